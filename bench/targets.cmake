@@ -1,0 +1,1 @@
+# Libraries each benchmark links, one line per benchmark: set(VEK_BENCH_DEPS_<name> lib...)

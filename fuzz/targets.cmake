@@ -1,0 +1,1 @@
+# Libraries each fuzz target links, one line per target.

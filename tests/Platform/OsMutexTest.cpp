@@ -1,0 +1,53 @@
+#include "Platform/OsMutexC.h"
+#include "Platform/Clock.h"
+#include "Platform/FakeClockC.h"
+#include "Platform/ThreadId.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using Platform::OsMutexC;
+
+TEST(OsMutex, IsRecursiveAndTimesOutForOthers)
+{
+    OsMutexC m;
+    ASSERT_EQ(m.Wait(OsMutexC::INFINITE_WAIT), OsMutexC::WAIT_ACQUIRED);
+    ASSERT_EQ(m.Wait(0), OsMutexC::WAIT_ACQUIRED);
+    OsMutexC::WaitResult other = OsMutexC::WAIT_FAILED;
+    std::thread([&] { other = m.Wait(1); }).join();
+    EXPECT_EQ(other, OsMutexC::WAIT_TIMED_OUT);
+    EXPECT_TRUE(m.Release());
+    std::thread([&] { other = m.Wait(0); }).join();
+    EXPECT_EQ(other, OsMutexC::WAIT_TIMED_OUT); // still held once
+    EXPECT_TRUE(m.Release());
+    EXPECT_FALSE(m.Release()); // not held any more
+}
+
+TEST(OsMutex, OwnerThatEndsHoldingItHandsItOverAsAbandoned)
+{
+    OsMutexC m;
+    std::thread([&] { m.Wait(OsMutexC::INFINITE_WAIT); }).join();
+    EXPECT_EQ(m.Wait(1000), OsMutexC::WAIT_ABANDONED);
+    EXPECT_TRUE(m.Release());
+    EXPECT_EQ(m.Wait(0), OsMutexC::WAIT_ACQUIRED); // usable again
+    EXPECT_TRUE(m.Release());
+}
+
+TEST(Clock, ElapsedAcrossTheWrap)
+{
+    EXPECT_EQ(Platform::ElapsedMs(0xFFFFFFF0u, 0x10u), 0x20u);
+    Platform::FakeClockC clock(0xFFFFFFFFu);
+    clock.Sleep(2);
+    EXPECT_EQ(clock.Milliseconds(), 1u);
+}
+
+TEST(ThreadId, DiffersBetweenThreadsAndIsStable)
+{
+    uint32_t mine = Platform::GetCurrentThreadIdentifier();
+    uint32_t other = 0;
+    std::thread([&] { other = Platform::GetCurrentThreadIdentifier(); }).join();
+    EXPECT_NE(mine, 0u);
+    EXPECT_NE(mine, other);
+    EXPECT_EQ(mine, Platform::GetCurrentThreadIdentifier());
+}
