@@ -17,10 +17,11 @@ if(VEK_FUZZ)
 endif()
 
 # vek_library(NAME [DEPS lib...] [QT component...])
-# Builds the static library NAME from every .cpp below the calling folder.
+# Builds the static library NAME from the .cpp/.h files of the calling folder
+# (not its sub-folders: a sub-folder of the layout is a library of its own).
 function(vek_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;QT" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+  file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})

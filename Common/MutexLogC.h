@@ -1,0 +1,76 @@
+#pragma once
+// The lock log: while it runs, a tracked lock that cannot be had within the
+// calling thread's time-out queues who waits and who holds it, and then how
+// long it waited. The log's own writer thread moves queued messages into
+// "VekThreads.txt" (1 MB, then ".bak"), polling its queue every 100 ms.
+//
+// States: not started; started (thread exists, not yet running: locks wait
+// plainly); running (tracked); stopped (by Stop, or by the thread itself
+// when its file opens nowhere; locks wait plainly again).
+
+#include "Common/SimpleMutexC.h"
+#include "Platform/Clock.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class MutexLogC {
+public:
+    static constexpr uint32_t MAX_FILE_BYTES = 1048576;
+    static constexpr uint32_t POLL_MS = 100;
+    static constexpr const char* FILE_NAME = "VekThreads.txt";
+    static constexpr const char* BANNER = "<<<<<<<<<< MUTEX LOG START >>>>>>>>>>\n";
+
+    // The program's one log (created on first use, never destroyed, so
+    // static locks may use it until the end).
+    static MutexLogC& Instance();
+
+    // Creates the writer thread unless one exists. The clock (default: the
+    // system clock) measures lock waits and paces the writer's polling; it
+    // must outlive Stop() and every lock wait begun while the log ran. Stop
+    // goes back to the system clock. The thread sets the running flag itself.
+    void Start(Platform::IClockC* clock);
+    // Clears the running flag, joins the writer thread (it ends after at
+    // most one poll or one message), then frees every queued message under
+    // the queue guard.
+    void Stop();
+    bool IsRunning() const { return m_running.load(std::memory_order_acquire); }
+    Platform::IClockC& Clock() const { return *m_clock.load(std::memory_order_acquire); }
+
+    // Queue one message each (under the queue guard); nothing while the log
+    // is not running; dropped when the queue guard cannot be had. Callers
+    // may hold a tracked lock's guard (never the table guard).
+    void LogContention(const char* lockName, uint32_t currentThreadId, const char* requestedLabel,
+                       uint32_t previousThreadId, const char* joinedOwnerLabels);
+    void LogWait(const char* lockName, uint32_t milliseconds);
+
+    // The message texts (thread names from the program's lock-thread table).
+    static std::string FormatContention(const char* lockName, uint32_t currentThreadId, const char* requestedLabel,
+                                        uint32_t previousThreadId, const char* joinedOwnerLabels);
+    static std::string FormatWait(const char* lockName, uint32_t milliseconds);
+
+private:
+    MutexLogC();
+    void Enqueue(std::string message);
+    bool TakeOldest(std::string& message);
+    void Run();
+
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_stopRequested{false};
+    SimpleMutexC m_queueGuard;
+    std::deque<std::string> m_queue;
+    std::mutex m_threadGuard; // serialises Start and Stop over m_thread
+    std::thread m_thread;
+    std::atomic<Platform::IClockC*> m_clock;
+};
+
+// The program's lock log (see MutexLogC). clock null: the system clock.
+void StartMutexLog(Platform::IClockC* clock = nullptr);
+void StopMutexLog();
+void LogLockContention(const char* lockName, uint32_t currentThreadId, const char* requestedLabel,
+                       uint32_t previousThreadId, const char* joinedOwnerLabels);
+void LogLockWait(const char* lockName, uint32_t milliseconds);

@@ -1,0 +1,38 @@
+#pragma once
+// The owner labels of one tracked lock, oldest first: every acquisition
+// appends its label, every release removes the newest. Not thread-safe: the
+// lock's guard protects it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class OwnerLabelListC {
+public:
+    OwnerLabelListC() = default;
+    ~OwnerLabelListC() { Clear(); }
+    OwnerLabelListC(const OwnerLabelListC&) = delete;
+    OwnerLabelListC& operator=(const OwnerLabelListC&) = delete;
+
+    // Appends a copy of label (a null label is kept as a null entry).
+    void Push(const char* label);
+    // Removes the newest label; nothing when empty.
+    void PopNewest();
+    void Clear();
+    uint32_t Count() const { return m_count; }
+
+    // The labels from oldest to newest joined by "|" (a null label adds
+    // nothing but keeps its separator); no text when the list is empty.
+    std::optional<std::string> Join() const;
+
+private:
+    struct NodeC {
+        std::optional<std::string> label;
+        NodeC* previous;
+        NodeC* next;
+    };
+
+    uint32_t m_count = 0;
+    NodeC* m_first = nullptr;
+    NodeC* m_last = nullptr;
+};

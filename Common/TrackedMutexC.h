@@ -1,0 +1,51 @@
+#pragma once
+// A named recursive lock; every acquisition passes a constant owner label
+// ("ContextWrapperC processCommands"). While the mutex log runs, a wait
+// beyond the calling thread's time-out logs who waits and who holds the lock
+// to "VekThreads.txt", then keeps waiting.
+//
+// Taking a lock whose owner thread ended without unlocking gives the lock to
+// the waiter (the state it guards may be half-changed); the event goes to the
+// assertion log.
+
+#include "Common/OwnerLabelListC.h"
+#include "Platform/OsMutexC.h"
+
+#include <cstdint>
+#include <memory>
+
+class TrackedMutexC {
+public:
+    explicit TrackedMutexC(const char* name = nullptr);
+    ~TrackedMutexC();
+    TrackedMutexC(const TrackedMutexC&) = delete;
+    TrackedMutexC& operator=(const TrackedMutexC&) = delete;
+
+    // Takes the lock (waits without limit); true once the caller holds it.
+    // With the mutex log running it records the label and the owner thread
+    // under the guard (never held while waiting on the lock).
+    bool Lock(const char* ownerLabel);
+    // Removes the newest owner label (under the guard) and releases one
+    // level; true when released.
+    bool Unlock();
+    // Acquires and closes the lock, then its guard (framework shut-down).
+    // No other thread may use the lock afterwards; Lock then returns false.
+    void Close();
+
+    const char* Name() const { return m_name.get(); }
+
+    // Observers for diagnostics and tests; each takes the guard.
+    uint32_t OwnerLabelCount();
+    uint32_t OwnerThreadId();
+
+private:
+    // Under the guard: drops labels of an owner that ended without
+    // unlocking, then logs the event.
+    void RecoverAbandoned();
+
+    std::unique_ptr<Platform::OsMutexC> m_lock;  // recursive
+    std::unique_ptr<Platform::OsMutexC> m_guard; // owner labels and thread id
+    std::unique_ptr<char[]> m_name;              // may be null
+    OwnerLabelListC m_ownerLabels;
+    uint32_t m_ownerThreadId;
+};
