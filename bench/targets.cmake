@@ -2,3 +2,4 @@
 set(VEK_BENCH_DEPS_lzw PersistentStorage z)
 set(VEK_BENCH_DEPS_text_catalogue Text)
 set(VEK_BENCH_DEPS_tracked_mutex Common)
+set(VEK_BENCH_DEPS_acn_core Acn AcnIds)

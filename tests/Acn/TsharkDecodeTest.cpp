@@ -1,0 +1,253 @@
+// Independent check of the wire formats: the packets built here are written
+// to a capture file and decoded by tshark's ACN dissector, and the fields it
+// shows are compared with what was meant to be sent. Skipped when tshark or
+// text2pcap is not installed.
+
+#include "Acn/CPDUBlockWalker.h"
+#include "Acn/PduEncoding.h"
+#include "Acn/RootLayer.h"
+#include "Acn/StreamingPacket.h"
+#include "Support/TempVekRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+bool ToolsPresent()
+{
+    return std::system("command -v tshark >/dev/null 2>&1 && command -v text2pcap >/dev/null 2>&1") == 0;
+}
+
+std::string Run(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return output;
+    char chunk[4096];
+    size_t n = 0;
+    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
+        output.append(chunk, n);
+    pclose(pipe);
+    return output;
+}
+
+// Decodes one UDP datagram (port 5568 to 5568, from 10.0.0.1 to destination)
+// and returns tshark's detail lines, trimmed.
+std::vector<std::string> Decode(const Bytes& datagram, const std::string& destination)
+{
+    TempVekRoot root;
+    const std::string hexFile = root.Path() + "/packet.txt";
+    const std::string pcapFile = root.Path() + "/packet.pcap";
+    {
+        std::ofstream hex(hexFile);
+        for (size_t i = 0; i < datagram.size(); i += 16) {
+            char line[80];
+            std::snprintf(line, sizeof line, "%06zx", i);
+            hex << line;
+            for (size_t j = i; j < i + 16 && j < datagram.size(); ++j) {
+                std::snprintf(line, sizeof line, " %02x", datagram[j]);
+                hex << line;
+            }
+            hex << '\n';
+        }
+    }
+    Run("text2pcap -q -4 10.0.0.1," + destination + " -u 5568,5568 '" + hexFile + "' '" + pcapFile +
+        "' 2>/dev/null");
+    const std::string text =
+        Run("tshark -r '" + pcapFile + "' --enable-heuristic acn -o acn.dmx_enable:TRUE -V "
+            "-o acn.dmx_display_view:Decimal -o acn.dmx_display_zeros:TRUE 2>/dev/null");
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        const size_t first = line.find_first_not_of(' ');
+        const size_t last = line.find_last_not_of(' ');
+        if (first != std::string::npos)
+            lines.push_back(line.substr(first, last - first + 1));
+    }
+    return lines;
+}
+
+// Each expected line must appear, in this order (other lines may lie between).
+void ExpectLinesInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected)
+{
+    size_t at = 0;
+    bool complete = true;
+    for (const std::string& want : expected) {
+        size_t found = at;
+        while (found < lines.size() && lines[found] != want)
+            ++found;
+        if (found == lines.size()) {
+            ADD_FAILURE() << "tshark did not show \"" << want << "\" after line " << at;
+            complete = false;
+            continue;
+        }
+        at = found + 1;
+    }
+    if (!complete) {
+        std::string all;
+        for (const std::string& line : lines)
+            all += line + "\n";
+        ADD_FAILURE() << "tshark output:\n" << all;
+    }
+}
+
+// The slot values of the data rows ("001-020:  0  7 14 ... | ..."), in order.
+std::vector<int> SlotValues(const std::vector<std::string>& lines)
+{
+    std::vector<int> values;
+    for (const std::string& line : lines) {
+        int from = 0, to = 0;
+        char colon = 0;
+        if (std::sscanf(line.c_str(), "%3d-%3d%c", &from, &to, &colon) != 3 || colon != ':')
+            continue;
+        std::istringstream in(line.substr(line.find(':') + 1));
+        for (std::string word; in >> word;) {
+            if (word != "|")
+                values.push_back(std::atoi(word.c_str()));
+        }
+    }
+    return values;
+}
+
+} // namespace
+
+TEST(TsharkDecode, StreamingPacketFieldsAreWhatWasSent)
+{
+    if (!ToolsPresent())
+        GTEST_SKIP() << "tshark or text2pcap not installed";
+
+    const CID source = CID::CIDFromText("3F2504E0-4F89-11D3-9A0C-0305E82C3301");
+    for (uint8_t startCode : {STREAM_START_CODE_LEVELS, STREAM_START_CODE_PRIORITY}) {
+        SCOPED_TRACE(static_cast<int>(startCode));
+        Bytes packet(STREAM_HEADER_SIZE + 512);
+        ASSERT_TRUE(PackStreamHeader(packet.data(), source, "vek console", 100, startCode, 0x1234, 512));
+        SetStreamSequence(packet.data(), 165);
+        for (size_t i = 0; i < 512; ++i)
+            packet[STREAM_OFFSET_SLOTS + i] = static_cast<uint8_t>((i * 7) % 256);
+
+        CIPAddr group;
+        StreamGroupAddress(0x1234, group);
+        char address[CIPAddr::TEXT_SIZE];
+        const std::vector<std::string> lines = Decode(packet, group.ToString(address, false, false));
+        ASSERT_FALSE(lines.empty());
+
+        char startCodeLine[64];
+        std::snprintf(startCodeLine, sizeof startCodeLine, "Start Code: %d (0x%04x)", startCode, startCode);
+        ExpectLinesInOrder(lines, {
+                                      "Destination Address: 239.255.18.52",
+                                      "Destination Port: 5568",
+                                      "Size of preamble: 16",
+                                      "Size of postamble: 0",
+                                      "Packet Identifier: ASC-E1.17",
+                                      "Length: 586",
+                                      "Protocol ID: DMX Protocol (3)",
+                                      "CID: 3f2504e0-4f89-11d3-9a0c-0305e82c3301",
+                                      "Length: 564",
+                                      "Vector: Streaming DMX (2)",
+                                      "Source: vek console",
+                                      "Priority: 100",
+                                      "Seq No: 165",
+                                      "Universe: 4660",
+                                      "Length: 522",
+                                      "DMP Vector: Set Property (2)",
+                                      startCodeLine,
+                                      "Increment: 1",
+                                      "Count: 512",
+                                  });
+        std::vector<int> expectedSlots;
+        for (int i = 0; i < 512; ++i)
+            expectedSlots.push_back((i * 7) % 256);
+        EXPECT_EQ(SlotValues(lines), expectedSlots);
+    }
+}
+
+namespace {
+
+class FixedRegistryC : public IComponentRegistry {
+public:
+    bool GetComponentCID(int32_t, CID& cid) const override
+    {
+        cid = CID::CIDFromText("AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE");
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(TsharkDecode, RootLayerDatagramWithInheritedPduMatchesOurWalk)
+{
+    if (!ToolsPresent())
+        GTEST_SKIP() << "tshark or text2pcap not installed";
+
+    // An SDT datagram from PackRoot holding one GET_SESSIONS PDU (vector 16,
+    // a 16-byte CID), then a root PDU that inherits vector, header and data.
+    FixedRegistryC registry;
+    uint8_t buffer[128] = {};
+    uint8_t* cursor = buffer;
+    uint8_t* rootPdu = nullptr;
+    uint8_t* rootData = nullptr;
+    ASSERT_TRUE(PackRoot(cursor, rootPdu, rootData, registry, 0, true));
+    *cursor++ = 16;
+    const CID queried = CID::CIDFromText("11111111-2222-3333-4444-555555555555");
+    queried.GetBytes(cursor);
+    cursor += CID::BYTES;
+    PackPDUFlags(rootData, false, false, false);
+    PackPDULength(rootData, static_cast<uint32_t>(cursor - rootData));
+    PackPDUFlags(rootPdu, false, false, false);
+    PackPDULength(rootPdu, static_cast<uint32_t>(cursor - rootPdu));
+    uint8_t* second = cursor;
+    *second = 0;
+    PackPDUFlags(second, true, true, true);
+    cursor = PackPDULength(second, 2);
+    const Bytes datagram(buffer, cursor);
+
+    // Our own walk.
+    struct Counter : IRootLayerHandler {
+        void OnRootPDU(uint32_t protocol, const CID&, bool, const uint8_t* data, uint32_t length) override
+        {
+            CPDUBlockWalker sdt(data, length, 1, 0);
+            if (protocol == ACN_PROTOCOL_SDT && sdt.Next() == CPDUBlockWalker::PDU_FOUND && sdt.Vector() == 16 &&
+                sdt.DataLength() == 16)
+                ++getSessions;
+        }
+        int getSessions = 0;
+    } counter;
+    ASSERT_EQ(WalkRootLayer(datagram.data(), datagram.size(), counter, nullptr, nullptr), ROOT_WALK_DONE);
+    EXPECT_EQ(counter.getSessions, 2);
+
+    const std::vector<std::string> lines = Decode(datagram, "10.0.0.2");
+    ASSERT_FALSE(lines.empty());
+    const std::string sender = "CID: aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee";
+    const std::string inner = "CID: 11111111-2222-3333-4444-555555555555";
+    const std::vector<std::string> expected = {
+        "Size of preamble: 16",
+        "Size of postamble: 0",
+        "Packet Identifier: ASC-E1.17",
+        "PDU: Root SDT, Src: aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee",
+        "Flags: 0x70",
+        "Length: 41",
+        "Protocol ID: SDT Protocol (1)",
+        sender,
+        "Length: 19",
+        "SDT Vector: Get Session (16)",
+        inner,
+        "PDU: Root SDT, Src: aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee",
+        "Flags: 0x00",
+        "Length: 2",
+        "Protocol ID: SDT Protocol (1)",
+        sender,
+        "SDT Vector: Get Session (16)",
+        inner,
+    };
+    ExpectLinesInOrder(lines, expected);
+}
