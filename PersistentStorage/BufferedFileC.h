@@ -1,0 +1,91 @@
+#pragma once
+// An open file with a logical position, a read window and a write buffer, so
+// that an archive reading or writing small fields one after another costs a
+// system call per window (64 KiB) instead of one or two per field.
+//
+// Reads come from the window (refilled from the file when a request runs past
+// it); writes gather in the write buffer while they follow one another and go
+// out on Flush, on any read that needs the file, on a size query and on Close.
+// Bytes another process appends to the file are seen once the window runs out.
+// No lock: one thread at a time.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class BufferedFileC {
+public:
+    BufferedFileC() = default;
+    ~BufferedFileC();
+    BufferedFileC(const BufferedFileC&) = delete;
+    BufferedFileC& operator=(const BufferedFileC&) = delete;
+
+    // Opens a regular file (a directory or device is refused). writable:
+    // read-write and created when missing; truncate: emptied as well. The file
+    // is read sequentially (the kernel is told so). Position 0.
+    bool Open(const std::string& path, bool writable, bool truncate);
+    // Flushes, then closes. False when the flush failed.
+    bool Close();
+    bool IsOpen() const { return m_fd >= 0; }
+
+    std::uint64_t GetPosition() const { return m_position; }
+    void SetPosition(std::uint64_t position) { m_position = position; }
+
+    // Flushes, then the file's size. False when either fails.
+    bool GetSize(std::uint64_t& size);
+
+    // True when at least n bytes lie between the position and the end of the
+    // file (asks the file only when the window cannot tell).
+    bool HasAtLeast(std::uint64_t n);
+
+    // Makes up to n bytes from the position readable at Data(); returns how
+    // many are (fewer than n only at the end of the data or on a read error).
+    // The position does not move.
+    std::size_t Fill(std::size_t n)
+    {
+        if (m_position >= m_windowStart && m_position - m_windowStart <= m_windowLength) {
+            const std::size_t ready = m_windowLength - static_cast<std::size_t>(m_position - m_windowStart);
+            if (ready >= n)
+                return n;
+        }
+        return Refill(n);
+    }
+
+    // The bytes at the position; valid for as many bytes as the last Fill
+    // returned, until the next call that moves or writes.
+    const unsigned char* Data() const { return m_window.data() + (m_position - m_windowStart); }
+
+    // Bytes already in the window from the position on (no I/O).
+    std::size_t Buffered() const;
+
+    void Advance(std::size_t n) { m_position += n; }
+
+    // Copies up to n bytes from the position and moves past them; returns how
+    // many were copied (fewer only at the end of the data or on a read error).
+    std::size_t Read(void* destination, std::size_t n);
+
+    // Writes n bytes at the position (gathered; see Flush) and moves past
+    // them. False when a write to the file failed.
+    bool Write(const void* data, std::size_t n);
+
+    // Sends the gathered writes to the file. False when that failed (the
+    // gathered bytes are dropped).
+    bool Flush();
+
+private:
+    std::size_t Refill(std::size_t n);
+    bool WriteAll(const unsigned char* data, std::size_t n, std::uint64_t offset);
+    std::size_t ReadAll(unsigned char* data, std::size_t n, std::uint64_t offset);
+    void DropWindowOverlapping(std::uint64_t start, std::size_t n);
+
+    int m_fd = -1;
+    std::uint64_t m_position = 0;
+
+    std::vector<unsigned char> m_window;
+    std::uint64_t m_windowStart = 0;
+    std::size_t m_windowLength = 0;
+
+    std::vector<unsigned char> m_pending;
+    std::uint64_t m_pendingStart = 0;
+};
