@@ -1,0 +1,50 @@
+#pragma once
+// The pool of a channel level list: the records and entries the list has
+// removed, kept in two singly linked free lists and handed out again before
+// anything new is made, so that clearing and refilling a list allocates
+// nothing after its first fill. One pool per list; its records and entries
+// all have the list's kind. No lock: used under the context lock.
+//
+// Records and entries are made in blocks that the pool owns, side by side in
+// memory, so that walking a large list streams through few cache lines; the
+// pool destroys every record and entry it made when it goes.
+
+class ChannelLevelC;
+class ForeignLevelValueFactoryC;
+class ParamLevelC;
+
+#include <cstddef>
+#include <vector>
+
+class LevelRecordPoolC {
+public:
+    LevelRecordPoolC(int kind, const ForeignLevelValueFactoryC* factory);
+    // Destroys every record and entry the pool made.
+    ~LevelRecordPoolC();
+    LevelRecordPoolC(const LevelRecordPoolC&) = delete;
+    LevelRecordPoolC& operator=(const LevelRecordPoolC&) = delete;
+
+    // A detached entry in the state of a new one (reused or made).
+    ParamLevelC* TakeEntry();
+    // Takes back an entry of this pool that is no longer linked anywhere.
+    void GiveEntry(ParamLevelC* entry);
+    // A detached empty record of the pool's kind (reused or made), with this
+    // pool as its pool.
+    ChannelLevelC* TakeRecord();
+    // Takes back a cleared record of this pool that is no longer linked
+    // anywhere.
+    void GiveRecord(ChannelLevelC* record);
+
+    int GetKind() const { return m_kind; }
+    const ForeignLevelValueFactoryC* GetFactory() const { return m_factory; }
+
+private:
+    int m_kind;
+    const ForeignLevelValueFactoryC* m_factory;
+    ParamLevelC* m_freeEntries;
+    ChannelLevelC* m_freeRecords;
+    std::vector<void*> m_entryBlocks; // raw storage; the last one filled up to m_entriesInLastBlock
+    std::size_t m_entriesInLastBlock;
+    std::vector<void*> m_recordBlocks;
+    std::size_t m_recordsInLastBlock;
+};
