@@ -1,0 +1,205 @@
+#include "Acn/CStreamingACNSender.h"
+
+#include "Acn/AcnTimer.h"
+#include "Acn/CNetworkInterfaceInfo.h"
+#include "Acn/CSocketLib.h"
+#include "Acn/StreamingPacket.h"
+
+#include <new>
+
+CStreamingACNSender::CStreamingACNSender(Platform::IClockC& clock) : m_clock(clock) {}
+
+CStreamingACNSender::~CStreamingACNSender() = default;
+
+bool CStreamingACNSender::Start(CSocketLib* sockets)
+{
+    m_sockets = sockets;
+    if (sockets == nullptr)
+        return false;
+    const int32_t count = sockets->GetInterfaceCount();
+    std::vector<CNetworkInterfaceInfo> interfaces(static_cast<size_t>(count > 0 ? count : 0));
+    if (!interfaces.empty())
+        sockets->GetInterfaces(interfaces.data());
+    for (const CNetworkInterfaceInfo& entry : interfaces) {
+        int32_t socketId = 0;
+        uint16_t port = 0;
+        if (sockets->CreateSocket(this, entry.index, socketId, port, SEND_BUFFER_SIZE, false))
+            m_interfaceSockets[entry.index] = socketId;
+    }
+    return true;
+}
+
+void CStreamingACNSender::Stop()
+{
+    for (StreamC& stream : m_streams)
+        Free(stream);
+    m_streams.clear();
+    if (m_sockets != nullptr) {
+        for (const auto& [interfaceIndex, socketId] : m_interfaceSockets)
+            m_sockets->DestroySocket(socketId);
+    }
+    m_interfaceSockets.clear();
+    m_counters.clear();
+    m_sockets = nullptr;
+}
+
+CStreamingACNSender::StreamC* CStreamingACNSender::Find(int32_t handle)
+{
+    // Handles come from CreateStream; a stale or made-up one is ignored
+    // rather than trusted.
+    if (handle < 0 || static_cast<size_t>(handle) >= m_streams.size())
+        return nullptr;
+    StreamC& stream = m_streams[static_cast<size_t>(handle)];
+    return stream.packet ? &stream : nullptr;
+}
+
+void CStreamingACNSender::Free(StreamC& stream)
+{
+    stream.packet.reset();
+    stream.packetLength = 0;
+    stream.sockets.clear();
+    if (stream.counter != nullptr) {
+        if (--stream.counter->references <= 0)
+            m_counters.erase(stream.universe);
+        stream.counter = nullptr;
+    }
+}
+
+bool CStreamingACNSender::CreateStream(const CID& cid, const int32_t* interfaces, int32_t interfaceCount,
+                                       const char* sourceName, uint8_t priority, uint8_t startCode, uint16_t universe,
+                                       uint16_t slotCount, uint8_t*& slotData, int32_t& handle, bool periodOnly,
+                                       uint32_t periodMs)
+{
+    if (universe == 0 || slotCount > STREAM_MAX_SLOTS)
+        return false;
+    const uint32_t packetLength = static_cast<uint32_t>(STREAM_HEADER_SIZE) + slotCount;
+    std::unique_ptr<uint8_t[]> packet(new (std::nothrow) uint8_t[packetLength]());
+    if (!packet)
+        return false;
+
+    size_t index = 0;
+    while (index < m_streams.size() && m_streams[index].packet)
+        ++index;
+    if (index == m_streams.size())
+        m_streams.emplace_back();
+    StreamC& stream = m_streams[index];
+
+    stream.universe = universe;
+    stream.packet = std::move(packet);
+    stream.packetLength = packetLength;
+    stream.changed = false;
+    stream.periodOnly = periodOnly;
+    stream.repeats = 0;
+    stream.periodMs = periodMs;
+    stream.due = m_clock.Milliseconds() + periodMs;
+    CounterC& counter = m_counters[universe];
+    ++counter.references;
+    stream.counter = &counter;
+    StreamGroupAddress(universe, stream.destination);
+
+    stream.sockets.clear();
+    if (interfaces != nullptr && interfaceCount > 0) {
+        for (int32_t i = 0; i < interfaceCount; ++i) {
+            const auto found = m_interfaceSockets.find(interfaces[i]);
+            if (found == m_interfaceSockets.end()) {
+                Free(stream);
+                return false;
+            }
+            stream.sockets.push_back(found->second);
+        }
+    } else {
+        for (const auto& [interfaceIndex, socketId] : m_interfaceSockets)
+            stream.sockets.push_back(socketId);
+    }
+
+    PackStreamHeader(stream.packet.get(), cid, sourceName, priority, startCode, universe, slotCount);
+    slotData = stream.packet.get() + STREAM_OFFSET_SLOTS;
+    handle = static_cast<int32_t>(index);
+    return true;
+}
+
+void CStreamingACNSender::Send(StreamC& stream)
+{
+    if (!stream.packet)
+        return;
+    if (stream.counter != nullptr) {
+        SetStreamSequence(stream.packet.get(), stream.counter->value);
+        stream.counter->value = stream.counter->value == 255 ? 1 : static_cast<uint8_t>(stream.counter->value + 1);
+    } else {
+        SetStreamSequence(stream.packet.get(), 0);
+    }
+    for (const int32_t socketId : stream.sockets) {
+        m_sockets->SendTo(socketId, stream.destination, stream.packet.get(), stream.packetLength, false);
+        ++m_packetsSent;
+    }
+}
+
+void CStreamingACNSender::SendStreams(const int32_t* handles, int32_t count)
+{
+    if (handles != nullptr && count > 0)
+        MarkChanged(handles, count);
+    const uint32_t now = m_clock.Milliseconds();
+    for (StreamC& stream : m_streams) {
+        if (!stream.packet)
+            continue;
+        if (stream.changed) {
+            stream.repeats = 0;
+        } else {
+            const bool due = TimeMsPassed(now, stream.due);
+            if ((stream.periodOnly || stream.repeats >= FAST_REPEATS) && !due)
+                continue;
+            if (stream.repeats < FAST_REPEATS)
+                ++stream.repeats;
+        }
+        Send(stream);
+        stream.changed = false;
+        stream.due = now + stream.periodMs;
+    }
+}
+
+int32_t CStreamingACNSender::MarkChanged(const int32_t* handles, int32_t count)
+{
+    if (handles == nullptr || count <= 0)
+        return 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (StreamC* stream = Find(handles[i]))
+            stream->changed = true;
+    }
+    return count;
+}
+
+void CStreamingACNSender::DestroyStream(int32_t handle)
+{
+    if (StreamC* stream = Find(handle))
+        Free(*stream);
+}
+
+void CStreamingACNSender::SendStreamsNow(const int32_t* handles, int32_t count)
+{
+    if (handles == nullptr)
+        return;
+    for (int32_t i = 0; i < count; ++i) {
+        if (StreamC* stream = Find(handles[i]))
+            Send(*stream);
+    }
+}
+
+void CStreamingACNSender::RewindSequence(int32_t handle, uint8_t n)
+{
+    StreamC* stream = Find(handle);
+    if (stream != nullptr && stream->counter != nullptr)
+        stream->counter->value = static_cast<uint8_t>(stream->counter->value - n);
+}
+
+void CStreamingACNSender::Received(int32_t, const CIPAddr&, uint8_t* buffer, uint32_t length)
+{
+    if (m_sockets != nullptr)
+        m_sockets->ReleaseBuffer(buffer, length);
+    else
+        delete[] buffer;
+}
+
+void CStreamingACNSender::SocketClosed(int32_t)
+{
+    // Sends to a closed socket are skipped by the socket library.
+}

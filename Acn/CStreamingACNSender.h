@@ -1,0 +1,98 @@
+#pragma once
+// Multicasts DMX universes as streaming ACN packets. A user creates one
+// stream per universe and start code, writes slot values straight into the
+// stream's packet, marks streams changed and runs a send pass after every
+// fade tick: a changed stream goes out at once and is repeated on the next
+// three passes; an unchanged one is repeated at its own period as a
+// keep-alive (a stream created "period only" gets no fast repeats at all).
+// Streams of one universe share one sequence counter: 0 is sent once, by
+// the first packet of the universe, then 1 to 255 and round again from 1.
+//
+// No lock of its own: CStreamingACNServer serialises the calls. The packet
+// buffers are written by the user between calls.
+
+#include "Acn/CSocketReceiver.h"
+#include "Acn/Ids/CID.h"
+#include "Acn/Ids/CIPAddr.h"
+#include "Platform/Clock.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class CSocketLib;
+
+class CStreamingACNSender : public CSocketReceiver {
+public:
+    static constexpr uint32_t SEND_BUFFER_SIZE = 1500;
+    // Unchanged sends after a change (the fast repeats).
+    static constexpr int32_t FAST_REPEATS = 3;
+
+    explicit CStreamingACNSender(Platform::IClockC& clock = Platform::SystemClockC::Instance());
+    ~CStreamingACNSender() override;
+    CStreamingACNSender(const CStreamingACNSender&) = delete;
+    CStreamingACNSender& operator=(const CStreamingACNSender&) = delete;
+
+    // Creates one send socket per interface of the library (system-chosen
+    // port); an interface whose socket cannot be made is skipped.
+    bool Start(CSocketLib* sockets);
+    // Frees every packet and counter and destroys every socket.
+    void Stop();
+
+    // Marks the given streams changed (none for a null array or count 0)
+    // and runs the send pass.
+    void SendStreams(const int32_t* handles, int32_t count);
+    // A stream of slotCount slots (at most 512) of universe (1 to 65535) to
+    // its group 239.255.(u >> 8).(u & 255):5568, on the sockets of the given
+    // interfaces (all interfaces for a null array or count 0). slotData
+    // points at the slot values in the packet. False for universe 0, too
+    // many slots, an interface without a socket, or no memory.
+    bool CreateStream(const CID& cid, const int32_t* interfaces, int32_t interfaceCount, const char* sourceName,
+                      uint8_t priority, uint8_t startCode, uint16_t universe, uint16_t slotCount,
+                      uint8_t*& slotData, int32_t& handle, bool periodOnly, uint32_t periodMs);
+    // Sets changed on each; sends nothing. Returns count.
+    int32_t MarkChanged(const int32_t* handles, int32_t count);
+    void DestroyStream(int32_t handle);
+    // Sends each at once without touching changed, repeats or due time.
+    void SendStreamsNow(const int32_t* handles, int32_t count);
+    // Subtracts n from the stream's universe counter.
+    void RewindSequence(int32_t handle, uint8_t n);
+
+    // Packets sent to the socket library (one per stream and socket).
+    uint64_t GetPacketsSent() const { return m_packetsSent; }
+
+    // CSocketReceiver: nothing is expected on the send sockets.
+    void Received(int32_t socketId, const CIPAddr& sender, uint8_t* buffer, uint32_t length) override;
+    void SocketClosed(int32_t socketId) override;
+
+private:
+    struct CounterC {
+        int32_t references = 0;
+        uint8_t value = 0;
+    };
+    struct StreamC {
+        uint16_t universe = 0;
+        std::unique_ptr<uint8_t[]> packet;  // null: free entry
+        uint32_t packetLength = 0;
+        bool changed = false;
+        bool periodOnly = false;
+        int32_t repeats = 0;
+        uint32_t periodMs = 0;
+        uint32_t due = 0;
+        CounterC* counter = nullptr;
+        CIPAddr destination;
+        std::vector<int32_t> sockets;
+    };
+
+    StreamC* Find(int32_t handle);
+    void Send(StreamC& stream);
+    void Free(StreamC& stream);
+
+    Platform::IClockC& m_clock;
+    CSocketLib* m_sockets = nullptr;
+    std::map<int32_t, int32_t> m_interfaceSockets;
+    std::map<uint16_t, CounterC> m_counters;
+    std::vector<StreamC> m_streams;
+    uint64_t m_packetsSent = 0;
+};

@@ -1,0 +1,59 @@
+#pragma once
+// The streaming ACN sender as the library owner holds it: every operation
+// passes one gate (a binary semaphore created by Start) so that the owner's
+// and the framework's calls never overlap. Before Start and after Stop the
+// operations do nothing and return 0 or false.
+//
+// Stop waits up to 1000 ms (on the injected clock) for the gate. When a call
+// holds it longer, Stop goes on without it as far as is safe: from then on
+// every new call is refused at once, and the packets are freed only after
+// the running call has left.
+
+#include "Acn/CStreamingACNSender.h"
+#include "Platform/Clock.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+class CStreamingACNServer {
+public:
+    static constexpr uint32_t STOP_WAIT_MS = 1000;
+
+    explicit CStreamingACNServer(Platform::IClockC& clock = Platform::SystemClockC::Instance());
+    // Stops when still started.
+    virtual ~CStreamingACNServer();
+    CStreamingACNServer(const CStreamingACNServer&) = delete;
+    CStreamingACNServer& operator=(const CStreamingACNServer&) = delete;
+
+    // See CStreamingACNSender for each operation. Each takes the gate.
+    virtual void SendStreams(const int32_t* handles, int32_t count);
+    virtual bool CreateStream(const CID& cid, const int32_t* interfaces, int32_t interfaceCount,
+                              const char* sourceName, uint8_t priority, uint8_t startCode, uint16_t universe,
+                              uint16_t slotCount, uint8_t*& slotData, int32_t& handle, bool periodOnly,
+                              uint32_t periodMs);
+    virtual int32_t MarkChanged(const int32_t* handles, int32_t count);
+    virtual void DestroyStream(int32_t handle);
+    virtual void SendStreamsNow(const int32_t* handles, int32_t count);
+    virtual void RewindSequence(int32_t handle, uint8_t n);
+    // Creates the sockets, then the gate. True at once when already started.
+    virtual bool Start(CSocketLib* sockets);
+    virtual void Stop();
+
+    uint64_t GetPacketsSent();
+
+private:
+    // Takes the gate; false when there is none (not started, or stopping).
+    // Takes m_guard.
+    bool Enter();
+    // Gives the gate back. Takes m_guard.
+    void Leave();
+
+    Platform::IClockC& m_clock;
+    CStreamingACNSender m_sender;
+
+    std::mutex m_guard;
+    std::condition_variable m_changed;
+    bool m_exists = false;  // the gate exists: calls are accepted
+    bool m_held = false;    // a call is inside
+};

@@ -1,0 +1,26 @@
+#pragma once
+// What the streaming ACN receiver reports. PacketReceived runs on a receive
+// thread, SourceLost on the thread that ticks the receiver; neither holds
+// the receiver's lock.
+
+#include "Acn/Ids/CID.h"
+#include "Acn/Ids/CIPAddr.h"
+#include "Acn/StreamingSourceKey.h"
+
+#include <cstdint>
+
+class IStreamingACNListener {
+public:
+    virtual ~IStreamingACNListener() = default;
+
+    // The source has sent nothing for the source time-out.
+    virtual void SourceLost(const StreamingSourceKey& source, uint16_t universe) = 0;
+
+    // A packet passed the checks. sourceName is zero-terminated (at most 31
+    // characters); slots holds slotCount values (at most 512, slot 1 first)
+    // and stays valid only during the call. newSource is true for a source's
+    // first packet and for every packet until the source is confirmed.
+    virtual void PacketReceived(const CID& cid, const char* sourceName, const CIPAddr& sender, uint16_t universe,
+                                uint8_t sequence, uint8_t priority, uint8_t startCode, uint16_t slotCount,
+                                const uint8_t* slots, bool newSource) = 0;
+};

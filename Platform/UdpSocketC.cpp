@@ -1,0 +1,150 @@
+#include "Platform/UdpSocketC.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace Platform {
+
+namespace {
+
+sockaddr_in MakeAddress(uint32_t address, uint16_t port)
+{
+    sockaddr_in result{};
+    result.sin_family = AF_INET;
+    result.sin_addr.s_addr = htonl(address);
+    result.sin_port = htons(port);
+    return result;
+}
+
+} // namespace
+
+UdpSocketC::~UdpSocketC()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool UdpSocketC::Open(const char* interfaceName, int systemIndex, uint32_t interfaceAddress, uint16_t port,
+                      int multicastTtl)
+{
+    if (m_fd >= 0)
+        return false;
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
+    if (fd < 0)
+        return false;
+    const int on = 1;
+    const int off = 0;
+    ip_mreqn outgoing{};
+    outgoing.imr_address.s_addr = htonl(interfaceAddress);
+    outgoing.imr_ifindex = systemIndex;
+    const unsigned char ttl = static_cast<unsigned char>(multicastTtl);
+    bool ok = ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0 &&
+              ::setsockopt(fd, IPPROTO_IP, IP_MULTICAST_ALL, &off, sizeof off) == 0 &&
+              ::setsockopt(fd, IPPROTO_IP, IP_MULTICAST_TTL, &ttl, sizeof ttl) == 0 &&
+              ::setsockopt(fd, IPPROTO_IP, IP_MULTICAST_IF, &outgoing, sizeof outgoing) == 0;
+    if (ok && interfaceName != nullptr && interfaceName[0] != '\0') {
+        // Keeps unicast and multicast of other interfaces away. Refused to
+        // unprivileged processes on older kernels: the socket then hears
+        // its port on every interface, which is harmless for the groups
+        // (those are joined per interface).
+        (void)::setsockopt(fd, SOL_SOCKET, SO_BINDTODEVICE, interfaceName,
+                           static_cast<socklen_t>(std::strlen(interfaceName)));
+    }
+    if (ok) {
+        const sockaddr_in local = MakeAddress(INADDR_ANY, port);
+        ok = ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0;
+    }
+    sockaddr_in bound{};
+    socklen_t boundLength = sizeof bound;
+    if (ok)
+        ok = ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &boundLength) == 0;
+    if (!ok) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    m_systemIndex = systemIndex;
+    m_interfaceAddress = interfaceAddress;
+    m_port = ntohs(bound.sin_port);
+    return true;
+}
+
+bool UdpSocketC::JoinGroup(uint32_t group)
+{
+    ip_mreqn request{};
+    request.imr_multiaddr.s_addr = htonl(group);
+    request.imr_address.s_addr = htonl(m_interfaceAddress);
+    request.imr_ifindex = m_systemIndex;
+    return m_fd >= 0 && ::setsockopt(m_fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &request, sizeof request) == 0;
+}
+
+bool UdpSocketC::LeaveGroup(uint32_t group)
+{
+    ip_mreqn request{};
+    request.imr_multiaddr.s_addr = htonl(group);
+    request.imr_address.s_addr = htonl(m_interfaceAddress);
+    request.imr_ifindex = m_systemIndex;
+    return m_fd >= 0 && ::setsockopt(m_fd, IPPROTO_IP, IP_DROP_MEMBERSHIP, &request, sizeof request) == 0;
+}
+
+bool UdpSocketC::SendTo(uint32_t address, uint16_t port, const void* data, size_t length)
+{
+    if (m_fd < 0)
+        return false;
+    const sockaddr_in destination = MakeAddress(address, port);
+    ssize_t sent = 0;
+    do {
+        sent = ::sendto(m_fd, data, length, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&destination),
+                        sizeof destination);
+    } while (sent < 0 && errno == EINTR);
+    return sent >= 0 && static_cast<size_t>(sent) == length;
+}
+
+UdpSocketC::ReceiveResult UdpSocketC::ReceiveFrom(void* buffer, size_t size, bool wait, size_t& length,
+                                                  uint32_t& fromAddress, uint16_t& fromPort)
+{
+    length = 0;
+    fromAddress = 0;
+    fromPort = 0;
+    if (m_fd < 0)
+        return ReceiveResult::FAILED;
+    for (;;) {
+        sockaddr_in from{};
+        socklen_t fromLength = sizeof from;
+        // MSG_TRUNC makes the result the datagram's real length.
+        const ssize_t received = ::recvfrom(m_fd, buffer, size, MSG_TRUNC | (wait ? 0 : MSG_DONTWAIT),
+                                            reinterpret_cast<sockaddr*>(&from), &fromLength);
+        if (received < 0) {
+            if (errno == EINTR)
+                continue;
+            // An unreachable reply to an earlier send is no receive error.
+            if (errno == ECONNREFUSED)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                return ReceiveResult::WOULD_BLOCK;
+            return ReceiveResult::FAILED;
+        }
+        if (static_cast<size_t>(received) > size)
+            return ReceiveResult::TOO_LONG;
+        length = static_cast<size_t>(received);
+        if (fromLength >= sizeof from && from.sin_family == AF_INET) {
+            fromAddress = ntohl(from.sin_addr.s_addr);
+            fromPort = ntohs(from.sin_port);
+        }
+        return ReceiveResult::DATAGRAM;
+    }
+}
+
+void UdpSocketC::WakeReceivers()
+{
+    // On an unconnected UDP socket this reports ENOTCONN but still marks the
+    // receive side shut and wakes every waiter (blocked receives and polls).
+    if (m_fd >= 0)
+        (void)::shutdown(m_fd, SHUT_RD);
+}
+
+} // namespace Platform

@@ -1,0 +1,137 @@
+// CPU cost of streaming ACN output: 64 universes, each with its level and
+// per-slot priority stream, every slot changing every frame, one send pass
+// per frame. At the console's 44 Hz fade tick the goal is under 2 % of one
+// core; the "core_%_at_44Hz" counter is CPU time per frame x 44 / 1 s.
+//
+// BM_SendFrameOverUdp sends for real, through the socket library, inside a
+// private network namespace of the benchmark process (a veth pair with a
+// link-local address; nothing leaves it). It needs root and is skipped
+// otherwise. BM_SendFrameLibraryOnly replaces the socket library's send by
+// a counter to show the sender's own share.
+
+#include "Acn/CSocketLib.h"
+#include "Acn/CStreamingACNServer.h"
+#include "Acn/StreamingPacket.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sched.h>
+#include <time.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int UNIVERSES = 64;
+constexpr double FRAMES_PER_SECOND = 44.0;
+const CID SOURCE = CID::CIDFromText("3F2504E0-4F89-11D3-9A0C-0305E82C3301");
+
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A socket library whose sends only count (for the sender's own share).
+class CountingSocketLibC : public CSocketLib {
+public:
+    int32_t GetInterfaceCount() override { return 1; }
+    void GetInterfaces(CNetworkInterfaceInfo* entries) override
+    {
+        entries[0] = CNetworkInterfaceInfo();
+        entries[0].index = 0;
+        entries[0].address = CIPAddr(-1, 0, 0xA9FE0101);
+    }
+    bool CreateSocket(CSocketReceiver*, int32_t, int32_t& socketId, uint16_t&, uint32_t, bool) override
+    {
+        socketId = 1;
+        return true;
+    }
+    void DestroySocket(int32_t) override {}
+    void SendTo(int32_t, const CIPAddr&, const uint8_t* buffer, uint32_t length, bool) override
+    {
+        benchmark::DoNotOptimize(buffer);
+        bytes += length;
+    }
+    uint64_t bytes = 0;
+};
+
+bool EnterPrivateNetwork()
+{
+    static const bool entered = [] {
+        if (unshare(CLONE_NEWNET) != 0)
+            return false;
+        return std::system("{ ip link set lo up && ip link add veth0 type veth peer name veth1 && "
+                           "ip addr add 169.254.90.1/16 dev veth0 && ip link set veth0 up && "
+                           "ip link set veth1 up && ip route add 224.0.0.0/4 dev veth0; } >/dev/null 2>&1") == 0;
+    }();
+    return entered;
+}
+
+void RunFrames(benchmark::State& state, CSocketLib& sockets)
+{
+    CStreamingACNServer server;
+    if (!server.Start(&sockets)) {
+        state.SkipWithError("the sender did not start");
+        return;
+    }
+    std::vector<int32_t> handles;
+    std::vector<uint8_t*> slots;
+    for (int universe = 1; universe <= UNIVERSES; ++universe) {
+        for (uint8_t startCode : {STREAM_START_CODE_LEVELS, STREAM_START_CODE_PRIORITY}) {
+            uint8_t* data = nullptr;
+            int32_t handle = -1;
+            if (!server.CreateStream(SOURCE, nullptr, 0, "vek console", 100, startCode,
+                                     static_cast<uint16_t>(universe), 512, data, handle, false,
+                                     startCode == 0 ? 850 : 1000)) {
+                state.SkipWithError("a stream could not be created");
+                return;
+            }
+            handles.push_back(handle);
+            slots.push_back(data);
+        }
+    }
+    uint8_t frame = 0;
+    const double cpuStart = ProcessCpuSeconds();
+    for (auto _ : state) {
+        ++frame;
+        for (uint8_t* data : slots) {
+            for (int slot = 0; slot < 512; ++slot)
+                data[slot] = static_cast<uint8_t>(frame + slot);
+        }
+        server.SendStreams(handles.data(), static_cast<int32_t>(handles.size()));
+    }
+    const double cpuPerFrame = (ProcessCpuSeconds() - cpuStart) / static_cast<double>(state.iterations());
+    state.counters["core_%_at_44Hz"] = cpuPerFrame * FRAMES_PER_SECOND * 100.0;
+    state.counters["packets/frame"] = static_cast<double>(handles.size());
+    server.Stop();
+}
+
+void BM_SendFrameOverUdp(benchmark::State& state)
+{
+    if (!EnterPrivateNetwork()) {
+        state.SkipWithError("needs root for a private network namespace");
+        return;
+    }
+    CSocketLib sockets;
+    if (!sockets.Start(0)) {
+        state.SkipWithError("the socket library did not start");
+        return;
+    }
+    RunFrames(state, sockets);
+    sockets.Stop();
+}
+BENCHMARK(BM_SendFrameOverUdp)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+void BM_SendFrameLibraryOnly(benchmark::State& state)
+{
+    CountingSocketLibC sockets;
+    RunFrames(state, sockets);
+}
+BENCHMARK(BM_SendFrameLibraryOnly)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,73 @@
+#pragma once
+// Test fixture: two network namespaces of this test process, "a" and "b",
+// linked by a veth pair with link-local addresses and multicast routed over
+// it. Nothing leaves them; they vanish with the process. Skips the test
+// when namespaces cannot be made (not root).
+
+#include "NetNamespaceC.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+class LinkedNamespaces : public ::testing::Test {
+protected:
+    static constexpr uint32_t ADDRESS_A = 0xA9FE4D01;  // 169.254.77.1
+    static constexpr uint32_t ADDRESS_B = 0xA9FE4D02;  // 169.254.77.2
+
+    void SetUp() override
+    {
+        const std::string why = NetNamespaceC::SkipReason();
+        if (!why.empty())
+            GTEST_SKIP() << why;
+        ASSERT_TRUE(a.IsValid()) << a.Why();
+        ASSERT_TRUE(b.IsValid()) << b.Why();
+        ASSERT_TRUE(NetNamespaceC::Link(a, "169.254.77.1/16", b, "169.254.77.2/16")) << a.Why();
+    }
+
+    // Polls cond until it holds or the limit passes (real threads meeting).
+    static bool WaitUntil(const std::function<bool()>& cond, std::chrono::seconds limit = std::chrono::seconds(10))
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!cond()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    // Sockets of this process that joined group (host order) on the
+    // namespace's veth0, from the kernel's table (0 when not joined).
+    static int GroupUsers(NetNamespaceC& space, uint32_t group)
+    {
+        NetNamespaceC::EnterC inside(space);
+        std::ifstream table("/proc/thread-self/net/igmp");
+        std::string line;
+        bool onLink = false;
+        char wanted[16];
+        // The table prints the group's bytes in memory order as a native number.
+        std::snprintf(wanted, sizeof wanted, "%08X",
+                      ((group & 0xFF) << 24) | ((group & 0xFF00) << 8) | ((group >> 8) & 0xFF00) | (group >> 24));
+        while (std::getline(table, line)) {
+            if (!line.empty() && line[0] != '\t') {
+                onLink = line.find("veth0") != std::string::npos;
+                continue;
+            }
+            std::istringstream fields(line);
+            std::string hex;
+            int users = 0;
+            if (onLink && fields >> hex >> users && hex == wanted)
+                return users;
+        }
+        return 0;
+    }
+
+    NetNamespaceC a;
+    NetNamespaceC b;
+};
