@@ -1,0 +1,15 @@
+#include "ShowDataObjects/TargetEffectListC.h"
+
+#include "PersistentStorage/TambFile.h"
+
+TargetEffectListC::TargetEffectListC() : TypedShowObjectListC<TargetEffectC>(CHANGE_CODE, false)
+{
+    SetFirstNumber(FIRST_NUMBER);
+}
+
+void TargetEffectListC::Serialize(TambFile& archive)
+{
+    if (!archive.IsStoring())
+        Clear();
+    SerializeSimple(archive);
+}
