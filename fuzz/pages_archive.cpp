@@ -1,0 +1,174 @@
+// Loads arbitrary bytes as the stored form of fader pages, a snapshot, a
+// curve or a show-control event list, in memory mode and as a file. Whatever
+// loaded must keep its invariants and store and load again to the same
+// stored bytes.
+//
+// Input: byte 0 picks the object (low two bits), memory or file (bit 2) and
+// the memory archive's version (bits 3-4: 0, 2, 4, 5). The rest is the
+// archive: fields only in memory mode, a whole file (version word first) in
+// file mode.
+
+#include "Common/LogDirectory.h"
+#include "PersistentStorage/TambFile.h"
+#include "ShowDataObjects/CurveC.h"
+#include "ShowDataObjects/EventListC.h"
+#include "ShowDataObjects/FaderPagesC.h"
+#include "ShowDataObjects/SnapshotDataC.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+int g_inputFd = -1;
+std::string g_inputPath;
+std::string g_root;
+
+void RemoveRoot()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(g_root, ec);
+}
+
+void Check(bool condition, const char* what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "pages_archive: %s\n", what);
+        std::abort();
+    }
+}
+
+std::vector<unsigned char> Store(const std::function<void(TambFile&)>& serialize, std::int32_t version)
+{
+    TambFile writer;
+    writer.OpenMemoryForWrite(false, &version);
+    serialize(writer);
+    std::uint32_t size = 0;
+    const unsigned char* data = writer.GetMemoryData(size);
+    return std::vector<unsigned char>(data, data + size);
+}
+
+// Stores the loaded object, loads that into a fresh one and stores it
+// again: both stored forms must agree.
+template <class T>
+void CheckStable(T& loaded, std::int32_t version)
+{
+    const std::vector<unsigned char> first = Store([&](TambFile& a) { loaded.Serialize(a); }, version);
+    T again;
+    if (!first.empty()) {
+        TambFile reader;
+        Check(reader.OpenMemoryForRead(first.data(), static_cast<std::uint32_t>(first.size()), false, &version),
+              "open memory");
+        again.Serialize(reader);
+    }
+    const std::vector<unsigned char> second = Store([&](TambFile& a) { again.Serialize(a); }, version);
+    Check(first == second, "store, load and store gave other bytes");
+}
+
+void CheckCurve(const CurveC& curve)
+{
+    for (const auto& entry : curve.Points().Objects()) {
+        const double level = static_cast<const CurvePointC*>(entry.second)->GetLevel();
+        Check(level >= 0.0 && level <= 100.0, "curve level out of range");
+        Check(entry.second->GetNumber() == entry.first, "point number differs from its key");
+    }
+    for (double x : {-1.0, 0.0, 12.5, 50.0, 100.0, 150.0})
+        curve.Evaluate(x);
+    for (int level : {-1, 0, 3, 50, 100, 2147483647}) {
+        curve.StepInput(level, true);
+        curve.StepInput(level, false);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    char pattern[] = "/tmp/vek_pages_archive_fuzz.XXXXXX";
+    if (::mkdtemp(pattern) == nullptr)
+        std::abort();
+    g_root = pattern;
+    ::setenv("VEK_ROOT", g_root.c_str(), 1);
+    std::filesystem::create_directories(g_root + "/d");
+    ReadLogDirectory(); // assertion lines go to the temporary root
+    std::atexit(RemoveRoot);
+    g_inputFd = ::memfd_create("pages_archive_input", 0);
+    if (g_inputFd < 0)
+        std::abort();
+    g_inputPath = "/proc/self/fd/" + std::to_string(g_inputFd);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 1 || size > 1 << 18)
+        return 0;
+    const std::uint8_t selector = data[0];
+    const int object = selector & 3;
+    const bool memory = (selector & 4) != 0;
+    static const std::int32_t VERSIONS[] = {0, 2, 4, 5};
+    const std::int32_t memoryVersion = VERSIONS[(selector >> 3) & 3];
+    ++data;
+    --size;
+
+    TambFile archive;
+    if (memory) {
+        if (!archive.OpenMemoryForRead(data, static_cast<std::uint32_t>(size), false, &memoryVersion))
+            return 0;
+    } else {
+        if (::ftruncate(g_inputFd, 0) != 0 || ::pwrite(g_inputFd, data, size, 0) != static_cast<ssize_t>(size))
+            std::abort();
+        Check(archive.Open(g_inputPath.c_str(), TambFile::OPEN_READ, false, nullptr), "open input");
+    }
+    // Stored again in memory with the version the loader saw (a snapshot
+    // stores its body from version 5 on).
+    const std::int32_t version = archive.GetVersion();
+
+    switch (object) {
+    case 0: {
+        FaderPagesC pages;
+        pages.Serialize(archive);
+        CheckStable(pages, version);
+        break;
+    }
+    case 1: {
+        SnapshotDataC snapshot;
+        snapshot.Serialize(archive);
+        for (const auto& display : snapshot.Displays())
+            Check(display != nullptr, "null display");
+        CheckStable(snapshot, version);
+        break;
+    }
+    case 2: {
+        CurveC curve;
+        curve.Serialize(archive);
+        CheckCurve(curve);
+        CheckStable(curve, version);
+        break;
+    }
+    default: {
+        EventListC list;
+        list.Serialize(archive);
+        for (const auto& entry : list.Events().Objects())
+            Check(entry.second->GetNumber() == entry.first, "event number differs from its key");
+        const double listNumber = list.Events().GetListNumber();
+        Check(listNumber == list.GetNumber() || (std::isnan(listNumber) && std::isnan(list.GetNumber())),
+              "events list number differs from the list's");
+        list.Events().Sort(list.Events().FirstNumber(), list.Events().LastNumber() + 1.0);
+        CheckStable(list, version);
+        break;
+    }
+    }
+    Check(archive.GetPosition() <= size, "position past the data");
+    return 0;
+}
