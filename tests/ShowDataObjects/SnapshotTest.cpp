@@ -318,7 +318,8 @@ protected:
 
 TEST_P(StoredLayoutTest, LargerLayoutsLoadWhatFitsAndStayInStep)
 {
-    const auto [mode, layout] = GetParam();
+    const auto mode = std::get<0>(GetParam());
+    const auto layout = std::get<1>(GetParam());
     SnapshotDataC loaded;
     PagesTest::StoreAndLoad(
         mode, 5,
