@@ -1,0 +1,238 @@
+#pragma once
+// The pattern of an effect step: a numbered list of points (StepPointC) that
+// say what value the step's parameters take over one cycle, with the flags
+// that change how it runs (relative, reverse, bounce) and its total time.
+//
+// A pattern effect's points are the coordinates of a shape (up to three
+// per point: the first drives the step's first parameter type, the second
+// the next; a circle gives pan and tilt) spread over the cycle time. A
+// step-based effect's step has two points, the on state and the off state.
+//
+// Stored patterns keep point numbers 1, 2, 3 ... and times in milliseconds.
+// A running effect works on a copy converted to a timeline
+// (ConvertToTimeline): each point is then numbered by its start in the
+// cycle (0 to 1), its times are fractions of the cycle, and PointAtTime and
+// Evaluate answer for any time of the cycle. The copy keeps a flat index of
+// its points so that the per-tick evaluation does not walk the list; any
+// change of the points drops the index and the next look-up rebuilds it.
+//
+// The pattern owns its point list and is its change owner; every setter
+// reports a change, an operation on many points one change. No lock: callers hold the context lock (the fade engine
+// evaluates under it as well).
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "ShowDataObjects/ShowObjectC.h"
+#include "ShowDataObjects/StepPointListC.h"
+
+class ParamLevelC;
+class TambFile;
+
+namespace Platform {
+class IClockC;
+}
+
+class StepListC : public ShowObjectC {
+public:
+    static constexpr std::int32_t DEFAULT_TOTAL_TIME = 5000;
+    static constexpr int MAX_DIMENSIONS = 3;
+    // Text category of the shape names.
+    static constexpr int SHAPE_TEXT_CATEGORY = 10;
+    // Points a shape starts from; the square keeps five of them.
+    static constexpr int SHAPE_POINT_COUNT = 256;
+
+    // Shapes of SetShape (any other value is the plain fade).
+    enum Shape {
+        SHAPE_FADE = 1,
+        SHAPE_CIRCLE = 2,
+        SHAPE_SQUARE = 3,
+        SHAPE_STEP = 4,
+        SHAPE_SAW_TOOTH = 5,
+        SHAPE_RAMP = 6,
+        SHAPE_FIGURE_EIGHT = 7,
+        SHAPE_MARK_ON = 8,
+        SHAPE_ON_DWELL_OFF = 9,
+        SHAPE_SPIRAL = 10,
+        SHAPE_TANGENT = 11,
+    };
+
+    // No points, total time 5000, relative, one dimension, first flag on.
+    StepListC();
+    ~StepListC() override;
+
+    // Drops the point index, then passes the report on.
+    void OnChange(double key, double listNumber, int changeCode) override;
+
+    // ---- points -------------------------------------------------------------
+    // The point at number; with insert the list opens the place and creates
+    // it, else it is found or (with create) created. A created point
+    // recomputes the total time.
+    StepPointC* FindOrCreate(double number, bool create, bool insert);
+    // Finds or creates the point and sets its x and y (value kind 0).
+    void AddPoint(double number, double x, double y);
+    // The point with the smallest number above number; with wrap and none
+    // above, the first point (null when that is the point at number itself).
+    StepPointC* NextPoint(double number, bool wrap) const;
+    // The point with the largest number below number (looked for only when
+    // number is not below the list's lower bound); with wrap and none, the
+    // last point (null when that is the point at number itself).
+    StepPointC* PointBefore(double number, bool wrap) const;
+    // The point with the largest number; null when empty.
+    StepPointC* LastPoint() const;
+    // The point at exactly number, or null.
+    StepPointC* FindPoint(double number) const;
+    // Deletes every point. Reports.
+    void ClearPoints();
+
+    StepPointListC& Points() { return m_points; }
+    const StepPointListC& Points() const { return m_points; }
+    std::size_t PointCount() const { return m_points.Count(); }
+
+    // ---- shapes and edits ---------------------------------------------------
+    // Replaces the points with a built-in shape (see the .cpp), relative,
+    // labelled with the shape's name, spread over 5000 ms. Reports.
+    void SetShape(std::int32_t shape);
+    // Copies the x of every point, in number order, into coordinate c of the
+    // point a fraction of the pattern later (wrapping to point 1). The first
+    // target number, count x fraction, is rounded to a whole number so that
+    // fractions such as 0.33 of 256 points still land on points. Raises the
+    // dimension count to c + 1 (at most 3). Nothing for c outside 0 .. 2.
+    void CopyShifted(std::int32_t coordinate, double fraction);
+    // count points from first: x runs from `from` in steps of
+    // (to - from) / count, y 0, value kind 0. Nothing for count <= 0.
+    void Ramp(double from, double to, std::int32_t count, std::int32_t first);
+    // Scales every point's times to a new total (ignored below 1 or when
+    // equal to the total). Reports.
+    void SetTotalTime(std::int32_t ms);
+    // Spreads ms over the points: by path length for a two-dimensional
+    // pattern, evenly otherwise (integer division); dwells become 0. Points
+    // stay untouched when there are none. Reports.
+    void SetCycleTime(std::int32_t ms);
+    // Relative two-dimensional patterns: multiplies coordinate 0 (axis 0) or
+    // 1 (any other axis) by the factor and scales back into -1 .. 1 when a
+    // value leaves it. Reports.
+    void ScaleAxis(double factor, std::int32_t axis);
+    // Relative two-dimensional patterns: rotates every point (RotatePair).
+    void Rotate(double degrees);
+    // Two dimensions: exchanges x and y; otherwise, when relative, negates
+    // them. Reports.
+    void Invert();
+    // The points' contents in reverse order (numbers stay); a two-dimensional
+    // pattern is spread over its total time again. Reports.
+    void Reverse();
+    // Appends copies of the points n - 1 down to 2 (down to 1 with
+    // swapOnOff, which also turns each copy's decay into its in time and its
+    // off levels into its on levels) after the last point n; recomputes the
+    // total time.
+    void AppendReturn(bool swapOnOff);
+    // Label, flags and dimension count (when 0 .. 3); with withPoints the
+    // points are replaced by copies of the source's, numbered alike. The
+    // total time becomes the source's (5000 when that is 0). Reports.
+    void CopyFrom(const StepListC& source, bool withPoints);
+
+    // ---- timing ---------------------------------------------------------------
+    // Sum of every point's dwell and in time (truncated); stored as the total
+    // time and returned.
+    std::int32_t TotalTime();
+    std::int32_t GetTotalTime() const { return m_totalTime; }
+
+    // ---- timeline -------------------------------------------------------------
+    // Turns the points into a timeline of the cycle (ms): numbers and starts
+    // become places in the cycle (0 to 1), the in time the end of the fade
+    // in. Auto-fill and copy-previous are switched off first; a cycle of 0
+    // changes nothing more.
+    void ConvertToTimeline(double cycle);
+    // On a timeline: the point in force at time (0 to 1), the last point when
+    // time lies before that point's start; with a channel, the nearest point
+    // at or before it whose on levels hold the channel. Null for a negative
+    // time, an empty pattern or when no point holds the channel.
+    StepPointC* PointAtTime(double time, const ParamLevelC* channel) const;
+    // The value of coordinate at time (a fraction of the cycle) on a
+    // timeline, carrying the fade state between ticks: carried is the value
+    // the current fade started from, currentPoint the number of the point in
+    // force, previousPoint the number of the point whose value is faded to,
+    // randomPosition -1.0 unless points are picked at random (then the last
+    // drawn position; a draw also moves time to the drawn point's start).
+    // Coordinates at or above the dimension count give 0; a relative pattern
+    // uses 0 as its base value. clock stands in for chance when a draw's
+    // seed is 0 (null: the system clock).
+    double Evaluate(double& time, int coordinate, const ParamLevelC* channel, double angle, double baseValue,
+                    double& carried, double& currentPoint, double& previousPoint, double& randomPosition,
+                    Platform::IClockC* clock = nullptr) const;
+
+    // ---- archive ----------------------------------------------------------------
+    // One object of version 0: first flag, second flag, dimension count,
+    // relative, reverse, bounce, then the points (full list layout). Loading
+    // replaces the points and recomputes the total time (not stored); a
+    // dimension count outside 0 .. 3 is not taken.
+    void Serialize(TambFile& archive);
+
+    // ---- flags --------------------------------------------------------------------
+    bool GetFirstFlag() const { return m_firstFlag; }
+    bool GetSecondFlag() const { return m_secondFlag; }
+    bool IsRelative() const { return m_relative; }
+    std::int32_t GetDimensionCount() const { return m_dimensionCount; }
+    bool IsReverse() const { return m_reverse; }
+    bool IsBounce() const { return m_bounce; }
+    // Each stores and reports when the value changes.
+    void SetFirstFlag(bool on);
+    void SetSecondFlag(bool on);
+    void SetRelative(bool on);
+    void SetDimensionCount(std::int32_t count);
+    void SetReverse(bool on);
+    void SetBounce(bool on);
+
+private:
+    // Points changed in bulk report once: while a batch is open the point
+    // list reports to nobody (and the index is rebuilt on every look-up);
+    // closing the outermost batch reports the pattern's change.
+    class EditBatch {
+    public:
+        explicit EditBatch(StepListC& list);
+        ~EditBatch();
+        EditBatch(const EditBatch&) = delete;
+        EditBatch& operator=(const EditBatch&) = delete;
+
+    private:
+        StepListC& m_list;
+    };
+
+    struct IndexEntry {
+        double number;
+        StepPointC* point;
+    };
+
+    // The points in number order (rebuilt after a change).
+    const std::vector<IndexEntry>& Index() const;
+    // The position of the first indexed point whose number is above n
+    // (a guess from the points' spread, a few steps from there, then a
+    // binary search).
+    std::size_t UpperPosition(const std::vector<IndexEntry>& index, double n) const;
+    // The position of the point numbered exactly n, looked for first at
+    // hint and just before it; index.size() when there is none.
+    std::size_t PositionOf(const std::vector<IndexEntry>& index, double n, std::size_t hint) const;
+    // PointAtTime without a channel, as a position (index.size() for none).
+    std::size_t PositionAtTime(const std::vector<IndexEntry>& index, double time) const;
+    // Sets x (and y when setY) of point n and value kind 0.
+    void SetPointValue(double n, double x, bool setY, double y);
+    void ApplyShape(std::int32_t shape);
+    // x of point n, 0 when there is none.
+    double XOf(double n) const;
+
+    std::int32_t m_totalTime;
+    StepPointListC m_points;
+    bool m_firstFlag;
+    bool m_secondFlag;
+    bool m_relative;
+    std::int32_t m_dimensionCount;
+    bool m_reverse;
+    bool m_bounce;
+
+    mutable std::vector<IndexEntry> m_index;
+    // Positions per unit of number between the first and the last point.
+    mutable double m_indexScale;
+    mutable bool m_indexValid;
+    int m_batchDepth;
+};

@@ -1,0 +1,21 @@
+#pragma once
+// The numbered points of an effect step's pattern: change code 0, immediate
+// dispatch, numbers from 1.0, auto-fill on (creating point n creates the
+// missing whole-numbered points from 1) and copy-previous on (a new point is
+// a copy of the point before it). Copying a point is StepPointC::CopyFrom.
+// No lock: callers hold the context lock.
+
+#include "ShowDataObjects/StepPointC.h"
+#include "ShowDataObjects/TypedShowObjectListC.h"
+
+class StepPointListC : public TypedShowObjectListC<StepPointC> {
+public:
+    StepPointListC();
+
+    // The number of the point before n; -1.0 below the list's lower bound
+    // or when there is none.
+    double PreviousNumber(double n) override;
+
+protected:
+    void CopyElement(StepPointC& to, const StepPointC& from) override;
+};
