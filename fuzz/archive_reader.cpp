@@ -3,7 +3,7 @@
 // of several capacities, nested objects of several versions). Whatever was
 // loaded must then store and load again unchanged in both modes.
 
-#include "Common/LogDirectory.h"
+#include "fuzz/support/FuzzEnvironment.h"
 #include "PersistentStorage/ArchiveObjectScope.h"
 #include "PersistentStorage/TambFile.h"
 
@@ -18,6 +18,18 @@
 #include <unistd.h>
 
 namespace {
+
+FuzzSupport::FuzzMemoryFileC& InputFile()
+{
+    static FuzzSupport::FuzzMemoryFileC file("archive_input");
+    return file;
+}
+
+FuzzSupport::FuzzMemoryFileC& RoundTripFile()
+{
+    static FuzzSupport::FuzzMemoryFileC file("archive_round_trip");
+    return file;
+}
 
 struct Leaf {
     bool flag = false;
@@ -99,24 +111,9 @@ bool Same(const Parent& a, const Parent& b)
            std::memcmp(&a.tail, &b.tail, sizeof a.tail) == 0;
 }
 
-int g_inputFd = -1;
-int g_roundTripFd = -1;
-std::string g_inputPath;
-std::string g_roundTripPath;
-std::string g_root;
-
-void RemoveRoot()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(g_root, ec);
-}
-
 void Check(bool condition, const char* what)
 {
-    if (!condition) {
-        std::fprintf(stderr, "archive_reader: %s\n", what);
-        std::abort();
-    }
+    FuzzSupport::FuzzCheck(condition, "archive_reader", what);
 }
 
 // A file cannot hold a double whose own bytes contain an object marker (the
@@ -141,12 +138,12 @@ void RoundTrip(Parent (&objects)[OBJECTS], bool fileMode, std::int32_t version)
     Parent again[OBJECTS];
     TambFile writer;
     if (fileMode) {
-        Check(writer.Open(g_roundTripPath.c_str(), TambFile::OPEN_CREATE, false, &version), "open for writing");
+        Check(writer.Open(RoundTripFile().Path().c_str(), TambFile::OPEN_CREATE, false, &version), "open for writing");
         for (Parent& p : objects)
             p.Serialize(writer);
         writer.Close();
         TambFile reader;
-        Check(reader.Open(g_roundTripPath.c_str(), TambFile::OPEN_READ, false, nullptr), "open for reading");
+        Check(reader.Open(RoundTripFile().Path().c_str(), TambFile::OPEN_READ, false, nullptr), "open for reading");
         for (Parent& p : again)
             p.Serialize(reader);
         Check(!reader.HasError(), "file round trip reported bad data");
@@ -170,22 +167,7 @@ void RoundTrip(Parent (&objects)[OBJECTS], bool fileMode, std::int32_t version)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char pattern[] = "/tmp/vek_archive_fuzz.XXXXXX";
-    if (::mkdtemp(pattern) == nullptr)
-        std::abort();
-    g_root = pattern;
-    ::setenv("VEK_ROOT", g_root.c_str(), 1);
-    std::filesystem::create_directories(g_root + "/d");
-    ReadLogDirectory(); // assertion lines go to the temporary root
-    std::atexit(RemoveRoot);
-
-    // File mode without touching the disk: two in-memory files opened by path.
-    g_inputFd = ::memfd_create("archive_input", 0);
-    g_roundTripFd = ::memfd_create("archive_round_trip", 0);
-    if (g_inputFd < 0 || g_roundTripFd < 0)
-        std::abort();
-    g_inputPath = "/proc/self/fd/" + std::to_string(g_inputFd);
-    g_roundTripPath = "/proc/self/fd/" + std::to_string(g_roundTripFd);
+    FuzzSupport::SetUpFuzzRoot("archive");
     return 0;
 }
 
@@ -208,12 +190,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // File mode: the bytes are a whole file, version word included.
-    if (::ftruncate(g_inputFd, 0) != 0 || ::pwrite(g_inputFd, data, size, 0) != static_cast<ssize_t>(size))
+    if (!InputFile().Replace(data, size))
         std::abort();
     {
         Parent loaded[OBJECTS];
         TambFile archive;
-        Check(archive.Open(g_inputPath.c_str(), TambFile::OPEN_READ, false, nullptr), "open input");
+        Check(archive.Open(InputFile().Path().c_str(), TambFile::OPEN_READ, false, nullptr), "open input");
         for (Parent& p : loaded)
             p.Serialize(archive);
         Check(archive.GetPosition() <= size, "file position past the data");

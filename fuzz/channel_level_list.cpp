@@ -8,7 +8,7 @@
 // file mode (bit 7). The rest is the archive: fields only in memory mode, a
 // whole file (version word first) in file mode.
 
-#include "Common/LogDirectory.h"
+#include "fuzz/support/FuzzEnvironment.h"
 #include "PersistentStorage/TambFile.h"
 #include "ShowDataObjects/ChannelLevelC.h"
 #include "ShowDataObjects/ChannelLevelListC.h"
@@ -29,23 +29,17 @@
 
 namespace {
 
-int g_inputFd = -1;
-std::string g_inputPath;
-std::string g_root;
-IntMapC* g_types = nullptr;
-
-void RemoveRoot()
+FuzzSupport::FuzzMemoryFileC& InputFile()
 {
-    std::error_code ec;
-    std::filesystem::remove_all(g_root, ec);
+    static FuzzSupport::FuzzMemoryFileC file("level_list_input");
+    return file;
 }
+
+IntMapC* g_types = nullptr;
 
 void Check(bool condition, const char* what)
 {
-    if (!condition) {
-        std::fprintf(stderr, "channel_level_list: %s\n", what);
-        std::abort();
-    }
+    FuzzSupport::FuzzCheck(condition, "channel_level_list", what);
 }
 
 std::vector<unsigned char> Store(ChannelLevelListC& list)
@@ -122,19 +116,8 @@ void Exercise(ChannelLevelListC& list)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char pattern[] = "/tmp/vek_levels_fuzz.XXXXXX";
-    if (::mkdtemp(pattern) == nullptr)
-        std::abort();
-    g_root = pattern;
-    ::setenv("VEK_ROOT", g_root.c_str(), 1);
-    std::filesystem::create_directories(g_root + "/d");
-    ReadLogDirectory(); // assertion lines go to the temporary root
-    std::atexit(RemoveRoot);
+    FuzzSupport::SetUpFuzzRoot("levels");
 
-    g_inputFd = ::memfd_create("level_list_input", 0);
-    if (g_inputFd < 0)
-        std::abort();
-    g_inputPath = "/proc/self/fd/" + std::to_string(g_inputFd);
 
     g_types = new IntMapC();
     for (int id = 1; id <= 20; ++id)
@@ -155,10 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ChannelLevelListC list(kind, mode);
     if (fileMode) {
-        Check(::ftruncate(g_inputFd, 0) == 0, "truncate input");
-        Check(::pwrite(g_inputFd, payload, payloadSize, 0) == static_cast<ssize_t>(payloadSize), "write input");
+        Check(InputFile().Replace(payload, payloadSize), "write input");
         TambFile reader;
-        if (!reader.Open(g_inputPath.c_str(), TambFile::OPEN_READ, false, nullptr))
+        if (!reader.Open(InputFile().Path().c_str(), TambFile::OPEN_READ, false, nullptr))
             return 0;
         list.Serialize(reader);
     } else {

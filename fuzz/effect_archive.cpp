@@ -8,7 +8,7 @@
 // run-state flag (bit 2) and what is loaded (bit 3: a playback value, else
 // an effect). The rest is the archive's fields.
 
-#include "Common/LogDirectory.h"
+#include "fuzz/support/FuzzEnvironment.h"
 #include "PersistentStorage/TambFile.h"
 #include "Platform/FakeClockC.h"
 #include "ShowDataObjects/EffectC.h"
@@ -28,20 +28,9 @@
 
 namespace {
 
-std::string g_root;
-
-void RemoveRoot()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(g_root, ec);
-}
-
 void Check(bool condition, const char* what)
 {
-    if (!condition) {
-        std::fprintf(stderr, "effect_archive: %s\n", what);
-        std::abort();
-    }
+    FuzzSupport::FuzzCheck(condition, "effect_archive", what);
 }
 
 template <class T>
@@ -151,14 +140,7 @@ void ExercisePlayback(EffectPlaybackC& playback, std::int32_t version, bool runS
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char pattern[] = "/tmp/vek_effect_fuzz.XXXXXX";
-    if (::mkdtemp(pattern) == nullptr)
-        std::abort();
-    g_root = pattern;
-    ::setenv("VEK_ROOT", g_root.c_str(), 1);
-    std::filesystem::create_directories(g_root + "/d");
-    ReadLogDirectory(); // assertion lines go to the temporary root
-    std::atexit(RemoveRoot);
+    FuzzSupport::SetUpFuzzRoot("effect");
     return 0;
 }
 

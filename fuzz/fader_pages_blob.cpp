@@ -3,7 +3,7 @@
 // before its first entry must change nothing; whatever was applied must pack
 // and unpack again to the same pages.
 
-#include "Common/LogDirectory.h"
+#include "fuzz/support/FuzzEnvironment.h"
 #include "ShowDataObjects/FaderPagesC.h"
 
 #include <cstdint>
@@ -18,20 +18,9 @@
 
 namespace {
 
-std::string g_root;
-
-void RemoveRoot()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(g_root, ec);
-}
-
 void Check(bool condition, const char* what)
 {
-    if (!condition) {
-        std::fprintf(stderr, "fader_pages_blob: %s\n", what);
-        std::abort();
-    }
+    FuzzSupport::FuzzCheck(condition, "fader_pages_blob", what);
 }
 
 bool SamePages(const FaderPagesC& a, const FaderPagesC& b)
@@ -49,14 +38,7 @@ bool SamePages(const FaderPagesC& a, const FaderPagesC& b)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char pattern[] = "/tmp/vek_pages_fuzz.XXXXXX";
-    if (::mkdtemp(pattern) == nullptr)
-        std::abort();
-    g_root = pattern;
-    ::setenv("VEK_ROOT", g_root.c_str(), 1);
-    std::filesystem::create_directories(g_root + "/d");
-    ReadLogDirectory(); // assertion lines go to the temporary root
-    std::atexit(RemoveRoot);
+    FuzzSupport::SetUpFuzzRoot("pages");
     return 0;
 }
 

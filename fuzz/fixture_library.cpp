@@ -8,7 +8,7 @@
 // stream as it stands, 2 plain text packed here first (so the reader sees
 // the text through the unpacker).
 
-#include "Common/LogDirectory.h"
+#include "fuzz/support/FuzzEnvironment.h"
 #include "PersistentStorage/LzwEncoderC.h"
 #include "PersistentStorage/TambFile.h"
 #include "ShowDataObjects/ColorConversion.h"
@@ -31,20 +31,9 @@
 
 namespace {
 
-std::string g_root;
-
-void RemoveRoot()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(g_root, ec);
-}
-
 void Check(bool condition, const char* what)
 {
-    if (!condition) {
-        std::fprintf(stderr, "fixture_library: %s\n", what);
-        std::abort();
-    }
+    FuzzSupport::FuzzCheck(condition, "fixture_library", what);
 }
 
 // A patch that uses every description of the library.
@@ -138,14 +127,7 @@ void Exercise(FixtureDescListC& library, ParameterTypeTableC& types)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char pattern[] = "/tmp/vek_fixture_fuzz.XXXXXX";
-    if (::mkdtemp(pattern) == nullptr)
-        std::abort();
-    g_root = pattern;
-    ::setenv("VEK_ROOT", g_root.c_str(), 1);
-    std::filesystem::create_directories(g_root + "/d");
-    ReadLogDirectory(); // assertion lines go to the temporary root
-    std::atexit(RemoveRoot);
+    FuzzSupport::SetUpFuzzRoot("fixture");
     return 0;
 }
 

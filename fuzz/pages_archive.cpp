@@ -8,7 +8,7 @@
 // archive: fields only in memory mode, a whole file (version word first) in
 // file mode.
 
-#include "Common/LogDirectory.h"
+#include "fuzz/support/FuzzEnvironment.h"
 #include "PersistentStorage/TambFile.h"
 #include "ShowDataObjects/CurveC.h"
 #include "ShowDataObjects/EventListC.h"
@@ -30,22 +30,15 @@
 
 namespace {
 
-int g_inputFd = -1;
-std::string g_inputPath;
-std::string g_root;
-
-void RemoveRoot()
+FuzzSupport::FuzzMemoryFileC& InputFile()
 {
-    std::error_code ec;
-    std::filesystem::remove_all(g_root, ec);
+    static FuzzSupport::FuzzMemoryFileC file("pages_archive_input");
+    return file;
 }
 
 void Check(bool condition, const char* what)
 {
-    if (!condition) {
-        std::fprintf(stderr, "pages_archive: %s\n", what);
-        std::abort();
-    }
+    FuzzSupport::FuzzCheck(condition, "pages_archive", what);
 }
 
 std::vector<unsigned char> Store(const std::function<void(TambFile&)>& serialize, std::int32_t version)
@@ -94,18 +87,7 @@ void CheckCurve(const CurveC& curve)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char pattern[] = "/tmp/vek_pages_archive_fuzz.XXXXXX";
-    if (::mkdtemp(pattern) == nullptr)
-        std::abort();
-    g_root = pattern;
-    ::setenv("VEK_ROOT", g_root.c_str(), 1);
-    std::filesystem::create_directories(g_root + "/d");
-    ReadLogDirectory(); // assertion lines go to the temporary root
-    std::atexit(RemoveRoot);
-    g_inputFd = ::memfd_create("pages_archive_input", 0);
-    if (g_inputFd < 0)
-        std::abort();
-    g_inputPath = "/proc/self/fd/" + std::to_string(g_inputFd);
+    FuzzSupport::SetUpFuzzRoot("pages_archive");
     return 0;
 }
 
@@ -126,9 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!archive.OpenMemoryForRead(data, static_cast<std::uint32_t>(size), false, &memoryVersion))
             return 0;
     } else {
-        if (::ftruncate(g_inputFd, 0) != 0 || ::pwrite(g_inputFd, data, size, 0) != static_cast<ssize_t>(size))
+        if (!InputFile().Replace(data, size))
             std::abort();
-        Check(archive.Open(g_inputPath.c_str(), TambFile::OPEN_READ, false, nullptr), "open input");
+        Check(archive.Open(InputFile().Path().c_str(), TambFile::OPEN_READ, false, nullptr), "open input");
     }
     // Stored again in memory with the version the loader saw (a snapshot
     // stores its body from version 5 on).

@@ -4,7 +4,7 @@
 // under its own number, survive the list operations, and store and load
 // again to the same list.
 
-#include "Common/LogDirectory.h"
+#include "fuzz/support/FuzzEnvironment.h"
 #include "PersistentStorage/TambFile.h"
 #include "ShowDataObjects/MacroListC.h"
 #include "ShowDataObjects/ParameterTypeTableC.h"
@@ -21,22 +21,15 @@
 
 namespace {
 
-int g_inputFd = -1;
-std::string g_inputPath;
-std::string g_root;
-
-void RemoveRoot()
+FuzzSupport::FuzzMemoryFileC& InputFile()
 {
-    std::error_code ec;
-    std::filesystem::remove_all(g_root, ec);
+    static FuzzSupport::FuzzMemoryFileC file("show_object_list_input");
+    return file;
 }
 
 void Check(bool condition, const char* what)
 {
-    if (!condition) {
-        std::fprintf(stderr, "show_object_list: %s\n", what);
-        std::abort();
-    }
+    FuzzSupport::FuzzCheck(condition, "show_object_list", what);
 }
 
 void CheckConsistent(const ShowObjectListC& list)
@@ -120,18 +113,7 @@ void Exercise(MacroListC& list, bool full, std::int32_t version)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char pattern[] = "/tmp/vek_list_fuzz.XXXXXX";
-    if (::mkdtemp(pattern) == nullptr)
-        std::abort();
-    g_root = pattern;
-    ::setenv("VEK_ROOT", g_root.c_str(), 1);
-    std::filesystem::create_directories(g_root + "/d");
-    ReadLogDirectory(); // assertion lines go to the temporary root
-    std::atexit(RemoveRoot);
-    g_inputFd = ::memfd_create("show_object_list_input", 0);
-    if (g_inputFd < 0)
-        std::abort();
-    g_inputPath = "/proc/self/fd/" + std::to_string(g_inputFd);
+    FuzzSupport::SetUpFuzzRoot("list");
     return 0;
 }
 
@@ -156,9 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!archive.OpenMemoryForRead(data, static_cast<std::uint32_t>(size), false, &memoryVersion))
             return 0;
     } else {
-        if (::ftruncate(g_inputFd, 0) != 0 || ::pwrite(g_inputFd, data, size, 0) != static_cast<ssize_t>(size))
+        if (!InputFile().Replace(data, size))
             std::abort();
-        Check(archive.Open(g_inputPath.c_str(), TambFile::OPEN_READ, false, nullptr), "open input");
+        Check(archive.Open(InputFile().Path().c_str(), TambFile::OPEN_READ, false, nullptr), "open input");
     }
     const std::int32_t version = archive.GetVersion();
 

@@ -9,7 +9,7 @@
 // submaster, group) and the archive version (bits 2-3: 0, 1, 2, 5). The rest
 // is the archive's fields.
 
-#include "Common/LogDirectory.h"
+#include "fuzz/support/FuzzEnvironment.h"
 #include "PersistentStorage/TambFile.h"
 #include "ShowDataObjects/ChannelLevelListC.h"
 #include "ShowDataObjects/GroupC.h"
@@ -36,20 +36,9 @@
 
 namespace {
 
-std::string g_root;
-
-void RemoveRoot()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(g_root, ec);
-}
-
 void Check(bool condition, const char* what)
 {
-    if (!condition) {
-        std::fprintf(stderr, "target_archive: %s\n", what);
-        std::abort();
-    }
+    FuzzSupport::FuzzCheck(condition, "target_archive", what);
 }
 
 template <class T>
@@ -164,14 +153,7 @@ void ExerciseSettings(SystemSettingsC& settings, std::int32_t version)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char pattern[] = "/tmp/vek_target_fuzz.XXXXXX";
-    if (::mkdtemp(pattern) == nullptr)
-        std::abort();
-    g_root = pattern;
-    ::setenv("VEK_ROOT", g_root.c_str(), 1);
-    std::filesystem::create_directories(g_root + "/d");
-    ReadLogDirectory(); // assertion lines go to the temporary root
-    std::atexit(RemoveRoot);
+    FuzzSupport::SetUpFuzzRoot("target");
     return 0;
 }
 
