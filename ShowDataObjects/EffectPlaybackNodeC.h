@@ -7,10 +7,12 @@
 // without a pattern is inert: it does not advance and adds nothing.
 // No lock: the playback engine holds the context lock.
 
+#include <cmath>
 #include <cstdint>
 
+#include "ShowDataObjects/StepListC.h"
+
 class ParamLevelC;
-class StepListC;
 class TambFile;
 
 namespace Platform {
@@ -40,7 +42,8 @@ public:
 
     // Advances the phase and evaluates the pattern; true when the phase
     // passed the period (the node wrapped), whether or not it was wound back.
-    bool Advance(const TickC& tick);
+    // Inline (below the class): it runs for every value on every tick.
+    inline bool Advance(const TickC& tick);
     // Unless skip, with a channel entry and a pattern: the number of the
     // pattern's point in force at time 0 for the channel; otherwise (or
     // when there is none) -1.0.
@@ -84,6 +87,10 @@ public:
     void SetSecondCarriedValue(double value) { m_secondCarriedValue = value; }
 
 private:
+    // Windings of a phase that are taken one period at a time; beyond them
+    // the remainder is computed at once.
+    static constexpr int WIND_BACK_STEPS = 16;
+
     std::int32_t m_mode;
     std::int32_t m_stepNumber;
     double m_size;
@@ -95,7 +102,68 @@ private:
     double m_value;
     bool m_relative;
     bool m_loop;
+    // Where the pattern's point in force was found last tick (a guess that
+    // saves the search; not stored).
+    std::uint32_t m_cursor;
     double m_currentPoint;
     double m_carriedValue;
     double m_secondCarriedValue;
 };
+
+inline bool EffectPlaybackNodeC::Advance(const TickC& tick)
+{
+    if (m_pattern == nullptr)
+        return false;
+    double s = tick.size;
+    double r = tick.rate;
+    double e = tick.vertical;
+    double f = tick.angle;
+    double h = tick.horizontal;
+    if (!m_pattern->IsRelative()) {
+        s = 1.0;
+        e = 1.0;
+        h = 1.0;
+    }
+    if (m_pattern->GetDimensionCount() != 2) {
+        h = 1.0;
+        e = 1.0;
+        f = 0.0;
+    } else if (s > 0.0 && s != 1.0) {
+        r /= s;
+    }
+    if ((m_mode & 1) == 0) {
+        if (h != 1.0)
+            s *= h;
+    } else if (e != 1.0) {
+        s *= e;
+    }
+
+    if (!m_paused)
+        m_phase += tick.elapsed * r;
+    const bool wrapped = m_phase > m_period;
+    if (wrapped && m_period > 0.0 && tick.wrapAllowed) {
+        int steps = 0;
+        while (m_phase > m_period && steps++ < WIND_BACK_STEPS)
+            m_phase -= m_period;
+        if (m_phase > m_period) {
+            // Far beyond the period (a long pause of the engine, or stored
+            // nonsense): the same remainder without the walk.
+            const double rest = std::fmod(m_phase, m_period);
+            m_phase = rest > 0.0 ? rest : m_period;
+        }
+    }
+
+    if (m_phase <= 0.0 || !(m_duration > 0.0)) {
+        m_value = 0.0;
+    } else {
+        double x = m_phase / m_duration;
+        double noRandom = -1.0;
+        double& random = tick.randomPhase != nullptr ? *tick.randomPhase : noRandom;
+        m_value = m_pattern->Evaluate(x, m_mode, tick.channel, f, tick.fadeInLevel, m_carriedValue, m_currentPoint,
+                                      m_secondCarriedValue, random, tick.clock, m_cursor);
+        m_phase = x * m_duration;
+    }
+    if (m_pattern->IsRelative())
+        m_value = m_size * m_value * s;
+    return wrapped;
+}

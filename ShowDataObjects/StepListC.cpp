@@ -32,6 +32,7 @@ StepListC::StepListC()
     , m_bounce(false)
     , m_indexScale(0.0)
     , m_indexValid(false)
+    , m_indexSilentChanges(0)
     , m_batchDepth(0)
 {
     m_points.SetOwner(this, false);
@@ -63,72 +64,6 @@ void StepListC::OnChange(double key, double listNumber, int changeCode)
 
 // ---- points -------------------------------------------------------------------
 
-const std::vector<StepListC::IndexEntry>& StepListC::Index() const
-{
-    if (m_indexValid && m_batchDepth == 0 && m_index.size() == m_points.Count())
-        return m_index;
-    m_index.clear();
-    m_index.reserve(m_points.Count());
-    for (const auto& entry : m_points.Objects())
-        m_index.push_back({entry.first, static_cast<StepPointC*>(entry.second)});
-    m_indexScale = 0.0;
-    if (m_index.size() > 1 && m_index.back().number > m_index.front().number)
-        m_indexScale = static_cast<double>(m_index.size() - 1) / (m_index.back().number - m_index.front().number);
-    m_indexValid = true;
-    return m_index;
-}
-
-std::size_t StepListC::UpperPosition(const std::vector<IndexEntry>& index, double n) const
-{
-    const std::size_t count = index.size();
-    if (count == 0)
-        return 0;
-    // Timeline points are mostly spread evenly: a guess from n's place
-    // between the first and the last number is usually right or close.
-    const double first = index.front().number;
-    if (n >= index.back().number)
-        return count;
-    std::size_t position = 0;
-    if (n > first) {
-        const double place = (n - first) * m_indexScale;
-        if (place > 0.0) // false for NaN as well
-            position = place < static_cast<double>(count - 1) ? static_cast<std::size_t>(place) : count - 1;
-    }
-    constexpr int NEAR_STEPS = 4;
-    std::size_t low = 0;
-    std::size_t high = count;
-    if (!(index[position].number > n)) {
-        for (int step = 0; step < NEAR_STEPS && position < count && !(index[position].number > n); ++step)
-            ++position;
-        if (position == count || index[position].number > n)
-            return position;
-        low = position;
-    } else {
-        for (int step = 0; step < NEAR_STEPS && position > 0 && index[position - 1].number > n; ++step)
-            --position;
-        if (position == 0 || !(index[position - 1].number > n))
-            return position;
-        high = position;
-    }
-    auto it = std::upper_bound(index.begin() + static_cast<std::ptrdiff_t>(low),
-                               index.begin() + static_cast<std::ptrdiff_t>(high), n,
-                               [](double value, const IndexEntry& entry) { return value < entry.number; });
-    return static_cast<std::size_t>(it - index.begin());
-}
-
-std::size_t StepListC::PositionOf(const std::vector<IndexEntry>& index, double n, std::size_t hint) const
-{
-    const std::size_t count = index.size();
-    if (hint < count && index[hint].number == n)
-        return hint;
-    if (hint > 0 && hint - 1 < count && index[hint - 1].number == n)
-        return hint - 1;
-    const std::size_t position = UpperPosition(index, n);
-    if (position > 0 && index[position - 1].number == n)
-        return position - 1;
-    return count;
-}
-
 StepPointC* StepListC::FindOrCreate(double number, bool create, bool insert)
 {
     bool created = false;
@@ -152,38 +87,6 @@ void StepListC::AddPoint(double number, double x, double y)
     point->SetCoordinate(0, x);
     point->SetCoordinate(1, y);
     point->SetOnKind(StepPointC::VALUE_KIND_PLAIN);
-}
-
-StepPointC* StepListC::NextPoint(double number, bool wrap) const
-{
-    const std::vector<IndexEntry>& index = Index();
-    const std::size_t position = UpperPosition(index, number);
-    if (position < index.size())
-        return index[position].point;
-    if (wrap && !index.empty() && index.front().number != number)
-        return index.front().point;
-    return nullptr;
-}
-
-StepPointC* StepListC::PointBefore(double number, bool wrap) const
-{
-    const std::vector<IndexEntry>& index = Index();
-    if (number >= m_points.GetFirstNumberLimit()) {
-        std::size_t position = UpperPosition(index, number);
-        if (position > 0 && index[position - 1].number == number)
-            --position;
-        if (position > 0)
-            return index[position - 1].point;
-    }
-    if (wrap && !index.empty() && index.back().number != number)
-        return index.back().point;
-    return nullptr;
-}
-
-StepPointC* StepListC::LastPoint() const
-{
-    const std::vector<IndexEntry>& index = Index();
-    return index.empty() ? nullptr : index.back().point;
 }
 
 StepPointC* StepListC::FindPoint(double number) const

@@ -13,8 +13,13 @@
 // (ConvertToTimeline): each point is then numbered by its start in the
 // cycle (0 to 1), its times are fractions of the cycle, and PointAtTime and
 // Evaluate answer for any time of the cycle. The copy keeps a flat index of
-// its points so that the per-tick evaluation does not walk the list; any
-// change of the points drops the index and the next look-up rebuilds it.
+// its points (number, start, in time, end of the dwell, coordinates and
+// value kind, in number order) so that the per-tick evaluation reads one
+// small array instead of walking the list and the points; any change the
+// points report, and any they make without a report (a level list made on
+// first use, a point loaded), drops the index and the next look-up
+// rebuilds it. Points with level lists are evaluated by the points
+// themselves.
 //
 // The pattern owns its point list and is its change owner; every setter
 // reports a change, an operation on many points one change. No lock: callers hold the context lock (the fade engine
@@ -161,6 +166,13 @@ public:
     double Evaluate(double& time, int coordinate, const ParamLevelC* channel, double angle, double baseValue,
                     double& carried, double& currentPoint, double& previousPoint, double& randomPosition,
                     Platform::IClockC* clock = nullptr) const;
+    // The same for a caller that evaluates tick after tick: cursor is its
+    // guess of the position of the point in force (any value will do; a
+    // wrong guess only costs a search), set to the position found. The
+    // usual tick is done inline (below the class).
+    inline double Evaluate(double& time, int coordinate, const ParamLevelC* channel, double angle, double baseValue,
+                           double& carried, double& currentPoint, double& previousPoint, double& randomPosition,
+                           Platform::IClockC* clock, std::uint32_t& cursor) const;
 
     // ---- archive ----------------------------------------------------------------
     // One object of version 0: first flag, second flag, dimension count,
@@ -199,13 +211,94 @@ private:
         StepListC& m_list;
     };
 
-    struct IndexEntry {
+    // One point of the flat index, one cache line: its number and copies of
+    // the fields that the evaluation of a point without level lists reads.
+    struct alignas(64) IndexEntry {
         double number;
-        StepPointC* point;
+        double start;
+        double inTime;
+        double held; // in time + dwell
+        double coordinates[StepPointC::COORDINATE_COUNT];
+        bool baseValue;   // value kind 6: the channel's own value
+        bool hasOnLevels; // the point serves only the channels of its on levels
+        bool hasLevels;   // on or off levels: the point evaluates itself
+    };
+    // What one evaluation reads of its points (the arguments of
+    // StepPointC::ValueAt but the time and the previous value).
+    struct PointReadC {
+        int coordinate;
+        const ParamLevelC* channel;
+        double angle;
+        double baseValue;
+        // Coordinate read directly (angle 0), -1 for 0.0 (angle 0, no such
+        // coordinate), -2 when the pair is rotated.
+        int direct;
+
+        PointReadC(int coordinate, const ParamLevelC* channel, double angle, double baseValue)
+            : coordinate(coordinate)
+            , channel(channel)
+            , angle(angle)
+            , baseValue(baseValue)
+            , direct(angle != 0.0                                                          ? -2
+                     : coordinate >= 0 && coordinate < StepPointC::COORDINATE_COUNT ? coordinate
+                                                                                       : -1)
+        {
+        }
+        // StepPointC::ValueAt of the indexed point.
+        double ValueAt(const IndexEntry& entry, const StepPointC* point, double t, double previous) const
+        {
+            // Level lists and the decay are the point's own business.
+            if (entry.hasLevels)
+                return point->ValueAt(t, previous, coordinate, channel, angle, baseValue);
+            // Without level lists the point's value and its off value are
+            // the same.
+            if (t < entry.start)
+                t += 1.0;
+            if (entry.inTime <= t && t <= entry.held)
+                return ValueOf(entry);
+            if (entry.start <= entry.inTime && t <= entry.held && entry.start <= t)
+                return StepPointC::FadeBetween(previous, ValueOf(entry), t - entry.start, entry.inTime - entry.start);
+            return ValueOf(entry);
+        }
+        // StepPointC::ValueOf of an indexed point without level lists.
+        double ValueOf(const IndexEntry& entry) const
+        {
+            if (entry.baseValue)
+                return baseValue;
+            if (direct >= 0)
+                return entry.coordinates[direct];
+            return direct == -1 ? 0.0 : Rotated(entry);
+        }
+        // The coordinate of the rotated pair.
+        double Rotated(const IndexEntry& entry) const;
     };
 
+    // Evaluate's usual tick: the point in force last tick (the cursor's) is
+    // both the current point and the one faded to, and time has moved on
+    // to it or to one of the next two points of the same cycle, none of
+    // them a point for some channels only. Then the value is computed
+    // without the general look-ups; false (nothing changed) otherwise.
+    bool EvaluateUsual(double time, int coordinate, const ParamLevelC* channel, double angle, double baseValue,
+                       double& carried, double& currentPoint, double& previousPoint, double randomPosition,
+                       std::uint32_t& cursor, double& result) const;
+    // Evaluate, every case.
+    double EvaluateGeneral(double& time, int coordinate, const ParamLevelC* channel, double angle, double baseValue,
+                           double& carried, double& currentPoint, double& previousPoint, double& randomPosition,
+                           Platform::IClockC* clock, std::uint32_t& cursor) const;
+
     // The points in number order (rebuilt after a change).
-    const std::vector<IndexEntry>& Index() const;
+    const std::vector<IndexEntry>& Index() const
+    {
+        // A deferred point list would let a point report only its first
+        // change: its copies in the index could not be trusted then.
+        if (m_indexValid && m_indexSilentChanges == m_points.GetSilentChangeCount() && !m_points.IsDeferred() &&
+            m_index.size() == m_points.Count())
+            return m_index;
+        return RebuildIndex();
+    }
+    // Builds the index afresh; it stays valid until the next change (never
+    // while a batch is open).
+    const std::vector<IndexEntry>& RebuildIndex() const;
     // The position of the first indexed point whose number is above n
     // (a guess from the points' spread, a few steps from there, then a
     // binary search).
@@ -213,8 +306,10 @@ private:
     // The position of the point numbered exactly n, looked for first at
     // hint and just before it; index.size() when there is none.
     std::size_t PositionOf(const std::vector<IndexEntry>& index, double n, std::size_t hint) const;
-    // PointAtTime without a channel, as a position (index.size() for none).
-    std::size_t PositionAtTime(const std::vector<IndexEntry>& index, double time) const;
+    // PointAtTime without a channel, as a position (index.size() for none);
+    // hint is tried first, then the positions just after it.
+    std::size_t PositionAtTime(const std::vector<IndexEntry>& index, double time,
+                               std::size_t hint = SIZE_MAX) const;
     // Sets x (and y when setY) of point n and value kind 0.
     void SetPointValue(double n, double x, bool setY, double y);
     void ApplyShape(std::int32_t shape);
@@ -231,8 +326,71 @@ private:
     bool m_bounce;
 
     mutable std::vector<IndexEntry> m_index;
+    // The point of each index entry.
+    mutable std::vector<StepPointC*> m_indexPoints;
     // Positions per unit of number between the first and the last point.
     mutable double m_indexScale;
     mutable bool m_indexValid;
+    // The point list's count of silent changes when the index was built.
+    mutable std::uint32_t m_indexSilentChanges;
     int m_batchDepth;
 };
+
+inline bool StepListC::EvaluateUsual(double time, int coordinate, const ParamLevelC* channel, double angle,
+                                     double baseValue, double& carried, double& currentPoint, double& previousPoint,
+                                     double randomPosition, std::uint32_t& cursor, double& result) const
+{
+    const double current = currentPoint;
+    if (coordinate >= m_dimensionCount || coordinate < 0 || !(time >= 0.0) || randomPosition >= 0.0 ||
+        current != previousPoint)
+        return false;
+    const std::vector<IndexEntry>& index = Index();
+    const std::size_t count = index.size();
+    const std::size_t hint = cursor;
+    if (hint >= count)
+        return false;
+    const IndexEntry* const points = index.data();
+    if (points[hint].number != current || time < points[hint].number)
+        return false;
+    // The point in force: the last one not after time, here one of the
+    // next two at most.
+    std::size_t r = hint;
+    std::size_t next = hint + 1;
+    if (next < count && points[next].number <= time) {
+        r = next++;
+        if (next < count && points[next].number <= time)
+            r = next++;
+    }
+    if ((next < count && points[next].number <= time) || time < points[r].start)
+        return false;
+    if (channel != nullptr)
+        for (std::size_t f = hint + 1; f <= r; ++f)
+            if (points[f].hasOnLevels)
+                return false;
+    const PointReadC read(coordinate, channel, angle, m_relative ? 0.0 : baseValue);
+    StepPointC* const* const pointOf = m_indexPoints.data();
+    // Every point passed brings the value carried up to date in turn.
+    double value = carried;
+    for (std::size_t p = hint; p < r; ++p)
+        value = read.ValueAt(points[p], pointOf[p], time, value);
+    if (r != hint) {
+        previousPoint = points[r].number;
+        carried = value;
+        currentPoint = points[r].number;
+        cursor = static_cast<std::uint32_t>(r);
+    }
+    result = read.ValueAt(points[r], pointOf[r], time, value);
+    return true;
+}
+
+inline double StepListC::Evaluate(double& time, int coordinate, const ParamLevelC* channel, double angle,
+                                  double baseValue, double& carried, double& currentPoint, double& previousPoint,
+                                  double& randomPosition, Platform::IClockC* clock, std::uint32_t& cursor) const
+{
+    double result = 0.0;
+    if (EvaluateUsual(time, coordinate, channel, angle, baseValue, carried, currentPoint, previousPoint,
+                      randomPosition, cursor, result))
+        return result;
+    return EvaluateGeneral(time, coordinate, channel, angle, baseValue, carried, currentPoint, previousPoint,
+                           randomPosition, clock, cursor);
+}

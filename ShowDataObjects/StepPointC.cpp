@@ -11,17 +11,11 @@
 #include "ShowDataObjects/LevelKinds.h"
 #include "ShowDataObjects/ParamLevelC.h"
 #include "ShowDataObjects/RotatePair.h"
+#include "ShowDataObjects/StepPointListC.h"
 
 namespace {
 
 constexpr std::uint32_t STORED_COORDINATE_BYTES = 8;
-
-// A fade from a to b over the span d, e into it.
-double FadeBetween(double a, double b, double e, double d)
-{
-    const double x = d > 0.0 ? e / d : 1.0;
-    return a + (b - a) * x;
-}
 
 } // namespace
 
@@ -63,17 +57,27 @@ void StepPointC::Reset()
     NotifyOwner();
 }
 
+void StepPointC::ChangedSilently()
+{
+    if (auto* list = dynamic_cast<StepPointListC*>(GetOwner()))
+        list->PointChangedSilently();
+}
+
 ChannelLevelListC* StepPointC::GetOnLevels(bool create)
 {
-    if (!m_onLevels && create)
+    if (!m_onLevels && create) {
         m_onLevels = NewLevelList();
+        ChangedSilently();
+    }
     return m_onLevels.get();
 }
 
 ChannelLevelListC* StepPointC::GetOffLevels(bool create)
 {
-    if (!m_offLevels && create)
+    if (!m_offLevels && create) {
         m_offLevels = NewLevelList();
+        ChangedSilently();
+    }
     return m_offLevels.get();
 }
 
@@ -249,6 +253,15 @@ void StepPointC::Serialize(TambFile& archive)
     if (!scope.Began())
         return;
     const bool storing = archive.IsStoring();
+    // Whatever part of the point gets loaded, its list is told.
+    struct LoadC {
+        StepPointC* point;
+        ~LoadC()
+        {
+            if (point != nullptr)
+                point->ChangedSilently();
+        }
+    } load{storing ? nullptr : this};
 
     std::int32_t count = COORDINATE_COUNT;
     archive.SerializeInt(count);

@@ -41,12 +41,14 @@ public:
     // start -1, coordinates 0, on and off kind 0, source cleared. Reports.
     void Reset();
 
-    // The level lists; with create an empty list is made when there is none,
-    // without it null is returned then.
+    // The level lists; with create an empty list is made when there is none
+    // (no change is reported for it), without it null is returned then.
     ChannelLevelListC* GetOnLevels(bool create);
     ChannelLevelListC* GetOffLevels(bool create);
     const ChannelLevelListC* OnLevels() const { return m_onLevels.get(); }
     const ChannelLevelListC* OffLevels() const { return m_offLevels.get(); }
+    // Either level list is there (made, even when empty).
+    bool HasLevels() const { return m_onLevels != nullptr || m_offLevels != nullptr; }
 
     // In time, dwell, the coordinates, on kind, source and start; the on
     // levels become a copy of the source's (or go when it has none), the
@@ -76,7 +78,8 @@ public:
     // in time, on kind, dwell, the source when the on kind is not 0, and from
     // archive version 5 the run-state bool with, when it is set, start, which
     // level lists follow, decay, off kind and the lists. Loading reports
-    // nothing; a bad stored count stops the load of the point there.
+    // nothing (but tells the point list, as ChangedSilently); a bad stored
+    // count stops the load of the point there.
     void Serialize(TambFile& archive);
 
     double GetInTime() const { return m_inTime; }
@@ -100,11 +103,22 @@ public:
     void SetOnKind(int kind);
     void SetSource(const TObjectId& source);
 
+    // A fade from a to b over the span d, e into it (the whole way when d
+    // is 0 or less).
+    static double FadeBetween(double a, double b, double e, double d)
+    {
+        const double x = d > 0.0 ? e / d : 1.0;
+        return a + (b - a) * x;
+    }
+
     // The level a channel entry of an on or off list holds (the double of a
     // kind-5 entry, the stored level of the other kinds).
     static double EntryLevel(const ParamLevelC& entry);
 
 private:
+    // The point changed without a report: the point list that holds it is
+    // told (StepPointListC::PointChangedSilently).
+    void ChangedSilently();
     // The channel's entry (same channel and parameter) in the list, or null.
     static const ParamLevelC* FindLevel(const ChannelLevelListC* levels, const ParamLevelC* channel);
     std::unique_ptr<ChannelLevelListC> NewLevelList();

@@ -5,6 +5,8 @@
 // a copy of the point before it). Copying a point is StepPointC::CopyFrom.
 // No lock: callers hold the context lock.
 
+#include <cstdint>
+
 #include "ShowDataObjects/StepPointC.h"
 #include "ShowDataObjects/TypedShowObjectListC.h"
 
@@ -16,6 +18,16 @@ public:
     // or when there is none.
     double PreviousNumber(double n) override;
 
+    // Counts the changes a point of the list made without reporting them (a
+    // level list made on first use, a point loaded from an archive);
+    // StepPointC calls it. The pattern's flat index compares the count to
+    // see that its copies of the points are still right.
+    void PointChangedSilently() { ++m_silentChanges; }
+    std::uint32_t GetSilentChangeCount() const { return m_silentChanges; }
+
 protected:
     void CopyElement(StepPointC& to, const StepPointC& from) override;
+
+private:
+    std::uint32_t m_silentChanges = 0;
 };

@@ -5,7 +5,8 @@
 // phase) and is applied to the channel's fading value. Goal: under 0.5 ms a
 // tick.
 //   BM_EffectTick          the whole tick (its time is the cost of one tick), and ns per value
-//   BM_PatternEvaluate     the pattern evaluation alone, as a node calls it
+//   BM_PatternEvaluate     the pattern evaluation alone: /1 as a node calls it (keeping a cursor
+//                          from tick to tick), /0 without a cursor
 #include "ShowDataObjects/EffectC.h"
 #include "ShowDataObjects/EffectPlaybackC.h"
 #include "ShowDataObjects/EffectPlaybackFactoryC.h"
@@ -16,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -84,15 +86,21 @@ void BM_PatternEvaluate(benchmark::State& state)
     pattern.ConvertToTimeline(5000);
     double time = 0.0;
     double carried = 0.0, current = -1.0, previous = -1.0, random = -1.0;
+    std::uint32_t cursor = 0;
+    const bool withCursor = state.range(0) != 0;
     for (auto _ : state) {
         time += 0.0044;
         if (time >= 1.0)
             time -= 1.0;
         double t = time;
-        benchmark::DoNotOptimize(pattern.Evaluate(t, 0, nullptr, 0.0, 0.0, carried, current, previous, random));
+        if (withCursor)
+            benchmark::DoNotOptimize(
+                pattern.Evaluate(t, 0, nullptr, 0.0, 0.0, carried, current, previous, random, nullptr, cursor));
+        else
+            benchmark::DoNotOptimize(pattern.Evaluate(t, 0, nullptr, 0.0, 0.0, carried, current, previous, random));
     }
 }
-BENCHMARK(BM_PatternEvaluate);
+BENCHMARK(BM_PatternEvaluate)->Arg(0)->Arg(1);
 
 } // namespace
 

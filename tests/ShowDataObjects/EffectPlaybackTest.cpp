@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -323,6 +324,55 @@ TEST_F(EffectPlayback, CurrentPointForAChannel)
     EXPECT_EQ(node.GetCurrentPoint(), 0.5);
     node.UpdateCurrentPoint(true, &six);
     EXPECT_EQ(node.GetCurrentPoint(), -1.0);
+}
+
+TEST_F(EffectPlayback, PatternEditsAreSeenOnTheNextTick)
+{
+    // Points 0, 0.25, 0.5, 0.75 of x 1 .. 4, each reached in 1 ms and held
+    // for the rest of its quarter of the 4000 ms cycle.
+    StepListC pattern;
+    pattern.SetDimensionCount(1);
+    for (int n = 1; n <= 4; ++n) {
+        pattern.AddPoint(n, n, 0.0);
+        pattern.FindOrCreate(n, false, false)->SetInTime(1.0);
+        pattern.FindOrCreate(n, false, false)->SetDwellTime(999.0);
+    }
+    pattern.ConvertToTimeline(4000);
+    EffectPlaybackC playback;
+    AddNode(playback, 1, pattern);
+    playback.SetFades(0, EffectPlaybackC::MODE_SCALE_SIZE, -1, EffectPlaybackC::MODE_SCALE_SIZE);
+    playback.StartFadeIn(0.0);
+
+    struct Step {
+        const char* edit;
+        std::function<void()> apply;
+        std::int32_t dt;
+        double value; // size 10 x the value of the point in force
+    };
+    const Step steps[] = {
+        {"none", [] {}, 500, 10.0},
+        {"none", [] {}, 1000, 20.0},
+        {"coordinate of the next point", [&] { pattern.FindPoint(0.5)->SetCoordinate(0, 7.0); }, 1000, 70.0},
+        {"coordinate of the point in force", [&] { pattern.FindPoint(0.5)->SetCoordinate(0, 5.0); }, 0, 50.0},
+        // Point 0.75 gone: 0.5 stays in force to the end of the cycle.
+        {"point deleted", [&] { pattern.Points().DeleteRange(0.75, -1.0); }, 1000, 50.0},
+        {"point added",
+         [&] {
+             StepPointC* added = pattern.FindOrCreate(0.9, true, false);
+             added->SetStart(0.9);
+             added->SetInTime(0.9);
+             added->SetCoordinate(0, 9.0);
+         },
+         200, 90.0},
+        // An empty list of on levels, made without a report: no channel has
+        // a level there.
+        {"on levels made", [&] { pattern.FindPoint(0.9)->GetOnLevels(true); }, 0, 0.0},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        Tick(playback, step.dt);
+        EXPECT_DOUBLE_EQ(NodeValue(playback), step.value) << step.edit;
+    }
 }
 
 // ---- archive and level lists -----------------------------------------------------------

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -511,6 +513,61 @@ TEST(StepTimeline, RandomEvaluationJumpsToTheDrawnPoint)
     EXPECT_EQ(current, drawn->GetNumber());
     EXPECT_EQ(t, drawn->GetStart());
     EXPECT_EQ(previous, drawn->GetNumber());
+}
+
+TEST(StepTimeline, EvaluateWithACursorMatchesThePlainForm)
+{
+    // A circle, and steps with dwell, decay, off levels and points for some
+    // channels only, run through short ticks, a long one, a jump back and
+    // the wrap to the next cycle: the form a playback node calls, with its
+    // cursor, gives what the plain form gives from the same state.
+    StepListC circle;
+    circle.SetShape(StepListC::SHAPE_CIRCLE);
+    circle.ConvertToTimeline(circle.GetTotalTime());
+    StepListC steps;
+    EffectTest::MakeTimeline(steps, {1, 2, 3, 4, 5, 6}, 1000, false);
+    auto nth = [&steps](int n) {
+        auto it = steps.Points().Objects().begin();
+        std::advance(it, n);
+        return static_cast<StepPointC*>(it->second);
+    };
+    nth(1)->SetDwellTime(0.05);
+    nth(1)->SetDecayTime(0.05);
+    nth(1)->GetOffLevels(true)->FindEntry(5, 1, true)->SetKind5Level(20.0);
+    SetOnLevel(*nth(3), 7, 60.0);
+    SetOnLevel(*nth(4), 5, 80.0);
+    ChannelEntry five(5);
+
+    struct Run {
+        const StepListC& pattern;
+        const ParamLevelC* channel;
+        int coordinate;
+        double angle;
+    };
+    const Run runs[] = {{circle, nullptr, 1, 0.0}, {circle, &five.entry, 0, 30.0}, {steps, &five.entry, 0, 0.0}};
+    const double advances[] = {0.0044, 0.0044, 0.0044, 0.012, 0.0044, 0.3, 0.0044, -0.5, 0.0044, 0.7, 0.0044};
+    for (const Run& run : runs) {
+        double carried[2] = {0.0, 0.0}, current[2] = {-1.0, -1.0}, previous[2] = {-1.0, -1.0};
+        double random[2] = {-1.0, -1.0};
+        std::uint32_t cursor = 0;
+        double time = 0.0;
+        for (int tick = 0; tick < 400; ++tick) {
+            time += advances[tick % std::size(advances)];
+            if (time >= 1.0)
+                time -= 1.0;
+            double t[2] = {time, time};
+            const double withCursor = run.pattern.Evaluate(t[0], run.coordinate, run.channel, run.angle, 10.0,
+                                                           carried[0], current[0], previous[0], random[0], nullptr,
+                                                           cursor);
+            const double plain = run.pattern.Evaluate(t[1], run.coordinate, run.channel, run.angle, 10.0, carried[1],
+                                                      current[1], previous[1], random[1]);
+            ASSERT_EQ(withCursor, plain) << "tick " << tick;
+            ASSERT_EQ(t[0], t[1]);
+            ASSERT_EQ(carried[0], carried[1]);
+            ASSERT_EQ(current[0], current[1]);
+            ASSERT_EQ(previous[0], previous[1]);
+        }
+    }
 }
 
 // ---- archive ----------------------------------------------------------------------
