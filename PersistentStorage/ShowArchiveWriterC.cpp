@@ -1,0 +1,117 @@
+#include "PersistentStorage/ShowArchiveWriterC.h"
+
+#include "PersistentStorage/Crc16.h"
+#include "PersistentStorage/ShowInformationC.h"
+#include "PersistentStorage/LzwEncoderC.h"
+#include "PersistentStorage/ShowArchiveHeaderC.h"
+#include "PersistentStorage/ShowFileIo.h"
+#include "PersistentStorage/WorkingFileNames.h"
+#include "Platform/DrivePath.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr std::uint64_t MAX_BLOCK_SIZE = 0x7FFFFFFF; // sizes are stored as int32
+
+// One working file, read whole and packed.
+struct PackedSourceC {
+    std::vector<std::uint8_t> packed;
+    std::int32_t packedSize = 0;
+    std::int32_t unpackedSize = 0;
+    std::uint16_t crc = 0;
+};
+
+bool PackSource(LzwEncoderC& encoder, const char* name, PackedSourceC& out)
+{
+    const std::string mapped = Platform::MapDrivePath(WorkingFileNames::InProgramFolder(name));
+    std::unique_ptr<std::uint8_t[]> data;
+    std::size_t size = 0;
+    if (ShowFileIo::ReadWholeFile(mapped, MAX_BLOCK_SIZE, data, size) != ShowFileIo::ReadStatus::OK)
+        return false;
+    out.unpackedSize = static_cast<std::int32_t>(size);
+    if (size == 0) {
+        // An empty file becomes an empty block: packed size 0, CRC 0.
+        out.packedSize = 0;
+        out.crc = 0;
+        return true;
+    }
+    out.crc = Crc16Update(data.get(), size, 0);
+    out.packed.resize(LzwEncoderC::MaxCompressedSize(size));
+    const std::size_t packed = encoder.Compress(out.packed.data(), data.get(), size);
+    if (packed == 0 || packed > MAX_BLOCK_SIZE)
+        return false;
+    out.packed.resize(packed);
+    out.packedSize = static_cast<std::int32_t>(packed);
+    return true;
+}
+
+} // namespace
+
+ShowArchiveWriterC::ShowArchiveWriterC(Platform::ILocalClockC& clock)
+    : m_clock(clock)
+{
+}
+
+std::string ShowArchiveWriterC::TargetName(const char* path, bool timeStamp, const std::tm& now)
+{
+    const std::string target = path == nullptr ? std::string() : std::string(path);
+    if (!timeStamp)
+        return target;
+    char stamp[32];
+    if (std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H-%M-%S", &now) == 0)
+        stamp[0] = '\0';
+    const std::size_t split = target.size() >= 4 ? target.size() - 4 : 0;
+    return target.substr(0, split) + " " + stamp + target.substr(split);
+}
+
+bool ShowArchiveWriterC::Write(ShowInformationC* information, const char* password, const char* path,
+                               bool timeStamp, bool multiConsole, bool rememberPath)
+{
+    m_targetName = TargetName(path, timeStamp, m_clock.LocalNow());
+    if (m_targetName.empty())
+        return false;
+
+    ShowArchiveHeaderC header;
+    if (!header.SetPassword(nullptr, password))
+        return false;
+
+    std::unique_ptr<LzwEncoderC> encoder(new (std::nothrow) LzwEncoderC);
+    if (!encoder)
+        return false;
+    PackedSourceC journal;
+    PackedSourceC data;
+    if (!PackSource(*encoder, multiConsole ? WorkingFileNames::MULTI_CONSOLE_JOURNAL : WorkingFileNames::JOURNAL, journal))
+        return false;
+    if (!PackSource(*encoder, multiConsole ? WorkingFileNames::MULTI_CONSOLE_DATA_FILE : WorkingFileNames::DATA_FILE, data))
+        return false;
+
+    header.SetPackedSize1(data.packedSize);
+    header.SetUnpackedSize1(data.unpackedSize);
+    header.SetCrc1(data.crc);
+    header.SetPackedSize2(journal.packedSize);
+    header.SetUnpackedSize2(journal.unpackedSize);
+    header.SetCrc2(journal.crc);
+
+    std::size_t headerSize = 0;
+    header.Build(nullptr, headerSize);
+    std::vector<std::uint8_t> headerBytes(headerSize);
+    const std::int32_t headerLength = header.Build(headerBytes.data(), headerSize);
+    if (headerLength < ShowArchiveHeaderC::FIXED_LENGTH || headerSize != static_cast<std::size_t>(headerLength))
+        return false;
+
+    const ShowFileIo::ByteRange parts[] = {
+        {headerBytes.data(), headerSize},
+        {data.packed.data(), data.packed.size()},
+        {journal.packed.data(), journal.packed.size()},
+    };
+    if (!ShowFileIo::ReplaceFileAtomically(Platform::MapDrivePath(m_targetName), parts))
+        return false;
+
+    if (rememberPath && !multiConsole && information != nullptr)
+        information->SetShowFilePath(m_targetName.c_str());
+    return true;
+}

@@ -1,0 +1,153 @@
+#include "PersistentStorage/ShowDocumentC.h"
+
+#include "PersistentStorage/IEventLogSinkC.h"
+#include "PersistentStorage/ShowArchiveReaderC.h"
+#include "PersistentStorage/ShowArchiveWriterC.h"
+#include "PersistentStorage/ShowFilterC.h"
+#include "PersistentStorage/UndoFilesBlockC.h"
+#include "ShowDataObjects/AsciiShowImport.h"
+#include "ShowDataObjects/PatchListImport.h"
+
+ShowDocumentC::ShowDocumentC(MessageLog* messageLog, Platform::ILocalClockC& localClock, Platform::IClockC* clock)
+    : ShowData(static_cast<IShowFileC*>(this), &m_information, clock)
+    , m_localClock(localClock)
+    , m_information()
+    , m_patchStorage(*ShowData::GetPatch())
+    , m_storage(std::make_unique<ShowStorageAdaptorC>())
+    , m_messageLog(messageLog)
+{
+}
+
+ShowDocumentC::~ShowDocumentC()
+{
+    m_storage.reset();
+}
+
+void ShowDocumentC::Shutdown()
+{
+    m_storage->Suspend();
+    m_storage->Shutdown();
+}
+
+void ShowDocumentC::DispatchAllChanges()
+{
+    ShowData::DispatchAllChanges();
+    m_information.Notify();
+}
+
+void ShowDocumentC::ProcessStorage()
+{
+    if (m_loadPending) {
+        m_storage->Resume();
+        m_loadPending = false;
+        return;
+    }
+    m_storage->ProcessNotifications(false);
+}
+
+void ShowDocumentC::SuspendForLoad()
+{
+    m_loadPending = true;
+    m_storage->Suspend();
+}
+
+int ShowDocumentC::OpenShowFile(const char* path, IContextAccessorC*, const ShowFilterC* filter, bool stage,
+                                bool rememberPath, int kind)
+{
+    if (kind == KIND_USITT_ASCII)
+        return ImportAsciiShowFile(path, this) ? 0 : IMPORT_FAILED;
+    if (kind == KIND_PATCH_LIST)
+        return ImportPatchList(path, this) ? 0 : IMPORT_FAILED;
+
+    ShowArchiveReaderC reader;
+    const int code = reader.Read(nullptr, path);
+    if (code != ShowArchiveReaderC::READ_OK)
+        return code;
+
+    SuspendForLoad();
+    if (filter == nullptr || filter->IsFullLoad()) {
+        ClearShow(true);
+        ClearPatch();
+    }
+    // The loaded show must not take the path stored inside the file: that
+    // is where its author saved it, not where it came from.
+    const std::string pathBefore = GetShowPath();
+    m_storage->LoadFrom(filter, reader.GetJournalFileName(), reader.GetDataFileName(), stage);
+    SetShowPath(rememberPath ? path : pathBefore.c_str());
+    // The load journalled the record as the file held it; journal the
+    // corrected path now, so that a restart replays it too.
+    ShowStorageC& storage = m_storage->GetStorage();
+    storage.Resume();
+    m_information.Notify();
+    storage.ProcessNotifications(true, true, true);
+    storage.Suspend();
+    return 0;
+}
+
+bool ShowDocumentC::PreSave(const ShowStorageC::PreSaveCallback& callback, bool flag, bool keepCreated)
+{
+    const std::tm now = m_localClock.LocalNow();
+    char text[ShowInformationC::TEXT_CAPACITY];
+    Platform::FormatLocalDateTime(now, text, sizeof text);
+
+    m_keptCreated.reset();
+    if (!keepCreated)
+        m_keptCreated = std::make_unique<std::string>(m_information.GetFileCreated());
+    m_information.SetLastSaved(text);
+    if (m_information.GetFileCreated()[0] == '\0')
+        m_information.SetFileCreated(text);
+    m_information.Notify();
+    return m_storage->PreSave(callback, flag);
+}
+
+bool ShowDocumentC::WriteShowFile(const char* path, bool timeStamp, bool multiConsole, bool rememberPath)
+{
+    if (!m_storage->Save(multiConsole))
+        return false;
+    if (IEventLogSinkC* sink = ShowData::GetEventLogSink())
+        sink->LogEvent("Writing show to file...", 1);
+    ShowArchiveWriterC writer(m_localClock);
+    return writer.Write(&m_information, nullptr, path, timeStamp, multiConsole, rememberPath);
+}
+
+bool ShowDocumentC::AfterSave()
+{
+    m_storage->AfterSave();
+    if (m_keptCreated) {
+        m_information.SetFileCreated(m_keptCreated->c_str());
+        m_keptCreated.reset();
+    }
+    return true;
+}
+
+bool ShowDocumentC::SetContext(IContextAccessorC* context, bool load)
+{
+    m_storage->SetContext(this, context);
+    if (load) {
+        SuspendForLoad();
+        m_storage->Load();
+    }
+    return true;
+}
+
+void ShowDocumentC::SuspendStorage()
+{
+    m_storage->Suspend();
+}
+
+void ShowDocumentC::ClearStorage(bool flag)
+{
+    if (flag)
+        SuspendForLoad();
+    m_storage->Clear();
+}
+
+std::unique_ptr<UndoFilesBlockC> ShowDocumentC::Undo(std::int32_t step, bool makeFiles, std::int32_t force)
+{
+    return m_storage->Undo(step, makeFiles, force);
+}
+
+void ShowDocumentC::ApplyUndoFiles()
+{
+    m_storage->ApplyUndoFiles();
+}

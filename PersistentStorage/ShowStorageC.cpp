@@ -1,0 +1,672 @@
+// The show storage: change reports, the pending map, journalling, and the
+// subscriptions. Loading, compaction and saving are in ShowStorageFiles.cpp,
+// undo in ShowStorageUndo.cpp.
+
+#include "PersistentStorage/ShowStorageC.h"
+
+#include "Common/AssertHandler.h"
+#include "Common/ScopedTrackedLockC.h"
+#include "PersistentStorage/DataFileC.h"
+#include "PersistentStorage/IContextAccessorC.h"
+#include "PersistentStorage/IEventLogSinkC.h"
+#include "PersistentStorage/IShowStorageRootC.h"
+#include "PersistentStorage/RuntimeDataC.h"
+#include "PersistentStorage/ShowLogFileC.h"
+#include "PersistentStorage/UndoFilesBlockC.h"
+#include "Platform/Clock.h"
+#include "Platform/ThreadId.h"
+#include "ShowDataObjects/ChannelLevelListC.h"
+#include "ShowDataObjects/CommandHistory.h"
+#include "ShowDataObjects/CueListsC.h"
+#include "ShowDataObjects/CurveListC.h"
+#include "ShowDataObjects/EffectListC.h"
+#include "ShowDataObjects/FaderPagesC.h"
+#include "ShowDataObjects/FixtureDescListC.h"
+#include "ShowDataObjects/GroupListC.h"
+#include "ShowDataObjects/MacroListC.h"
+#include "ShowDataObjects/PackObjectKey.h"
+#include "ShowDataObjects/PaletteListC.h"
+#include "ShowDataObjects/PresetListC.h"
+#include "ShowDataObjects/ShowControlListC.h"
+#include "ShowDataObjects/SnapshotListC.h"
+#include "ShowDataObjects/SubMasterListC.h"
+#include "ShowDataObjects/SystemSettingsC.h"
+#include "ShowDataObjects/TObjectType.h"
+#include "Text/TextCatalogueC.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+constexpr int EVENT_LOG_TEXTS = 13;
+
+std::int32_t SystemTime()
+{
+    return static_cast<std::int32_t>(std::time(nullptr));
+}
+
+// The object type a reported change kind is journalled as; 0 for kinds the
+// storage does not keep.
+std::int32_t TypeForKind(int kind)
+{
+    switch (kind) {
+    case 1:
+        return OBJECT_TYPE_CUE;
+    case 2:
+        return OBJECT_TYPE_SUBMASTER;
+    case 3:
+        return OBJECT_TYPE_PALETTE;
+    case 4:
+        return OBJECT_TYPE_PRESET;
+    case 5:
+        return OBJECT_TYPE_GROUP;
+    case 6:
+        return OBJECT_TYPE_STAGE;
+    case 7:
+        return OBJECT_TYPE_PLAYBACK;
+    case 8:
+        return OBJECT_TYPE_SUBMASTER_FADER;
+    case 10:
+        return OBJECT_TYPE_EFFECT;
+    case 13:
+        return OBJECT_TYPE_MACRO;
+    case 14:
+        return OBJECT_TYPE_PARK;
+    case 15:
+        return OBJECT_TYPE_CUE_LIST;
+    case 16:
+        return OBJECT_TYPE_PALETTE_LIST;
+    case 17:
+        return OBJECT_TYPE_SLIDER;
+    case 20:
+        return OBJECT_TYPE_SYSTEM_SETTING;
+    case 22:
+        return OBJECT_TYPE_SCALED_PARK;
+    case 23:
+        return OBJECT_TYPE_MANUAL;
+    case 25:
+        return OBJECT_TYPE_USER;
+    case 26:
+        return OBJECT_TYPE_PLAYBACK_LEVEL;
+    case 28:
+        return OBJECT_TYPE_SHOW_CONTROL;
+    case 29:
+        return OBJECT_TYPE_FIXTURE;
+    case 30:
+        return OBJECT_TYPE_GRANDMASTER_FADER;
+    case 34:
+        return OBJECT_TYPE_SNAPSHOT;
+    case 35:
+        return OBJECT_TYPE_PARK_ADDRESS;
+    case 36:
+        return OBJECT_TYPE_CURVE;
+    default:
+        return 0;
+    }
+}
+
+// A list number as the second key of a change (16 bits are kept).
+std::int32_t SecondKeyOf(double listNumber)
+{
+    if (!std::isfinite(listNumber) || listNumber < INT16_MIN || listNumber > INT16_MAX)
+        return -1;
+    return static_cast<std::int32_t>(listNumber);
+}
+
+// Queues every element of a numbered list with the list's change kind.
+template <class ListT, class QueueT>
+void QueueList(const ListT* list, int kind, QueueT&& queue)
+{
+    if (list == nullptr)
+        return;
+    for (const auto& element : list->Objects())
+        queue(element.first, list->GetListNumber(), kind);
+}
+
+} // namespace
+
+ShowStorageC::ShowStorageC()
+    : m_lock("ShowStorage")
+    , m_journal(std::make_unique<ShowLogFileC>(false))
+    , m_dataFile(std::make_unique<DataFileC>(false))
+    , m_pendingLock("ShowStorage Pending")
+{
+}
+
+ShowStorageC::~ShowStorageC()
+{
+    Unsubscribe();
+    ScopedTrackedLockC lock(&m_lock, "dtor");
+    CloseWorkingPair();
+}
+
+void ShowStorageC::SetClock(Platform::IClockC* clock)
+{
+    m_clock = clock;
+}
+
+void ShowStorageC::SetTimeSource(TimeSource source)
+{
+    m_timeSource = source;
+}
+
+Platform::IClockC& ShowStorageC::Clock() const
+{
+    return m_clock != nullptr ? *m_clock : Platform::SystemClockC::Instance();
+}
+
+std::int32_t ShowStorageC::Now() const
+{
+    return m_timeSource != nullptr ? m_timeSource() : SystemTime();
+}
+
+CommandHistory* ShowStorageC::History() const
+{
+    return m_history != nullptr ? m_history : CommandHistory::InstanceIfAny();
+}
+
+void ShowStorageC::SetContext(IShowStorageRootC* root, IContextAccessorC* context)
+{
+    m_root = root;
+    m_ctxa = context;
+    m_guiThread = Platform::GetCurrentThreadIdentifier();
+    m_dataFile->SetContext(root, context);
+}
+
+// ---- pending map --------------------------------------------------------------
+
+std::uint64_t ShowStorageC::ChangeKey(double number, std::int32_t secondKey, std::int32_t type)
+{
+    ObjectChangeEntry entry;
+    entry.objectId = number;
+    entry.listId = secondKey;
+    entry.type = static_cast<TObjectType>(type);
+    std::uint64_t key = 0;
+    std::uint64_t value = 0;
+    PackObjectKey(entry, key, value);
+    return key;
+}
+
+ShowLogEntry ShowStorageC::RecordFromKey(std::uint64_t key, const PendingValue& value)
+{
+    ShowLogEntry record;
+    record.number = static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(key)));
+    record.secondKey = static_cast<std::int16_t>(static_cast<std::uint16_t>(key >> 32));
+    record.type = static_cast<std::int32_t>(key >> 48);
+    record.origin = value.origin;
+    record.offset = value.offset;
+    record.size = 0;
+    return record;
+}
+
+void ShowStorageC::Queue(double number, std::int32_t secondKey, std::int32_t type, std::int32_t origin,
+                         std::int32_t offset)
+{
+    const std::uint64_t key = ChangeKey(number, secondKey, type);
+    ScopedTrackedLockC lock(&m_pendingLock, "Queue");
+    m_pending[key] = PendingValue {origin, offset};
+    m_lastChange = Clock().Milliseconds();
+}
+
+bool ShowStorageC::PopFirstPending(std::uint64_t& key, PendingValue& value)
+{
+    ScopedTrackedLockC lock(&m_pendingLock, "PopFirstPending");
+    if (m_pending.empty())
+        return false;
+    const auto first = m_pending.begin();
+    key = first->first;
+    value = first->second;
+    m_pending.erase(first);
+    return true;
+}
+
+void ShowStorageC::ClearPending()
+{
+    ScopedTrackedLockC lock(&m_pendingLock, "ClearPending");
+    m_pending.clear();
+}
+
+std::size_t ShowStorageC::PendingCount()
+{
+    ScopedTrackedLockC lock(&m_pendingLock, "PendingCount");
+    return m_pending.size();
+}
+
+void ShowStorageC::QueueChange(double number, double listNumber, int changeKind)
+{
+    const std::int32_t type = TypeForKind(changeKind);
+    if (type == 0 || !std::isfinite(number))
+        return;
+    std::int32_t secondKey = SecondKeyOf(listNumber);
+    switch (changeKind) {
+    case 14:
+    case 22:
+    case 23:
+    case 35:
+        number = -1.0;
+        break;
+    case 15:
+        SubscribeCueList(number);
+        break;
+    case 16:
+        SubscribePaletteKind(number);
+        break;
+    default:
+        break;
+    }
+    if (IsSingleObjectType(type)) {
+        // One object: every report of it is one pending change.
+        number = -1.0;
+        secondKey = -1;
+    }
+    Queue(number, secondKey, type, ShowLogEntry::ORIGIN_OBJECT, 0);
+}
+
+void ShowStorageC::OnDataChanged(double number, double listNumber, int changeKind)
+{
+    if (m_suspended)
+        return;
+    QueueChange(number, listNumber, changeKind);
+}
+
+void ShowStorageC::OnPatchChanged()
+{
+    if (!m_suspended)
+        Queue(-1.0, -1, OBJECT_TYPE_PATCH, ShowLogEntry::ORIGIN_PROPERTY, 0);
+}
+
+void ShowStorageC::OnShowPropertyChanged()
+{
+    if (!m_suspended)
+        Queue(-1.0, -1, OBJECT_TYPE_SHOW_PROPERTY, ShowLogEntry::ORIGIN_PROPERTY, 0);
+}
+
+// ---- journalling ------------------------------------------------------------------
+
+std::string ShowStorageC::UndoDescription(std::int32_t type) const
+{
+    std::string text = "[" + ObjectTypeDisplayName(type);
+    CommandHistory* history = History();
+    const CommandRecordC* newest = history != nullptr ? history->Newest() : nullptr;
+    if (newest != nullptr && newest->GetCommandText() != nullptr) {
+        text += " : ";
+        text += newest->GetCommandText();
+    }
+    return text + "]";
+}
+
+bool ShowStorageC::StoreInto(ShowLogFileC& journal, DataFileC& data, ShowLogEntry& record)
+{
+    data.ClearError();
+    if (!data.SeekToEnd())
+        return false;
+    const std::uint32_t before = data.GetPosition();
+    if (before > static_cast<std::uint32_t>(INT32_MAX))
+        return false;
+    const bool stored = data.ProcessEntry(record);
+    if (data.HasError())
+        return false; // not all of the state reached the file: journal nothing
+    const std::uint32_t after = data.GetPosition();
+    if (stored && after >= before && after <= static_cast<std::uint32_t>(INT32_MAX)) {
+        record.offset = static_cast<std::int32_t>(before);
+        record.size = static_cast<std::int32_t>(after - before);
+    } else {
+        record.offset = -1;
+        record.size = 0;
+    }
+    return journal.WriteEntry(record);
+}
+
+bool ShowStorageC::JournalRecord(ShowLogEntry& record, std::uint64_t key, const PendingValue& value)
+{
+    if (!m_journal->IsOpen() || !m_dataFile->IsOpen())
+        return false;
+    m_dataFile->ClearError();
+    if (!m_dataFile->SeekToEnd())
+        return false;
+    const std::uint32_t before = m_dataFile->GetPosition();
+    if (before > static_cast<std::uint32_t>(INT32_MAX))
+        return false;
+    const bool stored = m_dataFile->ProcessEntry(record);
+    if (m_dataFile->HasError())
+        return false; // not all of the state reached the file: journal nothing
+    const std::uint32_t after = m_dataFile->GetPosition();
+    if (stored && after >= before && after <= static_cast<std::uint32_t>(INT32_MAX)) {
+        record.offset = static_cast<std::int32_t>(before);
+        record.size = static_cast<std::int32_t>(after - before);
+    } else {
+        record.offset = -1;
+        record.size = 0;
+    }
+    m_batch.push_back(record);
+    m_batchKeys.emplace_back(key, value);
+    return true;
+}
+
+bool ShowStorageC::FlushBatch()
+{
+    if (m_batch.empty())
+        return true;
+    const bool written = m_journal->IsOpen() && m_journal->WriteEntries(m_batch.data(), m_batch.size());
+    if (!written) {
+        ScopedTrackedLockC lock(&m_pendingLock, "FlushBatch");
+        for (const auto& [key, value] : m_batchKeys)
+            m_pending.emplace(key, value);
+    }
+    m_batch.clear();
+    m_batchKeys.clear();
+    return written;
+}
+
+void ShowStorageC::SyncWorkingPair()
+{
+    // The data first: a journal record on the disk must find its object.
+    if (m_dataFile->IsOpen())
+        m_dataFile->Sync();
+    if (m_journal->IsOpen())
+        m_journal->Sync();
+}
+
+bool ShowStorageC::ProcessNotifications(bool force, bool noUndo, bool closeStep)
+{
+    CommandHistory* history = History();
+    const bool stepOpenAtStart = history != nullptr && history->IsStepOpen();
+    bool stepOpen = stepOpenAtStart;
+    const bool forced = force || m_force;
+    const std::uint32_t start = Clock().Milliseconds();
+
+    std::uint32_t lastChange = 0;
+    {
+        ScopedTrackedLockC lock(&m_pendingLock, "ProcessNotifications");
+        lastChange = m_lastChange;
+    }
+    if (!forced && !stepOpenAtStart && Platform::ElapsedMs(lastChange, start) < QUIET_TIME_MS) {
+        if (m_sizeCheckDue)
+            CheckFileSize();
+    } else {
+        // The storage lock is held for the whole slice: the save thread must
+        // not copy or replace the files while states of this pass are in the
+        // data file and their records not yet in the journal.
+        ScopedTrackedLockC lock(&m_lock, "ProcessNotifications");
+        bool failed = false;
+        std::uint64_t key = 0;
+        PendingValue value;
+        while (PopFirstPending(key, value)) {
+            ShowLogEntry record = RecordFromKey(key, value);
+            if (record.origin == ShowLogEntry::ORIGIN_SIZE_ALERT && !forced) {
+                FlushBatch();
+                Save(false);
+                break;
+            }
+            record.timeStamp = noUndo ? 0 : Now();
+            record.undoStep = 0;
+            if (!noUndo && history != nullptr) {
+                if (!history->IsStepOpen() && !m_force)
+                    history->AddRecord(new CommandRecordC("Vek", UndoDescription(record.type).c_str(),
+                                                          CommandRecordC::STORAGE_VALUE,
+                                                          CommandRecordC::KIND_AUTOMATIC),
+                                       false);
+                stepOpen = stepOpen || history->IsStepOpen();
+                record.undoStep = history->NextUndoStep(false);
+            }
+            bool journalled = JournalRecord(record, key, value);
+            if (journalled && record.origin == ShowLogEntry::ORIGIN_SIZE_ALERT)
+                journalled = FlushBatch(); // a forced size alert is journalled at once
+            if (!journalled) {
+                // The change stays pending; the files are tried again on the
+                // next pass.
+                ScopedTrackedLockC pendingGuard(&m_pendingLock, "ProcessNotifications");
+                m_pending.emplace(key, value);
+                failed = true;
+                break;
+            }
+            if (!forced && Platform::ElapsedMs(start, Clock().Milliseconds()) >= TIME_SLICE_MS)
+                break;
+        }
+        const bool wrote = !m_batch.empty();
+        if (!FlushBatch())
+            failed = true;
+        if (failed && !m_writeFailed)
+            AssertLog("ShowStorageC: changes could not be journalled; they stay pending", __FILE__, __LINE__);
+        m_writeFailed = failed;
+        if (wrote && !failed) {
+            m_sizeCheckDue = true;
+            if (m_durable)
+                SyncWorkingPair();
+        }
+    }
+
+    const bool remain = PendingCount() > 0;
+    if (!remain && stepOpen && closeStep && history != nullptr)
+        history->SetStepOpen(false);
+    m_force = false;
+    return remain;
+}
+
+void ShowStorageC::CheckFileSize()
+{
+    std::uint64_t size = 0;
+    {
+        ScopedTrackedLockC lock(&m_lock, "CheckFileSize");
+        size = m_dataFile->GetFileSize();
+        m_sizeCheckDue = false;
+    }
+    if (size > m_sizeLimit)
+        Queue(-1.0, -1, OBJECT_TYPE_UNKNOWN, ShowLogEntry::ORIGIN_SIZE_ALERT, -1);
+}
+
+// ---- subscriptions and the whole show --------------------------------------------------
+
+void ShowStorageC::SubscribeCueList(double number)
+{
+    CueListsC* lists = m_root != nullptr ? m_root->GetCueLists() : nullptr;
+    if (CueListC* list = lists != nullptr ? lists->FindOrCreate(number, false) : nullptr)
+        list->AddObserver(this);
+}
+
+void ShowStorageC::SubscribePaletteKind(double kind)
+{
+    PaletteListC* palettes = m_root != nullptr ? m_root->GetPaletteList() : nullptr;
+    if (PaletteKindListC* list = palettes != nullptr ? palettes->FindOrCreate(kind, false) : nullptr)
+        list->AddObserver(this);
+}
+
+void ShowStorageC::Subscribe()
+{
+    if (m_root == nullptr)
+        return;
+    TrackedMutexC* contextLock = m_ctxa != nullptr ? m_ctxa->GetLock() : nullptr;
+    if (!VEK_ASSERT_TEXT(contextLock != nullptr, "ctxLock"))
+        return;
+    ScopedTrackedLockC guard(contextLock, "ShowStorageC Subscribe");
+
+    if (CueListsC* lists = m_root->GetCueLists()) {
+        lists->AddObserver(this);
+        for (const auto& list : lists->Lists())
+            list.second->AddObserver(this);
+    }
+    if (PaletteListC* palettes = m_root->GetPaletteList()) {
+        palettes->AddObserver(this);
+        for (PaletteKindListC* list = palettes->First(); list != nullptr; list = palettes->Next(list->GetListNumber()))
+            list->AddObserver(this);
+    }
+    ChangeSetC* sets[] = {m_root->GetGroupList(),    m_root->GetMacroList(),       m_root->GetPresetList(),
+                          m_root->GetEffectList(),   m_root->GetSubMasterList(),   m_root->GetCurveList(),
+                          m_root->GetFaderPages(),   m_root->GetSystemSettings(),  m_root->GetShowControlList(),
+                          m_root->GetFixtureLibrary(), m_root->GetSnapshotList()};
+    for (ChangeSetC* set : sets) {
+        if (set != nullptr)
+            set->AddObserver(this);
+    }
+    if (RuntimeDataC* runtime = m_ctxa->GetRuntimeData(&guard)) {
+        ChangeSetC* runTimeSets[] = {runtime->GetParkedLevels(),     runtime->GetScaledParkedLevels(),
+                                     runtime->GetParkedAddresses(),  runtime->GetManualLevels(),
+                                     runtime->GetPlaybacks(),        runtime->GetSubmasterFaders(),
+                                     runtime->GetGrandmasterFaders()};
+        for (ChangeSetC* set : runTimeSets) {
+            if (set != nullptr)
+                set->AddObserver(this);
+        }
+    } else {
+        AssertLog("mycontext", __FILE__, __LINE__);
+    }
+    if (IShowInformationC* information = m_root->GetShowInformation())
+        information->AddListener(this);
+    if (IPatchStorageC* patch = m_root->GetPatchStorage())
+        patch->AddObserver(this);
+    m_subscribed = true;
+}
+
+void ShowStorageC::Unsubscribe()
+{
+    if (!m_subscribed || m_root == nullptr)
+        return;
+    m_subscribed = false;
+    TrackedMutexC* contextLock = m_ctxa != nullptr ? m_ctxa->GetLock() : nullptr;
+    ScopedTrackedLockC guard(contextLock, "ShowStorageC Unsubscribe");
+    if (CueListsC* lists = m_root->GetCueLists()) {
+        lists->RemoveObserver(this);
+        for (const auto& list : lists->Lists())
+            list.second->RemoveObserver(this);
+    }
+    if (PaletteListC* palettes = m_root->GetPaletteList()) {
+        palettes->RemoveObserver(this);
+        for (PaletteKindListC* list = palettes->First(); list != nullptr; list = palettes->Next(list->GetListNumber()))
+            list->RemoveObserver(this);
+    }
+    ChangeSetC* sets[] = {m_root->GetGroupList(),    m_root->GetMacroList(),       m_root->GetPresetList(),
+                          m_root->GetEffectList(),   m_root->GetSubMasterList(),   m_root->GetCurveList(),
+                          m_root->GetFaderPages(),   m_root->GetSystemSettings(),  m_root->GetShowControlList(),
+                          m_root->GetFixtureLibrary(), m_root->GetSnapshotList()};
+    for (ChangeSetC* set : sets) {
+        if (set != nullptr)
+            set->RemoveObserver(this);
+    }
+    if (RuntimeDataC* runtime = m_ctxa != nullptr && guard.IsLocked() ? m_ctxa->GetRuntimeData(&guard) : nullptr) {
+        ChangeSetC* runTimeSets[] = {runtime->GetParkedLevels(),     runtime->GetScaledParkedLevels(),
+                                     runtime->GetParkedAddresses(),  runtime->GetManualLevels(),
+                                     runtime->GetPlaybacks(),        runtime->GetSubmasterFaders(),
+                                     runtime->GetGrandmasterFaders()};
+        for (ChangeSetC* set : runTimeSets) {
+            if (set != nullptr)
+                set->RemoveObserver(this);
+        }
+    }
+    if (IShowInformationC* information = m_root->GetShowInformation())
+        information->RemoveListener(this);
+    if (IPatchStorageC* patch = m_root->GetPatchStorage())
+        patch->RemoveObserver(this);
+}
+
+void ShowStorageC::CreateFromShowData(bool progress)
+{
+    if (m_root == nullptr)
+        return;
+    TrackedMutexC* contextLock = m_ctxa != nullptr ? m_ctxa->GetLock() : nullptr;
+    ScopedTrackedLockC guard(contextLock, "ShowStorageC CreateFromShowData");
+    ClearPending();
+    auto queue = [this](double number, double listNumber, int kind) { QueueChange(number, listNumber, kind); };
+
+    if (progress)
+        Progress(2);
+    if (CueListsC* lists = m_root->GetCueLists()) {
+        for (const auto& [number, list] : lists->Lists()) {
+            queue(number, -1.0, CueListsC::CHANGE_CODE);
+            QueueList(list.get(), CueListC::CHANGE_CODE, queue);
+        }
+    }
+    if (progress)
+        Progress(3);
+    QueueList(m_root->GetGroupList(), GroupListC::CHANGE_CODE, queue);
+    if (progress)
+        Progress(4);
+    QueueList(m_root->GetPresetList(), PresetListC::CHANGE_CODE, queue);
+    if (progress)
+        Progress(5);
+    QueueList(m_root->GetSubMasterList(), SubMasterListC::CHANGE_CODE, queue);
+    if (progress)
+        Progress(6);
+    if (PaletteListC* palettes = m_root->GetPaletteList()) {
+        for (PaletteKindListC* list = palettes->First(); list != nullptr; list = palettes->Next(list->GetListNumber()))
+            QueueList(list, PaletteKindListC::CHANGE_CODE, queue);
+    }
+    if (progress)
+        Progress(7);
+    QueueList(m_root->GetEffectList(), EffectListC::CHANGE_CODE, queue);
+    if (progress)
+        Progress(8);
+    QueueList(m_root->GetMacroList(), MacroListC::CHANGE_CODE, queue);
+    if (progress)
+        Progress(9);
+    QueueList(m_root->GetCurveList(), CurveListC::CHANGE_CODE, queue);
+    if (progress)
+        Progress(10);
+    QueueList(m_root->GetSnapshotList(), SnapshotListC::CHANGE_CODE, queue);
+    if (progress)
+        Progress(11);
+    if (IPatchStorageC* patch = m_root->GetPatchStorage(); patch != nullptr && patch->GetEntryCount() > 0)
+        Queue(-1.0, -1, OBJECT_TYPE_PATCH, ShowLogEntry::ORIGIN_PROPERTY, 0);
+    if (progress)
+        Progress(12);
+    Queue(-1.0, -1, OBJECT_TYPE_SHOW_PROPERTY, ShowLogEntry::ORIGIN_PROPERTY, 0);
+    if (progress)
+        Progress(13);
+    queue(-1.0, -1.0, FaderPagesC::CHANGE_CODE);
+    if (progress)
+        Progress(14);
+    queue(-1.0, -1.0, SystemSettingsC::CHANGE_CODE);
+
+    RuntimeDataC* runtime = m_ctxa != nullptr && guard.IsLocked() ? m_ctxa->GetRuntimeData(&guard) : nullptr;
+    if (progress)
+        Progress(15);
+    if (runtime != nullptr && runtime->GetParkedLevels() != nullptr)
+        queue(-1.0, -1.0, 14);
+    if (progress)
+        Progress(16);
+    if (runtime != nullptr)
+        queue(-1.0, -1.0, 35);
+    if (progress)
+        Progress(17);
+    if (runtime != nullptr && runtime->GetScaledParkedLevels() != nullptr)
+        queue(-1.0, -1.0, 22);
+    if (progress)
+        Progress(18);
+    ShowObjectListC* playbacks = runtime != nullptr ? runtime->GetPlaybacks() : nullptr;
+    QueueList(playbacks, 7, queue);
+    if (progress)
+        Progress(19);
+    QueueList(m_root->GetShowControlList(), ShowControlListC::CHANGE_CODE, queue);
+    if (progress)
+        Progress(20);
+    if (m_root->GetFixtureLibrary() != nullptr)
+        queue(-1.0, -1.0, FixtureDescListC::CHANGE_CODE);
+    if (runtime != nullptr) {
+        if (runtime->GetManualLevels() != nullptr)
+            queue(-1.0, -1.0, 23);
+        if (playbacks != nullptr) {
+            for (const auto& element : playbacks->Objects()) {
+                if (runtime->GetPlaybackLevels(element.first) != nullptr)
+                    queue(element.first, -1.0, 26);
+            }
+        }
+        QueueList(runtime->GetSubmasterFaders(), 8, queue);
+        QueueList(runtime->GetGrandmasterFaders(), 30, queue);
+    }
+}
+
+// ---- progress ----------------------------------------------------------------------------
+
+void ShowStorageC::ProgressText(const char* text)
+{
+    IEventLogSinkC* sink = m_root != nullptr ? m_root->GetEventLogSink() : nullptr;
+    if (sink != nullptr)
+        sink->LogEvent(text, 1);
+}
+
+void ShowStorageC::Progress(int textIndex)
+{
+    GetText8(EVENT_LOG_TEXTS, textIndex, m_progressText, static_cast<int>(sizeof m_progressText));
+    ProgressText(m_progressText);
+}

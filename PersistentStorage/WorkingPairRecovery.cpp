@@ -1,0 +1,106 @@
+#include "PersistentStorage/WorkingPairRecovery.h"
+
+#include "Common/AssertHandler.h"
+#include "PersistentStorage/ShowLogFileC.h"
+#include "PersistentStorage/StorageGeneration.h"
+#include "PersistentStorage/TambFile.h"
+#include "PersistentStorage/WorkingFileNames.h"
+#include "Platform/DurableFile.h"
+
+#include <ctime>
+
+namespace WorkingPairRecovery {
+
+namespace {
+
+using StorageGeneration::Mark;
+using StorageGeneration::State;
+
+void Log(const std::string& text)
+{
+    AssertLog(text.c_str(), __FILE__, __LINE__);
+}
+
+// True when the journal holds no record after its generation marker, so
+// that it names nothing in any data file.
+bool HoldsNoRecords(const std::string& journalName)
+{
+    ShowLogFileC journal(journalName);
+    if (!journal.Open(TambFile::OPEN_READ))
+        return true;
+    journal.SeekToFirstEntry();
+    ShowLogEntry record;
+    while (journal.ReadEntry(record)) {
+        if (record.origin != ShowLogEntry::ORIGIN_GENERATION)
+            return false;
+    }
+    return true;
+}
+
+void MoveAside(const std::string& name, std::time_t now)
+{
+    if (Platform::FileExists(name) && !TambFile::MoveFile(name.c_str(), WorkingFileNames::AsideName(name, now).c_str()))
+        Platform::RemoveFile(name);
+}
+
+std::uint32_t GenerationOf(const Mark& mark)
+{
+    return mark.state == State::MARKED ? mark.generation : 0;
+}
+
+} // namespace
+
+std::uint32_t Recover(const std::string& journal, const std::string& data, const std::string& saveJournal,
+                      const std::string& saveData)
+{
+    const Mark journalMark = StorageGeneration::ReadJournalMark(journal);
+    const Mark dataMark = StorageGeneration::ReadDataMark(data);
+
+    if (journalMark == dataMark) {
+        Platform::RemoveFile(saveJournal);
+        Platform::RemoveFile(saveData);
+        return GenerationOf(journalMark);
+    }
+
+    if (dataMark.state == State::MARKED && StorageGeneration::ReadJournalMark(saveJournal) == dataMark) {
+        // The new data file is in place, its journal not yet: finish.
+        if (Platform::ReplaceFile(saveJournal, journal)) {
+            Platform::SyncParentFolder(journal);
+            Platform::RemoveFile(saveData);
+            Log("Working files: an interrupted replacement of " + journal + " was finished");
+            return dataMark.generation;
+        }
+    }
+
+    if (HoldsNoRecords(journal)) {
+        // Nothing to replay, whatever the data file holds.
+        Platform::RemoveFile(saveJournal);
+        Platform::RemoveFile(saveData);
+        return GenerationOf(journalMark);
+    }
+
+    const std::time_t now = std::time(nullptr);
+    MoveAside(journal, now);
+    MoveAside(data, now);
+    Platform::RemoveFile(saveJournal);
+    Platform::RemoveFile(saveData);
+
+    const std::string backupJournal = WorkingFileNames::BackupName(journal);
+    const std::string backupData = WorkingFileNames::BackupName(data);
+    const Mark backupJournalMark = StorageGeneration::ReadJournalMark(backupJournal);
+    if (backupJournalMark.state != State::MISSING && backupJournalMark == StorageGeneration::ReadDataMark(backupData)
+        && Platform::LinkFile(backupJournal, journal)) {
+        if (Platform::LinkFile(backupData, data)) {
+            Platform::SyncParentFolder(journal);
+            Log("Working files: " + journal + " and its data file did not match; moved aside, the backup pair is used");
+            return GenerationOf(backupJournalMark);
+        }
+        Platform::RemoveFile(journal);
+    }
+    Platform::SyncParentFolder(journal);
+    Log("Working files: " + journal + " and its data file did not match and no backup matched; moved aside, "
+        "the show starts empty");
+    return 0;
+}
+
+} // namespace WorkingPairRecovery

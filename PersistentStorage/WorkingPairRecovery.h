@@ -1,0 +1,31 @@
+#pragma once
+// Start-up repair of the working pair after a crash in the middle of its
+// replacement (compaction or clear). The show storage replaces the pair in
+// this order: the new pair is written under the save names and synced; the
+// old ".bak" pair is removed and the working pair linked to the ".bak" names;
+// the new data file is renamed over the working data file, then the new
+// journal over the working journal. A crash at any point leaves one of:
+//
+// - a working pair whose generation markers match (or that has none, from
+//   before markers existed, or whose journal holds no records): it is used;
+//   a left-over save pair was never committed and is removed;
+// - a new data file beside the old journal, with the new journal still
+//   under its save name: the replacement is finished by renaming it;
+// - anything else (a pair torn some other way): the torn files are moved
+//   aside with a time stamp and the ".bak" pair is put back when it matches;
+//   otherwise the storage starts empty (and says so in the log).
+//
+// A free function over file names; called under the storage lock at
+// start-up, before the pair is opened.
+
+#include <cstdint>
+#include <string>
+
+namespace WorkingPairRecovery {
+
+// Returns the generation of the pair in place afterwards (0 when it has no
+// marker or none is left).
+std::uint32_t Recover(const std::string& journal, const std::string& data, const std::string& saveJournal,
+                      const std::string& saveData);
+
+} // namespace WorkingPairRecovery

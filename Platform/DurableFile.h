@@ -1,0 +1,36 @@
+#pragma once
+// What the console's working files need of the file system to survive a
+// crash or a power cut: flushing a file and its folder entry to the disk
+// (FlushFileBuffers and a write-through move on the original platform), an
+// atomic replace of one file by another, a second name for a file, and
+// removal. Every path is a Windows path or a relative one, mapped through
+// MapDrivePath. No state; any thread.
+
+#include <string>
+
+namespace Platform {
+
+// Writes the file's data and size to the disk. False when it cannot be
+// opened or synced.
+bool SyncFile(const std::string& windowsPath);
+
+// Writes the folder that holds the file (its entries: renames, new and
+// removed names) to the disk.
+bool SyncParentFolder(const std::string& windowsPath);
+
+// Renames from to to in one step, replacing an existing to: a reader sees
+// either the old or the new file under to, never none.
+bool ReplaceFile(const std::string& from, const std::string& to);
+
+// Gives the file from the second name to (which must not exist); both names
+// then name the same data.
+bool LinkFile(const std::string& from, const std::string& to);
+
+// True when the name exists (as a regular file).
+bool FileExists(const std::string& windowsPath);
+
+// Removes the name; true when it is gone afterwards (also when it never
+// existed).
+bool RemoveFile(const std::string& windowsPath);
+
+} // namespace Platform

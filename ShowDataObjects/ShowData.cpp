@@ -1,0 +1,443 @@
+#include "ShowDataObjects/ShowData.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/Clock.h"
+#include "ShowDataObjects/ChannelLevelRefreshC.h"
+#include "ShowDataObjects/CueListsC.h"
+#include "ShowDataObjects/CurveListC.h"
+#include "ShowDataObjects/EffectListC.h"
+#include "ShowDataObjects/FaderPagesC.h"
+#include "ShowDataObjects/FixtureDescListC.h"
+#include "ShowDataObjects/GroupListC.h"
+#include "ShowDataObjects/IShowChangeListenerC.h"
+#include "ShowDataObjects/IShowFileC.h"
+#include "ShowDataObjects/IShowInformationC.h"
+#include "ShowDataObjects/MacroListC.h"
+#include "ShowDataObjects/PaletteListC.h"
+#include "ShowDataObjects/PartListC.h"
+#include "ShowDataObjects/ParameterDataFunctions.h"
+#include "ShowDataObjects/PatchCollectionC.h"
+#include "ShowDataObjects/PresetListC.h"
+#include "ShowDataObjects/ShowControlListC.h"
+#include "ShowDataObjects/SnapshotListC.h"
+#include "ShowDataObjects/SubMasterListC.h"
+#include "ShowDataObjects/SystemSettingsC.h"
+#include "ShowDataObjects/TargetPartC.h"
+
+ShowData::ShowData(IShowFileC* showFile, IShowInformationC* showInformation, Platform::IClockC* clock)
+    : m_macroList(nullptr)
+    , m_parameterTypes(nullptr)
+    , m_showFile(showFile)
+    , m_showInformation(showInformation)
+    , m_changed(false)
+    , m_lastDispatchTime(0)
+    , m_eventLogSink(nullptr)
+    , m_clock(clock != nullptr ? clock : &Platform::SystemClockC::Instance())
+    , m_refresher(this)
+    , m_levelRefresh(&m_refresher)
+{
+    m_groups = std::make_unique<GroupListC>();
+    m_snapshots = std::make_unique<SnapshotListC>();
+    m_curves = std::make_unique<CurveListC>();
+    m_subMasters = std::make_unique<SubMasterListC>();
+    m_presets = std::make_unique<PresetListC>();
+    m_palettes = std::make_unique<PaletteListC>();
+    m_patch = std::make_unique<PatchCollectionC>();
+    m_patch->SetShowData(this);
+    m_ownParameterTypes = std::make_unique<ParameterTypeTableC>();
+    m_parameterTypes = m_ownParameterTypes.get();
+    m_fixtureLibrary = std::make_unique<FixtureDescListC>(m_parameterTypes, nullptr);
+    m_libraryPatchListener = std::make_unique<FixtureLibraryPatchListenerC>(*m_fixtureLibrary);
+    m_patch->AddObserver(m_libraryPatchListener.get());
+    m_systemSettings = std::make_unique<SystemSettingsC>();
+    m_cueLists = std::make_unique<CueListsC>();
+    m_effects = std::make_unique<EffectListC>();
+    m_showControl = std::make_unique<ShowControlListC>();
+    m_cueLists->SetShowRoot(this);
+
+    ChangeNotifierC* owner = this;
+    m_cueLists->SetOwner(owner, false);
+    m_groups->SetOwner(owner, false);
+    m_snapshots->SetOwner(owner, false);
+    m_curves->SetOwner(owner, false);
+    m_palettes->SetOwner(owner, false);
+    m_presets->SetOwner(owner, false);
+    m_subMasters->SetOwner(owner, false);
+    m_effects->SetOwner(owner, false);
+    m_systemSettings->SetOwner(owner, false);
+
+    m_faderPages = std::make_unique<FaderPagesC>();
+    m_faderPages->SetOwner(owner, false);
+    m_faderPages->LoadDefaults(0);
+}
+
+ShowData::~ShowData()
+{
+    TrackedMutexC& lock = m_universes.Lock();
+    const bool locked = lock.Lock("dtor");
+    m_groups.reset();
+    m_snapshots.reset();
+    m_curves.reset();
+    m_subMasters.reset();
+    m_cueLists.reset();
+    m_presets.reset();
+    m_palettes.reset();
+    m_effects.reset();
+    m_patch->SetShowData(nullptr);
+    m_patch.reset();
+    m_libraryPatchListener.reset();
+    m_showControl.reset();
+    m_fixtureLibrary.reset();
+    m_systemSettings.reset();
+    m_faderPages.reset();
+    m_parameterTypes = nullptr;
+    m_ownParameterTypes.reset();
+    if (locked)
+        lock.Unlock();
+    m_listeners.clear();
+    // The macro list lives on with its owner; it must not report here.
+    if (m_macroList != nullptr && m_macroList->GetOwner() == static_cast<ChangeNotifierC*>(this))
+        m_macroList->SetOwner(nullptr, false);
+}
+
+// ---- clearing ----------------------------------------------------------------------
+
+void ShowData::ClearShow(bool flag)
+{
+    m_groups->Clear();
+    m_snapshots->Clear();
+    m_curves->ResetBuiltIns();
+    m_subMasters->Clear();
+    m_cueLists->DeleteAll();
+    m_presets->Clear();
+    for (PaletteKindListC* kind = m_palettes->First(); kind != nullptr;
+         kind = m_palettes->Next(std::trunc(kind->GetListNumber())))
+        kind->Clear();
+    m_effects->CreateTemplates();
+    m_showControl->Clear();
+    if (m_macroList != nullptr)
+        m_macroList->Clear();
+    m_patch->Clear();
+    m_systemSettings->Reset();
+    m_faderPages->LoadDefaults(0);
+    m_fixtureLibrary->RemoveAllUserDescs();
+    if (m_showInformation != nullptr)
+        m_showInformation->Clear();
+    if (m_showFile != nullptr)
+        m_showFile->ClearStorage(flag);
+}
+
+void ShowData::ClearPatch()
+{
+    m_patch->Clear();
+    MarkChanged();
+}
+
+// ---- finders -------------------------------------------------------------------------
+
+SubMasterC* ShowData::FindSubMaster(double number, bool create)
+{
+    return m_subMasters->FindOrCreate(number, create);
+}
+
+GroupC* ShowData::FindGroup(double number, bool create)
+{
+    return m_groups->FindOrCreate(number, create);
+}
+
+PresetC* ShowData::FindPreset(double number, bool create)
+{
+    return m_presets->FindOrCreate(number, create);
+}
+
+PaletteC* ShowData::FindPalette(const TObjectId& id, bool create)
+{
+    return m_palettes->FindPalette(id.list, id.number, create);
+}
+
+PaletteKindListC* ShowData::FindPaletteKindList(double kind, bool create)
+{
+    return m_palettes->FindOrCreate(kind, create);
+}
+
+TargetC* ShowData::FindCue(const TObjectId& id, bool create)
+{
+    CueListC* list = m_cueLists->FindOrCreate(id.list, create);
+    if (list == nullptr)
+        return nullptr;
+    return list->FindTarget(id.number, create, id.part);
+}
+
+CueListC* ShowData::FindCueList(double number, bool create)
+{
+    return m_cueLists->FindOrCreate(number, create);
+}
+
+bool ShowData::ComputeCueLevels(const TObjectId& id, ChannelLevelListC& out)
+{
+    CueListC* list = m_cueLists->FindOrCreate(id.list, false);
+    if (list == nullptr)
+        return false;
+    return list->ComputeLevelsAt(id.number, out, true, false, false, CueListC::NONE) == 0;
+}
+
+void ShowData::SetMacroList(MacroListC* list)
+{
+    if (m_macroList != nullptr && m_macroList != list &&
+        m_macroList->GetOwner() == static_cast<ChangeNotifierC*>(this))
+        m_macroList->SetOwner(nullptr, false);
+    m_macroList = list;
+    if (list != nullptr)
+        list->SetOwner(this, false);
+}
+
+EffectC* ShowData::FindEffect(double number, bool create)
+{
+    return m_effects->FindOrCreate(number, create);
+}
+
+SnapshotDataC* ShowData::FindSnapshot(double number, bool create)
+{
+    return m_snapshots->FindOrCreate(number, create);
+}
+
+CurveC* ShowData::FindCurve(double number, bool create)
+{
+    return m_curves->FindOrCreate(number, create);
+}
+
+EventListC* ShowData::FindShowControlList(const TObjectId& id, bool create)
+{
+    return m_showControl->FindOrCreate(id.list, create);
+}
+
+ShowEventC* ShowData::FindShowControlEvent(const TObjectId& id, bool create)
+{
+    EventListC* list = FindShowControlList(id, create);
+    if (list == nullptr)
+        return nullptr;
+    if (ShowEventC* event = list->Events().FindOrCreate(id.number, create))
+        return event;
+    if (!id.IsUnset() && id.number == -1.0)
+        return list->Events().First();
+    return nullptr;
+}
+
+UniversesDefinitionC* ShowData::GetUniversesDefinition(const char* ownerLabel)
+{
+    return m_universes.GetUniversesDefinition(ownerLabel);
+}
+
+void ShowData::ReleaseUniversesDefinition()
+{
+    m_universes.ReleaseUniversesDefinition();
+}
+
+// ---- changes ---------------------------------------------------------------------------
+
+void ShowData::OnChange(double key, double listNumber, int changeCode)
+{
+    MarkChanged();
+}
+
+void ShowData::AddChangeListener(IShowChangeListenerC* listener)
+{
+    if (listener == nullptr || std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end())
+        return;
+    m_listeners.push_back(listener);
+}
+
+void ShowData::DispatchChangeListeners()
+{
+    if (!m_changed)
+        return;
+    for (IShowChangeListenerC* listener : m_listeners)
+        listener->ShowDataChanged();
+    m_lastDispatchTime = m_clock->Milliseconds();
+    m_changed = false;
+}
+
+void ShowData::DispatchAllChanges()
+{
+    m_cueLists->DispatchChanges();
+    for (const auto& list : m_cueLists->Lists())
+        list.second->DispatchChanges();
+    m_groups->DispatchChanges();
+    m_subMasters->DispatchChanges();
+    m_presets->DispatchChanges();
+    m_effects->DispatchChanges();
+    m_palettes->DispatchChanges();
+    for (PaletteKindListC* kind = m_palettes->First(); kind != nullptr;
+         kind = m_palettes->Next(std::trunc(kind->GetListNumber())))
+        kind->DispatchChanges();
+    if (m_macroList != nullptr)
+        m_macroList->DispatchChanges();
+    m_snapshots->DispatchChanges();
+    m_curves->DispatchChanges();
+    if (m_parameterTypes != nullptr)
+        m_parameterTypes->NotifyIfModified();
+    m_patch->NotifyObservers();
+    m_fixtureLibrary->DispatchChanges();
+    if (UniversesDefinitionC* definition = m_universes.GetUniversesDefinition("DispatchAllChanges")) {
+        definition->DispatchChanges();
+        m_universes.ReleaseUniversesDefinition();
+    }
+    m_faderPages->DispatchChanges();
+    m_systemSettings->DispatchChanges();
+    m_showControl->DispatchChanges();
+    DispatchChangeListeners();
+}
+
+// ---- targets ------------------------------------------------------------------------------
+
+ChannelLevelListC* ShowData::GetTargetChannelList(int targetType, const TObjectId& id, bool create, bool levelsToo)
+{
+    switch (targetType) {
+    case 5:
+        if (GroupC* group = FindGroup(id.number, create))
+            return &group->GetChannels();
+        return nullptr;
+    case 10:
+        return nullptr;
+    default:
+        return levelsToo ? GetTargetLevelList(targetType, id, create) : nullptr;
+    }
+}
+
+ChannelLevelListC* ShowData::GetTargetLevelList(int targetType, const TObjectId& id, bool create)
+{
+    switch (targetType) {
+    case 1:
+        if (TargetC* cue = FindCue(id, create))
+            return &cue->GetLevels();
+        return nullptr;
+    case 2:
+        if (SubMasterC* sub = FindSubMaster(id.number, create))
+            return &sub->GetLevels();
+        return nullptr;
+    case 3:
+        if (PaletteC* palette = FindPalette(id, create))
+            return &palette->GetLevels();
+        return nullptr;
+    case 4:
+        if (PresetC* preset = FindPreset(id.number, create))
+            return &preset->GetLevels();
+        return nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+ParamLevelC* ShowData::FindTargetChannelLevel(int targetType, const TObjectId& id, const ParamLevelC& templateEntry,
+                                              bool create, bool tracked)
+{
+    if (targetType == 1 && tracked) {
+        ParamLevelC* found = nullptr;
+        if (CueListC* list = m_cueLists->FindOrCreate(id.list, false)) {
+            if (TargetC* cue = list->FindTarget(id.number, false, CueListC::NONE))
+                found = list->FindTrackedSource(cue, templateEntry, false, nullptr);
+        }
+        if (found != nullptr || !create)
+            return found;
+    }
+    ChannelLevelListC* levels = GetTargetLevelList(targetType, id, create);
+    if (levels == nullptr)
+        return nullptr;
+    return levels->FindEntryLike(templateEntry, create);
+}
+
+ShowObjectC* ShowData::FindTarget(int targetType, const TObjectId& id, bool create, bool withPart)
+{
+    switch (targetType) {
+    case 1: {
+        TargetC* cue = FindCue(id, create);
+        if (cue != nullptr && withPart && id.part > 0.0)
+            return cue->GetParts().FindOrCreate(id.part, false);
+        return cue;
+    }
+    case 2:
+        return FindSubMaster(id.number, create);
+    case 3:
+        return FindPalette(id, create);
+    case 4:
+        return FindPreset(id.number, create);
+    case 5:
+        return FindGroup(id.number, create);
+    case 10: {
+        EffectC* effect = FindEffect(id.number, create);
+        if (effect != nullptr && (withPart || create) && id.part > 0.0)
+            return effect->FindOrCreateStep(id.part, create, false);
+        return effect;
+    }
+    case 13:
+        return m_macroList != nullptr ? m_macroList->FindOrCreate(id.number, create) : nullptr;
+    case 27:
+        return FindShowControlEvent(id, create);
+    case 34:
+        return FindSnapshot(id.number, create);
+    case 36:
+        return FindCurve(id.number, create);
+    default:
+        return nullptr;
+    }
+}
+
+// ---- level lists against the patch ---------------------------------------------------------
+
+void ShowData::SetChannelLevelRefresh(ChannelLevelRefreshC* refresh)
+{
+    m_levelRefresh = refresh != nullptr ? refresh : &m_refresher;
+}
+
+void ShowData::ApplyPatchChanges(const ChannelLevelListC* channels)
+{
+    auto refresh = [&](ChannelLevelListC& list) {
+        m_levelRefresh->CopyChannelValues(this, &list, channels, nullptr, false, nullptr);
+    };
+    for (const auto& node : m_subMasters->Objects())
+        refresh(static_cast<SubMasterC*>(node.second)->GetLevels());
+    for (const auto& list : m_cueLists->Lists()) {
+        CueListC& cueList = *list.second;
+        for (const auto& cue : cueList.Objects())
+            refresh(static_cast<TargetC*>(cue.second)->GetLevels());
+        refresh(cueList.GetBaseTarget().GetLevels());
+        cueList.RebuildTrackIndex(channels, CueListC::NONE);
+    }
+    for (const auto& node : m_presets->Objects())
+        refresh(static_cast<PresetC*>(node.second)->GetLevels());
+    for (PaletteKindListC* kind = m_palettes->First(); kind != nullptr;
+         kind = m_palettes->Next(std::trunc(kind->GetListNumber()))) {
+        for (const auto& node : kind->Objects())
+            refresh(static_cast<PaletteC*>(node.second)->GetLevels());
+    }
+}
+
+void ShowData::RefreshLevelReferences()
+{
+    auto refresh = [&](ChannelLevelListC& list) { m_levelRefresh->UpdateChannelTimestamps(&list, this); };
+    for (const auto& node : m_subMasters->Objects())
+        refresh(static_cast<SubMasterC*>(node.second)->GetLevels());
+    for (const auto& list : m_cueLists->Lists()) {
+        for (const auto& cue : list.second->Objects())
+            refresh(static_cast<TargetC*>(cue.second)->GetLevels());
+    }
+    for (const auto& node : m_presets->Objects())
+        refresh(static_cast<PresetC*>(node.second)->GetLevels());
+    for (PaletteKindListC* kind = m_palettes->First(); kind != nullptr;
+         kind = m_palettes->Next(std::trunc(kind->GetListNumber()))) {
+        for (const auto& node : kind->Objects())
+            refresh(static_cast<PaletteC*>(node.second)->GetLevels());
+    }
+}
+
+double ShowData::GetParameterHome(const ChannelLevelC* record, int channel, int type)
+{
+    return ::GetParameterHome(this, record, channel, type);
+}
+
+void ShowData::FindSystem(int channel, int type, std::set<int>& types, bool allowBuiltIn)
+{
+    m_refresher.GetColorModel().FindSystem(channel, type, types, allowBuiltIn);
+}

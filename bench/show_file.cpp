@@ -1,0 +1,243 @@
+// Saving and opening a large show: 1000 cues over 2000 channels (cue 1 sets
+// every channel, each later cue moves 50), 300 submasters of 50 channels,
+// 200 groups of 100 channels and 2000 patched channels, built in a show
+// document whose storage journals it into the working files.
+//   BM_SaveShow       the console's save: pre-save, the storage's compaction
+//                     of the working files, the show file written (atomic
+//                     replace, flushed to the disk), after-save
+//   BM_LoadShow       the console's open: the show file read and checked,
+//                     the show cleared and replayed from it, the working
+//                     files rebuilt from the loaded show
+//   BM_WriteShowFile  the show file writer alone over the working files
+//   BM_ReadShowFile   the show file reader alone (unpack, CRCs, temporary
+//                     pair)
+// Counters: the show file's size, the working files' size and MB/s of
+// working data. Goal: save and load each under 1 s.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "Common/TrackedMutexC.h"
+#include "PersistentStorage/IContextAccessorC.h"
+#include "PersistentStorage/RuntimeDataC.h"
+#include "PersistentStorage/ShowArchiveReaderC.h"
+#include "PersistentStorage/ShowArchiveWriterC.h"
+#include "PersistentStorage/ShowDocumentC.h"
+#include "PersistentStorage/WorkingFileNames.h"
+#include "Platform/DrivePath.h"
+#include "ShowDataObjects/ChannelLevelListC.h"
+#include "ShowDataObjects/CommandHistory.h"
+#include "ShowDataObjects/GroupC.h"
+#include "ShowDataObjects/LevelDataC.h"
+#include "ShowDataObjects/ParamLevelC.h"
+#include "ShowDataObjects/PatchCollectionC.h"
+#include "ShowDataObjects/PatchDefC.h"
+#include "ShowDataObjects/SubMasterC.h"
+#include "ShowDataObjects/TObjectId.h"
+#include "ShowDataObjects/TargetC.h"
+
+namespace {
+
+constexpr int CUES = 1000;
+constexpr int CHANNELS = 2000;
+constexpr int MOVES_PER_CUE = 50;
+constexpr int SUBMASTERS = 300;
+constexpr int GROUPS = 200;
+constexpr const char* kShow = "D:\\Shows\\Bench.zod";
+
+// The engine's run-time state of a console that plays nothing.
+class IdleRuntimeC : public RuntimeDataC {
+public:
+    void Serialize(TambFile&) override {}
+    ChannelLevelListC* GetParkedLevels() override { return nullptr; }
+    ChannelLevelListC* GetScaledParkedLevels() override { return nullptr; }
+    ShowObjectListC* GetParkedAddresses() override { return nullptr; }
+    ChannelLevelListC* GetManualLevels() override { return nullptr; }
+    ChannelLevelListC* GetPlaybackLevels(double) override { return nullptr; }
+    void ReportLevelChange(ChannelLevelListC*, int, bool) override {}
+    ShowObjectListC* GetSubmasterFaders() override { return nullptr; }
+    ShowObjectListC* GetGrandmasterFaders() override { return nullptr; }
+    ShowObjectListC* GetPlaybacks() override { return nullptr; }
+    void AfterLoad(bool) override {}
+    ShowObjectListC* GetUsers() override { return nullptr; }
+    void RunTimeObjectSerialize(int, ShowObjectC&, TambFile&) override {}
+};
+
+class BenchContextC : public IContextAccessorC {
+public:
+    TrackedMutexC* GetLock() override { return &m_lock; }
+    RuntimeDataC* GetRuntimeData(const ScopedTrackedLockC* guard) override
+    {
+        return guard != nullptr ? &m_runtime : nullptr;
+    }
+
+private:
+    TrackedMutexC m_lock{"ContextWrapperC"};
+    IdleRuntimeC m_runtime;
+};
+
+void SetLevel(ChannelLevelListC& levels, int channel, double level)
+{
+    if (ParamLevelC* entry = levels.FindEntry(channel, 1, true)) {
+        if (LevelDataC* data = entry->GetLevelData())
+            data->SetLevel(level, 0);
+    }
+}
+
+std::uint64_t FileSize(const char* windowsPath)
+{
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(Platform::MapDrivePath(windowsPath), ec);
+    return ec ? 0 : size;
+}
+
+struct BenchShow {
+    BenchContextC context;
+    CommandHistory history;
+    std::unique_ptr<ShowDocumentC> document;
+
+    BenchShow()
+    {
+        const std::string root = (std::filesystem::temp_directory_path() / "vek_bench_show_file").string();
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root + "/d/Shows");
+        ::setenv("VEK_ROOT", root.c_str(), 1);
+
+        document = std::make_unique<ShowDocumentC>(nullptr);
+        document->GetStorage().SetCommandHistory(&history);
+        document->SetContext(&context, true);
+        Pass();
+
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> channel(1, CHANNELS);
+        std::uniform_int_distribution<int> level(0, 100);
+        for (int n = 1; n <= CUES; ++n) {
+            TargetC* cue = document->FindCue(TObjectId(n * 10000.0, 1.0, -1.0), true);
+            for (int i = 0; i < (n == 1 ? CHANNELS : MOVES_PER_CUE); ++i)
+                SetLevel(cue->GetLevels(), n == 1 ? i + 1 : channel(random), level(random));
+        }
+        for (int n = 1; n <= SUBMASTERS; ++n) {
+            SubMasterC* sub = document->FindSubMaster(n, true);
+            for (int i = 0; i < 50; ++i)
+                SetLevel(sub->GetLevels(), channel(random), level(random));
+        }
+        for (int n = 1; n <= GROUPS; ++n) {
+            GroupC* group = document->FindGroup(n, true);
+            for (int i = 0; i < 100; ++i)
+                SetLevel(group->GetChannels(), channel(random), 100);
+        }
+        PatchDefC entry;
+        for (int c = 1; c <= CHANNELS; ++c) {
+            entry.SetChannel(c);
+            entry.SetAddress(c * 12 - 11);
+            entry.SetEndAddress(c * 12);
+            entry.SetNotes("Wash");
+            document->GetPatch()->AddEntry(entry);
+        }
+        document->GetShowInformationRecord().SetShowName("Bench");
+        Pass();
+        document->GetStorage().ProcessNotifications(true, true, true);
+    }
+
+    ~BenchShow()
+    {
+        document->Shutdown();
+        document.reset();
+    }
+
+    void Pass()
+    {
+        document->DispatchAllChanges();
+        document->ProcessStorage();
+    }
+
+    bool Save()
+    {
+        const bool saved = document->PreSave({}, false, false) && document->WriteShowFile(kShow, false, false, true);
+        document->AfterSave();
+        return saved;
+    }
+};
+
+BenchShow& Show()
+{
+    static BenchShow show;
+    return show;
+}
+
+void Report(benchmark::State& state)
+{
+    const std::uint64_t working = FileSize(WorkingFileNames::InProgramFolder(WorkingFileNames::DATA_FILE).c_str())
+        + FileSize(WorkingFileNames::InProgramFolder(WorkingFileNames::JOURNAL).c_str());
+    state.counters["zod_bytes"] = static_cast<double>(FileSize(kShow));
+    state.counters["working_bytes"] = static_cast<double>(working);
+    state.counters["MB/s"] =
+        benchmark::Counter(static_cast<double>(working) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_SaveShow(benchmark::State& state)
+{
+    BenchShow& show = Show();
+    for (auto _ : state) {
+        if (!show.Save())
+            state.SkipWithError("save failed");
+    }
+    Report(state);
+}
+BENCHMARK(BM_SaveShow)->Unit(benchmark::kMillisecond);
+
+void BM_LoadShow(benchmark::State& state)
+{
+    BenchShow& show = Show();
+    if (!show.Save()) {
+        state.SkipWithError("save failed");
+        return;
+    }
+    for (auto _ : state) {
+        if (show.document->OpenShowFile(kShow, &show.context, nullptr, false, true, 0) != 0)
+            state.SkipWithError("open failed");
+        show.Pass();
+    }
+    if (show.document->FindCue(TObjectId(CUES * 10000.0, 1.0, -1.0), false) == nullptr)
+        state.SkipWithError("the loaded show lacks its last cue");
+    Report(state);
+}
+BENCHMARK(BM_LoadShow)->Unit(benchmark::kMillisecond);
+
+void BM_WriteShowFile(benchmark::State& state)
+{
+    Show();
+    ShowArchiveWriterC writer;
+    for (auto _ : state) {
+        if (!writer.Write(nullptr, nullptr, kShow, false, false, false))
+            state.SkipWithError("write failed");
+    }
+    Report(state);
+}
+BENCHMARK(BM_WriteShowFile)->Unit(benchmark::kMillisecond);
+
+void BM_ReadShowFile(benchmark::State& state)
+{
+    Show();
+    ShowArchiveWriterC writer;
+    if (!writer.Write(nullptr, nullptr, kShow, false, false, false)) {
+        state.SkipWithError("write failed");
+        return;
+    }
+    for (auto _ : state) {
+        ShowArchiveReaderC reader;
+        if (reader.Read(nullptr, kShow) != ShowArchiveReaderC::READ_OK)
+            state.SkipWithError("read failed");
+    }
+    Report(state);
+}
+BENCHMARK(BM_ReadShowFile)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

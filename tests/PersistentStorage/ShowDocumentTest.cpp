@@ -1,0 +1,319 @@
+#include "ShowFileTestSupport.h"
+#include "StorageTestSupport.h"
+
+#include "PersistentStorage/ShowArchiveReaderC.h"
+#include "PersistentStorage/ShowDocumentC.h"
+#include "PersistentStorage/ShowFilterC.h"
+#include "Platform/FakeClockC.h"
+#include "Platform/FakeLocalClockC.h"
+#include "ShowDataObjects/CommandHistory.h"
+#include "ShowDataObjects/GroupC.h"
+#include "ShowDataObjects/GroupListC.h"
+#include "ShowDataObjects/PatchCollectionC.h"
+#include "ShowDataObjects/PatchDefC.h"
+#include "ShowDataObjects/SubMasterC.h"
+#include "ShowDataObjects/SubMasterListC.h"
+#include "ShowDataObjects/TObjectType.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+using ShowFileTest::Exists;
+using ShowFileTest::ProgramFile;
+
+namespace {
+
+constexpr const char* kShow = "D:\\Shows\\Gala.zod";
+
+class GroupsOnlyFilterC : public ShowFilterC {
+public:
+    bool AcceptsType(int objectType) const override { return objectType == OBJECT_TYPE_GROUP; }
+    bool IsFullLoad() const override { return false; }
+};
+
+class CountingListenerC : public IShowInformationC::ListenerC {
+public:
+    void OnShowPropertyChanged() override { ++calls; }
+    int calls = 0;
+};
+
+class ShowDocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(m_root.Path() + "/d/Shows");
+        ReadLogDirectory();
+        m_document = NewDocument();
+    }
+
+    void TearDown() override
+    {
+        if (m_document)
+            m_document->Shutdown();
+        m_document.reset();
+    }
+
+    // A document as the console core starts it: context set, working files
+    // replayed, the first pass resuming the storage.
+    std::unique_ptr<ShowDocumentC> NewDocument()
+    {
+        auto document = std::make_unique<ShowDocumentC>(nullptr, m_localClock, &m_clock);
+        ShowStorageC& storage = document->GetStorage();
+        storage.SetClock(&m_clock);
+        storage.SetTimeSource(&StorageTest::FixedTime);
+        storage.SetCommandHistory(&m_history);
+        document->SetContext(&m_context, true);
+        EXPECT_TRUE(document->IsLoadPending());
+        Pass(*document);
+        EXPECT_FALSE(document->IsLoadPending());
+        return document;
+    }
+
+    void Restart()
+    {
+        m_document->Shutdown();
+        m_document.reset();
+        m_document = NewDocument();
+    }
+
+    // One main-loop pass after a quiet second.
+    void Pass(ShowDocumentC& document)
+    {
+        document.DispatchAllChanges();
+        m_clock.Advance(ShowStorageC::QUIET_TIME_MS + 1);
+        document.ProcessStorage();
+    }
+    void Pass() { Pass(*m_document); }
+
+    bool Save(const char* path = kShow, bool keepCreated = false)
+    {
+        if (!m_document->PreSave({}, false, keepCreated))
+            return false;
+        const bool written = m_document->WriteShowFile(path, false, false, true);
+        m_document->AfterSave();
+        return written;
+    }
+
+    // A small show: groups 1 and 2 labelled, submaster 5, channel 12 patched
+    // at 517, a show name.
+    void BuildShow()
+    {
+        m_document->FindGroup(1.0, true)->SetLabel("Front");
+        m_document->FindGroup(2.0, true)->SetLabel("Back");
+        m_document->FindSubMaster(5.0, true)->SetLabel("Sub five");
+        PatchDefC entry;
+        entry.SetChannel(12);
+        entry.SetAddress(517);
+        entry.SetEndAddress(517);
+        entry.SetNotes("Wash");
+        m_document->GetPatch()->AddEntry(entry);
+        m_document->GetShowInformationRecord().SetShowName("Gala");
+        Pass();
+    }
+
+    std::string GroupLabel(double number)
+    {
+        GroupC* group = m_document->FindGroup(number, false);
+        return group == nullptr ? std::string("<none>") : std::string(group->GetLabel());
+    }
+
+    std::string Notes(std::uint32_t channel)
+    {
+        const PatchDefC* entry = m_document->GetPatch()->GetByChannel(channel, -1, false);
+        return entry == nullptr ? std::string("<none>") : std::string(entry->GetNotes());
+    }
+
+    ShowInformationC& Information() { return m_document->GetShowInformationRecord(); }
+    std::string Mapped(const char* path) const { return m_root.Mapped(path); }
+
+    TempVekRoot m_root;
+    Platform::FakeLocalClockC m_localClock{2024, 3, 1, 19, 30, 5};
+    Platform::FakeClockC m_clock{1000};
+    CommandHistory m_history;
+    StorageTest::FakeContextC m_context;
+    std::unique_ptr<ShowDocumentC> m_document;
+};
+
+} // namespace
+
+TEST_F(ShowDocumentTest, SavedShowOpensAgainInPlaceOfTheCurrentOne)
+{
+    BuildShow();
+    ASSERT_TRUE(Save());
+    EXPECT_STREQ(m_document->GetShowPath(), kShow);
+
+    // Another show in the meantime.
+    m_document->ClearShow(true);
+    Pass();
+    m_document->FindGroup(9.0, true)->SetLabel("Other show");
+    Pass();
+    ASSERT_EQ(GroupLabel(1.0), "<none>");
+
+    ASSERT_EQ(m_document->OpenShowFile(kShow, &m_context, nullptr, false, true, ShowDocumentC::KIND_SHOW_FILE), 0);
+    EXPECT_TRUE(m_document->IsLoadPending());
+    Pass();
+    EXPECT_EQ(GroupLabel(1.0), "Front");
+    EXPECT_EQ(GroupLabel(2.0), "Back");
+    EXPECT_EQ(GroupLabel(9.0), "<none>") << "the open replaces the show";
+    EXPECT_EQ(Notes(12), "Wash");
+    EXPECT_STREQ(Information().GetShowName(), "Gala");
+    EXPECT_FALSE(Exists(ProgramFile("~osrdata.dat")) || Exists(ProgramFile("~osrdata.log")));
+
+    // The opened show is journalled: a restart replays it.
+    Restart();
+    EXPECT_EQ(GroupLabel(1.0), "Front");
+    EXPECT_EQ(Notes(12), "Wash");
+    EXPECT_STREQ(Information().GetShowName(), "Gala");
+}
+
+TEST_F(ShowDocumentTest, OpenedShowTakesThePathItWasOpenedFrom)
+{
+    BuildShow();
+    ASSERT_TRUE(Save());
+    std::filesystem::create_directories(Mapped("D:\\Other"));
+    std::filesystem::copy_file(Mapped(kShow), Mapped("D:\\Other\\Copy.zod"));
+
+    ASSERT_EQ(m_document->OpenShowFile("D:\\Other\\Copy.zod", &m_context, nullptr, false, true, 0), 0);
+    EXPECT_STREQ(m_document->GetShowPath(), "D:\\Other\\Copy.zod") << "not the path stored inside the file";
+    Pass();
+    Restart();
+    EXPECT_STREQ(m_document->GetShowPath(), "D:\\Other\\Copy.zod") << "and the working files agree";
+
+    ASSERT_EQ(m_document->OpenShowFile("D:\\Other\\Copy.zod", &m_context, nullptr, false, false, 0), 0);
+    EXPECT_STREQ(m_document->GetShowPath(), "") << "without remember-path a full load leaves no path";
+    EXPECT_EQ(GroupLabel(1.0), "Front");
+}
+
+TEST_F(ShowDocumentTest, FailedOpenLeavesShowAndWorkingFilesUntouched)
+{
+    BuildShow();
+    ASSERT_TRUE(Save());
+    std::string file = TempVekRoot::ReadFile(Mapped(kShow));
+    file[file.size() - 3] ^= 0x40; // inside block 2
+    TempVekRoot::WriteFile(Mapped("D:\\Shows\\Damaged.zod"), file);
+    m_document->FindGroup(3.0, true)->SetLabel("After the save");
+    Pass();
+    const std::string journal = TempVekRoot::ReadFile(Mapped(ProgramFile("showlog.log").c_str()));
+    const std::string data = TempVekRoot::ReadFile(Mapped(ProgramFile("showdat.dat").c_str()));
+
+    EXPECT_EQ(m_document->OpenShowFile("D:\\Shows\\Damaged.zod", &m_context, nullptr, false, true, 0),
+              ShowArchiveReaderC::READ_CORRUPT);
+    EXPECT_EQ(m_document->OpenShowFile("D:\\Shows\\Gala.txt", &m_context, nullptr, false, true, 0),
+              ShowArchiveReaderC::READ_BAD_EXTENSION);
+    EXPECT_EQ(m_document->OpenShowFile("D:\\Shows\\None.zod", &m_context, nullptr, false, true, 0),
+              ShowArchiveReaderC::READ_CANNOT_OPEN);
+    EXPECT_FALSE(m_document->IsLoadPending());
+    EXPECT_EQ(GroupLabel(3.0), "After the save");
+    EXPECT_EQ(Notes(12), "Wash");
+    EXPECT_STREQ(m_document->GetShowPath(), kShow);
+    EXPECT_FALSE(Exists(ProgramFile("~osrdata.dat")) || Exists(ProgramFile("~osrdata.log")));
+    EXPECT_EQ(TempVekRoot::ReadFile(Mapped(ProgramFile("showlog.log").c_str())), journal);
+    EXPECT_EQ(TempVekRoot::ReadFile(Mapped(ProgramFile("showdat.dat").c_str())), data);
+}
+
+TEST_F(ShowDocumentTest, FilteredOpenMergesWithoutClearing)
+{
+    BuildShow();
+    ASSERT_TRUE(Save());
+    m_document->ClearShow(true);
+    Pass();
+    m_document->FindSubMaster(7.0, true)->SetLabel("Kept");
+    Pass();
+
+    GroupsOnlyFilterC filter;
+    ASSERT_EQ(m_document->OpenShowFile(kShow, &m_context, &filter, false, true, 0), 0);
+    Pass();
+    EXPECT_EQ(GroupLabel(1.0), "Front");
+    ASSERT_NE(m_document->FindSubMaster(7.0, false), nullptr);
+    EXPECT_STREQ(m_document->FindSubMaster(7.0, false)->GetLabel(), "Kept");
+    EXPECT_EQ(m_document->FindSubMaster(5.0, false), nullptr) << "the filter took only groups";
+    EXPECT_EQ(Notes(12), "<none>");
+}
+
+TEST_F(ShowDocumentTest, SaveStampsTheTimesAndKeepsTheCreationTime)
+{
+    BuildShow();
+    ASSERT_STREQ(Information().GetFileCreated(), "");
+
+    // A show without a creation time: the file carries the time of the
+    // save, the show in memory keeps none.
+    ASSERT_TRUE(Save(kShow, false));
+    EXPECT_STREQ(Information().GetLastSaved(), "2024-03-01 19:30:05");
+    EXPECT_STREQ(Information().GetFileCreated(), "");
+    ASSERT_EQ(m_document->OpenShowFile(kShow, &m_context, nullptr, false, true, 0), 0);
+    Pass();
+    EXPECT_STREQ(Information().GetFileCreated(), "2024-03-01 19:30:05");
+    EXPECT_STREQ(Information().GetLastSaved(), "2024-03-01 19:30:05");
+
+    // A later save keeps the creation time and moves the last-saved time.
+    m_localClock.Set(2024, 4, 2, 8, 0, 0);
+    ASSERT_TRUE(Save(kShow, false));
+    EXPECT_STREQ(Information().GetFileCreated(), "2024-03-01 19:30:05");
+    EXPECT_STREQ(Information().GetLastSaved(), "2024-04-02 08:00:00");
+
+    // With keep-created the stamp made for a show without one stays.
+    Information().SetFileCreated("");
+    m_localClock.Set(2024, 5, 3, 9, 0, 0);
+    ASSERT_TRUE(Save(kShow, true));
+    EXPECT_STREQ(Information().GetFileCreated(), "2024-05-03 09:00:00");
+}
+
+TEST_F(ShowDocumentTest, TimeStampedSaveTakesItsNameFromTheClock)
+{
+    BuildShow();
+    Information().SetLastSaved("..\\..\\elsewhere");
+    ASSERT_TRUE(m_document->PreSave({}, false, false));
+    ASSERT_TRUE(m_document->WriteShowFile(kShow, true, false, true));
+    m_document->AfterSave();
+    EXPECT_TRUE(Exists(Mapped("D:\\Shows\\Gala 2024-03-01 19-30-05.zod")));
+    EXPECT_STREQ(m_document->GetShowPath(), "D:\\Shows\\Gala 2024-03-01 19-30-05.zod");
+}
+
+TEST_F(ShowDocumentTest, ImportsReplaceTheShowOnlyWhenTheyRead)
+{
+    BuildShow();
+    TempVekRoot::WriteFile(Mapped("D:\\patch.txt"), "Device Type\tChannel\tDimmer\tPurpose\nLight\t40\t1/40\tSpot\n");
+    TempVekRoot::WriteFile(Mapped("D:\\empty.txt"), "Device Type\tChannel\tDimmer\tPurpose\n");
+
+    EXPECT_EQ(m_document->OpenShowFile("D:\\empty.txt", &m_context, nullptr, false, true,
+                                       ShowDocumentC::KIND_PATCH_LIST),
+              ShowDocumentC::IMPORT_FAILED);
+    EXPECT_EQ(GroupLabel(1.0), "Front");
+    EXPECT_EQ(m_document->OpenShowFile("D:\\show.asc", &m_context, nullptr, false, true,
+                                       ShowDocumentC::KIND_USITT_ASCII),
+              ShowDocumentC::IMPORT_FAILED);
+
+    EXPECT_EQ(m_document->OpenShowFile("D:\\patch.txt", &m_context, nullptr, false, true,
+                                       ShowDocumentC::KIND_PATCH_LIST),
+              0);
+    Pass();
+    EXPECT_EQ(GroupLabel(1.0), "<none>");
+    EXPECT_EQ(Notes(12), "<none>");
+    EXPECT_EQ(Notes(40), "Spot");
+    EXPECT_STREQ(Information().GetShowName(), "");
+
+    // The imported patch is journalled like any change.
+    Restart();
+    EXPECT_EQ(Notes(40), "Spot");
+    EXPECT_EQ(GroupLabel(1.0), "<none>");
+}
+
+TEST_F(ShowDocumentTest, ShowInformationListenersHearAfterTheShowData)
+{
+    CountingListenerC listener;
+    Information().AddListener(&listener);
+    Information().SetText1("Designer");
+    EXPECT_EQ(listener.calls, 0);
+    m_document->DispatchAllChanges();
+    EXPECT_EQ(listener.calls, 1);
+    Information().SetText1("Designer");
+    m_document->DispatchAllChanges();
+    EXPECT_EQ(listener.calls, 1);
+    Information().RemoveListener(&listener);
+
+    // The record's changes reach the working files too.
+    Pass();
+    Restart();
+    EXPECT_STREQ(Information().GetText1(), "Designer");
+}

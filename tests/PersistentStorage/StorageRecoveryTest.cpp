@@ -1,0 +1,201 @@
+// The working files as outside input after a crash: bad records, torn
+// replacements, journals of other versions.
+
+#include "StorageTestSupport.h"
+
+#include "PersistentStorage/DataFileC.h"
+#include "PersistentStorage/StorageGeneration.h"
+#include "Platform/DrivePath.h"
+#include "Platform/DurableFile.h"
+#include "ShowDataObjects/PresetC.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+
+namespace {
+
+using namespace StorageTest;
+
+void SetPreset(FakeShowRootC& root, double number, double level)
+{
+    root.presets.FindOrCreate(number, true)->GetLevels().FindEntry(1, 1, true)->SetLevel(level);
+}
+
+class RecoveryFixture : public StorageFixture {
+protected:
+    // A show journalled and the storage gone as in a crash (no shut-down).
+    void JournalAShow()
+    {
+        Start();
+        for (int i = 1; i <= 5; ++i)
+            SetPreset(*m_root, i * 10000.0, i * 10.0);
+        m_root->information.SetName("Recovered");
+        Pass();
+        SetPreset(*m_root, 20000.0, 99.0);
+        Pass();
+        m_show = Image();
+        m_storage.reset();
+    }
+
+    void AppendRecords(const std::vector<ShowLogEntry>& records)
+    {
+        ShowLogFileC journal(JournalName());
+        ASSERT_TRUE(journal.Open(TambFile::OPEN_APPEND));
+        for (const ShowLogEntry& record : records)
+            ASSERT_TRUE(journal.WriteEntry(record));
+    }
+
+    std::string Read(const std::string& name) const { return TempVekRoot::ReadFile(Mapped(name)); }
+    void Write(const std::string& name, const std::string& bytes) const { TempVekRoot::WriteFile(Mapped(name), bytes); }
+
+    // Files of the program folder whose names start with the prefix.
+    std::vector<std::string> FilesStartingWith(const std::string& prefix) const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Mapped(Platform::ProgramDirectory()))) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(prefix, 0) == 0)
+                names.push_back(name);
+        }
+        return names;
+    }
+
+    ShowImage m_show;
+};
+
+TEST_F(RecoveryFixture, BadRecordsAreSkippedWithALogLineAndTheRestLoads)
+{
+    JournalAShow();
+    const std::uint64_t dataSize = std::filesystem::file_size(Mapped(DataName()));
+    auto record = [](double number, std::int32_t type, std::int32_t offset, std::int32_t size) {
+        ShowLogEntry r;
+        r.number = number;
+        r.type = type;
+        r.origin = ShowLogEntry::ORIGIN_OBJECT;
+        r.offset = offset;
+        r.size = size;
+        return r;
+    };
+    AppendRecords({
+        record(60000.0, 77, 4, 10),                                              // unknown type
+        record(std::numeric_limits<double>::quiet_NaN(), OBJECT_TYPE_PRESET, 4, 10), // no number
+        record(1.5, OBJECT_TYPE_PRESET, 4, 10),                                 // not a whole number
+        record(60000.0, OBJECT_TYPE_PRESET, static_cast<std::int32_t>(dataSize) - 8, 100), // beyond the end
+        record(60000.0, OBJECT_TYPE_PRESET, 2, 10),                             // in the version word
+        record(60000.0, OBJECT_TYPE_PRESET, 100, -5),                           // negative size
+        record(70000.0, OBJECT_TYPE_PRESET, 100, 50),                           // no object there
+    });
+    Restart();
+    EXPECT_EQ(Differences(m_show, Image()), std::vector<std::string>{});
+    const std::string log = AssertLog();
+    for (const char* reason : {"unknown object type", "not a whole 32-bit number", "beyond the end of the data file",
+                               "offset inside the version word", "negative size", "no object at offset"})
+        EXPECT_NE(log.find(reason), std::string::npos) << reason;
+}
+
+TEST_F(RecoveryFixture, TornTailOfTheJournalIsIgnored)
+{
+    JournalAShow();
+    Write(JournalName(), Read(JournalName()) + std::string(23, '\xEE'));
+    Restart();
+    EXPECT_EQ(Differences(m_show, Image()), std::vector<std::string>{});
+    EXPECT_NE(AssertLog().find("a torn last record"), std::string::npos);
+}
+
+TEST_F(RecoveryFixture, ReplacementCutShortBetweenItsTwoRenamesIsFinished)
+{
+    JournalAShow();
+    const std::string oldJournal = Read(JournalName());
+    const std::uint32_t oldGeneration = StorageGeneration::ReadJournalMark(JournalName()).generation;
+    // A compaction wrote the new pair, and the crash came after the data
+    // file was renamed, before the journal was.
+    Storage().Load();
+    m_storage.reset();
+    const std::string newJournal = Read(JournalName());
+    ASSERT_EQ(StorageGeneration::ReadDataMark(DataName()).generation, oldGeneration + 1);
+    Write(ProgramFile(WorkingFileNames::SAVE_JOURNAL), newJournal);
+    Write(JournalName(), oldJournal);
+
+    Restart();
+    EXPECT_EQ(Differences(m_show, Image()), std::vector<std::string>{});
+    EXPECT_NE(AssertLog().find("interrupted replacement"), std::string::npos);
+    EXPECT_FALSE(Platform::FileExists(ProgramFile(WorkingFileNames::SAVE_JOURNAL)));
+}
+
+TEST_F(RecoveryFixture, MismatchedPairFallsBackToTheBackupPair)
+{
+    JournalAShow();
+    const std::string oldJournal = Read(JournalName());
+    // A newer data file beside an old journal, and nothing to finish with:
+    // the journal's offsets must not be read against it.
+    Storage().Load();
+    m_storage.reset();
+    Write(JournalName(), oldJournal);
+    ASSERT_FALSE(Platform::FileExists(ProgramFile(WorkingFileNames::SAVE_JOURNAL)));
+
+    Restart();
+    EXPECT_EQ(Differences(m_show, Image()), std::vector<std::string>{});
+    EXPECT_NE(AssertLog().find("the backup pair is used"), std::string::npos);
+    EXPECT_EQ(FilesStartingWith("showlog.log.").size(), 1u) << "the torn journal is kept aside";
+}
+
+TEST_F(RecoveryFixture, LeftOverSavePairIsDiscarded)
+{
+    JournalAShow();
+    Write(ProgramFile(WorkingFileNames::SAVE_JOURNAL), std::string("\x02\x00\x00\x00", 4) + std::string(40, '\x01'));
+    Write(ProgramFile(WorkingFileNames::SAVE_DATA_FILE), std::string("\x05\x00\x00\x00", 4) + "partial");
+    Restart();
+    EXPECT_EQ(Differences(m_show, Image()), std::vector<std::string>{});
+    EXPECT_FALSE(Platform::FileExists(ProgramFile(WorkingFileNames::SAVE_DATA_FILE)));
+}
+
+TEST_F(RecoveryFixture, JournalOfUnknownVersionIsMovedAside)
+{
+    JournalAShow();
+    std::string bytes = Read(JournalName());
+    bytes[0] = 9;
+    Write(JournalName(), bytes);
+    Restart();
+    EXPECT_EQ(m_root->presets.Count(), 0u);
+    EXPECT_EQ(FilesStartingWith("showlog.log.").size(), 1u);
+    EXPECT_EQ(FilesStartingWith("showdat.dat.").size(), 1u);
+    EXPECT_NE(AssertLog().find("unknown version 9"), std::string::npos);
+    EXPECT_TRUE(ReadJournal(JournalName()).size() > 0);
+}
+
+TEST_F(RecoveryFixture, VersionOneJournalIsReplayedAndRewritten)
+{
+    // An older pair: a version-1 journal (32-byte records) without a
+    // generation marker, over a data file holding one preset.
+    SetPreset(*m_root, 40000.0, 44.0);
+    m_root->presets.FindOrCreate(40000.0, false)->SetLabel("old");
+    m_show = Image();
+    {
+        DataFileC data(DataName());
+        data.SetContext(m_root.get(), m_context.get());
+        ASSERT_TRUE(data.Open(TambFile::OPEN_CREATE, false));
+        ShowLogEntry preset;
+        preset.type = OBJECT_TYPE_PRESET;
+        preset.number = 40000.0;
+        ASSERT_TRUE(data.ProcessEntry(preset));
+    }
+    std::string journal("\x01\x00\x00\x00", 4);
+    std::string record(32, '\0');
+    const double number = 40000.0;
+    const std::int32_t fields[] = {-1, OBJECT_TYPE_PRESET, 1, 4};
+    std::memcpy(record.data(), &number, 8);
+    std::memcpy(record.data() + 8, fields, sizeof fields);
+    Write(JournalName(), journal + record);
+
+    Restart();
+    EXPECT_EQ(Differences(m_show, Image()), std::vector<std::string>{});
+    ShowLogFileC rewritten(JournalName());
+    ASSERT_TRUE(rewritten.Open(TambFile::OPEN_READ));
+    EXPECT_TRUE(rewritten.IsCurrentVersion());
+}
+
+} // namespace
