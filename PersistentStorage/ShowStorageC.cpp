@@ -4,6 +4,8 @@
 
 #include "PersistentStorage/ShowStorageC.h"
 
+#include <functional>
+
 #include "Common/AssertHandler.h"
 #include "Common/ScopedTrackedLockC.h"
 #include "PersistentStorage/DataFileC.h"
@@ -473,6 +475,47 @@ void ShowStorageC::SubscribePaletteKind(double kind)
         list->AddObserver(this);
 }
 
+// Calls visit on every change set of the show and of the engine's run-time
+// state that the storage observes. Needs the context lock held (guard); the
+// run-time sets are visited only when the guard holds it (a missing run-time
+// state is logged when logMissingRuntime is set).
+void ShowStorageC::ForEachObservedSet(ScopedTrackedLockC& guard, bool logMissingRuntime,
+                                      const std::function<void(ChangeSetC*)>& visit)
+{
+    if (CueListsC* lists = m_root->GetCueLists()) {
+        visit(lists);
+        for (const auto& list : lists->Lists())
+            visit(list.second.get());
+    }
+    if (PaletteListC* palettes = m_root->GetPaletteList()) {
+        visit(palettes);
+        for (PaletteKindListC* list = palettes->First(); list != nullptr; list = palettes->Next(list->GetListNumber()))
+            visit(list);
+    }
+    ChangeSetC* sets[] = {m_root->GetGroupList(),    m_root->GetMacroList(),       m_root->GetPresetList(),
+                          m_root->GetEffectList(),   m_root->GetSubMasterList(),   m_root->GetCurveList(),
+                          m_root->GetFaderPages(),   m_root->GetSystemSettings(),  m_root->GetShowControlList(),
+                          m_root->GetFixtureLibrary(), m_root->GetSnapshotList()};
+    for (ChangeSetC* set : sets) {
+        if (set != nullptr)
+            visit(set);
+    }
+    RuntimeDataC* runtime = m_ctxa != nullptr && guard.IsLocked() ? m_ctxa->GetRuntimeData(&guard) : nullptr;
+    if (runtime == nullptr) {
+        if (logMissingRuntime)
+            AssertLog("mycontext", __FILE__, __LINE__);
+        return;
+    }
+    ChangeSetC* runTimeSets[] = {runtime->GetParkedLevels(),     runtime->GetScaledParkedLevels(),
+                                 runtime->GetParkedAddresses(),  runtime->GetManualLevels(),
+                                 runtime->GetPlaybacks(),        runtime->GetSubmasterFaders(),
+                                 runtime->GetGrandmasterFaders()};
+    for (ChangeSetC* set : runTimeSets) {
+        if (set != nullptr)
+            visit(set);
+    }
+}
+
 void ShowStorageC::Subscribe()
 {
     if (m_root == nullptr)
@@ -481,37 +524,7 @@ void ShowStorageC::Subscribe()
     if (!VEK_ASSERT_TEXT(contextLock != nullptr, "ctxLock"))
         return;
     ScopedTrackedLockC guard(contextLock, "ShowStorageC Subscribe");
-
-    if (CueListsC* lists = m_root->GetCueLists()) {
-        lists->AddObserver(this);
-        for (const auto& list : lists->Lists())
-            list.second->AddObserver(this);
-    }
-    if (PaletteListC* palettes = m_root->GetPaletteList()) {
-        palettes->AddObserver(this);
-        for (PaletteKindListC* list = palettes->First(); list != nullptr; list = palettes->Next(list->GetListNumber()))
-            list->AddObserver(this);
-    }
-    ChangeSetC* sets[] = {m_root->GetGroupList(),    m_root->GetMacroList(),       m_root->GetPresetList(),
-                          m_root->GetEffectList(),   m_root->GetSubMasterList(),   m_root->GetCurveList(),
-                          m_root->GetFaderPages(),   m_root->GetSystemSettings(),  m_root->GetShowControlList(),
-                          m_root->GetFixtureLibrary(), m_root->GetSnapshotList()};
-    for (ChangeSetC* set : sets) {
-        if (set != nullptr)
-            set->AddObserver(this);
-    }
-    if (RuntimeDataC* runtime = m_ctxa->GetRuntimeData(&guard)) {
-        ChangeSetC* runTimeSets[] = {runtime->GetParkedLevels(),     runtime->GetScaledParkedLevels(),
-                                     runtime->GetParkedAddresses(),  runtime->GetManualLevels(),
-                                     runtime->GetPlaybacks(),        runtime->GetSubmasterFaders(),
-                                     runtime->GetGrandmasterFaders()};
-        for (ChangeSetC* set : runTimeSets) {
-            if (set != nullptr)
-                set->AddObserver(this);
-        }
-    } else {
-        AssertLog("mycontext", __FILE__, __LINE__);
-    }
+    ForEachObservedSet(guard, true, [this](ChangeSetC* set) { set->AddObserver(this); });
     if (IShowInformationC* information = m_root->GetShowInformation())
         information->AddListener(this);
     if (IPatchStorageC* patch = m_root->GetPatchStorage())
@@ -526,34 +539,7 @@ void ShowStorageC::Unsubscribe()
     m_subscribed = false;
     TrackedMutexC* contextLock = m_ctxa != nullptr ? m_ctxa->GetLock() : nullptr;
     ScopedTrackedLockC guard(contextLock, "ShowStorageC Unsubscribe");
-    if (CueListsC* lists = m_root->GetCueLists()) {
-        lists->RemoveObserver(this);
-        for (const auto& list : lists->Lists())
-            list.second->RemoveObserver(this);
-    }
-    if (PaletteListC* palettes = m_root->GetPaletteList()) {
-        palettes->RemoveObserver(this);
-        for (PaletteKindListC* list = palettes->First(); list != nullptr; list = palettes->Next(list->GetListNumber()))
-            list->RemoveObserver(this);
-    }
-    ChangeSetC* sets[] = {m_root->GetGroupList(),    m_root->GetMacroList(),       m_root->GetPresetList(),
-                          m_root->GetEffectList(),   m_root->GetSubMasterList(),   m_root->GetCurveList(),
-                          m_root->GetFaderPages(),   m_root->GetSystemSettings(),  m_root->GetShowControlList(),
-                          m_root->GetFixtureLibrary(), m_root->GetSnapshotList()};
-    for (ChangeSetC* set : sets) {
-        if (set != nullptr)
-            set->RemoveObserver(this);
-    }
-    if (RuntimeDataC* runtime = m_ctxa != nullptr && guard.IsLocked() ? m_ctxa->GetRuntimeData(&guard) : nullptr) {
-        ChangeSetC* runTimeSets[] = {runtime->GetParkedLevels(),     runtime->GetScaledParkedLevels(),
-                                     runtime->GetParkedAddresses(),  runtime->GetManualLevels(),
-                                     runtime->GetPlaybacks(),        runtime->GetSubmasterFaders(),
-                                     runtime->GetGrandmasterFaders()};
-        for (ChangeSetC* set : runTimeSets) {
-            if (set != nullptr)
-                set->RemoveObserver(this);
-        }
-    }
+    ForEachObservedSet(guard, false, [this](ChangeSetC* set) { set->RemoveObserver(this); });
     if (IShowInformationC* information = m_root->GetShowInformation())
         information->RemoveListener(this);
     if (IPatchStorageC* patch = m_root->GetPatchStorage())

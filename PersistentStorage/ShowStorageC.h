@@ -49,6 +49,8 @@
 #include "PersistentStorage/ShowStorageIndexC.h"
 #include "ShowDataObjects/ChangeSetC.h"
 
+class ScopedTrackedLockC;
+
 class CommandHistory;
 class DataFileC;
 class IContextAccessorC;
@@ -241,6 +243,8 @@ private:
     void Progress(int textIndex);
     void ProgressText(const char* text);
     void Unsubscribe();
+    void ForEachObservedSet(ScopedTrackedLockC& guard, bool logMissingRuntime,
+                            const std::function<void(ChangeSetC*)>& visit);
     void SubscribeCueList(double number);
     void SubscribePaletteKind(double kind);
 
