@@ -80,6 +80,47 @@ bool IsMultipleOf(double value, double step)
     return std::fmod(value, step) == 0.0;
 }
 
+// The step from the identity to the next (forward) or previous object of
+// the list searched: within a cue's parts or an effect's steps when the
+// identity names a part, else to the neighbouring number (entering the new
+// cue at its first or last part when intoParts is set). result already holds
+// the identity with its list.
+TObjectId StepInList(IShowDataC* root, int targetType, const TObjectId& identity, TObjectId result,
+                     ShowObjectListC* searched, bool forward, bool intoParts)
+{
+    bool onPart = targetType == TargetType::EFFECT && identity.part > 0.0;
+    double current = onPart ? identity.part : identity.number;
+    if (targetType == TargetType::CUE && identity.part > 0.0) {
+        TargetC* cue = CueAt(root, result.list, identity.number);
+        if (cue != nullptr && !cue->ArePartsEnabled()) {
+            result.part = NONE;
+            return result;
+        }
+        const bool atEdge = cue == nullptr || (forward ? identity.part >= LastPart(*cue) : identity.part <= FirstPart(*cue));
+        if (atEdge) {
+            result.part = NONE;
+        } else {
+            searched = &cue->GetParts();
+            current = identity.part;
+            onPart = true;
+        }
+    }
+
+    const ShowObjectC* neighbour = forward ? searched->FindAfter(current) : searched->FindBefore(current);
+    const double found = neighbour != nullptr && neighbour->GetNumber() > 0.0 ? neighbour->GetNumber() : NONE;
+    if (onPart) {
+        result.part = found;
+        return result;
+    }
+    result.number = found;
+    if (targetType == TargetType::CUE && intoParts && found > 0.0) {
+        TargetC* cue = CueAt(root, result.list, found);
+        if (cue != nullptr && cue->ArePartsEnabled())
+            result.part = forward ? FirstPart(*cue) : LastPart(*cue);
+    }
+    return result;
+}
+
 } // namespace
 
 TObjectId NextTargetIdentity(IShowDataC* root, int targetType, const TObjectId& identity, bool intoParts,
@@ -97,36 +138,7 @@ TObjectId NextTargetIdentity(IShowDataC* root, int targetType, const TObjectId& 
     if (searched->GetListNumber() != NONE && !(targetType == TargetType::EFFECT && identity.part > 0.0))
         result.list = searched->GetListNumber();
 
-    bool onPart = targetType == TargetType::EFFECT && identity.part > 0.0;
-    double current = onPart ? identity.part : identity.number;
-    if (targetType == TargetType::CUE && identity.part > 0.0) {
-        TargetC* cue = CueAt(root, result.list, identity.number);
-        if (cue != nullptr && !cue->ArePartsEnabled()) {
-            result.part = NONE;
-            return result;
-        }
-        if (cue == nullptr || identity.part >= LastPart(*cue)) {
-            result.part = NONE;
-        } else {
-            searched = &cue->GetParts();
-            current = identity.part;
-            onPart = true;
-        }
-    }
-
-    const ShowObjectC* next = searched->FindAfter(current);
-    const double found = next != nullptr && next->GetNumber() > 0.0 ? next->GetNumber() : NONE;
-    if (onPart) {
-        result.part = found;
-        return result;
-    }
-    result.number = found;
-    if (targetType == TargetType::CUE && intoParts && found > 0.0) {
-        TargetC* cue = CueAt(root, result.list, found);
-        if (cue != nullptr && cue->ArePartsEnabled())
-            result.part = FirstPart(*cue);
-    }
-    return result;
+    return StepInList(root, targetType, identity, result, searched, true, intoParts);
 }
 
 TObjectId PreviousTargetIdentity(IShowDataC* root, int targetType, const TObjectId& identity, bool intoParts)
@@ -146,36 +158,7 @@ TObjectId PreviousTargetIdentity(IShowDataC* root, int targetType, const TObject
         && !(targetType == TargetType::EFFECT && identity.part > 0.0))
         result.list = searched->GetListNumber();
 
-    bool onPart = targetType == TargetType::EFFECT && identity.part > 0.0;
-    double current = onPart ? identity.part : identity.number;
-    if (targetType == TargetType::CUE && identity.part > 0.0) {
-        TargetC* cue = CueAt(root, result.list, identity.number);
-        if (cue != nullptr && !cue->ArePartsEnabled()) {
-            result.part = NONE;
-            return result;
-        }
-        if (cue == nullptr || identity.part <= FirstPart(*cue)) {
-            result.part = NONE;
-        } else {
-            searched = &cue->GetParts();
-            current = identity.part;
-            onPart = true;
-        }
-    }
-
-    const ShowObjectC* previous = searched->FindBefore(current);
-    const double found = previous != nullptr && previous->GetNumber() > 0.0 ? previous->GetNumber() : NONE;
-    if (onPart) {
-        result.part = found;
-        return result;
-    }
-    result.number = found;
-    if (targetType == TargetType::CUE && intoParts && found > 0.0) {
-        TargetC* cue = CueAt(root, result.list, found);
-        if (cue != nullptr && cue->ArePartsEnabled())
-            result.part = LastPart(*cue);
-    }
-    return result;
+    return StepInList(root, targetType, identity, result, searched, false, intoParts);
 }
 
 TObjectId NextTargetOrFirst(IShowDataC* root, int targetType, const TObjectId& identity, bool intoParts)
