@@ -15,6 +15,7 @@
 #include "ShowDataObjects/ChannelLevelListC.h"
 #include "ShowDataObjects/CueListReferenceListC.h"
 #include "ShowDataObjects/ICueListRootC.h"
+#include "ShowDataObjects/LevelTemplateC.h"
 #include "ShowDataObjects/OrderedEntryMapC.h"
 #include "ShowDataObjects/ParamLevelC.h"
 #include "ShowDataObjects/PartListC.h"
@@ -80,6 +81,7 @@ CueListC::CueListC()
       m_channelIndex(std::make_unique<ChannelLevelListC>(LEVEL_KIND_NONE, LEVEL_INDEX_ARRAY)),
       m_moveIndex(std::make_unique<ChannelLevelListC>(LEVEL_KIND_ENTRY_MAP, LEVEL_INDEX_ARRAY)),
       m_effectIndex(std::make_unique<ChannelLevelListC>(LEVEL_KIND_ENTRY_MAP, LEVEL_INDEX_ARRAY)),
+      m_referenceLoopLogged(false),
       m_blockedScopes(0),
       m_renumberScopes(0)
 {
@@ -447,18 +449,30 @@ void CueListC::EraseIndexKeys(double from, double to)
         return;
     const double low = KeyOf(to);
     const double high = KeyOf(from);
+    std::vector<LevelKey> emptied;
     for (ChannelLevelListC* index : {m_moveIndex.get(), m_effectIndex.get()}) {
         for (ParamLevelC* entry = index->FirstEntry(); entry != nullptr; entry = index->NextEntry(entry)) {
             OrderedEntryMapC* map = entry->GetEntryMap();
             if (map == nullptr || map->IsEmpty())
                 continue;
+            auto begin = map->Entries().lower_bound(low);
+            auto end = begin;
+            while (end != map->Entries().end() && end->first <= high)
+                ++end;
+            if (begin == end)
+                continue;
             std::vector<double> keys;
-            for (auto it = map->Entries().lower_bound(low); it != map->Entries().end() && it->first <= high; ++it)
+            for (auto it = begin; it != end; ++it)
                 keys.push_back(it->first);
             for (double key : keys)
                 map->Erase(key);
+            if (map->IsEmpty())
+                emptied.push_back({entry->GetChannel(), entry->GetParamNumber()});
         }
     }
+    // Only now: forgetting takes entries out of the lists walked above.
+    for (const LevelKey& key : emptied)
+        ForgetIfUnused(key.channel, key.parameter);
 }
 
 void CueListC::RebuildTrackIndex(const ChannelLevelListC* filter, double cue)
@@ -515,8 +529,41 @@ void CueListC::RebuildTrackIndex(const ChannelLevelListC* filter, double cue)
     }
 
     // 4. The channel index follows the two indexes.
+    SyncChannelIndex();
+}
+
+void CueListC::SyncChannelIndex()
+{
+    for (ChannelLevelListC* index : {m_moveIndex.get(), m_effectIndex.get()}) {
+        std::vector<LevelKey> empty;
+        for (const ParamLevelC* entry = index->FirstEntry(); entry != nullptr; entry = index->NextEntry(entry)) {
+            const OrderedEntryMapC* map = entry->GetEntryMap();
+            if (map == nullptr || map->IsEmpty())
+                empty.push_back({entry->GetChannel(), entry->GetParamNumber()});
+        }
+        for (const LevelKey& key : empty)
+            index->RemoveEntryLike(LevelTemplateC(key.channel, key.parameter));
+    }
     m_channelIndex->AssignFrom(*m_moveIndex);
     m_channelIndex->AddFrom(*m_effectIndex);
+}
+
+void CueListC::ForgetIfUnused(int channel, int parameter)
+{
+    const LevelTemplateC key(channel, parameter);
+    bool used = false;
+    for (ChannelLevelListC* index : {m_moveIndex.get(), m_effectIndex.get()}) {
+        const ParamLevelC* entry = index->FindEntry(channel, parameter, false);
+        if (entry == nullptr)
+            continue;
+        const OrderedEntryMapC* map = entry->GetEntryMap();
+        if (map != nullptr && !map->IsEmpty())
+            used = true;
+        else
+            index->RemoveEntryLike(key);
+    }
+    if (!used)
+        m_channelIndex->RemoveEntryLike(key);
 }
 
 void CueListC::ReindexCues()
@@ -537,14 +584,16 @@ void CueListC::ReindexCues()
     for (const auto& item : Objects()) {
         TargetC* cue = static_cast<TargetC*>(item.second);
         ChannelLevelListC& levels = cue->GetLevels();
-        for (ParamLevelC* entry = levels.FirstEntry(); entry != nullptr; entry = levels.NextEntry(entry))
-            SyncMoveIndex(cue, entry);
+        for (ParamLevelC* entry = levels.FirstEntry(); entry != nullptr; entry = levels.NextEntry(entry)) {
+            if (cue->FindLevelEntry(entry->GetChannel(), entry->GetParamNumber(), true) == entry)
+                IndexEntry(*m_moveIndex, cue->GetNumber(), entry);
+        }
         ChannelLevelListC& effects = cue->GetEffectAssignments();
         for (ParamLevelC* entry = effects.FirstEntry(); entry != nullptr; entry = effects.NextEntry(entry))
             IndexEntry(*m_effectIndex, cue->GetNumber(), entry);
     }
-    m_channelIndex->AddFrom(*m_moveIndex);
-    m_channelIndex->AddFrom(*m_effectIndex);
+    // A cue overwritten by a move took its moves with it.
+    SyncChannelIndex();
 }
 
 ParamLevelC* CueListC::IndexAtOrBefore(const ParamLevelC* indexEntry, double x, double* source)
@@ -612,18 +661,36 @@ void CueListC::SyncMoveIndex(TargetC* cue, ParamLevelC* entry)
     if (cue == nullptr || entry == nullptr)
         return;
     if (cue->FindLevelEntry(entry->GetChannel(), entry->GetParamNumber(), true) == entry)
-        IndexEntry(*m_moveIndex, cue->GetNumber(), entry);
+        Index(*m_moveIndex, cue->GetNumber(), entry);
     else
-        UnindexEntry(*m_moveIndex, cue->GetNumber(), *entry);
+        Unindex(*m_moveIndex, cue->GetNumber(), *entry);
+}
+
+void CueListC::Index(ChannelLevelListC& index, double cue, ParamLevelC* entry)
+{
+    if (entry == nullptr)
+        return;
+    IndexEntry(index, cue, entry);
+    m_channelIndex->FindEntry(entry->GetChannel(), entry->GetParamNumber(), true);
+}
+
+void CueListC::Unindex(ChannelLevelListC& index, double cue, const ParamLevelC& templateEntry)
+{
+    // The template may be an entry of the index's own lists: read it first.
+    const int channel = templateEntry.GetChannel();
+    const int parameter = templateEntry.GetParamNumber();
+    UnindexEntry(index, cue, templateEntry);
+    ForgetIfUnused(channel, parameter);
 }
 
 void CueListC::RemoveOwnEntry(TargetC* cue, const ParamLevelC& templateEntry)
 {
     if (cue == nullptr)
         return;
-    UnindexEntry(*m_moveIndex, cue->GetNumber(), templateEntry);
-    if (cue->GetLevels().HasEntry(templateEntry.GetChannel(), templateEntry.GetParamNumber()))
-        cue->GetLevels().RemoveEntryLike(templateEntry);
+    const LevelTemplateC key(templateEntry);
+    if (cue->GetLevels().HasEntry(key.GetChannel(), key.GetParamNumber()))
+        cue->GetLevels().RemoveEntryLike(key);
+    Unindex(*m_moveIndex, cue->GetNumber(), key);
 }
 
 double CueListC::LastBlockedCueIn(double above, double atMost) const

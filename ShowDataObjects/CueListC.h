@@ -26,7 +26,12 @@
 //   list records a level or an effect for.
 // The editing operations keep them current; RebuildTrackIndex restores them
 // (after a cue record is loaded, after patch changes, after a move or copy
-// of cues and after Assign).
+// of cues and after Assign). Whatever takes a move or an assignment away
+// (deleting cues, removing moves or asserts over them, stopping effects,
+// loading a cue that no longer moves a parameter) also drops the index
+// entries left empty, and the channel parameter leaves the channel index
+// once neither index holds a key for it; so the computations that walk the
+// channel index never visit a parameter that nothing moves.
 //
 // The operations are spread over several source files: lists, stepping,
 // indexes and the archive (CueListC.cpp); the tracking computation
@@ -177,7 +182,8 @@ public:
     // Clears both indexes for the cue (-1.0: every cue; only the filter's
     // channels with a filter) and indexes again the visited targets (-4.0:
     // the base target; -1.0: every cue; else that cue); then the channel
-    // index becomes the move index's entries plus the effect index's.
+    // index becomes the move index's entries plus the effect index's (an
+    // entry whose map the clearing left empty goes first).
     void RebuildTrackIndex(const ChannelLevelListC* filter, double cue);
     // The entry under the greatest cue number not above x (source: its cue
     // number, -1.0 for the base target), or null with source -4.0.
@@ -198,8 +204,14 @@ public:
     // number). A follows-previous entry resolves to the value before it with
     // resolve (its level data is written), else the result is null.
     ParamLevelC* FindTrackedSource(TargetC* cue, const ParamLevelC& templateEntry, bool resolve, double* source);
-    // The value in force at the cue (a referenced level resolved); the home
-    // value and false when nothing supplies one.
+    // The value in force at the cue; the home value and false when nothing
+    // supplies one. A level that refers to a palette or preset plays the
+    // level at the end of its chain of references (a preset's level may
+    // refer on to a palette, a palette's to another); the reference itself
+    // stays in out. A missing link leaves the level of the last entry found;
+    // a chain that comes back on itself leaves the level stored with the
+    // supplying entry (logged once per list: the computations meet it on
+    // every pass).
     bool TrackedValueAt(TargetC* cue, const ParamLevelC& templateEntry, LevelDataC& out);
     bool IsRedundant(TargetC* cue, const ParamLevelC& templateEntry, bool includeBlocked);
     bool OthersRedundant(TargetC* cue, const ParamLevelC& templateEntry, bool includeBlocked);
@@ -311,15 +323,32 @@ private:
     // from a up to e; from -4.0 the base target comes first.
     std::vector<TargetC*> RangeOf(double a, double e);
     // Indexes every cue again after a renumbering (the base target's keys
-    // stay as they are); the channel index gains what the indexes hold.
+    // stay as they are); the channel index follows the indexes.
     void ReindexCues();
-    // Erases the keys of the cues numbered from .. to from both indexes.
+    // Erases the keys of the cues numbered from .. to from both indexes and
+    // forgets the channel parameters left without a key.
     void EraseIndexKeys(double from, double to);
+    // The level at the end of the reference chain that starts at the level
+    // data (see TrackedValueAt), written into it.
+    void ResolveReferenceChain(const ParamLevelC& templateEntry, LevelDataC& levelData) const;
     // The greatest blocked cue number in (above, atMost]; -4.0 when none.
     double LastBlockedCueIn(double above, double atMost) const;
     // Puts an entry into the move index or takes it out, after its state
     // code decides whether it is an own move.
     void SyncMoveIndex(TargetC* cue, ParamLevelC* entry);
+    // IndexEntry, and the channel parameter joins the channel index.
+    void Index(ChannelLevelListC& index, double cue, ParamLevelC* entry);
+    // UnindexEntry, then ForgetIfUnused.
+    void Unindex(ChannelLevelListC& index, double cue, const ParamLevelC& templateEntry);
+    // Drops the channel parameter's move- and effect-index entries whose
+    // maps are empty and, when neither index holds a key for it any more,
+    // its channel-index entry (and the channel's record when that was its
+    // last entry).
+    void ForgetIfUnused(int channel, int parameter);
+    // Drops every move- and effect-index entry whose map is empty, then the
+    // channel index becomes the move index's entries plus the effect
+    // index's.
+    void SyncChannelIndex();
 
     // Root services with their plain defaults.
     SystemSettingsC* Settings() const;
@@ -352,6 +381,7 @@ private:
     std::unique_ptr<ChannelLevelListC> m_moveIndex;
     std::unique_ptr<ChannelLevelListC> m_effectIndex;
 
+    mutable bool m_referenceLoopLogged;
     std::vector<double> m_blockedCues; // ascending; valid while m_blockedScopes > 0
     int m_blockedScopes;
     int m_renumberScopes;

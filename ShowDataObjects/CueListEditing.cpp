@@ -66,7 +66,7 @@ void CueListC::AssertRange(double cueNumber, const ChannelLevelListC& channels, 
                 entry->SetPart(part);
             // An assert is no move (a follows-previous entry asserted here
             // leaves the index).
-            UnindexEntry(*m_moveIndex, cue->GetNumber(), entryKey);
+            Unindex(*m_moveIndex, cue->GetNumber(), entryKey);
         }
     }
 }
@@ -181,7 +181,7 @@ void CueListC::FollowPreviousRange(double cueNumber, const ChannelLevelListC& ch
                 continue;
             entry->GetLevelData()->Reset();
             entry->SetState(STATE_FOLLOWS_PREVIOUS);
-            IndexEntry(*m_moveIndex, cue->GetNumber(), entry);
+            Index(*m_moveIndex, cue->GetNumber(), entry);
             CleanEffectStops(cue, entryKey);
         }
     }

@@ -67,12 +67,14 @@ void CueListC::RemoveEffectAssignment(double cueNumber, const ParamLevelC& templ
 {
     const LevelTemplateC key(templateEntry);
     TargetC* cue = CueAt(cueNumber);
-    UnindexEntry(*m_effectIndex, cue != nullptr ? cue->GetNumber() : cueNumber, key);
+    if (cue != nullptr) {
+        ChannelLevelListC& assignments = cue->GetEffectAssignments();
+        if (assignments.HasEntry(key.GetChannel(), key.GetParamNumber()))
+            assignments.RemoveEntryLike(key);
+    }
+    Unindex(*m_effectIndex, cue != nullptr ? cue->GetNumber() : cueNumber, key);
     if (cue == nullptr)
         return;
-    ChannelLevelListC& assignments = cue->GetEffectAssignments();
-    if (assignments.HasEntry(key.GetChannel(), key.GetParamNumber()))
-        assignments.RemoveEntryLike(key);
     if (TargetEffectC* entry = cue->GetEffectEntries().FindOrCreate(effect, false)) {
         if (entry->GetChannels().HasEntry(key.GetChannel(), key.GetParamNumber()))
             entry->GetChannels().RemoveEntryLike(key);
@@ -95,7 +97,7 @@ void CueListC::SetEffectAt(TargetC* cue, double effect, const ParamLevelC& templ
         if (assignment == nullptr)
             return;
         assignment->SetEffect(number);
-        IndexEntry(*m_effectIndex, cue->GetNumber(), assignment);
+        Index(*m_effectIndex, cue->GetNumber(), assignment);
         if (TargetEffectC* entry = cue->GetEffectEntries().FindOrCreate(number, true))
             entry->GetChannels().FindEntry(channel, parameter, true);
         if (previous != number) {

@@ -98,7 +98,7 @@ int CueListC::RecordLevel(double cueNumber, const ParamLevelC& templateEntry, co
     entry->SetState(STATE_RECORDED);
     if (part != NONE)
         entry->SetPart(part);
-    IndexEntry(*m_moveIndex, cue->GetNumber(), entry);
+    Index(*m_moveIndex, cue->GetNumber(), entry);
     CleanEffectStops(cue, key);
     // The parameters linked to it become explicit in the same cue.
     MakeChannelMovesAt(cueNumber, key, false, part, false);
@@ -327,10 +327,9 @@ int CueListC::MakeChannelMovesAt(double cueNumber, const ParamLevelC& templateEn
             continue;
         entry->SetLevelData(&value);
         entry->SetState(STATE_SYSTEM_MOVE);
-        m_channelIndex->FindEntry(channel, parameter, true);
         if (part != NONE)
             entry->SetPart(part);
-        IndexEntry(*m_moveIndex, cue->GetNumber(), entry);
+        Index(*m_moveIndex, cue->GetNumber(), entry);
         CleanEffectStops(cue, one);
     }
     return 0;

@@ -6,8 +6,12 @@
 // source takes the value it follows. Every operation needs the context lock
 // held by the caller.
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
+#include "Common/AssertHandler.h"
 #include "ShowDataObjects/ChannelLevelC.h"
 #include "ShowDataObjects/ChannelLevelListC.h"
 #include "ShowDataObjects/CueListC.h"
@@ -17,6 +21,7 @@
 #include "ShowDataObjects/LevelTemplateC.h"
 #include "ShowDataObjects/ParamLevelC.h"
 #include "ShowDataObjects/ParameterCategories.h"
+#include "ShowDataObjects/TObjectId.h"
 #include "ShowDataObjects/TargetPartC.h"
 
 namespace {
@@ -33,6 +38,15 @@ bool IsResetLevel(const LevelDataC& levelData)
     const LevelDataC fresh;
     return levelData.Equals(fresh);
 }
+
+bool RefersToPaletteOrPreset(const LevelDataC& levelData)
+{
+    return levelData.GetRefKind() == LevelDataC::REF_PALETTE || levelData.GetRefKind() == LevelDataC::REF_PRESET;
+}
+
+// A chain of level references longer than this is taken for a loop.
+constexpr std::size_t MAX_REFERENCE_CHAIN = 32;
+constexpr const char* REFERENCE_LOOP_TEXT = "CueListC: level references loop; the stored level plays";
 
 } // namespace
 
@@ -107,13 +121,46 @@ bool CueListC::TrackedValueAt(TargetC* cue, const ParamLevelC& templateEntry, Le
         return false;
     }
     out.CopyFrom(source->GetLevelData());
-    if (out.GetRefKind() != LevelDataC::REF_PLAIN && m_root != nullptr) {
-        // A palette or preset reference plays the level it refers to.
-        if (const ParamLevelC* referenced =
-                m_root->FindTargetChannelLevel(out.GetRefKind(), out.GetSource(), templateEntry, false, false))
-            out.SetValue(referenced->GetStoredLevel());
-    }
+    if (out.GetRefKind() != LevelDataC::REF_PLAIN && m_root != nullptr)
+        ResolveReferenceChain(templateEntry, out);
     return true;
+}
+
+void CueListC::ResolveReferenceChain(const ParamLevelC& templateEntry, LevelDataC& levelData) const
+{
+    // The links followed so far: a link seen twice closes a loop.
+    struct Link {
+        int kind;
+        TObjectId id;
+    };
+    std::array<Link, MAX_REFERENCE_CHAIN> followed{};
+    std::size_t count = 0;
+    int kind = levelData.GetRefKind();
+    TObjectId id = levelData.GetSource();
+    double level = levelData.GetLevel();
+    for (;;) {
+        const bool seen = std::any_of(followed.begin(), followed.begin() + static_cast<std::ptrdiff_t>(count),
+                                      [&](const Link& link) { return link.kind == kind && link.id == id; });
+        if (seen || count == followed.size()) {
+            // No end to play: the level stored with the entry stays.
+            if (!m_referenceLoopLogged) {
+                m_referenceLoopLogged = true;
+                AssertLog(REFERENCE_LOOP_TEXT, __FILE__, __LINE__);
+            }
+            return;
+        }
+        followed[count++] = {kind, id};
+        const ParamLevelC* referenced = m_root->FindTargetChannelLevel(kind, id, templateEntry, false, false);
+        if (referenced == nullptr)
+            break; // a missing link: the last level found plays
+        level = referenced->GetStoredLevel();
+        const LevelDataC* next = referenced->GetLevelData();
+        if (next == nullptr || !RefersToPaletteOrPreset(*next))
+            break;
+        kind = next->GetRefKind();
+        id = next->GetSource();
+    }
+    levelData.SetValue(level);
 }
 
 bool CueListC::IsRedundant(TargetC* cue, const ParamLevelC& templateEntry, bool includeBlocked)

@@ -333,8 +333,8 @@ protected:
     }
 
     // The move index holds exactly the own moves of every target, the
-    // effect index exactly every assignment, and the channel index every
-    // channel parameter that moves.
+    // effect index exactly every assignment, and the channel index exactly
+    // the channel parameters that have a move or an assignment.
     void CheckIndexes(const std::string& step)
     {
         std::size_t moves = 0;
@@ -373,6 +373,23 @@ protected:
              e = m_list.GetEffectIndex().NextEntry(e))
             keys += e->GetEntryMap()->Count();
         ASSERT_EQ(keys, assignments) << step << ": the effect index holds keys of no assignment";
+
+        for (ChannelLevelListC* index : {&m_list.GetMoveIndex(), &m_list.GetEffectIndex()}) {
+            for (const ParamLevelC* e = index->FirstEntry(); e != nullptr; e = index->NextEntry(e))
+                ASSERT_FALSE(e->GetEntryMap()->IsEmpty())
+                    << step << ": an emptied index entry for " << e->GetChannel() << "/" << e->GetParamNumber();
+        }
+        const ChannelLevelListC& channels = m_list.GetChannelIndex();
+        for (const ParamLevelC* e = channels.FirstEntry(); e != nullptr; e = channels.NextEntry(e)) {
+            ASSERT_TRUE(m_list.GetMoveIndex().HasEntry(e->GetChannel(), e->GetParamNumber()) ||
+                        m_list.GetEffectIndex().HasEntry(e->GetChannel(), e->GetParamNumber()))
+                << step << ": the channel index names " << e->GetChannel() << "/" << e->GetParamNumber()
+                << ", which nothing moves";
+        }
+        for (ChannelLevelListC* index : {&m_list.GetMoveIndex(), &m_list.GetEffectIndex()}) {
+            for (const ParamLevelC* e = index->FirstEntry(); e != nullptr; e = index->NextEntry(e))
+                ASSERT_TRUE(channels.HasEntry(e->GetChannel(), e->GetParamNumber())) << step;
+        }
     }
 
     void CheckAgainstNaive(const std::string& step)

@@ -63,29 +63,50 @@ public:
             types.insert(GREEN);
         }
     }
-    // Palette n holds, for every channel parameter, the level palettes[n].
+    // What a palette or preset holds for every channel parameter: a level,
+    // which may refer on to another palette or preset.
+    struct Held {
+        double level = 0.0;
+        int refKind = LevelDataC::REF_PLAIN;
+        TObjectId source;
+    };
+    // Palette n holds the plain level palettes[n]; otherwise the palette or
+    // preset (type, number) holds held[{type, number}]. Every look-up is
+    // counted.
     ParamLevelC* FindTargetChannelLevel(int type, const TObjectId& id, const ParamLevelC& entry, bool, bool) override
     {
-        if (type != LevelDataC::REF_PALETTE)
+        ++lookups;
+        Held value;
+        auto plain = palettes.find(id.number);
+        auto it = held.find({type, id.number});
+        if (type == LevelDataC::REF_PALETTE && plain != palettes.end())
+            value.level = plain->second;
+        else if (it != held.end())
+            value = it->second;
+        else
             return nullptr;
-        auto it = palettes.find(id.number);
-        if (it == palettes.end())
-            return nullptr;
-        m_paletteEntry = std::make_unique<ChannelLevelListC>(LEVEL_KIND_STORED, LEVEL_INDEX_MAP);
-        ParamLevelC* held = m_paletteEntry->FindEntry(entry.GetChannel(), entry.GetParamNumber(), true);
-        held->SetLevel(it->second);
-        return held;
+        auto& list = m_lists[{type, id.number}];
+        if (!list)
+            list = std::make_unique<ChannelLevelListC>(LEVEL_KIND_STORED, LEVEL_INDEX_MAP);
+        ParamLevelC* found = list->FindEntry(entry.GetChannel(), entry.GetParamNumber(), true);
+        found->SetLevel(value.level);
+        if (value.refKind != LevelDataC::REF_PLAIN)
+            found->GetLevelData()->SetSource(value.refKind, value.source);
+        return found;
     }
 
     SystemSettingsC settings;
     std::map<int, double> homes;
     std::map<double, double> palettes;
+    std::map<std::pair<int, double>, Held> held;
+    int lookups = 0;
     bool linkColours = true;
     std::uint32_t dispatchTime = 1000;
 
 private:
     ParameterTypeTableC m_types;
-    std::unique_ptr<ChannelLevelListC> m_paletteEntry;
+    // The entries handed out, kept while the root lives.
+    std::map<std::pair<int, double>, std::unique_ptr<ChannelLevelListC>> m_lists;
 };
 
 // A plain level, as an argument.

@@ -138,7 +138,9 @@ TEST_F(CueRecordingTest, RemovingMoves)
     Record(3.0, 3, INTENSITY, 60.0);
     list.RemoveMove(2.0, LevelTemplateC(3, INTENSITY), false, false, 4.0);
     EXPECT_EQ(Own(3.0, 3), nullptr);
-    EXPECT_EQ(list.GetMoveIndex().FindEntry(3, INTENSITY, false)->GetEntryMap()->Count(), 0u);
+    // Nothing moves channel 3 any more: no index names it.
+    EXPECT_EQ(list.GetMoveIndex().FindEntry(3, INTENSITY, false), nullptr);
+    EXPECT_FALSE(list.GetChannelIndex().HasEntry(3, INTENSITY));
 }
 
 TEST_F(CueRecordingTest, AssertsToggle)

@@ -1,0 +1,138 @@
+// The cue list's channel index after deletions: every way of taking moves
+// or effect assignments away leaves the index naming exactly the channel
+// parameters that some target still moves or assigns an effect to, and
+// leaves no emptied entry in the move and effect indexes.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CueListTestSupport.h"
+
+using namespace CueTest;
+
+namespace {
+
+using Key = std::pair<int, int>;
+
+class CueChannelIndexTest : public CueListFixture {
+protected:
+    // Base target: channel 9. Cue 1: channel 1. Cue 2: channel 1, channel 2
+    // (moved nowhere else) and effect 4 on channel 3 (assigned nowhere
+    // else). Cue 3: channel 1.
+    void Build()
+    {
+        list.RecordLevel(-4.0, LevelTemplateC(9, INTENSITY), Level(20.0), false, false, false, -1.0, -1.0);
+        Record(1.0, 1, INTENSITY, 50.0);
+        Record(2.0, 1, INTENSITY, 30.0);
+        Record(2.0, 2, INTENSITY, 40.0);
+        list.SetEffectAt(list.FindTarget(2.0, false, -1.0), 4.0, LevelTemplateC(3, INTENSITY));
+        Record(3.0, 1, INTENSITY, 60.0);
+    }
+
+    std::set<Key> ChannelIndex()
+    {
+        std::set<Key> keys;
+        const ChannelLevelListC& index = list.GetChannelIndex();
+        for (const ParamLevelC* e = index.FirstEntry(); e != nullptr; e = index.NextEntry(e))
+            keys.insert({e->GetChannel(), e->GetParamNumber()});
+        return keys;
+    }
+
+    // The channel parameters that hold at least one key in the move or the
+    // effect index; fails on an index entry whose map is empty.
+    std::set<Key> Keyed(const std::string& where)
+    {
+        std::set<Key> keys;
+        for (ChannelLevelListC* index : {&list.GetMoveIndex(), &list.GetEffectIndex()}) {
+            for (const ParamLevelC* e = index->FirstEntry(); e != nullptr; e = index->NextEntry(e)) {
+                EXPECT_FALSE(e->GetEntryMap()->IsEmpty())
+                    << where << ": emptied index entry " << e->GetChannel() << "/" << e->GetParamNumber();
+                if (!e->GetEntryMap()->IsEmpty())
+                    keys.insert({e->GetChannel(), e->GetParamNumber()});
+            }
+        }
+        return keys;
+    }
+};
+
+TEST_F(CueChannelIndexTest, DeletionsLeaveTheIndexExact)
+{
+    const Key ch1{1, INTENSITY}, ch2{2, INTENSITY}, ch3{3, INTENSITY}, ch9{9, INTENSITY};
+    struct Case {
+        const char* name;
+        std::function<void(CueListC&)> edit;
+        std::set<Key> left;
+    };
+    const std::vector<Case> cases = {
+        {"delete cue range", [](CueListC& l) { l.DeleteCueRange(2.0, -1.0); }, {ch1, ch9}},
+        {"delete cue, tracking", [](CueListC& l) { l.DeleteCue(2.0, -1.0, false, -1.0); }, {ch1, ch9}},
+        // Preserving, cue 3 keeps the channel 2 it had: it moves it now.
+        {"delete cue, preserving", [](CueListC& l) { l.DeleteCue(2.0, -1.0, true, -1.0); }, {ch1, ch2, ch9}},
+        {"delete cues 1 to 3", [](CueListC& l) { l.DeleteCueRange(1.0, 3.0); }, {ch9}},
+        {"delete the list's cues", [](CueListC& l) { l.Clear(); }, {ch9}},
+        {"delete one of several moves", [](CueListC& l) { l.DeleteCue(3.0, -1.0, false, -1.0); },
+         {ch1, ch2, ch3, ch9}},
+        {"delete a part", [](CueListC& l) {
+             l.FindTarget(2.0, true, 5.0);
+             l.DeleteCue(2.0, 5.0, false, -1.0);
+         },
+         {ch1, ch2, ch3, ch9}},
+        {"remove the only move",
+         [](CueListC& l) { l.RemoveMove(2.0, LevelTemplateC(2, INTENSITY), false, false, -1.0); },
+         {ch1, ch3, ch9}},
+        {"stop the only effect",
+         [](CueListC& l) { l.SetEffectAt(l.FindTarget(2.0, false, -1.0), 0.0, LevelTemplateC(3, INTENSITY)); },
+         {ch1, ch2, ch9}},
+        {"move a cue over it", [](CueListC& l) { l.Move(1.0, 2.0, true); }, {ch1, ch9}},
+        {"reload the cue without them",
+         [](CueListC& l) {
+             TargetC* cue = l.FindTarget(2.0, false, -1.0);
+             cue->GetLevels().RemoveEntryLike(LevelTemplateC(2, INTENSITY));
+             cue->GetEffectAssignments().Clear();
+             l.RebuildTrackIndex(nullptr, 2.0);
+         },
+         {ch1, ch9}},
+        {"clear the base target", [](CueListC& l) { l.DeleteCue(-4.0, -1.0, false, -1.0); }, {ch1, ch2, ch3}},
+    };
+    for (const Case& c : cases) {
+        list.Clear();
+        list.DeleteCue(-4.0, -1.0, false, -1.0);
+        Build();
+        ASSERT_EQ(ChannelIndex(), (std::set<Key>{ch1, ch2, ch3, ch9})) << c.name;
+        c.edit(list);
+        EXPECT_EQ(ChannelIndex(), c.left) << c.name;
+        EXPECT_EQ(Keyed(c.name), c.left) << c.name;
+    }
+}
+
+TEST_F(CueChannelIndexTest, ADeletedChannelNoLongerShowsOrGetsMoves)
+{
+    Record(1.0, 1, INTENSITY, 50.0);
+    list.FindTarget(2.0, true, -1.0);
+    list.SetCueMode(2.0, CueListC::BLOCKED_CUE);
+    Record(3.0, 2, INTENSITY, 40.0);
+    list.DeleteCue(3.0, -1.0, false, -1.0);
+
+    ChannelLevelListC look(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
+    list.ComputeLevelsAt(2.0, look, true, true, false, -1.0);
+    EXPECT_NE(look.FindChannel(1, false), nullptr);
+    EXPECT_EQ(look.FindChannel(2, false), nullptr);
+
+    // Unblocking the blocked cue turns its block into entry blocks of the
+    // channels that something moves; the deleted channel gets no move.
+    list.BlockRange(2.0, *Channels({{1, INTENSITY}}), true, -1.0, -1.0);
+    EXPECT_NE(list.FindTarget(2.0, false, -1.0)->GetBasePartMode(), CueListC::BLOCKED_CUE);
+    EXPECT_EQ(Own(2.0, 2), nullptr);
+    EXPECT_EQ(ValueAt(2.0, 1), 50.0);
+
+    // Recording the channel again brings it back.
+    Record(2.0, 2, INTENSITY, 70.0);
+    EXPECT_TRUE(list.GetChannelIndex().HasEntry(2, INTENSITY));
+}
+
+} // namespace
