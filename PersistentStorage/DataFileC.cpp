@@ -11,6 +11,7 @@
 #include "PersistentStorage/WorkingFileNames.h"
 #include "Platform/DurableFile.h"
 #include "ShowDataObjects/ChannelLevelListC.h"
+#include "ShowDataObjects/CueListC.h"
 #include "ShowDataObjects/CueListsC.h"
 #include "ShowDataObjects/CurveListC.h"
 #include "ShowDataObjects/EffectListC.h"
@@ -101,6 +102,8 @@ DataFileC::~DataFileC()
 
 void DataFileC::SetContext(IShowStorageRootC* root, IContextAccessorC* context)
 {
+    if (root != m_root)
+        RebuildReplayedCueIndexes(); // in the show they were loaded into
     m_root = root;
     m_ctxa = context;
 }
@@ -120,6 +123,7 @@ bool DataFileC::Open(int mode, bool runState)
 
 void DataFileC::Close()
 {
+    RebuildReplayedCueIndexes();
     if (m_file) {
         m_file->Close();
         m_file.reset();
@@ -168,6 +172,23 @@ bool DataFileC::SeekToEnd()
 std::uint32_t DataFileC::GetPosition() const
 {
     return m_file ? m_file->GetPosition() : 0;
+}
+
+void DataFileC::RebuildReplayedCueIndexes()
+{
+    if (m_replayedCueLists.empty())
+        return;
+    CueListsC* lists = m_root != nullptr ? m_root->GetCueLists() : nullptr;
+    for (std::int32_t number : m_replayedCueLists) {
+        CueListC* list = lists != nullptr ? lists->FindOrCreate(number, false) : nullptr;
+        if (list == nullptr)
+            continue;
+        // Every cue's moves and effects, then the base target's (the whole
+        // rebuild clears its keys too).
+        list->RebuildTrackIndex(nullptr, CueListC::NONE);
+        list->RebuildTrackIndex(nullptr, CueListC::BASE_CUE);
+    }
+    m_replayedCueLists.clear();
 }
 
 bool DataFileC::HasError() const
@@ -252,18 +273,17 @@ bool DataFileC::ProcessShowObject(const ShowLogEntry& entry, bool replay)
         return true;
     }
     case OBJECT_TYPE_CUE: {
+        // The base target reports its own number, -1.0, and is addressed as
+        // -4.0.
+        const double cueNumber = number == CueListC::NONE ? CueListC::BASE_CUE : number;
         CueListsC* lists = m_root ? m_root->GetCueLists() : nullptr;
         CueListC* list = lists ? lists->FindOrCreate(entry.secondKey, replay) : nullptr;
-        TargetC* cue = list ? list->FindTarget(number, replay, -1.0) : nullptr;
+        TargetC* cue = list ? list->FindTarget(cueNumber, replay, -1.0) : nullptr;
         if (cue == nullptr)
             return false;
         cue->Serialize(archive);
-        if (replay) {
-            // The loaded cue's moves and effects enter its own list's
-            // indexes; nothing else is touched.
-            if (CueListC* found = lists->FindOrCreate(entry.secondKey, false))
-                found->RebuildTrackIndex(nullptr, number);
-        }
+        if (replay)
+            m_replayedCueLists.insert(entry.secondKey); // indexed once the replay's cues are in
         return true;
     }
     case OBJECT_TYPE_GROUP:

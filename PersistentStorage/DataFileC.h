@@ -12,9 +12,15 @@
 // run-time objects through the context accessor, under the context lock
 // taken here. No lock of its own: the show storage uses the file under its
 // storage lock.
+//
+// A replay loads cues without indexing them (indexing one cue costs a walk
+// over its list's whole index, which made a long list's load quadratic): it
+// notes their cue lists, and RebuildReplayedCueIndexes rebuilds each noted
+// list's tracking indexes once when the replay's cues are all loaded.
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "PersistentStorage/ShowLogEntry.h"
@@ -48,7 +54,8 @@ public:
     // create, 3 append). An open data file logs "!m_file" and is left as it
     // is (true). False when the file cannot be opened.
     bool Open(int mode, bool runState);
-    // Closes and destroys the archive; nothing when closed.
+    // Rebuilds what a replay left noted (RebuildReplayedCueIndexes), then
+    // closes and destroys the archive; nothing more when closed.
     void Close();
     bool IsOpen() const { return m_file != nullptr; }
 
@@ -72,7 +79,8 @@ public:
 
     // Stores or loads the object the record names (see the .cpp for the
     // kinds); false when the object is missing (and, loading, could not be
-    // made) or cannot be reached. replay: loading creates missing objects.
+    // made) or cannot be reached. replay: loading creates missing objects,
+    // and a loaded cue's list is noted for RebuildReplayedCueIndexes.
     bool Process(const ShowLogEntry& entry, bool replay);
     // Process with replay false: stores the current state.
     bool ProcessEntry(const ShowLogEntry& entry);
@@ -82,6 +90,12 @@ public:
     // loads (Process with replay true). A region that holds no object is
     // logged and not loaded (false).
     bool ProcessAt(const ShowLogEntry& entry);
+
+    // Rebuilds the tracking indexes of every cue list noted since the last
+    // call, once each (a list deleted meanwhile is passed over), and forgets
+    // them. Nothing when none is noted. Needs what Process needs of the show
+    // data (the context lock or the GUI thread).
+    void RebuildReplayedCueIndexes();
 
     // True once a store could not be written or a load met bad data, until
     // ClearError (or the next open).
@@ -105,4 +119,5 @@ private:
     IShowStorageRootC* m_root = nullptr;
     IContextAccessorC* m_ctxa = nullptr;
     bool m_atEnd = false; // the position is known to be the end of the file
+    std::set<std::int32_t> m_replayedCueLists; // lists whose cues a replay loaded, not yet indexed
 };

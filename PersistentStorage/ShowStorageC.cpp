@@ -19,6 +19,7 @@
 #include "Platform/ThreadId.h"
 #include "ShowDataObjects/ChannelLevelListC.h"
 #include "ShowDataObjects/CommandHistory.h"
+#include "ShowDataObjects/CueListC.h"
 #include "ShowDataObjects/CueListsC.h"
 #include "ShowDataObjects/CurveListC.h"
 #include "ShowDataObjects/EffectListC.h"
@@ -561,6 +562,7 @@ void ShowStorageC::CreateFromShowData(bool progress)
         for (const auto& [number, list] : lists->Lists()) {
             queue(number, -1.0, CueListsC::CHANGE_CODE);
             QueueList(list.get(), CueListC::CHANGE_CODE, queue);
+            queue(CueListC::NONE, number, CueListC::CHANGE_CODE); // its base target, by its own number
         }
     }
     if (progress)

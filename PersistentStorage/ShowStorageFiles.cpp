@@ -349,6 +349,9 @@ bool ShowStorageC::WalkIndex(int mode, DataFileC& source, ShowLogFileC* destinat
             }
             }
         }
+        // The cue lists of the cues just loaded are indexed once, before the
+        // kinds after them (the patch among them) reach for the indexes.
+        source.RebuildReplayedCueIndexes();
         map.clear();
     }
     m_index.Clear();

@@ -33,6 +33,7 @@
 #include "ShowDataObjects/SubMasterListC.h"
 #include "ShowDataObjects/SystemSettingsC.h"
 #include "ShowDataObjects/TObjectType.h"
+#include "ShowDataObjects/TargetC.h"
 
 namespace {
 
@@ -72,8 +73,20 @@ void ShowStorageC::UndoClear(const ShowLogEntry& record)
     switch (record.type) {
     case OBJECT_TYPE_CUE: {
         CueListsC* lists = m_root->GetCueLists();
-        if (CueListC* list = lists != nullptr ? lists->FindOrCreate(record.secondKey, false) : nullptr)
+        CueListC* list = lists != nullptr ? lists->FindOrCreate(record.secondKey, false) : nullptr;
+        if (list == nullptr)
+            return;
+        if (number != CueListC::NONE) {
             list->DeleteRange(number, -1.0);
+            return;
+        }
+        // The base target (its own number -1.0) is never deleted: it goes
+        // back to a new target's state, and the list's indexes are rebuilt
+        // without its entries.
+        const TargetC fresh;
+        list->GetBaseTarget().Assign(&fresh);
+        list->RebuildTrackIndex(nullptr, CueListC::NONE);
+        list->RebuildTrackIndex(nullptr, CueListC::BASE_CUE);
         return;
     }
     case OBJECT_TYPE_GROUP:

@@ -1,16 +1,13 @@
 // The show storage's file work: journalling one pass of changed objects,
-// replaying a journal of 100,000 records, and compacting a data file of
+// replaying a journal of 100,000 records and one of a long cue list (whose
+// tracking indexes the replay rebuilds), and compacting a data file of
 // 50 MB (by the save's raw copy, and by the start-up load that replays and
 // rewrites the whole show). The working files lie in a temporary folder on
 // the machine's disk; "durable" passes end by writing the files to the disk
 // as the console does.
 
 #include "Common/LogDirectory.h"
-#include "Common/TrackedMutexC.h"
 #include "PersistentStorage/DataFileC.h"
-#include "PersistentStorage/IContextAccessorC.h"
-#include "PersistentStorage/IShowStorageRootC.h"
-#include "PersistentStorage/RuntimeDataC.h"
 #include "PersistentStorage/ShowLogFileC.h"
 #include "PersistentStorage/ShowStorageC.h"
 #include "PersistentStorage/TambFile.h"
@@ -19,24 +16,13 @@
 #include "Platform/FakeClockC.h"
 #include "ShowDataObjects/ChannelLevelListC.h"
 #include "ShowDataObjects/CommandHistory.h"
-#include "ShowDataObjects/CueListsC.h"
-#include "ShowDataObjects/CurveListC.h"
-#include "ShowDataObjects/EffectListC.h"
-#include "ShowDataObjects/FaderPagesC.h"
-#include "ShowDataObjects/FixtureDescListC.h"
-#include "ShowDataObjects/GroupListC.h"
-#include "ShowDataObjects/LevelKinds.h"
-#include "ShowDataObjects/MacroListC.h"
-#include "ShowDataObjects/PaletteListC.h"
+#include "ShowDataObjects/CueListC.h"
 #include "ShowDataObjects/ParamLevelC.h"
-#include "ShowDataObjects/ParameterTypeTableC.h"
 #include "ShowDataObjects/PresetC.h"
-#include "ShowDataObjects/PresetListC.h"
-#include "ShowDataObjects/ShowControlListC.h"
-#include "ShowDataObjects/SnapshotListC.h"
-#include "ShowDataObjects/SubMasterListC.h"
-#include "ShowDataObjects/SystemSettingsC.h"
 #include "ShowDataObjects/TObjectType.h"
+#include "ShowDataObjects/TargetC.h"
+#include "tests/Support/ShowUnderTestC.h"
+#include "tests/Support/StorageContextFakeC.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,69 +33,6 @@
 #include <string>
 
 namespace {
-
-class RuntimeC : public RuntimeDataC {
-public:
-    void Serialize(TambFile&) override {}
-    ChannelLevelListC* GetParkedLevels() override { return nullptr; }
-    ChannelLevelListC* GetScaledParkedLevels() override { return nullptr; }
-    ShowObjectListC* GetParkedAddresses() override { return nullptr; }
-    ChannelLevelListC* GetManualLevels() override { return nullptr; }
-    ChannelLevelListC* GetPlaybackLevels(double) override { return nullptr; }
-    void ReportLevelChange(ChannelLevelListC*, int, bool) override {}
-    ShowObjectListC* GetSubmasterFaders() override { return nullptr; }
-    ShowObjectListC* GetGrandmasterFaders() override { return nullptr; }
-    ShowObjectListC* GetPlaybacks() override { return nullptr; }
-    void AfterLoad(bool) override {}
-    ShowObjectListC* GetUsers() override { return nullptr; }
-    void RunTimeObjectSerialize(int, ShowObjectC&, TambFile&) override {}
-};
-
-class ContextC : public IContextAccessorC {
-public:
-    TrackedMutexC* GetLock() override { return &lock; }
-    RuntimeDataC* GetRuntimeData(const ScopedTrackedLockC* guard) override { return guard ? &runtime : nullptr; }
-
-    TrackedMutexC lock {"ContextWrapperC"};
-    RuntimeC runtime;
-};
-
-class RootC : public IShowStorageRootC {
-public:
-    CueListsC* GetCueLists() override { return &cueLists; }
-    GroupListC* GetGroupList() override { return &groups; }
-    SubMasterListC* GetSubMasterList() override { return &submasters; }
-    PresetListC* GetPresetList() override { return &presets; }
-    PaletteListC* GetPaletteList() override { return &palettes; }
-    MacroListC* GetMacroList() override { return &macros; }
-    EffectListC* GetEffectList() override { return &effects; }
-    SnapshotListC* GetSnapshotList() override { return &snapshots; }
-    CurveListC* GetCurveList() override { return &curves; }
-    ShowControlListC* GetShowControlList() override { return &showControl; }
-    FixtureDescListC* GetFixtureLibrary() override { return &library; }
-    SystemSettingsC* GetSystemSettings() override { return &settings; }
-    FaderPagesC* GetFaderPages() override { return &pages; }
-    ParameterTypeTableC* GetParameterTypeTable() override { return &parameterTypes; }
-    IPatchStorageC* GetPatchStorage() override { return nullptr; }
-    IShowInformationC* GetShowInformation() override { return nullptr; }
-    IEventLogSinkC* GetEventLogSink() override { return nullptr; }
-    void RefreshLevelReferences() override {}
-
-    ParameterTypeTableC parameterTypes;
-    CueListsC cueLists;
-    GroupListC groups;
-    SubMasterListC submasters;
-    PresetListC presets;
-    PaletteListC palettes;
-    MacroListC macros;
-    EffectListC effects;
-    SnapshotListC snapshots;
-    CurveListC curves;
-    ShowControlListC showControl;
-    FixtureDescListC library {&parameterTypes};
-    SystemSettingsC settings;
-    FaderPagesC pages;
-};
 
 // A temporary VEK_ROOT for one benchmark, removed afterwards.
 class BenchRootC {
@@ -162,8 +85,8 @@ struct BenchShowC {
 
     Platform::FakeClockC clock {1000};
     CommandHistory history;
-    RootC root;
-    ContextC context;
+    ShowUnderTestC root;
+    StorageContextFakeC context;
     ShowStorageC storage;
 };
 
@@ -212,6 +135,60 @@ BENCHMARK(BM_JournalPass)
     ->Args({1000, 0, 8})
     ->Unit(benchmark::kMillisecond);
 
+// A journal and data file pair written from a show of its own: Journal
+// stores the object a record names at the end of the data file and journals
+// the record pointing at it.
+struct JournalWriterC {
+    JournalWriterC(const std::string& journalName, const std::string& dataName)
+        : journal(journalName)
+        , data(dataName)
+    {
+        data.SetContext(&root, &context);
+        journal.Open(TambFile::OPEN_CREATE);
+        data.Open(TambFile::OPEN_CREATE, false);
+    }
+    void Journal(std::int32_t type, double number, std::int32_t secondKey)
+    {
+        ShowLogEntry record;
+        record.number = number;
+        record.secondKey = secondKey;
+        record.type = type;
+        record.origin = ShowLogEntry::ORIGIN_OBJECT;
+        data.SeekToEnd();
+        const std::uint32_t before = data.GetPosition();
+        data.ProcessEntry(record);
+        record.offset = static_cast<std::int32_t>(before);
+        record.size = static_cast<std::int32_t>(data.GetPosition() - before);
+        journal.WriteEntry(record);
+    }
+
+    ShowUnderTestC root;
+    StorageContextFakeC context;
+    ShowLogFileC journal;
+    DataFileC data;
+};
+
+// Replays the pair into a new show in every iteration (the replay alone is
+// timed) and hands each replayed show to look.
+template <class LookT>
+void TimeReplays(benchmark::State& state, const std::string& journalName, const std::string& dataName, LookT&& look)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto show = std::make_unique<BenchShowC>();
+        ShowLogFileC journal(journalName);
+        DataFileC data(dataName);
+        data.SetContext(&show->root, &show->context);
+        journal.Open(TambFile::OPEN_READ);
+        state.ResumeTiming();
+        show->storage.ProcessFiles(nullptr, journal, data, false, false, true);
+        state.PauseTiming();
+        look(*show);
+        show.reset();
+        state.ResumeTiming();
+    }
+}
+
 // A journal of 100,000 records over `objects` presets (each journalled
 // 100,000 / objects times), replayed into an empty show.
 void BM_ReplayRecords(benchmark::State& state)
@@ -222,47 +199,61 @@ void BM_ReplayRecords(benchmark::State& state)
     const std::string journalName = WorkingFileNames::InProgramFolder("replay.log");
     const std::string dataName = WorkingFileNames::InProgramFolder("replay.dat");
     {
-        RootC root;
-        ContextC context;
-        ShowLogFileC journal(journalName);
-        DataFileC data(dataName);
-        data.SetContext(&root, &context);
-        journal.Open(TambFile::OPEN_CREATE);
-        data.Open(TambFile::OPEN_CREATE, false);
+        JournalWriterC writer(journalName, dataName);
         for (int i = 0; i < RECORDS; ++i) {
             const double number = (i % objects + 1) * 10.0;
-            PresetC* preset = root.presets.FindOrCreate(number, true);
+            PresetC* preset = writer.root.presets.FindOrCreate(number, true);
             preset->GetLevels().FindEntry(1 + i % 4, 1, true)->SetLevel(i % 100);
-            ShowLogEntry record;
-            record.number = number;
-            record.type = OBJECT_TYPE_PRESET;
-            record.origin = ShowLogEntry::ORIGIN_OBJECT;
-            data.SeekToEnd();
-            const std::uint32_t before = data.GetPosition();
-            data.ProcessEntry(record);
-            record.offset = static_cast<std::int32_t>(before);
-            record.size = static_cast<std::int32_t>(data.GetPosition() - before);
-            journal.WriteEntry(record);
+            writer.Journal(OBJECT_TYPE_PRESET, number, -1);
         }
     }
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto show = std::make_unique<BenchShowC>();
-        ShowLogFileC journal(journalName);
-        DataFileC data(dataName);
-        data.SetContext(&show->root, &show->context);
-        journal.Open(TambFile::OPEN_READ);
-        state.ResumeTiming();
-        show->storage.ProcessFiles(nullptr, journal, data, false, false, true);
-        benchmark::DoNotOptimize(show->root.presets.Count());
-        state.PauseTiming();
-        show.reset();
-        state.ResumeTiming();
-    }
+    TimeReplays(state, journalName, dataName, [](BenchShowC& show) { benchmark::DoNotOptimize(show.root.presets.Count()); });
     state.counters["records"] = RECORDS;
     state.counters["objects"] = objects;
 }
 BENCHMARK(BM_ReplayRecords)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A journal of one cue list of `cues` cues over 2000 channels (cue 1 sets
+// every channel, each later cue moves 50), replayed into an empty show: the
+// cue list's tracking indexes are rebuilt from the loaded cues.
+void BM_ReplayCues(benchmark::State& state)
+{
+    BenchRootC vekRoot;
+    const int cues = static_cast<int>(state.range(0));
+    constexpr int CHANNELS = 2000;
+    constexpr int MOVES_PER_CUE = 50;
+    constexpr std::int32_t LIST = 1;
+    const std::string journalName = WorkingFileNames::InProgramFolder("cues.log");
+    const std::string dataName = WorkingFileNames::InProgramFolder("cues.dat");
+    {
+        JournalWriterC writer(journalName, dataName);
+        CueListC* list = writer.root.cueLists.FindOrCreate(LIST, true);
+        std::uint32_t random = 7;
+        auto next = [&random](int n) {
+            random = random * 1103515245u + 12345u;
+            return static_cast<int>((random >> 8) % static_cast<std::uint32_t>(n));
+        };
+        for (int n = 1; n <= cues; ++n) {
+            const double number = n * 10000.0;
+            TargetC* cue = list->FindTarget(number, true, -1.0);
+            for (int i = 0; i < (n == 1 ? CHANNELS : MOVES_PER_CUE); ++i)
+                cue->GetLevels().FindEntry(n == 1 ? i + 1 : 1 + next(CHANNELS), 1, true)->SetLevel(next(101));
+            writer.Journal(OBJECT_TYPE_CUE, number, LIST);
+        }
+    }
+    std::size_t indexed = 0;
+    TimeReplays(state, journalName, dataName, [&indexed](BenchShowC& show) {
+        CueListC* list = show.root.cueLists.FindOrCreate(LIST, false);
+        indexed = list != nullptr ? static_cast<std::size_t>(list->GetChannelIndex().Count()) : 0;
+    });
+    if (indexed == 0)
+        state.SkipWithError("the replayed cue list has no index");
+    state.counters["cues"] = cues;
+    state.counters["indexed_channels"] = static_cast<double>(indexed);
+    state.counters["per_cue"] =
+        benchmark::Counter(cues, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReplayCues)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // Working files with a data file of about 50 MB: 1000 presets of 55
 // channels (about 10 KB each), journalled five times over.

@@ -22,9 +22,6 @@
 #include <random>
 #include <string>
 
-#include "Common/TrackedMutexC.h"
-#include "PersistentStorage/IContextAccessorC.h"
-#include "PersistentStorage/RuntimeDataC.h"
 #include "PersistentStorage/ShowArchiveReaderC.h"
 #include "PersistentStorage/ShowArchiveWriterC.h"
 #include "PersistentStorage/ShowDocumentC.h"
@@ -40,6 +37,7 @@
 #include "ShowDataObjects/SubMasterC.h"
 #include "ShowDataObjects/TObjectId.h"
 #include "ShowDataObjects/TargetC.h"
+#include "tests/Support/StorageContextFakeC.h"
 
 namespace {
 
@@ -49,37 +47,6 @@ constexpr int MOVES_PER_CUE = 50;
 constexpr int SUBMASTERS = 300;
 constexpr int GROUPS = 200;
 constexpr const char* kShow = "D:\\Shows\\Bench.zod";
-
-// The engine's run-time state of a console that plays nothing.
-class IdleRuntimeC : public RuntimeDataC {
-public:
-    void Serialize(TambFile&) override {}
-    ChannelLevelListC* GetParkedLevels() override { return nullptr; }
-    ChannelLevelListC* GetScaledParkedLevels() override { return nullptr; }
-    ShowObjectListC* GetParkedAddresses() override { return nullptr; }
-    ChannelLevelListC* GetManualLevels() override { return nullptr; }
-    ChannelLevelListC* GetPlaybackLevels(double) override { return nullptr; }
-    void ReportLevelChange(ChannelLevelListC*, int, bool) override {}
-    ShowObjectListC* GetSubmasterFaders() override { return nullptr; }
-    ShowObjectListC* GetGrandmasterFaders() override { return nullptr; }
-    ShowObjectListC* GetPlaybacks() override { return nullptr; }
-    void AfterLoad(bool) override {}
-    ShowObjectListC* GetUsers() override { return nullptr; }
-    void RunTimeObjectSerialize(int, ShowObjectC&, TambFile&) override {}
-};
-
-class BenchContextC : public IContextAccessorC {
-public:
-    TrackedMutexC* GetLock() override { return &m_lock; }
-    RuntimeDataC* GetRuntimeData(const ScopedTrackedLockC* guard) override
-    {
-        return guard != nullptr ? &m_runtime : nullptr;
-    }
-
-private:
-    TrackedMutexC m_lock{"ContextWrapperC"};
-    IdleRuntimeC m_runtime;
-};
 
 void SetLevel(ChannelLevelListC& levels, int channel, double level)
 {
@@ -97,7 +64,7 @@ std::uint64_t FileSize(const char* windowsPath)
 }
 
 struct BenchShow {
-    BenchContextC context;
+    StorageContextFakeC context;
     CommandHistory history;
     std::unique_ptr<ShowDocumentC> document;
 

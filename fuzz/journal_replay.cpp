@@ -7,34 +7,17 @@
 
 #include "fuzz/support/FuzzEnvironment.h"
 
-#include "Common/TrackedMutexC.h"
 #include "PersistentStorage/DataFileC.h"
-#include "PersistentStorage/IContextAccessorC.h"
-#include "PersistentStorage/IShowStorageRootC.h"
-#include "PersistentStorage/RuntimeDataC.h"
 #include "PersistentStorage/ShowLogFileC.h"
 #include "PersistentStorage/ShowStorageC.h"
 #include "PersistentStorage/StorageGeneration.h"
 #include "PersistentStorage/TambFile.h"
 #include "PersistentStorage/UndoFilesBlockC.h"
 #include "Platform/FakeClockC.h"
-#include "ShowDataObjects/ChannelLevelListC.h"
 #include "ShowDataObjects/CommandHistory.h"
-#include "ShowDataObjects/CueListsC.h"
-#include "ShowDataObjects/CurveListC.h"
-#include "ShowDataObjects/EffectListC.h"
-#include "ShowDataObjects/FaderPagesC.h"
-#include "ShowDataObjects/FixtureDescListC.h"
-#include "ShowDataObjects/GroupListC.h"
-#include "ShowDataObjects/LevelKinds.h"
-#include "ShowDataObjects/MacroListC.h"
-#include "ShowDataObjects/PaletteListC.h"
 #include "ShowDataObjects/ParameterTypeTableC.h"
-#include "ShowDataObjects/PresetListC.h"
-#include "ShowDataObjects/ShowControlListC.h"
-#include "ShowDataObjects/SnapshotListC.h"
-#include "ShowDataObjects/SubMasterListC.h"
-#include "ShowDataObjects/SystemSettingsC.h"
+#include "tests/Support/ShowUnderTestC.h"
+#include "tests/Support/StorageContextFakeC.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -42,91 +25,45 @@
 
 namespace {
 
-class RuntimeC : public RuntimeDataC {
-public:
-    void Serialize(TambFile& archive) override { stageLevels.Serialize(archive); }
-    ChannelLevelListC* GetParkedLevels() override { return &parked; }
-    ChannelLevelListC* GetScaledParkedLevels() override { return nullptr; }
-    ShowObjectListC* GetParkedAddresses() override { return nullptr; }
-    ChannelLevelListC* GetManualLevels() override { return &manual; }
-    ChannelLevelListC* GetPlaybackLevels(double) override { return nullptr; }
-    void ReportLevelChange(ChannelLevelListC*, int, bool) override {}
-    ShowObjectListC* GetSubmasterFaders() override { return nullptr; }
-    ShowObjectListC* GetGrandmasterFaders() override { return nullptr; }
-    ShowObjectListC* GetPlaybacks() override { return nullptr; }
-    void AfterLoad(bool) override {}
-    ShowObjectListC* GetUsers() override { return nullptr; }
-    void RunTimeObjectSerialize(int, ShowObjectC& object, TambFile& archive) override { object.Serialize(archive); }
+// One show for all inputs: making the real show document (its built-in
+// effects, curves and fader pages) again for each input would cost most of
+// the time. Before each input every list a replay fills is emptied (the
+// built-in effects and curves go too), the patch and the show information
+// are cleared, and a fresh parameter type table takes the loaded records.
+ShowUnderTestC& Show()
+{
+    static ShowUnderTestC show;
+    return show;
+}
 
-    ChannelLevelListC parked {LEVEL_KIND_STORED};
-    ChannelLevelListC manual {LEVEL_KIND_STORED};
-    ChannelLevelListC stageLevels {LEVEL_KIND_STORED};
-};
+ParameterTypeTableC* FreshParameterTypes()
+{
+    static std::unique_ptr<ParameterTypeTableC> table;
+    table = std::make_unique<ParameterTypeTableC>();
+    return table.get();
+}
 
-class ContextC : public IContextAccessorC {
-public:
-    TrackedMutexC* GetLock() override { return &lock; }
-    RuntimeDataC* GetRuntimeData(const ScopedTrackedLockC* guard) override { return guard ? &runtime : nullptr; }
-
-    TrackedMutexC lock {"ContextWrapperC"};
-    RuntimeC runtime;
-};
-
-class RootC : public IShowStorageRootC {
-public:
-    CueListsC* GetCueLists() override { return &cueLists; }
-    GroupListC* GetGroupList() override { return &groups; }
-    SubMasterListC* GetSubMasterList() override { return &submasters; }
-    PresetListC* GetPresetList() override { return &presets; }
-    PaletteListC* GetPaletteList() override { return &palettes; }
-    MacroListC* GetMacroList() override { return &macros; }
-    EffectListC* GetEffectList() override { return &effects; }
-    SnapshotListC* GetSnapshotList() override { return &snapshots; }
-    CurveListC* GetCurveList() override { return &curves; }
-    ShowControlListC* GetShowControlList() override { return &showControl; }
-    FixtureDescListC* GetFixtureLibrary() override { return &library; }
-    SystemSettingsC* GetSystemSettings() override { return &settings; }
-    FaderPagesC* GetFaderPages() override { return &pages; }
-    ParameterTypeTableC* GetParameterTypeTable() override { return &parameterTypes; }
-    IPatchStorageC* GetPatchStorage() override { return nullptr; }
-    IShowInformationC* GetShowInformation() override { return nullptr; }
-    IEventLogSinkC* GetEventLogSink() override { return nullptr; }
-    void RefreshLevelReferences() override {}
-
-    // Empties every list a replay fills (the built-in effects and curves go
-    // too: making them again for each input would cost most of the time).
-    void Reset()
-    {
-        cueLists.DeleteAll();
-        groups.Clear();
-        submasters.Clear();
-        presets.Clear();
-        for (PaletteKindListC* list = palettes.First(); list != nullptr; list = palettes.Next(list->GetListNumber()))
-            list->Clear();
-        macros.Clear();
-        effects.Clear();
-        snapshots.Clear();
-        curves.Clear();
-        showControl.Clear();
-        library.RemoveAllUserDescs();
-        settings.Reset();
-    }
-
-    ParameterTypeTableC parameterTypes;
-    CueListsC cueLists;
-    GroupListC groups;
-    SubMasterListC submasters;
-    PresetListC presets;
-    PaletteListC palettes;
-    MacroListC macros;
-    EffectListC effects;
-    SnapshotListC snapshots;
-    CurveListC curves;
-    ShowControlListC showControl;
-    FixtureDescListC library {&parameterTypes};
-    SystemSettingsC settings;
-    FaderPagesC pages;
-};
+void ResetShow(ShowUnderTestC& show)
+{
+    show.cueLists.DeleteAll();
+    show.groups.Clear();
+    show.submasters.Clear();
+    show.presets.Clear();
+    for (PaletteKindListC* list = show.palettes.First(); list != nullptr;
+         list = show.palettes.Next(list->GetListNumber()))
+        list->Clear();
+    show.macros.Clear();
+    show.effects.Clear();
+    show.snapshots.Clear();
+    show.curves.Clear();
+    show.showControl.Clear();
+    show.library.RemoveAllUserDescs();
+    show.settings.Reset();
+    show.pages.LoadDefaults(0);
+    show.GetPatch()->Clear();
+    show.information.Clear();
+    show.SetParameterTypeTable(FreshParameterTypes());
+}
 
 FuzzSupport::FuzzMemoryFileC& JournalFile()
 {
@@ -142,22 +79,11 @@ FuzzSupport::FuzzMemoryFileC& DataFile()
 
 } // namespace
 
-namespace {
-
-// One show for all inputs, emptied before each.
-RootC& Root()
-{
-    static RootC root;
-    return root;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSupport::SetUpFuzzRoot("journal_replay");
     CommandHistory::Create();
-    Root();
+    Show();
     return 0;
 }
 
@@ -177,15 +103,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     {
         Platform::FakeClockC clock;
-        RootC& root = Root();
-        root.Reset();
-        ContextC context;
+        ShowUnderTestC& show = Show();
+        ResetShow(show);
+        StorageContextFakeC context;
         ShowStorageC storage;
         storage.SetClock(&clock);
-        storage.SetContext(&root, &context);
+        storage.SetContext(&show, &context);
         ShowLogFileC journal(JournalFile().Path());
         DataFileC dataFile(DataFile().Path());
-        dataFile.SetContext(&root, &context);
+        dataFile.SetContext(&show, &context);
         if (journal.Open(TambFile::OPEN_READ))
             storage.ProcessFiles(nullptr, journal, dataFile, false, true, true);
     }

@@ -131,7 +131,7 @@ protected:
     Platform::FakeLocalClockC m_localClock{2024, 3, 1, 19, 30, 5};
     Platform::FakeClockC m_clock{1000};
     CommandHistory m_history;
-    StorageTest::FakeContextC m_context;
+    StorageContextFakeC m_context;
     std::unique_ptr<ShowDocumentC> m_document;
 };
 

@@ -32,18 +32,18 @@ private:
 };
 
 // Presets hold levels (groups hold channels only).
-void SetPresetLevel(FakeShowRootC& root, double preset, int channel, double level)
+void SetPresetLevel(ShowUnderTestC& root, double preset, int channel, double level)
 {
     root.presets.FindOrCreate(preset, true)->GetLevels().FindEntry(channel, 1, true)->SetLevel(level);
 }
 
-void AddGroupChannel(FakeShowRootC& root, double group, int channel)
+void AddGroupChannel(ShowUnderTestC& root, double group, int channel)
 {
     root.groups.FindOrCreate(group, true)->GetChannels().FindEntry(channel, 1, true);
 }
 
-// A show with something of every kind the fake root holds.
-void BuildShow(FakeShowRootC& root, FakeContextC& context)
+// A show with something of every kind the storage journals.
+void BuildShow(ShowUnderTestC& root, StorageContextFakeC& context)
 {
     for (double cueList : {1.0, 2.0}) {
         CueListC* list = root.cueLists.FindOrCreate(cueList, true);
@@ -69,9 +69,9 @@ void BuildShow(FakeShowRootC& root, FakeContextC& context)
     root.showControl.FindOrCreate(2.0, true)->SetLabel("Timecode");
     root.settings.SetNumberOfChannels(1200);
     root.pages.SetFader(2, 3, "Sub", "7");
-    root.patch.Add(101);
-    root.patch.Add(102);
-    root.information.SetName("Hamlet");
+    ASSERT_TRUE(root.PatchChannel(101, 101));
+    ASSERT_TRUE(root.PatchChannel(102, 102));
+    root.information.SetShowName("Hamlet");
     context.runtime.parked.FindEntry(12, 1, true)->SetLevel(55.0);
     context.runtime.manual.FindEntry(13, 1, true)->SetLevel(66.0);
 }
@@ -212,6 +212,44 @@ TEST_F(StorageFixture, ReplayIntoAnEmptyRootEqualsTheShowBuiltThroughTheApi)
     EXPECT_EQ(Differences(original, Image()), std::vector<std::string>{});
 }
 
+// A replay indexes each cue list once all its cues are loaded: the lists
+// then track as the lists the record command built. The base target (cue 0)
+// is journalled and replayed like a cue.
+TEST_F(StorageFixture, ReplayedCueListsTrackAsTheRecordedOnes)
+{
+    Start();
+    CueListC* main = m_root->cueLists.FindOrCreate(1.0, true);
+    RecordInto(*main, CueListC::BASE_CUE, 9, 40.0);
+    for (int channel = 1; channel <= 4; ++channel)
+        RecordInto(*main, 10000.0, channel, 10.0 * channel);
+    RecordInto(*main, 20000.0, 2, 30.0);
+    RecordInto(*main, 30000.0, 5, 70.0);
+    RecordInto(*main, 40000.0, 1, 0.0);
+    RecordInto(*main, 50000.0, 9, 80.0);
+    main->FindTarget(60000.0, true, -1.0); // records nothing: everything tracks into it
+    CueListC* side = m_root->cueLists.FindOrCreate(2.0, true);
+    RecordInto(*side, 10000.0, 3, 55.0);
+    RecordInto(*side, 20000.0, 3, 65.0);
+    Pass();
+    const TrackingImage mainRecorded = Tracking(*main);
+    const TrackingImage sideRecorded = Tracking(*side);
+    ASSERT_EQ(mainRecorded.moves.size(), 6u);
+    ASSERT_EQ(mainRecorded.looks.count({60000.0, {9, 1}}), 1u);
+
+    Restart();
+    CueListC* mainReplayed = m_root->cueLists.FindOrCreate(1.0, false);
+    CueListC* sideReplayed = m_root->cueLists.FindOrCreate(2.0, false);
+    ASSERT_NE(mainReplayed, nullptr);
+    ASSERT_NE(sideReplayed, nullptr);
+    ExpectSameTracking(mainRecorded, Tracking(*mainReplayed));
+    ExpectSameTracking(sideRecorded, Tracking(*sideReplayed));
+
+    // The start-up compacted the files: they replay to the same lists.
+    Restart();
+    ExpectSameTracking(mainRecorded, Tracking(*m_root->cueLists.FindOrCreate(1.0, false)));
+    ExpectSameTracking(sideRecorded, Tracking(*m_root->cueLists.FindOrCreate(2.0, false)));
+}
+
 TEST_F(StorageFixture, CompactionKeepsTheBackupPairAndASizeAlertCompacts)
 {
     Start();
@@ -288,7 +326,7 @@ TEST_F(StorageFixture, MultiConsoleSaveCarriesThePreSavedStageData)
     ASSERT_TRUE(Storage().Save(true));
     EXPECT_EQ(stageRecords(), 0);
 
-    m_context->runtime.stage = 77;
+    m_context->runtime.stage.FindEntry(7, 1, true)->SetLevel(77.0);
     bool called = false;
     EXPECT_TRUE(Storage().PreSave([&] { called = true; }, true));
     EXPECT_TRUE(called);
@@ -298,15 +336,17 @@ TEST_F(StorageFixture, MultiConsoleSaveCarriesThePreSavedStageData)
     EXPECT_TRUE(Storage().AfterSave());
 
     // The copy loads into another show, stage data included.
-    FakeShowRootC other;
-    FakeContextC otherContext;
+    ShowUnderTestC other;
+    StorageContextFakeC otherContext;
     ShowStorageC loader;
     loader.SetCommandHistory(&m_history);
     loader.SetClock(&m_clock);
     loader.SetContext(&other, &otherContext);
     loader.LoadFrom(nullptr, journal, ProgramFile(WorkingFileNames::MULTI_CONSOLE_DATA_FILE), true);
     ASSERT_NE(other.presets.FindOrCreate(10000.0, false), nullptr);
-    EXPECT_EQ(otherContext.runtime.stage, 77);
+    const ParamLevelC* stageLevel = otherContext.runtime.stage.FindEntry(7, 1, false);
+    ASSERT_NE(stageLevel, nullptr);
+    EXPECT_EQ(stageLevel->GetStoredLevel(), 77.0);
 }
 
 } // namespace

@@ -45,7 +45,7 @@ int CrashRuns()
 
 // The changes of one pass, from the run's seed and the pass number alone
 // (the state decides only which existing objects a deletion finds).
-void ApplyPass(FakeShowRootC& root, FakeContextC& context, std::uint32_t seed, int pass)
+void ApplyPass(ShowUnderTestC& root, StorageContextFakeC& context, std::uint32_t seed, int pass)
 {
     std::mt19937 random(seed * 7919u + static_cast<std::uint32_t>(pass));
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<std::uint32_t>(n)); };
@@ -81,7 +81,7 @@ void ApplyPass(FakeShowRootC& root, FakeContextC& context, std::uint32_t seed, i
                 list->DeleteRange(number, -1.0);
             break;
         case 9:
-            root.information.SetName(("Show " + std::to_string(pick(100))).c_str());
+            root.information.SetShowName(("Show " + std::to_string(pick(100))).c_str());
             root.settings.SetNumberOfChannels(100 + pick(1000));
             break;
         default:
@@ -91,7 +91,7 @@ void ApplyPass(FakeShowRootC& root, FakeContextC& context, std::uint32_t seed, i
     }
 }
 
-void Dispatch(FakeShowRootC& root, FakeContextC& context)
+void Dispatch(ShowUnderTestC& root, StorageContextFakeC& context)
 {
     root.DispatchAllChanges();
     context.runtime.DispatchChanges();
@@ -104,8 +104,8 @@ void Dispatch(FakeShowRootC& root, FakeContextC& context)
 {
     Platform::FakeClockC clock(1000);
     CommandHistory history;
-    FakeShowRootC root;
-    FakeContextC context;
+    ShowUnderTestC root;
+    StorageContextFakeC context;
     {
         ShowStorageC storage;
         storage.SetClock(&clock);
@@ -204,8 +204,8 @@ TEST(StorageCrash, EveryRestartReplaysWhatWasJournalledBeforeTheKill)
 
     // The parent's copy of the show: what the working files hold before each
     // run (equal to what the last restart loaded).
-    auto base = std::make_unique<FakeShowRootC>();
-    auto baseContext = std::make_unique<FakeContextC>();
+    auto base = std::make_unique<ShowUnderTestC>();
+    auto baseContext = std::make_unique<StorageContextFakeC>();
 
     const int runs = CrashRuns();
     for (int run = 0; run < runs; ++run) {
@@ -222,8 +222,8 @@ TEST(StorageCrash, EveryRestartReplaysWhatWasJournalledBeforeTheKill)
         const ShowImage running = TakeImage(*base, *baseContext);
 
         // The restart.
-        auto root = std::make_unique<FakeShowRootC>();
-        auto context = std::make_unique<FakeContextC>();
+        auto root = std::make_unique<ShowUnderTestC>();
+        auto context = std::make_unique<StorageContextFakeC>();
         {
             ShowStorageC storage;
             storage.SetClock(&clock);

@@ -20,7 +20,7 @@ namespace {
 
 using namespace StorageTest;
 
-void SetPreset(FakeShowRootC& root, double number, double level)
+void SetPreset(ShowUnderTestC& root, double number, double level)
 {
     root.presets.FindOrCreate(number, true)->GetLevels().FindEntry(1, 1, true)->SetLevel(level);
 }
@@ -33,7 +33,7 @@ protected:
         Start();
         for (int i = 1; i <= 5; ++i)
             SetPreset(*m_root, i * 10000.0, i * 10.0);
-        m_root->information.SetName("Recovered");
+        m_root->information.SetShowName("Recovered");
         Pass();
         SetPreset(*m_root, 20000.0, 99.0);
         Pass();

@@ -1,20 +1,14 @@
 #pragma once
-// Helpers of the show storage tests: a show root built from the real show
-// object lists (with small fakes for the patch, the show information and the
-// engine's run-time state), a context accessor, an image of the whole show
-// for comparisons, and a fixture with its own VEK_ROOT, a fake clock and a
-// command history.
+// Helpers of the show storage tests: an image of the whole show for
+// comparisons, journal readers, and a fixture with its own VEK_ROOT, a fake
+// clock, a command history, the real show document as the storage's root
+// (ShowUnderTestC) and a stand-in of the engine's context
+// (StorageContextFakeC).
 
 #include "Common/LogDirectory.h"
 #include "Common/ScopedTrackedLockC.h"
-#include "Common/TrackedMutexC.h"
-#include "PersistentStorage/ArchiveObjectScope.h"
-#include "PersistentStorage/IContextAccessorC.h"
-#include "PersistentStorage/IEventLogSinkC.h"
 #include "PersistentStorage/IPatchStorageC.h"
 #include "PersistentStorage/IShowInformationC.h"
-#include "PersistentStorage/IShowStorageRootC.h"
-#include "PersistentStorage/RuntimeDataC.h"
 #include "PersistentStorage/ShowLogFileC.h"
 #include "PersistentStorage/ShowStorageC.h"
 #include "PersistentStorage/TambFile.h"
@@ -22,23 +16,15 @@
 #include "Platform/FakeClockC.h"
 #include "ShowDataObjects/ChannelLevelListC.h"
 #include "ShowDataObjects/CommandHistory.h"
-#include "ShowDataObjects/CueListsC.h"
-#include "ShowDataObjects/CurveListC.h"
-#include "ShowDataObjects/EffectListC.h"
-#include "ShowDataObjects/FaderPagesC.h"
-#include "ShowDataObjects/FixtureDescListC.h"
-#include "ShowDataObjects/GroupListC.h"
+#include "ShowDataObjects/CueListC.h"
+#include "ShowDataObjects/LevelDataC.h"
 #include "ShowDataObjects/LevelKinds.h"
-#include "ShowDataObjects/MacroListC.h"
-#include "ShowDataObjects/PaletteListC.h"
+#include "ShowDataObjects/LevelTemplateC.h"
+#include "ShowDataObjects/OrderedEntryMapC.h"
 #include "ShowDataObjects/ParamLevelC.h"
-#include "ShowDataObjects/ParameterTypeTableC.h"
-#include "ShowDataObjects/PresetListC.h"
-#include "ShowDataObjects/ShowControlListC.h"
-#include "ShowDataObjects/SnapshotListC.h"
-#include "ShowDataObjects/SubMasterListC.h"
-#include "ShowDataObjects/SystemSettingsC.h"
 #include "Support/TempVekRoot.h"
+#include "tests/Support/ShowUnderTestC.h"
+#include "tests/Support/StorageContextFakeC.h"
 
 #include <gtest/gtest.h>
 
@@ -47,254 +33,12 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace StorageTest {
-
-// ---- fakes of the parts the root and the engine supply ----------------------------
-
-class FakePatchC : public IPatchStorageC {
-public:
-    void Serialize(TambFile& archive) override
-    {
-        ArchiveObjectScope scope(archive, 0, "FakePatch");
-        if (!scope.Began())
-            return;
-        std::int32_t count = static_cast<std::int32_t>(entries.size());
-        archive.SerializeInt(count);
-        if (archive.IsStoring()) {
-            for (std::int32_t entry : entries)
-                archive.StoreInt(entry);
-            return;
-        }
-        for (std::int32_t i = 0; i < count && archive.GetBytesLeft() > 0; ++i) {
-            std::int32_t entry = 0;
-            archive.SerializeInt(entry);
-            entries.push_back(entry); // loading adds, as the patch does
-        }
-    }
-    void Clear() override
-    {
-        entries.clear();
-        dirty = true;
-    }
-    int GetEntryCount() const override { return static_cast<int>(entries.size()); }
-    void AddObserver(ObserverC* observer) override
-    {
-        if (std::find(observers.begin(), observers.end(), observer) == observers.end())
-            observers.push_back(observer);
-    }
-    void RemoveObserver(ObserverC* observer) override
-    {
-        observers.erase(std::remove(observers.begin(), observers.end(), observer), observers.end());
-    }
-    void Add(std::int32_t entry)
-    {
-        entries.push_back(entry);
-        dirty = true;
-    }
-    void NotifyObservers()
-    {
-        if (!dirty)
-            return;
-        dirty = false;
-        for (ObserverC* observer : observers)
-            observer->OnPatchChanged();
-    }
-
-    std::vector<std::int32_t> entries;
-    std::vector<ObserverC*> observers;
-    bool dirty = false;
-};
-
-class FakeShowInformationC : public IShowInformationC {
-public:
-    void Serialize(TambFile& archive) override
-    {
-        ArchiveObjectScope scope(archive, 0, "ShowInformationC");
-        if (!scope.Began())
-            return;
-        archive.SerializeStrBuf(name, sizeof name);
-        if (!archive.IsStoring())
-            changed = true;
-    }
-    void Clear() override
-    {
-        name[0] = '\0';
-        changed = true;
-    }
-    void AddListener(ListenerC* listener) override
-    {
-        if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
-            listeners.push_back(listener);
-    }
-    void RemoveListener(ListenerC* listener) override
-    {
-        listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
-    }
-    void SetName(const char* text)
-    {
-        if (std::strcmp(text, name) == 0)
-            return;
-        std::strncpy(name, text, sizeof name - 1);
-        changed = true;
-    }
-    void Notify()
-    {
-        if (!changed)
-            return;
-        changed = false;
-        for (ListenerC* listener : listeners)
-            listener->OnShowPropertyChanged();
-    }
-
-    char name[100] = {};
-    bool changed = false;
-    std::vector<ListenerC*> listeners;
-};
-
-// A run-time level list that reports its engine change kind (deferred, as
-// the engine's lists are: its changes wait for the pass's dispatch).
-class KindLevelListC : public ChannelLevelListC {
-public:
-    explicit KindLevelListC(int changeKind)
-        : ChannelLevelListC(LEVEL_KIND_STORED)
-        , m_changeKind(changeKind)
-    {
-        SetModes(true, false);
-    }
-    int GetChangeCode() const override { return m_changeKind; }
-
-private:
-    int m_changeKind;
-};
-
-// The engine's run-time state: parked and manual levels and a stage value.
-class FakeRuntimeC : public RuntimeDataC {
-public:
-    FakeRuntimeC()
-        : parked(14)
-        , manual(23)
-    {
-    }
-    void Serialize(TambFile& archive) override
-    {
-        ArchiveObjectScope scope(archive, 0, "FakeStage");
-        if (scope.Began())
-            archive.SerializeInt(stage);
-    }
-    void DispatchChanges()
-    {
-        parked.DispatchChanges();
-        manual.DispatchChanges();
-    }
-    ChannelLevelListC* GetParkedLevels() override { return &parked; }
-    ChannelLevelListC* GetScaledParkedLevels() override { return nullptr; }
-    ShowObjectListC* GetParkedAddresses() override { return nullptr; }
-    ChannelLevelListC* GetManualLevels() override { return &manual; }
-    ChannelLevelListC* GetPlaybackLevels(double) override { return nullptr; }
-    void ReportLevelChange(ChannelLevelListC*, int changeKind, bool) override { reportedKinds.push_back(changeKind); }
-    ShowObjectListC* GetSubmasterFaders() override { return nullptr; }
-    ShowObjectListC* GetGrandmasterFaders() override { return nullptr; }
-    ShowObjectListC* GetPlaybacks() override { return nullptr; }
-    void AfterLoad(bool postLoad) override { afterLoads.push_back(postLoad); }
-    ShowObjectListC* GetUsers() override { return nullptr; }
-    void RunTimeObjectSerialize(int, ShowObjectC& object, TambFile& archive) override { object.Serialize(archive); }
-
-    KindLevelListC parked;
-    KindLevelListC manual;
-    std::int32_t stage = 0;
-    std::vector<int> reportedKinds;
-    std::vector<bool> afterLoads;
-};
-
-class FakeContextC : public IContextAccessorC {
-public:
-    TrackedMutexC* GetLock() override { return withLock ? &lock : nullptr; }
-    RuntimeDataC* GetRuntimeData(const ScopedTrackedLockC* guard) override
-    {
-        return guard != nullptr ? &runtime : nullptr;
-    }
-
-    TrackedMutexC lock {"ContextWrapperC"};
-    FakeRuntimeC runtime;
-    bool withLock = true;
-};
-
-class RecordingSinkC : public IEventLogSinkC {
-public:
-    void LogEvent(const char* text, int flag) override { lines.push_back(std::string(text) + "|" + std::to_string(flag)); }
-    std::vector<std::string> lines;
-};
-
-// A show root over the real lists; DispatchAllChanges flushes them in the
-// root's order.
-class FakeShowRootC : public IShowStorageRootC {
-public:
-    FakeShowRootC() { cueLists.SetShowRoot(nullptr); }
-
-    CueListsC* GetCueLists() override { return &cueLists; }
-    GroupListC* GetGroupList() override { return &groups; }
-    SubMasterListC* GetSubMasterList() override { return &submasters; }
-    PresetListC* GetPresetList() override { return &presets; }
-    PaletteListC* GetPaletteList() override { return &palettes; }
-    MacroListC* GetMacroList() override { return &macros; }
-    EffectListC* GetEffectList() override { return &effects; }
-    SnapshotListC* GetSnapshotList() override { return &snapshots; }
-    CurveListC* GetCurveList() override { return &curves; }
-    ShowControlListC* GetShowControlList() override { return &showControl; }
-    FixtureDescListC* GetFixtureLibrary() override { return &library; }
-    SystemSettingsC* GetSystemSettings() override { return &settings; }
-    FaderPagesC* GetFaderPages() override { return &pages; }
-    ParameterTypeTableC* GetParameterTypeTable() override { return &parameterTypes; }
-    IPatchStorageC* GetPatchStorage() override { return &patch; }
-    IShowInformationC* GetShowInformation() override { return &information; }
-    IEventLogSinkC* GetEventLogSink() override { return &sink; }
-    void RefreshLevelReferences() override { ++refreshes; }
-
-    void DispatchAllChanges()
-    {
-        cueLists.DispatchChanges();
-        for (const auto& list : cueLists.Lists())
-            list.second->DispatchChanges();
-        groups.DispatchChanges();
-        submasters.DispatchChanges();
-        presets.DispatchChanges();
-        effects.DispatchChanges();
-        palettes.DispatchChanges();
-        for (PaletteKindListC* list = palettes.First(); list != nullptr; list = palettes.Next(list->GetListNumber()))
-            list->DispatchChanges();
-        macros.DispatchChanges();
-        snapshots.DispatchChanges();
-        curves.DispatchChanges();
-        patch.NotifyObservers();
-        library.DispatchChanges();
-        pages.DispatchChanges();
-        settings.DispatchChanges();
-        showControl.DispatchChanges();
-        information.Notify();
-    }
-
-    ParameterTypeTableC parameterTypes;
-    CueListsC cueLists;
-    GroupListC groups;
-    SubMasterListC submasters;
-    PresetListC presets;
-    PaletteListC palettes;
-    MacroListC macros;
-    EffectListC effects;
-    SnapshotListC snapshots;
-    CurveListC curves;
-    ShowControlListC showControl;
-    FixtureDescListC library {&parameterTypes};
-    SystemSettingsC settings;
-    FaderPagesC pages;
-    FakePatchC patch;
-    FakeShowInformationC information;
-    RecordingSinkC sink;
-    int refreshes = 0;
-};
 
 // ---- the whole show as bytes ---------------------------------------------------------------
 
@@ -325,7 +69,7 @@ void AddList(ShowImage& image, const std::string& name, ListT& list)
 
 // The cue lists' indexes are rebuilt first: they are derived from the cues,
 // and the editing operations leave them as they see fit.
-inline ShowImage TakeImage(FakeShowRootC& root, FakeContextC& context)
+inline ShowImage TakeImage(ShowUnderTestC& root, StorageContextFakeC& context)
 {
     ShowImage image;
     for (const auto& entry : root.cueLists.Lists()) {
@@ -346,7 +90,7 @@ inline ShowImage TakeImage(FakeShowRootC& root, FakeContextC& context)
     AddList(image, "show control", root.showControl);
     image["settings"] = Bytes([&](TambFile& a) { root.settings.Serialize(a); });
     image["pages"] = Bytes([&](TambFile& a) { root.pages.Serialize(a); });
-    image["patch"] = Bytes([&](TambFile& a) { root.patch.Serialize(a); });
+    image["patch"] = Bytes([&](TambFile& a) { root.GetPatchStorage()->Serialize(a); });
     image["information"] = Bytes([&](TambFile& a) { root.information.Serialize(a); });
     image["parked"] = Bytes([&](TambFile& a) { context.runtime.parked.Serialize(a); });
     image["manual"] = Bytes([&](TambFile& a) { context.runtime.manual.Serialize(a); });
@@ -367,6 +111,68 @@ inline std::vector<std::string> Differences(const ShowImage& a, const ShowImage&
             names.push_back(name + " (only in the second)");
     }
     return names;
+}
+
+// ---- a cue list's tracking ---------------------------------------------------------------
+
+// Records a level into the cue (made when missing; -4.0 the base target) as
+// the record command does: the list keeps its indexes as it goes.
+inline void RecordInto(CueListC& list, double cue, int channel, double level)
+{
+    list.FindTarget(cue, true, CueListC::NONE);
+    LevelDataC value;
+    value.SetLevel(level, 0);
+    list.RecordLevel(cue, LevelTemplateC(channel, 1), value, false, false, false, CueListC::NONE, CueListC::NONE);
+}
+
+// What a cue list answers from its indexes, as it stands (nothing rebuilt):
+// the cue keys each channel parameter's moves and effects are indexed under
+// (index entries without keys left out), the channel index, and each cue's
+// computed look.
+struct TrackingImage {
+    using Key = std::pair<int, int>; // channel, parameter
+    std::map<Key, std::vector<double>> moves;
+    std::map<Key, std::vector<double>> effects;
+    std::set<Key> channels;
+    std::map<std::pair<double, Key>, std::pair<double, int>> looks; // cue, entry -> level, state
+};
+
+inline void AddIndexKeys(const ChannelLevelListC& index, std::map<TrackingImage::Key, std::vector<double>>& out)
+{
+    for (const ParamLevelC* entry = index.FirstEntry(); entry != nullptr; entry = index.NextEntry(entry)) {
+        const OrderedEntryMapC* map = entry->GetEntryMap();
+        if (map == nullptr || map->IsEmpty())
+            continue;
+        std::vector<double>& keys = out[{entry->GetChannel(), entry->GetParamNumber()}];
+        for (const auto& item : map->Entries())
+            keys.push_back(item.first);
+    }
+}
+
+inline TrackingImage Tracking(CueListC& list)
+{
+    TrackingImage image;
+    AddIndexKeys(list.GetMoveIndex(), image.moves);
+    AddIndexKeys(list.GetEffectIndex(), image.effects);
+    const ChannelLevelListC& channels = list.GetChannelIndex();
+    for (const ParamLevelC* entry = channels.FirstEntry(); entry != nullptr; entry = channels.NextEntry(entry))
+        image.channels.insert({entry->GetChannel(), entry->GetParamNumber()});
+    for (const auto& item : list.Objects()) {
+        ChannelLevelListC look(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
+        list.ComputeLevelsAt(item.first, look, true, true, false, CueListC::NONE);
+        for (const ParamLevelC* entry = look.FirstEntry(); entry != nullptr; entry = look.NextEntry(entry))
+            image.looks[{item.first, {entry->GetChannel(), entry->GetParamNumber()}}] = {entry->GetStoredLevel(),
+                                                                                       entry->GetState()};
+    }
+    return image;
+}
+
+inline void ExpectSameTracking(const TrackingImage& expected, const TrackingImage& actual)
+{
+    EXPECT_EQ(expected.moves, actual.moves);
+    EXPECT_EQ(expected.effects, actual.effects);
+    EXPECT_EQ(expected.channels, actual.channels);
+    EXPECT_EQ(expected.looks, actual.looks);
 }
 
 inline std::int32_t FixedTime()
@@ -413,8 +219,8 @@ protected:
     {
         std::filesystem::create_directories(m_vekRoot.Path() + "/d");
         ReadLogDirectory();
-        m_root = std::make_unique<FakeShowRootC>();
-        m_context = std::make_unique<FakeContextC>();
+        m_root = std::make_unique<ShowUnderTestC>();
+        m_context = std::make_unique<StorageContextFakeC>();
     }
     ~StorageFixture() override
     {
@@ -454,8 +260,8 @@ protected:
     void Restart()
     {
         m_storage.reset();
-        m_root = std::make_unique<FakeShowRootC>();
-        m_context = std::make_unique<FakeContextC>();
+        m_root = std::make_unique<ShowUnderTestC>();
+        m_context = std::make_unique<StorageContextFakeC>();
         Start();
     }
 
@@ -482,8 +288,8 @@ protected:
     TempVekRoot m_vekRoot;
     Platform::FakeClockC m_clock {1000};
     CommandHistory m_history;
-    std::unique_ptr<FakeShowRootC> m_root;
-    std::unique_ptr<FakeContextC> m_context;
+    std::unique_ptr<ShowUnderTestC> m_root;
+    std::unique_ptr<StorageContextFakeC> m_context;
     std::unique_ptr<ShowStorageC> m_storage;
 };
 

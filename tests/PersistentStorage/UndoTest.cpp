@@ -18,37 +18,37 @@ namespace {
 
 using namespace StorageTest;
 
-void SetPreset(FakeShowRootC& root, double number, double level)
+void SetPreset(ShowUnderTestC& root, double number, double level)
 {
     root.presets.FindOrCreate(number, true)->GetLevels().FindEntry(1, 1, true)->SetLevel(level);
 }
 
 // The show before the command.
-void Before(FakeShowRootC& root, FakeContextC& context)
+void Before(ShowUnderTestC& root, StorageContextFakeC& context)
 {
     SetPreset(root, 10000.0, 10.0);
     root.groups.FindOrCreate(20000.0, true)->GetChannels().FindEntry(2, 1, true);
     root.cueLists.FindOrCreate(1.0, true)->FindTarget(10000.0, true, -1.0)->GetLevels().FindEntry(3, 1, true)->SetLevel(
         30.0);
-    root.information.SetName("Before");
+    root.information.SetShowName("Before");
     context.runtime.parked.FindEntry(5, 1, true)->SetLevel(50.0);
 }
 
 // What the command and the changes after it do, one pass each.
-std::vector<std::function<void(FakeShowRootC&, FakeContextC&)>> AfterSteps()
+std::vector<std::function<void(ShowUnderTestC&, StorageContextFakeC&)>> AfterSteps()
 {
     return {
-        [](FakeShowRootC& root, FakeContextC&) { SetPreset(root, 10000.0, 60.0); },
-        [](FakeShowRootC& root, FakeContextC&) { SetPreset(root, 10000.0, 70.0); },
-        [](FakeShowRootC& root, FakeContextC&) { SetPreset(root, 30000.0, 5.0); },
-        [](FakeShowRootC& root, FakeContextC&) { root.groups.DeleteRange(20000.0, -1.0); },
-        [](FakeShowRootC& root, FakeContextC&) {
+        [](ShowUnderTestC& root, StorageContextFakeC&) { SetPreset(root, 10000.0, 60.0); },
+        [](ShowUnderTestC& root, StorageContextFakeC&) { SetPreset(root, 10000.0, 70.0); },
+        [](ShowUnderTestC& root, StorageContextFakeC&) { SetPreset(root, 30000.0, 5.0); },
+        [](ShowUnderTestC& root, StorageContextFakeC&) { root.groups.DeleteRange(20000.0, -1.0); },
+        [](ShowUnderTestC& root, StorageContextFakeC&) {
             root.cueLists.FindOrCreate(1.0, false)->FindTarget(10000.0, false, -1.0)->GetLevels().FindEntry(3, 1, true)->SetLevel(
                 99.0);
             root.cueLists.FindOrCreate(1.0, false)->FindTarget(20000.0, true, -1.0);
         },
-        [](FakeShowRootC& root, FakeContextC& context) {
-            root.information.SetName("After");
+        [](ShowUnderTestC& root, StorageContextFakeC& context) {
+            root.information.SetShowName("After");
             context.runtime.parked.Clear();
             context.runtime.parked.FindEntry(6, 1, true)->SetLevel(1.0);
         },
@@ -106,6 +106,45 @@ TEST_F(UndoFixture, UndoToAStepRestoresEveryObjectToItsStateBeforeIt)
     EXPECT_EQ(Differences(m_before, Image()), std::vector<std::string>{});
 }
 
+// The undo reloads the cues the command changed (base targets included) and
+// takes away the cue it made: the lists then track as before the command,
+// and their indexes keep nothing of what only the undone changes moved.
+TEST_F(UndoFixture, UndoneCueListTracksAsBeforeTheCommand)
+{
+    Start();
+    CueListC* list = m_root->cueLists.FindOrCreate(1.0, true);
+    RecordInto(*list, 10000.0, 1, 50.0);
+    RecordInto(*list, 10000.0, 2, 50.0);
+    RecordInto(*list, 20000.0, 2, 20.0);
+    RecordInto(*list, 30000.0, 1, 0.0);
+    CueListC* other = m_root->cueLists.FindOrCreate(2.0, true);
+    RecordInto(*other, CueListC::BASE_CUE, 4, 25.0);
+    RecordInto(*other, 10000.0, 5, 10.0);
+    Pass();
+    const TrackingImage before = Tracking(*list);
+    const TrackingImage otherBefore = Tracking(*other);
+    ASSERT_EQ(otherBefore.looks.at({10000.0, {4, 1}}).first, 25.0) << "cue 1 starts from the base target";
+
+    m_history.AddRecord(new CommandRecordC("Console", "Cue 2 Thru 4 Record", 0, 1), false);
+    RecordInto(*list, 20000.0, 2, 75.0);
+    RecordInto(*list, 30000.0, 7, 60.0);
+    RecordInto(*list, 40000.0, 8, 90.0);
+    RecordInto(*list, CueListC::BASE_CUE, 6, 15.0);
+    RecordInto(*other, CueListC::BASE_CUE, 4, 35.0);
+    Pass();
+    ASSERT_NE(Tracking(*list).channels, before.channels);
+    const std::int32_t step = FirstStepOf("Cue 2 Thru 4 Record");
+    ASSERT_GT(step, 0);
+
+    EXPECT_EQ(Storage().Undo(step, false, 1), nullptr);
+    ASSERT_EQ(m_root->cueLists.FindOrCreate(1.0, false), list);
+    EXPECT_EQ(list->FindTarget(40000.0, false, -1.0), nullptr);
+    ExpectSameTracking(before, Tracking(*list));
+    EXPECT_EQ(list->GetBaseTarget().GetLevels().Count(), 0) << "a base target new in the command is emptied";
+    ASSERT_EQ(m_root->cueLists.FindOrCreate(2.0, false), other);
+    ExpectSameTracking(otherBefore, Tracking(*other));
+}
+
 TEST_F(UndoFixture, UndoWithNothingJournalledSinceChangesNothing)
 {
     RunCommand();
@@ -139,8 +178,8 @@ TEST_F(UndoFixture, UndoBlockIsCrcSizesAndLzwAndAppliesOnAnotherConsole)
     EXPECT_EQ(std::memcmp(contents.data() + journalSize, "\x05\x00\x00\x00", 4), 0) << "the undo data file";
 
     // Another console with the same show applies the block.
-    FakeShowRootC other;
-    FakeContextC otherContext;
+    ShowUnderTestC other;
+    StorageContextFakeC otherContext;
     Before(other, otherContext);
     for (const auto& change : AfterSteps())
         change(other, otherContext);

@@ -1,0 +1,66 @@
+#pragma once
+// The engine's run-time state as the show storage's tests, benchmarks and
+// fuzz targets stand it in: parked and manual levels (deferred, as the
+// engine's lists are: their changes wait for the pass's dispatch) and the
+// stage levels, with a record of what the storage reported to the engine.
+// The other run-time lists do not exist (null).
+//
+// Header only, so that the benchmarks and fuzz targets can use it too.
+// Used under the context lock, like the engine's state.
+
+#include "PersistentStorage/RuntimeDataC.h"
+#include "ShowDataObjects/ChannelLevelListC.h"
+#include "ShowDataObjects/LevelKinds.h"
+#include "ShowDataObjects/ShowObjectC.h"
+
+#include <vector>
+
+class StorageRuntimeFakeC : public RuntimeDataC {
+public:
+    // Engine change kinds of the two level lists.
+    static constexpr int PARKED_CHANGE_KIND = 14;
+    static constexpr int MANUAL_CHANGE_KIND = 23;
+
+    // A run-time level list that reports its engine change kind, deferred.
+    class KindLevelListC : public ChannelLevelListC {
+    public:
+        explicit KindLevelListC(int changeKind)
+            : ChannelLevelListC(LEVEL_KIND_STORED)
+            , m_changeKind(changeKind)
+        {
+            SetModes(true, false);
+        }
+        int GetChangeCode() const override { return m_changeKind; }
+
+    private:
+        int m_changeKind;
+    };
+
+    // The stage data is the stage levels.
+    void Serialize(TambFile& archive) override { stage.Serialize(archive); }
+    // The pass's dispatch of the deferred level changes.
+    void DispatchChanges()
+    {
+        parked.DispatchChanges();
+        manual.DispatchChanges();
+    }
+
+    ChannelLevelListC* GetParkedLevels() override { return &parked; }
+    ChannelLevelListC* GetScaledParkedLevels() override { return nullptr; }
+    ShowObjectListC* GetParkedAddresses() override { return nullptr; }
+    ChannelLevelListC* GetManualLevels() override { return &manual; }
+    ChannelLevelListC* GetPlaybackLevels(double) override { return nullptr; }
+    void ReportLevelChange(ChannelLevelListC*, int changeKind, bool) override { reportedKinds.push_back(changeKind); }
+    ShowObjectListC* GetSubmasterFaders() override { return nullptr; }
+    ShowObjectListC* GetGrandmasterFaders() override { return nullptr; }
+    ShowObjectListC* GetPlaybacks() override { return nullptr; }
+    void AfterLoad(bool postLoad) override { afterLoads.push_back(postLoad); }
+    ShowObjectListC* GetUsers() override { return nullptr; }
+    void RunTimeObjectSerialize(int, ShowObjectC& object, TambFile& archive) override { object.Serialize(archive); }
+
+    KindLevelListC parked {PARKED_CHANGE_KIND};
+    KindLevelListC manual {MANUAL_CHANGE_KIND};
+    ChannelLevelListC stage {LEVEL_KIND_STORED};
+    std::vector<int> reportedKinds; // change kinds of ReportLevelChange, in order
+    std::vector<bool> afterLoads;   // the flags of AfterLoad, in order
+};
