@@ -1,7 +1,7 @@
 #include "ShowDataObjects/ChangeNotifierC.h"
 
 ChangeNotifierC::ChangeNotifierC()
-    : m_onceMode(false), m_reported(false), m_owner(nullptr)
+    : m_owner(nullptr), m_onceMode(false), m_reported(false)
 {
 }
 

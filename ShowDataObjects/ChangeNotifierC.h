@@ -37,7 +37,9 @@ public:
     ChangeNotifierC* GetOwner() const { return m_owner; }
 
 private:
+    // The owner first: the two flags end the object, and a derived class's
+    // first small members fill the space after them.
+    ChangeNotifierC* m_owner;
     bool m_onceMode;
     bool m_reported;
-    ChangeNotifierC* m_owner;
 };

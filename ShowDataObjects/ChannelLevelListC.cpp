@@ -143,6 +143,7 @@ ChannelLevelC* ChannelLevelListC::NewRecord(int n)
 
 void ChannelLevelListC::AppendToChain(ChannelLevelC* record)
 {
+    m_pool.NoteLayoutChange();
     record->m_prev = m_last;
     record->m_next = nullptr;
     if (m_last != nullptr)
@@ -154,6 +155,7 @@ void ChannelLevelListC::AppendToChain(ChannelLevelC* record)
 
 void ChannelLevelListC::UnlinkFromChain(ChannelLevelC* record)
 {
+    m_pool.NoteLayoutChange();
     if (record->m_prev != nullptr)
         record->m_prev->m_next = record->m_next;
     else
@@ -168,6 +170,7 @@ void ChannelLevelListC::UnlinkFromChain(ChannelLevelC* record)
 
 void ChannelLevelListC::Relink(const std::vector<ChannelLevelC*>& order)
 {
+    m_pool.NoteLayoutChange();
     m_first = nullptr;
     m_last = nullptr;
     for (ChannelLevelC* record : order)

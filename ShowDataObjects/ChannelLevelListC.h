@@ -13,6 +13,7 @@
 // operations report to its owner. No lock: the lists are used under the
 // context lock.
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -165,6 +166,9 @@ public:
     int GetIndexMode() const { return m_indexMode; }
     // Whether the channel index has been made (at the second record).
     bool HasIndex() const { return m_indexBuilt; }
+    // Moves on with every record or entry made or removed and every change
+    // of the chain's order (wraps; compare for equality only).
+    std::uint32_t GetLayoutStamp() const { return m_pool.GetLayoutStamp(); }
     // Two working integers for the list's users; the second, the refresh
     // stamp, is -1 when new and after Clear.
     int GetWorkValue() const { return m_workValue; }

@@ -18,12 +18,6 @@ namespace {
 // A stored node takes at least its step number.
 constexpr std::uint32_t MIN_NODE_BYTES = 8;
 
-std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b)
-{
-    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
-}
-
 bool ScalesSize(std::int32_t mode)
 {
     return mode == EffectPlaybackC::MODE_SCALE_SIZE || mode == EffectPlaybackC::MODE_SCALE_SIZE_AND_RATE;
@@ -98,8 +92,7 @@ EffectPlaybackNodeC* EffectPlaybackC::FindNode(std::int32_t stepNumber, bool cre
             return &node;
     if (!create)
         return nullptr;
-    m_nodes.emplace_front(stepNumber);
-    return &m_nodes.front();
+    return &m_nodes.PushFront(stepNumber);
 }
 
 void EffectPlaybackC::SetNode(std::int32_t stepNumber, double size, double phase, const StepListC* pattern,
@@ -148,7 +141,7 @@ void EffectPlaybackC::BindPatterns(const EffectC& effect)
 
 std::size_t EffectPlaybackC::NodeCount() const
 {
-    return static_cast<std::size_t>(std::distance(m_nodes.begin(), m_nodes.end()));
+    return m_nodes.size();
 }
 
 // ---- fades ------------------------------------------------------------------------
@@ -205,12 +198,8 @@ double EffectPlaybackC::FadeOutLeft() const
 
 // ---- ticks ------------------------------------------------------------------------
 
-void EffectPlaybackC::Advance(std::int32_t dt, double s, double r, double d, double e, double f,
-                              const ParamLevelC* channel)
+bool EffectPlaybackC::AdvanceRunState(std::int32_t dt, double& s, double& r)
 {
-    if (m_state == STATE_STOPPED)
-        return;
-    m_elapsed = SaturatingAdd(m_elapsed, dt);
     if (m_state == STATE_FADING_IN) {
         if (m_fadeInTime <= 0 || m_elapsed >= m_fadeInTime) {
             m_state = STATE_RUNNING;
@@ -235,7 +224,7 @@ void EffectPlaybackC::Advance(std::int32_t dt, double s, double r, double d, dou
                 r *= k;
         }
         if (m_fadeOutMode == MODE_STOP_AND_FADE || m_fadeOutMode == MODE_HOLD)
-            return;
+            return false;
     } else if (m_remainingTime != UNLIMITED) {
         const std::int64_t left = static_cast<std::int64_t>(m_remainingTime) - TruncateToInt32(dt * r);
         m_remainingTime = static_cast<std::int32_t>(std::clamp<std::int64_t>(left, INT32_MIN, INT32_MAX));
@@ -245,62 +234,27 @@ void EffectPlaybackC::Advance(std::int32_t dt, double s, double r, double d, dou
             m_remainingTime = 0;
         }
     }
+    return true;
+}
 
-    EffectPlaybackNodeC::TickC tick;
-    tick.elapsed = dt;
-    tick.size = s;
-    tick.rate = r;
-    tick.horizontal = d;
-    tick.vertical = e;
-    tick.angle = f;
-    tick.channel = channel;
-    tick.wrapAllowed = m_lastCycleThreshold <= m_remainingTime;
-    tick.fadeInLevel = m_fadeInLevel;
-    tick.randomPhase = &m_randomPhase;
-    tick.clock = m_clock;
-    bool first = true;
-    for (EffectPlaybackNodeC& node : m_nodes) {
+void EffectPlaybackC::DrawRateFactor()
+{
+    m_rateFactor = RandomInRange(m_rateRangeLow, m_rateRangeHigh, m_rateFactor, Chance());
+}
+
+void EffectPlaybackC::AdvanceOlderNodes(EffectPlaybackNodeC::TickC tick)
+{
+    for (EffectPlaybackNodeC& node : m_nodes.Older()) {
         if (m_rateFactor > 0.0)
             tick.rate *= m_rateFactor;
-        const bool wrapped = node.Advance(tick);
-        if (wrapped && m_rateFactor >= 0.0 && first)
-            m_rateFactor = RandomInRange(m_rateRangeLow, m_rateRangeHigh, m_rateFactor, Chance());
-        first = false;
+        node.Advance(tick);
     }
 }
 
-void EffectPlaybackC::ApplyTo(ParamValueC* value) const
+void EffectPlaybackC::ApplyOlderNodes(ParamValueC* value, double& offset) const
 {
-    if (value == nullptr)
-        return;
-    if (m_state == STATE_STOPPED) {
-        value->SetOffset(0.0);
-        return;
-    }
-    // The offset is this tick's sum, not added to the last tick's.
-    double offset = 0.0;
-    for (const EffectPlaybackNodeC& node : m_nodes) {
-        if (node.GetPattern() == nullptr)
-            continue; // inert: its step is gone
-        if (node.IsRelative()) {
-            double contribution = node.GetValue();
-            if (m_state == STATE_FADING_OUT && m_fadeOutMode == MODE_STOP_AND_FADE)
-                contribution *= FadeOutLeft();
-            offset += contribution;
-        } else if (m_state == STATE_FADING_IN) {
-            value->SetStart(m_fadeInLevel);
-            value->SetTargetValue(node.GetValue());
-            value->SetDelay(m_fadeInTime);
-            value->SetElapsed(m_elapsed);
-        } else if (m_state == STATE_FADING_OUT && m_fadeOutMode != MODE_HOLD) {
-            value->SetStart(node.GetValue());
-            value->SetDelay(m_fadeOutTime);
-            value->SetElapsed(m_elapsed);
-        } else {
-            value->Start(node.GetValue(), 0, 0);
-        }
-    }
-    value->SetOffset(offset);
+    for (const EffectPlaybackNodeC& node : m_nodes.Older())
+        ApplyNode(node, value, offset);
 }
 
 // ---- archive ----------------------------------------------------------------------
@@ -343,7 +297,6 @@ void EffectPlaybackC::Serialize(TambFile& archive)
     if (!ArchiveCountFits(archive, count, MIN_NODE_BYTES, "EffectPlaybackC: node count beyond the data"))
         return;
     // Nodes come back in their stored order (the head first).
-    auto tail = m_nodes.before_begin();
     for (std::int32_t i = 0; i < count; ++i) {
         std::int32_t stepNumber = 0;
         const std::uint32_t before = archive.GetPosition();
@@ -351,10 +304,8 @@ void EffectPlaybackC::Serialize(TambFile& archive)
         if (archive.GetPosition() == before)
             break; // the data ended
         EffectPlaybackNodeC* node = FindNode(stepNumber, false);
-        if (node == nullptr) {
-            tail = m_nodes.emplace_after(tail, stepNumber);
-            node = &*tail;
-        }
+        if (node == nullptr)
+            node = &m_nodes.PushBack(stepNumber);
         node->SerializeFields(archive);
     }
 }

@@ -13,15 +13,16 @@
 // patterns are its timeline copies. No lock: the engine holds the context
 // lock.
 
+#include <algorithm>
 #include <cstdint>
-#include <forward_list>
 
 #include "ShowDataObjects/EffectPlaybackNodeC.h"
+#include "ShowDataObjects/EffectPlaybackNodeListC.h"
 #include "ShowDataObjects/ForeignLevelValueC.h"
+#include "ShowDataObjects/ParamValueC.h"
 
 class EffectC;
 class ParamLevelC;
-class ParamValueC;
 class StepListC;
 class TambFile;
 
@@ -75,7 +76,7 @@ public:
     // whose step is missing becomes inert (no pattern, value 0).
     void BindPatterns(const EffectC& effect);
     std::size_t NodeCount() const;
-    const std::forward_list<EffectPlaybackNodeC>& Nodes() const { return m_nodes; }
+    const EffectPlaybackNodeListC& Nodes() const { return m_nodes; }
 
     // ---- fades ------------------------------------------------------------------------
     // A time of -1 keeps the current one; the modes are always set.
@@ -93,12 +94,14 @@ public:
     // ---- ticks ------------------------------------------------------------------------
     // One fade tick of dt ms at size s and rate r, with the engine's scale
     // values d (even modes), e (odd modes) and f (angle), for the channel
-    // entry (may be null).
-    void Advance(std::int32_t dt, double s, double r, double d, double e, double f, const ParamLevelC* channel);
+    // entry (may be null). Inline (below the class), as ApplyTo: the engine
+    // runs both for every value on every tick.
+    inline void Advance(std::int32_t dt, double s, double r, double d, double e, double f,
+                        const ParamLevelC* channel);
     // Puts this tick's result into the fading value: the relative nodes'
     // sum as its output offset (faded with a stop-and-fade exit), the
     // absolute nodes as its target. Stopped: offset 0. Nothing for null.
-    void ApplyTo(ParamValueC* value) const;
+    inline void ApplyTo(ParamValueC* value) const;
 
     // ---- fields -----------------------------------------------------------------------
     std::int32_t GetState() const { return m_state; }
@@ -127,21 +130,111 @@ private:
     Platform::IClockC& Chance() const;
     // The fade-out still to go, 1 .. 0 (0 without a fade-out time).
     double FadeOutLeft() const;
+    // Advance's steps for a fading effect or one with a run time: the fades
+    // scale s and r, the states move on; false when the nodes do not
+    // advance this tick.
+    bool AdvanceRunState(std::int32_t dt, double& s, double& r);
+    // ApplyTo's step for one node: a relative node adds to offset, an
+    // absolute one sets the fading value.
+    inline void ApplyNode(const EffectPlaybackNodeC& node, ParamValueC* value, double& offset) const;
+    // The parts of Advance and ApplyTo that few values need: a new rate
+    // factor (drawn when the first node wraps), the nodes after the first.
+    void DrawRateFactor();
+    void AdvanceOlderNodes(EffectPlaybackNodeC::TickC tick);
+    void ApplyOlderNodes(ParamValueC* value, double& offset) const;
 
-    std::forward_list<EffectPlaybackNodeC> m_nodes;
+    // The fields a tick reads first, then the nodes; the fields of draws
+    // and fade set-up last. The fade-out time fills the space the node
+    // list leaves at its end.
     std::int32_t m_state;
-    double m_fadeInLevel;
-    std::int32_t m_fadeInTime;
-    std::int32_t m_fadeOutTime;
     std::int32_t m_elapsed;
-    std::int32_t m_fadeInMode;
-    std::int32_t m_fadeOutMode;
     std::int32_t m_remainingTime;
     std::int32_t m_lastCycleThreshold;
-    double m_randomPhase;
+    std::int32_t m_fadeInMode;
+    std::int32_t m_fadeOutMode;
+    std::int32_t m_fadeInTime;
+    double m_fadeInLevel;
     double m_rateFactor;
+    double m_randomPhase;
+    [[no_unique_address]] EffectPlaybackNodeListC m_nodes;
+    std::int32_t m_fadeOutTime;
     double m_rateRangeHigh;
     double m_rateRangeLow;
-
     Platform::IClockC* m_clock;
 };
+
+inline void EffectPlaybackC::Advance(std::int32_t dt, double s, double r, double d, double e, double f,
+                                     const ParamLevelC* channel)
+{
+    const std::int64_t elapsed = static_cast<std::int64_t>(m_elapsed) + dt;
+    // A running effect without a run time limit is the usual case.
+    if (m_state != STATE_RUNNING || m_remainingTime != UNLIMITED) {
+        if (m_state == STATE_STOPPED)
+            return;
+        m_elapsed = static_cast<std::int32_t>(std::clamp<std::int64_t>(elapsed, INT32_MIN, INT32_MAX));
+        if (!AdvanceRunState(dt, s, r))
+            return;
+    } else {
+        m_elapsed = static_cast<std::int32_t>(std::clamp<std::int64_t>(elapsed, INT32_MIN, INT32_MAX));
+    }
+    if (m_nodes.empty())
+        return;
+
+    EffectPlaybackNodeC::TickC tick;
+    tick.elapsed = dt;
+    tick.size = s;
+    tick.rate = r;
+    tick.horizontal = d;
+    tick.vertical = e;
+    tick.angle = f;
+    tick.channel = channel;
+    tick.wrapAllowed = m_lastCycleThreshold <= m_remainingTime;
+    tick.fadeInLevel = m_fadeInLevel;
+    tick.randomPhase = &m_randomPhase;
+    tick.clock = m_clock;
+    // A wrap of the first node draws a new rate factor.
+    const double rateFactor = m_rateFactor;
+    if (rateFactor > 0.0)
+        tick.rate *= rateFactor;
+    if (m_nodes.front().Advance(tick) && rateFactor >= 0.0)
+        DrawRateFactor();
+    if (m_nodes.HasOlder())
+        AdvanceOlderNodes(tick); // a copy: the tick above stays in registers
+}
+
+inline void EffectPlaybackC::ApplyTo(ParamValueC* value) const
+{
+    if (value == nullptr)
+        return;
+    // The offset is this tick's sum, not added to the last tick's.
+    double offset = 0.0;
+    if (m_state != STATE_STOPPED && !m_nodes.empty()) {
+        ApplyNode(m_nodes.front(), value, offset);
+        if (m_nodes.HasOlder())
+            ApplyOlderNodes(value, offset);
+    }
+    value->SetOffset(offset);
+}
+
+inline void EffectPlaybackC::ApplyNode(const EffectPlaybackNodeC& node, ParamValueC* value, double& offset) const
+{
+    if (node.GetPattern() == nullptr)
+        return; // inert: its step is gone
+    if (node.IsRelative()) {
+        double contribution = node.GetValue();
+        if (m_state == STATE_FADING_OUT && m_fadeOutMode == MODE_STOP_AND_FADE)
+            contribution *= FadeOutLeft();
+        offset += contribution;
+    } else if (m_state == STATE_FADING_IN) {
+        value->SetStart(m_fadeInLevel);
+        value->SetTargetValue(node.GetValue());
+        value->SetDelay(m_fadeInTime);
+        value->SetElapsed(m_elapsed);
+    } else if (m_state == STATE_FADING_OUT && m_fadeOutMode != MODE_HOLD) {
+        value->SetStart(node.GetValue());
+        value->SetDelay(m_fadeOutTime);
+        value->SetElapsed(m_elapsed);
+    } else {
+        value->Start(node.GetValue(), 0, 0);
+    }
+}

@@ -11,14 +11,14 @@ EffectPlaybackNodeC::EffectPlaybackNodeC(std::int32_t stepNumber)
     , m_duration(5000.0)
     , m_period(5000.0)
     , m_phase(0.0)
-    , m_paused(false)
     , m_value(0.0)
-    , m_relative(true)
-    , m_loop(true)
-    , m_cursor(0)
     , m_currentPoint(-1.0)
     , m_carriedValue(0.0)
     , m_secondCarriedValue(-1.0)
+    , m_cursor(0)
+    , m_paused(false)
+    , m_relative(true)
+    , m_loop(true)
 {
 }
 

@@ -43,7 +43,7 @@ public:
     // Advances the phase and evaluates the pattern; true when the phase
     // passed the period (the node wrapped), whether or not it was wound back.
     // Inline (below the class): it runs for every value on every tick.
-    inline bool Advance(const TickC& tick);
+    [[gnu::always_inline]] inline bool Advance(const TickC& tick);
     // Unless skip, with a channel entry and a pattern: the number of the
     // pattern's point in force at time 0 for the channel; otherwise (or
     // when there is none) -1.0.
@@ -98,72 +98,65 @@ private:
     double m_duration;
     double m_period;
     double m_phase;
-    bool m_paused;
     double m_value;
-    bool m_relative;
-    bool m_loop;
-    // Where the pattern's point in force was found last tick (a guess that
-    // saves the search; not stored).
-    std::uint32_t m_cursor;
     double m_currentPoint;
     double m_carriedValue;
     double m_secondCarriedValue;
+    // Where the pattern's point in force was found last tick (a guess that
+    // saves the search; not stored).
+    std::uint32_t m_cursor;
+    bool m_paused;
+    bool m_relative;
+    bool m_loop;
 };
 
 inline bool EffectPlaybackNodeC::Advance(const TickC& tick)
 {
-    if (m_pattern == nullptr)
+    const StepListC* const pattern = m_pattern;
+    if (pattern == nullptr)
         return false;
-    double s = tick.size;
+    // An absolute pattern runs at size 1; only a relative two-dimensional
+    // one is scaled by the even-mode (horizontal) or odd-mode (vertical)
+    // value, whose 1.0 changes nothing, and turned by the angle. The rate
+    // of a two-dimensional pattern is divided by its size.
+    const bool relative = pattern->IsRelative();
+    double s = relative ? tick.size : 1.0;
     double r = tick.rate;
-    double e = tick.vertical;
-    double f = tick.angle;
-    double h = tick.horizontal;
-    if (!m_pattern->IsRelative()) {
-        s = 1.0;
-        e = 1.0;
-        h = 1.0;
-    }
-    if (m_pattern->GetDimensionCount() != 2) {
-        h = 1.0;
-        e = 1.0;
-        f = 0.0;
-    } else if (s > 0.0 && s != 1.0) {
-        r /= s;
-    }
-    if ((m_mode & 1) == 0) {
-        if (h != 1.0)
-            s *= h;
-    } else if (e != 1.0) {
-        s *= e;
+    double f = 0.0;
+    if (pattern->GetDimensionCount() == 2) {
+        if (s > 0.0 && s != 1.0)
+            r /= s;
+        if (relative)
+            s *= (m_mode & 1) == 0 ? tick.horizontal : tick.vertical;
+        f = tick.angle;
     }
 
+    double phase = m_phase;
     if (!m_paused)
-        m_phase += tick.elapsed * r;
-    const bool wrapped = m_phase > m_period;
+        phase += tick.elapsed * r;
+    const bool wrapped = phase > m_period;
     if (wrapped && m_period > 0.0 && tick.wrapAllowed) {
         int steps = 0;
-        while (m_phase > m_period && steps++ < WIND_BACK_STEPS)
-            m_phase -= m_period;
-        if (m_phase > m_period) {
+        while (phase > m_period && steps++ < WIND_BACK_STEPS)
+            phase -= m_period;
+        if (phase > m_period) {
             // Far beyond the period (a long pause of the engine, or stored
             // nonsense): the same remainder without the walk.
-            const double rest = std::fmod(m_phase, m_period);
-            m_phase = rest > 0.0 ? rest : m_period;
+            const double rest = std::fmod(phase, m_period);
+            phase = rest > 0.0 ? rest : m_period;
         }
     }
 
-    if (m_phase <= 0.0 || !(m_duration > 0.0)) {
-        m_value = 0.0;
-    } else {
-        double x = m_phase / m_duration;
+    double value = 0.0;
+    if (!(phase <= 0.0) && m_duration > 0.0) {
+        double x = phase / m_duration;
         double noRandom = -1.0;
         double& random = tick.randomPhase != nullptr ? *tick.randomPhase : noRandom;
-        m_value = m_pattern->Evaluate(x, m_mode, tick.channel, f, tick.fadeInLevel, m_carriedValue, m_currentPoint,
-                                      m_secondCarriedValue, random, tick.clock, m_cursor);
-        m_phase = x * m_duration;
+        value = pattern->Evaluate(x, m_mode, tick.channel, f, tick.fadeInLevel, m_carriedValue, m_currentPoint,
+                                  m_secondCarriedValue, random, tick.clock, m_cursor);
+        phase = x * m_duration;
     }
-    if (m_pattern->IsRelative())
-        m_value = m_size * m_value * s;
+    m_phase = phase;
+    m_value = relative ? m_size * value * s : value;
     return wrapped;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The channel level lists whose class fixes their value kind. Each takes the
 // index mode (array by default); the lists of kinds 8 and 9 take the factory
-// that makes their values.
+// that makes their values. Kind 8's list is PlaybackStateListC, in its own
+// header.
 
 #include "ShowDataObjects/ChannelLevelListC.h"
 
@@ -42,15 +43,6 @@ public:
 class EntryMapListC : public ChannelLevelListC {
 public:
     explicit EntryMapListC(int indexMode = LEVEL_INDEX_ARRAY) : ChannelLevelListC(LEVEL_KIND_ENTRY_MAP, indexMode)
-    {
-    }
-};
-
-// Kind 8: effect playback state.
-class PlaybackStateListC : public ChannelLevelListC {
-public:
-    explicit PlaybackStateListC(const ForeignLevelValueFactoryC* factory, int indexMode = LEVEL_INDEX_ARRAY)
-        : ChannelLevelListC(LEVEL_KIND_PLAYBACK, indexMode, factory)
     {
     }
 };

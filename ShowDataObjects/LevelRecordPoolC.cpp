@@ -50,7 +50,8 @@ LevelRecordPoolC::LevelRecordPoolC(int kind, const ForeignLevelValueFactoryC* fa
       m_freeEntries(nullptr),
       m_freeRecords(nullptr),
       m_entriesInLastBlock(0),
-      m_recordsInLastBlock(0)
+      m_recordsInLastBlock(0),
+      m_layoutStamp(0)
 {
 }
 
@@ -66,6 +67,7 @@ LevelRecordPoolC::~LevelRecordPoolC()
 
 ParamLevelC* LevelRecordPoolC::TakeEntry()
 {
+    NoteLayoutChange();
     if (m_freeEntries == nullptr)
         return new (NextSlot<ParamLevelC>(m_entryBlocks, m_entriesInLastBlock, ENTRIES_PER_BLOCK))
             ParamLevelC(m_kind, m_factory);
@@ -79,6 +81,7 @@ void LevelRecordPoolC::GiveEntry(ParamLevelC* entry)
 {
     if (entry == nullptr)
         return;
+    NoteLayoutChange();
     entry->SetOwner(nullptr, false);
     entry->m_prev = nullptr;
     entry->m_record = nullptr;
@@ -88,6 +91,7 @@ void LevelRecordPoolC::GiveEntry(ParamLevelC* entry)
 
 ChannelLevelC* LevelRecordPoolC::TakeRecord()
 {
+    NoteLayoutChange();
     if (m_freeRecords == nullptr)
         return new (NextSlot<ChannelLevelC>(m_recordBlocks, m_recordsInLastBlock, RECORDS_PER_BLOCK))
             ChannelLevelC(m_kind, this, m_factory);
@@ -102,6 +106,7 @@ void LevelRecordPoolC::GiveRecord(ChannelLevelC* record)
 {
     if (record == nullptr)
         return;
+    NoteLayoutChange();
     record->SetOwner(nullptr, false);
     record->m_hasIndex = false; // a reused record makes its index anew at its second entry
     record->m_index.clear();

@@ -8,12 +8,18 @@
 // Records and entries are made in blocks that the pool owns, side by side in
 // memory, so that walking a large list streams through few cache lines; the
 // pool destroys every record and entry it made when it goes.
+//
+// The pool also keeps the list's layout stamp: it moves on whenever a record
+// or entry is taken or given back and whenever the list relinks its chain,
+// so that a user holding a flat copy of the list's order can tell that it
+// is out of date.
 
 class ChannelLevelC;
 class ForeignLevelValueFactoryC;
 class ParamLevelC;
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class LevelRecordPoolC {
@@ -38,6 +44,12 @@ public:
     int GetKind() const { return m_kind; }
     const ForeignLevelValueFactoryC* GetFactory() const { return m_factory; }
 
+    // Moves the layout stamp on (the list's chain of records was relinked).
+    void NoteLayoutChange() { ++m_layoutStamp; }
+    // Changes with every change of the list's layout (wraps; compare for
+    // equality only).
+    std::uint32_t GetLayoutStamp() const { return m_layoutStamp; }
+
 private:
     int m_kind;
     const ForeignLevelValueFactoryC* m_factory;
@@ -47,4 +59,5 @@ private:
     std::size_t m_entriesInLastBlock;
     std::vector<void*> m_recordBlocks;
     std::size_t m_recordsInLastBlock;
+    std::uint32_t m_layoutStamp;
 };

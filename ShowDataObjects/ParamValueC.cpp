@@ -259,7 +259,6 @@ void ParamValueC::SetStateCode(int code) { SetAndReport(*this, m_stateCode, code
 void ParamValueC::SetValueA(int value) { SetAndReport(*this, m_valueA, value); }
 void ParamValueC::SetValueB(int value) { SetAndReport(*this, m_valueB, value); }
 void ParamValueC::SetParameter(int parameter) { SetAndReport(*this, m_parameter, parameter); }
-void ParamValueC::SetOffset(double offset) { SetAndReport(*this, m_offset, offset); }
 void ParamValueC::SetReserve(double value) { SetAndReport(*this, m_reserve, value); }
 
 bool ParamValueC::Equals(const ParamValueC& other) const

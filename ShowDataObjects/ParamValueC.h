@@ -75,7 +75,16 @@ public:
     void SetValueA(int value);
     void SetValueB(int value);
     void SetParameter(int parameter);
-    void SetOffset(double offset);
+    // Inline: the effect playback sets it for every value on every tick.
+    // Without an owner there is nobody to tell.
+    void SetOffset(double offset)
+    {
+        if (m_offset == offset)
+            return;
+        m_offset = offset;
+        if (GetOwner() != nullptr)
+            NotifyOwner();
+    }
     void SetReserve(double value);
     // Without a report.
     void SetElapsed(int elapsed) { m_elapsed = elapsed; }

@@ -32,6 +32,7 @@ StepListC::StepListC()
     , m_bounce(false)
     , m_indexScale(0.0)
     , m_indexValid(false)
+    , m_indexPlain(false)
     , m_indexSilentChanges(0)
     , m_batchDepth(0)
 {

@@ -170,7 +170,7 @@ public:
     // guess of the position of the point in force (any value will do; a
     // wrong guess only costs a search), set to the position found. The
     // usual tick is done inline (below the class).
-    inline double Evaluate(double& time, int coordinate, const ParamLevelC* channel, double angle, double baseValue,
+    [[gnu::always_inline]] inline double Evaluate(double& time, int coordinate, const ParamLevelC* channel, double angle, double baseValue,
                            double& carried, double& currentPoint, double& previousPoint, double& randomPosition,
                            Platform::IClockC* clock, std::uint32_t& cursor) const;
 
@@ -245,20 +245,21 @@ private:
         {
         }
         // StepPointC::ValueAt of the indexed point.
-        double ValueAt(const IndexEntry& entry, const StepPointC* point, double t, double previous) const
+        [[gnu::always_inline]] double ValueAt(const IndexEntry& entry, const StepPointC* point, double t, double previous) const
         {
             // Level lists and the decay are the point's own business.
             if (entry.hasLevels)
                 return point->ValueAt(t, previous, coordinate, channel, angle, baseValue);
             // Without level lists the point's value and its off value are
-            // the same.
+            // the same: the value fades from previous while t lies in the
+            // in time (start <= t < in time, not past the dwell), else it
+            // is the point's.
             if (t < entry.start)
                 t += 1.0;
-            if (entry.inTime <= t && t <= entry.held)
-                return ValueOf(entry);
-            if (entry.start <= entry.inTime && t <= entry.held && entry.start <= t)
-                return StepPointC::FadeBetween(previous, ValueOf(entry), t - entry.start, entry.inTime - entry.start);
-            return ValueOf(entry);
+            const double value = ValueOf(entry);
+            if (entry.start <= t && t < entry.inTime && t <= entry.held)
+                return StepPointC::FadeBetween(previous, value, t - entry.start, entry.inTime - entry.start);
+            return value;
         }
         // StepPointC::ValueOf of an indexed point without level lists.
         double ValueOf(const IndexEntry& entry) const
@@ -278,9 +279,31 @@ private:
     // to it or to one of the next two points of the same cycle, none of
     // them a point for some channels only. Then the value is computed
     // without the general look-ups; false (nothing changed) otherwise.
-    bool EvaluateUsual(double time, int coordinate, const ParamLevelC* channel, double angle, double baseValue,
+    [[gnu::always_inline]] inline bool EvaluateUsual(double time, int coordinate, const ParamLevelC* channel, double angle, double baseValue,
                        double& carried, double& currentPoint, double& previousPoint, double randomPosition,
                        std::uint32_t& cursor, double& result) const;
+    // Evaluate's commonest tick, on a pattern of plain points (no level
+    // lists, no base values) read without an angle: time has stayed within
+    // the cursor's point or moved on to one of the next two, or the cycle
+    // began again within the first point. False (nothing changed) in every
+    // other case.
+    [[gnu::always_inline]] inline bool EvaluatePlain(double time, int coordinate, double angle, double& carried,
+                                                     double& currentPoint, double& previousPoint,
+                                                     double randomPosition, std::uint32_t& cursor,
+                                                     double& result) const;
+    // The value of coordinate of a plain point at t (a time of the cycle)
+    // after previous: faded from previous while t lies in the point's in
+    // time, the point's own value otherwise.
+    [[gnu::always_inline]] static double PlainValueAt(const IndexEntry& entry, int coordinate, double t,
+                                                      double previous)
+    {
+        if (t < entry.start)
+            t += 1.0;
+        const double value = entry.coordinates[coordinate];
+        if (entry.start <= t && t < entry.inTime && t <= entry.held)
+            return StepPointC::FadeBetween(previous, value, t - entry.start, entry.inTime - entry.start);
+        return value;
+    }
     // Evaluate, every case.
     double EvaluateGeneral(double& time, int coordinate, const ParamLevelC* channel, double angle, double baseValue,
                            double& carried, double& currentPoint, double& previousPoint, double& randomPosition,
@@ -289,12 +312,17 @@ private:
     // The points in number order (rebuilt after a change).
     const std::vector<IndexEntry>& Index() const
     {
-        // A deferred point list would let a point report only its first
-        // change: its copies in the index could not be trusted then.
-        if (m_indexValid && m_indexSilentChanges == m_points.GetSilentChangeCount() && !m_points.IsDeferred() &&
-            m_index.size() == m_points.Count())
+        if (IndexIsCurrent())
             return m_index;
         return RebuildIndex();
+    }
+    // Whether the index still matches the points. A deferred point list
+    // would let a point report only its first change: its copies in the
+    // index could not be trusted then.
+    bool IndexIsCurrent() const
+    {
+        return m_indexValid && m_indexSilentChanges == m_points.GetSilentChangeCount() && !m_points.IsDeferred() &&
+               m_index.size() == m_points.Count();
     }
     // Builds the index afresh; it stays valid until the next change (never
     // while a batch is open).
@@ -331,6 +359,9 @@ private:
     // Positions per unit of number between the first and the last point.
     mutable double m_indexScale;
     mutable bool m_indexValid;
+    // No indexed point has level lists or takes the base value, and none is
+    // numbered below 0.
+    mutable bool m_indexPlain;
     // The point list's count of silent changes when the index was built.
     mutable std::uint32_t m_indexSilentChanges;
     int m_batchDepth;
@@ -340,46 +371,103 @@ inline bool StepListC::EvaluateUsual(double time, int coordinate, const ParamLev
                                      double baseValue, double& carried, double& currentPoint, double& previousPoint,
                                      double randomPosition, std::uint32_t& cursor, double& result) const
 {
-    const double current = currentPoint;
-    if (coordinate >= m_dimensionCount || coordinate < 0 || !(time >= 0.0) || randomPosition >= 0.0 ||
-        current != previousPoint)
-        return false;
-    const std::vector<IndexEntry>& index = Index();
-    const std::size_t count = index.size();
     const std::size_t hint = cursor;
-    if (hint >= count)
+    const double current = currentPoint;
+    if (!IndexIsCurrent() || hint >= m_index.size() || randomPosition >= 0.0 || current != previousPoint ||
+        coordinate >= m_dimensionCount || coordinate < 0 || !(time >= 0.0))
         return false;
-    const IndexEntry* const points = index.data();
-    if (points[hint].number != current || time < points[hint].number)
+    const IndexEntry* const points = m_index.data();
+    const std::size_t count = m_index.size();
+    if (points[hint].number != current || time < current)
         return false;
     // The point in force: the last one not after time, here one of the
     // next two at most.
     std::size_t r = hint;
-    std::size_t next = hint + 1;
-    if (next < count && points[next].number <= time) {
-        r = next++;
-        if (next < count && points[next].number <= time)
-            r = next++;
-    }
-    if ((next < count && points[next].number <= time) || time < points[r].start)
-        return false;
-    if (channel != nullptr)
-        for (std::size_t f = hint + 1; f <= r; ++f)
-            if (points[f].hasOnLevels)
+    if (hint + 1 < count && points[hint + 1].number <= time) {
+        r = hint + 1;
+        if (r + 1 < count && points[r + 1].number <= time) {
+            ++r;
+            if (r + 1 < count && points[r + 1].number <= time)
                 return false;
+        }
+        if (channel != nullptr)
+            for (std::size_t f = hint + 1; f <= r; ++f)
+                if (points[f].hasOnLevels)
+                    return false;
+    }
+    if (time < points[r].start)
+        return false;
     const PointReadC read(coordinate, channel, angle, m_relative ? 0.0 : baseValue);
     StepPointC* const* const pointOf = m_indexPoints.data();
+    if (r == hint) {
+        result = read.ValueAt(points[r], pointOf[r], time, carried);
+        return true;
+    }
     // Every point passed brings the value carried up to date in turn.
     double value = carried;
     for (std::size_t p = hint; p < r; ++p)
         value = read.ValueAt(points[p], pointOf[p], time, value);
-    if (r != hint) {
-        previousPoint = points[r].number;
-        carried = value;
-        currentPoint = points[r].number;
-        cursor = static_cast<std::uint32_t>(r);
-    }
+    previousPoint = points[r].number;
+    carried = value;
+    currentPoint = points[r].number;
+    cursor = static_cast<std::uint32_t>(r);
     result = read.ValueAt(points[r], pointOf[r], time, value);
+    return true;
+}
+
+inline bool StepListC::EvaluatePlain(double time, int coordinate, double angle, double& carried,
+                                     double& currentPoint, double& previousPoint, double randomPosition,
+                                     std::uint32_t& cursor, double& result) const
+{
+    const std::size_t hint = cursor;
+    const std::size_t count = m_index.size();
+    if (!m_indexPlain || angle != 0.0 || hint >= count || randomPosition >= 0.0 || !IndexIsCurrent() ||
+        static_cast<unsigned>(coordinate) >= static_cast<unsigned>(m_dimensionCount))
+        return false;
+    const IndexEntry* const at = m_index.data() + hint;
+    const double current = currentPoint;
+    if (at->number != current || current != previousPoint)
+        return false;
+    if (!(time >= current)) {
+        // A new cycle: time has wrapped from the last point to the first
+        // (a plain index starts at 0 or later, so time is not negative).
+        const IndexEntry* const first = m_index.data();
+        if (hint + 1 != count || count < 2 || !(time >= first->number) || time >= first[1].number ||
+            time < first->start)
+            return false;
+        const double value = PlainValueAt(*at, coordinate, time, carried);
+        carried = value;
+        previousPoint = first->number;
+        currentPoint = first->number;
+        cursor = 0;
+        result = PlainValueAt(*first, coordinate, time, value);
+        return true;
+    }
+    if (hint + 1 == count || time < at[1].number) {
+        // Still the cursor's point.
+        if (time < at->start)
+            return false;
+        result = PlainValueAt(*at, coordinate, time, carried);
+        return true;
+    }
+    // One of the next two points was reached: each point passed brings the
+    // value carried up to date in turn, and the last one reached becomes
+    // the point in force.
+    const IndexEntry* reached = at + 1;
+    double value = PlainValueAt(*at, coordinate, time, carried);
+    if (hint + 2 < count && reached[1].number <= time) {
+        if (hint + 3 < count && reached[2].number <= time)
+            return false;
+        value = PlainValueAt(*reached, coordinate, time, value);
+        ++reached;
+    }
+    if (time < reached->start)
+        return false;
+    carried = value;
+    previousPoint = reached->number;
+    currentPoint = reached->number;
+    cursor = static_cast<std::uint32_t>(reached - m_index.data());
+    result = PlainValueAt(*reached, coordinate, time, value);
     return true;
 }
 
@@ -388,6 +476,9 @@ inline double StepListC::Evaluate(double& time, int coordinate, const ParamLevel
                                   double& randomPosition, Platform::IClockC* clock, std::uint32_t& cursor) const
 {
     double result = 0.0;
+    if (EvaluatePlain(time, coordinate, angle, carried, currentPoint, previousPoint, randomPosition, cursor,
+                      result))
+        return result;
     if (EvaluateUsual(time, coordinate, channel, angle, baseValue, carried, currentPoint, previousPoint,
                       randomPosition, cursor, result))
         return result;

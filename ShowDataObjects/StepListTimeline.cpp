@@ -33,6 +33,7 @@ const std::vector<StepListC::IndexEntry>& StepListC::RebuildIndex() const
     m_indexPoints.clear();
     m_index.reserve(m_points.Count());
     m_indexPoints.reserve(m_points.Count());
+    m_indexPlain = true;
     for (const auto& entry : m_points.Objects()) {
         auto* point = static_cast<StepPointC*>(entry.second);
         IndexEntry indexed{};
@@ -45,9 +46,12 @@ const std::vector<StepListC::IndexEntry>& StepListC::RebuildIndex() const
         indexed.baseValue = point->GetOnKind() == StepPointC::VALUE_KIND_BASE;
         indexed.hasOnLevels = point->OnLevels() != nullptr;
         indexed.hasLevels = point->HasLevels();
+        m_indexPlain = m_indexPlain && !indexed.hasLevels && !indexed.hasOnLevels && !indexed.baseValue;
         m_index.push_back(indexed);
         m_indexPoints.push_back(point);
     }
+    if (!m_index.empty() && !(m_index.front().number >= 0.0))
+        m_indexPlain = false;
     m_indexScale = 0.0;
     if (m_index.size() > 1 && m_index.back().number > m_index.front().number)
         m_indexScale = static_cast<double>(m_index.size() - 1) / (m_index.back().number - m_index.front().number);

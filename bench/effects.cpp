@@ -1,16 +1,19 @@
 // Running effects at the size of a busy show: 64 effects (the 16 built-in
 // templates, four times each), each on 512 channels with its own playback
-// value per channel parameter. One iteration is one fade tick of 22 ms:
-// every playback value advances (its pattern evaluated at the channel's
-// phase) and is applied to the channel's fading value. Goal: under 0.5 ms a
-// tick.
-//   BM_EffectTick          the whole tick (its time is the cost of one tick), and ns per value
+// value per channel parameter. One iteration is one fade tick of 22 ms, the
+// values walked as the playback engine walks them (PlaybackStateListC's
+// slots, fetched ahead).
+//   BM_EffectAdvance/64    the effects evaluated: every playback value advanced (its pattern
+//                          evaluated at the channel's phase). Goal: under 0.5 ms a tick.
+//   BM_EffectTick/64       the whole tick: advanced and applied to each channel's fading value;
+//                          /2 the same for two effects, whose values all stay in the core's cache
 //   BM_PatternEvaluate     the pattern evaluation alone: /1 as a node calls it (keeping a cursor
 //                          from tick to tick), /0 without a cursor
+// Every benchmark reports ns per value as well.
 #include "ShowDataObjects/EffectC.h"
 #include "ShowDataObjects/EffectPlaybackC.h"
 #include "ShowDataObjects/EffectPlaybackFactoryC.h"
-#include "ShowDataObjects/KindLevelLists.h"
+#include "ShowDataObjects/PlaybackStateListC.h"
 #include "ShowDataObjects/ParamLevelC.h"
 #include "ShowDataObjects/ParamValueC.h"
 #include "ShowDataObjects/StepListC.h"
@@ -23,10 +26,8 @@
 
 namespace {
 
-constexpr int EFFECTS = 64;
 constexpr int CHANNELS = 512;
 constexpr int TICK_MS = 22;
-constexpr double VALUES = static_cast<double>(EFFECTS) * CHANNELS;
 
 // One running effect: the timeline copy of its first step's pattern, and a
 // playback value per channel (parameter 2) with its fading value.
@@ -54,28 +55,54 @@ struct RunningEffect {
     std::unique_ptr<ParamValueC[]> outputs{new ParamValueC[CHANNELS]};
 };
 
+// The running effects of one benchmark, made afresh for it.
+std::vector<std::unique_ptr<RunningEffect>> StartEffects(int count, const EffectPlaybackFactoryC& factory)
+{
+    std::vector<std::unique_ptr<RunningEffect>> effects;
+    for (int i = 0; i < count; ++i)
+        effects.push_back(std::make_unique<RunningEffect>(i, factory));
+    return effects;
+}
+
+void CountValues(benchmark::State& state)
+{
+    const double values = static_cast<double>(state.range(0)) * CHANNELS;
+    state.counters["ns_per_value"] =
+        benchmark::Counter(values * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_EffectTick(benchmark::State& state)
 {
     EffectPlaybackFactoryC factory;
-    std::vector<std::unique_ptr<RunningEffect>> effects;
-    for (int i = 0; i < EFFECTS; ++i)
-        effects.push_back(std::make_unique<RunningEffect>(i, factory));
+    auto effects = StartEffects(static_cast<int>(state.range(0)), factory);
     for (auto _ : state) {
         for (auto& running : effects) {
-            std::size_t output = 0;
-            for (ParamLevelC* entry = running->values.FirstEntry(); entry != nullptr;
-                 entry = running->values.NextEntry(entry)) {
-                auto* playback = static_cast<EffectPlaybackC*>(entry->GetPlayback());
-                playback->Advance(TICK_MS, 1.0, 1.0, 1.0, 1.0, 0.0, entry);
-                playback->ApplyTo(&running->outputs[output++]);
-            }
+            ParamValueC* output = running->outputs.get();
+            running->values.ForEachSlot([&output](const PlaybackStateListC::SlotC& slot) {
+                slot.playback->Advance(TICK_MS, 1.0, 1.0, 1.0, 1.0, 0.0, slot.entry);
+                slot.playback->ApplyTo(output++);
+            });
         }
         benchmark::DoNotOptimize(effects.front()->outputs[0].GetOffset());
     }
-    state.counters["ns_per_value"] =
-        benchmark::Counter(VALUES * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    CountValues(state);
 }
-BENCHMARK(BM_EffectTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EffectTick)->Arg(2)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+void BM_EffectAdvance(benchmark::State& state)
+{
+    EffectPlaybackFactoryC factory;
+    auto effects = StartEffects(static_cast<int>(state.range(0)), factory);
+    for (auto _ : state) {
+        for (auto& running : effects)
+            running->values.ForEachSlot([](const PlaybackStateListC::SlotC& slot) {
+                slot.playback->Advance(TICK_MS, 1.0, 1.0, 1.0, 1.0, 0.0, slot.entry);
+            });
+        benchmark::DoNotOptimize(effects.front()->values.Slots().front().playback->GetElapsed());
+    }
+    CountValues(state);
+}
+BENCHMARK(BM_EffectAdvance)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 void BM_PatternEvaluate(benchmark::State& state)
 {

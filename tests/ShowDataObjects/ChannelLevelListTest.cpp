@@ -18,6 +18,7 @@
 #include "ShowDataObjects/ForeignLevelValueC.h"
 #include "ShowDataObjects/IntMapC.h"
 #include "ShowDataObjects/KindLevelLists.h"
+#include "ShowDataObjects/PlaybackStateListC.h"
 #include "ShowDataObjects/LevelDataC.h"
 #include "ShowDataObjects/ParamLevelC.h"
 #include "ShowDataObjects/ParamValueC.h"

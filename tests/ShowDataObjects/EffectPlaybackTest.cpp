@@ -17,6 +17,7 @@
 #include "ShowDataObjects/EffectPlaybackC.h"
 #include "ShowDataObjects/EffectPlaybackFactoryC.h"
 #include "ShowDataObjects/KindLevelLists.h"
+#include "ShowDataObjects/PlaybackStateListC.h"
 #include "ShowDataObjects/ParamLevelC.h"
 #include "ShowDataObjects/ParamValueC.h"
 #include "ShowDataObjects/RangeNumbers.h"
@@ -481,4 +482,59 @@ TEST_F(EffectPlayback, FactoryMakesTheValuesOfPlaybackLevelLists)
     playback->Reset();
     EXPECT_EQ(playback->NodeCount(), 0u);
     EXPECT_EQ(playback->GetState(), EffectPlaybackC::STATE_STOPPED);
+}
+
+TEST_F(EffectPlayback, SlotsFollowTheListsLayout)
+{
+    EffectPlaybackFactoryC factory;
+    PlaybackStateListC list(&factory);
+    auto channelsOf = [&list] {
+        std::vector<std::pair<int, int>> seen;
+        for (const PlaybackStateListC::SlotC& slot : list.Slots()) {
+            EXPECT_EQ(slot.playback, slot.entry->GetPlayback());
+            seen.emplace_back(slot.entry->GetChannel(), slot.entry->GetParamNumber());
+        }
+        return seen;
+    };
+    using Seen = std::vector<std::pair<int, int>>;
+    EXPECT_TRUE(list.Slots().empty());
+
+    // Chain order: records as made, each record's entries in order.
+    list.FindEntry(9, 2, true);
+    list.FindEntry(3, 1, true);
+    list.FindEntry(9, 5, true);
+    EXPECT_EQ(channelsOf(), (Seen{{9, 2}, {9, 5}, {3, 1}}));
+
+    // A value changing is no change of layout: the same array serves.
+    const auto* before = list.Slots().data();
+    auto* playback = list.Slots().front().playback;
+    AddNode(*playback, 1, m_one);
+    playback->StartFadeIn(0);
+    Tick(*playback, 40);
+    EXPECT_EQ(list.Slots().data(), before);
+
+    // Every change of layout is seen: entries and records made and
+    // removed, the order changed, the list emptied and filled again.
+    list.FindEntry(1, 4, true);
+    EXPECT_EQ(channelsOf(), (Seen{{9, 2}, {9, 5}, {3, 1}, {1, 4}}));
+    ParamLevelC removed(LEVEL_KIND_PLAYBACK, nullptr);
+    removed.SetChannel(9);
+    removed.SetParamNumber(2);
+    list.RemoveEntryLike(removed);
+    EXPECT_EQ(channelsOf(), (Seen{{9, 5}, {3, 1}, {1, 4}}));
+    list.Reorder(nullptr);
+    EXPECT_EQ(channelsOf(), (Seen{{1, 4}, {3, 1}, {9, 5}}));
+    list.RemoveChannel(3);
+    EXPECT_EQ(channelsOf(), (Seen{{1, 4}, {9, 5}}));
+    list.Clear();
+    EXPECT_TRUE(list.Slots().empty());
+    list.FindEntry(7, 7, true);
+    EXPECT_EQ(channelsOf(), (Seen{{7, 7}}));
+}
+
+TEST(EffectPlaybackSlots, EntriesWithoutPlaybackValuesAreLeftOut)
+{
+    PlaybackStateListC list(nullptr); // no factory: entries hold no value
+    list.FindEntry(2, 1, true);
+    EXPECT_TRUE(list.Slots().empty());
 }

@@ -537,6 +537,15 @@ TEST(StepTimeline, EvaluateWithACursorMatchesThePlainForm)
     SetOnLevel(*nth(3), 7, 60.0);
     SetOnLevel(*nth(4), 5, 80.0);
     ChannelEntry five(5);
+    // Steps without level lists: fades with dwell and a point whose in time
+    // is over at once.
+    StepListC plainSteps;
+    EffectTest::MakeTimeline(plainSteps, {1, 7, 3, 9}, 1000, false);
+    {
+        auto it = plainSteps.Points().Objects().begin();
+        static_cast<StepPointC*>(it->second)->SetDwellTime(0.1);
+        static_cast<StepPointC*>(std::next(it, 2)->second)->SetInTime(static_cast<StepPointC*>(std::next(it, 2)->second)->GetStart());
+    }
 
     struct Run {
         const StepListC& pattern;
@@ -544,7 +553,11 @@ TEST(StepTimeline, EvaluateWithACursorMatchesThePlainForm)
         int coordinate;
         double angle;
     };
-    const Run runs[] = {{circle, nullptr, 1, 0.0}, {circle, &five.entry, 0, 30.0}, {steps, &five.entry, 0, 0.0}};
+    const Run runs[] = {{circle, nullptr, 1, 0.0},
+                        {circle, &five.entry, 0, 30.0},
+                        {steps, &five.entry, 0, 0.0},
+                        {plainSteps, &five.entry, 0, 0.0},
+                        {plainSteps, nullptr, 0, 0.0}};
     const double advances[] = {0.0044, 0.0044, 0.0044, 0.012, 0.0044, 0.3, 0.0044, -0.5, 0.0044, 0.7, 0.0044};
     for (const Run& run : runs) {
         double carried[2] = {0.0, 0.0}, current[2] = {-1.0, -1.0}, previous[2] = {-1.0, -1.0};
