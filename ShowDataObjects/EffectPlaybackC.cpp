@@ -242,8 +242,10 @@ void EffectPlaybackC::DrawRateFactor()
     m_rateFactor = RandomInRange(m_rateRangeLow, m_rateRangeHigh, m_rateFactor, Chance());
 }
 
-void EffectPlaybackC::AdvanceOlderNodes(EffectPlaybackNodeC::TickC tick)
+void EffectPlaybackC::AdvanceOlderNodes(std::int32_t dt, double s, double r, double d, double e, double f,
+                                        const ParamLevelC* channel)
 {
+    EffectPlaybackNodeC::TickC tick = MakeTick(dt, s, r, d, e, f, channel);
     for (EffectPlaybackNodeC& node : m_nodes.Older()) {
         if (m_rateFactor > 0.0)
             tick.rate *= m_rateFactor;

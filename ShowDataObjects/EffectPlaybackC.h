@@ -140,7 +140,27 @@ private:
     // The parts of Advance and ApplyTo that few values need: a new rate
     // factor (drawn when the first node wraps), the nodes after the first.
     void DrawRateFactor();
-    void AdvanceOlderNodes(EffectPlaybackNodeC::TickC tick);
+    // r is the rate the first node ran at.
+    void AdvanceOlderNodes(std::int32_t dt, double s, double r, double d, double e, double f,
+                           const ParamLevelC* channel);
+    // What a tick hands every node of this value.
+    EffectPlaybackNodeC::TickC MakeTick(std::int32_t dt, double s, double r, double d, double e, double f,
+                                        const ParamLevelC* channel)
+    {
+        EffectPlaybackNodeC::TickC tick;
+        tick.elapsed = dt;
+        tick.size = s;
+        tick.rate = r;
+        tick.horizontal = d;
+        tick.vertical = e;
+        tick.angle = f;
+        tick.channel = channel;
+        tick.wrapAllowed = m_lastCycleThreshold <= m_remainingTime;
+        tick.fadeInLevel = m_fadeInLevel;
+        tick.randomPhase = &m_randomPhase;
+        tick.clock = m_clock;
+        return tick;
+    }
     void ApplyOlderNodes(ParamValueC* value, double& offset) const;
 
     // The fields a tick reads first, then the nodes; the fields of draws
@@ -180,26 +200,14 @@ inline void EffectPlaybackC::Advance(std::int32_t dt, double s, double r, double
     if (m_nodes.empty())
         return;
 
-    EffectPlaybackNodeC::TickC tick;
-    tick.elapsed = dt;
-    tick.size = s;
-    tick.rate = r;
-    tick.horizontal = d;
-    tick.vertical = e;
-    tick.angle = f;
-    tick.channel = channel;
-    tick.wrapAllowed = m_lastCycleThreshold <= m_remainingTime;
-    tick.fadeInLevel = m_fadeInLevel;
-    tick.randomPhase = &m_randomPhase;
-    tick.clock = m_clock;
     // A wrap of the first node draws a new rate factor.
     const double rateFactor = m_rateFactor;
     if (rateFactor > 0.0)
-        tick.rate *= rateFactor;
-    if (m_nodes.front().Advance(tick) && rateFactor >= 0.0)
+        r *= rateFactor;
+    if (m_nodes.front().Advance(MakeTick(dt, s, r, d, e, f, channel)) && rateFactor >= 0.0)
         DrawRateFactor();
     if (m_nodes.HasOlder())
-        AdvanceOlderNodes(tick); // a copy: the tick above stays in registers
+        AdvanceOlderNodes(dt, s, r, d, e, f, channel);
 }
 
 inline void EffectPlaybackC::ApplyTo(ParamValueC* value) const

@@ -37,20 +37,24 @@ public:
         return m_slots;
     }
 
-    // Calls fn(slot) for every slot in order. The values a few slots ahead
-    // are fetched while the current one is worked on: on a large show the
-    // values of all running effects do not fit the processor's caches, and
-    // the walk would otherwise wait on memory for each one.
+    // Calls fn(slot) for every slot in order; fn must not change the list's
+    // layout. The values a few slots ahead are fetched while the current
+    // one is worked on: on a large show the values of all running effects
+    // do not fit the processor's caches, and the walk would otherwise wait
+    // on memory for each one.
     template <class Fn>
     void ForEachSlot(Fn&& fn) const
     {
         const std::vector<SlotC>& slots = Slots();
-        const std::size_t count = slots.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i + PREFETCH_AHEAD < count)
-                PrefetchValue(slots[i + PREFETCH_AHEAD].playback);
-            fn(slots[i]);
-        }
+        const SlotC* slot = slots.data();
+        const SlotC* const end = slot + slots.size();
+        if (slots.size() > PREFETCH_AHEAD)
+            for (const SlotC* const last = end - PREFETCH_AHEAD; slot < last; ++slot) {
+                PrefetchValue(slot[PREFETCH_AHEAD].playback);
+                fn(*slot);
+            }
+        for (; slot < end; ++slot)
+            fn(*slot);
     }
 
 private:

@@ -300,8 +300,10 @@ private:
         if (t < entry.start)
             t += 1.0;
         const double value = entry.coordinates[coordinate];
+        // Fading: the in time is longer than 0 here (StepPointC::FadeBetween's
+        // form without its check).
         if (entry.start <= t && t < entry.inTime && t <= entry.held)
-            return StepPointC::FadeBetween(previous, value, t - entry.start, entry.inTime - entry.start);
+            return previous + (value - previous) * ((t - entry.start) / (entry.inTime - entry.start));
         return value;
     }
     // Evaluate, every case.
@@ -322,7 +324,7 @@ private:
     bool IndexIsCurrent() const
     {
         return m_indexValid && m_indexSilentChanges == m_points.GetSilentChangeCount() && !m_points.IsDeferred() &&
-               m_index.size() == m_points.Count();
+               m_indexCount == m_points.Count();
     }
     // Builds the index afresh; it stays valid until the next change (never
     // while a batch is open).
@@ -356,6 +358,8 @@ private:
     mutable std::vector<IndexEntry> m_index;
     // The point of each index entry.
     mutable std::vector<StepPointC*> m_indexPoints;
+    // m_index.size(), kept at hand for the per-tick checks.
+    mutable std::size_t m_indexCount;
     // Positions per unit of number between the first and the last point.
     mutable double m_indexScale;
     mutable bool m_indexValid;
@@ -420,7 +424,7 @@ inline bool StepListC::EvaluatePlain(double time, int coordinate, double angle, 
                                      std::uint32_t& cursor, double& result) const
 {
     const std::size_t hint = cursor;
-    const std::size_t count = m_index.size();
+    const std::size_t count = m_indexCount;
     if (!m_indexPlain || angle != 0.0 || hint >= count || randomPosition >= 0.0 || !IndexIsCurrent() ||
         static_cast<unsigned>(coordinate) >= static_cast<unsigned>(m_dimensionCount))
         return false;

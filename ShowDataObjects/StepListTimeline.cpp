@@ -52,6 +52,7 @@ const std::vector<StepListC::IndexEntry>& StepListC::RebuildIndex() const
     }
     if (!m_index.empty() && !(m_index.front().number >= 0.0))
         m_indexPlain = false;
+    m_indexCount = m_index.size();
     m_indexScale = 0.0;
     if (m_index.size() > 1 && m_index.back().number > m_index.front().number)
         m_indexScale = static_cast<double>(m_index.size() - 1) / (m_index.back().number - m_index.front().number);

@@ -532,6 +532,24 @@ TEST_F(EffectPlayback, SlotsFollowTheListsLayout)
     EXPECT_EQ(channelsOf(), (Seen{{7, 7}}));
 }
 
+TEST(EffectPlaybackSlots, ForEachSlotVisitsEverySlotOnceInOrder)
+{
+    // Around the number of slots fetched ahead: none, fewer, as many, more.
+    EffectPlaybackFactoryC factory;
+    for (int count : {0, 1, 7, 8, 9, 20}) {
+        PlaybackStateListC list(&factory);
+        for (int channel = count; channel >= 1; --channel)
+            list.FindEntry(channel, 1, true);
+        std::vector<const ParamLevelC*> visited;
+        list.ForEachSlot([&visited](const PlaybackStateListC::SlotC& slot) { visited.push_back(slot.entry); });
+        std::vector<const ParamLevelC*> expected;
+        for (const PlaybackStateListC::SlotC& slot : list.Slots())
+            expected.push_back(slot.entry);
+        EXPECT_EQ(visited, expected) << count << " slots";
+        EXPECT_EQ(visited.size(), static_cast<std::size_t>(count));
+    }
+}
+
 TEST(EffectPlaybackSlots, EntriesWithoutPlaybackValuesAreLeftOut)
 {
     PlaybackStateListC list(nullptr); // no factory: entries hold no value
