@@ -41,14 +41,9 @@ constexpr int MODE_SETTLED = 1;
 constexpr int MODE_STORE_IN_TARGET = 2;
 constexpr int MODE_FIRST_REFERENCE_ONLY = 4;
 
-bool RefersToPaletteOrPreset(const LevelDataC& levelData)
-{
-    return levelData.GetRefKind() == LevelDataC::REF_PALETTE || levelData.GetRefKind() == LevelDataC::REF_PRESET;
-}
-
 bool RefreshChain(const ParamLevelC& templateEntry, LevelDataC& levelData, IShowDataC& root, int depth)
 {
-    if (!RefersToPaletteOrPreset(levelData))
+    if (!levelData.RefersToPaletteOrPreset())
         return true;
     const ParamLevelC* found = nullptr;
     if (VEK_ASSERT_TEXT(depth < MAX_REFERENCE_DEPTH, REFERENCE_LOOP_TEXT))
@@ -184,7 +179,7 @@ void RefreshChannelEntryByKind(LevelDataC* levelData, const ParamLevelC* entry, 
     if (levelData == nullptr || entry == nullptr || root == nullptr)
         return;
     const int refKind = levelData->GetRefKind();
-    if (!RefersToPaletteOrPreset(*levelData))
+    if (!levelData->RefersToPaletteOrPreset())
         ResolveEntryReference(levelData, entry, root);
     else if (refKind == LevelDataC::REF_PRESET
              && (changedTargetType == TargetType::PALETTE || changedTargetType == TargetType::PRESET))

@@ -39,14 +39,9 @@ bool IsResetLevel(const LevelDataC& levelData)
     return levelData.Equals(fresh);
 }
 
-bool RefersToPaletteOrPreset(const LevelDataC& levelData)
-{
-    return levelData.GetRefKind() == LevelDataC::REF_PALETTE || levelData.GetRefKind() == LevelDataC::REF_PRESET;
-}
-
 // A chain of level references longer than this is taken for a loop.
 constexpr std::size_t MAX_REFERENCE_CHAIN = 32;
-constexpr const char* REFERENCE_LOOP_TEXT = "CueListC: level references loop; the stored level plays";
+constexpr const char* CUE_REFERENCE_LOOP_TEXT = "CueListC: level references loop; the stored level plays";
 
 } // namespace
 
@@ -145,7 +140,7 @@ void CueListC::ResolveReferenceChain(const ParamLevelC& templateEntry, LevelData
             // No end to play: the level stored with the entry stays.
             if (!m_referenceLoopLogged) {
                 m_referenceLoopLogged = true;
-                AssertLog(REFERENCE_LOOP_TEXT, __FILE__, __LINE__);
+                AssertLog(CUE_REFERENCE_LOOP_TEXT, __FILE__, __LINE__);
             }
             return;
         }
@@ -155,7 +150,7 @@ void CueListC::ResolveReferenceChain(const ParamLevelC& templateEntry, LevelData
             break; // a missing link: the last level found plays
         level = referenced->GetStoredLevel();
         const LevelDataC* next = referenced->GetLevelData();
-        if (next == nullptr || !RefersToPaletteOrPreset(*next))
+        if (next == nullptr || !next->RefersToPaletteOrPreset())
             break;
         kind = next->GetRefKind();
         id = next->GetSource();

@@ -40,6 +40,8 @@ public:
     double GetLevel() const { return m_level; }
     int GetMode() const { return m_mode; }
     int GetRefKind() const { return m_refKind; }
+    // The level is taken from a palette or a preset.
+    bool RefersToPaletteOrPreset() const { return m_refKind == REF_PALETTE || m_refKind == REF_PRESET; }
     const TObjectId& GetSource() const { return m_source; }
     bool GetFlag() const { return m_flag; }
 

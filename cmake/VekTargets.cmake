@@ -16,6 +16,13 @@ if(VEK_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Qt's lower-case keywords are macros (slots, signals, emit, foreach); the show
+# data speaks of fixture "slots" everywhere. Qt code says Q_SLOTS, Q_SIGNALS,
+# Q_EMIT instead.
+add_compile_definitions(QT_NO_KEYWORDS)
+
+include(${CMAKE_CURRENT_LIST_DIR}/VekBuildSpeed.cmake)
+
 # vek_library(NAME [DEPS lib...] [QT component...])
 # Builds the static library NAME from the .cpp/.h files of the calling folder
 # (not its sub-folders: a sub-folder of the layout is a library of its own).
@@ -30,6 +37,7 @@ function(vek_library name)
   foreach(component IN LISTS ARG_QT)
     target_link_libraries(${name} PUBLIC Qt6::${component})
   endforeach()
+  vek_unity(${name} ${VEK_UNITY_BATCH} "${sources}")
 endfunction()
 
 # vek_test(FOLDER [DEPS lib...])
@@ -42,6 +50,7 @@ function(vek_test folder)
   add_executable(${target} ${sources})
   target_compile_options(${target} PRIVATE ${VEK_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} TestSupport GTest::gtest GTest::gmock GTest::gtest_main)
+  vek_test_flags(${target})
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${folder} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
