@@ -1,7 +1,5 @@
 #include "ShowDataObjects/SelectionListC.h"
 
-#include <algorithm>
-
 #include "PersistentStorage/TambFile.h"
 
 SelectionListC::SelectionListC() : TypedShowObjectListC<ShowObjectC>(CHANGE_CODE, false)
@@ -16,17 +14,6 @@ void SelectionListC::CopyElement(ShowObjectC& to, const ShowObjectC& from)
 
 void SelectionListC::Serialize(TambFile& archive)
 {
-    const double listNumber = GetListNumber();
-    const double first = GetFirstNumberLimit();
-    const double highest = GetHighestNumberLimit();
-    SerializeFull(archive);
-    if (archive.IsStoring())
-        return;
     // The stored header can only widen the range the list had.
-    SetFirstNumber(std::min(first, GetFirstNumberLimit()));
-    SetHighestNumber(std::max(highest, GetHighestNumberLimit()));
-    SetListNumber(listNumber);
-    SetChangeCode(CHANGE_CODE);
-    SetAutoFill(false);
-    SetCopyPrevious(false);
+    SerializeFullKeepingHeader(archive, CHANGE_CODE);
 }

@@ -1,5 +1,6 @@
 #include "ShowDataObjects/ShowObjectListC.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <tuple>
@@ -348,6 +349,22 @@ void ShowObjectListC::SerializeSimple(TambFile& archive)
     std::int32_t count = 0;
     archive.SerializeInt(count);
     LoadElements(archive, count, false);
+}
+
+void ShowObjectListC::SerializeFullKeepingHeader(TambFile& archive, int changeCode)
+{
+    const double listNumber = GetListNumber();
+    const double first = GetFirstNumberLimit();
+    const double highest = GetHighestNumberLimit();
+    SerializeFull(archive);
+    if (archive.IsStoring())
+        return;
+    SetFirstNumber(std::min(first, GetFirstNumberLimit()));
+    SetHighestNumber(std::max(highest, GetHighestNumberLimit()));
+    SetListNumber(listNumber);
+    SetChangeCode(changeCode);
+    SetAutoFill(false);
+    SetCopyPrevious(false);
 }
 
 void ShowObjectListC::SerializeFull(TambFile& archive)

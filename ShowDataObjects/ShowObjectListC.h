@@ -105,6 +105,11 @@ public:
     // above 0, then per element its number and its object. Loading widens the
     // bounds to every stored number and creates without fill.
     void SerializeFull(TambFile& archive);
+    // SerializeFull for a list whose header the show must not change: a
+    // loaded header can only widen the number range the list had; the list
+    // number stays, the change code becomes changeCode, auto-fill and
+    // copy-previous stay off.
+    void SerializeFullKeepingHeader(TambFile& archive, int changeCode);
 
     // ---- settings -------------------------------------------------------------
     void SetListNumber(double number) { m_listNumber = number; }

@@ -1,7 +1,5 @@
 #include "ShowDataObjects/UserSettingsListC.h"
 
-#include <algorithm>
-
 #include "PersistentStorage/TambFile.h"
 
 UserSettingsListC::UserSettingsListC() : TypedShowObjectListC<UserSettingsC>(CHANGE_CODE, false)
@@ -11,17 +9,6 @@ UserSettingsListC::UserSettingsListC() : TypedShowObjectListC<UserSettingsC>(CHA
 
 void UserSettingsListC::Serialize(TambFile& archive)
 {
-    const double listNumber = GetListNumber();
-    const double first = GetFirstNumberLimit();
-    const double highest = GetHighestNumberLimit();
-    SerializeFull(archive);
-    if (archive.IsStoring())
-        return;
     // The stored header can only widen the range the list had.
-    SetFirstNumber(std::min(first, GetFirstNumberLimit()));
-    SetHighestNumber(std::max(highest, GetHighestNumberLimit()));
-    SetListNumber(listNumber);
-    SetChangeCode(CHANGE_CODE);
-    SetAutoFill(false);
-    SetCopyPrevious(false);
+    SerializeFullKeepingHeader(archive, CHANGE_CODE);
 }

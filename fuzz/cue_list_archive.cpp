@@ -13,6 +13,7 @@
 // The rest is the archive: fields only in memory mode, a whole file
 // (version word first) in file mode.
 
+#include "fuzz/support/FuzzArchiveInput.h"
 #include "fuzz/support/FuzzEnvironment.h"
 #include "PersistentStorage/TambFile.h"
 #include "ShowDataObjects/ChannelLevelListC.h"
@@ -164,13 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     --size;
 
     TambFile archive;
-    if (fileMode) {
-        if (!file.Replace(data, size))
-            std::abort();
-        Check(archive.Open(file.Path().c_str(), TambFile::OPEN_READ, false, nullptr), "open input");
-    } else if (!archive.OpenMemoryForRead(data, static_cast<std::uint32_t>(size), false, &memoryVersion)) {
+    if (!FuzzSupport::OpenInputArchive(archive, data, size, !fileMode, memoryVersion, file, "cue_list_archive"))
         return 0;
-    }
     // Stored again in memory with the version the loader saw.
     const std::int32_t version = archive.GetVersion();
     CueListC list;

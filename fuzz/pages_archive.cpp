@@ -8,6 +8,7 @@
 // archive: fields only in memory mode, a whole file (version word first) in
 // file mode.
 
+#include "fuzz/support/FuzzArchiveInput.h"
 #include "fuzz/support/FuzzEnvironment.h"
 #include "PersistentStorage/TambFile.h"
 #include "ShowDataObjects/CurveC.h"
@@ -104,14 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     --size;
 
     TambFile archive;
-    if (memory) {
-        if (!archive.OpenMemoryForRead(data, static_cast<std::uint32_t>(size), false, &memoryVersion))
-            return 0;
-    } else {
-        if (!InputFile().Replace(data, size))
-            std::abort();
-        Check(archive.Open(InputFile().Path().c_str(), TambFile::OPEN_READ, false, nullptr), "open input");
-    }
+    if (!FuzzSupport::OpenInputArchive(archive, data, size, memory, memoryVersion, InputFile(), "pages_archive"))
+        return 0;
     // Stored again in memory with the version the loader saw (a snapshot
     // stores its body from version 5 on).
     const std::int32_t version = archive.GetVersion();

@@ -8,6 +8,7 @@
 // Input: byte 0 chooses memory (bit 0, else a file) and the memory archive's
 // version (bits 1-2: 0, 1, 2, 5). The rest is the archive.
 
+#include "fuzz/support/FuzzArchiveInput.h"
 #include "fuzz/support/FuzzEnvironment.h"
 #include "PersistentStorage/TambFile.h"
 #include "ShowDataObjects/ChannelLevelListC.h"
@@ -206,14 +207,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     --size;
 
     TambFile archive;
-    if (memory) {
-        if (!archive.OpenMemoryForRead(data, static_cast<std::uint32_t>(size), false, &memoryVersion))
-            return 0;
-    } else {
-        if (!InputFile().Replace(data, size))
-            std::abort();
-        Check(archive.Open(InputFile().Path().c_str(), TambFile::OPEN_READ, false, nullptr), "open input");
-    }
+    if (!FuzzSupport::OpenInputArchive(archive, data, size, memory, memoryVersion, InputFile(), "patch_archive"))
+        return 0;
 
     ShowData& root = Root();
     root.GetPatch()->Clear();

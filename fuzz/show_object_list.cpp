@@ -4,6 +4,7 @@
 // under its own number, survive the list operations, and store and load
 // again to the same list.
 
+#include "fuzz/support/FuzzArchiveInput.h"
 #include "fuzz/support/FuzzEnvironment.h"
 #include "PersistentStorage/TambFile.h"
 #include "ShowDataObjects/MacroListC.h"
@@ -134,14 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     --size;
 
     TambFile archive;
-    if (memory) {
-        if (!archive.OpenMemoryForRead(data, static_cast<std::uint32_t>(size), false, &memoryVersion))
-            return 0;
-    } else {
-        if (!InputFile().Replace(data, size))
-            std::abort();
-        Check(archive.Open(InputFile().Path().c_str(), TambFile::OPEN_READ, false, nullptr), "open input");
-    }
+    if (!FuzzSupport::OpenInputArchive(archive, data, size, memory, memoryVersion, InputFile(), "show_object_list"))
+        return 0;
     const std::int32_t version = archive.GetVersion();
 
     if (table) {
