@@ -12,13 +12,12 @@
 #include "Acn/CSocketLib.h"
 #include "Acn/CStreamingACNServer.h"
 #include "Acn/StreamingPacket.h"
+#include "PrivateNetwork.h"
 
 #include <benchmark/benchmark.h>
 
-#include <sched.h>
 #include <time.h>
 
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -57,18 +56,6 @@ public:
     }
     uint64_t bytes = 0;
 };
-
-bool EnterPrivateNetwork()
-{
-    static const bool entered = [] {
-        if (unshare(CLONE_NEWNET) != 0)
-            return false;
-        return std::system("{ ip link set lo up && ip link add veth0 type veth peer name veth1 && "
-                           "ip addr add 169.254.90.1/16 dev veth0 && ip link set veth0 up && "
-                           "ip link set veth1 up && ip route add 224.0.0.0/4 dev veth0; } >/dev/null 2>&1") == 0;
-    }();
-    return entered;
-}
 
 void RunFrames(benchmark::State& state, CSocketLib& sockets)
 {
