@@ -49,10 +49,15 @@ public:
         return true;
     }
     void DestroySocket(int32_t) override {}
-    void SendTo(int32_t, const CIPAddr&, const uint8_t* buffer, uint32_t length, bool) override
+    SendCountsC SendMany(int32_t, const DatagramC* datagrams, uint32_t count) override
     {
-        benchmark::DoNotOptimize(buffer);
-        bytes += length;
+        for (uint32_t i = 0; i < count; ++i) {
+            benchmark::DoNotOptimize(datagrams[i].data);
+            bytes += datagrams[i].length;
+        }
+        SendCountsC counts;
+        counts.sent = count;
+        return counts;
     }
     uint64_t bytes = 0;
 };
