@@ -8,7 +8,7 @@
 // --benchmark_repetitions=5 for a median and a spread.
 //
 // Everything is sent for real inside a private network namespace of the
-// benchmark process (see PrivateNetwork.h); it needs root and is skipped
+// benchmark process (see AcnBenchSupport.h); it needs root and is skipped
 // otherwise.
 //
 // BM_PacedOlad runs, where it is installed, OLA's daemon with its E1.31
@@ -20,7 +20,7 @@
 #include "Acn/CSocketLib.h"
 #include "Acn/CStreamingACNServer.h"
 #include "Acn/StreamingPacket.h"
-#include "PrivateNetwork.h"
+#include "AcnBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,9 +45,8 @@ extern char** environ;
 
 namespace {
 
-constexpr int UNIVERSES = 64;
+using AcnBench::UNIVERSES;
 constexpr int PASSES_PER_SECOND = 44;
-const CID SOURCE = CID::CIDFromText("3F2504E0-4F89-11D3-9A0C-0305E82C3301");
 
 double WindowSeconds()
 {
@@ -92,7 +91,7 @@ void SetCounters(benchmark::State& state, double cpuSeconds, double wallSeconds,
 
 void BM_PacedVek(benchmark::State& state)
 {
-    if (!EnterPrivateNetwork()) {
+    if (!AcnBench::EnterPrivateNetwork()) {
         state.SkipWithError("needs root for a private network namespace");
         return;
     }
@@ -104,29 +103,16 @@ void BM_PacedVek(benchmark::State& state)
     }
     std::vector<int32_t> handles;
     std::vector<uint8_t*> slots;
-    for (int universe = 1; universe <= UNIVERSES; ++universe) {
-        for (uint8_t startCode : {STREAM_START_CODE_LEVELS, STREAM_START_CODE_PRIORITY}) {
-            uint8_t* data = nullptr;
-            int32_t handle = -1;
-            if (!server.CreateStream(SOURCE, nullptr, 0, "vek console", 100, startCode,
-                                     static_cast<uint16_t>(universe), 512, data, handle, false,
-                                     startCode == STREAM_START_CODE_LEVELS ? 850 : 1000)) {
-                state.SkipWithError("a stream could not be created");
-                return;
-            }
-            handles.push_back(handle);
-            slots.push_back(data);
-        }
+    if (!AcnBench::CreateConsoleStreams(server, handles, slots)) {
+        state.SkipWithError("a stream could not be created");
+        return;
     }
     const double seconds = WindowSeconds();
     for (auto _ : state) {
         const uint64_t sentBefore = server.GetPacketsSent();
         const double cpuStart = ProcessCpuSeconds();
         const double wall = RunPaced(seconds, [&](uint8_t frame) {
-            for (uint8_t* data : slots) {
-                for (int slot = 0; slot < 512; ++slot)
-                    data[slot] = static_cast<uint8_t>(frame + slot);
-            }
+            AcnBench::WriteFrame(slots, frame);
             server.SendStreams(handles.data(), static_cast<int32_t>(handles.size()));
         });
         const double cpu = ProcessCpuSeconds() - cpuStart;
@@ -296,7 +282,7 @@ void BM_PacedOlad(benchmark::State& state)
         state.SkipWithError("OLA (olad and its command-line clients) is not installed");
         return;
     }
-    if (!EnterPrivateNetwork()) {
+    if (!AcnBench::EnterPrivateNetwork()) {
         state.SkipWithError("needs root for a private network namespace");
         return;
     }

@@ -12,7 +12,7 @@
 #include "Acn/CSocketLib.h"
 #include "Acn/CStreamingACNServer.h"
 #include "Acn/StreamingPacket.h"
-#include "PrivateNetwork.h"
+#include "AcnBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,9 +22,7 @@
 
 namespace {
 
-constexpr int UNIVERSES = 64;
 constexpr double FRAMES_PER_SECOND = 44.0;
-const CID SOURCE = CID::CIDFromText("3F2504E0-4F89-11D3-9A0C-0305E82C3301");
 
 double ProcessCpuSeconds()
 {
@@ -71,28 +69,14 @@ void RunFrames(benchmark::State& state, CSocketLib& sockets)
     }
     std::vector<int32_t> handles;
     std::vector<uint8_t*> slots;
-    for (int universe = 1; universe <= UNIVERSES; ++universe) {
-        for (uint8_t startCode : {STREAM_START_CODE_LEVELS, STREAM_START_CODE_PRIORITY}) {
-            uint8_t* data = nullptr;
-            int32_t handle = -1;
-            if (!server.CreateStream(SOURCE, nullptr, 0, "vek console", 100, startCode,
-                                     static_cast<uint16_t>(universe), 512, data, handle, false,
-                                     startCode == 0 ? 850 : 1000)) {
-                state.SkipWithError("a stream could not be created");
-                return;
-            }
-            handles.push_back(handle);
-            slots.push_back(data);
-        }
+    if (!AcnBench::CreateConsoleStreams(server, handles, slots)) {
+        state.SkipWithError("a stream could not be created");
+        return;
     }
     uint8_t frame = 0;
     const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
-        ++frame;
-        for (uint8_t* data : slots) {
-            for (int slot = 0; slot < 512; ++slot)
-                data[slot] = static_cast<uint8_t>(frame + slot);
-        }
+        AcnBench::WriteFrame(slots, ++frame);
         server.SendStreams(handles.data(), static_cast<int32_t>(handles.size()));
     }
     const double cpuPerFrame = (ProcessCpuSeconds() - cpuStart) / static_cast<double>(state.iterations());
@@ -103,7 +87,7 @@ void RunFrames(benchmark::State& state, CSocketLib& sockets)
 
 void BM_SendFrameOverUdp(benchmark::State& state)
 {
-    if (!EnterPrivateNetwork()) {
+    if (!AcnBench::EnterPrivateNetwork()) {
         state.SkipWithError("needs root for a private network namespace");
         return;
     }
