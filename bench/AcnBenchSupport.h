@@ -5,6 +5,8 @@
 #include "Acn/CStreamingACNServer.h"
 #include "Acn/StreamingPacket.h"
 
+#include <benchmark/benchmark.h>
+
 #include <sched.h>
 
 #include <cstdint>
@@ -17,10 +19,10 @@ constexpr int UNIVERSES = 64;
 const CID SOURCE = CID::CIDFromText("3F2504E0-4F89-11D3-9A0C-0305E82C3301");
 
 // The console's streams: for each of the 64 universes its levels (850 ms
-// keep-alive) and its per-slot priorities (1000 ms). False when one could
-// not be created.
-inline bool CreateConsoleStreams(CStreamingACNServer& server, std::vector<int32_t>& handles,
-                                 std::vector<uint8_t*>& slots)
+// keep-alive) and its per-slot priorities (1000 ms). False, with the
+// benchmark skipped, when one could not be created.
+inline bool CreateConsoleStreams(benchmark::State& state, CStreamingACNServer& server,
+                                 std::vector<int32_t>& handles, std::vector<uint8_t*>& slots)
 {
     for (int universe = 1; universe <= UNIVERSES; ++universe) {
         for (uint8_t startCode : {STREAM_START_CODE_LEVELS, STREAM_START_CODE_PRIORITY}) {
@@ -28,8 +30,10 @@ inline bool CreateConsoleStreams(CStreamingACNServer& server, std::vector<int32_
             int32_t handle = -1;
             if (!server.CreateStream(SOURCE, nullptr, 0, "vek console", 100, startCode,
                                      static_cast<uint16_t>(universe), 512, data, handle, false,
-                                     startCode == STREAM_START_CODE_LEVELS ? 850 : 1000))
+                                     startCode == STREAM_START_CODE_LEVELS ? 850 : 1000)) {
+                state.SkipWithError("a stream could not be created");
                 return false;
+            }
             handles.push_back(handle);
             slots.push_back(data);
         }

@@ -103,10 +103,8 @@ void BM_PacedVek(benchmark::State& state)
     }
     std::vector<int32_t> handles;
     std::vector<uint8_t*> slots;
-    if (!AcnBench::CreateConsoleStreams(server, handles, slots)) {
-        state.SkipWithError("a stream could not be created");
+    if (!AcnBench::CreateConsoleStreams(state, server, handles, slots))
         return;
-    }
     const double seconds = WindowSeconds();
     for (auto _ : state) {
         const uint64_t sentBefore = server.GetPacketsSent();

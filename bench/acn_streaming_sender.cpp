@@ -69,10 +69,8 @@ void RunFrames(benchmark::State& state, CSocketLib& sockets)
     }
     std::vector<int32_t> handles;
     std::vector<uint8_t*> slots;
-    if (!AcnBench::CreateConsoleStreams(server, handles, slots)) {
-        state.SkipWithError("a stream could not be created");
+    if (!AcnBench::CreateConsoleStreams(state, server, handles, slots))
         return;
-    }
     uint8_t frame = 0;
     const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
