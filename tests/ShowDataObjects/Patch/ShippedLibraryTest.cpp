@@ -192,4 +192,39 @@ TEST_F(ShippedLibraryTest, TheCmySpotMixesThroughItsColourTable)
     }
 }
 
+// The patch follows every load of the library: after it, each entry holds
+// the mode of the description it now names, or none when its description
+// went away with the load.
+TEST_F(ShippedLibraryTest, ALibraryLoadLeavesEveryEntryOnTheDescriptionsItLoaded)
+{
+    FixtureTest::RecordingNotifier notifier;
+    notifier.patch = root.GetPatch();
+    FixtureDescListC& library = *root.GetFixtureLibrary();
+    library.SetNotifier(&notifier);
+    PatchDefC* spot = Patch(root, 1, SPOT_CMY, 1, 16);
+    PatchDefC* missing = Patch(root, 2, "0000000B-0000-0000-0000-0000000000F2", 17, 17);
+    ASSERT_NE(spot, nullptr);
+    ASSERT_NE(missing, nullptr);
+    auto firstMode = [&](const char* key) {
+        const CUUID k = Key(key);
+        const auto* fixture = static_cast<const FixtureDescC*>(library.FindByUuid(&k));
+        return fixture != nullptr ? &fixture->GetModes().at(0) : nullptr;
+    };
+
+    ASSERT_EQ(FixtureTest::LoadShippedLibrary(library, *root.GetParameterTypeTable()), 0);
+    ASSERT_NE(firstMode(SPOT_CMY), nullptr);
+    EXPECT_EQ(spot->GetFixtureMode(), firstMode(SPOT_CMY));
+    EXPECT_EQ(missing->GetFixtureMode(), nullptr);
+
+    const std::string empty = "V 2\n";
+    EXPECT_EQ(library.LoadLibraryData(root.GetParameterTypeTable(),
+                                      reinterpret_cast<const unsigned char*>(empty.data()), empty.size(), false),
+              0);
+    EXPECT_EQ(spot->GetFixtureMode(), nullptr); // not left pointing into a deleted description
+
+    ASSERT_EQ(FixtureTest::LoadShippedLibrary(library, *root.GetParameterTypeTable()), 0);
+    EXPECT_EQ(spot->GetFixtureMode(), firstMode(SPOT_CMY));
+    library.SetNotifier(nullptr);
+}
+
 } // namespace
