@@ -5,14 +5,19 @@
 
 #include "../LinkedNamespaces.h"
 #include "Platform/Slp/Slp.h"
+#include "Platform/Slp/SlpMessage.h"
+#include "Platform/UdpSocketC.h"
 #include "Platform/Slp/SlpProperties.h"
 #include "Support/TempVekRoot.h"
 
 #include <gtest/gtest.h>
 
+#include <net/if.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -181,4 +186,54 @@ TEST_F(SlpAgentNetwork, WithoutThePrivilegeForPort427OpeningFailsAndSaysWhy)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(SlpAgentNetwork, RepliesWithAnotherXidOrThatDoNotParseAreDropped)
+{
+    // A hand-made responder in b: to every request it sends garbage, a
+    // reply with the wrong XID, then the right one.
+    Platform::UdpSocketC responder;
+    {
+        NetNamespaceC::EnterC inside(b);
+        ASSERT_TRUE(responder.Open("veth0", static_cast<int>(if_nametoindex("veth0")), ADDRESS_B, 427, 1));
+        ASSERT_TRUE(responder.JoinGroup(Platform::SLP_MULTICAST_GROUP));
+    }
+    std::atomic<bool> stop{false};
+    std::thread answering([&] {
+        std::vector<uint8_t> buffer(1500);
+        while (!stop.load()) {
+            pollfd ready{responder.Handle(), POLLIN, 0};
+            if (::poll(&ready, 1, 50) != 1)
+                continue;
+            size_t length = 0;
+            uint32_t from = 0;
+            uint16_t port = 0;
+            Platform::SlpMessage request;
+            if (responder.ReceiveFrom(buffer.data(), buffer.size(), false, length, from, port) !=
+                    Platform::UdpSocketC::ReceiveResult::DATAGRAM ||
+                Platform::ParseSlpMessage(buffer.data(), length, request) != Platform::SlpParseResult::OK)
+                continue;
+            const uint8_t garbage[] = {2, 2, 0, 0, 99, 0, 0};
+            responder.SendTo(from, port, garbage, sizeof garbage);
+            Platform::SlpMessage reply;
+            reply.function = Platform::SlpFunction::SRV_RPLY;
+            for (const auto& [xid, url] : {std::pair{static_cast<uint16_t>(request.xid + 1), "service:acn.esta:///WRONG"},
+                                           std::pair{request.xid, "service:acn.esta:///RIGHT"}}) {
+                reply.xid = xid;
+                reply.urls = {{60, url}};
+                std::vector<uint8_t> bytes;
+                Platform::PackSlpMessage(reply, bytes);
+                responder.SendTo(from, port, bytes.data(), bytes.size());
+            }
+        }
+    });
+    SLPHandle searcher = Open(a);
+    Results urls;
+    if (searcher != nullptr) {
+        EXPECT_EQ(SLPFindSrvs(searcher, "service:acn.esta", nullptr, nullptr, OnUrl, &urls), SLP_OK);
+    }
+    stop.store(true);
+    answering.join();
+    SLPClose(searcher);
+    EXPECT_EQ(urls.texts, std::vector<std::string>{"service:acn.esta:///RIGHT"});
 }
