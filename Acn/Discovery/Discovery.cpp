@@ -189,18 +189,22 @@ bool Discovery::WriteSlpConf(bool writeScopes, bool writeInterfaces)
     return WriteSlpConfFile(writeScopes, scopes, writeInterfaces, interfaces);
 }
 
-void Discovery::PostItem(std::unique_ptr<DiscoveryWorkItem> item)
+void Discovery::PostItem(DiscoveryWorkKind kind, int32_t handle, const CID& cid, void* slpHandle, const char* text)
 {
-    if (item != nullptr && Post(item.get()))
+    auto item = std::make_unique<DiscoveryWorkItem>();
+    item->kind = kind;
+    item->handle = handle;
+    item->cid = cid;
+    item->slpHandle = slpHandle;
+    if (text != nullptr)
+        item->text = text;
+    if (Post(item.get()))
         item.release();
 }
 
 void Discovery::PostReregister(int32_t handle)
 {
-    auto item = std::make_unique<DiscoveryWorkItem>();
-    item->kind = DiscoveryWorkKind::REREGISTER;
-    item->handle = handle;
-    PostItem(std::move(item));
+    PostItem(DiscoveryWorkKind::REREGISTER, handle, CID(), nullptr, nullptr);
 }
 
 void Discovery::DeregisterNow(const CID& cid)
@@ -210,32 +214,19 @@ void Discovery::DeregisterNow(const CID& cid)
 
 void Discovery::PostAskAttributes(const CID& cid)
 {
-    auto item = std::make_unique<DiscoveryWorkItem>();
-    item->kind = DiscoveryWorkKind::ASK_ATTRIBUTES;
-    item->cid = cid;
-    PostItem(std::move(item));
+    PostItem(DiscoveryWorkKind::ASK_ATTRIBUTES, -1, cid, nullptr, nullptr);
 }
 
 void Discovery::PostUrlFound(void* slpHandle, const char* url)
 {
-    if (url == nullptr)
-        return;
-    auto item = std::make_unique<DiscoveryWorkItem>();
-    item->kind = DiscoveryWorkKind::URL_FOUND;
-    item->slpHandle = slpHandle;
-    item->text = url;
-    PostItem(std::move(item));
+    if (url != nullptr)
+        PostItem(DiscoveryWorkKind::URL_FOUND, -1, CID(), slpHandle, url);
 }
 
 void Discovery::PostAttributesReceived(void* slpHandle, const char* text)
 {
-    if (text == nullptr)
-        return;
-    auto item = std::make_unique<DiscoveryWorkItem>();
-    item->kind = DiscoveryWorkKind::ATTRIBUTES_RECEIVED;
-    item->slpHandle = slpHandle;
-    item->text = text;
-    PostItem(std::move(item));
+    if (text != nullptr)
+        PostItem(DiscoveryWorkKind::ATTRIBUTES_RECEIVED, -1, CID(), slpHandle, text);
 }
 
 void Discovery::Process(void* record)

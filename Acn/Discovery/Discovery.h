@@ -89,7 +89,8 @@ private:
     void Process(void* record) override;
     void Discard(void* record) override;
 
-    void PostItem(std::unique_ptr<DiscoveryWorkItem> item);
+    // Queues a work item; one that cannot be queued (stopping) is freed.
+    void PostItem(DiscoveryWorkKind kind, int32_t handle, const CID& cid, void* slpHandle, const char* text);
 
     std::unique_ptr<IDiscoverySlpC> m_ownSlp;
     CSemaphore m_tableLock;

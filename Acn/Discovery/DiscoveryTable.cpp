@@ -488,33 +488,31 @@ bool DiscoveryTable::HasProtocol(int32_t handle, uint16_t protocol) const
 
 bool DiscoveryTable::HasAddress(int32_t handle, uint16_t protocol, int32_t interfaceIndex) const
 {
+    return EntryOf(handle, protocol, interfaceIndex) != nullptr;
+}
+
+const DiscoveryAddress* DiscoveryTable::EntryOf(int32_t handle, uint16_t protocol, int32_t interfaceIndex) const
+{
     DiscoveryComponent* component = Find(handle);
-    return component != nullptr && protocol < DISCOVERY_PROTOCOL_COUNT &&
-           component->EntryOn(protocol, interfaceIndex) != nullptr;
+    if (component == nullptr || protocol >= DISCOVERY_PROTOCOL_COUNT)
+        return nullptr;
+    return component->EntryOn(protocol, interfaceIndex);
 }
 
 bool DiscoveryTable::GetAddressState(int32_t handle, uint16_t protocol, int32_t interfaceIndex, int32_t& state) const
 {
-    DiscoveryComponent* component = Find(handle);
-    if (component == nullptr || protocol >= DISCOVERY_PROTOCOL_COUNT)
-        return false;
-    const DiscoveryAddress* entry = component->EntryOn(protocol, interfaceIndex);
-    if (entry == nullptr)
-        return false;
-    state = entry->state;
-    return true;
+    const DiscoveryAddress* entry = EntryOf(handle, protocol, interfaceIndex);
+    if (entry != nullptr)
+        state = entry->state;
+    return entry != nullptr;
 }
 
 bool DiscoveryTable::GetAddress(int32_t handle, int32_t interfaceIndex, uint16_t protocol, CIPAddr& address) const
 {
-    DiscoveryComponent* component = Find(handle);
-    if (component == nullptr || protocol >= DISCOVERY_PROTOCOL_COUNT)
-        return false;
-    const DiscoveryAddress* entry = component->EntryOn(protocol, interfaceIndex);
-    if (entry == nullptr)
-        return false;
-    address = entry->address;
-    return true;
+    const DiscoveryAddress* entry = EntryOf(handle, protocol, interfaceIndex);
+    if (entry != nullptr)
+        address = entry->address;
+    return entry != nullptr;
 }
 
 bool DiscoveryTable::GetProtocolData(int32_t handle, uint16_t protocol, void*& record) const

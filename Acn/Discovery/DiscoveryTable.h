@@ -116,6 +116,8 @@ private:
     void DeleteComponent(DiscoveryComponent* component, bool tellOwner);
     bool RemoveOne(DiscoveryComponent* component, int32_t interfaceIndex, uint16_t protocol, bool notify);
     bool Enabled(int32_t interfaceIndex) const;
+    // The entry of a component's protocol on an interface, or null.
+    const DiscoveryAddress* EntryOf(int32_t handle, uint16_t protocol, int32_t interfaceIndex) const;
     uint32_t Now() const { return m_clock.Milliseconds(); }
 
     Platform::IClockC& m_clock;

@@ -3,17 +3,13 @@
 //   esta.sdt/<a.b.c.d:port>;esta.dmp/[c][d:<DCID>]
 // written "…/c" for a controller without DCID, else "…/[c]d:<DCID>".
 
-#include "Acn/Discovery/DiscoveryAttrC.h"
+#include "Acn/Discovery/NamedRecordAttrC.h"
 
-class DmpAttrC : public DiscoveryAttrC {
+class DmpAttrC : public NamedRecordAttrC<DmpDiscoveryRecord> {
 public:
-    uint16_t ProtocolIndex() const override { return 1; }
-    void* NewRecord(const void* source) override;
-    void FreeRecord(void* record) override;
+    uint16_t ProtocolIndex() const override { return DISCOVERY_PROTOCOL_DMP; }
     bool CopyRecord(void* destination, const void* source) override;
     bool CompareRecords(const void* a, const void* b) override;
-    const char* FunctionText(const void* record) override;
-    const char* NameText(const void* record) override;
     const char* ProtocolName() const override { return "esta.dmp"; }
     const char* AttributeTag() const override { return "csl-esta.dmp"; }
     bool FormatEntry(const CID& cid, const CIPAddr& address, const void* record, std::string& entry,

@@ -2,17 +2,13 @@
 // The test protocol (index 2), record TestDiscoveryRecord. Entry:
 //   esta.sdt/<a.b.c.d:port>;qel.test/<UUID>
 
-#include "Acn/Discovery/DiscoveryAttrC.h"
+#include "Acn/Discovery/NamedRecordAttrC.h"
 
-class TestProtocolAttrC : public DiscoveryAttrC {
+class TestProtocolAttrC : public NamedRecordAttrC<TestDiscoveryRecord> {
 public:
-    uint16_t ProtocolIndex() const override { return 2; }
-    void* NewRecord(const void* source) override;
-    void FreeRecord(void* record) override;
+    uint16_t ProtocolIndex() const override { return DISCOVERY_PROTOCOL_TEST; }
     bool CopyRecord(void* destination, const void* source) override;
     bool CompareRecords(const void* a, const void* b) override;
-    const char* FunctionText(const void* record) override;
-    const char* NameText(const void* record) override;
     const char* ProtocolName() const override { return "qel.test"; }
     const char* AttributeTag() const override { return "csl-qel.test"; }
     bool FormatEntry(const CID& cid, const CIPAddr& address, const void* record, std::string& entry,
