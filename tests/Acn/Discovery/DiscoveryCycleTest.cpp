@@ -9,6 +9,7 @@
 #include "DiscoveryFakes.h"
 #include "FakeSlpC.h"
 #include "Platform/FakeClockC.h"
+#include "Support/TempVekRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -344,4 +345,17 @@ TEST_F(DiscoveryCycleTest, StartAndStop)
     RunUntil(START + 30000);
     EXPECT_TRUE(Searches().empty());
     discovery.Stop();
+}
+
+TEST_F(DiscoveryCycleTest, SlpConfGetsTheRunningScopesAndInterfaces)
+{
+    TempVekRoot root;
+    const std::string conf = root.Mapped("C:\\WINDOWS\\slp.conf");
+    TempVekRoot::WriteFile(conf, "# kept\nnet.slp.useScopes = DEFAULT\n");
+    EXPECT_FALSE(discovery.WriteSlpConf(true, true));
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(discovery.WriteSlpConf(true, true));
+    EXPECT_EQ(TempVekRoot::ReadFile(conf),
+              "# kept\nnet.slp.useScopes = ACN-DEFAULT\nnet.slp.interfaces = 10.101.1.2,192.168.1.10\n");
+    EXPECT_EQ(TempVekRoot::ReadFile(conf + ".old"), "# kept\nnet.slp.useScopes = DEFAULT\n");
 }

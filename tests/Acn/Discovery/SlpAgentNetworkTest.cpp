@@ -237,3 +237,23 @@ TEST_F(SlpAgentNetwork, RepliesWithAnotherXidOrThatDoNotParseAreDropped)
     SLPClose(searcher);
     EXPECT_EQ(urls.texts, std::vector<std::string>{"service:acn.esta:///RIGHT"});
 }
+
+TEST_F(SlpAgentNetwork, RegistrationsTakeTheScopesOfSlpConf)
+{
+    TempVekRoot::WriteFile(root.Mapped("C:\\WINDOWS\\slp.conf"), "net.slp.useScopes = STAGE, FOH\n");
+    Platform::SlpProperties::Reload();
+    SLPSetProperty("net.slp.multicastTimeouts", "200,300,400");
+    EXPECT_STREQ(SLPGetProperty("net.slp.useScopes"), "STAGE, FOH");
+    SLPHandle announcer = Open(a);
+    SLPHandle searcher = Open(b);
+    ASSERT_NE(searcher, nullptr);
+    SLPError reported = 0;
+    ASSERT_EQ(SLPReg(announcer, URL, 120, nullptr, ATTRIBUTES, SLP_TRUE, OnReport, &reported), SLP_OK);
+    Results inFoh, inDefault;
+    ASSERT_EQ(SLPFindSrvs(searcher, "service:acn.esta", "foh", nullptr, OnUrl, &inFoh), SLP_OK);
+    ASSERT_EQ(SLPFindSrvs(searcher, "service:acn.esta", "ACN-DEFAULT", nullptr, OnUrl, &inDefault), SLP_OK);
+    EXPECT_EQ(inFoh.texts, std::vector<std::string>{URL});
+    EXPECT_TRUE(inDefault.texts.empty());
+    SLPClose(announcer);
+    SLPClose(searcher);
+}
