@@ -1,32 +1,32 @@
 #include "PersistentStorage/DataFileC.h"
 
+#include "Archive/TambFile.h"
 #include "Common/AssertHandler.h"
 #include "Common/ScopedTrackedLockC.h"
 #include "PersistentStorage/IContextAccessorC.h"
 #include "PersistentStorage/IPatchStorageC.h"
-#include "PersistentStorage/IShowInformationC.h"
 #include "PersistentStorage/IShowStorageRootC.h"
-#include "PersistentStorage/RuntimeDataC.h"
-#include "PersistentStorage/TambFile.h"
 #include "PersistentStorage/WorkingFileNames.h"
 #include "Platform/DurableFile.h"
-#include "ShowDataObjects/ChannelLevelListC.h"
-#include "ShowDataObjects/CueListC.h"
-#include "ShowDataObjects/CueListsC.h"
-#include "ShowDataObjects/CurveListC.h"
-#include "ShowDataObjects/EffectListC.h"
-#include "ShowDataObjects/FaderPagesC.h"
-#include "ShowDataObjects/FixtureDescListC.h"
-#include "ShowDataObjects/GroupListC.h"
-#include "ShowDataObjects/MacroListC.h"
-#include "ShowDataObjects/PaletteListC.h"
-#include "ShowDataObjects/ParameterTypeTableC.h"
-#include "ShowDataObjects/PresetListC.h"
-#include "ShowDataObjects/ShowControlListC.h"
-#include "ShowDataObjects/SnapshotListC.h"
-#include "ShowDataObjects/SubMasterListC.h"
-#include "ShowDataObjects/SystemSettingsC.h"
-#include "ShowDataObjects/TObjectType.h"
+#include "ShowDataObjects/ChannelData/IRuntimeDataC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/ParameterTypeTableC.h"
+#include "ShowDataObjects/Core/TObjectType.h"
+#include "ShowDataObjects/Cues/CueListC.h"
+#include "ShowDataObjects/Cues/CueListsC.h"
+#include "ShowDataObjects/Fixtures/FixtureDescListC.h"
+#include "ShowDataObjects/IShowInformationC.h"
+#include "ShowDataObjects/Objects/CurveListC.h"
+#include "ShowDataObjects/Objects/EffectListC.h"
+#include "ShowDataObjects/Objects/FaderPagesC.h"
+#include "ShowDataObjects/Objects/GroupListC.h"
+#include "ShowDataObjects/Objects/MacroListC.h"
+#include "ShowDataObjects/Objects/PaletteListC.h"
+#include "ShowDataObjects/Objects/PresetListC.h"
+#include "ShowDataObjects/Objects/ShowControlListC.h"
+#include "ShowDataObjects/Objects/SnapshotListC.h"
+#include "ShowDataObjects/Objects/SubMasterListC.h"
+#include "ShowDataObjects/Objects/SystemSettingsC.h"
 
 #include <cstdio>
 #include <cstring>
@@ -359,7 +359,7 @@ bool DataFileC::ProcessRunTime(const ShowLogEntry& entry, bool replay)
         return false;
     TambFile& archive = *m_file;
     ScopedTrackedLockC guard(m_ctxa->GetLock(), RunTimeLockLabel(entry.type));
-    RuntimeDataC* runtime = m_ctxa->GetRuntimeData(&guard);
+    IRuntimeDataC* runtime = m_ctxa->GetRuntimeData(&guard);
     if (runtime == nullptr)
         return false;
 

@@ -5,7 +5,7 @@
 // and the run-time state itself, handed out only to a caller that shows a
 // guard of that lock. The context wrapper implements it.
 
-class RuntimeDataC;
+class IRuntimeDataC;
 class ScopedTrackedLockC;
 class TrackedMutexC;
 
@@ -15,5 +15,5 @@ public:
     // The context lock; null when unavailable.
     virtual TrackedMutexC* GetLock() = 0;
     // The engine's run-time state when a guard is given, else null.
-    virtual RuntimeDataC* GetRuntimeData(const ScopedTrackedLockC* guard) = 0;
+    virtual IRuntimeDataC* GetRuntimeData(const ScopedTrackedLockC* guard) = 0;
 };

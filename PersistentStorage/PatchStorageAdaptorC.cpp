@@ -1,7 +1,7 @@
 #include "PersistentStorage/PatchStorageAdaptorC.h"
 
-#include "ShowDataObjects/INotifyC.h"
-#include "ShowDataObjects/PatchCollectionC.h"
+#include "ShowDataObjects/Patch/INotifyC.h"
+#include "ShowDataObjects/Patch/PatchCollectionC.h"
 
 #include <algorithm>
 #include <climits>

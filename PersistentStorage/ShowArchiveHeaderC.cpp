@@ -1,8 +1,8 @@
 #include "PersistentStorage/ShowArchiveHeaderC.h"
 
-#include "PersistentStorage/LzwDecoderC.h"
-#include "PersistentStorage/LzwEncoderC.h"
-#include "PersistentStorage/LzwFormat.h"
+#include "Archive/LzwDecoderC.h"
+#include "Archive/LzwEncoderC.h"
+#include "Archive/LzwFormat.h"
 
 #include <algorithm>
 #include <cstring>

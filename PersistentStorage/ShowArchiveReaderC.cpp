@@ -1,7 +1,7 @@
 #include "PersistentStorage/ShowArchiveReaderC.h"
 
-#include "PersistentStorage/Crc16.h"
-#include "PersistentStorage/LzwDecoderC.h"
+#include "Archive/Crc16.h"
+#include "Archive/LzwDecoderC.h"
 #include "PersistentStorage/ShowFileIo.h"
 #include "Platform/DrivePath.h"
 

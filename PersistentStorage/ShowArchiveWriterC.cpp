@@ -1,8 +1,8 @@
 #include "PersistentStorage/ShowArchiveWriterC.h"
 
-#include "PersistentStorage/Crc16.h"
+#include "Archive/Crc16.h"
 #include "PersistentStorage/ShowInformationC.h"
-#include "PersistentStorage/LzwEncoderC.h"
+#include "Archive/LzwEncoderC.h"
 #include "PersistentStorage/ShowArchiveHeaderC.h"
 #include "PersistentStorage/ShowFileIo.h"
 #include "PersistentStorage/WorkingFileNames.h"

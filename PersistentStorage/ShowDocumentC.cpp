@@ -6,7 +6,7 @@
 #include "PersistentStorage/ShowFilterC.h"
 #include "PersistentStorage/UndoFilesBlockC.h"
 #include "ShowDataObjects/AsciiShowImport.h"
-#include "ShowDataObjects/PatchListImport.h"
+#include "ShowDataObjects/Patch/PatchListImport.h"
 
 ShowDocumentC::ShowDocumentC(MessageLog* messageLog, Platform::ILocalClockC& localClock, Platform::IClockC* clock)
     : ShowData(static_cast<IShowFileC*>(this), &m_information, clock)

@@ -1,7 +1,7 @@
 #include "PersistentStorage/ShowInformationC.h"
 
-#include "PersistentStorage/ArchiveObjectScope.h"
-#include "PersistentStorage/TambFile.h"
+#include "Archive/ArchiveObjectScope.h"
+#include "Archive/TambFile.h"
 
 #include <algorithm>
 #include <cstring>

@@ -9,7 +9,7 @@
 // main-loop pass), not at each change. No lock of its own: callers hold the
 // context lock or run on the GUI thread.
 
-#include "PersistentStorage/IShowInformationC.h"
+#include "ShowDataObjects/IShowInformationC.h"
 
 #include <vector>
 

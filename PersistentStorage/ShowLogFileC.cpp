@@ -1,6 +1,6 @@
 #include "PersistentStorage/ShowLogFileC.h"
 
-#include "PersistentStorage/TambFile.h"
+#include "Archive/TambFile.h"
 #include "PersistentStorage/WorkingFileNames.h"
 #include "Platform/DurableFile.h"
 

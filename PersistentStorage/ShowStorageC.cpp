@@ -12,29 +12,29 @@
 #include "PersistentStorage/IContextAccessorC.h"
 #include "PersistentStorage/IEventLogSinkC.h"
 #include "PersistentStorage/IShowStorageRootC.h"
-#include "PersistentStorage/RuntimeDataC.h"
 #include "PersistentStorage/ShowLogFileC.h"
 #include "PersistentStorage/UndoFilesBlockC.h"
 #include "Platform/Clock.h"
 #include "Platform/ThreadId.h"
-#include "ShowDataObjects/ChannelLevelListC.h"
-#include "ShowDataObjects/CommandHistory.h"
-#include "ShowDataObjects/CueListC.h"
-#include "ShowDataObjects/CueListsC.h"
-#include "ShowDataObjects/CurveListC.h"
-#include "ShowDataObjects/EffectListC.h"
-#include "ShowDataObjects/FaderPagesC.h"
-#include "ShowDataObjects/FixtureDescListC.h"
-#include "ShowDataObjects/GroupListC.h"
-#include "ShowDataObjects/MacroListC.h"
-#include "ShowDataObjects/PackObjectKey.h"
-#include "ShowDataObjects/PaletteListC.h"
-#include "ShowDataObjects/PresetListC.h"
-#include "ShowDataObjects/ShowControlListC.h"
-#include "ShowDataObjects/SnapshotListC.h"
-#include "ShowDataObjects/SubMasterListC.h"
-#include "ShowDataObjects/SystemSettingsC.h"
-#include "ShowDataObjects/TObjectType.h"
+#include "ShowDataObjects/ChannelData/IRuntimeDataC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/PackObjectKey.h"
+#include "ShowDataObjects/Core/TObjectType.h"
+#include "ShowDataObjects/Cues/CueListC.h"
+#include "ShowDataObjects/Cues/CueListsC.h"
+#include "ShowDataObjects/Fixtures/FixtureDescListC.h"
+#include "ShowDataObjects/Objects/CommandHistory.h"
+#include "ShowDataObjects/Objects/CurveListC.h"
+#include "ShowDataObjects/Objects/EffectListC.h"
+#include "ShowDataObjects/Objects/FaderPagesC.h"
+#include "ShowDataObjects/Objects/GroupListC.h"
+#include "ShowDataObjects/Objects/MacroListC.h"
+#include "ShowDataObjects/Objects/PaletteListC.h"
+#include "ShowDataObjects/Objects/PresetListC.h"
+#include "ShowDataObjects/Objects/ShowControlListC.h"
+#include "ShowDataObjects/Objects/SnapshotListC.h"
+#include "ShowDataObjects/Objects/SubMasterListC.h"
+#include "ShowDataObjects/Objects/SystemSettingsC.h"
 #include "Text/TextCatalogueC.h"
 
 #include <cmath>
@@ -501,7 +501,7 @@ void ShowStorageC::ForEachObservedSet(ScopedTrackedLockC& guard, bool logMissing
         if (set != nullptr)
             visit(set);
     }
-    RuntimeDataC* runtime = m_ctxa != nullptr && guard.IsLocked() ? m_ctxa->GetRuntimeData(&guard) : nullptr;
+    IRuntimeDataC* runtime = m_ctxa != nullptr && guard.IsLocked() ? m_ctxa->GetRuntimeData(&guard) : nullptr;
     if (runtime == nullptr) {
         if (logMissingRuntime)
             AssertLog("mycontext", __FILE__, __LINE__);
@@ -606,7 +606,7 @@ void ShowStorageC::CreateFromShowData(bool progress)
         Progress(14);
     queue(-1.0, -1.0, SystemSettingsC::CHANGE_CODE);
 
-    RuntimeDataC* runtime = m_ctxa != nullptr && guard.IsLocked() ? m_ctxa->GetRuntimeData(&guard) : nullptr;
+    IRuntimeDataC* runtime = m_ctxa != nullptr && guard.IsLocked() ? m_ctxa->GetRuntimeData(&guard) : nullptr;
     if (progress)
         Progress(15);
     if (runtime != nullptr && runtime->GetParkedLevels() != nullptr)

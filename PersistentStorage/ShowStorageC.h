@@ -44,10 +44,10 @@
 
 #include "Common/TrackedMutexC.h"
 #include "PersistentStorage/IPatchStorageC.h"
-#include "PersistentStorage/IShowInformationC.h"
 #include "PersistentStorage/ShowLogEntry.h"
 #include "PersistentStorage/ShowStorageIndexC.h"
-#include "ShowDataObjects/ChangeSetC.h"
+#include "ShowDataObjects/Core/ChangeSetC.h"
+#include "ShowDataObjects/IShowInformationC.h"
 
 class ScopedTrackedLockC;
 

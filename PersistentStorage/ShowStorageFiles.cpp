@@ -3,21 +3,21 @@
 
 #include "PersistentStorage/ShowStorageC.h"
 
+#include "Archive/TambFile.h"
 #include "Common/AssertHandler.h"
 #include "Common/ScopedTrackedLockC.h"
 #include "PersistentStorage/DataFileC.h"
 #include "PersistentStorage/IContextAccessorC.h"
 #include "PersistentStorage/IShowStorageRootC.h"
-#include "PersistentStorage/RuntimeDataC.h"
 #include "PersistentStorage/ShowLogFileC.h"
 #include "PersistentStorage/StorageGeneration.h"
-#include "PersistentStorage/TambFile.h"
 #include "PersistentStorage/WorkingFileNames.h"
 #include "PersistentStorage/WorkingPairRecovery.h"
 #include "Platform/DurableFile.h"
 #include "Platform/ThreadId.h"
-#include "ShowDataObjects/CommandHistory.h"
-#include "ShowDataObjects/TObjectType.h"
+#include "ShowDataObjects/ChannelData/IRuntimeDataC.h"
+#include "ShowDataObjects/Core/TObjectType.h"
+#include "ShowDataObjects/Objects/CommandHistory.h"
 #include "Text/TextCatalogueC.h"
 
 #include <cstdio>
@@ -272,7 +272,7 @@ void ShowStorageC::PostLoadFlush(bool postLoad, bool progress, bool skipRunTime)
     if (!VEK_ASSERT_TEXT(contextLock != nullptr, "m_ctxa"))
         return;
     ScopedTrackedLockC guard(contextLock, "ShowStorageC PostLoadFlush");
-    RuntimeDataC* runtime = m_ctxa->GetRuntimeData(&guard);
+    IRuntimeDataC* runtime = m_ctxa->GetRuntimeData(&guard);
     if (VEK_ASSERT_TEXT(runtime != nullptr, "mycontext"))
         runtime->AfterLoad(postLoad);
 }

@@ -1,7 +1,7 @@
 #include "PersistentStorage/ShowStorageIndexC.h"
 
+#include "Archive/TambFile.h"
 #include "PersistentStorage/IShowLoadFilterC.h"
-#include "PersistentStorage/TambFile.h"
 
 #include <cmath>
 #include <cstdint>

@@ -21,7 +21,7 @@
 #include <utility>
 
 #include "PersistentStorage/ShowLogEntry.h"
-#include "ShowDataObjects/TObjectType.h"
+#include "ShowDataObjects/Core/TObjectType.h"
 
 class IShowLoadFilterC;
 

@@ -5,35 +5,35 @@
 
 #include "PersistentStorage/ShowStorageC.h"
 
+#include "Archive/TambFile.h"
 #include "Common/AssertHandler.h"
 #include "Common/ScopedTrackedLockC.h"
 #include "PersistentStorage/DataFileC.h"
 #include "PersistentStorage/IContextAccessorC.h"
 #include "PersistentStorage/IPatchStorageC.h"
-#include "PersistentStorage/IShowInformationC.h"
 #include "PersistentStorage/IShowStorageRootC.h"
-#include "PersistentStorage/RuntimeDataC.h"
 #include "PersistentStorage/ShowLogFileC.h"
-#include "PersistentStorage/TambFile.h"
 #include "PersistentStorage/UndoFilesBlockC.h"
 #include "PersistentStorage/WorkingFileNames.h"
 #include "Platform/DurableFile.h"
-#include "ShowDataObjects/ChannelLevelListC.h"
-#include "ShowDataObjects/CueListsC.h"
-#include "ShowDataObjects/CurveListC.h"
-#include "ShowDataObjects/EffectListC.h"
-#include "ShowDataObjects/FaderPagesC.h"
-#include "ShowDataObjects/FixtureDescListC.h"
-#include "ShowDataObjects/GroupListC.h"
-#include "ShowDataObjects/MacroListC.h"
-#include "ShowDataObjects/PaletteListC.h"
-#include "ShowDataObjects/PresetListC.h"
-#include "ShowDataObjects/ShowControlListC.h"
-#include "ShowDataObjects/SnapshotListC.h"
-#include "ShowDataObjects/SubMasterListC.h"
-#include "ShowDataObjects/SystemSettingsC.h"
-#include "ShowDataObjects/TObjectType.h"
-#include "ShowDataObjects/TargetC.h"
+#include "ShowDataObjects/ChannelData/IRuntimeDataC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/TObjectType.h"
+#include "ShowDataObjects/Cues/CueListsC.h"
+#include "ShowDataObjects/Cues/TargetC.h"
+#include "ShowDataObjects/Fixtures/FixtureDescListC.h"
+#include "ShowDataObjects/IShowInformationC.h"
+#include "ShowDataObjects/Objects/CurveListC.h"
+#include "ShowDataObjects/Objects/EffectListC.h"
+#include "ShowDataObjects/Objects/FaderPagesC.h"
+#include "ShowDataObjects/Objects/GroupListC.h"
+#include "ShowDataObjects/Objects/MacroListC.h"
+#include "ShowDataObjects/Objects/PaletteListC.h"
+#include "ShowDataObjects/Objects/PresetListC.h"
+#include "ShowDataObjects/Objects/ShowControlListC.h"
+#include "ShowDataObjects/Objects/SnapshotListC.h"
+#include "ShowDataObjects/Objects/SubMasterListC.h"
+#include "ShowDataObjects/Objects/SystemSettingsC.h"
 
 namespace {
 
@@ -155,7 +155,7 @@ void ShowStorageC::UndoClear(const ShowLogEntry& record)
                         : record.type == OBJECT_TYPE_MANUAL       ? "ShowStorageC UndoClear (Manual)"
                                                                   : "ShowStorageC UndoClear (Park Address)";
     ScopedTrackedLockC guard(contextLock, label);
-    RuntimeDataC* runtime = m_ctxa->GetRuntimeData(&guard);
+    IRuntimeDataC* runtime = m_ctxa->GetRuntimeData(&guard);
     if (runtime == nullptr)
         return;
     switch (record.type) {

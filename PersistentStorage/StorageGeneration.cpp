@@ -1,10 +1,10 @@
 #include "PersistentStorage/StorageGeneration.h"
 
-#include "PersistentStorage/ArchiveObjectScope.h"
+#include "Archive/ArchiveObjectScope.h"
+#include "Archive/TambFile.h"
 #include "PersistentStorage/DataFileC.h"
 #include "PersistentStorage/ShowLogFileC.h"
-#include "PersistentStorage/TambFile.h"
-#include "ShowDataObjects/TObjectType.h"
+#include "ShowDataObjects/Core/TObjectType.h"
 
 #include <cstring>
 

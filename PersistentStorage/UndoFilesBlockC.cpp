@@ -1,10 +1,10 @@
 #include "PersistentStorage/UndoFilesBlockC.h"
 
+#include "Archive/Crc16.h"
+#include "Archive/LzwDecoderC.h"
+#include "Archive/LzwEncoderC.h"
+#include "Archive/LzwFormat.h"
 #include "Common/AssertHandler.h"
-#include "PersistentStorage/Crc16.h"
-#include "PersistentStorage/LzwDecoderC.h"
-#include "PersistentStorage/LzwEncoderC.h"
-#include "PersistentStorage/LzwFormat.h"
 #include "PersistentStorage/WorkingFileNames.h"
 #include "Platform/DrivePath.h"
 

@@ -1,9 +1,9 @@
 #include "PersistentStorage/WorkingPairRecovery.h"
 
+#include "Archive/TambFile.h"
 #include "Common/AssertHandler.h"
 #include "PersistentStorage/ShowLogFileC.h"
 #include "PersistentStorage/StorageGeneration.h"
-#include "PersistentStorage/TambFile.h"
 #include "PersistentStorage/WorkingFileNames.h"
 #include "Platform/DurableFile.h"
 

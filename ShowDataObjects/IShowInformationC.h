@@ -1,6 +1,30 @@
 #pragma once
-// The show document's show-information interface. The show storage defines
-// it (the record is stored, cleared and listened to there); the show data
-// root only clears it when the show is cleared. One definition for both.
+// What the show storage needs of the show information record (the six show
+// texts and the show path): storing and loading it as the one object of
+// type 12, clearing it when an undo removes it, and being told when it
+// changed. The show document's record (PersistentStorage/ShowInformationC)
+// implements it; the show data root only clears it when the show is cleared.
+//
+// Called on the GUI thread.
 
-#include "PersistentStorage/IShowInformationC.h"
+class TambFile;
+
+class IShowInformationC {
+public:
+    // A listener of the record: told when a text changed.
+    class ListenerC {
+    public:
+        virtual ~ListenerC() = default;
+        virtual void OnShowPropertyChanged() = 0;
+    };
+
+    virtual ~IShowInformationC() = default;
+
+    // All texts and the path become empty. (First after the destructor: the
+    // show data root clears the record through the same slot.)
+    virtual void Clear() = 0;
+    virtual void Serialize(TambFile& archive) = 0;
+    // Ignored when the listener is listed already.
+    virtual void AddListener(ListenerC* listener) = 0;
+    virtual void RemoveListener(ListenerC* listener) = 0;
+};

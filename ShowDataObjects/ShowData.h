@@ -26,14 +26,14 @@
 #include <memory>
 #include <vector>
 
-#include "ShowDataObjects/ChangeNotifierC.h"
-#include "ShowDataObjects/ChangeSinkC.h"
-#include "ShowDataObjects/ChannelLevelRefresherC.h"
-#include "ShowDataObjects/FixtureLibraryPatchListenerC.h"
-#include "ShowDataObjects/ICueListRootC.h"
-#include "ShowDataObjects/IShowDataC.h"
-#include "ShowDataObjects/ParameterTypeTableC.h"
-#include "ShowDataObjects/UniversesDefinitionHolderC.h"
+#include "ShowDataObjects/ChannelData/ChannelLevelRefresherC.h"
+#include "ShowDataObjects/Core/ChangeNotifierC.h"
+#include "ShowDataObjects/Core/ChangeSinkC.h"
+#include "ShowDataObjects/Core/IShowDataC.h"
+#include "ShowDataObjects/Core/ParameterTypeTableC.h"
+#include "ShowDataObjects/Cues/ICueListRootC.h"
+#include "ShowDataObjects/Patch/FixtureLibraryPatchListenerC.h"
+#include "ShowDataObjects/Patch/UniversesDefinitionHolderC.h"
 
 class ChannelLevelRefreshC;
 

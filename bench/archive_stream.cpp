@@ -2,8 +2,8 @@
 // file and in memory. The file case shows what the read window and gathered
 // writes save over a system call per field.
 
-#include "PersistentStorage/ArchiveObjectScope.h"
-#include "PersistentStorage/TambFile.h"
+#include "Archive/ArchiveObjectScope.h"
+#include "Archive/TambFile.h"
 
 #include <benchmark/benchmark.h>
 

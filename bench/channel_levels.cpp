@@ -7,10 +7,10 @@
 //   BM_FindEntry       look-up of every channel and parameter (array index)
 //   BM_FindEntryMap    the same in a map-indexed list
 //   BM_Refill          clearing the list and creating every entry again (from the pool)
-#include "ShowDataObjects/ChannelLevelC.h"
-#include "ShowDataObjects/ChannelLevelListC.h"
-#include "ShowDataObjects/ParamLevelC.h"
-#include "ShowDataObjects/ParamValueC.h"
+#include "ShowDataObjects/Core/ChannelLevelC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/ParamLevelC.h"
+#include "ShowDataObjects/Core/ParamValueC.h"
 
 #include <benchmark/benchmark.h>
 

@@ -15,13 +15,13 @@
 #include <random>
 #include <vector>
 
-#include "ShowDataObjects/ChannelLevelListC.h"
-#include "ShowDataObjects/CueListC.h"
-#include "ShowDataObjects/LevelDataC.h"
-#include "ShowDataObjects/LevelKinds.h"
-#include "ShowDataObjects/LevelTemplateC.h"
-#include "ShowDataObjects/ParamLevelC.h"
-#include "ShowDataObjects/TargetC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/LevelDataC.h"
+#include "ShowDataObjects/Core/LevelKinds.h"
+#include "ShowDataObjects/Core/LevelTemplateC.h"
+#include "ShowDataObjects/Core/ParamLevelC.h"
+#include "ShowDataObjects/Cues/CueListC.h"
+#include "ShowDataObjects/Cues/TargetC.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 //   BM_PatternEvaluate     the pattern evaluation alone: /1 as a node calls it (keeping a cursor
 //                          from tick to tick), /0 without a cursor
 // Every benchmark reports ns per value as well.
-#include "ShowDataObjects/EffectC.h"
-#include "ShowDataObjects/EffectPlaybackC.h"
-#include "ShowDataObjects/EffectPlaybackFactoryC.h"
-#include "ShowDataObjects/PlaybackStateListC.h"
-#include "ShowDataObjects/ParamLevelC.h"
-#include "ShowDataObjects/ParamValueC.h"
-#include "ShowDataObjects/StepListC.h"
+#include "ShowDataObjects/Objects/EffectC.h"
+#include "ShowDataObjects/Objects/EffectPlaybackC.h"
+#include "ShowDataObjects/Objects/EffectPlaybackFactoryC.h"
+#include "ShowDataObjects/Objects/PlaybackStateListC.h"
+#include "ShowDataObjects/Core/ParamLevelC.h"
+#include "ShowDataObjects/Core/ParamValueC.h"
+#include "ShowDataObjects/Objects/StepListC.h"
 
 #include <benchmark/benchmark.h>
 

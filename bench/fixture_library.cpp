@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "ShowDataObjects/ColorConversion.h"
-#include "ShowDataObjects/ColorSpectra.h"
-#include "ShowDataObjects/FixtureDescListC.h"
-#include "ShowDataObjects/ParameterTypeTableC.h"
+#include "ShowDataObjects/Core/ParameterTypeTableC.h"
+#include "ShowDataObjects/Fixtures/ColorConversion.h"
+#include "ShowDataObjects/Fixtures/ColorSpectra.h"
+#include "ShowDataObjects/Fixtures/FixtureDescListC.h"
 
 namespace {
 

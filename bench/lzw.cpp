@@ -3,8 +3,8 @@
 //   pack_speed_ratio    LZW pack speed / deflate level 1 speed (goal >= 1)
 //   unpack_speed_ratio  LZW unpack speed / inflate speed       (goal >= 0.7)
 //   size_ratio          LZW packed size / deflate packed size
-#include "PersistentStorage/LzwDecoderC.h"
-#include "PersistentStorage/LzwEncoderC.h"
+#include "Archive/LzwDecoderC.h"
+#include "Archive/LzwEncoderC.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "ShowDataObjects/DmxAddresses.h"
-#include "ShowDataObjects/PatchCollectionC.h"
-#include "ShowDataObjects/PatchDefC.h"
+#include "ShowDataObjects/Patch/DmxAddresses.h"
+#include "ShowDataObjects/Patch/PatchCollectionC.h"
+#include "ShowDataObjects/Patch/PatchDefC.h"
 #include "ShowDataObjects/ShowData.h"
 
 namespace {

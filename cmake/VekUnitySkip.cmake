@@ -7,19 +7,19 @@
 # (or give the names distinct spellings).
 set(VEK_UNITY_SKIP
   PersistentStorage/ShowStorageFiles.cpp
-  ShowDataObjects/ChannelStateInContext.cpp
-  ShowDataObjects/ColorConverters.cpp
-  ShowDataObjects/ColorModelC.cpp
-  ShowDataObjects/EffectTexts.cpp
-  ShowDataObjects/FixtureDescC.cpp
-  ShowDataObjects/ParameterTypeTableC.cpp
-  ShowDataObjects/PatchCollectionC.cpp
-  ShowDataObjects/PatchDefArchive.cpp
-  ShowDataObjects/ShowObjectListC.cpp
-  ShowDataObjects/SnapshotDisplayC.cpp
-  ShowDataObjects/StepListShapes.cpp
-  ShowDataObjects/TargetRefListC.cpp
-  ShowDataObjects/TargetStepping.cpp
+  ShowDataObjects/ChannelData/ChannelStateInContext.cpp
+  ShowDataObjects/ChannelData/TargetStepping.cpp
+  ShowDataObjects/Core/ParameterTypeTableC.cpp
+  ShowDataObjects/Core/ShowObjectListC.cpp
+  ShowDataObjects/Cues/TargetRefListC.cpp
+  ShowDataObjects/Fixtures/FixtureDescC.cpp
+  ShowDataObjects/Objects/EffectTexts.cpp
+  ShowDataObjects/Objects/SnapshotDisplayC.cpp
+  ShowDataObjects/Objects/StepListShapes.cpp
+  ShowDataObjects/Patch/ColorConverters.cpp
+  ShowDataObjects/Patch/ColorModelC.cpp
+  ShowDataObjects/Patch/PatchCollectionC.cpp
+  ShowDataObjects/Patch/PatchDefArchive.cpp
   Text/CommandInterpreterTexts.cpp
   Text/DisplayTexts.cpp
   Text/EffectPlaybackTexts.cpp

@@ -4,8 +4,8 @@
 // loaded must then store and load again unchanged in both modes.
 
 #include "fuzz/support/FuzzEnvironment.h"
-#include "PersistentStorage/ArchiveObjectScope.h"
-#include "PersistentStorage/TambFile.h"
+#include "Archive/ArchiveObjectScope.h"
+#include "Archive/TambFile.h"
 
 #include <cstdint>
 #include <cstdio>

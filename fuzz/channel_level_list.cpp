@@ -9,12 +9,12 @@
 // whole file (version word first) in file mode.
 
 #include "fuzz/support/FuzzEnvironment.h"
-#include "PersistentStorage/TambFile.h"
-#include "ShowDataObjects/ChannelLevelC.h"
-#include "ShowDataObjects/ChannelLevelListC.h"
-#include "ShowDataObjects/IntMapC.h"
-#include "ShowDataObjects/ParamLevelC.h"
-#include "ShowDataObjects/ParamValueC.h"
+#include "Archive/TambFile.h"
+#include "ShowDataObjects/Core/ChannelLevelC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/IntMapC.h"
+#include "ShowDataObjects/Core/ParamLevelC.h"
+#include "ShowDataObjects/Core/ParamValueC.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -15,17 +15,17 @@
 
 #include "fuzz/support/FuzzArchiveInput.h"
 #include "fuzz/support/FuzzEnvironment.h"
-#include "PersistentStorage/TambFile.h"
-#include "ShowDataObjects/ChannelLevelListC.h"
-#include "ShowDataObjects/CueListC.h"
-#include "ShowDataObjects/CueListReferenceListC.h"
-#include "ShowDataObjects/LevelDataC.h"
-#include "ShowDataObjects/LevelKinds.h"
-#include "ShowDataObjects/LevelTemplateC.h"
-#include "ShowDataObjects/OrderedEntryMapC.h"
-#include "ShowDataObjects/ParamLevelC.h"
-#include "ShowDataObjects/TargetC.h"
-#include "ShowDataObjects/TargetEffectListC.h"
+#include "Archive/TambFile.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Cues/CueListC.h"
+#include "ShowDataObjects/Cues/CueListReferenceListC.h"
+#include "ShowDataObjects/Core/LevelDataC.h"
+#include "ShowDataObjects/Core/LevelKinds.h"
+#include "ShowDataObjects/Core/LevelTemplateC.h"
+#include "ShowDataObjects/Core/OrderedEntryMapC.h"
+#include "ShowDataObjects/Core/ParamLevelC.h"
+#include "ShowDataObjects/Cues/TargetC.h"
+#include "ShowDataObjects/Cues/TargetEffectListC.h"
 
 #include <cstdint>
 #include <cstdlib>

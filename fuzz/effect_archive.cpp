@@ -9,12 +9,12 @@
 // an effect). The rest is the archive's fields.
 
 #include "fuzz/support/FuzzEnvironment.h"
-#include "PersistentStorage/TambFile.h"
+#include "Archive/TambFile.h"
 #include "Platform/FakeClockC.h"
-#include "ShowDataObjects/EffectC.h"
-#include "ShowDataObjects/EffectPlaybackC.h"
-#include "ShowDataObjects/ParamValueC.h"
-#include "ShowDataObjects/StepListC.h"
+#include "ShowDataObjects/Objects/EffectC.h"
+#include "ShowDataObjects/Objects/EffectPlaybackC.h"
+#include "ShowDataObjects/Core/ParamValueC.h"
+#include "ShowDataObjects/Objects/StepListC.h"
 
 #include <cstdint>
 #include <cstdio>

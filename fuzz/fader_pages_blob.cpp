@@ -4,7 +4,7 @@
 // and unpack again to the same pages.
 
 #include "fuzz/support/FuzzEnvironment.h"
-#include "ShowDataObjects/FaderPagesC.h"
+#include "ShowDataObjects/Objects/FaderPagesC.h"
 
 #include <cstdint>
 #include <cstdio>

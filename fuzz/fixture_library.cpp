@@ -9,15 +9,15 @@
 // the text through the unpacker).
 
 #include "fuzz/support/FuzzEnvironment.h"
-#include "PersistentStorage/LzwEncoderC.h"
-#include "PersistentStorage/TambFile.h"
-#include "ShowDataObjects/ColorConversion.h"
-#include "ShowDataObjects/ColorSpectra.h"
-#include "ShowDataObjects/FixtureDescC.h"
-#include "ShowDataObjects/FixtureDescListC.h"
-#include "ShowDataObjects/IPatchCollectionC.h"
-#include "ShowDataObjects/ParameterTypeTableC.h"
-#include "ShowDataObjects/WheelDescC.h"
+#include "Archive/LzwEncoderC.h"
+#include "Archive/TambFile.h"
+#include "ShowDataObjects/Fixtures/ColorConversion.h"
+#include "ShowDataObjects/Fixtures/ColorSpectra.h"
+#include "ShowDataObjects/Fixtures/FixtureDescC.h"
+#include "ShowDataObjects/Fixtures/FixtureDescListC.h"
+#include "ShowDataObjects/Fixtures/IPatchCollectionC.h"
+#include "ShowDataObjects/Core/ParameterTypeTableC.h"
+#include "ShowDataObjects/Fixtures/WheelDescC.h"
 
 #include <cstdint>
 #include <cstdio>

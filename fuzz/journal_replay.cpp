@@ -7,15 +7,15 @@
 
 #include "fuzz/support/FuzzEnvironment.h"
 
+#include "Archive/TambFile.h"
 #include "PersistentStorage/DataFileC.h"
 #include "PersistentStorage/ShowLogFileC.h"
 #include "PersistentStorage/ShowStorageC.h"
 #include "PersistentStorage/StorageGeneration.h"
-#include "PersistentStorage/TambFile.h"
 #include "PersistentStorage/UndoFilesBlockC.h"
 #include "Platform/FakeClockC.h"
-#include "ShowDataObjects/CommandHistory.h"
-#include "ShowDataObjects/ParameterTypeTableC.h"
+#include "ShowDataObjects/Core/ParameterTypeTableC.h"
+#include "ShowDataObjects/Objects/CommandHistory.h"
 #include "tests/Support/ShowUnderTestC.h"
 #include "tests/Support/StorageContextFakeC.h"
 

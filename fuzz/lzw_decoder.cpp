@@ -1,7 +1,7 @@
 // Unpacks arbitrary bytes as an LZW stream into bounded buffers, and packs
 // the same bytes and unpacks them again, which must give them back exactly.
-#include "PersistentStorage/LzwDecoderC.h"
-#include "PersistentStorage/LzwEncoderC.h"
+#include "Archive/LzwDecoderC.h"
+#include "Archive/LzwEncoderC.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -10,11 +10,11 @@
 
 #include "fuzz/support/FuzzArchiveInput.h"
 #include "fuzz/support/FuzzEnvironment.h"
-#include "PersistentStorage/TambFile.h"
-#include "ShowDataObjects/CurveC.h"
-#include "ShowDataObjects/EventListC.h"
-#include "ShowDataObjects/FaderPagesC.h"
-#include "ShowDataObjects/SnapshotDataC.h"
+#include "Archive/TambFile.h"
+#include "ShowDataObjects/Objects/CurveC.h"
+#include "ShowDataObjects/Objects/EventListC.h"
+#include "ShowDataObjects/Objects/FaderPagesC.h"
+#include "ShowDataObjects/Objects/SnapshotDataC.h"
 
 #include <cmath>
 #include <cstdint>

@@ -6,12 +6,12 @@
 // built-in effects), so only every eighth input that would replace the show
 // (by its size) runs the whole import; the others stop after the parse.
 #include "fuzz/support/FuzzEnvironment.h"
-#include "ShowDataObjects/GroupListC.h"
+#include "ShowDataObjects/Objects/GroupListC.h"
 #include "ShowDataObjects/IShowFileC.h"
 #include "PersistentStorage/ShowInformationC.h"
-#include "ShowDataObjects/PatchCollectionC.h"
-#include "ShowDataObjects/PatchDefC.h"
-#include "ShowDataObjects/PatchListImport.h"
+#include "ShowDataObjects/Patch/PatchCollectionC.h"
+#include "ShowDataObjects/Patch/PatchDefC.h"
+#include "ShowDataObjects/Patch/PatchListImport.h"
 #include "ShowDataObjects/ShowData.h"
 
 #include <cstdint>

@@ -5,14 +5,14 @@
 // CRCs the header states, and it is gone once the reader is destroyed. A
 // failed open leaves the document's show and its working files as they
 // were; a successful one leaves no temporary pair either.
+#include "Archive/Crc16.h"
 #include "Common/TrackedMutexC.h"
-#include "PersistentStorage/Crc16.h"
 #include "PersistentStorage/IContextAccessorC.h"
 #include "PersistentStorage/ShowArchiveReaderC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "Platform/DrivePath.h"
 #include "Platform/FakeClockC.h"
-#include "ShowDataObjects/GroupC.h"
+#include "ShowDataObjects/Objects/GroupC.h"
 #include "fuzz/support/FuzzEnvironment.h"
 
 #include <cstdint>
@@ -35,7 +35,7 @@ constexpr const char* kMarker = "Current show";
 class FuzzContextC : public IContextAccessorC {
 public:
     TrackedMutexC* GetLock() override { return &m_lock; }
-    RuntimeDataC* GetRuntimeData(const ScopedTrackedLockC*) override { return nullptr; }
+    IRuntimeDataC* GetRuntimeData(const ScopedTrackedLockC*) override { return nullptr; }
 
 private:
     TrackedMutexC m_lock{"ContextWrapperC"};

@@ -6,9 +6,9 @@
 
 #include "fuzz/support/FuzzArchiveInput.h"
 #include "fuzz/support/FuzzEnvironment.h"
-#include "PersistentStorage/TambFile.h"
-#include "ShowDataObjects/MacroListC.h"
-#include "ShowDataObjects/ParameterTypeTableC.h"
+#include "Archive/TambFile.h"
+#include "ShowDataObjects/Objects/MacroListC.h"
+#include "ShowDataObjects/Core/ParameterTypeTableC.h"
 
 #include <cstdint>
 #include <cstdio>

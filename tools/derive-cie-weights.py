@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Derives the console's colour-matching weight tables (101 samples, 380 to
 780 nm in 4 nm steps) from the CIE 1931 2-degree standard observer and writes
-them as ShowDataObjects/ColorMatchingWeights.cpp.
+them as ShowDataObjects/Fixtures/ColorMatchingWeights.cpp.
 
 Source: the public CIE 1931 2-degree XYZ colour-matching functions at 5 nm
 steps, as shipped by Debian's colord-data package in
@@ -12,7 +12,7 @@ multiples of 5 nm take the tabulated value unchanged).
 The build does not run this script and does not need colord-data; run it by
 hand (apt-get install colord-data) when the table is to be derived again:
 
-    python3 tools/derive-cie-weights.py [cmf-file] > ShowDataObjects/ColorMatchingWeights.cpp
+    python3 tools/derive-cie-weights.py [cmf-file] > ShowDataObjects/Fixtures/ColorMatchingWeights.cpp
 """
 import sys
 
@@ -52,7 +52,7 @@ def main():
     out.write("// public CIE 1931 2-degree XYZ table at 5 nm steps as shipped by Debian's\n")
     out.write("// colord-data package (/usr/share/colord/cmf/CIE1931-2deg-XYZ.cmf), linearly\n")
     out.write("// interpolated onto the 4 nm grid.\n\n")
-    out.write('#include "ShowDataObjects/ColorMatchingWeights.h"\n\n')
+    out.write('#include "ShowDataObjects/Fixtures/ColorMatchingWeights.h"\n\n')
     out.write("namespace ColorMatchingWeights {\n")
     for name, values in zip(("X", "Y", "Z"), rows):
         out.write("\nconst double %s[SAMPLES] = {\n" % name)

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Writes the expected RGB <-> HSV grid of the colour conversion tests, as
 computed by Python's own colorsys module (an implementation independent of
-the console's), to tests/ShowDataObjects/HsvGridData.h.
+the console's), to tests/ShowDataObjects/Fixtures/HsvGridData.h.
 
-    python3 tools/gen-hsv-grid.py > tests/ShowDataObjects/HsvGridData.h
+    python3 tools/gen-hsv-grid.py > tests/ShowDataObjects/Fixtures/HsvGridData.h
 """
 import colorsys
 

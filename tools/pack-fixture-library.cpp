@@ -2,7 +2,7 @@
 //   pack-fixture-library <text> <packed>
 // Built and run by tools/pack-fixture-library.
 
-#include "PersistentStorage/LzwEncoderC.h"
+#include "Archive/LzwEncoderC.h"
 
 #include <cstdio>
 #include <fstream>

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "PersistentStorage/TambFile.h"
+#include "Archive/TambFile.h"
 #include "fuzz/support/FuzzEnvironment.h"
 
 namespace FuzzSupport {

@@ -2,7 +2,7 @@
 
 #include "PersistentStorage/DataFileC.h"
 #include "PersistentStorage/ShowLogFileC.h"
-#include "ShowDataObjects/PresetC.h"
+#include "ShowDataObjects/Objects/PresetC.h"
 
 #include <gtest/gtest.h>
 

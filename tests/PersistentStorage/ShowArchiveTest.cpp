@@ -1,7 +1,7 @@
 #include "ShowFileTestSupport.h"
 
-#include "PersistentStorage/Crc16.h"
-#include "PersistentStorage/LzwDecoderC.h"
+#include "Archive/Crc16.h"
+#include "Archive/LzwDecoderC.h"
 #include "PersistentStorage/ShowArchiveHeaderC.h"
 #include "PersistentStorage/ShowArchiveReaderC.h"
 #include "PersistentStorage/ShowArchiveWriterC.h"

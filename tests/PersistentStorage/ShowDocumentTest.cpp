@@ -6,14 +6,14 @@
 #include "PersistentStorage/ShowFilterC.h"
 #include "Platform/FakeClockC.h"
 #include "Platform/FakeLocalClockC.h"
-#include "ShowDataObjects/CommandHistory.h"
-#include "ShowDataObjects/GroupC.h"
-#include "ShowDataObjects/GroupListC.h"
-#include "ShowDataObjects/PatchCollectionC.h"
-#include "ShowDataObjects/PatchDefC.h"
-#include "ShowDataObjects/SubMasterC.h"
-#include "ShowDataObjects/SubMasterListC.h"
-#include "ShowDataObjects/TObjectType.h"
+#include "ShowDataObjects/Core/TObjectType.h"
+#include "ShowDataObjects/Objects/CommandHistory.h"
+#include "ShowDataObjects/Objects/GroupC.h"
+#include "ShowDataObjects/Objects/GroupListC.h"
+#include "ShowDataObjects/Objects/SubMasterC.h"
+#include "ShowDataObjects/Objects/SubMasterListC.h"
+#include "ShowDataObjects/Patch/PatchCollectionC.h"
+#include "ShowDataObjects/Patch/PatchDefC.h"
 
 #include <filesystem>
 #include <memory>

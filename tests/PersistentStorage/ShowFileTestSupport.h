@@ -2,9 +2,9 @@
 // Helpers of the show file tests: a fixture with its own VEK_ROOT, working
 // files in the program's folder and byte access to the files written.
 
+#include "Archive/TambFile.h"
 #include "Common/LogDirectory.h"
 #include "PersistentStorage/ShowInformationC.h"
-#include "PersistentStorage/TambFile.h"
 #include "Platform/DrivePath.h"
 #include "Support/TempVekRoot.h"
 

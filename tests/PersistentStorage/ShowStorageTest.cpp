@@ -3,11 +3,11 @@
 #include "PersistentStorage/DataFileC.h"
 #include "PersistentStorage/StorageGeneration.h"
 #include "Platform/DurableFile.h"
-#include "ShowDataObjects/GroupC.h"
-#include "ShowDataObjects/PaletteC.h"
-#include "ShowDataObjects/PresetC.h"
-#include "ShowDataObjects/SubMasterC.h"
-#include "ShowDataObjects/TargetC.h"
+#include "ShowDataObjects/Cues/TargetC.h"
+#include "ShowDataObjects/Objects/GroupC.h"
+#include "ShowDataObjects/Objects/PaletteC.h"
+#include "ShowDataObjects/Objects/PresetC.h"
+#include "ShowDataObjects/Objects/SubMasterC.h"
 
 #include <gtest/gtest.h>
 

@@ -9,11 +9,11 @@
 
 #include "StorageTestSupport.h"
 
-#include "ShowDataObjects/GroupC.h"
-#include "ShowDataObjects/PaletteC.h"
-#include "ShowDataObjects/PresetC.h"
-#include "ShowDataObjects/SubMasterC.h"
-#include "ShowDataObjects/TargetC.h"
+#include "ShowDataObjects/Cues/TargetC.h"
+#include "ShowDataObjects/Objects/GroupC.h"
+#include "ShowDataObjects/Objects/PaletteC.h"
+#include "ShowDataObjects/Objects/PresetC.h"
+#include "ShowDataObjects/Objects/SubMasterC.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "PersistentStorage/StorageGeneration.h"
 #include "Platform/DrivePath.h"
 #include "Platform/DurableFile.h"
-#include "ShowDataObjects/PresetC.h"
+#include "ShowDataObjects/Objects/PresetC.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #include "StorageTestSupport.h"
 
-#include "PersistentStorage/Crc16.h"
-#include "PersistentStorage/LzwDecoderC.h"
-#include "PersistentStorage/LzwFormat.h"
+#include "Archive/Crc16.h"
+#include "Archive/LzwDecoderC.h"
+#include "Archive/LzwFormat.h"
 #include "PersistentStorage/UndoFilesBlockC.h"
 #include "Platform/DurableFile.h"
-#include "ShowDataObjects/GroupC.h"
-#include "ShowDataObjects/PresetC.h"
-#include "ShowDataObjects/TargetC.h"
+#include "ShowDataObjects/Cues/TargetC.h"
+#include "ShowDataObjects/Objects/GroupC.h"
+#include "ShowDataObjects/Objects/PresetC.h"
 
 #include <gtest/gtest.h>
 

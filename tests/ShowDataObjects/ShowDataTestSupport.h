@@ -9,18 +9,18 @@
 
 #include "Acn/Ids/CUUID.h"
 #include "Platform/FakeClockC.h"
-#include "ShowDataObjects/ColorFilterDescC.h"
-#include "ShowDataObjects/FixtureDescC.h"
-#include "ShowDataObjects/FixtureDescListC.h"
-#include "ShowDataObjects/FixtureFunctionC.h"
-#include "ShowDataObjects/FixtureModeC.h"
-#include "ShowDataObjects/FixtureSlotC.h"
+#include "ShowDataObjects/Fixtures/ColorFilterDescC.h"
+#include "ShowDataObjects/Fixtures/FixtureDescC.h"
+#include "ShowDataObjects/Fixtures/FixtureDescListC.h"
+#include "ShowDataObjects/Fixtures/FixtureFunctionC.h"
+#include "ShowDataObjects/Fixtures/FixtureModeC.h"
+#include "ShowDataObjects/Fixtures/FixtureSlotC.h"
+#include "ShowDataObjects/Fixtures/WheelDescC.h"
 #include "ShowDataObjects/IShowFileC.h"
 #include "ShowDataObjects/IShowInformationC.h"
-#include "ShowDataObjects/PatchCollectionC.h"
-#include "ShowDataObjects/PatchDefC.h"
+#include "ShowDataObjects/Patch/PatchCollectionC.h"
+#include "ShowDataObjects/Patch/PatchDefC.h"
 #include "ShowDataObjects/ShowData.h"
-#include "ShowDataObjects/WheelDescC.h"
 
 namespace ShowDataTest {
 

@@ -13,7 +13,7 @@
 class StorageContextFakeC : public IContextAccessorC {
 public:
     TrackedMutexC* GetLock() override { return withLock ? &lock : nullptr; }
-    RuntimeDataC* GetRuntimeData(const ScopedTrackedLockC* guard) override
+    IRuntimeDataC* GetRuntimeData(const ScopedTrackedLockC* guard) override
     {
         return guard != nullptr ? &runtime : nullptr;
     }

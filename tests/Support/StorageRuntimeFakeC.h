@@ -8,14 +8,14 @@
 // Header only, so that the benchmarks and fuzz targets can use it too.
 // Used under the context lock, like the engine's state.
 
-#include "PersistentStorage/RuntimeDataC.h"
-#include "ShowDataObjects/ChannelLevelListC.h"
-#include "ShowDataObjects/LevelKinds.h"
-#include "ShowDataObjects/ShowObjectC.h"
+#include "ShowDataObjects/ChannelData/IRuntimeDataC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/LevelKinds.h"
+#include "ShowDataObjects/Core/ShowObjectC.h"
 
 #include <vector>
 
-class StorageRuntimeFakeC : public RuntimeDataC {
+class StorageRuntimeFakeC : public IRuntimeDataC {
 public:
     // Engine change kinds of the two level lists.
     static constexpr int PARKED_CHANGE_KIND = 14;

@@ -1,0 +1,27 @@
+#pragma once
+// The engine's run-time state with the operations the channel level
+// functions read besides those the show storage uses: the run-time level
+// lists, the parameter store and the fader pots. The command and playback
+// engine implements it; each getter returns null when the list does not
+// exist. Read under the context lock.
+
+#include "ShowDataObjects/ChannelData/IRuntimeDataC.h"
+
+class IFaderPotSetC;
+class IParameterStoreC;
+
+class ChannelRuntimeDataC : public IRuntimeDataC {
+public:
+    // The change kind of the level list of running effects.
+    static constexpr int CHANGE_KIND_EFFECTS = 10;
+
+    // The run-time level list of the change kind.
+    virtual ChannelLevelListC* GetByChangeKind(int changeKind, bool flag) = 0;
+    // The recorded (working) levels of value kind 1.
+    virtual ChannelLevelListC* GetRecordedLevels() = 0;
+    // The second level list (asked only whether it holds an entry).
+    virtual ChannelLevelListC* GetSecondaryLevels() = 0;
+    virtual bool GetSecondaryFlag() = 0;
+    virtual IParameterStoreC* GetParameterStore() = 0;
+    virtual IFaderPotSetC* GetFaderPots() = 0;
+};

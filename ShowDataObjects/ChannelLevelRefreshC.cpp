@@ -1,7 +1,0 @@
-#include "ShowDataObjects/ChannelLevelRefreshC.h"
-
-ChannelLevelRefreshC& ChannelLevelRefreshC::Default()
-{
-    static ChannelLevelRefreshC plain;
-    return plain;
-}

@@ -1,0 +1,74 @@
+#pragma once
+// Collects the numbers of changed objects of one container and tells its
+// observers about each number once per dispatch.
+//
+// A change set is the change owner of the objects it holds: their reports
+// arrive at OnChange, which passes the report up to the set's own owner at
+// once and records the number. Deferred sets keep the numbers until
+// DispatchChanges runs (the show root flushes them once per main-loop pass);
+// immediate sets dispatch every recorded change at once. In all-mode every
+// change is recorded as -1.0 ("everything changed").
+//
+// No lock of its own: reports, dispatches and observer changes happen under
+// the context lock, and observers are called on the dispatching thread.
+
+#include <set>
+#include <vector>
+
+#include "ShowDataObjects/Core/ChangeNotifierC.h"
+
+class ChangeSetC : public virtual ChangeNotifierC {
+public:
+    // What the observers of a change set implement.
+    class ChangeObserverC {
+    public:
+        virtual void OnDataChanged(double number, double listNumber, int changeCode) = 0;
+        virtual ~ChangeObserverC() = default;
+    };
+
+    ChangeSetC();
+    ChangeSetC(bool deferred, bool allMode);
+    ~ChangeSetC() override;
+
+    // The notifier of the held object with that number; null here.
+    virtual ChangeNotifierC* Find(double number);
+    // The container's change code, handed to the observers; 0 here.
+    virtual int GetChangeCode() const;
+    // Tells every observer about every recorded number (ascending), clears
+    // the reported mark of each object found for a number, then forgets the
+    // numbers and clears the set's own reported mark.
+    virtual void DispatchChanges();
+
+    // A held object's report: passes it up (NotifyOwner), then records the
+    // number (Touch).
+    void OnChange(double number, double listNumber, int changeCode) override;
+
+    // Records a change of the number (-1.0 in all-mode); dispatches at once
+    // when the set is not deferred.
+    void Touch(double number);
+
+    // Sets both modes when either differs; leaving deferred mode dispatches
+    // what is waiting.
+    void SetModes(bool deferred, bool allMode);
+
+    // Appends the observer unless it is registered already.
+    void AddObserver(ChangeObserverC* observer);
+    // Removes the observer; nothing when it is not registered.
+    void RemoveObserver(ChangeObserverC* observer);
+
+    bool IsDeferred() const { return m_deferred; }
+    bool IsAllMode() const { return m_allMode; }
+    bool HasPendingChanges() const { return !m_changed.empty(); }
+    const std::set<double>& PendingChanges() const { return m_changed; }
+
+protected:
+    // Forgets every observer without telling them (containers call it when
+    // they are torn down).
+    void DropObservers() { m_observers.clear(); }
+
+private:
+    bool m_deferred;
+    std::set<double> m_changed;
+    std::vector<ChangeObserverC*> m_observers;
+    bool m_allMode;
+};

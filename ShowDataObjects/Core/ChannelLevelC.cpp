@@ -1,0 +1,254 @@
+#include "ShowDataObjects/Core/ChannelLevelC.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "Archive/ArchiveObjectScope.h"
+#include "Archive/TambFile.h"
+#include "ShowDataObjects/Core/ArchiveCounts.h"
+#include "ShowDataObjects/Core/LevelRecordPoolC.h"
+#include "ShowDataObjects/Core/ParamLevelC.h"
+
+namespace {
+
+// Archives up to this version hold parameters 16 and above that later
+// builds number differently; they are dropped on loading.
+constexpr std::int32_t LAST_VERSION_WITH_OLD_PARAMETERS = 2;
+constexpr std::uint32_t FIRST_OLD_PARAMETER = 16;
+// The least an entry occupies in an archive: its parameter number.
+constexpr std::uint32_t MIN_ENTRY_BYTES = 8;
+
+} // namespace
+
+ChannelLevelC::ChannelLevelC(int kind, LevelRecordPoolC* pool, const ForeignLevelValueFactoryC* factory)
+    : m_kind(kind),
+      m_next(nullptr),
+      m_prev(nullptr),
+      m_hasIndex(false),
+      m_firstEntry(nullptr),
+      m_lastEntry(nullptr),
+      m_pool(pool),
+      m_factory(pool != nullptr ? pool->GetFactory() : factory)
+{
+}
+
+ChannelLevelC::~ChannelLevelC()
+{
+    SetOwner(nullptr, false);
+    DeleteEntries();
+}
+
+void ChannelLevelC::DeleteEntries()
+{
+    ParamLevelC* entry = m_firstEntry;
+    while (entry != nullptr) {
+        ParamLevelC* next = entry->m_next;
+        entry->m_next = nullptr;
+        ReleaseEntry(entry); // the pool's entries go back to it: it destroys them
+        entry = next;
+    }
+    m_firstEntry = nullptr;
+    m_lastEntry = nullptr;
+    m_index.clear();
+}
+
+ParamLevelC* ChannelLevelC::IndexFind(int parameter) const
+{
+    auto it = std::lower_bound(m_index.begin(), m_index.end(), parameter,
+                               [](const IndexEntry& item, int p) { return item.first < p; });
+    return it != m_index.end() && it->first == parameter ? it->second : nullptr;
+}
+
+void ChannelLevelC::IndexInsert(ParamLevelC* entry)
+{
+    const int parameter = entry->GetParamNumber();
+    auto it = std::lower_bound(m_index.begin(), m_index.end(), parameter,
+                               [](const IndexEntry& item, int p) { return item.first < p; });
+    if (it != m_index.end() && it->first == parameter)
+        it->second = entry;
+    else
+        m_index.insert(it, IndexEntry(parameter, entry));
+}
+
+void ChannelLevelC::IndexRemove(int parameter)
+{
+    auto it = std::lower_bound(m_index.begin(), m_index.end(), parameter,
+                               [](const IndexEntry& item, int p) { return item.first < p; });
+    if (it != m_index.end() && it->first == parameter)
+        m_index.erase(it);
+}
+
+ParamLevelC* ChannelLevelC::NewEntry()
+{
+    return m_pool != nullptr ? m_pool->TakeEntry() : new ParamLevelC(m_kind, m_factory);
+}
+
+void ChannelLevelC::ReleaseEntry(ParamLevelC* entry)
+{
+    if (m_pool != nullptr)
+        m_pool->GiveEntry(entry);
+    else
+        delete entry;
+}
+
+ParamLevelC* ChannelLevelC::FindEntry(int parameter, bool create)
+{
+    ParamLevelC* found = nullptr;
+    if (m_hasIndex)
+        found = IndexFind(parameter);
+    else if (m_firstEntry != nullptr && m_firstEntry->GetParamNumber() == parameter)
+        found = m_firstEntry;
+    if (found != nullptr || !create)
+        return found;
+
+    ParamLevelC* entry = NewEntry();
+    entry->m_channel = GetChannel();
+    entry->SetParamNumber(parameter); // detached: tells a fading value, reports nothing
+    if (GetOwner() != nullptr)
+        entry->SetOwner(this, false);
+    if (!m_hasIndex && m_firstEntry != nullptr) {
+        m_hasIndex = true;
+        IndexInsert(m_firstEntry);
+    }
+    entry->m_record = this;
+    entry->m_prev = m_lastEntry;
+    entry->m_next = nullptr;
+    if (m_lastEntry != nullptr)
+        m_lastEntry->m_next = entry;
+    else
+        m_firstEntry = entry;
+    m_lastEntry = entry;
+    if (m_hasIndex)
+        IndexInsert(entry);
+    NotifyOwner();
+    return entry;
+}
+
+const ParamLevelC* ChannelLevelC::FindEntry(int parameter) const
+{
+    if (m_hasIndex)
+        return IndexFind(parameter);
+    if (m_firstEntry != nullptr && m_firstEntry->GetParamNumber() == parameter)
+        return m_firstEntry;
+    return nullptr;
+}
+
+void ChannelLevelC::RemoveEntry(int parameter)
+{
+    ParamLevelC* entry = FindEntry(parameter, false);
+    if (entry == nullptr)
+        return;
+    if (entry->m_prev != nullptr)
+        entry->m_prev->m_next = entry->m_next;
+    else
+        m_firstEntry = entry->m_next;
+    if (entry->m_next != nullptr)
+        entry->m_next->m_prev = entry->m_prev;
+    else
+        m_lastEntry = entry->m_prev;
+    if (m_hasIndex)
+        IndexRemove(parameter);
+    entry->m_next = nullptr;
+    ReleaseEntry(entry);
+    NotifyOwner();
+}
+
+int ChannelLevelC::EntryCount() const
+{
+    if (m_hasIndex)
+        return static_cast<int>(m_index.size());
+    return m_firstEntry != nullptr ? 1 : 0;
+}
+
+void ChannelLevelC::Clear()
+{
+    ParamLevelC* entry = m_firstEntry;
+    while (entry != nullptr) {
+        ParamLevelC* next = entry->m_next;
+        entry->m_next = nullptr;
+        ReleaseEntry(entry);
+        entry = next;
+    }
+    m_firstEntry = nullptr;
+    m_lastEntry = nullptr;
+    m_index.clear();
+    SetLabel(""); // reports
+}
+
+bool ChannelLevelC::Equals(const ChannelLevelC& other) const
+{
+    if (m_kind != other.m_kind || EntryCount() != other.EntryCount())
+        return false;
+    for (const ParamLevelC* entry = m_firstEntry; entry != nullptr; entry = entry->m_next) {
+        const ParamLevelC* match = other.FindEntry(entry->GetParamNumber());
+        if (match == nullptr || !entry->Equals(*match))
+            return false;
+    }
+    return std::strcmp(GetLabel(), other.GetLabel()) == 0;
+}
+
+void ChannelLevelC::CopyFrom(const ChannelLevelC& other)
+{
+    if (&other == this)
+        return;
+    Clear();
+    const bool inList = m_pool != nullptr;
+    for (const ParamLevelC* source = other.m_firstEntry; source != nullptr; source = source->m_next) {
+        ParamLevelC* entry = FindEntry(source->GetParamNumber(), true);
+        if (inList)
+            entry->CopyValue(*source, nullptr);
+        else
+            entry->CopyFrom(*source);
+    }
+    if (!inList)
+        SetNumber(other.GetNumber());
+    SetLabel(other.GetLabel());
+}
+
+void ChannelLevelC::Serialize(TambFile& archive)
+{
+    ArchiveObjectScope scope(archive, 0, "ChannelLevelC");
+    if (!scope.Began())
+        return;
+    if (archive.IsStoring()) {
+        std::int32_t count = 0;
+        for (const ParamLevelC* entry = m_firstEntry; entry != nullptr; entry = entry->m_next)
+            ++count;
+        archive.SerializeInt(count);
+        for (ParamLevelC* entry = m_firstEntry; entry != nullptr; entry = entry->m_next) {
+            std::uint32_t parameter = static_cast<std::uint32_t>(entry->GetParamNumber());
+            archive.SerializeUInt(parameter);
+            entry->Serialize(archive);
+        }
+        ShowObjectC::Serialize(archive);
+        return;
+    }
+
+    std::int32_t count = 0;
+    archive.SerializeInt(count);
+    // A count larger than the data can hold is logged; the entries that are
+    // there are still read, one by one, until the data stops.
+    if (count > 0)
+        ArchiveCountFits(archive, count, MIN_ENTRY_BYTES, "ChannelLevelC entry count beyond the data");
+    const bool dropOld = archive.GetVersion() <= LAST_VERSION_WITH_OLD_PARAMETERS;
+    for (std::int32_t i = 0; i < count && !archive.HasError(); ++i) {
+        const std::uint32_t before = archive.GetPosition();
+        std::uint32_t parameter = 0;
+        archive.SerializeUInt(parameter);
+        if (archive.GetPosition() == before || archive.HasError())
+            break; // the stored record ends here
+        if (dropOld && parameter >= FIRST_OLD_PARAMETER) {
+            ParamLevelC dropped(m_kind, m_factory);
+            dropped.Serialize(archive);
+            continue;
+        }
+        FindEntry(static_cast<int>(parameter), true)->Serialize(archive);
+    }
+    const double channel = GetNumber();
+    ShowObjectC::Serialize(archive);
+    // A record in a list is filed under its channel: a stored number that
+    // disagrees does not move it.
+    if (m_pool != nullptr && GetNumber() != channel)
+        SetNumber(channel);
+}

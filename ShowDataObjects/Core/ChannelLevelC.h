@@ -1,0 +1,87 @@
+#pragma once
+// The record of one channel in a channel level list: its number is the
+// channel number (0 to 5000), and it holds a chain of parameter entries in
+// the order they were added. Look-ups by parameter go through an entry index
+// that is made when the second entry is added (a record with one entry
+// answers from it directly). Entries removed from a record of a list go to
+// the list's pool. Changes are reported to the owner (the list).
+// No lock: used under the context lock.
+
+#include <utility>
+#include <vector>
+
+#include "ShowDataObjects/Core/ShowObjectC.h"
+
+class ForeignLevelValueFactoryC;
+class LevelRecordPoolC;
+class ParamLevelC;
+class TambFile;
+
+class ChannelLevelC : public ShowObjectC {
+public:
+    // A record of the kind; entries come from the pool when there is one,
+    // else they are made (kinds 8 and 9 through the factory).
+    explicit ChannelLevelC(int kind, LevelRecordPoolC* pool = nullptr,
+                           const ForeignLevelValueFactoryC* factory = nullptr);
+    // Deletes the entries without reporting.
+    ~ChannelLevelC() override;
+
+    // The entry of the parameter; with create, a new one is added at the end
+    // of the chain when there is none (the record reports).
+    ParamLevelC* FindEntry(int parameter, bool create);
+    const ParamLevelC* FindEntry(int parameter) const;
+    // Removes the entry of the parameter, if any, and reports.
+    void RemoveEntry(int parameter);
+    // The number of entries.
+    int EntryCount() const;
+    // Every entry goes (to the pool), the label becomes empty; reports.
+    void Clear();
+    // Same kind, same entry count, an equal entry under each parameter in
+    // the other, equal labels.
+    bool Equals(const ChannelLevelC& other) const;
+    // Clears, then copies each of the other's entries, then takes the
+    // other's number and label. A record held by a list keeps its own
+    // channel number (and its entries theirs), so the list's index stays
+    // true.
+    void CopyFrom(const ChannelLevelC& other);
+
+    // One object of version 0: the entry count, each entry's parameter
+    // number and object, then the record's show-object fields. Loading an
+    // archive of version 2 or older drops parameters 16 and above.
+    void Serialize(TambFile& archive);
+
+    int GetChannel() const { return static_cast<int>(GetNumber()); }
+    int GetKind() const { return m_kind; }
+    ParamLevelC* FirstEntry() const { return m_firstEntry; }
+    ParamLevelC* LastEntry() const { return m_lastEntry; }
+    ChannelLevelC* Next() const { return m_next; }
+    ChannelLevelC* Prev() const { return m_prev; }
+    // Whether the entry index has been made.
+    bool HasEntryIndex() const { return m_hasIndex; }
+    // What makes the values of kinds 8 and 9 (null when nothing does).
+    const ForeignLevelValueFactoryC* GetFactory() const { return m_factory; }
+
+private:
+    friend class ChannelLevelListC;
+    friend class LevelRecordPoolC;
+
+    using IndexEntry = std::pair<int, ParamLevelC*>;
+
+    ParamLevelC* IndexFind(int parameter) const;
+    void IndexInsert(ParamLevelC* entry);
+    void IndexRemove(int parameter);
+    ParamLevelC* NewEntry();
+    void ReleaseEntry(ParamLevelC* entry);
+    // Drops every entry without a report (destruction).
+    void DeleteEntries();
+
+    int m_kind;
+    ChannelLevelC* m_next;
+    ChannelLevelC* m_prev;
+    bool m_hasIndex;
+    std::vector<IndexEntry> m_index; // ascending parameter numbers
+    ParamLevelC* m_firstEntry;
+    ParamLevelC* m_lastEntry;
+    LevelRecordPoolC* m_pool;
+    const ForeignLevelValueFactoryC* m_factory;
+};

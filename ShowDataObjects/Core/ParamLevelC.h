@@ -1,0 +1,130 @@
+#pragma once
+// One parameter entry of a channel record: the parameter and channel
+// numbers, and the value object of the list's kind (none for kind 0), which
+// the entry owns and whose changes it passes on to its record.
+//
+// The accessors below read or write one field of the value when the entry's
+// kind has it; a getter on a kind without the field answers a default, a
+// setter does nothing. Setters report through the value, only on a change.
+// No lock: used under the context lock.
+
+#include <cstdint>
+
+#include "ShowDataObjects/Core/ChangeNotifierC.h"
+
+class ChannelLevelC;
+class DisplayLevelC;
+class ForeignLevelValueC;
+class ForeignLevelValueFactoryC;
+class IntMapC;
+class LevelDataC;
+class LevelRecordPoolC;
+class LevelValueC;
+class OrderedEntryMapC;
+class ParamValueC;
+class RecordedLevelC;
+class SingleValueC;
+class TambFile;
+
+class ParamLevelC : public ChangeNotifierC {
+public:
+    // Makes the value object of the kind; kinds 8 and 9 need the factory
+    // (without one the entry holds no value).
+    explicit ParamLevelC(int kind, const ForeignLevelValueFactoryC* factory = nullptr);
+    ~ParamLevelC() override;
+
+    // As the base; with an owner, the entry also becomes its value's owner.
+    void SetOwner(ChangeNotifierC* owner, bool onceMode) override;
+
+    // Each reports when changed; a fading value is also told its parameter.
+    void SetChannel(int channel);
+    void SetParamNumber(int parameter);
+    int GetChannel() const { return m_channel; }
+    int GetParamNumber() const { return m_parameter; }
+    int GetKind() const { return m_kind; }
+
+    // The chain of the record that holds the entry (null outside one).
+    ParamLevelC* Next() const { return m_next; }
+    ParamLevelC* Prev() const { return m_prev; }
+    ChannelLevelC* GetRecord() const { return m_record; }
+
+    // Parameter, channel and kind equal, and equal values (kinds 1, 2, 4, 5
+    // and 6 only: entries of other kinds never compare equal).
+    bool Equals(const ParamLevelC& other) const;
+    // Parameter and channel numbers, then the value (CopyValue without a
+    // palette check).
+    void CopyFrom(const ParamLevelC& other);
+    // Copies other's value into this entry, across kinds field by field.
+    // paletteTypes, the parameter types of the command context that copies,
+    // enables the palette check: a level that refers to a palette whose type
+    // this entry's parameter does not belong to becomes a plain level. Null
+    // skips the check.
+    void CopyValue(const ParamLevelC& other, const IntMapC* paletteTypes);
+    // The value back to its initial state.
+    void ResetValue();
+    // Discrete time plus discrete delay (each 0 when negative) for kinds 1,
+    // 4 and 6; 0 for the others.
+    int TotalTime() const;
+
+    // One object of version 0 holding the value's own object (nothing for
+    // kinds 0 and 7).
+    void Serialize(TambFile& archive);
+
+    // ---- accessor family (default for kinds without the field) ----------
+    LevelDataC* GetLevelData();             // 1, 2, 4, 6; null
+    const LevelDataC* GetLevelData() const;
+    double GetStoredLevel() const;          // 1, 2, 4, 6; -1.0
+    void SetLevel(double level);            // LevelDataC::SetLevel(level, 0)
+    void SetValue(double level);            // LevelDataC::SetValue
+    void SetLevelData(const LevelDataC* levelData); // assigns; null resets
+    double GetCurrentLevel() const;         // 4: current output; else stored level; -1.0
+    bool GetLevelFlag() const;              // 1, 2, 4, 6; true
+    void SetLevelFlag(bool flag);
+    int GetTime() const;                    // 1, 4, 6; 0
+    void SetTime(int time);
+    int GetDelay() const;                   // 1, 4, 6; 0
+    void SetDelay(int delay);
+    bool GetFlag() const;                   // 1, 4, 6; false
+    void SetFlag(bool flag);
+    int GetRate() const;                    // 4; 100
+    void SetRate(int rate);
+    int GetState() const;                   // state code: 1, 4, 6; 0
+    void SetState(int code);
+    double GetMark() const;                 // 1, 6; -1.0
+    void SetMark(double mark);
+    double GetEffect() const;               // 1, 5 (the double), 6; -1.0
+    void SetEffect(double effect);
+    double GetPart() const;                 // 1, 6; -1.0
+    void SetPart(double part);
+    int GetValueA() const;                  // 4, 6; 0
+    void SetValueA(int value);
+    int GetValueB() const;                  // 4, 6; 0
+    void SetValueB(int value);
+    double GetKind5Level() const;           // 5; 0.0
+    void SetKind5Level(double level);
+
+    // The typed value of one kind, null for any other kind.
+    RecordedLevelC* GetRecorded() const;    // 1
+    LevelValueC* GetLevelValue() const;     // 2
+    ParamValueC* GetValue() const;          // 4
+    SingleValueC* GetSingle() const;        // 5
+    DisplayLevelC* GetDisplay() const;      // 6
+    OrderedEntryMapC* GetEntryMap() const;  // 7
+    ForeignLevelValueC* GetPlayback() const;    // 8
+    ForeignLevelValueC* GetFixtureType() const; // 9
+
+private:
+    friend class ChannelLevelC;
+    friend class LevelRecordPoolC;
+
+    // Back to the state of a new entry, for reuse from a pool.
+    void Reinitialise();
+
+    ChangeNotifierC* m_value;
+    int m_parameter;
+    int m_channel;
+    int m_kind;
+    ParamLevelC* m_next;
+    ParamLevelC* m_prev;
+    ChannelLevelC* m_record; // the record whose chain holds the entry
+};

@@ -1,0 +1,345 @@
+#include "ShowDataObjects/Core/ParamValueC.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "Archive/ArchiveObjectScope.h"
+#include "Archive/TambFile.h"
+#include "ShowDataObjects/Core/ObjectNumbers.h"
+#include "ShowDataObjects/Core/RangeNumbers.h"
+
+namespace {
+
+int ClampToInt(std::int64_t x)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(x, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+ParamValueC::ParamValueC()
+    : m_start(0.0),
+      m_time(-1),
+      m_delay(0),
+      m_flag(false),
+      m_reserve(-1.0),
+      m_offset(0.0),
+      m_state(STATE_FADING),
+      m_elapsed(100),
+      m_flagB(false),
+      m_flagC(true),
+      m_rate(100),
+      m_stateCode(1),
+      m_valueB(32),
+      m_valueA(0),
+      m_parameter(0),
+      m_levelSpan(1),
+      m_levelOffset(0),
+      m_rawSpan(1),
+      m_rawOffset(0)
+{
+    m_levelData.SetOwner(this, false);
+    Reset();
+}
+
+ParamValueC::~ParamValueC() = default;
+
+void ParamValueC::Reset()
+{
+    m_start = 0.0;
+    m_time = -1;
+    m_delay = 0;
+    m_flag = false;
+    m_reserve = -1.0;
+    m_offset = 0.0;
+    m_state = STATE_FADING;
+    m_elapsed = 100;
+    m_flagB = false;
+    m_flagC = true;
+    m_rate = 100;
+    m_stateCode = 1;
+    m_valueB = 32;
+    m_valueA = 0;
+    m_parameter = 0;
+    m_levelData.Reset();
+}
+
+void ParamValueC::Start(double target, int time, int delay)
+{
+    if (time != 0 || delay != 0) {
+        m_state = STATE_FADING;
+        m_start = CurrentValue(); // a new fade goes on from where the old one stands
+    } else {
+        m_start = target;
+    }
+    m_elapsed = 0;
+    m_time = time;
+    m_delay = delay;
+    m_flag = false;
+    m_levelData.SetLevel(target, 0);
+    NotifyOwner();
+}
+
+bool ParamValueC::Tick(int ms)
+{
+    if (m_state != STATE_FADING)
+        return false;
+    const std::int64_t step = static_cast<std::int64_t>(ms) * m_rate / 100;
+    const std::int64_t total = static_cast<std::int64_t>(m_delay) + m_time;
+    if (static_cast<std::int64_t>(m_elapsed) + step < total) {
+        if (step != 0)
+            m_elapsed = ClampToInt(static_cast<std::int64_t>(m_elapsed) + step);
+        return false;
+    }
+    m_elapsed = ClampToInt(total);
+    m_state = STATE_DONE;
+    NotifyOwner();
+    return true;
+}
+
+double ParamValueC::FadeAt(double linearX, double angleX) const
+{
+    const double s = m_start;
+    const double e = m_levelData.GetLevel();
+    const double t = m_time;
+    if (m_parameter == HUE_PARAMETER && std::fabs(std::trunc(e - s)) > 180.0) {
+        // The short way round: through 360 rather than across the circle.
+        const double from = e > s ? s + 360.0 : s;
+        const double to = e > s ? e : e + 360.0;
+        double v = from + (to - from) * angleX / t;
+        if (v > 360.0) {
+            v = std::fmod(v, 360.0);
+            if (v <= 0.0)
+                v += 360.0; // 360 rather than 0
+        }
+        return v;
+    }
+    return s + (e - s) * linearX / t;
+}
+
+double ParamValueC::CurrentValue() const
+{
+    const int d = m_delay;
+    const int t = m_time;
+    const double a = m_elapsed;
+    if (d > 0) {
+        if (a < d)
+            return m_start;
+        // A time that is not set (negative) finishes at the end of the delay
+        // like a time of 0, rather than dividing by it.
+        if (t <= 0)
+            return m_levelData.GetLevel();
+        return FadeAt(a - d, a - d);
+    }
+    if (t <= 0)
+        return m_levelData.GetLevel();
+    return FadeAt(a, a - d);
+}
+
+double ParamValueC::ClampedOutputValue() const
+{
+    double v = CurrentValue() + m_offset;
+    if (m_levelSpan > 1) {
+        const double lo = m_levelOffset;
+        const double hi = static_cast<double>(m_levelOffset) + m_levelSpan;
+        v = std::clamp(v, lo, hi);
+    }
+    return v;
+}
+
+double ParamValueC::CurrentOutput() const
+{
+    const double v = ClampedOutputValue();
+    if (m_levelSpan == 0)
+        return std::trunc(v + 0.5);
+    const std::int64_t k = static_cast<std::int64_t>(m_rawSpan) / m_levelSpan;
+    return RoundToScale(v, static_cast<double>(k));
+}
+
+std::int64_t ParamValueC::CurrentRaw() const
+{
+    return ScaleToRaw(ClampedOutputValue());
+}
+
+double ParamValueC::Progress() const
+{
+    const std::int64_t total = static_cast<std::int64_t>(m_delay) + m_time;
+    if (total <= 0)
+        return 1.0;
+    return static_cast<double>(m_elapsed) / static_cast<double>(total);
+}
+
+bool ParamValueC::IsSettled() const
+{
+    return static_cast<std::int64_t>(m_elapsed) == static_cast<std::int64_t>(m_delay) + m_time ||
+           m_levelData.GetLevel() == CurrentValue();
+}
+
+void ParamValueC::SetRange(int d, int levelOffset, int levelSpan, int rawSpan)
+{
+    m_levelOffset = levelOffset;
+    m_levelSpan = levelSpan;
+    m_rawSpan = rawSpan;
+    m_rawOffset = ClampToInt(static_cast<std::int64_t>(levelOffset) - d);
+}
+
+int ParamValueC::SetRangeFrom(const ParameterRangeDescC& description)
+{
+    std::int64_t rawLow = description.rawMin;
+    std::int64_t rawHigh = description.rawMax;
+    if (description.width == 1) {
+        rawLow = 0;
+        rawHigh = 255;
+    } else if (description.width == 2) {
+        rawLow = 0;
+        rawHigh = 65535;
+    }
+    std::int64_t levelLow = rawLow;
+    std::int64_t levelHigh = rawHigh;
+    if (description.levelMin != 0 || description.levelMax != 0 || description.rangeFlag) {
+        if (rawLow == description.rawMin && rawHigh == description.rawMax &&
+            description.levelMin != description.levelMax) {
+            levelLow = description.levelMin;
+            levelHigh = description.levelMax;
+        } else if (description.rangeFlag) {
+            rawLow = description.rawMin;
+            rawHigh = description.rawMax;
+            levelLow = description.levelMin;
+            levelHigh = description.levelMax;
+        }
+    }
+    m_rawSpan = ClampToInt(rawHigh - rawLow);
+    m_rawOffset = ClampToInt(rawLow);
+    m_levelOffset = ClampToInt(levelLow);
+    m_levelSpan = levelHigh - levelLow == 1 ? 0 : ClampToInt(levelHigh - levelLow);
+    return m_levelSpan;
+}
+
+std::int64_t ParamValueC::ScaleToRaw(double x) const
+{
+    if (m_rawSpan == 1 && m_levelSpan == 1)
+        return TruncateToInt64(x * 255 * 0.01 + 0.5);
+    if (m_levelSpan == 0)
+        return static_cast<std::int64_t>(m_rawSpan) / 2 + m_rawOffset;
+    return TruncateToInt64((x - m_levelOffset) * m_rawSpan / m_levelSpan + m_rawOffset + 0.5);
+}
+
+double ParamValueC::ScaleFromRaw(std::uint32_t raw) const
+{
+    if (m_rawSpan == 0)
+        return static_cast<double>(static_cast<std::int64_t>(m_levelOffset) + m_levelSpan / 2);
+    return (static_cast<double>(raw) - m_rawOffset) * m_levelSpan / m_rawSpan + m_levelOffset;
+}
+
+namespace {
+
+template <typename T>
+void SetAndReport(ParamValueC& value, T& field, T x)
+{
+    if (field == x)
+        return;
+    field = x;
+    value.NotifyOwner();
+}
+
+} // namespace
+
+void ParamValueC::SetStart(double start) { SetAndReport(*this, m_start, start); }
+void ParamValueC::SetTime(int time) { SetAndReport(*this, m_time, time); }
+void ParamValueC::SetDelay(int delay) { SetAndReport(*this, m_delay, delay); }
+void ParamValueC::SetFlag(bool flag) { SetAndReport(*this, m_flag, flag); }
+void ParamValueC::SetState(int state) { SetAndReport(*this, m_state, state); }
+void ParamValueC::SetFlagB(bool flag) { SetAndReport(*this, m_flagB, flag); }
+void ParamValueC::SetFlagC(bool flag) { SetAndReport(*this, m_flagC, flag); }
+void ParamValueC::SetRate(int rate) { SetAndReport(*this, m_rate, rate); }
+void ParamValueC::SetStateCode(int code) { SetAndReport(*this, m_stateCode, code); }
+void ParamValueC::SetValueA(int value) { SetAndReport(*this, m_valueA, value); }
+void ParamValueC::SetValueB(int value) { SetAndReport(*this, m_valueB, value); }
+void ParamValueC::SetParameter(int parameter) { SetAndReport(*this, m_parameter, parameter); }
+void ParamValueC::SetReserve(double value) { SetAndReport(*this, m_reserve, value); }
+
+bool ParamValueC::Equals(const ParamValueC& other) const
+{
+    return m_levelData.Equals(other.m_levelData) && m_start == other.m_start && m_delay == other.m_delay &&
+           m_time == other.m_time && m_flag == other.m_flag && m_reserve == other.m_reserve &&
+           m_state == other.m_state && m_elapsed == other.m_elapsed && m_valueB == other.m_valueB &&
+           m_valueA == other.m_valueA && m_flagB == other.m_flagB && m_flagC == other.m_flagC &&
+           m_rate == other.m_rate && m_stateCode == other.m_stateCode && m_offset == other.m_offset &&
+           m_parameter == other.m_parameter;
+}
+
+void ParamValueC::CopyFrom(const ParamValueC& other)
+{
+    if (&other == this || Equals(other))
+        return;
+    m_start = other.m_start;
+    m_time = other.m_time;
+    m_delay = other.m_delay;
+    m_flag = other.m_flag;
+    m_reserve = other.m_reserve;
+    m_offset = other.m_offset;
+    m_state = other.m_state;
+    m_elapsed = other.m_elapsed;
+    m_flagB = other.m_flagB;
+    m_flagC = other.m_flagC;
+    m_rate = other.m_rate;
+    m_stateCode = other.m_stateCode;
+    m_valueB = other.m_valueB;
+    m_valueA = other.m_valueA;
+    m_parameter = other.m_parameter;
+    m_levelSpan = other.m_levelSpan;
+    m_levelOffset = other.m_levelOffset;
+    m_rawSpan = other.m_rawSpan;
+    m_rawOffset = other.m_rawOffset;
+    if (m_levelData.Equals(other.m_levelData))
+        NotifyOwner();
+    else
+        m_levelData.Assign(&other.m_levelData);
+}
+
+void ParamValueC::SetOwner(ChangeNotifierC* owner, bool onceMode)
+{
+    ChangeNotifierC::SetOwner(owner, onceMode);
+    m_levelData.SetOwner(this, false);
+}
+
+void ParamValueC::Serialize(TambFile& archive)
+{
+    ArchiveObjectScope scope(archive, 0, "ParamValueC");
+    if (!scope.Began())
+        return;
+    std::int32_t valueB = m_valueB;
+    std::uint32_t valueA = static_cast<std::uint32_t>(m_valueA);
+    archive.SerializeInt(valueB).SerializeUInt(valueA);
+    m_valueB = valueB;
+    m_valueA = static_cast<int>(valueA);
+    if (archive.GetVersion() >= TambFile::FIRST_VERSION_WITH_RUN_STATE) {
+        bool runState = archive.IsStoring() && archive.GetRunStateFlag();
+        archive.SerializeBool(runState);
+        if (runState) {
+            std::int32_t time = m_time, delay = m_delay, state = m_state, elapsed = m_elapsed;
+            std::int32_t rate = m_rate, stateCode = m_stateCode, rawOffset = m_rawOffset;
+            std::int32_t levelSpan = m_levelSpan, levelOffset = m_levelOffset, rawSpan = m_rawSpan;
+            archive.SerializeDouble(m_start).SerializeInt(time).SerializeInt(delay);
+            archive.SerializeDouble(m_reserve).SerializeDouble(m_offset).SerializeInt(state);
+            archive.SerializeInt(elapsed).SerializeBool(m_flagB).SerializeBool(m_flagC);
+            archive.SerializeInt(rate).SerializeInt(stateCode).SerializeInt(rawOffset);
+            archive.SerializeInt(levelSpan).SerializeBool(m_flag).SerializeInt(levelOffset);
+            archive.SerializeInt(rawSpan);
+            m_time = time;
+            m_delay = delay;
+            m_state = state;
+            m_elapsed = elapsed;
+            m_rate = rate;
+            m_stateCode = stateCode;
+            m_rawOffset = rawOffset;
+            m_levelSpan = levelSpan;
+            m_levelOffset = levelOffset;
+            m_rawSpan = rawSpan;
+        }
+    }
+    m_levelData.Serialize(archive);
+}

@@ -1,0 +1,160 @@
+#pragma once
+// The live value of one channel parameter: it fades from a start value to a
+// target (the level of its level data) over a delay and a time, advanced by
+// the elapsed milliseconds the fade engine hands to Tick at a rate in percent
+// of real time. Hue (parameter type 7) is an angle and fades the short way
+// round. The value also maps its levels to raw output values (8-bit, 16-bit
+// or a fixture-defined range, see SetRangeFrom); in the reset state a level
+// is a percentage of an 8-bit output.
+//
+// Setters report to the owner only when a value changes. No lock: the fade
+// engine, the parameter store and the command engine hold the context lock.
+
+#include <cstdint>
+
+#include "ShowDataObjects/Core/ChangeNotifierC.h"
+#include "ShowDataObjects/Core/LevelDataC.h"
+#include "ShowDataObjects/Core/ParameterRangeDescC.h"
+
+class TambFile;
+
+class ParamValueC : public ChangeNotifierC {
+public:
+    static constexpr int STATE_FADING = 1;
+    static constexpr int STATE_DONE = 2;
+    static constexpr int HUE_PARAMETER = 7;
+
+    ParamValueC();
+    ~ParamValueC() override;
+
+    // Start 0, time -1, delay 0, flags off (flag C on), reserve -1, offset 0,
+    // state fading, elapsed 100, rate 100, state code 1, B 32, A 0,
+    // parameter 0; the level data is reset (which reports). The level and
+    // raw ranges are kept.
+    void Reset();
+    // Fades to target over time after delay (ms). A fade (time or delay not
+    // 0) starts where the value stands now; a jump starts at the target.
+    void Start(double target, int time, int delay);
+    // A jump to target without a fade.
+    void SetValue(double target) { Start(target, 0, 0); }
+    // Advances a running fade by ms of real time scaled by the rate; true
+    // when the fade finished with this tick.
+    bool Tick(int ms);
+    // The faded value in level units.
+    double CurrentValue() const;
+    // The current value plus the offset, clamped to the level range and
+    // rounded to the resolution that the raw steps per level unit allow.
+    double CurrentOutput() const;
+    // The current value plus the offset, clamped, as a raw output value.
+    std::int64_t CurrentRaw() const;
+    // elapsed / (delay + time); 1.0 when there is no duration.
+    double Progress() const;
+    // The fade has run its full time, or the value already stands at the
+    // target.
+    bool IsSettled() const;
+
+    // Level offset, level span and raw span as given; raw offset is the
+    // level offset minus d.
+    void SetRange(int d, int levelOffset, int levelSpan, int rawSpan);
+    // Takes the ranges of a fixture parameter; returns the level span (0 for
+    // a level range exactly 1 wide, whose levels all map to the middle raw
+    // value).
+    int SetRangeFrom(const ParameterRangeDescC& description);
+    std::int64_t ScaleToRaw(double level) const;
+    double ScaleFromRaw(std::uint32_t raw) const;
+
+    void SetStart(double start);
+    void SetTime(int time);
+    void SetDelay(int delay);
+    void SetFlag(bool flag);
+    void SetState(int state);
+    void SetFlagB(bool flag);
+    void SetFlagC(bool flag);
+    void SetRate(int rate);
+    void SetStateCode(int code);
+    void SetValueA(int value);
+    void SetValueB(int value);
+    void SetParameter(int parameter);
+    // Inline: the effect playback sets it for every value on every tick.
+    // Without an owner there is nobody to tell.
+    void SetOffset(double offset)
+    {
+        if (m_offset == offset)
+            return;
+        m_offset = offset;
+        if (GetOwner() != nullptr)
+            NotifyOwner();
+    }
+    void SetReserve(double value);
+    // Without a report.
+    void SetElapsed(int elapsed) { m_elapsed = elapsed; }
+
+    void SetTargetLevel(double x) { m_levelData.SetLevel(x, 0); }
+    void SetTargetValue(double x) { m_levelData.SetValue(x); }
+    void SetLevelData(const LevelDataC* levelData) { m_levelData.Assign(levelData); }
+    void CopyLevelData(const ParamValueC& other) { m_levelData.Assign(&other.m_levelData); }
+
+    LevelDataC& GetLevelData() { return m_levelData; }
+    const LevelDataC& GetLevelData() const { return m_levelData; }
+    double GetTarget() const { return m_levelData.GetLevel(); }
+    double GetStart() const { return m_start; }
+    int GetTime() const { return m_time; }
+    int GetDelay() const { return m_delay; }
+    bool GetFlag() const { return m_flag; }
+    double GetReserve() const { return m_reserve; }
+    double GetOffset() const { return m_offset; }
+    int GetState() const { return m_state; }
+    int GetElapsed() const { return m_elapsed; }
+    bool GetFlagB() const { return m_flagB; }
+    bool GetFlagC() const { return m_flagC; }
+    int GetRate() const { return m_rate; }
+    int GetStateCode() const { return m_stateCode; }
+    int GetValueB() const { return m_valueB; }
+    int GetValueA() const { return m_valueA; }
+    int GetParameter() const { return m_parameter; }
+    int GetLevelSpan() const { return m_levelSpan; }
+    int GetLevelOffset() const { return m_levelOffset; }
+    int GetRawSpan() const { return m_rawSpan; }
+    int GetRawOffset() const { return m_rawOffset; }
+
+    // The level data and every other field but the ranges equal.
+    bool Equals(const ParamValueC& other) const;
+    // Nothing when equal; otherwise every field but the level data is copied
+    // silently, then the level data is assigned (or, when equal, one report).
+    void CopyFrom(const ParamValueC& other);
+
+    // As the base; the value also becomes its level data's owner.
+    void SetOwner(ChangeNotifierC* owner, bool onceMode) override;
+
+    // One object of version 0: B, A, then (archive version 5 and later) the
+    // run-state bool and, when it is set, the run-time fields; then the level
+    // data. Loading reports nothing.
+    void Serialize(TambFile& archive);
+
+private:
+    // The value of the fade after x ms of its time.
+    double FadeAt(double linearX, double angleX) const;
+    // CurrentValue plus offset, clamped to the level range when it has one.
+    double ClampedOutputValue() const;
+
+    LevelDataC m_levelData;
+    double m_start;
+    int m_time;
+    int m_delay;
+    bool m_flag;
+    double m_reserve;
+    double m_offset;
+    int m_state;
+    int m_elapsed;
+    bool m_flagB;
+    bool m_flagC;
+    int m_rate;
+    int m_stateCode;
+    int m_valueB;
+    int m_valueA;
+    int m_parameter;
+    int m_levelSpan;
+    int m_levelOffset;
+    int m_rawSpan;
+    int m_rawOffset;
+};

@@ -1,7 +1,0 @@
-#include "ShowDataObjects/FixtureSeriesC.h"
-
-FixtureSeriesC::FixtureSeriesC(const char* name)
-{
-    if (name != nullptr)
-        m_name = std::string(name);
-}

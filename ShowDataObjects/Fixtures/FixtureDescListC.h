@@ -1,0 +1,189 @@
+#pragma once
+// The fixture library: the one collection of all descriptions (fixture
+// types, colour filters, images, wheels), keyed by UUID. Descriptions of the
+// library file ("fixture.lib") are kept apart from the user descriptions of
+// the current show; lookups by key prefer the user's. Descriptions are filed
+// in name indexes for the patch pages; wheels in lists by kind.
+//
+// The library is a change set (change code 29, deferred): adding or removing
+// a user description, and a change of the patch, record the number 0.0 for
+// its observers.
+//
+// Singleton: the first library constructed becomes the instance; the
+// destructor clears it. The library takes no lock of its own: callers hold
+// the context lock.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Acn/Ids/CUUID.h"
+#include "ShowDataObjects/Core/ChangeSetC.h"
+#include "ShowDataObjects/Fixtures/FixtureManufacturerC.h"
+#include "ShowDataObjects/Fixtures/GenericDescC.h"
+
+class FixtureDescC;
+class FixtureModeC;
+class IPatchCollectionC;
+class ParameterTypeTableC;
+class TambFile;
+class WheelDescC;
+
+class FixtureDescListC : public ChangeSetC {
+public:
+    // The file name the console core reads at start-up; a relative name is
+    // taken from the program's folder ("C:\Program Files\QEL\VEK").
+    static constexpr const char* LIBRARY_FILE_NAME = "fixture.lib";
+    static constexpr int CHANGE_CODE = 29;
+
+    // What the console core implements; the library calls it.
+    class FixtureListNotifier {
+    public:
+        virtual ~FixtureListNotifier() = default;
+        // A user description was added (true) or is about to be removed
+        // (false).
+        virtual void FixtureChanged(GenericDescC* description, bool added) = 0;
+        // The show's patch collection, or null.
+        virtual IPatchCollectionC* GetPatchCollection() = 0;
+    };
+
+    // The six name indexes.
+    enum IndexKind {
+        FILTER_INDEX = 0,          // colour filters of sub-kind 1
+        FILTER_INDEX_2 = 1,        // colour filters of sub-kind 2
+        SPECTRUM_FILTER_INDEX = 2, // colour filters of sub-kind 1 with a spectrum
+        FIXTURE_INDEX = 3,         // fixtures of sub-kind 2
+        IMAGE_INDEX = 4,           // images of sub-kind 1
+        IMAGE_INDEX_2 = 5,         // images of sub-kind 2
+        INDEX_COUNT = 6,
+    };
+
+    using DescMap = std::map<CUUID, std::unique_ptr<GenericDescC>, bool (*)(const CUUID&, const CUUID&)>;
+
+    // Empty maps and lists; becomes the instance when there is none; with a
+    // path, reads that library file into the owner's parameter type table.
+    explicit FixtureDescListC(ParameterTypeTableC* owner = nullptr, const char* path = nullptr);
+    ~FixtureDescListC() override;
+    FixtureDescListC(const FixtureDescListC&) = delete;
+    FixtureDescListC& operator=(const FixtureDescListC&) = delete;
+
+    // The instance; null (with an assertion line) when there is none.
+    static FixtureDescListC* Instance();
+
+    int GetChangeCode() const override { return CHANGE_CODE; }
+
+    // ---- Adding, removing, finding ------------------------------------------
+
+    // Completes the caller's description (colour mixing and dependency links
+    // of a user fixture; a new UUID for an all-zero key, set on the caller's
+    // object too), then keeps a copy of it: false, with nothing kept, for a
+    // key already in its map or a type other than 1 to 4.
+    bool AddDesc(GenericDescC& description);
+    // Removes the user description with the key of the given one (and drops
+    // it from the members of every wheel); false for null or a key that is
+    // not in the user map.
+    bool RemoveUserDesc(const GenericDescC* description);
+    // RemoveUserDesc(old), then AddDesc(replacement) when that succeeded.
+    bool ReplaceDesc(const GenericDescC* old, GenericDescC& replacement);
+    // Removes every user description, first key first.
+    void RemoveAllUserDescs();
+
+    // The user description of the key, else the library's; null for a null
+    // key or none.
+    GenericDescC* FindByUuid(const CUUID* key) const;
+    // The first fixture of the fixture index that passes the given texts
+    // (ignoring case; null passes all), searched in the index's order.
+    FixtureDescC* FindByManufacturerModel(const char* manufacturer, const char* model) const;
+    // The first wheel of that name (ignoring case), searched in the wheel
+    // lists of kind 1, 4, 2, 3.
+    WheelDescC* FindWheelMember(const char* name) const;
+    // Case-insensitive lookups in the fixture index; on success the name as
+    // stored replaces the text.
+    bool FindManufacturerName(std::string& text) const;
+    bool FindModelName(std::string& text) const;
+
+    // ---- Show archive ---------------------------------------------------------
+
+    // Stores the user descriptions and the library descriptions that the
+    // patch uses; loading replaces the user descriptions by the stored ones
+    // (all become user descriptions). False when the object cannot be begun.
+    bool SerializeUserDescs(TambFile& archive);
+
+    // ---- Library file ---------------------------------------------------------
+
+    // Reads a library file (packed when the path contains ".lib", else plain
+    // text) into the library and the parameter types into owner. 1 for a
+    // null argument; the C library's error number when the file cannot be
+    // opened; a negative LZW error when the packed data cannot be unpacked;
+    // 0 otherwise (also when reading stopped early: see the problem count).
+    int LoadLibraryFile(ParameterTypeTableC* owner, const char* path);
+    // The same over bytes in memory (packed or plain).
+    int LoadLibraryData(ParameterTypeTableC* owner, const unsigned char* data, std::size_t length, bool packed);
+    // The library file's version text; null when it had none.
+    const char* GetVersion() const { return m_version ? m_version->c_str() : nullptr; }
+    void SetVersion(const char* text);
+    int GetLastOpenError() const { return m_lastOpenError; }
+    // Problems the last load reported (records passed over or dropped,
+    // colour tables dropped, the reading stopped early); each also has its
+    // line in the assertion log.
+    int GetLoadProblemCount() const { return m_loadProblems; }
+    void CountLoadProblem() { ++m_loadProblems; }
+    ParameterTypeTableC* GetOwner() const { return m_owner; }
+
+    // Every function of the mode whose parameter type is tested by a
+    // condition of another function (types other than 207) lists that
+    // function's type among its dependents.
+    static void LinkConditionDependents(std::vector<FixtureModeC>& modes);
+    // After a parameter type record declared "Unary" or "Binary": sets the
+    // mixer-entry flags of that type in every description that uses it.
+    void MarkMixerFlags(std::uint32_t type);
+
+    // ---- Notifier, patch, indexes ----------------------------------------------
+
+    void SetNotifier(FixtureListNotifier* notifier) { m_notifier = notifier; }
+    FixtureListNotifier* GetNotifier() const { return m_notifier; }
+    // The patch collection's change notification: records 0.0.
+    void OnPatchChanged() { Touch(0.0); }
+
+    const std::vector<FixtureManufacturerC>& GetIndex(IndexKind kind) const { return m_indexes[kind]; }
+    // The wheel list of a kind 1 to 4 (empty for another kind).
+    const std::vector<WheelDescC*>& GetWheelList(int kind) const;
+    const DescMap& LibraryDescs() const { return m_library; }
+    const DescMap& UserDescs() const { return m_user; }
+
+    // Sorts the six indexes: "Custom" first, then names in byte order, an
+    // entry without a name last; within each series, fixtures by model and
+    // filters and images by sort text.
+    void SortIndex();
+    // Deletes every description and empties the indexes and wheel lists.
+    void ClearAll();
+
+private:
+    static std::unique_ptr<GenericDescC> CopyDesc(const GenericDescC& description);
+    void FileDesc(GenericDescC* description);
+    void UnfileDesc(GenericDescC* description);
+    void FileInIndex(std::vector<FixtureManufacturerC>& index, GenericDescC* description);
+    void UnfileFromIndex(std::vector<FixtureManufacturerC>& index, GenericDescC* description);
+    std::vector<WheelDescC*>* WheelListOfKind(int kind);
+    bool RemoveUserNode(GenericDescC* description);
+    void ValidatePatch();
+    void StoreDesc(TambFile& archive, GenericDescC& description);
+    void CopyLibraryColorTable(FixtureDescC& description) const;
+
+    static FixtureDescListC* sm_Instance;
+
+    int m_lastOpenError = 0;
+    int m_loadProblems = 0;
+    std::vector<FixtureManufacturerC> m_indexes[INDEX_COUNT];
+    // Kinds 2, 3, 4 and 1, in that order.
+    std::vector<WheelDescC*> m_wheels[4];
+    std::optional<std::string> m_version;
+    FixtureListNotifier* m_notifier = nullptr;
+    ParameterTypeTableC* m_owner = nullptr;
+    DescMap m_library;
+    DescMap m_user;
+};

@@ -1,0 +1,6 @@
+#include "ShowDataObjects/Objects/PaletteKindListC.h"
+
+PaletteKindListC::PaletteKindListC() : TypedShowObjectListC<PaletteC>(CHANGE_CODE, true)
+{
+    SetReservedFlag(true);
+}

@@ -1,0 +1,6 @@
+#include "ShowDataObjects/Objects/PresetListC.h"
+
+PresetListC::PresetListC() : TypedShowObjectListC<PresetC>(CHANGE_CODE, true)
+{
+    SetReservedFlag(true);
+}

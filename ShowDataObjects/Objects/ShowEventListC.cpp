@@ -1,0 +1,12 @@
+#include "ShowDataObjects/Objects/ShowEventListC.h"
+
+ShowEventListC::ShowEventListC() : TypedShowObjectListC<ShowEventC>(CHANGE_CODE, false)
+{
+    SetFirstNumber(1.0);
+    SetAutoFill(true);
+}
+
+void ShowEventListC::CopyElement(ShowEventC& to, const ShowEventC& from)
+{
+    to.CopyFrom(&from);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The events of one show-control event list: immediate dispatch, change
+// code 27, auto-fill (creating event n creates every missing whole-numbered
+// event from 1 up to n). Copying an event is ShowEventC::CopyFrom. The list
+// number is the event list's number. Archived in the full list layout. No
+// lock: callers hold the context lock.
+
+#include "ShowDataObjects/Core/TypedShowObjectListC.h"
+#include "ShowDataObjects/Objects/ShowEventC.h"
+
+class ShowEventListC : public TypedShowObjectListC<ShowEventC> {
+public:
+    static constexpr int CHANGE_CODE = 27;
+
+    ShowEventListC();
+
+protected:
+    void CopyElement(ShowEventC& to, const ShowEventC& from) override;
+};

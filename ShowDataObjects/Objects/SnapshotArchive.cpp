@@ -1,0 +1,31 @@
+#include "ShowDataObjects/Objects/SnapshotArchive.h"
+
+#include "Archive/TambFile.h"
+#include "Common/AssertHandler.h"
+
+void SerializeStdString(TambFile& archive, std::string& text)
+{
+    char* heap = text.empty() ? nullptr : TambFile::CopyString(text.c_str());
+    archive.SerializeString(heap);
+    if (!archive.IsStoring())
+        text = heap != nullptr ? heap : "";
+    TambFile::FreeString(heap);
+}
+
+bool LoadStdString(TambFile& archive, std::string& text)
+{
+    const std::uint32_t before = archive.GetPosition();
+    char* heap = nullptr;
+    archive.SerializeString(heap);
+    text = heap != nullptr ? heap : "";
+    TambFile::FreeString(heap);
+    return archive.GetPosition() != before;
+}
+
+bool ArchiveUnsignedCountFits(TambFile& archive, std::uint32_t count, std::uint32_t minBytesEach, const char* what)
+{
+    if (archive.IsStoring())
+        return true;
+    const std::uint64_t needed = static_cast<std::uint64_t>(count) * minBytesEach;
+    return VEK_ASSERT_TEXT(needed <= archive.GetBytesLeft(), what);
+}

@@ -1,6 +1,0 @@
-#include "ShowDataObjects/PresetListC.h"
-
-PresetListC::PresetListC() : TypedShowObjectListC<PresetC>(CHANGE_CODE, true)
-{
-    SetReservedFlag(true);
-}

@@ -1,6 +1,0 @@
-#include "ShowDataObjects/SubMasterListC.h"
-
-SubMasterListC::SubMasterListC() : TypedShowObjectListC<SubMasterC>(CHANGE_CODE, true)
-{
-    SetReservedFlag(false);
-}

@@ -1,0 +1,238 @@
+// Change reporting up the owner chain, and change sets that collect the
+// numbers of changed objects for their observers.
+
+#include "ShowObjectTestSupport.h"
+
+#include "ShowDataObjects/Core/ShowObjectC.h"
+
+using namespace ShowObjectTest;
+
+namespace {
+
+class PlainObjectC : public ShowObjectC {};
+
+// A change set that knows the objects it holds by their numbers.
+class HoldingSetC : public ChangeSetC {
+public:
+    HoldingSetC(bool deferred, bool allMode) : ChangeSetC(deferred, allMode) {}
+    ChangeNotifierC* Find(double number) override
+    {
+        for (PlainObjectC* object : held)
+            if (object->GetNumber() == number)
+                return object;
+        return nullptr;
+    }
+    int GetChangeCode() const override { return 42; }
+    double GetListNumber() const override { return 3.0; }
+    std::vector<PlainObjectC*> held;
+};
+
+} // namespace
+
+TEST(ShowObject, ReportsToItsOwnerWithKeyAndListNumber)
+{
+    CountingOwner owner;
+    PlainObjectC object;
+    object.SetNumber(5.0); // no owner yet: nothing to tell, mark unchanged
+    EXPECT_FALSE(object.IsReported());
+
+    object.SetOwner(&owner, false);
+    object.SetNumber(5.0); // unchanged number: silent
+    EXPECT_TRUE(owner.keys.empty());
+    object.SetNumber(6.0);
+    object.SetIndex(2);
+    object.SetIndex(2); // unchanged index: silent
+    object.SetLabel("Front");
+    object.SetLabel("Front"); // the label setter always reports
+    EXPECT_EQ(owner.keys, (std::vector<double>{6.0, 6.0, 6.0, 6.0}));
+    EXPECT_EQ(owner.lastListNumber, -1.0);
+    EXPECT_EQ(owner.lastCode, 0);
+    EXPECT_TRUE(object.IsReported());
+    EXPECT_STREQ(object.GetLabel(), "Front");
+    object.SetLabel(nullptr);
+    EXPECT_STREQ(object.GetLabel(), "");
+}
+
+TEST(ShowObject, OnceModeReportsOnlyUntilTheMarkIsCleared)
+{
+    CountingOwner owner;
+    PlainObjectC object;
+    object.SetOwner(&owner, true);
+    object.SetNumber(1.0);
+    object.SetNumber(2.0);
+    object.SetLabel("x");
+    EXPECT_EQ(owner.keys.size(), 1u);
+    object.SetReported(false);
+    object.SetNumber(3.0);
+    EXPECT_EQ(owner.keys, (std::vector<double>{1.0, 3.0}));
+}
+
+TEST(ShowObject, ChangesTravelUpAChainOfPlainNotifiers)
+{
+    CountingOwner top;
+    ChangeNotifierC middle; // passes every report on as its own change
+    middle.SetOwner(&top, false);
+    PlainObjectC object;
+    object.SetOwner(&middle, false);
+    object.SetNumber(9.0);
+    ASSERT_EQ(top.keys.size(), 1u);
+    EXPECT_EQ(top.keys[0], -1.0); // the middle notifier's own key
+}
+
+TEST(ShowObject, SerializeRoundTripsThroughMemory)
+{
+    PlainObjectC stored;
+    stored.SetNumber(15000.0);
+    stored.SetLabel("Warm wash");
+    stored.SetIndex(4);
+    TambFile writer;
+    ASSERT_TRUE(writer.OpenMemoryForWrite(false, nullptr));
+    stored.Serialize(writer);
+    std::uint32_t size = 0;
+    const unsigned char* data = writer.GetMemoryData(size);
+
+    TambFile reader;
+    ASSERT_TRUE(reader.OpenMemoryForRead(data, size, false, nullptr));
+    PlainObjectC loaded;
+    loaded.SetLabel("old");
+    loaded.Serialize(reader);
+    EXPECT_EQ(loaded.GetNumber(), 15000.0);
+    EXPECT_STREQ(loaded.GetLabel(), "Warm wash");
+    EXPECT_EQ(loaded.GetIndex(), 4);
+}
+
+TEST(ChangeSet, ThreeReportsOfOneNumberReachAnObserverOnceInAscendingOrder)
+{
+    HoldingSetC set(true, false);
+    RecordingObserver observer;
+    set.AddObserver(&observer);
+    set.AddObserver(&observer); // registered once
+    set.Touch(7.0);
+    set.Touch(2.0);
+    set.Touch(7.0);
+    set.Touch(7.0);
+    EXPECT_TRUE(observer.calls.empty());
+    EXPECT_TRUE(set.IsReported());
+
+    set.DispatchChanges();
+    EXPECT_EQ(observer.calls, (std::vector<RecordingObserver::Call>{{2.0, 3.0, 42}, {7.0, 3.0, 42}}));
+    EXPECT_FALSE(set.HasPendingChanges());
+    EXPECT_FALSE(set.IsReported());
+
+    set.DispatchChanges(); // nothing pending: nobody is told
+    EXPECT_EQ(observer.calls.size(), 2u);
+}
+
+TEST(ChangeSet, AllModeReportsEverythingAsMinusOne)
+{
+    HoldingSetC set(true, true);
+    RecordingObserver observer;
+    set.AddObserver(&observer);
+    set.Touch(3.0);
+    set.Touch(7.0);
+    set.DispatchChanges();
+    EXPECT_EQ(observer.Numbers(), (std::vector<double>{-1.0}));
+}
+
+TEST(ChangeSet, ImmediateSetTellsBeforeTouchReturns)
+{
+    HoldingSetC set(false, false);
+    RecordingObserver observer;
+    set.AddObserver(&observer);
+    set.Touch(4.0);
+    EXPECT_EQ(observer.Numbers(), (std::vector<double>{4.0}));
+    set.Touch(4.0);
+    EXPECT_EQ(observer.Numbers(), (std::vector<double>{4.0, 4.0}));
+}
+
+TEST(ChangeSet, RemovedObserverIsNotCalledAndUnknownRemovalIsHarmless)
+{
+    HoldingSetC set(true, false);
+    RecordingObserver kept;
+    RecordingObserver removed;
+    RecordingObserver stranger;
+    set.AddObserver(&kept);
+    set.AddObserver(&removed);
+    set.RemoveObserver(&removed);
+    set.RemoveObserver(&stranger);
+    set.Touch(1.0);
+    set.DispatchChanges();
+    EXPECT_EQ(kept.calls.size(), 1u);
+    EXPECT_TRUE(removed.calls.empty());
+}
+
+TEST(ChangeSet, HeldObjectInOnceModeReportsAgainAfterDispatch)
+{
+    HoldingSetC set(true, false);
+    CountingOwner owner;
+    set.SetOwner(&owner, false);
+    RecordingObserver observer;
+    set.AddObserver(&observer);
+    PlainObjectC object;
+    object.SetNumber(5.0);
+    set.held.push_back(&object);
+    object.SetOwner(&set, true);
+
+    object.SetLabel("a");
+    object.SetLabel("b"); // silent: reported once already
+    EXPECT_EQ(owner.keys.size(), 1u); // the set passes each report on at once
+    set.DispatchChanges();
+    EXPECT_EQ(observer.Numbers(), (std::vector<double>{5.0}));
+    EXPECT_FALSE(object.IsReported());
+
+    object.SetLabel("c");
+    set.DispatchChanges();
+    EXPECT_EQ(observer.Numbers(), (std::vector<double>{5.0, 5.0}));
+    EXPECT_EQ(owner.keys.size(), 2u);
+}
+
+TEST(ChangeSet, OnceModeSetStaysSilentToItsOwnerUntilItDispatches)
+{
+    HoldingSetC set(true, false);
+    CountingOwner owner;
+    set.SetOwner(&owner, true);
+    set.OnChange(1.0, -1.0, 0);
+    set.OnChange(2.0, -1.0, 0);
+    set.OnChange(3.0, -1.0, 0);
+    EXPECT_EQ(owner.keys.size(), 1u);
+    set.DispatchChanges();
+    set.OnChange(4.0, -1.0, 0);
+    EXPECT_EQ(owner.keys.size(), 2u);
+}
+
+TEST(ChangeSet, SwitchingDeferredToImmediateDispatchesWhatIsPending)
+{
+    HoldingSetC set(true, false);
+    RecordingObserver observer;
+    set.AddObserver(&observer);
+    set.Touch(8.0);
+    set.Touch(6.0);
+    set.SetModes(true, false); // unchanged modes: nothing happens
+    EXPECT_TRUE(observer.calls.empty());
+    set.SetModes(false, false);
+    EXPECT_EQ(observer.Numbers(), (std::vector<double>{6.0, 8.0}));
+    EXPECT_FALSE(set.HasPendingChanges());
+}
+
+TEST(ChangeSet, ChangeMadeByAnObserverDuringDispatchIsKeptForTheNextOne)
+{
+    HoldingSetC set(true, false);
+    struct TouchingObserver : ChangeSetC::ChangeObserverC {
+        HoldingSetC* set = nullptr;
+        std::vector<double> seen;
+        void OnDataChanged(double number, double, int) override
+        {
+            seen.push_back(number);
+            if (number == 1.0)
+                set->Touch(0.5);
+        }
+    } observer;
+    observer.set = &set;
+    set.AddObserver(&observer);
+    set.Touch(1.0);
+    set.DispatchChanges();
+    EXPECT_EQ(observer.seen, (std::vector<double>{1.0}));
+    EXPECT_TRUE(set.HasPendingChanges());
+    set.DispatchChanges();
+    EXPECT_EQ(observer.seen, (std::vector<double>{1.0, 0.5}));
+}

@@ -1,0 +1,318 @@
+// Fades of a live parameter value, hue the short way round, and the mapping
+// between level units and raw output values.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "Archive/TambFile.h"
+#include "ShowDataObjects/Core/ParamValueC.h"
+
+namespace {
+
+// Counts the reports that reach it.
+class CountingOwner : public ChangeNotifierC {
+public:
+    void OnChange(double, double, int) override { ++reports; }
+    int reports = 0;
+};
+
+// Advances the value to the given elapsed time in ticks of at most 100 ms.
+void RunTo(ParamValueC& value, int elapsed)
+{
+    while (value.GetElapsed() < elapsed && value.GetState() == ParamValueC::STATE_FADING)
+        value.Tick(std::min(100, elapsed - value.GetElapsed()));
+}
+
+} // namespace
+
+TEST(ParamValue, ResetValueIsSettledAtItsTargetAndFinishesOnFirstTick)
+{
+    CountingOwner owner;
+    ParamValueC value;
+    value.SetOwner(&owner, false);
+    value.SetTargetLevel(40.0);
+    owner.reports = 0;
+
+    EXPECT_TRUE(value.IsSettled());
+    EXPECT_EQ(value.CurrentValue(), 40.0);
+    EXPECT_EQ(value.GetState(), ParamValueC::STATE_FADING);
+    EXPECT_TRUE(value.Tick(22));
+    EXPECT_EQ(value.GetState(), ParamValueC::STATE_DONE);
+    EXPECT_EQ(owner.reports, 1);
+    EXPECT_FALSE(value.Tick(22)); // nothing more to do once done
+    EXPECT_EQ(owner.reports, 1);
+}
+
+TEST(ParamValue, FadeWaitsForItsDelayThenRunsLinearly)
+{
+    ParamValueC value;
+    value.Start(50.0, 2000, 1000);
+    EXPECT_EQ(value.GetStart(), 0.0);
+
+    RunTo(value, 500);
+    EXPECT_EQ(value.CurrentValue(), 0.0);
+    EXPECT_FALSE(value.IsSettled());
+    RunTo(value, 1000);
+    EXPECT_EQ(value.CurrentValue(), 0.0);
+    RunTo(value, 2000);
+    EXPECT_DOUBLE_EQ(value.CurrentValue(), 25.0);
+    EXPECT_DOUBLE_EQ(value.Progress(), 2000.0 / 3000.0);
+    RunTo(value, 3000);
+    EXPECT_DOUBLE_EQ(value.CurrentValue(), 50.0);
+    EXPECT_EQ(value.GetState(), ParamValueC::STATE_DONE);
+    EXPECT_EQ(value.GetElapsed(), 3000);
+    EXPECT_TRUE(value.IsSettled());
+}
+
+TEST(ParamValue, RateScalesTheStepAndTheLastTickLandsOnTheEnd)
+{
+    ParamValueC value;
+    value.Start(100.0, 1000, 0);
+    value.SetRate(50);
+    EXPECT_FALSE(value.Tick(100));
+    EXPECT_EQ(value.GetElapsed(), 50);
+    value.SetRate(200);
+    EXPECT_FALSE(value.Tick(100));
+    EXPECT_EQ(value.GetElapsed(), 250);
+    value.SetRate(0); // a stopped fade does not move
+    EXPECT_FALSE(value.Tick(100));
+    EXPECT_EQ(value.GetElapsed(), 250);
+    value.SetRate(100);
+    EXPECT_TRUE(value.Tick(5000)); // overshoot clamps to the end
+    EXPECT_EQ(value.GetElapsed(), 1000);
+    EXPECT_EQ(value.CurrentValue(), 100.0);
+}
+
+TEST(ParamValue, NewFadeContinuesFromWhereTheOldOneStands)
+{
+    ParamValueC value;
+    value.Start(100.0, 1000, 0);
+    RunTo(value, 400);
+    value.Start(0.0, 1000, 0);
+    EXPECT_DOUBLE_EQ(value.GetStart(), 40.0);
+    EXPECT_DOUBLE_EQ(value.CurrentValue(), 40.0);
+    RunTo(value, 500);
+    EXPECT_DOUBLE_EQ(value.CurrentValue(), 20.0);
+
+    value.SetValue(70.0); // a jump: start and target together
+    EXPECT_EQ(value.GetStart(), 70.0);
+    EXPECT_EQ(value.CurrentValue(), 70.0);
+}
+
+TEST(ParamValue, HueFadesTheShortWayRound)
+{
+    struct Case {
+        double from, to;
+        int at;
+        double expected;
+    };
+    const std::vector<Case> cases = {
+        {350.0, 10.0, 500, 360.0}, {350.0, 10.0, 750, 5.0},   {350.0, 10.0, 1000, 10.0},
+        {10.0, 350.0, 500, 360.0}, {10.0, 350.0, 750, 355.0}, {10.0, 350.0, 250, 5.0},
+        {0.0, 180.0, 500, 90.0}, // a difference of 180 or less fades straight
+        {180.0, 0.0, 250, 135.0},
+    };
+    for (const Case& c : cases) {
+        ParamValueC value;
+        value.SetParameter(ParamValueC::HUE_PARAMETER);
+        value.SetValue(c.from);
+        value.Start(c.to, 1000, 0);
+        RunTo(value, c.at);
+        EXPECT_DOUBLE_EQ(value.CurrentValue(), c.expected) << c.from << " -> " << c.to << " at " << c.at;
+    }
+
+    ParamValueC plain; // any other parameter crosses the whole range
+    plain.SetValue(350.0);
+    plain.Start(10.0, 1000, 0);
+    RunTo(plain, 750);
+    EXPECT_DOUBLE_EQ(plain.CurrentValue(), 95.0);
+}
+
+TEST(ParamValue, DelayWithoutTimeJumpsAtTheEndOfTheDelay)
+{
+    ParamValueC value;
+    value.Start(80.0, 0, 500);
+    RunTo(value, 400);
+    EXPECT_EQ(value.CurrentValue(), 0.0);
+    RunTo(value, 500);
+    EXPECT_EQ(value.CurrentValue(), 80.0);
+}
+
+TEST(ParamValue, PercentModeScalesToEightBits)
+{
+    ParamValueC value;
+    EXPECT_EQ(value.ScaleToRaw(100.0), 255);
+    EXPECT_EQ(value.ScaleToRaw(50.0), 128);
+    EXPECT_EQ(value.ScaleToRaw(0.0), 0);
+    value.SetValue(33.33);
+    EXPECT_EQ(value.CurrentOutput(), 33.0); // one raw step is more than a level unit
+    value.SetOffset(10.0);
+    EXPECT_EQ(value.CurrentOutput(), 43.0);
+}
+
+TEST(ParamValue, RangeFromFixtureParameter)
+{
+    ParamValueC value;
+    ParameterRangeDescC eightBit;
+    eightBit.width = 1;
+    eightBit.rawMin = 0;
+    eightBit.rawMax = 255;
+    eightBit.levelMin = 0;
+    eightBit.levelMax = 100;
+    EXPECT_EQ(value.SetRangeFrom(eightBit), 100);
+    EXPECT_EQ(value.GetRawSpan(), 255);
+    EXPECT_EQ(value.GetRawOffset(), 0);
+    EXPECT_EQ(value.GetLevelOffset(), 0);
+    EXPECT_EQ(value.ScaleToRaw(50.0), 128);
+    EXPECT_DOUBLE_EQ(value.ScaleFromRaw(255), 100.0);
+    value.SetValue(12.345);
+    EXPECT_DOUBLE_EQ(value.CurrentOutput(), 12.3); // 2.55 raw steps per unit: tenths
+    value.SetValue(150.0);
+    EXPECT_EQ(value.CurrentOutput(), 100.0); // clamped to the level range
+    EXPECT_EQ(value.CurrentRaw(), 255);
+
+    ParameterRangeDescC sixteenBit; // the level range is the raw range
+    sixteenBit.width = 2;
+    EXPECT_EQ(value.SetRangeFrom(sixteenBit), 65535);
+    EXPECT_EQ(value.ScaleToRaw(1234.0), 1234);
+
+    ParameterRangeDescC custom; // its own raw range, with levels -180 .. 180
+    custom.width = 3;
+    custom.rawMin = 10;
+    custom.rawMax = 210;
+    custom.levelMin = -180;
+    custom.levelMax = 180;
+    EXPECT_EQ(value.SetRangeFrom(custom), 360);
+    EXPECT_EQ(value.ScaleToRaw(-180.0), 10);
+    EXPECT_EQ(value.ScaleToRaw(0.0), 110);
+    EXPECT_EQ(value.ScaleToRaw(180.0), 210);
+
+    ParameterRangeDescC flagged; // 8-bit output, but the flag takes the own ranges
+    flagged.width = 1;
+    flagged.rawMin = 20;
+    flagged.rawMax = 120;
+    flagged.levelMin = 0;
+    flagged.levelMax = 50;
+    flagged.rangeFlag = true;
+    EXPECT_EQ(value.SetRangeFrom(flagged), 50);
+    EXPECT_EQ(value.GetRawOffset(), 20);
+    EXPECT_EQ(value.ScaleToRaw(25.0), 70);
+}
+
+TEST(ParamValue, OneWideLevelRangeMapsEveryLevelToTheMiddle)
+{
+    ParamValueC value;
+    ParameterRangeDescC onOff;
+    onOff.width = 1;
+    onOff.rawMin = 0;
+    onOff.rawMax = 255;
+    onOff.levelMin = 0;
+    onOff.levelMax = 1;
+    EXPECT_EQ(value.SetRangeFrom(onOff), 0);
+    EXPECT_EQ(value.ScaleToRaw(0.0), 127);
+    EXPECT_EQ(value.ScaleToRaw(1.0), 127);
+    EXPECT_DOUBLE_EQ(value.ScaleFromRaw(200), 0.0);
+    value.SetValue(0.6);
+    EXPECT_EQ(value.CurrentOutput(), 1.0); // rounded to whole units
+    EXPECT_EQ(value.CurrentRaw(), 127);
+}
+
+TEST(ParamValue, SetRangeKeepsTheRawOffsetApart)
+{
+    ParamValueC value;
+    value.SetRange(5, 10, 100, 1000);
+    EXPECT_EQ(value.GetLevelOffset(), 10);
+    EXPECT_EQ(value.GetLevelSpan(), 100);
+    EXPECT_EQ(value.GetRawSpan(), 1000);
+    EXPECT_EQ(value.GetRawOffset(), 5);
+    EXPECT_EQ(value.ScaleToRaw(20.0), 105);
+    EXPECT_DOUBLE_EQ(value.ScaleFromRaw(105), 20.0);
+    value.SetValue(20.123);
+    EXPECT_DOUBLE_EQ(value.CurrentOutput(), 20.1); // ten raw steps per unit
+}
+
+TEST(ParamValue, HostileRangesNeitherTrapNorOverflow)
+{
+    ParamValueC value;
+    value.SetRange(0, 0, -1, std::numeric_limits<int>::min());
+    value.SetValue(1e300);
+    (void)value.CurrentOutput();
+    EXPECT_EQ(value.ScaleToRaw(1e300), std::numeric_limits<std::int64_t>::max());
+    value.SetRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 0, std::numeric_limits<int>::max());
+    EXPECT_GT(value.ScaleToRaw(0.0), 0);
+    value.SetTime(std::numeric_limits<int>::max());
+    value.SetDelay(std::numeric_limits<int>::max());
+    value.SetRate(std::numeric_limits<int>::max());
+    value.SetState(ParamValueC::STATE_FADING);
+    value.Tick(std::numeric_limits<int>::max());
+    EXPECT_EQ(value.GetElapsed(), std::numeric_limits<int>::max());
+}
+
+TEST(ParamValue, SettersReportOnlyChangesAndCopyTakesEverything)
+{
+    CountingOwner owner;
+    ParamValueC value;
+    value.SetOwner(&owner, false);
+    owner.reports = 0;
+    value.SetRate(100);
+    value.SetTime(-1);
+    value.SetElapsed(5); // never reports
+    EXPECT_EQ(owner.reports, 0);
+    value.SetRate(50);
+    value.SetStateCode(4);
+    EXPECT_EQ(owner.reports, 2);
+
+    ParamValueC other;
+    other.SetRange(0, 0, 100, 255);
+    other.Start(30.0, 500, 100);
+    other.SetValueA(7);
+    EXPECT_FALSE(value.Equals(other));
+    owner.reports = 0;
+    value.CopyFrom(other);
+    EXPECT_TRUE(value.Equals(other));
+    EXPECT_EQ(value.GetRawSpan(), 255);
+    EXPECT_EQ(owner.reports, 1);
+    value.CopyFrom(other); // equal: nothing
+    EXPECT_EQ(owner.reports, 1);
+}
+
+TEST(ParamValue, ArchiveKeepsRunStateOnlyWhenAsked)
+{
+    ParamValueC source;
+    source.SetRange(0, 0, 100, 255);
+    source.Start(60.0, 2000, 0);
+    source.Tick(500);
+    source.SetValueA(3);
+    source.SetValueB(9);
+
+    for (bool runState : {true, false}) {
+        const std::int32_t version = 5;
+        TambFile writer;
+        ASSERT_TRUE(writer.OpenMemoryForWrite(runState, &version));
+        source.Serialize(writer);
+        std::uint32_t size = 0;
+        const unsigned char* data = writer.GetMemoryData(size);
+
+        ParamValueC loaded;
+        TambFile reader;
+        ASSERT_TRUE(reader.OpenMemoryForRead(data, size, false, &version));
+        loaded.Serialize(reader);
+        EXPECT_FALSE(reader.HasError());
+        EXPECT_EQ(loaded.GetValueA(), 3);
+        EXPECT_EQ(loaded.GetValueB(), 9);
+        EXPECT_EQ(loaded.GetTarget(), 60.0);
+        if (runState) {
+            EXPECT_TRUE(loaded.Equals(source));
+            EXPECT_EQ(loaded.GetRawSpan(), 255);
+            EXPECT_DOUBLE_EQ(loaded.CurrentValue(), source.CurrentValue());
+        } else {
+            EXPECT_EQ(loaded.GetTime(), -1); // everything else keeps its value
+            EXPECT_EQ(loaded.GetElapsed(), 100);
+            EXPECT_EQ(loaded.GetRawSpan(), 1);
+        }
+    }
+}
