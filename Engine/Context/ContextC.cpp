@@ -615,6 +615,12 @@ void ContextC::Serialize(TambFile& archive)
     if (!archive.IsStoring())
         m_kind = kind;
     m_current.Serialize(archive);
+    if (!archive.IsStoring()) {
+        // A stored list replaces what the context held, not adds to it.
+        m_targetNumbers->Clear();
+        m_partNumbers->Clear();
+        m_workingList->Clear();
+    }
     m_targetNumbers->Serialize(archive);
     m_partNumbers->Serialize(archive);
     m_workingList->Serialize(archive);

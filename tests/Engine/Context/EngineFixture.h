@@ -4,6 +4,7 @@
 // random generator, the command history and a message log whose messages
 // the test reads. User 1's context is made on first use.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ class EngineFixtureC {
 public:
     EngineFixtureC()
     {
+        std::filesystem::create_directories(root.Mapped("C:\\"));
         log.Open("C:\\engine-test.log", MessageLog::DEFAULT_MAX_BYTES, 1, false);
         log.Subscribe(&collector);
         show.SetMessageLog(&log);
