@@ -296,8 +296,12 @@ std::int32_t ContextC::Execute(ParsedCommandC& command)
     if (result != 0)
         return result;
 
-    if (command.GetResultType() != 0)
+    if (command.GetResultType() != 0) {
+        // Only "Live" gives the result type 6; it leaves list view.
+        if (command.GetResultType() == KIND_LIVE)
+            m_listView = false;
         SetCurrentTarget(command.GetResultType(), command.GetResultIdentity(), &command.ResultNumbers());
+    }
 
     std::int32_t kind = HISTORY_PLAIN;
     if (HistoryKind(command, kind))
