@@ -43,6 +43,7 @@
 #include "ShowDataObjects/Objects/SystemSettingsC.h"
 #include "ShowDataObjects/Objects/UserSettingsC.h"
 #include "ShowDataObjects/Patch/ParameterDataFunctions.h"
+#include "ShowDataObjects/ShowData.h"
 
 namespace {
 
@@ -126,7 +127,8 @@ ContextC::~ContextC()
 
 ColorModelC* ContextC::GetColorModel()
 {
-    return nullptr;
+    auto* show = dynamic_cast<ShowData*>(m_showRoot);
+    return show != nullptr ? &show->GetColorModel() : nullptr;
 }
 
 IUserC* ContextC::GetUserRecord()
