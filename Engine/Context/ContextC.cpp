@@ -211,7 +211,7 @@ void ContextC::SetCurrentIdentity(const TObjectId& identity, const SelectionList
 
 bool ContextC::RefreshCurrentTarget(std::int32_t kindFilter)
 {
-    if (kindFilter != 0 && kindFilter != m_kind)
+    if (m_refreshing || (kindFilter != 0 && kindFilter != m_kind))
         return false;
     if (IsObjectlessTargetType(m_kind) || TargetExists(m_showRoot, m_kind, m_current, m_listView))
         return false;
@@ -222,7 +222,12 @@ bool ContextC::RefreshCurrentTarget(std::int32_t kindFilter)
         found.Clear();
     if (found == m_current)
         return false;
+    // The move refreshes no further: a found target that does not exist
+    // either (a palette keeps what the search gave) would search again and
+    // again.
+    m_refreshing = true;
     SetCurrentTarget(m_kind, found, nullptr);
+    m_refreshing = false;
     return true;
 }
 
