@@ -1,6 +1,7 @@
 #include "Engine/Context/CommandActionC.h"
 
 #include "Engine/Context/ContextC.h"
+#include "Engine/Context/ITargetExecutorC.h"
 #include "Engine/Context/NumberLists.h"
 #include "Engine/Context/UpdateGroupListC.h"
 #include "Engine/Context/WorkingListC.h"
@@ -101,6 +102,11 @@ std::int32_t CommandActionC::SyncUserSetting()
         return m_context->GetUserUpdateMode();
     m_context->SetUserUpdateMode(m_fields.updateMode);
     return m_fields.updateMode;
+}
+
+std::int32_t CommandActionC::PrepareUpdate()
+{
+    return m_context != nullptr ? m_context->GetTargetExecutor().BuildUpdateGroups(*this) : 0;
 }
 
 namespace {
