@@ -87,11 +87,7 @@ WorkingEntryC* CommandActionC::GetWorkingEntry(double number)
 
 bool CommandActionC::IsCueOnly() const
 {
-    if (m_fields.tracking == 2)
-        return true;
-    if (m_fields.tracking == 1)
-        return false;
-    return m_context != nullptr && m_context->IsUserCueOnly();
+    return ContextC::IsCueOnly(m_context, m_fields.tracking);
 }
 
 std::int32_t CommandActionC::SyncUserSetting()

@@ -6,12 +6,12 @@
 
 #include "Archive/ArchiveObjectScope.h"
 #include "Archive/TambFile.h"
-#include "Common/FormatLogTime.h"
 #include "Common/MessageLog.h"
 #include "Engine/Context/CommandActionC.h"
 #include "Engine/Context/CommandTokenListC.h"
 #include "Engine/Context/ContextServicesC.h"
 #include "Engine/Context/DetachedCommandLineC.h"
+#include "Engine/Context/EngineLog.h"
 #include "Engine/Context/ICommandLineFactoryC.h"
 #include "Engine/Context/IExecutorFactoryC.h"
 #include "Engine/Context/NumberLists.h"
@@ -48,7 +48,6 @@
 namespace {
 
 constexpr std::size_t LOG_BUFFER_SIZE = 4096;
-constexpr std::uint32_t LOG_CATEGORY = 16;
 constexpr std::uint32_t LOG_SEVERITY = 4;
 constexpr std::int32_t INTENSITY = 1;
 // Live output stages the context reads.
@@ -363,11 +362,9 @@ void ContextC::LogEvent(const char* text, std::int32_t number)
 {
     if (m_log == nullptr)
         return;
-    char time[32];
-    FormatLogTime(time, sizeof time);
     char object[16];
     std::snprintf(object, sizeof object, "%d", static_cast<int>(number));
-    m_log->LogMsg(LOG_CATEGORY, LOG_SEVERITY, time, "Context", object, text);
+    LogEngineMessage(m_log, LOG_SEVERITY, "Context", object, text);
 }
 
 void ContextC::PrepareSelection(ParsedCommandC& command)
@@ -561,6 +558,15 @@ UserSettingsC* ContextC::GetUserSettings()
     if (m_showRoot == nullptr || m_showRoot->GetSystemSettings() == nullptr)
         return nullptr;
     return m_showRoot->GetSystemSettings()->FindUserSettings(m_userNumber, true);
+}
+
+bool ContextC::IsCueOnly(ContextC* context, std::int32_t tracking)
+{
+    if (tracking == 2)
+        return true;
+    if (tracking == 1)
+        return false;
+    return context != nullptr && context->IsUserCueOnly();
 }
 
 bool ContextC::IsUserCueOnly()

@@ -152,6 +152,10 @@ public:
     // The user's desk settings (made when missing); null without a show.
     UserSettingsC* GetUserSettings();
     bool IsUserCueOnly();
+    // Whether a command records into the cue alone: tracking 2 ("CueOnly")
+    // yes, 1 ("Track") no, otherwise the user's default. Also without a
+    // context (false then for the default).
+    static bool IsCueOnly(ContextC* context, std::int32_t tracking);
     std::int32_t GetUserUpdateMode();
     void SetUserUpdateMode(std::int32_t mode);
 

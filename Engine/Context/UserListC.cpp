@@ -2,9 +2,8 @@
 
 #include <cstdio>
 
-#include "Common/FormatLogTime.h"
-#include "Common/MessageLog.h"
 #include "Engine/Context/ContextC.h"
+#include "Engine/Context/EngineLog.h"
 #include "Engine/Context/ICommandLineC.h"
 #include "Engine/Context/RandomSourceC.h"
 #include "ShowDataObjects/ChannelData/ChannelRuntimeDataC.h"
@@ -21,7 +20,6 @@
 
 namespace {
 
-constexpr std::uint32_t USER_LOG_CATEGORY = 16;
 constexpr std::uint32_t USER_LOG_SEVERITY = 2;
 // Change codes the watched lists report with, as target types.
 constexpr int CODE_CUE_LISTS = 15;
@@ -147,10 +145,6 @@ void UserListC::OnDataChanged(double, double listNumber, int changeCode)
 
 void UserListC::Log(const char* text)
 {
-    MessageLog* log = m_showRoot != nullptr ? m_showRoot->GetMessageLog() : nullptr;
-    if (log == nullptr)
-        return;
-    char time[32];
-    FormatLogTime(time, sizeof time);
-    log->LogMsg(USER_LOG_CATEGORY, USER_LOG_SEVERITY, time, "UserList", "", text);
+    LogEngineMessage(m_showRoot != nullptr ? m_showRoot->GetMessageLog() : nullptr, USER_LOG_SEVERITY, "UserList", "",
+                     text);
 }
