@@ -92,6 +92,14 @@ UserC* UserListC::FindOrCreate(double n, bool create, bool* created, bool noFill
     return TypedShowObjectListC<UserC>::FindOrCreate(n, create, created, noFill);
 }
 
+void UserListC::DeleteRange(double from, double to)
+{
+    UserC* zero = GetUser(0, false);
+    if (m_runtime != nullptr && zero != nullptr && from <= 0.0 && (to <= 0.0 ? from : to) >= 0.0)
+        m_runtime->SetOwnContext(nullptr);
+    TypedShowObjectListC<UserC>::DeleteRange(from, to);
+}
+
 void UserListC::OnCreated(ShowObjectC* element)
 {
     if (auto* user = dynamic_cast<UserC*>(element))

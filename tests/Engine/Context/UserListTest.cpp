@@ -100,6 +100,11 @@ TEST(UserList, DeleteRangeWithToBelowTheStartDeletesOnlyFrom)
     EXPECT_NE(engine.users->GetUser(1, false), nullptr);
     EXPECT_NE(engine.users->GetUser(101, false), nullptr);
     EXPECT_EQ(engine.users->LastNumber(), 101.0);
+
+    // The live state lets go of user 0's context with user 0.
+    engine.users->DeleteRange(0, 0);
+    EXPECT_EQ(engine.users->GetUser(0, false), nullptr);
+    EXPECT_EQ(engine.runtime.ownContext, nullptr);
 }
 
 TEST(UserLastTargets, RememberByTypeAndPaletteClass)
