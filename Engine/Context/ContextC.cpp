@@ -24,6 +24,7 @@
 #include "Engine/Context/UserC.h"
 #include "Engine/Context/UserListC.h"
 #include "Engine/Context/WorkingListC.h"
+#include "ShowDataObjects/ChannelData/ChannelLevelRefreshC.h"
 #include "ShowDataObjects/ChannelData/ChannelRuntimeDataC.h"
 #include "ShowDataObjects/ChannelData/IFaderPotSetC.h"
 #include "ShowDataObjects/ChannelData/TargetLookup.h"
@@ -146,12 +147,12 @@ RandomSourceC& ContextC::GetRandom()
 
 // ---- the current target ----------------------------------------------------------
 
-SelectionListC& ContextC::GetCurrentList()
+SelectionListC* ContextC::GetCurrentList()
 {
-    return m_current.part > 0.0 ? *m_partNumbers : *m_targetNumbers;
+    return m_current.part > 0.0 ? m_partNumbers.get() : m_targetNumbers.get();
 }
 
-SelectionListC& ContextC::GetWorkingList()
+SelectionListC* ContextC::GetWorkingList()
 {
     ParsedCommandC* command = GetCommandInProgress();
     if (command != nullptr && command->Action().Fields().operation != CommandActionC::OP_DELETE) {
@@ -160,19 +161,19 @@ SelectionListC& ContextC::GetWorkingList()
         const WorkingListC& working = command->Action().WorkingList();
         if (!working.IsEmpty()) {
             NumberLists::Assign(*m_commandWorkingList, &working);
-            return *m_commandWorkingList;
+            return m_commandWorkingList.get();
         }
     }
-    return *m_workingList;
+    return m_workingList.get();
 }
 
-SelectionListC& ContextC::GetWorkingPartList()
+SelectionListC* ContextC::GetWorkingPartList()
 {
     ParsedCommandC* command = GetCommandInProgress();
     if (command != nullptr && command->Action().Fields().operation != CommandActionC::OP_DELETE &&
         !command->Action().TargetNumbers().IsEmpty() && command->Action().GetTarget().part > 0.0)
-        return command->Action().TargetNumbers();
-    return *m_partNumbers;
+        return &command->Action().TargetNumbers();
+    return m_partNumbers.get();
 }
 
 void ContextC::SetCurrentTarget(std::int32_t kind, const TObjectId& identity, const SelectionListC* numbers)
@@ -454,13 +455,13 @@ ChannelLevelListC* ContextC::GetTargetLevels(bool useStored, bool secondStage, s
                 m_targetLevels->Clear();
                 m_showRoot->ComputeCueLevels(m_current, *m_targetLevels);
             }
-            return m_targetLevels.get();
+            return UpToDate(m_targetLevels.get());
         }
         [[fallthrough]];
     case TargetType::SUBMASTER:
     case TargetType::PALETTE:
     case TargetType::PRESET:
-        return m_showRoot != nullptr ? m_showRoot->GetTargetLevelList(kind, m_current, true) : nullptr;
+        return m_showRoot != nullptr ? UpToDate(m_showRoot->GetTargetLevelList(kind, m_current, true)) : nullptr;
     case KIND_LIVE:
         return m_runtime != nullptr ? m_runtime->GetOutputList(secondStage ? STAGE_WITH_MANUAL : STAGE_WITH_EFFECTS)
                                     : nullptr;
@@ -473,6 +474,14 @@ ChannelLevelListC* ContextC::GetTargetLevels(bool useStored, bool secondStage, s
     default:
         return nullptr;
     }
+}
+
+ChannelLevelListC* ContextC::UpToDate(ChannelLevelListC* levels)
+{
+    auto* show = dynamic_cast<ShowData*>(m_showRoot);
+    if (levels != nullptr && show != nullptr)
+        show->GetChannelLevelRefresh().UpdateChannelTimestamps(levels, m_showRoot);
+    return levels;
 }
 
 ParamLevelC* ContextC::GetTargetChannel(std::int32_t channel, bool useStored, bool secondStage)

@@ -127,7 +127,7 @@ std::int32_t UserListC::FeedUserCommand(const char* text, std::int32_t flag, std
     UserC* record = GetUser(user, true);
     if (record == nullptr || record->GetContext() == nullptr)
         return RESULT_NO_USER;
-    return record->GetContext()->GetCommandLine().FeedText(text, flag, option);
+    return record->GetContext()->GetCommandLine()->FeedText(text, flag, option);
 }
 
 void UserListC::ResetAll()

@@ -176,7 +176,7 @@ TEST_F(ContextExecute, LiveSetsKindSixClearsListViewAndAddsOne)
     EXPECT_EQ(context.Execute(command), 0);
     EXPECT_EQ(context.GetKind(), ContextC::KIND_LIVE);
     EXPECT_FALSE(context.IsListView());
-    EXPECT_EQ(context.GetTargetList().FirstNumber(), 1.0);
+    EXPECT_EQ(context.GetTargetList()->FirstNumber(), 1.0);
     EXPECT_EQ(line.kindChanges, kindChanges + 1);
 }
 

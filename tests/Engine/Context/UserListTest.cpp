@@ -214,7 +214,7 @@ TEST(UserArchive, AUserWithContextAndScalerRoundTrips)
     EXPECT_EQ(copy.GetContext()->GetKind(), TargetType::GROUP);
     EXPECT_TRUE(copy.GetContext()->IsListView());
     EXPECT_EQ(copy.GetContext()->GetCurrentTarget().number, Scaled(4));
-    EXPECT_EQ(copy.GetContext()->GetTargetList().Count(), context.GetTargetList().Count());
+    EXPECT_EQ(copy.GetContext()->GetTargetList()->Count(), context.GetTargetList()->Count());
     EXPECT_EQ(other.lines.Of(3)->loadedCount, 0);
     EXPECT_EQ(Store(copy), bytes);
 }
