@@ -461,6 +461,14 @@ void TambFile::Fail(const char* text, int line)
     m_error = true;
 }
 
+void TambFile::StopAtBadData(const char* what)
+{
+    if (m_storing)
+        return;
+    Fail(what != nullptr ? what : "Bad archive data", __LINE__);
+    SkipToEndOfData();
+}
+
 void TambFile::Put(const void* data, std::uint32_t n)
 {
     if (m_FileMode == FILE_MODE_MEMORY) {
@@ -626,8 +634,7 @@ TambFile& TambFile::SerializeString(char*& text)
     }
     const auto length = static_cast<std::uint32_t>(count);
     if (length > 0 && !HasBytesLeft(length)) {
-        Fail("String count beyond the data -- IGNORED!", __LINE__);
-        SkipToEndOfData();
+        StopAtBadData("String count beyond the data -- IGNORED!");
         return *this;
     }
     char* fresh = new (std::nothrow) char[std::max<std::size_t>(std::size_t{length} + 1, 4)];
@@ -671,8 +678,7 @@ TambFile& TambFile::SerializeStrBuf(char* buffer, std::uint32_t capacity)
     }
     const auto length = static_cast<std::uint32_t>(count);
     if (length > 0 && !HasBytesLeft(length)) {
-        Fail("String count beyond the data -- IGNORED!", __LINE__);
-        SkipToEndOfData();
+        StopAtBadData("String count beyond the data -- IGNORED!");
         return *this;
     }
     const std::uint32_t kept =

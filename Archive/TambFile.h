@@ -26,7 +26,8 @@
 // past: the field keeps its value, an assertion line is logged and HasError()
 // turns true. Once the data has run out inside a field or a string, or a count
 // claims more bytes than are left, the rest of the data is passed over, so
-// no later field takes bytes that were meant for another.
+// no later field takes bytes that were meant for another. The loaders of
+// lists hold their stored counts to the same rule (StopAtBadData).
 //
 // Storing to a file gathers the bytes and writes each top-level object to the
 // file when it ends; raw writes (WriteBytes, WriteAt) go out at once.
@@ -118,6 +119,13 @@ public:
     // set until ClearError or the next open.
     bool HasError() const { return m_error; }
     void ClearError() { m_error = false; }
+
+    // While loading: the loader met bad data it cannot read on from (a stored
+    // count that does not fit the bytes left, a count the object has no room
+    // for, ...). Logs what, turns HasError() true and passes over the rest of
+    // the data, so the loader stops with what it has read and no later field
+    // takes bytes that were meant for another. Nothing while storing.
+    void StopAtBadData(const char* what);
 
     // ---- Raw access (file mode only) -------------------------------------
     // In memory mode each logs "m_FileMode != FILE_MODE_MEMORY" and fails.
