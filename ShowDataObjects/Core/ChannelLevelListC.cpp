@@ -683,7 +683,8 @@ void ChannelLevelListC::Serialize(TambFile& archive)
     Clear();
     std::int32_t count = 0;
     archive.SerializeInt(count);
-    if (count != 0 && !ArchiveCountFits(archive, count, MIN_RECORD_BYTES, "ChannelLevelListC record count beyond the data"))
+    if (count != 0
+        && !ArchiveCountFits(archive, count, MIN_RECORD_BYTES, "ChannelLevelListC record count beyond the data"))
         return;
     for (std::int32_t i = 0; i < count && !archive.HasError(); ++i) {
         const std::uint32_t before = archive.GetPosition();

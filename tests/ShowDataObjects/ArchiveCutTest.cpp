@@ -3,8 +3,8 @@
 // the error, end at the end of the data and keep a sound prefix of what was
 // stored: the object's pieces (its own fields, then every element of its
 // lists, in stored order) are whole up to the piece the cut fell in, and
-// every piece after that one holds what a new object holds, so no field
-// took bytes that were meant for another.
+// every piece after that one holds what it holds when the load reads
+// nothing, so no field took bytes that were meant for another.
 
 #include <gtest/gtest.h>
 
@@ -44,6 +44,7 @@
 #include "ShowDataObjects/Objects/PresetC.h"
 #include "ShowDataObjects/Objects/SelectionListC.h"
 #include "ShowDataObjects/Objects/ShowEventC.h"
+#include "ShowDataObjects/Objects/SnapshotDataC.h"
 #include "ShowDataObjects/Objects/StepListC.h"
 #include "ShowDataObjects/Objects/StepPointC.h"
 #include "ShowDataObjects/Objects/SubMasterC.h"
@@ -54,6 +55,7 @@
 #include "ShowDataObjects/Patch/PatchDefC.h"
 #include "tests/ShowDataObjects/Cues/TargetTestSupport.h"
 #include "tests/ShowDataObjects/Objects/EffectTestSupport.h"
+#include "tests/ShowDataObjects/Objects/SnapshotTestSupport.h"
 #include "tests/ShowDataObjects/ShowDataTestSupport.h"
 
 namespace {
@@ -88,11 +90,11 @@ Piece Head(ShowObjectC& object)
 
 // Fields without a serialize routine of their own, as text.
 template <class... Values>
-Piece Fields(const Values&... values)
+Piece Fields(const char* key, const Values&... values)
 {
     std::ostringstream text;
     ((text << values << ';'), ...);
-    return {"fields", text.str()};
+    return {key, text.str()};
 }
 
 template <class Element, class List>
@@ -108,6 +110,7 @@ void AddRecords(Pieces& pieces, const char* name, ChannelLevelListC& levels)
         pieces.push_back({Key(name, record->GetChannel()), Bytes(*record)});
 }
 
+// For failure messages.
 std::string Hex(const std::string& bytes)
 {
     std::ostringstream text;
@@ -118,8 +121,9 @@ std::string Hex(const std::string& bytes)
 }
 
 // Whether the loaded pieces are a sound prefix of the whole ones: whole up
-// to the first piece that is not, and after that only what a new object
-// (fresh) holds.
+// to the first piece that is not, and after that only what an object holds
+// when its load reads nothing (fresh). A piece no whole load has is sound
+// only as fresh holds it.
 ::testing::AssertionResult SoundPrefix(const Pieces& whole, const Pieces& fresh, const Pieces& loaded)
 {
     std::map<std::string, std::string> got;
@@ -137,7 +141,7 @@ std::string Hex(const std::string& bytes)
     };
     for (const Piece& piece : loaded) {
         if (stored.count(piece.key) == 0 && !asNew(piece.key, piece.bytes))
-            return ::testing::AssertionFailure() << piece.key << " was loaded but never stored";
+            return ::testing::AssertionFailure() << piece.key << " was loaded but never stored: " << Hex(piece.bytes);
     }
     const Piece* cutShort = nullptr;
     for (const Piece& piece : whole) {
@@ -148,9 +152,8 @@ std::string Hex(const std::string& bytes)
             continue;
         }
         if (it != got.end() && !asNew(piece.key, it->second))
-            return ::testing::AssertionFailure() << piece.key << " was loaded after " << cutShort->key
-                                                 << " had been cut short: " << Hex(it->second) << " where a new object holds "
-                                                 << (initial.count(piece.key) ? Hex(initial[piece.key]) : "nothing");
+            return ::testing::AssertionFailure()
+                   << piece.key << " was loaded after " << cutShort->key << " had been cut short: " << Hex(it->second);
     }
     return ::testing::AssertionSuccess();
 }
@@ -161,13 +164,12 @@ struct Loaded {
     Pieces pieces;
 };
 
-// One kind of show object: its stored bytes (filled), a loader of any bytes
-// into a new object, and the pieces of a new object.
+// One kind of show object: its stored bytes (filled) and a loader of any
+// bytes into a new object.
 struct Kind {
     std::string name;
     std::function<std::string()> store;
     std::function<std::function<Loaded(const std::string&)>()> loader;
-    std::function<Pieces()> fresh;
 };
 
 // A new holder for every load, or one kept and reset where making one costs
@@ -177,9 +179,9 @@ class HolderSource {
 public:
     Holder& Next()
     {
-        if constexpr (requires(Holder& holder) { holder.Reset(); }) {
+        if constexpr (requires(Holder& holder) { holder.ResetForNextLoad(); }) {
             if (m_holder != nullptr) {
-                m_holder->Reset();
+                m_holder->ResetForNextLoad();
                 return *m_holder;
             }
         }
@@ -220,10 +222,6 @@ Kind MakeKind(std::string name, Fill fill, Serialize serialize, PiecesOf piecesO
             return loaded;
         };
     };
-    kind.fresh = [piecesOf] {
-        HolderSource<Holder> source;
-        return piecesOf(source.Next());
-    };
     return kind;
 }
 
@@ -240,9 +238,9 @@ Pieces TargetPieces(TargetC& target)
 {
     const TObjectId& link = target.GetLink();
     Pieces pieces{Head(target),
-                  Fields(target.GetLoopCount(), target.GetListNumber(), target.IsHold(), target.IsAllFade(),
+                  Fields("fields", target.GetLoopCount(), target.GetListNumber(), target.IsHold(), target.IsAllFade(),
                          target.ArePartsEnabled()),
-                  {"link", Fields(link.number, link.list, link.part).bytes}};
+                  Fields("link", link.number, link.list, link.part)};
     int index = 0;
     for (TargetRefC* record = target.GetReferences().First(); record != nullptr;
          record = target.GetReferences().Next(record))
@@ -280,11 +278,11 @@ void FillSettings(SystemSettingsC& settings)
 
 Pieces SettingsPieces(SystemSettingsC& settings)
 {
-    Pieces pieces{Fields(settings.GetNumberOfChannels(), settings.GetAutoSaveTime(), settings.GetMscTransmitChannel(),
-                         settings.GetShowInteger(), settings.GetShowFlag(), settings.GetAutoSave(),
-                         settings.GetMscTransmitId(), settings.GetPartitionedControl(), settings.GetAutoMark(),
-                         settings.GetMscTransmitEnabled(), settings.GetMscReceiveEnabled(), settings.GetMidiTimeCode(),
-                         settings.GetSmpteTimeCode(), settings.GetMscReceiveChannel(),
+    Pieces pieces{Fields("fields", settings.GetNumberOfChannels(), settings.GetAutoSaveTime(),
+                         settings.GetMscTransmitChannel(), settings.GetShowInteger(), settings.GetShowFlag(),
+                         settings.GetAutoSave(), settings.GetMscTransmitId(), settings.GetPartitionedControl(),
+                         settings.GetAutoMark(), settings.GetMscTransmitEnabled(), settings.GetMscReceiveEnabled(),
+                         settings.GetMidiTimeCode(), settings.GetSmpteTimeCode(), settings.GetMscReceiveChannel(),
                          settings.GetDimmerDoublingOffset()),
                   {"cue time", Bytes(settings.GetDefaultCueTime())}};
     AddElements<UserSettingsC>(pieces, "user", settings.GetUserSettings());
@@ -310,8 +308,8 @@ Pieces LevelObjectPieces(T& object)
 
 Pieces SubMasterPieces(SubMasterC& sub)
 {
-    Pieces pieces{Head(sub), Fields(sub.IsIndependent(), sub.IsInhibitive(), sub.GetUpTime(), sub.GetDwellTime(),
-                                    sub.GetDownTime())};
+    Pieces pieces{Head(sub), Fields("fields", sub.IsIndependent(), sub.IsInhibitive(), sub.GetUpTime(),
+                                    sub.GetDwellTime(), sub.GetDownTime())};
     AddRecords(pieces, "level", sub.GetLevels());
     return pieces;
 }
@@ -328,7 +326,7 @@ void FillCueList(CueListC& list)
 
 Pieces CueListPieces(CueListC& list)
 {
-    Pieces pieces{Fields(list.IsIndependent(), list.GetLabel())};
+    Pieces pieces{Fields("fields", list.IsIndependent(), list.GetLabel())};
     AddRecords(pieces, "index", list.GetChannelIndex());
     AddElements<CueListReferenceC>(pieces, "reference", list.GetListReferences());
     return pieces;
@@ -353,7 +351,7 @@ void FillEffect(EffectC& effect)
 
 Pieces EffectPieces(EffectC& effect)
 {
-    Pieces pieces{Head(effect), Fields(effect.GetDuration(), effect.IsBounce(), effect.GetExitTime(),
+    Pieces pieces{Head(effect), Fields("fields", effect.GetDuration(), effect.IsBounce(), effect.GetExitTime(),
                                        effect.GetEntryMode(), effect.GetEntryTime())};
     AddElements<EffectStepC>(pieces, "step", effect.Steps());
     AddRecords(pieces, "level", effect.Levels());
@@ -368,7 +366,8 @@ void FillPattern(StepListC& pattern)
 
 Pieces PatternPieces(StepListC& pattern)
 {
-    Pieces pieces{Fields(pattern.GetFirstFlag(), pattern.IsRelative(), pattern.IsReverse(), pattern.IsBounce())};
+    Pieces pieces{
+        Fields("fields", pattern.GetFirstFlag(), pattern.IsRelative(), pattern.IsReverse(), pattern.IsBounce())};
     AddElements<StepPointC>(pieces, "point", pattern.Points());
     return pieces;
 }
@@ -419,7 +418,7 @@ void FillEvents(EventListC& list)
 
 Pieces EventPieces(EventListC& list)
 {
-    Pieces pieces{Head(list), Fields(list.GetListType(), list.GetExternalClock())};
+    Pieces pieces{Head(list), Fields("fields", list.GetListType(), list.GetExternalClock())};
     AddElements<ShowEventC>(pieces, "event", list.Events());
     return pieces;
 }
@@ -428,7 +427,7 @@ Pieces EventPieces(EventListC& list)
 struct PatchHolder {
     ShowDataTest::TestShowData root;
     PatchCollectionC& Patch() { return *root.GetPatch(); }
-    void Reset() { Patch().Clear(); }
+    void ResetForNextLoad() { Patch().Clear(); }
 };
 
 void FillPatch(PatchHolder& holder)
@@ -449,6 +448,34 @@ Pieces PatchPieces(PatchHolder& holder)
     Pieces pieces;
     for (const auto& entry : holder.Patch().ByChannel())
         pieces.push_back({Key("entry", entry.first), MemoryBytes([&](TambFile& a) { entry.second->Serialize(a); })});
+    return pieces;
+}
+
+Pieces SnapshotPieces(SnapshotDataC& snapshot)
+{
+    Pieces pieces{Head(snapshot),
+                  Fields("fields", snapshot.IncludesDisplays(), snapshot.IncludesEncoders(), snapshot.IncludesFaders(),
+                         snapshot.IncludesModules(), snapshot.GetSurfaceMode(), snapshot.AreaDisplayTypes()[0],
+                         snapshot.AreaDisplayTypes()[1], snapshot.AreaDisplayTypes()[2], snapshot.GetTabPage(),
+                         snapshot.GetDisplayCount())};
+    for (std::size_t i = 0; i < snapshot.Displays().size(); ++i)
+        pieces.push_back({Key("display", static_cast<double>(i)), Bytes(*snapshot.Displays()[i])});
+    pieces.push_back(
+        Fields("encoders", snapshot.GetEncoderCategory(), snapshot.GetEncoderPage(), snapshot.GetFaderPage()));
+    pieces.push_back({"fader pages", Bytes(snapshot.FaderPages())});
+    pieces.push_back(Fields("selection", snapshot.GetFaderSelectionNumber(), snapshot.GetFaderSelectionValue()));
+    std::ostringstream sliders;
+    for (int page = 0; page < NUM_OF_SLIDER_PAGES; ++page) {
+        for (int slot = 0; slot < NUM_OF_SLIDERS_PER_PAGE; ++slot)
+            sliders << snapshot.GetSliderTarget(page, slot) << ' ' << snapshot.GetSliderLevel(page, slot) << ';';
+    }
+    pieces.push_back({"sliders", sliders.str()});
+    for (int list = 0; list < 2; ++list) {
+        for (std::size_t i = 0; i < snapshot.Modules(list).size(); ++i)
+            pieces.push_back({Key(list == 0 ? "module 0" : "module 1", static_cast<double>(i)),
+                              Bytes(*snapshot.Modules(list)[i])});
+    }
+    pieces.push_back({"numbers", Fields("", snapshot.IncludesNumbers()).bytes + Bytes(snapshot.NumberSets())});
     return pieces;
 }
 
@@ -502,6 +529,7 @@ std::vector<Kind> Kinds()
                 holder.pages.SetFader(29, 9, "none", "0");
             },
             [](PagesHolder& holder, TambFile& archive) { holder.pages.Serialize(archive); }, PagesPieces),
+        MakeObjectKind<SnapshotDataC>("Snapshot", SnapshotSupport::FillSnapshot, SnapshotPieces),
         MakeObjectKind<CurveC>("Curve", FillCurve, CurvePieces),
         MakeObjectKind<EventListC>("Events", FillEvents, EventPieces),
         MakeKind<PatchHolder>(
@@ -544,7 +572,8 @@ TEST_P(ArchiveCutTest, EveryCutReportsTheErrorAndKeepsASoundPrefix)
     const Loaded whole = load(bytes);
     ASSERT_FALSE(whole.error);
     ASSERT_EQ(whole.bytesLeft, 0u);
-    const Pieces fresh = kind.fresh();
+    // What an object holds when its load reads nothing at all.
+    const Pieces fresh = load(bytes.substr(0, 1)).pieces;
     for (std::size_t cut : Cuts(bytes.size())) {
         const Loaded loaded = load(bytes.substr(0, cut));
         ASSERT_TRUE(loaded.error) << "cut at " << cut << " of " << bytes.size();
