@@ -466,7 +466,10 @@ void TambFile::StopAtBadData(const char* what)
     if (m_storing)
         return;
     Fail(what != nullptr ? what : "Bad archive data", __LINE__);
-    SkipToEndOfData();
+    // In memory nothing marks where the loader's fields would have ended.
+    // In a file the end of the enclosing object passes over what is left.
+    if (m_FileMode == FILE_MODE_MEMORY)
+        SkipToEndOfData();
 }
 
 void TambFile::Put(const void* data, std::uint32_t n)
@@ -634,7 +637,8 @@ TambFile& TambFile::SerializeString(char*& text)
     }
     const auto length = static_cast<std::uint32_t>(count);
     if (length > 0 && !HasBytesLeft(length)) {
-        StopAtBadData("String count beyond the data -- IGNORED!");
+        Fail("String count beyond the data -- IGNORED!", __LINE__);
+        SkipToEndOfData();
         return *this;
     }
     char* fresh = new (std::nothrow) char[std::max<std::size_t>(std::size_t{length} + 1, 4)];
@@ -678,7 +682,8 @@ TambFile& TambFile::SerializeStrBuf(char* buffer, std::uint32_t capacity)
     }
     const auto length = static_cast<std::uint32_t>(count);
     if (length > 0 && !HasBytesLeft(length)) {
-        StopAtBadData("String count beyond the data -- IGNORED!");
+        Fail("String count beyond the data -- IGNORED!", __LINE__);
+        SkipToEndOfData();
         return *this;
     }
     const std::uint32_t kept =

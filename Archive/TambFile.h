@@ -27,7 +27,8 @@
 // turns true. Once the data has run out inside a field or a string, or a count
 // claims more bytes than are left, the rest of the data is passed over, so
 // no later field takes bytes that were meant for another. The loaders of
-// lists hold their stored counts to the same rule (StopAtBadData).
+// lists hold their stored counts to the same rule (StopAtBadData; in a file
+// the enclosing object ends there instead).
 //
 // Storing to a file gathers the bytes and writes each top-level object to the
 // file when it ends; raw writes (WriteBytes, WriteAt) go out at once.
@@ -122,9 +123,12 @@ public:
 
     // While loading: the loader met bad data it cannot read on from (a stored
     // count that does not fit the bytes left, a count the object has no room
-    // for, ...). Logs what, turns HasError() true and passes over the rest of
-    // the data, so the loader stops with what it has read and no later field
-    // takes bytes that were meant for another. Nothing while storing.
+    // for, ...) and stops with what it has read. Logs what and turns
+    // HasError() true. In memory mode the rest of the data is passed over, so
+    // no later field takes bytes that were meant for another; in a file the
+    // object markers keep the fields apart: the end of the enclosing object
+    // passes over what the loader left (EndObject), and the objects after it
+    // load. Nothing while storing.
     void StopAtBadData(const char* what);
 
     // ---- Raw access (file mode only) -------------------------------------
