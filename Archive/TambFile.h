@@ -28,7 +28,7 @@
 // claims more bytes than are left, the rest of the data is passed over, so
 // no later field takes bytes that were meant for another. The loaders of
 // lists hold their stored counts to the same rule (StopAtBadData; in a file
-// the enclosing object ends there instead).
+// only the rest of the object being loaded is passed over).
 //
 // Storing to a file gathers the bytes and writes each top-level object to the
 // file when it ends; raw writes (WriteBytes, WriteAt) go out at once.
@@ -124,11 +124,11 @@ public:
     // While loading: the loader met bad data it cannot read on from (a stored
     // count that does not fit the bytes left, a count the object has no room
     // for, ...) and stops with what it has read. Logs what and turns
-    // HasError() true. In memory mode the rest of the data is passed over, so
-    // no later field takes bytes that were meant for another; in a file the
-    // object markers keep the fields apart: the end of the enclosing object
-    // passes over what the loader left (EndObject), and the objects after it
-    // load. Nothing while storing.
+    // HasError() true. In memory mode the rest of the data is passed over; in
+    // a file the rest of the object being loaded (its later fields read
+    // nothing and keep their values, the objects after it load). Either way
+    // no later field takes bytes that were meant for another. Nothing while
+    // storing.
     void StopAtBadData(const char* what);
 
     // ---- Raw access (file mode only) -------------------------------------
@@ -212,6 +212,9 @@ private:
     Marker PeekMarker();
     void StepPastByte();
     bool SkipObjectRest();
+    // Passes over the fields and nested objects left in the current object
+    // and stops before its end marker; false when the data ends first.
+    bool SkipToObjectEnd();
 
     bool m_storing = false;
     bool m_runState = false;

@@ -12,6 +12,6 @@ class TambFile;
 // bytes than are left) is bad data: the archive logs it with what and turns
 // HasError() true, the loader stops and keeps what it has read, and no later
 // loader takes the list's bytes as its own (TambFile::StopAtBadData: a memory
-// archive passes over the rest of its data, a file the rest of the enclosing
-// object). Always true while storing.
+// archive passes over the rest of its data, a file the rest of the object
+// being loaded). Always true while storing.
 bool ArchiveCountFits(TambFile& archive, std::int64_t count, std::uint64_t minBytesEach, const char* what);

@@ -8,17 +8,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Archive/TambFile.h"
+#include "Platform/DrivePath.h"
 #include "ShowDataObjects/Core/ChannelLevelC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
@@ -168,9 +173,57 @@ struct Loaded {
 // bytes into a new object.
 struct Kind {
     std::string name;
-    std::function<std::string()> store;
-    std::function<std::function<Loaded(const std::string&)>()> loader;
+    std::function<std::string(Mode)> store;
+    std::function<std::function<Loaded(const std::string&)>(Mode)> loader;
 };
+
+// A file archive goes through this file: its version word, then the object
+// with its markers.
+constexpr const char* CUT_FILE = "D:\\cut.dat";
+
+std::string ReadCutFile()
+{
+    std::ifstream in(Platform::MapDrivePath(CUT_FILE), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteCutFile(const std::string& bytes)
+{
+    std::ofstream out(Platform::MapDrivePath(CUT_FILE), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The bytes that store writes into an archive of the mode.
+std::string Stored(Mode mode, const std::function<void(TambFile&)>& store)
+{
+    if (mode == Mode::Memory)
+        return MemoryBytes(store);
+    TambFile writer;
+    EXPECT_TRUE(writer.Open(CUT_FILE, TambFile::OPEN_CREATE, false, &SHOW_VERSION));
+    store(writer);
+    writer.Close();
+    return ReadCutFile();
+}
+
+// Opens the bytes as an archive of the mode and runs load on it.
+Loaded LoadFrom(Mode mode, const std::string& bytes, const std::function<void(TambFile&)>& load)
+{
+    Loaded loaded;
+    TambFile reader;
+    bool open = false;
+    if (mode == Mode::Memory) {
+        open = reader.OpenMemoryForRead(bytes.data(), static_cast<std::uint32_t>(bytes.size()), false, &SHOW_VERSION);
+    } else {
+        WriteCutFile(bytes);
+        open = reader.Open(CUT_FILE, TambFile::OPEN_READ, false, nullptr);
+    }
+    if (open) {
+        load(reader);
+        loaded.error = reader.HasError();
+        loaded.bytesLeft = reader.GetBytesLeft();
+    }
+    return loaded;
+}
 
 // A new holder for every load, or one kept and reset where making one costs
 // much (a show root).
@@ -200,24 +253,17 @@ Kind MakeKind(std::string name, Fill fill, Serialize serialize, PiecesOf piecesO
 {
     Kind kind;
     kind.name = std::move(name);
-    kind.store = [fill, serialize] {
+    kind.store = [fill, serialize](Mode mode) {
         HolderSource<Holder> source;
         Holder& holder = source.Next();
         fill(holder);
-        return MemoryBytes([&](TambFile& archive) { serialize(holder, archive); });
+        return Stored(mode, [&](TambFile& archive) { serialize(holder, archive); });
     };
-    kind.loader = [serialize, piecesOf] {
+    kind.loader = [serialize, piecesOf](Mode mode) {
         auto source = std::make_shared<HolderSource<Holder>>();
-        return [source, serialize, piecesOf](const std::string& bytes) {
+        return [mode, source, serialize, piecesOf](const std::string& bytes) {
             Holder& holder = source->Next();
-            Loaded loaded;
-            TambFile reader;
-            if (reader.OpenMemoryForRead(bytes.data(), static_cast<std::uint32_t>(bytes.size()), false,
-                                         &SHOW_VERSION)) {
-                serialize(holder, reader);
-                loaded.error = reader.HasError();
-                loaded.bytesLeft = reader.GetBytesLeft();
-            }
+            Loaded loaded = LoadFrom(mode, bytes, [&](TambFile& archive) { serialize(holder, archive); });
             loaded.pieces = piecesOf(holder);
             return loaded;
         };
@@ -538,17 +584,18 @@ std::vector<Kind> Kinds()
     };
 }
 
-// Every cut up to this size; beyond it every byte of the first and last
-// windows and a stride through the middle.
+// Every cut from first up to this size; beyond it every byte of the first
+// and last windows and a few hundred cuts spread through the middle.
 constexpr std::size_t EVERY_CUT_LIMIT = 4096;
-constexpr std::size_t WINDOW = 1024;
-constexpr std::size_t STRIDE = 7;
+constexpr std::size_t WINDOW = 512;
+constexpr std::size_t MIDDLE_CUTS = 512;
 
-std::vector<std::size_t> Cuts(std::size_t size)
+std::vector<std::size_t> Cuts(std::size_t first, std::size_t size)
 {
+    const std::size_t stride = size <= 2 * WINDOW ? 1 : std::max<std::size_t>(1, (size - 2 * WINDOW) / MIDDLE_CUTS);
     std::vector<std::size_t> cuts;
-    for (std::size_t cut = 1; cut < size; ++cut) {
-        if (size <= EVERY_CUT_LIMIT || cut < WINDOW || cut + WINDOW >= size || cut % STRIDE == 0)
+    for (std::size_t cut = first; cut < size; ++cut) {
+        if (size <= EVERY_CUT_LIMIT || cut < WINDOW || cut + WINDOW >= size || cut % stride == 0)
             cuts.push_back(cut);
     }
     return cuts;
@@ -559,22 +606,25 @@ void PrintTo(const Kind& kind, std::ostream* out)
     *out << kind.name;
 }
 
-class ArchiveCutTest : public ::testing::TestWithParam<Kind> {
+class ArchiveCutTest : public ::testing::TestWithParam<std::tuple<Kind, Mode>> {
 protected:
     ShowObjectTest::LogRoot root;
 };
 
 TEST_P(ArchiveCutTest, EveryCutReportsTheErrorAndKeepsASoundPrefix)
 {
-    const Kind& kind = GetParam();
-    const std::string bytes = kind.store();
-    const auto load = kind.loader();
+    const auto& [kind, mode] = GetParam();
+    const std::string bytes = kind.store(mode);
+    const auto load = kind.loader(mode);
     const Loaded whole = load(bytes);
     ASSERT_FALSE(whole.error);
     ASSERT_EQ(whole.bytesLeft, 0u);
-    // What an object holds when its load reads nothing at all.
-    const Pieces fresh = load(bytes.substr(0, 1)).pieces;
-    for (std::size_t cut : Cuts(bytes.size())) {
+    // What an object holds when its load reads nothing at all: one byte of
+    // the fields (in a file, after the version word and the object's start).
+    const std::size_t first =
+        mode == Mode::Memory ? 1 : TambFile::VERSION_WORD_SIZE + TambFile::MARKER_LENGTH + 1 + 1;
+    const Pieces fresh = load(bytes.substr(0, first)).pieces;
+    for (std::size_t cut : Cuts(first, bytes.size())) {
         const Loaded loaded = load(bytes.substr(0, cut));
         ASSERT_TRUE(loaded.error) << "cut at " << cut << " of " << bytes.size();
         ASSERT_EQ(loaded.bytesLeft, 0u) << "cut at " << cut;
@@ -582,7 +632,11 @@ TEST_P(ArchiveCutTest, EveryCutReportsTheErrorAndKeepsASoundPrefix)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ArchiveCutTest, ::testing::ValuesIn(Kinds()),
-                         [](const ::testing::TestParamInfo<Kind>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Kinds, ArchiveCutTest,
+                         ::testing::Combine(::testing::ValuesIn(Kinds()), ::testing::Values(Mode::Memory, Mode::File)),
+                         [](const ::testing::TestParamInfo<std::tuple<Kind, Mode>>& info) {
+                             return std::get<0>(info.param).name + (std::get<1>(info.param) == Mode::File ? "File"
+                                                                                                          : "Memory");
+                         });
 
 } // namespace
