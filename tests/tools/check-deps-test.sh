@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# tools/check-deps passes on a one-way tree and fails, naming the fault, on a
+# planted cycle and on planted undeclared includes (in a library, in a test
+# through its helper header, in a fuzz target).
+#   check-deps-test.sh CHECK_DEPS SOURCE_ROOT
+set -uo pipefail
+check=$1
+source_root=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+put() { # put FILE LINE...: writes the lines into FILE below the tree
+  mkdir -p "$(dirname "$tree/$1")"
+  local file=$1
+  shift
+  printf '%s\n' "$@" >"$tree/$file"
+}
+
+# Low <- Mid <- Top, and Top also uses its sub-folder library TopSub (<- Low).
+good_tree() {
+  tree=$1
+  put Low/CMakeLists.txt 'vek_library(Low)'
+  put Low/Low.h '#pragma once' '#include <vector>'
+  put Mid/CMakeLists.txt '# vek_library(Commented DEPS Top) is not a call' 'vek_library(Mid DEPS Low QT Core)'
+  put Mid/Mid.h '#pragma once' '#include "Low/Low.h"'
+  put Mid/Mid.cpp '#include "Mid/Mid.h"' '#include "MidLocal.h"' '#include "moc_Mid.cpp"'
+  put Mid/MidLocal.h '#pragma once'
+  put Top/CMakeLists.txt 'add_subdirectory(Sub)' 'vek_library(Top DEPS Mid TopSub)'
+  put Top/Top.h '#pragma once' '#include "Low/Low.h"' '#include "Top/Sub/Leaf.h"'
+  put Top/Sub/CMakeLists.txt 'vek_library(TopSub DEPS Low)'
+  put Top/Sub/Leaf.h '#pragma once' '#include "Low/Low.h"'
+  put tests/CMakeLists.txt 'add_library(TestSupport STATIC ${support_sources})' \
+      'target_link_libraries(TestSupport PUBLIC Low GTest::gtest)'
+  put tests/Support/Scratch.cpp '#include "Low/Low.h"'
+  put tests/Mid/CMakeLists.txt 'vek_test(Mid DEPS Mid)'
+  put tests/Mid/Deep/MidTest.cpp '#include "tests/Mid/Helper.h"' '#include <gtest/gtest.h>'
+  put tests/Mid/Helper.h '#pragma once' '#include "Mid/Mid.h"'
+  put fuzz/targets.cmake 'set(VEK_FUZZ_DEPS_mid Mid)'
+  put fuzz/mid.cpp '#include "Mid/Mid.h"'
+}
+
+expect_pass() { # expect_pass NAME ROOT
+  if ! out=$("$check" "$2" 2>&1); then
+    echo "FAIL $1: check-deps failed on a good tree:"
+    echo "$out"
+    failures=$((failures + 1))
+  fi
+}
+
+expect_fault() { # expect_fault NAME ROOT TEXT: fails, and one line says TEXT
+  local out status=0
+  out=$("$check" "$2" 2>&1) || status=$?
+  if [ "$status" -eq 0 ]; then
+    echo "FAIL $1: check-deps passed"
+    failures=$((failures + 1))
+  elif ! grep -qF -- "$3" <<<"$out"; then
+    echo "FAIL $1: expected a line with: $3"
+    echo "$out"
+    failures=$((failures + 1))
+  fi
+}
+
+good_tree "$work/good"
+expect_pass "planted good tree" "$work/good"
+expect_pass "this tree" "$source_root"
+
+good_tree "$work/cycle"
+put Low/CMakeLists.txt 'vek_library(Low DEPS Top)'
+expect_fault "planted cycle" "$work/cycle" "dependency cycle: Low -> Top -> Mid -> Low"
+
+good_tree "$work/library"
+put Mid/Mid.cpp '#include "Mid/Mid.h"' '#include "Top/Sub/Leaf.h"'
+expect_fault "library include" "$work/library" \
+  'Mid/Mid.cpp:2 includes "Top/Sub/Leaf.h" of library TopSub, which library Mid does not declare'
+
+good_tree "$work/upward"
+put Top/Sub/Leaf.h '#pragma once' '#include "Top/Top.h"'
+expect_fault "sub-library includes its parent" "$work/upward" \
+  'Top/Sub/Leaf.h:2 includes "Top/Top.h" of library Top, which library TopSub does not declare'
+
+good_tree "$work/test"
+put tests/Mid/Helper.h '#pragma once' '#include "Mid/Mid.h"' '#include "Top/Top.h"'
+expect_fault "test helper include" "$work/test" \
+  'tests/Mid/Helper.h:3 includes "Top/Top.h" of library Top, which test_Mid does not declare'
+
+good_tree "$work/fuzz"
+put fuzz/mid.cpp '#include "Top/Top.h"'
+expect_fault "fuzz include" "$work/fuzz" \
+  'fuzz/mid.cpp:1 includes "Top/Top.h" of library Top, which fuzz_mid does not declare'
+
+good_tree "$work/helper"
+put Mid/Mid.cpp '#include "tests/Mid/Helper.h"'
+expect_fault "library includes a test helper" "$work/helper" \
+  'Mid/Mid.cpp:1 includes "tests/Mid/Helper.h", which is no header of a library (in library Mid)'
+
+[ "$failures" -eq 0 ] || exit 1
+echo "check-deps: all cases behave"
