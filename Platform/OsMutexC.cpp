@@ -3,7 +3,76 @@
 #include <cerrno>
 #include <ctime>
 
+#if defined(__SANITIZE_THREAD__)
+#define VEK_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VEK_THREAD_SANITIZER 1
+#endif
+#endif
+
 namespace Platform {
+
+namespace {
+
+constexpr long NS_PER_S = 1000000000L;
+
+timespec AddNs(timespec t, long long ns)
+{
+    t.tv_sec += static_cast<time_t>(ns / NS_PER_S);
+    t.tv_nsec += static_cast<long>(ns % NS_PER_S);
+    if (t.tv_nsec >= NS_PER_S) {
+        t.tv_sec += 1;
+        t.tv_nsec -= NS_PER_S;
+    }
+    return t;
+}
+
+#ifdef VEK_THREAD_SANITIZER
+long long NsUntil(const timespec& from, const timespec& to)
+{
+    return (static_cast<long long>(to.tv_sec) - from.tv_sec) * NS_PER_S + (to.tv_nsec - from.tv_nsec);
+}
+
+#endif
+
+// Locks m, waiting until the CLOCK_MONOTONIC deadline at the latest.
+int LockUntil(pthread_mutex_t* m, const timespec& deadline)
+{
+#ifndef VEK_THREAD_SANITIZER
+    int rc;
+    do {
+        rc = pthread_mutex_clocklock(m, CLOCK_MONOTONIC, &deadline);
+    } while (rc == EINTR);
+    return rc;
+#else
+    // ThreadSanitizer does not see pthread_mutex_clocklock: every lock taken
+    // through it would read as unowned, its release as an unlock of an
+    // unlocked mutex, and the lock order check would be blind. Under it the
+    // wait goes through pthread_mutex_timedlock, which it sees, in slices of
+    // at most 10 ms on the real-time clock; the monotonic deadline alone
+    // decides when the wait ends (a step of the wall clock can stretch or
+    // shorten one slice, never the wait).
+    constexpr long long SLICE_NS = 10 * 1000000LL;
+    for (;;) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const long long left = NsUntil(now, deadline);
+        if (left <= 0) {
+            const int rc = pthread_mutex_trylock(m);
+            return rc == EBUSY ? ETIMEDOUT : rc;
+        }
+        timespec wall{};
+        clock_gettime(CLOCK_REALTIME, &wall);
+        const timespec sliceEnd = AddNs(wall, left < SLICE_NS ? left : SLICE_NS);
+        const int rc = pthread_mutex_timedlock(m, &sliceEnd);
+        if (rc != ETIMEDOUT && rc != EINTR)
+            return rc;
+    }
+#endif
+}
+
+} // namespace
 
 OsMutexC::OsMutexC()
 {
@@ -30,17 +99,9 @@ OsMutexC::WaitResult OsMutexC::Wait(uint32_t timeoutMs)
         if (rc == EBUSY)
             rc = ETIMEDOUT;
     } else {
-        timespec deadline{};
-        clock_gettime(CLOCK_MONOTONIC, &deadline);
-        deadline.tv_sec += timeoutMs / 1000;
-        deadline.tv_nsec += static_cast<long>(timeoutMs % 1000) * 1000000L;
-        if (deadline.tv_nsec >= 1000000000L) {
-            deadline.tv_sec += 1;
-            deadline.tv_nsec -= 1000000000L;
-        }
-        do {
-            rc = pthread_mutex_clocklock(&m_mutex, CLOCK_MONOTONIC, &deadline);
-        } while (rc == EINTR);
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        rc = LockUntil(&m_mutex, AddNs(now, static_cast<long long>(timeoutMs) * 1000000LL));
     }
     switch (rc) {
     case 0:
