@@ -1,4 +1,5 @@
 #include "Platform/OsMutexC.h"
+#include "Platform/ThreadId.h"
 
 #include <cerrno>
 #include <ctime>
@@ -48,26 +49,21 @@ int LockUntil(pthread_mutex_t* m, const timespec& deadline)
 #else
     // ThreadSanitizer does not see pthread_mutex_clocklock: every lock taken
     // through it would read as unowned, its release as an unlock of an
-    // unlocked mutex, and the lock order check would be blind. Under it the
-    // wait goes through pthread_mutex_timedlock, which it sees, in slices of
-    // at most 10 ms on the real-time clock; the monotonic deadline alone
-    // decides when the wait ends (a step of the wall clock can stretch or
-    // shorten one slice, never the wait).
-    constexpr long long SLICE_NS = 10 * 1000000LL;
+    // unlocked mutex. Its pthread_mutex_timedlock does not hand over a mutex
+    // whose owner died. So under it the timed wait polls with
+    // pthread_mutex_trylock, which it sees in full, every millisecond until
+    // the monotonic deadline.
     for (;;) {
+        const int rc = pthread_mutex_trylock(m);
+        if (rc != EBUSY)
+            return rc;
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
         const long long left = NsUntil(now, deadline);
-        if (left <= 0) {
-            const int rc = pthread_mutex_trylock(m);
-            return rc == EBUSY ? ETIMEDOUT : rc;
-        }
-        timespec wall{};
-        clock_gettime(CLOCK_REALTIME, &wall);
-        const timespec sliceEnd = AddNs(wall, left < SLICE_NS ? left : SLICE_NS);
-        const int rc = pthread_mutex_timedlock(m, &sliceEnd);
-        if (rc != ETIMEDOUT && rc != EINTR)
-            return rc;
+        if (left <= 0)
+            return ETIMEDOUT;
+        const timespec pause{0, static_cast<long>(left < 1000000LL ? left : 1000000LL)};
+        nanosleep(&pause, nullptr);
     }
 #endif
 }
@@ -103,12 +99,21 @@ OsMutexC::WaitResult OsMutexC::Wait(uint32_t timeoutMs)
         clock_gettime(CLOCK_MONOTONIC, &now);
         rc = LockUntil(&m_mutex, AddNs(now, static_cast<long long>(timeoutMs) * 1000000LL));
     }
+    const uint32_t me = GetCurrentThreadIdentifier();
     switch (rc) {
     case 0:
+        if (m_owner.load(std::memory_order_relaxed) == me) {
+            ++m_depth;
+        } else {
+            m_owner.store(me, std::memory_order_relaxed);
+            m_depth = 1;
+        }
         return WAIT_ACQUIRED;
     case EOWNERDEAD:
-        // The owner died holding it: we own it now; make it usable again.
+        // The owner died holding it: we own it now, once; make it usable again.
         pthread_mutex_consistent(&m_mutex);
+        m_owner.store(me, std::memory_order_relaxed);
+        m_depth = 1;
         return WAIT_ABANDONED;
     case ETIMEDOUT:
         return WAIT_TIMED_OUT;
@@ -119,6 +124,12 @@ OsMutexC::WaitResult OsMutexC::Wait(uint32_t timeoutMs)
 
 bool OsMutexC::Release()
 {
+    // A thread that does not hold it is refused before the unlock: the
+    // sanitizers count an unlock by a stranger as an error of the program.
+    if (m_owner.load(std::memory_order_relaxed) != GetCurrentThreadIdentifier())
+        return false;
+    if (--m_depth == 0)
+        m_owner.store(0, std::memory_order_relaxed);
     return pthread_mutex_unlock(&m_mutex) == 0;
 }
 
