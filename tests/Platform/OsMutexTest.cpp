@@ -19,6 +19,9 @@ TEST(OsMutex, IsRecursiveAndTimesOutForOthers)
     OsMutexC::WaitResult other = OsMutexC::WAIT_FAILED;
     std::thread([&] { other = m.Wait(1); }).join();
     EXPECT_EQ(other, OsMutexC::WAIT_TIMED_OUT);
+    bool strangerReleased = true;
+    std::thread([&] { strangerReleased = m.Release(); }).join();
+    EXPECT_FALSE(strangerReleased) << "only the holder releases";
     EXPECT_TRUE(m.Release());
     std::thread([&] { other = m.Wait(0); }).join();
     EXPECT_EQ(other, OsMutexC::WAIT_TIMED_OUT); // still held once
