@@ -18,13 +18,14 @@ export QT_QPA_PLATFORM=offscreen
 # - the libraries compile in unity batches, optimised (-O1) since every test
 #   and fuzz run spends its time in them;
 # - the test sources compile unoptimised (-O0): they are mostly assertions,
-#   and clang's warnings do not depend on the optimiser.
+#   and clang's warnings do not depend on the optimiser; so do the benchmark
+#   sources, which this build compiles but does not run (tools/bench does).
 configure_build() {
   local dir=$1
   shift
   CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
-    -DVEK_WERROR=ON -DVEK_UNITY=ON -DVEK_TEST_CXX_FLAGS=-O0 "$@" >/dev/null
+    -DVEK_WERROR=ON -DVEK_UNITY=ON -DVEK_TEST_CXX_FLAGS=-O0 -DVEK_BENCH_CXX_FLAGS=-O0 "$@" >/dev/null
 }
 
 # The build of tools/test and tools/fuzz: AddressSanitizer and
