@@ -1,5 +1,7 @@
 #include "PersistentStorage/ShowDocumentC.h"
 
+#include "Common/ScopedTrackedLockC.h"
+#include "PersistentStorage/IContextAccessorC.h"
 #include "PersistentStorage/IEventLogSinkC.h"
 #include "PersistentStorage/ShowArchiveReaderC.h"
 #include "PersistentStorage/ShowArchiveWriterC.h"
@@ -7,6 +9,8 @@
 #include "PersistentStorage/UndoFilesBlockC.h"
 #include "ShowDataObjects/AsciiShowImport.h"
 #include "ShowDataObjects/PatchListImport.h"
+
+#include <cerrno>
 
 ShowDocumentC::ShowDocumentC(MessageLog* messageLog, Platform::ILocalClockC& localClock, Platform::IClockC* clock)
     : ShowData(static_cast<IShowFileC*>(this), &m_information, clock)
@@ -72,7 +76,13 @@ int ShowDocumentC::OpenShowFile(const char* path, IContextAccessorC*, const Show
     // The loaded show must not take the path stored inside the file: that
     // is where its author saved it, not where it came from.
     const std::string pathBefore = GetShowPath();
-    m_storage->LoadFrom(filter, reader.GetJournalFileName(), reader.GetDataFileName(), stage);
+    if (!m_storage->LoadFrom(filter, reader.GetJournalFileName(), reader.GetDataFileName(), stage)) {
+        // The partial show goes; the working files still hold the one before.
+        ClearShow(true);
+        ClearPatch();
+        m_storage->Load();
+        return ShowArchiveReaderC::READ_CORRUPT;
+    }
     SetShowPath(rememberPath ? path : pathBefore.c_str());
     // The load journalled the record as the file held it; journal the
     // corrected path now, so that a restart replays it too.
@@ -106,8 +116,24 @@ bool ShowDocumentC::WriteShowFile(const char* path, bool timeStamp, bool multiCo
         return false;
     if (IEventLogSinkC* sink = ShowData::GetEventLogSink())
         sink->LogEvent("Writing show to file...", 1);
+    ShowStorageC& storage = m_storage->GetStorage();
+    ShowStorageC::PairBytesC pair;
+    if (!storage.CopyPair(multiConsole, pair)) {
+        storage.ReportSaveFailure("the working files could not be read", errno);
+        return false;
+    }
     ShowArchiveWriterC writer(m_localClock);
-    return writer.Write(&m_information, nullptr, path, timeStamp, multiConsole, rememberPath);
+    if (!writer.WritePair(nullptr, path, timeStamp, {pair.journal.get(), pair.journalSize},
+                          {pair.data.get(), pair.dataSize})) {
+        storage.ReportSaveFailure(writer.GetFailedStep(), writer.GetError());
+        return false;
+    }
+    if (rememberPath && !multiConsole) {
+        TrackedMutexC* contextLock = m_context != nullptr ? m_context->GetLock() : nullptr;
+        ScopedTrackedLockC guard(contextLock, "ShowDocumentC WriteShowFile");
+        m_information.SetShowFilePath(writer.GetTargetName().c_str());
+    }
+    return true;
 }
 
 bool ShowDocumentC::AfterSave()
@@ -122,6 +148,7 @@ bool ShowDocumentC::AfterSave()
 
 bool ShowDocumentC::SetContext(IContextAccessorC* context, bool load)
 {
+    m_context = context;
     m_storage->SetContext(this, context);
     if (load) {
         SuspendForLoad();

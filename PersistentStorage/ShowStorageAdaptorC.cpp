@@ -24,10 +24,10 @@ void ShowStorageAdaptorC::Load()
     m_storage->Load();
 }
 
-void ShowStorageAdaptorC::LoadFrom(const IShowLoadFilterC* filter, const std::string& journalName,
+bool ShowStorageAdaptorC::LoadFrom(const IShowLoadFilterC* filter, const std::string& journalName,
                                    const std::string& dataName, bool stage)
 {
-    m_storage->LoadFrom(filter, journalName, dataName, stage);
+    return m_storage->LoadFrom(filter, journalName, dataName, stage);
 }
 
 void ShowStorageAdaptorC::Resume()

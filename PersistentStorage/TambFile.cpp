@@ -2,6 +2,7 @@
 
 #include "Common/AssertHandler.h"
 #include "Platform/DrivePath.h"
+#include "Platform/FileSystem.h"
 
 #include <algorithm>
 #include <bit>
@@ -129,7 +130,7 @@ bool TambFile::DeleteFile(const char* name)
 {
     if (name == nullptr)
         return false;
-    return ::unlink(Platform::MapDrivePath(name).c_str()) == 0;
+    return Platform::FileSystem().Unlink(Platform::MapDrivePath(name)) == 0;
 }
 
 bool TambFile::MoveFile(const char* from, const char* to)
