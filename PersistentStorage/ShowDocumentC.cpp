@@ -70,27 +70,26 @@ int ShowDocumentC::OpenShowFile(const char* path, IContextAccessorC*, const Show
 
     SuspendForLoad();
     if (filter == nullptr || filter->IsFullLoad()) {
+        m_opening = true;
         ClearShow(true);
+        m_opening = false;
         ClearPatch();
     }
     // The loaded show must not take the path stored inside the file: that
     // is where its author saved it, not where it came from.
+    // The path is corrected before the load's compaction writes the show,
+    // so that the new working pair holds it from the start.
     const std::string pathBefore = GetShowPath();
-    if (!m_storage->LoadFrom(filter, reader.GetJournalFileName(), reader.GetDataFileName(), stage)) {
+    const auto setPath = [&] { SetShowPath(rememberPath ? path : pathBefore.c_str()); };
+    if (!m_storage->LoadFrom(filter, reader.GetJournalFileName(), reader.GetDataFileName(), stage, setPath)) {
         // The partial show goes; the working files still hold the one before.
+        m_opening = true;
         ClearShow(true);
+        m_opening = false;
         ClearPatch();
         m_storage->Load();
         return ShowArchiveReaderC::READ_CORRUPT;
     }
-    SetShowPath(rememberPath ? path : pathBefore.c_str());
-    // The load journalled the record as the file held it; journal the
-    // corrected path now, so that a restart replays it too.
-    ShowStorageC& storage = m_storage->GetStorage();
-    storage.Resume();
-    m_information.Notify();
-    storage.ProcessNotifications(true, true, true);
-    storage.Suspend();
     return 0;
 }
 
@@ -166,7 +165,10 @@ void ShowDocumentC::ClearStorage(bool flag)
 {
     if (flag)
         SuspendForLoad();
-    m_storage->Clear();
+    // An open replaces the working pair only once the new show is loaded
+    // whole (its compaction); until then the pair keeps the show before.
+    if (!m_opening)
+        m_storage->Clear();
 }
 
 std::unique_ptr<UndoFilesBlockC> ShowDocumentC::Undo(std::int32_t step, bool makeFiles, std::int32_t force)

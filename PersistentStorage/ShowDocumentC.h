@@ -104,7 +104,8 @@ public:
     bool SetContext(IContextAccessorC* context, bool load);
     void SuspendStorage();
     // With flag the storage is suspended until the next ProcessStorage;
-    // then an empty working pair is started.
+    // then an empty working pair is started (not while a show file is
+    // opened: its load replaces the pair).
     void ClearStorage(bool flag) override;
     std::unique_ptr<UndoFilesBlockC> Undo(std::int32_t step, bool makeFiles, std::int32_t force);
     void ApplyUndoFiles();
@@ -145,6 +146,7 @@ private:
     std::unique_ptr<ShowStorageAdaptorC> m_storage;
     MessageLog* m_messageLog;
     IContextAccessorC* m_context = nullptr; // its lock guards the show information on the save thread
+    bool m_opening = false;                 // OpenShowFile clears the show, not the working pair
     std::unique_ptr<std::string> m_keptCreated; // the creation time PreSave keeps for AfterSave
     bool m_loadPending = false;
 };

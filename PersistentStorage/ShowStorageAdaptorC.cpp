@@ -25,9 +25,9 @@ void ShowStorageAdaptorC::Load()
 }
 
 bool ShowStorageAdaptorC::LoadFrom(const IShowLoadFilterC* filter, const std::string& journalName,
-                                   const std::string& dataName, bool stage)
+                                   const std::string& dataName, bool stage, const std::function<void()>& afterReplay)
 {
-    return m_storage->LoadFrom(filter, journalName, dataName, stage);
+    return m_storage->LoadFrom(filter, journalName, dataName, stage, afterReplay);
 }
 
 void ShowStorageAdaptorC::Resume()

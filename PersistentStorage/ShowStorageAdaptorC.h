@@ -9,6 +9,7 @@
 #include "PersistentStorage/ShowStorageC.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,7 +29,7 @@ public:
     void SetContext(IShowStorageRootC* root, IContextAccessorC* context);
     void Load();
     bool LoadFrom(const IShowLoadFilterC* filter, const std::string& journalName, const std::string& dataName,
-                  bool stage);
+                  bool stage, const std::function<void()>& afterReplay = {});
     void Resume();
     void Suspend();
     // Journals pending changes with undo steps, closing an open step when

@@ -149,9 +149,10 @@ public:
     // the pair is not deleted here. False, with nothing compacted or
     // journalled (the working pair still holds the show before), when the
     // pair could not be replayed whole: the caller restores the show with
-    // Load.
+    // Load. afterReplay (may be empty) runs between the replay and the
+    // compaction that makes the loaded show the working pair.
     bool LoadFrom(const IShowLoadFilterC* filter, const std::string& journalName, const std::string& dataName,
-                  bool stage);
+                  bool stage, const std::function<void()>& afterReplay = {});
     // Replays a journal into the show: every usable record enters the index
     // (records of the run-time level kinds 20, 22, 26, 27 only with
     // runTimeLevels, stage data only with stage), then the index is loaded.

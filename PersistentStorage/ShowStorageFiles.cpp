@@ -115,10 +115,14 @@ bool ShowStorageC::CommitSavePair(bool& durable)
     // until the renames below).
     Platform::RemoveFile(backupJournal);
     Platform::RemoveFile(backupData);
-    if (Platform::FileExists(journal) && !Platform::LinkOrCopyFile(journal, backupJournal))
-        AssertLog("ShowStorageC: no backup of the journal could be kept", __FILE__, __LINE__);
-    if (Platform::FileExists(data) && !Platform::LinkOrCopyFile(data, backupData))
-        AssertLog("ShowStorageC: no backup of the data file could be kept", __FILE__, __LINE__);
+    // A disk that cannot take the backup is not trusted with the new pair.
+    if ((Platform::FileExists(journal) && !Platform::LinkOrCopyFile(journal, backupJournal))
+        || (Platform::FileExists(data) && !Platform::LinkOrCopyFile(data, backupData))) {
+        m_commitError = errno;
+        AssertLog("ShowStorageC: no backup of the working files could be kept; they are not replaced", __FILE__,
+                  __LINE__);
+        return false;
+    }
     // The new pair's names and the backup names must be on the disk before
     // the working names move.
     if (!Platform::SyncParentFolder(journal)) {
@@ -198,7 +202,7 @@ void ShowStorageC::Load()
 }
 
 bool ShowStorageC::LoadFrom(const IShowLoadFilterC* filter, const std::string& journalName,
-                            const std::string& dataName, bool stage)
+                            const std::string& dataName, bool stage, const std::function<void()>& afterReplay)
 {
     ReplayReportC report;
     const StorageGeneration::Mark journalMark = StorageGeneration::ReadJournalMark(journalName);
@@ -227,6 +231,8 @@ bool ShowStorageC::LoadFrom(const IShowLoadFilterC* filter, const std::string& j
         m_index.Clear();
         return false;
     }
+    if (afterReplay)
+        afterReplay();
     PostLoadFlush(false, true, stage);
     return true;
 }
@@ -455,7 +461,6 @@ bool ShowStorageC::CompressFiles(bool progress)
     if (progress)
         Progress(TEXT_BACKING_UP);
     bool done = false;
-    bool replaced = false;
     {
         ScopedTrackedLockC lock(&m_lock, "CompressFiles");
         const std::uint32_t generation = m_generation + 1;
@@ -479,7 +484,9 @@ bool ShowStorageC::CompressFiles(bool progress)
             m_journal.swap(newJournal);
             m_dataFile.swap(newData);
         }
-        int error = ready ? 0 : (newData->LastError() != 0 ? newData->LastError() : newJournal->LastError());
+        int error = ready ? 0 : errno;
+        if (!ready && (newData->LastError() != 0 || newJournal->LastError() != 0))
+            error = newData->LastError() != 0 ? newData->LastError() : newJournal->LastError();
         if (ready && !SyncAndClose(*newJournal, *newData)) {
             ready = false;
             error = errno;
@@ -488,7 +495,7 @@ bool ShowStorageC::CompressFiles(bool progress)
         newData->Close();
         CloseWorkingPair();
         bool durable = false;
-        replaced = ready && CommitSavePair(durable);
+        const bool replaced = ready && CommitSavePair(durable);
         if (replaced)
             m_generation = generation;
         else
@@ -504,8 +511,10 @@ bool ShowStorageC::CompressFiles(bool progress)
         else if (GetStatus().state == State::COMPACTION_FAILED)
             SetStatus(State::OK, 0, "changes are being saved");
     }
-    if (!replaced) {
-        // What was queued for the new pair goes into the old one instead.
+    if (!done) {
+        // What was queued for the new pair goes into the working one (the
+        // old pair, or the new one whose names may not be on the disk yet)
+        // again.
         CreateFromShowData(false);
     }
     if (CommandHistory* history = History())
