@@ -179,54 +179,37 @@ int RecordingFileSystemC::SyncFolder(const std::string& folder)
     return Real().SyncFolder(folder);
 }
 
-int RecordingFileSystemC::Rename(const std::string& from, const std::string& to)
+int RecordingFileSystemC::ChangeName(FileOperationC::Kind kind, const std::string& path, const std::string& target,
+                                     const std::function<int()>& call)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     FileOperationC op;
-    op.kind = FileOperationC::Kind::RENAME;
-    op.path = from;
-    op.target = to;
+    op.kind = kind;
+    op.path = path;
+    op.target = target;
     if (FailureFor(op) != 0) {
         Admit(op);
         return -1;
     }
-    const int renamed = Real().Rename(from, to);
-    if (renamed == 0)
+    const int done = call();
+    if (done == 0)
         Admit(op);
-    return renamed;
+    return done;
+}
+
+int RecordingFileSystemC::Rename(const std::string& from, const std::string& to)
+{
+    return ChangeName(FileOperationC::Kind::RENAME, from, to, [&] { return Real().Rename(from, to); });
 }
 
 int RecordingFileSystemC::Link(const std::string& from, const std::string& to)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    FileOperationC op;
-    op.kind = FileOperationC::Kind::LINK;
-    op.path = from;
-    op.target = to;
-    if (FailureFor(op) != 0) {
-        Admit(op);
-        return -1;
-    }
-    const int linked = Real().Link(from, to);
-    if (linked == 0)
-        Admit(op);
-    return linked;
+    return ChangeName(FileOperationC::Kind::LINK, from, to, [&] { return Real().Link(from, to); });
 }
 
 int RecordingFileSystemC::Unlink(const std::string& path)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    FileOperationC op;
-    op.kind = FileOperationC::Kind::UNLINK;
-    op.path = path;
-    if (FailureFor(op) != 0) {
-        Admit(op);
-        return -1;
-    }
-    const int removed = Real().Unlink(path);
-    if (removed == 0)
-        Admit(op);
-    return removed;
+    return ChangeName(FileOperationC::Kind::UNLINK, path, {}, [&] { return Real().Unlink(path); });
 }
 
 } // namespace Platform

@@ -13,6 +13,7 @@
 #include "Platform/FileSystem.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -64,8 +65,12 @@ public:
 private:
     // Under m_mutex: the error the next record of op must fail with (0: none).
     int FailureFor(const FileOperationC& op) const;
-    // Records op; returns -1 with errno set when it was made to fail.
+    // Records op; false (errno set) when it was made to fail.
     bool Admit(FileOperationC& op);
+    // A rename, link or removal: made by call unless made to fail, recorded
+    // when made or failed.
+    int ChangeName(FileOperationC::Kind kind, const std::string& path, const std::string& target,
+                   const std::function<int()>& call);
 
     mutable std::mutex m_mutex;
     std::vector<FileOperationC> m_operations;

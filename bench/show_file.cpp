@@ -11,6 +11,10 @@
 //   BM_WriteShowFile  the show file writer alone over the working files
 //   BM_ReadShowFile   the show file reader alone (unpack, CRCs, temporary
 //                     pair)
+//   BM_SaveShowOfCues / BM_LoadShowOfCues
+//                     the save and the open of a show of the argument's
+//                     number of cues (the rest as above): the cost should
+//                     grow with the data, no faster
 // Counters: the show file's size, the working files' size and MB/s of
 // working data. Goal: save and load each under 1 s.
 #include <benchmark/benchmark.h>
@@ -68,7 +72,7 @@ struct BenchShow {
     CommandHistory history;
     std::unique_ptr<ShowDocumentC> document;
 
-    BenchShow()
+    explicit BenchShow(int cues = CUES)
     {
         const std::string root = (std::filesystem::temp_directory_path() / "vek_bench_show_file").string();
         std::filesystem::remove_all(root);
@@ -83,7 +87,7 @@ struct BenchShow {
         std::mt19937 random(7);
         std::uniform_int_distribution<int> channel(1, CHANNELS);
         std::uniform_int_distribution<int> level(0, 100);
-        for (int n = 1; n <= CUES; ++n) {
+        for (int n = 1; n <= cues; ++n) {
             TargetC* cue = document->FindCue(TObjectId(n * 10000.0, 1.0, -1.0), true);
             for (int i = 0; i < (n == 1 ? CHANNELS : MOVES_PER_CUE); ++i)
                 SetLevel(cue->GetLevels(), n == 1 ? i + 1 : channel(random), level(random));
@@ -158,9 +162,9 @@ void BM_SaveShow(benchmark::State& state)
 }
 BENCHMARK(BM_SaveShow)->Unit(benchmark::kMillisecond);
 
-void BM_LoadShow(benchmark::State& state)
+// Opens the show's saved file in every iteration; the last cue must be back.
+void TimeOpens(benchmark::State& state, BenchShow& show, int cues)
 {
-    BenchShow& show = Show();
     if (!show.Save()) {
         state.SkipWithError("save failed");
         return;
@@ -170,9 +174,14 @@ void BM_LoadShow(benchmark::State& state)
             state.SkipWithError("open failed");
         show.Pass();
     }
-    if (show.document->FindCue(TObjectId(CUES * 10000.0, 1.0, -1.0), false) == nullptr)
+    if (show.document->FindCue(TObjectId(cues * 10000.0, 1.0, -1.0), false) == nullptr)
         state.SkipWithError("the loaded show lacks its last cue");
     Report(state);
+}
+
+void BM_LoadShow(benchmark::State& state)
+{
+    TimeOpens(state, Show(), CUES);
 }
 BENCHMARK(BM_LoadShow)->Unit(benchmark::kMillisecond);
 
@@ -204,6 +213,39 @@ void BM_ReadShowFile(benchmark::State& state)
     Report(state);
 }
 BENCHMARK(BM_ReadShowFile)->Unit(benchmark::kMillisecond);
+
+// A show of range(0) cues, built once per size.
+BenchShow& ShowOfCues(int cues)
+{
+    static std::unique_ptr<BenchShow> show;
+    static int built = 0;
+    if (!show || built != cues) {
+        show.reset();
+        show = std::make_unique<BenchShow>(cues);
+        built = cues;
+    }
+    return *show;
+}
+
+void BM_SaveShowOfCues(benchmark::State& state)
+{
+    BenchShow& show = ShowOfCues(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        if (!show.Save())
+            state.SkipWithError("save failed");
+    }
+    state.counters["cues"] = static_cast<double>(state.range(0));
+    Report(state);
+}
+BENCHMARK(BM_SaveShowOfCues)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+void BM_LoadShowOfCues(benchmark::State& state)
+{
+    const int cues = static_cast<int>(state.range(0));
+    TimeOpens(state, ShowOfCues(cues), cues);
+    state.counters["cues"] = cues;
+}
+BENCHMARK(BM_LoadShowOfCues)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
