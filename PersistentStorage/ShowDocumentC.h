@@ -114,6 +114,9 @@ public:
     ShowInformationC& GetShowInformationRecord() { return m_information; }
     const ShowInformationC& GetShowInformationRecord() const { return m_information; }
     ShowStorageC& GetStorage() { return m_storage->GetStorage(); }
+    // Whether the show's changes reach the disk, for the console to show
+    // (see ShowStorageC::GetStatus); any thread.
+    ShowStorageC::StatusC GetStorageStatus() { return GetStorage().GetStatus(); }
     bool IsLoadPending() const { return m_loadPending; }
 
     // ---- what the storage reaches of the show -------------------------------------------

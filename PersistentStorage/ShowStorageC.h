@@ -36,8 +36,9 @@
 // from the fade thread while the GUI thread drains the map; the storage
 // state has its own lock ("ShowStorage Status", taken last and only to copy
 // or set it). Order: storage lock, then context lock, then pending lock. All operations run on the GUI
-// thread except Save (the save thread, storage lock only) and the change
-// reports (whichever thread changes the show, under the context lock).
+// thread except Save, CopyPair and ReportSaveFailure (the save thread,
+// storage lock only) and the change reports (whichever thread changes the
+// show, under the context lock); GetStatus answers any thread.
 
 #include <atomic>
 #include <cstdint>

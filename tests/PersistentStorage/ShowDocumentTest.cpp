@@ -252,7 +252,7 @@ TEST_F(ShowDocumentTest, ShowFileThatDoesNotReplayWholeLeavesTheShowBefore)
         Pass();
         EXPECT_EQ(GroupLabel(3.0), "Before the open") << path;
         EXPECT_EQ(Notes(12), "Wash") << path;
-        EXPECT_EQ(m_document->GetStorage().GetStatus().state, ShowStorageC::State::LOAD_FAILED) << path;
+        EXPECT_EQ(m_document->GetStorageStatus().state, ShowStorageC::State::LOAD_FAILED) << path;
         Restart();
         EXPECT_EQ(GroupLabel(3.0), "Before the open") << path << " after a restart";
     }

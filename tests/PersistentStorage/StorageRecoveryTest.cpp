@@ -7,10 +7,13 @@
 #include "PersistentStorage/StorageGeneration.h"
 #include "Platform/DrivePath.h"
 #include "Platform/DurableFile.h"
+#include "Platform/FileSystem.h"
+#include "Platform/RecordingFileSystemC.h"
 #include "ShowDataObjects/PresetC.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -161,7 +164,13 @@ TEST_F(RecoveryFixture, MismatchedPairFallsBackToTheBackupPair)
     Write(JournalName(), oldJournal);
     ASSERT_FALSE(Platform::FileExists(ProgramFile(WorkingFileNames::SAVE_JOURNAL)));
 
-    Restart();
+    // On media without hard links the backup pair is copied back.
+    Platform::RecordingFileSystemC fat;
+    {
+        Platform::ScopedFileSystemC scope(fat);
+        fat.FailEvery(Platform::FileOperationC::Kind::LINK, "", EPERM);
+        Restart();
+    }
     EXPECT_EQ(Differences(m_show, Image()), std::vector<std::string>{});
     EXPECT_NE(AssertLog().find("the backup pair is used"), std::string::npos);
     EXPECT_EQ(FilesStartingWith("showlog.log.").size(), 1u) << "the torn journal is kept aside";
