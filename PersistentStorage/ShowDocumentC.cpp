@@ -132,6 +132,7 @@ bool ShowDocumentC::WriteShowFile(const char* path, bool timeStamp, bool multiCo
         ScopedTrackedLockC guard(contextLock, "ShowDocumentC WriteShowFile");
         m_information.SetShowFilePath(writer.GetTargetName().c_str());
     }
+    storage.ReportSaved();
     return true;
 }
 

@@ -481,6 +481,12 @@ void ShowStorageC::ReportSaveFailure(const char* step, int error)
     ReportFailure(State::SAVE_FAILED, step, error);
 }
 
+void ShowStorageC::ReportSaved()
+{
+    if (GetStatus().state == State::SAVE_FAILED)
+        SetStatus(State::OK, 0, "the show was saved");
+}
+
 bool ShowStorageC::ProcessNotifications(bool force, bool noUndo, bool closeStep)
 {
     CommandHistory* history = History();

@@ -207,8 +207,10 @@ public:
         std::size_t dataSize = 0;
     };
     bool CopyPair(bool multiConsole, PairBytesC& out);
-    // Records a failed step of saving a show file (SAVE_FAILED); any thread.
+    // Records a failed step of saving a show file (SAVE_FAILED) / a show
+    // file saved (ends SAVE_FAILED); any thread.
     void ReportSaveFailure(const char* step, int error);
+    void ReportSaved();
     // GUI thread: clears the command history's undo list; true.
     bool AfterSave();
     // Starts an empty working pair (the old one stays as the ".bak" pair);

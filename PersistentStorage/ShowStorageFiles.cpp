@@ -233,6 +233,8 @@ bool ShowStorageC::LoadFrom(const IShowLoadFilterC* filter, const std::string& j
     }
     if (afterReplay)
         afterReplay();
+    if (GetStatus().state == State::LOAD_FAILED)
+        SetStatus(State::OK, 0, "the show was loaded");
     PostLoadFlush(false, true, stage);
     return true;
 }
@@ -289,11 +291,11 @@ void ShowStorageC::ReadIntoIndex(ShowLogFileC& journal, DataFileC& data, const I
             continue;
         if (record.type == OBJECT_TYPE_STAGE && !stage)
             continue;
-        if (record.offset >= 0 && record.origin != ShowLogEntry::ORIGIN_GENERATION
-            && ShowStorageIndexC::IsIndexedType(record.type)
+        // Bytes that are no whole object must not replace the object's
+        // older, good state. (The first record of an object is checked when
+        // the walk loads it.)
+        if (record.offset >= 0 && m_index.Holds(record)
             && !data.HoldsObjectAt(static_cast<std::uint32_t>(record.offset), record.size)) {
-            // Bytes that are no whole object must not replace the object's
-            // older, good state.
             ++report.unframed;
             logSkipped("no object at offset and size; the older state is kept");
             continue;
@@ -395,10 +397,22 @@ bool ShowStorageC::WalkIndex(int mode, DataFileC& source, ShowLogFileC* destinat
             ShowLogEntry record = ShowStorageIndexC::RecordFor(type, key, slot);
             switch (mode) {
             case 0:
-                // An object the show has no place for (a list it does not
-                // hold) is passed over; bytes that do not load are counted.
+                // Bytes that are no whole object are not loaded; an object the
+                // show has no place for (a list it does not hold) is passed
+                // over; bytes that do not load are counted.
+                if (!source.HoldsObjectAt(static_cast<std::uint32_t>(record.offset), record.size)) {
+                    char line[200];
+                    std::snprintf(line, sizeof line, "Data file %s: no object at offset %d size %d (type %d number %g); "
+                                                     "not loaded",
+                                  source.GetName().c_str(), record.offset, record.size, record.type, record.number);
+                    AssertLog(line, __FILE__, __LINE__);
+                    if (report != nullptr)
+                        ++report->unframed;
+                    break;
+                }
                 source.ClearError();
-                source.ProcessAt(record);
+                source.Archive()->Seek(record.offset, TambFile::SEEK_FROM_BEGIN);
+                source.Process(record, true);
                 if (source.HasError() && report != nullptr)
                     ++report->failedLoads;
                 break;

@@ -376,6 +376,9 @@ TEST_P(FailedCallFixture, FailedSaveKeepsTheShowAndTheOldShowFile)
                 EXPECT_NE(file, oldFile) << where;
             else
                 EXPECT_EQ(file, oldFile) << where;
+            // Saved again, the operator hears that it worked.
+            EXPECT_TRUE(m_root->WriteShowFile(kShow, false, false, true)) << where;
+            EXPECT_EQ(Live().GetStatus().state, ShowStorageC::State::OK) << where;
             RestartShow();
             EXPECT_EQ(Differences(show, Image()), std::vector<std::string>{}) << where;
         });
