@@ -134,11 +134,16 @@ protected:
     }
 
     // Runs the operation with its file calls recorded; then for every prefix
-    // of them and every state a power cut there can leave, restarts on that
-    // state and hands the loaded show to check. Returns the number of states.
+    // of them and every state a power cut there can leave, hands the state to
+    // checkFiles (when given) and, unless a state with the same working files
+    // was loaded before, restarts on it and hands the loaded show to check.
+    // Returns the number of states loaded.
+    using FilesCheck = std::function<void(const PowerCutModelC::DiskStateC&, const std::string&)>;
     std::size_t EveryPowerCut(const std::function<void()>& operation,
-                              const std::function<void(const std::string&)>& check)
+                              const std::function<void(const std::string&)>& check,
+                              const FilesCheck& checkFiles = {})
     {
+        const std::string programFolder = Mapped(Platform::ProgramDirectory());
         PowerCutModelC model(Folders());
         // The show file reader's temporary pair: start-up never reads it.
         model.IgnoreName("~osrdata.log");
@@ -152,20 +157,28 @@ protected:
         NoSyncFileSystemC noSync;
         Platform::ScopedFileSystemC checking(noSync);
         std::size_t states = 0;
-        std::set<std::size_t> loaded; // the states checked at earlier points, by hash
+        std::size_t seen = 0;
+        std::set<std::size_t> loaded; // the working files loaded at earlier points, by hash
         for (std::size_t n = 0; n <= model.Count(); ++n) {
             std::size_t index = 0;
             for (const PowerCutModelC::DiskStateC& state : model.StatesAt(n)) {
+                const std::string where = "cut after call " + std::to_string(n) + " of " + std::to_string(model.Count())
+                    + ", state " + std::to_string(index++);
+                ++seen;
+                if (checkFiles)
+                    checkFiles(state, where);
+                // Start-up reads the program folder only.
                 std::string key;
-                for (const auto& [path, content] : state)
-                    key += path + '\0' + std::to_string(content.size()) + '\0' + content;
+                for (const auto& [path, content] : state) {
+                    if (Platform::FolderOf(path) == programFolder)
+                        key += path + '\0' + std::to_string(content.size()) + '\0' + content;
+                }
                 if (!loaded.insert(std::hash<std::string> {}(key)).second)
                     continue;
                 CloseFiles();
                 model.Materialise(state);
                 RestartShow();
-                check("cut after call " + std::to_string(n) + " of " + std::to_string(model.Count()) + ", state "
-                      + std::to_string(index++));
+                check(where);
                 ++states;
                 if (HasFailure()) {
                     for (const auto& [path, content] : state)
@@ -181,9 +194,10 @@ protected:
                 }
             }
         }
-        std::printf("power cuts: %zu calls, %zu states loaded\n", model.Count(), states);
+        std::printf("power cuts: %zu calls, %zu states, %zu loaded\n", model.Count(), seen, states);
         RecordProperty("calls", static_cast<int>(model.Count()));
-        RecordProperty("states", static_cast<int>(states));
+        RecordProperty("states", static_cast<int>(seen));
+        RecordProperty("loaded", static_cast<int>(states));
         return states;
     }
 
@@ -275,10 +289,11 @@ TEST_F(PowerCutFixture, SaveLeavesTheShowAndTheOldOrNewShowFile)
             ASSERT_TRUE(m_root->WriteShowFile(kShow, false, false, true));
             newFile = TempVekRoot::ReadFile(Mapped(kShow));
         },
-        [&](const std::string& where) {
-            EXPECT_EQ(Differences(show, Image()), std::vector<std::string>{}) << where;
-            const std::string file = TempVekRoot::ReadFile(Mapped(kShow));
-            EXPECT_TRUE(file == oldFile || file == newFile) << where;
+        [&](const std::string& where) { EXPECT_EQ(Differences(show, Image()), std::vector<std::string>{}) << where; },
+        [&](const PowerCutModelC::DiskStateC& state, const std::string& where) {
+            auto file = state.find(Mapped(kShow));
+            ASSERT_NE(file, state.end()) << where;
+            EXPECT_TRUE(file->second == oldFile || file->second == newFile) << where;
         });
     EXPECT_NE(oldFile, newFile);
 }
