@@ -87,7 +87,7 @@ int ShowDocumentC::OpenShowFile(const char* path, IContextAccessorC*, const Show
         ClearShow(true);
         m_opening = false;
         ClearPatch();
-        m_storage->Load();
+        m_storage->Load(false);
         return ShowArchiveReaderC::READ_CORRUPT;
     }
     return 0;

@@ -19,9 +19,9 @@ void ShowStorageAdaptorC::SetContext(IShowStorageRootC* root, IContextAccessorC*
     m_storage->SetContext(root, context);
 }
 
-void ShowStorageAdaptorC::Load()
+void ShowStorageAdaptorC::Load(bool compact)
 {
-    m_storage->Load();
+    m_storage->Load(compact);
 }
 
 bool ShowStorageAdaptorC::LoadFrom(const IShowLoadFilterC* filter, const std::string& journalName,

@@ -27,7 +27,7 @@ public:
 
     void Shutdown();
     void SetContext(IShowStorageRootC* root, IContextAccessorC* context);
-    void Load();
+    void Load(bool compact = true);
     bool LoadFrom(const IShowLoadFilterC* filter, const std::string& journalName, const std::string& dataName,
                   bool stage, const std::function<void()>& afterReplay = {});
     void Resume();

@@ -144,8 +144,10 @@ public:
     // file). The calling thread is taken as the GUI thread.
     void SetContext(IShowStorageRootC* root, IContextAccessorC* context);
     // Start-up: makes the working pair consistent, opens it, replays the
-    // journal into the show, then compacts (PostLoadFlush).
-    void Load();
+    // journal into the show, then compacts (PostLoadFlush) unless compact is
+    // false (a show reloaded from a pair known to be good) or the replay was
+    // not whole.
+    void Load(bool compact = true);
     // Loads a show from a temporary pair (show file, multi-console transfer);
     // the pair is not deleted here. False, with nothing compacted or
     // journalled (the working pair still holds the show before), when the

@@ -178,7 +178,7 @@ void ShowStorageC::MoveWorkingPairAside(const char* why)
 
 // ---- loading ----------------------------------------------------------------------------
 
-void ShowStorageC::Load()
+void ShowStorageC::Load(bool compact)
 {
     ReplayReportC report;
     {
@@ -198,7 +198,7 @@ void ShowStorageC::Load()
     const bool whole = report.IsWhole();
     if (!whole)
         ReportFailure(State::LOAD_FAILED, "the working files could not be replayed whole; they are not compacted", 0);
-    PostLoadFlush(true, false, false, whole);
+    PostLoadFlush(true, false, false, whole && compact);
 }
 
 bool ShowStorageC::LoadFrom(const IShowLoadFilterC* filter, const std::string& journalName,

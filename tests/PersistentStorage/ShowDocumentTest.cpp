@@ -247,8 +247,12 @@ TEST_F(ShowDocumentTest, ShowFileThatDoesNotReplayWholeLeavesTheShowBefore)
     m_document->FindGroup(3.0, true)->SetLabel("Before the open");
     Pass();
     for (const char* path : {"D:\\Shows\\Damaged.zod", "D:\\Shows\\Mixed.zod"}) {
+        const std::string workingJournal = TempVekRoot::ReadFile(Mapped(ProgramFile("showlog.log").c_str()));
+        const std::string workingData = TempVekRoot::ReadFile(Mapped(ProgramFile("showdat.dat").c_str()));
         EXPECT_EQ(m_document->OpenShowFile(path, &m_context, nullptr, false, true, 0), ShowArchiveReaderC::READ_CORRUPT)
             << path;
+        EXPECT_EQ(TempVekRoot::ReadFile(Mapped(ProgramFile("showlog.log").c_str())), workingJournal) << path;
+        EXPECT_EQ(TempVekRoot::ReadFile(Mapped(ProgramFile("showdat.dat").c_str())), workingData) << path;
         Pass();
         EXPECT_EQ(GroupLabel(3.0), "Before the open") << path;
         EXPECT_EQ(Notes(12), "Wash") << path;
