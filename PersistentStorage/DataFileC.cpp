@@ -204,7 +204,12 @@ void DataFileC::ClearError()
 
 bool DataFileC::Sync()
 {
-    return Platform::SyncFile(m_name);
+    return m_file && m_file->Sync();
+}
+
+int DataFileC::LastError() const
+{
+    return m_file ? m_file->LastError() : 0;
 }
 
 bool DataFileC::ProcessEntry(const ShowLogEntry& entry)
