@@ -5,11 +5,7 @@
 // command that reaches the context runs the step "tokens" once), and a
 // message log whose messages the test reads.
 //
-// The test root state knows just enough grammar to drive the command line:
-//   [Chan] number [@ number] Enter
-// A number typed digit by digit stays in its sub-state until it is
-// complete; Enter executes through the parsed command (an answer 22 waits
-// for a second, confirming Enter).
+// The root state is TestRootStateC (Support/CommandLineTestGrammarC.h).
 
 #include <filesystem>
 #include <initializer_list>
@@ -31,107 +27,12 @@
 #include "Engine/Context/UserC.h"
 #include "Engine/Context/UserListC.h"
 #include "ShowDataObjects/Objects/CommandHistory.h"
+#include "Support/CommandLineTestGrammarC.h"
 #include "Support/Fakes/FakeExecutorsC.h"
 #include "Support/Fakes/FakeRuntimeDataC.h"
 #include "Support/ShowUnderTestC.h"
 #include "Support/TempVekRoot.h"
 #include "Text/CommandKeywords.h"
-
-class TestRootStateC : public ParserStateC {
-public:
-    static constexpr std::int32_t WANT_CHANNEL = 2;
-    static constexpr std::int32_t HAVE_CHANNEL = 3;
-    static constexpr std::int32_t WANT_LEVEL = 4;
-    static constexpr std::int32_t HAVE_LEVEL = 5;
-    static constexpr std::int32_t CONFIRM = 8;
-
-    explicit TestRootStateC(CommandLineC* owner)
-        : ParserStateC(owner)
-    {
-        Reset();
-    }
-
-    void Reset() override
-    {
-        ParserStateC::Reset();
-        m_subState = ICommandGrammarC::ROOT_START;
-    }
-
-    std::int32_t HandleToken(ParserToken* token) override
-    {
-        static constexpr KeywordRow kStart[] = {
-            {KW_Chan, WANT_CHANNEL, false, 0, -1, 0},
-            {KW_TOKEN_NUMERICTYPE, WANT_CHANNEL, true, 0, -1, 0},
-            KEYWORD_TABLE_END,
-        };
-        static constexpr KeywordRow kChannel[] = {
-            {KW_AT_SIGN, WANT_LEVEL, false, 0, -1, 0},
-            {KW_ENTER, -1, false, 0, -1, 0},
-            KEYWORD_TABLE_END,
-        };
-        static constexpr KeywordRow kLevel[] = {
-            {KW_ENTER, -1, false, 0, -1, 0},
-            KEYWORD_TABLE_END,
-        };
-        static constexpr KeywordRow kNothing[] = {KEYWORD_TABLE_END};
-
-        switch (m_subState) {
-        case ICommandGrammarC::ROOT_START:
-        case ICommandGrammarC::ROOT_COMMAND_DONE:
-            return Step(kStart, token);
-        case WANT_CHANNEL:
-        case WANT_LEVEL:
-            if (!MatchesWildcard(KW_TOKEN_NUMERICTYPE, token))
-                return Step(kNothing, token);
-            (m_subState == WANT_CHANNEL ? channels : levels).push_back(token->text);
-            if (token->complete)
-                m_subState = m_subState == WANT_CHANNEL ? HAVE_CHANNEL : HAVE_LEVEL;
-            return 0;
-        case HAVE_CHANNEL:
-        case HAVE_LEVEL: {
-            const std::int32_t result = Step(m_subState == HAVE_CHANNEL ? kChannel : kLevel, token);
-            if (result != 0 || !IsEnterToken(token))
-                return result;
-            return Execute();
-        }
-        case CONFIRM:
-            if (!IsEnterToken(token))
-                return 7;
-            m_owner->GetParsedCommand()->SetConfirmed(true);
-            return Execute();
-        default:
-            return 2;
-        }
-    }
-
-    // Every number the state saw, incomplete ones included.
-    std::vector<std::string> channels;
-    std::vector<std::string> levels;
-
-private:
-    static bool IsEnterToken(const ParserToken* token)
-    {
-        return std::string(token->text) == CommandKeyword(KW_ENTER);
-    }
-
-    std::int32_t Execute()
-    {
-        ParsedCommandC& command = *m_owner->GetParsedCommand();
-        command.SetText(m_owner->GetText());
-        const std::int32_t result = command.Execute();
-        m_subState = result == RESULT_CONFIRM ? CONFIRM : ICommandGrammarC::ROOT_COMMAND_DONE;
-        return result;
-    }
-};
-
-class TestGrammarC : public ICommandGrammarC {
-public:
-    std::unique_ptr<ParserStateC> MakeRootState(CommandLineC& line) override
-    {
-        return std::make_unique<TestRootStateC>(&line);
-    }
-    std::unique_ptr<InputShortcutsC> MakeShortcuts(CommandLineC&) override { return nullptr; }
-};
 
 // Counts what a listener is told.
 class CountingListenerC : public CommandLineListener {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CommandLine/TextEventParser.h"
+#include "Engine/Context/CommandActionC.h"
 #include "Engine/Context/TextEventRecordC.h"
 #include "ShowDataObjects/Objects/SystemSettingsC.h"
 #include "tests/CommandLine/CommandLineFixture.h"
@@ -163,6 +164,31 @@ TEST_F(TextEvents, TheCommandLineRunsAnEventWithoutTheGrammar)
               f.executors.script.ran.end());
     EXPECT_EQ(f.Executions(), 0);
     line.RemoveListener(&listener);
+}
+
+
+TEST_F(TextEvents, AWheelCompletesAShortCommandAndAGoClearsAFinishedCueCommand)
+{
+    CommandLineC& line = f.Line();
+    f.Type({"Chan 1 "});
+    EXPECT_EQ(line.FeedText("Wheel 1 5", CommandLineC::INPUT_EVENT, true), 0);
+    EXPECT_EQ(f.Executions(), 0); // more than the reusable part: left alone
+
+    line.MarkReusable(nullptr);
+    EXPECT_EQ(line.FeedText("Wheel 1 5", CommandLineC::INPUT_EVENT, true), 0);
+    EXPECT_EQ(f.Executions(), 1); // completed with Enter first
+    EXPECT_TRUE(line.IsFinished());
+    EXPECT_EQ(record.GetEventKind(), 24);
+    EXPECT_EQ(line.GetLastResult(), 0);
+
+    // A Go after a finished command leaves a plain command on the line ...
+    EXPECT_EQ(line.FeedText("Go 1", CommandLineC::INPUT_EVENT, true), 0);
+    EXPECT_STREQ(line.GetText(), "Chan 1 ");
+    // ... and clears a cue command in Live.
+    line.GetParsedCommand()->Action().Fields().targetType = 1;
+    EXPECT_EQ(line.FeedText("Go 1", CommandLineC::INPUT_EVENT, true), 0);
+    EXPECT_STREQ(line.GetText(), "");
+    EXPECT_EQ(record.GetEventKind(), 1);
 }
 
 } // namespace
