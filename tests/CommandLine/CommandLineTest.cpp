@@ -10,6 +10,7 @@
 
 #include "Archive/TambFile.h"
 #include "CommandLine/CommandLineC.h"
+#include "CommandLine/InputShortcutsC.h"
 #include "CommandLine/ParserStateC.h"
 #include "Engine/Context/ContextC.h"
 #include "ShowDataObjects/Core/ParameterTypeC.h"
@@ -286,6 +287,76 @@ TEST_F(CommandLine, ATruncatedArchiveLeavesTheLineAsItWas)
     other.Type({"Chan 3 "});
     Load(other.Line(), bytes);
     EXPECT_STREQ(other.Line().GetText(), "Chan 3 ");
+}
+
+
+// Shortcuts that take every edit command (recording it) and let "@" and "-"
+// continue a finished command.
+class RecordingShortcutsC : public InputShortcutsC {
+public:
+    explicit RecordingShortcutsC(std::vector<std::string>& edits)
+        : m_edits(edits)
+    {
+    }
+    bool RunEditCommand(CommandLineC&, const char* word, std::int32_t& result) override
+    {
+        m_edits.push_back(word);
+        result = 0;
+        return true;
+    }
+    bool ContinuesPrevious(CommandLineC& line, const char* token) override
+    {
+        return line.IsFinished() && (std::string(token) == "@" || std::string(token) == "-");
+    }
+
+private:
+    std::vector<std::string>& m_edits;
+};
+
+class CommandLineWithShortcuts : public ::testing::Test {
+protected:
+    CommandLineWithShortcuts()
+    {
+        f.grammar.makeShortcuts = [this] { return std::make_unique<RecordingShortcutsC>(edits); };
+    }
+    std::vector<std::string> edits;
+    CommandLineFixtureC f;
+};
+
+TEST_F(CommandLineWithShortcuts, EditCommandsAreTakenOffTheInputButUndoOnAnEmptyOrFinishedLineIsAWord)
+{
+    CommandLineC& line = f.Line();
+    EXPECT_EQ(f.Type({"Undo "}), 7); // an ordinary word here, which the grammar rejects
+    EXPECT_TRUE(edits.empty());
+
+    EXPECT_EQ(f.Type({"Chan 1 Undo \b_CLEAR_CMD "}), 0);
+    EXPECT_EQ(edits, (std::vector<std::string> {"Undo", "\b", "_CLEAR_CMD"}));
+    EXPECT_STREQ(line.GetText(), "Chan 1 ");
+
+    edits.clear();
+    f.Type({"@ 5 \r"});
+    ASSERT_TRUE(line.IsFinished());
+    EXPECT_EQ(f.Type({"Undo "}), 7);
+    EXPECT_TRUE(edits.empty());
+}
+
+TEST_F(CommandLineWithShortcuts, AContinuingWordBringsBackTheReusablePartOfTheLastCommand)
+{
+    CommandLineC& line = f.Line();
+    f.Type({"Chan 1 "});
+    line.MarkReusable(nullptr); // what the grammar marks after a selection
+    f.Type({"@ 50 \r"});
+    ASSERT_EQ(f.Executions(), 1);
+    EXPECT_STREQ(line.GetPreviousText(), "Chan 1 ");
+
+    EXPECT_EQ(f.Type({"@ 60 \r"}), 0);
+    EXPECT_EQ(f.Executions(), 2);
+    EXPECT_STREQ(line.GetParsedCommand()->GetText(), "Chan 1 @ 60 ");
+
+    // A word that does not continue starts on an empty line.
+    line.MarkReusable(nullptr);
+    EXPECT_EQ(f.Type({"Chan 4 "}), 0);
+    EXPECT_STREQ(line.GetText(), "Chan 4 ");
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 
 #include "CommandLine/ParserStateC.h"
 #include "ShowDataObjects/Fixtures/FixtureDescListC.h"
-#include "ShowDataObjects/Fixtures/FixtureModeC.h"
 #include "ShowDataObjects/Fixtures/SubKind2FixtureDescC.h"
 #include "Acn/Ids/CUUID.h"
 #include "tests/CommandLine/CommandLineFixture.h"
@@ -129,14 +128,6 @@ SubKind2FixtureDescC LibraryFixture(const char* key, const char* manufacturer, c
     fixture.SetManufacturer(manufacturer);
     fixture.SetModel(model);
     fixture.SetLibrary(true);
-    FixtureModeC mode;
-    FixtureParameterC parameter;
-    FixtureFunctionC function;
-    function.m_parameterType = 1;
-    parameter.m_functions.AddFunction(function);
-    parameter.AddOffset(0);
-    mode.m_parameters.push_back(parameter);
-    fixture.SetModes({mode});
     return fixture;
 }
 

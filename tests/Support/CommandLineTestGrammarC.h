@@ -8,6 +8,7 @@
 //
 // Header only. Used under the context lock, like every grammar state.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,6 +113,12 @@ public:
     {
         return std::make_unique<TestRootStateC>(&line);
     }
-    std::unique_ptr<InputShortcutsC> MakeShortcuts(CommandLineC&) override { return nullptr; }
+    std::unique_ptr<InputShortcutsC> MakeShortcuts(CommandLineC&) override
+    {
+        return makeShortcuts ? makeShortcuts() : nullptr;
+    }
+
+    // Set before the first command line is made: its input shortcuts.
+    std::function<std::unique_ptr<InputShortcutsC>()> makeShortcuts;
 };
 
