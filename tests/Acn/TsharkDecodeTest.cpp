@@ -1,12 +1,13 @@
 // Independent check of the wire formats: the packets built here are written
 // to a capture file and decoded by tshark's ACN dissector, and the fields it
 // shows are compared with what was meant to be sent. Skipped when tshark or
-// text2pcap is not installed.
+// text2pcap is not installed (a failure in CI: Support/PeerTools.h).
 
 #include "Acn/CPDUBlockWalker.h"
 #include "Acn/PduEncoding.h"
 #include "Acn/RootLayer.h"
 #include "Acn/StreamingPacket.h"
+#include "Support/PeerTools.h"
 #include "Support/TempVekRoot.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +22,6 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-bool ToolsPresent()
-{
-    return std::system("command -v tshark >/dev/null 2>&1 && command -v text2pcap >/dev/null 2>&1") == 0;
-}
 
 std::string Run(const std::string& command)
 {
@@ -123,8 +119,7 @@ std::vector<int> SlotValues(const std::vector<std::string>& lines)
 
 TEST(TsharkDecode, StreamingPacketFieldsAreWhatWasSent)
 {
-    if (!ToolsPresent())
-        GTEST_SKIP() << "tshark or text2pcap not installed";
+    VEK_REQUIRE_PEER_TOOLS("tshark or text2pcap", "tshark", "text2pcap");
 
     const CID source = CID::CIDFromText("3F2504E0-4F89-11D3-9A0C-0305E82C3301");
     for (uint8_t startCode : {STREAM_START_CODE_LEVELS, STREAM_START_CODE_PRIORITY}) {
@@ -186,8 +181,7 @@ public:
 
 TEST(TsharkDecode, RootLayerDatagramWithInheritedPduMatchesOurWalk)
 {
-    if (!ToolsPresent())
-        GTEST_SKIP() << "tshark or text2pcap not installed";
+    VEK_REQUIRE_PEER_TOOLS("tshark or text2pcap", "tshark", "text2pcap");
 
     // An SDT datagram from PackRoot holding one GET_SESSIONS PDU (vector 16,
     // a 16-byte CID), then a root PDU that inherits vector, header and data.
