@@ -1,6 +1,7 @@
 #include "CommandLine/CommandLineC.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -158,8 +159,7 @@ void CommandLineC::ResetParser()
     m_displayText[0] = '\0';
     m_lastToken[0] = '\0';
     m_echoWord[0] = '\0';
-    m_root->Reset();
-    m_parsed->Reset();
+    m_root->Reset(); // the root resets the parsed command with its children
     m_number = 0.0;
     m_promptTopic = -2;
     m_errorOverride = 0;
@@ -311,16 +311,18 @@ void CommandLineC::ExpandParameterWords(std::string& text) const
     const char* const categoryWord = CommandKeyword(KW_ParamCategory);
     IShowDataC* show = GetShowData();
     ParameterTypeTableC* parameters = show == nullptr ? nullptr : show->GetParameterTypeTable();
+    // The search goes on after each inserted name, so a name that holds one
+    // of the words is not expanded again.
+    std::size_t from = 0;
     for (;;) {
-        std::size_t paramAt = *paramWord == '\0' ? std::string::npos : text.find(paramWord);
-        std::size_t categoryAt = *categoryWord == '\0' ? std::string::npos : text.find(categoryWord);
+        const std::size_t paramAt = *paramWord == '\0' ? std::string::npos : text.find(paramWord, from);
+        const std::size_t categoryAt = *categoryWord == '\0' ? std::string::npos : text.find(categoryWord, from);
         const bool isParam = paramAt != std::string::npos && (categoryAt == std::string::npos || paramAt < categoryAt);
         const std::size_t at = isParam ? paramAt : categoryAt;
         if (at == std::string::npos)
             return;
         const std::size_t wordEnd = at + std::strlen(isParam ? paramWord : categoryWord);
-        // The number: blanks, then an optional sign and digits (no overflow:
-        // strtol saturates).
+        // The number: blanks, an optional sign and digits (strtol saturates).
         const char* numberStart = text.c_str() + wordEnd;
         char* numberEnd = nullptr;
         const long number = std::strtol(numberStart, &numberEnd, 10);
@@ -332,16 +334,16 @@ void CommandLineC::ExpandParameterWords(std::string& text) const
                 : parameters->Find(static_cast<int>(number));
             if (parameter == nullptr || parameter->GetName() == nullptr) {
                 text.erase(at);
-                continue;
+                return;
             }
             name = parameter->GetName();
         } else {
             name = ParameterCategoryWord(number < 0 || number > 100 ? 0 : static_cast<std::int32_t>(number));
         }
-        std::string expanded = text.substr(0, at) + " " + name + text.substr(after);
-        if (expanded.size() > COMMAND_TEXT_SIZE - 1)
-            expanded.resize(COMMAND_TEXT_SIZE - 1);
-        text = expanded;
+        text = text.substr(0, at) + " " + name + text.substr(after);
+        if (text.size() > COMMAND_TEXT_SIZE - 1)
+            text.resize(COMMAND_TEXT_SIZE - 1);
+        from = at + 1 + name.size();
     }
 }
 

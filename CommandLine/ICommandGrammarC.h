@@ -16,7 +16,9 @@ public:
     static constexpr int ROOT_COMMAND_DONE = 9;
 
     virtual ~ICommandGrammarC() = default;
-    // The root state, in its start sub-state after Reset.
+    // The root state. Its Reset (between commands and from
+    // CommandLineC::ResetParser) resets every child and the command line's
+    // parsed command and sets ROOT_START.
     virtual std::unique_ptr<ParserStateC> MakeRootState(CommandLineC& line) = 0;
     // The input shortcuts; null: pass every token through.
     virtual std::unique_ptr<InputShortcutsC> MakeShortcuts(CommandLineC& line) = 0;

@@ -164,9 +164,11 @@ TEST_F(CommandLine, EveryFeedButAReFeedTellsTheListenersOnceAfterTheWholeInput)
     EXPECT_EQ(listener.changes, (std::vector<std::int32_t> {1, 1, 0}));
     f.Type({"\r"}); // the command runs; still one notification
     EXPECT_EQ(listener.changes, (std::vector<std::int32_t> {1, 1, 0, 1}));
+    f.Type({"Chan 3 "}); // clears the finished line first, without a notification of its own
+    EXPECT_EQ(listener.changes, (std::vector<std::int32_t> {1, 1, 0, 1, 1}));
     line.RemoveListener(&listener);
-    f.Type({"Chan 3 "});
-    EXPECT_EQ(listener.changes.size(), 4u);
+    f.Type({"Chan 4 "});
+    EXPECT_EQ(listener.changes.size(), 5u);
 }
 
 TEST_F(CommandLine, ParserStateCodesFollowTheTargetTypeAndTheView)
@@ -222,6 +224,12 @@ TEST_F(CommandLine, ParameterWordsBecomeNamesAndAMissingParameterCutsTheText)
     line.Clear();
     EXPECT_EQ(f.Type({"ParamCategory 3 "}), 7);
     EXPECT_STREQ(line.GetMessageText(), "Color - Error: Syntax Error");
+
+    // A name that holds the word is not expanded again.
+    f.show.parameterTypes.Add(ParameterTypeC(902, "ChannelParam 902", "C", 2, 0, nullptr));
+    line.Clear();
+    EXPECT_EQ(f.Type({"ChannelParam 902 "}), 7);
+    EXPECT_STREQ(line.GetMessageText(), "ChannelParam - Error: Syntax Error");
 }
 
 TEST_F(CommandLine, ModeTextNamesLiveOrBlindAndTheTarget)

@@ -38,6 +38,8 @@ public:
     {
         ParserStateC::Reset();
         m_subState = ICommandGrammarC::ROOT_START;
+        if (ParsedCommandC* command = m_owner->GetParsedCommand())
+            command->Reset();
     }
 
     std::int32_t HandleToken(ParserToken* token) override
