@@ -7,6 +7,7 @@
 // Called under the context lock; nothing here takes a lock.
 
 class ColorModelC;
+class CommandItemListC;
 class IShowDataC;
 class ChannelRuntimeDataC;
 class IUserC;
@@ -16,6 +17,23 @@ public:
     // The kind of context that filters the channel display by the user's
     // parameter-type filter.
     static constexpr int KIND_PARAMETER_FILTERED = 6;
+
+    // What the console core offers the engine (reached through the live
+    // state root, which may hold none): undo, a fader level for the
+    // motorised faders, and command items queued as if typed. Called under
+    // the context lock.
+    class IContextCallbackC {
+    public:
+        virtual ~IContextCallbackC() = default;
+        // -1 undoes the last command, n > 0 back to history entry n, 0
+        // redoes.
+        virtual void Undo(int value) = 0;
+        // A pot's level (kind 7, 8 or 30, number, 0..100).
+        virtual void SetFaderLevel(int kind, double number, int level) = 0;
+        // Queues the items for execution as if typed; the callback takes
+        // them.
+        virtual void QueueCommandItems(CommandItemListC* items) = 0;
+    };
 
     virtual ~IContextC() = default;
 

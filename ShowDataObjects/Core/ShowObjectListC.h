@@ -96,6 +96,13 @@ public:
     // FindOrCreate without fill; a created element is attached to the list
     // again with once-mode off, so that it reports every change.
     ShowObjectC* GetOrCreateLinked(double number, bool create);
+    // The element of a whole number (a user, a fader pot), made with create
+    // through FindOrCreate (fill and copy-previous applying); null when
+    // absent and not made.
+    ShowObjectC* GetOrCreateNumbered(std::int32_t number, bool create)
+    {
+        return FindOrCreate(static_cast<double>(number), create);
+    }
 
     // ---- archive layouts --------------------------------------------------------
     // One object: the count, then per element its number and its object.
