@@ -43,6 +43,7 @@
 #include "ShowDataObjects/Objects/SystemSettingsC.h"
 #include "ShowDataObjects/Objects/UserSettingsC.h"
 #include "ShowDataObjects/Patch/ParameterDataFunctions.h"
+#include "ShowDataObjects/ShowData.h"
 
 namespace {
 
@@ -126,7 +127,8 @@ ContextC::~ContextC()
 
 ColorModelC* ContextC::GetColorModel()
 {
-    return nullptr;
+    auto* show = dynamic_cast<ShowData*>(m_showRoot);
+    return show != nullptr ? &show->GetColorModel() : nullptr;
 }
 
 IUserC* ContextC::GetUserRecord()
@@ -209,7 +211,7 @@ void ContextC::SetCurrentIdentity(const TObjectId& identity, const SelectionList
 
 bool ContextC::RefreshCurrentTarget(std::int32_t kindFilter)
 {
-    if (kindFilter != 0 && kindFilter != m_kind)
+    if (m_refreshing || (kindFilter != 0 && kindFilter != m_kind))
         return false;
     if (IsObjectlessTargetType(m_kind) || TargetExists(m_showRoot, m_kind, m_current, m_listView))
         return false;
@@ -220,7 +222,12 @@ bool ContextC::RefreshCurrentTarget(std::int32_t kindFilter)
         found.Clear();
     if (found == m_current)
         return false;
+    // The move refreshes no further: a found target that does not exist
+    // either (a palette keeps what the search gave) would search again and
+    // again.
+    m_refreshing = true;
     SetCurrentTarget(m_kind, found, nullptr);
+    m_refreshing = false;
     return true;
 }
 

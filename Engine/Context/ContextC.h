@@ -186,6 +186,8 @@ private:
 
     std::int32_t m_kind;
     bool m_listView;
+    // Set while RefreshCurrentTarget moves the target.
+    bool m_refreshing = false;
     TObjectId m_current;
     std::unique_ptr<SelectionListC> m_targetNumbers;
     std::unique_ptr<SelectionListC> m_partNumbers;

@@ -15,6 +15,7 @@
 #include "Engine/Context/SelectionSetC.h"
 #include "Engine/Context/UserC.h"
 #include "ShowDataObjects/ChannelData/ChannelRuntimeDataC.h"
+#include "ShowDataObjects/ChannelData/IShowControlC.h"
 #include "ShowDataObjects/ChannelData/TargetLookup.h"
 #include "ShowDataObjects/ChannelData/TargetStepping.h"
 #include "ShowDataObjects/Core/ChannelLevelC.h"
@@ -428,6 +429,9 @@ std::int32_t SelectionExecutorC::EditEvents(ParsedCommandC& command)
         list->SetFirstTime(fields.firstTime);
     if (fields.lastTime != -1)
         list->SetLastTime(fields.lastTime);
+    ChannelRuntimeDataC* runtime = m_context->GetRuntimeData();
+    if (fields.timeValue != -1 && runtime != nullptr && runtime->GetShowControl() != nullptr)
+        runtime->GetShowControl()->SetListTime(action.GetTarget().list, fields.timeValue);
     if (fields.internal)
         list->SetInternalClock(!list->GetInternalClock());
     if (fields.external)
@@ -468,7 +472,7 @@ std::int32_t SelectionExecutorC::EditEvents(ParsedCommandC& command)
         if (moved) {
             const double first = NumberLists::First(action.TargetNumbers());
             ShowEventC* event = events.FindOrCreate(first, true);
-            events.Sort(events.FirstNumber(), events.LastNumber());
+            events.Sort(events.FirstNumber(), events.LastNumber() + 1.0); // the end is exclusive
             if (event != nullptr && event->GetNumber() != first) {
                 TObjectId moveTo = action.GetTarget();
                 moveTo.number = event->GetNumber();

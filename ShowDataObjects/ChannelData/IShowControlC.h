@@ -29,4 +29,6 @@ public:
     // or 2, value).
     virtual void Fire(std::int32_t kind, double number, double list, double part, std::int32_t mode,
                       std::int32_t value) = 0;
+    // A show-control event list's time (the "Time" of an event list edit).
+    virtual void SetListTime(double list, std::int32_t time) = 0;
 };

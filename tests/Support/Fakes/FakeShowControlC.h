@@ -4,6 +4,7 @@
 //
 // Header only. Used under the context lock.
 
+#include <utility>
 #include <vector>
 
 #include "ShowDataObjects/ChannelData/IShowControlC.h"
@@ -34,6 +35,9 @@ public:
         fired.push_back({kind, TObjectId(number, list, part), mode, value});
     }
 
+    void SetListTime(double list, std::int32_t time) override { listTimes.emplace_back(list, time); }
+
     std::vector<ActionC> actions;
+    std::vector<std::pair<double, std::int32_t>> listTimes;
     std::vector<FiredC> fired;
 };
