@@ -56,15 +56,16 @@ TEST_F(FaderPotSetTest, FreePlaybackNeedsAFaderAndAShow)
 {
     EXPECT_EQ(pots.FindFreePlayback(), -1); // no show attached
     AttachShow();
-    EXPECT_EQ(pots.FindFreePlayback(), 0);
+    for (int page = 0; page < 30; ++page)
+        for (int fader = 0; fader < 10; ++fader)
+            show.GetFaderPages()->SetFader(page, fader, "none", "0");
+    EXPECT_EQ(pots.FindFreePlayback(), 0); // playback 0 needs no fader
     Playback(0).SetPendingCue(TObjectId(10000, 1, -1));
-    const int next = pots.FindFreePlayback();
-    EXPECT_TRUE(next == -1 || show.GetFaderPages()->IsTargetOnPages(7, next)) << next;
-    show.GetFaderPages()->SetFader(0, 0, "playback", "12");
-    Run(0, 1);
-    const int free = pots.FindFreePlayback();
-    EXPECT_NE(free, 0);
-    EXPECT_TRUE(free >= 1 && free <= 12) << free;
+    EXPECT_EQ(pots.FindFreePlayback(), -1);
+    show.GetFaderPages()->SetFader(4, 2, "playback", "12");
+    EXPECT_EQ(pots.FindFreePlayback(), 12);
+    Run(12, 3);
+    EXPECT_EQ(pots.FindFreePlayback(), -1);
 }
 
 TEST_F(FaderPotSetTest, HighestSubLevelTakesTheLowerNumberOnATie)
