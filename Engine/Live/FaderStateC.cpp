@@ -1,5 +1,6 @@
 #include "Engine/Live/FaderStateC.h"
 
+#include <cmath>
 #include <limits>
 
 #include "Archive/ArchiveObjectScope.h"
@@ -610,6 +611,8 @@ bool FaderStateC::LoadRunState(TambFile& archive)
         double key = 0.0;
         std::int32_t value = 0;
         archive.SerializeDouble(key).SerializeInt(value);
+        if (!std::isfinite(key))
+            return false;
         loops[key] = static_cast<double>(value);
     }
     ItemMap items;

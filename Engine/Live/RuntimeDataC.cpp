@@ -189,6 +189,15 @@ void RuntimeDataC::ApplyChannelChanges(const ChannelLevelListC* list)
     m_levels->Refresh(showRoot, *this, list);
 }
 
+void RuntimeDataC::NotifyAllLists()
+{
+    ChangeSetC* lists[] = {GetParkList(),          GetScaledParkList(),    GetManualList(),
+                           &m_pots->Playbacks(),   &m_pots->Subs(),        &m_pots->Grands(),
+                           &m_levels->ParkedAddresses()};
+    for (ChangeSetC* list : lists)
+        list->Touch(-1.0);
+}
+
 // With full the pots are put back as they were (the target executor's
 // reload and firing come with the command executors): restoring is set
 // while the playbacks would be fired again, then the level store is

@@ -82,6 +82,10 @@ public:
     // The changed-channel list, the pots and the level store follow the
     // show's channel definitions for the list's channels.
     void ApplyChannelChanges(const ChannelLevelListC* list);
+    // Tells the observers of the park, scaled-park and manual lists, the
+    // three pot collections and the parked addresses that everything in
+    // them changed.
+    void NotifyAllLists();
     // See the .cpp.
     void Reapply(bool full) override;
 

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "Engine/Context/UserC.h"
 #include "Engine/Context/UserListC.h"
@@ -116,6 +119,28 @@ TEST_F(RuntimeDataTest, ATickHandsOutCompletedFadesAndEmptiesTheQueue)
     // The playback heard of its completed fade.
     EXPECT_EQ(Playback(2).GetLastCompleteKey(), key);
     EXPECT_EQ(root.GetOutputList(0)->FindEntry(4, 1, false)->GetValue()->CurrentOutput(), 100.0);
+}
+
+TEST_F(RuntimeDataTest, NotifyAllListsTellsEveryObserverOnce)
+{
+    struct Observer : ChangeSetC::ChangeObserverC {
+        void OnDataChanged(double number, double, int code) override { seen.emplace_back(code, number); }
+        std::vector<std::pair<int, double>> seen;
+    } observer;
+    ChangeSetC* lists[] = {root.GetParkList(),       root.GetScaledParkList(),  root.GetManualList(),
+                           &root.Pots().Playbacks(), &root.Pots().Subs(),       &root.Pots().Grands(),
+                           &root.Levels().ParkedAddresses()};
+    for (ChangeSetC* list : lists)
+        list->AddObserver(&observer);
+    root.NotifyAllLists();
+    for (ChangeSetC* list : lists)
+        list->DispatchChanges();
+    // The collections tell at once, the level lists when they dispatch.
+    std::sort(observer.seen.begin(), observer.seen.end());
+    EXPECT_EQ(observer.seen, (std::vector<std::pair<int, double>>{
+                                 {7, -1.0}, {8, -1.0}, {14, -1.0}, {22, -1.0}, {23, -1.0}, {30, -1.0}, {35, -1.0}}));
+    for (ChangeSetC* list : lists)
+        list->RemoveObserver(&observer);
 }
 
 } // namespace
