@@ -1,8 +1,16 @@
 #include "Engine/Live/ParameterRecordC.h"
 
+#include <algorithm>
+
 #include "Engine/Live/LiveChangeKinds.h"
 
 namespace {
+
+auto LowerBound(std::vector<ParameterRecordC::SourceMap::Item>& items, int number)
+{
+    return std::lower_bound(items.begin(), items.end(), number,
+                            [](const ParameterRecordC::SourceMap::Item& item, int n) { return item.first < n; });
+}
 
 struct SourceSlotC {
     ParameterRecordC::SourceMap* map = nullptr;
@@ -36,11 +44,27 @@ SourceSlotC SlotOf(ParameterRecordC& record, int kind)
 
 } // namespace
 
+void ParameterRecordC::SourceMap::Set(int number, ParamValueC* value)
+{
+    auto it = LowerBound(m_items, number);
+    if (it != m_items.end() && it->first == number)
+        it->second = value;
+    else
+        m_items.insert(it, Item(number, value));
+}
+
+void ParameterRecordC::SourceMap::Erase(int number)
+{
+    auto it = LowerBound(m_items, number);
+    if (it != m_items.end() && it->first == number)
+        m_items.erase(it);
+}
+
 void ParameterRecordC::AddSource(int kind, int number, ParamValueC* value)
 {
     SourceSlotC slot = SlotOf(*this, kind);
     if (slot.map != nullptr)
-        (*slot.map)[number] = value;
+        slot.map->Set(number, value);
     else if (slot.single != nullptr)
         *slot.single = value;
     else
@@ -52,7 +76,7 @@ bool ParameterRecordC::RemoveSource(int kind, int number)
 {
     SourceSlotC slot = SlotOf(*this, kind);
     if (slot.map != nullptr) {
-        slot.map->erase(number);
+        slot.map->Erase(number);
         if (slot.map->empty())
             flags &= static_cast<std::uint16_t>(~slot.bit);
     } else if (slot.single != nullptr) {

@@ -7,13 +7,30 @@
 // Used only by ParameterStoreC, under its lock.
 
 #include <cstdint>
-#include <map>
+#include <utility>
+#include <vector>
 
 class ParamValueC;
 
 class ParameterRecordC {
 public:
-    using SourceMap = std::map<int, ParamValueC*>;
+    // Sources of one kind in ascending number order (a record rarely holds
+    // more than a few, and the tick walks them every time).
+    class SourceMap {
+    public:
+        using Item = std::pair<int, ParamValueC*>;
+        void Set(int number, ParamValueC* value);
+        void Erase(int number);
+        bool empty() const { return m_items.empty(); }
+        std::size_t size() const { return m_items.size(); }
+        std::vector<Item>::iterator begin() { return m_items.begin(); }
+        std::vector<Item>::iterator end() { return m_items.end(); }
+        std::vector<Item>::const_iterator begin() const { return m_items.begin(); }
+        std::vector<Item>::const_iterator end() const { return m_items.end(); }
+
+    private:
+        std::vector<Item> m_items;
+    };
 
     // Source flag bits.
     static constexpr std::uint16_t GRAND_MASTER = 1 << 0;

@@ -8,6 +8,7 @@
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
 #include "ShowDataObjects/Core/ParamValueC.h"
+#include "ShowDataObjects/Patch/ParameterDataFunctions.h"
 
 namespace {
 
@@ -100,6 +101,17 @@ void ParameterStoreC::UpdateSource(int kind, int number, int channel, int parame
     m_queue = queue;
     UpdateValue(kind, number, channel, parameter);
     m_queue = nullptr;
+    TouchOutputs();
+}
+
+void ParameterStoreC::TouchOutputs()
+{
+    if (!m_outputsChanged || m_root == nullptr)
+        return;
+    m_outputsChanged = false;
+    for (int stage = 0; stage < LiveKind::STAGE_COUNT; ++stage)
+        if (ChannelLevelListC* outputs = m_root->GetOutputList(stage))
+            outputs->Touch(-1.0);
 }
 
 void ParameterStoreC::UpdateValue(int kind, int number, int channel, int parameter)
@@ -111,8 +123,8 @@ void ParameterStoreC::UpdateValue(int kind, int number, int channel, int paramet
     if (value != nullptr) {
         if (kind == LiveKind::SCALED_PARK)
             value->SetRange(0, 0, SCALED_PARK_SPAN, SCALED_PARK_SPAN);
-        else if (m_showRoot != nullptr && value->GetStart() == value->GetTarget())
-            value->SetTime(0);
+        else if (m_showRoot != nullptr)
+            TakeFixtureRange(*entry, *value);
     }
 
     ParameterRecordC* record = Find(channel, parameter);
@@ -145,15 +157,20 @@ void ParameterStoreC::UpdateValue(int kind, int number, int channel, int paramet
             ChannelLevelListC* outputs = m_root->GetOutputList(stage);
             ParamLevelC* output = outputs != nullptr ? outputs->FindEntry(channel, parameter, true) : nullptr;
             made->outputs[stage] = output != nullptr ? output->GetValue() : nullptr;
+            // Outputs change on every tick: the store tells their lists once
+            // per step (TouchOutputs) instead of each value climbing to its
+            // list on every change.
+            if (made->outputs[stage] != nullptr)
+                made->outputs[stage]->SetOwner(nullptr, false);
         }
         if (parameter == LiveKind::INTENSITY && m_effectiveGrandMaster != nullptr)
             made->flags |= ParameterRecordC::GRAND_MASTER;
-        record = made.get();
-        m_records.emplace(KeyOf(channel, parameter), std::move(made));
+        record = Insert(std::move(made));
     }
 
     if (value == nullptr && kind != 0) {
         if (record->RemoveSource(kind, number)) {
+            m_outputsChanged = true;
             if (parameter == LiveKind::INTENSITY)
                 for (ParamValueC* output : record->outputs)
                     if (output != nullptr)
@@ -165,7 +182,7 @@ void ParameterStoreC::UpdateValue(int kind, int number, int channel, int paramet
                 }
             }
             auto owned = std::move(m_records[KeyOf(channel, parameter)]);
-            m_records.erase(KeyOf(channel, parameter));
+            Erase(KeyOf(channel, parameter));
             if (kind == LiveKind::PARK)
                 Recompute(*owned, 0, MODE_FULL);
             return;
@@ -175,6 +192,22 @@ void ParameterStoreC::UpdateValue(int kind, int number, int channel, int paramet
     }
     if (value != nullptr)
         record->AddSource(value->GetValueB(), value->GetValueA(), value);
+}
+
+void ParameterStoreC::TakeFixtureRange(const ParamLevelC& entry, ParamValueC& value)
+{
+    if (value.GetStart() == value.GetTarget())
+        value.SetTime(0);
+    const FixtureSlotC* slot =
+        FindRangeSlot(m_showRoot, entry.GetRecord(), entry.GetChannel(), entry.GetParamNumber(), nullptr);
+    if (slot == nullptr)
+        return;
+    const ParameterRangeDescC range = SlotRange(*slot);
+    if (entry.GetParamNumber() == LiveKind::INTENSITY)
+        value.SetRange(range.levelMin - range.rawMin, range.levelMin, range.levelMax - range.levelMin,
+                       range.rawMax - range.rawMin);
+    else
+        value.SetRangeFrom(range);
 }
 
 void ParameterStoreC::ChooseGrandMaster()
@@ -195,14 +228,21 @@ void ParameterStoreC::Tick(int ms, ChangeQueue* queue, int mode)
     EffectPlayerC* effects = m_root != nullptr ? m_root->GetEffectPlayer() : nullptr;
     if (effects != nullptr && effects->Advance(ms) && m_queue != nullptr)
         m_queue->emplace_back(LiveKind::EFFECT, 0);
-    for (auto& item : m_records) {
-        ParameterRecordC& record = *item.second;
-        if (!NeedsUpdate(record))
+    if (m_orderStale) {
+        m_order.clear();
+        m_order.reserve(m_records.size());
+        for (auto& item : m_records)
+            m_order.push_back(item.second.get());
+        m_orderStale = false;
+    }
+    for (ParameterRecordC* record : m_order) {
+        if (!NeedsUpdate(*record))
             continue;
-        Recompute(record, ms, mode);
-        record.dirty = false;
+        Recompute(*record, ms, mode);
+        record->dirty = false;
     }
     m_queue = nullptr;
+    TouchOutputs();
 }
 
 void ParameterStoreC::RecomputeOne(int channel, int parameter, int mode)
@@ -210,6 +250,7 @@ void ParameterStoreC::RecomputeOne(int channel, int parameter, int mode)
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (ParameterRecordC* record = Find(channel, parameter))
         Recompute(*record, 0, mode);
+    TouchOutputs();
 }
 
 bool ParameterStoreC::RemoveRecords(int channel, int parameter)
@@ -217,11 +258,30 @@ bool ParameterStoreC::RemoveRecords(int channel, int parameter)
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (channel == 0) {
         m_records.clear();
+        m_order.clear();
         m_effectiveGrandMaster = nullptr;
         std::fill(std::begin(m_grandMasters), std::end(m_grandMasters), nullptr);
         return true;
     }
-    return m_records.erase(KeyOf(channel, parameter)) != 0;
+    const int key = KeyOf(channel, parameter);
+    if (m_records.count(key) == 0)
+        return false;
+    Erase(key);
+    return true;
+}
+
+ParameterRecordC* ParameterStoreC::Insert(std::unique_ptr<ParameterRecordC> record)
+{
+    ParameterRecordC* raw = record.get();
+    m_records.emplace(KeyOf(raw->channel, raw->parameter), std::move(record));
+    m_orderStale = true;
+    return raw;
+}
+
+void ParameterStoreC::Erase(int key)
+{
+    m_records.erase(key);
+    m_orderStale = true;
 }
 
 bool ParameterStoreC::HasPlaybackSource(int channel, int parameter)
@@ -279,6 +339,7 @@ bool ParameterStoreC::NeedsUpdate(const ParameterRecordC& record) const
 
 void ParameterStoreC::Recompute(ParameterRecordC& record, int ms, int mode)
 {
+    m_outputsChanged = true;
     ParamValueC* bestSub = nullptr;
     if (mode >= 0 && mode <= 3) {
         ParamValueC* output = record.outputs[mode];

@@ -11,7 +11,9 @@
 //   stage 0  with parks and scaled parks: the output.
 // Sources are named by change kind and number; a source value's own source
 // kind and number (values B and A) say where it goes. Only records that are
-// dirty or have a running source are recomputed in a tick.
+// dirty or have a running source are recomputed in a tick. The output
+// values report to nobody themselves: after a step or an update that wrote
+// any of them, each output list is told once that everything changed.
 //
 // Locking: its own recursive lock (m_lock) guards the record map, the grand
 // masters and the change-queue pointer; every public operation takes it.
@@ -29,6 +31,7 @@
 #include "ShowDataObjects/ChannelData/IParameterStoreC.h"
 
 class IShowDataC;
+class ParamLevelC;
 class ParamValueC;
 class RuntimeDataC;
 
@@ -79,7 +82,13 @@ public:
 private:
     // All below need m_lock held.
     void UpdateValue(int kind, int number, int channel, int parameter);
+    // The value takes the fixture's range of its channel parameter (no
+    // duration when it does not move).
+    void TakeFixtureRange(const ParamLevelC& entry, ParamValueC& value);
     void ChooseGrandMaster();
+    // Tells the output lists' observers that their values changed, once,
+    // when a step or an update wrote any output.
+    void TouchOutputs();
     void AdvanceSource(ParamValueC& value, int ms);
     bool NeedsUpdate(const ParameterRecordC& record) const;
     void Recompute(ParameterRecordC& record, int ms, int mode);
@@ -90,11 +99,19 @@ private:
     void ParkStage(ParameterRecordC& record, ParamValueC& output);
     ParamValueC* MinMovingInhibitive(ParameterRecordC& record);
     ParameterRecordC* Find(int channel, int parameter);
+    // Inserts or erases a record, keeping the walk order in step.
+    ParameterRecordC* Insert(std::unique_ptr<ParameterRecordC> record);
+    void Erase(int key);
 
     RuntimeDataC* m_root;
     IShowDataC* m_showRoot;
     std::recursive_mutex m_lock;
     RecordMap m_records;
+    // The records in key order, for the tick's walk (a map's walk costs
+    // more than the work on most records).
+    std::vector<ParameterRecordC*> m_order;
+    bool m_orderStale = false;
+    bool m_outputsChanged = false;
     ChangeQueue* m_queue;
     ParamValueC* m_effectiveGrandMaster;
     ParamValueC* m_grandMasters[3];

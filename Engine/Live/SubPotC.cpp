@@ -3,6 +3,7 @@
 #include "Archive/ArchiveObjectScope.h"
 #include "Archive/TambFile.h"
 #include "Engine/Live/LiveChangeKinds.h"
+#include "ShowDataObjects/Core/ChannelLevelC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/LevelKinds.h"
 #include "ShowDataObjects/Core/ParamValueC.h"
@@ -56,9 +57,8 @@ bool SubPotC::DiffersFrom(const SubMasterC* submaster) const
     if (mine == nullptr)
         return false;
     for (const ParamLevelC* entry = mine->FirstEntry(); entry != nullptr; entry = mine->NextEntry(entry)) {
-        const ParamLevelC* other = theirs.FindChannel(entry->GetChannel()) != nullptr
-                                       ? theirs.FindChannel(entry->GetChannel())->FindEntry(entry->GetParamNumber())
-                                       : nullptr;
+        const ChannelLevelC* channel = theirs.FindChannel(entry->GetChannel());
+        const ParamLevelC* other = channel != nullptr ? channel->FindEntry(entry->GetParamNumber()) : nullptr;
         if (other == nullptr)
             return true;
         const LevelDataC* a = entry->GetLevelData();

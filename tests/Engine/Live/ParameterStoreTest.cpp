@@ -9,12 +9,16 @@
 #include <utility>
 #include <vector>
 
+#include "Engine/Context/UserListC.h"
 #include "Engine/Live/ParameterStoreC.h"
 #include "Engine/Live/RuntimeDataC.h"
 #include "ShowDataObjects/Core/ChannelLevelC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
 #include "ShowDataObjects/Core/ParamValueC.h"
+#include "Support/ShowUnderTestC.h"
+#include "Support/TempVekRoot.h"
+#include "tests/ShowDataObjects/ShowDataTestSupport.h"
 
 namespace {
 
@@ -236,6 +240,31 @@ TEST_F(ParameterStoreTest, QueriesAndRemovingEveryRecord)
     EXPECT_TRUE(root.Store().RemoveRecords(0, 0));
     EXPECT_EQ(root.Store().RecordCount(), 0u);
     EXPECT_EQ(root.Store().GetEffectiveGrandMaster(), nullptr);
+}
+
+TEST(ParameterStoreShow, ASourceTakesItsFixtureRangeOnceAShowIsKnown)
+{
+    using namespace ShowDataTest;
+    TempVekRoot vekRoot;
+    ShowUnderTestC show;
+    constexpr const char* FIXTURE = "0000000B-0000-0000-0000-0000000000F1";
+    AddFixture(show, FIXTURE,
+               {Mode({Parameter(Function(INTENSITY, 0, {Group({Slot("Dim", 0, 255, 0, 100)})}), 0),
+                      Parameter(Function(COLOUR, 0, {Group({Slot("Wheel", 0, 255, 0, 255)})}), 1)})});
+    ASSERT_NE(Patch(show, CHANNEL, FIXTURE, 1, 2), nullptr);
+    LiveSourcesC t;
+    EXPECT_EQ(t.Source(7, 1, 50).GetRawSpan(), 1); // no show: the reset range stays
+    UserListC users(&show, &t.root);
+    ParamValueC& intensity = t.Source(7, 1, 50);
+    EXPECT_EQ(intensity.GetLevelSpan(), 100);
+    EXPECT_EQ(intensity.GetRawSpan(), 255);
+    EXPECT_EQ(intensity.GetTime(), 0); // it does not move
+    ParamValueC& colour = t.Source(7, 1, 40, COLOUR);
+    EXPECT_EQ(colour.GetRawSpan(), 255);
+    // A scaled park is a percentage whatever the fixture.
+    EXPECT_EQ(t.Source(22, 1, 150).GetLevelSpan(), 2000);
+    t.root.Tick(0);
+    EXPECT_EQ(t.Output(0)->CurrentRaw(), 191); // 50 % scaled to 150 %
 }
 
 } // namespace
