@@ -235,7 +235,21 @@ void ParameterStoreC::Tick(int ms, ChangeQueue* queue, int mode)
             m_order.push_back(item.second.get());
         m_orderStale = false;
     }
-    for (ParameterRecordC* record : m_order) {
+    // The walk is bound by memory: the records, their sources and their
+    // outputs lie all over the heap, so the ones ahead are fetched early.
+    constexpr std::size_t RECORD_AHEAD = 16;
+    constexpr std::size_t CACHE_LINE = 64;
+    constexpr std::size_t VALUES_AHEAD = 8;
+    const std::size_t count = m_order.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + RECORD_AHEAD < count) {
+            const char* ahead = reinterpret_cast<const char*>(m_order[i + RECORD_AHEAD]);
+            for (std::size_t line = 0; line < sizeof(ParameterRecordC); line += CACHE_LINE)
+                __builtin_prefetch(ahead + line);
+        }
+        if (i + VALUES_AHEAD < count)
+            PrefetchValues(*m_order[i + VALUES_AHEAD]);
+        ParameterRecordC* record = m_order[i];
         if (!NeedsUpdate(*record))
             continue;
         Recompute(*record, ms, mode);
@@ -321,6 +335,14 @@ void ParameterStoreC::AdvanceSource(ParamValueC& value, int ms)
     const std::pair<int, int> change(value.GetValueB(), value.GetValueA());
     if (std::find(m_queue->begin(), m_queue->end(), change) == m_queue->end())
         m_queue->push_back(change);
+}
+
+void ParameterStoreC::PrefetchValues(const ParameterRecordC& record)
+{
+    for (const auto& source : record.playbacks)
+        __builtin_prefetch(source.second);
+    for (const ParamValueC* output : record.outputs)
+        __builtin_prefetch(output);
 }
 
 bool ParameterStoreC::NeedsUpdate(const ParameterRecordC& record) const

@@ -91,6 +91,8 @@ private:
     void TouchOutputs();
     void AdvanceSource(ParamValueC& value, int ms);
     bool NeedsUpdate(const ParameterRecordC& record) const;
+    // Asks the processor for the record's playback sources and outputs.
+    static void PrefetchValues(const ParameterRecordC& record);
     void Recompute(ParameterRecordC& record, int ms, int mode);
     ParamValueC* BestPlaybackSource(ParameterRecordC& record, int ms);
     ParamValueC* PlaybackStage(ParameterRecordC& record, ParamValueC& output, int ms, ParamValueC** bestSub);
