@@ -6,12 +6,6 @@
 
 namespace {
 
-auto LowerBound(std::vector<ParameterRecordC::SourceMap::Item>& items, int number)
-{
-    return std::lower_bound(items.begin(), items.end(), number,
-                            [](const ParameterRecordC::SourceMap::Item& item, int n) { return item.first < n; });
-}
-
 struct SourceSlotC {
     ParameterRecordC::SourceMap* map = nullptr;
     ParamValueC** single = nullptr;
@@ -46,18 +40,36 @@ SourceSlotC SlotOf(ParameterRecordC& record, int kind)
 
 void ParameterRecordC::SourceMap::Set(int number, ParamValueC* value)
 {
-    auto it = LowerBound(m_items, number);
-    if (it != m_items.end() && it->first == number)
-        it->second = value;
-    else
-        m_items.insert(it, Item(number, value));
+    Item* at = std::lower_bound(begin(), end(), number, [](const Item& item, int n) { return item.first < n; });
+    if (at != end() && at->first == number) {
+        at->second = value;
+        return;
+    }
+    if (m_size == 0) {
+        m_first = Item(number, value);
+    } else {
+        if (m_heap.empty())
+            m_heap.push_back(m_first);
+        at = std::lower_bound(m_heap.data(), m_heap.data() + m_size, number,
+                              [](const Item& item, int n) { return item.first < n; });
+        m_heap.insert(m_heap.begin() + (at - m_heap.data()), Item(number, value));
+    }
+    ++m_size;
 }
 
 void ParameterRecordC::SourceMap::Erase(int number)
 {
-    auto it = LowerBound(m_items, number);
-    if (it != m_items.end() && it->first == number)
-        m_items.erase(it);
+    Item* at = std::lower_bound(begin(), end(), number, [](const Item& item, int n) { return item.first < n; });
+    if (at == end() || at->first != number)
+        return;
+    --m_size;
+    if (m_heap.empty())
+        return;
+    m_heap.erase(m_heap.begin() + (at - m_heap.data()));
+    if (m_size == 1) {
+        m_first = m_heap.front();
+        m_heap.clear();
+    }
 }
 
 void ParameterRecordC::AddSource(int kind, int number, ParamValueC* value)

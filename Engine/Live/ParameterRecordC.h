@@ -14,22 +14,27 @@ class ParamValueC;
 
 class ParameterRecordC {
 public:
-    // Sources of one kind in ascending number order (a record rarely holds
-    // more than a few, and the tick walks them every time).
+    // Sources of one kind in ascending number order. A record rarely holds
+    // more than one of a kind, and the tick walks them every time: the first
+    // lives in the record itself, more move to the heap together.
     class SourceMap {
     public:
         using Item = std::pair<int, ParamValueC*>;
         void Set(int number, ParamValueC* value);
         void Erase(int number);
-        bool empty() const { return m_items.empty(); }
-        std::size_t size() const { return m_items.size(); }
-        std::vector<Item>::iterator begin() { return m_items.begin(); }
-        std::vector<Item>::iterator end() { return m_items.end(); }
-        std::vector<Item>::const_iterator begin() const { return m_items.begin(); }
-        std::vector<Item>::const_iterator end() const { return m_items.end(); }
+        bool empty() const { return m_size == 0; }
+        std::size_t size() const { return m_size; }
+        Item* begin() { return Data(); }
+        Item* end() { return Data() + m_size; }
+        const Item* begin() const { return const_cast<SourceMap*>(this)->Data(); }
+        const Item* end() const { return begin() + m_size; }
 
     private:
-        std::vector<Item> m_items;
+        Item* Data() { return m_heap.empty() ? &m_first : m_heap.data(); }
+
+        Item m_first {0, nullptr};
+        std::size_t m_size = 0;
+        std::vector<Item> m_heap; // all items once there are two or more
     };
 
     // Source flag bits.
