@@ -5,6 +5,7 @@
 #include "Platform/UdpSocketC.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -46,7 +47,13 @@ struct CSocketLib::ReceiveRequestC {
 };
 
 CSocketLib::CSocketLib()
-    : m_stopping(false), m_started(false), m_defaultInterface(-1), m_nextSocketId(1), m_oversizeDrops(0)
+    : m_stopping(false),
+      m_started(false),
+      m_defaultInterface(-1),
+      m_nextSocketId(1),
+      m_oversizeDrops(0),
+      m_sendDrops(0),
+      m_sendFailures(0)
 {
 }
 
@@ -309,6 +316,33 @@ void CSocketLib::DestroySocket(int32_t socketId)
             m_sockets.erase(found);  // an outstanding request keeps the system socket until its worker frees it
     }
     m_tableLock.Release();
+    WaitForDelivery(socketId);
+}
+
+void CSocketLib::BeginDelivery(int32_t socketId)
+{
+    std::lock_guard<std::mutex> lock(m_deliveryGuard);
+    m_deliveries[socketId] = std::this_thread::get_id();
+}
+
+void CSocketLib::EndDelivery(int32_t socketId)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_deliveryGuard);
+        m_deliveries.erase(socketId);
+    }
+    m_deliveryEnded.notify_all();
+}
+
+void CSocketLib::WaitForDelivery(int32_t socketId)
+{
+    std::unique_lock<std::mutex> lock(m_deliveryGuard);
+    const std::thread::id self = std::this_thread::get_id();
+    for (const auto& [id, thread] : m_deliveries) {
+        if (thread == self)
+            return;  // called from a callback: waiting could close a cycle of callbacks
+    }
+    m_deliveryEnded.wait(lock, [&] { return m_deliveries.count(socketId) == 0; });
 }
 
 bool CSocketLib::CanJoin(int32_t socketId, const CIPAddr& group)
@@ -453,18 +487,69 @@ void CSocketLib::SendTo(int32_t socketId, const CIPAddr& destination, const uint
                         bool closeOnFailure)
 {
     ReadLockTable();
-    bool sent = true;
+    bool failed = false;
     if (SocketRecordC* record = FindRecord(socketId); record != nullptr && record->open) {
-        sent = destination.IsIPv4() &&
-               record->system->SendTo(destination.GetIPv4(), destination.GetPort(), buffer, length);
+        auto result = Platform::UdpSocketC::SendResult::FAILED;
+        if (destination.IsIPv4())
+            result = record->system->SendTo(destination.GetIPv4(), destination.GetPort(), buffer, length);
+        if (result == Platform::UdpSocketC::SendResult::WOULD_BLOCK)
+            m_sendDrops.fetch_add(1);
+        failed = result == Platform::UdpSocketC::SendResult::FAILED;
+        if (failed)
+            m_sendFailures.fetch_add(1);
     }
     m_tableLock.ReadUnlock();
-    if (sent || !closeOnFailure)
+    // A datagram the system had no room for is dropped, but the socket is sound.
+    if (!failed || !closeOnFailure)
         return;
     m_tableLock.WriteLock(-1);
     if (SocketRecordC* record = FindRecord(socketId); record != nullptr && record->open)
         CloseRecord(socketId, *record, true);
     m_tableLock.Release();
+}
+
+CSocketLib::SendCountsC CSocketLib::SendMany(int32_t socketId, const DatagramC* datagrams, uint32_t count)
+{
+    SendCountsC counts;
+    if (datagrams == nullptr || count == 0)
+        return counts;
+    ReadLockTable();
+    SocketRecordC* record = FindRecord(socketId);
+    if (record == nullptr || !record->open) {
+        m_tableLock.ReadUnlock();
+        counts.failed = count;
+        counts.lastError = EBADF;
+        m_sendFailures.fetch_add(count);
+        return counts;
+    }
+    // Converted and handed over a chunk at a time; once the system takes no
+    // more, the rest are dropped untried.
+    constexpr uint32_t CHUNK = 64;
+    Platform::UdpSocketC::OutgoingC chunk[CHUNK];
+    Platform::UdpSocketC::SendCountsC system;
+    uint32_t at = 0;
+    while (at < count && system.wouldBlock == 0) {
+        size_t filled = 0;
+        for (; filled < CHUNK && at < count; ++at) {
+            const DatagramC& datagram = datagrams[at];
+            if (!datagram.destination.IsIPv4()) {
+                ++system.failed;
+                system.lastError = EAFNOSUPPORT;
+                continue;
+            }
+            chunk[filled++] = {datagram.destination.GetIPv4(), datagram.destination.GetPort(), datagram.data,
+                               datagram.length};
+        }
+        record->system->SendMany(chunk, filled, system);
+    }
+    m_tableLock.ReadUnlock();
+    counts.sent = static_cast<uint32_t>(system.sent);
+    counts.dropped = static_cast<uint32_t>(system.wouldBlock) + (count - at);
+    counts.failed = static_cast<uint32_t>(system.failed);
+    counts.lastError = system.lastError;
+    m_sendDrops.fetch_add(counts.dropped);
+    m_sendFailures.fetch_add(counts.failed);
+    return counts;
 }
 
 void CSocketLib::WorkerMain()
@@ -511,17 +596,27 @@ bool CSocketLib::ReceiveOnce(ReceiveRequestC* request)
         m_tableLock.ReadUnlock();
         return false;
     }
+    CSocketReceiver* receiver = nullptr;
+    CIPAddr sender;
     if (result == Platform::UdpSocketC::ReceiveResult::DATAGRAM && length > 0 && record->receiver != nullptr) {
-        const CIPAddr sender(record->local.GetInterface(), fromPort, fromAddress);
-        record->receiver->Received(request->socketId, sender, buffer, static_cast<uint32_t>(length));
+        receiver = record->receiver;
+        sender = CIPAddr(record->local.GetInterface(), fromPort, fromAddress);
+        // Marked before the read lock goes, so that a destroy from now on waits for the call.
+        BeginDelivery(request->socketId);
     } else {
         if (result == Platform::UdpSocketC::ReceiveResult::TOO_LONG)
             m_oversizeDrops.fetch_add(1);
         delete[] buffer;  // empty datagram, nothing waiting, or no receiver
     }
-    const bool rearmed = m_events.Rearm(request->system->Handle(), request);
     m_tableLock.ReadUnlock();
-    return rearmed;
+    // The receiver is called without the table lock, so that it may use the
+    // library; the request keeps the system socket alive, and the socket is
+    // re-armed only afterwards, so its datagrams still come one at a time.
+    if (receiver != nullptr) {
+        receiver->Received(request->socketId, sender, buffer, static_cast<uint32_t>(length));
+        EndDelivery(request->socketId);
+    }
+    return m_events.Rearm(request->system->Handle(), request);
 }
 
 void CSocketLib::SocketFailure(ReceiveRequestC* request)

@@ -9,21 +9,34 @@
 //
 // Receive model: every receiving socket has exactly one receive request on
 // the event queue. The worker that takes its event receives one datagram,
-// hands it to the receiver and re-arms the request, so the datagrams of one
-// socket reach their receiver one at a time. Closing a socket marks its
-// record closed and shuts the system socket's receive side: the request's
-// event then fires, and the worker that takes it finds the record closed,
-// deletes it and frees the request. The system descriptor is closed only
-// when the last holder (record, request, a blocking ReceiveNow) lets go, so
-// no thread ever reads from a descriptor number that has been reused.
+// hands it to the receiver and only then re-arms the request, so the
+// datagrams of one socket reach their receiver one at a time. Closing a
+// socket marks its record closed and shuts the system socket's receive
+// side: the request's event then fires, and the worker that takes it finds
+// the record closed, deletes it and frees the request. The system
+// descriptor is closed only when the last holder (record, request, a
+// blocking ReceiveNow) lets go, so no thread ever reads from a descriptor
+// number that has been reused.
+//
+// Send model: sends never block. A datagram that the system has no room for
+// now is dropped and counted (GetSendDropCount); that is no failure, and
+// never closes a socket. SendMany hands a socket's datagrams of one pass to
+// the system together.
 //
 // Locking: the socket table's CSemaphore is read-locked for lookups, sends,
 // receives and group changes and write-locked for creating, closing and
 // deleting sockets. A socket's group table has a mutex of its own, taken
-// under the read lock. Operations may be called from any thread, except
-// that receivers must not create, destroy or stop sockets from inside
-// their callbacks. Start and Stop are called by the owner only, not
-// concurrently with other operations.
+// under the read lock. Operations may be called from any thread.
+// Callbacks: Received runs on a worker with no lock of the library held, so
+// a receiver may send, join, leave, create and destroy sockets from it
+// (replies and acknowledgements go out from there); it must not call Stop.
+// DestroySocket waits until a Received call of that socket running on
+// another thread has returned, so that the receiver may be freed
+// afterwards; called from inside any Received call it does not wait (two
+// callbacks destroying each other's sockets would wait for each other), so
+// a receiver must not be freed from inside a callback. SocketClosed runs
+// with the write lock held and must not call the library. Start and Stop
+// are called by the owner only, not concurrently with other operations.
 
 #include "Acn/CNetworkInterfaceInfo.h"
 #include "Acn/CSemaphore.h"
@@ -33,9 +46,11 @@
 #include "Platform/EventQueueC.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -52,6 +67,20 @@ public:
     // A socket holds at most this many groups (the system's limit is 20).
     static constexpr int32_t MAX_GROUPS_PER_SOCKET = 18;
     static constexpr int MULTICAST_TTL = 20;
+
+    // One datagram of SendMany; data stays the caller's.
+    struct DatagramC {
+        CIPAddr destination;
+        const uint8_t* data = nullptr;
+        uint32_t length = 0;
+    };
+    // What became of the datagrams of one SendMany; each is counted once.
+    struct SendCountsC {
+        uint32_t sent = 0;     // taken by the system
+        uint32_t dropped = 0;  // no room now: not sent
+        uint32_t failed = 0;   // refused (unknown or closed socket, bad address, system error)
+        int lastError = 0;     // error number of the last failure
+    };
 
     CSocketLib();
     // The owner stops first; a library still running is stopped here.
@@ -88,7 +117,8 @@ public:
                               uint16_t& port, uint32_t receiveBufferSize, bool sendOnly);
     // An open socket is closed without telling its receiver (a receiving
     // socket's record is then deleted by its worker); a closed record is
-    // deleted. Takes the write lock.
+    // deleted. Then waits for a Received call of the socket in flight on
+    // another thread (see Locking). Takes the write lock.
     virtual void DestroySocket(int32_t socketId);
 
     // False for an unknown or closed socket, or a group that is new to the
@@ -121,12 +151,18 @@ public:
     // sent when the joined buffer cannot be allocated.
     virtual void SendGathered(int32_t socketId, const CIPAddr& destination, const CSendBufferLink* chain,
                               bool closeOnFailure);
-    // Sends synchronously; the buffer stays the caller's. An unknown or
-    // closed socket sends nothing and counts as success. A failed send with
+    // Sends without blocking; the buffer stays the caller's. An unknown or
+    // closed socket sends nothing and counts as success. A datagram the
+    // system has no room for is dropped and counted. A failed send with
     // closeOnFailure closes an open socket and calls its receiver's
     // SocketClosed (under the write lock). Takes the read lock.
     virtual void SendTo(int32_t socketId, const CIPAddr& destination, const uint8_t* buffer, uint32_t length,
                         bool closeOnFailure);
+    // Sends the datagrams in order on one socket, handing them to the system
+    // together, without blocking: once it has no room, the rest are dropped.
+    // An unknown or closed socket fails them all; no failure closes the
+    // socket. Takes the read lock.
+    virtual SendCountsC SendMany(int32_t socketId, const DatagramC* datagrams, uint32_t count);
 
     // Builds the interface list, opens the event queue and starts 2 x
     // processors workers. threadPriority is accepted for the callers'
@@ -137,6 +173,10 @@ public:
 
     // Datagrams that were larger than their receive buffer and were dropped.
     uint64_t GetOversizeDropCount() const { return m_oversizeDrops.load(); }
+    // Datagrams dropped because the system had no room, and sends that
+    // failed, over all sockets.
+    uint64_t GetSendDropCount() const { return m_sendDrops.load(); }
+    uint64_t GetSendFailureCount() const { return m_sendFailures.load(); }
     int32_t GetWorkerCount() const { return static_cast<int32_t>(m_workers.size()); }
 
 private:
@@ -163,6 +203,14 @@ private:
     // Frees a request and stops watching its socket. Needs the write lock held.
     void FreeRequest(ReceiveRequestC* request);
     void ReadLockTable();
+    // A Received call of the socket starts / has ended on this thread. Take
+    // m_deliveryGuard.
+    void BeginDelivery(int32_t socketId);
+    void EndDelivery(int32_t socketId);
+    // Waits until no Received call of the socket runs, unless this thread is
+    // inside a Received call itself. Takes m_deliveryGuard; needs no table
+    // lock held.
+    void WaitForDelivery(int32_t socketId);
 
     std::atomic<bool> m_stopping;
     bool m_started;
@@ -181,4 +229,11 @@ private:
     Platform::EventQueueC m_events;
     std::vector<std::thread> m_workers;
     std::atomic<uint64_t> m_oversizeDrops;
+    std::atomic<uint64_t> m_sendDrops;
+    std::atomic<uint64_t> m_sendFailures;
+
+    // Received calls running now: socket id -> the worker that runs it.
+    std::mutex m_deliveryGuard;
+    std::condition_variable m_deliveryEnded;
+    std::map<int32_t, std::thread::id> m_deliveries;
 };

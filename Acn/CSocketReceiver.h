@@ -1,9 +1,10 @@
 #pragma once
-// Implemented by the libraries that receive on sockets of CSocketLib. Both
-// operations run on the socket library's threads: Received on a receive
-// worker while the socket table's read lock is held, SocketClosed while its
-// write lock is held. Neither may create, destroy or stop sockets on that
-// thread.
+// Implemented by the libraries that receive on sockets of CSocketLib.
+// Received runs on a receive worker with no lock of the library held: it may
+// send (replies, acknowledgements), join and leave groups, create and
+// destroy sockets, but not stop the library; a socket's datagrams arrive one
+// at a time. SocketClosed runs with the socket table's write lock held (on a
+// worker or on the thread whose send failed) and must not call the library.
 
 #include "Acn/Ids/CIPAddr.h"
 

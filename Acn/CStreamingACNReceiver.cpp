@@ -1,10 +1,12 @@
 #include "Acn/CStreamingACNReceiver.h"
 
+#include "Acn/ACNLog.h"
 #include "Acn/AcnTimer.h"
 #include "Acn/CSocketLib.h"
 #include "Acn/StreamingPacket.h"
 
 #include <algorithm>
+#include <iterator>
 
 CStreamingACNReceiver::CStreamingACNReceiver(Platform::IClockC& clock) : m_clock(clock) {}
 
@@ -16,6 +18,7 @@ bool CStreamingACNReceiver::Start(CSocketLib* sockets, IStreamingACNListener* li
         return false;
     m_sockets = sockets;
     m_threadPriority = threadPriority;
+    m_stopping = false;  // the lock is closed: nobody else reads it now
     const int32_t count = sockets->GetInterfaceCount();
     m_interfaces.assign(static_cast<size_t>(std::max(count, 0)), CNetworkInterfaceInfo());
     if (!m_interfaces.empty())
@@ -28,22 +31,33 @@ bool CStreamingACNReceiver::Start(CSocketLib* sockets, IStreamingACNListener* li
     return true;
 }
 
+void CStreamingACNReceiver::SetLog(CACNLog* log, void* context)
+{
+    m_log = log;
+    m_logContext = context;
+}
+
 void CStreamingACNReceiver::Stop()
 {
     m_listener.store(nullptr);
     std::vector<int32_t> socketIds;
     if (Lock()) {
+        // From here on Subscribe and Unsubscribe are refused, so the sockets
+        // taken out now are all there are.
+        m_stopping = true;
         for (const auto& [interfaceIndex, socketId] : m_receiveSockets)
             socketIds.push_back(socketId);
         m_receiveSockets.clear();
         m_sources.clear();
+        m_subscriptions.clear();
+        m_interfaces.clear();
         Unlock();
     }
     // Each receive thread ends when its socket's receive fails.
     for (const int32_t socketId : socketIds)
         m_sockets->DestroySocket(socketId);
+    WaitForDeliveries(nullptr);
     JoinThreads(true);
-    m_interfaces.clear();
     CloseLock();
 }
 
@@ -76,8 +90,14 @@ bool CStreamingACNReceiver::JoinOnInterface(uint16_t universe, int32_t interface
         std::lock_guard<std::mutex> guard(m_threadGuard);
         m_threads.push_back(std::move(entry));
     }
-    m_receiveSockets.emplace(interfaceIndex, socketId);
-    return m_sockets->JoinGroup(socketId, group);
+    if (m_sockets->JoinGroup(socketId, group)) {
+        m_receiveSockets.emplace(interfaceIndex, socketId);
+        return true;
+    }
+    // A socket without a group serves nothing: closing it ends its thread,
+    // which deletes the record.
+    m_sockets->DestroySocket(socketId);
+    return false;
 }
 
 void CStreamingACNReceiver::LeaveEverywhere(uint16_t universe)
@@ -100,6 +120,10 @@ bool CStreamingACNReceiver::Subscribe(uint16_t universe, const int32_t* interfac
     JoinThreads(false);
     if (!Lock())
         return false;
+    if (m_stopping) {
+        Unlock();
+        return false;
+    }
     bool result = true;
     if (interfaces != nullptr && count > 0) {
         for (int32_t i = 0; i < count; ++i) {
@@ -113,16 +137,32 @@ bool CStreamingACNReceiver::Subscribe(uint16_t universe, const int32_t* interfac
         for (const CNetworkInterfaceInfo& entry : m_interfaces)
             (void)JoinOnInterface(universe, entry.index);
     }
+    if (result)
+        ++m_subscriptions[universe];
     Unlock();
     return result;
 }
 
 void CStreamingACNReceiver::Unsubscribe(uint16_t universe)
 {
-    if (Lock()) {
-        LeaveEverywhere(universe);
+    if (!Lock())
+        return;
+    if (m_stopping) {
         Unlock();
+        return;
     }
+    LeaveEverywhere(universe);
+    bool ended = false;
+    const auto found = m_subscriptions.find(universe);
+    if (found != m_subscriptions.end() && --found->second <= 0) {
+        m_subscriptions.erase(found);
+        ended = true;
+        for (auto it = m_sources.begin(); it != m_sources.end();)
+            it = it->first.universe == universe ? m_sources.erase(it) : std::next(it);
+    }
+    Unlock();
+    if (ended)
+        WaitForDeliveries(&universe);
     JoinThreads(false);
 }
 
@@ -136,11 +176,36 @@ void CStreamingACNReceiver::ReceiveLoop(int32_t socketId, ReceiveThreadC* self)
             break;
         if (length == 0)
             continue;
-        ProcessDatagram(sender, buffer, static_cast<size_t>(length));
+        HandleDatagram(sender, buffer, static_cast<size_t>(length), true);
     }
-    // The socket was closed: its record goes with the second destroy.
-    m_sockets->DestroySocket(socketId);
+    ReceiveEnded(socketId);
     self->finished.store(true);
+}
+
+void CStreamingACNReceiver::ReceiveEnded(int32_t socketId)
+{
+    // Whoever closes a receive socket on purpose takes it out of the map
+    // first; one still in it has failed.
+    int32_t failedOn = -1;
+    if (Lock()) {
+        for (auto it = m_receiveSockets.begin(); it != m_receiveSockets.end(); ++it) {
+            if (it->second == socketId) {
+                failedOn = it->first;
+                m_receiveSockets.erase(it);
+                break;
+            }
+        }
+        Unlock();
+    }
+    if (failedOn >= 0) {
+        ACNLogMessage(m_log, m_logContext, ACN_LOG_LEVEL_FAILURE, ACN_LOG_CATEGORY_LIBRARY, ACN_LOG_KIND_FAILURE,
+                      "CStreamingACNReceiver: receive failed on socket %d of interface %d; its universes are "
+                      "silent until subscribed again",
+                      static_cast<int>(socketId), static_cast<int>(failedOn));
+        m_sockets->DestroySocket(socketId);  // closes it
+    }
+    // A send-only socket's closed record goes with the second destroy.
+    m_sockets->DestroySocket(socketId);
 }
 
 void CStreamingACNReceiver::JoinThreads(bool all)
@@ -164,7 +229,46 @@ void CStreamingACNReceiver::JoinThreads(bool all)
     }
 }
 
+void CStreamingACNReceiver::BeginDelivery(uint16_t universe)
+{
+    std::lock_guard<std::mutex> guard(m_deliveryGuard);
+    m_deliveries.push_back({universe, std::this_thread::get_id()});
+}
+
+void CStreamingACNReceiver::EndDelivery(uint16_t universe)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_deliveryGuard);
+        const std::thread::id self = std::this_thread::get_id();
+        for (auto it = m_deliveries.rbegin(); it != m_deliveries.rend(); ++it) {
+            if (it->universe == universe && it->thread == self) {
+                *it = m_deliveries.back();
+                m_deliveries.pop_back();
+                break;
+            }
+        }
+    }
+    m_deliveryEnded.notify_all();
+}
+
+void CStreamingACNReceiver::WaitForDeliveries(const uint16_t* universe)
+{
+    std::unique_lock<std::mutex> guard(m_deliveryGuard);
+    const std::thread::id self = std::this_thread::get_id();
+    m_deliveryEnded.wait(guard, [&] {
+        return std::none_of(m_deliveries.begin(), m_deliveries.end(), [&](const DeliveryC& delivery) {
+            return delivery.thread != self && (universe == nullptr || delivery.universe == *universe);
+        });
+    });
+}
+
 void CStreamingACNReceiver::ProcessDatagram(const CIPAddr& sender, const uint8_t* datagram, size_t length)
+{
+    HandleDatagram(sender, datagram, length, false);
+}
+
+void CStreamingACNReceiver::HandleDatagram(const CIPAddr& sender, const uint8_t* datagram, size_t length,
+                                           bool subscribedOnly)
 {
     m_datagrams.fetch_add(1);
     CID cid;
@@ -182,6 +286,12 @@ void CStreamingACNReceiver::ProcessDatagram(const CIPAddr& sender, const uint8_t
     bool deliver = true;
     bool newSource = true;
     if (Lock()) {
+        if (subscribedOnly && m_subscriptions.count(universe) == 0) {
+            // Still queued in the socket when its group was left.
+            Unlock();
+            m_unsubscribed.fetch_add(1);
+            return;
+        }
         const uint32_t now = m_clock.Milliseconds();
         const StreamingSourceKey key{cid, universe};
         auto found = m_sources.find(key);
@@ -213,9 +323,13 @@ void CStreamingACNReceiver::ProcessDatagram(const CIPAddr& sender, const uint8_t
                 deliver = false;
             }
         }
+        // Decided under the lock, so that Unsubscribe and Stop see the call.
+        if (deliver)
+            BeginDelivery(universe);
         Unlock();
     } else {
         m_untracked.fetch_add(1);
+        BeginDelivery(universe);
     }
 
     if (!deliver)
@@ -225,6 +339,7 @@ void CStreamingACNReceiver::ProcessDatagram(const CIPAddr& sender, const uint8_t
         listener->PacketReceived(cid, sourceName, sender, universe, sequence, priority, startCode, count, slots,
                                  newSource);
     }
+    EndDelivery(universe);
 }
 
 void CStreamingACNReceiver::Tick()
@@ -236,6 +351,7 @@ void CStreamingACNReceiver::Tick()
     for (auto it = m_sources.begin(); it != m_sources.end();) {
         if (TimeMsPassed(now, it->second.expiry)) {
             lost.push_back(it->first);
+            BeginDelivery(it->first.universe);
             it = m_sources.erase(it);
         } else {
             ++it;
@@ -243,10 +359,11 @@ void CStreamingACNReceiver::Tick()
     }
     Unlock();
     IStreamingACNListener* listener = m_listener.load();
-    if (listener == nullptr)
-        return;
-    for (const StreamingSourceKey& key : lost)
-        listener->SourceLost(key, key.universe);
+    for (const StreamingSourceKey& key : lost) {
+        if (listener != nullptr)
+            listener->SourceLost(key, key.universe);
+        EndDelivery(key.universe);
+    }
 }
 
 CStreamingACNReceiver::CountersC CStreamingACNReceiver::GetCounters() const
@@ -258,6 +375,7 @@ CStreamingACNReceiver::CountersC CStreamingACNReceiver::GetCounters() const
     counters.heldBack = m_heldBack.load();
     counters.delivered = m_delivered.load();
     counters.untracked = m_untracked.load();
+    counters.unsubscribed = m_unsubscribed.load();
     return counters;
 }
 

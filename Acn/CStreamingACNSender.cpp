@@ -1,10 +1,12 @@
 #include "Acn/CStreamingACNSender.h"
 
+#include "Acn/ACNLog.h"
 #include "Acn/AcnTimer.h"
 #include "Acn/CNetworkInterfaceInfo.h"
 #include "Acn/CSocketLib.h"
 #include "Acn/StreamingPacket.h"
 
+#include <cstring>
 #include <new>
 
 CStreamingACNSender::CStreamingACNSender(Platform::IClockC& clock) : m_clock(clock) {}
@@ -23,10 +25,18 @@ bool CStreamingACNSender::Start(CSocketLib* sockets)
     for (const CNetworkInterfaceInfo& entry : interfaces) {
         int32_t socketId = 0;
         uint16_t port = 0;
-        if (sockets->CreateSocket(this, entry.index, socketId, port, SEND_BUFFER_SIZE, false))
+        if (sockets->CreateSocket(this, entry.index, socketId, port, SEND_BUFFER_SIZE, false)) {
             m_interfaceSockets[entry.index] = socketId;
+            m_batches[socketId].interfaceIndex = entry.index;
+        }
     }
     return true;
+}
+
+void CStreamingACNSender::SetLog(CACNLog* log, void* context)
+{
+    m_log = log;
+    m_logContext = context;
 }
 
 void CStreamingACNSender::Stop()
@@ -39,6 +49,7 @@ void CStreamingACNSender::Stop()
             m_sockets->DestroySocket(socketId);
     }
     m_interfaceSockets.clear();
+    m_batches.clear();
     m_counters.clear();
     m_sockets = nullptr;
 }
@@ -118,7 +129,7 @@ bool CStreamingACNSender::CreateStream(const CID& cid, const int32_t* interfaces
     return true;
 }
 
-void CStreamingACNSender::Send(StreamC& stream)
+void CStreamingACNSender::Queue(StreamC& stream)
 {
     if (!stream.packet)
         return;
@@ -128,9 +139,33 @@ void CStreamingACNSender::Send(StreamC& stream)
     } else {
         SetStreamSequence(stream.packet.get(), 0);
     }
-    for (const int32_t socketId : stream.sockets) {
-        m_sockets->SendTo(socketId, stream.destination, stream.packet.get(), stream.packetLength, false);
-        ++m_packetsSent;
+    for (const int32_t socketId : stream.sockets)
+        m_batches[socketId].datagrams.push_back({stream.destination, stream.packet.get(), stream.packetLength});
+}
+
+void CStreamingACNSender::Flush()
+{
+    for (auto& [socketId, batch] : m_batches) {
+        if (batch.datagrams.empty())
+            continue;
+        const CSocketLib::SendCountsC counts =
+            m_sockets->SendMany(socketId, batch.datagrams.data(), static_cast<uint32_t>(batch.datagrams.size()));
+        batch.datagrams.clear();
+        m_sendCounters.sent += counts.sent;
+        m_sendCounters.dropped += counts.dropped;
+        m_sendCounters.failed += counts.failed;
+        if (counts.failed == 0) {
+            if (counts.sent > 0)
+                batch.reported = false;  // it sends again: a new failure is reported again
+            continue;
+        }
+        if (!batch.reported) {
+            batch.reported = true;
+            ACNLogMessage(m_log, m_logContext, ACN_LOG_LEVEL_FAILURE, ACN_LOG_CATEGORY_LIBRARY, ACN_LOG_KIND_FAILURE,
+                          "CStreamingACNSender: sends fail on interface %d (socket %d): %s",
+                          static_cast<int>(batch.interfaceIndex), static_cast<int>(socketId),
+                          std::strerror(counts.lastError));
+        }
     }
 }
 
@@ -151,10 +186,11 @@ void CStreamingACNSender::SendStreams(const int32_t* handles, int32_t count)
             if (stream.repeats < FAST_REPEATS)
                 ++stream.repeats;
         }
-        Send(stream);
+        Queue(stream);
         stream.changed = false;
         stream.due = now + stream.periodMs;
     }
+    Flush();
 }
 
 int32_t CStreamingACNSender::MarkChanged(const int32_t* handles, int32_t count)
@@ -180,8 +216,9 @@ void CStreamingACNSender::SendStreamsNow(const int32_t* handles, int32_t count)
         return;
     for (int32_t i = 0; i < count; ++i) {
         if (StreamC* stream = Find(handles[i]))
-            Send(*stream);
+            Queue(*stream);
     }
+    Flush();
 }
 
 void CStreamingACNSender::RewindSequence(int32_t handle, uint8_t n)

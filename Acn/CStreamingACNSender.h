@@ -8,9 +8,18 @@
 // Streams of one universe share one sequence counter: 0 is sent once, by
 // the first packet of the universe, then 1 to 255 and round again from 1.
 //
+// A pass first numbers the packets it sends, then hands each socket's
+// datagrams to the socket library together (CSocketLib::SendMany). Sends
+// never block the caller (the fade tick): a datagram the system has no room
+// for is dropped and counted (streaming repeats and keeps alive anyway);
+// failures are counted apart, and an interface whose sends fail is reported
+// once through the ACN log until it sends again.
+//
 // No lock of its own: CStreamingACNServer serialises the calls. The packet
 // buffers are written by the user between calls.
 
+#include "Acn/CACNLog.h"
+#include "Acn/CSocketLib.h"
 #include "Acn/CSocketReceiver.h"
 #include "Acn/Ids/CID.h"
 #include "Acn/Ids/CIPAddr.h"
@@ -20,8 +29,6 @@
 #include <map>
 #include <memory>
 #include <vector>
-
-class CSocketLib;
 
 class CStreamingACNSender : public CSocketReceiver {
 public:
@@ -59,8 +66,18 @@ public:
     // Subtracts n from the stream's universe counter.
     void RewindSequence(int32_t handle, uint8_t n);
 
-    // Packets sent to the socket library (one per stream and socket).
-    uint64_t GetPacketsSent() const { return m_packetsSent; }
+    // The sink for failure reports (null: none). Call before Start.
+    void SetLog(CACNLog* log, void* context);
+
+    // What became of the packets (one per stream and socket): taken by the
+    // system, dropped for want of room, refused.
+    struct SendCountersC {
+        uint64_t sent = 0;
+        uint64_t dropped = 0;
+        uint64_t failed = 0;
+    };
+    SendCountersC GetSendCounters() const { return m_sendCounters; }
+    uint64_t GetPacketsSent() const { return m_sendCounters.sent; }
 
     // CSocketReceiver: nothing is expected on the send sockets.
     void Received(int32_t socketId, const CIPAddr& sender, uint8_t* buffer, uint32_t length) override;
@@ -85,14 +102,26 @@ private:
         std::vector<int32_t> sockets;
     };
 
+    // The datagrams of one pass for one socket.
+    struct BatchC {
+        int32_t interfaceIndex = 0;
+        bool reported = false;  // its failure has been logged
+        std::vector<CSocketLib::DatagramC> datagrams;
+    };
     StreamC* Find(int32_t handle);
-    void Send(StreamC& stream);
+    // Numbers the packet and adds it to the batch of each of its sockets.
+    void Queue(StreamC& stream);
+    // Hands every batch to the socket library and empties it.
+    void Flush();
     void Free(StreamC& stream);
 
     Platform::IClockC& m_clock;
     CSocketLib* m_sockets = nullptr;
+    CACNLog* m_log = nullptr;
+    void* m_logContext = nullptr;
     std::map<int32_t, int32_t> m_interfaceSockets;
+    std::map<int32_t, BatchC> m_batches;  // socket id -> its datagrams of the pass
     std::map<uint16_t, CounterC> m_counters;
     std::vector<StreamC> m_streams;
-    uint64_t m_packetsSent = 0;
+    SendCountersC m_sendCounters;
 };

@@ -100,6 +100,20 @@ uint64_t CStreamingACNServer::GetPacketsSent()
     return sent;
 }
 
+CStreamingACNSender::SendCountersC CStreamingACNServer::GetSendCounters()
+{
+    if (!Enter())
+        return {};
+    const CStreamingACNSender::SendCountersC counters = m_sender.GetSendCounters();
+    Leave();
+    return counters;
+}
+
+void CStreamingACNServer::SetLog(CACNLog* log, void* context)
+{
+    m_sender.SetLog(log, context);
+}
+
 bool CStreamingACNServer::Start(CSocketLib* sockets)
 {
     {

@@ -41,6 +41,9 @@ public:
     virtual void Stop();
 
     uint64_t GetPacketsSent();
+    CStreamingACNSender::SendCountersC GetSendCounters();
+    // The sink for failure reports (null: none). Call before Start; no gate.
+    void SetLog(CACNLog* log, void* context);
 
 private:
     // Takes the gate; false when there is none (not started, or stopping).

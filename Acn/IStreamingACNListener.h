@@ -1,7 +1,12 @@
 #pragma once
 // What the streaming ACN receiver reports. PacketReceived runs on a receive
 // thread, SourceLost on the thread that ticks the receiver; neither holds
-// the receiver's lock.
+// the receiver's lock. No call for a universe starts once Unsubscribe has
+// taken its last subscription, and Unsubscribe returns only after the
+// calls for it that were running have returned (Stop likewise for every
+// call), so the listener may go once they have returned. A call may
+// Subscribe and Unsubscribe (it does not wait for itself) but must not Stop
+// the receiver.
 
 #include "Acn/Ids/CID.h"
 #include "Acn/Ids/CIPAddr.h"

@@ -1,11 +1,14 @@
 #include "Platform/UdpSocketC.h"
 
 #include <arpa/inet.h>
-#include <cerrno>
-#include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace Platform {
 
@@ -91,17 +94,76 @@ bool UdpSocketC::LeaveGroup(uint32_t group)
     return m_fd >= 0 && ::setsockopt(m_fd, IPPROTO_IP, IP_DROP_MEMBERSHIP, &request, sizeof request) == 0;
 }
 
-bool UdpSocketC::SendTo(uint32_t address, uint16_t port, const void* data, size_t length)
+UdpSocketC::SendResult UdpSocketC::SendTo(uint32_t address, uint16_t port, const void* data, size_t length)
 {
-    if (m_fd < 0)
-        return false;
-    const sockaddr_in destination = MakeAddress(address, port);
-    ssize_t sent = 0;
-    do {
-        sent = ::sendto(m_fd, data, length, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&destination),
-                        sizeof destination);
-    } while (sent < 0 && errno == EINTR);
-    return sent >= 0 && static_cast<size_t>(sent) == length;
+    int error = 0;
+    return SendTo(address, port, data, length, error);
+}
+
+UdpSocketC::SendResult UdpSocketC::SendTo(uint32_t address, uint16_t port, const void* data, size_t length,
+                                          int& error)
+{
+    const OutgoingC datagram{address, port, data, length};
+    SendCountsC counts;
+    SendMany(&datagram, 1, counts);
+    error = counts.lastError;
+    if (counts.sent == 1)
+        return SendResult::SENT;
+    return counts.wouldBlock == 1 ? SendResult::WOULD_BLOCK : SendResult::FAILED;
+}
+
+void UdpSocketC::SendMany(const OutgoingC* datagrams, size_t count, SendCountsC& counts)
+{
+    if (m_fd < 0) {
+        counts.failed += count;
+        counts.lastError = EBADF;
+        return;
+    }
+    // One system call hands over up to BATCH datagrams.
+    constexpr size_t BATCH = 64;
+    mmsghdr messages[BATCH];
+    iovec pieces[BATCH];
+    sockaddr_in destinations[BATCH];
+    size_t next = 0;
+    while (next < count) {
+        const size_t batch = std::min(count - next, BATCH);
+        for (size_t i = 0; i < batch; ++i) {
+            const OutgoingC& datagram = datagrams[next + i];
+            destinations[i] = MakeAddress(datagram.address, datagram.port);
+            pieces[i].iov_base = const_cast<void*>(datagram.data);
+            pieces[i].iov_len = datagram.length;
+            messages[i] = mmsghdr{};
+            messages[i].msg_hdr.msg_name = &destinations[i];
+            messages[i].msg_hdr.msg_namelen = sizeof destinations[i];
+            messages[i].msg_hdr.msg_iov = &pieces[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+        }
+        const int sent = ::sendmmsg(m_fd, messages, static_cast<unsigned>(batch), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (sent > 0) {
+            // A datagram sent in part does not occur with UDP; count it failed if it ever does.
+            for (int i = 0; i < sent; ++i) {
+                if (messages[i].msg_len == datagrams[next + static_cast<size_t>(i)].length) {
+                    ++counts.sent;
+                } else {
+                    ++counts.failed;
+                    counts.lastError = EMSGSIZE;
+                }
+            }
+            next += static_cast<size_t>(sent);
+            continue;
+        }
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS)) {
+            counts.wouldBlock += count - next;
+            return;
+        }
+        // The first datagram of the batch was refused: count it and go on
+        // with the next.
+        ++counts.failed;
+        counts.lastError = sent < 0 ? errno : EIO;
+        ++next;
+    }
 }
 
 UdpSocketC::ReceiveResult UdpSocketC::ReceiveFrom(void* buffer, size_t size, bool wait, size_t& length,

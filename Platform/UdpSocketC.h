@@ -9,6 +9,10 @@
 //
 // Addresses are host-order IPv4 numbers. No operation takes a lock; the
 // system serialises concurrent sends and receives on one socket.
+//
+// Sends never block: a datagram that the system will not take at once (its
+// send buffer or the device queue is full) is reported as WOULD_BLOCK and
+// is not sent. Receives block only when asked to.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +26,28 @@ public:
         TOO_LONG,     // a datagram larger than the buffer arrived and was dropped
         WOULD_BLOCK,  // nothing waiting (only without wait)
         FAILED,       // the socket reported an error
+    };
+
+    enum class SendResult {
+        SENT,         // the system took the whole datagram
+        WOULD_BLOCK,  // not taken now (buffers full); nothing was sent
+        FAILED,       // the system refused it (see the error number)
+    };
+
+    // One datagram of a batch.
+    struct OutgoingC {
+        uint32_t address = 0;
+        uint16_t port = 0;
+        const void* data = nullptr;
+        size_t length = 0;
+    };
+
+    // What became of a batch: every datagram is counted once.
+    struct SendCountsC {
+        size_t sent = 0;
+        size_t wouldBlock = 0;
+        size_t failed = 0;
+        int lastError = 0;  // the error number of the last failure
     };
 
     UdpSocketC() = default;
@@ -45,8 +71,16 @@ public:
     bool JoinGroup(uint32_t group);
     bool LeaveGroup(uint32_t group);
 
-    // Sends one datagram; true when the system took all of it.
-    bool SendTo(uint32_t address, uint16_t port, const void* data, size_t length);
+    // Sends one datagram without blocking. error gets the error number of
+    // a failure (0 otherwise).
+    SendResult SendTo(uint32_t address, uint16_t port, const void* data, size_t length);
+    SendResult SendTo(uint32_t address, uint16_t port, const void* data, size_t length, int& error);
+
+    // Hands the datagrams to the system together (as few system calls as it
+    // allows), in order, without blocking. Once the system takes no more,
+    // the rest are counted as wouldBlock and not tried; a datagram that
+    // fails is counted and skipped. Adds to counts.
+    void SendMany(const OutgoingC* datagrams, size_t count, SendCountsC& counts);
 
     // Receives one datagram into buffer. wait: block until one arrives or the
     // socket is woken (a woken socket reports DATAGRAM with length 0).

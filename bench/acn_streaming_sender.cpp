@@ -12,20 +12,17 @@
 #include "Acn/CSocketLib.h"
 #include "Acn/CStreamingACNServer.h"
 #include "Acn/StreamingPacket.h"
+#include "AcnBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
-#include <sched.h>
 #include <time.h>
 
-#include <cstdlib>
 #include <vector>
 
 namespace {
 
-constexpr int UNIVERSES = 64;
 constexpr double FRAMES_PER_SECOND = 44.0;
-const CID SOURCE = CID::CIDFromText("3F2504E0-4F89-11D3-9A0C-0305E82C3301");
 
 double ProcessCpuSeconds()
 {
@@ -50,25 +47,18 @@ public:
         return true;
     }
     void DestroySocket(int32_t) override {}
-    void SendTo(int32_t, const CIPAddr&, const uint8_t* buffer, uint32_t length, bool) override
+    SendCountsC SendMany(int32_t, const DatagramC* datagrams, uint32_t count) override
     {
-        benchmark::DoNotOptimize(buffer);
-        bytes += length;
+        for (uint32_t i = 0; i < count; ++i) {
+            benchmark::DoNotOptimize(datagrams[i].data);
+            bytes += datagrams[i].length;
+        }
+        SendCountsC counts;
+        counts.sent = count;
+        return counts;
     }
     uint64_t bytes = 0;
 };
-
-bool EnterPrivateNetwork()
-{
-    static const bool entered = [] {
-        if (unshare(CLONE_NEWNET) != 0)
-            return false;
-        return std::system("{ ip link set lo up && ip link add veth0 type veth peer name veth1 && "
-                           "ip addr add 169.254.90.1/16 dev veth0 && ip link set veth0 up && "
-                           "ip link set veth1 up && ip route add 224.0.0.0/4 dev veth0; } >/dev/null 2>&1") == 0;
-    }();
-    return entered;
-}
 
 void RunFrames(benchmark::State& state, CSocketLib& sockets)
 {
@@ -79,28 +69,12 @@ void RunFrames(benchmark::State& state, CSocketLib& sockets)
     }
     std::vector<int32_t> handles;
     std::vector<uint8_t*> slots;
-    for (int universe = 1; universe <= UNIVERSES; ++universe) {
-        for (uint8_t startCode : {STREAM_START_CODE_LEVELS, STREAM_START_CODE_PRIORITY}) {
-            uint8_t* data = nullptr;
-            int32_t handle = -1;
-            if (!server.CreateStream(SOURCE, nullptr, 0, "vek console", 100, startCode,
-                                     static_cast<uint16_t>(universe), 512, data, handle, false,
-                                     startCode == 0 ? 850 : 1000)) {
-                state.SkipWithError("a stream could not be created");
-                return;
-            }
-            handles.push_back(handle);
-            slots.push_back(data);
-        }
-    }
+    if (!AcnBench::CreateConsoleStreams(state, server, handles, slots))
+        return;
     uint8_t frame = 0;
     const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
-        ++frame;
-        for (uint8_t* data : slots) {
-            for (int slot = 0; slot < 512; ++slot)
-                data[slot] = static_cast<uint8_t>(frame + slot);
-        }
+        AcnBench::WriteFrame(slots, ++frame);
         server.SendStreams(handles.data(), static_cast<int32_t>(handles.size()));
     }
     const double cpuPerFrame = (ProcessCpuSeconds() - cpuStart) / static_cast<double>(state.iterations());
@@ -111,7 +85,7 @@ void RunFrames(benchmark::State& state, CSocketLib& sockets)
 
 void BM_SendFrameOverUdp(benchmark::State& state)
 {
-    if (!EnterPrivateNetwork()) {
+    if (!AcnBench::EnterPrivateNetwork()) {
         state.SkipWithError("needs root for a private network namespace");
         return;
     }

@@ -8,9 +8,18 @@
 //                        speedup = naive / indexed (goal: at least 100)
 //   BM_WholeStage        a cue's complete look (ComputeLevelsAt, resolved)
 //                        at cues across the list (goal: under 5 ms each)
+//   BM_LastCueLookByListLength  the complete look at the last cue of lists
+//                        of 250, 1000 and 4000 cues over the same 2000
+//                        channels: it should grow no faster than the
+//                        indexed look-up
+//   BM_LastCueSourcesByListLength  that indexed look-up alone (every
+//                        channel's source at the last cue) on the same lists
+//   BM_MoveCuesOneByOne  500 cues of a 1000-cue list each moved on its own
+//                        (goal: under 50 ms for the 500)
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <random>
 #include <vector>
@@ -157,6 +166,94 @@ BENCHMARK(BM_WholeStage)
     ->ArgsProduct({{1, 250, 500, 999, CUES}, {0, 1}})
     ->ArgNames({"cue", "complete"})
     ->Unit(benchmark::kMillisecond);
+
+// A list of the given length laid out as Show's: cue 1 sets every channel,
+// later cues move MOVES_PER_CUE channels, every BLOCK_EVERY-th cue blocks.
+void FillList(CueListC& list, int cues)
+{
+    list.SetCueListNumber(1.0);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> channel(1, CHANNELS);
+    std::uniform_int_distribution<int> level(0, 100);
+    for (int n = 1; n <= cues; ++n) {
+        TargetC* cue = list.FindTarget(static_cast<double>(n), true, CueListC::NONE);
+        const int moves = n == 1 ? CHANNELS : MOVES_PER_CUE;
+        for (int i = 0; i < moves; ++i) {
+            const int c = n == 1 ? i + 1 : channel(random);
+            cue->GetLevels().FindEntry(c, INTENSITY, true)->GetLevelData()->SetLevel(level(random), 0);
+        }
+        if (n % BLOCK_EVERY == 0)
+            cue->SetBasePartMode(2);
+    }
+    list.RebuildTrackIndex(nullptr, CueListC::NONE);
+}
+
+// One list of each length, built on first use and kept.
+CueListC& ListOfLength(int cues)
+{
+    static std::map<int, std::unique_ptr<CueListC>> lists;
+    std::unique_ptr<CueListC>& list = lists[cues];
+    if (!list) {
+        list = std::make_unique<CueListC>();
+        FillList(*list, cues);
+    }
+    return *list;
+}
+
+void BM_LastCueLookByListLength(benchmark::State& state)
+{
+    const int cues = static_cast<int>(state.range(0));
+    CueListC& list = ListOfLength(cues);
+    ChannelLevelListC out(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
+    for (auto _ : state) {
+        list.ComputeLevelsAt(static_cast<double>(cues), out, true, true, false, CueListC::NONE);
+        benchmark::DoNotOptimize(out.Count());
+    }
+}
+BENCHMARK(BM_LastCueLookByListLength)->Arg(250)->Arg(1000)->Arg(4000)->ArgName("cues")->Unit(benchmark::kMillisecond);
+
+// The indexed look-up alone on the same lists: the source of every channel
+// at the last cue, the yardstick for the look's growth.
+void BM_LastCueSourcesByListLength(benchmark::State& state)
+{
+    const int cues = static_cast<int>(state.range(0));
+    CueListC& list = ListOfLength(cues);
+    TargetC* last = list.FindTarget(static_cast<double>(cues), false, CueListC::NONE);
+    std::vector<std::unique_ptr<LevelTemplateC>> keys;
+    for (int c = 1; c <= CHANNELS; ++c)
+        keys.push_back(std::make_unique<LevelTemplateC>(c, INTENSITY));
+    for (auto _ : state) {
+        for (const auto& key : keys)
+            benchmark::DoNotOptimize(list.FindTrackedSource(last, *key, true, nullptr));
+    }
+}
+BENCHMARK(BM_LastCueSourcesByListLength)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->ArgName("cues")
+    ->Unit(benchmark::kMillisecond);
+
+void BM_MoveCuesOneByOne(benchmark::State& state)
+{
+    constexpr int LIST_LENGTH = 1000;
+    constexpr int MOVED = 500;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto list = std::make_unique<CueListC>();
+        FillList(*list, LIST_LENGTH);
+        state.ResumeTiming();
+        // Every other cue steps back by half a number: 500 single moves.
+        for (int i = 0; i < MOVED; ++i) {
+            const double from = 2.0 * i + 2.0;
+            benchmark::DoNotOptimize(list->Move(from, from - 0.5, false));
+        }
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MoveCuesOneByOne)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

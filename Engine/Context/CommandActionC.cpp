@@ -1,6 +1,7 @@
 #include "Engine/Context/CommandActionC.h"
 
 #include "Engine/Context/ContextC.h"
+#include "Engine/Context/ITargetExecutorC.h"
 #include "Engine/Context/NumberLists.h"
 #include "Engine/Context/UpdateGroupListC.h"
 #include "Engine/Context/WorkingListC.h"
@@ -86,11 +87,7 @@ WorkingEntryC* CommandActionC::GetWorkingEntry(double number)
 
 bool CommandActionC::IsCueOnly() const
 {
-    if (m_fields.tracking == 2)
-        return true;
-    if (m_fields.tracking == 1)
-        return false;
-    return m_context != nullptr && m_context->IsUserCueOnly();
+    return ContextC::IsCueOnly(m_context, m_fields.tracking);
 }
 
 std::int32_t CommandActionC::SyncUserSetting()
@@ -101,6 +98,11 @@ std::int32_t CommandActionC::SyncUserSetting()
         return m_context->GetUserUpdateMode();
     m_context->SetUserUpdateMode(m_fields.updateMode);
     return m_fields.updateMode;
+}
+
+std::int32_t CommandActionC::PrepareUpdate()
+{
+    return m_context != nullptr ? m_context->GetTargetExecutor().BuildUpdateGroups(*this) : 0;
 }
 
 namespace {

@@ -140,6 +140,10 @@ public:
     // the action's mode as the user's (when it differs) and answers it.
     std::int32_t SyncUserSetting();
 
+    // "Update": target executor A groups the user's changed levels by their
+    // sources into this action; its answer.
+    std::int32_t PrepareUpdate();
+
     // Takes what an attribute sub-parser filled into its own record: always
     // the operation, target numbers, tracking, target type and identity; the
     // second target when the record names one; the part timing; link and

@@ -57,11 +57,7 @@ const TokenItemC* CommandTokenListC::GetItem(std::int32_t index) const
 
 bool CommandTokenListC::IsCueOnly() const
 {
-    if (m_options.trackMode == 2)
-        return true;
-    if (m_options.trackMode == 1)
-        return false;
-    return m_context != nullptr && m_context->IsUserCueOnly();
+    return ContextC::IsCueOnly(m_context, m_options.trackMode);
 }
 
 void CommandTokenListC::SetText(std::string& field, const char* text)

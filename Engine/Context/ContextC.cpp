@@ -6,12 +6,12 @@
 
 #include "Archive/ArchiveObjectScope.h"
 #include "Archive/TambFile.h"
-#include "Common/FormatLogTime.h"
 #include "Common/MessageLog.h"
 #include "Engine/Context/CommandActionC.h"
 #include "Engine/Context/CommandTokenListC.h"
 #include "Engine/Context/ContextServicesC.h"
 #include "Engine/Context/DetachedCommandLineC.h"
+#include "Engine/Context/EngineLog.h"
 #include "Engine/Context/ICommandLineFactoryC.h"
 #include "Engine/Context/IExecutorFactoryC.h"
 #include "Engine/Context/NumberLists.h"
@@ -24,6 +24,7 @@
 #include "Engine/Context/UserC.h"
 #include "Engine/Context/UserListC.h"
 #include "Engine/Context/WorkingListC.h"
+#include "ShowDataObjects/ChannelData/ChannelLevelRefreshC.h"
 #include "ShowDataObjects/ChannelData/ChannelRuntimeDataC.h"
 #include "ShowDataObjects/ChannelData/IFaderPotSetC.h"
 #include "ShowDataObjects/ChannelData/TargetLookup.h"
@@ -48,7 +49,6 @@
 namespace {
 
 constexpr std::size_t LOG_BUFFER_SIZE = 4096;
-constexpr std::uint32_t LOG_CATEGORY = 16;
 constexpr std::uint32_t LOG_SEVERITY = 4;
 constexpr std::int32_t INTENSITY = 1;
 // Live output stages the context reads.
@@ -147,12 +147,12 @@ RandomSourceC& ContextC::GetRandom()
 
 // ---- the current target ----------------------------------------------------------
 
-SelectionListC& ContextC::GetCurrentList()
+SelectionListC* ContextC::GetCurrentList()
 {
-    return m_current.part > 0.0 ? *m_partNumbers : *m_targetNumbers;
+    return m_current.part > 0.0 ? m_partNumbers.get() : m_targetNumbers.get();
 }
 
-SelectionListC& ContextC::GetWorkingList()
+SelectionListC* ContextC::GetWorkingList()
 {
     ParsedCommandC* command = GetCommandInProgress();
     if (command != nullptr && command->Action().Fields().operation != CommandActionC::OP_DELETE) {
@@ -161,19 +161,19 @@ SelectionListC& ContextC::GetWorkingList()
         const WorkingListC& working = command->Action().WorkingList();
         if (!working.IsEmpty()) {
             NumberLists::Assign(*m_commandWorkingList, &working);
-            return *m_commandWorkingList;
+            return m_commandWorkingList.get();
         }
     }
-    return *m_workingList;
+    return m_workingList.get();
 }
 
-SelectionListC& ContextC::GetWorkingPartList()
+SelectionListC* ContextC::GetWorkingPartList()
 {
     ParsedCommandC* command = GetCommandInProgress();
     if (command != nullptr && command->Action().Fields().operation != CommandActionC::OP_DELETE &&
         !command->Action().TargetNumbers().IsEmpty() && command->Action().GetTarget().part > 0.0)
-        return command->Action().TargetNumbers();
-    return *m_partNumbers;
+        return &command->Action().TargetNumbers();
+    return m_partNumbers.get();
 }
 
 void ContextC::SetCurrentTarget(std::int32_t kind, const TObjectId& identity, const SelectionListC* numbers)
@@ -363,11 +363,9 @@ void ContextC::LogEvent(const char* text, std::int32_t number)
 {
     if (m_log == nullptr)
         return;
-    char time[32];
-    FormatLogTime(time, sizeof time);
     char object[16];
     std::snprintf(object, sizeof object, "%d", static_cast<int>(number));
-    m_log->LogMsg(LOG_CATEGORY, LOG_SEVERITY, time, "Context", object, text);
+    LogEngineMessage(m_log, LOG_SEVERITY, "Context", object, text);
 }
 
 void ContextC::PrepareSelection(ParsedCommandC& command)
@@ -457,13 +455,13 @@ ChannelLevelListC* ContextC::GetTargetLevels(bool useStored, bool secondStage, s
                 m_targetLevels->Clear();
                 m_showRoot->ComputeCueLevels(m_current, *m_targetLevels);
             }
-            return m_targetLevels.get();
+            return UpToDate(m_targetLevels.get());
         }
         [[fallthrough]];
     case TargetType::SUBMASTER:
     case TargetType::PALETTE:
     case TargetType::PRESET:
-        return m_showRoot != nullptr ? m_showRoot->GetTargetLevelList(kind, m_current, true) : nullptr;
+        return m_showRoot != nullptr ? UpToDate(m_showRoot->GetTargetLevelList(kind, m_current, true)) : nullptr;
     case KIND_LIVE:
         return m_runtime != nullptr ? m_runtime->GetOutputList(secondStage ? STAGE_WITH_MANUAL : STAGE_WITH_EFFECTS)
                                     : nullptr;
@@ -476,6 +474,14 @@ ChannelLevelListC* ContextC::GetTargetLevels(bool useStored, bool secondStage, s
     default:
         return nullptr;
     }
+}
+
+ChannelLevelListC* ContextC::UpToDate(ChannelLevelListC* levels)
+{
+    auto* show = dynamic_cast<ShowData*>(m_showRoot);
+    if (levels != nullptr && show != nullptr)
+        show->GetChannelLevelRefresh().UpdateChannelTimestamps(levels, m_showRoot);
+    return levels;
 }
 
 ParamLevelC* ContextC::GetTargetChannel(std::int32_t channel, bool useStored, bool secondStage)
@@ -561,6 +567,15 @@ UserSettingsC* ContextC::GetUserSettings()
     if (m_showRoot == nullptr || m_showRoot->GetSystemSettings() == nullptr)
         return nullptr;
     return m_showRoot->GetSystemSettings()->FindUserSettings(m_userNumber, true);
+}
+
+bool ContextC::IsCueOnly(ContextC* context, std::int32_t tracking)
+{
+    if (tracking == 2)
+        return true;
+    if (tracking == 1)
+        return false;
+    return context != nullptr && context->IsUserCueOnly();
 }
 
 bool ContextC::IsUserCueOnly()

@@ -82,22 +82,23 @@ public:
     IUserC* GetUserRecord() override;
 
     // ---- the current target ----------------------------------------------------------
-    TObjectId GetCurrentTarget() const { return m_current; }
+    TObjectId GetCurrentTarget() const override { return m_current; }
     // The part numbers when the current identity has a part, else the target
-    // numbers.
-    SelectionListC& GetCurrentList();
-    SelectionListC& GetTargetList() { return *m_targetNumbers; }
-    SelectionListC& GetPartList() { return *m_partNumbers; }
+    // numbers (never null, as the other lists).
+    SelectionListC* GetCurrentList() override;
+    SelectionListC* GetTargetList() override { return m_targetNumbers.get(); }
+    SelectionListC* GetPartList() override { return m_partNumbers.get(); }
     // The working list of the command in progress (not a Delete, not empty),
     // else the context's own.
-    SelectionListC& GetWorkingList();
+    SelectionListC* GetWorkingList() override;
     // The target numbers of the command in progress (not a Delete, not
     // empty, its identity with a part), else the part numbers.
-    SelectionListC& GetWorkingPartList();
-    ICommandLineC& GetCommandLine() { return *m_commandLine; }
-    bool IsListView() const { return m_listView; }
+    SelectionListC* GetWorkingPartList() override;
+    // Never null.
+    ICommandLineC* GetCommandLine() override { return m_commandLine.get(); }
+    bool IsListView() const override { return m_listView; }
     void SetListView(bool on) { m_listView = on; }
-    std::int32_t GetUserNumber() const { return m_userNumber; }
+    int GetUserNumber() const override { return m_userNumber; }
 
     // Moves the user: kind, identity and numbers (null: none). Leaving the
     // patch kinds (19, 24) for another applies the pending patch changes.
@@ -152,6 +153,10 @@ public:
     // The user's desk settings (made when missing); null without a show.
     UserSettingsC* GetUserSettings();
     bool IsUserCueOnly();
+    // Whether a command records into the cue alone: tracking 2 ("CueOnly")
+    // yes, 1 ("Track") no, otherwise the user's default. Also without a
+    // context (false then for the default).
+    static bool IsCueOnly(ContextC* context, std::int32_t tracking);
     std::int32_t GetUserUpdateMode();
     void SetUserUpdateMode(std::int32_t mode);
 
@@ -183,6 +188,8 @@ private:
     // The history kind of an executed command; false: no record.
     bool HistoryKind(const ParsedCommandC& command, std::int32_t& kind) const;
     void AppendHistory(const ParsedCommandC& command, std::int32_t kind);
+    // Brings a stored list's channel references up to the show's stamp.
+    ChannelLevelListC* UpToDate(ChannelLevelListC* levels);
 
     std::int32_t m_kind;
     bool m_listView;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class ChannelLevelListC;
+class CommandActionC;
 class ParsedCommandC;
 class TextEventRecordC;
 
@@ -21,6 +22,9 @@ public:
     virtual std::int32_t ExecuteCueTarget(TextEventRecordC& record) = 0;
     // The playback event step (command null when the event came as text).
     virtual std::int32_t ExecuteEvent(TextEventRecordC& record, ParsedCommandC* command) = 0;
+    // Groups the user's changed levels by their sources into the action's
+    // update groups (the key word "Update").
+    virtual std::int32_t BuildUpdateGroups(CommandActionC& action) = 0;
     // Applies the pending patch changes (of the channels, or all with null).
     virtual std::int32_t ApplyPatchChanges(const ChannelLevelListC* channels) = 0;
     // Takes the channels whose fades ended out of the playback.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Acn/Ids/CUUID.h"
@@ -369,39 +370,19 @@ std::int32_t SelectionExecutorC::CheckTargetExists(std::int32_t type, const TObj
 {
     if (IsObjectlessTargetType(type))
         return 0;
+    // The parser-error code of each type's missing target.
+    static constexpr std::pair<std::int32_t, std::int32_t> NOT_FOUND[] = {
+        {TargetType::CUE, 15},   {TargetType::SUBMASTER, 14}, {TargetType::PALETTE, 16},
+        {TargetType::PRESET, 17}, {TargetType::GROUP, 13},    {TargetType::EFFECT, 18},
+        {TargetType::CHASE, 18}, {TargetType::MACRO, 30},     {TargetType::SNAPSHOT, 39},
+        {TargetType::CURVE, 42}};
     std::int32_t code = 0;
-    switch (type) {
-    case TargetType::CUE:
-        code = 15;
-        break;
-    case TargetType::SUBMASTER:
-        code = 14;
-        break;
-    case TargetType::PALETTE:
-        code = 16;
-        break;
-    case TargetType::PRESET:
-        code = 17;
-        break;
-    case TargetType::GROUP:
-        code = 13;
-        break;
-    case TargetType::EFFECT:
-    case TargetType::CHASE:
-        code = 18;
-        break;
-    case TargetType::MACRO:
-        code = 30;
-        break;
-    case TargetType::SNAPSHOT:
-        code = 39;
-        break;
-    case TargetType::CURVE:
-        code = 42;
-        break;
-    default:
-        return 0;
+    for (const auto& [codeType, notFound] : NOT_FOUND) {
+        if (codeType == type)
+            code = notFound;
     }
+    if (code == 0)
+        return 0;
     return TargetExists(m_context->GetShowData(), type, identity, listCounts) ? 0 : code;
 }
 

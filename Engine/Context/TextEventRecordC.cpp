@@ -33,9 +33,5 @@ void TextEventRecordC::ReplaceNumber(std::size_t index, std::int32_t number)
 
 bool TextEventRecordC::IsCueOnly() const
 {
-    if (m_tracking == TRACKING_CUE_ONLY)
-        return true;
-    if (m_tracking == TRACKING_TRACK)
-        return false;
-    return m_context != nullptr && m_context->IsUserCueOnly();
+    return ContextC::IsCueOnly(m_context, m_tracking);
 }

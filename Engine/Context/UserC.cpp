@@ -43,9 +43,9 @@ void UserC::EnsureContext(IShowDataC* showRoot, ChannelRuntimeDataC* runtime, Us
     m_showRoot = showRoot;
     if (!m_scaler)
         m_scaler = std::make_unique<LevelScalerC>(showRoot);
-    m_context->GetCurrentList().AddObserver(this);
-    m_context->GetWorkingPartList().AddObserver(this);
-    m_context->GetWorkingList().AddObserver(this);
+    m_context->GetCurrentList()->AddObserver(this);
+    m_context->GetWorkingPartList()->AddObserver(this);
+    m_context->GetWorkingList()->AddObserver(this);
 }
 
 void UserC::OnDataChanged(double, double, int)
@@ -97,7 +97,7 @@ void UserC::SetLastTarget(std::int32_t type, const TObjectId& identity, bool for
             m_lastTargets[static_cast<std::size_t>(slot)] = stored;
     }
     if (m_context)
-        m_context->GetCommandLine().Refresh();
+        m_context->GetCommandLine()->Refresh();
 }
 
 TObjectId UserC::GetLastTarget(std::int32_t type, double list) const
@@ -132,8 +132,8 @@ void UserC::Reset()
         m_scaler->Reset();
     m_savedManual->Clear();
     if (m_context) {
-        m_context->GetCommandLine().Clear();
-        m_context->GetCurrentList().Clear();
+        m_context->GetCommandLine()->Clear();
+        m_context->GetCurrentList()->Clear();
         m_context->SetCurrentIdentity(TObjectId(), nullptr);
     }
     for (TObjectId& target : m_lastTargets)

@@ -2,9 +2,8 @@
 
 #include <cstdio>
 
-#include "Common/FormatLogTime.h"
-#include "Common/MessageLog.h"
 #include "Engine/Context/ContextC.h"
+#include "Engine/Context/EngineLog.h"
 #include "Engine/Context/ICommandLineC.h"
 #include "Engine/Context/RandomSourceC.h"
 #include "ShowDataObjects/ChannelData/ChannelRuntimeDataC.h"
@@ -21,7 +20,6 @@
 
 namespace {
 
-constexpr std::uint32_t USER_LOG_CATEGORY = 16;
 constexpr std::uint32_t USER_LOG_SEVERITY = 2;
 // Change codes the watched lists report with, as target types.
 constexpr int CODE_CUE_LISTS = 15;
@@ -94,6 +92,14 @@ UserC* UserListC::FindOrCreate(double n, bool create, bool* created, bool noFill
     return TypedShowObjectListC<UserC>::FindOrCreate(n, create, created, noFill);
 }
 
+void UserListC::DeleteRange(double from, double to)
+{
+    UserC* zero = GetUser(0, false);
+    if (m_runtime != nullptr && zero != nullptr && from <= 0.0 && (to <= 0.0 ? from : to) >= 0.0)
+        m_runtime->SetOwnContext(nullptr);
+    TypedShowObjectListC<UserC>::DeleteRange(from, to);
+}
+
 void UserListC::OnCreated(ShowObjectC* element)
 {
     if (auto* user = dynamic_cast<UserC*>(element))
@@ -121,7 +127,7 @@ std::int32_t UserListC::FeedUserCommand(const char* text, std::int32_t flag, std
     UserC* record = GetUser(user, true);
     if (record == nullptr || record->GetContext() == nullptr)
         return RESULT_NO_USER;
-    return record->GetContext()->GetCommandLine().FeedText(text, flag, option);
+    return record->GetContext()->GetCommandLine()->FeedText(text, flag, option);
 }
 
 void UserListC::ResetAll()
@@ -147,10 +153,6 @@ void UserListC::OnDataChanged(double, double listNumber, int changeCode)
 
 void UserListC::Log(const char* text)
 {
-    MessageLog* log = m_showRoot != nullptr ? m_showRoot->GetMessageLog() : nullptr;
-    if (log == nullptr)
-        return;
-    char time[32];
-    FormatLogTime(time, sizeof time);
-    log->LogMsg(USER_LOG_CATEGORY, USER_LOG_SEVERITY, time, "UserList", "", text);
+    LogEngineMessage(m_showRoot != nullptr ? m_showRoot->GetMessageLog() : nullptr, USER_LOG_SEVERITY, "UserList", "",
+                     text);
 }

@@ -42,6 +42,10 @@ public:
 
     // Refuses to make a user outside IsUserNumber (logged).
     UserC* FindOrCreate(double n, bool create, bool* created = nullptr, bool noFill = false) override;
+    // Deletes the users numbered from .. to (a to at or below 0 deletes
+    // from alone), each with its context; the live state lets go of user
+    // 0's context when user 0 goes.
+    void DeleteRange(double from, double to) override;
     // Binds a made user: its context.
     void OnCreated(ShowObjectC* element) override;
     // The user of the number, made with create; null otherwise.

@@ -160,11 +160,11 @@ void RuntimeDataC::ApplyDarkMoves(std::int32_t playback)
 void RuntimeDataC::SetOwnContext(IContextC* context)
 {
     m_ownContext = context;
+    // Without a context (user 0 deleted) the show is forgotten too, so that
+    // nothing keeps a show that may go.
     IShowDataC* showRoot = GetShowRoot();
-    if (showRoot != nullptr) {
-        m_pots->SetShowRoot(showRoot);
-        m_store->SetShowRoot(showRoot);
-    }
+    m_pots->SetShowRoot(showRoot);
+    m_store->SetShowRoot(showRoot);
 }
 
 void RuntimeDataC::Reset()

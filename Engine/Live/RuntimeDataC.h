@@ -72,7 +72,8 @@ public:
     void SetRestoring(bool restoring) override { m_restoring = restoring; }
     IPatchManagerC* GetPatchManager() override { return m_patchManager; }
     void SetPatchManager(IPatchManagerC* manager) override { m_patchManager = manager; }
-    // Stores the context; with a show root the pots and the store get it.
+    // Stores the context; the pots and the store get its show root (none
+    // without a context).
     void SetOwnContext(IContextC* context) override;
     IContextC* GetOwnContext() const { return m_ownContext; }
     IShowDataC* GetShowRoot() const;

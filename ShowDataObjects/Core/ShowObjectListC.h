@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <map>
 
 #include "ShowDataObjects/Core/ChangeSetC.h"
@@ -126,6 +127,11 @@ public:
     void SetReservedFlag(bool on) { m_reserved = on; }
     void SetFirstNumber(double number) { m_first = number; }
     void SetHighestNumber(double number) { m_highest = number; }
+    // A list whose class bounds its numbers (pattern points, effect steps,
+    // show events) sets the bound here as well: a stored list header cannot
+    // raise the highest number above it (stored elements still widen the
+    // range to their own numbers, so that nothing stored is lost).
+    void SetHighestNumberCeiling(double number) { m_ceiling = number; }
     bool IsAutoFill() const { return m_autoFill; }
     bool IsCopyPrevious() const { return m_copyPrevious; }
     bool GetReservedFlag() const { return m_reserved; }
@@ -160,4 +166,5 @@ private:
     bool m_reserved;
     double m_highest;
     double m_first;
+    double m_ceiling = std::numeric_limits<double>::infinity();
 };

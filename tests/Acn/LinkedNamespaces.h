@@ -5,6 +5,7 @@
 // when namespaces cannot be made (not root).
 
 #include "NetNamespaceC.h"
+#include "ThreadMeeting.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +34,7 @@ protected:
     // Polls cond until it holds or the limit passes (real threads meeting).
     static bool WaitUntil(const std::function<bool()>& cond, std::chrono::seconds limit = std::chrono::seconds(10))
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!cond()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return AcnTest::WaitUntil(cond, limit);
     }
 
     // Sockets of this process that joined group (host order) on the

@@ -1,6 +1,7 @@
 #pragma once
 // A streaming ACN listener that keeps what it is told. Thread-safe; Wait*
-// wait (bounded) for receive threads.
+// wait (bounded) for receive threads. onCall (when set, before the listener
+// is used) runs at the start of each call, on the calling thread.
 
 #include "Acn/IStreamingACNListener.h"
 
@@ -25,8 +26,10 @@ public:
         bool newSource;
     };
 
-    void SourceLost(const StreamingSourceKey& source, uint16_t) override
+    void SourceLost(const StreamingSourceKey& source, uint16_t universe) override
     {
+        if (onCall)
+            onCall(universe);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_lost.push_back(source);
@@ -38,6 +41,8 @@ public:
                         uint8_t sequence, uint8_t priority, uint8_t startCode, uint16_t slotCount,
                         const uint8_t* slots, bool newSource) override
     {
+        if (onCall)
+            onCall(universe);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_packets.push_back({cid, sourceName, sender, universe, sequence, priority, startCode,
@@ -69,6 +74,8 @@ public:
         m_changed.wait_for(lock, limit, [&] { return m_packets.size() >= count; });
         return m_packets;
     }
+
+    std::function<void(uint16_t universe)> onCall;
 
 private:
     std::mutex m_mutex;

@@ -4,10 +4,14 @@
 #include "Acn/CSocketLib.h"
 #include "LinkedNamespaces.h"
 #include "NetNamespaceC.h"
+#include "ThreadMeeting.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <condition_variable>
+#include <functional>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -37,8 +41,13 @@ public:
 
     explicit RecordingReceiverC(CSocketLib& sockets) : m_sockets(sockets) {}
 
+    // When set (before datagrams arrive), runs at the start of each Received.
+    std::function<void(int32_t socketId, const CIPAddr& sender)> onReceived;
+
     void Received(int32_t socketId, const CIPAddr& sender, uint8_t* buffer, uint32_t length) override
     {
+        if (onReceived)
+            onReceived(socketId, sender);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_datagrams.push_back({socketId, sender, std::string(reinterpret_cast<char*>(buffer), length)});
@@ -422,4 +431,174 @@ TEST_F(SocketLibLinked, GatheredSendJoinsTheChainIntoOneUnicastDatagram)
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].socketId, id);
     EXPECT_EQ(got[0].bytes, "abcdef");
+}
+
+TEST_F(SocketLibLinked, ReceiverRepliesFromItsCallbackWhileAnotherThreadCreatesAndDestroysSockets)
+{
+    constexpr int ROUNDS = 20;
+    // a's socket that asks and hears the replies.
+    RecordingReceiverC& asker = NewReceiver(libA);
+    int32_t askId = -1;
+    {
+        NetNamespaceC::EnterC inside(a);
+        uint16_t port = 0;
+        ASSERT_TRUE(libA.CreateSocket(&asker, 0, askId, port, 1500, false));
+    }
+    std::mutex mutex;
+    std::condition_variable progressed;
+    int churned = 0;
+    bool stuck = false;
+    AcnTest::LatchC replying;
+    // b's receiver replies from inside its callback, once per round of the
+    // other thread's socket churn (which needs the table's write lock).
+    RecordingReceiverC& replier = NewReceiver(libB);
+    replier.onReceived = [&](int32_t socketId, const CIPAddr& sender) {
+        for (int round = 0; round < ROUNDS; ++round) {
+            Send(libB, socketId, sender.GetIPv4(), sender.GetPort(), "reply " + std::to_string(round));
+            replying.Open();
+            std::unique_lock<std::mutex> lock(mutex);
+            if (!progressed.wait_for(lock, std::chrono::seconds(10), [&] { return churned > round; })) {
+                stuck = true;  // the churn waits for this callback to leave the library
+                return;
+            }
+        }
+    };
+    const int32_t replyId = ReceivingSocket(&replier);
+    std::thread churn([&] {
+        if (!replying.Wait())
+            return;
+        NetNamespaceC::EnterC inside(b);
+        for (int round = 0; round < ROUNDS; ++round) {
+            int32_t id = -1;
+            uint16_t port = 0;
+            EXPECT_TRUE(libB.CreateSocket(nullptr, 0, id, port, 1500, round % 2 == 0));
+            libB.DestroySocket(id);
+            libB.DestroySocket(id);
+            std::lock_guard<std::mutex> lock(mutex);
+            ++churned;
+            progressed.notify_all();
+        }
+    });
+    Send(libA, askId, ADDRESS_B, ACN_PORT, "ask");
+    churn.join();
+    EXPECT_FALSE(stuck);
+    EXPECT_EQ(asker.WaitFor(ROUNDS).size(), static_cast<size_t>(ROUNDS));
+    EXPECT_EQ(replier.WaitFor(1).at(0).socketId, replyId);
+}
+
+TEST_F(SocketLibLinked, CallbackMayDestroyItsOwnSocketAndADestroyElsewhereWaitsForTheCall)
+{
+    const CIPAddr group(-1, ACN_PORT, GROUP);
+    // A receiver that ends its own socket and opens another from its callback.
+    RecordingReceiverC& selfEnding = NewReceiver(libB);
+    std::atomic<int32_t> opened{-1};
+    selfEnding.onReceived = [&](int32_t socketId, const CIPAddr&) {
+        libB.DestroySocket(socketId);
+        int32_t id = -1;
+        uint16_t port = 0;
+        if (libB.CreateSocket(nullptr, 0, id, port, 1500, true))
+            opened = id;
+    };
+    const int32_t selfId = ReceivingSocket(&selfEnding);
+    ASSERT_TRUE(libB.JoinGroup(selfId, group));
+    Send(libA, sendSocket, GROUP, ACN_PORT, "end yourself");
+    ASSERT_EQ(selfEnding.WaitFor(1).size(), 1u);
+    EXPECT_TRUE(WaitUntil([&] { return libB.GetSocketBufferSize(selfId) == 0; })) << "deleted by its worker";
+    EXPECT_GT(opened.load(), selfId);
+
+    // Another thread's destroy returns only after the running callback.
+    RecordingReceiverC& slow = NewReceiver(libB);
+    AcnTest::LatchC entered, release;
+    std::atomic<bool> callbackDone{false};
+    slow.onReceived = [&](int32_t, const CIPAddr&) {
+        entered.Open();
+        EXPECT_TRUE(release.Wait());
+        callbackDone = true;
+    };
+    const int32_t slowId = ReceivingSocket(&slow);
+    ASSERT_TRUE(libB.JoinGroup(slowId, group));
+    Send(libA, sendSocket, GROUP, ACN_PORT, "hold on");
+    ASSERT_TRUE(entered.Wait());
+    std::atomic<int> doneAtReturn{-1};
+    std::thread destroyer([&] {
+        libB.DestroySocket(slowId);
+        doneAtReturn = callbackDone.load() ? 1 : 0;
+    });
+    // Closed: the destroy is past its locked part and must now wait.
+    EXPECT_TRUE(WaitUntil([&] { return !libB.CanJoin(slowId, group); }));
+    EXPECT_EQ(doneAtReturn.load(), -1);
+    release.Open();
+    destroyer.join();
+    EXPECT_EQ(doneAtReturn.load(), 1);
+}
+
+TEST_F(SocketLibLinked, SendsOnAChokedLinkAreDroppedAndCountedInsteadOfBlocking)
+{
+    // A link slower than a modem, with a queue long enough to hold whatever
+    // the socket's send buffer lets through: the buffer fills and stays full.
+    ASSERT_TRUE(a.Run("tc qdisc add dev veth0 root tbf rate 64kbit burst 2kb limit 10mb"));
+    RecordingReceiverC& receiver = NewReceiver(libA);
+    int32_t id = -1;
+    {
+        NetNamespaceC::EnterC inside(a);
+        uint16_t port = 0;
+        ASSERT_TRUE(libA.CreateSocket(&receiver, 0, id, port, 1500, false));
+    }
+    const std::vector<uint8_t> payload(1000, 0x5A);
+    std::vector<CSocketLib::DatagramC> batch(100, {CIPAddr(-1, ACN_PORT, GROUP), payload.data(), 1000});
+    CSocketLib::SendCountsC total;
+    AcnTest::LatchC done;
+    std::thread sender([&] {
+        for (int pass = 0; pass < 20; ++pass) {
+            const CSocketLib::SendCountsC counts = libA.SendMany(id, batch.data(), 100);
+            total.sent += counts.sent;
+            total.dropped += counts.dropped;
+            total.failed += counts.failed;
+            libA.SendTo(id, CIPAddr(-1, ACN_PORT, GROUP), payload.data(), 1000, true);
+        }
+        done.Open();
+    });
+    const bool finished = done.Wait(std::chrono::seconds(20));
+    EXPECT_TRUE(finished) << "a send blocked";
+    if (!finished)
+        a.Run("tc qdisc del dev veth0 root");  // frees the queue, so that a blocked send returns
+    sender.join();
+
+    EXPECT_GT(total.sent, 0u);
+    EXPECT_GT(total.dropped, 1000u) << "most of 2000 datagrams find no room";
+    EXPECT_EQ(total.sent + total.dropped, 2000u);
+    EXPECT_EQ(total.failed, 0u);
+    EXPECT_EQ(libA.GetSendFailureCount(), 0u);
+    EXPECT_GE(libA.GetSendDropCount(), total.dropped);
+    EXPECT_TRUE(receiver.Closed().empty()) << "no room is no failure: the socket stays open";
+    EXPECT_TRUE(libA.CanJoin(id, CIPAddr(-1, ACN_PORT, GROUP)));
+}
+
+TEST_F(SocketLibLinked, SendManyDeliversInOrderAndCountsWhatFails)
+{
+    RecordingReceiverC& receiver = NewReceiver(libB);
+    const int32_t id = ReceivingSocket(&receiver);
+    ASSERT_TRUE(libB.JoinGroup(id, CIPAddr(-1, ACN_PORT, GROUP)));
+    std::vector<std::string> texts;
+    std::vector<CSocketLib::DatagramC> batch;
+    for (int i = 0; i < 150; ++i)  // more than one system call's worth
+        texts.push_back("datagram " + std::to_string(i));
+    const std::vector<uint8_t> tooBig(70000, 0);
+    for (int i = 0; i < 150; ++i) {
+        batch.push_back({CIPAddr(-1, ACN_PORT, GROUP), reinterpret_cast<const uint8_t*>(texts[i].data()),
+                         static_cast<uint32_t>(texts[i].size())});
+        if (i == 70)
+            batch.push_back({CIPAddr(-1, ACN_PORT, GROUP), tooBig.data(), 70000});  // refused, then go on
+    }
+    const CSocketLib::SendCountsC counts = libA.SendMany(sendSocket, batch.data(), static_cast<uint32_t>(batch.size()));
+    EXPECT_EQ(counts.sent, 150u);
+    EXPECT_EQ(counts.failed, 1u);
+    EXPECT_EQ(counts.lastError, EMSGSIZE);
+    const auto got = receiver.WaitFor(150);
+    ASSERT_EQ(got.size(), 150u);
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i].bytes, texts[i]);
+
+    const CSocketLib::SendCountsC unknown = libA.SendMany(999, batch.data(), 3);
+    EXPECT_EQ(unknown.failed, 3u) << "an unknown socket fails the batch";
 }

@@ -1,16 +1,21 @@
 // The receiver's handling of datagrams, driven without sockets and with a
 // clock moved by hand.
 
+#include "Acn/ACNLog.h"
 #include "Acn/CStreamingACNClient.h"
 #include "Acn/StreamingPacket.h"
 #include "FakeSocketLibC.h"
 #include "Platform/FakeClockC.h"
 #include "RecordingListenerC.h"
+#include "RecordingLogC.h"
+#include "ThreadMeeting.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -216,4 +221,154 @@ TEST_F(StreamingReceiver, StoppedReceiverDeliversNothingAndRefusesSubscriptions)
     EXPECT_FALSE(client.Subscribe(1, nullptr, 0));
     client.Tick();
     EXPECT_TRUE(listener.Lost().empty());
+}
+
+// Below, receive threads read the fake library's sockets: datagrams and
+// receive errors are handed to a socket by the test.
+
+TEST_F(StreamingReceiver, SubscribeRacingStopIsRefusedAndLeavesNoSocketBehind)
+{
+    ASSERT_TRUE(client.Subscribe(1, nullptr, 0));
+    ASSERT_EQ(sockets.OpenSockets().size(), 1u);
+    // Stop destroys the receive sockets after it has let go of the lock; a
+    // Subscribe and an Unsubscribe come exactly then.
+    std::atomic<bool> fired{false};
+    std::atomic<int> subscribed{-1};
+    sockets.onDestroy = [&](int32_t) {
+        if (fired.exchange(true))
+            return;
+        subscribed = client.Subscribe(2, nullptr, 0) ? 1 : 0;
+        client.Unsubscribe(1);
+    };
+    client.Stop();
+    EXPECT_EQ(subscribed.load(), 0);
+    EXPECT_EQ(sockets.Created().size(), 1u) << "no socket is made once Stop has begun";
+    EXPECT_TRUE(sockets.OpenSockets().empty());
+    EXPECT_EQ(sockets.DestroyCount(sockets.Created()[0]), 2u) << "closed, then deleted by its receive thread";
+    EXPECT_EQ(sockets.AbandonedReceives(), 0u) << "no receive thread was left waiting";
+}
+
+TEST_F(StreamingReceiver, UnsubscribeAndStopReturnOnlyAfterTheListenerCallInFlight)
+{
+    struct Case {
+        const char* name;
+        bool stop;  // Stop racing a lost-source report, else Unsubscribe racing a packet
+    };
+    for (const Case c : {Case{"unsubscribe", false}, Case{"stop", true}}) {
+        SCOPED_TRACE(c.name);
+        Platform::FakeClockC time{5000};
+        FakeSocketLibC library;
+        RecordingListenerC gated;
+        CStreamingACNClient receiver{time};
+        ASSERT_TRUE(receiver.Start(&library, &gated, 0));
+        ASSERT_TRUE(receiver.Subscribe(1, nullptr, 0));
+        const Bytes packet = Packet(ALPHA, 1, STREAM_START_CODE_PRIORITY, 1);
+        if (c.stop) {
+            receiver.ProcessDatagram(PEER, packet.data(), packet.size());
+            time.Advance(2501);
+        }
+
+        AcnTest::LatchC entered, release;
+        std::atomic<bool> returned{false};
+        std::atomic<int> returnedDuringCall{-1};
+        gated.onCall = [&](uint16_t) {
+            entered.Open();
+            EXPECT_TRUE(release.Wait());
+            returnedDuringCall = returned.load() ? 1 : 0;
+        };
+        std::thread trigger([&] {
+            if (c.stop)
+                receiver.Tick();
+            else
+                library.Deliver(library.Created().at(0), packet);
+        });
+        EXPECT_TRUE(entered.Wait());
+        std::thread caller([&] {
+            if (c.stop)
+                receiver.Stop();
+            else
+                receiver.Unsubscribe(1);
+            returned = true;
+        });
+        // The caller is past its locked part once Stop refuses subscriptions
+        // / once Unsubscribe has closed the universe's socket.
+        EXPECT_TRUE(AcnTest::WaitUntil([&] {
+            return c.stop ? !receiver.Subscribe(2, nullptr, 0) : library.OpenSockets().empty();
+        }));
+        EXPECT_FALSE(returned.load());
+        release.Open();
+        trigger.join();
+        caller.join();
+        EXPECT_EQ(returnedDuringCall.load(), 0) << "returned while the listener was still being called";
+        receiver.Stop();
+    }
+}
+
+TEST_F(StreamingReceiver, PacketsOfAUniverseNoLongerSubscribedAreDroppedAndItsSourcesForgotten)
+{
+    ASSERT_TRUE(client.Subscribe(1, nullptr, 0));
+    ASSERT_TRUE(client.Subscribe(2, nullptr, 0));
+    ASSERT_TRUE(client.Subscribe(2, nullptr, 0));
+    const int32_t socketId = sockets.Created().at(0);
+    ASSERT_EQ(sockets.Created().size(), 1u) << "both universes share a socket";
+    sockets.Deliver(socketId, Packet(ALPHA, 1, STREAM_START_CODE_PRIORITY, 1));
+    ASSERT_TRUE(AcnTest::WaitUntil([&] { return listener.Packets().size() == 1; }));
+
+    client.Unsubscribe(1);
+    client.Unsubscribe(2);  // one of two subscriptions: universe 2 stays
+    EXPECT_EQ(client.GetSourceCount(), 0u) << "universe 1's source is forgotten, not reported lost";
+    // Still queued in the socket when universe 1 was left.
+    sockets.Deliver(socketId, Packet(ALPHA, 1, STREAM_START_CODE_PRIORITY, 2));
+    sockets.Deliver(socketId, Packet(ALPHA, 2, STREAM_START_CODE_PRIORITY, 1));
+    ASSERT_TRUE(AcnTest::WaitUntil([&] { return client.GetCounters().datagrams == 3; }));
+    const auto packets = listener.Packets();
+    ASSERT_EQ(packets.size(), 2u);
+    EXPECT_EQ(packets[1].universe, 2);
+    EXPECT_EQ(client.GetCounters().unsubscribed, 1u);
+    clock.Advance(3000);
+    client.Tick();
+    ASSERT_EQ(listener.Lost().size(), 1u);
+    EXPECT_EQ(listener.Lost()[0].universe, 2);
+}
+
+TEST_F(StreamingReceiver, FailedReceiveIsLoggedAndItsSocketReplacedByTheNextSubscribe)
+{
+    RecordingLogC log;
+    CStreamingACNClient receiver{clock};
+    receiver.SetLog(&log, nullptr);
+    ASSERT_TRUE(receiver.Start(&sockets, &listener, 0));
+    ASSERT_TRUE(receiver.Subscribe(1, nullptr, 0));
+    ASSERT_TRUE(receiver.Subscribe(2, nullptr, 0));
+    const int32_t failing = sockets.Created().at(0);
+
+    sockets.FailReceive(failing);
+    ASSERT_TRUE(AcnTest::WaitUntil([&] { return sockets.DestroyCount(failing) == 2; }))
+        << "the failed socket is closed and deleted";
+    EXPECT_EQ(receiver.GetReceiveSocketCount(0), 0u);
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, ACN_LOG_LEVEL_FAILURE);
+    EXPECT_NE(lines[0].text.find("receive failed on socket " + std::to_string(failing)), std::string::npos)
+        << lines[0].text;
+
+    ASSERT_TRUE(receiver.Subscribe(1, nullptr, 0));
+    ASSERT_EQ(sockets.Created().size(), 2u) << "a new socket";
+    const int32_t fresh = sockets.Created()[1];
+    sockets.Deliver(fresh, Packet(ALPHA, 1, STREAM_START_CODE_PRIORITY, 1));
+    EXPECT_EQ(listener.WaitForPackets(1).size(), 1u);
+    receiver.Unsubscribe(1);
+    receiver.Unsubscribe(1);
+    receiver.Unsubscribe(2);
+    EXPECT_TRUE(sockets.OpenSockets().empty()) << "every universe could be unsubscribed";
+
+    // A join that fails on a socket made for it closes that socket again.
+    sockets.failJoins = true;
+    const int32_t only[] = {0};
+    EXPECT_FALSE(receiver.Subscribe(3, only, 1));
+    EXPECT_FALSE(receiver.Subscribe(4, nullptr, 0) && receiver.GetReceiveSocketCount(0) != 0);
+    EXPECT_EQ(receiver.GetReceiveSocketCount(0), 0u);
+    EXPECT_TRUE(sockets.OpenSockets().empty());
+    receiver.Stop();
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(sockets.AbandonedReceives(), 0u);
 }

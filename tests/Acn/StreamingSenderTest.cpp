@@ -1,11 +1,15 @@
+#include "Acn/ACNLog.h"
 #include "Acn/CStreamingACNServer.h"
 #include "Acn/StreamingPacket.h"
 #include "FakeSocketLibC.h"
+#include "RecordingLogC.h"
 #include "Platform/FakeClockC.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -268,4 +272,71 @@ TEST_F(StreamingSender, StopGivesUpWaitingAfterASecondButFreesNothingUnderARunni
     stopper.join();
     late.join();
     EXPECT_TRUE(sendDoneBeforeStop);
+}
+
+TEST_F(StreamingSender, EachSocketGetsItsDatagramsOfAPassInOneCallAndFailuresAreCountedApartAndLoggedOnce)
+{
+    FakeSocketLibC twoInterfaces({0xA9FE0101, 0xA9FE0201});
+    RecordingLogC log;
+    CStreamingACNServer twin(clock);
+    twin.SetLog(&log, nullptr);
+    ASSERT_TRUE(twin.Start(&twoInterfaces));
+    uint8_t* slots = nullptr;
+    int32_t handle = -1;
+    std::vector<int32_t> handles;
+    for (uint16_t universe = 1; universe <= 3; ++universe) {
+        ASSERT_TRUE(twin.CreateStream(SOURCE, nullptr, 0, "vek", 100, 0, universe, 512, slots, handle, false, 850));
+        handles.push_back(handle);
+    }
+    // Interface 1's socket refuses the first datagram of a pass and has no
+    // room for the rest while failing is set.
+    bool failing = true;
+    twoInterfaces.sendOutcome = [&](int32_t socketId, uint32_t count) {
+        CSocketLib::SendCountsC counts;
+        if (socketId == 2 && failing) {
+            counts.failed = 1;
+            counts.dropped = count - 1;
+            counts.lastError = EHOSTUNREACH;
+        } else {
+            counts.sent = count;
+        }
+        return counts;
+    };
+    struct Pass {
+        bool failing;
+        uint64_t sent, dropped, failed;
+        size_t logLines;
+    };
+    const Pass passes[] = {
+        {true, 3, 2, 1, 1},   // reported
+        {true, 6, 4, 2, 1},   // still failing: not again
+        {false, 12, 4, 2, 1}, // sends again
+        {true, 15, 6, 3, 2},  // a new failure is reported
+    };
+    size_t calls = 0;
+    for (const Pass& pass : passes) {
+        SCOPED_TRACE(pass.sent);
+        failing = pass.failing;
+        twin.SendStreams(handles.data(), 3);
+        calls += 2;
+        EXPECT_EQ(twoInterfaces.SendCalls(), calls) << "one call per socket and pass";
+        const CStreamingACNSender::SendCountersC counters = twin.GetSendCounters();
+        EXPECT_EQ(counters.sent, pass.sent);
+        EXPECT_EQ(counters.dropped, pass.dropped);
+        EXPECT_EQ(counters.failed, pass.failed);
+        EXPECT_EQ(log.Lines().size(), pass.logLines);
+    }
+    const auto lines = log.Lines();
+    EXPECT_EQ(lines[0].level, ACN_LOG_LEVEL_FAILURE);
+    EXPECT_NE(lines[0].text.find("interface 1"), std::string::npos) << lines[0].text;
+    EXPECT_NE(lines[0].text.find(std::strerror(EHOSTUNREACH)), std::string::npos) << lines[0].text;
+
+    // Within a socket the datagrams keep the handle order, numbered once a pass.
+    std::vector<uint16_t> universes;
+    for (const FakeSocketLibC::Sent& sent : twoInterfaces.TakeSent()) {
+        if (sent.socketId == 1)
+            universes.push_back(static_cast<uint16_t>(sent.bytes[STREAM_OFFSET_UNIVERSE] << 8 | sent.bytes[STREAM_OFFSET_UNIVERSE + 1]));
+    }
+    EXPECT_EQ(universes, (std::vector<uint16_t>{1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3}));
+    twin.Stop();
 }

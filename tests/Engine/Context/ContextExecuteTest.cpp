@@ -176,7 +176,7 @@ TEST_F(ContextExecute, LiveSetsKindSixClearsListViewAndAddsOne)
     EXPECT_EQ(context.Execute(command), 0);
     EXPECT_EQ(context.GetKind(), ContextC::KIND_LIVE);
     EXPECT_FALSE(context.IsListView());
-    EXPECT_EQ(context.GetTargetList().FirstNumber(), 1.0);
+    EXPECT_EQ(context.GetTargetList()->FirstNumber(), 1.0);
     EXPECT_EQ(line.kindChanges, kindChanges + 1);
 }
 
@@ -271,6 +271,27 @@ TEST_F(ContextExecute, TextEventsRunTheirThreeStepsWhateverTheyAnswer)
     TextEventRecordC record(&context);
     EXPECT_EQ(context.ExecuteTargetRecord(record), 0);
     EXPECT_EQ(script.ran, (std::vector<std::string> {"wheel", "cue", "event"}));
+}
+
+TEST_F(ContextExecute, TargetLevelsComeFromTheKindsSource)
+{
+    EXPECT_EQ(context.GetTargetLevels(true, true, 0), &engine.runtime.outputs[2]);
+    EXPECT_EQ(context.GetTargetLevels(true, false, 0), &engine.runtime.outputs[1]);
+    EXPECT_EQ(context.GetSourceLevels(true, 0), &engine.runtime.changed);
+
+    engine.show.FindSubMaster(4.0, true);
+    context.SetCurrentTarget(TargetType::SUBMASTER, TObjectId(4.0, -1.0, -1.0), nullptr);
+    EXPECT_EQ(context.GetTargetLevels(true, true, 0),
+              engine.show.GetTargetLevelList(TargetType::SUBMASTER, TObjectId(4.0, -1.0, -1.0), false));
+    EXPECT_EQ(context.GetTargetLevels(true, true, TargetType::PARK), &engine.runtime.List(14, 1));
+    EXPECT_EQ(context.GetTargetLevels(true, true, TargetType::GROUP), nullptr);
+    EXPECT_EQ(context.GetSourceLevels(true, 0), nullptr);
+
+    // A cue's levels are computed into the context's own buffer.
+    BlindOnCueOne();
+    ChannelLevelListC* computed = context.GetTargetLevels(false, true, 0);
+    ASSERT_NE(computed, nullptr);
+    EXPECT_EQ(context.GetSourceLevels(false, 0), computed);
 }
 
 TEST_F(ContextExecute, AFadeTickHandsOnlyEndedLevelsOnEachCallsOwnList)

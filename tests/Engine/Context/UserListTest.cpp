@@ -100,6 +100,11 @@ TEST(UserList, DeleteRangeWithToBelowTheStartDeletesOnlyFrom)
     EXPECT_NE(engine.users->GetUser(1, false), nullptr);
     EXPECT_NE(engine.users->GetUser(101, false), nullptr);
     EXPECT_EQ(engine.users->LastNumber(), 101.0);
+
+    // The live state lets go of user 0's context with user 0.
+    engine.users->DeleteRange(0, 0);
+    EXPECT_EQ(engine.users->GetUser(0, false), nullptr);
+    EXPECT_EQ(engine.runtime.ownContext, nullptr);
 }
 
 TEST(UserLastTargets, RememberByTypeAndPaletteClass)
@@ -209,7 +214,7 @@ TEST(UserArchive, AUserWithContextAndScalerRoundTrips)
     EXPECT_EQ(copy.GetContext()->GetKind(), TargetType::GROUP);
     EXPECT_TRUE(copy.GetContext()->IsListView());
     EXPECT_EQ(copy.GetContext()->GetCurrentTarget().number, Scaled(4));
-    EXPECT_EQ(copy.GetContext()->GetTargetList().Count(), context.GetTargetList().Count());
+    EXPECT_EQ(copy.GetContext()->GetTargetList()->Count(), context.GetTargetList()->Count());
     EXPECT_EQ(other.lines.Of(3)->loadedCount, 0);
     EXPECT_EQ(Store(copy), bytes);
 }

@@ -59,6 +59,7 @@ public:
     std::int32_t Dispatch(ParsedCommandC&) override { return m_script.Run("dispatch"); }
     std::int32_t ExecuteCueTarget(TextEventRecordC&) override { return m_script.Run("cue"); }
     std::int32_t ExecuteEvent(TextEventRecordC&, ParsedCommandC*) override { return m_script.Run("event"); }
+    std::int32_t BuildUpdateGroups(CommandActionC&) override { return m_script.Run("update groups"); }
     std::int32_t ApplyPatchChanges(const ChannelLevelListC*) override
     {
         ++m_script.patchChangesApplied;
