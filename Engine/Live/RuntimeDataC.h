@@ -95,6 +95,10 @@ public:
     bool RunTimeObjectSerialize(int objectType, ShowObjectC& object, TambFile& archive) override;
 
 private:
+    // The highest user number a console has.
+    static constexpr double MAX_USER_NUMBER = 210.0;
+
+    bool ArchiveUsers(TambFile& archive);
     // Registers every live list with the store (after a load or reapply).
     void RegisterLiveLists(bool withEffects);
 
