@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -240,6 +242,44 @@ TEST_F(ParameterStoreTest, QueriesAndRemovingEveryRecord)
     EXPECT_TRUE(root.Store().RemoveRecords(0, 0));
     EXPECT_EQ(root.Store().RecordCount(), 0u);
     EXPECT_EQ(root.Store().GetEffectiveGrandMaster(), nullptr);
+}
+
+// The fade thread ticks the store while a command replaces its records:
+// each operation takes the store's lock, so neither sees the other half
+// done (run under the address sanitizer, a missing lock shows as a use of a
+// freed record).
+TEST(ParameterStoreLock, TicksAndUpdatesFromTwoThreadsKeepTheRecordsWhole)
+{
+    constexpr int CHANNELS = 200;
+    constexpr int ROUNDS = 1000;
+    RuntimeDataC root;
+    ChannelLevelListC* list = root.GetPlaybackLevelList(1);
+    for (int channel = 1; channel <= CHANNELS; ++channel) {
+        ParamValueC* value = list->FindEntry(channel, INTENSITY, true)->GetValue();
+        value->SetValueB(7);
+        value->SetValueA(1);
+        value->Start(50, 1 << 30, 0);
+    }
+    root.RegisterList(list, 7, 1);
+    ParameterStoreC& store = root.Store();
+    std::atomic<bool> done {false};
+    std::atomic<int> ticks {0};
+    std::thread fader([&] {
+        while (!done || ticks < ROUNDS) {
+            store.Tick(1, nullptr, ParameterStoreC::MODE_FULL);
+            ++ticks;
+        }
+    });
+    for (int round = 0; round < ROUNDS; ++round) {
+        for (int channel = 1; channel <= CHANNELS; channel += 7) {
+            store.RemoveRecords(channel, INTENSITY);
+            store.UpdateSource(7, 1, channel, INTENSITY, nullptr);
+            EXPECT_NE(store.GetStageOutput(channel, INTENSITY, 3), nullptr);
+        }
+    }
+    done = true;
+    fader.join();
+    EXPECT_EQ(store.RecordCount(), static_cast<std::size_t>(CHANNELS));
 }
 
 TEST(ParameterStoreShow, ASourceTakesItsFixtureRangeOnceAShowIsKnown)
