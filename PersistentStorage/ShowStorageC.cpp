@@ -16,6 +16,8 @@
 #include "PersistentStorage/UndoFilesBlockC.h"
 #include "Platform/Clock.h"
 #include "Platform/ThreadId.h"
+#include "ShowDataObjects/ChannelData/IFaderPotSetC.h"
+#include "ShowDataObjects/ChannelData/ILevelStoreC.h"
 #include "ShowDataObjects/ChannelData/IRuntimeDataC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/PackObjectKey.h"
@@ -507,10 +509,15 @@ void ShowStorageC::ForEachObservedSet(ScopedTrackedLockC& guard, bool logMissing
             AssertLog("mycontext", __FILE__, __LINE__);
         return;
     }
-    ChangeSetC* runTimeSets[] = {runtime->GetParkedLevels(),     runtime->GetScaledParkedLevels(),
-                                 runtime->GetParkedAddresses(),  runtime->GetManualLevels(),
-                                 runtime->GetPlaybacks(),        runtime->GetSubmasterFaders(),
-                                 runtime->GetGrandmasterFaders()};
+    ILevelStoreC* store = runtime->GetLevelStore();
+    IFaderPotSetC* pots = runtime->GetFaderPots();
+    ChangeSetC* runTimeSets[] = {runtime->GetParkList(),
+                                 runtime->GetScaledParkList(),
+                                 store != nullptr ? store->GetParkedAddresses() : nullptr,
+                                 runtime->GetManualList(),
+                                 pots != nullptr ? pots->GetPlaybacks() : nullptr,
+                                 pots != nullptr ? pots->GetSubPots() : nullptr,
+                                 pots != nullptr ? pots->GetGrandPots() : nullptr};
     for (ChangeSetC* set : runTimeSets) {
         if (set != nullptr)
             visit(set);
@@ -609,7 +616,7 @@ void ShowStorageC::CreateFromShowData(bool progress)
     IRuntimeDataC* runtime = m_ctxa != nullptr && guard.IsLocked() ? m_ctxa->GetRuntimeData(&guard) : nullptr;
     if (progress)
         Progress(15);
-    if (runtime != nullptr && runtime->GetParkedLevels() != nullptr)
+    if (runtime != nullptr && runtime->GetParkList() != nullptr)
         queue(-1.0, -1.0, 14);
     if (progress)
         Progress(16);
@@ -617,11 +624,12 @@ void ShowStorageC::CreateFromShowData(bool progress)
         queue(-1.0, -1.0, 35);
     if (progress)
         Progress(17);
-    if (runtime != nullptr && runtime->GetScaledParkedLevels() != nullptr)
+    if (runtime != nullptr && runtime->GetScaledParkList() != nullptr)
         queue(-1.0, -1.0, 22);
     if (progress)
         Progress(18);
-    ShowObjectListC* playbacks = runtime != nullptr ? runtime->GetPlaybacks() : nullptr;
+    IFaderPotSetC* pots = runtime != nullptr ? runtime->GetFaderPots() : nullptr;
+    ShowObjectListC* playbacks = pots != nullptr ? pots->GetPlaybacks() : nullptr;
     QueueList(playbacks, 7, queue);
     if (progress)
         Progress(19);
@@ -631,16 +639,16 @@ void ShowStorageC::CreateFromShowData(bool progress)
     if (m_root->GetFixtureLibrary() != nullptr)
         queue(-1.0, -1.0, FixtureDescListC::CHANGE_CODE);
     if (runtime != nullptr) {
-        if (runtime->GetManualLevels() != nullptr)
+        if (runtime->GetManualList() != nullptr)
             queue(-1.0, -1.0, 23);
         if (playbacks != nullptr) {
             for (const auto& element : playbacks->Objects()) {
-                if (runtime->GetPlaybackLevels(element.first) != nullptr)
+                if (runtime->GetPlaybackLevelList(element.first) != nullptr)
                     queue(element.first, -1.0, 26);
             }
         }
-        QueueList(runtime->GetSubmasterFaders(), 8, queue);
-        QueueList(runtime->GetGrandmasterFaders(), 30, queue);
+        QueueList(pots != nullptr ? pots->GetSubPots() : nullptr, 8, queue);
+        QueueList(pots != nullptr ? pots->GetGrandPots() : nullptr, 30, queue);
     }
 }
 

@@ -274,7 +274,7 @@ void ShowStorageC::PostLoadFlush(bool postLoad, bool progress, bool skipRunTime)
     ScopedTrackedLockC guard(contextLock, "ShowStorageC PostLoadFlush");
     IRuntimeDataC* runtime = m_ctxa->GetRuntimeData(&guard);
     if (VEK_ASSERT_TEXT(runtime != nullptr, "mycontext"))
-        runtime->AfterLoad(postLoad);
+        runtime->Reapply(postLoad);
 }
 
 // ---- the index walk -------------------------------------------------------------------------
