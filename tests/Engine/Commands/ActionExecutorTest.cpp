@@ -1,0 +1,450 @@
+// The action executor on a real live state and show: level writing by the
+// context's kind, the level items, the per-target loop over cues, timing
+// and record modes, and the wheel step.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "Engine/Commands/ActionExecutorC.h"
+#include "Engine/Commands/CommandExecutorFactoryC.h"
+#include "Engine/Context/CommandTokenListC.h"
+#include "Engine/Context/ContextC.h"
+#include "Engine/Context/ContextServicesC.h"
+#include "Engine/Context/ParsedCommandC.h"
+#include "Engine/Context/TextEventRecordC.h"
+#include "Engine/Context/TokenItemC.h"
+#include "Engine/Context/UserC.h"
+#include "Engine/Context/UserListC.h"
+#include "Engine/Live/RuntimeDataC.h"
+#include "ShowDataObjects/Core/ChannelLevelC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/LevelDataC.h"
+#include "ShowDataObjects/Core/ParamLevelC.h"
+#include "ShowDataObjects/Core/ParamValueC.h"
+#include "ShowDataObjects/Core/TargetTypeCodes.h"
+#include "ShowDataObjects/Cues/CueListC.h"
+#include "ShowDataObjects/Objects/SystemSettingsC.h"
+#include "ShowDataObjects/Objects/UserSettingsC.h"
+#include "Support/ShowUnderTestC.h"
+#include "Support/TempVekRoot.h"
+#include "tests/ShowDataObjects/ShowDataTestSupport.h"
+
+namespace {
+
+constexpr int INTENSITY = 1;
+constexpr int PAN = 2;
+constexpr int TILT = 3;
+constexpr int WIDE = 20; // a 16-bit parameter 0..65535
+constexpr int MOVER = 2; // the channel patched to the moving light
+
+double Scaled(double typed)
+{
+    return typed * 10000.0;
+}
+
+// What the per-target loop handed each item.
+struct SeenC {
+    double target;
+    bool trace;
+    bool continuation;
+    double runEnd;
+    bool operator==(const SeenC& other) const
+    {
+        return std::tie(target, trace, continuation, runEnd) ==
+               std::tie(other.target, other.trace, other.continuation, other.runEnd);
+    }
+};
+
+class RecordingExecutorC : public ActionExecutorC {
+public:
+    RecordingExecutorC(ContextC& context, std::vector<SeenC>& seen)
+        : ActionExecutorC(context)
+        , m_seen(seen)
+        , m_context(context)
+    {
+    }
+    std::int32_t ApplyItem(TokenItemC& item, LevelOptions& options, ParsedCommandC* command) override
+    {
+        m_seen.push_back({m_context.GetCurrentTarget().number, options.trace, options.continuation, GetStepEnd()});
+        return ActionExecutorC::ApplyItem(item, options, command);
+    }
+
+private:
+    std::vector<SeenC>& m_seen;
+    ContextC& m_context;
+};
+
+class RecordingFactoryC : public CommandExecutorFactoryC {
+public:
+    std::unique_ptr<IActionExecutorC> MakeActionExecutor(ContextC& context) override
+    {
+        return std::make_unique<RecordingExecutorC>(context, seen);
+    }
+    std::vector<SeenC> seen;
+};
+
+class ActionExecutorTest : public ::testing::Test {
+protected:
+    ActionExecutorTest()
+    {
+        show.GetSystemSettings()->SetNumberOfChannels(10);
+        // Channel 2: pan 0..540, tilt -135..135, a 16-bit parameter.
+        AddFixture(show, "mover",
+                   {Mode({Parameter(Function(INTENSITY, 0, {Group({Slot("i", 0, 255, 0, 100)})}), 0),
+                          Parameter(Function(PAN, 0, {Group({Slot("p", 0, 255, 0, 540)})}), 1),
+                          Parameter(Function(TILT, 0, {Group({Slot("t", 0, 255, -135, 135)})}), 2),
+                          Parameter(Function(WIDE, 0, {Group({Slot("w", 0, 65535, 0, 65535)})}), 3)})});
+        Patch(show, MOVER, "mover", 11, 14);
+        users = std::make_unique<UserListC>(&show, &runtime, ContextServicesC {nullptr, &executors, nullptr});
+        command = std::make_unique<ParsedCommandC>(&Context());
+    }
+    ~ActionExecutorTest() override
+    {
+        command.reset();
+        users.reset();
+    }
+
+    UserC& User() { return *users->GetUser(1, true); }
+    ContextC& Context() { return *User().GetContext(); }
+    ActionExecutorC& Action() { return static_cast<ActionExecutorC&>(Context().GetActionExecutor()); }
+    void Select(std::initializer_list<int> channels)
+    {
+        ChannelLevelListC& selection = User().GetCurrentSelection();
+        selection.Clear();
+        for (int channel : channels)
+            selection.FindChannel(channel, true);
+    }
+    // The command with one item, run through the token-list step.
+    std::int32_t Run(int kind, double level, std::set<int> parameters = {INTENSITY})
+    {
+        command->Tokens().Reset();
+        TokenItemC item;
+        item.SetKind(kind);
+        item.Level().SetLevel(level, 0);
+        item.ParameterTypes() = parameters;
+        command->Tokens().AddItem(&item);
+        return Action().ExecuteTokens(*command);
+    }
+    const ParamLevelC* Live(int listKind, int channel, int parameter = INTENSITY)
+    {
+        return runtime.GetByChangeKind(listKind, 1)->FindEntry(channel, parameter, false);
+    }
+    double Output(int channel, int parameter = INTENSITY)
+    {
+        const ParamLevelC* entry = runtime.GetOutputList(0)->FindEntry(channel, parameter, false);
+        return entry != nullptr ? entry->GetCurrentLevel() : -1.0;
+    }
+    CueListC& CueList(std::initializer_list<double> cues)
+    {
+        CueListC* list = show.FindCueList(1.0, true);
+        for (double cue : cues)
+            list->FindTarget(Scaled(cue), true, -1.0);
+        return *list;
+    }
+
+    TempVekRoot vekRoot;
+    ShowUnderTestC show;
+    RuntimeDataC runtime;
+    RecordingFactoryC executors;
+    std::unique_ptr<UserListC> users;
+    std::unique_ptr<ParsedCommandC> command;
+};
+
+TEST_F(ActionExecutorTest, LiveLevelsBecomeManualLevelsThatFadeInTheUsersManualTime)
+{
+    Select({1, 2, 3, 11});
+    ASSERT_EQ(Run(1, 50), 0);
+    for (int channel : {1, 2, 3}) {
+        const ParamLevelC* manual = Live(23, channel);
+        ASSERT_NE(manual, nullptr) << channel;
+        EXPECT_EQ(manual->GetValue()->GetValueB(), 23);
+        EXPECT_EQ(manual->GetValue()->GetValueA(), 1);
+        EXPECT_EQ(Output(channel), 50.0) << "no manual time: at once";
+    }
+    EXPECT_EQ(runtime.GetManualList()->FindChannel(11), nullptr) << "above the show's channel count";
+
+    Context().GetUserSettings()->GetFirstDefaultTime().SetSlot(2000, 0, 1, false);
+    Context().GetUserSettings()->GetFirstDefaultTime().SetSlot(2000, 0, 2, false);
+    Select({1});
+    ASSERT_EQ(Run(1, 90), 0);
+    EXPECT_EQ(Output(1), 50.0);
+    runtime.Tick(1000);
+    EXPECT_NEAR(Output(1), 70.0, 1.0);
+    runtime.Tick(1000);
+    EXPECT_EQ(Output(1), 90.0);
+}
+
+TEST_F(ActionExecutorTest, LevelItems)
+{
+    struct CaseC {
+        const char* name;
+        int parameter;
+        double start;
+        int kind;
+        double level;
+        double expected;
+    };
+    const CaseC cases[] = {
+        {"At -10 on intensity subtracts", INTENSITY, 30, 1, -10, 20},
+        {"At -10 on a parameter below 0 sets", TILT, 30, 1, -10, -10},
+        {"plus", INTENSITY, 30, 2, 5, 35},
+        {"minus", INTENSITY, 30, 3, 5, 25},
+        {"percent of the present level", INTENSITY, 30, 4, 50, 15},
+        {"Full", WIDE, 30, 11, 0, 65535},
+        {"Out", TILT, 30, 15, 0, -135},
+        {"Home", PAN, 30, 12, 0, 0},
+        {"wheel 2 on a 16-bit parameter", WIDE, 1000, 6, 2, 1242},
+        {"wheel 1 on a 16-bit parameter", WIDE, 1000, 6, 1, 1001},
+        {"wheel 2 on pan", PAN, 100, 6, 2, 102},
+    };
+    Select({MOVER});
+    for (const CaseC& c : cases) {
+        ASSERT_EQ(Run(1, c.start, {c.parameter}), 0) << c.name;
+        ASSERT_EQ(Run(c.kind, c.level, {c.parameter}), 0) << c.name;
+        const ParamLevelC* manual = Live(23, MOVER, c.parameter);
+        ASSERT_NE(manual, nullptr) << c.name;
+        EXPECT_EQ(manual->GetValue()->GetTarget(), c.expected) << c.name;
+    }
+}
+
+TEST_F(ActionExecutorTest, ParksAndScaledParksReplaceEachOtherAndTakeNoTime)
+{
+    Context().GetUserSettings()->GetFirstDefaultTime().SetSlot(2000, 0, 1, false);
+    Select({4});
+    command->Tokens().Options().park = 1;
+    Run(1, 40);
+    command->Tokens().Options().park = 1;
+    ASSERT_NE(Live(14, 4), nullptr);
+    EXPECT_EQ(Output(4), 40.0) << "a park takes no time";
+    ASSERT_EQ(Run(4, 50), 0);
+    EXPECT_EQ(Live(14, 4), nullptr) << "the scaled park took the park's place";
+    ASSERT_NE(Live(22, 4), nullptr);
+    EXPECT_EQ(Live(22, 4)->GetValue()->GetTarget(), 50.0);
+    EXPECT_EQ(Live(23, 4), nullptr);
+}
+
+TEST_F(ActionExecutorTest, BlindTargetsStoreWhatTheirKindHolds)
+{
+    Select({MOVER});
+    show.FindSubMaster(Scaled(1), true);
+    Context().SetCurrentTarget(TargetType::SUBMASTER, TObjectId(Scaled(1), -1.0, -1.0), nullptr);
+    ChannelLevelListC* sub = Context().GetTargetLevels(true, true, 0);
+    ASSERT_NE(sub, nullptr);
+    ASSERT_EQ(Run(1, 50, {INTENSITY, PAN}), 0);
+    EXPECT_EQ(sub->FindEntry(MOVER, INTENSITY, false)->GetStoredLevel(), 50.0);
+    EXPECT_FALSE(sub->HasEntry(MOVER, PAN));
+    ASSERT_EQ(Run(1, 0), 0);
+    EXPECT_FALSE(sub->HasEntry(MOVER, INTENSITY)) << "0 takes the channel out";
+
+    show.FindPreset(Scaled(1), true);
+    Context().SetCurrentTarget(TargetType::PRESET, TObjectId(Scaled(1), -1.0, -1.0), nullptr);
+    ASSERT_EQ(Run(1, 0, {INTENSITY, PAN}), 0);
+    ChannelLevelListC* preset = Context().GetTargetLevels(true, true, 0);
+    EXPECT_TRUE(preset->HasEntry(MOVER, INTENSITY));
+    EXPECT_TRUE(preset->HasEntry(MOVER, PAN));
+
+    const TObjectId focus(Scaled(1), 2.0, -1.0);
+    show.FindPalette(focus, true);
+    Context().SetCurrentTarget(TargetType::PALETTE, focus, nullptr);
+    ASSERT_EQ(Run(1, 20, {INTENSITY, PAN}), 0);
+    ChannelLevelListC* palette = Context().GetTargetLevels(true, true, 0);
+    EXPECT_FALSE(palette->HasEntry(MOVER, INTENSITY));
+    EXPECT_TRUE(palette->HasEntry(MOVER, PAN));
+}
+
+TEST_F(ActionExecutorTest, ConsecutiveCuesRunOnceWithTraceAndAStoredCueInBetweenStartsANewRun)
+{
+    CueList({1, 2, 3, 4, 5, 6, 7, 8});
+    Select({1});
+    SelectionListC numbers;
+    for (double cue : {1, 2, 3, 4, 5})
+        numbers.FindOrCreate(Scaled(cue), true);
+    Context().SetCurrentTarget(TargetType::CUE, TObjectId(Scaled(1), 1.0, -1.0), &numbers);
+    command->Tokens().Options().trace = true;
+    executors.seen.clear();
+    ASSERT_EQ(Run(1, 50), 0);
+    const double end = Scaled(5);
+    EXPECT_EQ(executors.seen, (std::vector<SeenC> {{Scaled(1), true, false, end},
+                                                   {Scaled(2), false, true, end},
+                                                   {Scaled(3), false, true, end},
+                                                   {Scaled(4), false, true, end},
+                                                   {Scaled(5), false, true, end}}));
+    EXPECT_EQ(Context().GetCurrentTarget().number, Scaled(1));
+
+    SelectionListC gap;
+    for (double cue : {1, 2, 4, 5})
+        gap.FindOrCreate(Scaled(cue), true);
+    Context().SetCurrentTarget(TargetType::CUE, TObjectId(Scaled(1), 1.0, -1.0), &gap);
+    command->Tokens().Options().trace = true;
+    executors.seen.clear();
+    ASSERT_EQ(Run(1, 60), 0);
+    EXPECT_EQ(executors.seen, (std::vector<SeenC> {{Scaled(1), true, false, Scaled(2)},
+                                                   {Scaled(2), false, true, Scaled(2)},
+                                                   {Scaled(4), true, false, Scaled(5)},
+                                                   {Scaled(5), false, true, Scaled(5)}}));
+}
+
+TEST_F(ActionExecutorTest, TimeWithEnterClearsInACueAndStoresMinusTwoInLive)
+{
+    CueListC& list = CueList({1, 2});
+    Select({1});
+    Context().SetCurrentTarget(TargetType::CUE, TObjectId(Scaled(1), 1.0, -1.0), nullptr);
+    ASSERT_EQ(Run(1, 50), 0);
+    ParamLevelC* recorded = list.FindTarget(Scaled(1), false, -1.0)->FindLevelEntry(1, INTENSITY, false);
+    ASSERT_NE(recorded, nullptr);
+    recorded->SetTime(3000);
+    command->Tokens().Reset();
+    command->Tokens().Options().time = -2;
+    ASSERT_EQ(Action().ExecuteTokens(*command), 0);
+    EXPECT_EQ(recorded->GetTime(), -1);
+
+    Context().SetCurrentTarget(ContextC::KIND_LIVE, TObjectId(), nullptr);
+    ASSERT_EQ(Run(1, 50), 0);
+    command->Tokens().Reset();
+    command->Tokens().Options().time = -2;
+    ASSERT_EQ(Action().ExecuteTokens(*command), 0);
+    const ParamLevelC* changed = runtime.GetChangedChannelList()->FindEntry(1, INTENSITY, false);
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(changed->GetTime(), -2);
+}
+
+TEST_F(ActionExecutorTest, MarkToAMissingCueAsksToCreateItAcrossListsIsRefused)
+{
+    CueListC& list = CueList({1, 5});
+    Select({1});
+    Context().SetCurrentTarget(TargetType::CUE, TObjectId(Scaled(5), 1.0, -1.0), nullptr);
+    ASSERT_EQ(Run(1, 50), 0);
+    command->Tokens().Reset();
+    command->Tokens().Options().recordMode = ActionExecutorC::RECORD_MARK;
+    command->Tokens().Options().markTarget = TObjectId(Scaled(3), 1.0, -1.0);
+    EXPECT_EQ(Action().ExecuteTokens(*command), 22);
+    EXPECT_EQ(list.FindTarget(Scaled(3), false, -1.0), nullptr);
+    command->SetConfirmed(true);
+    EXPECT_EQ(Action().ExecuteTokens(*command), 0);
+    EXPECT_NE(list.FindTarget(Scaled(3), false, -1.0), nullptr);
+
+    ChannelLevelListC nothing(LEVEL_KIND_STORED);
+    EXPECT_EQ(Action().MarkParameters(nothing, TObjectId(), true), 36);
+}
+
+TEST_F(ActionExecutorTest, MakeNullAsARecordModeTogglesTheExclusionList)
+{
+    Select({1});
+    ASSERT_EQ(Run(1, 50), 0);
+    command->Tokens().Reset();
+    command->Tokens().Options().recordMode = ActionExecutorC::RECORD_MAKE_NULL;
+    ASSERT_EQ(Action().ExecuteTokens(*command), 0);
+    EXPECT_TRUE(User().GetExcludedEntries().HasEntry(1, INTENSITY));
+    ASSERT_EQ(Action().ExecuteTokens(*command), 0);
+    EXPECT_FALSE(User().GetExcludedEntries().HasEntry(1, INTENSITY));
+}
+
+TEST_F(ActionExecutorTest, IntensityWheelScalesProportionallyAndNeverPastFull)
+{
+    Select({1});
+    Run(1, 20);
+    Select({3});
+    Run(1, 80);
+    Select({1, 3});
+    command->Tokens().Reset();
+    TokenItemC any;
+    any.SetKind(1);
+    command->Tokens().AddItem(&any);
+    Action().ExecuteTokens(*command); // re-arms the scaler
+
+    TextEventRecordC wheel(&Context());
+    wheel.SetEventKind(24);
+    wheel.AddNumber(INTENSITY);
+    wheel.SetValue(5);
+    EXPECT_EQ(Action().ExecuteWheelEvent(wheel), 0);
+    EXPECT_EQ(Output(1), 21.0);
+    EXPECT_EQ(Output(3), 84.0);
+
+    wheel.SetValue(1);
+    for (int detent = 0; detent < 500; ++detent)
+        Action().ExecuteWheelEvent(wheel);
+    EXPECT_EQ(Output(3), 100.0) << "the factor grows on, the level stops at the maximum";
+    EXPECT_EQ(Output(1), 100.0);
+}
+
+TEST_F(ActionExecutorTest, WheelWithTwoTargetsDoesNothingAndAddsToCurvePoints)
+{
+    CueList({1, 2});
+    Select({1});
+    SelectionListC two;
+    two.FindOrCreate(Scaled(1), true);
+    two.FindOrCreate(Scaled(2), true);
+    Context().SetCurrentTarget(TargetType::CUE, TObjectId(Scaled(1), 1.0, -1.0), &two);
+    TextEventRecordC wheel(&Context());
+    wheel.SetEventKind(24);
+    wheel.AddNumber(PAN);
+    wheel.SetValue(3);
+    executors.seen.clear();
+    EXPECT_EQ(Action().ExecuteWheelEvent(wheel), 0);
+    EXPECT_TRUE(executors.seen.empty());
+
+    CurveC* curve = show.FindCurve(Scaled(1), true);
+    curve->SetPoint(50, 40);
+    Context().SetCurrentTarget(TargetType::CURVE, TObjectId(Scaled(1), -1.0, -1.0), nullptr);
+    User().GetPendingSelection().FindChannel(50, true);
+    wheel.SetValue(5);
+    Action().ExecuteWheelEvent(wheel);
+    EXPECT_EQ(curve->Evaluate(50), 45.0);
+}
+
+TEST_F(ActionExecutorTest, OneColourGroupStaysChosenByThePresentHueEntry)
+{
+    Select({MOVER});
+    ChannelLevelC record(LEVEL_KIND_STORED);
+    for (int parameter : {7, 9, 10})
+        record.FindEntry(parameter, true);
+    Action().ResolveColourConflict(record, nullptr);
+    EXPECT_EQ(record.FindEntry(7), nullptr);
+    EXPECT_NE(record.FindEntry(9), nullptr);
+
+    ChannelLevelC present(LEVEL_KIND_STORED);
+    present.FindEntry(7, true)->SetLevelFlag(true);
+    ChannelLevelC again(LEVEL_KIND_STORED);
+    for (int parameter : {7, 9, 10})
+        again.FindEntry(parameter, true);
+    Action().ResolveColourConflict(again, present.FindEntry(7, false));
+    EXPECT_NE(again.FindEntry(7), nullptr);
+    EXPECT_EQ(again.FindEntry(9), nullptr);
+    EXPECT_EQ(again.FindEntry(10), nullptr);
+}
+
+TEST_F(ActionExecutorTest, RecallFromAMissingGroupAndCheckRestoringTheManualLevels)
+{
+    Select({1});
+    command->Tokens().Reset();
+    TokenItemC recall;
+    recall.SetKind(17);
+    recall.Level().SetSource(TargetType::GROUP, TObjectId(-1.0, -1.0, -1.0));
+    recall.Numbers().FindOrCreate(Scaled(9), true);
+    command->Tokens().AddItem(&recall);
+    EXPECT_EQ(Action().ExecuteTokens(*command), 13);
+
+    ASSERT_EQ(Run(1, 30), 0);
+    command->Tokens().Options().check = true;
+    Select({1, 2});
+    command->Tokens().Options().check = true;
+    TokenItemC at;
+    at.SetKind(1);
+    at.Level().SetLevel(70, 0);
+    at.ParameterTypes() = {INTENSITY};
+    command->Tokens().Reset();
+    command->Tokens().Options().check = true;
+    command->Tokens().AddItem(&at);
+    ASSERT_EQ(Action().ExecuteTokens(*command), 0);
+    EXPECT_EQ(Live(23, 1)->GetValue()->GetTarget(), 70.0);
+    command->Reset();
+    ASSERT_NE(Live(23, 1), nullptr);
+    EXPECT_EQ(Live(23, 1)->GetValue()->GetTarget(), 30.0);
+    EXPECT_EQ(Live(23, 2), nullptr);
+}
+
+} // namespace
