@@ -224,5 +224,5 @@ void ActionExecutorC::RemoveUnconfirmedAddresses(ParsedCommandC&) {}
 // comes with the live level commands.
 void ActionExecutorC::ReleaseToBackground(ChannelLevelListC& list, bool)
 {
-    ReleaseManualLevels(list);
+    ReleaseEntries(list);
 }

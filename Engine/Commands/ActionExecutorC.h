@@ -66,7 +66,9 @@ public:
     static constexpr std::int32_t RECORD_BLOCK = 7;
     static constexpr std::int32_t RECORD_MAKE_NULL = 8;
 
-    // The level state of a level that refers to a stored target.
+    // Level states: a manual level handed back to the background, a level
+    // that refers to a stored target.
+    static constexpr std::int32_t LEVEL_STATE_RELEASED = 1;
     static constexpr std::int32_t LEVEL_STATE_REFERENCE = 2;
 
     // What CollectParams reads.
@@ -107,6 +109,8 @@ public:
     // Submasters and effects give up an entry that just became manual.
     void TakeOverFromSources(const ParamLevelC& entry);
     void ReactivateSubmasters(const ChannelLevelListC& list);
+    // Of the manual levels whose fades ended, those handed back to the
+    // background leave the manual list.
     void ReleaseManualLevels(ChannelLevelListC& ended) override;
     void RestoreManualLevels() override;
     void RemoveUnconfirmedAddresses(ParsedCommandC& command) override;
@@ -165,6 +169,9 @@ private:
     // false when the entry is to be skipped.
     bool CurrentValue(const ParamLevelC& entry, const ChannelLevelListC* current, const LevelOptions& options,
                       double& value, bool* found);
+    // The entries leave the manual and changed-channel lists; submasters
+    // take them back.
+    void ReleaseEntries(const ChannelLevelListC& list);
     std::int32_t WriteLive(ChannelLevelC& record, std::int32_t listKind, std::int32_t time);
     void WriteCue(ParamLevelC& entry, const LevelOptions& options);
     void RegisterChange(const ChannelLevelListC& list, std::int32_t kind, std::int32_t number);

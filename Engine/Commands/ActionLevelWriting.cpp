@@ -286,6 +286,20 @@ void ActionExecutorC::RegisterChange(const ChannelLevelListC& list, std::int32_t
 
 void ActionExecutorC::ReleaseManualLevels(ChannelLevelListC& ended)
 {
+    // Only levels handed back to the background (level state 1) leave when
+    // their fade ends; a manual level that reached its own target stays.
+    ChannelLevelListC released(LEVEL_KIND_FADING);
+    for (const ParamLevelC* entry = ended.FirstEntry(); entry != nullptr; entry = ended.NextEntry(entry)) {
+        const ParamValueC* value = entry->GetValue();
+        if (value != nullptr && value->GetLevelData().GetMode() == LEVEL_STATE_RELEASED)
+            released.FindEntryLike(*entry, true)->CopyFrom(*entry);
+    }
+    if (!released.IsEmpty())
+        ReleaseEntries(released);
+}
+
+void ActionExecutorC::ReleaseEntries(const ChannelLevelListC& ended)
+{
     if (m_runtime == nullptr)
         return;
     ReactivateSubmasters(ended);

@@ -64,6 +64,7 @@ std::int32_t ActionExecutorC::ApplyWheel(std::int32_t, std::int32_t parameter, s
         if (scaler->IsArmed()) {
             scaler->Rearm();
             scaler->Capture(m_context->GetTargetLevels(false, true, 0), *selection);
+            scaler->Disarm();
         }
         scaler->Step(steps);
         ChannelLevelListC* current = m_context->GetTargetLevels(false, true, 0);

@@ -25,13 +25,20 @@
 #include "ShowDataObjects/Core/LevelDataC.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
 #include "ShowDataObjects/Core/ParamValueC.h"
+#include "ShowDataObjects/Core/ParameterCategories.h"
+#include "ShowDataObjects/Core/ParameterTypeC.h"
+#include "ShowDataObjects/Core/ParameterTypeTableC.h"
 #include "ShowDataObjects/Core/TargetTypeCodes.h"
 #include "ShowDataObjects/Cues/CueListC.h"
 #include "ShowDataObjects/Objects/SystemSettingsC.h"
 #include "ShowDataObjects/Objects/UserSettingsC.h"
 #include "Support/ShowUnderTestC.h"
 #include "Support/TempVekRoot.h"
+#include "ShowDataObjects/Objects/CurveC.h"
+#include "ShowDataObjects/Objects/SelectionListC.h"
 #include "tests/ShowDataObjects/ShowDataTestSupport.h"
+
+using namespace ShowDataTest;
 
 namespace {
 
@@ -92,6 +99,10 @@ protected:
     ActionExecutorTest()
     {
         show.GetSystemSettings()->SetNumberOfChannels(10);
+        ParameterTypeTableC& types = *show.GetParameterTypeTable();
+        types.Add(ParameterTypeC(INTENSITY, "Intens", "I", PARAMETER_CATEGORY_INTENSITY, 0, ""));
+        types.Add(ParameterTypeC(PAN, "Pan", "P", PARAMETER_CATEGORY_FOCUS, 0, ""));
+        types.Add(ParameterTypeC(TILT, "Tilt", "T", PARAMETER_CATEGORY_FOCUS, 0, ""));
         // Channel 2: pan 0..540, tilt -135..135, a 16-bit parameter.
         AddFixture(show, "mover",
                    {Mode({Parameter(Function(INTENSITY, 0, {Group({Slot("i", 0, 255, 0, 100)})}), 0),
@@ -118,10 +129,13 @@ protected:
         for (int channel : channels)
             selection.FindChannel(channel, true);
     }
-    // The command with one item, run through the token-list step.
-    std::int32_t Run(int kind, double level, std::set<int> parameters = {INTENSITY})
+    // The command with one item and the options, run through the token-list
+    // step.
+    std::int32_t Run(int kind, double level, std::set<int> parameters = {INTENSITY},
+                     const CommandTokenListC::OptionsC& options = {})
     {
         command->Tokens().Reset();
+        command->Tokens().Options() = options;
         TokenItemC item;
         item.SetKind(kind);
         item.Level().SetLevel(level, 0);
@@ -175,7 +189,13 @@ TEST_F(ActionExecutorTest, LiveLevelsBecomeManualLevelsThatFadeInTheUsersManualT
     runtime.Tick(1000);
     EXPECT_NEAR(Output(1), 70.0, 1.0);
     runtime.Tick(1000);
-    EXPECT_EQ(Output(1), 90.0);
+    EXPECT_EQ(Output(1), 90.0) << "a manual level that reached its target stays";
+
+    // Handed back to the background, it leaves once its fade ended.
+    runtime.GetManualList()->FindEntry(1, INTENSITY, false)->GetValue()->GetLevelData().SetMode(1);
+    Context().OnRuntimeChange(23, 1);
+    EXPECT_EQ(Live(23, 1), nullptr);
+    EXPECT_NE(Live(23, 2), nullptr);
 }
 
 TEST_F(ActionExecutorTest, LevelItems)
@@ -215,12 +235,12 @@ TEST_F(ActionExecutorTest, ParksAndScaledParksReplaceEachOtherAndTakeNoTime)
 {
     Context().GetUserSettings()->GetFirstDefaultTime().SetSlot(2000, 0, 1, false);
     Select({4});
-    command->Tokens().Options().park = 1;
-    Run(1, 40);
-    command->Tokens().Options().park = 1;
+    CommandTokenListC::OptionsC park;
+    park.park = 1;
+    ASSERT_EQ(Run(1, 40, {INTENSITY}, park), 0);
     ASSERT_NE(Live(14, 4), nullptr);
     EXPECT_EQ(Output(4), 40.0) << "a park takes no time";
-    ASSERT_EQ(Run(4, 50), 0);
+    ASSERT_EQ(Run(4, 50, {INTENSITY}, park), 0);
     EXPECT_EQ(Live(14, 4), nullptr) << "the scaled park took the park's place";
     ASSERT_NE(Live(22, 4), nullptr);
     EXPECT_EQ(Live(22, 4)->GetValue()->GetTarget(), 50.0);
@@ -264,9 +284,10 @@ TEST_F(ActionExecutorTest, ConsecutiveCuesRunOnceWithTraceAndAStoredCueInBetween
     for (double cue : {1, 2, 3, 4, 5})
         numbers.FindOrCreate(Scaled(cue), true);
     Context().SetCurrentTarget(TargetType::CUE, TObjectId(Scaled(1), 1.0, -1.0), &numbers);
-    command->Tokens().Options().trace = true;
+    CommandTokenListC::OptionsC trace;
+    trace.trace = true;
     executors.seen.clear();
-    ASSERT_EQ(Run(1, 50), 0);
+    ASSERT_EQ(Run(1, 50, {INTENSITY}, trace), 0);
     const double end = Scaled(5);
     EXPECT_EQ(executors.seen, (std::vector<SeenC> {{Scaled(1), true, false, end},
                                                    {Scaled(2), false, true, end},
@@ -279,9 +300,8 @@ TEST_F(ActionExecutorTest, ConsecutiveCuesRunOnceWithTraceAndAStoredCueInBetween
     for (double cue : {1, 2, 4, 5})
         gap.FindOrCreate(Scaled(cue), true);
     Context().SetCurrentTarget(TargetType::CUE, TObjectId(Scaled(1), 1.0, -1.0), &gap);
-    command->Tokens().Options().trace = true;
     executors.seen.clear();
-    ASSERT_EQ(Run(1, 60), 0);
+    ASSERT_EQ(Run(1, 60, {INTENSITY}, trace), 0);
     EXPECT_EQ(executors.seen, (std::vector<SeenC> {{Scaled(1), true, false, Scaled(2)},
                                                    {Scaled(2), false, true, Scaled(2)},
                                                    {Scaled(4), true, false, Scaled(5)},
