@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include "Engine/Commands/ActionExecutorC.h"
 #include "Engine/Context/ContextC.h"
@@ -25,6 +26,7 @@
 #include "ShowDataObjects/Core/TargetTypeCodes.h"
 #include "ShowDataObjects/Cues/CueListC.h"
 #include "ShowDataObjects/Objects/CurveC.h"
+#include "ShowDataObjects/Objects/SelectionListC.h"
 #include "ShowDataObjects/Patch/ParameterDataFunctions.h"
 
 namespace {

@@ -11,10 +11,12 @@
 
 #include "Engine/Commands/ActionExecutorC.h"
 #include "Engine/Commands/CommandExecutorFactoryC.h"
+#include "Engine/Commands/LevelSource.h"
 #include "Engine/Context/CommandTokenListC.h"
 #include "Engine/Context/ContextC.h"
 #include "Engine/Context/ContextServicesC.h"
 #include "Engine/Context/ParsedCommandC.h"
+#include "Engine/Context/SelectionSetC.h"
 #include "Engine/Context/TextEventRecordC.h"
 #include "Engine/Context/TokenItemC.h"
 #include "Engine/Context/UserC.h"
@@ -465,6 +467,134 @@ TEST_F(ActionExecutorTest, RecallFromAMissingGroupAndCheckRestoringTheManualLeve
     ASSERT_NE(Live(23, 1), nullptr);
     EXPECT_EQ(Live(23, 1)->GetValue()->GetTarget(), 30.0);
     EXPECT_EQ(Live(23, 2), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ActionExecutorTest, PerTargetLoopEdges)
+{
+    // An item without parameters takes the ones typed with the selection;
+    // with ReplaceWith item 0 only chooses parameters and is never applied.
+    Select({MOVER});
+    command->Tokens().Reset();
+    command->Selection().parameterTypes = {PAN};
+    TokenItemC chooser;
+    chooser.SetKind(1);
+    chooser.Level().SetLevel(99, 0);
+    chooser.ParameterTypes() = {TILT};
+    TokenItemC at;
+    at.SetKind(1);
+    at.Level().SetLevel(45, 0);
+    command->Tokens().AddItem(&chooser);
+    command->Tokens().AddItem(&at);
+    command->Tokens().Options().replaceWith = true;
+    executors.seen.clear();
+    ASSERT_EQ(Action().ExecuteTokens(*command), 0);
+    EXPECT_EQ(executors.seen.size(), 1u);
+    EXPECT_EQ(Live(23, MOVER, TILT), nullptr);
+    ASSERT_NE(Live(23, MOVER, PAN), nullptr);
+    EXPECT_EQ(Live(23, MOVER, PAN)->GetValue()->GetTarget(), 45.0);
+
+    // An empty current list runs no item, but still the workers that follow
+    // the loop: here the curve worker, which finds no curve.
+    command->Selection().parameterTypes.clear();
+    show.curves.DeleteAll();
+    User().GetPendingSelection().FindChannel(50, true);
+    Context().SetCurrentTarget(TargetType::CURVE, TObjectId(-1.0, -1.0, -1.0), nullptr);
+    ASSERT_EQ(Context().GetCurrentList()->Count(), 0u);
+    executors.seen.clear();
+    EXPECT_EQ(Run(1, 50), 42);
+    EXPECT_TRUE(executors.seen.empty());
+}
+
+TEST_F(ActionExecutorTest, ARefusedLiveEntryIsAnsweredAndTheOtherChannelsAreStillWritten)
+{
+    ChannelLevelListC levels(LEVEL_KIND_STORED, LEVEL_INDEX_MAP);
+    levels.FindEntry(0, INTENSITY, true)->SetLevel(30); // the live lists hold no channel 0
+    levels.FindEntry(1, INTENSITY, true)->SetLevel(30);
+    LevelOptions options;
+    options.time = 0;
+    EXPECT_EQ(Action().ApplyChannelList(&levels, &options), 1);
+    EXPECT_EQ(Output(1), 30.0);
+}
+
+TEST_F(ActionExecutorTest, ManualLevelsTakeOverFromSubmastersAndGiveThemBackWhenReleased)
+{
+    ChannelLevelListC* sub = runtime.GetByChangeKind(8, 3);
+    ParamValueC* fed = sub->FindEntry(5, INTENSITY, true)->GetValue();
+    fed->SetValue(70);
+    fed->SetValueB(8);
+    fed->SetValueA(3);
+    fed->SetFlagC(true);
+    runtime.Store().UpdateSource(8, 3, 5, INTENSITY, nullptr);
+    Select({5});
+    ASSERT_EQ(Run(1, 40), 0);
+    EXPECT_FALSE(fed->GetFlagC());
+    EXPECT_EQ(Output(5), 40.0);
+
+    runtime.GetManualList()->FindEntry(5, INTENSITY, false)->GetValue()->GetLevelData().SetMode(1);
+    Context().OnRuntimeChange(23, 1);
+    EXPECT_EQ(Live(23, 5), nullptr);
+    EXPECT_TRUE(fed->GetFlagC());
+    runtime.Tick(0);
+    EXPECT_EQ(Output(5), 70.0);
+}
+
+TEST_F(ActionExecutorTest, AFadeStartsFromTheLevelOfTheListThatOwnsTheIntensity)
+{
+    auto put = [&](int kind, int number, double level) {
+        ParamValueC* value = runtime.GetByChangeKind(kind, number)->FindEntry(6, INTENSITY, true)->GetValue();
+        value->SetValue(level);
+        value->SetValueB(kind);
+        value->SetValueA(number);
+        value->SetFlagC(true);
+        runtime.Store().UpdateSource(kind, number, 6, INTENSITY, nullptr);
+        runtime.Tick(0);
+    };
+    ParamLevelC probe(LEVEL_KIND_NONE);
+    probe.SetChannel(6);
+    probe.SetParamNumber(INTENSITY);
+    EXPECT_EQ(LevelSource(runtime, &show, probe), 0.0) << "nothing drives it: its home";
+    put(7, 1, 30);
+    EXPECT_EQ(LevelSource(runtime, &show, probe), 30.0) << "a playback";
+    put(8, 3, 70);
+    EXPECT_EQ(LevelSource(runtime, &show, probe), 30.0) << "a submaster: the best playback below it";
+    put(23, 1, 40);
+    EXPECT_EQ(LevelSource(runtime, &show, probe), 40.0) << "a submaster over a manual level: the manual level";
+}
+
+TEST_F(ActionExecutorTest, MakeNullOnCurvePointsKeepsTheEnd)
+{
+    CurveC* curve = show.FindCurve(Scaled(1), true);
+    curve->SetPoint(50, 40);
+    curve->SetPoint(100, 90);
+    Context().SetCurrentTarget(TargetType::CURVE, TObjectId(Scaled(1), -1.0, -1.0), nullptr);
+    for (int point : {50, 100})
+        User().GetPendingSelection().FindChannel(point, true);
+    ASSERT_EQ(Run(9, 0), 0);
+    EXPECT_EQ(curve->Points().FindOrCreate(50, false), nullptr);
+    EXPECT_NE(curve->Points().FindOrCreate(100, false), nullptr);
+}
+
+TEST_F(ActionExecutorTest, AChannelCapturedAtZeroFollowsTheWheelAsIfAtOne)
+{
+    Select({3});
+    Run(1, 80);
+    Select({1, 3});
+    command->Tokens().Reset();
+    TokenItemC any;
+    any.SetKind(1);
+    command->Tokens().AddItem(&any);
+    Action().ExecuteTokens(*command);
+    TextEventRecordC wheel(&Context());
+    wheel.SetEventKind(24);
+    wheel.AddNumber(INTENSITY);
+    wheel.SetValue(40); // the step is 1/80: the factor becomes 1.5
+    Action().ExecuteWheelEvent(wheel);
+    EXPECT_EQ(Output(1), 2.0);
+    EXPECT_EQ(Output(3), 100.0);
 }
 
 } // namespace
