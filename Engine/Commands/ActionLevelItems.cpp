@@ -94,9 +94,18 @@ bool ActionExecutorC::CurrentValue(const ParamLevelC& entry, const ChannelLevelL
 std::int32_t ActionExecutorC::ApplyLevelItem(TokenItemC& item, LevelOptions& options, ParsedCommandC* command)
 {
     ChannelLevelListC* selection = m_context->GetUserSelection(true);
-    ChannelLevelListC* current = m_context->GetTargetLevels(options.continuation, true, 0);
-    if (current == nullptr)
-        return 0;
+    // A plain absolute level reads nothing of the present levels; in a cue
+    // they would cost a tracking pass over the whole cue.
+    const bool plainLevel = item.GetKind() == 1 && item.Level().GetLevel() >= 0.0;
+    ChannelLevelListC* current = nullptr;
+    if (plainLevel && m_context->GetKind() == TargetType::CUE) {
+        if (Show() == nullptr)
+            return 0;
+    } else {
+        current = m_context->GetTargetLevels(options.continuation, true, 0);
+        if (current == nullptr)
+            return 0;
+    }
     ChannelLevelListC collected(LEVEL_KIND_STORED);
     CollectParams({&collected, nullptr, selection, &item, command, false, 0});
     if (collected.IsEmpty())
@@ -157,7 +166,7 @@ std::int32_t ActionExecutorC::ApplyLevelItem(TokenItemC& item, LevelOptions& opt
                 break;
             }
             case 7: {
-                const ParamLevelC* present = current->FindEntryLike(*entry, false);
+                const ParamLevelC* present = current != nullptr ? current->FindEntryLike(*entry, false) : nullptr;
                 const double factor = GetSlotScale(show, record, present != nullptr ? *present : *entry);
                 d = v + level / (factor != 0.0 ? factor : 1.0);
                 break;

@@ -193,7 +193,11 @@ std::int32_t ActionExecutorC::ApplyChannelLevels(ChannelLevelC& record, const Le
     if (given != nullptr)
         options = *given;
 
-    ResolveColourConflict(record, m_context->GetTargetChannel(channel, false, true));
+    // The present record decides only between two colour groups, which
+    // takes three entries or more; looking it up costs a tracking pass in a
+    // cue.
+    ResolveColourConflict(record,
+                          record.EntryCount() >= 3 ? m_context->GetTargetChannel(channel, false, true) : nullptr);
 
     const std::int32_t kind = m_context->GetKind();
     if (kind == ContextC::KIND_LIVE || kind == TargetType::PARK) {
