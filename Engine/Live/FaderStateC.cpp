@@ -132,52 +132,16 @@ FaderItemC* FaderStateC::SetItemCue(TObjectId identity, std::int32_t key)
     return item;
 }
 
-bool FaderStateC::IsItemRunning(std::int32_t key)
+bool FaderStateC::ItemFlag(std::int32_t key, bool FaderItemC::*flag)
 {
     const FaderItemC* item = GetItem(key);
-    return item != nullptr && item->running;
+    return item != nullptr && item->*flag;
 }
 
-bool FaderStateC::IsItemHeld(std::int32_t key)
-{
-    const FaderItemC* item = GetItem(key);
-    return item != nullptr && item->held;
-}
-
-bool FaderStateC::IsItemSuspended(std::int32_t key)
-{
-    const FaderItemC* item = GetItem(key);
-    return item != nullptr && item->suspended;
-}
-
-bool FaderStateC::IsItemSplit(std::int32_t key)
-{
-    const FaderItemC* item = GetItem(key);
-    return item != nullptr && item->split;
-}
-
-bool FaderStateC::IsItemLatched(std::int32_t key)
-{
-    const FaderItemC* item = GetItem(key);
-    return item != nullptr && item->latched;
-}
-
-void FaderStateC::SetItemSuspended(bool value, std::int32_t key)
+void FaderStateC::SetItemFlag(bool value, std::int32_t key, bool FaderItemC::*flag)
 {
     if (FaderItemC* item = GetItem(key))
-        item->suspended = value;
-}
-
-void FaderStateC::SetItemSplit(bool value, std::int32_t key)
-{
-    if (FaderItemC* item = GetItem(key))
-        item->split = value;
-}
-
-void FaderStateC::SetItemLatched(bool value, std::int32_t key)
-{
-    if (FaderItemC* item = GetItem(key))
-        item->latched = value;
+        item->*flag = value;
 }
 
 void FaderStateC::SetItemFireMode(std::int32_t mode, std::int32_t key)

@@ -58,14 +58,14 @@ public:
     TObjectId FindItem(std::int32_t key = CURRENT);
     // Part forced to -1; reports to the owner when the cue list changes.
     FaderItemC* SetItemCue(TObjectId identity, std::int32_t key);
-    bool IsItemRunning(std::int32_t key);
-    bool IsItemHeld(std::int32_t key);
-    bool IsItemSuspended(std::int32_t key);
-    bool IsItemSplit(std::int32_t key);
-    bool IsItemLatched(std::int32_t key);
-    void SetItemSuspended(bool value, std::int32_t key);
-    void SetItemSplit(bool value, std::int32_t key);
-    void SetItemLatched(bool value, std::int32_t key);
+    bool IsItemRunning(std::int32_t key) { return ItemFlag(key, &FaderItemC::running); }
+    bool IsItemHeld(std::int32_t key) { return ItemFlag(key, &FaderItemC::held); }
+    bool IsItemSuspended(std::int32_t key) { return ItemFlag(key, &FaderItemC::suspended); }
+    bool IsItemSplit(std::int32_t key) { return ItemFlag(key, &FaderItemC::split); }
+    bool IsItemLatched(std::int32_t key) { return ItemFlag(key, &FaderItemC::latched); }
+    void SetItemSuspended(bool value, std::int32_t key) { SetItemFlag(value, key, &FaderItemC::suspended); }
+    void SetItemSplit(bool value, std::int32_t key) { SetItemFlag(value, key, &FaderItemC::split); }
+    void SetItemLatched(bool value, std::int32_t key) { SetItemFlag(value, key, &FaderItemC::latched); }
     void SetItemFireMode(std::int32_t mode, std::int32_t key);
     ReferenceListC* GetItemReferences(std::int32_t key);
     // The current item's first reference's value when it is marked, else 0.
@@ -151,6 +151,9 @@ public:
 
 private:
     std::int32_t Resolve(std::int32_t key) const { return key == CURRENT ? m_currentKey : key; }
+    // A byte of the item (false without one); its setter.
+    bool ItemFlag(std::int32_t key, bool FaderItemC::*flag);
+    void SetItemFlag(bool value, std::int32_t key, bool FaderItemC::*flag);
     // The level-list value that the owner-list entry stands for.
     ParamValueC* FadeOf(const ParamLevelC& owner) const;
     // Calls visit(owner entry, fade value or null) for the item's entries.

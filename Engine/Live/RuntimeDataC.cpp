@@ -160,11 +160,11 @@ void RuntimeDataC::ApplyDarkMoves(std::int32_t playback)
 void RuntimeDataC::SetOwnContext(IContextC* context)
 {
     m_ownContext = context;
+    // Without a context (user 0 deleted) the show is forgotten too, so that
+    // nothing keeps a show that may go.
     IShowDataC* showRoot = GetShowRoot();
-    if (showRoot != nullptr) {
-        m_pots->SetShowRoot(showRoot);
-        m_store->SetShowRoot(showRoot);
-    }
+    m_pots->SetShowRoot(showRoot);
+    m_store->SetShowRoot(showRoot);
 }
 
 void RuntimeDataC::Reset()
@@ -273,15 +273,7 @@ bool RuntimeDataC::Serialize(TambFile& archive)
             m_changed->Serialize(archive);
             m_marked->Serialize(archive);
             ok = m_effects->Serialize(archive);
-            if (ok) {
-                if (ShowObjectListC* users = GetUserList()) {
-                    users->SerializeFull(archive);
-                } else {
-                    UserListC none(nullptr, nullptr);
-                    none.SerializeFull(archive);
-                    ok = !loading || none.Count() <= 1;
-                }
-            }
+            ok = ok && ArchiveUsers(archive);
             ok = ok && m_pots->Archive(archive);
             if (ok)
                 m_levels->Manual().Serialize(archive);
@@ -291,6 +283,48 @@ bool RuntimeDataC::Serialize(TambFile& archive)
         return true;
     RegisterLiveLists(true);
     return ok && !archive.HasError();
+}
+
+// The users in the numbered-list form, each as its user record. A load
+// takes only the users the console can have, into the own context's user
+// list, and keeps the list's header and bounds.
+bool RuntimeDataC::ArchiveUsers(TambFile& archive)
+{
+    auto* users = dynamic_cast<UserListC*>(GetUserList());
+    if (archive.IsStoring() && users != nullptr) {
+        users->SerializeFull(archive);
+        return true;
+    }
+    ArchiveObjectScope scope(archive, 0, "ShowObjectListC");
+    if (!scope.Began())
+        return false;
+    std::int32_t count = 0;
+    archive.SerializeInt(count);
+    if (archive.GetVersion() > 0) {
+        double listNumber = -1.0;
+        std::int32_t kind = LiveKind::USERS;
+        bool flags[3] = {false, false, false};
+        double highest = ShowObjectListC::DEFAULT_HIGHEST_NUMBER;
+        double lowest = 0.0;
+        archive.SerializeDouble(listNumber).SerializeInt(kind);
+        archive.SerializeBool(flags[0]).SerializeBool(flags[1]).SerializeBool(flags[2]);
+        archive.SerializeDouble(highest).SerializeDouble(lowest);
+    }
+    if (archive.IsStoring())
+        return true;
+    constexpr std::int32_t MOST_USERS = 31;
+    if (archive.HasError() || count < 0 || count > MOST_USERS || (count > 0 && users == nullptr))
+        return false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        double number = -1.0;
+        archive.SerializeDouble(number);
+        if (archive.HasError() || !(number >= 0.0 && number <= MAX_USER_NUMBER) || !UserListC::IsUserNumber(number))
+            return false;
+        UserC* user = users->FindOrCreate(number, true, nullptr, true);
+        if (user == nullptr || !user->Archive(archive))
+            return false;
+    }
+    return !archive.HasError();
 }
 
 bool RuntimeDataC::RunTimeObjectSerialize(int objectType, ShowObjectC& object, TambFile& archive)

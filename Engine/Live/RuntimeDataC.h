@@ -72,7 +72,8 @@ public:
     void SetRestoring(bool restoring) override { m_restoring = restoring; }
     IPatchManagerC* GetPatchManager() override { return m_patchManager; }
     void SetPatchManager(IPatchManagerC* manager) override { m_patchManager = manager; }
-    // Stores the context; with a show root the pots and the store get it.
+    // Stores the context; the pots and the store get its show root (none
+    // without a context).
     void SetOwnContext(IContextC* context) override;
     IContextC* GetOwnContext() const { return m_ownContext; }
     IShowDataC* GetShowRoot() const;
@@ -94,6 +95,10 @@ public:
     bool RunTimeObjectSerialize(int objectType, ShowObjectC& object, TambFile& archive) override;
 
 private:
+    // The highest user number a console has.
+    static constexpr double MAX_USER_NUMBER = 210.0;
+
+    bool ArchiveUsers(TambFile& archive);
     // Registers every live list with the store (after a load or reapply).
     void RegisterLiveLists(bool withEffects);
 

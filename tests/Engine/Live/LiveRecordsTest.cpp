@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Archive/TambFile.h"
+#include "Engine/Context/UserC.h"
+#include "Engine/Context/UserListC.h"
 #include "Engine/Live/FaderPotSetC.h"
 #include "Engine/Live/LiveLevelStoreC.h"
 #include "Engine/Live/RuntimeDataC.h"
@@ -19,6 +23,8 @@
 #include "ShowDataObjects/Core/ParamLevelC.h"
 #include "ShowDataObjects/Core/ParamValueC.h"
 #include "Support/Fakes/FakeContextCallbackC.h"
+#include "Support/ShowUnderTestC.h"
+#include "Support/TempVekRoot.h"
 
 namespace {
 
@@ -240,6 +246,41 @@ TEST(LiveRecords, LoadsRefuseWhatTheStateCannotHold)
         RuntimeDataC loaded;
         EXPECT_FALSE(Load(loaded, archive, bytes));
     }
+}
+
+TEST(LiveRecords, TheStageRecordCarriesTheUsersItCanHold)
+{
+    TempVekRoot vekRoot;
+    ShowUnderTestC show;
+    RuntimeDataC source;
+    UserListC sourceUsers(&show, &source);
+    sourceUsers.GetUser(7, true)->SetLastTarget(2, TObjectId(4, -1, -1), true);
+    const Bytes bytes = Store(source, STAGE, true);
+
+    RuntimeDataC loaded;
+    UserListC users(&show, &loaded);
+    ASSERT_TRUE(Load(loaded, STAGE, bytes));
+    ASSERT_NE(users.GetUser(7, false), nullptr);
+    EXPECT_EQ(users.GetUser(7, false)->GetLastTarget(2, -1), TObjectId(4, -1, -1));
+    EXPECT_EQ(users.GetFirstNumberLimit(), 0.0);
+
+    // The same record naming a user no console has: the first 7.0 in the
+    // bytes is the user's number in the list.
+    Bytes spoilt = bytes;
+    const double seven = 7.0;
+    const double huge = 1e300;
+    unsigned char pattern[sizeof seven];
+    std::memcpy(pattern, &seven, sizeof seven);
+    auto at = std::search(spoilt.begin(), spoilt.end(), pattern, pattern + sizeof pattern);
+    ASSERT_NE(at, spoilt.end());
+    std::memcpy(&*at, &huge, sizeof huge);
+    RuntimeDataC other;
+    UserListC otherUsers(&show, &other);
+    EXPECT_FALSE(Load(other, STAGE, spoilt));
+    EXPECT_EQ(otherUsers.GetHighestNumberLimit(), ShowObjectListC::DEFAULT_HIGHEST_NUMBER);
+    // Without a user list no user can be taken.
+    RuntimeDataC alone;
+    EXPECT_FALSE(Load(alone, STAGE, bytes));
 }
 
 TEST(LiveRecords, LoadingPlaybackZeroTellsTheSecondFader)
