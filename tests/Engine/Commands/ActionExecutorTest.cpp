@@ -145,6 +145,15 @@ protected:
         command->Tokens().AddItem(&item);
         return Action().ExecuteTokens(*command);
     }
+    // A "Wheel" event of the parameter by steps.
+    TextEventRecordC Wheel(int parameter, int steps)
+    {
+        TextEventRecordC wheel(&Context());
+        wheel.SetEventKind(24);
+        wheel.AddNumber(parameter);
+        wheel.SetValue(steps);
+        return wheel;
+    }
     const ParamLevelC* Live(int listKind, int channel, int parameter = INTENSITY)
     {
         return runtime.GetByChangeKind(listKind, 1)->FindEntry(channel, parameter, false);
@@ -370,18 +379,10 @@ TEST_F(ActionExecutorTest, IntensityWheelScalesProportionallyAndNeverPastFull)
     Select({1});
     Run(1, 20);
     Select({3});
-    Run(1, 80);
+    Run(1, 80); // a level item re-arms the scaler: the wheel captures anew
     Select({1, 3});
-    command->Tokens().Reset();
-    TokenItemC any;
-    any.SetKind(1);
-    command->Tokens().AddItem(&any);
-    Action().ExecuteTokens(*command); // re-arms the scaler
 
-    TextEventRecordC wheel(&Context());
-    wheel.SetEventKind(24);
-    wheel.AddNumber(INTENSITY);
-    wheel.SetValue(5);
+    TextEventRecordC wheel = Wheel(INTENSITY, 5);
     EXPECT_EQ(Action().ExecuteWheelEvent(wheel), 0);
     EXPECT_EQ(Output(1), 21.0);
     EXPECT_EQ(Output(3), 84.0);
@@ -401,10 +402,7 @@ TEST_F(ActionExecutorTest, WheelWithTwoTargetsDoesNothingAndAddsToCurvePoints)
     two.FindOrCreate(Scaled(1), true);
     two.FindOrCreate(Scaled(2), true);
     Context().SetCurrentTarget(TargetType::CUE, TObjectId(Scaled(1), 1.0, -1.0), &two);
-    TextEventRecordC wheel(&Context());
-    wheel.SetEventKind(24);
-    wheel.AddNumber(PAN);
-    wheel.SetValue(3);
+    TextEventRecordC wheel = Wheel(PAN, 3);
     executors.seen.clear();
     EXPECT_EQ(Action().ExecuteWheelEvent(wheel), 0);
     EXPECT_TRUE(executors.seen.empty());
@@ -583,15 +581,7 @@ TEST_F(ActionExecutorTest, AChannelCapturedAtZeroFollowsTheWheelAsIfAtOne)
     Select({3});
     Run(1, 80);
     Select({1, 3});
-    command->Tokens().Reset();
-    TokenItemC any;
-    any.SetKind(1);
-    command->Tokens().AddItem(&any);
-    Action().ExecuteTokens(*command);
-    TextEventRecordC wheel(&Context());
-    wheel.SetEventKind(24);
-    wheel.AddNumber(INTENSITY);
-    wheel.SetValue(40); // the step is 1/80: the factor becomes 1.5
+    TextEventRecordC wheel = Wheel(INTENSITY, 40); // the step is 1/80: the factor becomes 1.5
     Action().ExecuteWheelEvent(wheel);
     EXPECT_EQ(Output(1), 2.0);
     EXPECT_EQ(Output(3), 100.0);
