@@ -21,6 +21,8 @@
 #include "Engine/Context/TokenItemC.h"
 #include "Engine/Context/UserC.h"
 #include "Engine/Context/UserListC.h"
+#include "Engine/Live/FaderPotSetC.h"
+#include "Engine/Live/FaderStateC.h"
 #include "Engine/Live/RuntimeDataC.h"
 #include "ShowDataObjects/Core/ChannelLevelC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
@@ -585,6 +587,39 @@ TEST_F(ActionExecutorTest, AChannelCapturedAtZeroFollowsTheWheelAsIfAtOne)
     Action().ExecuteWheelEvent(wheel);
     EXPECT_EQ(Output(1), 2.0);
     EXPECT_EQ(Output(3), 100.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ActionExecutorTest, MarkingInLiveChannelsOfTwoCueListsIsRefused)
+{
+    // Channel 1 plays cue 2 of list 1 on playback 1, channel 3 cue 2 of list
+    // 2 on playback 2.
+    for (int playback : {1, 2}) {
+        show.FindCueList(playback, true)->FindTarget(Scaled(2), true, -1.0);
+        const int channel = playback == 1 ? 1 : 3;
+        FaderStateC& state = *runtime.Pots().Playbacks().Get(playback);
+        state.SetItemCue(TObjectId(Scaled(2), playback, -1.0), 1);
+        state.GetOwnerList().FindEntry(channel, INTENSITY, true)->SetKind5Level(1);
+        ParamValueC* value = runtime.GetPlaybackLevelList(playback)->FindEntry(channel, INTENSITY, true)->GetValue();
+        value->SetValue(50);
+        value->SetValueB(7);
+        value->SetValueA(playback);
+        value->SetFlagC(true);
+        runtime.RegisterList(runtime.GetPlaybackLevelList(playback), 7, playback);
+    }
+    runtime.Tick(0);
+    CommandTokenListC::OptionsC mark;
+    mark.recordMode = ActionExecutorC::RECORD_MARK;
+    Select({1, 3});
+    command->Tokens().Reset();
+    command->Tokens().Options() = mark;
+    EXPECT_EQ(Action().ExecuteTokens(*command), 37);
+    Select({1});
+    EXPECT_EQ(Action().ExecuteTokens(*command), 0);
+    EXPECT_EQ(runtime.GetChangedChannelList()->FindEntry(1, INTENSITY, false)->GetState(), 6);
 }
 
 } // namespace
