@@ -25,6 +25,8 @@ public:
 
     // Armed again, factor 1.
     void Rearm();
+    // A capture was taken: the wheel scales it until the next Rearm.
+    void Disarm() { m_armed = false; }
     // Back to a new scaler's state (stored levels emptied).
     void Reset();
     // Stores the intensity of each selected channel from the current levels

@@ -1,0 +1,228 @@
+// The action executor's two steps, its item dispatch and the workers of the
+// commands that are not built yet.
+
+#include "Engine/Commands/ActionExecutorC.h"
+
+#include <cmath>
+
+#include "Engine/Context/CommandTokenListC.h"
+#include "Engine/Context/ContextC.h"
+#include "Engine/Context/LevelScalerC.h"
+#include "Engine/Context/ParsedCommandC.h"
+#include "Engine/Context/SelectionSetC.h"
+#include "Engine/Context/TokenItemC.h"
+#include "Engine/Context/UserC.h"
+#include "Engine/Live/RuntimeDataC.h"
+#include "ShowDataObjects/ChannelData/TargetStepping.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/TargetTypeCodes.h"
+#include "ShowDataObjects/Objects/SelectionListC.h"
+
+ActionExecutorC::ActionExecutorC(ContextC& context)
+    : m_context(&context)
+    , m_runtime(dynamic_cast<RuntimeDataC*>(context.GetRuntimeData()))
+    , m_stepEnd(-1.0)
+    , m_workList(std::make_unique<ChannelLevelListC>(LEVEL_KIND_STORED))
+{
+}
+
+ActionExecutorC::~ActionExecutorC() = default;
+
+IShowDataC* ActionExecutorC::Show() const
+{
+    return m_context->GetShowData();
+}
+
+void ActionExecutorC::EnterTarget(double n, TObjectId& identity, SelectionListC& list)
+{
+    if (identity.part > 0.0) {
+        identity.part = n;
+        return;
+    }
+    const bool byPart = m_context->GetCurrentTarget().part != -1.0;
+    m_context->SetCurrentNumber(byPart ? std::trunc(n) : n);
+    identity.number = n;
+    m_stepEnd = TargetRunEnd(identity, m_context->GetKind(), &list, Show());
+}
+
+void ActionExecutorC::ReturnToFirstTarget(SelectionListC& list)
+{
+    const ShowObjectC* first = list.First();
+    if (first == nullptr)
+        return;
+    const bool byPart = m_context->GetCurrentTarget().part != -1.0;
+    m_context->SetCurrentNumber(byPart ? std::trunc(first->GetNumber()) : first->GetNumber());
+}
+
+std::int32_t ActionExecutorC::ExecuteTokens(ParsedCommandC& command)
+{
+    CommandTokenListC& tokens = command.Tokens();
+    const CommandTokenListC::OptionsC& given = tokens.Options();
+    SelectionSetC& selectionSet = command.Selection();
+    const TokenItemC* currentItem = tokens.GetCurrentItem();
+    const std::int32_t currentKind = currentItem != nullptr ? currentItem->GetKind() : TokenItemC::KIND_EMPTY;
+
+    if (currentKind != TokenItemC::KIND_EMPTY) {
+        if (LevelScalerC* scaler = m_context->GetUserScaler())
+            scaler->Rearm();
+    }
+
+    LevelOptions options;
+    options.time = given.sneakTime;
+    options.cueOnly = tokens.IsCueOnly();
+    options.trace = given.trace;
+    options.continuation = false;
+    options.storeMode = given.park != 0 ? LevelOptions::STORE_PARK : LevelOptions::STORE_NORMAL;
+    if (m_context->GetKind() == TargetType::PARK)
+        options.storeMode = LevelOptions::STORE_PARK;
+
+    ChannelLevelListC* selection = m_context->GetUserSelection(false);
+    TObjectId identity = m_context->GetCurrentTarget();
+    SelectionListC& list = *m_context->GetCurrentList();
+    const std::set<std::int32_t>& selectionTypes = selectionSet.parameterTypes;
+
+    const ShowObjectC* element = list.First();
+    const bool walk = element != nullptr;
+    while (element != nullptr) {
+        const double n = element->GetNumber();
+        EnterTarget(n, identity, list);
+        selection = m_context->GetUserSelection(false);
+
+        UserC* user = m_context->GetUser();
+        if ((given.check || given.remainderDim) && user != nullptr && m_runtime != nullptr &&
+            m_runtime->GetManualList() != nullptr)
+            CopyListWithFlags(user->GetSavedManualLevels(), *m_runtime->GetManualList());
+
+        bool skip = false;
+        if (std::int32_t result = MatchReplaceLevels(command)) {
+            if (list.Count() < 2)
+                return result;
+            skip = true;
+        }
+        if (!skip) {
+            for (std::int32_t i = given.replaceWith ? 1 : 0; i < tokens.GetCount(); ++i) {
+                TokenItemC* item = tokens.GetItem(i);
+                if (item == nullptr)
+                    continue;
+                if (item->ParameterTypes().empty() && &item->ParameterTypes() != &selectionTypes)
+                    item->ParameterTypes() = selectionTypes;
+                if (std::int32_t result = ApplyItem(*item, options, &command))
+                    return result;
+            }
+            ApplyChannelList(m_workList.get(), &options);
+            m_workList->Clear();
+
+            if (given.remainderDim) {
+                if (std::int32_t result = ApplyRemainderDim(selection))
+                    return result;
+            }
+            std::int32_t captured = 0;
+            if (given.captureSelection != -1)
+                captured = CaptureSelection(selection, selectionTypes);
+            if (given.captureToggle && m_runtime != nullptr)
+                m_runtime->SetRestoring(!m_runtime->IsRestoring());
+            if (captured != 0)
+                return captured;
+
+            std::int32_t result = 0;
+            if (currentKind == 5)
+                result = Sneak(selection, selectionTypes, given.sneakTime);
+            else if (currentKind == 10)
+                result = MakeManualSelection(selection, selectionTypes);
+            else if (given.makeAbsolute)
+                result = MakeAbsolute(selection, selectionTypes, options);
+            else if (currentKind == 21)
+                ApplyAddressLevels(command);
+            if (result != 0)
+                return result;
+
+            if ((result = ApplyParameterAttributes(command)) != 0)
+                return result;
+            if ((result = ApplyEffect(command)) != 0)
+                return result;
+        }
+
+        options.trace = false;
+        options.continuation = true;
+        if (m_stepEnd == m_context->GetCurrentTarget().number) {
+            options.trace = given.trace;
+            options.continuation = false;
+        }
+        element = list.FindAfter(n);
+    }
+    if (walk)
+        ReturnToFirstTarget(list);
+
+    if (std::int32_t result = ApplyRecordModes(command))
+        return result;
+    if (std::int32_t result = ApplyChannelOrder(command))
+        return result;
+    if (given.park != 0 && currentKind == TokenItemC::KIND_EMPTY) {
+        if (std::int32_t result = ToggleParkSelection(m_context->GetUserSelection(false), selectionTypes))
+            return result;
+    }
+    if (std::int32_t result = ApplyPatchCommand(command))
+        return result;
+    if (std::int32_t result = ApplyCurveItem(tokens.GetItem(0)))
+        return result;
+    return SendFixtureCommand(command);
+}
+
+std::int32_t ActionExecutorC::ApplyItem(TokenItemC& item, LevelOptions& options, ParsedCommandC* command)
+{
+    switch (item.GetKind()) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 6:
+    case 7:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+        return ApplyLevelItem(item, options, command);
+    case 8:
+    case 17:
+    case 19:
+    case 20:
+        return ApplySourceItem(item, options, command);
+    case 9:
+        if (m_context->GetKind() == TargetType::CURVE)
+            return ApplyCurveItem(&item);
+        return ApplyMakeNull(m_context->GetUserSelection(false), item, options);
+    case 16:
+        return ApplyFlip(m_context->GetUserSelection(false), options);
+    case 18:
+        return ApplyHomeRelease(item, options, command);
+    default:
+        return 0;
+    }
+}
+
+// ---- workers of the commands that are not built yet -------------------------------------
+
+std::int32_t ActionExecutorC::MatchReplaceLevels(ParsedCommandC&) { return 0; }
+std::int32_t ActionExecutorC::ApplyRemainderDim(ChannelLevelListC*) { return 0; }
+std::int32_t ActionExecutorC::CaptureSelection(ChannelLevelListC*, const std::set<std::int32_t>&) { return 0; }
+std::int32_t ActionExecutorC::Sneak(ChannelLevelListC*, const std::set<std::int32_t>&, std::int32_t) { return 0; }
+std::int32_t ActionExecutorC::MakeManualSelection(ChannelLevelListC*, const std::set<std::int32_t>&) { return 0; }
+std::int32_t ActionExecutorC::MakeAbsolute(ChannelLevelListC*, const std::set<std::int32_t>&, LevelOptions&)
+{
+    return 0;
+}
+std::int32_t ActionExecutorC::ApplyAddressLevels(ParsedCommandC&) { return 0; }
+std::int32_t ActionExecutorC::ApplyEffect(ParsedCommandC&) { return 0; }
+std::int32_t ActionExecutorC::ApplyChannelOrder(ParsedCommandC&) { return 0; }
+std::int32_t ActionExecutorC::ToggleParkSelection(ChannelLevelListC*, const std::set<std::int32_t>&) { return 0; }
+std::int32_t ActionExecutorC::ApplyPatchCommand(ParsedCommandC&) { return 0; }
+std::int32_t ActionExecutorC::SendFixtureCommand(ParsedCommandC&) { return 0; }
+void ActionExecutorC::RemoveUnconfirmedAddresses(ParsedCommandC&) {}
+
+// The manual levels leave at once; the timed hand-back to the background
+// comes with the live level commands.
+void ActionExecutorC::ReleaseToBackground(ChannelLevelListC& list, bool)
+{
+    ReleaseEntries(list);
+}

@@ -1,0 +1,184 @@
+#pragma once
+// The executor of a command context that changes levels. It runs two steps
+// of a command: the token-list step (ExecuteTokens), which applies the
+// command's level items to every current target in ascending order, and
+// the wheel step (ExecuteWheelEvent), which turns an encoder movement into
+// level changes of the selected channels.
+//
+// The item workers never write levels themselves: they compute into the
+// work list, which is applied once per target by ApplyChannelList. Where the
+// levels land depends on the context's kind: Live and park write manual
+// levels, parks or scaled parks of the live state; the cue kind records into
+// the edited cue with tracking; submaster, preset and palette kinds write
+// the target's level list.
+//
+// Several targets are handled in ascending number order. The first target
+// of an unbroken run of consecutive targets is handled with the command's
+// Trace flag and without continuation, the rest of the run without Trace
+// and with continuation, so that tracking is computed once per run; the run
+// end (m_stepEnd) tells the cue recording how far the run reaches.
+//
+// Results are parser-error codes (0 goes on); the first non-zero code ends
+// the step and nothing done before is undone.
+//
+// The sources are split by subject: ActionExecutorC.cpp (the two steps, the
+// item dispatch and the workers of other commands), ActionLevelWriting.cpp,
+// ActionLevelItems.cpp, ActionParameterAttributes.cpp, ActionWheel.cpp.
+//
+// Locking: runs under the context lock (the folder rule); the parameter
+// store takes its own lock inside its operations.
+
+#include <cstdint>
+#include <memory>
+#include <set>
+
+#include "Engine/Commands/LevelOptions.h"
+#include "Engine/Context/IActionExecutorC.h"
+#include "ShowDataObjects/Core/TObjectId.h"
+
+class ChannelLevelC;
+class ChannelLevelListC;
+class ContextC;
+class IShowDataC;
+class ParamLevelC;
+class RuntimeDataC;
+class SelectionListC;
+class TokenItemC;
+
+class ActionExecutorC : public IActionExecutorC {
+public:
+    // Result codes (text category 34).
+    static constexpr std::int32_t RESULT_REFUSED = 1;
+    static constexpr std::int32_t RESULT_UNKNOWN = 5;
+    static constexpr std::int32_t RESULT_CONFIRM = 22;
+    static constexpr std::int32_t RESULT_EMPTY = 21;
+    static constexpr std::int32_t RESULT_WRONG_MODE = 24;
+    static constexpr std::int32_t RESULT_NOTHING_MODIFIED = 25;
+    static constexpr std::int32_t RESULT_MARK_RANGE = 36;
+    static constexpr std::int32_t RESULT_MANY_CUE_LISTS = 37;
+    static constexpr std::int32_t RESULT_NO_CURVE = 42;
+    // Message override of a missing mark cue ("Create New Cue to Mark In?").
+    static constexpr std::int32_t MESSAGE_CREATE_MARK_CUE = 38;
+
+    // Record modes of a command.
+    static constexpr std::int32_t RECORD_ASSERT = 4;
+    static constexpr std::int32_t RECORD_MARK = 6;
+    static constexpr std::int32_t RECORD_BLOCK = 7;
+    static constexpr std::int32_t RECORD_MAKE_NULL = 8;
+
+    // Level states: a manual level handed back to the background, a level
+    // that refers to a stored target.
+    static constexpr std::int32_t LEVEL_STATE_RELEASED = 1;
+    static constexpr std::int32_t LEVEL_STATE_REFERENCE = 2;
+
+    // What CollectParams reads.
+    struct CollectParamsArgs {
+        ChannelLevelListC* output = nullptr;
+        const ChannelLevelListC* source = nullptr;
+        const ChannelLevelListC* selection = nullptr;
+        const TokenItemC* item = nullptr;
+        ParsedCommandC* command = nullptr;
+        // Categories of the item's set become the channel's own parameters.
+        bool expand = false;
+        std::int32_t expandMode = 0;
+    };
+
+    explicit ActionExecutorC(ContextC& context);
+    ~ActionExecutorC() override;
+    ActionExecutorC(const ActionExecutorC&) = delete;
+    ActionExecutorC& operator=(const ActionExecutorC&) = delete;
+
+    // ---- the two steps ------------------------------------------------------------------
+    std::int32_t ExecuteTokens(ParsedCommandC& command) override;
+    // Always 0: a wheel never reports an error.
+    std::int32_t ExecuteWheelEvent(TextEventRecordC& record) override;
+    // One item by its kind; kinds without a worker answer 0.
+    virtual std::int32_t ApplyItem(TokenItemC& item, LevelOptions& options, ParsedCommandC* command);
+
+    // ---- level writing ------------------------------------------------------------------
+    // Every channel record of the list through ApplyChannelLevels. Answers
+    // the first non-zero code of a channel (logged); the other channels are
+    // still written.
+    std::int32_t ApplyChannelList(const ChannelLevelListC* list, const LevelOptions* options);
+    // One channel's levels to where the context works; 1 when a live list
+    // refused an entry.
+    std::int32_t ApplyChannelLevels(ChannelLevelC& record, const LevelOptions* options);
+    // Of a new channel record that sets both colour groups (three entries or
+    // more), one group stays, chosen by the present parameter 7 entry.
+    void ResolveColourConflict(ChannelLevelC& record, const ParamLevelC* current);
+    // Submasters and effects give up an entry that just became manual.
+    void TakeOverFromSources(const ParamLevelC& entry);
+    void ReactivateSubmasters(const ChannelLevelListC& list);
+    // Of the manual levels whose fades ended, those handed back to the
+    // background leave the manual list.
+    void ReleaseManualLevels(ChannelLevelListC& ended) override;
+    void RestoreManualLevels() override;
+    void RemoveUnconfirmedAddresses(ParsedCommandC& command) override;
+    static void CopyListWithFlags(ChannelLevelListC& destination, const ChannelLevelListC& source);
+
+    // ---- level items --------------------------------------------------------------------
+    void CollectParams(const CollectParamsArgs& args);
+    std::int32_t ApplyLevelItem(TokenItemC& item, LevelOptions& options, ParsedCommandC* command);
+    std::int32_t ApplySourceItem(TokenItemC& item, LevelOptions& options, ParsedCommandC* command);
+    std::int32_t ApplyFromTarget(const ChannelLevelListC& list, std::int32_t type, const TObjectId& identity,
+                                 LevelOptions& options, bool keepReference);
+    std::int32_t ApplyMakeNull(const ChannelLevelListC* selection, TokenItemC& item, LevelOptions& options);
+    std::int32_t NullLiveLevels(const ChannelLevelListC& list);
+    std::int32_t ApplyFlip(const ChannelLevelListC* selection, LevelOptions& options);
+    std::int32_t ApplyHomeRelease(TokenItemC& item, LevelOptions& options, ParsedCommandC* command);
+    std::int32_t ApplyCurveItem(const TokenItemC* item);
+
+    // ---- attributes and record modes ----------------------------------------------------------
+    std::int32_t ApplyParameterAttributes(ParsedCommandC& command);
+    std::int32_t ApplyRecordModes(ParsedCommandC& command);
+    std::int32_t MarkParameters(ChannelLevelListC& list, TObjectId markTarget, bool confirmed);
+
+    // ---- wheel -------------------------------------------------------------------------------
+    // 5 without a level scaler, else 0.
+    std::int32_t ApplyWheel(std::int32_t user, std::int32_t parameter, std::int32_t steps, LevelOptions& options,
+                            bool fine);
+
+    // ---- workers of the live level, channel order, effect and patch commands ----------------
+    // Not built yet: each answers 0 and changes nothing.
+    std::int32_t MatchReplaceLevels(ParsedCommandC& command);
+    std::int32_t ApplyRemainderDim(ChannelLevelListC* selection);
+    std::int32_t CaptureSelection(ChannelLevelListC* selection, const std::set<std::int32_t>& parameters);
+    std::int32_t Sneak(ChannelLevelListC* selection, const std::set<std::int32_t>& parameters, std::int32_t time);
+    std::int32_t MakeManualSelection(ChannelLevelListC* selection, const std::set<std::int32_t>& parameters);
+    std::int32_t MakeAbsolute(ChannelLevelListC* selection, const std::set<std::int32_t>& parameters,
+                              LevelOptions& options);
+    std::int32_t ApplyAddressLevels(ParsedCommandC& command);
+    std::int32_t ApplyEffect(ParsedCommandC& command);
+    std::int32_t ApplyChannelOrder(ParsedCommandC& command);
+    std::int32_t ToggleParkSelection(ChannelLevelListC* selection, const std::set<std::int32_t>& parameters);
+    std::int32_t ApplyPatchCommand(ParsedCommandC& command);
+    std::int32_t SendFixtureCommand(ParsedCommandC& command);
+    void ReleaseToBackground(ChannelLevelListC& list, bool zeroTiming);
+
+    // ---- state ---------------------------------------------------------------------------------
+    double GetStepEnd() const { return m_stepEnd; }
+    ChannelLevelListC& GetWorkList() { return *m_workList; }
+
+private:
+    // Moves the context to target n of the current list and computes the
+    // run end from there; identity is the copy the loop keeps.
+    void EnterTarget(double n, TObjectId& identity, SelectionListC& list);
+    // The context back to the first target of the list.
+    void ReturnToFirstTarget(SelectionListC& list);
+    // The current value of an entry as the relative items start from it;
+    // false when the entry is to be skipped.
+    bool CurrentValue(const ParamLevelC& entry, const ChannelLevelListC* current, const LevelOptions& options,
+                      double& value, bool* found);
+    // The entries leave the manual and changed-channel lists; submasters
+    // take them back.
+    void ReleaseEntries(const ChannelLevelListC& list);
+    std::int32_t WriteLive(ChannelLevelC& record, std::int32_t listKind, std::int32_t time);
+    void WriteCue(ParamLevelC& entry, const LevelOptions& options);
+    void RegisterChange(const ChannelLevelListC& list, std::int32_t kind, std::int32_t number);
+    IShowDataC* Show() const;
+
+    ContextC* m_context;
+    RuntimeDataC* m_runtime;
+    double m_stepEnd;
+    std::unique_ptr<ChannelLevelListC> m_workList;
+};

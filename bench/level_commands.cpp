@@ -1,0 +1,160 @@
+// "1 Thru 5000 At 50" through the action executor's token-list step, on
+// 5000 channels patched with 4 parameters each. A command holds the context
+// lock that the fade thread takes every 22 ms, so each run must stay well
+// under one tick. Goal: each under 22 ms.
+//   BM_LiveAt          in Live: 5000 manual levels written, registered and
+//                      recomputed by the parameter store (a playback holds
+//                      every parameter of every channel)
+//   BM_BlindCueAt      in the cue kind: 5000 levels recorded into cue 500 of
+//                      a 1000-cue list, with tracking into the cues after it
+#include "Engine/Commands/ActionExecutorC.h"
+#include "Engine/Commands/CommandExecutorFactoryC.h"
+#include "Engine/Context/CommandTokenListC.h"
+#include "Engine/Context/ContextC.h"
+#include "Engine/Context/ContextServicesC.h"
+#include "Engine/Context/ParsedCommandC.h"
+#include "Engine/Context/TokenItemC.h"
+#include "Engine/Context/UserC.h"
+#include "Engine/Context/UserListC.h"
+#include "Engine/Live/RuntimeDataC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/LevelDataC.h"
+#include "ShowDataObjects/Core/ParamLevelC.h"
+#include "ShowDataObjects/Core/ParamValueC.h"
+#include "ShowDataObjects/Core/TargetTypeCodes.h"
+#include "ShowDataObjects/Cues/CueListC.h"
+#include "ShowDataObjects/Cues/TargetC.h"
+#include "ShowDataObjects/Objects/SelectionListC.h"
+#include "ShowDataObjects/Objects/SystemSettingsC.h"
+#include "tests/ShowDataObjects/ShowDataTestSupport.h"
+#include "tests/Support/ShowUnderTestC.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using namespace ShowDataTest;
+
+constexpr int CHANNELS = 5000;
+constexpr int PARAMETERS = 4;
+constexpr int CUES = 1000;
+constexpr double CUE_SCALE = 10000.0;
+
+// The show, the live state and user 1 with channels 1..5000 selected.
+class ConsoleC {
+public:
+    ConsoleC()
+    {
+        show.GetSystemSettings()->SetNumberOfChannels(CHANNELS);
+        FixtureModeC mode;
+        for (int parameter = 1; parameter <= PARAMETERS; ++parameter)
+            mode.m_parameters.push_back(
+                Parameter(Function(parameter, 0, {Group({Slot("s", 0, 255, 0, 100)})}), parameter - 1));
+        AddFixture(show, "four", {mode});
+        for (int channel = 1; channel <= CHANNELS; ++channel)
+            Patch(show, channel, "four", channel * PARAMETERS, channel * PARAMETERS + PARAMETERS - 1);
+        users = std::make_unique<UserListC>(&show, &runtime, ContextServicesC {nullptr, &executors, nullptr});
+        ChannelLevelListC& selection = User().GetCurrentSelection();
+        for (int channel = 1; channel <= CHANNELS; ++channel)
+            selection.FindChannel(channel, true);
+        command = std::make_unique<ParsedCommandC>(&Context());
+    }
+    ~ConsoleC()
+    {
+        command.reset();
+        users.reset();
+    }
+
+    UserC& User() { return *users->GetUser(1, true); }
+    ContextC& Context() { return *User().GetContext(); }
+
+    // Every parameter of every channel on playback 1.
+    void FillPlayback()
+    {
+        ChannelLevelListC* list = runtime.GetPlaybackLevelList(1);
+        for (int channel = 1; channel <= CHANNELS; ++channel) {
+            for (int parameter = 1; parameter <= PARAMETERS; ++parameter) {
+                ParamValueC* value = list->FindEntry(channel, parameter, true)->GetValue();
+                value->SetValueB(7);
+                value->SetValueA(1);
+                value->SetValue(channel % 100);
+            }
+        }
+        runtime.RegisterList(list, 7, 1);
+        runtime.Tick(0);
+    }
+
+    // Cue 1 records every parameter of every channel; every cue after it
+    // moves the intensity of 50 channels.
+    void FillCueList()
+    {
+        CueListC* list = show.FindCueList(1.0, true);
+        for (int cue = 1; cue <= CUES; ++cue) {
+            TargetC* target = list->FindTarget(cue * CUE_SCALE, true, -1.0);
+            (void)target;
+        }
+        ChannelLevelListC levels(LEVEL_KIND_STORED);
+        for (int channel = 1; channel <= CHANNELS; ++channel) {
+            for (int parameter = 1; parameter <= PARAMETERS; ++parameter)
+                levels.FindEntry(channel, parameter, true)->SetLevel(channel % 100);
+        }
+        list->RecordMerge(CUE_SCALE, levels, true, false, -1.0);
+        for (int cue = 2; cue <= CUES; ++cue) {
+            ChannelLevelListC moves(LEVEL_KIND_STORED);
+            for (int i = 0; i < 50; ++i)
+                moves.FindEntry(1 + (cue * 50 + i) % CHANNELS, 1, true)->SetLevel(cue % 100);
+            list->RecordMerge(cue * CUE_SCALE, moves, true, false, -1.0);
+        }
+        Context().SetCurrentTarget(TargetType::CUE, TObjectId(500 * CUE_SCALE, 1.0, -1.0), nullptr);
+    }
+
+    // "At" level on intensity for the selection.
+    std::int32_t At(double level)
+    {
+        command->Tokens().Reset();
+        TokenItemC item;
+        item.SetKind(1);
+        item.ParameterTypes() = {1};
+        item.Level().SetLevel(level, 0);
+        command->Tokens().AddItem(&item);
+        return Context().GetActionExecutor().ExecuteTokens(*command);
+    }
+
+    ShowUnderTestC show;
+    RuntimeDataC runtime;
+    CommandExecutorFactoryC executors;
+    std::unique_ptr<UserListC> users;
+    std::unique_ptr<ParsedCommandC> command;
+};
+
+void RunAt(benchmark::State& state, ConsoleC& console)
+{
+    double level = 50;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(console.At(level));
+        level = level == 50 ? 60 : 50;
+    }
+}
+
+void BM_LiveAt(benchmark::State& state)
+{
+    ConsoleC console;
+    console.FillPlayback();
+    RunAt(state, console);
+    state.counters["manual"] = console.runtime.GetManualList()->Count();
+}
+BENCHMARK(BM_LiveAt)->Unit(benchmark::kMillisecond);
+
+void BM_BlindCueAt(benchmark::State& state)
+{
+    ConsoleC console;
+    console.FillCueList();
+    RunAt(state, console);
+}
+BENCHMARK(BM_BlindCueAt)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
