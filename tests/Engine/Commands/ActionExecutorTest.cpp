@@ -601,8 +601,9 @@ TEST_F(ActionExecutorTest, MarkingInLiveChannelsOfTwoCueListsIsRefused)
         show.FindCueList(playback, true)->FindTarget(Scaled(2), true, -1.0);
         const int channel = playback == 1 ? 1 : 3;
         FaderStateC& state = *runtime.Pots().Playbacks().Get(playback);
-        state.SetItemCue(TObjectId(Scaled(2), playback, -1.0), 1);
-        state.GetOwnerList().FindEntry(channel, INTENSITY, true)->SetKind5Level(1);
+        const std::int32_t item = state.NewItem(); // the item a start of the cue makes
+        ASSERT_NE(state.SetItemCue(TObjectId(Scaled(2), playback, -1.0), item), nullptr);
+        state.GetOwnerList().FindEntry(channel, INTENSITY, true)->SetKind5Level(item);
         ParamValueC* value = runtime.GetPlaybackLevelList(playback)->FindEntry(channel, INTENSITY, true)->GetValue();
         value->SetValue(50);
         value->SetValueB(7);
