@@ -60,16 +60,16 @@ bool IsPatchKind(std::int32_t kind)
     return kind == TargetType::PATCH || kind == TargetType::ADDRESS;
 }
 
-// A live entry whose fade is over: settled state with the whole delay and
-// time elapsed, or a current value that reached its target.
+// A live entry let go (level state 1) whose fade is over: the whole delay and
+// time elapsed, or its current value at its target. The state holds for both:
+// a level that merely settled at its target is not let go.
 bool FadeEnded(const ParamLevelC& entry)
 {
     const ParamValueC* value = entry.GetValue();
-    if (value == nullptr)
+    if (value == nullptr || value->GetLevelData().GetMode() != 1)
         return false;
-    if (value->GetLevelData().GetMode() == 1 && value->GetElapsed() >= value->GetDelay() + value->GetTime())
-        return true;
-    return value->CurrentValue() == value->GetTarget();
+    return value->GetElapsed() >= value->GetDelay() + value->GetTime() ||
+           value->CurrentValue() == value->GetTarget();
 }
 
 } // namespace

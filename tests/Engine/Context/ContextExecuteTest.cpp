@@ -296,13 +296,23 @@ TEST_F(ContextExecute, TargetLevelsComeFromTheKindsSource)
 
 TEST_F(ContextExecute, AFadeTickHandsOnlyEndedLevelsOnEachCallsOwnList)
 {
+    // Only levels let go (level state 1) whose fade is over are handed on; a
+    // level that merely settled at its target stays where the operator put it.
+    const auto letGo = [](ParamLevelC* entry) { entry->GetValue()->GetLevelData().SetMode(1); };
     ChannelLevelListC& manual = engine.runtime.List(23, 1);
-    manual.FindEntry(1, 1, true)->GetValue()->Start(50.0, 0, 0); // settled at once
-    ParamValueC* fading = manual.FindEntry(2, 1, true)->GetValue();
-    fading->Start(80.0, 1000, 0);
-    fading->Tick(100);
+    ParamLevelC* ended = manual.FindEntry(1, 1, true);
+    ended->GetValue()->Start(50.0, 0, 0); // let go, ended at once
+    letGo(ended);
+    ParamLevelC* fading = manual.FindEntry(2, 1, true);
+    fading->GetValue()->Start(80.0, 1000, 0);
+    letGo(fading);
+    fading->GetValue()->Tick(100);
+    manual.FindEntry(5, 1, true)->GetValue()->Start(60.0, 0, 0); // settled, still held
     ChannelLevelListC& playback = engine.runtime.List(7, 4);
-    playback.FindEntry(3, 1, true)->GetValue()->Start(20.0, 0, 0);
+    ParamLevelC* released = playback.FindEntry(3, 1, true);
+    released->GetValue()->Start(20.0, 0, 0);
+    letGo(released);
+    playback.FindEntry(6, 1, true)->GetValue()->Start(30.0, 0, 0); // settled, still held
 
     EXPECT_EQ(context.OnRuntimeChange(23, 1), 0);
     EXPECT_EQ(engine.Context(2).OnRuntimeChange(7, 4), 0);
