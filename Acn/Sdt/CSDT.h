@@ -111,8 +111,9 @@ public:
 
     // What the receive path has checked so far. Takes the shared lock.
     SdtCheckCounts ReceiveCounts();
-    // Records waiting on the receive queue.
+    // Records waiting on the receive queue, and whether it takes more.
     size_t QueuedRecords() { return m_queue.QueuedCount(); }
+    bool ReceiveQueueRunning() const { return m_queue.IsRunning(); }
 
 protected:
     // The table operations of the session flows. Need the exclusive lock held.
