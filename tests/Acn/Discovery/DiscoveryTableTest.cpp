@@ -1,0 +1,278 @@
+// The component table: adds and refreshes, entry ageing on the cycle,
+// removal, handles, listeners and replay, received lists with direct and
+// default-route addresses, and a peer announcing this console's CID.
+
+#include "DiscoveryTableFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const CID REMOTE = CID::CIDFromText("11111111-2222-3333-4444-555555555555");
+const CID OTHER = CID::CIDFromText("AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE");
+const CID LOCAL = CID::CIDFromText("3F2504E0-4F89-11D3-9A0C-0305E82C3301");
+constexpr uint32_t PEER = 0x0A650707;  // 10.101.7.7, on interface 0's subnet
+
+std::string CidText(const CID& cid)
+{
+    char text[CID::TEXT_SIZE];
+    return cid.ToString(text);
+}
+
+} // namespace
+
+using DiscoveryTableTest = DiscoveryTableFixture;
+
+TEST_F(DiscoveryTableTest, SameAddAgainReportsNothingAndOnlyResetsTheMissedCycles)
+{
+    const DmpDiscoveryRecord record = DmpRecord("F", "N");
+    const int32_t handle = Found(REMOTE, Address(PEER, 0), record);
+    EXPECT_EQ(handle, 0);
+    EXPECT_TRUE(Logged("Add: CID " + CidText(REMOTE) + " discovered at handle 0x0"));
+    for (int i = 0; i < 3; ++i)
+        Cycle();
+    EXPECT_EQ(Found(REMOTE, Address(PEER, 0), record), handle);
+    for (int i = 0; i < 3; ++i)
+        Cycle();
+    EXPECT_EQ(events.Names(), "discovered");
+    EXPECT_EQ(table.Count(DiscoveryKind::REMOTE, DISCOVERY_PROTOCOL_DMP, -1), 1u);
+
+    // A changed record is reported again.
+    EXPECT_EQ(Found(REMOTE, Address(PEER, 0), DmpRecord("F2", "N")), handle);
+    EXPECT_EQ(events.Names(), "discovered discovered");
+}
+
+TEST_F(DiscoveryTableTest, EntryAgesThroughInactiveAndExpiredToRemoved)
+{
+    const int32_t handle = Found(REMOTE, Address(PEER, 0), DmpRecord("F", "N"));
+    events.Take();
+    for (int i = 0; i < 3; ++i)
+        Cycle();
+    EXPECT_TRUE(events.Peek().empty());
+    Cycle();  // the fourth cycle in a row without it
+    auto seen = events.Take();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].what, "inactive");
+    EXPECT_TRUE(seen[0].wasDiscovered);
+    EXPECT_EQ(seen[0].handle, handle);
+    EXPECT_EQ(seen[0].fctn, "F");
+
+    clock.Advance(1800000);
+    Cycle();
+    EXPECT_TRUE(events.Peek().empty());
+    clock.Advance(1);
+    Cycle();
+    EXPECT_EQ(events.Names(), "expired");
+    events.Take();
+    clock.Advance(300001);
+    Cycle();
+    EXPECT_EQ(events.Names(), "removed");
+    int32_t found = -1;
+    EXPECT_FALSE(table.FindHandle(REMOTE, found));
+    EXPECT_TRUE(services.deregistered.empty());  // a remote component is not deregistered
+    // Its slot is free for the next new component.
+    EXPECT_EQ(Found(OTHER, Address(PEER, 0), DmpRecord("F", "N")), 0);
+}
+
+TEST_F(DiscoveryTableTest, FoundAgainAfterGoingInactiveIsDiscoveredAgain)
+{
+    Found(REMOTE, Address(PEER, 0), DmpRecord("F", "N"));
+    for (int i = 0; i < 4; ++i)
+        Cycle();
+    events.Take();
+    Found(REMOTE, Address(PEER, 0), DmpRecord("F", "N"));
+    EXPECT_EQ(events.Names(), "discovered");
+    int32_t state = -1;
+    ASSERT_TRUE(table.GetAddressState(0, DISCOVERY_PROTOCOL_DMP, 0, state));
+    EXPECT_EQ(state, DISCOVERY_STATE_DISCOVERED);
+}
+
+TEST_F(DiscoveryTableTest, PermanentComponentNeverExpires)
+{
+    const DmpDiscoveryRecord record = DmpRecord("F", "N");
+    int32_t handle = -1;
+    ASSERT_TRUE(table.Add({false, true, DISCOVERY_STATE_MANUAL, true, false}, REMOTE, Address(PEER, 0),
+                          DISCOVERY_PROTOCOL_DMP, &record, handle));
+    for (int i = 0; i < 4; ++i)
+        Cycle();
+    clock.Advance(10 * 1800000);
+    Cycle();
+    Cycle();
+    EXPECT_EQ(events.Names(), "manual inactive");
+    EXPECT_FALSE(events.Peek()[1].wasDiscovered);
+    int32_t state = -1;
+    ASSERT_TRUE(table.GetAddressState(handle, DISCOVERY_PROTOCOL_DMP, 0, state));
+    EXPECT_EQ(state, DISCOVERY_STATE_INACTIVE);
+    // Heard again it comes back by its was-discovered flag.
+    ASSERT_TRUE(table.Heard(REMOTE, 0, handle));
+    EXPECT_EQ(events.Names(), "manual inactive manual");
+}
+
+TEST_F(DiscoveryTableTest, OneEntryPerInterfaceAndHandlesOfBothLists)
+{
+    const DmpDiscoveryRecord record = DmpRecord("F", "N");
+    const int32_t handle = Found(REMOTE, Address(PEER, 0), record);
+    EXPECT_EQ(Found(REMOTE, Address(0xC0A80107, 1), record), handle);
+    EXPECT_TRUE(table.HasAddress(handle, DISCOVERY_PROTOCOL_DMP, 0));
+    EXPECT_TRUE(table.HasAddress(handle, DISCOVERY_PROTOCOL_DMP, 1));
+    EXPECT_EQ(table.Find(handle)->entries[DISCOVERY_PROTOCOL_DMP].size(), 2u);
+
+    int32_t local = -1;
+    ASSERT_TRUE(table.Add({true, false, DISCOVERY_STATE_MANUAL, false, false}, LOCAL, Address(LOCAL_A, 0),
+                          DISCOVERY_PROTOCOL_DMP, &record, local));
+    EXPECT_EQ(local, static_cast<int32_t>(0x80000000));
+    EXPECT_EQ(table.Count(DiscoveryKind::BOTH, DISCOVERY_PROTOCOL_ALL, -1), 2u);
+    EXPECT_EQ(table.Count(DiscoveryKind::LOCAL, DISCOVERY_PROTOCOL_DMP, 1), 0u);
+
+    DiscoveryComponentCopy* copies = nullptr;
+    uint32_t count = 0;
+    ASSERT_TRUE(table.Snapshot(DiscoveryKind::BOTH, DISCOVERY_PROTOCOL_DMP, 1, copies, count));
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(copies[0].cid, REMOTE);
+    EXPECT_EQ(copies[0].entries[DISCOVERY_PROTOCOL_DMP].at(0).address.GetInterface(), 1);
+    table.FreeSnapshot(copies, count);
+
+    // Refused: no interface, protocol 0xFFFF.
+    int32_t none = -1;
+    EXPECT_FALSE(table.Add({}, OTHER, Address(PEER, -1), DISCOVERY_PROTOCOL_DMP, &record, none));
+    EXPECT_FALSE(table.Add({}, OTHER, Address(PEER, 0), DISCOVERY_PROTOCOL_ALL, &record, none));
+}
+
+TEST_F(DiscoveryTableTest, RemovingLocalEntriesReregistersThenDeletesAndDeregisters)
+{
+    const DmpDiscoveryRecord record = DmpRecord("F", "N");
+    int32_t handle = -1;
+    for (auto [ip, index] : {std::pair{LOCAL_A, 0}, std::pair{LOCAL_B, 1}})
+        ASSERT_TRUE(table.Add({true, false, DISCOVERY_STATE_MANUAL, false, false}, LOCAL, Address(ip, index),
+                              DISCOVERY_PROTOCOL_DMP, &record, handle));
+    ASSERT_TRUE(table.Remove(handle, 1, DISCOVERY_PROTOCOL_DMP, true));
+    EXPECT_EQ(services.reregistered, std::vector<int32_t>{handle});
+    EXPECT_TRUE(services.deregistered.empty());
+    EXPECT_EQ(events.Names(), "inactive removed");
+    ASSERT_TRUE(table.Remove(handle, -1, DISCOVERY_PROTOCOL_ALL, true));
+    EXPECT_EQ(services.deregistered, std::vector<CID>{LOCAL});
+    EXPECT_EQ(table.Find(handle), nullptr);
+    EXPECT_FALSE(table.Remove(handle, -1, DISCOVERY_PROTOCOL_ALL, true));
+}
+
+TEST_F(DiscoveryTableTest, InternalOnlyComponentGoesWithItsFirstRemovedEntry)
+{
+    const int32_t zero = 0;
+    int32_t handle = -1;
+    ASSERT_TRUE(table.Add({false, false, DISCOVERY_STATE_MANUAL, true, false}, REMOTE, Address(PEER, 0),
+                          DISCOVERY_PROTOCOL_INTERNAL, &zero, handle));
+    ASSERT_TRUE(table.Add({false, false, DISCOVERY_STATE_MANUAL, true, false}, REMOTE, Address(0xC0A80107, 1),
+                          DISCOVERY_PROTOCOL_INTERNAL, &zero, handle));
+    // Internal events reach no listener, but replay reports them.
+    EXPECT_TRUE(events.Peek().empty());
+    EventLogC replayed;
+    table.Replay(&replayed, DISCOVERY_PROTOCOL_ALL, 1);
+    EXPECT_EQ(replayed.Names(), "manual manual");
+    EXPECT_EQ(replayed.Peek()[0].protocol, DISCOVERY_PROTOCOL_INTERNAL);
+    CIPAddr address;
+    const uint16_t wanted[] = {DISCOVERY_PROTOCOL_DMP, DISCOVERY_PROTOCOL_TEST};
+    EXPECT_TRUE(table.FindAddress(handle, 1, wanted, 2, address));
+    EXPECT_EQ(address.GetIPv4(), 0xC0A80107u);
+
+    ASSERT_TRUE(table.Remove(handle, 0, DISCOVERY_PROTOCOL_INTERNAL, true));
+    EXPECT_EQ(table.Find(handle), nullptr);
+}
+
+TEST_F(DiscoveryTableTest, ListenerRules)
+{
+    EventLogC second;
+    EXPECT_FALSE(table.AddListener(&events, DISCOVERY_PROTOCOL_DMP, 1));   // already there
+    EXPECT_FALSE(table.AddListener(&second, DISCOVERY_PROTOCOL_INTERNAL, 1));
+    ASSERT_TRUE(table.AddListener(&second, DISCOVERY_PROTOCOL_TEST, 1));
+    // 0xFFFF fails on protocol 2 and takes the partial add out again.
+    EXPECT_FALSE(table.AddListener(&second, DISCOVERY_PROTOCOL_ALL, 1));
+    Found(REMOTE, Address(PEER, 0), DmpRecord("F", "N"));
+    TestDiscoveryRecord test;
+    int32_t handle = -1;
+    ASSERT_TRUE(table.Add({false, false, DISCOVERY_STATE_DISCOVERED, false, true}, REMOTE, Address(PEER, 0),
+                          DISCOVERY_PROTOCOL_TEST, &test, handle));
+    EXPECT_EQ(second.Names(), "");
+    EXPECT_EQ(events.Names(), "discovered discovered");
+    table.RemoveListener(&events, DISCOVERY_PROTOCOL_DMP);
+    table.Remove(handle, -1, DISCOVERY_PROTOCOL_ALL, true);
+    EXPECT_EQ(events.Names(), "discovered discovered removed");
+    EXPECT_EQ(events.Peek()[2].protocol, DISCOVERY_PROTOCOL_TEST);
+}
+
+TEST_F(DiscoveryTableTest, ReceivedListPrefersTheDirectSubnetAndSkipsDisabledInterfaces)
+{
+    const struct {
+        const char* value;
+        uint32_t expected;  // the address kept on interface 0, 0: none
+    } cases[] = {
+        {"esta.sdt/172.16.0.9:5568;esta.dmp/c,esta.sdt/10.101.7.7:5568;esta.dmp/c", PEER},
+        {"esta.sdt/10.101.7.7:5568;esta.dmp/c,esta.sdt/172.16.0.9:5568;esta.dmp/c", PEER},
+        {"esta.sdt/172.16.0.9:5568;esta.dmp/c", 0xAC100009},
+        {"esta.sdt/10.101.7.7;esta.dmp/c,garbage,", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        table.Clear();
+        DiscoveryAttrC* const handlers[DISCOVERY_PROTOCOL_COUNT] = {&internal, &dmp, &testProtocol};
+        table.Initialise(handlers, &sockets, &log, nullptr, &services, {});
+        table.ProcessReceived(REMOTE, "F", "N", DISCOVERY_PROTOCOL_DMP, c.value, "");
+        int32_t handle = -1;
+        ASSERT_EQ(table.FindHandle(REMOTE, handle), c.expected != 0);
+        if (c.expected == 0)
+            continue;
+        CIPAddr address;
+        ASSERT_TRUE(table.GetAddress(handle, 0, DISCOVERY_PROTOCOL_DMP, address));
+        EXPECT_EQ(address.GetIPv4(), c.expected);
+        EXPECT_EQ(table.Find(handle)->entries[DISCOVERY_PROTOCOL_DMP].size(), 1u);
+    }
+    // Only interface 1 enabled: an address on interface 0's subnet is dropped.
+    table.Clear();
+    DiscoveryAttrC* const handlers[DISCOVERY_PROTOCOL_COUNT] = {&internal, &dmp, &testProtocol};
+    table.Initialise(handlers, &sockets, &log, nullptr, &services, {1});
+    table.ProcessReceived(REMOTE, "F", "N", DISCOVERY_PROTOCOL_DMP, "esta.sdt/10.101.7.7:5568;esta.dmp/c", "");
+    int32_t handle = -1;
+    EXPECT_FALSE(table.FindHandle(REMOTE, handle));
+}
+
+TEST_F(DiscoveryTableTest, PeerAnnouncingThisConsolesCidCannotMoveIt)
+{
+    const DmpDiscoveryRecord record = DmpRecord("F", "N");
+    int32_t handle = -1;
+    ASSERT_TRUE(table.Add({true, false, DISCOVERY_STATE_MANUAL, false, false}, LOCAL, Address(LOCAL_A, 0),
+                          DISCOVERY_PROTOCOL_DMP, &record, handle));
+    // Its own announcement, heard back: nothing changes.
+    table.ProcessReceived(LOCAL, "F", "N", DISCOVERY_PROTOCOL_DMP, "esta.sdt/10.101.1.2:5568;esta.dmp/c", "");
+    // Another machine claiming the CID: logged, dropped.
+    table.ProcessReceived(LOCAL, "Evil", "N", DISCOVERY_PROTOCOL_DMP, "esta.sdt/10.101.7.7:5568;esta.dmp/c", "");
+    CIPAddr address;
+    ASSERT_TRUE(table.GetAddress(handle, 0, DISCOVERY_PROTOCOL_DMP, address));
+    EXPECT_EQ(address.GetIPv4(), LOCAL_A);
+    int32_t state = -1;
+    ASSERT_TRUE(table.GetAddressState(handle, DISCOVERY_PROTOCOL_DMP, 0, state));
+    EXPECT_EQ(state, DISCOVERY_STATE_MANUAL);
+    EXPECT_STREQ(static_cast<DmpDiscoveryRecord*>(table.Find(handle)->records[1])->fctn, "F");
+    EXPECT_TRUE(events.Peek().empty());
+    EXPECT_TRUE(Logged("Discovery: CID clash: " + CidText(LOCAL) + " is this console's, announced from 10.101.7.7:5568"));
+}
+
+TEST_F(DiscoveryTableTest, LocalEntriesAreDueForRenewalOncePerComponent)
+{
+    const DmpDiscoveryRecord record = DmpRecord("F", "N");
+    int32_t handle = -1;
+    for (auto [ip, index] : {std::pair{LOCAL_A, 0}, std::pair{LOCAL_B, 1}})
+        ASSERT_TRUE(table.Add({true, false, DISCOVERY_STATE_MANUAL, false, false}, LOCAL, Address(ip, index),
+                              DISCOVERY_PROTOCOL_DMP, &record, handle));
+    table.SetRenewal(handle, 90000);
+    clock.Advance(90000);
+    Cycle();
+    EXPECT_TRUE(lastReRegister.empty());
+    clock.Advance(1);
+    Cycle();
+    EXPECT_EQ(lastReRegister, std::vector<int32_t>{handle});
+    // Local entries never age on missed cycles.
+    for (int i = 0; i < 6; ++i)
+        Cycle();
+    EXPECT_TRUE(events.Peek().empty());
+}
