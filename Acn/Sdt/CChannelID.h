@@ -7,6 +7,7 @@
 #include "Acn/Sdt/CSessionID.h"
 
 #include <cstdint>
+#include <tuple>
 
 class CChannelID {
 public:
@@ -37,13 +38,8 @@ public:
     bool operator!=(const CChannelID& other) const { return !(*this == other); }
     bool operator<(const CChannelID& other) const
     {
-        const uint32_t leader = static_cast<uint32_t>(m_leader);
-        const uint32_t otherLeader = static_cast<uint32_t>(other.m_leader);
-        if (leader != otherLeader)
-            return leader < otherLeader;
-        if (m_number != other.m_number)
-            return m_number < other.m_number;
-        return m_interface < other.m_interface;
+        return std::make_tuple(static_cast<uint32_t>(m_leader), m_number, m_interface) <
+               std::make_tuple(static_cast<uint32_t>(other.m_leader), other.m_number, other.m_interface);
     }
 
 private:

@@ -103,6 +103,7 @@ public:
     void Stop() override;
 
     // IComponentRegistry: the CID of a local component (through discovery).
+    // Needs the lock held (the library's own packers call it).
     bool GetComponentCID(int32_t handle, CID& cid) const override;
 
     // CSocketReceiver: socket workers only post a record.

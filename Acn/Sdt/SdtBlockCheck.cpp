@@ -8,7 +8,7 @@
 
 namespace {
 
-void Count(SdtCheckCounts& counts, bool accepted)
+void CountCheck(SdtCheckCounts& counts, bool accepted)
 {
     if (accepted)
         ++counts.accepted;
@@ -16,38 +16,46 @@ void Count(SdtCheckCounts& counts, bool accepted)
         ++counts.ignored;
 }
 
-void CheckWrappedBlock(const uint8_t* block, size_t length, uint16_t association, SdtCheckCounts& counts)
+// Runs check on every PDU of the block; a walk that ends at a malformed
+// PDU is counted.
+template <typename Check>
+void WalkCheckedBlock(const uint8_t* block, size_t length, unsigned vectorSize, unsigned headerSize,
+                      SdtCheckCounts& counts, Check check)
 {
-    CPDUBlockWalker walker(block, length, 1, 0);
-    while (walker.Next() == CPDUBlockWalker::PDU_FOUND) {
-        SdtWrappedPdu pdu;
-        Count(counts, ParseWrappedSdtPdu(static_cast<uint8_t>(walker.Vector()), walker.Data(), walker.DataLength(),
-                                         association, pdu));
-    }
+    CPDUBlockWalker walker(block, length, vectorSize, headerSize);
+    while (walker.Next() == CPDUBlockWalker::PDU_FOUND)
+        check(walker);
     if (walker.Next() == CPDUBlockWalker::PDU_MALFORMED)
         ++counts.malformed;
 }
 
+void CheckWrappedBlock(const uint8_t* block, size_t length, uint16_t association, SdtCheckCounts& counts)
+{
+    WalkCheckedBlock(block, length, 1, 0, counts, [&](const CPDUBlockWalker& walker) {
+        SdtWrappedPdu pdu;
+        CountCheck(counts, ParseWrappedSdtPdu(static_cast<uint8_t>(walker.Vector()), walker.Data(),
+                                              walker.DataLength(), association, pdu));
+    });
+}
+
 void CheckClientBlock(const uint8_t* block, size_t length, SdtCheckCounts& counts)
 {
-    CPDUBlockWalker walker(block, length, SDT_CLIENT_VECTOR_SIZE, SDT_CLIENT_HEADER_SIZE);
-    while (walker.Next() == CPDUBlockWalker::PDU_FOUND) {
-        if (walker.Header() == nullptr) {
-            ++counts.ignored;
-            continue;
-        }
-        const uint32_t protocol = UnpackUInt32(walker.Header());
-        const uint16_t association = UnpackUInt16(walker.Header() + 4);
-        uint16_t index = 0;
-        if (protocol == SDT_CLIENT_PROTOCOL_SDT) {
-            ++counts.accepted;
-            CheckWrappedBlock(walker.Data(), walker.DataLength(), association, counts);
-        } else {
-            Count(counts, SdtProtocolIndex(protocol, index));
-        }
-    }
-    if (walker.Next() == CPDUBlockWalker::PDU_MALFORMED)
-        ++counts.malformed;
+    WalkCheckedBlock(block, length, SDT_CLIENT_VECTOR_SIZE, SDT_CLIENT_HEADER_SIZE, counts,
+                     [&](const CPDUBlockWalker& walker) {
+                         if (walker.Header() == nullptr) {
+                             ++counts.ignored;
+                             return;
+                         }
+                         const uint32_t protocol = UnpackUInt32(walker.Header());
+                         const uint16_t association = UnpackUInt16(walker.Header() + 4);
+                         uint16_t index = 0;
+                         if (protocol == SDT_CLIENT_PROTOCOL_SDT) {
+                             ++counts.accepted;
+                             CheckWrappedBlock(walker.Data(), walker.DataLength(), association, counts);
+                         } else {
+                             CountCheck(counts, SdtProtocolIndex(protocol, index));
+                         }
+                     });
 }
 
 bool CheckBasePdu(uint8_t vector, const uint8_t* data, size_t length, int32_t interfaceIndex,
@@ -101,10 +109,8 @@ bool CheckBasePdu(uint8_t vector, const uint8_t* data, size_t length, int32_t in
 
 void CheckSdtBlock(const uint8_t* block, size_t length, int32_t interfaceIndex, SdtCheckCounts& counts)
 {
-    CPDUBlockWalker walker(block, length, 1, 0);
-    while (walker.Next() == CPDUBlockWalker::PDU_FOUND)
-        Count(counts, CheckBasePdu(static_cast<uint8_t>(walker.Vector()), walker.Data(), walker.DataLength(),
-                                   interfaceIndex, counts));
-    if (walker.Next() == CPDUBlockWalker::PDU_MALFORMED)
-        ++counts.malformed;
+    WalkCheckedBlock(block, length, 1, 0, counts, [&](const CPDUBlockWalker& walker) {
+        CountCheck(counts, CheckBasePdu(static_cast<uint8_t>(walker.Vector()), walker.Data(), walker.DataLength(),
+                                        interfaceIndex, counts));
+    });
 }

@@ -117,86 +117,82 @@ bool ParseJoin(const uint8_t* data, size_t length, int32_t interfaceIndex, SdtJo
     return true;
 }
 
+namespace {
+
+// The PDUs that begin with the four channel fields: the tail writes and
+// reads what follows them; exact PDUs take no byte more.
+template <typename T, typename WriteTail>
+size_t PackChannelRefPdu(uint8_t* out, size_t capacity, uint8_t vector, const T& pdu, WriteTail writeTail)
+{
+    SdtPduWriter writer(out, capacity, vector);
+    WriteChannelRef(writer, pdu);
+    writeTail(writer, pdu);
+    return writer.End();
+}
+
+template <typename T, typename ReadTail>
+bool ParseChannelRefPdu(const uint8_t* data, size_t length, bool exact, T& pdu, ReadTail readTail)
+{
+    SdtFieldReader in(data, length);
+    T read;
+    ReadChannelRef(in, read);
+    readTail(in, read);
+    if (!in.Ok() || (exact && in.Remaining() != 0))
+        return false;
+    pdu = read;
+    return true;
+}
+
+} // namespace
+
 size_t PackJoinRefuse(uint8_t* out, size_t capacity, const SdtJoinRefuse& refuse)
 {
-    SdtPduWriter pdu(out, capacity, SDT_VECTOR_JOIN_REFUSE);
-    WriteChannelRef(pdu, refuse);
-    pdu.U8(refuse.code);
-    return pdu.End();
+    return PackChannelRefPdu(out, capacity, SDT_VECTOR_JOIN_REFUSE, refuse,
+                             [](SdtPduWriter& w, const SdtJoinRefuse& v) { w.U8(v.code); });
 }
 
 bool ParseJoinRefuse(const uint8_t* data, size_t length, SdtJoinRefuse& refuse)
 {
-    SdtFieldReader in(data, length);
-    SdtJoinRefuse read;
-    ReadChannelRef(in, read);
-    read.code = in.U8();
-    if (!in.Ok() || in.Remaining() != 0)
-        return false;
-    refuse = read;
-    return true;
+    return ParseChannelRefPdu(data, length, true, refuse, [](SdtFieldReader& in, SdtJoinRefuse& v) { v.code = in.U8(); });
 }
 
 size_t PackJoinAccept(uint8_t* out, size_t capacity, const SdtJoinAccept& accept)
 {
-    SdtPduWriter pdu(out, capacity, SDT_VECTOR_JOIN_ACCEPT);
-    WriteChannelRef(pdu, accept);
-    pdu.U16(accept.reciprocalChannel);
-    return pdu.End();
+    return PackChannelRefPdu(out, capacity, SDT_VECTOR_JOIN_ACCEPT, accept,
+                             [](SdtPduWriter& w, const SdtJoinAccept& v) { w.U16(v.reciprocalChannel); });
 }
 
 bool ParseJoinAccept(const uint8_t* data, size_t length, SdtJoinAccept& accept)
 {
-    SdtFieldReader in(data, length);
-    SdtJoinAccept read;
-    ReadChannelRef(in, read);
-    read.reciprocalChannel = in.U16();
-    if (!in.Ok() || in.Remaining() != 0)
-        return false;
-    accept = read;
-    return true;
+    return ParseChannelRefPdu(data, length, true, accept,
+                              [](SdtFieldReader& in, SdtJoinAccept& v) { v.reciprocalChannel = in.U16(); });
 }
 
 size_t PackLeaving(uint8_t* out, size_t capacity, const SdtLeaving& leaving)
 {
-    SdtPduWriter pdu(out, capacity, SDT_VECTOR_LEAVING);
-    WriteChannelRef(pdu, leaving);
-    pdu.U8(leaving.reason);
-    return pdu.End();
+    return PackChannelRefPdu(out, capacity, SDT_VECTOR_LEAVING, leaving,
+                             [](SdtPduWriter& w, const SdtLeaving& v) { w.U8(v.reason); });
 }
 
 bool ParseLeaving(const uint8_t* data, size_t length, SdtLeaving& leaving)
 {
-    SdtFieldReader in(data, length);
-    SdtLeaving read;
-    ReadChannelRef(in, read);
-    read.reason = in.U8();
-    if (!in.Ok())
-        return false;
-    leaving = read;
-    return true;
+    return ParseChannelRefPdu(data, length, false, leaving, [](SdtFieldReader& in, SdtLeaving& v) { v.reason = in.U8(); });
 }
 
 size_t PackNak(uint8_t* out, size_t capacity, const SdtNak& nak)
 {
-    SdtPduWriter pdu(out, capacity, SDT_VECTOR_NAK);
-    WriteChannelRef(pdu, nak);
-    pdu.U32(nak.firstMissed);
-    pdu.U32(nak.lastMissed);
-    return pdu.End();
+    return PackChannelRefPdu(out, capacity, SDT_VECTOR_NAK, nak, [](SdtPduWriter& w, const SdtNak& v) {
+        w.U32(v.firstMissed);
+        w.U32(v.lastMissed);
+    });
 }
 
 bool ParseNak(const uint8_t* data, size_t length, SdtNak& nak)
 {
-    SdtFieldReader in(data, length);
-    SdtNak read;
-    ReadChannelRef(in, read);
-    read.firstMissed = in.U32();
-    read.lastMissed = in.U32();
-    if (!in.Ok())
-        return false;
-    nak = read;
-    return true;
+    return ParseChannelRefPdu(data, length, false, nak, [](SdtFieldReader& in, SdtNak& v) {
+        v.firstMissed = in.U32();
+        v.lastMissed = in.U32();
+    });
 }
 
 size_t PackGetSessions(uint8_t* out, size_t capacity, const CID& component)

@@ -80,14 +80,6 @@ protected:
         return handle;
     }
 
-    std::vector<std::string> LogTexts()
-    {
-        std::vector<std::string> texts;
-        for (const RecordingLogC::Line& line : log.Lines())
-            texts.push_back(line.text);
-        return texts;
-    }
-
     SdtSocketLibC sockets;
     FakeSdtDiscoveryC discovery;
     FakeMulticastC multicast;
@@ -143,7 +135,7 @@ TEST_F(SdtLibraryTest, StartRefusesMissingCollaborators)
         EXPECT_FALSE(library.Start(options));
     }
     EXPECT_FALSE(sdt.Start(Options({0, 2})));
-    EXPECT_EQ(LogTexts(), (std::vector<std::string>{"SDT SocketPool CreateStandard error: 2 was outside of iface range"}));
+    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"SDT SocketPool CreateStandard error: 2 was outside of iface range"}));
     EXPECT_TRUE(sockets.OpenSockets().empty()) << "a failed start leaves no socket open";
 }
 

@@ -6,6 +6,7 @@
 #include "Acn/PduEncoding.h"
 #include "Acn/RootLayer.h"
 #include "Acn/Sdt/SdtWire.h"
+#include "SdtSamples.h"
 #include "../TsharkDecoder.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,9 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using namespace SdtSamples;
 
 const CID SENDER = CID::CIDFromText("AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE");
-const CID OTHER = CID::CIDFromText("11111111-2222-3333-4444-555555555555");
 
 using TsharkDecoder::ExpectLinesInOrder;
 
@@ -38,16 +38,8 @@ Bytes Datagram(const Bytes& block)
     return datagram;
 }
 
-template <typename Fill>
-Bytes Pack(Fill fill)
-{
-    Bytes out(600);
-    out.resize(fill(out.data(), out.size()));
-    return out;
-}
-
 // A REL_WRAP on channel 7 whose one client PDU (MID 3, protocol SDT) carries pdu.
-Bytes Wrapped(const Bytes& pdu, uint16_t association)
+Bytes InRelWrap(const Bytes& pdu, uint16_t association)
 {
     uint8_t client[128];
     const size_t clientLength =
@@ -61,17 +53,6 @@ Bytes Wrapped(const Bytes& pdu, uint16_t association)
     return Pack([&](uint8_t* o, size_t c) {
         return PackWrapper(o, c, SDT_VECTOR_REL_WRAP, header, client, clientLength);
     });
-}
-
-SDTChannelParams Params()
-{
-    SDTChannelParams params;
-    params.expiry = 5;
-    params.nakOutbound = true;
-    params.nakHoldoff = 2;
-    params.nakModulus = 10;
-    params.nakMaxWait = 20;
-    return params;
 }
 
 struct Case {
@@ -99,33 +80,21 @@ std::vector<std::string> WrapperLines(const std::string& association)
 
 Case WrappedCase(const std::string& name, uint8_t vector, uint16_t association, std::vector<std::string> tail)
 {
-    SdtWrappedPdu pdu;
-    pdu.vector = vector;
-    pdu.params = Params();
-    pdu.protocol = SDT_PROTOCOL_DMP;
-    pdu.code = 4;
-    pdu.reliableSequence = 77;
+    const SdtWrappedPdu pdu = Wrapped(vector);
     const Bytes packed = Pack([&](uint8_t* o, size_t c) { return PackWrappedSdtPdu(o, c, pdu); });
     char text[32];
     std::snprintf(text, sizeof text, "%u (0x%04x)", association, association);
     std::vector<std::string> lines = WrapperLines(text);
     lines.insert(lines.end(), tail.begin(), tail.end());
-    return {name, Wrapped(packed, association), lines};
+    return {name, InRelWrap(packed, association), lines};
 }
 
 std::vector<Case> Cases()
 {
-    SdtJoin join;
-    join.member = OTHER;
-    join.memberId = 3;
-    join.channel = 7;
-    join.reciprocalChannel = 9;
-    join.totalSequence = 100;
-    join.reliableSequence = 99;
-    join.params = Params();
+    SdtJoin join = Join(CIPAddr());
     const std::vector<std::string> joinHead = {
         "SDT Vector: Join (4)",
-        "CID: 11111111-2222-3333-4444-555555555555",
+        "CID: 01020304-0506-0708-090a-0b0c0d0e0f10",
         "Member ID: 3 (0x0003)",
         "Channel Number: 7 (0x0007)",
         "Reciprocal Channel Number: 9 (0x0009)",
@@ -148,27 +117,6 @@ std::vector<Case> Cases()
         lines.insert(lines.end(), joinTail.begin(), joinTail.end());
         return Case{name, Pack([&](uint8_t* o, size_t c) { return PackJoin(o, c, join); }), lines};
     };
-    uint8_t ipv6[16] = {0xFF, 0x18, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x12, 0x34};
-    CIPAddr six;
-    six.SetIPv6(ipv6);
-    six.SetPort(5568);
-
-    SdtJoinRefuse refuse;
-    refuse.leader = OTHER;
-    refuse.channel = 7;
-    refuse.memberId = 3;
-    refuse.reliableSequence = 99;
-    refuse.code = 6;
-    SdtJoinAccept accept;
-    static_cast<SdtChannelRef&>(accept) = refuse;
-    accept.reciprocalChannel = 9;
-    SdtLeaving leaving;
-    static_cast<SdtChannelRef&>(leaving) = refuse;
-    leaving.reason = 2;
-    SdtNak nak;
-    static_cast<SdtChannelRef&>(nak) = refuse;
-    nak.firstMissed = 100;
-    nak.lastMissed = 104;
     const std::vector<std::string> ref = {
         "CID: 11111111-2222-3333-4444-555555555555(Leader)",
         "Channel Number: 7 (0x0007)",
@@ -191,18 +139,18 @@ std::vector<Case> Cases()
                  {"Destination Address: 239.192.0.1, Port 5568", "Addr Type: IPv4 (1)", "Port: 5568 (0x15c0)",
                   "IPV4: 239.192.0.1"}),
         joinCase("JOIN null", CIPAddr(), {"Addr Type: Null (0)"}),
-        joinCase("JOIN IPv6", six,
+        joinCase("JOIN IPv6", Ipv6Group(),
                  {"Destination Address: ff18::1234, Port 5568", "Addr Type: IPv6 (2)", "Port: 5568 (0x15c0)",
                   "IPV6: ff18::1234"}),
-        refCase("JOIN_REFUSE", Pack([&](uint8_t* o, size_t c) { return PackJoinRefuse(o, c, refuse); }),
+        refCase("JOIN_REFUSE", Pack([&](uint8_t* o, size_t c) { return PackJoinRefuse(o, c, JoinRefuse()); }),
                 "SDT Vector: Join Refuse (5)", {"Refuse Code: No Reciprocal Channel (6)"}),
-        refCase("JOIN_ACCEPT", Pack([&](uint8_t* o, size_t c) { return PackJoinAccept(o, c, accept); }),
+        refCase("JOIN_ACCEPT", Pack([&](uint8_t* o, size_t c) { return PackJoinAccept(o, c, JoinAccept()); }),
                 "SDT Vector: Join Accept (6)", {"Reciprocal Channel Number: 9 (0x0009)"}),
-        refCase("LEAVING", Pack([&](uint8_t* o, size_t c) { return PackLeaving(o, c, leaving); }),
+        refCase("LEAVING", Pack([&](uint8_t* o, size_t c) { return PackLeaving(o, c, Leaving()); }),
                 "SDT Vector: Leaving (8)", {"Reason Code: Unknown (2)"}),
-        refCase("NAK", Pack([&](uint8_t* o, size_t c) { return PackNak(o, c, nak); }), "SDT Vector: Nak (15)",
+        refCase("NAK", Pack([&](uint8_t* o, size_t c) { return PackNak(o, c, Nak()); }), "SDT Vector: Nak (15)",
                 {"First Missed Sequence: 100 (0x00000064)", "Last Missed Sequence: 104 (0x00000068)"}),
-        {"GET_SESSIONS", Pack([&](uint8_t* o, size_t c) { return PackGetSessions(o, c, OTHER); }),
+        {"GET_SESSIONS", Pack([&](uint8_t* o, size_t c) { return PackGetSessions(o, c, LEADER); }),
          {"SDT Vector: Get Session (16)", "CID: 11111111-2222-3333-4444-555555555555"}},
         // The dissector reads no session count, so the check stops before it.
         {"SESSIONS", Pack([&](uint8_t* o, size_t c) { return PackSessions(o, c, &owner, 1); }),

@@ -4,6 +4,7 @@
 #include "Acn/CPDUBlockWalker.h"
 #include "Acn/Sdt/SdtBlockCheck.h"
 #include "Acn/Sdt/SdtWire.h"
+#include "SdtSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -13,53 +14,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-const CID CID_A = CID::CIDFromText("01020304-0506-0708-090A-0B0C0D0E0F10");
-const CID CID_B = CID::CIDFromText("A1A2A3A4-B1B2-C1C2-D1D2-E1E2E3E4E5E6");
-
-CIPAddr Ipv6Address()
-{
-    uint8_t bytes[16] = {0xFF, 0x18, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x12, 0x34};
-    CIPAddr address;
-    address.SetIPv6(bytes);
-    address.SetPort(5568);
-    return address;
-}
-
-SDTChannelParams Params()
-{
-    SDTChannelParams params;
-    params.expiry = 5;
-    params.nakOutbound = true;
-    params.nakHoldoff = 2;
-    params.nakModulus = 10;
-    params.nakMaxWait = 20;
-    return params;
-}
-
-SdtJoin Join(const CIPAddr& destination)
-{
-    SdtJoin join;
-    join.member = CID_A;
-    join.memberId = 3;
-    join.channel = 0x1234;
-    join.reciprocalChannel = 9;
-    join.totalSequence = 0x01020304;
-    join.reliableSequence = 0x05060708;
-    join.destination = destination;
-    join.params = Params();
-    return join;
-}
-
-template <typename Fill>
-Bytes Pack(Fill fill)
-{
-    Bytes out(600);
-    const size_t size = fill(out.data(), out.size());
-    out.resize(size);
-    return out;
-}
+using namespace SdtSamples;
 
 // Parses the data of the one PDU in bytes and packs what it read again.
 using Repack = std::function<Bytes(const uint8_t* data, size_t length)>;
@@ -96,12 +51,7 @@ Repack ReparseWrapped(uint16_t association)
 
 Row WrappedRow(const std::string& name, uint8_t vector, uint16_t association, size_t dataLength)
 {
-    SdtWrappedPdu pdu;
-    pdu.vector = vector;
-    pdu.params = Params();
-    pdu.protocol = SDT_PROTOCOL_DMP;
-    pdu.code = 4;
-    pdu.reliableSequence = 77;
+    const SdtWrappedPdu pdu = Wrapped(vector);
     return {name, Pack([&](uint8_t* out, size_t capacity) { return PackWrappedSdtPdu(out, capacity, pdu); }),
             vector, dataLength, ReparseWrapped(association)};
 }
@@ -116,22 +66,10 @@ std::vector<Row> Rows()
             return Pack([&](uint8_t* out, size_t capacity) { return PackJoin(out, capacity, join); });
         };
     };
-    SdtJoinRefuse refuse;
-    refuse.leader = CID_B;
-    refuse.channel = 7;
-    refuse.memberId = 3;
-    refuse.reliableSequence = 99;
-    refuse.code = 6;
-    SdtJoinAccept accept;
-    static_cast<SdtChannelRef&>(accept) = refuse;
-    accept.reciprocalChannel = 0x0102;
-    SdtLeaving leaving;
-    static_cast<SdtChannelRef&>(leaving) = refuse;
-    leaving.reason = 2;
-    SdtNak nak;
-    static_cast<SdtChannelRef&>(nak) = refuse;
-    nak.firstMissed = 100;
-    nak.lastMissed = 104;
+    const SdtJoinRefuse refuse = JoinRefuse();
+    const SdtJoinAccept accept = JoinAccept();
+    const SdtLeaving leaving = Leaving();
+    const SdtNak nak = Nak();
     SdtWrapperHeader wrapper;
     wrapper.channel = 7;
     wrapper.totalSequence = 11;
@@ -144,7 +82,7 @@ std::vector<Row> Rows()
          SDT_VECTOR_JOIN, 46, joinRepack(0)},
         {"JOIN null", Pack([&](uint8_t* o, size_t c) { return PackJoin(o, c, Join(CIPAddr())); }), SDT_VECTOR_JOIN,
          40, joinRepack(0)},
-        {"JOIN IPv6", Pack([&](uint8_t* o, size_t c) { return PackJoin(o, c, Join(Ipv6Address())); }),
+        {"JOIN IPv6", Pack([&](uint8_t* o, size_t c) { return PackJoin(o, c, Join(Ipv6Group())); }),
          SDT_VECTOR_JOIN, 58, joinRepack(0)},
         {"JOIN_REFUSE", Pack([&](uint8_t* o, size_t c) { return PackJoinRefuse(o, c, refuse); }),
          SDT_VECTOR_JOIN_REFUSE, 25, Reparse<SdtJoinRefuse>(ParseJoinRefuse, PackJoinRefuse)},
@@ -154,7 +92,7 @@ std::vector<Row> Rows()
          SDT_VECTOR_JOIN_ACCEPT, 26, Reparse<SdtJoinAccept>(ParseJoinAccept, PackJoinAccept)},
         {"NAK", Pack([&](uint8_t* o, size_t c) { return PackNak(o, c, nak); }), SDT_VECTOR_NAK, 32,
          Reparse<SdtNak>(ParseNak, PackNak)},
-        {"GET_SESSIONS", Pack([&](uint8_t* o, size_t c) { return PackGetSessions(o, c, CID_A); }),
+        {"GET_SESSIONS", Pack([&](uint8_t* o, size_t c) { return PackGetSessions(o, c, MEMBER); }),
          SDT_VECTOR_GET_SESSIONS, 16, Reparse<CID>(ParseGetSessions, PackGetSessions)},
         {"UNREL_WRAP empty",
          Pack([&](uint8_t* o, size_t c) { return PackWrapper(o, c, SDT_VECTOR_UNREL_WRAP, wrapper, nullptr, 0); }),
@@ -205,18 +143,16 @@ TEST(SdtWire, EveryPduPacksToItsDataLengthAndParsesBackToTheSameBytes)
 TEST(SdtWire, JoinAndChannelParamsAreByteExact)
 {
     const Bytes join = Pack([](uint8_t* o, size_t c) { return PackJoin(o, c, Join(CIPAddr(0, 5568, 0xEFC00001))); });
-    const Bytes expected = {0x70, 49, 4,                                                              // flags, length, vector
-                            1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,                   // member CID
-                            0, 3, 0x12, 0x34, 0, 9,                                                  // MID, channel, reciprocal
-                            1, 2, 3, 4, 5, 6, 7, 8,                                                  // total, reliable
-                            1, 0x15, 0xC0, 239, 192, 0, 1,                                           // IPv4 destination
-                            5, 0x80, 0, 2, 0, 10, 0, 20,                                             // parameters
-                            255};                                                                    // ad-hoc expiry
+    const Bytes expected = {0x70, 49, 4,                                            // flags, length, vector
+                            1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, // member CID
+                            0, 3, 0, 7, 0, 9,                                      // MID, channel, reciprocal
+                            0, 0, 0, 100, 0, 0, 0, 99,                             // total, reliable
+                            1, 0x15, 0xC0, 239, 192, 0, 1,                         // IPv4 destination
+                            5, 0x80, 0, 2, 0, 10, 0, 20,                           // parameters
+                            255};                                                  // ad-hoc expiry
     EXPECT_EQ(join, expected);
 
-    SdtWrappedPdu params;
-    params.vector = SDT_VECTOR_CHANNEL_PARAMS;
-    params.params = Params();
+    const SdtWrappedPdu params = Wrapped(SDT_VECTOR_CHANNEL_PARAMS);
     const Bytes packed = Pack([&](uint8_t* o, size_t c) { return PackWrappedSdtPdu(o, c, params); });
     EXPECT_EQ(packed, (Bytes{0x70, 14, 3, 5, 0x80, 0, 2, 0, 10, 0, 20, 0x00, 0x01, 0x2C}));
 }
@@ -261,9 +197,9 @@ TEST(SdtWire, SessionsBlocksRoundTrip)
     }
     SdtChannelInfo member;
     member.memberId = 4;
-    member.owner = CID_B;
+    member.owner = LEADER;
     member.channel = 0x0203;
-    member.destination = Ipv6Address();
+    member.destination = Ipv6Group();
     member.reciprocalChannel = 12;
     member.protocols = {2};
     const SdtChannelInfo blocks[] = {owner, member};
@@ -279,7 +215,7 @@ TEST(SdtWire, SessionsBlocksRoundTrip)
     EXPECT_EQ(read[0].channel, 7);
     EXPECT_EQ(read[0].destination, CIPAddr(1, 5568, 0xEFC00002));
     EXPECT_EQ(read[0].protocols, owner.protocols);
-    EXPECT_EQ(read[1].owner, CID_B);
+    EXPECT_EQ(read[1].owner, LEADER);
     EXPECT_EQ(read[1].reciprocalChannel, 12);
     EXPECT_EQ(read[1].destination.GetPort(), 5568);
     EXPECT_EQ(read[1].protocols, member.protocols);

@@ -17,16 +17,12 @@ public:
 
 class SocketPoolTest : public ::testing::Test {
 protected:
+    // The texts logged; every pool line is a failure of the library.
     std::vector<std::string> Lines()
     {
-        std::vector<std::string> lines;
-        for (const RecordingLogC::Line& line : log.Lines()) {
-            EXPECT_EQ(line.level, 1);
-            EXPECT_EQ(line.category, 4u);
-            EXPECT_EQ(line.kind, 1u);
-            lines.push_back(line.text);
-        }
-        return lines;
+        for (const RecordingLogC::Line& line : log.Lines())
+            EXPECT_TRUE(line.level == 1 && line.category == 4u && line.kind == 1u) << line.text;
+        return log.Texts();
     }
 
     SdtSocketLibC sockets;
@@ -122,10 +118,7 @@ TEST_F(SocketPoolTest, FailuresAreLoggedWithTheirLines)
                               static_cast<int32_t>(c.interfaces.size()), 0),
                   c.started);
         EXPECT_EQ(local.CountStandard(), c.standard);
-        std::vector<std::string> texts;
-        for (const RecordingLogC::Line& line : lines.Lines())
-            texts.push_back(line.text);
-        EXPECT_EQ(texts, c.lines);
+        EXPECT_EQ(lines.Texts(), c.lines);
     }
     EXPECT_FALSE(pool.Start(nullptr, nullptr, &sockets, &receiver, nullptr, 0, 0));
 }
