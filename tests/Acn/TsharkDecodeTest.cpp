@@ -1,13 +1,13 @@
 // Independent check of the wire formats: the packets built here are written
 // to a capture file and decoded by tshark's ACN dissector, and the fields it
 // shows are compared with what was meant to be sent. Skipped when tshark or
-// text2pcap is not installed.
+// text2pcap is not installed (a failure under CI=true).
 
 #include "Acn/CPDUBlockWalker.h"
 #include "Acn/PduEncoding.h"
 #include "Acn/RootLayer.h"
 #include "Acn/StreamingPacket.h"
-#include "Support/TempVekRoot.h"
+#include "TsharkDecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,83 +22,12 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-bool ToolsPresent()
-{
-    return std::system("command -v tshark >/dev/null 2>&1 && command -v text2pcap >/dev/null 2>&1") == 0;
-}
+using TsharkDecoder::ExpectLinesInOrder;
 
-std::string Run(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return output;
-    char chunk[4096];
-    size_t n = 0;
-    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
-        output.append(chunk, n);
-    pclose(pipe);
-    return output;
-}
-
-// Decodes one UDP datagram (port 5568 to 5568, from 10.0.0.1 to destination)
-// and returns tshark's detail lines, trimmed.
 std::vector<std::string> Decode(const Bytes& datagram, const std::string& destination)
 {
-    TempVekRoot root;
-    const std::string hexFile = root.Path() + "/packet.txt";
-    const std::string pcapFile = root.Path() + "/packet.pcap";
-    {
-        std::ofstream hex(hexFile);
-        for (size_t i = 0; i < datagram.size(); i += 16) {
-            char line[80];
-            std::snprintf(line, sizeof line, "%06zx", i);
-            hex << line;
-            for (size_t j = i; j < i + 16 && j < datagram.size(); ++j) {
-                std::snprintf(line, sizeof line, " %02x", datagram[j]);
-                hex << line;
-            }
-            hex << '\n';
-        }
-    }
-    Run("text2pcap -q -4 10.0.0.1," + destination + " -u 5568,5568 '" + hexFile + "' '" + pcapFile +
-        "' 2>/dev/null");
-    const std::string text =
-        Run("tshark -r '" + pcapFile + "' --enable-heuristic acn -o acn.dmx_enable:TRUE -V "
-            "-o acn.dmx_display_view:Decimal -o acn.dmx_display_zeros:TRUE 2>/dev/null");
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        const size_t first = line.find_first_not_of(' ');
-        const size_t last = line.find_last_not_of(' ');
-        if (first != std::string::npos)
-            lines.push_back(line.substr(first, last - first + 1));
-    }
-    return lines;
-}
-
-// Each expected line must appear, in this order (other lines may lie between).
-void ExpectLinesInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected)
-{
-    size_t at = 0;
-    bool complete = true;
-    for (const std::string& want : expected) {
-        size_t found = at;
-        while (found < lines.size() && lines[found] != want)
-            ++found;
-        if (found == lines.size()) {
-            ADD_FAILURE() << "tshark did not show \"" << want << "\" after line " << at;
-            complete = false;
-            continue;
-        }
-        at = found + 1;
-    }
-    if (!complete) {
-        std::string all;
-        for (const std::string& line : lines)
-            all += line + "\n";
-        ADD_FAILURE() << "tshark output:\n" << all;
-    }
+    return TsharkDecoder::Decode(datagram, destination,
+                                 "-o acn.dmx_enable:TRUE -o acn.dmx_display_view:Decimal -o acn.dmx_display_zeros:TRUE");
 }
 
 // The slot values of the data rows ("001-020:  0  7 14 ... | ..."), in order.
@@ -123,8 +52,7 @@ std::vector<int> SlotValues(const std::vector<std::string>& lines)
 
 TEST(TsharkDecode, StreamingPacketFieldsAreWhatWasSent)
 {
-    if (!ToolsPresent())
-        GTEST_SKIP() << "tshark or text2pcap not installed";
+    REQUIRE_TSHARK();
 
     const CID source = CID::CIDFromText("3F2504E0-4F89-11D3-9A0C-0305E82C3301");
     for (uint8_t startCode : {STREAM_START_CODE_LEVELS, STREAM_START_CODE_PRIORITY}) {
@@ -186,8 +114,7 @@ public:
 
 TEST(TsharkDecode, RootLayerDatagramWithInheritedPduMatchesOurWalk)
 {
-    if (!ToolsPresent())
-        GTEST_SKIP() << "tshark or text2pcap not installed";
+    REQUIRE_TSHARK();
 
     // An SDT datagram from PackRoot holding one GET_SESSIONS PDU (vector 16,
     // a 16-byte CID), then a root PDU that inherits vector, header and data.

@@ -1,0 +1,117 @@
+#pragma once
+// Decodes datagrams with tshark's ACN dissector for the cross-check tests:
+// each datagram goes through text2pcap as UDP 5568 -> 5568 from 10.0.0.1,
+// and tshark's detail lines come back trimmed. The tests skip when the
+// tools are missing, except under CI=true, where that is a failure:
+//
+//   TEST(X, Y) { REQUIRE_TSHARK(); ... }
+
+#include "Support/TempVekRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace TsharkDecoder {
+
+inline bool ToolsPresent()
+{
+    return std::system("command -v tshark >/dev/null 2>&1 && command -v text2pcap >/dev/null 2>&1") == 0;
+}
+
+inline bool ToolsRequired()
+{
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::strcmp(ci, "true") == 0;
+}
+
+inline std::string Run(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return output;
+    char chunk[4096];
+    size_t n = 0;
+    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
+        output.append(chunk, n);
+    pclose(pipe);
+    return output;
+}
+
+// tshark's detail lines of one datagram to destination, trimmed.
+// options: further tshark options ("-o name:value ...").
+inline std::vector<std::string> Decode(const std::vector<uint8_t>& datagram, const std::string& destination,
+                                       const std::string& options = "")
+{
+    TempVekRoot root;
+    const std::string hexFile = root.Path() + "/packet.txt";
+    const std::string pcapFile = root.Path() + "/packet.pcap";
+    {
+        std::ofstream hex(hexFile);
+        for (size_t i = 0; i < datagram.size(); i += 16) {
+            char line[80];
+            std::snprintf(line, sizeof line, "%06zx", i);
+            hex << line;
+            for (size_t j = i; j < i + 16 && j < datagram.size(); ++j) {
+                std::snprintf(line, sizeof line, " %02x", datagram[j]);
+                hex << line;
+            }
+            hex << '\n';
+        }
+    }
+    Run("text2pcap -q -4 10.0.0.1," + destination + " -u 5568,5568 '" + hexFile + "' '" + pcapFile +
+        "' 2>/dev/null");
+    const std::string text =
+        Run("tshark -r '" + pcapFile + "' --enable-heuristic acn -V " + options + " 2>/dev/null");
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        const size_t first = line.find_first_not_of(' ');
+        const size_t last = line.find_last_not_of(' ');
+        if (first != std::string::npos)
+            lines.push_back(line.substr(first, last - first + 1));
+    }
+    return lines;
+}
+
+// Each expected line must appear, in this order (other lines may lie between).
+inline void ExpectLinesInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected)
+{
+    size_t at = 0;
+    bool complete = true;
+    for (const std::string& want : expected) {
+        size_t found = at;
+        while (found < lines.size() && lines[found] != want)
+            ++found;
+        if (found == lines.size()) {
+            ADD_FAILURE() << "tshark did not show \"" << want << "\" after line " << at;
+            complete = false;
+            continue;
+        }
+        at = found + 1;
+    }
+    if (!complete) {
+        std::string all;
+        for (const std::string& line : lines)
+            all += line + "\n";
+        ADD_FAILURE() << "tshark output:\n" << all;
+    }
+}
+
+} // namespace TsharkDecoder
+
+#define REQUIRE_TSHARK()                                                                                    \
+    do {                                                                                                    \
+        if (!TsharkDecoder::ToolsPresent()) {                                                               \
+            if (TsharkDecoder::ToolsRequired())                                                             \
+                FAIL() << "tshark and text2pcap are needed under CI=true";                                  \
+            GTEST_SKIP() << "tshark or text2pcap not installed";                                            \
+        }                                                                                                   \
+    } while (false)
