@@ -75,6 +75,9 @@ public:
     virtual void SocketFailed(int32_t socketId) = 0;
 
 protected:
+    // The outbound channel's single-member rule moves the address.
+    void SetDownstream(const CIPAddr& downstream) { m_downstream = downstream; }
+
     CSocketLib* m_sockets;
     ISDTDiscovery* m_discovery;
     CACNLog* m_log;
