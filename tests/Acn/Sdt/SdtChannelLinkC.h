@@ -192,7 +192,9 @@ public:
         b->OnJoinAccept(midB, AddressL(), b->ReliableSequence(), A_NUMBER);
         aIn->SendAck(M, false);
         bIn->SendAck(L, false);
-        Run(0);
+        a->FlushPacket(true);
+        b->FlushPacket(true);
+        Pump();
     }
 
     // Ticks every channel at the clock's time.
