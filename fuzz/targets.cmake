@@ -23,3 +23,4 @@ set(VEK_FUZZ_DEPS_discovery_attributes AcnDiscovery Acn AcnIds PlatformSlp Platf
 set(VEK_FUZZ_DEPS_slp_conf AcnDiscovery PlatformSlp Platform)
 set(VEK_FUZZ_DEPS_user_record EngineContext ShowDataObjects Archive)
 set(VEK_FUZZ_DEPS_acn_sdt_pdu AcnSdt AcnDiscovery Acn AcnIds PlatformSlp Platform)
+set(VEK_FUZZ_DEPS_acn_sdt_inbound_channel AcnSdt AcnDiscovery Acn AcnIds PlatformSlp Platform)
