@@ -191,13 +191,20 @@ std::vector<Case> Cases()
 TEST(SdtTshark, EveryPduDecodesFieldForField)
 {
     REQUIRE_TSHARK();
-    for (const Case& c : Cases()) {
-        SCOPED_TRACE(c.name);
-        ASSERT_FALSE(c.block.empty());
+    const std::vector<Case> cases = Cases();
+    std::vector<Bytes> datagrams;
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.block.empty()) << c.name;
+        datagrams.push_back(Datagram(c.block));
+    }
+    const std::vector<std::vector<std::string>> frames = TsharkDecoder::DecodeEach(datagrams, "10.0.0.2");
+    ASSERT_EQ(frames.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
         std::vector<std::string> expected = {"PDU: Root SDT, Src: aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee",
                                              "Protocol ID: SDT Protocol (1)",
                                              "CID: aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee"};
-        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
-        ExpectLinesInOrder(TsharkDecoder::Decode(Datagram(c.block), "10.0.0.2"), expected);
+        expected.insert(expected.end(), cases[i].lines.begin(), cases[i].lines.end());
+        ExpectLinesInOrder(frames[i], expected);
     }
 }
