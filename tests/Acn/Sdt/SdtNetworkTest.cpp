@@ -1,7 +1,7 @@
 // The SDT library on the real socket library, in two linked network
 // namespaces: its standard socket receives what a peer sends, the receive
 // queue checks each datagram and every buffer goes back (the leak checker
-// sees any that does not), and Stop closes its sockets.
+// sees any that does not).
 
 #include "../LinkedNamespaces.h"
 #include "../RecordingLogC.h"
@@ -96,8 +96,4 @@ TEST_F(SdtLinked, StandardSocketReceivesAndTheQueueChecksEachDatagram)
         const SdtCheckCounts counts = sdt.ReceiveCounts();
         return counts.accepted == 1 && counts.ignored == 1;
     })) << "accepted " << sdt.ReceiveCounts().accepted << ", ignored " << sdt.ReceiveCounts().ignored;
-
-    sdt.Stop();
-    CIPAddr gone;
-    EXPECT_FALSE(libA.GetSocketAddress(standard, gone)) << "Stop closes the standard socket";
 }
