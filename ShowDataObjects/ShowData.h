@@ -130,6 +130,8 @@ public:
     // RefreshLevelReferences call. The root's own refresher (with the show's
     // colour model) serves unless another is set; null restores it.
     void SetChannelLevelRefresh(ChannelLevelRefreshC* refresh);
+    // The channel level functions in use (never null).
+    ChannelLevelRefreshC& GetChannelLevelRefresh() { return *m_levelRefresh; }
 
     // The colour model that ties each fixture's colour parameters together.
     ColorModelC& GetColorModel() { return m_refresher.GetColorModel(); }

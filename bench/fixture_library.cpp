@@ -1,9 +1,13 @@
 // The fixture library's costs: reading the default packed library at
-// start-up, and the colour conversions that the fade engine's colour model
-// runs per channel (hue circle both ways, HSV to CMY).
+// start-up, reading a large library over a large patch (the patch is
+// validated against the library it reads: goal under 50 ms for 2000
+// descriptions over 2000 patched channels), and the colour conversions that
+// the fade engine's colour model runs per channel (hue circle both ways, HSV
+// to CMY).
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +18,9 @@
 #include "ShowDataObjects/Fixtures/ColorConversion.h"
 #include "ShowDataObjects/Fixtures/ColorSpectra.h"
 #include "ShowDataObjects/Fixtures/FixtureDescListC.h"
+#include "ShowDataObjects/Patch/PatchCollectionC.h"
+#include "ShowDataObjects/Patch/PatchDefC.h"
+#include "ShowDataObjects/ShowData.h"
 
 namespace {
 
@@ -38,6 +45,76 @@ void BM_LoadDefaultLibrary(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoadDefaultLibrary)->Unit(benchmark::kMillisecond);
+
+constexpr int LARGE_LIBRARY = 2000;
+
+std::string DescriptionKey(int i)
+{
+    char key[40];
+    std::snprintf(key, sizeof key, "B2000000-0000-4000-8000-%012d", i);
+    return key;
+}
+
+// LARGE_LIBRARY one-mode fixtures, four models to a manufacturer, as plain
+// library text.
+std::string LargeLibraryText()
+{
+    std::string text = "V 1.0.0\nP 1 Intensity Intensity Int 0\n";
+    char record[400];
+    for (int i = 0; i < LARGE_LIBRARY; ++i) {
+        std::snprintf(record, sizeof record,
+                      "FIXTURE\nP\nMaker %03d\nModel %04d\nGenerated\n%s\nDONE\nMODE 1 channel\n1 0 0\n"
+                      "SLOT 0,255 0,100 Percent\nDONE\n0\nDONE\nDONE\nDONE\n%d\n0\n",
+                      i / 4, i, DescriptionKey(i).c_str(), i);
+        text += record;
+    }
+    return text;
+}
+
+class BenchShowData : public ShowData {
+public:
+    BenchShowData() : ShowData(nullptr, nullptr, nullptr) {}
+    void Shutdown() override {}
+};
+
+// What the console core installs: it hands out the show's patch.
+class PatchNotifier : public FixtureDescListC::FixtureListNotifier {
+public:
+    explicit PatchNotifier(IPatchCollectionC* patch) : m_patch(patch) {}
+    void FixtureChanged(GenericDescC*, bool) override {}
+    IPatchCollectionC* GetPatchCollection() override { return m_patch; }
+
+private:
+    IPatchCollectionC* m_patch;
+};
+
+void BM_LoadLargeLibraryOverPatch(benchmark::State& state)
+{
+    const std::string text = LargeLibraryText();
+    BenchShowData root;
+    for (int channel = 1; channel <= LARGE_LIBRARY; ++channel) {
+        PatchDefC entry;
+        entry.SetChannel(static_cast<std::uint32_t>(channel));
+        entry.SetAddress(static_cast<std::uint32_t>(channel));
+        entry.SetEndAddress(static_cast<std::uint32_t>(channel));
+        const CUUID key = CUUID::CUUIDFromText(DescriptionKey(channel - 1).c_str());
+        entry.SetFixtureType(key);
+        root.GetPatch()->AddEntry(entry);
+    }
+    FixtureDescListC& library = *root.GetFixtureLibrary();
+    PatchNotifier notifier(root.GetPatch());
+    library.SetNotifier(&notifier);
+    ParameterTypeTableC types;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(library.LoadLibraryData(
+            &types, reinterpret_cast<const unsigned char*>(text.data()), text.size(), false));
+    }
+    library.SetNotifier(nullptr);
+    if (library.LibraryDescs().size() != static_cast<std::size_t>(LARGE_LIBRARY)
+        || root.GetPatch()->GetByChannel(1, -1, false)->GetFixtureMode() == nullptr)
+        state.SkipWithError("the library or the patch did not come out as built");
+}
+BENCHMARK(BM_LoadLargeLibraryOverPatch)->Unit(benchmark::kMillisecond);
 
 void BM_HueSatRoundTrip(benchmark::State& state)
 {

@@ -15,8 +15,11 @@ public:
     // The change kind of the level list of running effects.
     static constexpr int CHANGE_KIND_EFFECTS = 10;
 
-    // The run-time level list of the change kind.
-    virtual ChannelLevelListC* GetByChangeKind(int changeKind, bool flag) = 0;
+    // The run-time level list of the change kind and number (7 playback
+    // 0..30, 8 and 33 submaster 1..300, 30 grand master 1..3; the number
+    // does not matter for the single lists 10, 14, 22 and 23); null for
+    // any other kind or a number out of range.
+    virtual ChannelLevelListC* GetByChangeKind(int changeKind, int number) = 0;
     // The recorded (working) levels of value kind 1.
     virtual ChannelLevelListC* GetRecordedLevels() = 0;
     // The second level list (asked only whether it holds an entry).

@@ -132,7 +132,7 @@ bool ChannelStateInContext(const ChannelLevelC* live, ChannelLevelC* display, IC
     const ChannelLevelListC* filtered = user != nullptr ? user->GetFilterList() : nullptr;
 
     ChannelLevelListC* effects =
-        runtime != nullptr ? runtime->GetByChangeKind(ChannelRuntimeDataC::CHANGE_KIND_EFFECTS, true) : nullptr;
+        runtime != nullptr ? runtime->GetByChangeKind(ChannelRuntimeDataC::CHANGE_KIND_EFFECTS, 1) : nullptr;
     ChannelLevelListC* recorded = runtime != nullptr ? runtime->GetRecordedLevels() : nullptr;
     ChannelLevelListC* secondary = runtime != nullptr ? runtime->GetSecondaryLevels() : nullptr;
     const bool secondaryFlag = runtime != nullptr && runtime->GetSecondaryFlag();

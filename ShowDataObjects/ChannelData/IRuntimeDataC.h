@@ -5,9 +5,14 @@
 // the whole stage state. Reached through the context accessor with the
 // context lock held; every operation needs that lock held by the caller.
 // The engine implements it (the channel level functions extend it with what
-// they read). A getter returns null when the list does not exist.
+// they read; the command engine adds its own view below). A getter returns
+// null when the list does not exist.
+
+#include "ShowDataObjects/ChannelData/IContextC.h"
 
 class ChannelLevelListC;
+class IPatchManagerC;
+class IShowControlC;
 class ShowObjectC;
 class ShowObjectListC;
 class TambFile;
@@ -46,4 +51,31 @@ public:
     // 22 a playback's level part, 23 user, 26 submaster fader entry, 27
     // grandmaster fader entry).
     virtual void RunTimeObjectSerialize(int objectType, ShowObjectC& object, TambFile& archive) = 0;
+
+    // ---- the command engine's view; defaults for a state without them --------------
+    // The level list of an output stage 0..3.
+    virtual ChannelLevelListC* GetOutputList(int stage) { return nullptr; }
+    // Channel parameters changed in Live that no record took over yet.
+    virtual ChannelLevelListC* GetChangedChannelList() { return nullptr; }
+    // The captured channels.
+    virtual ChannelLevelListC* GetMarkedChannelList() { return nullptr; }
+    virtual bool IsRestoring() const { return false; }
+    virtual void SetRestoring(bool restoring) {}
+    virtual IPatchManagerC* GetPatchManager() { return nullptr; }
+    virtual void SetPatchManager(IPatchManagerC* manager) {}
+    // The context of user 0, which the state uses as its own (null clears).
+    virtual void SetOwnContext(IContextC* context) {}
+    // Empties every live list and resets the pots and the users.
+    virtual void Reset() {}
+
+    // The console core's callback and show-control engine; null until the
+    // console core sets them.
+    IContextC::IContextCallbackC* GetInputCallback() const { return m_inputCallback; }
+    void SetInputCallback(IContextC::IContextCallbackC* callback) { m_inputCallback = callback; }
+    IShowControlC* GetShowControl() const { return m_showControl; }
+    void SetShowControl(IShowControlC* showControl) { m_showControl = showControl; }
+
+private:
+    IContextC::IContextCallbackC* m_inputCallback = nullptr;
+    IShowControlC* m_showControl = nullptr;
 };

@@ -99,6 +99,9 @@ public:
     int GetValueA() const;                  // 4, 6; 0
     void SetValueA(int value);
     int GetValueB() const;                  // 4, 6; 0
+    // The change kind of the live source that supplies the value (value B
+    // of kinds 4 and 6); 32, no source, for the other kinds.
+    int GetSourceKind() const { return m_kind == 4 || m_kind == 6 ? GetValueB() : 32; }
     void SetValueB(int value);
     double GetKind5Level() const;           // 5; 0.0
     void SetKind5Level(double level);

@@ -398,7 +398,7 @@ void ShowObjectListC::SerializeFull(TambFile& archive)
             if (VEK_ASSERT_TEXT(std::isfinite(highest) && std::isfinite(first),
                                 "ShowObjectListC: stored bounds not finite"))
             {
-                m_highest = highest;
+                m_highest = std::min(highest, m_ceiling);
                 m_first = first;
             }
         }

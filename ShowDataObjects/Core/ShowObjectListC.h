@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <map>
 
 #include "ShowDataObjects/Core/ChangeSetC.h"
@@ -96,6 +97,13 @@ public:
     // FindOrCreate without fill; a created element is attached to the list
     // again with once-mode off, so that it reports every change.
     ShowObjectC* GetOrCreateLinked(double number, bool create);
+    // The element of a whole number (a user, a fader pot), made with create
+    // through FindOrCreate (fill and copy-previous applying); null when
+    // absent and not made.
+    ShowObjectC* GetOrCreateNumbered(std::int32_t number, bool create)
+    {
+        return FindOrCreate(static_cast<double>(number), create);
+    }
 
     // ---- archive layouts --------------------------------------------------------
     // One object: the count, then per element its number and its object.
@@ -119,6 +127,11 @@ public:
     void SetReservedFlag(bool on) { m_reserved = on; }
     void SetFirstNumber(double number) { m_first = number; }
     void SetHighestNumber(double number) { m_highest = number; }
+    // A list whose class bounds its numbers (pattern points, effect steps,
+    // show events) sets the bound here as well: a stored list header cannot
+    // raise the highest number above it (stored elements still widen the
+    // range to their own numbers, so that nothing stored is lost).
+    void SetHighestNumberCeiling(double number) { m_ceiling = number; }
     bool IsAutoFill() const { return m_autoFill; }
     bool IsCopyPrevious() const { return m_copyPrevious; }
     bool GetReservedFlag() const { return m_reserved; }
@@ -153,4 +166,5 @@ private:
     bool m_reserved;
     double m_highest;
     double m_first;
+    double m_ceiling = std::numeric_limits<double>::infinity();
 };

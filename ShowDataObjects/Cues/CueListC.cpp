@@ -43,13 +43,15 @@ double NumberOfKey(double key)
 
 CueListC::BlockedCueScope::BlockedCueScope(CueListC& list) : m_list(list)
 {
-    if (m_list.m_blockedScopes++ > 0)
+    if (m_list.m_blockedScopes++ > 0 || m_list.m_blockedAt == m_list.m_partRevision)
         return;
     m_list.m_blockedCues.clear();
     for (const auto& entry : m_list.Objects()) {
         if (static_cast<TargetC*>(entry.second)->GetBasePartMode() == BLOCKED_CUE)
             m_list.m_blockedCues.push_back(entry.first);
     }
+    // Taken after the walk, which may have made a cue its first part.
+    m_list.m_blockedAt = m_list.m_partRevision;
 }
 
 CueListC::BlockedCueScope::~BlockedCueScope()
@@ -65,7 +67,7 @@ CueListC::RenumberScope::RenumberScope(CueListC& list) : m_list(list)
 CueListC::RenumberScope::~RenumberScope()
 {
     if (--m_list.m_renumberScopes == 0)
-        m_list.ReindexCues();
+        m_list.FinishRenumbering();
 }
 
 // ---- construction ------------------------------------------------------------------------------
@@ -96,6 +98,8 @@ CueListC::CueListC()
 
 CueListC::~CueListC()
 {
+    for (const auto& entry : Objects())
+        static_cast<TargetC*>(entry.second)->GetParts().SetRevisionCounter(nullptr);
     m_moveIndex.reset();
     m_effectIndex.reset();
     m_channelIndex.reset();
@@ -126,6 +130,8 @@ void CueListC::OnCueCreated(TargetC* cue)
     if (cue == nullptr)
         return;
     cue->SetListNumber(std::trunc(GetListNumber()));
+    cue->GetParts().SetRevisionCounter(&m_partRevision);
+    ForgetBlockedCues();
     if (SystemSettingsC* settings = Settings())
         cue->GetBasePart()->GetTiming().CopyFrom(settings->GetDefaultCueTime());
 }
@@ -409,11 +415,20 @@ void CueListC::DeleteRange(double from, double to)
     if (from >= GetFirstNumberLimit() && from != NONE)
         EraseIndexKeys(from, last);
     TypedShowObjectListC<TargetC>::DeleteRange(from, to);
+    ForgetBlockedCues();
 }
 
 TargetC* CueListC::Move(double from, double to, bool overwrite)
 {
     RenumberScope scope(*this);
+    if (from != to) {
+        if (TargetC* moving = CueHeldAt(from)) {
+            UnkeyCue(moving, from);
+            NoteRenumbered(to);
+            if (TargetC* occupant = CueHeldAt(to); occupant != nullptr && overwrite)
+                UnkeyCue(occupant, to); // deleted by the move
+        }
+    }
     return TypedShowObjectListC<TargetC>::Move(from, to, overwrite);
 }
 
@@ -425,6 +440,7 @@ TargetC* CueListC::CopyOrMove(double from, double to, bool move)
 
 TargetC* CueListC::InsertAt(double n)
 {
+    // The cues at n and above move up one by one through Move.
     RenumberScope scope(*this);
     return TypedShowObjectListC<TargetC>::InsertAt(n);
 }
@@ -432,13 +448,36 @@ TargetC* CueListC::InsertAt(double n)
 void CueListC::Compact()
 {
     RenumberScope scope(*this);
+    // Every cue goes to the first number + its position.
+    double target = GetFirstNumberLimit();
+    for (const auto& entry : Objects()) {
+        if (entry.first != target) {
+            UnkeyCue(static_cast<TargetC*>(entry.second), entry.first);
+            NoteRenumbered(target);
+        }
+        target += 1.0;
+    }
     TypedShowObjectListC<TargetC>::Compact();
 }
 
 void CueListC::Swap(double a, double b)
 {
     RenumberScope scope(*this);
+    if (a != b) {
+        for (const double number : {a, b}) {
+            if (TargetC* cue = CueHeldAt(number))
+                UnkeyCue(cue, number);
+        }
+    }
     TypedShowObjectListC<TargetC>::Swap(a, b);
+}
+
+void CueListC::CopyElement(TargetC& to, const TargetC& from)
+{
+    RenumberScope scope(*this);
+    if (CueHeldAt(to.GetNumber()) == &to)
+        UnkeyCue(&to, to.GetNumber());
+    to.CopyFrom(from);
 }
 
 // ---- indexes ----------------------------------------------------------------------------------------
@@ -530,6 +569,8 @@ void CueListC::RebuildTrackIndex(const ChannelLevelListC* filter, double cue)
 
     // 4. The channel index follows the two indexes.
     SyncChannelIndex();
+    // A loaded cue may bring another mode.
+    ForgetBlockedCues();
 }
 
 void CueListC::SyncChannelIndex()
@@ -566,34 +607,60 @@ void CueListC::ForgetIfUnused(int channel, int parameter)
         m_channelIndex->RemoveEntryLike(key);
 }
 
-void CueListC::ReindexCues()
+TargetC* CueListC::CueHeldAt(double number) const
 {
-    // Every key but the base target's goes; the base target did not move.
-    const double baseKey = KeyOf(m_baseTarget->GetNumber());
-    for (ChannelLevelListC* index : {m_moveIndex.get(), m_effectIndex.get()}) {
-        for (ParamLevelC* entry = index->FirstEntry(); entry != nullptr; entry = index->NextEntry(entry)) {
-            OrderedEntryMapC* map = entry->GetEntryMap();
-            if (map == nullptr || map->IsEmpty())
+    auto it = Objects().find(number);
+    return it != Objects().end() ? static_cast<TargetC*>(it->second) : nullptr;
+}
+
+void CueListC::UnkeyCue(TargetC* cue, double number)
+{
+    NoteRenumbered(number);
+    const double key = KeyOf(number);
+    const std::pair<ChannelLevelListC*, ChannelLevelListC*> sources[] = {
+        {&cue->GetLevels(), m_moveIndex.get()}, {&cue->GetEffectAssignments(), m_effectIndex.get()}};
+    for (const auto& [levels, index] : sources) {
+        for (ParamLevelC* entry = levels->FirstEntry(); entry != nullptr; entry = levels->NextEntry(entry)) {
+            ParamLevelC* indexEntry = index->FindEntry(entry->GetChannel(), entry->GetParamNumber(), false);
+            OrderedEntryMapC* map = indexEntry != nullptr ? indexEntry->GetEntryMap() : nullptr;
+            if (map == nullptr)
                 continue;
-            ParamLevelC* base = map->Find(baseKey);
-            map->Clear();
-            if (base != nullptr)
-                map->Set(baseKey, base);
+            map->Erase(key);
+            m_unkeyed.push_back({entry->GetChannel(), entry->GetParamNumber()});
         }
     }
-    for (const auto& item : Objects()) {
-        TargetC* cue = static_cast<TargetC*>(item.second);
+}
+
+void CueListC::FinishRenumbering()
+{
+    ForgetBlockedCues();
+    std::sort(m_renumbered.begin(), m_renumbered.end());
+    m_renumbered.erase(std::unique(m_renumbered.begin(), m_renumbered.end()), m_renumbered.end());
+    for (const double number : m_renumbered) {
+        TargetC* cue = CueHeldAt(number);
+        if (cue == nullptr)
+            continue;
         ChannelLevelListC& levels = cue->GetLevels();
         for (ParamLevelC* entry = levels.FirstEntry(); entry != nullptr; entry = levels.NextEntry(entry)) {
             if (cue->FindLevelEntry(entry->GetChannel(), entry->GetParamNumber(), true) == entry)
-                IndexEntry(*m_moveIndex, cue->GetNumber(), entry);
+                Index(*m_moveIndex, number, entry);
         }
         ChannelLevelListC& effects = cue->GetEffectAssignments();
         for (ParamLevelC* entry = effects.FirstEntry(); entry != nullptr; entry = effects.NextEntry(entry))
-            IndexEntry(*m_effectIndex, cue->GetNumber(), entry);
+            Index(*m_effectIndex, number, entry);
     }
-    // A cue overwritten by a move took its moves with it.
-    SyncChannelIndex();
+    m_renumbered.clear();
+    // A cue overwritten or emptied by a copy took its keys with it.
+    std::vector<LevelKey> unkeyed;
+    unkeyed.swap(m_unkeyed);
+    std::sort(unkeyed.begin(), unkeyed.end(), [](const LevelKey& a, const LevelKey& b) {
+        return a.channel != b.channel ? a.channel < b.channel : a.parameter < b.parameter;
+    });
+    for (std::size_t i = 0; i < unkeyed.size(); ++i) {
+        if (i > 0 && unkeyed[i].channel == unkeyed[i - 1].channel && unkeyed[i].parameter == unkeyed[i - 1].parameter)
+            continue;
+        ForgetIfUnused(unkeyed[i].channel, unkeyed[i].parameter);
+    }
 }
 
 ParamLevelC* CueListC::IndexAtOrBefore(const ParamLevelC* indexEntry, double x, double* source)

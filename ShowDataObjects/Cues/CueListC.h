@@ -25,8 +25,10 @@
 // - channel index (plain entries): every channel parameter that a cue of the
 //   list records a level or an effect for.
 // The editing operations keep them current; RebuildTrackIndex restores them
-// (after a cue record is loaded, after patch changes, after a move or copy
-// of cues and after Assign). Whatever takes a move or an assignment away
+// (after a cue record is loaded, after patch changes and after Assign).
+// Moving, swapping, inserting, compacting and copying cues re-key only the
+// cues they renumber or overwrite, once, when the outermost of those
+// operations ends. Whatever takes a move or an assignment away
 // (deleting cues, removing moves or asserts over them, stopping effects,
 // loading a cue that no longer moves a parameter) also drops the index
 // entries left empty, and the channel parameter leaves the channel index
@@ -170,8 +172,10 @@ public:
     // deletes them.
     void DeleteRange(double from, double to) override;
     void DeleteCueRange(double from, double to) { DeleteRange(from, to); }
-    // Moving, copying, inserting, compacting and swapping renumber cues; the
-    // indexes are rebuilt afterwards.
+    // Moving, copying, inserting, compacting and swapping renumber cues: the
+    // keys of every cue that changes number or contents leave the indexes
+    // before it changes, and come back under its number when the outermost
+    // of these operations ends.
     TargetC* Move(double from, double to, bool overwrite) override;
     TargetC* CopyOrMove(double from, double to, bool move) override;
     TargetC* InsertAt(double n) override;
@@ -276,11 +280,14 @@ public:
 
 protected:
     void OnCreated(ShowObjectC* element) override;
-    void CopyElement(TargetC& to, const TargetC& from) override { to.CopyFrom(from); }
+    // Copies the cue's values; its index keys are made again afterwards.
+    void CopyElement(TargetC& to, const TargetC& from) override;
 
 private:
-    // The blocked cues (base part mode 2), gathered once for the duration of
-    // a computation that changes no cue mode; nests.
+    // The blocked cues (base part mode 2) for the duration of a computation
+    // that changes no cue mode; nests. They are gathered again only when a
+    // cue's parts or the list's cues changed since the last gathering, so a
+    // look at an unchanged list does not walk every cue.
     class BlockedCueScope {
     public:
         explicit BlockedCueScope(CueListC& list);
@@ -291,8 +298,8 @@ private:
     private:
         CueListC& m_list;
     };
-    // Holds index rebuilds back while a renumbering runs; the outermost
-    // scope rebuilds once.
+    // Holds the re-keying of renumbered cues back while a renumbering runs;
+    // the outermost scope re-keys them once (FinishRenumbering).
     class RenumberScope {
     public:
         explicit RenumberScope(CueListC& list);
@@ -322,9 +329,19 @@ private:
     // The targets of the range a .. e: a alone for e = -1.0, else every cue
     // from a up to e; from -4.0 the base target comes first.
     std::vector<TargetC*> RangeOf(double a, double e);
-    // Indexes every cue again after a renumbering (the base target's keys
-    // stay as they are); the channel index follows the indexes.
-    void ReindexCues();
+    // Before a cue changes number or contents in a renumbering: erases its
+    // keys under number from the move and effect indexes and notes the
+    // number and the channel parameters for FinishRenumbering.
+    void UnkeyCue(TargetC* cue, double number);
+    // Notes a number whose cue FinishRenumbering keys again.
+    void NoteRenumbered(double number) { m_renumbered.push_back(number); }
+    // Keys the cues now held under the noted numbers, then forgets the noted
+    // channel parameters that no key is left for.
+    void FinishRenumbering();
+    // The cue held under exactly that number, or null.
+    TargetC* CueHeldAt(double number) const;
+    // The blocked cues are gathered again at the next computation.
+    void ForgetBlockedCues() { ++m_partRevision; }
     // Erases the keys of the cues numbered from .. to from both indexes and
     // forgets the channel parameters left without a key.
     void EraseIndexKeys(double from, double to);
@@ -382,7 +399,17 @@ private:
     std::unique_ptr<ChannelLevelListC> m_effectIndex;
 
     mutable bool m_referenceLoopLogged;
-    std::vector<double> m_blockedCues; // ascending; valid while m_blockedScopes > 0
+    // Ascending; gathered when the outermost BlockedCueScope opens and the
+    // list changed since (m_blockedAt differs from m_partRevision), valid
+    // while m_blockedScopes > 0.
+    std::vector<double> m_blockedCues;
     int m_blockedScopes;
+    // Advanced by every change of a cue's parts (PartListC's counter) and by
+    // every operation that adds, removes, renumbers or reloads cues.
+    std::uint64_t m_partRevision = 0;
+    std::uint64_t m_blockedAt = ~std::uint64_t{0};
     int m_renumberScopes;
+    // Noted while a renumbering runs (see UnkeyCue).
+    std::vector<double> m_renumbered;
+    std::vector<LevelKey> m_unkeyed;
 };

@@ -16,10 +16,23 @@ PartListC::PartListC() : TypedShowObjectListC<TargetPartC>(CHANGE_CODE, false)
 {
 }
 
+void PartListC::OnChange(double number, double listNumber, int changeCode)
+{
+    Advance();
+    TypedShowObjectListC<TargetPartC>::OnChange(number, listNumber, changeCode);
+}
+
+void PartListC::CopyElement(TargetPartC& to, const TargetPartC& from)
+{
+    Advance();
+    to.CopyFrom(from);
+}
+
 void PartListC::CopyFrom(const PartListC& other)
 {
     if (&other == this)
         return;
+    Advance(); // the parts' values are copied without reports
     Clear();
     for (const auto& entry : other.Objects()) {
         TargetPartC* part = FindOrCreate(entry.first, true, nullptr, true);
@@ -42,6 +55,7 @@ void PartListC::Serialize(TambFile& archive)
         return;
     }
 
+    Advance(); // loaded parts' values arrive without reports
     Clear();
     std::int32_t count = 0;
     archive.SerializeInt(count);

@@ -3,6 +3,8 @@
 // dispatch, no auto-fill and no copy-previous. Owned by its target, which is
 // its change owner. No lock: used under the context lock.
 
+#include <cstdint>
+
 #include "ShowDataObjects/Core/TypedShowObjectListC.h"
 #include "ShowDataObjects/Cues/TargetPartC.h"
 
@@ -13,6 +15,12 @@ public:
     static constexpr int CHANGE_CODE = 18;
 
     PartListC();
+
+    // A counter (not owned, null for none) that every change of the list or
+    // of one of its parts advances, reported or not: the cue list keeps its
+    // blocked cues while its counter stands still.
+    void SetRevisionCounter(std::uint64_t* counter) { m_revision = counter; }
+    void OnChange(double number, double listNumber, int changeCode) override;
 
     // Empties this list, then makes a part of each number of other and
     // copies its timing, rate, mode, value, mark and flag A (not the label)
@@ -26,5 +34,14 @@ public:
     void Serialize(TambFile& archive);
 
 protected:
-    void CopyElement(TargetPartC& to, const TargetPartC& from) override { to.CopyFrom(from); }
+    void CopyElement(TargetPartC& to, const TargetPartC& from) override;
+
+private:
+    void Advance()
+    {
+        if (m_revision != nullptr)
+            ++*m_revision;
+    }
+
+    std::uint64_t* m_revision = nullptr;
 };

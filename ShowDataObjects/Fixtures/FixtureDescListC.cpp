@@ -1,6 +1,7 @@
 #include "ShowDataObjects/Fixtures/FixtureDescListC.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -142,10 +143,27 @@ FixtureDescListC* FixtureDescListC::Instance()
     return sm_Instance;
 }
 
+FixtureDescListC::Batch::Batch(FixtureDescListC& library) : m_library(library)
+{
+    ++m_library.m_batches;
+}
+
+FixtureDescListC::Batch::~Batch()
+{
+    if (--m_library.m_batches > 0)
+        return;
+    if (m_library.m_validateAtBatchEnd) {
+        m_library.m_validateAtBatchEnd = false;
+        m_library.ValidatePatch();
+    }
+    m_library.m_discarded.clear();
+}
+
 int FixtureDescListC::LoadLibraryFile(ParameterTypeTableC* owner, const char* path)
 {
     if (owner == nullptr || path == nullptr || path[0] == '\0')
         return 1;
+    Batch batch(*this);
     ClearAll();
     m_version.reset();
     m_loadProblems = 0;
@@ -172,6 +190,7 @@ int FixtureDescListC::LoadLibraryData(ParameterTypeTableC* owner, const unsigned
 {
     if (owner == nullptr || (data == nullptr && length != 0))
         return 1;
+    Batch batch(*this);
     ClearAll();
     m_version.reset();
     m_loadProblems = 0;
@@ -226,10 +245,25 @@ void FixtureDescListC::ClearAll()
 {
     for (std::vector<FixtureManufacturerC>& index : m_indexes)
         index.clear();
+    for (ManufacturerLookup& lookup : m_lookups)
+        lookup = ManufacturerLookup();
     for (std::vector<WheelDescC*>& wheels : m_wheels)
         wheels.clear();
-    m_library.clear();
-    m_user.clear();
+    // Inside a batch the patch still points into the fixtures until the
+    // batch validates it.
+    if (m_batches > 0 && (!m_library.empty() || !m_user.empty()))
+        m_validateAtBatchEnd = true;
+    for (DescMap* map : {&m_library, &m_user}) {
+        for (auto& node : *map)
+            Discard(std::move(node.second));
+        map->clear();
+    }
+}
+
+void FixtureDescListC::Discard(std::unique_ptr<GenericDescC> description)
+{
+    if (m_batches > 0)
+        m_discarded.push_back(std::move(description));
 }
 
 std::unique_ptr<GenericDescC> FixtureDescListC::CopyDesc(const GenericDescC& description)
@@ -294,6 +328,10 @@ void FixtureDescListC::ValidatePatch()
 {
     if (m_notifier == nullptr)
         return;
+    if (m_batches > 0) {
+        m_validateAtBatchEnd = true;
+        return;
+    }
     if (IPatchCollectionC* patch = m_notifier->GetPatchCollection())
         patch->ValidateAll();
 }
@@ -303,25 +341,25 @@ void FixtureDescListC::FileDesc(GenericDescC* description)
     switch (description->getType()) {
     case GenericDescC::FIXTURE_TYPE:
         if (static_cast<FixtureDescC*>(description)->GetSubKind() == 2)
-            FileInIndex(m_indexes[FIXTURE_INDEX], description);
+            FileInIndex(FIXTURE_INDEX, description);
         break;
     case GenericDescC::COLOR_FILTER_TYPE: {
         auto* filter = static_cast<ColorFilterDescC*>(description);
         if (filter->GetSubKind() == 1) {
-            FileInIndex(m_indexes[FILTER_INDEX], description);
+            FileInIndex(FILTER_INDEX, description);
             if (filter->GetSpectrum() != nullptr)
-                FileInIndex(m_indexes[SPECTRUM_FILTER_INDEX], description);
+                FileInIndex(SPECTRUM_FILTER_INDEX, description);
         } else if (filter->GetSubKind() == 2) {
-            FileInIndex(m_indexes[FILTER_INDEX_2], description);
+            FileInIndex(FILTER_INDEX_2, description);
         }
         break;
     }
     case GenericDescC::IMAGE_TYPE: {
         const int subKind = static_cast<ImageDescC*>(description)->GetSubKind();
         if (subKind == 1)
-            FileInIndex(m_indexes[IMAGE_INDEX], description);
+            FileInIndex(IMAGE_INDEX, description);
         else if (subKind == 2)
-            FileInIndex(m_indexes[IMAGE_INDEX_2], description);
+            FileInIndex(IMAGE_INDEX_2, description);
         break;
     }
     case GenericDescC::WHEEL_TYPE: {
@@ -340,24 +378,24 @@ void FixtureDescListC::UnfileDesc(GenericDescC* description)
     switch (description->getType()) {
     case GenericDescC::FIXTURE_TYPE:
         if (static_cast<FixtureDescC*>(description)->GetSubKind() == 2)
-            UnfileFromIndex(m_indexes[FIXTURE_INDEX], description);
+            UnfileFromIndex(FIXTURE_INDEX, description);
         break;
     case GenericDescC::COLOR_FILTER_TYPE: {
         auto* filter = static_cast<ColorFilterDescC*>(description);
         if (filter->GetSubKind() == 1) {
-            UnfileFromIndex(m_indexes[FILTER_INDEX], description);
-            UnfileFromIndex(m_indexes[SPECTRUM_FILTER_INDEX], description);
+            UnfileFromIndex(FILTER_INDEX, description);
+            UnfileFromIndex(SPECTRUM_FILTER_INDEX, description);
         } else if (filter->GetSubKind() == 2) {
-            UnfileFromIndex(m_indexes[FILTER_INDEX_2], description);
+            UnfileFromIndex(FILTER_INDEX_2, description);
         }
         break;
     }
     case GenericDescC::IMAGE_TYPE: {
         const int subKind = static_cast<ImageDescC*>(description)->GetSubKind();
         if (subKind == 1)
-            UnfileFromIndex(m_indexes[IMAGE_INDEX], description);
+            UnfileFromIndex(IMAGE_INDEX, description);
         else if (subKind == 2)
-            UnfileFromIndex(m_indexes[IMAGE_INDEX_2], description);
+            UnfileFromIndex(IMAGE_INDEX_2, description);
         break;
     }
     case GenericDescC::WHEEL_TYPE:
@@ -398,27 +436,61 @@ bool FilingNames(const GenericDescC* description, const char*& manufacturer, con
     return true;
 }
 
-FixtureManufacturerC* FindManufacturer(std::vector<FixtureManufacturerC>& index, const char* name)
+// The name as the look-up keys it: folded as SameNameIgnoringCase folds.
+std::string FoldedName(const char* name)
 {
-    for (FixtureManufacturerC& entry : index) {
-        if (SameNameIgnoringCase(entry.getName(), name))
-            return &entry;
-    }
-    return nullptr;
+    std::string folded(name);
+    for (char& c : folded)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return folded;
 }
 
 } // namespace
 
-void FixtureDescListC::FileInIndex(std::vector<FixtureManufacturerC>& index, GenericDescC* description)
+FixtureManufacturerC* FixtureDescListC::FindManufacturer(IndexKind kind, const char* name)
+{
+    const ManufacturerLookup& lookup = m_lookups[kind];
+    std::optional<std::size_t> position = lookup.nameless;
+    if (name != nullptr) {
+        auto found = lookup.named.find(FoldedName(name));
+        position = found != lookup.named.end() ? std::optional<std::size_t>(found->second) : std::nullopt;
+    }
+    return position ? &m_indexes[kind][*position] : nullptr;
+}
+
+void FixtureDescListC::RebuildManufacturerLookups()
+{
+    for (int kind = 0; kind < INDEX_COUNT; ++kind) {
+        ManufacturerLookup& lookup = m_lookups[kind];
+        lookup = ManufacturerLookup();
+        const std::vector<FixtureManufacturerC>& index = m_indexes[kind];
+        for (std::size_t i = 0; i < index.size(); ++i) {
+            if (index[i].getName() == nullptr) {
+                if (!lookup.nameless)
+                    lookup.nameless = i;
+            } else {
+                lookup.named.emplace(FoldedName(index[i].getName()), i); // the first of a name stays
+            }
+        }
+    }
+}
+
+void FixtureDescListC::FileInIndex(IndexKind kind, GenericDescC* description)
 {
     const char* manufacturer = nullptr;
     const char* series = nullptr;
     if (!FilingNames(description, manufacturer, series))
         return;
-    FixtureManufacturerC* entry = FindManufacturer(index, manufacturer);
+    FixtureManufacturerC* entry = FindManufacturer(kind, manufacturer);
     if (entry == nullptr) {
+        std::vector<FixtureManufacturerC>& index = m_indexes[kind];
         index.emplace_back(manufacturer);
         entry = &index.back();
+        ManufacturerLookup& lookup = m_lookups[kind];
+        if (manufacturer == nullptr)
+            lookup.nameless = index.size() - 1;
+        else
+            lookup.named.emplace(FoldedName(manufacturer), index.size() - 1);
     }
     // A library description without a manufacturer keeps the nameless
     // entry made for it but is not filed.
@@ -427,13 +499,13 @@ void FixtureDescListC::FileInIndex(std::vector<FixtureManufacturerC>& index, Gen
     entry->FindOrAddSeries(series).m_descriptions.push_back(description);
 }
 
-void FixtureDescListC::UnfileFromIndex(std::vector<FixtureManufacturerC>& index, GenericDescC* description)
+void FixtureDescListC::UnfileFromIndex(IndexKind kind, GenericDescC* description)
 {
     const char* manufacturer = nullptr;
     const char* series = nullptr;
     if (!FilingNames(description, manufacturer, series))
         return;
-    FixtureManufacturerC* entry = FindManufacturer(index, manufacturer);
+    FixtureManufacturerC* entry = FindManufacturer(kind, manufacturer);
     if (entry == nullptr)
         return;
     if (FixtureSeriesC* found = entry->FindSeries(series)) {
@@ -469,7 +541,7 @@ bool FixtureDescListC::RemoveUserNode(GenericDescC* description)
     }
     if (m_notifier != nullptr)
         m_notifier->FixtureChanged(owned.get(), false);
-    owned.reset();
+    Discard(std::move(owned));
     Touch(0.0);
     return true;
 }
@@ -493,6 +565,7 @@ bool FixtureDescListC::ReplaceDesc(const GenericDescC* old, GenericDescC& replac
 
 void FixtureDescListC::RemoveAllUserDescs()
 {
+    Batch batch(*this);
     while (!m_user.empty()) {
         GenericDescC* first = m_user.begin()->second.get();
         if (!RemoveUserNode(first)) {
@@ -598,6 +671,7 @@ void FixtureDescListC::SortIndex()
                 std::stable_sort(series.m_descriptions.begin(), series.m_descriptions.end(), LessDescription);
         }
     }
+    RebuildManufacturerLookups();
 }
 
 void FixtureDescListC::LinkConditionDependents(std::vector<FixtureModeC>& modes)
@@ -718,6 +792,7 @@ bool FixtureDescListC::SerializeUserDescs(TambFile& archive)
         return true;
     }
 
+    Batch batch(*this);
     RemoveAllUserDescs();
     std::int32_t count = 0;
     archive.SerializeInt(count);

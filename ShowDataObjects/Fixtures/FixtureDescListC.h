@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Acn/Ids/CUUID.h"
@@ -162,15 +163,49 @@ public:
     // Deletes every description and empties the indexes and wheel lists.
     void ClearAll();
 
+    // While a batch is open (they nest), adding and removing descriptions
+    // leaves the patch alone; when the outermost batch closes, the patch is
+    // validated once (when anything asked for it) and the removed
+    // descriptions, kept alive until then, are deleted. Loading the library
+    // file and loading or clearing the show's user descriptions each run in
+    // one batch, so that their cost grows with the descriptions plus the
+    // patch, not with their product.
+    class Batch {
+    public:
+        explicit Batch(FixtureDescListC& library);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        FixtureDescListC& m_library;
+    };
+
 private:
+    // The manufacturer entries of one index by name ignoring case: the
+    // position of the first entry with each name.
+    struct ManufacturerLookup {
+        std::unordered_map<std::string, std::size_t> named;
+        std::optional<std::size_t> nameless;
+    };
+
     static std::unique_ptr<GenericDescC> CopyDesc(const GenericDescC& description);
     void FileDesc(GenericDescC* description);
     void UnfileDesc(GenericDescC* description);
-    void FileInIndex(std::vector<FixtureManufacturerC>& index, GenericDescC* description);
-    void UnfileFromIndex(std::vector<FixtureManufacturerC>& index, GenericDescC* description);
+    void FileInIndex(IndexKind kind, GenericDescC* description);
+    void UnfileFromIndex(IndexKind kind, GenericDescC* description);
+    // The first entry of the index whose name equals the name ignoring case
+    // (no name: the first entry without one); null when none.
+    FixtureManufacturerC* FindManufacturer(IndexKind kind, const char* name);
+    // The look-up of every index follows the indexes' order again.
+    void RebuildManufacturerLookups();
     std::vector<WheelDescC*>* WheelListOfKind(int kind);
     bool RemoveUserNode(GenericDescC* description);
+    // Validates the patch now, or at the end of the open batch.
     void ValidatePatch();
+    // Deletes the description now, or keeps it until the open batch ends
+    // (patch entries may still point into it until the patch is validated).
+    void Discard(std::unique_ptr<GenericDescC> description);
     void StoreDesc(TambFile& archive, GenericDescC& description);
     void CopyLibraryColorTable(FixtureDescC& description) const;
 
@@ -179,6 +214,10 @@ private:
     int m_lastOpenError = 0;
     int m_loadProblems = 0;
     std::vector<FixtureManufacturerC> m_indexes[INDEX_COUNT];
+    ManufacturerLookup m_lookups[INDEX_COUNT];
+    int m_batches = 0;
+    bool m_validateAtBatchEnd = false;
+    std::vector<std::unique_ptr<GenericDescC>> m_discarded;
     // Kinds 2, 3, 4 and 1, in that order.
     std::vector<WheelDescC*> m_wheels[4];
     std::optional<std::string> m_version;

@@ -3,6 +3,7 @@
 EffectStepListC::EffectStepListC() : TypedShowObjectListC<EffectStepC>(CHANGE_CODE, false)
 {
     SetHighestNumber(HIGHEST_STEP);
+    SetHighestNumberCeiling(HIGHEST_STEP);
     SetAutoFill(true);
     SetCopyPrevious(true);
 }

@@ -3,6 +3,8 @@
 ShowEventListC::ShowEventListC() : TypedShowObjectListC<ShowEventC>(CHANGE_CODE, false)
 {
     SetFirstNumber(1.0);
+    SetHighestNumber(HIGHEST_EVENT);
+    SetHighestNumberCeiling(HIGHEST_EVENT);
     SetAutoFill(true);
 }
 

@@ -2,6 +2,8 @@
 
 StepPointListC::StepPointListC() : TypedShowObjectListC<StepPointC>(0, false)
 {
+    SetHighestNumber(HIGHEST_POINT);
+    SetHighestNumberCeiling(HIGHEST_POINT);
     SetAutoFill(true);
     SetCopyPrevious(true);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The numbered points of an effect step's pattern: change code 0, immediate
-// dispatch, numbers from 1.0, auto-fill on (creating point n creates the
-// missing whole-numbered points from 1) and copy-previous on (a new point is
-// a copy of the point before it). Copying a point is StepPointC::CopyFrom.
-// No lock: callers hold the context lock.
+// dispatch, numbers 1.0 to 256.0 (a pattern holds at most 256 points; a
+// number above finds and creates nothing), auto-fill on (creating point n
+// creates the missing whole-numbered points from 1) and copy-previous on (a
+// new point is a copy of the point before it). Copying a point is
+// StepPointC::CopyFrom. No lock: callers hold the context lock.
 
 #include <cstdint>
 
@@ -12,6 +13,8 @@
 
 class StepPointListC : public TypedShowObjectListC<StepPointC> {
 public:
+    static constexpr double HIGHEST_POINT = 256.0;
+
     StepPointListC();
 
     // The number of the point before n; -1.0 below the list's lower bound

@@ -41,6 +41,11 @@ public:
     void SetSystemBlocks(bool on);
     void SetDeleteConfirm(bool on);
     void SetUserInteger(int value);
+    // The user's update mode (0 update all, 2 make absolute, 4 break
+    // nested) is the user integer: the settings list stores it with the
+    // user.
+    void SetUpdateMode(int mode) { SetUserInteger(mode); }
+    int GetUpdateMode() const { return m_userInteger; }
     void SetCueOnlyMode(bool on);
     void SetAutoPlaybackOnRecord(bool on);
 

@@ -1,35 +1,20 @@
 #pragma once
 // Decodes datagrams with tshark's ACN dissector for the cross-check tests:
 // each datagram goes through text2pcap as UDP 5568 -> 5568 from 10.0.0.1,
-// and tshark's detail lines come back trimmed. The tests skip when the
-// tools are missing, except under CI=true, where that is a failure:
-//
-//   TEST(X, Y) { REQUIRE_TSHARK(); ... }
+// and tshark's detail lines come back trimmed. Tests first ask for the
+// tools with VEK_REQUIRE_PEER_TOOLS (Support/PeerTools.h).
 
 #include "Support/TempVekRoot.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace TsharkDecoder {
-
-inline bool ToolsPresent()
-{
-    return std::system("command -v tshark >/dev/null 2>&1 && command -v text2pcap >/dev/null 2>&1") == 0;
-}
-
-inline bool ToolsRequired()
-{
-    const char* ci = std::getenv("CI");
-    return ci != nullptr && std::strcmp(ci, "true") == 0;
-}
 
 inline std::string Run(const std::string& command)
 {
@@ -121,12 +106,3 @@ inline void ExpectLinesInOrder(const std::vector<std::string>& lines, const std:
 }
 
 } // namespace TsharkDecoder
-
-#define REQUIRE_TSHARK()                                                                                    \
-    do {                                                                                                    \
-        if (!TsharkDecoder::ToolsPresent()) {                                                               \
-            if (TsharkDecoder::ToolsRequired())                                                             \
-                FAIL() << "tshark and text2pcap are needed under CI=true";                                  \
-            GTEST_SKIP() << "tshark or text2pcap not installed";                                            \
-        }                                                                                                   \
-    } while (false)

@@ -1,12 +1,13 @@
 // Independent check of the SDT PDUs: each is sent in an ACN datagram,
 // written to a capture file and decoded by tshark's ACN dissector, and the
 // fields it shows are compared with what was packed. Skipped when tshark or
-// text2pcap is missing, except under CI=true, where that is a failure.
+// text2pcap is missing (a failure in CI: Support/PeerTools.h).
 
 #include "Acn/PduEncoding.h"
 #include "Acn/RootLayer.h"
 #include "Acn/Sdt/SdtWire.h"
 #include "SdtSamples.h"
+#include "Support/PeerTools.h"
 #include "../TsharkDecoder.h"
 
 #include <gtest/gtest.h>
@@ -190,7 +191,7 @@ std::vector<Case> Cases()
 
 TEST(SdtTshark, EveryPduDecodesFieldForField)
 {
-    REQUIRE_TSHARK();
+    VEK_REQUIRE_PEER_TOOLS("tshark or text2pcap", "tshark", "text2pcap");
     const std::vector<Case> cases = Cases();
     std::vector<Bytes> datagrams;
     for (const Case& c : cases) {

@@ -73,7 +73,7 @@ public:
 class FakeRuntime : public ChannelRuntimeDataC {
 public:
     // What the channel functions read.
-    ChannelLevelListC* GetByChangeKind(int kind, bool) override
+    ChannelLevelListC* GetByChangeKind(int kind, int) override
     {
         return kind == CHANGE_KIND_EFFECTS ? &effects : nullptr;
     }

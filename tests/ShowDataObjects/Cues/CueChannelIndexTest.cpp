@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "CueListTestSupport.h"
+#include "ShowDataObjects/Cues/PartListC.h"
+#include "ShowDataObjects/Cues/TargetPartC.h"
 
 using namespace CueTest;
 
@@ -133,6 +137,153 @@ TEST_F(CueChannelIndexTest, ADeletedChannelNoLongerShowsOrGetsMoves)
     // Recording the channel again brings it back.
     Record(2.0, 2, INTENSITY, 70.0);
     EXPECT_TRUE(list.GetChannelIndex().HasEntry(2, INTENSITY));
+}
+
+// Renumbering re-keys only the cues it moves: whatever the edit, the indexes
+// come out exactly as a rebuild from the cues makes them.
+class CueRenumberIndexTest : public CueListFixture {
+protected:
+    // Cue 1: channels 1 and 2. Cue 2: channel 1 and effect 4 on channel 3.
+    // Cue 3: channel 2. Cue 4: channels 1 and 5. Cue 5: channel 5 and
+    // effect 6 on channel 3. The base target: channel 9.
+    void Build()
+    {
+        list.Clear();
+        list.DeleteCue(-4.0, -1.0, false, -1.0);
+        list.RecordLevel(-4.0, LevelTemplateC(9, INTENSITY), Level(20.0), false, false, false, -1.0, -1.0);
+        Record(1.0, 1, INTENSITY, 10.0);
+        Record(1.0, 2, INTENSITY, 15.0);
+        Record(2.0, 1, INTENSITY, 20.0);
+        list.SetEffectAt(list.FindTarget(2.0, false, -1.0), 4.0, LevelTemplateC(3, INTENSITY));
+        Record(3.0, 2, INTENSITY, 30.0);
+        Record(4.0, 1, INTENSITY, 40.0);
+        Record(4.0, 5, PAN, 45.0);
+        Record(5.0, 5, PAN, 50.0);
+        list.SetEffectAt(list.FindTarget(5.0, false, -1.0), 6.0, LevelTemplateC(3, INTENSITY));
+    }
+
+    struct Indexes {
+        // (index 0 move / 1 effect, channel, parameter) -> key -> entry.
+        std::map<std::tuple<int, int, int>, std::map<double, const ParamLevelC*>> keyed;
+        std::set<Key> channels;
+    };
+    Indexes Kept()
+    {
+        Indexes kept;
+        int which = 0;
+        for (ChannelLevelListC* index : {&list.GetMoveIndex(), &list.GetEffectIndex()}) {
+            for (const ParamLevelC* e = index->FirstEntry(); e != nullptr; e = index->NextEntry(e)) {
+                auto& keys = kept.keyed[{which, e->GetChannel(), e->GetParamNumber()}];
+                for (const auto& [key, entry] : e->GetEntryMap()->Entries())
+                    keys[key] = entry;
+            }
+            ++which;
+        }
+        const ChannelLevelListC& channels = list.GetChannelIndex();
+        for (const ParamLevelC* e = channels.FirstEntry(); e != nullptr; e = channels.NextEntry(e))
+            kept.channels.insert({e->GetChannel(), e->GetParamNumber()});
+        return kept;
+    }
+    Indexes Rebuilt()
+    {
+        list.RebuildTrackIndex(nullptr, CueListC::NONE);
+        list.RebuildTrackIndex(nullptr, CueListC::BASE_CUE);
+        return Kept();
+    }
+};
+
+TEST_F(CueRenumberIndexTest, EveryRenumberingLeavesTheIndexesAsARebuildWould)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CueListC&)> edit;
+        std::vector<double> cues; // the cue numbers afterwards
+    };
+    const std::vector<Case> cases = {
+        {"move to a free number", [](CueListC& l) { l.Move(2.0, 4.5, false); }, {1, 3, 4, 4.5, 5}},
+        {"move over a cue", [](CueListC& l) { l.Move(2.0, 4.0, true); }, {1, 3, 4, 5}},
+        {"move refused by a cue", [](CueListC& l) { l.Move(2.0, 4.0, false); }, {1, 2, 3, 4, 5}},
+        {"swap", [](CueListC& l) { l.Swap(2.0, 5.0); }, {1, 2, 3, 4, 5}},
+        {"insert", [](CueListC& l) { l.InsertAt(2.0); }, {1, 2, 3, 4, 5, 6}},
+        {"compact", [](CueListC& l) {
+             l.Move(1.0, 1.5, false);
+             l.Move(4.0, 7.0, false);
+             l.Compact();
+         },
+         {1, 2, 3, 4, 5}},
+        {"copy onto a cue", [](CueListC& l) { l.CopyOrMove(5.0, 1.0, false); }, {1, 2, 3, 4, 5}},
+        {"copy to a new cue", [](CueListC& l) { l.CopyOrMove(2.0, 9.0, false); }, {1, 2, 3, 4, 5, 9}},
+        {"move by copy-or-move", [](CueListC& l) { l.CopyOrMove(4.0, 1.0, true); }, {1, 2, 3, 5}},
+        {"one cue after another", [](CueListC& l) {
+             for (double n = 5.0; n >= 1.0; n -= 1.0)
+                 l.Move(n, n + 10.0, false);
+         },
+         {11, 12, 13, 14, 15}},
+    };
+    for (const Case& c : cases) {
+        Build();
+        c.edit(list);
+        std::vector<double> numbers;
+        for (const auto& entry : list.Objects())
+            numbers.push_back(entry.first);
+        EXPECT_EQ(numbers, c.cues) << c.name;
+        const Indexes kept = Kept();
+        const Indexes rebuilt = Rebuilt();
+        EXPECT_EQ(kept.keyed, rebuilt.keyed) << c.name;
+        EXPECT_EQ(kept.channels, rebuilt.channels) << c.name;
+    }
+}
+
+// The blocked cues are kept from one look to the next: every way a cue's
+// parts change (reported, copied without reports, renumbered) is seen by the
+// next look, which must match the look of a fresh copy of the list.
+TEST_F(CueRenumberIndexTest, KeptBlockedCuesFollowEveryChange)
+{
+    // An effect runs on channel 1 from cue 1 until a blocked cue comes
+    // between.
+    Record(1.0, 1, INTENSITY, 50.0);
+    list.SetEffectAt(list.FindTarget(1.0, false, -1.0), 4.0, LevelTemplateC(1, INTENSITY));
+    list.FindTarget(2.0, true, -1.0);
+    Record(3.0, 2, INTENSITY, 40.0);
+    list.FindTarget(4.0, true, -1.0);
+    // Every cue's look: (cue, channel, parameter) -> (state, level, effect).
+    using Shown = std::map<std::tuple<double, int, int>, std::tuple<int, double, double>>;
+    auto look = [](CueListC& l) {
+        Shown shown;
+        ChannelLevelListC out(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
+        for (const double cue : {1.0, 2.0, 3.0, 4.0}) {
+            l.ComputeLevelsAt(cue, out, true, true, false, CueListC::NONE);
+            for (const ParamLevelC* e = out.FirstEntry(); e != nullptr; e = out.NextEntry(e))
+                shown[{cue, e->GetChannel(), e->GetParamNumber()}] = {e->GetState(), e->GetStoredLevel(),
+                                                                      e->GetEffect()};
+        }
+        return shown;
+    };
+    auto fresh = [&]() {
+        CueListC copy;
+        copy.SetCueListNumber(1.0);
+        copy.SetShowRoot(&root);
+        copy.Assign(&list);
+        return look(copy);
+    };
+    const Shown open = look(list);
+    EXPECT_EQ(open, fresh());
+
+    TargetC* two = list.FindTarget(2.0, false, -1.0);
+    two->GetBasePart()->SetMode(CueListC::BLOCKED_CUE);
+    const Shown blocked = look(list);
+    EXPECT_NE(blocked, open); // the block shows
+    EXPECT_EQ(blocked, fresh());
+
+    two->GetParts().CopyFrom(list.FindTarget(1.0, false, -1.0)->GetParts()); // no reports
+    EXPECT_EQ(look(list), open);
+
+    two->GetBasePart()->SetMode(CueListC::BLOCKED_CUE);
+    EXPECT_EQ(look(list), blocked);
+    list.Swap(2.0, 3.0); // the blocked cue is now cue 3
+    EXPECT_EQ(look(list), fresh());
+    list.DeleteCueRange(3.0, -1.0);
+    EXPECT_EQ(look(list), fresh());
 }
 
 } // namespace

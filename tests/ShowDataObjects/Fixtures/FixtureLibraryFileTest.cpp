@@ -319,17 +319,6 @@ void CheckTestLibrary(const Loaded& loaded)
     EXPECT_EQ(mixer->GetColorTable()->WriteToBuffer(), FixtureTest::SyntheticTableStream());
 }
 
-std::string DefaultLibraryPath(const char* name)
-{
-    return (std::filesystem::path(__FILE__).parent_path() / "../../../ShowDataObjects/data" / name).string();
-}
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 } // namespace
 
 TEST(FixtureLibraryFile, TheTestLibraryLoadsPlainAndPacked)
@@ -605,8 +594,8 @@ TEST(FixtureLibraryFile, LineExamples)
 TEST(FixtureLibraryFile, TheDefaultLibraryShipsPackedAndLoads)
 {
     ShowObjectTest::LogRoot root;
-    const std::string text = ReadBytes(DefaultLibraryPath("fixture.txt"));
-    const std::string packed = ReadBytes(DefaultLibraryPath("fixture.lib"));
+    const std::string text = FixtureTest::ReadFileBytes(FixtureTest::ShippedLibraryPath("fixture.txt"));
+    const std::string packed = FixtureTest::ReadFileBytes(FixtureTest::ShippedLibraryPath("fixture.lib"));
     ASSERT_FALSE(text.empty());
     ASSERT_FALSE(packed.empty());
 
@@ -628,14 +617,22 @@ TEST(FixtureLibraryFile, TheDefaultLibraryShipsPackedAndLoads)
     ASSERT_NE(incandescent, nullptr);
     EXPECT_STREQ(incandescent->getManufacturer(), "Luminaire");
     EXPECT_STREQ(incandescent->getModel(), "Incandescent");
-    // Dimmers, colour mixers and moving lights to patch.
+    EXPECT_FALSE(incandescent->IsRemoteDimmer());
+    // Dimmers, colour mixers and moving lights to patch, with the flags that
+    // fit what each is: only a fixture whose lamp is on a dimmer of its own
+    // (patched to the same channel) uses a remote dimmer; changing it to
+    // another type takes that dimmer away with it.
     const struct {
         const char* model;
         int mixing;
         std::size_t footprint;
-    } fixtures[] = {{"Dimmer 16 bit", 0, 2}, {"Non-dim Relay", 0, 1}, {"LED Par RGB", 3, 4},
-                    {"LED Par RGBW", 5, 5},  {"LED Par RGBA", 4, 4}, {"Scroller", 8, 2},
-                    {"Spot CMY", 2, 16},     {"Wash RGBW Zoom", 5, 12}};
+        bool remoteDimmer;
+        bool colorTable;
+    } fixtures[] = {{"Dimmer 16 bit", 0, 2, false, false},  {"Non-dim Relay", 0, 1, false, false},
+                    {"LED Par RGB", 3, 4, false, false},    {"LED Par RGBW", 5, 5, false, false},
+                    {"LED Par RGBA", 4, 4, false, false},   {"Scroller", 8, 2, false, false},
+                    {"Colour Scroller", 8, 1, true, false}, {"Spot CMY", 2, 16, false, true},
+                    {"Wash RGBW Zoom", 5, 12, false, false}};
     for (const auto& f : fixtures) {
         const FixtureDescC* fixture = loaded.library.FindByManufacturerModel("Generic", f.model);
         ASSERT_NE(fixture, nullptr) << f.model;
@@ -644,12 +641,66 @@ TEST(FixtureLibraryFile, TheDefaultLibraryShipsPackedAndLoads)
         for (const FixtureParameterC& parameter : fixture->GetModes().at(0).m_parameters)
             offsets += parameter.Offsets().size();
         EXPECT_EQ(offsets, f.footprint) << f.model;
+        EXPECT_EQ(fixture->IsRemoteDimmer(), f.remoteDimmer) << f.model;
+        EXPECT_EQ(fixture->GetColorTable() != nullptr && fixture->GetColorTable()->HasTables(), f.colorTable)
+            << f.model;
     }
-    EXPECT_TRUE(loaded.library.FindByManufacturerModel("Generic", "Non-dim Relay")->IsRemoteDimmer());
     const WheelDescC* wheel = loaded.library.FindWheelMember("Spot_Colour_Wheel");
     ASSERT_NE(wheel, nullptr);
     EXPECT_EQ(wheel->Members().size(), 5u);
     EXPECT_EQ(loaded.library.FindWheelMember("Spot_Gobo_Wheel")->Members().size(), 3u);
     EXPECT_EQ(loaded.types.Find(1)->GetCategory(), 1);
     EXPECT_EQ(loaded.types.Find(199)->GetCategory(), 3);
+}
+
+// Every description the program looks up by a fixed key is in the default
+// library, of the kind the wheels that name it hold: the open gel of the
+// scrollers (15, 383), the open colour of the colour wheels (199, 210, 222,
+// 313, and the second half of a split colour), the open gobo (200, 219, 229),
+// the open effect glass (201, 202), the blackout slot, and the patch's
+// default fixture type.
+TEST(FixtureLibraryFile, TheDefaultLibraryHoldsEveryDescriptionLookedUpByKey)
+{
+    ShowObjectTest::LogRoot root;
+    ParameterTypeTableC types;
+    FixtureDescListC library;
+    ASSERT_EQ(FixtureTest::LoadShippedLibrary(library, types), 0);
+    const struct {
+        const char* key;
+        int type;
+        int subKind;
+        const char* name;
+    } keys[] = {
+        {"28D559C9-EBA3-4abe-951C-965C1BC24992", GenericDescC::COLOR_FILTER_TYPE, 1, "Open"},
+        {"E1836F03-2B6E-477f-B493-C44C4CF52A29", GenericDescC::COLOR_FILTER_TYPE, 2, "Open"},
+        {"AAE18FEE-CC48-4e56-B987-BF266FC49571", GenericDescC::IMAGE_TYPE, 1, "Open"},
+        {"D4E473A6-80B0-411b-B5E8-2266F98C3F7B", GenericDescC::IMAGE_TYPE, 2, "Open"},
+        {"53315B2A-154E-4ae5-BB55-2D27D7301E44", GenericDescC::COLOR_FILTER_TYPE, 2, "Blackout"},
+        {"1631553D-CE8B-416F-B9C8-D8269CBA7F43", GenericDescC::FIXTURE_TYPE, 2, nullptr},
+    };
+    for (const auto& k : keys) {
+        const CUUID key = Key(k.key);
+        const GenericDescC* description = library.FindByUuid(&key);
+        ASSERT_NE(description, nullptr) << k.key;
+        EXPECT_TRUE(description->IsLibrary()) << k.key;
+        ASSERT_EQ(description->getType(), k.type) << k.key;
+        if (k.type == GenericDescC::COLOR_FILTER_TYPE) {
+            const auto* filter = static_cast<const ColorFilterDescC*>(description);
+            EXPECT_EQ(filter->GetSubKind(), k.subKind) << k.key;
+            EXPECT_STREQ(filter->GetName(), k.name) << k.key;
+        } else if (k.type == GenericDescC::IMAGE_TYPE) {
+            const auto* image = static_cast<const ImageDescC*>(description);
+            EXPECT_EQ(image->GetSubKind(), k.subKind) << k.key;
+            EXPECT_STREQ(image->GetName(), k.name) << k.key;
+        } else {
+            EXPECT_EQ(static_cast<const FixtureDescC*>(description)->GetSubKind(), k.subKind) << k.key;
+        }
+    }
+    // Open lets all light through: no colour of its own. Blackout is black.
+    const CUUID open = Key("28D559C9-EBA3-4abe-951C-965C1BC24992");
+    EXPECT_FALSE(static_cast<const ColorFilterDescC*>(library.FindByUuid(&open))->IsColorDefined());
+    const CUUID blackout = Key("53315B2A-154E-4ae5-BB55-2D27D7301E44");
+    const auto* black = static_cast<const ColorFilterDescC*>(library.FindByUuid(&blackout));
+    EXPECT_TRUE(black->IsColorDefined());
+    EXPECT_EQ(black->GetRed() + black->GetGreen() + black->GetBlue(), 0);
 }

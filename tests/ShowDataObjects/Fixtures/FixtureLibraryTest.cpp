@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "Archive/TambFile.h"
+#include "ShowDataObjects/Core/ParameterTypeTableC.h"
 #include "FixtureTestSupport.h"
 #include "ShowDataObjects/Fixtures/ColorFilterDescC.h"
 #include "ShowDataObjects/Fixtures/ColorSpectra.h"
@@ -410,4 +412,56 @@ TEST(FixtureLibrary, UserDescriptionsTravelWithTheShow)
     EXPECT_NE(root.AssertLog().find("No Patch Collection!"), std::string::npos);
     EXPECT_EQ(target.UserDescs().size(), 1u);
     EXPECT_TRUE(target.LibraryDescs().empty());
+}
+
+// Adding one description validates the patch at once; a load of many (the
+// library file, the show's user descriptions, clearing them) validates it
+// once, when it ends, also when the load only took descriptions away.
+TEST(FixtureLibrary, ALoadValidatesThePatchOnceAtItsEnd)
+{
+    ShowObjectTest::LogRoot root;
+    FixtureDescListC library;
+    FixtureTest::RecordingNotifier notifier;
+    FixtureTest::FakePatchCollection patch;
+    notifier.patch = &patch;
+    library.SetNotifier(&notifier);
+    ParameterTypeTableC types;
+    std::string text = "V 1\n";
+    for (const char* key : {KEY_A, KEY_B, KEY_C}) {
+        text += std::string("FIXTURE\nP\nMaker\nModel\nt\n") + key +
+                "\nDONE\nMODE\n1 0 0\nDONE\n0\nDONE\nDONE\nDONE\n1\n0\n";
+    }
+    const struct {
+        const char* name;
+        std::function<void()> step;
+        int validations;
+        std::size_t library, user;
+    } steps[] = {
+        {"read the library file",
+         [&] {
+             library.LoadLibraryData(&types, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                                     false);
+         },
+         1, 3, 0},
+        {"add user fixtures one by one",
+         [&] {
+             for (const char* key : {"D0000000-0000-4000-8000-00000000000D", "E0000000-0000-4000-8000-00000000000E"}) {
+                 SubKind2FixtureDescC user = Fixture(key, "Maker", "Mine", false);
+                 library.AddDesc(user);
+             }
+         },
+         2, 3, 2},
+        {"load the show's user descriptions", [&] { StoreAndLoad(library, library); }, 1, 3, 2},
+        {"remove every user description", [&] { library.RemoveAllUserDescs(); }, 1, 3, 0},
+        {"read a library file that is not there",
+         [&] { EXPECT_NE(library.LoadLibraryFile(&types, "D:\\nowhere\\fixture.lib"), 0); }, 1, 0, 0},
+    };
+    for (const auto& s : steps) {
+        patch.validations = 0;
+        s.step();
+        EXPECT_EQ(patch.validations, s.validations) << s.name;
+        EXPECT_EQ(library.LibraryDescs().size(), s.library) << s.name;
+        EXPECT_EQ(library.UserDescs().size(), s.user) << s.name;
+    }
+    library.SetNotifier(nullptr);
 }

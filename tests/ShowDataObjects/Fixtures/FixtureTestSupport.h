@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -113,5 +116,28 @@ public:
     std::vector<Call> calls;
     IPatchCollectionC* patch = nullptr;
 };
+
+// A file of the default fixture library in the source tree
+// (ShowDataObjects/data: "fixture.txt", "fixture.lib").
+inline std::string ShippedLibraryPath(const char* name)
+{
+    return (std::filesystem::path(__FILE__).parent_path() / "../../../ShowDataObjects/data" / name).string();
+}
+
+// The whole file; empty when it cannot be read.
+inline std::string ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Reads the packed default library into the library and types, as the
+// console does at start-up; the reader's result.
+inline int LoadShippedLibrary(FixtureDescListC& library, ParameterTypeTableC& types)
+{
+    const std::string packed = ReadFileBytes(ShippedLibraryPath("fixture.lib"));
+    return library.LoadLibraryData(&types, reinterpret_cast<const unsigned char*>(packed.data()), packed.size(),
+                                   true);
+}
 
 } // namespace FixtureTest

@@ -1,0 +1,20 @@
+#pragma once
+// The command line of a context that has no parser attached (before the
+// command line is connected, and in tools that drive a context directly):
+// no command in progress, the last command always completed, an empty
+// prompt; feeding text does nothing and answers 0; its archive is empty.
+
+#include "Engine/Context/ICommandLineC.h"
+
+class DetachedCommandLineC : public ICommandLineC {
+public:
+    ParsedCommandC* GetCommandInProgress() override { return nullptr; }
+    bool IsFinished() const override { return true; }
+    std::string GetModeText() const override { return std::string(); }
+    void SetErrorCode(std::int32_t) override {}
+    void Clear() override {}
+    void Refresh() override {}
+    std::int32_t FeedText(const char*, std::int32_t, std::int32_t) override { return 0; }
+    void OnKindChange(const TObjectId&) override {}
+    void Serialize(TambFile&) override {}
+};

@@ -1,0 +1,40 @@
+#pragma once
+// A user's command line as its command context uses it: the command in
+// progress, whether the last command completed, the prompt for the
+// history, the message override, refreshing its observers, feeding text,
+// a kind change and its own archive. The command line implements it; the
+// context owns the one its factory made. Runs under the context lock.
+
+#include <cstdint>
+#include <string>
+
+class ContextC;
+class ParsedCommandC;
+class TambFile;
+class TObjectId;
+
+class ICommandLineC {
+public:
+    virtual ~ICommandLineC() = default;
+
+    // The parsed command being built; null when none.
+    virtual ParsedCommandC* GetCommandInProgress() = 0;
+    // Whether the last command has completed.
+    virtual bool IsFinished() const = 0;
+    // The prompt the history records: "LIVE: ", or "BLIND: " and the current
+    // target's text.
+    virtual std::string GetModeText() const = 0;
+    // The index of the parser-error text shown instead of the next result
+    // code's own.
+    virtual void SetErrorCode(std::int32_t code) = 0;
+    // Empties the buffer and parser state, clears the last code, refreshes.
+    virtual void Clear() = 0;
+    // Refreshes the observers (prompt and display).
+    virtual void Refresh() = 0;
+    // Runs the text through the command line as if typed; its answer.
+    virtual std::int32_t FeedText(const char* text, std::int32_t flag, std::int32_t option) = 0;
+    // The context's kind changed (to the identity's target).
+    virtual void OnKindChange(const TObjectId& identity) = 0;
+    // Stores or loads the command line's own state.
+    virtual void Serialize(TambFile& archive) = 0;
+};

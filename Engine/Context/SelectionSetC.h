@@ -1,0 +1,63 @@
+#pragma once
+// The channel selection typed in a command: its terms in the order typed,
+// the minus, plus and parameter-exclusion flags, the parameter types and
+// categories named with it, and whether the command replaces the user's
+// selection. While a command is typed each added term is applied to the
+// user's pending selection at once (unless deferred); the command's
+// execution rebuilds the current selection from all terms. Used under the
+// context lock.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "Engine/Context/SelectionItemC.h"
+
+class ContextC;
+class SelectionListC;
+
+class SelectionSetC {
+public:
+    explicit SelectionSetC(ContextC* context);
+    ~SelectionSetC();
+    SelectionSetC(const SelectionSetC&) = delete;
+    SelectionSetC& operator=(const SelectionSetC&) = delete;
+
+    // Clears the flags, the terms, the types, the categories and the numbers.
+    void Reset();
+    // AppendItem, then (unless deferred) the pending selection is rebuilt.
+    void AddItem(const SelectionItemC& item);
+    // Appends a copy unless the last term equals the item.
+    void AppendItem(const SelectionItemC& item);
+    // With 1 on a set without the flag, a term of mode 1 goes first (applied
+    // unless deferred); the flag takes the value.
+    void SetMinus(std::int32_t value);
+    // The last term (a fresh one when there is none) again with the mode.
+    void SetLastMode(std::int32_t mode);
+    // Clears the user's current selection; 0.
+    std::int32_t ClearUserSelection();
+
+    const std::vector<std::unique_ptr<SelectionItemC>>& Items() const { return m_items; }
+    ContextC* GetContext() const { return m_context; }
+
+    bool minus;
+    bool plus;
+    bool parameterExclusion;
+    std::set<std::int32_t> manualParameterTypes;
+    std::set<std::int32_t> parameterTypes;
+    std::map<std::int32_t, std::int32_t> parameterCategories;
+    bool deferred;
+    bool replaceSelection;
+
+    SelectionListC& Numbers() { return *m_numbers; }
+
+private:
+    // Rebuilds the pending selection from every term (not when deferred).
+    void ApplyNow();
+
+    ContextC* m_context;
+    std::vector<std::unique_ptr<SelectionItemC>> m_items;
+    std::unique_ptr<SelectionListC> m_numbers;
+};

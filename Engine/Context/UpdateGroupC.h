@@ -1,0 +1,29 @@
+#pragma once
+// One group of an update: the changed levels that one source supplies, in
+// two channel level lists. Its number is the source's packed identity.
+
+#include <memory>
+
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/ShowObjectC.h"
+
+class TambFile;
+
+class UpdateGroupC : public ShowObjectC {
+public:
+    UpdateGroupC()
+        : m_first(std::make_unique<ChannelLevelListC>())
+        , m_second(std::make_unique<ChannelLevelListC>())
+    {
+    }
+    void Serialize(TambFile& archive) { ShowObjectC::Serialize(archive); }
+
+    ChannelLevelListC& First() { return *m_first; }
+    ChannelLevelListC& Second() { return *m_second; }
+    const ChannelLevelListC& First() const { return *m_first; }
+    const ChannelLevelListC& Second() const { return *m_second; }
+
+private:
+    std::unique_ptr<ChannelLevelListC> m_first;
+    std::unique_ptr<ChannelLevelListC> m_second;
+};

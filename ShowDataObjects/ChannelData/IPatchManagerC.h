@@ -1,0 +1,15 @@
+#pragma once
+// The network patch manager as the command and playback engine reaches it
+// through the live state root: sending a fixture command (lamp control and
+// the like) to the fixture of a patch entry. The patch manager implements
+// it; the live state root only stores and returns the pointer. Called under
+// the context lock; the engine relies on nothing it returns.
+
+class FixtureCommandC;
+class PatchDefC;
+
+class IPatchManagerC {
+public:
+    virtual ~IPatchManagerC() = default;
+    virtual void executeCommand(const PatchDefC& entry, const FixtureCommandC& command) = 0;
+};
