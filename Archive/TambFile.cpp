@@ -369,6 +369,14 @@ bool TambFile::EndObject()
         return true;
     }
 
+    if (!SkipToObjectEnd())
+        return false;
+    m_file.Advance(MARKER_LENGTH);
+    return true;
+}
+
+bool TambFile::SkipToObjectEnd()
+{
     for (;;) {
         switch (PeekMarker()) {
         case Marker::Short:
@@ -376,7 +384,6 @@ bool TambFile::EndObject()
             SkipToEndOfData();
             return false;
         case Marker::End:
-            m_file.Advance(MARKER_LENGTH);
             return true;
         case Marker::Start: {
             // A nested object the reader did not ask for: skipped whole.
@@ -459,6 +466,19 @@ void TambFile::Fail(const char* text, int line)
 {
     AssertLog(text, __FILE__, line);
     m_error = true;
+}
+
+void TambFile::StopAtBadData(const char* what)
+{
+    if (m_storing)
+        return;
+    Fail(what != nullptr ? what : "Bad archive data", __LINE__);
+    // In memory nothing marks where the loader's fields would have ended; in
+    // a file the object's end marker does.
+    if (m_FileMode == FILE_MODE_MEMORY)
+        SkipToEndOfData();
+    else
+        SkipToObjectEnd();
 }
 
 void TambFile::Put(const void* data, std::uint32_t n)

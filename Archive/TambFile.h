@@ -26,7 +26,9 @@
 // past: the field keeps its value, an assertion line is logged and HasError()
 // turns true. Once the data has run out inside a field or a string, or a count
 // claims more bytes than are left, the rest of the data is passed over, so
-// no later field takes bytes that were meant for another.
+// no later field takes bytes that were meant for another. The loaders of
+// lists hold their stored counts to the same rule (StopAtBadData; in a file
+// only the rest of the object being loaded is passed over).
 //
 // Storing to a file gathers the bytes and writes each top-level object to the
 // file when it ends; raw writes (WriteBytes, WriteAt) go out at once.
@@ -119,6 +121,16 @@ public:
     bool HasError() const { return m_error; }
     void ClearError() { m_error = false; }
 
+    // While loading: the loader met bad data it cannot read on from (a stored
+    // count that does not fit the bytes left, a count the object has no room
+    // for, ...) and stops with what it has read. Logs what and turns
+    // HasError() true. In memory mode the rest of the data is passed over; in
+    // a file the rest of the object being loaded (its later fields read
+    // nothing and keep their values, the objects after it load). Either way
+    // no later field takes bytes that were meant for another. Nothing while
+    // storing.
+    void StopAtBadData(const char* what);
+
     // ---- Raw access (file mode only) -------------------------------------
     // In memory mode each logs "m_FileMode != FILE_MODE_MEMORY" and fails.
 
@@ -200,6 +212,9 @@ private:
     Marker PeekMarker();
     void StepPastByte();
     bool SkipObjectRest();
+    // Passes over the fields and nested objects left in the current object
+    // and stops before its end marker; false when the data ends first.
+    bool SkipToObjectEnd();
 
     bool m_storing = false;
     bool m_runState = false;

@@ -5,6 +5,7 @@
 // half-changed), timed out, or failed. Built on a robust recursive pthread
 // mutex.
 
+#include <atomic>
 #include <cstdint>
 #include <pthread.h>
 
@@ -29,6 +30,10 @@ public:
 
 private:
     pthread_mutex_t m_mutex;
+    // The holder's thread id (0: none) and how often it holds the mutex;
+    // m_depth is touched only by the holder.
+    std::atomic<uint32_t> m_owner{0};
+    uint32_t m_depth = 0;
 };
 
 } // namespace Platform

@@ -1,23 +1,25 @@
-// Cue tracking on a large list: 1000 cues over 2000 channels. Cue 1 sets
+// Cue tracking on a list of N cues (the first argument: 250, 1000 and 4000,
+// so that cost against size can be read) over 2000 channels. Cue 1 sets
 // every channel; each later cue moves 20 channels (sparse moves); every
 // 100th cue is a blocked cue. The list is indexed once, as after loading.
 //   BM_IndexedLastCue    the value of every channel at the last cue through
 //                        the move index (one map lower bound per channel)
 //   BM_NaiveLastCue      the same by walking every cue from the first, no index
 //   BM_IndexedVsNaive    both in one run, checked to agree; reports
-//                        speedup = naive / indexed (goal: at least 100)
+//                        speedup = naive / indexed (goal: at least 100 at
+//                        1000 cues)
 //   BM_WholeStage        a cue's complete look (ComputeLevelsAt, resolved)
-//                        at cues across the list (goal: under 5 ms each)
-//   BM_LastCueLookByListLength  the complete look at the last cue of lists
-//                        of 250, 1000 and 4000 cues over the same 2000
-//                        channels: it should grow no faster than the
-//                        indexed look-up
-//   BM_LastCueSourcesByListLength  that indexed look-up alone (every
-//                        channel's source at the last cue) on the same lists
+//                        at the first, middle and last cue (second argument,
+//                        in percent of the list; goal: under 5 ms each at
+//                        1000 cues)
+//                        (at_percent 100, complete 1 against
+//                        BM_IndexedLastCue at the same size: the look should
+//                        grow no faster than the indexed look-up)
 //   BM_MoveCuesOneByOne  500 cues of a 1000-cue list each moved on its own
 //                        (goal: under 50 ms for the 500)
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -34,45 +36,62 @@
 
 namespace {
 
-constexpr int CUES = 1000;
 constexpr int CHANNELS = 2000;
 constexpr int MOVES_PER_CUE = 20;
 constexpr int BLOCK_EVERY = 100;
 constexpr int INTENSITY = 1;
+
+// A list of the given length: cue 1 sets every channel,
+// later cues move MOVES_PER_CUE channels, every BLOCK_EVERY-th cue blocks.
+void FillList(CueListC& list, int cues)
+{
+    list.SetCueListNumber(1.0);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> channel(1, CHANNELS);
+    std::uniform_int_distribution<int> level(0, 100);
+    for (int n = 1; n <= cues; ++n) {
+        TargetC* cue = list.FindTarget(static_cast<double>(n), true, CueListC::NONE);
+        const int moves = n == 1 ? CHANNELS : MOVES_PER_CUE;
+        for (int i = 0; i < moves; ++i) {
+            const int c = n == 1 ? i + 1 : channel(random);
+            cue->GetLevels().FindEntry(c, INTENSITY, true)->GetLevelData()->SetLevel(level(random), 0);
+        }
+        if (n % BLOCK_EVERY == 0)
+            cue->SetBasePartMode(2);
+    }
+    list.RebuildTrackIndex(nullptr, CueListC::NONE);
+}
 
 struct Show {
     CueListC list;
     std::vector<std::unique_ptr<LevelTemplateC>> templates;
     TargetC* last = nullptr;
 
-    Show()
+    explicit Show(int cues)
     {
-        list.SetCueListNumber(1.0);
-        std::mt19937 random(42);
-        std::uniform_int_distribution<int> channel(1, CHANNELS);
-        std::uniform_int_distribution<int> level(0, 100);
-        for (int n = 1; n <= CUES; ++n) {
-            TargetC* cue = list.FindTarget(static_cast<double>(n), true, CueListC::NONE);
-            const int moves = n == 1 ? CHANNELS : MOVES_PER_CUE;
-            for (int i = 0; i < moves; ++i) {
-                const int c = n == 1 ? i + 1 : channel(random);
-                ParamLevelC* entry = cue->GetLevels().FindEntry(c, INTENSITY, true);
-                entry->GetLevelData()->SetLevel(level(random), 0);
-            }
-            if (n % BLOCK_EVERY == 0)
-                cue->SetBasePartMode(2);
-            last = cue;
-        }
-        list.RebuildTrackIndex(nullptr, -1.0);
+        FillList(list, cues);
+        last = list.FindTarget(static_cast<double>(cues), false, CueListC::NONE);
         for (int c = 1; c <= CHANNELS; ++c)
             templates.push_back(std::make_unique<LevelTemplateC>(c, INTENSITY));
     }
 };
 
-Show& TheShow()
+// One show per size, made on first use and kept for the following runs.
+Show& TheShow(const benchmark::State& state)
 {
-    static Show show;
-    return show;
+    static std::map<int, std::unique_ptr<Show>> shows;
+    const int cues = static_cast<int>(state.range(0));
+    std::unique_ptr<Show>& show = shows[cues];
+    if (!show)
+        show = std::make_unique<Show>(cues);
+    return *show;
+}
+
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("cues");
+    for (int cues : {250, 1000, 4000})
+        b->Arg(cues);
 }
 
 double Indexed(Show& show)
@@ -107,23 +126,23 @@ double Naive(Show& show)
 
 void BM_IndexedLastCue(benchmark::State& state)
 {
-    Show& show = TheShow();
+    Show& show = TheShow(state);
     for (auto _ : state)
         benchmark::DoNotOptimize(Indexed(show));
 }
-BENCHMARK(BM_IndexedLastCue)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IndexedLastCue)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 
 void BM_NaiveLastCue(benchmark::State& state)
 {
-    Show& show = TheShow();
+    Show& show = TheShow(state);
     for (auto _ : state)
         benchmark::DoNotOptimize(Naive(show));
 }
-BENCHMARK(BM_NaiveLastCue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NaiveLastCue)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 void BM_IndexedVsNaive(benchmark::State& state)
 {
-    Show& show = TheShow();
+    Show& show = TheShow(state);
     double indexedSeconds = 0.0;
     double naiveSeconds = 0.0;
     bool agree = true;
@@ -149,13 +168,13 @@ void BM_IndexedVsNaive(benchmark::State& state)
     if (!agree)
         state.SkipWithError("indexed and naive values differ");
 }
-BENCHMARK(BM_IndexedVsNaive)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexedVsNaive)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 void BM_WholeStage(benchmark::State& state)
 {
-    Show& show = TheShow();
-    const double cue = static_cast<double>(state.range(0));
-    const bool complete = state.range(1) != 0;
+    Show& show = TheShow(state);
+    const double cue = std::max(1.0, static_cast<double>(state.range(0) * state.range(1) / 100));
+    const bool complete = state.range(2) != 0;
     ChannelLevelListC out(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
     for (auto _ : state) {
         show.list.ComputeLevelsAt(cue, out, true, complete, false, CueListC::NONE);
@@ -163,75 +182,8 @@ void BM_WholeStage(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WholeStage)
-    ->ArgsProduct({{1, 250, 500, 999, CUES}, {0, 1}})
-    ->ArgNames({"cue", "complete"})
-    ->Unit(benchmark::kMillisecond);
-
-// A list of the given length laid out as Show's: cue 1 sets every channel,
-// later cues move MOVES_PER_CUE channels, every BLOCK_EVERY-th cue blocks.
-void FillList(CueListC& list, int cues)
-{
-    list.SetCueListNumber(1.0);
-    std::mt19937 random(7);
-    std::uniform_int_distribution<int> channel(1, CHANNELS);
-    std::uniform_int_distribution<int> level(0, 100);
-    for (int n = 1; n <= cues; ++n) {
-        TargetC* cue = list.FindTarget(static_cast<double>(n), true, CueListC::NONE);
-        const int moves = n == 1 ? CHANNELS : MOVES_PER_CUE;
-        for (int i = 0; i < moves; ++i) {
-            const int c = n == 1 ? i + 1 : channel(random);
-            cue->GetLevels().FindEntry(c, INTENSITY, true)->GetLevelData()->SetLevel(level(random), 0);
-        }
-        if (n % BLOCK_EVERY == 0)
-            cue->SetBasePartMode(2);
-    }
-    list.RebuildTrackIndex(nullptr, CueListC::NONE);
-}
-
-// One list of each length, built on first use and kept.
-CueListC& ListOfLength(int cues)
-{
-    static std::map<int, std::unique_ptr<CueListC>> lists;
-    std::unique_ptr<CueListC>& list = lists[cues];
-    if (!list) {
-        list = std::make_unique<CueListC>();
-        FillList(*list, cues);
-    }
-    return *list;
-}
-
-void BM_LastCueLookByListLength(benchmark::State& state)
-{
-    const int cues = static_cast<int>(state.range(0));
-    CueListC& list = ListOfLength(cues);
-    ChannelLevelListC out(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
-    for (auto _ : state) {
-        list.ComputeLevelsAt(static_cast<double>(cues), out, true, true, false, CueListC::NONE);
-        benchmark::DoNotOptimize(out.Count());
-    }
-}
-BENCHMARK(BM_LastCueLookByListLength)->Arg(250)->Arg(1000)->Arg(4000)->ArgName("cues")->Unit(benchmark::kMillisecond);
-
-// The indexed look-up alone on the same lists: the source of every channel
-// at the last cue, the yardstick for the look's growth.
-void BM_LastCueSourcesByListLength(benchmark::State& state)
-{
-    const int cues = static_cast<int>(state.range(0));
-    CueListC& list = ListOfLength(cues);
-    TargetC* last = list.FindTarget(static_cast<double>(cues), false, CueListC::NONE);
-    std::vector<std::unique_ptr<LevelTemplateC>> keys;
-    for (int c = 1; c <= CHANNELS; ++c)
-        keys.push_back(std::make_unique<LevelTemplateC>(c, INTENSITY));
-    for (auto _ : state) {
-        for (const auto& key : keys)
-            benchmark::DoNotOptimize(list.FindTrackedSource(last, *key, true, nullptr));
-    }
-}
-BENCHMARK(BM_LastCueSourcesByListLength)
-    ->Arg(250)
-    ->Arg(1000)
-    ->Arg(4000)
-    ->ArgName("cues")
+    ->ArgsProduct({{250, 1000, 4000}, {0, 50, 100}, {0, 1}})
+    ->ArgNames({"cues", "at_percent", "complete"})
     ->Unit(benchmark::kMillisecond);
 
 void BM_MoveCuesOneByOne(benchmark::State& state)

@@ -1,8 +1,9 @@
 // The show storage's file work: journalling one pass of changed objects,
-// replaying a journal of 100,000 records and one of a long cue list (whose
-// tracking indexes the replay rebuilds), and compacting a data file of
+// replaying a journal of many records and one of a long cue list (whose
+// tracking indexes the replay rebuilds), and compacting a data file of up to
 // 50 MB (by the save's raw copy, and by the start-up load that replays and
-// rewrites the whole show). The working files lie in a temporary folder on
+// rewrites the whole show). Each runs at three sizes (the first argument),
+// so that cost against size can be read. The working files lie in a temporary folder on
 // the machine's disk; "durable" passes end by writing the files to the disk
 // as the console does.
 
@@ -129,10 +130,8 @@ void BM_JournalPass(benchmark::State& state)
         benchmark::Counter(objects, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_JournalPass)
-    ->Args({1000, 1, 1})
-    ->Args({1000, 0, 1})
-    ->Args({1000, 1, 8})
-    ->Args({1000, 0, 8})
+    ->ArgsProduct({{100, 1000, 10000}, {1, 0}, {1, 8}})
+    ->ArgNames({"objects", "durable", "channels"})
     ->Unit(benchmark::kMillisecond);
 
 // A journal and data file pair written from a show of its own: Journal
@@ -189,18 +188,18 @@ void TimeReplays(benchmark::State& state, const std::string& journalName, const 
     }
 }
 
-// A journal of 100,000 records over `objects` presets (each journalled
-// 100,000 / objects times), replayed into an empty show.
+// A journal of `records` records over `objects` presets (each journalled
+// records / objects times), replayed into an empty show.
 void BM_ReplayRecords(benchmark::State& state)
 {
     BenchRootC vekRoot;
-    const int objects = static_cast<int>(state.range(0));
-    constexpr int RECORDS = 100000;
+    const int records = static_cast<int>(state.range(0));
+    const int objects = static_cast<int>(state.range(1));
     const std::string journalName = WorkingFileNames::InProgramFolder("replay.log");
     const std::string dataName = WorkingFileNames::InProgramFolder("replay.dat");
     {
         JournalWriterC writer(journalName, dataName);
-        for (int i = 0; i < RECORDS; ++i) {
+        for (int i = 0; i < records; ++i) {
             const double number = (i % objects + 1) * 10.0;
             PresetC* preset = writer.root.presets.FindOrCreate(number, true);
             preset->GetLevels().FindEntry(1 + i % 4, 1, true)->SetLevel(i % 100);
@@ -208,10 +207,16 @@ void BM_ReplayRecords(benchmark::State& state)
         }
     }
     TimeReplays(state, journalName, dataName, [](BenchShowC& show) { benchmark::DoNotOptimize(show.root.presets.Count()); });
-    state.counters["records"] = RECORDS;
+    state.counters["records"] = records;
     state.counters["objects"] = objects;
 }
-BENCHMARK(BM_ReplayRecords)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayRecords)
+    ->Args({25000, 1000})
+    ->Args({100000, 1000})
+    ->Args({400000, 1000})
+    ->Args({100000, 100000})
+    ->ArgNames({"records", "objects"})
+    ->Unit(benchmark::kMillisecond);
 
 // A journal of one cue list of `cues` cues over 2000 channels (cue 1 sets
 // every channel, each later cue moves 50), replayed into an empty show: the
@@ -253,14 +258,15 @@ void BM_ReplayCues(benchmark::State& state)
     state.counters["per_cue"] =
         benchmark::Counter(cues, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ReplayCues)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayCues)->ArgName("cues")->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
-// Working files with a data file of about 50 MB: 1000 presets of 55
-// channels (about 10 KB each), journalled five times over.
-void GrowTo50MB(BenchShowC& show)
+// Working files with a data file of about 50 KB per preset: `presets`
+// presets of 55 channels (about 10 KB each), journalled five times over
+// (1000 presets: about 50 MB).
+void GrowData(BenchShowC& show, int presets)
 {
     for (int round = 0; round < 5; ++round) {
-        show.ChangePresets(1000, 55, round * 1.0);
+        show.ChangePresets(presets, 55, round * 1.0);
         show.storage.ProcessNotifications(true, false, true);
     }
 }
@@ -282,7 +288,7 @@ void BM_CompactBySave(benchmark::State& state)
     std::uint64_t before = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        GrowTo50MB(show);
+        GrowData(show, static_cast<int>(state.range(0)));
         before = DataFileSize();
         state.ResumeTiming();
         show.storage.Save(false);
@@ -290,7 +296,7 @@ void BM_CompactBySave(benchmark::State& state)
     state.counters["data_MB_before"] = static_cast<double>(before) / 1e6;
     state.counters["data_MB_after"] = static_cast<double>(DataFileSize()) / 1e6;
 }
-BENCHMARK(BM_CompactBySave)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CompactBySave)->ArgName("presets")->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The start-up load of such a pair: replay, then the whole show written
 // into a new pair.
@@ -303,7 +309,7 @@ void BM_LoadAndCompact(benchmark::State& state)
         {
             BenchShowC show;
             show.Start();
-            GrowTo50MB(show);
+            GrowData(show, static_cast<int>(state.range(0)));
             show.storage.Shutdown();
         }
         before = DataFileSize();
@@ -317,7 +323,7 @@ void BM_LoadAndCompact(benchmark::State& state)
     state.counters["data_MB_before"] = static_cast<double>(before) / 1e6;
     state.counters["data_MB_after"] = static_cast<double>(DataFileSize()) / 1e6;
 }
-BENCHMARK(BM_LoadAndCompact)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadAndCompact)->ArgName("presets")->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

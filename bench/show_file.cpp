@@ -1,7 +1,8 @@
-// Saving and opening a large show: 1000 cues over 2000 channels (cue 1 sets
-// every channel, each later cue moves 50), 300 submasters of 50 channels,
-// 200 groups of 100 channels and 2000 patched channels, built in a show
-// document whose storage journals it into the working files.
+// Saving and opening a show of N cues (the argument: 250, 1000 and 4000, so
+// that cost against size can be read) over 2000 channels (cue 1 sets every
+// channel, each later cue moves 50), 3N/10 submasters of 50 channels, N/5
+// groups of 100 channels and 2000 patched channels, built in a show document
+// whose storage journals it into the working files.
 //   BM_SaveShow       the console's save: pre-save, the storage's compaction
 //                     of the working files, the show file written (atomic
 //                     replace, flushed to the disk), after-save
@@ -12,7 +13,7 @@
 //   BM_ReadShowFile   the show file reader alone (unpack, CRCs, temporary
 //                     pair)
 // Counters: the show file's size, the working files' size and MB/s of
-// working data. Goal: save and load each under 1 s.
+// working data. Goal: save and load each under 1 s at 1000 cues.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -41,11 +42,8 @@
 
 namespace {
 
-constexpr int CUES = 1000;
 constexpr int CHANNELS = 2000;
 constexpr int MOVES_PER_CUE = 50;
-constexpr int SUBMASTERS = 300;
-constexpr int GROUPS = 200;
 constexpr const char* kShow = "D:\\Shows\\Bench.zod";
 
 void SetLevel(ChannelLevelListC& levels, int channel, double level)
@@ -64,11 +62,12 @@ std::uint64_t FileSize(const char* windowsPath)
 }
 
 struct BenchShow {
+    const int cues;
     StorageContextFakeC context;
     CommandHistory history;
     std::unique_ptr<ShowDocumentC> document;
 
-    BenchShow()
+    explicit BenchShow(int cues) : cues(cues)
     {
         const std::string root = (std::filesystem::temp_directory_path() / "vek_bench_show_file").string();
         std::filesystem::remove_all(root);
@@ -83,17 +82,17 @@ struct BenchShow {
         std::mt19937 random(7);
         std::uniform_int_distribution<int> channel(1, CHANNELS);
         std::uniform_int_distribution<int> level(0, 100);
-        for (int n = 1; n <= CUES; ++n) {
+        for (int n = 1; n <= cues; ++n) {
             TargetC* cue = document->FindCue(TObjectId(n * 10000.0, 1.0, -1.0), true);
             for (int i = 0; i < (n == 1 ? CHANNELS : MOVES_PER_CUE); ++i)
                 SetLevel(cue->GetLevels(), n == 1 ? i + 1 : channel(random), level(random));
         }
-        for (int n = 1; n <= SUBMASTERS; ++n) {
+        for (int n = 1; n <= cues * 3 / 10; ++n) {
             SubMasterC* sub = document->FindSubMaster(n, true);
             for (int i = 0; i < 50; ++i)
                 SetLevel(sub->GetLevels(), channel(random), level(random));
         }
-        for (int n = 1; n <= GROUPS; ++n) {
+        for (int n = 1; n <= cues / 5; ++n) {
             GroupC* group = document->FindGroup(n, true);
             for (int i = 0; i < 100; ++i)
                 SetLevel(group->GetChannels(), channel(random), 100);
@@ -131,10 +130,24 @@ struct BenchShow {
     }
 };
 
-BenchShow& Show()
+// The show of the benchmark's size. One at a time: the show owns the working
+// files of the one program folder, so a show of another size replaces it.
+BenchShow& Show(const benchmark::State& state)
 {
-    static BenchShow show;
-    return show;
+    static std::unique_ptr<BenchShow> show;
+    const int cues = static_cast<int>(state.range(0));
+    if (!show || show->cues != cues) {
+        show.reset();
+        show = std::make_unique<BenchShow>(cues);
+    }
+    return *show;
+}
+
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("cues");
+    for (int cues : {250, 1000, 4000})
+        b->Arg(cues);
 }
 
 void Report(benchmark::State& state)
@@ -149,18 +162,18 @@ void Report(benchmark::State& state)
 
 void BM_SaveShow(benchmark::State& state)
 {
-    BenchShow& show = Show();
+    BenchShow& show = Show(state);
     for (auto _ : state) {
         if (!show.Save())
             state.SkipWithError("save failed");
     }
     Report(state);
 }
-BENCHMARK(BM_SaveShow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveShow)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 void BM_LoadShow(benchmark::State& state)
 {
-    BenchShow& show = Show();
+    BenchShow& show = Show(state);
     if (!show.Save()) {
         state.SkipWithError("save failed");
         return;
@@ -170,15 +183,15 @@ void BM_LoadShow(benchmark::State& state)
             state.SkipWithError("open failed");
         show.Pass();
     }
-    if (show.document->FindCue(TObjectId(CUES * 10000.0, 1.0, -1.0), false) == nullptr)
+    if (show.document->FindCue(TObjectId(show.cues * 10000.0, 1.0, -1.0), false) == nullptr)
         state.SkipWithError("the loaded show lacks its last cue");
     Report(state);
 }
-BENCHMARK(BM_LoadShow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadShow)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 void BM_WriteShowFile(benchmark::State& state)
 {
-    Show();
+    Show(state);
     ShowArchiveWriterC writer;
     for (auto _ : state) {
         if (!writer.Write(nullptr, nullptr, kShow, false, false, false))
@@ -186,11 +199,11 @@ void BM_WriteShowFile(benchmark::State& state)
     }
     Report(state);
 }
-BENCHMARK(BM_WriteShowFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteShowFile)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 void BM_ReadShowFile(benchmark::State& state)
 {
-    Show();
+    Show(state);
     ShowArchiveWriterC writer;
     if (!writer.Write(nullptr, nullptr, kShow, false, false, false)) {
         state.SkipWithError("write failed");
@@ -203,7 +216,7 @@ void BM_ReadShowFile(benchmark::State& state)
     }
     Report(state);
 }
-BENCHMARK(BM_ReadShowFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadShowFile)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

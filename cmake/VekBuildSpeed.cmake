@@ -23,6 +23,9 @@ set(VEK_TEST_PCH_HEADERS
 # Flags for the test executables' own sources only (a list, after the common
 # flags; the libraries under test keep the common ones). tools/test gives -Og.
 set(VEK_TEST_CXX_FLAGS "" CACHE STRING "Extra compile flags for the test sources")
+# The same for the benchmarks' own sources: the sanitizer build of tools/test
+# only compiles them (tools/bench runs them, optimised), so there -O0.
+set(VEK_BENCH_CXX_FLAGS "" CACHE STRING "Extra compile flags for the benchmark sources")
 
 # Linker: lld links the large sanitized executables about twice as fast as the
 # default bfd (Debian package lld). VEK_LINKER=default keeps the compiler's own

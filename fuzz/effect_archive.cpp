@@ -119,11 +119,22 @@ void ExerciseEffect(EffectC& effect, std::int32_t version, bool runState, Platfo
         copy.RenumberSteps();
 }
 
+// The effect a loaded playback value is bound to: made once (a new effect
+// builds its patterns point by point), only read by the binding.
+const EffectC& TemplateEffect()
+{
+    static const EffectC* const effect = [] {
+        auto* made = new EffectC;
+        made->ApplyTemplate(0);
+        return made;
+    }();
+    return *effect;
+}
+
 void ExercisePlayback(EffectPlaybackC& playback, std::int32_t version, bool runState, Platform::IClockC& clock)
 {
     RoundTrip(playback, version, runState);
-    EffectC effect;
-    effect.ApplyTemplate(0);
+    const EffectC& effect = TemplateEffect();
     playback.BindPatterns(effect);
     playback.SetClock(&clock);
     ParamValueC value;

@@ -14,8 +14,11 @@
 #include "PersistentStorage/StorageGeneration.h"
 #include "PersistentStorage/UndoFilesBlockC.h"
 #include "Platform/FakeClockC.h"
-#include "ShowDataObjects/Core/ParameterTypeTableC.h"
 #include "ShowDataObjects/Objects/CommandHistory.h"
+#include "ShowDataObjects/Core/ParameterTypeTableC.h"
+#include "ShowDataObjects/Objects/FaderConfigC.h"
+#include "ShowDataObjects/Objects/FaderPageLimits.h"
+#include "ShowDataObjects/Objects/FaderPagesC.h"
 #include "tests/Support/ShowUnderTestC.h"
 #include "tests/Support/StorageContextFakeC.h"
 
@@ -28,8 +31,9 @@ namespace {
 // One show for all inputs: making the real show document (its built-in
 // effects, curves and fader pages) again for each input would cost most of
 // the time. Before each input every list a replay fills is emptied (the
-// built-in effects and curves go too), the patch and the show information
-// are cleared, and a fresh parameter type table takes the loaded records.
+// built-in effects and curves go too), the fader pages hold their defaults
+// again, the patch and the show information are cleared, and a fresh
+// parameter type table takes the loaded records.
 ShowUnderTestC& Show()
 {
     static ShowUnderTestC show;
@@ -41,6 +45,33 @@ ParameterTypeTableC* FreshParameterTypes()
     static std::unique_ptr<ParameterTypeTableC> table;
     table = std::make_unique<ParameterTypeTableC>();
     return table.get();
+}
+
+// The default fader pages, made once. A fader is its type name and target
+// text (the rest is derived from them when they are set).
+const FaderPagesC& DefaultPages()
+{
+    static const FaderPagesC* const pages = [] {
+        auto* defaults = new FaderPagesC;
+        defaults->LoadDefaults(0);
+        return defaults;
+    }();
+    return *pages;
+}
+
+// Setting the defaults again costs more than the rest of a replay; most
+// inputs leave the pages alone, so they are set only when one differs.
+void ResetPages(FaderPagesC& pages)
+{
+    const FaderPagesC& defaults = DefaultPages();
+    for (int page = 0; page < NUM_OF_SLIDER_PAGES; ++page) {
+        for (int index = 0; index < NUM_OF_SLIDERS_PER_PAGE; ++index) {
+            if (!pages.GetFader(page, index)->SameAs(*defaults.GetFader(page, index))) {
+                pages.LoadDefaults(0);
+                return;
+            }
+        }
+    }
 }
 
 void ResetShow(ShowUnderTestC& show)
@@ -59,7 +90,7 @@ void ResetShow(ShowUnderTestC& show)
     show.showControl.Clear();
     show.library.RemoveAllUserDescs();
     show.settings.Reset();
-    show.pages.LoadDefaults(0);
+    ResetPages(show.pages);
     show.GetPatch()->Clear();
     show.information.Clear();
     show.SetParameterTypeTable(FreshParameterTypes());

@@ -227,10 +227,8 @@ void ChannelLevelC::Serialize(TambFile& archive)
 
     std::int32_t count = 0;
     archive.SerializeInt(count);
-    // A count larger than the data can hold is logged; the entries that are
-    // there are still read, one by one, until the data stops.
-    if (count > 0)
-        ArchiveCountFits(archive, count, MIN_ENTRY_BYTES, "ChannelLevelC entry count beyond the data");
+    if (count != 0 && !ArchiveCountFits(archive, count, MIN_ENTRY_BYTES, "ChannelLevelC entry count beyond the data"))
+        count = 0;
     const bool dropOld = archive.GetVersion() <= LAST_VERSION_WITH_OLD_PARAMETERS;
     for (std::int32_t i = 0; i < count && !archive.HasError(); ++i) {
         const std::uint32_t before = archive.GetPosition();

@@ -683,10 +683,9 @@ void ChannelLevelListC::Serialize(TambFile& archive)
     Clear();
     std::int32_t count = 0;
     archive.SerializeInt(count);
-    // A count larger than the data can hold is logged; the records that are
-    // there are still read, one by one, until the data stops.
-    if (count != 0)
-        ArchiveCountFits(archive, count, MIN_RECORD_BYTES, "ChannelLevelListC record count beyond the data");
+    if (count != 0
+        && !ArchiveCountFits(archive, count, MIN_RECORD_BYTES, "ChannelLevelListC record count beyond the data"))
+        return;
     for (std::int32_t i = 0; i < count && !archive.HasError(); ++i) {
         const std::uint32_t before = archive.GetPosition();
         std::int32_t channel = -1;

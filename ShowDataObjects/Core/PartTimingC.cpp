@@ -2,6 +2,7 @@
 
 #include "Archive/ArchiveObjectScope.h"
 #include "Archive/TambFile.h"
+#include "ShowDataObjects/Core/ArchiveRecordList.h"
 
 PartTimingC::PartTimingC() : m_longest(0), m_spareInt(-1), m_spareDouble(-1.0)
 {
@@ -73,8 +74,18 @@ void PartTimingC::Serialize(TambFile& archive)
         return;
     std::int32_t count = SLOT_COUNT;
     archive.SerializeInt(count);
-    if (count > SLOT_COUNT)
-        count = SLOT_COUNT; // further stored slots are left to the end of the object
-    for (int i = 0; i < count; ++i)
-        m_slots[i].Serialize(archive);
+    if (!ArchiveCountFits(archive, count, ArchiveElementBytes(archive, ARCHIVE_NUMBER_BYTES),
+                          "PartTimingC: slot count beyond the data"))
+        return;
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (i < SLOT_COUNT) {
+            m_slots[i].Serialize(archive);
+        } else {
+            // Slots this timing has no place for are read past, so that
+            // what follows them is read from the right place also in memory
+            // archives, which have no object markers to skip by.
+            TimingSlotC surplus;
+            surplus.Serialize(archive);
+        }
+    }
 }

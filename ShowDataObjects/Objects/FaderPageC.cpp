@@ -4,7 +4,7 @@
 
 #include "Archive/ArchiveObjectScope.h"
 #include "Archive/TambFile.h"
-#include "Common/AssertHandler.h"
+#include "ShowDataObjects/Core/ArchiveRecordList.h"
 
 namespace {
 constexpr unsigned char FADER_PAGE_VERSION = 0;
@@ -60,7 +60,8 @@ void FaderPageC::Serialize(TambFile& archive)
             entry->Serialize(archive);
         return;
     }
-    if (!VEK_ASSERT_TEXT(count >= 0, "FaderPageC: negative entry count"))
+    if (!ArchiveCountFits(archive, count, ArchiveElementBytes(archive, 2 * ARCHIVE_STRING_BYTES),
+                          "FaderPageC: entry count beyond the data"))
         return;
     for (std::int32_t i = 0; i < count; ++i) {
         const std::uint32_t before = archive.GetPosition();

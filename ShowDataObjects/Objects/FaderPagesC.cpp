@@ -5,6 +5,7 @@
 
 #include "Archive/ArchiveObjectScope.h"
 #include "Archive/TambFile.h"
+#include "ShowDataObjects/Core/ArchiveRecordList.h"
 #include "Common/AssertHandler.h"
 #include "ShowDataObjects/Objects/DefaultFaderPageTable.h"
 
@@ -214,7 +215,8 @@ void FaderPagesC::Serialize(TambFile& archive)
             page->Serialize(archive);
         return;
     }
-    if (!VEK_ASSERT_TEXT(count >= 0, "FaderPagesC: negative page count"))
+    if (!ArchiveCountFits(archive, count, ArchiveElementBytes(archive, ARCHIVE_NUMBER_BYTES),
+                          "FaderPagesC: page count beyond the data"))
         count = 0;
     // Pages the archive does not hold keep their defaults.
     LoadDefaults(count);

@@ -1,7 +1,6 @@
 #include "ShowDataObjects/Objects/SnapshotArchive.h"
 
 #include "Archive/TambFile.h"
-#include "Common/AssertHandler.h"
 
 void SerializeStdString(TambFile& archive, std::string& text)
 {
@@ -20,12 +19,4 @@ bool LoadStdString(TambFile& archive, std::string& text)
     text = heap != nullptr ? heap : "";
     TambFile::FreeString(heap);
     return archive.GetPosition() != before;
-}
-
-bool ArchiveUnsignedCountFits(TambFile& archive, std::uint32_t count, std::uint32_t minBytesEach, const char* what)
-{
-    if (archive.IsStoring())
-        return true;
-    const std::uint64_t needed = static_cast<std::uint64_t>(count) * minBytesEach;
-    return VEK_ASSERT_TEXT(needed <= archive.GetBytesLeft(), what);
 }

@@ -1,6 +1,5 @@
 #pragma once
-// Archive helpers of the snapshot objects: std::string fields and stored
-// unsigned counts.
+// Archive helpers of the snapshot objects: std::string fields.
 
 #include <cstdint>
 #include <string>
@@ -14,8 +13,3 @@ void SerializeStdString(TambFile& archive, std::string& text);
 // Loads one stored string into text (an empty or unreadable one gives "").
 // False when nothing could be read at all (the data or the object ended).
 bool LoadStdString(TambFile& archive, std::string& text);
-
-// While loading: true when count items of at least minBytesEach bytes can
-// still lie in the archive; a count that cannot is logged with what.
-// Always true while storing.
-bool ArchiveUnsignedCountFits(TambFile& archive, std::uint32_t count, std::uint32_t minBytesEach, const char* what);

@@ -6,6 +6,7 @@
 #include "Archive/TambFile.h"
 #include "Common/AssertHandler.h"
 #include "ShowDataObjects/Core/ArchiveCounts.h"
+#include "ShowDataObjects/Core/ArchiveRecordList.h"
 #include "ShowDataObjects/Objects/SnapshotArchive.h"
 
 namespace {
@@ -247,7 +248,7 @@ void SnapshotDataC::SerializeDisplays(TambFile& archive)
         return;
     }
     m_displays.clear();
-    if (!ArchiveUnsignedCountFits(archive, count, MIN_DISPLAY_BYTES, "SnapshotDataC: display count beyond the data"))
+    if (!ArchiveCountFits(archive, count, MIN_DISPLAY_BYTES, "SnapshotDataC: display count beyond the data"))
         return;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::unique_ptr<SnapshotDisplayC> tab(new (std::nothrow) SnapshotDisplayC());
@@ -274,7 +275,9 @@ void SnapshotDataC::SerializeFaderValues(TambFile& archive)
             archive.SerializeInt(m_sliderTargets[i]).SerializeDouble(m_sliderLevels[i]);
         return;
     }
-    if (!VEK_ASSERT_TEXT(pages >= 0 && faders >= 0, "SnapshotDataC: negative fader value counts") || faders == 0)
+    const std::int64_t values = pages < 0 || faders < 0 ? -1 : std::int64_t{pages} * faders;
+    if (!ArchiveCountFits(archive, values, 2 * ARCHIVE_NUMBER_BYTES, "SnapshotDataC: fader value count beyond the data")
+        || faders == 0)
         return;
     for (std::int32_t page = 0; page < pages; ++page) {
         for (std::int32_t fader = 0; fader < faders; ++fader) {
@@ -331,7 +334,7 @@ void SnapshotDataC::SerializeModuleList(TambFile& archive, ModuleList& list)
         return;
     }
     list.clear();
-    if (!ArchiveUnsignedCountFits(archive, count, MIN_MODULE_BYTES, "SnapshotDataC: module count beyond the data"))
+    if (!ArchiveCountFits(archive, count, MIN_MODULE_BYTES, "SnapshotDataC: module count beyond the data"))
         return;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::unique_ptr<SnapshotModuleC> mod(new (std::nothrow) SnapshotModuleC());

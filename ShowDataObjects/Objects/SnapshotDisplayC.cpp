@@ -2,6 +2,7 @@
 
 #include "Archive/ArchiveObjectScope.h"
 #include "Archive/TambFile.h"
+#include "ShowDataObjects/Core/ArchiveCounts.h"
 #include "ShowDataObjects/Objects/SnapshotArchive.h"
 
 namespace {
@@ -52,7 +53,7 @@ void SnapshotDisplayC::Serialize(TambFile& archive)
                     SerializeStdString(archive, column);
             } else {
                 columnTexts.clear();
-                if (ArchiveUnsignedCountFits(archive, count, MIN_TEXT_BYTES, "SnapshotDisplayC: column text count beyond the data")) {
+                if (ArchiveCountFits(archive, count, MIN_TEXT_BYTES, "SnapshotDisplayC: column text count beyond the data")) {
                     for (std::uint32_t i = 0; i < count; ++i) {
                         std::string column;
                         if (!LoadStdString(archive, column))
@@ -73,7 +74,7 @@ void SnapshotDisplayC::Serialize(TambFile& archive)
                     archive.SerializeInt(width);
             } else {
                 columnWidths.clear();
-                if (ArchiveUnsignedCountFits(archive, count, MIN_WIDTH_BYTES, "SnapshotDisplayC: width count beyond the data")) {
+                if (ArchiveCountFits(archive, count, MIN_WIDTH_BYTES, "SnapshotDisplayC: width count beyond the data")) {
                     for (std::uint32_t i = 0; i < count; ++i) {
                         std::int32_t width = 0;
                         const std::uint32_t before = archive.GetPosition();

@@ -2,7 +2,7 @@
 
 #include "Archive/ArchiveObjectScope.h"
 #include "Archive/TambFile.h"
-#include "Common/AssertHandler.h"
+#include "ShowDataObjects/Core/ArchiveRecordList.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ void SnapshotModuleC::Serialize(TambFile& archive)
             SerializeSlot(archive, slot);
         return;
     }
-    if (!VEK_ASSERT_TEXT(count >= 0, "SnapshotModuleC: negative slot count"))
+    if (!ArchiveCountFits(archive, count, ArchiveElementBytes(archive, ARCHIVE_NUMBER_BYTES),
+                          "SnapshotModuleC: slot count beyond the data"))
         return;
     for (std::int32_t i = 0; i < count; ++i) {
         const std::uint32_t before = archive.GetPosition();

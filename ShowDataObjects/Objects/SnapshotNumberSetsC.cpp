@@ -2,6 +2,7 @@
 
 #include "Archive/ArchiveObjectScope.h"
 #include "Archive/TambFile.h"
+#include "ShowDataObjects/Core/ArchiveCounts.h"
 #include "ShowDataObjects/Objects/SnapshotArchive.h"
 
 namespace {
@@ -41,9 +42,8 @@ void SnapshotNumberSetsC::Serialize(TambFile& archive)
         return;
     }
     Clear();
-    const std::uint64_t total = static_cast<std::uint64_t>(firstCount) + secondCount;
-    if (!ArchiveUnsignedCountFits(archive, total > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(total),
-                                  MIN_INT_BYTES, "SnapshotNumberSetsC: counts beyond the data"))
+    const std::int64_t total = std::int64_t{firstCount} + secondCount;
+    if (!ArchiveCountFits(archive, total, MIN_INT_BYTES, "SnapshotNumberSetsC: counts beyond the data"))
         return;
     if (LoadInts(archive, firstCount, first))
         LoadInts(archive, secondCount, second);

@@ -428,7 +428,10 @@ std::unique_ptr<ColorConverterC> MakeColorConverter(int slot)
 double GelDistance(double candidateHue, double candidateSaturation, double targetHue, double targetSaturation)
 {
     const double ds = targetSaturation - candidateSaturation;
-    if (ds < 0.05 && targetSaturation < 0.05)
+    // Both nearly white: any hue will do. The difference is taken as it is
+    // (not signed), or a white target would be as near to every saturated
+    // gel.
+    if (std::fabs(ds) < 0.05 && targetSaturation < 0.05)
         return 0.0;
     const double dh = (targetHue - candidateHue) / 360.0;
     return ds * ds + 10.0 * dh * dh;

@@ -174,8 +174,13 @@ bool PatchDefC::Load(TambFile& archive)
     archive.SerializeString(notes.Ref());
     archive.SerializeInt(textCount);
     m_texts.reset(); // an entry stored without texts has none
-    if (!VEK_ASSERT_TEXT(textCount >= 0 && textCount <= TEXT_COUNT, "Bad patch entry text count") ||
-        !ArchiveCountFits(archive, textCount, MIN_TEXT_BYTES, "Patch entry texts"))
+    if (textCount > TEXT_COUNT) {
+        // Texts this entry has no room for: what follows them cannot be
+        // found, so the load stops here.
+        archive.StopAtBadData("Bad patch entry text count");
+        return false;
+    }
+    if (!ArchiveCountFits(archive, textCount, MIN_TEXT_BYTES, "Patch entry texts"))
         return false;
     for (int i = 0; i < textCount; ++i) {
         ArchiveText text;

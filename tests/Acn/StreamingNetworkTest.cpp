@@ -11,6 +11,7 @@
 #include "Platform/FakeClockC.h"
 #include "Platform/UdpSocketC.h"
 #include "RecordingListenerC.h"
+#include "Support/PeerTools.h"
 #include "Support/TempVekRoot.h"
 
 #include <gtest/gtest.h>
@@ -280,8 +281,7 @@ TEST_F(StreamingLinked, NineteenthUniverseOpensASecondSocketAndStopEndsTheReceiv
 
 TEST_F(StreamingLinked, TsharkDecodesTheCapturedStreamAsTheDraftProtocol)
 {
-    if (std::system("command -v tshark >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "tshark not installed";
+    VEK_REQUIRE_PEER_TOOLS("tshark", "tshark");
     TempVekRoot root;
     const std::string output = root.Path() + "/decoded.csv";
     const int32_t levels = Create(1, STREAM_START_CODE_LEVELS, 850);
@@ -345,13 +345,6 @@ TEST_F(StreamingLinked, TsharkDecodesTheCapturedStreamAsTheDraftProtocol)
 
 namespace {
 
-bool OlaPresent()
-{
-    return std::system("{ command -v olad && command -v ola_patch && command -v ola_dev_info && "
-                       "command -v ola_streaming_client && command -v ola_recorder && command -v setpriv; } "
-                       ">/dev/null 2>&1") == 0;
-}
-
 // olad in namespace b, as an unprivileged user (it refuses root), with only
 // its E1.31 plugin, set to the draft revision on b's link address.
 class OlaDaemonC {
@@ -392,8 +385,8 @@ private:
 
 TEST_F(StreamingLinked, OlaDraftPluginReceivesOurUniverseAndFeedsOurReceiver)
 {
-    if (!OlaPresent())
-        GTEST_SKIP() << "OLA (olad and its command-line clients) not installed";
+    VEK_REQUIRE_PEER_TOOLS("OLA (olad and its command-line clients) or setpriv", "olad", "ola_patch", "ola_dev_info",
+                           "ola_streaming_client", "ola_recorder", "setpriv");
     TempVekRoot root;
     OlaDaemonC ola;
     ASSERT_TRUE(ola.Start(b, root.Path()));

@@ -1,12 +1,13 @@
 // Independent check of the wire formats: the packets built here are written
 // to a capture file and decoded by tshark's ACN dissector, and the fields it
 // shows are compared with what was meant to be sent. Skipped when tshark or
-// text2pcap is not installed (a failure under CI=true).
+// text2pcap is not installed (a failure in CI: Support/PeerTools.h).
 
 #include "Acn/CPDUBlockWalker.h"
 #include "Acn/PduEncoding.h"
 #include "Acn/RootLayer.h"
 #include "Acn/StreamingPacket.h"
+#include "Support/PeerTools.h"
 #include "TsharkDecoder.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ std::vector<int> SlotValues(const std::vector<std::string>& lines)
 
 TEST(TsharkDecode, StreamingPacketFieldsAreWhatWasSent)
 {
-    REQUIRE_TSHARK();
+    VEK_REQUIRE_PEER_TOOLS("tshark or text2pcap", "tshark", "text2pcap");
 
     const CID source = CID::CIDFromText("3F2504E0-4F89-11D3-9A0C-0305E82C3301");
     for (uint8_t startCode : {STREAM_START_CODE_LEVELS, STREAM_START_CODE_PRIORITY}) {
@@ -114,7 +115,7 @@ public:
 
 TEST(TsharkDecode, RootLayerDatagramWithInheritedPduMatchesOurWalk)
 {
-    REQUIRE_TSHARK();
+    VEK_REQUIRE_PEER_TOOLS("tshark or text2pcap", "tshark", "text2pcap");
 
     // An SDT datagram from PackRoot holding one GET_SESSIONS PDU (vector 16,
     // a 16-byte CID), then a root PDU that inherits vector, header and data.

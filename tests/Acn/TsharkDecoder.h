@@ -1,35 +1,20 @@
 #pragma once
 // Decodes datagrams with tshark's ACN dissector for the cross-check tests:
 // each datagram goes through text2pcap as UDP 5568 -> 5568 from 10.0.0.1,
-// and tshark's detail lines come back trimmed. The tests skip when the
-// tools are missing, except under CI=true, where that is a failure:
-//
-//   TEST(X, Y) { REQUIRE_TSHARK(); ... }
+// and tshark's detail lines come back trimmed. Tests first ask for the
+// tools with VEK_REQUIRE_PEER_TOOLS (Support/PeerTools.h).
 
 #include "Support/TempVekRoot.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace TsharkDecoder {
-
-inline bool ToolsPresent()
-{
-    return std::system("command -v tshark >/dev/null 2>&1 && command -v text2pcap >/dev/null 2>&1") == 0;
-}
-
-inline bool ToolsRequired()
-{
-    const char* ci = std::getenv("CI");
-    return ci != nullptr && std::strcmp(ci, "true") == 0;
-}
 
 inline std::string Run(const std::string& command)
 {
@@ -45,40 +30,55 @@ inline std::string Run(const std::string& command)
     return output;
 }
 
-// tshark's detail lines of one datagram to destination, trimmed.
-// options: further tshark options ("-o name:value ...").
-inline std::vector<std::string> Decode(const std::vector<uint8_t>& datagram, const std::string& destination,
-                                       const std::string& options = "")
+// tshark's detail lines of each datagram to destination, trimmed, one list
+// per datagram (decoded together by one tshark run). options: further
+// tshark options ("-o name:value ...").
+inline std::vector<std::vector<std::string>> DecodeEach(const std::vector<std::vector<uint8_t>>& datagrams,
+                                                        const std::string& destination,
+                                                        const std::string& options = "")
 {
     TempVekRoot root;
-    const std::string hexFile = root.Path() + "/packet.txt";
-    const std::string pcapFile = root.Path() + "/packet.pcap";
+    const std::string hexFile = root.Path() + "/packets.txt";
+    const std::string pcapFile = root.Path() + "/packets.pcap";
     {
+        // Offsets start again at 0 for each datagram: text2pcap's packet break.
         std::ofstream hex(hexFile);
-        for (size_t i = 0; i < datagram.size(); i += 16) {
-            char line[80];
-            std::snprintf(line, sizeof line, "%06zx", i);
-            hex << line;
-            for (size_t j = i; j < i + 16 && j < datagram.size(); ++j) {
-                std::snprintf(line, sizeof line, " %02x", datagram[j]);
+        for (const std::vector<uint8_t>& datagram : datagrams) {
+            for (size_t i = 0; i < datagram.size(); i += 16) {
+                char line[80];
+                std::snprintf(line, sizeof line, "%06zx", i);
                 hex << line;
+                for (size_t j = i; j < i + 16 && j < datagram.size(); ++j) {
+                    std::snprintf(line, sizeof line, " %02x", datagram[j]);
+                    hex << line;
+                }
+                hex << '\n';
             }
-            hex << '\n';
         }
     }
     Run("text2pcap -q -4 10.0.0.1," + destination + " -u 5568,5568 '" + hexFile + "' '" + pcapFile +
         "' 2>/dev/null");
     const std::string text =
         Run("tshark -r '" + pcapFile + "' --enable-heuristic acn -V " + options + " 2>/dev/null");
-    std::vector<std::string> lines;
+    std::vector<std::vector<std::string>> frames;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
+        if (line.rfind("Frame ", 0) == 0)
+            frames.emplace_back();
         const size_t first = line.find_first_not_of(' ');
         const size_t last = line.find_last_not_of(' ');
-        if (first != std::string::npos)
-            lines.push_back(line.substr(first, last - first + 1));
+        if (first != std::string::npos && !frames.empty())
+            frames.back().push_back(line.substr(first, last - first + 1));
     }
-    return lines;
+    return frames;
+}
+
+// The same for one datagram.
+inline std::vector<std::string> Decode(const std::vector<uint8_t>& datagram, const std::string& destination,
+                                       const std::string& options = "")
+{
+    std::vector<std::vector<std::string>> frames = DecodeEach({datagram}, destination, options);
+    return frames.empty() ? std::vector<std::string>() : frames.front();
 }
 
 // Each expected line must appear, in this order (other lines may lie between).
@@ -106,12 +106,3 @@ inline void ExpectLinesInOrder(const std::vector<std::string>& lines, const std:
 }
 
 } // namespace TsharkDecoder
-
-#define REQUIRE_TSHARK()                                                                                    \
-    do {                                                                                                    \
-        if (!TsharkDecoder::ToolsPresent()) {                                                               \
-            if (TsharkDecoder::ToolsRequired())                                                             \
-                FAIL() << "tshark and text2pcap are needed under CI=true";                                  \
-            GTEST_SKIP() << "tshark or text2pcap not installed";                                            \
-        }                                                                                                   \
-    } while (false)

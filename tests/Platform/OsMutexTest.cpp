@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 using Platform::OsMutexC;
@@ -17,11 +19,47 @@ TEST(OsMutex, IsRecursiveAndTimesOutForOthers)
     OsMutexC::WaitResult other = OsMutexC::WAIT_FAILED;
     std::thread([&] { other = m.Wait(1); }).join();
     EXPECT_EQ(other, OsMutexC::WAIT_TIMED_OUT);
+    bool strangerReleased = true;
+    std::thread([&] { strangerReleased = m.Release(); }).join();
+    EXPECT_FALSE(strangerReleased) << "only the holder releases";
     EXPECT_TRUE(m.Release());
     std::thread([&] { other = m.Wait(0); }).join();
     EXPECT_EQ(other, OsMutexC::WAIT_TIMED_OUT); // still held once
     EXPECT_TRUE(m.Release());
     EXPECT_FALSE(m.Release()); // not held any more
+}
+
+// The timed wait (its own code path under ThreadSanitizer) gets the mutex as
+// soon as the owner lets go, and gives up no earlier than asked.
+TEST(OsMutex, TimedWaitAcquiresOnReleaseAndTimesOutNoEarlier)
+{
+    OsMutexC m;
+    std::atomic<bool> waiting{false};
+    ASSERT_EQ(m.Wait(OsMutexC::INFINITE_WAIT), OsMutexC::WAIT_ACQUIRED);
+    OsMutexC::WaitResult other = OsMutexC::WAIT_FAILED;
+    std::thread waiter([&] {
+        waiting = true;
+        other = m.Wait(60000);
+        if (other == OsMutexC::WAIT_ACQUIRED)
+            m.Release();
+    });
+    while (!waiting)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_TRUE(m.Release());
+    waiter.join();
+    EXPECT_EQ(other, OsMutexC::WAIT_ACQUIRED);
+
+    ASSERT_EQ(m.Wait(OsMutexC::INFINITE_WAIT), OsMutexC::WAIT_ACQUIRED);
+    std::chrono::steady_clock::duration waited{};
+    std::thread([&] {
+        const auto start = std::chrono::steady_clock::now();
+        other = m.Wait(45);
+        waited = std::chrono::steady_clock::now() - start;
+    }).join();
+    EXPECT_EQ(other, OsMutexC::WAIT_TIMED_OUT);
+    EXPECT_GE(waited, std::chrono::milliseconds(45));
+    EXPECT_TRUE(m.Release());
 }
 
 TEST(OsMutex, OwnerThatEndsHoldingItHandsItOverAsAbandoned)

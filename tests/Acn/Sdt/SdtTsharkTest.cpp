@@ -1,12 +1,13 @@
 // Independent check of the SDT PDUs: each is sent in an ACN datagram,
 // written to a capture file and decoded by tshark's ACN dissector, and the
 // fields it shows are compared with what was packed. Skipped when tshark or
-// text2pcap is missing, except under CI=true, where that is a failure.
+// text2pcap is missing (a failure in CI: Support/PeerTools.h).
 
 #include "Acn/PduEncoding.h"
 #include "Acn/RootLayer.h"
 #include "Acn/Sdt/SdtWire.h"
 #include "SdtSamples.h"
+#include "Support/PeerTools.h"
 #include "../TsharkDecoder.h"
 
 #include <gtest/gtest.h>
@@ -190,14 +191,21 @@ std::vector<Case> Cases()
 
 TEST(SdtTshark, EveryPduDecodesFieldForField)
 {
-    REQUIRE_TSHARK();
-    for (const Case& c : Cases()) {
-        SCOPED_TRACE(c.name);
-        ASSERT_FALSE(c.block.empty());
+    VEK_REQUIRE_PEER_TOOLS("tshark or text2pcap", "tshark", "text2pcap");
+    const std::vector<Case> cases = Cases();
+    std::vector<Bytes> datagrams;
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.block.empty()) << c.name;
+        datagrams.push_back(Datagram(c.block));
+    }
+    const std::vector<std::vector<std::string>> frames = TsharkDecoder::DecodeEach(datagrams, "10.0.0.2");
+    ASSERT_EQ(frames.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
         std::vector<std::string> expected = {"PDU: Root SDT, Src: aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee",
                                              "Protocol ID: SDT Protocol (1)",
                                              "CID: aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee"};
-        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
-        ExpectLinesInOrder(TsharkDecoder::Decode(Datagram(c.block), "10.0.0.2"), expected);
+        expected.insert(expected.end(), cases[i].lines.begin(), cases[i].lines.end());
+        ExpectLinesInOrder(frames[i], expected);
     }
 }

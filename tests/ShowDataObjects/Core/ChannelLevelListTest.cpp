@@ -744,13 +744,14 @@ TEST_F(ChannelLevelListArchive, DamagedDataLoadsWhatIsSound)
             EXPECT_EQ(chain[i], static_cast<int>(i + 1));
     }
 
-    // A record count far beyond the data.
+    // A record count far beyond the data stops the load before any record:
+    // the records after the list's own could not be told from what follows.
     std::vector<unsigned char> huge = bytes;
     const double count = 2e9;
     std::memcpy(huge.data(), &count, sizeof count);
     RecordedLevelListC loaded;
     LoadFromMemory(loaded, huge, 5);
-    EXPECT_EQ(loaded.Count(), 4);
+    EXPECT_EQ(loaded.Count(), 0);
 
     // A negative count loads nothing.
     const double negative = -3;

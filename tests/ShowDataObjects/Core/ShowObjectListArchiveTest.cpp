@@ -234,7 +234,8 @@ TEST_F(ListArchive, ElementWhoseOwnNumberDisagreesKeepsItsKey)
 
 TEST_F(ListArchive, HostileCountsAndFillsAreRefused)
 {
-    // A count far beyond the file's bytes loads nothing.
+    // A count far beyond the file's bytes loads nothing and is an error; the
+    // object markers keep the list after it apart, so that one loads.
     {
         const std::int32_t five = 5;
         TambFile writer;
@@ -243,13 +244,21 @@ TEST_F(ListArchive, HostileCountsAndFillsAreRefused)
         writer.StoreInt(1000000);
         StoreElement(writer, 1.0, 1);
         writer.EndObject();
+        writer.BeginObject(0, "list");
+        writer.StoreInt(1);
+        StoreElement(writer, 4.0, 7);
+        writer.EndObject();
         writer.Close();
         TambFile reader;
         ASSERT_TRUE(reader.Open("D:\\huge.dat", TambFile::OPEN_READ, false, nullptr));
         ValueListC target;
         target.SerializeSimple(reader);
         EXPECT_TRUE(target.IsEmpty());
+        EXPECT_TRUE(reader.HasError());
         EXPECT_NE(AssertLog().find("element count beyond the data"), std::string::npos);
+        ValueListC next;
+        next.SerializeSimple(reader);
+        EXPECT_EQ(next.Values(), (std::vector<int>{7}));
     }
     // The same in a memory archive: the count is checked against the bytes
     // left before anything is made.

@@ -30,45 +30,6 @@ std::vector<double> PartNumbers(const TargetC& target)
     return numbers;
 }
 
-// A target with something in every member: two parts (enabled), a link,
-// references, levels, effect assignments and effect entries.
-void Fill(TargetC& target)
-{
-    target.SetNumber(25000.0);
-    target.SetListNumber(2.0);
-    target.SetLabel("Sunrise");
-    target.SetHold(true);
-    target.SetAllFade(true);
-    target.SetLink(TObjectId(70000.0, 3.0, -1.0));
-    target.SetLoopCount(4);
-    target.SetPartsEnabled(true);
-    TargetPartC* one = target.GetParts().FindOrCreate(1.0, true);
-    one->SetRate(80);
-    one->GetTiming().SetSlot(2500, 100, 0, false);
-    TargetPartC* two = target.GetParts().FindOrCreate(2.0, true);
-    two->SetRate(1999);
-    two->SetMode(TargetPartC::MODE_ASSERTED);
-    two->SetLabel("part two");
-    two->SetMark(true);
-    TargetRefC* follow = target.GetReferences().Add();
-    follow->SetKind(1);
-    follow->SetValue(1500);
-    TargetRefC* group = target.GetReferences().Add();
-    group->SetKind(2);
-    group->SetSource(5);
-    group->SetIdentity(TObjectId(12.0, -1.0, -1.0));
-    ParamLevelC* level = target.GetLevels().FindEntry(10, 1, true);
-    level->SetLevel(75.0);
-    level->SetPart(2.0);
-    level->SetTime(3000);
-    target.GetLevels().FindEntry(11, 2, true)->SetLevel(40.0);
-    target.GetEffectAssignments().FindEntry(10, 2, true)->SetKind5Level(30000.0);
-    TargetEffectC* effect = target.GetEffectEntries().FindOrCreate(30000.0, true);
-    effect->SetSize(250);
-    effect->SetAxis(45);
-    effect->GetChannels().FindEntry(10, 2, true);
-}
-
 void ExpectFilled(TargetC& target)
 {
     EXPECT_EQ(target.GetNumber(), 25000.0);
@@ -234,7 +195,7 @@ TEST(Target, EntriesLieInTheirPartOrInTheBasePart)
 TEST(Target, CopyTakesContentButNotIdentity)
 {
     TargetC source;
-    Fill(source);
+    FillTarget(source);
     source.SetLink(TObjectId(70000.0, 2.0, -1.0)); // into its own list (2)
 
     TargetC copy;
@@ -282,7 +243,7 @@ TEST(Target, WholeTargetRoundTripsThroughFileAndMemory)
     for (Mode mode : {Mode::File, Mode::Memory}) {
         SCOPED_TRACE(ModeName(mode));
         TargetC source;
-        Fill(source);
+        FillTarget(source);
         TargetC loaded;
         loaded.GetEffectEntries().FindOrCreate(1.0, true);
         loaded.GetReferences().Add();
@@ -337,7 +298,7 @@ TEST(Target, DamagedArchivesLoadWithoutHarm)
 {
     LogRoot root;
     TargetC source;
-    Fill(source);
+    FillTarget(source);
     const std::string bytes = MemoryBytes([&](TambFile& archive) { source.Serialize(archive); });
     for (size_t cut = 0; cut < bytes.size(); cut += 3) {
         TargetC loaded;

@@ -1,6 +1,7 @@
 #pragma once
 // Archive helpers for the target, settings and level-holding object tests:
-// store an object and load it into another, through a file or in memory.
+// store an object and load it into another, through a file or in memory;
+// a target filled in every member.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,14 @@
 #include <string>
 
 #include "Archive/TambFile.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/ParamLevelC.h"
+#include "ShowDataObjects/Cues/PartListC.h"
+#include "ShowDataObjects/Cues/TargetC.h"
+#include "ShowDataObjects/Cues/TargetEffectC.h"
+#include "ShowDataObjects/Cues/TargetEffectListC.h"
+#include "ShowDataObjects/Cues/TargetPartC.h"
+#include "ShowDataObjects/Cues/TargetRefListC.h"
 #include "tests/ShowDataObjects/Core/ShowObjectTestSupport.h"
 
 namespace TargetTest {
@@ -83,6 +92,45 @@ void LoadMemory(const std::string& bytes, Load load, std::int32_t version = SHOW
     if (!reader.OpenMemoryForRead(bytes.data(), static_cast<std::uint32_t>(bytes.size()), false, &version))
         return;
     load(reader);
+}
+
+// A target with something in every member: two parts (enabled), a link,
+// references, levels, effect assignments and effect entries.
+inline void FillTarget(TargetC& target)
+{
+    target.SetNumber(25000.0);
+    target.SetListNumber(2.0);
+    target.SetLabel("Sunrise");
+    target.SetHold(true);
+    target.SetAllFade(true);
+    target.SetLink(TObjectId(70000.0, 3.0, -1.0));
+    target.SetLoopCount(4);
+    target.SetPartsEnabled(true);
+    TargetPartC* one = target.GetParts().FindOrCreate(1.0, true);
+    one->SetRate(80);
+    one->GetTiming().SetSlot(2500, 100, 0, false);
+    TargetPartC* two = target.GetParts().FindOrCreate(2.0, true);
+    two->SetRate(1999);
+    two->SetMode(TargetPartC::MODE_ASSERTED);
+    two->SetLabel("part two");
+    two->SetMark(true);
+    TargetRefC* follow = target.GetReferences().Add();
+    follow->SetKind(1);
+    follow->SetValue(1500);
+    TargetRefC* group = target.GetReferences().Add();
+    group->SetKind(2);
+    group->SetSource(5);
+    group->SetIdentity(TObjectId(12.0, -1.0, -1.0));
+    ParamLevelC* level = target.GetLevels().FindEntry(10, 1, true);
+    level->SetLevel(75.0);
+    level->SetPart(2.0);
+    level->SetTime(3000);
+    target.GetLevels().FindEntry(11, 2, true)->SetLevel(40.0);
+    target.GetEffectAssignments().FindEntry(10, 2, true)->SetKind5Level(30000.0);
+    TargetEffectC* effect = target.GetEffectEntries().FindOrCreate(30000.0, true);
+    effect->SetSize(250);
+    effect->SetAxis(45);
+    effect->GetChannels().FindEntry(10, 2, true);
 }
 
 } // namespace TargetTest

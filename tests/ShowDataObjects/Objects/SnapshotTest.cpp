@@ -8,6 +8,7 @@
 
 #include "PagesArchiveSupport.h"
 #include "ShowDataObjects/Objects/SnapshotListC.h"
+#include "SnapshotTestSupport.h"
 #include "tests/ShowDataObjects/Core/ShowObjectTestSupport.h"
 
 using PagesTest::ArchiveMode;
@@ -16,44 +17,6 @@ namespace {
 
 constexpr const char* SLIDER_ASSERT =
     "pageIndex>=0 && pageIndex<NUM_OF_SLIDER_PAGES && slotIndex>=0 && slotIndex<NUM_OF_SLIDERS_PER_PAGE";
-
-// A snapshot whose every recorded field differs from the defaults.
-void Fill(SnapshotDataC& s)
-{
-    s.SetLabel("Scene A");
-    s.SetIncludes(true);
-    s.SetIncludeModules(false);
-    s.SetSurfaceMode(false);
-    s.AreaDisplayTypes() = {3, 4, 5};
-    s.SetTabPage(7);
-    s.SetDisplayCount(-2);
-    auto display = std::make_unique<SnapshotDisplayC>();
-    display->area = 2;
-    display->displayType = 31;
-    display->displayNumber = 4;
-    display->current = true;
-    display->values = {1, 2, 3, 4, 5, 6};
-    display->columnTexts = {"Chan", "", "Label"};
-    display->columnWidths = {40, 0, 120};
-    display->flags[3] = false;
-    display->text = "sheet 2";
-    s.Displays().push_back(std::move(display));
-    s.SetEncoderCategory(3);
-    s.SetEncoderPage(2);
-    s.FaderPages().SetFader(3, 3, "grandmaster", "2");
-    s.SetFaderPage(9);
-    s.SetFaderSelection(41, 0.75);
-    s.SetSlider(0, 0, 11, 0.5);
-    s.SetSlider(29, 9, 2909, 1.0);
-    auto module = std::make_unique<SnapshotModuleC>();
-    module->kind = 2;
-    module->value = 17;
-    module->slots[1].target.Set3(15000, 2, 3);
-    module->slots[1].value = 8;
-    s.Modules(1).push_back(std::move(module));
-    s.NumberSets().first = {1, 5, 9};
-    s.NumberSets().second = {-3};
-}
 
 void ExpectSameDisplays(const SnapshotDataC& a, const SnapshotDataC& b)
 {
@@ -161,7 +124,7 @@ TEST(SnapshotTest, SliderAccessorsOutsideThePagesAssertAndAnswerNothing)
 TEST(SnapshotTest, ResetKeepsIncludesAndFaderPages)
 {
     SnapshotDataC s;
-    Fill(s);
+    SnapshotSupport::FillSnapshot(s);
     s.Reset();
     EXPECT_TRUE(s.IncludesDisplays());
     EXPECT_STREQ(s.FaderPages().GetFader(3, 3)->GetTypeName(), "grandmaster");
@@ -178,7 +141,7 @@ TEST(SnapshotTest, AssignCopiesDeeplyAndKeepsTheNumber)
     SnapshotListC list;
     SnapshotDataC* source = list.FindOrCreate(1, true);
     SnapshotDataC* target = list.FindOrCreate(2, true);
-    Fill(*source);
+    SnapshotSupport::FillSnapshot(*source);
 
     target->Assign(*source);
     EXPECT_EQ(target->GetNumber(), 2.0);
@@ -202,7 +165,7 @@ TEST(SnapshotTest, ListCopiesWithAssign)
     EXPECT_TRUE(list.GetReservedFlag());
     EXPECT_TRUE(list.IsDeferred());
     EXPECT_EQ(list.FindOrCreate(0.5, true), nullptr);
-    Fill(*list.FindOrCreate(3, true));
+    SnapshotSupport::FillSnapshot(*list.FindOrCreate(3, true));
     SnapshotDataC* copy = list.CopyOrMove(3, 8, false);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetNumber(), 8.0);
@@ -219,7 +182,7 @@ protected:
 TEST_P(SnapshotArchiveTest, RoundTrip)
 {
     SnapshotDataC source;
-    Fill(source);
+    SnapshotSupport::FillSnapshot(source);
     source.SetNumber(12);
     SnapshotDataC loaded;
     PagesTest::StoreAndLoad(
@@ -232,7 +195,7 @@ TEST_P(SnapshotArchiveTest, RoundTrip)
 TEST_P(SnapshotArchiveTest, ArchiveVersionFourHoldsNoBody)
 {
     SnapshotDataC source;
-    Fill(source);
+    SnapshotSupport::FillSnapshot(source);
     SnapshotDataC loaded;
     loaded.SetTabPage(4);
     PagesTest::StoreAndLoad(

@@ -326,6 +326,36 @@ TEST(ColorConverters, GelDistance)
     EXPECT_DOUBLE_EQ(GelDistance(350, 1.0, 10, 1.0), 10 * (340.0 / 360) * (340.0 / 360)); // not wrapped
 }
 
+TEST(ColorConverters, GelDistanceOfWhitePaleAndSaturatedTargets)
+{
+    // Hue 0 throughout, so the distance is the squared saturation difference
+    // unless both are nearly white. A white target is only at 0 from an open
+    // or nearly open gel, never from a saturated one.
+    struct Case {
+        const char* what;
+        double targetSaturation;
+        double gelSaturation;
+        double distance;
+    } cases[] = {
+        {"white, open gel", 0.01, 0.0, 0.0},
+        {"white, nearly open gel", 0.01, 0.055, 0.0},
+        {"white, gel just past nearly open", 0.0, 0.05, 0.0025},
+        {"white, pale gel", 0.01, 0.3, 0.29 * 0.29},
+        {"white, saturated gel", 0.01, 0.9, 0.89 * 0.89},
+        {"pale, open gel", 0.3, 0.0, 0.09},
+        {"pale, same pale gel", 0.3, 0.3, 0.0},
+        {"pale, saturated gel", 0.3, 0.9, 0.36},
+        {"saturated, open gel", 0.9, 0.0, 0.81},
+        {"saturated, pale gel", 0.9, 0.3, 0.36},
+        {"saturated, same gel", 0.9, 0.9, 0.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(GelDistance(0, c.gelSaturation, 0, c.targetSaturation), c.distance, 1e-12) << c.what;
+    // Near white the hue does not count; otherwise it does.
+    EXPECT_EQ(GelDistance(240, 0.02, 0, 0.01), 0.0);
+    EXPECT_NEAR(GelDistance(240, 0.9, 0, 0.01), 0.89 * 0.89 + 10 * (240.0 / 360) * (240.0 / 360), 1e-12);
+}
+
 class WheelConverterTest : public ColorModelTest {
 protected:
     WheelConverterTest()
