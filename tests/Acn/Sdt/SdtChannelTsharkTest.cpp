@@ -3,6 +3,7 @@
 // numbers, member ranges and missed ranges the channels put in them.
 
 #include "../TsharkDecoder.h"
+#include "Support/PeerTools.h"
 #include "SdtChannelLinkC.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ std::vector<uint8_t> Only(std::vector<FakeSocketLibC::Sent> sent)
 
 TEST(SdtChannelTshark, WrappersAcksAndNaksDecodeWithTheChannelsNumbers)
 {
-    REQUIRE_TSHARK();
+    VEK_REQUIRE_PEER_TOOLS("tshark or text2pcap", "tshark", "text2pcap");
     SdtChannelLinkC::Options options;
     options.startA = 0xFFFFFFFE;
     SdtChannelLinkC link(options);
