@@ -134,6 +134,7 @@ public:
         uint32_t startB = 0;
         int32_t retransmissionLimit = -1;
         int32_t queueLimit = -1;
+        int32_t nakSpanLimit = -1;
         SDTChannelParams params{10, false, 20, 0, 50};
     };
 
@@ -161,6 +162,7 @@ public:
         in.events = &events;
         in.clock = &clock;
         in.queueLimit = options.queueLimit;
+        in.nakSpanLimit = options.nakSpanLimit;
         in.socket = M_SOCKET;
         in.leader = registry.Of(L);
         in.leaderAddress = AddressL();

@@ -230,6 +230,21 @@ TEST_F(SdtInboundChannelTest, ANakOverheardFromAnotherMemberNarrowsTheRange)
     EXPECT_EQ(naks[0].lastMissed, 27u);
 }
 
+TEST_F(SdtInboundChannelTest, ANakAsksForNoMoreThanTheSpanLimit)
+{
+    SdtChannelLinkC::Options options;
+    options.nakSpanLimit = 3;
+    Restart(options);
+    JoinM({10, false, 20, 0, 50}, 50, 19);
+    FeedNumbered(51, 19, {Sdt(ACK_WITHOUT_NUMBER)});
+    FeedNumbered(60, 31);
+    TickAfter(11);
+    const auto naks = Naks();
+    ASSERT_EQ(naks.size(), 1u);
+    EXPECT_EQ(naks[0].firstMissed, 20u);
+    EXPECT_EQ(naks[0].lastMissed, 22u);
+}
+
 TEST_F(SdtInboundChannelTest, ALeaderThatNoLongerHoldsTheGapLosesTheMembersSequence)
 {
     JoinM();

@@ -183,6 +183,54 @@ TEST_F(SdtOutboundChannelTest, AcknowledgedWrappersLeaveTheBufferAtTheAckScan)
     EXPECT_EQ(link.a->OldestAvailable(), link.a->ReliableSequence());
 }
 
+TEST(SdtOutboundChannelLimitTest, TheRetransmissionLimitKeepsTheNewestWrappers)
+{
+    SdtChannelLinkC::Options options;
+    options.retransmissionLimit = 2;
+    SdtChannelLinkC link(options);
+    const uint8_t data[] = {1};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(link.a->SendData(SDT_PROTOCOL_DMP, -1, 0, data, 1, true, false));
+        link.a->FlushPacket(true);
+    }
+    EXPECT_EQ(link.a->Backlog(-1), 2);
+    EXPECT_EQ(link.a->OldestAvailable(), link.a->ReliableSequence() - 1);
+
+    options.retransmissionLimit = 0;
+    SdtChannelLinkC none(options);
+    ASSERT_TRUE(none.a->SendData(SDT_PROTOCOL_DMP, -1, 0, data, 1, true, false));
+    none.a->FlushPacket(true);
+    EXPECT_EQ(none.a->Backlog(-1), 0);
+}
+
+TEST(SdtOutboundChannelControlTest, ControlPdusTheLeaderSendsReachTheMembersHandlers)
+{
+    SdtChannelLinkC link(SdtChannelLinkC::Options{});
+    link.Join();
+    const SDTChannelParams params{4, true, 25, 3, 70};
+    link.a->SendChannelParams(&params, -1);
+    ASSERT_TRUE(link.a->SendDisconnectPDU(SDT_PROTOCOL_DMP, SdtChannelLinkC::M, 0, 0));
+    ASSERT_TRUE(link.a->SendDisconnectPDU(SDT_PROTOCOL_TEST, SdtChannelLinkC::M, 5, 9));
+    EXPECT_FALSE(link.a->SendDisconnectPDU(SDT_PROTOCOL_DMP, 12345, 0, 0)) << "not a member";
+    link.Pump();
+    SDTChannelParams held;
+    ASSERT_TRUE(link.aIn->GetParams(SdtChannelLinkC::M, held));
+    EXPECT_EQ(held, params);
+    EXPECT_EQ(link.a->ChannelParams(), params);
+    EXPECT_EQ(link.events.Count("disconnect", SdtChannelLinkC::M), 1);
+    EXPECT_EQ(link.events.Count("disconnecting", SdtChannelLinkC::M), 1);
+
+    // The member's own DISCONNECTING goes back on its reciprocal channel.
+    ASSERT_TRUE(link.aIn->SendDisconnect(SdtChannelLinkC::M, SDT_PROTOCOL_DMP, 2));
+    link.Pump();
+    EXPECT_EQ(link.events.Count("disconnecting", SdtChannelLinkC::L), 1);
+
+    link.a->SendLeave(SdtChannelLinkC::M, true);
+    link.Pump();
+    EXPECT_EQ(link.events.Count("leave", SdtChannelLinkC::M), 1);
+    EXPECT_FALSE(link.a->HasMember(SdtChannelLinkC::M));
+}
+
 TEST_F(SdtOutboundChannelTest, AReleasedMidIsHeldForFiveSecondsAndTheLowestFreeOneGoesFirst)
 {
     uint16_t mid = 0;
