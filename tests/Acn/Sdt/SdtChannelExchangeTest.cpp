@@ -98,3 +98,26 @@ TEST(SdtChannelExchangeTest, ReliableMessagesArriveOnceAndInOrderThroughALossyLi
 }
 
 } // namespace
+
+namespace {
+
+TEST(SdtChannelExchangeTest, AMemberAskingForWrappersTheLeaderNoLongerKeepsLosesSequence)
+{
+    SdtChannelLinkC link(SdtChannelLinkC::Options{});
+    link.Join();
+    const uint8_t data[] = {'R', 0, 0};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(link.a->SendData(SDT_PROTOCOL_DMP, -1, 0, data, 3, true, false));
+        link.a->FlushPacket(true);
+    }
+    const auto sent = link.sockets.TakeSent();
+    ASSERT_EQ(sent.size(), 2u);
+    link.Receive(SdtChannelLinkC::GroupA(), sent[1].bytes);  // the first is lost
+    link.a->PurgeRetransmissions();
+    link.Run(100);
+    EXPECT_EQ(link.events.Count("lost sequence", SdtChannelLinkC::M), 1);
+    EXPECT_TRUE(link.delivered[SdtChannelLinkC::M].empty());
+    EXPECT_EQ(link.naksSeen, 1u) << "the empty wrapper's oldest number ends the asking";
+}
+
+} // namespace
