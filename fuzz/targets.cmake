@@ -26,3 +26,5 @@ set(VEK_FUZZ_DEPS_command_line_feed CommandLine EngineContext PersistentStorage 
 set(VEK_FUZZ_DEPS_text_event_parser CommandLine EngineContext Text)
 set(VEK_FUZZ_DEPS_command_line_archive CommandLine EngineContext PersistentStorage ShowDataObjects Archive Text)
 set(VEK_FUZZ_DEPS_live_records EngineLive EngineContext ShowDataObjects Archive)
+set(VEK_FUZZ_DEPS_acn_sdt_pdu AcnSdt AcnDiscovery Acn AcnIds PlatformSlp Platform)
+set(VEK_FUZZ_DEPS_acn_sdt_inbound_channel AcnSdt AcnDiscovery Acn AcnIds PlatformSlp Platform)

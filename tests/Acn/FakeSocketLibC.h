@@ -59,6 +59,13 @@ public:
         for (size_t i = 0; i < m_entries.size(); ++i)
             entries[i] = m_entries[i];
     }
+    bool GetInterface(int32_t index, CNetworkInterfaceInfo& entry) override
+    {
+        if (index < 0 || index >= GetInterfaceCount())
+            return false;
+        entry = m_entries[static_cast<size_t>(index)];
+        return true;
+    }
     bool CreateSocket(CSocketReceiver*, int32_t interfaceIndex, int32_t& socketId, uint16_t& port, uint32_t,
                       bool) override
     {

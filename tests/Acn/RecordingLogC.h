@@ -34,6 +34,16 @@ public:
         return m_lines;
     }
 
+    // The texts of the lines, in order.
+    std::vector<std::string> Texts()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<std::string> texts;
+        for (const Line& line : m_lines)
+            texts.push_back(line.text);
+        return texts;
+    }
+
 private:
     std::mutex m_mutex;
     std::vector<Line> m_lines;

@@ -8,7 +8,7 @@
 #include "Acn/RootLayer.h"
 #include "Acn/StreamingPacket.h"
 #include "Support/PeerTools.h"
-#include "Support/TempVekRoot.h"
+#include "TsharkDecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,78 +23,12 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::string Run(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return output;
-    char chunk[4096];
-    size_t n = 0;
-    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
-        output.append(chunk, n);
-    pclose(pipe);
-    return output;
-}
+using TsharkDecoder::ExpectLinesInOrder;
 
-// Decodes one UDP datagram (port 5568 to 5568, from 10.0.0.1 to destination)
-// and returns tshark's detail lines, trimmed.
 std::vector<std::string> Decode(const Bytes& datagram, const std::string& destination)
 {
-    TempVekRoot root;
-    const std::string hexFile = root.Path() + "/packet.txt";
-    const std::string pcapFile = root.Path() + "/packet.pcap";
-    {
-        std::ofstream hex(hexFile);
-        for (size_t i = 0; i < datagram.size(); i += 16) {
-            char line[80];
-            std::snprintf(line, sizeof line, "%06zx", i);
-            hex << line;
-            for (size_t j = i; j < i + 16 && j < datagram.size(); ++j) {
-                std::snprintf(line, sizeof line, " %02x", datagram[j]);
-                hex << line;
-            }
-            hex << '\n';
-        }
-    }
-    Run("text2pcap -q -4 10.0.0.1," + destination + " -u 5568,5568 '" + hexFile + "' '" + pcapFile +
-        "' 2>/dev/null");
-    const std::string text =
-        Run("tshark -r '" + pcapFile + "' --enable-heuristic acn -o acn.dmx_enable:TRUE -V "
-            "-o acn.dmx_display_view:Decimal -o acn.dmx_display_zeros:TRUE 2>/dev/null");
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        const size_t first = line.find_first_not_of(' ');
-        const size_t last = line.find_last_not_of(' ');
-        if (first != std::string::npos)
-            lines.push_back(line.substr(first, last - first + 1));
-    }
-    return lines;
-}
-
-// Each expected line must appear, in this order (other lines may lie between).
-void ExpectLinesInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected)
-{
-    size_t at = 0;
-    bool complete = true;
-    for (const std::string& want : expected) {
-        size_t found = at;
-        while (found < lines.size() && lines[found] != want)
-            ++found;
-        if (found == lines.size()) {
-            ADD_FAILURE() << "tshark did not show \"" << want << "\" after line " << at;
-            complete = false;
-            continue;
-        }
-        at = found + 1;
-    }
-    if (!complete) {
-        std::string all;
-        for (const std::string& line : lines)
-            all += line + "\n";
-        ADD_FAILURE() << "tshark output:\n" << all;
-    }
+    return TsharkDecoder::Decode(datagram, destination,
+                                 "-o acn.dmx_enable:TRUE -o acn.dmx_display_view:Decimal -o acn.dmx_display_zeros:TRUE");
 }
 
 // The slot values of the data rows ("001-020:  0  7 14 ... | ..."), in order.
