@@ -608,15 +608,24 @@ bool CSocketLib::ReceiveOnce(ReceiveRequestC* request)
             m_oversizeDrops.fetch_add(1);
         delete[] buffer;  // empty datagram, nothing waiting, or no receiver
     }
+    if (receiver == nullptr) {
+        const bool armed = m_events.Rearm(request->system->Handle(), request);
+        m_tableLock.ReadUnlock();
+        return armed;
+    }
     m_tableLock.ReadUnlock();
     // The receiver is called without the table lock, so that it may use the
     // library; the request keeps the system socket alive, and the socket is
     // re-armed only afterwards, so its datagrams still come one at a time.
-    if (receiver != nullptr) {
-        receiver->Received(request->socketId, sender, buffer, static_cast<uint32_t>(length));
-        EndDelivery(request->socketId);
-    }
-    return m_events.Rearm(request->system->Handle(), request);
+    receiver->Received(request->socketId, sender, buffer, static_cast<uint32_t>(length));
+    EndDelivery(request->socketId);
+    // Re-armed under the read lock: whatever another worker then does with
+    // this socket's next event (a failure closes it under the write lock)
+    // follows the re-arm in the lock's order, not only in the kernel's.
+    ReadLockTable();
+    const bool armed = m_events.Rearm(request->system->Handle(), request);
+    m_tableLock.ReadUnlock();
+    return armed;
 }
 
 void CSocketLib::SocketFailure(ReceiveRequestC* request)

@@ -1,5 +1,7 @@
 #include "Archive/BufferedFileC.h"
 
+#include "Platform/FileSystem.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -23,20 +25,18 @@ BufferedFileC::~BufferedFileC()
 bool BufferedFileC::Open(const std::string& path, bool writable, bool truncate)
 {
     Close();
-    int flags = O_CLOEXEC;
+    int flags = 0;
     if (writable)
         flags |= O_RDWR | O_CREAT | (truncate ? O_TRUNC : 0);
     else
         flags |= O_RDONLY;
-    int fd;
-    do {
-        fd = ::open(path.c_str(), flags, 0644);
-    } while (fd < 0 && errno == EINTR);
+    Platform::IFileSystemC& files = Platform::FileSystem();
+    const int fd = files.Open(path, flags, 0644);
     if (fd < 0)
         return false;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+        files.Close(fd);
         return false;
     }
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -54,7 +54,7 @@ bool BufferedFileC::Close()
     if (m_fd < 0)
         return true;
     const bool flushed = Flush();
-    ::close(m_fd);
+    Platform::FileSystem().Close(m_fd);
     m_fd = -1;
     m_position = 0;
     m_windowStart = 0;
@@ -68,11 +68,17 @@ bool BufferedFileC::GetSize(std::uint64_t& size)
 {
     if (m_fd < 0 || !Flush())
         return false;
-    struct stat info {};
-    if (::fstat(m_fd, &info) != 0 || info.st_size < 0)
+    return Platform::FileSystem().Size(m_fd, size) == 0;
+}
+
+bool BufferedFileC::Sync()
+{
+    if (m_fd < 0 || !Flush())
         return false;
-    size = static_cast<std::uint64_t>(info.st_size);
-    return true;
+    if (Platform::FileSystem().Sync(m_fd) == 0)
+        return true;
+    m_lastError = errno;
+    return false;
 }
 
 bool BufferedFileC::HasAtLeast(std::uint64_t n)
@@ -172,11 +178,11 @@ bool BufferedFileC::Flush()
 bool BufferedFileC::WriteAll(const unsigned char* data, std::size_t n, std::uint64_t offset)
 {
     while (n > 0) {
-        const ssize_t wrote = ::pwrite(m_fd, data, n, static_cast<off_t>(offset));
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
+        const long wrote = Platform::FileSystem().PWrite(m_fd, data, n, offset);
+        if (wrote <= 0) {
+            m_lastError = wrote < 0 ? errno : ENOSPC;
             return false;
+        }
         data += wrote;
         n -= static_cast<std::size_t>(wrote);
         offset += static_cast<std::uint64_t>(wrote);
@@ -188,9 +194,7 @@ std::size_t BufferedFileC::ReadAll(unsigned char* data, std::size_t n, std::uint
 {
     std::size_t done = 0;
     while (done < n) {
-        const ssize_t got = ::pread(m_fd, data + done, n - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
+        const long got = Platform::FileSystem().PRead(m_fd, data + done, n - done, offset + done);
         if (got <= 0)
             break;
         done += static_cast<std::size_t>(got);

@@ -69,9 +69,17 @@ public:
     // them. False when a write to the file failed.
     bool Write(const void* data, std::size_t n);
 
+    // Sends the gathered writes to the file, then writes the file's data to
+    // the disk through this descriptor (the one whose write-back error the
+    // kernel reports). False when either failed.
+    bool Sync();
+
     // Sends the gathered writes to the file. False when that failed (the
     // gathered bytes are dropped).
     bool Flush();
+
+    // errno of the last failed write or sync (0: none yet).
+    int LastError() const { return m_lastError; }
 
 private:
     std::size_t Refill(std::size_t n);
@@ -80,6 +88,7 @@ private:
     void DropWindowOverlapping(std::uint64_t start, std::size_t n);
 
     int m_fd = -1;
+    int m_lastError = 0;
     std::uint64_t m_position = 0;
 
     std::vector<unsigned char> m_window;

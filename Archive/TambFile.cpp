@@ -2,6 +2,7 @@
 
 #include "Common/AssertHandler.h"
 #include "Platform/DrivePath.h"
+#include "Platform/FileSystem.h"
 
 #include <algorithm>
 #include <bit>
@@ -78,8 +79,13 @@ bool TambFile::Open(const char* name, int mode, bool runState, const std::int32_
         // A new or empty file: it gets the caller's version word.
         m_version = version != nullptr ? *version : 0;
         m_file.SetPosition(0);
-        if (!m_file.Write(&m_version, sizeof m_version) || !m_file.Flush())
+        if (!m_file.Write(&m_version, sizeof m_version) || !m_file.Flush()) {
+            // Without its version word the file would later be read as one of
+            // version 0: it is not opened.
             Fail("Archive version word could not be written", __LINE__);
+            m_file.Close();
+            return false;
+        }
     }
     if (mode == OPEN_APPEND) {
         std::uint64_t size = 0;
@@ -129,7 +135,7 @@ bool TambFile::DeleteFile(const char* name)
 {
     if (name == nullptr)
         return false;
-    return ::unlink(Platform::MapDrivePath(name).c_str()) == 0;
+    return Platform::FileSystem().Unlink(Platform::MapDrivePath(name)) == 0;
 }
 
 bool TambFile::MoveFile(const char* from, const char* to)

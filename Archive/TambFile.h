@@ -108,6 +108,11 @@ public:
     bool GetRunStateFlag() const { return m_runState; }
     std::uint32_t GetFileMode() const { return m_FileMode; }
     bool IsFileOpen() const { return m_file.IsOpen(); }
+    // Writes the open file's data to the disk through the descriptor that
+    // wrote it; false when closed or that failed.
+    bool Sync() { return m_file.IsOpen() && m_file.Sync(); }
+    // errno of the file's last failed write or sync (0: none yet).
+    int LastError() const { return m_file.LastError(); }
     // The file offset (file mode) or bytes moved so far (memory mode).
     std::uint32_t GetPosition() const;
 

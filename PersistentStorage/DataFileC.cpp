@@ -8,6 +8,8 @@
 #include "PersistentStorage/IShowStorageRootC.h"
 #include "PersistentStorage/WorkingFileNames.h"
 #include "Platform/DurableFile.h"
+#include "ShowDataObjects/ChannelData/IFaderPotSetC.h"
+#include "ShowDataObjects/ChannelData/ILevelStoreC.h"
 #include "ShowDataObjects/ChannelData/IRuntimeDataC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/ParameterTypeTableC.h"
@@ -204,7 +206,12 @@ void DataFileC::ClearError()
 
 bool DataFileC::Sync()
 {
-    return Platform::SyncFile(m_name);
+    return m_file && m_file->Sync();
+}
+
+int DataFileC::LastError() const
+{
+    return m_file ? m_file->LastError() : 0;
 }
 
 bool DataFileC::ProcessEntry(const ShowLogEntry& entry)
@@ -376,17 +383,17 @@ bool DataFileC::ProcessRunTime(const ShowLogEntry& entry, bool replay)
                                      : list->FindOrCreate(entry.number, replay, nullptr, true);
         if (object == nullptr)
             return false;
-        runtime->RunTimeObjectSerialize(entry.type, *object, archive);
-        return true;
+        return runtime->RunTimeObjectSerialize(entry.type, *object, archive);
     };
+    IFaderPotSetC* pots = runtime->GetFaderPots();
 
     switch (entry.type) {
     case OBJECT_TYPE_PARK:
-        return serializeLevels(runtime->GetParkedLevels());
+        return serializeLevels(runtime->GetParkList());
     case OBJECT_TYPE_SCALED_PARK:
-        return serializeLevels(runtime->GetScaledParkedLevels());
+        return serializeLevels(runtime->GetScaledParkList());
     case OBJECT_TYPE_MANUAL: {
-        ChannelLevelListC* manual = runtime->GetManualLevels();
+        ChannelLevelListC* manual = runtime->GetManualList();
         if (manual == nullptr)
             return false;
         if (archive.IsStoring()) {
@@ -399,32 +406,31 @@ bool DataFileC::ProcessRunTime(const ShowLogEntry& entry, bool replay)
             return true;
         }
         manual->Serialize(archive);
-        runtime->ReportLevelChange(manual, 23, true);
+        runtime->RegisterList(manual, 23, 1);
         return true;
     }
     case OBJECT_TYPE_PLAYBACK:
-        return serializeNumbered(runtime->GetPlaybacks(), false);
+        return serializeNumbered(pots != nullptr ? pots->GetPlaybacks() : nullptr, false);
     case OBJECT_TYPE_PLAYBACK_LEVEL: {
-        ChannelLevelListC* levels = runtime->GetPlaybackLevels(entry.number);
-        ShowObjectListC* playbacks = runtime->GetPlaybacks();
+        ChannelLevelListC* levels = runtime->GetPlaybackLevelList(entry.number);
+        ShowObjectListC* playbacks = pots != nullptr ? pots->GetPlaybacks() : nullptr;
         ShowObjectC* playback = playbacks ? playbacks->FindOrCreate(entry.number, false) : nullptr;
         if (levels == nullptr || playback == nullptr)
             return false;
         levels->Serialize(archive);
-        runtime->RunTimeObjectSerialize(entry.type, *playback, archive);
-        return true;
+        return runtime->RunTimeObjectSerialize(entry.type, *playback, archive);
     }
     case OBJECT_TYPE_USER:
-        return serializeNumbered(runtime->GetUsers(), false);
+        return serializeNumbered(runtime->GetUserList(), false);
     case OBJECT_TYPE_SUBMASTER_FADER:
-        return serializeNumbered(runtime->GetSubmasterFaders(), true);
+        return serializeNumbered(pots != nullptr ? pots->GetSubPots() : nullptr, true);
     case OBJECT_TYPE_GRANDMASTER_FADER:
-        return serializeNumbered(runtime->GetGrandmasterFaders(), true);
+        return serializeNumbered(pots != nullptr ? pots->GetGrandPots() : nullptr, true);
     case OBJECT_TYPE_STAGE:
-        runtime->Serialize(archive);
-        return true;
+        return runtime->Serialize(archive);
     case OBJECT_TYPE_PARK_ADDRESS: {
-        ShowObjectListC* addresses = runtime->GetParkedAddresses();
+        ILevelStoreC* store = runtime->GetLevelStore();
+        ShowObjectListC* addresses = store != nullptr ? store->GetParkedAddresses() : nullptr;
         if (addresses == nullptr)
             return false;
         addresses->SerializeFull(archive);

@@ -101,8 +101,15 @@ public:
     // ClearError (or the next open).
     bool HasError() const;
     void ClearError();
-    // Writes the file's data to the disk.
+    // Writes the file's data to the disk through the descriptor that wrote
+    // it; false when closed or that failed.
     bool Sync();
+    // errno of the file's last failed write or sync (0: none known).
+    int LastError() const;
+    // True when one whole archive object lies at offset (its start marker
+    // there and, with a size, its end marker at the end). Moves the
+    // archive's position.
+    bool HoldsObjectAt(std::uint32_t offset, std::int32_t size);
 
     const std::string& GetName() const { return m_name; }
     // The open archive (null while closed), for the storage's own objects
@@ -110,7 +117,6 @@ public:
     TambFile* Archive() { return m_file.get(); }
 
 private:
-    bool HoldsObjectAt(std::uint32_t offset, std::int32_t size);
     bool ProcessShowObject(const ShowLogEntry& entry, bool replay);
     bool ProcessRunTime(const ShowLogEntry& entry, bool replay);
 

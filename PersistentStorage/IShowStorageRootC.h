@@ -1,6 +1,6 @@
 #pragma once
 // What the show storage needs of the show data root: its lists by kind, the
-// patch, the show information, the event log sink and the level reference
+// patch, the show information, the event log sink, the message log and the level reference
 // refresh after a load. The show data root implements it; every getter of a
 // list the root always holds returns that list (the macro list is null until
 // the macro player sets it; the patch and the show information are null when
@@ -17,6 +17,7 @@ class GroupListC;
 class IEventLogSinkC;
 class IPatchStorageC;
 class IShowInformationC;
+class MessageLog;
 class MacroListC;
 class PaletteListC;
 class ParameterTypeTableC;
@@ -47,6 +48,8 @@ public:
     virtual IPatchStorageC* GetPatchStorage() = 0;
     virtual IShowInformationC* GetShowInformation() = 0;
     virtual IEventLogSinkC* GetEventLogSink() = 0;
+    // The message log the storage reports its state to (null: none).
+    virtual MessageLog* GetMessageLog() = 0;
     // Brings the stored level lists' channel references up to date after a
     // load.
     virtual void RefreshLevelReferences() = 0;

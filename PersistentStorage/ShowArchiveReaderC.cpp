@@ -28,8 +28,8 @@ int UnpackBlock(LzwDecoderC& decoder, const std::uint8_t* source, std::int32_t p
         // An empty working file is written as an empty block.
         return unpackedSize == 0 && crc == 0 ? ShowArchiveReaderC::READ_OK : ShowArchiveReaderC::READ_CORRUPT;
     }
-    if (static_cast<std::uint64_t>(unpackedSize)
-        > static_cast<std::uint64_t>(packedSize) * ShowArchiveReaderC::MAX_EXPANSION)
+    if (static_cast<std::uint64_t>(unpackedSize) > ShowArchiveReaderC::MaxUnpackedSize(static_cast<std::uint64_t>(packedSize))
+        || static_cast<std::uint64_t>(unpackedSize) > ShowArchiveReaderC::MAX_UNPACKED_BLOCK)
         return ShowArchiveReaderC::READ_CORRUPT;
 
     const std::size_t capacity = static_cast<std::size_t>(unpackedSize);
@@ -47,6 +47,21 @@ int UnpackBlock(LzwDecoderC& decoder, const std::uint8_t* source, std::int32_t p
 }
 
 } // namespace
+
+std::uint64_t ShowArchiveReaderC::MaxUnpackedSize(std::uint64_t packedSize)
+{
+    constexpr std::uint64_t NARROW_CODES = 255; // 9 bits each
+    constexpr std::uint64_t CODES_PER_CYCLE = 767;
+    constexpr std::uint64_t BITS_PER_CYCLE = NARROW_CODES * 9 + (CODES_PER_CYCLE - NARROW_CODES) * 10 + 10;
+    constexpr std::uint64_t BYTES_PER_CYCLE = CODES_PER_CYCLE * (CODES_PER_CYCLE + 1) / 2;
+    const std::uint64_t bits = packedSize * 8;
+    const std::uint64_t cycles = bits / BITS_PER_CYCLE;
+    const std::uint64_t rest = bits % BITS_PER_CYCLE;
+    std::uint64_t codes = rest <= NARROW_CODES * 9 ? rest / 9 : NARROW_CODES + (rest - NARROW_CODES * 9) / 10;
+    if (codes > CODES_PER_CYCLE)
+        codes = CODES_PER_CYCLE;
+    return cycles * BYTES_PER_CYCLE + codes * (codes + 1) / 2;
+}
 
 ShowArchiveReaderC::~ShowArchiveReaderC()
 {

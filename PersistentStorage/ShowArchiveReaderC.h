@@ -41,9 +41,15 @@ public:
     // unknown ones).
     static int ResultTextIndex(int code);
 
-    // A block unpacks to at most this many bytes per packed byte (an LZW code
-    // of 9 or more bits stands for a string of at most 748 bytes).
-    static constexpr std::uint64_t MAX_EXPANSION = 1024;
+    // The most bytes a block of packedSize bytes can unpack to. Between two
+    // clears the k-th code stands for at most k bytes, and the unpacker's
+    // table allows 767 codes: 255 of 9 bits and 512 of 10, plus the 10-bit
+    // clear, give at most 294,528 bytes per 7,425 bits (about 317 per
+    // packed byte).
+    static std::uint64_t MaxUnpackedSize(std::uint64_t packedSize);
+    // No show's working file is larger than this: a header asking for more
+    // is refused before anything is allocated.
+    static constexpr std::uint64_t MAX_UNPACKED_BLOCK = 1ull << 30;
     // Files larger than the largest a header can describe are refused
     // (header, and two blocks of at most 2^31 - 1 bytes each).
     static constexpr std::uint64_t MAX_FILE_SIZE = 3ull * 0x7FFFFFFFull;

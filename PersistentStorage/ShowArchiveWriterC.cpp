@@ -8,6 +8,7 @@
 #include "PersistentStorage/WorkingFileNames.h"
 #include "Platform/DrivePath.h"
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -17,7 +18,7 @@ namespace {
 
 constexpr std::uint64_t MAX_BLOCK_SIZE = 0x7FFFFFFF; // sizes are stored as int32
 
-// One working file, read whole and packed.
+// One working file, packed.
 struct PackedSourceC {
     std::vector<std::uint8_t> packed;
     std::int32_t packedSize = 0;
@@ -25,28 +26,31 @@ struct PackedSourceC {
     std::uint16_t crc = 0;
 };
 
-bool PackSource(LzwEncoderC& encoder, const char* name, PackedSourceC& out)
+bool PackBytes(LzwEncoderC& encoder, const ShowFileIo::ByteRange& source, PackedSourceC& out)
 {
-    const std::string mapped = Platform::MapDrivePath(WorkingFileNames::InProgramFolder(name));
-    std::unique_ptr<std::uint8_t[]> data;
-    std::size_t size = 0;
-    if (ShowFileIo::ReadWholeFile(mapped, MAX_BLOCK_SIZE, data, size) != ShowFileIo::ReadStatus::OK)
+    if (source.size > MAX_BLOCK_SIZE || (source.size > 0 && source.data == nullptr))
         return false;
-    out.unpackedSize = static_cast<std::int32_t>(size);
-    if (size == 0) {
+    out.unpackedSize = static_cast<std::int32_t>(source.size);
+    if (source.size == 0) {
         // An empty file becomes an empty block: packed size 0, CRC 0.
         out.packedSize = 0;
         out.crc = 0;
         return true;
     }
-    out.crc = Crc16Update(data.get(), size, 0);
-    out.packed.resize(LzwEncoderC::MaxCompressedSize(size));
-    const std::size_t packed = encoder.Compress(out.packed.data(), data.get(), size);
+    out.crc = Crc16Update(source.data, source.size, 0);
+    out.packed.resize(LzwEncoderC::MaxCompressedSize(source.size));
+    const std::size_t packed = encoder.Compress(out.packed.data(), source.data, source.size);
     if (packed == 0 || packed > MAX_BLOCK_SIZE)
         return false;
     out.packed.resize(packed);
     out.packedSize = static_cast<std::int32_t>(packed);
     return true;
+}
+
+bool ReadSource(const char* name, std::unique_ptr<std::uint8_t[]>& data, std::size_t& size)
+{
+    const std::string mapped = Platform::MapDrivePath(WorkingFileNames::InProgramFolder(name));
+    return ShowFileIo::ReadWholeFile(mapped, MAX_BLOCK_SIZE, data, size) == ShowFileIo::ReadStatus::OK;
 }
 
 } // namespace
@@ -71,6 +75,30 @@ std::string ShowArchiveWriterC::TargetName(const char* path, bool timeStamp, con
 bool ShowArchiveWriterC::Write(ShowInformationC* information, const char* password, const char* path,
                                bool timeStamp, bool multiConsole, bool rememberPath)
 {
+    std::unique_ptr<std::uint8_t[]> journal;
+    std::unique_ptr<std::uint8_t[]> data;
+    std::size_t journalSize = 0;
+    std::size_t dataSize = 0;
+    if (!ReadSource(multiConsole ? WorkingFileNames::MULTI_CONSOLE_JOURNAL : WorkingFileNames::JOURNAL, journal,
+                    journalSize)
+        || !ReadSource(multiConsole ? WorkingFileNames::MULTI_CONSOLE_DATA_FILE : WorkingFileNames::DATA_FILE, data,
+                       dataSize)) {
+        m_failedStep = "the working files could not be read";
+        m_error = errno;
+        return false;
+    }
+    if (!WritePair(password, path, timeStamp, {journal.get(), journalSize}, {data.get(), dataSize}))
+        return false;
+    if (rememberPath && !multiConsole && information != nullptr)
+        information->SetShowFilePath(m_targetName.c_str());
+    return true;
+}
+
+bool ShowArchiveWriterC::WritePair(const char* password, const char* path, bool timeStamp,
+                                   const ShowFileIo::ByteRange& journalBytes, const ShowFileIo::ByteRange& dataBytes)
+{
+    m_failedStep = "the show file could not be packed";
+    m_error = 0;
     m_targetName = TargetName(path, timeStamp, m_clock.LocalNow());
     if (m_targetName.empty())
         return false;
@@ -84,9 +112,7 @@ bool ShowArchiveWriterC::Write(ShowInformationC* information, const char* passwo
         return false;
     PackedSourceC journal;
     PackedSourceC data;
-    if (!PackSource(*encoder, multiConsole ? WorkingFileNames::MULTI_CONSOLE_JOURNAL : WorkingFileNames::JOURNAL, journal))
-        return false;
-    if (!PackSource(*encoder, multiConsole ? WorkingFileNames::MULTI_CONSOLE_DATA_FILE : WorkingFileNames::DATA_FILE, data))
+    if (!PackBytes(*encoder, journalBytes, journal) || !PackBytes(*encoder, dataBytes, data))
         return false;
 
     header.SetPackedSize1(data.packedSize);
@@ -108,10 +134,12 @@ bool ShowArchiveWriterC::Write(ShowInformationC* information, const char* passwo
         {data.packed.data(), data.packed.size()},
         {journal.packed.data(), journal.packed.size()},
     };
-    if (!ShowFileIo::ReplaceFileAtomically(Platform::MapDrivePath(m_targetName), parts))
+    const ShowFileIo::WriteStatus status = ShowFileIo::ReplaceFileAtomically(Platform::MapDrivePath(m_targetName), parts);
+    if (status != ShowFileIo::WriteStatus::OK) {
+        m_error = errno;
+        m_failedStep = ShowFileIo::WriteStatusText(status);
         return false;
-
-    if (rememberPath && !multiConsole && information != nullptr)
-        information->SetShowFilePath(m_targetName.c_str());
+    }
+    m_failedStep = nullptr;
     return true;
 }

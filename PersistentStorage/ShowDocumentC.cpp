@@ -1,5 +1,7 @@
 #include "PersistentStorage/ShowDocumentC.h"
 
+#include "Common/ScopedTrackedLockC.h"
+#include "PersistentStorage/IContextAccessorC.h"
 #include "PersistentStorage/IEventLogSinkC.h"
 #include "PersistentStorage/ShowArchiveReaderC.h"
 #include "PersistentStorage/ShowArchiveWriterC.h"
@@ -7,6 +9,8 @@
 #include "PersistentStorage/UndoFilesBlockC.h"
 #include "ShowDataObjects/AsciiShowImport.h"
 #include "ShowDataObjects/Patch/PatchListImport.h"
+
+#include <cerrno>
 
 ShowDocumentC::ShowDocumentC(MessageLog* messageLog, Platform::ILocalClockC& localClock, Platform::IClockC* clock)
     : ShowData(static_cast<IShowFileC*>(this), &m_information, clock)
@@ -66,21 +70,26 @@ int ShowDocumentC::OpenShowFile(const char* path, IContextAccessorC*, const Show
 
     SuspendForLoad();
     if (filter == nullptr || filter->IsFullLoad()) {
+        m_opening = true;
         ClearShow(true);
+        m_opening = false;
         ClearPatch();
     }
     // The loaded show must not take the path stored inside the file: that
     // is where its author saved it, not where it came from.
+    // The path is corrected before the load's compaction writes the show,
+    // so that the new working pair holds it from the start.
     const std::string pathBefore = GetShowPath();
-    m_storage->LoadFrom(filter, reader.GetJournalFileName(), reader.GetDataFileName(), stage);
-    SetShowPath(rememberPath ? path : pathBefore.c_str());
-    // The load journalled the record as the file held it; journal the
-    // corrected path now, so that a restart replays it too.
-    ShowStorageC& storage = m_storage->GetStorage();
-    storage.Resume();
-    m_information.Notify();
-    storage.ProcessNotifications(true, true, true);
-    storage.Suspend();
+    const auto setPath = [&] { SetShowPath(rememberPath ? path : pathBefore.c_str()); };
+    if (!m_storage->LoadFrom(filter, reader.GetJournalFileName(), reader.GetDataFileName(), stage, setPath)) {
+        // The partial show goes; the working files still hold the one before.
+        m_opening = true;
+        ClearShow(true);
+        m_opening = false;
+        ClearPatch();
+        m_storage->Load(false);
+        return ShowArchiveReaderC::READ_CORRUPT;
+    }
     return 0;
 }
 
@@ -106,8 +115,25 @@ bool ShowDocumentC::WriteShowFile(const char* path, bool timeStamp, bool multiCo
         return false;
     if (IEventLogSinkC* sink = ShowData::GetEventLogSink())
         sink->LogEvent("Writing show to file...", 1);
+    ShowStorageC& storage = m_storage->GetStorage();
+    ShowStorageC::PairBytesC pair;
+    if (!storage.CopyPair(multiConsole, pair)) {
+        storage.ReportSaveFailure("the working files could not be read", errno);
+        return false;
+    }
     ShowArchiveWriterC writer(m_localClock);
-    return writer.Write(&m_information, nullptr, path, timeStamp, multiConsole, rememberPath);
+    if (!writer.WritePair(nullptr, path, timeStamp, {pair.journal.get(), pair.journalSize},
+                          {pair.data.get(), pair.dataSize})) {
+        storage.ReportSaveFailure(writer.GetFailedStep(), writer.GetError());
+        return false;
+    }
+    if (rememberPath && !multiConsole) {
+        TrackedMutexC* contextLock = m_context != nullptr ? m_context->GetLock() : nullptr;
+        ScopedTrackedLockC guard(contextLock, "ShowDocumentC WriteShowFile");
+        m_information.SetShowFilePath(writer.GetTargetName().c_str());
+    }
+    storage.ReportSaved();
+    return true;
 }
 
 bool ShowDocumentC::AfterSave()
@@ -122,6 +148,7 @@ bool ShowDocumentC::AfterSave()
 
 bool ShowDocumentC::SetContext(IContextAccessorC* context, bool load)
 {
+    m_context = context;
     m_storage->SetContext(this, context);
     if (load) {
         SuspendForLoad();
@@ -139,7 +166,10 @@ void ShowDocumentC::ClearStorage(bool flag)
 {
     if (flag)
         SuspendForLoad();
-    m_storage->Clear();
+    // An open replaces the working pair only once the new show is loaded
+    // whole (its compaction); until then the pair keeps the show before.
+    if (!m_opening)
+        m_storage->Clear();
 }
 
 std::unique_ptr<UndoFilesBlockC> ShowDocumentC::Undo(std::int32_t step, bool makeFiles, std::int32_t force)

@@ -76,7 +76,10 @@ public:
     // the filter takes; stage data only with stage), and 0 is returned. The
     // loaded show's path is the file opened (rememberPath) or stays what it
     // was before (after a clear: empty); a path stored inside the file is
-    // never taken. context: unused (the document's own context applies).
+    // never taken. When the file's pair cannot be replayed whole, the show
+    // before is loaded back from the working files (which were not touched)
+    // and the reader's code for a corrupt file is returned. context: unused
+    // (the document's own context applies).
     int OpenShowFile(const char* path, IContextAccessorC* context, const ShowFilterC* filter, bool stage,
                      bool rememberPath, int kind);
     // GUI thread: stamps the last-saved time (and the creation time when the
@@ -85,7 +88,10 @@ public:
     // back.
     bool PreSave(const ShowStorageC::PreSaveCallback& callback, bool flag, bool keepCreated);
     // Save thread: compacts the working files (or writes the multi-console
-    // copies) and writes them as a show file; false when either fails.
+    // copies) and writes them as a show file (from a copy of the pair taken
+    // under the storage lock); false when either fails, with the failed
+    // step in the storage's state. The show path is set under the context
+    // lock.
     bool WriteShowFile(const char* path, bool timeStamp, bool multiConsole, bool rememberPath);
     // GUI thread: the storage's after-save; puts back a kept creation time.
     // True.
@@ -98,7 +104,8 @@ public:
     bool SetContext(IContextAccessorC* context, bool load);
     void SuspendStorage();
     // With flag the storage is suspended until the next ProcessStorage;
-    // then an empty working pair is started.
+    // then an empty working pair is started (not while a show file is
+    // opened: its load replaces the pair).
     void ClearStorage(bool flag) override;
     std::unique_ptr<UndoFilesBlockC> Undo(std::int32_t step, bool makeFiles, std::int32_t force);
     void ApplyUndoFiles();
@@ -107,6 +114,9 @@ public:
     ShowInformationC& GetShowInformationRecord() { return m_information; }
     const ShowInformationC& GetShowInformationRecord() const { return m_information; }
     ShowStorageC& GetStorage() { return m_storage->GetStorage(); }
+    // Whether the show's changes reach the disk, for the console to show
+    // (see ShowStorageC::GetStatus); any thread.
+    ShowStorageC::StatusC GetStorageStatus() { return GetStorage().GetStatus(); }
     bool IsLoadPending() const { return m_loadPending; }
 
     // ---- what the storage reaches of the show -------------------------------------------
@@ -138,6 +148,8 @@ private:
     PatchStorageAdaptorC m_patchStorage;
     std::unique_ptr<ShowStorageAdaptorC> m_storage;
     MessageLog* m_messageLog;
+    IContextAccessorC* m_context = nullptr; // its lock guards the show information on the save thread
+    bool m_opening = false;                 // OpenShowFile clears the show, not the working pair
     std::unique_ptr<std::string> m_keptCreated; // the creation time PreSave keeps for AfterSave
     bool m_loadPending = false;
 };

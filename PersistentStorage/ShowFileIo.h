@@ -32,13 +32,35 @@ ReadStatus ReadWholeFile(const std::string& mappedPath, std::uint64_t limit, std
 // of the data; the caller removes it).
 bool WriteWholeFile(const std::string& mappedPath, std::span<const ByteRange> parts);
 
+// The step at which ReplaceFileAtomically stopped.
+enum class WriteStatus {
+    OK,
+    CREATE_FAILED,      // no new file could be made beside the old one
+    WRITE_FAILED,       // the parts could not all be written
+    SYNC_FAILED,        // the new file could not be written to the disk
+    RENAME_FAILED,      // the new file could not replace the old one
+    FOLDER_SYNC_FAILED, // the new name could not be written to the disk
+};
+// A plain text for the operator, e.g. "the new file could not be written to
+// the disk".
+const char* WriteStatusText(WriteStatus status);
+
 // Replaces the file with the parts so that at every moment the path holds
 // either the old file whole or the new one whole: the parts go to a new
-// file in the same folder, which is flushed to the disk and then renamed
-// over the path. On any failure the new file is removed, the old one is left
-// as it was, and the result is false. A new file takes the old one's
-// permission bits (0644 when there was none).
-bool ReplaceFileAtomically(const std::string& mappedPath, std::span<const ByteRange> parts);
+// hidden file ".NAME.XXXXXX" in the same folder, which is flushed to the
+// disk, renamed over the path, and the folder flushed. On a failure before
+// the rename the new file is removed and the old one is left as it was;
+// FOLDER_SYNC_FAILED means the new file is in place but a power cut may
+// still bring back the old one. A new file takes the old one's permission
+// bits (0644 when there was none). Hidden files of that pattern that a save
+// cut short left in the folder (a minute old or more) are removed first.
+WriteStatus ReplaceFileAtomically(const std::string& mappedPath, std::span<const ByteRange> parts);
+
+// True for the names ReplaceFileAtomically gives its show files'
+// temporaries (".NAME.zod.XXXXXX").
+bool IsTemporaryShowFileName(const std::string& name);
+// Removes the stale temporaries (see ReplaceFileAtomically) of the folder.
+void RemoveStaleTemporaryFiles(const std::string& folder);
 
 // Removes the file; true when it is gone afterwards.
 bool RemoveFile(const std::string& mappedPath);

@@ -135,5 +135,10 @@ bool ShowLogFileC::IsEmpty()
 
 bool ShowLogFileC::Sync()
 {
-    return Platform::SyncFile(m_name);
+    return m_archive->Sync();
+}
+
+int ShowLogFileC::LastError() const
+{
+    return m_archive->LastError();
 }

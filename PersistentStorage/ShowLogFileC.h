@@ -70,8 +70,11 @@ public:
     // Bytes after the last whole record when the journal was opened (a torn
     // record left by a crash).
     std::uint32_t TornTailBytes() const { return m_tornTail; }
-    // Writes the journal's data to the disk.
+    // Writes the journal's data to the disk through the descriptor that
+    // wrote it; false when closed or that failed.
     bool Sync();
+    // errno of the file's last failed write or sync (0: none known).
+    int LastError() const;
 
     const std::string& GetName() const { return m_name; }
 

@@ -19,15 +19,15 @@ void ShowStorageAdaptorC::SetContext(IShowStorageRootC* root, IContextAccessorC*
     m_storage->SetContext(root, context);
 }
 
-void ShowStorageAdaptorC::Load()
+void ShowStorageAdaptorC::Load(bool compact)
 {
-    m_storage->Load();
+    m_storage->Load(compact);
 }
 
-void ShowStorageAdaptorC::LoadFrom(const IShowLoadFilterC* filter, const std::string& journalName,
-                                   const std::string& dataName, bool stage)
+bool ShowStorageAdaptorC::LoadFrom(const IShowLoadFilterC* filter, const std::string& journalName,
+                                   const std::string& dataName, bool stage, const std::function<void()>& afterReplay)
 {
-    m_storage->LoadFrom(filter, journalName, dataName, stage);
+    return m_storage->LoadFrom(filter, journalName, dataName, stage, afterReplay);
 }
 
 void ShowStorageAdaptorC::Resume()

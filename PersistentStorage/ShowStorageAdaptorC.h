@@ -9,6 +9,7 @@
 #include "PersistentStorage/ShowStorageC.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,9 +27,9 @@ public:
 
     void Shutdown();
     void SetContext(IShowStorageRootC* root, IContextAccessorC* context);
-    void Load();
-    void LoadFrom(const IShowLoadFilterC* filter, const std::string& journalName, const std::string& dataName,
-                  bool stage);
+    void Load(bool compact = true);
+    bool LoadFrom(const IShowLoadFilterC* filter, const std::string& journalName, const std::string& dataName,
+                  bool stage, const std::function<void()>& afterReplay = {});
     void Resume();
     void Suspend();
     // Journals pending changes with undo steps, closing an open step when

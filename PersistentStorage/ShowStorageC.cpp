@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "Common/AssertHandler.h"
+#include "Common/FormatLogTime.h"
+#include "Common/MessageLog.h"
 #include "Common/ScopedTrackedLockC.h"
 #include "PersistentStorage/DataFileC.h"
 #include "PersistentStorage/IContextAccessorC.h"
@@ -16,6 +18,8 @@
 #include "PersistentStorage/UndoFilesBlockC.h"
 #include "Platform/Clock.h"
 #include "Platform/ThreadId.h"
+#include "ShowDataObjects/ChannelData/IFaderPotSetC.h"
+#include "ShowDataObjects/ChannelData/ILevelStoreC.h"
 #include "ShowDataObjects/ChannelData/IRuntimeDataC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/PackObjectKey.h"
@@ -37,8 +41,10 @@
 #include "ShowDataObjects/Objects/SystemSettingsC.h"
 #include "Text/TextCatalogueC.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -135,6 +141,7 @@ ShowStorageC::ShowStorageC()
     , m_journal(std::make_unique<ShowLogFileC>(false))
     , m_dataFile(std::make_unique<DataFileC>(false))
     , m_pendingLock("ShowStorage Pending")
+    , m_statusLock("ShowStorage Status")
 {
 }
 
@@ -208,9 +215,12 @@ void ShowStorageC::Queue(double number, std::int32_t secondKey, std::int32_t typ
                          std::int32_t offset)
 {
     const std::uint64_t key = ChangeKey(number, secondKey, type);
+    const std::uint32_t now = Clock().Milliseconds();
     ScopedTrackedLockC lock(&m_pendingLock, "Queue");
+    if (m_pending.empty())
+        m_firstPending = now;
     m_pending[key] = PendingValue {origin, offset};
-    m_lastChange = Clock().Milliseconds();
+    m_lastChange = now;
 }
 
 bool ShowStorageC::PopFirstPending(std::uint64_t& key, PendingValue& value)
@@ -348,28 +358,135 @@ bool ShowStorageC::JournalRecord(ShowLogEntry& record, std::uint64_t key, const 
     return true;
 }
 
+void ShowStorageC::RequeueBatch()
+{
+    ScopedTrackedLockC lock(&m_pendingLock, "RequeueBatch");
+    if (m_pending.empty() && !m_batchKeys.empty())
+        m_firstPending = Clock().Milliseconds();
+    for (const auto& [key, value] : m_batchKeys)
+        m_pending.emplace(key, value); // a newer report of the object wins
+}
+
 bool ShowStorageC::FlushBatch()
 {
     if (m_batch.empty())
         return true;
-    const bool written = m_journal->IsOpen() && m_journal->WriteEntries(m_batch.data(), m_batch.size());
-    if (!written) {
-        ScopedTrackedLockC lock(&m_pendingLock, "FlushBatch");
-        for (const auto& [key, value] : m_batchKeys)
-            m_pending.emplace(key, value);
+    // The data reaches the disk before any record that points at it is
+    // written: a record on the disk always finds its object.
+    const char* failed = nullptr;
+    int error = 0;
+    if (m_durable && !m_dataFile->Sync()) {
+        failed = "the data file could not be written to the disk";
+        error = m_dataFile->LastError();
+    } else if (!m_journal->IsOpen() || !m_journal->WriteEntries(m_batch.data(), m_batch.size())) {
+        failed = "the journal could not be written";
+        error = m_journal->LastError();
+    } else if (m_durable && !m_journal->Sync()) {
+        // The records may or may not be on the disk: journalled again, the
+        // newest of each object wins.
+        failed = "the journal could not be written to the disk";
+        error = m_journal->LastError();
+    }
+    if (failed != nullptr) {
+        RequeueBatch();
+        ReportFailure(State::JOURNAL_FAILED, failed, error);
     }
     m_batch.clear();
     m_batchKeys.clear();
-    return written;
+    return failed == nullptr;
 }
 
-void ShowStorageC::SyncWorkingPair()
+// ---- the storage state ----------------------------------------------------------------
+
+namespace {
+
+std::string ErrorText(int error)
 {
-    // The data first: a journal record on the disk must find its object.
-    if (m_dataFile->IsOpen())
-        m_dataFile->Sync();
-    if (m_journal->IsOpen())
-        m_journal->Sync();
+    switch (error) {
+    case 0:
+        return std::string();
+    case ENOSPC:
+    case EDQUOT:
+        return "disk full";
+    case EIO:
+        return "disk error";
+    case EROFS:
+        return "disk is read-only";
+    case EACCES:
+    case EPERM:
+        return "no permission";
+    default:
+        return std::strerror(error);
+    }
+}
+
+const char* StateLead(ShowStorageC::State state)
+{
+    switch (state) {
+    case ShowStorageC::State::JOURNAL_FAILED:
+        return "changes are not being saved";
+    case ShowStorageC::State::COMPACTION_FAILED:
+        return "the working files could not be rewritten (they are kept)";
+    case ShowStorageC::State::SAVE_FAILED:
+        return "the show could not be saved";
+    case ShowStorageC::State::LOAD_FAILED:
+        return "the show could not be loaded (the show before is kept)";
+    case ShowStorageC::State::OK:
+        break;
+    }
+    return "changes are being saved";
+}
+
+} // namespace
+
+ShowStorageC::StatusC ShowStorageC::GetStatus()
+{
+    ScopedTrackedLockC lock(&m_statusLock, "GetStatus");
+    return m_status;
+}
+
+void ShowStorageC::SetStatus(State state, int error, const std::string& text)
+{
+    {
+        ScopedTrackedLockC lock(&m_statusLock, "SetStatus");
+        if (m_status.state == state && m_status.error == error && m_status.text == text)
+            return;
+        if (state == State::OK && m_status.state == State::OK)
+            return;
+        m_status = StatusC {state, error, text};
+    }
+    MessageLog* log = m_root != nullptr ? m_root->GetMessageLog() : nullptr;
+    if (log == nullptr)
+        return;
+    char time[32] = {};
+    FormatLogTime(time, sizeof time);
+    constexpr std::uint32_t CATEGORY_SYSTEM = 16;
+    constexpr std::uint32_t SEVERITY_ERROR = 1;
+    constexpr std::uint32_t SEVERITY_INFORMATION = 4;
+    log->LogMsg(CATEGORY_SYSTEM, state == State::OK ? SEVERITY_INFORMATION : SEVERITY_ERROR, time, "Storage", "",
+                text.c_str());
+}
+
+void ShowStorageC::ReportFailure(State state, const char* what, int error)
+{
+    const std::string reason = ErrorText(error);
+    std::string text = StateLead(state);
+    if (!reason.empty())
+        text += ": " + reason;
+    std::string line = "ShowStorageC: " + text + " (" + what + ")";
+    AssertLog(line.c_str(), __FILE__, __LINE__);
+    SetStatus(state, error, text);
+}
+
+void ShowStorageC::ReportSaveFailure(const char* step, int error)
+{
+    ReportFailure(State::SAVE_FAILED, step, error);
+}
+
+void ShowStorageC::ReportSaved()
+{
+    if (GetStatus().state == State::SAVE_FAILED)
+        SetStatus(State::OK, 0, "the show was saved");
 }
 
 bool ShowStorageC::ProcessNotifications(bool force, bool noUndo, bool closeStep)
@@ -381,11 +498,19 @@ bool ShowStorageC::ProcessNotifications(bool force, bool noUndo, bool closeStep)
     const std::uint32_t start = Clock().Milliseconds();
 
     std::uint32_t lastChange = 0;
+    std::uint32_t firstPending = 0;
+    bool anyPending = false;
     {
         ScopedTrackedLockC lock(&m_pendingLock, "ProcessNotifications");
         lastChange = m_lastChange;
+        firstPending = m_firstPending;
+        anyPending = !m_pending.empty();
     }
-    if (!forced && !stepOpenAtStart && Platform::ElapsedMs(lastChange, start) < QUIET_TIME_MS) {
+    // Quiet for a second after the last report, but never longer than the
+    // cap after the oldest pending change.
+    const bool waiting = Platform::ElapsedMs(lastChange, start) < QUIET_TIME_MS
+        && (!anyPending || Platform::ElapsedMs(firstPending, start) < MAX_DELAY_MS);
+    if (!forced && !stepOpenAtStart && waiting) {
         if (m_sizeCheckDue)
             CheckFileSize();
     } else {
@@ -415,14 +540,24 @@ bool ShowStorageC::ProcessNotifications(bool force, bool noUndo, bool closeStep)
                 record.undoStep = history->NextUndoStep(false);
             }
             bool journalled = JournalRecord(record, key, value);
-            if (journalled && record.origin == ShowLogEntry::ORIGIN_SIZE_ALERT)
-                journalled = FlushBatch(); // a forced size alert is journalled at once
             if (!journalled) {
                 // The change stays pending; the files are tried again on the
                 // next pass.
-                ScopedTrackedLockC pendingGuard(&m_pendingLock, "ProcessNotifications");
-                m_pending.emplace(key, value);
+                const int error = m_dataFile->LastError();
+                {
+                    ScopedTrackedLockC pendingGuard(&m_pendingLock, "ProcessNotifications");
+                    if (m_pending.empty())
+                        m_firstPending = Clock().Milliseconds();
+                    m_pending.emplace(key, value);
+                }
+                ReportFailure(State::JOURNAL_FAILED,
+                              m_dataFile->IsOpen() ? "the data file could not be written" : "the working files are not open",
+                              error);
                 failed = true;
+                break;
+            }
+            if (record.origin == ShowLogEntry::ORIGIN_SIZE_ALERT && !FlushBatch()) {
+                failed = true; // a forced size alert is journalled at once
                 break;
             }
             if (!forced && Platform::ElapsedMs(start, Clock().Milliseconds()) >= TIME_SLICE_MS)
@@ -431,13 +566,11 @@ bool ShowStorageC::ProcessNotifications(bool force, bool noUndo, bool closeStep)
         const bool wrote = !m_batch.empty();
         if (!FlushBatch())
             failed = true;
-        if (failed && !m_writeFailed)
-            AssertLog("ShowStorageC: changes could not be journalled; they stay pending", __FILE__, __LINE__);
         m_writeFailed = failed;
         if (wrote && !failed) {
             m_sizeCheckDue = true;
-            if (m_durable)
-                SyncWorkingPair();
+            if (GetStatus().state == State::JOURNAL_FAILED)
+                SetStatus(State::OK, 0, "changes are being saved again");
         }
     }
 
@@ -507,10 +640,15 @@ void ShowStorageC::ForEachObservedSet(ScopedTrackedLockC& guard, bool logMissing
             AssertLog("mycontext", __FILE__, __LINE__);
         return;
     }
-    ChangeSetC* runTimeSets[] = {runtime->GetParkedLevels(),     runtime->GetScaledParkedLevels(),
-                                 runtime->GetParkedAddresses(),  runtime->GetManualLevels(),
-                                 runtime->GetPlaybacks(),        runtime->GetSubmasterFaders(),
-                                 runtime->GetGrandmasterFaders()};
+    ILevelStoreC* store = runtime->GetLevelStore();
+    IFaderPotSetC* pots = runtime->GetFaderPots();
+    ChangeSetC* runTimeSets[] = {runtime->GetParkList(),
+                                 runtime->GetScaledParkList(),
+                                 store != nullptr ? store->GetParkedAddresses() : nullptr,
+                                 runtime->GetManualList(),
+                                 pots != nullptr ? pots->GetPlaybacks() : nullptr,
+                                 pots != nullptr ? pots->GetSubPots() : nullptr,
+                                 pots != nullptr ? pots->GetGrandPots() : nullptr};
     for (ChangeSetC* set : runTimeSets) {
         if (set != nullptr)
             visit(set);
@@ -609,7 +747,7 @@ void ShowStorageC::CreateFromShowData(bool progress)
     IRuntimeDataC* runtime = m_ctxa != nullptr && guard.IsLocked() ? m_ctxa->GetRuntimeData(&guard) : nullptr;
     if (progress)
         Progress(15);
-    if (runtime != nullptr && runtime->GetParkedLevels() != nullptr)
+    if (runtime != nullptr && runtime->GetParkList() != nullptr)
         queue(-1.0, -1.0, 14);
     if (progress)
         Progress(16);
@@ -617,11 +755,12 @@ void ShowStorageC::CreateFromShowData(bool progress)
         queue(-1.0, -1.0, 35);
     if (progress)
         Progress(17);
-    if (runtime != nullptr && runtime->GetScaledParkedLevels() != nullptr)
+    if (runtime != nullptr && runtime->GetScaledParkList() != nullptr)
         queue(-1.0, -1.0, 22);
     if (progress)
         Progress(18);
-    ShowObjectListC* playbacks = runtime != nullptr ? runtime->GetPlaybacks() : nullptr;
+    IFaderPotSetC* pots = runtime != nullptr ? runtime->GetFaderPots() : nullptr;
+    ShowObjectListC* playbacks = pots != nullptr ? pots->GetPlaybacks() : nullptr;
     QueueList(playbacks, 7, queue);
     if (progress)
         Progress(19);
@@ -631,16 +770,16 @@ void ShowStorageC::CreateFromShowData(bool progress)
     if (m_root->GetFixtureLibrary() != nullptr)
         queue(-1.0, -1.0, FixtureDescListC::CHANGE_CODE);
     if (runtime != nullptr) {
-        if (runtime->GetManualLevels() != nullptr)
+        if (runtime->GetManualList() != nullptr)
             queue(-1.0, -1.0, 23);
         if (playbacks != nullptr) {
             for (const auto& element : playbacks->Objects()) {
-                if (runtime->GetPlaybackLevels(element.first) != nullptr)
+                if (runtime->GetPlaybackLevelList(element.first) != nullptr)
                     queue(element.first, -1.0, 26);
             }
         }
-        QueueList(runtime->GetSubmasterFaders(), 8, queue);
-        QueueList(runtime->GetGrandmasterFaders(), 30, queue);
+        QueueList(pots != nullptr ? pots->GetSubPots() : nullptr, 8, queue);
+        QueueList(pots != nullptr ? pots->GetGrandPots() : nullptr, 30, queue);
     }
 }
 

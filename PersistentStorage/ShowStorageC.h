@@ -21,16 +21,24 @@
 // discards a replacement that a crash cut short (see WorkingPairRecovery).
 // At replay every journal record is checked against the data file (known
 // type, offset and size within the file, an archive object there); a record
-// that fails is skipped with a log line.
+// that fails is skipped with a log line, and so is one that points at bytes
+// that are not a whole object: the object keeps its previous state.
+//
+// Each pass that wrote writes the data file to the disk before its records
+// go to the journal, then writes the journal to the disk; when a write or
+// sync fails, the pass's changes stay pending and the storage state says so
+// (GetStatus, and one line in the message log per change of state).
 //
 // Locks: the storage lock "ShowStorage" (recursive) guards the files and the
 // index (a journalling slice holds it from its first stored state until its
 // records are in the journal, at most 5 ms unless forced); the pending map has a lock of its own ("ShowStorage Pending"),
 // since change reports arrive under the context lock from the GUI thread and
-// from the fade thread while the GUI thread drains the map. Order: storage
-// lock, then context lock, then pending lock. All operations run on the GUI
-// thread except Save (the save thread, storage lock only) and the change
-// reports (whichever thread changes the show, under the context lock).
+// from the fade thread while the GUI thread drains the map; the storage
+// state has its own lock ("ShowStorage Status", taken last and only to copy
+// or set it). Order: storage lock, then context lock, then pending lock. All operations run on the GUI
+// thread except Save, CopyPair and ReportSaveFailure (the save thread,
+// storage lock only) and the change reports (whichever thread changes the
+// show, under the context lock); GetStatus answers any thread.
 
 #include <atomic>
 #include <cstdint>
@@ -70,9 +78,38 @@ public:
     // Pending changes wait this long after the last report unless a command
     // step is open ...
     static constexpr std::uint32_t QUIET_TIME_MS = 1000;
+    // ... but never longer than this after the oldest pending change (a
+    // fader or a fade reports all the time) ...
+    static constexpr std::uint32_t MAX_DELAY_MS = 5000;
     // ... and are then journalled for at most this long per call unless
     // forced.
     static constexpr std::uint32_t TIME_SLICE_MS = 5;
+
+    // Whether the changes of the show reach the disk. Anything but OK is
+    // shown to the operator (GetStatus; the message log).
+    enum class State {
+        OK,
+        JOURNAL_FAILED,    // changes could not be journalled; they stay pending
+        COMPACTION_FAILED, // the working files could not be rewritten; they are kept
+        SAVE_FAILED,       // a save could not be made
+        LOAD_FAILED,       // a show could not be loaded whole; the one before is kept
+    };
+    struct StatusC {
+        State state = State::OK;
+        int error = 0;    // errno of the failed call (0: none known)
+        std::string text; // for the operator, e.g. "changes are not being saved: disk full"
+    };
+    // What a replay met.
+    struct ReplayReportC {
+        bool dataUnreadable = false;
+        bool marksDiffer = false; // journal and data file of different generations
+        unsigned skipped = 0;     // records that cannot be used (see ShowStorageIndexC::CheckRecord)
+        unsigned unframed = 0;    // records past the data or whose bytes are no whole object
+        unsigned failedLoads = 0; // objects that could not be loaded from their bytes
+        // Nothing lost but what a power cut can leave (records past the end
+        // of the data file or without their object).
+        bool IsWhole() const { return !dataUnreadable && !marksDiffer && failedLoads == 0 && skipped == 0; }
+    };
     // A data file above this size is compacted.
     static constexpr std::uint64_t DEFAULT_SIZE_LIMIT = 1073741824ull;
 
@@ -107,21 +144,30 @@ public:
     // file). The calling thread is taken as the GUI thread.
     void SetContext(IShowStorageRootC* root, IContextAccessorC* context);
     // Start-up: makes the working pair consistent, opens it, replays the
-    // journal into the show, then compacts (PostLoadFlush).
-    void Load();
+    // journal into the show, then compacts (PostLoadFlush) unless compact is
+    // false (a show reloaded from a pair known to be good) or the replay was
+    // not whole.
+    void Load(bool compact = true);
     // Loads a show from a temporary pair (show file, multi-console transfer);
-    // the pair is not deleted here.
-    void LoadFrom(const IShowLoadFilterC* filter, const std::string& journalName, const std::string& dataName,
-                  bool stage);
+    // the pair is not deleted here. False, with nothing compacted or
+    // journalled (the working pair still holds the show before), when the
+    // pair could not be replayed whole: the caller restores the show with
+    // Load. afterReplay (may be empty) runs between the replay and the
+    // compaction that makes the loaded show the working pair.
+    bool LoadFrom(const IShowLoadFilterC* filter, const std::string& journalName, const std::string& dataName,
+                  bool stage, const std::function<void()>& afterReplay = {});
     // Replays a journal into the show: every usable record enters the index
     // (records of the run-time level kinds 20, 22, 26, 27 only with
     // runTimeLevels, stage data only with stage), then the index is loaded.
-    // False when the data file cannot be opened.
+    // False when the data file cannot be opened. report (may be null) gets
+    // what was skipped.
     bool ProcessFiles(const IShowLoadFilterC* filter, ShowLogFileC& journal, DataFileC& data, bool progress,
-                      bool stage, bool runTimeLevels);
-    // After a load: compacts, journals what is pending, subscribes, refreshes
-    // the level references and lets the engine rebuild its references.
-    void PostLoadFlush(bool postLoad, bool progress, bool skipRunTime);
+                      bool stage, bool runTimeLevels, ReplayReportC* report = nullptr);
+    // After a load: compacts (unless compact is false: a partial load is
+    // never compacted over the files it came from), journals what is
+    // pending, subscribes, refreshes the level references and lets the
+    // engine rebuild its references.
+    void PostLoadFlush(bool postLoad, bool progress, bool skipRunTime, bool compact = true);
     // Observes every list of the show, the patch and the show information.
     void Subscribe();
 
@@ -152,6 +198,21 @@ public:
     // with multiConsole into "showlogmc.log"/"showdatmc.dat". False when a
     // working file is missing or the copy could not be made.
     bool Save(bool multiConsole);
+    // Any thread: copies the working pair (with multiConsole the
+    // multi-console pair) whole under the storage lock, so that the two
+    // halves of a show file come from one generation. False when either
+    // cannot be read.
+    struct PairBytesC {
+        std::unique_ptr<std::uint8_t[]> journal;
+        std::size_t journalSize = 0;
+        std::unique_ptr<std::uint8_t[]> data;
+        std::size_t dataSize = 0;
+    };
+    bool CopyPair(bool multiConsole, PairBytesC& out);
+    // Records a failed step of saving a show file (SAVE_FAILED) / a show
+    // file saved (ends SAVE_FAILED); any thread.
+    void ReportSaveFailure(const char* step, int error);
+    void ReportSaved();
     // GUI thread: clears the command history's undo list; true.
     bool AfterSave();
     // Starts an empty working pair (the old one stays as the ".bak" pair);
@@ -182,6 +243,8 @@ public:
 
     // ---- state --------------------------------------------------------------------------------------
     bool IsSuspended() const { return m_suspended; }
+    // The storage state (takes the status lock); any thread.
+    StatusC GetStatus();
     // Takes the pending lock.
     std::size_t PendingCount();
     // The generation of the working pair.
@@ -220,23 +283,31 @@ private:
     // Storage lock held.
     bool FlushBatch();
     bool StoreInto(ShowLogFileC& journal, DataFileC& data, ShowLogEntry& record);
-    // Writes both working files to the disk. Storage lock held.
-    void SyncWorkingPair();
+    // Puts the batch's changes back into the pending map.
+    void RequeueBatch();
+    // Sets the storage state; a change is written to the message log.
+    // Takes the status lock (and the message log's).
+    void SetStatus(State state, int error, const std::string& text);
+    void ReportFailure(State state, const char* what, int error);
     std::string UndoDescription(std::int32_t type) const;
 
     // Index (storage lock held by the caller).
-    void ReadIntoIndex(ShowLogFileC& journal, std::uint64_t dataSize, const IShowLoadFilterC* filter,
-                       bool runTimeLevels, bool stage);
+    void ReadIntoIndex(ShowLogFileC& journal, DataFileC& data, const IShowLoadFilterC* filter, bool runTimeLevels,
+                       bool stage, ReplayReportC& report);
     bool WalkIndex(int mode, DataFileC& source, ShowLogFileC* destinationJournal, DataFileC* destinationData,
-                   bool progress);
+                   bool progress, ReplayReportC* report = nullptr);
 
     // File pairs (storage lock held by the caller).
     bool ReopenWorkingPair();
     void CloseWorkingPair();
+    // Writes a new pair to the disk through its own descriptors and closes
+    // it; false (errno set) when a write or sync failed.
+    static bool SyncAndClose(ShowLogFileC& journal, DataFileC& data);
     // Makes the closed, synced save pair the working pair (the old one
-    // becomes the ".bak" pair). False when the working pair was left as it
-    // was.
-    bool CommitSavePair();
+    // becomes the ".bak" pair, linked or, without links, copied). False when
+    // the working pair was left as it was; durable false when the new names
+    // may not have reached the disk.
+    bool CommitSavePair(bool& durable);
     void DeleteSavePair();
     void MoveWorkingPairAside(const char* why);
 
@@ -262,6 +333,10 @@ private:
     TrackedMutexC m_pendingLock;
     PendingMap m_pending;
     std::uint32_t m_lastChange = 0;
+    std::uint32_t m_firstPending = 0; // when the oldest pending change came (pending map not empty)
+
+    TrackedMutexC m_statusLock;
+    StatusC m_status;
 
     // The records of the running pass: they reach the journal together,
     // after every state they name is in the data file.
@@ -273,6 +348,7 @@ private:
 
     bool m_sizeCheckDue = false;
     bool m_writeFailed = false;
+    int m_commitError = 0; // errno of CommitSavePair's failed step
     bool m_subscribed = false;
     std::uint32_t m_generation = 0;
     std::uint32_t m_guiThread = 0;

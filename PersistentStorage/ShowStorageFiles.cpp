@@ -9,17 +9,20 @@
 #include "PersistentStorage/DataFileC.h"
 #include "PersistentStorage/IContextAccessorC.h"
 #include "PersistentStorage/IShowStorageRootC.h"
+#include "PersistentStorage/ShowFileIo.h"
+#include "ShowDataObjects/ChannelData/IRuntimeDataC.h"
 #include "PersistentStorage/ShowLogFileC.h"
 #include "PersistentStorage/StorageGeneration.h"
 #include "PersistentStorage/WorkingFileNames.h"
 #include "PersistentStorage/WorkingPairRecovery.h"
+#include "Platform/DrivePath.h"
 #include "Platform/DurableFile.h"
 #include "Platform/ThreadId.h"
-#include "ShowDataObjects/ChannelData/IRuntimeDataC.h"
 #include "ShowDataObjects/Core/TObjectType.h"
 #include "ShowDataObjects/Objects/CommandHistory.h"
 #include "Text/TextCatalogueC.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -85,45 +88,78 @@ void ShowStorageC::DeleteSavePair()
     Platform::RemoveFile(SaveDataName());
 }
 
-bool ShowStorageC::CommitSavePair()
+bool ShowStorageC::SyncAndClose(ShowLogFileC& journal, DataFileC& data)
 {
+    bool synced = data.Sync();
+    int error = synced ? 0 : data.LastError();
+    if (synced && !journal.Sync()) {
+        synced = false;
+        error = journal.LastError();
+    }
+    journal.Close();
+    data.Close();
+    errno = error;
+    return synced;
+}
+
+bool ShowStorageC::CommitSavePair(bool& durable)
+{
+    durable = false;
     const std::string& journal = m_journal->GetName();
     const std::string& data = m_dataFile->GetName();
     const std::string backupJournal = WorkingFileNames::BackupName(journal);
     const std::string backupData = WorkingFileNames::BackupName(data);
 
-    // The new pair must be on the disk before any name points at it.
-    if (!Platform::SyncFile(SaveJournalName()) || !Platform::SyncFile(SaveDataName())) {
-        AssertLog("ShowStorageC: the new working files could not be written to the disk", __FILE__, __LINE__);
-        return false;
-    }
-    // The old pair stays as the backup pair (a second name for each file;
-    // the working names keep pointing at it until the renames below).
+    // The old pair stays as the backup pair (a second name for each file, or
+    // a copy on media without links; the working names keep pointing at it
+    // until the renames below).
     Platform::RemoveFile(backupJournal);
     Platform::RemoveFile(backupData);
-    if (Platform::FileExists(journal) && !Platform::LinkFile(journal, backupJournal))
-        AssertLog("ShowStorageC: no backup of the journal could be kept", __FILE__, __LINE__);
-    if (Platform::FileExists(data) && !Platform::LinkFile(data, backupData))
-        AssertLog("ShowStorageC: no backup of the data file could be kept", __FILE__, __LINE__);
-    Platform::SyncParentFolder(journal);
+    // A disk that cannot take the backup is not trusted with the new pair.
+    if ((Platform::FileExists(journal) && !Platform::LinkOrCopyFile(journal, backupJournal))
+        || (Platform::FileExists(data) && !Platform::LinkOrCopyFile(data, backupData))) {
+        m_commitError = errno;
+        AssertLog("ShowStorageC: no backup of the working files could be kept; they are not replaced", __FILE__,
+                  __LINE__);
+        return false;
+    }
+    // The new pair's names and the backup names must be on the disk before
+    // the working names move.
+    if (!Platform::SyncParentFolder(journal)) {
+        m_commitError = errno;
+        AssertLog("ShowStorageC: the folder of the working files could not be written to the disk", __FILE__,
+                  __LINE__);
+        return false;
+    }
 
     // Data file first: until the journal follows, start-up sees a new data
     // file beside an old journal and finishes the replacement.
     if (!Platform::ReplaceFile(SaveDataName(), data)) {
+        m_commitError = errno;
         AssertLog("ShowStorageC: the new data file could not replace the working one", __FILE__, __LINE__);
         return false;
     }
-    Platform::SyncParentFolder(data);
+    bool synced = Platform::SyncParentFolder(data);
+    if (!synced)
+        m_commitError = errno;
     if (!Platform::ReplaceFile(SaveJournalName(), journal)) {
+        m_commitError = errno;
         // Put the old data file back beside the old journal.
         const std::string restore = data + ".restore";
         Platform::RemoveFile(restore);
-        if (!Platform::LinkFile(backupData, restore) || !Platform::ReplaceFile(restore, data))
+        if (!Platform::LinkOrCopyFile(backupData, restore) || !Platform::ReplaceFile(restore, data))
             AssertLog("ShowStorageC: the working data file could not be restored", __FILE__, __LINE__);
+        Platform::SyncParentFolder(data);
         AssertLog("ShowStorageC: the new journal could not replace the working one", __FILE__, __LINE__);
         return false;
     }
-    Platform::SyncParentFolder(journal);
+    if (!Platform::SyncParentFolder(journal)) {
+        synced = false;
+        m_commitError = errno;
+    }
+    if (!synced)
+        AssertLog("ShowStorageC: the renamed working files could not be written to the disk", __FILE__, __LINE__);
+    durable = synced;
     return true;
 }
 
@@ -142,8 +178,9 @@ void ShowStorageC::MoveWorkingPairAside(const char* why)
 
 // ---- loading ----------------------------------------------------------------------------
 
-void ShowStorageC::Load()
+void ShowStorageC::Load(bool compact)
 {
+    ReplayReportC report;
     {
         ScopedTrackedLockC lock(&m_lock, "Load");
         CloseWorkingPair();
@@ -152,23 +189,54 @@ void ShowStorageC::Load()
         if (!m_journal->Open(TambFile::OPEN_APPEND))
             AssertLog("ShowStorageC: the journal could not be opened", __FILE__, __LINE__);
         CheckVersion();
-        ProcessFiles(nullptr, *m_journal, *m_dataFile, false, false, true);
+        ProcessFiles(nullptr, *m_journal, *m_dataFile, false, false, true, &report);
         if (!m_dataFile->Open(TambFile::OPEN_APPEND, false))
             AssertLog("ShowStorageC: the data file could not be opened", __FILE__, __LINE__);
     }
-    PostLoadFlush(true, false, false);
+    // A partial load is not compacted over the files it came from: they
+    // still hold what could not be loaded.
+    const bool whole = report.IsWhole();
+    if (!whole)
+        ReportFailure(State::LOAD_FAILED, "the working files could not be replayed whole; they are not compacted", 0);
+    PostLoadFlush(true, false, false, whole && compact);
 }
 
-void ShowStorageC::LoadFrom(const IShowLoadFilterC* filter, const std::string& journalName,
-                            const std::string& dataName, bool stage)
+bool ShowStorageC::LoadFrom(const IShowLoadFilterC* filter, const std::string& journalName,
+                            const std::string& dataName, bool stage, const std::function<void()>& afterReplay)
 {
-    ShowLogFileC journal(journalName);
-    DataFileC data(dataName);
-    data.SetContext(m_root, m_ctxa);
-    if (journal.Open(TambFile::OPEN_APPEND))
-        ProcessFiles(filter, journal, data, true, stage, false);
-    journal.Close();
+    ReplayReportC report;
+    const StorageGeneration::Mark journalMark = StorageGeneration::ReadJournalMark(journalName);
+    if (!(journalMark == StorageGeneration::ReadDataMark(dataName))) {
+        report.marksDiffer = true;
+    } else {
+        ShowLogFileC journal(journalName);
+        DataFileC data(dataName);
+        data.SetContext(m_root, m_ctxa);
+        if (!journal.Open(TambFile::OPEN_READ))
+            report.dataUnreadable = true;
+        else
+            ProcessFiles(filter, journal, data, true, stage, false, &report);
+        journal.Close();
+    }
+    // A show file holds whole objects only: anything skipped means damage.
+    if (!report.IsWhole() || report.unframed > 0) {
+        char line[300];
+        std::snprintf(line, sizeof line,
+                      "%s and %s: not loaded (%s%s%u records unusable, %u objects not loadable)", journalName.c_str(),
+                      dataName.c_str(), report.marksDiffer ? "halves of different generations, " : "",
+                      report.dataUnreadable ? "files unreadable, " : "", report.skipped + report.unframed,
+                      report.failedLoads);
+        AssertLog(line, __FILE__, __LINE__);
+        ReportFailure(State::LOAD_FAILED, "the show file's pair could not be replayed whole", 0);
+        m_index.Clear();
+        return false;
+    }
+    if (afterReplay)
+        afterReplay();
+    if (GetStatus().state == State::LOAD_FAILED)
+        SetStatus(State::OK, 0, "the show was loaded");
     PostLoadFlush(false, true, stage);
+    return true;
 }
 
 void ShowStorageC::CheckVersion()
@@ -187,30 +255,51 @@ void ShowStorageC::CheckVersion()
         AssertLog("ShowStorageC: the journal could not be opened", __FILE__, __LINE__);
 }
 
-void ShowStorageC::ReadIntoIndex(ShowLogFileC& journal, std::uint64_t dataSize, const IShowLoadFilterC* filter,
-                                 bool runTimeLevels, bool stage)
+void ShowStorageC::ReadIntoIndex(ShowLogFileC& journal, DataFileC& data, const IShowLoadFilterC* filter,
+                                 bool runTimeLevels, bool stage, ReplayReportC& report)
 {
+    const std::uint64_t dataSize = data.GetFileSize();
     ShowLogEntry record;
     unsigned index = 0;
     unsigned bad = 0;
+    auto logSkipped = [&](const char* reason) {
+        if (++bad > MAX_LOGGED_BAD_RECORDS)
+            return;
+        char line[300];
+        std::snprintf(line, sizeof line,
+                      "Journal %s record %u skipped (%s): type %d number %g offset %d size %d, data file %llu "
+                      "bytes",
+                      journal.GetName().c_str(), index, reason, record.type, record.number, record.offset,
+                      record.size, static_cast<unsigned long long>(dataSize));
+        AssertLog(line, __FILE__, __LINE__);
+    };
     while (journal.ReadEntry(record)) {
         ++index;
         if (const char* reason = ShowStorageIndexC::CheckRecord(record, dataSize)) {
-            if (++bad <= MAX_LOGGED_BAD_RECORDS) {
-                char line[300];
-                std::snprintf(line, sizeof line,
-                              "Journal %s record %u skipped (%s): type %d number %g offset %d size %d, data file %llu "
-                              "bytes",
-                              journal.GetName().c_str(), index, reason, record.type, record.number, record.offset,
-                              record.size, static_cast<unsigned long long>(dataSize));
-                AssertLog(line, __FILE__, __LINE__);
-            }
+            // Past the end of the data: the record reached the disk and its
+            // object did not (a power cut); the object keeps its older state.
+            if (record.offset >= 0 && record.size >= 0
+                && std::uint64_t{static_cast<std::uint32_t>(record.offset)} + static_cast<std::uint32_t>(record.size)
+                    > dataSize)
+                ++report.unframed;
+            else
+                ++report.skipped;
+            logSkipped(reason);
             continue;
         }
         if (IsRunTimeLevelType(record.type) && !runTimeLevels)
             continue;
         if (record.type == OBJECT_TYPE_STAGE && !stage)
             continue;
+        // Bytes that are no whole object must not replace the object's
+        // older, good state. (The first record of an object is checked when
+        // the walk loads it.)
+        if (record.offset >= 0 && m_index.Holds(record)
+            && !data.HoldsObjectAt(static_cast<std::uint32_t>(record.offset), record.size)) {
+            ++report.unframed;
+            logSkipped("no object at offset and size; the older state is kept");
+            continue;
+        }
         m_index.Apply(record, filter);
     }
     if (bad > MAX_LOGGED_BAD_RECORDS) {
@@ -228,8 +317,10 @@ void ShowStorageC::ReadIntoIndex(ShowLogFileC& journal, std::uint64_t dataSize, 
 }
 
 bool ShowStorageC::ProcessFiles(const IShowLoadFilterC* filter, ShowLogFileC& journal, DataFileC& data,
-                                bool progress, bool stage, bool runTimeLevels)
+                                bool progress, bool stage, bool runTimeLevels, ReplayReportC* report)
 {
+    ReplayReportC local;
+    ReplayReportC& out = report != nullptr ? *report : local;
     if (journal.IsEmpty())
         return true;
     journal.SeekToFirstEntry();
@@ -238,26 +329,28 @@ bool ShowStorageC::ProcessFiles(const IShowLoadFilterC* filter, ShowLogFileC& jo
         std::snprintf(line, sizeof line, "ShowStorageC: data file %s could not be opened; journal %s not replayed",
                       data.GetName().c_str(), journal.GetName().c_str());
         AssertLog(line, __FILE__, __LINE__);
+        out.dataUnreadable = true;
         return false;
     }
     if (progress)
         Progress(TEXT_PROCESSING_SHOW);
     {
         ScopedTrackedLockC lock(&m_lock, "ProcessFiles");
-        ReadIntoIndex(journal, data.GetFileSize(), filter, runTimeLevels, stage);
-        WalkIndex(0, data, nullptr, nullptr, progress);
+        ReadIntoIndex(journal, data, filter, runTimeLevels, stage, out);
+        WalkIndex(0, data, nullptr, nullptr, progress, &out);
     }
     data.Close();
     return true;
 }
 
-void ShowStorageC::PostLoadFlush(bool postLoad, bool progress, bool skipRunTime)
+void ShowStorageC::PostLoadFlush(bool postLoad, bool progress, bool skipRunTime, bool compact)
 {
     const bool wasSuspended = m_suspended;
     m_suspended = false;
     if (progress)
         Progress(TEXT_REBUILDING);
-    CompressFiles(false);
+    if (compact)
+        CompressFiles(false);
     if (progress)
         Progress(TEXT_APPLYING);
     ProcessNotifications(true, true, true);
@@ -274,13 +367,13 @@ void ShowStorageC::PostLoadFlush(bool postLoad, bool progress, bool skipRunTime)
     ScopedTrackedLockC guard(contextLock, "ShowStorageC PostLoadFlush");
     IRuntimeDataC* runtime = m_ctxa->GetRuntimeData(&guard);
     if (VEK_ASSERT_TEXT(runtime != nullptr, "mycontext"))
-        runtime->AfterLoad(postLoad);
+        runtime->Reapply(postLoad);
 }
 
 // ---- the index walk -------------------------------------------------------------------------
 
 bool ShowStorageC::WalkIndex(int mode, DataFileC& source, ShowLogFileC* destinationJournal,
-                             DataFileC* destinationData, bool progress)
+                             DataFileC* destinationData, bool progress, ReplayReportC* report)
 {
     const bool copying = destinationJournal != nullptr && destinationData != nullptr;
     bool written = true;
@@ -304,7 +397,24 @@ bool ShowStorageC::WalkIndex(int mode, DataFileC& source, ShowLogFileC* destinat
             ShowLogEntry record = ShowStorageIndexC::RecordFor(type, key, slot);
             switch (mode) {
             case 0:
-                source.ProcessAt(record);
+                // Bytes that are no whole object are not loaded; an object the
+                // show has no place for (a list it does not hold) is passed
+                // over; bytes that do not load are counted.
+                if (!source.HoldsObjectAt(static_cast<std::uint32_t>(record.offset), record.size)) {
+                    char line[200];
+                    std::snprintf(line, sizeof line, "Data file %s: no object at offset %d size %d (type %d number %g); "
+                                                     "not loaded",
+                                  source.GetName().c_str(), record.offset, record.size, record.type, record.number);
+                    AssertLog(line, __FILE__, __LINE__);
+                    if (report != nullptr)
+                        ++report->unframed;
+                    break;
+                }
+                source.ClearError();
+                source.Archive()->Seek(record.offset, TambFile::SEEK_FROM_BEGIN);
+                source.Process(record, true);
+                if (source.HasError() && report != nullptr)
+                    ++report->failedLoads;
                 break;
             case 1: {
                 ShowLogEntry copy = record;
@@ -388,19 +498,37 @@ bool ShowStorageC::CompressFiles(bool progress)
             m_journal.swap(newJournal);
             m_dataFile.swap(newData);
         }
+        int error = ready ? 0 : errno;
+        if (!ready && (newData->LastError() != 0 || newJournal->LastError() != 0))
+            error = newData->LastError() != 0 ? newData->LastError() : newJournal->LastError();
+        if (ready && !SyncAndClose(*newJournal, *newData)) {
+            ready = false;
+            error = errno;
+        }
         newJournal->Close();
         newData->Close();
         CloseWorkingPair();
-        done = ready && CommitSavePair();
-        if (done)
+        bool durable = false;
+        const bool replaced = ready && CommitSavePair(durable);
+        if (replaced)
             m_generation = generation;
         else
             DeleteSavePair();
+        if (ready && !durable)
+            error = m_commitError;
+        done = replaced && durable;
         ReopenWorkingPair();
+        if (!done)
+            ReportFailure(State::COMPACTION_FAILED, ready ? "the new pair could not replace the working one"
+                                                          : "the new pair could not be written",
+                          error);
+        else if (GetStatus().state == State::COMPACTION_FAILED)
+            SetStatus(State::OK, 0, "changes are being saved");
     }
     if (!done) {
-        AssertLog("ShowStorageC: the working files could not be compacted; they are kept", __FILE__, __LINE__);
-        // What was queued for the new pair goes into the old one instead.
+        // What was queued for the new pair goes into the working one (the
+        // old pair, or the new one whose names may not be on the disk yet)
+        // again.
         CreateFromShowData(false);
     }
     if (CommandHistory* history = History())
@@ -453,8 +581,10 @@ bool ShowStorageC::PreSave(const PreSaveCallback& callback, bool flag)
 bool ShowStorageC::Save(bool multiConsole)
 {
     ScopedTrackedLockC lock(&m_lock, "Save");
-    if (!m_journal->IsOpen() || !m_dataFile->IsOpen())
+    if (!m_journal->IsOpen() || !m_dataFile->IsOpen()) {
+        ReportSaveFailure("the working files are not open", 0);
         return false;
+    }
     const std::string journalName =
         multiConsole ? WorkingFileNames::InProgramFolder(WorkingFileNames::MULTI_CONSOLE_JOURNAL) : SaveJournalName();
     const std::string dataName =
@@ -465,34 +595,48 @@ bool ShowStorageC::Save(bool multiConsole)
     const std::uint32_t generation = m_generation + 1;
     if (!journal.Open(TambFile::OPEN_CREATE) || !data.Open(TambFile::OPEN_CREATE, multiConsole)
         || (!multiConsole && !StorageGeneration::Write(journal, data, generation, Now()))) {
+        const int error = data.LastError() != 0 ? data.LastError() : (journal.LastError() != 0 ? journal.LastError() : errno);
         journal.Close();
         data.Close();
         if (!multiConsole)
             DeleteSavePair();
+        ReportSaveFailure("the new pair could not be created", error);
         return false;
     }
 
     m_journal->SeekToFirstEntry();
-    ReadIntoIndex(*m_journal, m_dataFile->GetFileSize(), nullptr, true, true);
+    ReplayReportC report;
+    ReadIntoIndex(*m_journal, *m_dataFile, nullptr, true, true, report);
     bool written = WalkIndex(2, *m_dataFile, &journal, &data, false);
 
     if (!multiConsole) {
+        int error = data.LastError() != 0 ? data.LastError() : journal.LastError();
+        if (written && !SyncAndClose(journal, data)) {
+            written = false;
+            error = errno;
+        }
         journal.Close();
         data.Close();
         if (!written) {
             DeleteSavePair();
             m_journal->SeekToEnd();
             m_dataFile->SeekToEnd();
+            ReportSaveFailure("the new pair could not be written", error);
             return false;
         }
         CloseWorkingPair();
-        const bool committed = CommitSavePair();
+        bool durable = false;
+        const bool committed = CommitSavePair(durable);
         if (committed)
             m_generation = generation;
         else
             DeleteSavePair();
         ReopenWorkingPair();
-        return committed;
+        if (!committed || !durable) {
+            ReportSaveFailure("the new pair could not replace the working one", m_commitError);
+            return false;
+        }
+        return true;
     }
 
     if (m_stageData) {
@@ -512,11 +656,32 @@ bool ShowStorageC::Save(bool multiConsole)
         m_stageData.reset();
         m_stageSize = 0;
     }
+    const int error = data.LastError() != 0 ? data.LastError() : journal.LastError();
     journal.Close();
     data.Close();
     m_journal->SeekToEnd();
     m_dataFile->SeekToEnd();
+    if (!written)
+        ReportSaveFailure("the multi-console pair could not be written", error);
     return written;
+}
+
+bool ShowStorageC::CopyPair(bool multiConsole, PairBytesC& out)
+{
+    const std::string journalName = multiConsole
+        ? WorkingFileNames::InProgramFolder(WorkingFileNames::MULTI_CONSOLE_JOURNAL)
+        : m_journal->GetName();
+    const std::string dataName = multiConsole
+        ? WorkingFileNames::InProgramFolder(WorkingFileNames::MULTI_CONSOLE_DATA_FILE)
+        : m_dataFile->GetName();
+    constexpr std::uint64_t LIMIT = 0x7FFFFFFF; // a show file's block sizes are 32-bit
+    // Each journalling slice leaves both files written out; under the lock
+    // none is in progress.
+    ScopedTrackedLockC lock(&m_lock, "CopyPair");
+    return ShowFileIo::ReadWholeFile(Platform::MapDrivePath(journalName), LIMIT, out.journal, out.journalSize)
+            == ShowFileIo::ReadStatus::OK
+        && ShowFileIo::ReadWholeFile(Platform::MapDrivePath(dataName), LIMIT, out.data, out.dataSize)
+            == ShowFileIo::ReadStatus::OK;
 }
 
 bool ShowStorageC::AfterSave()
@@ -533,23 +698,32 @@ void ShowStorageC::Clear()
     {
         ScopedTrackedLockC lock(&m_lock, "Clear");
         const std::uint32_t generation = m_generation + 1;
-        bool done = false;
+        bool ready = false;
+        int error = 0;
         {
             ShowLogFileC journal(SaveJournalName());
             DataFileC data(SaveDataName());
-            done = journal.Open(TambFile::OPEN_CREATE) && data.Open(TambFile::OPEN_CREATE, false)
+            ready = journal.Open(TambFile::OPEN_CREATE) && data.Open(TambFile::OPEN_CREATE, false)
                 && StorageGeneration::Write(journal, data, generation, Now());
+            error = ready ? 0 : (data.LastError() != 0 ? data.LastError() : journal.LastError());
+            if (ready && !SyncAndClose(journal, data)) {
+                ready = false;
+                error = errno;
+            }
         }
         CloseWorkingPair();
-        if (done)
-            done = CommitSavePair();
-        if (done) {
+        bool durable = false;
+        const bool replaced = ready && CommitSavePair(durable);
+        if (replaced) {
             m_generation = generation;
         } else {
             DeleteSavePair();
-            AssertLog("ShowStorageC: the working files could not be cleared; they are kept", __FILE__, __LINE__);
+            if (ready)
+                error = m_commitError;
         }
         ReopenWorkingPair();
+        if (!replaced || !durable)
+            ReportFailure(State::COMPACTION_FAILED, "the working files could not be cleared", error);
     }
     if (CommandHistory* history = History())
         history->ClearUndo();

@@ -103,6 +103,14 @@ bool ShowStorageIndexC::Apply(const ShowLogEntry& record, const IShowLoadFilterC
     return true;
 }
 
+bool ShowStorageIndexC::Holds(const ShowLogEntry& record) const
+{
+    if (!IsIndexedType(record.type))
+        return false;
+    const SlotMap& map = Map(record.type);
+    return map.find(KeyOf(record)) != map.end();
+}
+
 bool ShowStorageIndexC::IsEmpty() const
 {
     for (const SlotMap& map : m_maps) {

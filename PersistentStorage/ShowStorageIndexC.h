@@ -42,6 +42,9 @@ public:
 
     // True for the kinds the index keeps.
     static bool IsIndexedType(int type);
+    // True when the index holds a state (or a deletion) of the record's
+    // object already.
+    bool Holds(const ShowLogEntry& record) const;
 
     // Stores the record's {offset, size} under its key, replacing an older
     // one; a record the filter rejects, or of a kind the index does not keep,

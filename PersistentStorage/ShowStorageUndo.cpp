@@ -16,6 +16,8 @@
 #include "PersistentStorage/UndoFilesBlockC.h"
 #include "PersistentStorage/WorkingFileNames.h"
 #include "Platform/DurableFile.h"
+#include "ShowDataObjects/ChannelData/IFaderPotSetC.h"
+#include "ShowDataObjects/ChannelData/ILevelStoreC.h"
 #include "ShowDataObjects/ChannelData/IRuntimeDataC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/TObjectType.h"
@@ -160,24 +162,25 @@ void ShowStorageC::UndoClear(const ShowLogEntry& record)
         return;
     switch (record.type) {
     case OBJECT_TYPE_PARK:
-        if (ChannelLevelListC* levels = runtime->GetParkedLevels())
+        if (ChannelLevelListC* levels = runtime->GetParkList())
             levels->Clear();
         break;
     case OBJECT_TYPE_SCALED_PARK:
-        if (ChannelLevelListC* levels = runtime->GetScaledParkedLevels())
+        if (ChannelLevelListC* levels = runtime->GetScaledParkList())
             levels->Clear();
         break;
     case OBJECT_TYPE_MANUAL:
-        if (ChannelLevelListC* manual = runtime->GetManualLevels()) {
+        if (ChannelLevelListC* manual = runtime->GetManualList()) {
             ChannelLevelListC previous(manual->GetKind(), manual->GetIndexMode());
             previous.AssignFrom(*manual);
             manual->Clear();
-            runtime->ReportLevelChange(&previous, 23, true);
+            runtime->RegisterList(&previous, 23, 1);
         }
         break;
     default:
-        if (ShowObjectListC* addresses = runtime->GetParkedAddresses())
-            addresses->Clear();
+        if (ILevelStoreC* store = runtime->GetLevelStore())
+            if (ShowObjectListC* addresses = store->GetParkedAddresses())
+                addresses->Clear();
         break;
     }
 }

@@ -45,7 +45,9 @@ bool Write(ShowLogFileC& journal, DataFileC& data, std::uint32_t generation, std
         return false;
     const std::uint32_t offset = data.GetPosition();
     std::uint32_t value = generation;
-    if (!SerializeObject(*archive, value))
+    // The object reaches the file when its scope closes: its error shows
+    // only afterwards.
+    if (!SerializeObject(*archive, value) || archive->HasError())
         return false;
     ShowLogEntry record;
     record.number = static_cast<double>(generation);

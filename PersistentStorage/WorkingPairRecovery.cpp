@@ -43,6 +43,14 @@ void MoveAside(const std::string& name, std::time_t now)
         Platform::RemoveFile(name);
 }
 
+// The folder's entries to the disk; a failure is logged (the files are in
+// place, but a power cut may still undo the repair).
+void SyncFolder(const std::string& name)
+{
+    if (!Platform::SyncParentFolder(name))
+        Log("Working files: the folder of " + name + " could not be written to the disk");
+}
+
 std::uint32_t GenerationOf(const Mark& mark)
 {
     return mark.state == State::MARKED ? mark.generation : 0;
@@ -65,7 +73,7 @@ std::uint32_t Recover(const std::string& journal, const std::string& data, const
     if (dataMark.state == State::MARKED && StorageGeneration::ReadJournalMark(saveJournal) == dataMark) {
         // The new data file is in place, its journal not yet: finish.
         if (Platform::ReplaceFile(saveJournal, journal)) {
-            Platform::SyncParentFolder(journal);
+            SyncFolder(journal);
             Platform::RemoveFile(saveData);
             Log("Working files: an interrupted replacement of " + journal + " was finished");
             return dataMark.generation;
@@ -89,15 +97,15 @@ std::uint32_t Recover(const std::string& journal, const std::string& data, const
     const std::string backupData = WorkingFileNames::BackupName(data);
     const Mark backupJournalMark = StorageGeneration::ReadJournalMark(backupJournal);
     if (backupJournalMark.state != State::MISSING && backupJournalMark == StorageGeneration::ReadDataMark(backupData)
-        && Platform::LinkFile(backupJournal, journal)) {
-        if (Platform::LinkFile(backupData, data)) {
-            Platform::SyncParentFolder(journal);
+        && Platform::LinkOrCopyFile(backupJournal, journal)) {
+        if (Platform::LinkOrCopyFile(backupData, data)) {
+            SyncFolder(journal);
             Log("Working files: " + journal + " and its data file did not match; moved aside, the backup pair is used");
             return GenerationOf(backupJournalMark);
         }
         Platform::RemoveFile(journal);
     }
-    Platform::SyncParentFolder(journal);
+    SyncFolder(journal);
     Log("Working files: " + journal + " and its data file did not match and no backup matched; moved aside, "
         "the show starts empty");
     return 0;

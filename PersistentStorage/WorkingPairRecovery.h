@@ -12,7 +12,8 @@
 // - a new data file beside the old journal, with the new journal still
 //   under its save name: the replacement is finished by renaming it;
 // - anything else (a pair torn some other way): the torn files are moved
-//   aside with a time stamp and the ".bak" pair is put back when it matches;
+//   aside with a time stamp and the ".bak" pair is put back when it matches
+//   (linked, or copied on media without links);
 //   otherwise the storage starts empty (and says so in the log).
 //
 // A free function over file names; called under the storage lock at

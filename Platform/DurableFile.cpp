@@ -1,51 +1,94 @@
 #include "Platform/DurableFile.h"
 
 #include "Platform/DrivePath.h"
+#include "Platform/FileSystem.h"
 
 #include <cerrno>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace Platform {
 
-namespace {
-
-bool SyncPath(const std::string& mapped, int flags)
-{
-    const int fd = ::open(mapped.c_str(), flags | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-} // namespace
-
 bool SyncFile(const std::string& windowsPath)
 {
-    return SyncPath(MapDrivePath(windowsPath), O_RDONLY);
+    IFileSystemC& files = FileSystem();
+    const int fd = files.Open(MapDrivePath(windowsPath), O_RDONLY, 0);
+    if (fd < 0)
+        return false;
+    const bool ok = files.Sync(fd) == 0;
+    files.Close(fd);
+    return ok;
 }
 
 bool SyncParentFolder(const std::string& windowsPath)
 {
-    const std::string mapped = MapDrivePath(windowsPath);
-    const std::string::size_type slash = mapped.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".")
-                                                          : (slash == 0 ? std::string("/") : mapped.substr(0, slash));
-    return SyncPath(folder, O_RDONLY | O_DIRECTORY);
+    return FileSystem().SyncFolder(FolderOf(MapDrivePath(windowsPath))) == 0;
 }
 
 bool ReplaceFile(const std::string& from, const std::string& to)
 {
-    return ::rename(MapDrivePath(from).c_str(), MapDrivePath(to).c_str()) == 0;
+    return FileSystem().Rename(MapDrivePath(from), MapDrivePath(to)) == 0;
 }
 
 bool LinkFile(const std::string& from, const std::string& to)
 {
-    return ::link(MapDrivePath(from).c_str(), MapDrivePath(to).c_str()) == 0;
+    return FileSystem().Link(MapDrivePath(from), MapDrivePath(to)) == 0;
+}
+
+bool CopyFileDurably(const std::string& from, const std::string& to)
+{
+    IFileSystemC& files = FileSystem();
+    const std::string source = MapDrivePath(from);
+    const std::string target = MapDrivePath(to);
+    const int in = files.Open(source, O_RDONLY, 0);
+    if (in < 0)
+        return false;
+    const int out = files.Open(target, O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (out < 0) {
+        files.Close(in);
+        return false;
+    }
+    std::vector<unsigned char> buffer(1 << 20);
+    std::uint64_t offset = 0;
+    bool ok = true;
+    for (;;) {
+        const long got = files.PRead(in, buffer.data(), buffer.size(), offset);
+        if (got < 0) {
+            ok = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        long done = 0;
+        while (ok && done < got) {
+            const long wrote = files.PWrite(out, buffer.data() + done, static_cast<std::size_t>(got - done),
+                                            offset + static_cast<std::uint64_t>(done));
+            ok = wrote > 0;
+            done += ok ? wrote : 0;
+        }
+        if (!ok)
+            break;
+        offset += static_cast<std::uint64_t>(got);
+    }
+    ok = ok && files.Sync(out) == 0;
+    ok = files.Close(out) == 0 && ok;
+    files.Close(in);
+    if (!ok)
+        files.Unlink(target);
+    return ok;
+}
+
+bool LinkOrCopyFile(const std::string& from, const std::string& to)
+{
+    if (LinkFile(from, to))
+        return true;
+    // Media without hard links (FAT, exFAT) answer EPERM or EOPNOTSUPP: a
+    // copy keeps the same data under the second name.
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EXDEV && errno != EMLINK)
+        return false;
+    return CopyFileDurably(from, to);
 }
 
 bool FileExists(const std::string& windowsPath)
@@ -56,7 +99,7 @@ bool FileExists(const std::string& windowsPath)
 
 bool RemoveFile(const std::string& windowsPath)
 {
-    return ::unlink(MapDrivePath(windowsPath).c_str()) == 0 || errno == ENOENT;
+    return FileSystem().Unlink(MapDrivePath(windowsPath)) == 0 || errno == ENOENT;
 }
 
 } // namespace Platform

@@ -3,7 +3,8 @@
 // crash or a power cut: flushing a file and its folder entry to the disk
 // (FlushFileBuffers and a write-through move on the original platform), an
 // atomic replace of one file by another, a second name for a file, and
-// removal. Every path is a Windows path or a relative one, mapped through
+// removal. The calls go through the file-system layer in use
+// (Platform/FileSystem.h). Every path is a Windows path or a relative one, mapped through
 // MapDrivePath. No state; any thread.
 
 #include <string>
@@ -25,6 +26,13 @@ bool ReplaceFile(const std::string& from, const std::string& to);
 // Gives the file from the second name to (which must not exist); both names
 // then name the same data.
 bool LinkFile(const std::string& from, const std::string& to);
+
+// Copies the file to the new name to (which must not exist) and writes the
+// copy to the disk; a failed copy is removed.
+bool CopyFileDurably(const std::string& from, const std::string& to);
+
+// LinkFile, or, on media without hard links, CopyFileDurably.
+bool LinkOrCopyFile(const std::string& from, const std::string& to);
 
 // True when the name exists (as a regular file).
 bool FileExists(const std::string& windowsPath);

@@ -4,7 +4,9 @@
 // temporary pair behind, on success the pair holds exactly the sizes and
 // CRCs the header states, and it is gone once the reader is destroyed. A
 // failed open leaves the document's show and its working files as they
-// were; a successful one leaves no temporary pair either.
+// were (a file the reader took in but whose pair did not replay whole
+// reloads the show from the working files, which leaves a load pending);
+// a successful one leaves no temporary pair either.
 #include "Archive/Crc16.h"
 #include "Common/TrackedMutexC.h"
 #include "PersistentStorage/IContextAccessorC.h"
@@ -172,7 +174,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FuzzSupport::FuzzCheck(IsCurrentShow(state), kTarget, "a failed open changed the show");
         FuzzSupport::FuzzCheck(ReadAll(state.dataPath) == workingData && ReadAll(state.journalPath) == workingJournal, kTarget,
                                "a failed open changed the working files");
-        FuzzSupport::FuzzCheck(!state.document->IsLoadPending(), kTarget, "a failed open suspended the storage");
+        if (state.document->IsLoadPending()) {
+            FuzzSupport::FuzzCheck(code == ShowArchiveReaderC::READ_CORRUPT, kTarget,
+                                   "an open refused by the reader suspended the storage");
+            Pass(state);
+        }
         return 0;
     }
     FuzzSupport::FuzzCheck(std::string(state.document->GetShowPath()) == state.showPath, kTarget,

@@ -23,6 +23,12 @@ export QT_QPA_PLATFORM=offscreen
 configure_build() {
   local dir=$1
   shift
+  # A build folder configured by another compiler (an older tools/test built
+  # with gcc) keeps it in its cache whatever CC says: start that one afresh.
+  if [ -f "$dir/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$dir/CMakeCache.txt"; then
+    echo "build folder $dir was configured with another compiler: starting it afresh"
+    rm -rf "$dir"
+  fi
   CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
     -DVEK_WERROR=ON -DVEK_UNITY=ON -DVEK_TEST_CXX_FLAGS=-O0 -DVEK_BENCH_CXX_FLAGS=-O0 "$@" >/dev/null

@@ -54,5 +54,5 @@ private:
     std::int32_t m_lowest;
     std::int32_t m_upperLimit;
     std::int32_t m_lowerLimit;
-    IShowDataC* m_showRoot;
+    [[maybe_unused]] IShowDataC* m_showRoot; // the show it scales in; read by the wheel step
 };

@@ -1,5 +1,6 @@
 #include "Engine/Context/UserListC.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "Engine/Context/ContextC.h"
@@ -70,7 +71,9 @@ void UserListC::ForEachWatchedList(Visit visit)
 
 bool UserListC::IsUserNumber(double number)
 {
-    if (number != static_cast<double>(static_cast<std::int64_t>(number)))
+    // Range first: converting a number outside the integer range (or NaN) to
+    // an integer is undefined, and a journal or peer may name any number.
+    if (!(number >= 0.0 && number <= 210.0) || number != std::floor(number))
         return false;
     return number == 0.0 || (number >= 1.0 && number <= 10.0) || (number >= 101.0 && number <= 110.0) ||
            (number >= 201.0 && number <= 210.0);

@@ -1,13 +1,12 @@
 #pragma once
-// The engine's run-time state with the operations the channel level
-// functions read besides those the show storage uses: the run-time level
-// lists, the parameter store and the fader pots. The command and playback
-// engine implements it; each getter returns null when the list does not
-// exist. Read under the context lock.
+// The engine's live playback state with the operations the channel level
+// functions and the command contexts read besides those the show storage
+// uses: the level lists by change kind and the parameter store. The command
+// and playback engine implements it (RuntimeDataC); each getter returns
+// null when the list does not exist. Read under the context lock.
 
 #include "ShowDataObjects/ChannelData/IRuntimeDataC.h"
 
-class IFaderPotSetC;
 class IParameterStoreC;
 
 class ChannelRuntimeDataC : public IRuntimeDataC {
@@ -20,11 +19,5 @@ public:
     // does not matter for the single lists 10, 14, 22 and 23); null for
     // any other kind or a number out of range.
     virtual ChannelLevelListC* GetByChangeKind(int changeKind, int number) = 0;
-    // The recorded (working) levels of value kind 1.
-    virtual ChannelLevelListC* GetRecordedLevels() = 0;
-    // The second level list (asked only whether it holds an entry).
-    virtual ChannelLevelListC* GetSecondaryLevels() = 0;
-    virtual bool GetSecondaryFlag() = 0;
     virtual IParameterStoreC* GetParameterStore() = 0;
-    virtual IFaderPotSetC* GetFaderPots() = 0;
 };

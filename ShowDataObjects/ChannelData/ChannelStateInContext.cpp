@@ -102,7 +102,7 @@ void NameMarkedMoves(ChannelLevelC& display, IFaderPotSetC& pots, IShowDataC* ro
         IFaderStateC* playback = pots.FindPlayback(static_cast<double>(shown->GetValueA()));
         if (playback == nullptr)
             continue;
-        if (playback->ItemForEntry(*entry) == playback->GetItem(nullptr))
+        if (playback->GetItemOfEntry(*entry) == playback->GetItem(0))
             shown->SetStateCode(STATE_MARKED_INTO_PART);
         TObjectId current;
         playback->FindItem(current);
@@ -133,9 +133,9 @@ bool ChannelStateInContext(const ChannelLevelC* live, ChannelLevelC* display, IC
 
     ChannelLevelListC* effects =
         runtime != nullptr ? runtime->GetByChangeKind(ChannelRuntimeDataC::CHANGE_KIND_EFFECTS, 1) : nullptr;
-    ChannelLevelListC* recorded = runtime != nullptr ? runtime->GetRecordedLevels() : nullptr;
-    ChannelLevelListC* secondary = runtime != nullptr ? runtime->GetSecondaryLevels() : nullptr;
-    const bool secondaryFlag = runtime != nullptr && runtime->GetSecondaryFlag();
+    ChannelLevelListC* recorded = runtime != nullptr ? runtime->GetChangedChannelList() : nullptr;
+    ChannelLevelListC* secondary = runtime != nullptr ? runtime->GetMarkedChannelList() : nullptr;
+    const bool secondaryFlag = runtime != nullptr && runtime->IsRestoring();
     IParameterStoreC* store = runtime != nullptr ? runtime->GetParameterStore() : nullptr;
     IFaderPotSetC* pots = runtime != nullptr ? runtime->GetFaderPots() : nullptr;
 
@@ -154,7 +154,7 @@ bool ChannelStateInContext(const ChannelLevelC* live, ChannelLevelC* display, IC
         if (effects != nullptr)
             if (const ParamLevelC* running = effects->FindEntry(channel, parameter, false))
                 wanted.effect = static_cast<double>(static_cast<std::uint32_t>(running->GetValueA()));
-        if (store != nullptr && store->FindFadingValue(channel, parameter) != nullptr)
+        if (store != nullptr && store->GetMinInhibitiveSource(channel, parameter) != nullptr)
             wanted.mark = MARK_FADING;
         if (recorded != nullptr) {
             if (const ParamLevelC* working = recorded->FindEntry(channel, parameter, false)) {
@@ -198,7 +198,7 @@ bool ChannelStateInContext(const ChannelLevelC* live, ChannelLevelC* display, IC
             } else if (wanted.sourceKind == SOURCE_CONTEXT && value->GetLevelData().GetMode() != MODE_STORE_IN_TARGET
                        && value->GetLevelData().GetRefKind() != LevelDataC::REF_PRESET && wanted.mark == 0
                        && store != nullptr) {
-                if (const ParamValueC* winning = store->FindWinningValue(channel, parameter)) {
+                if (const ParamValueC* winning = store->GetStageOutput(channel, parameter, IParameterStoreC::WINNER_STAGE)) {
                     const int winningRef = winning->GetLevelData().GetRefKind();
                     if (winningRef == LevelDataC::REF_PRESET
                         || (winningRef == LevelDataC::REF_PALETTE

@@ -1,13 +1,15 @@
 #pragma once
 // One playback's state, as far as the channel level functions ask it: its
 // current item (a cue) and the item a channel parameter's value comes from.
-// The command and playback engine implements it. Read under the context
-// lock.
+// The command and playback engine implements it (FaderStateC); the items
+// are only compared here, never looked into. Read under the context lock.
+
+#include <cstdint>
 
 #include "ShowDataObjects/Core/TObjectId.h"
 
+class FaderItemC;
 class ParamLevelC;
-class TargetC;
 
 class IFaderStateC {
 public:
@@ -16,10 +18,9 @@ public:
     // The identity (cue number, list, part) of the playback's current item,
     // also written to out; unset when there is none.
     virtual TObjectId FindItem(TObjectId& out) = 0;
-    // With null, the playback's current item; otherwise the item of the
-    // entry. Null when there is none.
-    virtual const TargetC* GetItem(const ParamLevelC* entry) = 0;
-    // The item that the playback's per-channel number list names for the
-    // entry's channel and parameter; null when there is none.
-    virtual const TargetC* ItemForEntry(const ParamLevelC& entry) = 0;
+    // The item of the key (0: the current item); null when there is none.
+    virtual FaderItemC* GetItem(std::int32_t key) = 0;
+    // The item that owns the entry's channel parameter; null when there is
+    // none.
+    virtual FaderItemC* GetItemOfEntry(const ParamLevelC& entry) = 0;
 };

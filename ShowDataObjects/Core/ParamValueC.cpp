@@ -263,9 +263,11 @@ void ParamValueC::SetReserve(double value) { SetAndReport(*this, m_reserve, valu
 
 bool ParamValueC::Equals(const ParamValueC& other) const
 {
-    return m_levelData.Equals(other.m_levelData) && m_start == other.m_start && m_delay == other.m_delay &&
-           m_time == other.m_time && m_flag == other.m_flag && m_reserve == other.m_reserve &&
-           m_state == other.m_state && m_elapsed == other.m_elapsed && m_valueB == other.m_valueB &&
+    // The fields a running fade changes on every tick come first: a fading
+    // value is told apart without comparing its level data.
+    return m_elapsed == other.m_elapsed && m_state == other.m_state && m_levelData.Equals(other.m_levelData) &&
+           m_start == other.m_start && m_delay == other.m_delay && m_time == other.m_time &&
+           m_flag == other.m_flag && m_reserve == other.m_reserve && m_valueB == other.m_valueB &&
            m_valueA == other.m_valueA && m_flagB == other.m_flagB && m_flagC == other.m_flagC &&
            m_rate == other.m_rate && m_stateCode == other.m_stateCode && m_offset == other.m_offset &&
            m_parameter == other.m_parameter;

@@ -8,7 +8,7 @@
 
 #include "Archive/ArchiveObjectScope.h"
 #include "Archive/TambFile.h"
-#include "CommandLine/KeyNameToken.h"
+#include "CommandLine/KeyNames/KeyNameTable.h"
 #include "Common/AssertHandler.h"
 
 namespace {

@@ -24,6 +24,8 @@
 //
 // No locks: callers hold the context lock.
 
+#include "ShowDataObjects/Core/ParameterRangeDescC.h"
+
 #include <memory>
 #include <set>
 #include <vector>
@@ -105,6 +107,8 @@ const FixtureSlotList* GetParameterSlotList(IShowDataC* root, const ChannelLevel
 // The function's home output value on the level scale of the first slot
 // (of its first group) that holds it; GetParameterHome otherwise.
 double GetParameterHomeLevel(IShowDataC* root, const ChannelLevelC* record, int channel, int type);
+// The raw and level ranges of a slot as a fading value takes them.
+ParameterRangeDescC SlotRange(const FixtureSlotC& slot);
 // The slot that the parameter's current value falls in, or null.
 const FixtureSlotC* FindRangeSlot(IShowDataC* root, const ChannelLevelC* record, int channel, int type,
                                   const FixtureFunctionC** function);

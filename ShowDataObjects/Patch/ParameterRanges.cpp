@@ -159,6 +159,20 @@ const FixtureSlotList* GetParameterSlotList(IShowDataC* root, const ChannelLevel
     return slots;
 }
 
+ParameterRangeDescC SlotRange(const FixtureSlotC& slot)
+{
+    ParameterRangeDescC range;
+    range.width = static_cast<int>(slot.m_offsetCount);
+    range.rawMin = static_cast<std::int32_t>(slot.m_outputFrom);
+    range.rawMax = static_cast<std::int32_t>(slot.m_outputTo);
+    range.levelMin = slot.m_userMinimum;
+    range.levelMax = slot.m_userMaximum;
+    // A slot alone in its group spans the whole parameter: its own ranges
+    // apply.
+    range.rangeFlag = slot.m_onlySlot != 0;
+    return range;
+}
+
 double GetParameterHomeLevel(IShowDataC* root, const ChannelLevelC* record, int channel, int type)
 {
     const FixtureFunctionC* function = FindChannelFunction(root, channel, type, nullptr, nullptr);
@@ -167,17 +181,8 @@ double GetParameterHomeLevel(IShowDataC* root, const ChannelLevelC* record, int 
         for (const FixtureSlotC& slot : function->m_slotGroups.front().m_slots) {
             if (!HoldsOutput(slot, home))
                 continue;
-            ParameterRangeDescC range;
-            range.width = static_cast<int>(slot.m_offsetCount);
-            range.rawMin = static_cast<std::int32_t>(slot.m_outputFrom);
-            range.rawMax = static_cast<std::int32_t>(slot.m_outputTo);
-            range.levelMin = slot.m_userMinimum;
-            range.levelMax = slot.m_userMaximum;
-            // A slot alone in its group spans the whole parameter: its own
-            // ranges apply.
-            range.rangeFlag = slot.m_onlySlot != 0;
             ParamValueC value;
-            value.SetRangeFrom(range);
+            value.SetRangeFrom(SlotRange(slot));
             return value.ScaleFromRaw(function->m_homeValue);
         }
     }

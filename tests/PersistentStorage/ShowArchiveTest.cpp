@@ -2,14 +2,18 @@
 
 #include "Archive/Crc16.h"
 #include "Archive/LzwDecoderC.h"
+#include "Archive/LzwEncoderC.h"
 #include "PersistentStorage/ShowArchiveHeaderC.h"
 #include "PersistentStorage/ShowArchiveReaderC.h"
 #include "PersistentStorage/ShowArchiveWriterC.h"
 #include "Platform/FakeLocalClockC.h"
 
+#include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <sys/resource.h>
@@ -356,6 +360,44 @@ TEST_F(ShowArchiveTest, FailedSaveLeavesTheOldShowWhole)
     EXPECT_TRUE(WriteShow());
     EXPECT_NE(ReadMapped(kShow), old);
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"Gala.zod"});
+}
+
+TEST_F(ShowArchiveTest, SaveRemovesStaleTemporaryShowFilesOfItsFolderOnly)
+{
+    const auto age = [&](const char* name, std::chrono::minutes minutes) {
+        const std::string path = Mapped(std::string("D:\\Shows\\") + name);
+        TempVekRoot::WriteFile(path, "left over");
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - minutes);
+    };
+    age(".Gala.zod.Ab3xYz", std::chrono::minutes(5));    // a save killed long ago
+    age(".Other.ZOD.q1W2e3", std::chrono::minutes(5));   // any show of the folder
+    age(".Gala.zod.Fresh1", std::chrono::minutes(0));    // maybe a save running now
+    age(".notes.txt.Ab3xYz", std::chrono::minutes(5));   // not ours
+    age("Gala.zod.Ab3xYz", std::chrono::minutes(5));     // not hidden
+    ASSERT_TRUE(WriteShow());
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Mapped("D:\\Shows")))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string> {"Gala.zod", ".Gala.zod.Fresh1", ".notes.txt.Ab3xYz", "Gala.zod.Ab3xYz"}));
+}
+
+TEST(ShowArchiveReader, UnpackedSizeIsBoundedByWhatTheCodecCanExpandTo)
+{
+    // The longest strings a stream can build: one byte repeated.
+    for (const std::size_t length : {std::size_t {1}, std::size_t {1000}, std::size_t {300000}, std::size_t {4} << 20}) {
+        const std::vector<std::uint8_t> source(length, 0x55);
+        LzwEncoderC encoder;
+        std::vector<std::uint8_t> packed(LzwEncoderC::MaxCompressedSize(length));
+        const std::size_t packedSize = encoder.Compress(packed.data(), source.data(), length);
+        ASSERT_GT(packedSize, 0u);
+        EXPECT_GE(ShowArchiveReaderC::MaxUnpackedSize(packedSize), length) << length;
+        EXPECT_LE(ShowArchiveReaderC::MaxUnpackedSize(packedSize), packedSize * 320) << length;
+    }
+    // Codes of 9 bits, the k-th standing for at most k bytes.
+    EXPECT_EQ(ShowArchiveReaderC::MaxUnpackedSize(0), 0u);
+    EXPECT_EQ(ShowArchiveReaderC::MaxUnpackedSize(2), 1u);   // one code
+    EXPECT_EQ(ShowArchiveReaderC::MaxUnpackedSize(9), 36u);  // eight codes
+    EXPECT_EQ(ShowArchiveReaderC::MaxUnpackedSize(7425), 8u * 294528u); // eight whole table cycles
 }
 
 TEST(ShowArchiveHeader, PasswordRules)

@@ -2,6 +2,7 @@
 #include "StorageTestSupport.h"
 
 #include "PersistentStorage/ShowArchiveReaderC.h"
+#include "PersistentStorage/ShowArchiveWriterC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "PersistentStorage/ShowFilterC.h"
 #include "Platform/FakeClockC.h"
@@ -16,6 +17,7 @@
 #include "ShowDataObjects/Patch/PatchDefC.h"
 
 #include <filesystem>
+#include <thread>
 #include <memory>
 #include <string>
 
@@ -210,6 +212,76 @@ TEST_F(ShowDocumentTest, FailedOpenLeavesShowAndWorkingFilesUntouched)
     EXPECT_FALSE(Exists(ProgramFile("~osrdata.dat")) || Exists(ProgramFile("~osrdata.log")));
     EXPECT_EQ(TempVekRoot::ReadFile(Mapped(ProgramFile("showlog.log").c_str())), journal);
     EXPECT_EQ(TempVekRoot::ReadFile(Mapped(ProgramFile("showdat.dat").c_str())), data);
+}
+
+// A show file written from the given halves, as a save would pack them.
+void WriteShowFileOf(const std::string& journal, const std::string& data, const char* path)
+{
+    ShowArchiveWriterC writer;
+    ASSERT_TRUE(writer.WritePair(nullptr, path, false,
+                                 {reinterpret_cast<const std::uint8_t*>(journal.data()), journal.size()},
+                                 {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()}));
+}
+
+TEST_F(ShowDocumentTest, ShowFileThatDoesNotReplayWholeLeavesTheShowBefore)
+{
+    BuildShow();
+    Pass();
+    const std::string journal = TempVekRoot::ReadFile(Mapped(ProgramFile("showlog.log").c_str()));
+    const std::string data = TempVekRoot::ReadFile(Mapped(ProgramFile("showdat.dat").c_str()));
+    // One record the replay cannot use (an unknown kind) ...
+    ShowLogEntry bad;
+    bad.number = 1.0;
+    bad.type = 77;
+    bad.offset = 4;
+    bad.size = 10;
+    std::string damaged = journal;
+    damaged.append(reinterpret_cast<const char*>(&bad), sizeof bad);
+    WriteShowFileOf(damaged, data, "D:\\Shows\\Damaged.zod");
+    // ... and halves of two generations: the journal from before a
+    // compaction, the data file from after it.
+    ASSERT_TRUE(m_document->GetStorage().CompressFiles(false));
+    WriteShowFileOf(journal, TempVekRoot::ReadFile(Mapped(ProgramFile("showdat.dat").c_str())),
+                    "D:\\Shows\\Mixed.zod");
+
+    m_document->FindGroup(3.0, true)->SetLabel("Before the open");
+    Pass();
+    for (const char* path : {"D:\\Shows\\Damaged.zod", "D:\\Shows\\Mixed.zod"}) {
+        const std::string workingJournal = TempVekRoot::ReadFile(Mapped(ProgramFile("showlog.log").c_str()));
+        const std::string workingData = TempVekRoot::ReadFile(Mapped(ProgramFile("showdat.dat").c_str()));
+        EXPECT_EQ(m_document->OpenShowFile(path, &m_context, nullptr, false, true, 0), ShowArchiveReaderC::READ_CORRUPT)
+            << path;
+        EXPECT_EQ(TempVekRoot::ReadFile(Mapped(ProgramFile("showlog.log").c_str())), workingJournal) << path;
+        EXPECT_EQ(TempVekRoot::ReadFile(Mapped(ProgramFile("showdat.dat").c_str())), workingData) << path;
+        Pass();
+        EXPECT_EQ(GroupLabel(3.0), "Before the open") << path;
+        EXPECT_EQ(Notes(12), "Wash") << path;
+        EXPECT_EQ(m_document->GetStorageStatus().state, ShowStorageC::State::LOAD_FAILED) << path;
+        Restart();
+        EXPECT_EQ(GroupLabel(3.0), "Before the open") << path << " after a restart";
+    }
+}
+
+TEST_F(ShowDocumentTest, SaveThreadSetsTheShowPathUnderTheContextLock)
+{
+    BuildShow();
+    ASSERT_TRUE(Save());
+    Pass();
+    const char* other = "D:\\Shows\\Other.zod";
+    std::thread saveThread;
+    {
+        ScopedTrackedLockC context(&m_context.lock, "test");
+        saveThread = std::thread([&] { EXPECT_TRUE(m_document->WriteShowFile(other, false, false, true)); });
+        // The file is written without the context lock; the path waits for it.
+        while (!std::filesystem::exists(Mapped(other)))
+            std::this_thread::yield();
+        for (int i = 0; i < 10000; ++i) {
+            ASSERT_STREQ(m_document->GetShowPath(), kShow);
+            std::this_thread::yield();
+        }
+    }
+    saveThread.join();
+    EXPECT_STREQ(m_document->GetShowPath(), other);
 }
 
 TEST_F(ShowDocumentTest, FilteredOpenMergesWithoutClearing)

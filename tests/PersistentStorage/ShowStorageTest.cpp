@@ -1,8 +1,11 @@
 #include "StorageTestSupport.h"
 
+#include "Common/MessageLog.h"
 #include "PersistentStorage/DataFileC.h"
 #include "PersistentStorage/StorageGeneration.h"
 #include "Platform/DurableFile.h"
+#include "Platform/FileSystem.h"
+#include "Platform/RecordingFileSystemC.h"
 #include "ShowDataObjects/Cues/TargetC.h"
 #include "ShowDataObjects/Objects/GroupC.h"
 #include "ShowDataObjects/Objects/PaletteC.h"
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <map>
 #include <thread>
 #include <tuple>
@@ -172,6 +176,89 @@ TEST_F(StorageFixture, QuietSecondAndTimeSlicesWithoutSleeping)
         SetPresetLevel(*m_root, i * 10000.0, i, 20.0);
     Dispatch();
     EXPECT_FALSE(Storage().ProcessNotifications(true, false, true));
+}
+
+TEST_F(StorageFixture, ReportsThatNeverFallQuietAreJournalledWithinTheCap)
+{
+    Start();
+    const std::size_t recordsBefore = ObjectRecords(JournalName()).size();
+    // A fader moved all the time: a report every half second.
+    std::uint32_t waited = 0;
+    for (; waited < ShowStorageC::MAX_DELAY_MS; waited += 500) {
+        SetPresetLevel(*m_root, 10000.0, 1, waited / 100.0);
+        Dispatch();
+        Storage().ProcessNotifications(false, false, true);
+        ASSERT_EQ(Storage().PendingCount(), 1u) << "journalled before the cap, after " << waited << " ms";
+        m_clock.Advance(500);
+    }
+    SetPresetLevel(*m_root, 10000.0, 1, 77.0);
+    Dispatch();
+    EXPECT_FALSE(Storage().ProcessNotifications(false, false, true));
+    EXPECT_EQ(ObjectRecords(JournalName()).size(), recordsBefore + 1);
+    // The next change waits for its quiet second again.
+    SetPresetLevel(*m_root, 10000.0, 1, 78.0);
+    Dispatch();
+    EXPECT_TRUE(Storage().ProcessNotifications(false, false, true));
+}
+
+// Collects what the message log hands its subscribers.
+class LogLinesC : public MessageLog::MessageLogSubscriber {
+public:
+    void OnLogMessage(const char*, const char* severity, const char*, const char* source, const char*,
+                      const char* text) override
+    {
+        lines.push_back(std::string(severity) + " " + source + ": " + text);
+    }
+    std::vector<std::string> lines;
+};
+
+TEST_F(StorageFixture, FullDiskIsShownToTheOperatorUntilChangesAreSavedAgain)
+{
+    MessageLog log;
+    ASSERT_TRUE(log.Open("D:\\log.txt", MessageLog::DEFAULT_MAX_BYTES, 1, false));
+    LogLinesC lines;
+    log.Subscribe(&lines);
+    m_root->SetMessageLog(&log);
+    Start();
+    Platform::RecordingFileSystemC disk;
+    {
+        Platform::ScopedFileSystemC full(disk);
+        disk.FailEvery(Platform::FileOperationC::Kind::WRITE, "", ENOSPC);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            SetPresetLevel(*m_root, 10000.0, 1, 10.0 + attempt);
+            EXPECT_TRUE(Pass()) << "the change stays pending";
+        }
+        EXPECT_EQ(Storage().GetStatus().state, ShowStorageC::State::JOURNAL_FAILED);
+        EXPECT_EQ(Storage().GetStatus().error, ENOSPC);
+        EXPECT_EQ(Storage().GetStatus().text, "changes are not being saved: disk full");
+        disk.ClearFailures();
+        EXPECT_FALSE(Pass());
+    }
+    EXPECT_EQ(Storage().GetStatus().state, ShowStorageC::State::OK);
+    log.DispatchMessages();
+    // One line when it starts failing, one when it works again.
+    EXPECT_EQ(lines.lines, (std::vector<std::string> {"ERR Storage: changes are not being saved: disk full",
+                                                      "INF Storage: changes are being saved again"}));
+    log.Unsubscribe(&lines);
+    m_root->SetMessageLog(nullptr);
+}
+
+TEST_F(StorageFixture, WithoutHardLinksTheBackupPairIsACopy)
+{
+    Start();
+    SetPresetLevel(*m_root, 10000.0, 1, 10.0);
+    Pass();
+    const std::string journal = TempVekRoot::ReadFile(Mapped(JournalName()));
+    const std::string data = TempVekRoot::ReadFile(Mapped(DataName()));
+    Platform::RecordingFileSystemC fat;
+    {
+        Platform::ScopedFileSystemC scope(fat);
+        fat.FailEvery(Platform::FileOperationC::Kind::LINK, "", EPERM);
+        ASSERT_TRUE(Storage().CompressFiles(false));
+    }
+    EXPECT_EQ(TempVekRoot::ReadFile(Mapped(WorkingFileNames::BackupName(JournalName()))), journal);
+    EXPECT_EQ(TempVekRoot::ReadFile(Mapped(WorkingFileNames::BackupName(DataName()))), data);
+    EXPECT_EQ(Storage().GetStatus().state, ShowStorageC::State::OK);
 }
 
 TEST_F(StorageFixture, SuspendedStorageLosesReports)

@@ -7,10 +7,13 @@
 #include "PersistentStorage/StorageGeneration.h"
 #include "Platform/DrivePath.h"
 #include "Platform/DurableFile.h"
+#include "Platform/FileSystem.h"
+#include "Platform/RecordingFileSystemC.h"
 #include "ShowDataObjects/Objects/PresetC.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -89,12 +92,36 @@ TEST_F(RecoveryFixture, BadRecordsAreSkippedWithALogLineAndTheRestLoads)
         record(60000.0, OBJECT_TYPE_PRESET, 100, -5),                           // negative size
         record(70000.0, OBJECT_TYPE_PRESET, 100, 50),                           // no object there
     });
+    const std::string journal = Read(JournalName());
     Restart();
     EXPECT_EQ(Differences(m_show, Image()), std::vector<std::string>{});
     const std::string log = AssertLog();
     for (const char* reason : {"unknown object type", "not a whole 32-bit number", "beyond the end of the data file",
                                "offset inside the version word", "negative size", "no object at offset"})
         EXPECT_NE(log.find(reason), std::string::npos) << reason;
+    // Records that no power cut leaves mean damage: the pair is not
+    // compacted over, and the operator is told.
+    EXPECT_EQ(Read(JournalName()).substr(0, journal.size()), journal);
+    EXPECT_EQ(Storage().GetStatus().state, ShowStorageC::State::LOAD_FAILED);
+}
+
+TEST_F(RecoveryFixture, DamagedNewestRecordOfAnObjectKeepsItsOlderState)
+{
+    JournalAShow();
+    // The newest record of preset 2 points at bytes that hold no whole object
+    // (the record reached the disk, its object did not).
+    const std::vector<ShowLogEntry> records = ObjectRecords(JournalName());
+    ShowLogEntry damaged = records.back();
+    ASSERT_EQ(damaged.number, 20000.0);
+    damaged.offset = records.front().offset + 1;
+    AppendRecords({damaged});
+    Restart();
+    EXPECT_EQ(Differences(m_show, Image()), std::vector<std::string>{});
+    EXPECT_NE(AssertLog().find("the older state is kept"), std::string::npos);
+    EXPECT_EQ(Storage().GetStatus().state, ShowStorageC::State::OK) << "what a power cut leaves is no damage";
+    // The compaction after the load kept it too.
+    Restart();
+    EXPECT_EQ(Differences(m_show, Image()), std::vector<std::string>{});
 }
 
 TEST_F(RecoveryFixture, TornTailOfTheJournalIsIgnored)
@@ -137,7 +164,13 @@ TEST_F(RecoveryFixture, MismatchedPairFallsBackToTheBackupPair)
     Write(JournalName(), oldJournal);
     ASSERT_FALSE(Platform::FileExists(ProgramFile(WorkingFileNames::SAVE_JOURNAL)));
 
-    Restart();
+    // On media without hard links the backup pair is copied back.
+    Platform::RecordingFileSystemC fat;
+    {
+        Platform::ScopedFileSystemC scope(fat);
+        fat.FailEvery(Platform::FileOperationC::Kind::LINK, "", EPERM);
+        Restart();
+    }
     EXPECT_EQ(Differences(m_show, Image()), std::vector<std::string>{});
     EXPECT_NE(AssertLog().find("the backup pair is used"), std::string::npos);
     EXPECT_EQ(FilesStartingWith("showlog.log.").size(), 1u) << "the torn journal is kept aside";

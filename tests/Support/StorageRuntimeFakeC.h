@@ -37,7 +37,11 @@ public:
     };
 
     // The stage data is the stage levels.
-    void Serialize(TambFile& archive) override { stage.Serialize(archive); }
+    bool Serialize(TambFile& archive) override
+    {
+        stage.Serialize(archive);
+        return true;
+    }
     // The pass's dispatch of the deferred level changes.
     void DispatchChanges()
     {
@@ -45,22 +49,22 @@ public:
         manual.DispatchChanges();
     }
 
-    ChannelLevelListC* GetParkedLevels() override { return &parked; }
-    ChannelLevelListC* GetScaledParkedLevels() override { return nullptr; }
-    ShowObjectListC* GetParkedAddresses() override { return nullptr; }
-    ChannelLevelListC* GetManualLevels() override { return &manual; }
-    ChannelLevelListC* GetPlaybackLevels(double) override { return nullptr; }
-    void ReportLevelChange(ChannelLevelListC*, int changeKind, bool) override { reportedKinds.push_back(changeKind); }
-    ShowObjectListC* GetSubmasterFaders() override { return nullptr; }
-    ShowObjectListC* GetGrandmasterFaders() override { return nullptr; }
-    ShowObjectListC* GetPlaybacks() override { return nullptr; }
-    void AfterLoad(bool postLoad) override { afterLoads.push_back(postLoad); }
-    ShowObjectListC* GetUsers() override { return nullptr; }
-    void RunTimeObjectSerialize(int, ShowObjectC& object, TambFile& archive) override { object.Serialize(archive); }
+    ChannelLevelListC* GetParkList() override { return &parked; }
+    ChannelLevelListC* GetScaledParkList() override { return nullptr; }
+    ChannelLevelListC* GetManualList() override { return &manual; }
+    ChannelLevelListC* GetPlaybackLevelList(double) override { return nullptr; }
+    void RegisterList(const ChannelLevelListC*, int changeKind, int) override { reportedKinds.push_back(changeKind); }
+    void Reapply(bool postLoad) override { afterLoads.push_back(postLoad); }
+    ShowObjectListC* GetUserList() override { return nullptr; }
+    bool RunTimeObjectSerialize(int, ShowObjectC& object, TambFile& archive) override
+    {
+        object.Serialize(archive);
+        return true;
+    }
 
     KindLevelListC parked {PARKED_CHANGE_KIND};
     KindLevelListC manual {MANUAL_CHANGE_KIND};
     ChannelLevelListC stage {LEVEL_KIND_STORED};
-    std::vector<int> reportedKinds; // change kinds of ReportLevelChange, in order
-    std::vector<bool> afterLoads;   // the flags of AfterLoad, in order
+    std::vector<int> reportedKinds; // change kinds of RegisterList, in order
+    std::vector<bool> afterLoads;   // the flags of Reapply, in order
 };

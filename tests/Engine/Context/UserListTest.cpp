@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "Archive/TambFile.h"
@@ -65,6 +66,11 @@ TEST(UserList, MakesOnlyTheConsolesUserNumbers)
     for (const Case& c : cases)
         EXPECT_EQ(engine.users->GetUser(c.number, true) != nullptr, c.made) << c.number;
     EXPECT_EQ(engine.users->GetOrCreateNumbered(55, true), nullptr);
+    // Numbers a journal or peer may name that no integer holds (the test runs
+    // under the undefined-behaviour sanitizer): refused, not converted.
+    for (double number : {1e300, -1e300, 5.5, std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::infinity()})
+        EXPECT_EQ(engine.users->FindOrCreate(number, true), nullptr) << number;
 
     bool loggedRefusal = false;
     for (const LoggedMessageC& message : engine.Messages())

@@ -33,13 +33,13 @@ public:
 
 class FakeStore : public IParameterStoreC {
 public:
-    const ParamValueC* FindFadingValue(int channel, int parameter) override
+    const ParamValueC* GetMinInhibitiveSource(int channel, int parameter) override
     {
         return fading.count({channel, parameter}) != 0 ? &value : nullptr;
     }
-    const ParamValueC* FindWinningValue(int channel, int parameter) override
+    const ParamValueC* GetStageOutput(int channel, int parameter, int stage) override
     {
-        return winning.count({channel, parameter}) != 0 ? &value : nullptr;
+        return stage == WINNER_STAGE && winning.count({channel, parameter}) != 0 ? &value : nullptr;
     }
     std::set<std::pair<int, int>> fading;
     std::set<std::pair<int, int>> winning;
@@ -53,11 +53,15 @@ public:
         out = current;
         return current;
     }
-    const TargetC* GetItem(const ParamLevelC* entry) override { return entry == nullptr ? item : nullptr; }
-    const TargetC* ItemForEntry(const ParamLevelC&) override { return entryItem; }
+    FaderItemC* GetItem(std::int32_t key) override { return key == 0 ? item : nullptr; }
+    FaderItemC* GetItemOfEntry(const ParamLevelC&) override { return entryItem; }
+    // The channel functions only compare items: any distinct address
+    // serves as one.
+    FaderItemC* Token(int n) { return reinterpret_cast<FaderItemC*>(&tokens[n]); }
     TObjectId current;
-    const TargetC* item = nullptr;
-    const TargetC* entryItem = nullptr;
+    FaderItemC* item = nullptr;
+    FaderItemC* entryItem = nullptr;
+    double tokens[2] = {};
 };
 
 class FakePots : public IFaderPotSetC {
@@ -77,25 +81,19 @@ public:
     {
         return kind == CHANGE_KIND_EFFECTS ? &effects : nullptr;
     }
-    ChannelLevelListC* GetRecordedLevels() override { return &recorded; }
-    ChannelLevelListC* GetSecondaryLevels() override { return &secondary; }
-    bool GetSecondaryFlag() override { return secondaryFlag; }
+    ChannelLevelListC* GetChangedChannelList() override { return &recorded; }
+    ChannelLevelListC* GetMarkedChannelList() override { return &secondary; }
+    bool IsRestoring() const override { return secondaryFlag; }
     IParameterStoreC* GetParameterStore() override { return &store; }
     IFaderPotSetC* GetFaderPots() override { return withPots ? &pots : nullptr; }
     // What the show storage uses: not used here.
-    void Serialize(TambFile&) override {}
-    ChannelLevelListC* GetParkedLevels() override { return nullptr; }
-    ChannelLevelListC* GetScaledParkedLevels() override { return nullptr; }
-    ShowObjectListC* GetParkedAddresses() override { return nullptr; }
-    ChannelLevelListC* GetManualLevels() override { return nullptr; }
-    ChannelLevelListC* GetPlaybackLevels(double) override { return nullptr; }
-    void ReportLevelChange(ChannelLevelListC*, int, bool) override {}
-    ShowObjectListC* GetSubmasterFaders() override { return nullptr; }
-    ShowObjectListC* GetGrandmasterFaders() override { return nullptr; }
-    ShowObjectListC* GetPlaybacks() override { return nullptr; }
-    void AfterLoad(bool) override {}
-    ShowObjectListC* GetUsers() override { return nullptr; }
-    void RunTimeObjectSerialize(int, ShowObjectC&, TambFile&) override {}
+    bool Serialize(TambFile&) override { return true; }
+    ChannelLevelListC* GetParkList() override { return nullptr; }
+    ChannelLevelListC* GetScaledParkList() override { return nullptr; }
+    ChannelLevelListC* GetManualList() override { return nullptr; }
+    ChannelLevelListC* GetPlaybackLevelList(double) override { return nullptr; }
+    ShowObjectListC* GetUserList() override { return nullptr; }
+    bool RunTimeObjectSerialize(int, ShowObjectC&, TambFile&) override { return true; }
 
     ChannelLevelListC effects{LEVEL_KIND_FADING, LEVEL_INDEX_MAP};
     ChannelLevelListC recorded{LEVEL_KIND_RECORDED, LEVEL_INDEX_MAP};
@@ -298,7 +296,7 @@ TEST_F(ChannelStateTest, MarkedValuesNameTheCueTheyMoveIn)
 
     FakePlayback& playback = context.runtime.pots.playbacks[3];
     playback.current = TObjectId(20000, 1, -1);
-    playback.item = &root.Cue(1, 20000);
+    playback.item = playback.Token(0);
     playback.entryItem = playback.item;
     ParamValueC* value = LiveValue(PAN, 40);
     value->SetValueB(7);

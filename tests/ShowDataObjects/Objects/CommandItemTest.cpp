@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "CommandLine/KeyNameToken.h"
+#include "CommandLine/KeyNames/KeyNameTable.h"
+#include "Text/CommandKeywords.h"
 #include "ShowDataObjects/Core/TObjectId.h"
 #include "ShowDataObjects/Objects/CommandItemListC.h"
 #include "ShowDataObjects/Objects/MacroListC.h"
@@ -18,11 +19,9 @@ class CommandItems : public ::testing::Test {
 protected:
     CommandItems()
     {
-        InstallKeyName(26, "Cue");
-        InstallKeyName(100, "Go To Cue");
-        InstallKeyName(114, "Color Palette");
+        // The key names copy the keyword buffers at their first look-up.
+        FillCommandKeywords();
     }
-    ~CommandItems() override { ClearKeyNames(); }
 
     LogRoot m_root; // the assertion log of cut texts and bad counts lies here
 };
@@ -39,13 +38,13 @@ std::vector<int> Kinds(const CommandItemListC& list)
 
 TEST_F(CommandItems, ItemsTakeTheirNumberAndTextByKind)
 {
-    const CommandItemC key(100, 9);
+    const CommandItemC key(66, 9);
     EXPECT_EQ(key.GetKind(), CommandItemC::KIND_KEY);
-    EXPECT_EQ(key.GetNumber(), 100);
-    EXPECT_STREQ(key.GetText(), "Go__To__Cue");
+    EXPECT_EQ(key.GetNumber(), 66);
+    EXPECT_STREQ(key.GetText(), "GoTo__Cue");
     EXPECT_EQ(key.GetValue(), 9);
     EXPECT_FALSE(key.GetExtra());
-    EXPECT_STREQ(CommandItemC(555, 0).GetText(), ""); // a key without a name
+    EXPECT_STREQ(CommandItemC(609, 0).GetText(), ""); // a key without a name
 
     struct Case {
         const char* text;

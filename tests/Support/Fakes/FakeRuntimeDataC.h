@@ -57,27 +57,21 @@ public:
     void SetOwnContext(IContextC* context) override { ownContext = context; }
     void Reset() override { ++resets; }
 
-    ChannelLevelListC* GetRecordedLevels() override { return nullptr; }
-    ChannelLevelListC* GetSecondaryLevels() override { return nullptr; }
-    bool GetSecondaryFlag() override { return false; }
-
     // ---- the show storage's view -------------------------------------------------------------
-    void Serialize(TambFile&) override {}
-    ChannelLevelListC* GetParkedLevels() override { return &List(KIND_PARK, 1); }
-    ChannelLevelListC* GetScaledParkedLevels() override { return nullptr; }
-    ShowObjectListC* GetParkedAddresses() override { return nullptr; }
-    ChannelLevelListC* GetManualLevels() override { return &List(KIND_MANUAL, 1); }
-    ChannelLevelListC* GetPlaybackLevels(double playback) override
+    bool Serialize(TambFile&) override { return true; }
+    ChannelLevelListC* GetParkList() override { return &List(KIND_PARK, 1); }
+    ChannelLevelListC* GetScaledParkList() override { return nullptr; }
+    ChannelLevelListC* GetManualList() override { return &List(KIND_MANUAL, 1); }
+    ChannelLevelListC* GetPlaybackLevelList(double playback) override
     {
         return &List(7, static_cast<int>(playback));
     }
-    void ReportLevelChange(ChannelLevelListC*, int, bool) override {}
-    ShowObjectListC* GetSubmasterFaders() override { return nullptr; }
-    ShowObjectListC* GetGrandmasterFaders() override { return nullptr; }
-    ShowObjectListC* GetPlaybacks() override { return nullptr; }
-    void AfterLoad(bool) override {}
-    ShowObjectListC* GetUsers() override { return nullptr; }
-    void RunTimeObjectSerialize(int, ShowObjectC& object, TambFile& archive) override { object.Serialize(archive); }
+    ShowObjectListC* GetUserList() override { return nullptr; }
+    bool RunTimeObjectSerialize(int, ShowObjectC& object, TambFile& archive) override
+    {
+        object.Serialize(archive);
+        return true;
+    }
 
     std::array<ChannelLevelListC, 4> outputs {ChannelLevelListC(LEVEL_KIND_FADING), ChannelLevelListC(LEVEL_KIND_FADING),
                                               ChannelLevelListC(LEVEL_KIND_FADING), ChannelLevelListC(LEVEL_KIND_FADING)};

@@ -1,0 +1,25 @@
+#pragma once
+// The command grammar a command line runs: its root state and its input
+// shortcuts, made for one command line. The main grammar implements it;
+// tests supply small ones.
+
+#include <memory>
+
+class CommandLineC;
+class InputShortcutsC;
+class ParserStateC;
+
+class ICommandGrammarC {
+public:
+    // Sub-states of every root state that the command line reads.
+    static constexpr int ROOT_START = 1;
+    static constexpr int ROOT_COMMAND_DONE = 9;
+
+    virtual ~ICommandGrammarC() = default;
+    // The root state. Its Reset (between commands and from
+    // CommandLineC::ResetParser) resets every child and the command line's
+    // parsed command and sets ROOT_START.
+    virtual std::unique_ptr<ParserStateC> MakeRootState(CommandLineC& line) = 0;
+    // The input shortcuts; null: pass every token through.
+    virtual std::unique_ptr<InputShortcutsC> MakeShortcuts(CommandLineC& line) = 0;
+};

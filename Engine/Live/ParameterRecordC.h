@@ -1,0 +1,78 @@
+#pragma once
+// One channel parameter in the parameter store: the live sources that
+// contribute to it now, by change kind and number, and its four output
+// values (stages 0..3, entries of the level store's output lists). The
+// record owns none of the values.
+//
+// Used only by ParameterStoreC, under its lock.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class ParamValueC;
+
+class ParameterRecordC {
+public:
+    // Sources of one kind in ascending number order. A record rarely holds
+    // more than one of a kind, and the tick walks them every time: the first
+    // lives in the record itself, more move to the heap together.
+    class SourceMap {
+    public:
+        using Item = std::pair<int, ParamValueC*>;
+        void Set(int number, ParamValueC* value);
+        void Erase(int number);
+        bool empty() const { return m_size == 0; }
+        std::size_t size() const { return m_size; }
+        Item* begin() { return Data(); }
+        Item* end() { return Data() + m_size; }
+        const Item* begin() const { return const_cast<SourceMap*>(this)->Data(); }
+        const Item* end() const { return begin() + m_size; }
+
+    private:
+        Item* Data() { return m_heap.empty() ? &m_first : m_heap.data(); }
+
+        Item m_first {0, nullptr};
+        std::size_t m_size = 0;
+        std::vector<Item> m_heap; // all items once there are two or more
+    };
+
+    // Source flag bits.
+    static constexpr std::uint16_t GRAND_MASTER = 1 << 0;
+    static constexpr std::uint16_t PLAYBACKS = 1 << 1;
+    static constexpr std::uint16_t ADDITIVE_SUBS = 1 << 2;
+    static constexpr std::uint16_t MANUAL = 1 << 3;
+    static constexpr std::uint16_t INHIBITIVE_SUBS = 1 << 4;
+    static constexpr std::uint16_t PARK = 1 << 5;
+    static constexpr std::uint16_t SCALED_PARK = 1 << 6;
+    static constexpr std::uint16_t EFFECT = 1 << 7;
+
+    ParameterRecordC(int channel, int parameter)
+        : parameter(parameter)
+        , channel(channel)
+    {
+    }
+
+    // Stores the value under the kind (7, 8, 33, 30, 23, 14, 22, 10) and
+    // sets its bit; other kinds are ignored.
+    void AddSource(int kind, int number, ParamValueC* value);
+    // Forgets the source (a map's bit goes when the map empties); true when
+    // no flag at all is left.
+    bool RemoveSource(int kind, int number);
+    bool Has(std::uint16_t bit) const { return (flags & bit) != 0; }
+
+    int parameter;
+    int channel;
+    std::uint16_t flags = 0;
+    bool dirty = true;
+    SourceMap playbacks;
+    SourceMap additiveSubs;
+    ParamValueC* manual = nullptr;
+    SourceMap inhibitiveSubs;
+    SourceMap grandMasters;
+    ParamValueC* park = nullptr;
+    ParamValueC* scaledPark = nullptr;
+    ParamValueC* effect = nullptr;
+    // Stages 0, 1, 2, 3.
+    ParamValueC* outputs[4] = {nullptr, nullptr, nullptr, nullptr};
+};

@@ -1,0 +1,502 @@
+#include "Engine/Live/ParameterStoreC.h"
+
+#include <algorithm>
+
+#include "Engine/Live/EffectPlayerC.h"
+#include "Engine/Live/LiveChangeKinds.h"
+#include "Engine/Live/RuntimeDataC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/ParamLevelC.h"
+#include "ShowDataObjects/Core/ParamValueC.h"
+#include "ShowDataObjects/Patch/ParameterDataFunctions.h"
+
+namespace {
+
+constexpr int STATE_STOPPED = 0;
+constexpr int STATE_RUNNING = 1;
+// A scaled park is a percentage 0..2000, never rescaled by a fixture range.
+constexpr int SCALED_PARK_SPAN = 2000;
+
+bool IsActive(const ParamValueC& value)
+{
+    return value.GetFlagC();
+}
+
+bool HasPrecedence(const ParamValueC& value)
+{
+    return value.GetFlagB();
+}
+
+// Whether the candidate replaces the best so far.
+bool Beats(const ParamValueC& candidate, const ParamValueC* best)
+{
+    if (best == nullptr)
+        return true;
+    return best->CurrentOutput() < candidate.CurrentOutput() || (HasPrecedence(candidate) && !HasPrecedence(*best))
+           || best->GetValueB() == LiveKind::NO_SOURCE;
+}
+
+void Scale(ParamValueC& output, double factor, bool withOffset)
+{
+    output.SetStart(output.GetStart() * factor);
+    output.SetTargetLevel(output.GetTarget() * factor);
+    if (withOffset)
+        output.SetOffset(output.GetOffset() * factor);
+}
+
+} // namespace
+
+ParameterStoreC::ParameterStoreC()
+    : m_root(nullptr)
+    , m_showRoot(nullptr)
+    , m_queue(nullptr)
+    , m_effectiveGrandMaster(nullptr)
+    , m_grandMasters {nullptr, nullptr, nullptr}
+{
+}
+
+ParameterStoreC::~ParameterStoreC() = default;
+
+void ParameterStoreC::SetRoot(RuntimeDataC* root)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_root = root;
+}
+
+void ParameterStoreC::SetShowRoot(IShowDataC* showRoot)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_showRoot = showRoot;
+}
+
+ParameterRecordC* ParameterStoreC::Find(int channel, int parameter)
+{
+    auto it = m_records.find(KeyOf(channel, parameter));
+    return it != m_records.end() ? it->second.get() : nullptr;
+}
+
+ParameterRecordC* ParameterStoreC::FindRecord(int channel, int parameter)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return Find(channel, parameter);
+}
+
+std::size_t ParameterStoreC::RecordCount()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_records.size();
+}
+
+const ParamValueC* ParameterStoreC::GetEffectiveGrandMaster()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_effectiveGrandMaster;
+}
+
+void ParameterStoreC::UpdateSource(int kind, int number, int channel, int parameter, ChangeQueue* queue)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (m_root == nullptr)
+        return;
+    m_queue = queue;
+    UpdateValue(kind, number, channel, parameter);
+    m_queue = nullptr;
+    TouchOutputs();
+}
+
+void ParameterStoreC::TouchOutputs()
+{
+    if (!m_outputsChanged || m_root == nullptr)
+        return;
+    m_outputsChanged = false;
+    for (int stage = 0; stage < LiveKind::STAGE_COUNT; ++stage)
+        if (ChannelLevelListC* outputs = m_root->GetOutputList(stage))
+            outputs->Touch(-1.0);
+}
+
+void ParameterStoreC::UpdateValue(int kind, int number, int channel, int parameter)
+{
+    ChannelLevelListC* list = m_root->GetByChangeKind(kind, number);
+    ParamLevelC* entry = list != nullptr ? list->FindEntry(channel, parameter, false) : nullptr;
+    ParamValueC* value = entry != nullptr ? entry->GetValue() : nullptr;
+
+    if (value != nullptr) {
+        if (kind == LiveKind::SCALED_PARK)
+            value->SetRange(0, 0, SCALED_PARK_SPAN, SCALED_PARK_SPAN);
+        else if (m_showRoot != nullptr)
+            TakeFixtureRange(*entry, *value);
+    }
+
+    ParameterRecordC* record = Find(channel, parameter);
+    if (record != nullptr)
+        record->dirty = true;
+
+    if (kind == LiveKind::GRAND_MASTER) {
+        if (number < 1 || number > LiveKind::GRAND_MASTER_COUNT)
+            return;
+        m_grandMasters[number - 1] = value;
+        ChooseGrandMaster();
+        for (auto& item : m_records) {
+            ParameterRecordC& each = *item.second;
+            if (each.parameter != LiveKind::INTENSITY)
+                continue;
+            each.dirty = true;
+            if (m_effectiveGrandMaster != nullptr)
+                each.flags |= ParameterRecordC::GRAND_MASTER;
+            else
+                each.flags &= static_cast<std::uint16_t>(~ParameterRecordC::GRAND_MASTER);
+        }
+        return;
+    }
+
+    if (record == nullptr) {
+        if (value == nullptr)
+            return;
+        auto made = std::make_unique<ParameterRecordC>(channel, parameter);
+        for (int stage = 0; stage < LiveKind::STAGE_COUNT; ++stage) {
+            ChannelLevelListC* outputs = m_root->GetOutputList(stage);
+            ParamLevelC* output = outputs != nullptr ? outputs->FindEntry(channel, parameter, true) : nullptr;
+            made->outputs[stage] = output != nullptr ? output->GetValue() : nullptr;
+            // Outputs change on every tick: the store tells their lists once
+            // per step (TouchOutputs) instead of each value climbing to its
+            // list on every change.
+            if (made->outputs[stage] != nullptr)
+                made->outputs[stage]->SetOwner(nullptr, false);
+        }
+        if (parameter == LiveKind::INTENSITY && m_effectiveGrandMaster != nullptr)
+            made->flags |= ParameterRecordC::GRAND_MASTER;
+        record = Insert(std::move(made));
+    }
+
+    if (value == nullptr && kind != 0) {
+        if (record->RemoveSource(kind, number)) {
+            m_outputsChanged = true;
+            if (parameter == LiveKind::INTENSITY)
+                for (ParamValueC* output : record->outputs)
+                    if (output != nullptr)
+                        output->Reset();
+            for (int stage = LiveKind::STAGE_COUNT - 1; stage >= 0; --stage) {
+                if (ParamValueC* output = record->outputs[stage]) {
+                    output->SetValueB(LiveKind::NO_SOURCE);
+                    output->SetValueA(0);
+                }
+            }
+            auto owned = std::move(m_records[KeyOf(channel, parameter)]);
+            Erase(KeyOf(channel, parameter));
+            if (kind == LiveKind::PARK)
+                Recompute(*owned, 0, MODE_FULL);
+            return;
+        }
+        if (kind == LiveKind::PARK)
+            Recompute(*record, 0, MODE_FULL);
+    }
+    if (value != nullptr)
+        record->AddSource(value->GetValueB(), value->GetValueA(), value);
+}
+
+void ParameterStoreC::TakeFixtureRange(const ParamLevelC& entry, ParamValueC& value)
+{
+    if (value.GetStart() == value.GetTarget())
+        value.SetTime(0);
+    const FixtureSlotC* slot =
+        FindRangeSlot(m_showRoot, entry.GetRecord(), entry.GetChannel(), entry.GetParamNumber(), nullptr);
+    if (slot == nullptr)
+        return;
+    const ParameterRangeDescC range = SlotRange(*slot);
+    if (entry.GetParamNumber() == LiveKind::INTENSITY)
+        value.SetRange(range.levelMin - range.rawMin, range.levelMin, range.levelMax - range.levelMin,
+                       range.rawMax - range.rawMin);
+    else
+        value.SetRangeFrom(range);
+}
+
+void ParameterStoreC::ChooseGrandMaster()
+{
+    m_effectiveGrandMaster = nullptr;
+    for (ParamValueC* master : m_grandMasters) {
+        if (master == nullptr || !IsActive(*master))
+            continue;
+        if (m_effectiveGrandMaster == nullptr || master->CurrentOutput() < m_effectiveGrandMaster->CurrentOutput())
+            m_effectiveGrandMaster = master;
+    }
+}
+
+void ParameterStoreC::Tick(int ms, ChangeQueue* queue, int mode)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_queue = queue;
+    EffectPlayerC* effects = m_root != nullptr ? m_root->GetEffectPlayer() : nullptr;
+    if (effects != nullptr && effects->Advance(ms) && m_queue != nullptr)
+        m_queue->emplace_back(LiveKind::EFFECT, 0);
+    if (m_orderStale) {
+        m_order.clear();
+        m_order.reserve(m_records.size());
+        for (auto& item : m_records)
+            m_order.push_back(item.second.get());
+        m_orderStale = false;
+    }
+    // The walk is bound by memory: the records, their sources and their
+    // outputs lie all over the heap, so the ones ahead are fetched early.
+    constexpr std::size_t RECORD_AHEAD = 16;
+    constexpr std::size_t CACHE_LINE = 64;
+    constexpr std::size_t VALUES_AHEAD = 8;
+    const std::size_t count = m_order.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + RECORD_AHEAD < count) {
+            const char* ahead = reinterpret_cast<const char*>(m_order[i + RECORD_AHEAD]);
+            for (std::size_t line = 0; line < sizeof(ParameterRecordC); line += CACHE_LINE)
+                __builtin_prefetch(ahead + line);
+        }
+        if (i + VALUES_AHEAD < count)
+            PrefetchValues(*m_order[i + VALUES_AHEAD]);
+        ParameterRecordC* record = m_order[i];
+        if (!NeedsUpdate(*record))
+            continue;
+        Recompute(*record, ms, mode);
+        record->dirty = false;
+    }
+    m_queue = nullptr;
+    TouchOutputs();
+}
+
+void ParameterStoreC::RecomputeOne(int channel, int parameter, int mode)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (ParameterRecordC* record = Find(channel, parameter))
+        Recompute(*record, 0, mode);
+    TouchOutputs();
+}
+
+bool ParameterStoreC::RemoveRecords(int channel, int parameter)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (channel == 0) {
+        m_records.clear();
+        m_order.clear();
+        m_effectiveGrandMaster = nullptr;
+        std::fill(std::begin(m_grandMasters), std::end(m_grandMasters), nullptr);
+        return true;
+    }
+    const int key = KeyOf(channel, parameter);
+    if (m_records.count(key) == 0)
+        return false;
+    Erase(key);
+    return true;
+}
+
+ParameterRecordC* ParameterStoreC::Insert(std::unique_ptr<ParameterRecordC> record)
+{
+    ParameterRecordC* raw = record.get();
+    m_records.emplace(KeyOf(raw->channel, raw->parameter), std::move(record));
+    m_orderStale = true;
+    return raw;
+}
+
+void ParameterStoreC::Erase(int key)
+{
+    m_records.erase(key);
+    m_orderStale = true;
+}
+
+bool ParameterStoreC::HasPlaybackSource(int channel, int parameter)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    const ParameterRecordC* record = Find(channel, parameter);
+    return record != nullptr && record->Has(ParameterRecordC::PLAYBACKS);
+}
+
+ParamValueC* ParameterStoreC::GetBestPlaybackSource(int channel, int parameter)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    ParameterRecordC* record = Find(channel, parameter);
+    return record != nullptr ? BestPlaybackSource(*record, 0) : nullptr;
+}
+
+const ParamValueC* ParameterStoreC::GetMinInhibitiveSource(int channel, int parameter)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    ParameterRecordC* record = Find(channel, parameter);
+    return record != nullptr ? MinMovingInhibitive(*record) : nullptr;
+}
+
+const ParamValueC* ParameterStoreC::GetStageOutput(int channel, int parameter, int stage)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    const ParameterRecordC* record = Find(channel, parameter);
+    if (record == nullptr || stage < 0 || stage >= LiveKind::STAGE_COUNT)
+        return nullptr;
+    return record->outputs[stage];
+}
+
+void ParameterStoreC::AdvanceSource(ParamValueC& value, int ms)
+{
+    if (!value.Tick(ms) || m_queue == nullptr)
+        return;
+    const std::pair<int, int> change(value.GetValueB(), value.GetValueA());
+    if (std::find(m_queue->begin(), m_queue->end(), change) == m_queue->end())
+        m_queue->push_back(change);
+}
+
+void ParameterStoreC::PrefetchValues(const ParameterRecordC& record)
+{
+    for (const auto& source : record.playbacks)
+        __builtin_prefetch(source.second);
+    for (const ParamValueC* output : record.outputs)
+        __builtin_prefetch(output);
+}
+
+bool ParameterStoreC::NeedsUpdate(const ParameterRecordC& record) const
+{
+    if (record.dirty || record.effect != nullptr)
+        return true;
+    auto running = [](const ParamValueC* value) { return value != nullptr && value->GetState() == STATE_RUNNING; };
+    for (const auto& source : record.playbacks)
+        if (running(source.second))
+            return true;
+    for (const auto& source : record.additiveSubs)
+        if (running(source.second))
+            return true;
+    return running(record.manual);
+}
+
+void ParameterStoreC::Recompute(ParameterRecordC& record, int ms, int mode)
+{
+    m_outputsChanged = true;
+    ParamValueC* bestSub = nullptr;
+    if (mode >= 0 && mode <= 3) {
+        ParamValueC* output = record.outputs[mode];
+        if (output == nullptr)
+            return;
+        PlaybackStage(record, *output, ms, &bestSub);
+        if (mode <= 2)
+            ManualStage(record, *output, bestSub, ms);
+        if (mode <= 1)
+            MasterStage(record, *output, bestSub);
+        if (mode == 0)
+            ParkStage(record, *output);
+        return;
+    }
+    ParamValueC* stage3 = record.outputs[3];
+    ParamValueC* stage2 = record.outputs[2];
+    ParamValueC* stage1 = record.outputs[1];
+    ParamValueC* stage0 = record.outputs[0];
+    if (stage3 == nullptr || stage2 == nullptr || stage1 == nullptr || stage0 == nullptr)
+        return;
+    PlaybackStage(record, *stage3, ms, &bestSub);
+    stage2->CopyFrom(*stage3);
+    ManualStage(record, *stage2, bestSub, ms);
+    stage1->CopyFrom(*stage2);
+    MasterStage(record, *stage1, bestSub);
+    stage0->CopyFrom(*stage1);
+    ParkStage(record, *stage0);
+}
+
+ParamValueC* ParameterStoreC::BestPlaybackSource(ParameterRecordC& record, int ms)
+{
+    ParamValueC* best = nullptr;
+    bool precedenceSeen = false;
+    for (auto& source : record.playbacks) {
+        ParamValueC* value = source.second;
+        if (value == nullptr)
+            continue;
+        if (value->GetState() == STATE_RUNNING)
+            AdvanceSource(*value, ms);
+        if (!IsActive(*value) || (precedenceSeen && !HasPrecedence(*value)))
+            continue;
+        precedenceSeen = precedenceSeen || HasPrecedence(*value);
+        if (Beats(*value, best))
+            best = value;
+    }
+    return best;
+}
+
+ParamValueC* ParameterStoreC::PlaybackStage(ParameterRecordC& record, ParamValueC& output, int ms,
+                                            ParamValueC** bestSub)
+{
+    ParamValueC* winner = BestPlaybackSource(record, ms);
+    bool precedenceSeen = winner != nullptr && HasPrecedence(*winner);
+    ParamValueC* sub = nullptr;
+    for (auto& source : record.additiveSubs) {
+        ParamValueC* value = source.second;
+        if (value == nullptr)
+            continue;
+        if (value->GetState() == STATE_RUNNING)
+            AdvanceSource(*value, ms);
+        if (!IsActive(*value) || (!HasPrecedence(*value) && value->CurrentOutput() <= 0.0))
+            continue;
+        if (precedenceSeen && !HasPrecedence(*value))
+            continue;
+        precedenceSeen = precedenceSeen || HasPrecedence(*value);
+        if (Beats(*value, winner))
+            winner = value;
+        if (Beats(*value, sub))
+            sub = value;
+    }
+    *bestSub = sub;
+    if (winner != nullptr) {
+        output.CopyFrom(*winner);
+    } else {
+        if (record.parameter == LiveKind::INTENSITY) {
+            output.SetDelay(0);
+            output.SetValue(0.0);
+            output.SetStart(0.0);
+        }
+        output.SetValueB(LiveKind::NO_SOURCE);
+    }
+    return winner;
+}
+
+void ParameterStoreC::ManualStage(ParameterRecordC& record, ParamValueC& output, ParamValueC* bestSub, int ms)
+{
+    if (ParamValueC* manual = record.manual) {
+        if (manual->GetState() == STATE_RUNNING)
+            AdvanceSource(*manual, ms);
+        if (IsActive(*manual)) {
+            if (bestSub != nullptr && bestSub->CurrentOutput() > manual->CurrentOutput())
+                output.CopyFrom(*bestSub);
+            else
+                output.CopyFrom(*manual);
+        }
+    }
+    if (const ParamValueC* inhibitive = MinMovingInhibitive(record))
+        Scale(output, inhibitive->CurrentOutput() * 0.01, false);
+}
+
+void ParameterStoreC::MasterStage(ParameterRecordC& record, ParamValueC& output, ParamValueC* bestSub)
+{
+    EffectPlayerC* effects = m_root != nullptr ? m_root->GetEffectPlayer() : nullptr;
+    if (effects != nullptr && record.effect != nullptr) {
+        effects->ApplyTo(record.channel, record.parameter, output);
+        output.GetLevelData().SetFlag(true);
+        if (HasPrecedence(*record.effect) && bestSub != nullptr && bestSub->CurrentOutput() > output.CurrentOutput())
+            output.SetValue(bestSub->CurrentOutput());
+        if (const ParamValueC* inhibitive = MinMovingInhibitive(record))
+            Scale(output, inhibitive->CurrentOutput() * 0.01, true);
+    }
+    if (record.Has(ParameterRecordC::GRAND_MASTER) && m_effectiveGrandMaster != nullptr)
+        Scale(output, m_effectiveGrandMaster->CurrentOutput() * 0.01, true);
+}
+
+void ParameterStoreC::ParkStage(ParameterRecordC& record, ParamValueC& output)
+{
+    if (record.park != nullptr)
+        output.CopyFrom(*record.park);
+    else if (record.scaledPark != nullptr)
+        Scale(output, record.scaledPark->CurrentOutput() * 0.01, false);
+}
+
+ParamValueC* ParameterStoreC::MinMovingInhibitive(ParameterRecordC& record)
+{
+    ParamValueC* lowest = nullptr;
+    for (auto& source : record.inhibitiveSubs) {
+        ParamValueC* value = source.second;
+        if (value == nullptr || !IsActive(*value))
+            continue;
+        const long long total = static_cast<long long>(value->GetDelay()) + value->GetTime();
+        if (value->GetElapsed() == total || value->CurrentValue() == value->GetTarget())
+            continue;
+        if (lowest == nullptr || value->CurrentOutput() < lowest->CurrentOutput())
+            lowest = value;
+    }
+    return lowest;
+}

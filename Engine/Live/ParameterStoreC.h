@@ -1,0 +1,120 @@
+#pragma once
+// Combines every live source of a channel parameter into the value that
+// leaves the console. Per channel parameter that a live list touches it
+// keeps one record of the sources that contribute now (playbacks,
+// submasters, manual level, effect, park, scaled park) and computes four
+// output stages into the level store's output lists:
+//   stage 3  the winning playback or submaster value (highest level; a
+//            source with the precedence flag beats those without)
+//   stage 2  with the manual level and the inhibitive submasters
+//   stage 1  with the effects and the effective grand master (intensity)
+//   stage 0  with parks and scaled parks: the output.
+// Sources are named by change kind and number; a source value's own source
+// kind and number (values B and A) say where it goes. Only records that are
+// dirty or have a running source are recomputed in a tick. The output
+// values report to nobody themselves: after a step or an update that wrote
+// any of them, each output list is told once that everything changed.
+//
+// Locking: its own recursive lock (m_lock) guards the record map, the grand
+// masters and the change-queue pointer; every public operation takes it.
+// The values it reads and writes belong to the live lists, which the caller
+// guards with the context lock.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "Engine/Live/ParameterRecordC.h"
+#include "ShowDataObjects/ChannelData/IParameterStoreC.h"
+
+class IShowDataC;
+class ParamLevelC;
+class ParamValueC;
+class RuntimeDataC;
+
+class ParameterStoreC : public IParameterStoreC {
+public:
+    using ChangeQueue = std::vector<std::pair<int, int>>;
+    using RecordMap = std::map<int, std::unique_ptr<ParameterRecordC>>;
+
+    // Recompute modes: 0..3 compute down to that stage into its output
+    // only; any other (the tick's -1) computes every stage into its own.
+    static constexpr int MODE_FULL = -1;
+
+    ParameterStoreC();
+    ~ParameterStoreC() override;
+    ParameterStoreC(const ParameterStoreC&) = delete;
+    ParameterStoreC& operator=(const ParameterStoreC&) = delete;
+
+    void SetRoot(RuntimeDataC* root);
+    void SetShowRoot(IShowDataC* showRoot);
+    RuntimeDataC* GetRoot() const { return m_root; }
+
+    static int KeyOf(int channel, int parameter) { return (channel << 16) + parameter; }
+
+    // The source (kind, number) of the channel parameter is read again from
+    // its live list: added, replaced or removed. Nothing without a root.
+    void UpdateSource(int kind, int number, int channel, int parameter, ChangeQueue* queue);
+    // One fade step: the effect player advances, then every due record is
+    // recomputed; each source whose fade completes appends its (kind,
+    // number) to the queue once.
+    void Tick(int ms, ChangeQueue* queue, int mode);
+    // The record recomputed with 0 ms; nothing without one.
+    void RecomputeOne(int channel, int parameter, int mode);
+    // Channel 0: every record and every grand master forgotten (true).
+    // Otherwise the record of the key; false when there is none.
+    bool RemoveRecords(int channel, int parameter);
+    bool HasPlaybackSource(int channel, int parameter);
+    // The winning playback source (null: none or no record).
+    ParamValueC* GetBestPlaybackSource(int channel, int parameter);
+    const ParamValueC* GetMinInhibitiveSource(int channel, int parameter) override;
+    const ParamValueC* GetStageOutput(int channel, int parameter, int stage) override;
+    // The record or null; takes the lock (the record stays the store's).
+    ParameterRecordC* FindRecord(int channel, int parameter);
+
+    std::size_t RecordCount();
+    // The effective grand master's value (null: none).
+    const ParamValueC* GetEffectiveGrandMaster();
+
+private:
+    // All below need m_lock held.
+    void UpdateValue(int kind, int number, int channel, int parameter);
+    // The value takes the fixture's range of its channel parameter (no
+    // duration when it does not move).
+    void TakeFixtureRange(const ParamLevelC& entry, ParamValueC& value);
+    void ChooseGrandMaster();
+    // Tells the output lists' observers that their values changed, once,
+    // when a step or an update wrote any output.
+    void TouchOutputs();
+    void AdvanceSource(ParamValueC& value, int ms);
+    bool NeedsUpdate(const ParameterRecordC& record) const;
+    // Asks the processor for the record's playback sources and outputs.
+    static void PrefetchValues(const ParameterRecordC& record);
+    void Recompute(ParameterRecordC& record, int ms, int mode);
+    ParamValueC* BestPlaybackSource(ParameterRecordC& record, int ms);
+    ParamValueC* PlaybackStage(ParameterRecordC& record, ParamValueC& output, int ms, ParamValueC** bestSub);
+    void ManualStage(ParameterRecordC& record, ParamValueC& output, ParamValueC* bestSub, int ms);
+    void MasterStage(ParameterRecordC& record, ParamValueC& output, ParamValueC* bestSub);
+    void ParkStage(ParameterRecordC& record, ParamValueC& output);
+    ParamValueC* MinMovingInhibitive(ParameterRecordC& record);
+    ParameterRecordC* Find(int channel, int parameter);
+    // Inserts or erases a record, keeping the walk order in step.
+    ParameterRecordC* Insert(std::unique_ptr<ParameterRecordC> record);
+    void Erase(int key);
+
+    RuntimeDataC* m_root;
+    IShowDataC* m_showRoot;
+    std::recursive_mutex m_lock;
+    RecordMap m_records;
+    // The records in key order, for the tick's walk (a map's walk costs
+    // more than the work on most records).
+    std::vector<ParameterRecordC*> m_order;
+    bool m_orderStale = false;
+    bool m_outputsChanged = false;
+    ChangeQueue* m_queue;
+    ParamValueC* m_effectiveGrandMaster;
+    ParamValueC* m_grandMasters[3];
+};

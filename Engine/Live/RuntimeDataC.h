@@ -1,0 +1,115 @@
+#pragma once
+// The live playback state root, the second data root beside the show data:
+// what is live now rather than what is recorded. Owns the level store, the
+// changed- and marked-channel lists, the fader pots, the change queue, the
+// parameter store and the effect player. The console core makes exactly one
+// and ticks it; every command context reaches it as its run-time data.
+//
+// No lock of its own: every caller holds the context lock (the fade thread
+// during Tick, the GUI thread during commands, loads and refreshes). The
+// parameter store has its own lock.
+
+#include <cstdint>
+#include <memory>
+
+#include "Engine/Live/ParameterStoreC.h"
+#include "ShowDataObjects/ChannelData/ChannelRuntimeDataC.h"
+
+class ContextC;
+class EffectPlayerC;
+class FaderPotSetC;
+class IShowDataC;
+class LiveLevelStoreC;
+class UserListC;
+
+class RuntimeDataC : public ChannelRuntimeDataC {
+public:
+    // Object types of the records this state stores.
+    static constexpr int RECORD_PLAYBACK = 21;
+    static constexpr int RECORD_PLAYBACK_LEVEL = 22;
+    static constexpr int RECORD_USER = 23;
+    static constexpr int RECORD_SUBMASTER = 26;
+    static constexpr int RECORD_GRAND_MASTER = 27;
+    static constexpr int RECORD_STAGE = 28;
+
+    RuntimeDataC();
+    ~RuntimeDataC() override;
+    RuntimeDataC(const RuntimeDataC&) = delete;
+    RuntimeDataC& operator=(const RuntimeDataC&) = delete;
+
+    // ---- lists ---------------------------------------------------------------------
+    ChannelLevelListC* GetByChangeKind(int changeKind, int number) override;
+    ChannelLevelListC* GetParkList() override;
+    ChannelLevelListC* GetScaledParkList() override;
+    ChannelLevelListC* GetManualList() override;
+    ChannelLevelListC* GetPlaybackLevelList(double playback) override;
+    ChannelLevelListC* GetOutputList(int stage) override;
+    ChannelLevelListC* GetChangedChannelList() override { return m_changed.get(); }
+    ChannelLevelListC* GetMarkedChannelList() override { return m_marked.get(); }
+    ILevelStoreC* GetLevelStore() override;
+    LiveLevelStoreC& Levels() { return *m_levels; }
+    IFaderPotSetC* GetFaderPots() override;
+    FaderPotSetC& Pots() { return *m_pots; }
+    IParameterStoreC* GetParameterStore() override { return m_store.get(); }
+    ParameterStoreC& Store() { return *m_store; }
+    EffectPlayerC* GetEffectPlayer() { return m_effects.get(); }
+    ShowObjectListC* GetUserList() override;
+    const ParameterStoreC::ChangeQueue& GetChangeQueue() const { return m_queue; }
+
+    // ---- changes -------------------------------------------------------------------
+    void RegisterEntry(const ParamLevelC& entry, int changeKind, int number) override;
+    // One fade step: the parameter store's tick, then the queued changes
+    // are handed out (the queue is empty afterwards).
+    void Tick(int ms);
+    // The completed fades of the step go to their owners.
+    void DispatchChanges();
+    // Completes a playback's pending dark moves (the target executor is not
+    // built yet: the playback's completion is brought up to date).
+    void ApplyDarkMoves(std::int32_t playback);
+
+    // ---- state ---------------------------------------------------------------------
+    bool IsRestoring() const override { return m_restoring; }
+    void SetRestoring(bool restoring) override { m_restoring = restoring; }
+    IPatchManagerC* GetPatchManager() override { return m_patchManager; }
+    void SetPatchManager(IPatchManagerC* manager) override { m_patchManager = manager; }
+    // Stores the context; the pots and the store get its show root (none
+    // without a context).
+    void SetOwnContext(IContextC* context) override;
+    IContextC* GetOwnContext() const { return m_ownContext; }
+    IShowDataC* GetShowRoot() const;
+    // Every live list emptied, every record dropped, the pots reset, and
+    // with an own context its users reset.
+    void Reset() override;
+    // The changed-channel list, the pots and the level store follow the
+    // show's channel definitions for the list's channels.
+    void ApplyChannelChanges(const ChannelLevelListC* list);
+    // Tells the observers of the park, scaled-park and manual lists, the
+    // three pot collections and the parked addresses that everything in
+    // them changed.
+    void NotifyAllLists();
+    // See the .cpp.
+    void Reapply(bool full) override;
+
+    // ---- records -------------------------------------------------------------------
+    bool Serialize(TambFile& archive) override;
+    bool RunTimeObjectSerialize(int objectType, ShowObjectC& object, TambFile& archive) override;
+
+private:
+    // The highest user number a console has.
+    static constexpr double MAX_USER_NUMBER = 210.0;
+
+    bool ArchiveUsers(TambFile& archive);
+    // Registers every live list with the store (after a load or reapply).
+    void RegisterLiveLists(bool withEffects);
+
+    std::unique_ptr<ParameterStoreC> m_store;
+    std::unique_ptr<LiveLevelStoreC> m_levels;
+    std::unique_ptr<EffectPlayerC> m_effects;
+    std::unique_ptr<ChannelLevelListC> m_changed;
+    std::unique_ptr<ChannelLevelListC> m_marked;
+    bool m_restoring;
+    std::unique_ptr<FaderPotSetC> m_pots;
+    ParameterStoreC::ChangeQueue m_queue;
+    IContextC* m_ownContext;
+    IPatchManagerC* m_patchManager;
+};

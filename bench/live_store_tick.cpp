@@ -1,0 +1,75 @@
+// The parameter store's part of one fade tick at full size: 5000 channels x
+// 4 parameters = 20,000 records, each with a playback source that is
+// fading, so that every record is recomputed through all four stages on
+// every tick. Goal: a tick under 0.5 ms (half the budget of a whole tick).
+//   BM_StoreTick             one 22 ms tick of the store
+//   BM_StoreTickGrandMaster  the same with a grand master below full, which
+//                            scales every intensity on stage 1
+#include "Engine/Live/ParameterStoreC.h"
+#include "Engine/Live/RuntimeDataC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/ParamLevelC.h"
+#include "ShowDataObjects/Core/ParamValueC.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int CHANNELS = 5000;
+constexpr int PARAMETERS = 4;
+constexpr int PLAYBACKS = 31;
+constexpr int TICK_MS = 22;
+// Long enough that no fade completes while the benchmark runs.
+constexpr int FADE_MS = 1 << 30;
+
+// Every channel parameter fades on one of the playbacks.
+void Fill(RuntimeDataC& root)
+{
+    for (int channel = 1; channel <= CHANNELS; ++channel) {
+        const int playback = channel % PLAYBACKS;
+        ChannelLevelListC* list = root.GetPlaybackLevelList(playback);
+        for (int parameter = 1; parameter <= PARAMETERS; ++parameter) {
+            ParamValueC* value = list->FindEntry(channel, parameter, true)->GetValue();
+            value->SetValueB(7);
+            value->SetValueA(playback);
+            value->Start(channel % 100, FADE_MS, 0);
+        }
+    }
+    for (int playback = 0; playback < PLAYBACKS; ++playback)
+        root.RegisterList(root.GetPlaybackLevelList(playback), 7, playback);
+}
+
+void Run(benchmark::State& state, RuntimeDataC& root)
+{
+    ParameterStoreC::ChangeQueue queue;
+    for (auto _ : state) {
+        root.Store().Tick(TICK_MS, &queue, ParameterStoreC::MODE_FULL);
+        benchmark::DoNotOptimize(queue.data());
+    }
+    state.counters["records"] = static_cast<double>(root.Store().RecordCount());
+}
+
+void BM_StoreTick(benchmark::State& state)
+{
+    RuntimeDataC root;
+    Fill(root);
+    Run(state, root);
+}
+BENCHMARK(BM_StoreTick)->Unit(benchmark::kMicrosecond);
+
+void BM_StoreTickGrandMaster(benchmark::State& state)
+{
+    RuntimeDataC root;
+    ParamValueC* master = root.GetByChangeKind(30, 1)->FindEntry(1, 1, true)->GetValue();
+    master->SetValue(80);
+    master->SetValueB(30);
+    master->SetValueA(1);
+    root.RegisterList(root.GetByChangeKind(30, 1), 30, 1);
+    Fill(root);
+    Run(state, root);
+}
+BENCHMARK(BM_StoreTickGrandMaster)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,138 @@
+// The fader pot set's finders and reset, with a show attached through the
+// user list as the console attaches it.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Engine/Context/UserListC.h"
+#include "Engine/Live/FaderPotSetC.h"
+#include "Engine/Live/RuntimeDataC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/ParamLevelC.h"
+#include "ShowDataObjects/Core/ParamValueC.h"
+#include "Support/Fakes/FakeContextCallbackC.h"
+#include "Support/ShowUnderTestC.h"
+#include "Support/TempVekRoot.h"
+
+namespace {
+
+class FaderPotSetTest : public ::testing::Test {
+protected:
+    FaderPotSetTest() { root.SetInputCallback(&callback); }
+    // Attaches the show: user 0's context becomes the root's own.
+    void AttachShow() { users = std::make_unique<UserListC>(&show, &root); }
+    FaderStateC& Playback(int n) { return *pots.Playbacks().Get(n); }
+    // Playback n runs a cue of list with a new item.
+    void Run(int n, double list)
+    {
+        Playback(n).NewItem();
+        Playback(n).SetItemCue(TObjectId(10000, list, -1), 0);
+    }
+
+    TempVekRoot vekRoot;
+    ShowUnderTestC show;
+    RuntimeDataC root;
+    FaderPotSetC& pots = root.Pots();
+    FakeContextCallbackC callback;
+    std::unique_ptr<UserListC> users;
+};
+
+TEST_F(FaderPotSetTest, CueListPrefersRunningThenPendingThenFree)
+{
+    AttachShow();
+    EXPECT_EQ(pots.FindPlaybackByCueList(5, true), 0); // free: playback 0
+    EXPECT_EQ(pots.FindPlaybackByCueList(5, false), -1);
+    Playback(3).SetPendingCue(TObjectId(10000, 5, -1));
+    EXPECT_EQ(pots.FindPlaybackByCueList(5, true), 3);
+    Run(7, 5);
+    EXPECT_EQ(pots.FindPlaybackByCueList(5, true), 7);
+    EXPECT_EQ(pots.FindPlaybackByCue(TObjectId(10000, 5, 2)), 7);
+    EXPECT_EQ(pots.GetPlaybackOfCue(TObjectId(10000, 5, -1)), &Playback(7));
+    EXPECT_EQ(pots.FindPlaybackByCue(TObjectId(20000, 5, -1)), -1);
+}
+
+TEST_F(FaderPotSetTest, FreePlaybackNeedsAFaderAndAShow)
+{
+    EXPECT_EQ(pots.FindFreePlayback(), -1); // no show attached
+    AttachShow();
+    for (int page = 0; page < 30; ++page)
+        for (int fader = 0; fader < 10; ++fader)
+            show.GetFaderPages()->SetFader(page, fader, "none", "0");
+    EXPECT_EQ(pots.FindFreePlayback(), 0); // playback 0 needs no fader
+    Playback(0).SetPendingCue(TObjectId(10000, 1, -1));
+    EXPECT_EQ(pots.FindFreePlayback(), -1);
+    show.GetFaderPages()->SetFader(4, 2, "playback", "12");
+    EXPECT_EQ(pots.FindFreePlayback(), 12);
+    Run(12, 3);
+    EXPECT_EQ(pots.FindFreePlayback(), -1);
+}
+
+TEST_F(FaderPotSetTest, HighestSubLevelTakesTheLowerNumberOnATie)
+{
+    auto setSub = [&](int n, double level) {
+        pots.Subs().Get(n)->GetLevels()->FindEntry(10, 1, true)->GetValue()->SetValue(level);
+    };
+    ParamLevelC probe(4);
+    probe.SetChannel(10);
+    probe.SetParamNumber(1);
+    std::int32_t number = 0;
+    EXPECT_EQ(pots.FindHighestSubLevel(probe, &number), 0.0);
+    EXPECT_EQ(number, -1);
+    setSub(9, 70);
+    setSub(4, 70);
+    setSub(2, 30);
+    EXPECT_EQ(pots.FindHighestSubLevel(probe, &number), 70.0);
+    EXPECT_EQ(number, 4);
+}
+
+TEST_F(FaderPotSetTest, ResetPutsEveryPotBack)
+{
+    SubPotC& sub = *pots.Subs().Get(12);
+    sub.SetInhibitive(true);
+    sub.SetLevel(100, false);
+    GrandPotC& grand = *pots.Grands().Get(2);
+    grand.SetLevel(20, false);
+    grand.SetBlackout(true);
+    Run(4, 3);
+    Playback(4).SetPendingCue(TObjectId(20000, 3, -1));
+    pots.SetLastCue(TObjectId(20000, 3, -1));
+    callback.levels.clear();
+
+    pots.Reset();
+    EXPECT_FALSE(sub.IsInhibitive());
+    EXPECT_EQ(sub.GetLevel(), 0);
+    EXPECT_EQ(grand.GetLevel(), 100);
+    EXPECT_FALSE(grand.IsBlackout());
+    EXPECT_TRUE(Playback(4).Items().empty());
+    EXPECT_TRUE(Playback(4).GetPendingCue().IsUnset());
+    EXPECT_TRUE(pots.GetLastCue().IsUnset());
+    // The motorised faders follow.
+    EXPECT_EQ(callback.levels, (std::vector<std::tuple<int, double, int>>{{8, 12.0, 0}, {30, 2.0, 100}}));
+}
+
+TEST_F(FaderPotSetTest, BestPlaybackSourceAndTheCueBehindAnEntry)
+{
+    AttachShow();
+    Run(6, 2);
+    ParamLevelC* entry = root.GetPlaybackLevelList(6)->FindEntry(3, 1, true);
+    ParamValueC* value = entry->GetValue();
+    value->SetValue(55);
+    value->SetValueB(7);
+    value->SetValueA(6);
+    value->SetStateCode(4);
+    root.RegisterList(root.GetPlaybackLevelList(6), 7, 6);
+    std::int32_t playback = -1;
+    EXPECT_EQ(pots.GetBestPlaybackOutput(*entry, &playback), 55.0);
+    EXPECT_EQ(playback, 6);
+    EXPECT_EQ(pots.GetBestPlaybackCue(*entry), TObjectId(10000, 2, -1));
+    TObjectId cue;
+    // The show holds no cue list 2: the answer is 1.
+    EXPECT_EQ(pots.GetSourcePlaybackCue(*entry, &show, &cue), 1);
+    EXPECT_EQ(cue, TObjectId(10000, 2, -1));
+    value->SetValueB(8);
+    EXPECT_EQ(pots.GetSourcePlaybackCue(*entry, &show, &cue), 0);
+    EXPECT_TRUE(cue.IsUnset());
+}
+
+} // namespace

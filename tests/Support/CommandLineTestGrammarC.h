@@ -1,0 +1,126 @@
+#pragma once
+// A small command grammar for the command line's tests and fuzz target: a
+// root state that knows just enough to drive the command line,
+//   [Chan] number [@ number] Enter
+// A number typed digit by digit stays in its sub-state until it is
+// complete; Enter executes through the parsed command (an answer 22 waits
+// for a second, confirming Enter). No input shortcuts.
+//
+// Header only. Used under the context lock, like every grammar state.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CommandLine/CommandLineC.h"
+#include "CommandLine/ICommandGrammarC.h"
+#include "CommandLine/InputShortcutsC.h"
+#include "CommandLine/ParserStateC.h"
+#include "Engine/Context/ParsedCommandC.h"
+#include "Text/CommandKeywords.h"
+
+class TestRootStateC : public ParserStateC {
+public:
+    static constexpr std::int32_t WANT_CHANNEL = 2;
+    static constexpr std::int32_t HAVE_CHANNEL = 3;
+    static constexpr std::int32_t WANT_LEVEL = 4;
+    static constexpr std::int32_t HAVE_LEVEL = 5;
+    static constexpr std::int32_t CONFIRM = 8;
+
+    explicit TestRootStateC(CommandLineC* owner)
+        : ParserStateC(owner)
+    {
+        Reset();
+    }
+
+    void Reset() override
+    {
+        ParserStateC::Reset();
+        m_subState = ICommandGrammarC::ROOT_START;
+        if (ParsedCommandC* command = m_owner->GetParsedCommand())
+            command->Reset();
+    }
+
+    std::int32_t HandleToken(ParserToken* token) override
+    {
+        static constexpr KeywordRow kStart[] = {
+            {KW_Chan, WANT_CHANNEL, false, 0, -1, 0},
+            {KW_TOKEN_NUMERICTYPE, WANT_CHANNEL, true, 0, -1, 0},
+            KEYWORD_TABLE_END,
+        };
+        static constexpr KeywordRow kChannel[] = {
+            {KW_AT_SIGN, WANT_LEVEL, false, 0, -1, 0},
+            {KW_ENTER, -1, false, 0, -1, 0},
+            KEYWORD_TABLE_END,
+        };
+        static constexpr KeywordRow kLevel[] = {
+            {KW_ENTER, -1, false, 0, -1, 0},
+            KEYWORD_TABLE_END,
+        };
+        static constexpr KeywordRow kNothing[] = {KEYWORD_TABLE_END};
+
+        switch (m_subState) {
+        case ICommandGrammarC::ROOT_START:
+        case ICommandGrammarC::ROOT_COMMAND_DONE:
+            return Step(kStart, token);
+        case WANT_CHANNEL:
+        case WANT_LEVEL:
+            if (!MatchesWildcard(KW_TOKEN_NUMERICTYPE, token))
+                return Step(kNothing, token);
+            (m_subState == WANT_CHANNEL ? channels : levels).push_back(token->text);
+            if (token->complete)
+                m_subState = m_subState == WANT_CHANNEL ? HAVE_CHANNEL : HAVE_LEVEL;
+            return 0;
+        case HAVE_CHANNEL:
+        case HAVE_LEVEL: {
+            const std::int32_t result = Step(m_subState == HAVE_CHANNEL ? kChannel : kLevel, token);
+            if (result != 0 || !IsEnterToken(token))
+                return result;
+            return Execute();
+        }
+        case CONFIRM:
+            if (!IsEnterToken(token))
+                return 7;
+            m_owner->GetParsedCommand()->SetConfirmed(true);
+            return Execute();
+        default:
+            return 2;
+        }
+    }
+
+    // Every number the state saw, incomplete ones included.
+    std::vector<std::string> channels;
+    std::vector<std::string> levels;
+
+private:
+    static bool IsEnterToken(const ParserToken* token)
+    {
+        return std::string(token->text) == CommandKeyword(KW_ENTER);
+    }
+
+    std::int32_t Execute()
+    {
+        ParsedCommandC& command = *m_owner->GetParsedCommand();
+        command.SetText(m_owner->GetText());
+        const std::int32_t result = command.Execute();
+        m_subState = result == RESULT_CONFIRM ? CONFIRM : ICommandGrammarC::ROOT_COMMAND_DONE;
+        return result;
+    }
+};
+
+class TestGrammarC : public ICommandGrammarC {
+public:
+    std::unique_ptr<ParserStateC> MakeRootState(CommandLineC& line) override
+    {
+        return std::make_unique<TestRootStateC>(&line);
+    }
+    std::unique_ptr<InputShortcutsC> MakeShortcuts(CommandLineC&) override
+    {
+        return makeShortcuts ? makeShortcuts() : nullptr;
+    }
+
+    // Set before the first command line is made: its input shortcuts.
+    std::function<std::unique_ptr<InputShortcutsC>()> makeShortcuts;
+};
+
