@@ -1,7 +1,9 @@
 // The fixture library's costs: reading the default packed library at
 // start-up, reading a large library over a large patch (the patch is
 // validated against the library it reads: goal under 50 ms for 2000
-// descriptions over 2000 patched channels), and the colour conversions that
+// descriptions over 2000 patched channels), clearing a show's 2000 user
+// descriptions (fixtures, gels and wheels, some of them held by the library's
+// wheels), and the colour conversions that
 // the fade engine's colour model runs per channel (hue circle both ways, HSV
 // to CMY).
 
@@ -16,8 +18,11 @@
 
 #include "ShowDataObjects/Core/ParameterTypeTableC.h"
 #include "ShowDataObjects/Fixtures/ColorConversion.h"
+#include "ShowDataObjects/Fixtures/ColorFilterDescC.h"
 #include "ShowDataObjects/Fixtures/ColorSpectra.h"
 #include "ShowDataObjects/Fixtures/FixtureDescListC.h"
+#include "ShowDataObjects/Fixtures/SubKind2FixtureDescC.h"
+#include "ShowDataObjects/Fixtures/WheelDescC.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "ShowDataObjects/Patch/PatchDefC.h"
 #include "ShowDataObjects/ShowData.h"
@@ -115,6 +120,75 @@ void BM_LoadLargeLibraryOverPatch(benchmark::State& state)
         state.SkipWithError("the library or the patch did not come out as built");
 }
 BENCHMARK(BM_LoadLargeLibraryOverPatch)->Unit(benchmark::kMillisecond);
+
+// LARGE_LIBRARY user descriptions: fixtures and gels of one custom series,
+// every tenth a user wheel of the gels before it; the library's own wheels
+// (one per hundred user descriptions) hold user gels too.
+void AddUserDescriptions(FixtureDescListC& library)
+{
+    std::vector<GenericDescC*> gels;
+    std::vector<GenericDescC*> libraryWheels;
+    for (int i = 0; i < LARGE_LIBRARY / 100; ++i) {
+        WheelDescC wheel;
+        const CUUID key = CUUID::CUUIDFromText(DescriptionKey(100000 + i).c_str());
+        wheel.SetKey(&key);
+        wheel.SetName("Library Wheel");
+        wheel.SetKind(2);
+        wheel.SetLibrary(true);
+        if (library.FindByUuid(&key) == nullptr)
+            library.AddDesc(wheel);
+        libraryWheels.push_back(library.FindByUuid(&key));
+    }
+    for (int i = 0; i < LARGE_LIBRARY; ++i) {
+        const CUUID key = CUUID::CUUIDFromText(DescriptionKey(200000 + i).c_str());
+        if (i % 10 == 9) {
+            WheelDescC wheel;
+            wheel.SetKey(&key);
+            wheel.SetName("User Wheel");
+            wheel.SetKind(2);
+            wheel.SetLibrary(false);
+            for (std::size_t g = gels.size() >= 4 ? gels.size() - 4 : 0; g < gels.size(); ++g)
+                wheel.AppendMember(gels[g]);
+            library.AddDesc(wheel);
+        } else if (i % 2 == 0) {
+            SubKind2FixtureDescC fixture;
+            fixture.SetKey(&key);
+            fixture.SetManufacturer("Maker");
+            fixture.SetModel("Model");
+            fixture.SetLibrary(false);
+            library.AddDesc(fixture);
+        } else {
+            ColorFilterDescC gel;
+            gel.SetKey(&key);
+            gel.SetManufacturer("Maker");
+            gel.SetSeries("Series");
+            gel.SetName("Gel");
+            gel.SetLibrary(false);
+            library.AddDesc(gel);
+            gels.push_back(library.FindByUuid(&key));
+            auto* wheel = static_cast<WheelDescC*>(libraryWheels[static_cast<std::size_t>(i / 100)]);
+            wheel->AppendMember(gels.back());
+        }
+    }
+}
+
+void BM_ClearUserDescriptions(benchmark::State& state)
+{
+    ParameterTypeTableC types;
+    FixtureDescListC library(&types, nullptr);
+    PatchNotifier notifier(nullptr);
+    library.SetNotifier(&notifier);
+    for (auto _ : state) {
+        state.PauseTiming();
+        AddUserDescriptions(library);
+        state.ResumeTiming();
+        library.RemoveAllUserDescs();
+    }
+    library.SetNotifier(nullptr);
+    if (!library.UserDescs().empty() || library.LibraryDescs().size() != LARGE_LIBRARY / 100)
+        state.SkipWithError("the clear did not leave the library's own descriptions alone");
+}
+BENCHMARK(BM_ClearUserDescriptions)->Unit(benchmark::kMillisecond);
 
 void BM_HueSatRoundTrip(benchmark::State& state)
 {

@@ -514,21 +514,43 @@ void FixtureDescListC::UnfileFromIndex(IndexKind kind, GenericDescC* description
     }
 }
 
-bool FixtureDescListC::RemoveUserNode(GenericDescC* description)
+void FixtureDescListC::ForgetDescs(const std::unordered_set<const GenericDescC*>& gone)
+{
+    const auto isGone = [&gone](const GenericDescC* description) { return gone.count(description) != 0; };
+    for (std::vector<FixtureManufacturerC>& index : m_indexes) {
+        for (FixtureManufacturerC& entry : index) {
+            for (FixtureSeriesC& series : entry.m_series)
+                std::erase_if(series.m_descriptions, isGone);
+        }
+    }
+    for (std::vector<WheelDescC*>& list : m_wheels)
+        std::erase_if(list, isGone);
+    for (DescMap* map : {&m_library, &m_user}) {
+        for (auto& other : *map) {
+            if (other.second != nullptr && other.second->getType() == GenericDescC::WHEEL_TYPE)
+                static_cast<WheelDescC*>(other.second.get())->RemoveMembersIf(isGone);
+        }
+    }
+}
+
+bool FixtureDescListC::RemoveUserNode(GenericDescC* description, bool forgotten)
 {
     if (description->IsLibrary())
         return false;
     auto node = m_user.find(description->GetKey());
     if (node == m_user.end() || node->second.get() != description)
         return false;
-    UnfileDesc(description);
+    if (!forgotten)
+        UnfileDesc(description);
     std::unique_ptr<GenericDescC> owned = std::move(node->second);
     m_user.erase(node);
     // No wheel may keep pointing at the description once it is deleted.
-    for (DescMap* map : {&m_library, &m_user}) {
-        for (auto& other : *map) {
-            if (other.second->getType() == GenericDescC::WHEEL_TYPE)
-                static_cast<WheelDescC*>(other.second.get())->RemoveMember(owned.get());
+    if (!forgotten) {
+        for (DescMap* map : {&m_library, &m_user}) {
+            for (auto& other : *map) {
+                if (other.second->getType() == GenericDescC::WHEEL_TYPE)
+                    static_cast<WheelDescC*>(other.second.get())->RemoveMember(owned.get());
+            }
         }
     }
     if (owned->getType() == GenericDescC::FIXTURE_TYPE) {
@@ -566,9 +588,18 @@ bool FixtureDescListC::ReplaceDesc(const GenericDescC* old, GenericDescC& replac
 void FixtureDescListC::RemoveAllUserDescs()
 {
     Batch batch(*this);
+    // Unfile them all and take them out of every wheel in one pass, not one
+    // pass over the whole library per description.
+    std::unordered_set<const GenericDescC*> gone;
+    gone.reserve(m_user.size());
+    for (const auto& node : m_user) {
+        if (node.second != nullptr && !node.second->IsLibrary())
+            gone.insert(node.second.get());
+    }
+    ForgetDescs(gone);
     while (!m_user.empty()) {
         GenericDescC* first = m_user.begin()->second.get();
-        if (!RemoveUserNode(first)) {
+        if (first == nullptr || !RemoveUserNode(first, true)) {
             // Cannot happen for a consistent map; drop the node all the same.
             m_user.erase(m_user.begin());
         }

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Acn/Ids/CUUID.h"
@@ -200,7 +201,12 @@ private:
     // The look-up of every index follows the indexes' order again.
     void RebuildManufacturerLookups();
     std::vector<WheelDescC*>* WheelListOfKind(int kind);
-    bool RemoveUserNode(GenericDescC* description);
+    // Removes a user description; `forgotten`: ForgetDescs already took it
+    // out of the index and the wheels.
+    bool RemoveUserNode(GenericDescC* description, bool forgotten = false);
+    // Takes the descriptions out of the index, the wheel lists and every
+    // wheel's members, in one pass over them.
+    void ForgetDescs(const std::unordered_set<const GenericDescC*>& gone);
     // Validates the patch now, or at the end of the open batch.
     void ValidatePatch();
     // Deletes the description now, or keeps it until the open batch ends

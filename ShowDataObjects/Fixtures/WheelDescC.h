@@ -36,6 +36,12 @@ public:
     void AppendMember(GenericDescC* member) { m_members.push_back(member); }
     // Erases every occurrence of the description from the members.
     void RemoveMember(const GenericDescC* member);
+    // Removes every member the predicate answers true for.
+    template <typename Predicate>
+    void RemoveMembersIf(Predicate gone)
+    {
+        std::erase_if(m_members, gone);
+    }
 
     // One object: key, int kind, name, text, int member count, then each
     // member's UUID text (empty for a missing member). Loading looks each

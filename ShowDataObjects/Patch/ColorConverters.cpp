@@ -433,6 +433,11 @@ double GelDistance(double candidateHue, double candidateSaturation, double targe
     // gel.
     if (std::fabs(ds) < 0.05 && targetSaturation < 0.05)
         return 0.0;
-    const double dh = (targetHue - candidateHue) / 360.0;
+    // The shorter way round the hue circle: 350 and 10 degrees are both red,
+    // 20 degrees apart, not 340.
+    double dh = std::fabs(std::fmod(targetHue - candidateHue, 360.0));
+    if (dh > 180.0)
+        dh = 360.0 - dh;
+    dh /= 360.0;
     return ds * ds + 10.0 * dh * dh;
 }

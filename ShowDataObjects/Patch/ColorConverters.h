@@ -18,6 +18,6 @@ std::unique_ptr<ColorConverterC> MakeColorConverter(int slot);
 // The distance between a candidate's colour and the target colour (hues in
 // degrees, saturations 0 to 1): 0 when both saturations are nearly 0 (the
 // target's below 0.05 and the two less than 0.05 apart), else the squared
-// saturation difference plus ten times the squared hue difference in turns
-// (not wrapped).
+// saturation difference plus ten times the squared hue difference in turns,
+// taken the shorter way round the hue circle (at most half a turn).
 double GelDistance(double candidateHue, double candidateSaturation, double targetHue, double targetSaturation);

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "Archive/TambFile.h"
 #include "ShowDataObjects/Core/ParameterTypeTableC.h"
@@ -220,6 +223,95 @@ TEST(FixtureLibrary, UserFilterIsFiledUnderCustomAndUnfiledOnRemoval)
     unnamed.SetKey(&key);
     ASSERT_TRUE(library.AddDesc(unnamed));
     EXPECT_FALSE(Filed(library, library.FindByUuid(&key)));
+}
+
+// Clearing many user descriptions of every kind at once: each is announced
+// once, the patch validated once, and nothing of the library's own (its
+// index, its wheels' lists, its wheels' members) keeps pointing at one.
+TEST(FixtureLibrary, ClearingManyUserDescriptionsLeavesOnlyTheLibrarysOwn)
+{
+    FixtureDescListC library;
+    FixtureTest::RecordingNotifier notifier;
+    FixtureTest::FakePatchCollection patch;
+    notifier.patch = &patch;
+    const auto keyOf = [](int i) {
+        char text[40];
+        std::snprintf(text, sizeof text, "D0000000-0000-4000-8000-%012d", i);
+        return std::string(text);
+    };
+    ColorFilterDescC libraryFilter = Filter(keyOf(1).c_str(), true);
+    ASSERT_TRUE(library.AddDesc(libraryFilter));
+    SubKind2FixtureDescC libraryFixture = Fixture(keyOf(2).c_str(), "Maker", "Model", true);
+    ASSERT_TRUE(library.AddDesc(libraryFixture));
+    GenericDescC* const ownFilter = library.FindByUuid(&libraryFilter.GetKey());
+    WheelDescC libraryWheel = Wheel(keyOf(3).c_str(), "Library Wheel", 2, true);
+    libraryWheel.AppendMember(ownFilter);
+    ASSERT_TRUE(library.AddDesc(libraryWheel));
+    auto* const ownWheel = static_cast<WheelDescC*>(library.FindByUuid(&libraryWheel.GetKey()));
+
+    // Fixtures and filters of one series, every fifth a user wheel of the
+    // filters before it and of the library's filter; the library's wheel
+    // takes every user filter too.
+    std::vector<GenericDescC*> userFilters;
+    for (int i = 100; i < 160; ++i) {
+        const std::string key = keyOf(i);
+        if (i % 5 == 4) {
+            WheelDescC wheel = Wheel(key.c_str(), "User Wheel", 2, false);
+            for (GenericDescC* member : userFilters)
+                wheel.AppendMember(member);
+            wheel.AppendMember(ownFilter);
+            ASSERT_TRUE(library.AddDesc(wheel));
+        } else if (i % 2 == 0) {
+            SubKind2FixtureDescC fixture = Fixture(key.c_str(), "Maker", "Mine", false);
+            ASSERT_TRUE(library.AddDesc(fixture));
+        } else {
+            ColorFilterDescC filter = Filter(key.c_str(), false);
+            ASSERT_TRUE(library.AddDesc(filter));
+            userFilters.push_back(library.FindByUuid(&filter.GetKey()));
+            ownWheel->AppendMember(userFilters.back());
+        }
+    }
+    ASSERT_EQ(library.UserDescs().size(), 60u);
+    ASSERT_GT(library.GetWheelList(2).size(), 1u);
+    std::vector<CUUID> userKeys;
+    for (const auto& [key, description] : library.UserDescs())
+        userKeys.push_back(key);
+    std::set<const void*> libraryOwn;
+    for (const auto& [key, description] : library.LibraryDescs())
+        libraryOwn.insert(description.get());
+
+    library.SetNotifier(&notifier);
+    library.RemoveAllUserDescs();
+    library.SetNotifier(nullptr);
+
+    EXPECT_TRUE(library.UserDescs().empty());
+    EXPECT_EQ(library.LibraryDescs().size(), 3u);
+    ASSERT_EQ(notifier.calls.size(), userKeys.size());
+    for (std::size_t i = 0; i < userKeys.size(); ++i) {
+        EXPECT_EQ(notifier.calls[i].key, userKeys[i]) << i;
+        EXPECT_FALSE(notifier.calls[i].added) << i;
+    }
+    EXPECT_EQ(patch.validations, 1);
+    ASSERT_EQ(ownWheel->Members().size(), 1u);
+    EXPECT_EQ(ownWheel->Members()[0], ownFilter);
+    ASSERT_EQ(library.GetWheelList(2).size(), 1u);
+    EXPECT_EQ(library.GetWheelList(2)[0], ownWheel);
+    // Only the library's own stay filed (compared as addresses: a freed user
+    // description is never read).
+    std::size_t filed = 0;
+    for (int kind = 0; kind < FixtureDescListC::INDEX_COUNT; ++kind) {
+        for (const FixtureManufacturerC& entry : library.GetIndex(static_cast<FixtureDescListC::IndexKind>(kind))) {
+            for (const FixtureSeriesC& series : entry.m_series) {
+                for (const GenericDescC* description : series.m_descriptions) {
+                    EXPECT_EQ(libraryOwn.count(description), 1u);
+                    ++filed;
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(Filed(library, ownFilter));
+    EXPECT_TRUE(Filed(library, library.FindByUuid(&libraryFixture.GetKey())));
+    EXPECT_EQ(filed, 2u);
 }
 
 TEST(FixtureLibrary, FindByManufacturerAndModel)

@@ -323,7 +323,26 @@ TEST(ColorConverters, GelDistance)
     EXPECT_EQ(GelDistance(200, 0.01, 10, 0.02), 0.0); // both nearly white
     EXPECT_DOUBLE_EQ(GelDistance(0, 0.5, 0, 1.0), 0.25);
     EXPECT_DOUBLE_EQ(GelDistance(0, 1.0, 36, 1.0), 10 * 0.01);
-    EXPECT_DOUBLE_EQ(GelDistance(350, 1.0, 10, 1.0), 10 * (340.0 / 360) * (340.0 / 360)); // not wrapped
+
+    // The hue difference goes the shorter way round the circle: a red target
+    // either side of 0 degrees is nearest a red gel, never a blue one.
+    const double turn = 1.0 / 360;
+    struct {
+        double targetHue, gelHue, distance;
+    } hues[] = {
+        {350, 0, 10 * (10 * turn) * (10 * turn)},     {350, 240, 10 * (110 * turn) * (110 * turn)},
+        {350, 355, 10 * (5 * turn) * (5 * turn)},     {350, 5, 10 * (15 * turn) * (15 * turn)},
+        {10, 0, 10 * (10 * turn) * (10 * turn)},      {10, 360, 10 * (10 * turn) * (10 * turn)},
+        {10, 240, 10 * (130 * turn) * (130 * turn)},  {10, 355, 10 * (15 * turn) * (15 * turn)},
+        {10, 190, 10 * (180 * turn) * (180 * turn)},  {190, 10, 10 * (180 * turn) * (180 * turn)},
+        {10, 350, 10 * (20 * turn) * (20 * turn)},    {350, 10, 10 * (20 * turn) * (20 * turn)},
+    };
+    for (const auto& h : hues)
+        EXPECT_NEAR(GelDistance(h.gelHue, 1.0, h.targetHue, 1.0), h.distance, 1e-12) << h.targetHue << " vs " << h.gelHue;
+    for (double target : {350.0, 10.0}) {
+        EXPECT_LT(GelDistance(0, 1.0, target, 1.0), GelDistance(240, 1.0, target, 1.0)) << target;
+        EXPECT_LT(GelDistance(target < 180 ? 5 : 355, 1.0, target, 1.0), GelDistance(0, 1.0, target, 1.0)) << target;
+    }
 }
 
 TEST(ColorConverters, GelDistanceOfWhitePaleAndSaturatedTargets)
@@ -353,7 +372,7 @@ TEST(ColorConverters, GelDistanceOfWhitePaleAndSaturatedTargets)
         EXPECT_NEAR(GelDistance(0, c.gelSaturation, 0, c.targetSaturation), c.distance, 1e-12) << c.what;
     // Near white the hue does not count; otherwise it does.
     EXPECT_EQ(GelDistance(240, 0.02, 0, 0.01), 0.0);
-    EXPECT_NEAR(GelDistance(240, 0.9, 0, 0.01), 0.89 * 0.89 + 10 * (240.0 / 360) * (240.0 / 360), 1e-12);
+    EXPECT_NEAR(GelDistance(240, 0.9, 0, 0.01), 0.89 * 0.89 + 10 * (120.0 / 360) * (120.0 / 360), 1e-12);
 }
 
 class WheelConverterTest : public ColorModelTest {

@@ -107,7 +107,8 @@ TEST_F(ShippedLibraryTest, ScrollerGelsAreMatchedToAWantedColour)
         double hue, saturation;
         const char* gel;
     } wanted[] = {{0, 0, "Open White"},      {0, 100, "Primary Red"},   {30, 100, "Deep Amber"},
-                  {120, 90, "Primary Green"}, {230, 100, "Primary Blue"}, {10, 80, "Primary Red"}};
+                  {120, 90, "Primary Green"}, {230, 100, "Primary Blue"}, {10, 80, "Primary Red"},
+                  {355, 100, "Primary Red"}, {345, 90, "Primary Red"}};
     for (const auto& w : wanted) {
         double in[2] = {w.hue, w.saturation};
         double out[1] = {-1.0};
