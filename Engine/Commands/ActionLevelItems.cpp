@@ -25,6 +25,7 @@
 #include "ShowDataObjects/Core/ParamValueC.h"
 #include "ShowDataObjects/Core/TargetTypeCodes.h"
 #include "ShowDataObjects/Cues/CueListC.h"
+#include "ShowDataObjects/Fixtures/FixtureSlotC.h"
 #include "ShowDataObjects/Objects/CurveC.h"
 #include "ShowDataObjects/Objects/SelectionListC.h"
 #include "ShowDataObjects/Patch/ColorModelC.h"
@@ -40,6 +41,22 @@ constexpr double WHEEL_FACTOR = 1.0 / WHEEL_SPAN;
 const ChannelLevelC* RecordOf(const ChannelLevelListC* list, int channel)
 {
     return list != nullptr ? list->FindChannel(channel) : nullptr;
+}
+
+// Whether a slot of the parameter's range covers the output value.
+bool InRangeSlot(IShowDataC* show, const ChannelLevelC* record, int channel, int parameter, double value)
+{
+    const FixtureSlotList* slots = nullptr;
+    GetParameterRange(show, record, channel, parameter, nullptr, nullptr, nullptr, &slots, nullptr, true);
+    if (slots == nullptr)
+        return false;
+    for (const FixtureSlotC& slot : *slots) {
+        const double low = std::fmin(slot.m_outputFrom, slot.m_outputTo);
+        const double high = std::fmax(slot.m_outputFrom, slot.m_outputTo);
+        if (value >= low && value <= high)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -182,10 +199,12 @@ std::int32_t ActionExecutorC::ApplyLevelItem(TokenItemC& item, LevelOptions& opt
             }
             case 13:
             case 14: {
+                // A level that lies in no slot steps to 0.
                 double at = 0.0;
                 double previous = 0.0;
                 double next = 0.0;
-                if (GetNeighbourSlotValues(show, record, *entry, v, &at, &previous, &next))
+                if (InRangeSlot(show, record, channel, parameter, v) &&
+                    GetNeighbourSlotValues(show, record, *entry, v, &at, &previous, &next))
                     d = item.GetKind() == 13 ? next : previous;
                 break;
             }

@@ -233,6 +233,7 @@ TEST_F(ActionExecutorTest, LevelItems)
         {"wheel 2 on a 16-bit parameter", WIDE, 1000, 6, 2, 1242},
         {"wheel 1 on a 16-bit parameter", WIDE, 1000, 6, 1, 1001},
         {"wheel 2 on pan", PAN, 100, 6, 2, 102},
+        {"fine wheel 3 on a 16-bit parameter: output steps", WIDE, 1000, 7, 3, 1003},
     };
     Select({MOVER});
     for (const CaseC& c : cases) {
@@ -817,6 +818,40 @@ TEST_F(ColourItems, RecallingOneColourParameterBringsTheRestOfItsSystem)
     for (const auto& [parameter, level] : expected) {
         ASSERT_NE(Live(23, RGB, parameter), nullptr) << parameter;
         EXPECT_EQ(Live(23, RGB, parameter)->GetValue()->GetTarget(), level) << parameter;
+    }
+}
+
+TEST_F(LevelItemWorkers, FineWheelMovesByOutputStepsOfTheSlot)
+{
+    Select({MOVER});
+    ASSERT_EQ(Run(1, 0, {PAN}), 0);
+    ASSERT_EQ(Run(7, 1, {PAN}), 0);
+    EXPECT_NEAR(Live(23, MOVER, PAN)->GetValue()->GetTarget(), 540.0 / 255.0, 1e-9) << "one of 255 steps over 540";
+}
+
+TEST_F(LevelItemWorkers, RangeSlotStepsGoToTheNeighbouringSlotAndWrapRound)
+{
+    // Channel 9: a wheel of three slots whose levels are their output values.
+    constexpr int GOBO = 30;
+    constexpr int WHEEL = 9;
+    AddFixture(show, "gobo",
+               {Mode({Parameter(Function(GOBO, 5, {Group({Slot("a", 5, 9, 5, 9), Slot("b", 10, 19, 10, 19),
+                                                          Slot("c", 40, 49, 40, 49)})}),
+                                0)})});
+    Patch(show, WHEEL, "gobo", 41, 41);
+    Select({WHEEL});
+    struct StepC {
+        double start;
+        int kind;
+        double expected;
+    };
+    // A slot stands for its middle output value; a level in no slot steps
+    // to 0.
+    const StepC steps[] = {{15, 13, 45}, {15, 14, 7}, {45, 13, 7}, {7, 14, 45}, {30, 13, 0}};
+    for (const StepC& step : steps) {
+        ASSERT_EQ(Run(1, step.start, {GOBO}), 0);
+        ASSERT_EQ(Run(step.kind, 0, {GOBO}), 0);
+        EXPECT_EQ(Live(23, WHEEL, GOBO)->GetValue()->GetTarget(), step.expected) << step.start << " " << step.kind;
     }
 }
 
