@@ -16,6 +16,8 @@
 #include "CommandLine/TextEventParser.h"
 #include "Engine/Context/ContextC.h"
 #include "Engine/Context/CommandActionC.h"
+#include "Engine/Context/CommandTokenListC.h"
+#include "Engine/Context/IActionExecutorC.h"
 #include "Engine/Context/ParsedCommandC.h"
 #include "Engine/Context/SelectionSetC.h"
 #include "Engine/Context/TextEventRecordC.h"
@@ -409,6 +411,13 @@ std::int32_t CommandLineC::FeedText(const char* text, std::int32_t inputKind, bo
 
         if (m_finished && IsEnter(word))
             word[0] = '\0';
+        if (m_finished && IsKeyword(word, KW_RemDim) && m_parsed->Tokens().Options().remainderDim) {
+            // "RemDim" again ends the remainder dim the finished command left.
+            if (m_context != nullptr)
+                m_context->GetActionExecutor().EndRemainderDim();
+            m_parsed->Tokens().Options().remainderDim = false;
+            word[0] = '\0';
+        }
 
         if (inputKind != INPUT_REFEED && more && word[0] != '\0' && m_reusableLength != 0
             && m_shortcuts->ContinuesPrevious(*this, word)) {

@@ -78,8 +78,10 @@ public:
         const ChannelLevelListC* selection = nullptr;
         const TokenItemC* item = nullptr;
         ParsedCommandC* command = nullptr;
-        // Categories of the item's set become the channel's own parameters.
+        // A colour parameter of the item's set brings every parameter of its
+        // colour system on the channel (built-in systems included).
         bool expand = false;
+        // Kept for the callers; the expansion has no modes.
         std::int32_t expandMode = 0;
     };
 
@@ -113,6 +115,7 @@ public:
     // background leave the manual list.
     void ReleaseManualLevels(ChannelLevelListC& ended) override;
     void RestoreManualLevels() override;
+    void EndRemainderDim() override;
     void RemoveUnconfirmedAddresses(ParsedCommandC& command) override;
     static void CopyListWithFlags(ChannelLevelListC& destination, const ChannelLevelListC& source);
 
@@ -122,6 +125,10 @@ public:
     std::int32_t ApplySourceItem(TokenItemC& item, LevelOptions& options, ParsedCommandC* command);
     std::int32_t ApplyFromTarget(const ChannelLevelListC& list, std::int32_t type, const TObjectId& identity,
                                  LevelOptions& options, bool keepReference);
+    // Home with release: released colour parameters whose system on the
+    // channel's manual levels is not released whole are set to their home
+    // value instead.
+    void KeepColourSystemsTogether(ChannelLevelListC& release, const ChannelLevelListC& current);
     std::int32_t ApplyMakeNull(const ChannelLevelListC* selection, TokenItemC& item, LevelOptions& options);
     std::int32_t NullLiveLevels(const ChannelLevelListC& list);
     std::int32_t ApplyFlip(const ChannelLevelListC* selection, LevelOptions& options);
@@ -172,6 +179,9 @@ private:
     // The entries leave the manual and changed-channel lists; submasters
     // take them back.
     void ReleaseEntries(const ChannelLevelListC& list);
+    // Puts the user's saved manual levels back and releases the manual
+    // entries they lack, leaving alone every channel keep holds (null: none).
+    void RestoreManualLevelsExcept(const ChannelLevelListC* keep);
     std::int32_t WriteLive(ChannelLevelC& record, std::int32_t listKind, std::int32_t time);
     void WriteCue(ParamLevelC& entry, const LevelOptions& options);
     void RegisterChange(const ChannelLevelListC& list, std::int32_t kind, std::int32_t number);

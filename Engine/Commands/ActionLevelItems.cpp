@@ -25,8 +25,10 @@
 #include "ShowDataObjects/Core/ParamValueC.h"
 #include "ShowDataObjects/Core/TargetTypeCodes.h"
 #include "ShowDataObjects/Cues/CueListC.h"
+#include "ShowDataObjects/Fixtures/FixtureSlotC.h"
 #include "ShowDataObjects/Objects/CurveC.h"
 #include "ShowDataObjects/Objects/SelectionListC.h"
+#include "ShowDataObjects/Patch/ColorModelC.h"
 #include "ShowDataObjects/Patch/ParameterDataFunctions.h"
 
 namespace {
@@ -39,6 +41,22 @@ constexpr double WHEEL_FACTOR = 1.0 / WHEEL_SPAN;
 const ChannelLevelC* RecordOf(const ChannelLevelListC* list, int channel)
 {
     return list != nullptr ? list->FindChannel(channel) : nullptr;
+}
+
+// Whether a slot of the parameter's range covers the output value.
+bool InRangeSlot(IShowDataC* show, const ChannelLevelC* record, int channel, int parameter, double value)
+{
+    const FixtureSlotList* slots = nullptr;
+    GetParameterRange(show, record, channel, parameter, nullptr, nullptr, nullptr, &slots, nullptr, true);
+    if (slots == nullptr)
+        return false;
+    for (const FixtureSlotC& slot : *slots) {
+        const double low = std::fmin(slot.m_outputFrom, slot.m_outputTo);
+        const double high = std::fmax(slot.m_outputFrom, slot.m_outputTo);
+        if (value >= low && value <= high)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -54,10 +72,18 @@ void ActionExecutorC::CollectParams(const CollectParamsArgs& args)
         return;
     static const std::set<std::int32_t> none;
     const std::set<std::int32_t>& types = args.item != nullptr ? args.item->ParameterTypes() : none;
+    ColorModelC* model = args.expand ? m_context->GetColorModel() : nullptr;
+    std::set<std::int32_t> expanded;
     for (const ChannelLevelC* record = channels->FirstRecord(); record != nullptr; record = record->Next()) {
         const int channel = record->GetChannel();
         if (!types.empty()) {
-            for (int parameter : types) {
+            // With expand, a colour parameter brings the parameters of its
+            // colour system on this channel.
+            if (model != nullptr) {
+                expanded.clear();
+                CollectLinkedTypes(types, expanded, channel, model, true);
+            }
+            for (int parameter : model != nullptr ? expanded : types) {
                 if (args.source != nullptr && !args.source->HasEntry(channel, parameter))
                     continue;
                 output.FindEntry(channel, parameter, true);
@@ -173,10 +199,12 @@ std::int32_t ActionExecutorC::ApplyLevelItem(TokenItemC& item, LevelOptions& opt
             }
             case 13:
             case 14: {
+                // A level that lies in no slot steps to 0.
                 double at = 0.0;
                 double previous = 0.0;
                 double next = 0.0;
-                if (GetNeighbourSlotValues(show, record, *entry, v, &at, &previous, &next))
+                if (InRangeSlot(show, record, channel, parameter, v) &&
+                    GetNeighbourSlotValues(show, record, *entry, v, &at, &previous, &next))
                     d = item.GetKind() == 13 ? next : previous;
                 break;
             }
@@ -282,9 +310,18 @@ std::int32_t ActionExecutorC::ApplyMakeNull(const ChannelLevelListC* selection, 
     ChannelLevelListC* current = m_context->GetTargetLevels(options.continuation, true, 0);
     if (current == nullptr)
         return RESULT_WRONG_MODE;
-    ChannelLevelListC collected(LEVEL_KIND_STORED);
-    CollectParams({&collected, current, selection, &item, nullptr, true, 0});
     const std::int32_t kind = m_context->GetKind();
+    // The park kind shows parks and scaled parks: either can be nulled.
+    ChannelLevelListC parks(LEVEL_KIND_STORED);
+    const ChannelLevelListC* source = current;
+    if (kind == TargetType::PARK && m_runtime != nullptr) {
+        parks.AddFrom(*current);
+        if (const ChannelLevelListC* scaled = m_runtime->GetByChangeKind(LiveKind::SCALED_PARK, 1))
+            parks.AddFrom(*scaled);
+        source = &parks;
+    }
+    ChannelLevelListC collected(LEVEL_KIND_STORED);
+    CollectParams({&collected, source, selection, &item, nullptr, true, 0});
     if (kind == ContextC::KIND_LIVE)
         return NullLiveLevels(collected);
 
@@ -423,9 +460,39 @@ std::int32_t ActionExecutorC::ApplyHomeRelease(TokenItemC& item, LevelOptions& o
             continue;
         m_workList->FindEntryLike(*entry, true)->SetLevel(home);
     }
+    KeepColourSystemsTogether(release, *current);
     if (!release.IsEmpty())
         ReleaseToBackground(release, true);
     return 0;
+}
+
+void ActionExecutorC::KeepColourSystemsTogether(ChannelLevelListC& release, const ChannelLevelListC& current)
+{
+    ColorModelC* model = m_context->GetColorModel();
+    const ChannelLevelListC* manual = m_runtime != nullptr ? m_runtime->GetManualList() : nullptr;
+    if (model == nullptr || manual == nullptr || release.IsEmpty())
+        return;
+    // A colour parameter goes back to the background only with every
+    // manual parameter of its system; else it is homed.
+    IShowDataC* show = Show();
+    ChannelLevelListC homed(LEVEL_KIND_FADING);
+    for (const ParamLevelC* entry = release.FirstEntry(); entry != nullptr; entry = release.NextEntry(entry)) {
+        const int channel = entry->GetChannel();
+        std::set<int> linked;
+        CollectLinkedTypes({entry->GetParamNumber()}, linked, channel, model, true);
+        for (int type : linked) {
+            if (manual->HasEntry(channel, type) && !release.HasEntry(channel, type)) {
+                homed.FindEntryLike(*entry, true);
+                break;
+            }
+        }
+    }
+    for (const ParamLevelC* entry = homed.FirstEntry(); entry != nullptr; entry = homed.NextEntry(entry)) {
+        const int channel = entry->GetChannel();
+        release.RemoveEntryLike(*entry);
+        m_workList->FindEntryLike(*entry, true)->SetLevel(
+            GetParameterHome(show, current.FindChannel(channel), channel, entry->GetParamNumber()));
+    }
 }
 
 std::int32_t ActionExecutorC::ApplyCurveItem(const TokenItemC* item)

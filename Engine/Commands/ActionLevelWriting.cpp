@@ -320,14 +320,35 @@ void ActionExecutorC::ReleaseEntries(const ChannelLevelListC& ended)
 
 void ActionExecutorC::RestoreManualLevels()
 {
+    RestoreManualLevelsExcept(nullptr);
+}
+
+void ActionExecutorC::EndRemainderDim()
+{
+    UserC* user = m_context->GetUser();
+    if (user == nullptr)
+        return;
+    // The dim only wrote the channels outside the user's list: those go
+    // back to the manual levels saved before the command, and the user's
+    // channels keep the levels the command gave them.
+    ChannelLevelListC kept(LEVEL_KIND_FADING);
+    kept.AssignChannels(user->GetCurrentSelection());
+    RestoreManualLevelsExcept(&kept);
+}
+
+void ActionExecutorC::RestoreManualLevelsExcept(const ChannelLevelListC* keep)
+{
     UserC* user = m_context->GetUser();
     if (user == nullptr || m_runtime == nullptr)
         return;
+    const auto kept = [keep](int channel) { return keep != nullptr && keep->FindChannel(channel) != nullptr; };
     const ChannelLevelListC& saved = user->GetSavedManualLevels();
     // The saved levels go back to the manual list whatever the context's
     // kind: they are live levels, never a blind target's.
     ChannelLevelC scratch(LEVEL_KIND_STORED);
     for (const ChannelLevelC* record = saved.FirstRecord(); record != nullptr; record = record->Next()) {
+        if (kept(record->GetChannel()))
+            continue;
         scratch.CopyFrom(*record);
         WriteLive(scratch, LiveKind::MANUAL, -1);
     }
@@ -336,7 +357,7 @@ void ActionExecutorC::RestoreManualLevels()
         return;
     ChannelLevelListC added(LEVEL_KIND_FADING);
     for (const ParamLevelC* entry = manual->FirstEntry(); entry != nullptr; entry = manual->NextEntry(entry)) {
-        if (!saved.ContainsEntryLike(*entry))
+        if (!saved.ContainsEntryLike(*entry) && !kept(entry->GetChannel()))
             added.FindEntryLike(*entry, true)->CopyFrom(*entry);
     }
     if (added.IsEmpty())

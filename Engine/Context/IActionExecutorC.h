@@ -23,6 +23,10 @@ public:
     virtual void ReleaseManualLevels(ChannelLevelListC& ended) = 0;
     // Puts back the manual levels a Check command saved.
     virtual void RestoreManualLevels() = 0;
+    // Ends a remainder dim ("RemDim" typed again after a finished "RemDim"
+    // command): the user's channels keep their levels, the levels the dim
+    // left on every other channel go.
+    virtual void EndRemainderDim() = 0;
     // Drops the parked-address entries an address command left unconfirmed.
     virtual void RemoveUnconfirmedAddresses(ParsedCommandC& command) = 0;
 };

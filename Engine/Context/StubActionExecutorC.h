@@ -10,5 +10,6 @@ public:
     std::int32_t ExecuteWheelEvent(TextEventRecordC&) override { return 0; }
     void ReleaseManualLevels(ChannelLevelListC&) override {}
     void RestoreManualLevels() override {}
+    void EndRemainderDim() override {}
     void RemoveUnconfirmedAddresses(ParsedCommandC&) override {}
 };

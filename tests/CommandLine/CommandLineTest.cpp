@@ -12,6 +12,7 @@
 #include "CommandLine/CommandLineC.h"
 #include "CommandLine/InputShortcutsC.h"
 #include "CommandLine/ParserStateC.h"
+#include "Engine/Context/CommandTokenListC.h"
 #include "Engine/Context/ContextC.h"
 #include "ShowDataObjects/Core/ParameterTypeC.h"
 #include "ShowDataObjects/Core/ParameterTypeTableC.h"
@@ -84,6 +85,30 @@ TEST_F(CommandLine, EnterExecutesOnceAndIsDroppedAfterAFinishedCommand)
     EXPECT_EQ(f.Type({"Chan 2 "}), 0);
     EXPECT_STREQ(line.GetText(), "Chan 2 ");
     EXPECT_FALSE(line.IsFinished());
+}
+
+TEST_F(CommandLine, RemDimAgainAfterAFinishedRemDimCommandEndsTheDimOnce)
+{
+    EXPECT_EQ(f.Type({"Chan 1 @ 50 RemDim \r"}), 0);
+    EXPECT_EQ(f.Executions(), 1);
+    ASSERT_TRUE(line.IsFinished());
+
+    EXPECT_EQ(f.Type({"RemDim "}), 0);
+    EXPECT_EQ(f.executors.script.endedRemainderDim, 1);
+    EXPECT_FALSE(line.GetParsedCommand()->Tokens().Options().remainderDim);
+    EXPECT_STREQ(line.GetText(), "Chan 1 @ 50 RemDim "); // the word was dropped, not typed
+    EXPECT_EQ(f.Executions(), 1);
+
+    // The mark is gone: a third "RemDim" is an ordinary word again, which
+    // starts a new command the test grammar rejects.
+    EXPECT_EQ(f.Type({"RemDim "}), 7);
+    EXPECT_EQ(f.executors.script.endedRemainderDim, 1);
+}
+
+TEST_F(CommandLine, RemDimAfterAFinishedCommandWithoutTheMarkDoesNotEndADim)
+{
+    EXPECT_EQ(f.Type({"Chan 1 @ 50 \r", "RemDim "}), 7);
+    EXPECT_EQ(f.executors.script.endedRemainderDim, 0);
 }
 
 TEST_F(CommandLine, AConfirmationWaitsForASecondEnter)

@@ -1,7 +1,7 @@
 #pragma once
 // A small command grammar for the command line's tests and fuzz target: a
 // root state that knows just enough to drive the command line,
-//   [Chan] number [@ number] Enter
+//   [Chan] number [@ number] [RemDim] Enter
 // A number typed digit by digit stays in its sub-state until it is
 // complete; Enter executes through the parsed command (an answer 22 waits
 // for a second, confirming Enter). No input shortcuts.
@@ -17,6 +17,7 @@
 #include "CommandLine/ICommandGrammarC.h"
 #include "CommandLine/InputShortcutsC.h"
 #include "CommandLine/ParserStateC.h"
+#include "Engine/Context/CommandTokenListC.h"
 #include "Engine/Context/ParsedCommandC.h"
 #include "Text/CommandKeywords.h"
 
@@ -74,6 +75,10 @@ public:
             return 0;
         case HAVE_CHANNEL:
         case HAVE_LEVEL: {
+            if (std::string(token->text) == CommandKeyword(KW_RemDim)) {
+                m_owner->GetParsedCommand()->Tokens().Options().remainderDim = true;
+                return 0;
+            }
             const std::int32_t result = Step(m_subState == HAVE_CHANNEL ? kChannel : kLevel, token);
             if (result != 0 || !IsEnterToken(token))
                 return result;

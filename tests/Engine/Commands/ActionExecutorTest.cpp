@@ -233,6 +233,7 @@ TEST_F(ActionExecutorTest, LevelItems)
         {"wheel 2 on a 16-bit parameter", WIDE, 1000, 6, 2, 1242},
         {"wheel 1 on a 16-bit parameter", WIDE, 1000, 6, 1, 1001},
         {"wheel 2 on pan", PAN, 100, 6, 2, 102},
+        {"fine wheel 3 on a 16-bit parameter: output steps", WIDE, 1000, 7, 3, 1003},
     };
     Select({MOVER});
     for (const CaseC& c : cases) {
@@ -621,6 +622,261 @@ TEST_F(ActionExecutorTest, MarkingInLiveChannelsOfTwoCueListsIsRefused)
     Select({1});
     EXPECT_EQ(Action().ExecuteTokens(*command), 0);
     EXPECT_EQ(runtime.GetChangedChannelList()->FindEntry(1, INTENSITY, false)->GetState(), 6);
+}
+
+} // namespace
+
+namespace {
+
+class LevelItemWorkers : public ActionExecutorTest {
+protected:
+    // Focus palettes 1 to 3 holding the mover's pan at 100, 200 and 300.
+    void FocusPalettes()
+    {
+        Select({MOVER});
+        for (int n : {1, 2, 3}) {
+            const TObjectId palette(Scaled(n), 2.0, -1.0);
+            show.FindPalette(palette, true);
+            Context().SetCurrentTarget(TargetType::PALETTE, palette, nullptr);
+            ASSERT_EQ(Run(1, 100.0 * n, {PAN}), 0);
+        }
+        Context().SetCurrentTarget(ContextC::KIND_LIVE, TObjectId(), nullptr);
+    }
+    const LevelDataC& ManualLevel(int channel, int parameter)
+    {
+        return Live(23, channel, parameter)->GetValue()->GetLevelData();
+    }
+    // One item naming focus palettes (Recall From, a target's levels, next
+    // and previous source) on the pan; list -1 matches any category.
+    std::int32_t Source(int kind, std::initializer_list<double> numbers, double list = 2.0,
+                        std::set<int> parameters = {PAN})
+    {
+        command->Tokens().Reset();
+        TokenItemC item;
+        item.SetKind(kind);
+        item.Level().SetSource(TargetType::PALETTE, TObjectId(-1.0, list, -1.0));
+        for (double number : numbers)
+            item.Numbers().FindOrCreate(number, true);
+        item.ParameterTypes() = std::move(parameters);
+        command->Tokens().AddItem(&item);
+        return Action().ExecuteTokens(*command);
+    }
+};
+
+TEST_F(LevelItemWorkers, ATargetsLevelsKeepTheirReferenceAndRecallFromCopiesPlainLevels)
+{
+    FocusPalettes();
+    ASSERT_EQ(Source(TokenItemC::KIND_STORED_TARGET, {Scaled(2)}), 0);
+    ASSERT_NE(Live(23, MOVER, PAN), nullptr);
+    EXPECT_EQ(Live(23, MOVER, PAN)->GetValue()->GetTarget(), 200.0);
+    EXPECT_EQ(ManualLevel(MOVER, PAN).GetRefKind(), TargetType::PALETTE);
+    EXPECT_EQ(ManualLevel(MOVER, PAN).GetSource().number, Scaled(2)) << "the channel stays linked to palette 2";
+
+    ASSERT_EQ(Source(17, {Scaled(3)}), 0);
+    EXPECT_EQ(Live(23, MOVER, PAN)->GetValue()->GetTarget(), 300.0);
+    EXPECT_NE(ManualLevel(MOVER, PAN).GetRefKind(), TargetType::PALETTE) << "Recall From copies the level only";
+
+    EXPECT_EQ(Source(17, {Scaled(9)}), 16) << "a missing palette";
+}
+
+TEST_F(LevelItemWorkers, NextAndPreviousSourceStepThroughThePalettesOfTheType)
+{
+    FocusPalettes();
+    // Without a palette behind the channel nothing changes.
+    ASSERT_EQ(Run(1, 50, {PAN}), 0);
+    EXPECT_EQ(Source(19, {}, -1.0), 0);
+    EXPECT_EQ(Live(23, MOVER, PAN)->GetValue()->GetTarget(), 50.0);
+
+    ASSERT_EQ(Source(TokenItemC::KIND_STORED_TARGET, {Scaled(2)}), 0);
+    struct StepC {
+        int kind;
+        double list;
+        double pan;
+    };
+    const StepC steps[] = {{19, -1.0, 300}, {20, 2.0, 200}, {20, -1.0, 100}};
+    for (const StepC& step : steps) {
+        ASSERT_EQ(Source(step.kind, {}, step.list), 0) << step.kind;
+        EXPECT_EQ(Live(23, MOVER, PAN)->GetValue()->GetTarget(), step.pan) << step.kind;
+        EXPECT_EQ(ManualLevel(MOVER, PAN).GetSource().number, Scaled(step.pan / 100.0)) << "keeps the new link";
+    }
+    // A source of another list (another palette category) does not match.
+    EXPECT_EQ(Source(19, {}, 3.0), 0);
+    EXPECT_EQ(Live(23, MOVER, PAN)->GetValue()->GetTarget(), 100.0);
+}
+
+TEST_F(LevelItemWorkers, FlipTurnsPanAndMirrorsTiltOnChannelsThatHaveBoth)
+{
+    // Channel 8: pan 0..540, tilt -127..127 with its home in the middle.
+    constexpr int HEAD = 8;
+    AddFixture(show, "head",
+               {Mode({Parameter(Function(PAN, 0, {Group({Slot("p", 0, 255, 0, 540)})}), 0),
+                      Parameter(Function(TILT, 127, {Group({Slot("t", 0, 254, -127, 127)})}), 1)})});
+    Patch(show, HEAD, "head", 31, 32);
+    Select({1});
+    ASSERT_EQ(Run(1, 40, {INTENSITY}), 0);
+    Select({HEAD});
+    ASSERT_EQ(Run(TokenItemC::KIND_HOME, 0, {TILT}), 0);
+    const double home = Live(23, HEAD, TILT)->GetValue()->GetTarget();
+    ASSERT_LT(home + 20, 127.0);
+    ASSERT_GT(home - 20, -127.0);
+    ASSERT_EQ(Run(1, 100, {PAN}), 0);
+    ASSERT_EQ(Run(1, home + 20, {TILT}), 0);
+
+    Select({1, HEAD});
+    ASSERT_EQ(Run(16, 0, {}), 0);
+    EXPECT_EQ(Live(23, HEAD, PAN)->GetValue()->GetTarget(), 280.0);
+    EXPECT_EQ(Live(23, HEAD, TILT)->GetValue()->GetTarget(), home - 20);
+    EXPECT_EQ(Live(23, 1, PAN), nullptr) << "a dimmer has nothing to flip";
+    EXPECT_EQ(Live(23, 1)->GetValue()->GetTarget(), 40.0);
+}
+
+TEST_F(LevelItemWorkers, MakeNullInTheParkKindTakesParksAndScaledParksAway)
+{
+    CommandTokenListC::OptionsC park;
+    park.park = 1;
+    Select({4});
+    ASSERT_EQ(Run(1, 40, {INTENSITY}, park), 0);
+    Select({5});
+    ASSERT_EQ(Run(4, 50, {INTENSITY}, park), 0);
+    Select({6});
+    ASSERT_EQ(Run(1, 30, {INTENSITY}, park), 0);
+    ASSERT_NE(Live(14, 4), nullptr);
+    ASSERT_NE(Live(22, 5), nullptr);
+
+    Context().SetCurrentTarget(TargetType::PARK, TObjectId(), nullptr);
+    Select({4, 5});
+    ASSERT_EQ(Run(9, 0, {INTENSITY}), 0);
+    EXPECT_EQ(Live(14, 4), nullptr);
+    EXPECT_EQ(Live(22, 5), nullptr);
+    EXPECT_NE(Live(14, 6), nullptr) << "a park not selected stays";
+}
+
+TEST_F(LevelItemWorkers, HomeWithReleaseReleasesManualLevelsAndHomesTheRest)
+{
+    Select({1});
+    ASSERT_EQ(Run(1, 50), 0);
+    ASSERT_NE(Live(23, 1), nullptr);
+    Select({1, 3});
+    ASSERT_EQ(Run(TokenItemC::KIND_HOME_RELEASE, 0, {INTENSITY}), 0);
+    EXPECT_EQ(Live(23, 1), nullptr) << "nothing behind it: the manual level goes";
+    ASSERT_NE(Live(23, 3), nullptr) << "a channel without a level is set to its home";
+    EXPECT_EQ(Live(23, 3)->GetValue()->GetTarget(), 0.0);
+    runtime.Tick(0);
+    EXPECT_EQ(Output(1), 0.0);
+}
+
+// Channel 7 patched to a red, green and blue fixture.
+class ColourItems : public LevelItemWorkers {
+protected:
+    static constexpr int RGB = 7;
+    static constexpr int RED = 12;
+    static constexpr int GREEN = 13;
+    static constexpr int BLUE = 14;
+    ColourItems()
+    {
+        for (int colour : {RED, GREEN, BLUE})
+            show.GetParameterTypeTable()->Add(
+                ParameterTypeC(colour, "Colour", "C", PARAMETER_CATEGORY_COLOUR, 0, ""));
+        FixtureDescC* rgb = AddFixture(show, "rgb",
+                   {Mode({Parameter(Function(RED, 0, {Group({Slot("r", 0, 255, 0, 100)})}), 0),
+                          Parameter(Function(GREEN, 0, {Group({Slot("g", 0, 255, 0, 100)})}), 1),
+                          Parameter(Function(BLUE, 0, {Group({Slot("b", 0, 255, 0, 100)})}), 2)})});
+        rgb->DetermineColorMixing(); // as the library does when it loads a fixture
+        Patch(show, RGB, "rgb", 21, 23);
+    }
+};
+
+TEST_F(ColourItems, HomeWithReleaseReleasesAColourSystemOnlyWhole)
+{
+    Select({RGB});
+    ASSERT_EQ(Run(1, 60, {RED, GREEN, BLUE}), 0);
+    runtime.Tick(0);
+
+    ASSERT_EQ(Run(TokenItemC::KIND_HOME_RELEASE, 0, {RED}), 0);
+    ASSERT_NE(Live(23, RGB, RED), nullptr) << "red alone is homed, not released";
+    EXPECT_EQ(Live(23, RGB, RED)->GetValue()->GetTarget(), 0.0);
+    EXPECT_EQ(Live(23, RGB, GREEN)->GetValue()->GetTarget(), 60.0);
+
+    ASSERT_EQ(Run(TokenItemC::KIND_HOME_RELEASE, 0, {RED, GREEN, BLUE}), 0);
+    for (int colour : {RED, GREEN, BLUE})
+        EXPECT_EQ(Live(23, RGB, colour), nullptr) << colour;
+}
+
+TEST_F(ColourItems, RecallingOneColourParameterBringsTheRestOfItsSystem)
+{
+    const TObjectId colour(Scaled(1), 3.0, -1.0);
+    show.FindPalette(colour, true);
+    Context().SetCurrentTarget(TargetType::PALETTE, colour, nullptr);
+    Select({RGB});
+    ASSERT_EQ(Run(1, 10, {RED}), 0);
+    ASSERT_EQ(Run(1, 20, {GREEN}), 0);
+    ASSERT_EQ(Run(1, 30, {BLUE}), 0);
+    Context().SetCurrentTarget(ContextC::KIND_LIVE, TObjectId(), nullptr);
+
+    ASSERT_EQ(Source(17, {Scaled(1)}, 3.0, {RED}), 0);
+    const std::pair<int, double> expected[] = {{RED, 10}, {GREEN, 20}, {BLUE, 30}};
+    for (const auto& [parameter, level] : expected) {
+        ASSERT_NE(Live(23, RGB, parameter), nullptr) << parameter;
+        EXPECT_EQ(Live(23, RGB, parameter)->GetValue()->GetTarget(), level) << parameter;
+    }
+}
+
+TEST_F(LevelItemWorkers, FineWheelMovesByOutputStepsOfTheSlot)
+{
+    Select({MOVER});
+    ASSERT_EQ(Run(1, 0, {PAN}), 0);
+    ASSERT_EQ(Run(7, 1, {PAN}), 0);
+    EXPECT_NEAR(Live(23, MOVER, PAN)->GetValue()->GetTarget(), 540.0 / 255.0, 1e-9) << "one of 255 steps over 540";
+}
+
+TEST_F(LevelItemWorkers, RangeSlotStepsGoToTheNeighbouringSlotAndWrapRound)
+{
+    // Channel 9: a wheel of three slots whose levels are their output values.
+    constexpr int GOBO = 30;
+    constexpr int WHEEL = 9;
+    AddFixture(show, "gobo",
+               {Mode({Parameter(Function(GOBO, 5, {Group({Slot("a", 5, 9, 5, 9), Slot("b", 10, 19, 10, 19),
+                                                          Slot("c", 40, 49, 40, 49)})}),
+                                0)})});
+    Patch(show, WHEEL, "gobo", 41, 41);
+    Select({WHEEL});
+    struct StepC {
+        double start;
+        int kind;
+        double expected;
+    };
+    // A slot stands for its middle output value; a level in no slot steps
+    // to 0.
+    const StepC steps[] = {{15, 13, 45}, {15, 14, 7}, {45, 13, 7}, {7, 14, 45}, {30, 13, 0}};
+    for (const StepC& step : steps) {
+        ASSERT_EQ(Run(1, step.start, {GOBO}), 0);
+        ASSERT_EQ(Run(step.kind, 0, {GOBO}), 0);
+        EXPECT_EQ(Live(23, WHEEL, GOBO)->GetValue()->GetTarget(), step.expected) << step.start << " " << step.kind;
+    }
+}
+
+TEST_F(ActionExecutorTest, EndingARemainderDimKeepsTheUsersChannelsAndPutsTheOthersBack)
+{
+    Select({1});
+    ASSERT_EQ(Run(1, 30), 0);
+    Select({2});
+    ASSERT_EQ(Run(1, 40), 0);
+    // "1 At 50 RemDim": the manual levels are saved before the command.
+    CommandTokenListC::OptionsC remDim;
+    remDim.remainderDim = true;
+    Select({1});
+    ASSERT_EQ(Run(1, 50, {INTENSITY}, remDim), 0);
+    // What the dim leaves on the other channels.
+    Select({2, 3});
+    ASSERT_EQ(Run(1, 0), 0);
+
+    Select({1});
+    Action().EndRemainderDim();
+    ASSERT_NE(Live(23, 1), nullptr);
+    EXPECT_EQ(Live(23, 1)->GetValue()->GetTarget(), 50.0) << "the user's channel keeps the command's level";
+    ASSERT_NE(Live(23, 2), nullptr);
+    EXPECT_EQ(Live(23, 2)->GetValue()->GetTarget(), 40.0) << "back to the level before the dim";
+    EXPECT_EQ(Live(23, 3), nullptr) << "a level only the dim set is released";
 }
 
 } // namespace

@@ -21,6 +21,7 @@ struct FakeExecutorScriptC {
     // The steps in the order they ran.
     std::vector<std::string> ran;
     int restoredManual = 0;
+    int endedRemainderDim = 0;
     int removedAddresses = 0;
     int patchChangesApplied = 0;
     std::vector<int> releasedManual;              // channel count of each release
@@ -44,6 +45,7 @@ public:
     std::int32_t ExecuteWheelEvent(TextEventRecordC&) override { return m_script.Run("wheel"); }
     void ReleaseManualLevels(ChannelLevelListC& ended) override { m_script.releasedManual.push_back(ended.Count()); }
     void RestoreManualLevels() override { ++m_script.restoredManual; }
+    void EndRemainderDim() override { ++m_script.endedRemainderDim; }
     void RemoveUnconfirmedAddresses(ParsedCommandC&) override { ++m_script.removedAddresses; }
 
 private:
