@@ -397,9 +397,11 @@ bool ShowStorageC::WalkIndex(int mode, DataFileC& source, ShowLogFileC* destinat
             ShowLogEntry record = ShowStorageIndexC::RecordFor(type, key, slot);
             switch (mode) {
             case 0:
-                // Bytes that are no whole object are not loaded; an object the
-                // show has no place for (a list it does not hold) is passed
-                // over; bytes that do not load are counted.
+                // Bytes that are no whole object are not loaded; a show
+                // object the show has no place for (a list it does not hold)
+                // is passed over; bytes that do not load are counted, and so
+                // is a run-time record the engine refuses (a pot or playback
+                // it does not have, a value or count it cannot hold).
                 if (!source.HoldsObjectAt(static_cast<std::uint32_t>(record.offset), record.size)) {
                     char line[200];
                     std::snprintf(line, sizeof line, "Data file %s: no object at offset %d size %d (type %d number %g); "
@@ -412,9 +414,15 @@ bool ShowStorageC::WalkIndex(int mode, DataFileC& source, ShowLogFileC* destinat
                 }
                 source.ClearError();
                 source.Archive()->Seek(record.offset, TambFile::SEEK_FROM_BEGIN);
-                source.Process(record, true);
-                if (source.HasError() && report != nullptr)
-                    ++report->failedLoads;
+                if ((!source.Process(record, true) && DataFileC::IsRunTimeType(record.type)) || source.HasError()) {
+                    char line[200];
+                    std::snprintf(line, sizeof line, "Data file %s: the object at offset %d size %d (type %d number %g) "
+                                                     "could not be loaded",
+                                  source.GetName().c_str(), record.offset, record.size, record.type, record.number);
+                    AssertLog(line, __FILE__, __LINE__);
+                    if (report != nullptr)
+                        ++report->failedLoads;
+                }
                 break;
             case 1: {
                 ShowLogEntry copy = record;
