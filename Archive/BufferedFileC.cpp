@@ -13,7 +13,6 @@
 namespace {
 
 constexpr std::size_t WINDOW_SIZE = 64 * 1024;
-constexpr std::size_t PENDING_LIMIT = 64 * 1024;
 
 } // namespace
 
@@ -44,7 +43,7 @@ bool BufferedFileC::Open(const std::string& path, bool writable, bool truncate)
     m_position = 0;
     m_windowStart = 0;
     m_windowLength = 0;
-    m_pending.clear();
+    m_pendingSize = 0;
     m_pendingStart = 0;
     return true;
 }
@@ -60,7 +59,8 @@ bool BufferedFileC::Close()
     m_windowStart = 0;
     m_windowLength = 0;
     std::vector<unsigned char>().swap(m_window);
-    std::vector<unsigned char>().swap(m_pending);
+    m_pending.reset();
+    m_pendingSize = 0;
     return flushed;
 }
 
@@ -138,7 +138,7 @@ std::size_t BufferedFileC::Read(void* destination, std::size_t n)
     return done + got;
 }
 
-bool BufferedFileC::Write(const void* data, std::size_t n)
+bool BufferedFileC::WriteGathered(const void* data, std::size_t n)
 {
     if (m_fd < 0)
         return false;
@@ -146,8 +146,8 @@ bool BufferedFileC::Write(const void* data, std::size_t n)
         return true;
     const auto* bytes = static_cast<const unsigned char*>(data);
     DropWindowOverlapping(m_position, n);
-    const bool follows = !m_pending.empty() && m_pendingStart + m_pending.size() == m_position;
-    if (!follows || m_pending.size() + n > PENDING_LIMIT) {
+    const bool follows = m_pendingSize != 0 && m_pendingStart + m_pendingSize == m_position;
+    if (!follows || m_pendingSize + n > PENDING_LIMIT) {
         if (!Flush())
             return false;
     }
@@ -157,21 +157,23 @@ bool BufferedFileC::Write(const void* data, std::size_t n)
         m_position += n;
         return true;
     }
-    if (m_pending.empty()) {
-        m_pending.reserve(PENDING_LIMIT);
+    if (m_pendingSize == 0) {
+        if (!m_pending)
+            m_pending = std::make_unique<unsigned char[]>(PENDING_LIMIT);
         m_pendingStart = m_position;
     }
-    m_pending.insert(m_pending.end(), bytes, bytes + n);
+    std::memcpy(m_pending.get() + m_pendingSize, bytes, n);
+    m_pendingSize += n;
     m_position += n;
     return true;
 }
 
 bool BufferedFileC::Flush()
 {
-    if (m_pending.empty())
+    if (m_pendingSize == 0)
         return true;
-    const bool written = m_fd >= 0 && WriteAll(m_pending.data(), m_pending.size(), m_pendingStart);
-    m_pending.clear();
+    const bool written = m_fd >= 0 && WriteAll(m_pending.get(), m_pendingSize, m_pendingStart);
+    m_pendingSize = 0;
     return written;
 }
 

@@ -11,6 +11,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,7 +69,20 @@ public:
 
     // Writes n bytes at the position (gathered; see Flush) and moves past
     // them. False when a write to the file failed.
-    bool Write(const void* data, std::size_t n);
+    bool Write(const void* data, std::size_t n)
+    {
+        // The common case, inline: a small write that follows the gathered
+        // bytes, past the read window (an archive stores its fields a few
+        // bytes at a time).
+        if (m_pendingSize != 0 && m_pendingStart + m_pendingSize == m_position && n <= PENDING_LIMIT - m_pendingSize
+            && (m_windowLength == 0 || m_position >= m_windowStart + m_windowLength)) {
+            std::memcpy(m_pending.get() + m_pendingSize, data, n);
+            m_pendingSize += n;
+            m_position += n;
+            return true;
+        }
+        return WriteGathered(data, n);
+    }
 
     // Sends the gathered writes to the file, then writes the file's data to
     // the disk through this descriptor (the one whose write-back error the
@@ -83,9 +98,14 @@ public:
 
 private:
     std::size_t Refill(std::size_t n);
+    // Write's general case: flushes what it cannot append to.
+    bool WriteGathered(const void* data, std::size_t n);
     bool WriteAll(const unsigned char* data, std::size_t n, std::uint64_t offset);
     std::size_t ReadAll(unsigned char* data, std::size_t n, std::uint64_t offset);
     void DropWindowOverlapping(std::uint64_t start, std::size_t n);
+
+    // The most bytes gathered before they are written to the file.
+    static constexpr std::size_t PENDING_LIMIT = 64 * 1024;
 
     int m_fd = -1;
     int m_lastError = 0;
@@ -95,6 +115,9 @@ private:
     std::uint64_t m_windowStart = 0;
     std::size_t m_windowLength = 0;
 
-    std::vector<unsigned char> m_pending;
+    // The gathered writes: m_pendingSize bytes for the file from
+    // m_pendingStart (the buffer made at the first write).
+    std::unique_ptr<unsigned char[]> m_pending;
+    std::size_t m_pendingSize = 0;
     std::uint64_t m_pendingStart = 0;
 };

@@ -142,21 +142,7 @@ bool TambFile::MoveFile(const char* from, const char* to)
 {
     if (from == nullptr || to == nullptr)
         return false;
-    const std::string source = Platform::MapDrivePath(from);
-    const std::string target = Platform::MapDrivePath(to);
-    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without the no-replace rename: a new link fails on an
-    // existing target just the same.
-    if (::link(source.c_str(), target.c_str()) != 0)
-        return false;
-    if (::unlink(source.c_str()) != 0) {
-        ::unlink(target.c_str());
-        return false;
-    }
-    return true;
+    return Platform::FileSystem().RenameNoReplace(Platform::MapDrivePath(from), Platform::MapDrivePath(to)) == 0;
 }
 
 void TambFile::SetStoring(bool storing)

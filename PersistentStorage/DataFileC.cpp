@@ -78,13 +78,13 @@ const char* RunTimeLockLabel(int type)
     }
 }
 
-bool IsRunTimeType(int type)
+} // namespace
+
+bool DataFileC::IsRunTimeType(int type)
 {
     return (type >= OBJECT_TYPE_PARK && type <= OBJECT_TYPE_USER)
         || (type >= OBJECT_TYPE_SUBMASTER_FADER && type <= OBJECT_TYPE_STAGE) || type == OBJECT_TYPE_PARK_ADDRESS;
 }
-
-} // namespace
 
 DataFileC::DataFileC(bool multiConsole)
     : DataFileC(WorkingFileNames::InProgramFolder(multiConsole ? WorkingFileNames::MULTI_CONSOLE_DATA_FILE

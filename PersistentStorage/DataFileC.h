@@ -90,6 +90,9 @@ public:
     // loads (Process with replay true). A region that holds no object is
     // logged and not loaded (false).
     bool ProcessAt(const ShowLogEntry& entry);
+    // Whether records of the type name the engine's run-time state (reached
+    // through the context accessor) rather than show data.
+    static bool IsRunTimeType(int type);
 
     // Rebuilds the tracking indexes of every cue list noted since the last
     // call, once each (a list deleted meanwhile is passed over), and forgets

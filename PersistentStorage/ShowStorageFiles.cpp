@@ -55,6 +55,16 @@ bool IsRunTimeLevelType(int type)
         || type == OBJECT_TYPE_GRANDMASTER_FADER;
 }
 
+// One line in the assertion log about the object a record names in a data
+// file.
+void LogDataObject(const DataFileC& file, const ShowLogEntry& record, const char* what)
+{
+    char line[300];
+    std::snprintf(line, sizeof line, "Data file %s, offset %d size %d (type %d number %g): %s", file.GetName().c_str(),
+                  record.offset, record.size, record.type, record.number, what);
+    AssertLog(line, __FILE__, __LINE__);
+}
+
 // True when the bytes hold one framed archive object.
 bool IsFramedObject(const unsigned char* bytes, std::uint32_t size)
 {
@@ -397,24 +407,24 @@ bool ShowStorageC::WalkIndex(int mode, DataFileC& source, ShowLogFileC* destinat
             ShowLogEntry record = ShowStorageIndexC::RecordFor(type, key, slot);
             switch (mode) {
             case 0:
-                // Bytes that are no whole object are not loaded; an object the
-                // show has no place for (a list it does not hold) is passed
-                // over; bytes that do not load are counted.
+                // Bytes that are no whole object are not loaded; a show
+                // object the show has no place for (a list it does not hold)
+                // is passed over; bytes that do not load are counted, and so
+                // is a run-time record the engine refuses (a pot or playback
+                // it does not have, a value or count it cannot hold).
                 if (!source.HoldsObjectAt(static_cast<std::uint32_t>(record.offset), record.size)) {
-                    char line[200];
-                    std::snprintf(line, sizeof line, "Data file %s: no object at offset %d size %d (type %d number %g); "
-                                                     "not loaded",
-                                  source.GetName().c_str(), record.offset, record.size, record.type, record.number);
-                    AssertLog(line, __FILE__, __LINE__);
+                    LogDataObject(source, record, "no object at offset and size; not loaded");
                     if (report != nullptr)
                         ++report->unframed;
                     break;
                 }
                 source.ClearError();
                 source.Archive()->Seek(record.offset, TambFile::SEEK_FROM_BEGIN);
-                source.Process(record, true);
-                if (source.HasError() && report != nullptr)
-                    ++report->failedLoads;
+                if ((!source.Process(record, true) && DataFileC::IsRunTimeType(record.type)) || source.HasError()) {
+                    LogDataObject(source, record, "the object could not be loaded");
+                    if (report != nullptr)
+                        ++report->failedLoads;
+                }
                 break;
             case 1: {
                 ShowLogEntry copy = record;
@@ -431,11 +441,7 @@ bool ShowStorageC::WalkIndex(int mode, DataFileC& source, ShowLogFileC* destinat
                 if (!bytes)
                     break;
                 if (!IsFramedObject(bytes.get(), size)) {
-                    char line[200];
-                    std::snprintf(line, sizeof line,
-                                  "Data file %s: no object at offset %d size %d (type %d number %g); not copied",
-                                  source.GetName().c_str(), record.offset, record.size, record.type, record.number);
-                    AssertLog(line, __FILE__, __LINE__);
+                    LogDataObject(source, record, "no object at offset and size; not copied");
                     break;
                 }
                 const bool appended = destinationData->SeekToEnd() && [&] {

@@ -37,10 +37,29 @@ bool HoldsNoRecords(const std::string& journalName)
     return true;
 }
 
-void MoveAside(const std::string& name, std::time_t now)
+// Gives the file a second name aside (a free one: a repair cut short and
+// run again in the same second keeps each torn file); false when it could
+// not be kept.
+bool KeepAside(const std::string& name, std::time_t now)
 {
-    if (Platform::FileExists(name) && !TambFile::MoveFile(name.c_str(), WorkingFileNames::AsideName(name, now).c_str()))
-        Platform::RemoveFile(name);
+    if (!Platform::FileExists(name))
+        return true;
+    const std::string aside = WorkingFileNames::AsideName(name, now);
+    std::string free = aside;
+    for (int i = 1; Platform::FileExists(free) && i < 100; ++i)
+        free = aside + "." + std::to_string(i);
+    if (Platform::LinkOrCopyFile(name, free))
+        return true;
+    Log("Working files: " + name + " could not be kept aside");
+    return false;
+}
+
+// Puts the backup's file in place of name in one rename, through the
+// temporary name (a save name).
+bool PutBack(const std::string& backup, const std::string& temporary, const std::string& name)
+{
+    Platform::RemoveFile(temporary);
+    return Platform::LinkOrCopyFile(backup, temporary) && Platform::ReplaceFile(temporary, name);
 }
 
 // The folder's entries to the disk; a failure is logged (the files are in
@@ -88,8 +107,8 @@ std::uint32_t Recover(const std::string& journal, const std::string& data, const
     }
 
     const std::time_t now = std::time(nullptr);
-    MoveAside(journal, now);
-    MoveAside(data, now);
+    KeepAside(data, now);
+    KeepAside(journal, now);
     Platform::RemoveFile(saveJournal);
     Platform::RemoveFile(saveData);
 
@@ -97,16 +116,21 @@ std::uint32_t Recover(const std::string& journal, const std::string& data, const
     const std::string backupData = WorkingFileNames::BackupName(data);
     const Mark backupJournalMark = StorageGeneration::ReadJournalMark(backupJournal);
     if (backupJournalMark.state != State::MISSING && backupJournalMark == StorageGeneration::ReadDataMark(backupData)
-        && Platform::LinkOrCopyFile(backupJournal, journal)) {
-        if (Platform::LinkOrCopyFile(backupData, data)) {
+        && Platform::LinkOrCopyFile(backupJournal, saveJournal)) {
+        // With the backup's journal under the save name, a data file of its
+        // generation in place is a replacement the next start finishes.
+        if (PutBack(backupData, saveData, data) && Platform::ReplaceFile(saveJournal, journal)) {
             SyncFolder(journal);
-            Log("Working files: " + journal + " and its data file did not match; moved aside, the backup pair is used");
+            Log("Working files: " + journal + " and its data file did not match; kept aside, the backup pair is used");
             return GenerationOf(backupJournalMark);
         }
-        Platform::RemoveFile(journal);
+        Platform::RemoveFile(saveJournal);
+        Platform::RemoveFile(saveData);
     }
+    Platform::RemoveFile(data);
+    Platform::RemoveFile(journal);
     SyncFolder(journal);
-    Log("Working files: " + journal + " and its data file did not match and no backup matched; moved aside, "
+    Log("Working files: " + journal + " and its data file did not match and no backup matched; kept aside, "
         "the show starts empty");
     return 0;
 }

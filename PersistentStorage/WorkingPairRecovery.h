@@ -11,10 +11,18 @@
 //   a left-over save pair was never committed and is removed;
 // - a new data file beside the old journal, with the new journal still
 //   under its save name: the replacement is finished by renaming it;
-// - anything else (a pair torn some other way): the torn files are moved
+// - anything else (a pair torn some other way): the torn files are kept
 //   aside with a time stamp and the ".bak" pair is put back when it matches
-//   (linked, or copied on media without links);
-//   otherwise the storage starts empty (and says so in the log).
+//   (linked, or copied on media without links); otherwise the storage
+//   starts empty (and says so in the log).
+//
+// The repair itself may be cut short by a power cut at any step: the torn
+// files get their aside names as second names before anything replaces
+// them; the backup's data file is renamed over the working one only once
+// the backup's journal waits under the save name (so that the next start
+// finishes the replacement as above), and without a backup the data file
+// goes first (a journal with records and no data file is torn again). No
+// step leaves a journal gone while its records' data file stays.
 //
 // A free function over file names; called under the storage lock at
 // start-up, before the pair is opened.

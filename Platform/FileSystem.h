@@ -38,6 +38,8 @@ public:
     virtual int Rename(const std::string& from, const std::string& to) = 0;
     virtual int Link(const std::string& from, const std::string& to) = 0;
     virtual int Unlink(const std::string& path) = 0;
+    // rename(2) that fails (EEXIST) rather than replace an existing target.
+    virtual int RenameNoReplace(const std::string& from, const std::string& to) = 0;
 };
 
 // The layer over the machine's own file calls.
@@ -55,6 +57,10 @@ public:
     int Rename(const std::string& from, const std::string& to) override;
     int Link(const std::string& from, const std::string& to) override;
     int Unlink(const std::string& path) override;
+    // renameat2 with RENAME_NOREPLACE; where the file system lacks it, a new
+    // link (which fails on an existing target just the same) and the old
+    // name's removal.
+    int RenameNoReplace(const std::string& from, const std::string& to) override;
 };
 
 // The layer in use.

@@ -212,4 +212,9 @@ int RecordingFileSystemC::Unlink(const std::string& path)
     return ChangeName(FileOperationC::Kind::UNLINK, path, {}, [&] { return Real().Unlink(path); });
 }
 
+int RecordingFileSystemC::RenameNoReplace(const std::string& from, const std::string& to)
+{
+    return ChangeName(FileOperationC::Kind::RENAME, from, to, [&] { return Real().RenameNoReplace(from, to); });
+}
+
 } // namespace Platform

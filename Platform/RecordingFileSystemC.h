@@ -61,6 +61,8 @@ public:
     int Rename(const std::string& from, const std::string& to) override;
     int Link(const std::string& from, const std::string& to) override;
     int Unlink(const std::string& path) override;
+    // Recorded as a rename (it makes no second name).
+    int RenameNoReplace(const std::string& from, const std::string& to) override;
 
 private:
     // Under m_mutex: the error the next record of op must fail with (0: none).

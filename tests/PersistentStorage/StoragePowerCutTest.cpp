@@ -317,6 +317,35 @@ TEST_F(PowerCutFixture, OpenedShowFileLeavesTheShowBeforeOrTheOpenedOne)
         [&](const std::string& where) { ExpectWholeShowBeforeOrAfter(m_before, opened, Image(), where); });
 }
 
+// A pair torn apart (a journal whose data file is of another generation) is
+// moved aside at start-up and the backup pair taken: a cut anywhere in that
+// repair still starts with the backup's show, and the torn journal is kept.
+TEST_F(PowerCutFixture, StartUpRepairOfATornPairLeavesTheBackupShow)
+{
+    StartWithShow();
+    ASSERT_TRUE(Storage().CompressFiles(false)); // the backup pair holds show A
+    ChangeShow();
+    LivePass();
+    const std::string tornJournal = TempVekRoot::ReadFile(Mapped(JournalName()));
+    CloseFiles();
+    TempVekRoot::WriteFile(Mapped(DataName()), TempVekRoot::ReadFile(Mapped(WorkingFileNames::BackupName(DataName()))));
+
+    const std::size_t states = EveryPowerCut(
+        [this] {
+            RestartShow();
+            ASSERT_EQ(Differences(m_before, Image()), std::vector<std::string>{});
+        },
+        [this](const std::string& where) {
+            EXPECT_EQ(Differences(m_before, Image()), std::vector<std::string>{}) << where;
+        },
+        [&](const PowerCutModelC::DiskStateC& state, const std::string& where) {
+            const bool kept = std::any_of(state.begin(), state.end(),
+                                          [&](const auto& file) { return file.second == tornJournal; });
+            EXPECT_TRUE(kept) << where << ": the torn journal is gone";
+        });
+    EXPECT_GT(states, 2u);
+}
+
 // ---- failed calls --------------------------------------------------------------------------------
 
 struct FailureCaseC {
