@@ -205,15 +205,17 @@ bool FlipPanTilt(IShowDataC* root, const ChannelLevelC* record, int channel, dou
     if (pan == nullptr || tilt == nullptr)
         return false;
 
-    *pan += 180.0;
+    // The flipped position: pan half a turn on, tilt mirrored about its home.
+    // Past the pan maximum the same position lies whole turns lower. Where no
+    // flipped position fits the range the fixture stays where it is (going
+    // back by a further half turn with the tilt mirrored back would only be
+    // the unflipped position again).
+    double flipped = *pan + 180.0;
+    if (flipped > panMaximum && flipped - 360.0 >= panMinimum)
+        flipped = panMinimum + std::fmod(flipped - panMinimum, 360.0); // below minimum + 360
+    if (flipped > panMaximum)
+        return true;
+    *pan = flipped;
     *tilt = tiltHome - (*tilt - tiltHome);
-    if (*pan > panMaximum) {
-        if (*pan - 360.0 >= panMinimum)
-            *pan = panMinimum + std::fmod(*pan - panMinimum, 360.0); // below minimum + 360
-        if (*pan - 180.0 >= panMinimum) {
-            *pan -= 180.0;
-            *tilt = tiltHome - (*tilt - tiltHome);
-        }
-    }
     return true;
 }

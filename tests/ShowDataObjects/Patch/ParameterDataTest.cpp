@@ -206,11 +206,20 @@ TEST_F(ParameterDataTest, FlipPanTilt)
     EXPECT_EQ(pan, 180.0);
     EXPECT_EQ(tilt, -30.0);
 
-    pan = 100.0; // 280 is beyond 270: back by 360, then by 180 with the tilt back
-    tilt = 30.0;
-    ASSERT_TRUE(FlipPanTilt(&root, nullptr, 1, &pan, &tilt));
-    EXPECT_EQ(pan, -260.0);
-    EXPECT_EQ(tilt, 30.0);
+    // 280 is beyond 270: the same flipped position a turn lower, tilt still
+    // mirrored (going back a further half turn with the tilt mirrored back
+    // would be where the fixture already points).
+    struct Case {
+        double pan, tilt, flippedPan, flippedTilt;
+    };
+    for (const Case& c : {Case {100.0, 30.0, -80.0, -30.0}, Case {260.0, -10.0, 80.0, 10.0},
+                          Case {-270.0, 0.0, -90.0, 0.0}, Case {90.0, 135.0, 270.0, -135.0}}) {
+        pan = c.pan;
+        tilt = c.tilt;
+        ASSERT_TRUE(FlipPanTilt(&root, nullptr, 1, &pan, &tilt));
+        EXPECT_EQ(pan, c.flippedPan) << c.pan;
+        EXPECT_EQ(tilt, c.flippedTilt) << c.pan;
+    }
 
     EXPECT_FALSE(FlipPanTilt(&root, nullptr, 2, &pan, &tilt));
 }
