@@ -1,12 +1,12 @@
 #pragma once
-// Makes the command executors of a context: the action executor, and the
-// stub target executors until those are built.
+// Makes the command executors of a context: the action executor and the
+// three target executors.
 
 #include <memory>
 
 #include "Engine/Commands/ActionExecutorC.h"
+#include "Engine/Commands/TargetExecutorC.h"
 #include "Engine/Context/IExecutorFactoryC.h"
-#include "Engine/Context/StubTargetExecutorC.h"
 
 class CommandExecutorFactoryC : public IExecutorFactoryC {
 public:
@@ -14,8 +14,8 @@ public:
     {
         return std::make_unique<ActionExecutorC>(context);
     }
-    std::unique_ptr<ITargetExecutorC> MakeTargetExecutor(ContextC&) override
+    std::unique_ptr<ITargetExecutorC> MakeTargetExecutor(ContextC& context) override
     {
-        return std::make_unique<StubTargetExecutorC>();
+        return std::make_unique<TargetExecutorC>(context);
     }
 };
