@@ -209,6 +209,50 @@ void CommandLineC::AppendWord(const char* word)
     RebuildDisplay();
 }
 
+void CommandLineC::LastWordSpan(std::size_t& start, std::size_t& end) const
+{
+    end = std::strlen(m_text);
+    while (end > 0 && m_text[end - 1] == ' ')
+        --end;
+    start = end;
+    while (start > 0 && m_text[start - 1] != ' ')
+        --start;
+}
+
+void CommandLineC::InsertBeforeLastWord(const char* words)
+{
+    if (words == nullptr || *words == '\0')
+        return;
+    std::size_t start = 0;
+    std::size_t end = 0;
+    LastWordSpan(start, end);
+    std::string text(m_text, start);
+    text += words;
+    text += ' ';
+    text += m_text + start;
+    CopyCommandText(m_text, COMMAND_TEXT_SIZE, text.c_str());
+    RebuildDisplay();
+}
+
+std::string CommandLineC::LastWord() const
+{
+    std::size_t start = 0;
+    std::size_t end = 0;
+    LastWordSpan(start, end);
+    return std::string(m_text + start, end - start);
+}
+
+std::string CommandLineC::TakeLastWord()
+{
+    std::size_t start = 0;
+    std::size_t end = 0;
+    LastWordSpan(start, end);
+    std::string word(m_text + start, end - start);
+    m_text[start] = '\0';
+    RebuildDisplay();
+    return word;
+}
+
 void CommandLineC::MarkReusable(const char* word)
 {
     m_reusableLength = static_cast<std::int32_t>(std::strlen(m_text));

@@ -119,6 +119,14 @@ public:
     // Appends an accepted word and a blank (a number that ends in "." is
     // joined without blank); nothing for an empty word or Enter.
     void AppendWord(const char* word);
+    // Puts the words (and a blank) in front of the text's last word: a list
+    // chosen for a number already typed ("5 " becomes "3 / 5 ").
+    void InsertBeforeLastWord(const char* words);
+    // The text's last word, or empty.
+    std::string LastWord() const;
+    // Takes the last word (and the blank after it) out of the text; the
+    // word taken, or empty.
+    std::string TakeLastWord();
     // The text so far (and the word about to be appended) may be reused by
     // the next command.
     void MarkReusable(const char* word);
@@ -154,6 +162,9 @@ private:
     // Clear without telling the listeners.
     void ClearQuietly();
     void RebuildDisplay();
+    // Where the text's last word starts and ends (end before the trailing
+    // blanks); start == end when the text holds no word.
+    void LastWordSpan(std::size_t& start, std::size_t& end) const;
     // Tells the change set and (but for a re-feed) the listeners.
     void Notify(std::int32_t reason, bool listeners);
     // Replaces "ChannelParam n" and "ParamCategory n" by their words.

@@ -1,6 +1,8 @@
 #include "CommandLine/CommandText.h"
 
+#include <charconv>
 #include <cstring>
+#include <system_error>
 
 #include "Text/CommandKeywords.h"
 
@@ -33,6 +35,34 @@ void CopyCommandText(char* destination, std::size_t size, const char* source)
     if (length > 0)
         std::memmove(destination, source, length);
     destination[length] = '\0';
+}
+
+bool IsNumericWord(const char* word)
+{
+    if (word == nullptr || *word == '\0')
+        return false;
+    for (const char* c = word; *c != '\0'; ++c) {
+        if (!IsDigit(*c) && *c != '.')
+            return false;
+    }
+    return true;
+}
+
+bool ReadNumber(const char* word, double& value)
+{
+    if (!IsNumericWord(word) || CountPoints(word) > 1)
+        return false;
+    const char* end = word + std::strlen(word);
+    const auto [stop, error] = std::from_chars(word, end, value, std::chars_format::fixed);
+    return error == std::errc() && stop == end;
+}
+
+std::size_t CountPoints(const char* word)
+{
+    std::size_t points = 0;
+    for (const char* c = word; c != nullptr && *c != '\0'; ++c)
+        points += *c == '.' ? 1 : 0;
+    return points;
 }
 
 bool SameWord(const char* a, const char* b)

@@ -16,6 +16,15 @@ void CopyCommandText(char* destination, std::size_t size, const char* source);
 // Equal ignoring the case of ASCII letters; null counts as empty.
 bool SameWord(const char* a, const char* b);
 
+// Not empty and digits and points only (a number as the tokenizer cuts it).
+bool IsNumericWord(const char* word);
+// The value of a word of digits and points (at most one point, digits on
+// at least one side of it); false for anything else and for a value beyond
+// a double. Any number of digits is read without overflow.
+bool ReadNumber(const char* word, double& value);
+// The number of points in a word.
+std::size_t CountPoints(const char* word);
+
 // The category a word names: "Focus" 2, "Color" 3, "Image" 4, "Form" 5,
 // "ShutterCat" 6, "Control" 7, "Beam" 8, "AllNPs" 9 (the keyword texts,
 // ignoring case); 0 for any other word.

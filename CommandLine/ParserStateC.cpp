@@ -51,16 +51,6 @@ bool IsParameterWord(IShowDataC* show, const char* token)
     return ParameterCategoryOfWord(token) != 0;
 }
 
-bool IsNumericToken(const char* token)
-{
-    if (*token == '\0')
-        return false;
-    for (const char* c = token; *c != '\0'; ++c)
-        if (!((*c >= '0' && *c <= '9') || *c == '.'))
-            return false;
-    return true;
-}
-
 // Replaces the token by the library's spelling when the look-up finds it.
 template <typename LookUp>
 bool MatchLibraryName(ParserToken* token, LookUp lookUp)
@@ -118,7 +108,7 @@ bool ParserStateC::MatchesWildcard(CommandKeywordId keyword, ParserToken* token)
     if (SameWord(word, CommandKeyword(KW_TOKEN_ANY)))
         return true;
     if (SameWord(word, CommandKeyword(KW_TOKEN_NUMERICTYPE)))
-        return IsNumericToken(token->text);
+        return IsNumericWord(token->text);
     IShowDataC* show = m_owner == nullptr ? nullptr : m_owner->GetShowData();
     FixtureDescListC* library = show == nullptr ? nullptr : show->GetFixtureLibrary();
     if (SameWord(word, CommandKeyword(KW_TOKEN_MANUFTYPE)))

@@ -15,6 +15,7 @@
 #include "Engine/Context/ICommandLineFactoryC.h"
 #include "Engine/Context/IExecutorFactoryC.h"
 #include "Engine/Context/NumberLists.h"
+#include "ShowDataObjects/Core/FirstEntryNumber.h"
 #include "Engine/Context/ParsedCommandC.h"
 #include "Engine/Context/RandomSourceC.h"
 #include "Engine/Context/SelectionExecutorC.h"
@@ -412,7 +413,7 @@ std::int32_t ContextC::ResolveCommandTargets(ParsedCommandC& command)
     if (identity.IsUnset())
         identity = ResolveTarget(type, -1.0, false, true);
     TObjectId second = identity;
-    const double first = NumberLists::First(command.ResultNumbers());
+    const double first = FirstEntryNumber(&command.ResultNumbers());
     if (second.part > 0.0)
         second.part = first;
     else

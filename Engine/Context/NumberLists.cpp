@@ -22,11 +22,6 @@ void Assign(SelectionListC& to, const ShowObjectListC* from)
         Add(to, entry.first);
 }
 
-double First(const ShowObjectListC& list)
-{
-    return list.FirstNumber();
-}
-
 std::vector<double> Numbers(const ShowObjectListC& list)
 {
     std::vector<double> numbers;
@@ -34,18 +29,6 @@ std::vector<double> Numbers(const ShowObjectListC& list)
     for (const auto& entry : list.Objects())
         numbers.push_back(entry.first);
     return numbers;
-}
-
-bool Equal(const ShowObjectListC& a, const ShowObjectListC& b)
-{
-    if (a.Count() != b.Count())
-        return false;
-    auto left = a.Objects().begin();
-    for (auto right = b.Objects().begin(); right != b.Objects().end(); ++right, ++left) {
-        if (left->first != right->first)
-            return false;
-    }
-    return true;
 }
 
 } // namespace NumberLists

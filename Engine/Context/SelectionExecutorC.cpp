@@ -11,6 +11,7 @@
 #include "Engine/Context/ContextC.h"
 #include "Engine/Context/LevelScalerC.h"
 #include "Engine/Context/NumberLists.h"
+#include "ShowDataObjects/Core/FirstEntryNumber.h"
 #include "Engine/Context/ParsedCommandC.h"
 #include "Engine/Context/RandomSourceC.h"
 #include "Engine/Context/SelectionSetC.h"
@@ -451,7 +452,7 @@ std::int32_t SelectionExecutorC::EditEvents(ParsedCommandC& command)
             }
         }
         if (moved) {
-            const double first = NumberLists::First(action.TargetNumbers());
+            const double first = FirstEntryNumber(&action.TargetNumbers());
             ShowEventC* event = events.FindOrCreate(first, true);
             events.Sort(events.FirstNumber(), events.LastNumber() + 1.0); // the end is exclusive
             if (event != nullptr && event->GetNumber() != first) {

@@ -1,6 +1,5 @@
 #include "Engine/Context/TokenItemC.h"
 
-#include "Engine/Context/NumberLists.h"
 #include "ShowDataObjects/Core/LevelDataC.h"
 #include "ShowDataObjects/Objects/SelectionListC.h"
 
@@ -26,7 +25,7 @@ TokenItemC& TokenItemC::operator=(const TokenItemC& other)
     m_parameterTypes = other.m_parameterTypes;
     m_level->CopyFrom(other.m_level.get());
     m_kind = other.m_kind;
-    NumberLists::Assign(*m_numbers, other.m_numbers.get());
+    m_numbers->Assign(other.m_numbers.get());
     return *this;
 }
 
@@ -41,5 +40,5 @@ void TokenItemC::Reset()
 bool TokenItemC::operator==(const TokenItemC& other) const
 {
     return m_parameterTypes == other.m_parameterTypes && m_level->Equals(*other.m_level) && m_kind == other.m_kind &&
-           NumberLists::Equal(*m_numbers, *other.m_numbers);
+           m_numbers->Equals(*other.m_numbers);
 }
