@@ -217,7 +217,9 @@ void ValueEntryStateC::FormatTime(char* buffer, std::size_t size, const char* ty
 {
     if (buffer == nullptr || size == 0)
         return;
-    const std::int64_t whole = TruncateToInt64(m_value);
+    // The value being typed: the "Thru" value once "Thru" was typed.
+    const double value = m_inThru ? m_thruValue : m_value;
+    const std::int64_t whole = TruncateToInt64(value);
     std::string text;
     char part[64];
     if (m_timecode) {
@@ -237,7 +239,7 @@ void ValueEntryStateC::FormatTime(char* buffer, std::size_t size, const char* ty
     }
     text = part;
 
-    const double fraction = m_value - std::trunc(m_value);
+    const double fraction = value - std::trunc(value);
     if (fraction == 0.0) {
         if (const char* point = typed == nullptr ? nullptr : std::strchr(typed, '.'))
             text += point;

@@ -53,7 +53,8 @@ public:
     // count at 30 frames a second. 0, or 7 (frames untouched) when the
     // minutes or seconds exceed 59.
     std::int32_t FramesFromTimecode(std::int64_t& frames);
-    // The display form of the value: a time code "00:00:01:05", else
+    // The display form of the value being typed (the "Thru" value after
+    // "Thru"): a time code "00:00:01:05", else
     // minutes and seconds ("1:30", "0:05"), followed by the typed text from
     // its point on for a whole value, else by the fraction ("0:12.5").
     void FormatTime(char* buffer, std::size_t size, const char* typed) const;

@@ -1,11 +1,13 @@
 #pragma once
 // A user's real command line over a test grammar: a show, the stand-in live
-// state, a user list whose contexts get CommandLineC with the small test
-// root state (below) and executors that record every step they ran (a
-// command that reaches the context runs the step "tokens" once), and a
-// message log whose messages the test reads.
+// state, a user list whose contexts get CommandLineC with the grammar's root
+// state and executors that record every step they ran (a command that
+// reaches the context runs the step "tokens" once), and a message log whose
+// messages the test reads.
 //
-// The root state is TestRootStateC (Support/CommandLineTestGrammarC.h).
+// CommandLineFixtureC runs TestRootStateC (Support/CommandLineTestGrammarC.h),
+// SubStateFixtureC the owner of the target list, value entry and level
+// states (Support/SubStateTestGrammarC.h).
 
 #include <filesystem>
 #include <initializer_list>
@@ -31,6 +33,7 @@
 #include "Support/Fakes/FakeExecutorsC.h"
 #include "Support/Fakes/FakeRuntimeDataC.h"
 #include "Support/ShowUnderTestC.h"
+#include "Support/SubStateTestGrammarC.h"
 #include "Support/TempVekRoot.h"
 #include "Text/CommandKeywords.h"
 
@@ -57,9 +60,10 @@ public:
     std::vector<LoggedEventC> messages;
 };
 
-class CommandLineFixtureC {
+template <class GrammarT>
+class CommandLineFixtureT {
 public:
-    CommandLineFixtureC()
+    CommandLineFixtureT()
     {
         FillCommandKeywords();
         std::filesystem::create_directories(root.Mapped("C:\\"));
@@ -69,7 +73,7 @@ public:
         CommandHistory::Create();
         users = std::make_unique<UserListC>(&show, &runtime, ContextServicesC {&lines, &executors, &random});
     }
-    ~CommandLineFixtureC()
+    ~CommandLineFixtureT()
     {
         users.reset();
         CommandHistory::Shutdown();
@@ -79,7 +83,7 @@ public:
 
     ContextC& Context() { return *users->GetUser(1, true)->GetContext(); }
     CommandLineC& Line() { return *dynamic_cast<CommandLineC*>(Context().GetCommandLine()); }
-    TestRootStateC& Root() { return *dynamic_cast<TestRootStateC*>(Line().GetRootState()); }
+    typename GrammarT::RootT& Root() { return *dynamic_cast<typename GrammarT::RootT*>(Line().GetRootState()); }
     // How often a command reached the context.
     int Executions() const
     {
@@ -108,12 +112,15 @@ public:
     EventCollectorC collector;
     ShowUnderTestC show;
     FakeRuntimeDataC runtime;
-    TestGrammarC grammar;
+    GrammarT grammar;
     CommandLineFactoryC lines {grammar};
     FakeExecutorFactoryC executors;
     RandomSourceC random {7};
     std::unique_ptr<UserListC> users;
 };
+
+using CommandLineFixtureC = CommandLineFixtureT<TestGrammarC>;
+using SubStateFixtureC = CommandLineFixtureT<SubStateGrammarC>;
 
 // A numbered target's number as the show keeps it (the typed number x 10000).
 constexpr double Scaled(double typed)

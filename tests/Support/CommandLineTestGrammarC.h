@@ -116,6 +116,8 @@ private:
 
 class TestGrammarC : public ICommandGrammarC {
 public:
+    using RootT = TestRootStateC;
+
     std::unique_ptr<ParserStateC> MakeRootState(CommandLineC& line) override
     {
         return std::make_unique<TestRootStateC>(&line);
