@@ -551,6 +551,10 @@ std::int32_t CommandLineC::RunToken(ParserToken& token)
     if (m_root->GetSubState() == ICommandGrammarC::ROOT_COMMAND_DONE)
         FinishCommand();
     if (result != 0 && result != ParserStateC::RESULT_CONFIRM) {
+        // A re-parse whose own text is rejected stops there: parsing the
+        // same text again would fail again, without end.
+        if (m_reparsing)
+            return result;
         const std::int32_t reparsed = Reparse();
         if (reparsed != 0)
             result = reparsed;
@@ -592,7 +596,11 @@ std::int32_t CommandLineC::Reparse()
     }
     ResetParser();
     m_finished = false;
-    return FeedText(copy.c_str(), INPUT_REFEED, true);
+    const bool outer = m_reparsing;
+    m_reparsing = true;
+    const std::int32_t result = FeedText(copy.c_str(), INPUT_REFEED, true);
+    m_reparsing = outer;
+    return result;
 }
 
 std::int32_t CommandLineC::EnterTarget(std::int32_t targetType, const TObjectId& identity, SelectionListC* selection,

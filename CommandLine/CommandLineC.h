@@ -195,4 +195,6 @@ private:
     char m_echoWord[COMMAND_WORD_SIZE] = {};
     double m_number = 0.0;
     char m_lastToken[COMMAND_WORD_SIZE] = {};
+    // Set while Reparse feeds the text again.
+    bool m_reparsing = false;
 };

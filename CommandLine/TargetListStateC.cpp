@@ -668,7 +668,9 @@ void TargetListStateC::CollectSet()
 
 void TargetListStateC::FillFirstPart()
 {
-    if (!m_firstPart || m_identity.part > 0.0 || m_targetType != TargetType::CUE || m_numbers.Count() > 1)
+    // A range of cues (a "Thru" end) is no single cue to take a part of.
+    if (!m_firstPart || m_identity.part > 0.0 || m_targetType != TargetType::CUE || m_numbers.Count() > 1
+        || m_thruEnd != -1.0)
         return;
     IShowDataC* show = Show();
     TargetC* cue = show != nullptr && m_identity.number > 0.0 ? show->FindCue(m_identity, false) : nullptr;

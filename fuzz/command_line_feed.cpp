@@ -2,7 +2,9 @@
 // kinds (typed text, events, re-feeds, single keywords, from this console
 // or another), sometimes in the label-text state. After every feed the
 // line's buffers stay within their bounds and the result is one of the
-// grammar's codes.
+// grammar's codes. The same chunks then go to a second command line whose
+// grammar owns the target list, value entry and level states, configured
+// from the bits of the first byte.
 //
 // Input: a run of chunks, each a control byte (low three bits: the input
 // kind 0, 1, 2, 3, 4, 5, 0, 2; bit 3: from another console; bit 4: label
@@ -17,15 +19,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSupport::SetUpFuzzRoot("command_line_feed");
     FuzzSupport::CommandLineEnvironment();
+    FuzzSupport::SubStateEnvironment();
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+namespace {
+
+void FeedChunks(CommandLineC& line, const std::uint8_t* data, std::size_t size)
 {
-    if (size > 1 << 16)
-        return 0;
     static const std::int32_t KINDS[] = {0, 1, 2, 3, 4, 5, 0, 2};
-    CommandLineC& line = FuzzSupport::CommandLineEnvironment().Line();
     line.Clear();
     std::size_t pos = 0;
     while (pos + 2 <= size) {
@@ -46,5 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                "command_line_feed", "a result outside the parser's codes");
         FuzzSupport::CheckLine(line, "command_line_feed");
     }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size > 1 << 16)
+        return 0;
+    FeedChunks(FuzzSupport::CommandLineEnvironment().Line(), data, size);
+    FuzzSupport::FuzzSubStateLineC& subStates = FuzzSupport::SubStateEnvironment();
+    subStates.Configure(size > 0 ? data[0] : 0);
+    FeedChunks(subStates.Line(), data, size);
     return 0;
 }

@@ -4,6 +4,10 @@
 // real command lines and the default (stub) executors. Made once per
 // process; each input starts from a cleared line. CheckLine aborts when a
 // buffer bound of the line does not hold.
+//
+// FuzzSubStateLineC is the same over the owner of the target list, value
+// entry and level states (tests/Support/SubStateTestGrammarC.h), with a few
+// cues, groups, presets and an effect for the existence checks.
 
 #include <cstring>
 #include <memory>
@@ -14,10 +18,14 @@
 #include "Engine/Context/ContextServicesC.h"
 #include "Engine/Context/UserC.h"
 #include "Engine/Context/UserListC.h"
+#include "ShowDataObjects/Cues/PartListC.h"
+#include "ShowDataObjects/Cues/TargetC.h"
+#include "ShowDataObjects/Objects/EffectC.h"
 #include "ShowDataObjects/Objects/CommandHistory.h"
 #include "tests/Support/CommandLineTestGrammarC.h"
 #include "tests/Support/Fakes/FakeRuntimeDataC.h"
 #include "tests/Support/ShowUnderTestC.h"
+#include "tests/Support/SubStateTestGrammarC.h"
 #include "Text/CommandKeywords.h"
 #include "fuzz/support/FuzzEnvironment.h"
 
@@ -40,6 +48,59 @@ public:
     CommandLineFactoryC lines {grammar};
     std::unique_ptr<UserListC> users;
 };
+
+class FuzzSubStateLineC {
+public:
+    FuzzSubStateLineC()
+    {
+        FillCommandKeywords();
+        for (int cue = 1; cue <= 5; ++cue) {
+            show.FindCue(TObjectId(cue * 10000.0, 1.0, -1.0), true);
+            show.FindCue(TObjectId(cue * 20000.0, 2.0, -1.0), true);
+            show.FindGroup(cue * 10000.0, true);
+            show.FindPreset(cue * 10000.0, true);
+        }
+        if (auto* cue = dynamic_cast<TargetC*>(show.FindCue(TObjectId(30000.0, 1.0, -1.0), false))) {
+            cue->SetPartsEnabled(true);
+            cue->GetParts().FindOrCreate(3.0, true, nullptr, true);
+        }
+        if (EffectC* effect = show.FindEffect(10000.0, true)) {
+            for (int step = 1; step <= 3; ++step)
+                effect->FindOrCreateStep(step, true, false);
+        }
+        users = std::make_unique<UserListC>(&show, &runtime, ContextServicesC {&lines, nullptr, nullptr});
+    }
+
+    CommandLineC& Line() { return *dynamic_cast<CommandLineC*>(users->GetUser(1, true)->GetContext()->GetCommandLine()); }
+    // The owner's switches from the bits of a byte.
+    void Configure(std::uint8_t bits)
+    {
+        SubStateConfigC& config = grammar.config;
+        config = SubStateConfigC {};
+        config.mustExist = (bits & 0x01) != 0;
+        config.plusAllowed = (bits & 0x02) == 0;
+        config.thruAfterPart = (bits & 0x04) != 0;
+        config.autoNumber = (bits & 0x08) != 0;
+        config.firstPart = (bits & 0x10) != 0;
+        config.noCurrent = (bits & 0x20) != 0;
+        config.timecode = (bits & 0x40) != 0;
+        config.valueThru = (bits & 0x40) == 0;
+        config.anyTargetType = (bits & 0x80) != 0;
+        config.enterFinishes = (bits & 0x81) == 0x81;
+    }
+
+    ShowUnderTestC show;
+    FakeRuntimeDataC runtime;
+    SubStateGrammarC grammar;
+    CommandLineFactoryC lines {grammar};
+    std::unique_ptr<UserListC> users;
+};
+
+inline FuzzSubStateLineC& SubStateEnvironment()
+{
+    static FuzzSubStateLineC environment;
+    return environment;
+}
 
 inline FuzzCommandLineC& CommandLineEnvironment()
 {

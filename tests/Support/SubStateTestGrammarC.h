@@ -139,10 +139,13 @@ public:
             return HandleToken(token);
         case LEVEL:
             result = Record("level", token, level.HandleToken(token));
-            // A word the level state does not take, right after a reset.
-            if (result == RESULT_PART_DONE && !level.GetLevel().levelGiven && !level.GetLevel().selectManual
-                && level.GetLevel().parameters.empty())
+            // Nothing the owner could take (a word the level state does not
+            // take right after a reset, no target referenced).
+            if ((result == RESULT_PART_DONE || result == RESULT_NOTHING) && !level.GetLevel().levelGiven
+                && !level.GetLevel().selectManual && level.GetLevel().parameters.empty())
                 return RESULT_SYNTAX;
+            if (result == RESULT_NOTHING)
+                result = RESULT_PART_DONE;
             if (ChildDone(result)) {
                 const std::int32_t applied = ApplyLevel(m_owner->GetParsedCommand(), level.GetLevel(), &receiver);
                 if (applied != RESULT_OK)
