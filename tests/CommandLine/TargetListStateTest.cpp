@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine/ISelectedFaderCueC.h"
 #include "CommandLine/TargetListStateC.h"
 #include "Engine/Context/NumberLists.h"
 #include "CommandLineFixture.h"
@@ -201,6 +202,27 @@ TEST_F(TargetListTest, HandsBackWhatIsNotItsOwn)
     EXPECT_EQ(f.Type({"Cue \r"}), 0);
     EXPECT_EQ(AnswerFor("\r"), 3);
     EXPECT_TRUE(Targets().GetIdentity().number < 0.0);
+}
+
+TEST_F(TargetListTest, TheCurrentCueCanBeTheSelectedFadersCue)
+{
+    struct FaderC : ISelectedFaderCueC {
+        TObjectId GetSelectedFaderCue() override { return cue; }
+        TObjectId cue;
+    } fader;
+    f.Context().SetCurrentTarget(1, TObjectId(Scaled(2), 1.0, -1.0), nullptr);
+    f.grammar.config.fader = &fader;
+
+    fader.cue = TObjectId(Scaled(7), 2.0, -1.0);
+    f.Type({"Cue \r"});
+    EXPECT_EQ(Targets().GetIdentity(), TObjectId(Scaled(7), 2.0, -1.0));
+
+    // A fader without a cue leaves the context's current cue.
+    fader.cue.Clear();
+    f.Context().SetCurrentTarget(1, TObjectId(Scaled(2), 1.0, -1.0), nullptr);
+    f.Line().Clear();
+    f.Type({"Cue \r"});
+    EXPECT_EQ(Targets().GetIdentity(), TObjectId(Scaled(2), 1.0, -1.0));
 }
 
 TEST_F(TargetListTest, ANumberStartingWithAPointTakesTheCurrentWholeNumber)

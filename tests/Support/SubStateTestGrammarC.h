@@ -22,6 +22,7 @@
 #include "CommandLine/CommandLineC.h"
 #include "CommandLine/CommandPartC.h"
 #include "CommandLine/ICommandGrammarC.h"
+#include "CommandLine/ISelectedFaderCueC.h"
 #include "CommandLine/InputShortcutsC.h"
 #include "CommandLine/LevelStateC.h"
 #include "CommandLine/ParserStateC.h"
@@ -46,6 +47,8 @@ struct SubStateConfigC {
     bool clearPartOnCurrent = false;
     bool quietCurrent = false;
     double defaultList = -1.0;
+    // For cues "current" is this fader's cue (null: none).
+    ISelectedFaderCueC* fader = nullptr;
     // Value entry.
     double valueMin = 0.0;
     double valueMax = 9999.0;
@@ -209,6 +212,10 @@ private:
             targets.SetClearPartOnCurrent(m_config.clearPartOnCurrent);
             targets.SetQuietCurrent(m_config.quietCurrent);
             targets.SetDefaultList(m_config.defaultList);
+            if (m_config.fader != nullptr) {
+                targets.SetFromFader(true);
+                targets.SetSelectedFaderSource(m_config.fader);
+            }
             m_subState = TARGETS;
             return RESULT_OK;
         }
