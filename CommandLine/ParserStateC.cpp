@@ -126,38 +126,47 @@ bool ParserStateC::MatchesWildcard(CommandKeywordId keyword, ParserToken* token)
     return false;
 }
 
+bool ParserStateC::IsTableEnd(const KeywordRow& row)
+{
+    return *CommandKeyword(row.keyword) == '\0';
+}
+
+bool ParserStateC::RowMatches(const KeywordRow& row, ParserToken* token) const
+{
+    return SameWord(token->text, CommandKeyword(row.keyword)) || MatchesWildcard(row.keyword, token);
+}
+
+std::int32_t ParserStateC::TakeRow(const KeywordRow& row, ParserToken* token)
+{
+    if (row.next >= 0)
+        m_subState = row.next;
+    else if (row.next == KeywordRow::REJECT)
+        return RESULT_SYNTAX;
+    if (row.action >= 0) {
+        const std::int32_t result = DefaultAction(token, row.action);
+        if (result != RESULT_OK)
+            return result;
+    }
+    if (token->text[0] == '\0')
+        return RESULT_OK;
+    return row.handleAgain ? HandleToken(token) : RESULT_OK;
+}
+
 std::int32_t ParserStateC::Step(const KeywordRow* table, ParserToken* token)
 {
     ContextC* context = GetContext();
     const std::int32_t mode = context == nullptr ? 0 : context->GetKind();
     const bool view = context != nullptr && context->IsListView();
-    for (const KeywordRow* row = table;; ++row) {
-        const char* keyword = CommandKeyword(row->keyword);
-        if (*keyword == '\0')
-            return RESULT_SYNTAX;
+    for (const KeywordRow* row = table; !IsTableEnd(*row); ++row) {
         if (row->modeFilter > 0 && row->modeFilter != mode)
             continue;
         const bool applies = row->condition == KeywordRow::ALWAYS
             || (row->condition == KeywordRow::WITH_VIEW && view)
             || (row->condition == KeywordRow::WITHOUT_VIEW && !view);
-        if (!applies)
-            continue;
-        if (!SameWord(token->text, keyword) && !MatchesWildcard(row->keyword, token))
-            continue;
-
-        if (row->next >= 0)
-            m_subState = row->next;
-        else if (row->next == KeywordRow::REJECT)
-            return RESULT_SYNTAX;
-        if (row->action >= 0) {
-            const std::int32_t result = DefaultAction(token, row->action);
-            if (result != RESULT_OK)
-                return result;
-        }
-        if (token->text[0] == '\0')
-            return RESULT_OK;
-        return row->handleAgain ? HandleToken(token) : RESULT_OK;
+        if (applies && RowMatches(*row, token))
+            return TakeRow(*row, token);
     }
+    return RESULT_SYNTAX;
 }
 
 std::int32_t ParserStateC::Finish(ParserToken* token, std::int32_t next, std::int32_t result)

@@ -89,6 +89,15 @@ protected:
     // Whether the token passes the wildcard whose keyword this is; false for
     // a keyword that is no wildcard. May rewrite the token's letters.
     bool MatchesWildcard(CommandKeywordId keyword, ParserToken* token) const;
+    // The row that ends a table (its keyword's text is empty).
+    static bool IsTableEnd(const KeywordRow& row);
+    // The token equals the row's keyword (ignoring case) or passes its
+    // wildcard; mode filter and condition are not looked at.
+    bool RowMatches(const KeywordRow& row, ParserToken* token) const;
+    // Takes a matching row: its next sub-state (REJECT gives 7), its action
+    // (a non-zero answer is returned), then the token again to HandleToken
+    // when the row says so and the token is not consumed; else 0.
+    std::int32_t TakeRow(const KeywordRow& row, ParserToken* token);
 
     CommandLineC* m_owner;
     std::int32_t m_subState;

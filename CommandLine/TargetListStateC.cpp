@@ -206,21 +206,9 @@ std::int32_t TargetListStateC::DefaultAction(ParserToken* token, std::int32_t ac
 
 std::int32_t TargetListStateC::Step(const KeywordRow* table, ParserToken* token)
 {
-    for (const KeywordRow* row = table; row->keyword != COMMAND_KEYWORD_COUNT; ++row) {
-        if (!SameWord(token->text, CommandKeyword(row->keyword)) && !MatchesWildcard(row->keyword, token))
-            continue;
-        if (row->next >= 0)
-            m_subState = row->next;
-        else if (row->next == KeywordRow::REJECT)
-            return RESULT_SYNTAX;
-        if (row->action >= 0) {
-            const std::int32_t result = DefaultAction(token, row->action);
-            if (result != RESULT_OK)
-                return result;
-        }
-        if (token->text[0] != '\0' && row->handleAgain)
-            return HandleToken(token);
-        return RESULT_OK;
+    for (const KeywordRow* row = table; !IsTableEnd(*row); ++row) {
+        if (RowMatches(*row, token))
+            return TakeRow(*row, token);
     }
     return m_complete ? CloseList() : RESULT_SYNTAX;
 }

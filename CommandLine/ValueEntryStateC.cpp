@@ -100,12 +100,9 @@ std::int32_t ValueEntryStateC::HandleToken(ParserToken* token)
 
 std::int32_t ValueEntryStateC::Step(const KeywordRow* table, ParserToken* token)
 {
-    for (const KeywordRow* row = table; row->keyword != COMMAND_KEYWORD_COUNT; ++row) {
-        if (!SameWord(token->text, CommandKeyword(row->keyword)) && !MatchesWildcard(row->keyword, token))
-            continue;
-        if (row->next >= 0)
-            m_subState = row->next;
-        return row->handleAgain ? HandleToken(token) : RESULT_OK;
+    for (const KeywordRow* row = table; !IsTableEnd(*row); ++row) {
+        if (RowMatches(*row, token))
+            return TakeRow(*row, token);
     }
     if (m_complete)
         return RESULT_PART_DONE;

@@ -21,18 +21,16 @@
 #include "Engine/Context/ParsedCommandC.h"
 #include "Text/CommandKeywords.h"
 
-class TestRootStateC : public ParserStateC {
+// The root-state part every test grammar shares: a reset that starts a new
+// command (the parsed command too), executing through the parsed command
+// (an answer 22 waits in CONFIRM for a confirming Enter) and that Enter.
+class TestRootBaseC : public ParserStateC {
 public:
-    static constexpr std::int32_t WANT_CHANNEL = 2;
-    static constexpr std::int32_t HAVE_CHANNEL = 3;
-    static constexpr std::int32_t WANT_LEVEL = 4;
-    static constexpr std::int32_t HAVE_LEVEL = 5;
     static constexpr std::int32_t CONFIRM = 8;
 
-    explicit TestRootStateC(CommandLineC* owner)
+    explicit TestRootBaseC(CommandLineC* owner)
         : ParserStateC(owner)
     {
-        Reset();
     }
 
     void Reset() override
@@ -41,6 +39,44 @@ public:
         m_subState = ICommandGrammarC::ROOT_START;
         if (ParsedCommandC* command = m_owner->GetParsedCommand())
             command->Reset();
+    }
+
+protected:
+    static bool IsEnterToken(const ParserToken* token)
+    {
+        return std::string(token->text) == CommandKeyword(KW_ENTER);
+    }
+
+    // In CONFIRM: Enter executes the command confirmed, anything else is 7.
+    std::int32_t Confirm(const ParserToken* token)
+    {
+        if (!IsEnterToken(token))
+            return RESULT_SYNTAX;
+        m_owner->GetParsedCommand()->SetConfirmed(true);
+        return Execute();
+    }
+
+    std::int32_t Execute()
+    {
+        ParsedCommandC& command = *m_owner->GetParsedCommand();
+        command.SetText(m_owner->GetText());
+        const std::int32_t result = command.Execute();
+        m_subState = result == RESULT_CONFIRM ? CONFIRM : ICommandGrammarC::ROOT_COMMAND_DONE;
+        return result;
+    }
+};
+
+class TestRootStateC : public TestRootBaseC {
+public:
+    static constexpr std::int32_t WANT_CHANNEL = 2;
+    static constexpr std::int32_t HAVE_CHANNEL = 3;
+    static constexpr std::int32_t WANT_LEVEL = 4;
+    static constexpr std::int32_t HAVE_LEVEL = 5;
+
+    explicit TestRootStateC(CommandLineC* owner)
+        : TestRootBaseC(owner)
+    {
+        Reset();
     }
 
     std::int32_t HandleToken(ParserToken* token) override
@@ -85,10 +121,7 @@ public:
             return Execute();
         }
         case CONFIRM:
-            if (!IsEnterToken(token))
-                return 7;
-            m_owner->GetParsedCommand()->SetConfirmed(true);
-            return Execute();
+            return Confirm(token);
         default:
             return 2;
         }
@@ -97,21 +130,6 @@ public:
     // Every number the state saw, incomplete ones included.
     std::vector<std::string> channels;
     std::vector<std::string> levels;
-
-private:
-    static bool IsEnterToken(const ParserToken* token)
-    {
-        return std::string(token->text) == CommandKeyword(KW_ENTER);
-    }
-
-    std::int32_t Execute()
-    {
-        ParsedCommandC& command = *m_owner->GetParsedCommand();
-        command.SetText(m_owner->GetText());
-        const std::int32_t result = command.Execute();
-        m_subState = result == RESULT_CONFIRM ? CONFIRM : ICommandGrammarC::ROOT_COMMAND_DONE;
-        return result;
-    }
 };
 
 class TestGrammarC : public ICommandGrammarC {

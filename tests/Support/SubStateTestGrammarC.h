@@ -31,6 +31,8 @@
 #include "Engine/Context/ParsedCommandC.h"
 #include "Engine/Context/TokenItemC.h"
 #include "Text/CommandKeywords.h"
+// Beside this header (the tests and the fuzz targets reach it by different paths).
+#include "CommandLineTestGrammarC.h"
 
 // The switches the owner gives its children after each reset.
 struct SubStateConfigC {
@@ -71,7 +73,7 @@ struct ChildAnswerC {
     std::int32_t result;
 };
 
-class SubStateOwnerC : public ParserStateC {
+class SubStateOwnerC : public TestRootBaseC {
 public:
     enum : std::int32_t {
         TARGETS = 2,
@@ -80,12 +82,11 @@ public:
         VALUE_DONE = 5,
         CHANNELS = 6,
         LEVEL = 7,
-        LEVEL_DONE = 8,
-        CONFIRM = 10,
+        LEVEL_DONE = 10,
     };
 
     SubStateOwnerC(CommandLineC* owner, const SubStateConfigC& config)
-        : ParserStateC(owner)
+        : TestRootBaseC(owner)
         , targets(owner)
         , value(owner)
         , level(owner)
@@ -96,10 +97,7 @@ public:
 
     void Reset() override
     {
-        ParserStateC::Reset();
-        m_subState = ICommandGrammarC::ROOT_START;
-        if (ParsedCommandC* command = m_owner->GetParsedCommand())
-            command->Reset();
+        TestRootBaseC::Reset();
         targets.Reset();
         value.Reset();
         ResetLevel();
@@ -119,7 +117,7 @@ public:
                 return Finish(token, TARGETS_DONE, result);
             return result;
         case TARGETS_DONE:
-            if (!IsEnter(token))
+            if (!IsEnterToken(token))
                 return RESULT_SYNTAX;
             TakeTargets();
             return Execute();
@@ -129,7 +127,7 @@ public:
                 return Finish(token, VALUE_DONE, result);
             return result;
         case VALUE_DONE:
-            if (!IsEnter(token))
+            if (!IsEnterToken(token))
                 return RESULT_SYNTAX;
             milliseconds = value.Milliseconds();
             if (m_config.timecode)
@@ -158,15 +156,12 @@ public:
             }
             return result;
         case LEVEL_DONE:
-            if (IsEnter(token))
+            if (IsEnterToken(token))
                 return Execute();
             m_subState = LEVEL;
             return HandleToken(token);
         case CONFIRM:
-            if (!IsEnter(token))
-                return RESULT_SYNTAX;
-            m_owner->GetParsedCommand()->SetConfirmed(true);
-            return Execute();
+            return Confirm(token);
         default:
             return 2;
         }
@@ -185,8 +180,6 @@ public:
     std::int32_t timecodeResult = 0;
 
 private:
-    static bool IsEnter(const ParserToken* token) { return SameWord(token->text, CommandKeyword(KW_ENTER)); }
-
     std::int32_t Record(const char* child, const ParserToken* token, std::int32_t result)
     {
         answers.push_back({child, token->text, result});
@@ -256,15 +249,6 @@ private:
         part.first.numbers.Assign(&targets.GetNumbers());
         part.first.type = targets.GetTargetType();
         ApplyCommandPart(m_owner->GetParsedCommand(), &part);
-    }
-
-    std::int32_t Execute()
-    {
-        ParsedCommandC& command = *m_owner->GetParsedCommand();
-        command.SetText(m_owner->GetText());
-        const std::int32_t result = command.Execute();
-        m_subState = result == RESULT_CONFIRM ? CONFIRM : ICommandGrammarC::ROOT_COMMAND_DONE;
-        return result;
     }
 
     const SubStateConfigC& m_config;
