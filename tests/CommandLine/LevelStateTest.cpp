@@ -32,14 +32,7 @@ protected:
 
     CommandTokenListC& Tokens() { return f.Line().GetParsedCommand()->Tokens(); }
     const TokenItemC& Item(int index) { return *Tokens().GetItem(index); }
-    std::int32_t AnswerFor(const std::string& token)
-    {
-        for (const ChildAnswerC& answer : f.Root().answers) {
-            if (answer.child == "level" && answer.token == token)
-                return answer.result;
-        }
-        return -100;
-    }
+    std::int32_t AnswerFor(const std::string& token) { return f.Root().AnswerFor("level", token); }
 
     SubStateFixtureC f;
 };

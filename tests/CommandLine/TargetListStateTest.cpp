@@ -44,15 +44,7 @@ protected:
 
     TargetListStateC& Targets() { return f.Root().targets; }
     std::vector<double> Numbers() { return NumberLists::Numbers(Targets().GetNumbers()); }
-    // The answer the target list gave for a token, as the owner recorded it.
-    std::int32_t AnswerFor(const std::string& token)
-    {
-        for (const ChildAnswerC& answer : f.Root().answers) {
-            if (answer.child == "targets" && answer.token == token)
-                return answer.result;
-        }
-        return -100;
-    }
+    std::int32_t AnswerFor(const std::string& token) { return f.Root().AnswerFor("targets", token); }
 
     SubStateFixtureC f;
 };

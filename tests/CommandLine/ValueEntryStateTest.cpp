@@ -15,14 +15,7 @@ namespace {
 class ValueEntryTest : public ::testing::Test {
 protected:
     ValueEntryStateC& Value() { return f.Root().value; }
-    std::int32_t AnswerFor(const std::string& token)
-    {
-        for (const ChildAnswerC& answer : f.Root().answers) {
-            if (answer.child == "value" && answer.token == token)
-                return answer.result;
-        }
-        return -100;
-    }
+    std::int32_t AnswerFor(const std::string& token) { return f.Root().AnswerFor("value", token); }
 
     SubStateFixtureC f;
 };

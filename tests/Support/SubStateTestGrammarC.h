@@ -167,6 +167,16 @@ public:
         }
     }
 
+    // The first recorded answer of the child to the token; -100 when none.
+    std::int32_t AnswerFor(const std::string& child, const std::string& token) const
+    {
+        for (const ChildAnswerC& answer : answers) {
+            if (answer.child == child && answer.token == token)
+                return answer.result;
+        }
+        return -100;
+    }
+
     TargetListStateC targets;
     ValueEntryStateC value;
     LevelStateC level;
