@@ -65,6 +65,10 @@ public:
     LevelSpecC& GetLevel() { return m_level; }
     TargetListStateC& GetTargets() { return m_targets; }
 
+    // Without parameters (and unless switched off) the level is for
+    // intensity: parameter 1, and "@" written when it was not typed.
+    void AddDefaultParameter();
+
     // The owner's switches (after Reset).
     void SetEchoEnter(bool on) { m_echoEnter = on; }
     void SetNoDefaultParameter(bool on) { m_noDefaultParameter = on; }
@@ -77,9 +81,6 @@ private:
     std::int32_t HandleTargetWord(ParserToken* token);
     std::int32_t HandleTarget(ParserToken* token);
     std::int32_t HandleTargetList(ParserToken* token);
-    // Without parameters (and unless switched off) the level is for
-    // intensity: parameter 1, and "@" written when it was not typed.
-    void AddDefaultParameter();
     // The word goes into the command line and the token becomes Enter.
     void EchoAsEnter(ParserToken* token);
     // The level is given with the kind and value; 4.
