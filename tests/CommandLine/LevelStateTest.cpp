@@ -174,3 +174,23 @@ TEST_F(LevelStateTest, TrackAndCueOnlyOnlyInCueModeAfterAt)
     f.Line().Clear();
     EXPECT_EQ(f.Type({"Chan 1 Track "}), 7);
 }
+
+TEST_F(LevelStateTest, SelectManualAndACategoryWithEnter)
+{
+    // In Live, "Select Manual" replaces the user's selection and adds no level.
+    EXPECT_EQ(f.Type({"Chan 1 Select Manual\r"}), 0);
+    EXPECT_TRUE(f.Line().GetParsedCommand()->Selection().replaceSelection);
+    EXPECT_EQ(Tokens().GetCount(), 0);
+
+    // A category alone may end with Enter: the category's parameters as they
+    // stand.
+    f.Line().Clear();
+    EXPECT_EQ(f.Type({"Chan 1 AllNPs\r"}), 0);
+    EXPECT_EQ(f.Line().GetParsedCommand()->Selection().parameterCategories.count(9), 1u);
+    ASSERT_EQ(Tokens().GetCount(), 1);
+    EXPECT_EQ(Item(0).GetKind(), 9);
+
+    // Another category needs "@" before Enter.
+    f.Line().Clear();
+    EXPECT_EQ(f.Type({"Chan 1 Focus\r"}), 7);
+}
