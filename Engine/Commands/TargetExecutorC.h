@@ -110,7 +110,7 @@ public:
     bool IsEntryExcluded(const ChannelLevelListC* excluded, const ParameterFilterC& recordFilter,
                          const ParamLevelC& entry);
     // The list a collection reads, chosen by the context's kind (null: none).
-    ChannelLevelListC* WorkingLevels(ChannelLevelListC& scratch);
+    ChannelLevelListC* WorkingLevels();
 
     std::int32_t EditCueAttributes(const TObjectId& identity, ParsedCommandC& command);
     std::int32_t EditCueListAttributes(double list, CommandActionC& action);
