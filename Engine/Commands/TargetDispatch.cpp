@@ -60,6 +60,12 @@ std::int32_t TargetExecutorC::Dispatch(ParsedCommandC& command)
     case CommandActionC::OP_RECORD:
     case CommandActionC::OP_RECORD_ONLY: {
         const bool byPart = identity.part > 0.0;
+        // A number the list cannot hold (cue 0) is still the target's own.
+        if (action.TargetNumbers().IsEmpty() && (byPart ? identity.part : identity.number) != -1.0) {
+            result = StoreTarget(identity, command, pending);
+            if (result != 0)
+                return result;
+        }
         for (const auto& entry : action.TargetNumbers().Objects()) {
             (byPart ? identity.part : identity.number) = entry.first;
             result = StoreTarget(identity, command, pending);
