@@ -87,6 +87,13 @@ public:
         ChannelLevelListC* base = nullptr;
         // Additive submasters whose values are replaced in Live (0: all).
         const SelectionListC* excludedSubs = nullptr;
+        // Completes the result against the base (a store of channels alone
+        // needs no levels brought into range).
+        bool complete = true;
+        // The user's excluded entries and record filter; CollectStoreLevels
+        // fills them.
+        const ChannelLevelListC* excluded = nullptr;
+        ParameterFilterC recordFilter;
     };
 
     // The command's parameter filter: its selection's types and categories.

@@ -100,7 +100,7 @@ bool TargetExecutorC::PassesChannelAndFilter(const ParamLevelC& entry, const Col
 bool TargetExecutorC::IsEntryExcluded(const ChannelLevelListC* excluded, const ParameterFilterC& recordFilter,
                                       const ParamLevelC& entry)
 {
-    if (excluded != nullptr && excluded->ContainsEntryLike(entry))
+    if (excluded != nullptr && !excluded->IsEmpty() && excluded->ContainsEntryLike(entry))
         return true;
     return !recordFilter.IsEmpty() && !FilterHolds(recordFilter, entry);
 }
@@ -132,9 +132,16 @@ void TargetExecutorC::ReplaceSubmasterValues(ChannelLevelListC& levels, const Se
     }
 }
 
-std::int32_t TargetExecutorC::CollectStoreLevels(ChannelLevelListC& output, const CollectArgsC& args)
+std::int32_t TargetExecutorC::CollectStoreLevels(ChannelLevelListC& output, const CollectArgsC& given)
 {
     output.Clear();
+    CollectArgsC args = given;
+    if (UserC* user = m_context->GetUser()) {
+        args.excluded = &user->GetExcludedEntries();
+        args.recordFilter.types.insert(user->RecordFilterTypes().begin(), user->RecordFilterTypes().end());
+        args.recordFilter.categories.insert(user->RecordFilterCategories().begin(),
+                                            user->RecordFilterCategories().end());
+    }
     ChannelLevelListC* working = WorkingLevels();
     IShowDataC* show = m_context->GetShowData();
 
@@ -181,7 +188,7 @@ std::int32_t TargetExecutorC::CollectStoreLevels(ChannelLevelListC& output, cons
         }
     }
 
-    if (show != nullptr && !output.IsEmpty()) {
+    if (show != nullptr && args.complete && !output.IsEmpty()) {
         ChannelLevelListC empty(output.GetKind(), LEVEL_INDEX_ARRAY);
         CopyChannelValues(show, &output, nullptr, args.base != nullptr ? args.base : &empty, true, nullptr,
                           m_context->GetColorModel());
@@ -209,23 +216,25 @@ std::int32_t TargetExecutorC::CopyChannelEntries(const ChannelLevelC* source, Ch
         return 0;
     }
 
+    // What the playbacks say of each entry: a record is driven when an
+    // entry has a source and its playback has not marked it.
     FaderPotSetC& pots = m_runtime->Pots();
+    constexpr int MOST_ENTRIES = 64;
+    int playbackStates[MOST_ENTRIES];
     bool driven = false;
-    for (const ParamLevelC* entry = source->FirstEntry(); entry != nullptr && !driven; entry = entry->Next())
-        driven = entry->GetSourceKind() != LiveKind::NO_SOURCE &&
-                 pots.GetSourcePlaybackCue(*entry, show, nullptr) != RECORD_STATE_MARKED;
-
-    UserC* user = m_context->GetUser();
-    const ChannelLevelListC* excluded = user != nullptr ? &user->GetExcludedEntries() : nullptr;
-    ParameterFilterC recordFilter;
-    if (user != nullptr) {
-        recordFilter.types.insert(user->RecordFilterTypes().begin(), user->RecordFilterTypes().end());
-        recordFilter.categories.insert(user->RecordFilterCategories().begin(), user->RecordFilterCategories().end());
+    int index = 0;
+    for (const ParamLevelC* entry = source->FirstEntry(); entry != nullptr; entry = entry->Next(), ++index) {
+        const int state = pots.GetSourcePlaybackCue(*entry, show, nullptr);
+        if (index < MOST_ENTRIES)
+            playbackStates[index] = state;
+        driven = driven || (entry->GetSourceKind() != LiveKind::NO_SOURCE && state != RECORD_STATE_MARKED);
     }
     const ChannelLevelListC* effects = m_runtime->GetByChangeKind(LiveKind::EFFECT, 0);
 
+    index = -1;
     for (const ParamLevelC* entry = source->FirstEntry(); entry != nullptr; entry = entry->Next()) {
-        if (!PassesChannelAndFilter(*entry, args) || IsEntryExcluded(excluded, recordFilter, *entry))
+        ++index;
+        if (!PassesChannelAndFilter(*entry, args) || IsEntryExcluded(args.excluded, args.recordFilter, *entry))
             continue;
         const int sourceKind = entry->GetSourceKind();
         if (args.recordOnly && sourceKind != LiveKind::MANUAL)
@@ -236,7 +245,8 @@ std::int32_t TargetExecutorC::CopyChannelEntries(const ChannelLevelC* source, Ch
         if (copy == nullptr)
             continue;
         copy->CopyValue(*entry, nullptr);
-        const bool marked = pots.GetSourcePlaybackCue(*entry, show, nullptr) == RECORD_STATE_MARKED;
+        const int state = index < MOST_ENTRIES ? playbackStates[index] : pots.GetSourcePlaybackCue(*entry, show, nullptr);
+        const bool marked = state == RECORD_STATE_MARKED;
         copy->SetState(marked ? RECORD_STATE_MARKED : 0);
         // A fade still running is stored where it stands now.
         const ParamValueC* value = entry->GetValue();

@@ -129,7 +129,9 @@ std::int32_t TargetExecutorC::StoreGroupTarget(const TObjectId& identity, Parsed
         return StoreGroup(identity.number, *channels, replace);
 
     ChannelLevelListC collected = MakeCollection();
-    CollectStoreLevels(collected, CollectArgsFor(command, channels, recordOnly, nullptr));
+    CollectArgsC args = CollectArgsFor(command, channels, recordOnly, nullptr);
+    args.complete = false;
+    CollectStoreLevels(collected, args);
     ChannelLevelListC members(LEVEL_KIND_NONE, LEVEL_INDEX_ARRAY);
     members.AddChannelsOf(collected, true);
     return StoreGroup(identity.number, members, replace);
