@@ -9,6 +9,7 @@
 //                        recorded whole, replacing the cue
 //   BM_RecordGroupLive   "Record Group 1" with no channels named: the stage
 //                        collected, the group made of its 5000 channels
+#include "bench/EngineBenchSupport.h"
 #include "Engine/Commands/CommandExecutorFactoryC.h"
 #include "Engine/Commands/TargetExecutorC.h"
 #include "Engine/Context/CommandActionC.h"
@@ -36,30 +37,18 @@
 
 namespace {
 
-using namespace ShowDataTest;
-
-constexpr int CHANNELS = 5000;
-constexpr int PARAMETERS = 4;
-constexpr int CUES = 1000;
-constexpr double CUE_SCALE = 10000.0;
+using namespace EngineBench;
 
 // The show with its patch and cue list, the live stage and user 1 in Live.
 class StageC {
 public:
     StageC()
     {
-        show.GetSystemSettings()->SetNumberOfChannels(CHANNELS);
-        FixtureModeC mode;
-        for (int parameter = 1; parameter <= PARAMETERS; ++parameter)
-            mode.m_parameters.push_back(
-                Parameter(Function(parameter, 0, {Group({Slot("s", 0, 255, 0, 100)})}), parameter - 1));
-        AddFixture(show, "four", {mode});
-        for (int channel = 1; channel <= CHANNELS; ++channel)
-            Patch(show, channel, "four", channel * PARAMETERS, channel * PARAMETERS + PARAMETERS - 1);
+        PatchStage(show);
         users = std::make_unique<UserListC>(&show, &runtime, ContextServicesC {nullptr, &executors, nullptr});
         Context().GetUserSettings()->SetRecordConfirm(false);
-        FillPlayback();
-        FillCueList();
+        FillPlayback(runtime);
+        FillCueList(show, 1);
     }
     ~StageC()
     {
@@ -84,40 +73,6 @@ public:
     CommandExecutorFactoryC executors;
     std::unique_ptr<UserListC> users;
     std::unique_ptr<ParsedCommandC> command;
-
-private:
-    void FillPlayback()
-    {
-        ChannelLevelListC* list = runtime.GetPlaybackLevelList(1);
-        for (int channel = 1; channel <= CHANNELS; ++channel) {
-            for (int parameter = 1; parameter <= PARAMETERS; ++parameter) {
-                ParamValueC* value = list->FindEntry(channel, parameter, true)->GetValue();
-                value->SetValueB(7);
-                value->SetValueA(1);
-                value->SetValue(channel % 100);
-            }
-        }
-        runtime.RegisterList(list, 7, 1);
-        runtime.Tick(0);
-    }
-    void FillCueList()
-    {
-        CueListC* list = show.FindCueList(1.0, true);
-        for (int cue = 1; cue <= CUES; ++cue)
-            list->FindTarget(cue * CUE_SCALE, true, -1.0);
-        ChannelLevelListC levels(LEVEL_KIND_STORED);
-        for (int channel = 1; channel <= CHANNELS; ++channel) {
-            for (int parameter = 1; parameter <= PARAMETERS; ++parameter)
-                levels.FindEntry(channel, parameter, true)->SetLevel((channel + 1) % 100);
-        }
-        list->RecordMerge(CUE_SCALE, levels, true, false, -1.0);
-        for (int cue = 2; cue <= CUES; ++cue) {
-            ChannelLevelListC moves(LEVEL_KIND_STORED);
-            for (int i = 0; i < 50; ++i)
-                moves.FindEntry(1 + (cue * 50 + i) % CHANNELS, 1, true)->SetLevel(cue % 100);
-            list->RecordMerge(cue * CUE_SCALE, moves, true, false, -1.0);
-        }
-    }
 };
 
 void Report(benchmark::State& state)

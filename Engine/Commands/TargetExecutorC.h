@@ -168,6 +168,11 @@ private:
                                 bool replace, bool recordOnly);
     std::int32_t StoreGroupTarget(const TObjectId& identity, ParsedCommandC& command, ChannelLevelListC* channels,
                                   bool replace, bool recordOnly);
+    // Copies the entries into a preset's or palette's levels (a palette
+    // class above 0 keeps the parameters of its category only), each
+    // refreshed with the code; replace empties the levels first.
+    void StoreLevelEntries(ChannelLevelListC& stored, const ChannelLevelListC& levels, bool replace, int refreshCode,
+                           int paletteClass);
     // The user's RecordConfirm setting.
     bool RecordNeedsConfirm();
     // Whether the filter, expanded for the entry's channel, holds the entry.

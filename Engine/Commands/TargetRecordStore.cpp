@@ -230,15 +230,7 @@ std::int32_t TargetExecutorC::StorePreset(double number, const ChannelLevelListC
     PresetC* preset = show != nullptr ? show->FindPreset(number, true) : nullptr;
     if (preset == nullptr)
         return RESULT_EMPTY_MESSAGE;
-    ChannelLevelListC& stored = preset->GetLevels();
-    if (replace)
-        stored.Clear();
-    for (const ParamLevelC* entry = levels.FirstEntry(); entry != nullptr; entry = levels.NextEntry(entry)) {
-        if (ParamLevelC* copy = stored.FindEntryLike(*entry, true)) {
-            copy->CopyValue(*entry, nullptr);
-            RefreshChannelEntryByKind(copy->GetLevelData(), copy, show, REFRESH_PRESET_STORE);
-        }
-    }
+    StoreLevelEntries(preset->GetLevels(), levels, replace, REFRESH_PRESET_STORE, 0);
     return 0;
 }
 
@@ -247,21 +239,26 @@ std::int32_t TargetExecutorC::StorePalette(double number, double paletteClass, d
 {
     IShowDataC* show = m_context->GetShowData();
     PaletteC* palette = show != nullptr ? show->FindPalette(TObjectId(number, paletteClass, part), true) : nullptr;
-    if (palette == nullptr)
-        return 0;
+    if (palette != nullptr)
+        StoreLevelEntries(palette->GetLevels(), levels, replace, REFRESH_PALETTE_STORE, static_cast<int>(paletteClass));
+    return 0;
+}
+
+void TargetExecutorC::StoreLevelEntries(ChannelLevelListC& stored, const ChannelLevelListC& levels, bool replace,
+                                        int refreshCode, int paletteClass)
+{
+    IShowDataC* show = m_context->GetShowData();
     const IntMapC* table = show->GetParameterTypeTable();
-    ChannelLevelListC& stored = palette->GetLevels();
     if (replace)
         stored.Clear();
     for (const ParamLevelC* entry = levels.FirstEntry(); entry != nullptr; entry = levels.NextEntry(entry)) {
-        if (!IsParameterCategory(entry->GetParamNumber(), static_cast<int>(paletteClass), table))
+        if (paletteClass != 0 && !IsParameterCategory(entry->GetParamNumber(), paletteClass, table))
             continue;
         if (ParamLevelC* copy = stored.FindEntryLike(*entry, true)) {
             copy->CopyValue(*entry, nullptr);
-            RefreshChannelEntryByKind(copy->GetLevelData(), copy, show, REFRESH_PALETTE_STORE);
+            RefreshChannelEntryByKind(copy->GetLevelData(), copy, show, refreshCode);
         }
     }
-    return 0;
 }
 
 std::int32_t TargetExecutorC::RecordCue(const TObjectId& identity, ChannelLevelListC& levels, bool replace,
