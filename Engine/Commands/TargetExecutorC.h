@@ -102,27 +102,63 @@ public:
     // -1.0 otherwise.
     static double FirstOfRange(const CommandActionC& action);
 
+    // Stores the collected levels into one numbered target of the
+    // command's type: replaced when nothing narrows a "Record", else merged;
+    // 22 before overwriting a target when the user's RecordConfirm asks for
+    // it; otherwise the answer of the type's store. channels are the
+    // channels named in the command.
     std::int32_t StoreTarget(const TObjectId& identity, ParsedCommandC& command, ChannelLevelListC* channels);
+    // The group (made when missing) takes the channels of the levels, or
+    // adds them; 1 when it cannot be had.
     std::int32_t StoreGroup(double number, const ChannelLevelListC& levels, bool replace);
+    // Intensities only: a level above 0 goes in, one at 0 or below takes the
+    // channel out; 1 when the sub cannot be had.
     std::int32_t StoreSubmaster(double number, const ChannelLevelListC& levels, bool replace);
+    // Every entry, refreshed for a preset store; 1 when the preset cannot
+    // be had.
     std::int32_t StorePreset(double number, const ChannelLevelListC& levels, bool replace);
+    // The parameters of the palette class's category; 0.
     std::int32_t StorePalette(double number, double paletteClass, double part, const ChannelLevelListC& levels,
                               bool replace);
+    // Through the cue list's record rule (the list made when missing); 1
+    // for a cue number not above 0, then the Live follow-up.
     std::int32_t RecordCue(const TObjectId& identity, ChannelLevelListC& levels, bool replace, bool cueOnly,
                            bool trace);
 
+    // The levels a store takes from the working levels (output cleared
+    // first): the channels named, one channel onto many or a run of
+    // destination channels, the filters, record-only, in Live the values
+    // frozen where their fades stand and the excluded submasters' values
+    // replaced; then completed against the base. 0.
     std::int32_t CollectStoreLevels(ChannelLevelListC& output, const CollectArgsC& args);
+    // One working record's entries that pass onto the destination channel
+    // (nothing above the show's channel count). 0.
     std::int32_t CopyChannelEntries(const ChannelLevelC* source, ChannelLevelListC& output, int destination,
                                     const CollectArgsC& args);
+    // An entry never stored from Live: in the excluded list, or outside a
+    // record filter that is set.
     bool IsEntryExcluded(const ChannelLevelListC* excluded, const ParameterFilterC& recordFilter,
                          const ParamLevelC& entry);
     // The list a collection reads, chosen by the context's kind (null: none).
     ChannelLevelListC* WorkingLevels();
 
+    // The attribute words on every named cue (or the list alone when no
+    // cue is named); 15 for a missing cue, 22 (override 40) for a link or
+    // follow to a missing cue that is not confirmed.
     std::int32_t EditCueAttributes(const TObjectId& identity, ParsedCommandC& command);
+    // Label, HTP and independent of the list; 20 when it is missing.
     std::int32_t EditCueListAttributes(double list, CommandActionC& action);
+    // The size and rate of the effect the second identity names in the
+    // cue's effect entries (0..2000; -2 stores 0); effect -2 re-tracks the
+    // cue's effects with none. 0.
     std::int32_t EditCueEffectEntry(const TObjectId& identity, CommandActionC& action);
+    // Flags, times and label of every named sub; 14 when the sub is missing,
+    // 26 before any change when "Independent" meets an inhibitive sub.
     std::int32_t EditSubmasterAttributes(double number, CommandActionC& action);
+    // Labels, snapshot parts, curve interpolation and palette modes of the
+    // named targets (made when missing, snapshots only with input); a
+    // snapshot named alone with input is recalled outside the snapshot
+    // display. 0.
     std::int32_t EditTargetAttributes(CommandActionC& action, bool inputFlag);
 
     // Workers of the other target commands (update, delete, copy, effects,
