@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -334,30 +335,53 @@ TEST_F(EffectPlayerTest, UpdatingTheDefinitionRetimesOrRespreads)
 
 TEST_F(EffectPlayerTest, AStepBasedEffectRunsItsStepsOneAfterTheOther)
 {
-    // Three steps of one second, channel n on (held) through step n.
-    EffectC effect;
-    effect.SetType(EffectC::TYPE_STEP_BASED);
-    effect.SetNumber(7);
-    for (int n = 1; n <= 3; ++n) {
-        EffectStepC* step = effect.FindOrCreateStep(n, true, false);
-        ASSERT_NE(step, nullptr);
-        step->Channels().FindEntry(n, INTENSITY, true);
-        step->SetOnTime(0);
-        step->SetOnDwell(1000);
-        step->SetOffTime(0);
-        step->SetStepTime(1000);
-    }
-    ChannelLevelListC channels;
-    for (int n = 1; n <= 3; ++n)
-        channels.FindEntry(n, INTENSITY, true);
-    Player().StartEffect(effect, nullptr, 1, 0, channels);
-
-    // Stage 1 every 250 ms over two cycles: channel n is up in second n.
-    for (int ms = 125; ms < 6000; ms += 250) {
-        Tick(ms == 125 ? 125 : 250);
-        const int on = (ms / 1000) % 3 + 1;
+    struct Case {
+        const char* what;
+        std::function<void(EffectC&)> setUp;
+        // The level of channel n in second s of the run.
+        std::function<double(int n, int s)> level;
+    };
+    const std::vector<Case> cases = {
+        {"forward", [](EffectC&) {}, [](int n, int s) { return s % 3 + 1 == n ? 100.0 : 0.0; }},
+        {"reverse: the last step first", [](EffectC& e) { e.SetReverse(true); },
+         [](int n, int s) { return 3 - s % 3 == n ? 100.0 : 0.0; }},
+        {"negative: off through its own step", [](EffectC& e) { e.SetNegative(true); },
+         [](int n, int s) { return s % 3 + 1 == n ? 0.0 : 100.0; }},
+        {"bounce: 1 2 3 2", [](EffectC& e) { e.SetBounce(true); },
+         [](int n, int s) {
+             const int order[] = {1, 2, 3, 2};
+             return order[s % 4] == n ? 100.0 : 0.0;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Player().Clear();
+        // Three steps of one second, channel n on (held) through step n.
+        EffectC effect;
+        effect.SetType(EffectC::TYPE_STEP_BASED);
+        effect.SetNumber(7);
+        for (int n = 1; n <= 3; ++n) {
+            EffectStepC* step = effect.FindOrCreateStep(n, true, false);
+            ASSERT_NE(step, nullptr);
+            step->Channels().FindEntry(n, INTENSITY, true);
+            step->SetOnTime(0);
+            step->SetOnDwell(1000);
+            step->SetOffTime(0);
+            step->SetStepTime(1000);
+        }
+        c.setUp(effect);
+        ChannelLevelListC channels;
         for (int n = 1; n <= 3; ++n)
-            EXPECT_EQ(Stage(1, n, INTENSITY), n == on ? 100 : 0) << "at " << ms << " ms, channel " << n;
+            channels.FindEntry(n, INTENSITY, true);
+        Player().StartEffect(effect, nullptr, 1, 0, channels);
+
+        // Stage 1 in the middle of each quarter second, from the second run
+        // on (until its step comes a channel starts from its base level).
+        for (int ms = 125; ms < 8000; ms += 250) {
+            Tick(ms == 125 ? 125 : 250);
+            for (int n = 1; n <= 3 && ms > 4000; ++n)
+                ASSERT_EQ(Stage(1, n, INTENSITY), c.level(n, ms / 1000)) << "at " << ms << " ms, channel " << n;
+        }
     }
 }
 
