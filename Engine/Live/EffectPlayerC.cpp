@@ -326,6 +326,9 @@ void EffectPlayerC::UpdateEffectEntry(int channel, int parameter, bool precedenc
             value->SetValueB(LiveKind::EFFECT);
             value->SetValueA(static_cast<int>(first->GetEffectNumber()));
             value->SetFlagB(precedence);
+            // The mark a manual level looks for when it takes the channel
+            // parameter over.
+            value->GetLevelData().SetFlag(true);
         }
     } else {
         if (const ParamLevelC* entry = m_output->FindEntry(channel, parameter, false))
