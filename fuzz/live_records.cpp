@@ -2,11 +2,10 @@
 // fresh state, as the journal replay does: a playback (21), a playback's
 // levels (22), a submaster pot (26), a grand-master pot (27) or the stage
 // data (28, with the effect player's running effects). A load either fails
-// or leaves a sound state: every pot made at
-// start still there with its bounds and a level of 0..100, no more running
-// effects than the player holds, and a state that
-// stores, loads into a fresh state and stores again to the same bytes. A
-// tick and a reset must hold up afterwards.
+// or leaves a sound state: every pot made at start still there with its
+// bounds and a level of 0..100, no more running effects than the player
+// holds, and a state that stores, loads into a fresh state and stores again
+// to the same bytes. A tick and a reset must hold up afterwards.
 //
 // Input: byte 0 picks the record (bits 0-2: 21, 22, 26, 27, 28) and the
 // archive version (bits 3-4: 0, 1, 2, 5); the rest is the record.
