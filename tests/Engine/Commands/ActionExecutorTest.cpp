@@ -21,6 +21,7 @@
 #include "Engine/Context/TokenItemC.h"
 #include "Engine/Context/UserC.h"
 #include "Engine/Context/UserListC.h"
+#include "Engine/Live/EffectPlayerC.h"
 #include "Engine/Live/FaderPotSetC.h"
 #include "Engine/Live/FaderStateC.h"
 #include "Engine/Live/RuntimeDataC.h"
@@ -39,6 +40,7 @@
 #include "Support/ShowUnderTestC.h"
 #include "Support/TempVekRoot.h"
 #include "ShowDataObjects/Objects/CurveC.h"
+#include "ShowDataObjects/Objects/EffectC.h"
 #include "ShowDataObjects/Objects/SelectionListC.h"
 #include "tests/ShowDataObjects/ShowDataTestSupport.h"
 
@@ -541,6 +543,33 @@ TEST_F(ActionExecutorTest, ManualLevelsTakeOverFromSubmastersAndGiveThemBackWhen
     EXPECT_TRUE(fed->GetFlagC());
     runtime.Tick(0);
     EXPECT_EQ(Output(5), 70.0);
+}
+
+TEST_F(ActionExecutorTest, AManualLevelTakesTheChannelOverFromARunningEffect)
+{
+    // A ramp on the intensity of channels 4 and 5, the changed entry of
+    // channel 4 still naming the effect.
+    EffectC ramp;
+    ramp.ApplyTemplate(14);
+    ramp.SetNumber(7);
+    ChannelLevelListC channels;
+    channels.FindEntry(4, INTENSITY, true);
+    channels.FindEntry(5, INTENSITY, true);
+    EffectPlayerC& effects = *runtime.GetEffectPlayer();
+    effects.StartEffect(ramp, nullptr, 3, 0, channels);
+    runtime.GetChangedChannelList()->FindEntry(4, INTENSITY, true)->SetEffect(7);
+    runtime.Tick(500);
+
+    Select({4});
+    ASSERT_EQ(Run(1, 40), 0);
+    EXPECT_EQ(runtime.GetChangedChannelList()->FindEntry(4, INTENSITY, false)->GetEffect(), -1.0);
+    for (int i = 0; i < 3; ++i) {
+        runtime.Tick(700);
+        effects.DropFinished();
+        EXPECT_EQ(Output(4), 40.0) << "the effect adds nothing any more";
+    }
+    EXPECT_FALSE(effects.IsDrivenByKey(4, INTENSITY, -1));
+    EXPECT_TRUE(effects.IsDrivenByKey(5, INTENSITY, 3)) << "the other channel runs on";
 }
 
 TEST_F(ActionExecutorTest, AFadeStartsFromTheLevelOfTheListThatOwnsTheIntensity)
