@@ -73,10 +73,11 @@ void OwnJoinAtHome(ChannelLevelListC& levels, const ParamLevelC& entry, IShowDat
 }
 
 // The effects the key started end the listed channels (every channel
-// without a list) over the time (-1: their own exit).
+// without a list) over the time.
 void OwnExitEffects(RuntimeDataC& runtime, std::int32_t key, const ChannelLevelListC* list, std::int32_t time)
 {
-    (void)runtime; (void)key; (void)list; (void)time; // FIXME effect player
+    if (EffectPlayerC* effects = runtime.GetEffectPlayer())
+        effects->ExitEffects(key, list, time);
 }
 
 } // namespace

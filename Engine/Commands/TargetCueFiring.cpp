@@ -5,6 +5,7 @@
 
 #include "Engine/Commands/TargetExecutorC.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "Engine/Context/ContextC.h"
@@ -31,6 +32,7 @@
 #include "ShowDataObjects/Core/TimingSlotC.h"
 #include "ShowDataObjects/Cues/CueListC.h"
 #include "ShowDataObjects/Cues/PartListC.h"
+#include "ShowDataObjects/Cues/TargetEffectListC.h"
 #include "ShowDataObjects/Cues/TargetC.h"
 #include "ShowDataObjects/Cues/TargetPartC.h"
 #include "ShowDataObjects/Objects/SystemSettingsC.h"
@@ -68,6 +70,8 @@ bool FireHasLink(const TargetC* cue)
 struct TargetExecutorC::FiringScratchC {
     ChannelLevelListC levels {LEVEL_KIND_FADING};
     PartTimingC timing;
+    // The effects a fired cue calls, by effect number.
+    TargetEffectListC effects;
 };
 
 void TargetExecutorC::FiringScratchDeleterC::operator()(FiringScratchC* scratch) const
@@ -342,11 +346,24 @@ std::int32_t TargetExecutorC::FireCue(TObjectId cue, std::int32_t playback, std:
 void TargetExecutorC::StartCueEffects(CueListC& list, const TObjectId& cue, std::int32_t playback, std::int32_t mode,
                                       const PartTimingC& timing)
 {
-    (void)list;
-    (void)cue;
-    (void)playback;
-    (void)mode;
-    (void)timing; // FIXME effect player
+    EffectPlayerC* player = m_runtime->GetEffectPlayer();
+    IShowDataC* show = m_context->GetShowData();
+    if (player == nullptr || show == nullptr)
+        return;
+    TargetEffectListC& table = Scratch().effects;
+    table.DeleteAll();
+    if (cue.number != OPENING_CUE)
+        list.RunningEffects(cue.number, table, false);
+    const int up = std::max(0, timing.GetSlot(PartTimingC::SLOT_INTENSITY_UP)->GetTime());
+    EffectStartRequestC request;
+    request.effects = show->GetEffectList();
+    request.table = &table;
+    request.key = playback;
+    request.attributeTime = up;
+    request.endOthers = true;
+    request.takeOverOnlyRunning = true;
+    request.time = mode == FIRE_EMPTY || mode == FIRE_GO_TO || mode == FIRE_BACK ? up : -1;
+    player->StartEffectsOfTarget(request);
 }
 
 // ---- loading levels into a playback -------------------------------------------------------------

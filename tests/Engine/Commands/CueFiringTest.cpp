@@ -5,7 +5,10 @@
 
 #include "Engine/Commands/PlaybackFixture.h"
 
+#include "Engine/Live/EffectPlayerC.h"
 #include "Engine/Live/SubPotC.h"
+#include "ShowDataObjects/Objects/EffectC.h"
+#include "ShowDataObjects/Objects/EffectListC.h"
 #include "ShowDataObjects/Cues/CueListReferenceC.h"
 #include "ShowDataObjects/Cues/CueListReferenceListC.h"
 #include "ShowDataObjects/Cues/TargetRefC.h"
@@ -375,6 +378,27 @@ TEST_F(CueFiringTest, DeletingThePendingCuePendsTheNextAndTheLastClearsIt)
     List().DeleteCueRange(Cue(3), -1.0);
     show.DispatchAllChanges();
     EXPECT_EQ(Playback().GetPendingCue().number, -1.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CueFiringTest, ACueStartsTheEffectsItCallsUnderItsPlayback)
+{
+    EffectC* circle = show.effects.FindOrCreate(5, true);
+    circle->ApplyTemplate(EffectC::TEMPLATE_CIRCLE);
+    circle->SetNumber(5);
+    Record(1, MOVER, INTENSITY, 100);
+    Record(2, MOVER, INTENSITY, 100);
+    ChannelLevelListC channels;
+    channels.FindEntry(MOVER, PAN, true);
+    List().SetEffectRange(Cue(1), 5, &channels, false, -1.0, false);
+    ASSERT_EQ(Executor().FireCue(Id(1), 2, TargetExecutorC::FIRE_GO_OWN, 0, true, nullptr), 0);
+    EffectPlayerC& player = *runtime.GetEffectPlayer();
+    ASSERT_NE(player.FindByNumber(5), nullptr);
+    EXPECT_TRUE(player.IsDrivenByKey(MOVER, PAN, 2));
+    EXPECT_FALSE(player.IsDrivenByKey(MOVER, PAN, 0));
 }
 
 } // namespace
