@@ -23,6 +23,7 @@
 #include "ShowDataObjects/Core/LevelDataC.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
 #include "ShowDataObjects/Core/ParamValueC.h"
+#include "ShowDataObjects/Core/PartTimingC.h"
 #include "ShowDataObjects/Core/TargetTypeCodes.h"
 #include "ShowDataObjects/Cues/CueListC.h"
 #include "ShowDataObjects/Fixtures/FixtureSlotC.h"
@@ -461,8 +462,11 @@ std::int32_t ActionExecutorC::ApplyHomeRelease(TokenItemC& item, LevelOptions& o
         m_workList->FindEntryLike(*entry, true)->SetLevel(home);
     }
     KeepColourSystemsTogether(release, *current);
-    if (!release.IsEmpty())
-        ReleaseToBackground(release, true);
+    if (!release.IsEmpty()) {
+        // A timing whose slots are all unset: the releases take no time.
+        PartTimingC noTime;
+        ReleaseToBackground(release, &noTime, true, true);
+    }
     return 0;
 }
 
