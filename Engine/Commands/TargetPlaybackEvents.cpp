@@ -56,20 +56,10 @@ constexpr std::int32_t REMOVE_FILTER_CATEGORY = 32;
 constexpr std::int32_t OFF = 34;
 constexpr std::int32_t UNDO = 35;
 
-// Fire modes.
-constexpr std::int32_t FIRE_GO_TO = 2;
-constexpr std::int32_t FIRE_ASSERT = 3;
-constexpr std::int32_t FIRE_EMPTY = 4;
-constexpr std::int32_t FIRE_CLEAR = 5;
-constexpr std::int32_t FIRE_BACK = 6;
-constexpr std::int32_t FIRE_GO = 1;
-
 // Show-control sub-events of a cue.
 constexpr std::int32_t SUB_EVENT_STOP = 2;
 constexpr std::int32_t SUB_EVENT_RESUME = 3;
 
-// The empty state of a cue list.
-constexpr double OPENING_CUE = -4.0;
 constexpr double FIRST_CUE_LIST = 1.0;
 constexpr std::int32_t NO_TIME = -1;
 constexpr std::int32_t EVERY_PLAYBACK = -1;
@@ -204,7 +194,7 @@ std::int32_t TargetExecutorC::GoPlayback(std::int32_t n, TObjectId cue)
     if (cue.number == -1.0)
         cue = pending;
     else if (cue != pending)
-        mode = PlaybackEvent::FIRE_GO_TO;
+        mode = FIRE_GO_OWN;
     FireCue(cue, n, mode, PlaybackEvent::NO_TIME, true, nullptr);
     return 0;
 }
@@ -248,7 +238,7 @@ std::int32_t TargetExecutorC::ClearPlayback(std::int32_t n)
     ClearEventUserSelection(*m_context);
     if (FindEventPlayback(m_runtime, n) == nullptr)
         return 1;
-    FireCue(TObjectId(PlaybackEvent::OPENING_CUE, -1.0, -1.0), n, PlaybackEvent::FIRE_CLEAR, PlaybackEvent::NO_TIME, true, nullptr);
+    FireCue(TObjectId(OPENING_CUE, -1.0, -1.0), n, FIRE_GO_TO, PlaybackEvent::NO_TIME, true, nullptr);
     return 0;
 }
 
@@ -258,7 +248,7 @@ std::int32_t TargetExecutorC::AssertPlayback(std::int32_t n)
     FaderStateC* playback = FindEventPlayback(m_runtime, n);
     if (playback == nullptr)
         return 1;
-    return FireCue(playback->FindItem(FaderStateC::CURRENT), n, PlaybackEvent::FIRE_ASSERT, PlaybackEvent::NO_TIME, true, nullptr);
+    return FireCue(playback->FindItem(FaderStateC::CURRENT), n, FIRE_ASSERT, PlaybackEvent::NO_TIME, true, nullptr);
 }
 
 std::int32_t TargetExecutorC::HaltPlayback(std::int32_t n)
@@ -288,13 +278,13 @@ std::int32_t TargetExecutorC::BackPlayback(std::int32_t n)
     const TObjectId current = playback->FindItem(FaderStateC::CURRENT);
     IShowDataC* show = m_context->GetShowData();
     CueListC* list = show != nullptr ? show->FindCueList(current.list, false) : nullptr;
-    double before = PlaybackEvent::OPENING_CUE;
+    double before = OPENING_CUE;
     if (list != nullptr && list->FindTarget(current.number, false, -1.0) != nullptr) {
         const double previous = list->PrevCueNumber(current.number);
         if (previous > 0.0)
             before = previous;
     }
-    return FireCue(TObjectId(before, current.list, -1.0), n, PlaybackEvent::FIRE_BACK, PlaybackEvent::NO_TIME, true, nullptr);
+    return FireCue(TObjectId(before, current.list, -1.0), n, FIRE_BACK, PlaybackEvent::NO_TIME, true, nullptr);
 }
 
 std::int32_t TargetExecutorC::StopPlayback(std::int32_t n, TObjectId cue)
@@ -376,11 +366,11 @@ std::int32_t TargetExecutorC::ReleasePlayback(std::int32_t n)
                 handed.FindEntryLike(*entry, true)->CopyValue(*entry, nullptr);
         }
         ApplyCueTiming(handed, mainCue, 0);
-        ApplyLevelsToPlayback(handed, PlaybackEvent::FIRE_GO, 0, nullptr, mainCue);
+        ApplyLevelsToPlayback(handed, FIRE_GO, 0, nullptr, mainCue);
         timing = &cue->GetPartTiming(-1.0);
     }
     ChannelLevelListC empty(LEVEL_KIND_FADING);
-    ApplyLevelsToPlayback(empty, PlaybackEvent::FIRE_EMPTY, n, timing, TObjectId());
+    ApplyLevelsToPlayback(empty, FIRE_EMPTY, n, timing, TObjectId());
     if (EffectPlayerC* effects = m_runtime->GetEffectPlayer())
         effects->ExitEffects(n, nullptr, -1);
     return 0;
@@ -476,7 +466,7 @@ std::int32_t TargetExecutorC::OffPlayback(std::int32_t n)
     if (EffectPlayerC* effects = m_runtime->GetEffectPlayer())
         effects->ExitEffects(n, nullptr, -1);
     ChannelLevelListC empty(LEVEL_KIND_FADING);
-    ApplyLevelsToPlayback(empty, PlaybackEvent::FIRE_EMPTY, n, nullptr, TObjectId());
+    ApplyLevelsToPlayback(empty, FIRE_EMPTY, n, nullptr, TObjectId());
     return 0;
 }
 
