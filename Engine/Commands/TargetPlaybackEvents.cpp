@@ -176,6 +176,38 @@ void ClearEventUserSelection(ContextC& context)
         user->GetCurrentSelection().Clear();
 }
 
+// The running effects a playback started (every one for -1).
+void FreezeEventEffects(RuntimeDataC* runtime, std::int32_t playback, bool frozen)
+{
+    EffectPlayerC* effects = runtime->GetEffectPlayer();
+    if (effects == nullptr)
+        return;
+    if (frozen)
+        effects->Freeze(playback);
+    else
+        effects->Unfreeze(playback);
+}
+
+bool AreEventEffectsFrozen(RuntimeDataC* runtime, std::int32_t playback)
+{
+    EffectPlayerC* effects = runtime->GetEffectPlayer();
+    return effects != nullptr && effects->IsFrozen(playback);
+}
+
+// The effects a playback started end on all their channels.
+void EndEventEffects(RuntimeDataC* runtime, std::int32_t playback)
+{
+    if (EffectPlayerC* effects = runtime->GetEffectPlayer())
+        effects->ExitEffects(playback, nullptr, -1);
+}
+
+void ToggleFrozenEffect(RuntimeDataC* runtime, double effect)
+{
+    EffectPlayerC* effects = runtime->GetEffectPlayer();
+    if (EffectInstanceC* instance = effects != nullptr ? effects->FindByNumber(effect) : nullptr)
+        instance->SetFrozen(!instance->IsFrozen());
+}
+
 } // namespace
 
 std::int32_t TargetExecutorC::GoPlayback(std::int32_t n, TObjectId cue)
@@ -185,8 +217,7 @@ std::int32_t TargetExecutorC::GoPlayback(std::int32_t n, TObjectId cue)
     FaderStateC* playback = FindEventPlayback(m_runtime, n);
     if (playback == nullptr)
         return 0;
-    if (EffectPlayerC* effects = m_runtime->GetEffectPlayer())
-        effects->Unfreeze(n);
+    FreezeEventEffects(m_runtime, n, false);
     if (playback->IsHalted() && cue.IsUnset())
         return ResumePlayback(n, cue);
     const TObjectId pending = playback->GetPendingCue();
@@ -291,8 +322,7 @@ std::int32_t TargetExecutorC::StopPlayback(std::int32_t n, TObjectId cue)
 {
     if (n == PlaybackEvent::EVERY_PLAYBACK && !cue.IsUnset())
         n = m_runtime->Pots().FindPlaybackByCueList(cue.list == -1.0 ? PlaybackEvent::FIRST_CUE_LIST : cue.list, true);
-    if (EffectPlayerC* effects = m_runtime->GetEffectPlayer())
-        effects->Freeze(n);
+    FreezeEventEffects(m_runtime, n, true);
     std::vector<std::int32_t> numbers;
     if (n == PlaybackEvent::EVERY_PLAYBACK) {
         for (const auto& entry : m_runtime->Pots().Playbacks().Objects())
@@ -333,8 +363,7 @@ std::int32_t TargetExecutorC::ResumePlayback(std::int32_t n, TObjectId cue)
         playback->SetHalted(false);
         RefreshPlaybackChannels(number, -1);
     }
-    if (EffectPlayerC* effects = m_runtime->GetEffectPlayer())
-        effects->Unfreeze(n);
+    FreezeEventEffects(m_runtime, n, false);
     return 0;
 }
 
@@ -371,19 +400,16 @@ std::int32_t TargetExecutorC::ReleasePlayback(std::int32_t n)
     }
     ChannelLevelListC empty(LEVEL_KIND_FADING);
     ApplyLevelsToPlayback(empty, FIRE_EMPTY, n, timing, TObjectId());
-    if (EffectPlayerC* effects = m_runtime->GetEffectPlayer())
-        effects->ExitEffects(n, nullptr, -1);
+    EndEventEffects(m_runtime, n);
     return 0;
 }
 
 std::int32_t TargetExecutorC::FreezePlayback(std::int32_t n, ParsedCommandC* command)
 {
-    EffectPlayerC* effects = m_runtime->GetEffectPlayer();
     if (command != nullptr && command->Action().Fields().targetType == TargetType::EFFECT) {
         const SelectionListC& numbers = command->Action().TargetNumbers();
         for (const auto& entry : numbers.Objects()) {
-            if (EffectInstanceC* instance = effects != nullptr ? effects->FindByNumber(entry.first) : nullptr)
-                instance->SetFrozen(!instance->IsFrozen());
+            ToggleFrozenEffect(m_runtime, entry.first);
         }
         return 0;
     }
@@ -391,7 +417,7 @@ std::int32_t TargetExecutorC::FreezePlayback(std::int32_t n, ParsedCommandC* com
     if (n != PlaybackEvent::EVERY_PLAYBACK && playback == nullptr)
         return 1;
     const bool halted = playback != nullptr && playback->IsHalted();
-    if (!halted && (effects == nullptr || !effects->IsFrozen(n)))
+    if (!halted && !AreEventEffectsFrozen(m_runtime, n))
         return StopPlayback(n, TObjectId());
     return ResumePlayback(n, TObjectId());
 }
@@ -463,8 +489,7 @@ std::int32_t TargetExecutorC::OffPlayback(std::int32_t n)
     if (playback == nullptr)
         return 1;
     playback->ClearReferenceMarks(false);
-    if (EffectPlayerC* effects = m_runtime->GetEffectPlayer())
-        effects->ExitEffects(n, nullptr, -1);
+    EndEventEffects(m_runtime, n);
     ChannelLevelListC empty(LEVEL_KIND_FADING);
     ApplyLevelsToPlayback(empty, FIRE_EMPTY, n, nullptr, TObjectId());
     return 0;
