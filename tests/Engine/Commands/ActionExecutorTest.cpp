@@ -479,11 +479,13 @@ TEST_F(ActionExecutorTest, PerTargetLoopEdges)
     // An item without parameters takes the ones typed with the selection;
     // with ReplaceWith item 0 only chooses parameters and is never applied.
     Select({MOVER});
+    ASSERT_EQ(Run(1, 20, {TILT}), 0);
+    runtime.Tick(0);
     command->Tokens().Reset();
     command->Selection().parameterTypes = {PAN};
     TokenItemC chooser;
     chooser.SetKind(1);
-    chooser.Level().SetLevel(99, 0);
+    chooser.Level().SetLevel(20, 0);
     chooser.ParameterTypes() = {TILT};
     TokenItemC at;
     at.SetKind(1);
@@ -494,7 +496,7 @@ TEST_F(ActionExecutorTest, PerTargetLoopEdges)
     executors.seen.clear();
     ASSERT_EQ(Action().ExecuteTokens(*command), 0);
     EXPECT_EQ(executors.seen.size(), 1u);
-    EXPECT_EQ(Live(23, MOVER, TILT), nullptr);
+    EXPECT_EQ(Live(23, MOVER, TILT)->GetValue()->GetTarget(), 45.0) << "matched by item 0 and replaced";
     ASSERT_NE(Live(23, MOVER, PAN), nullptr);
     EXPECT_EQ(Live(23, MOVER, PAN)->GetValue()->GetTarget(), 45.0);
 
@@ -758,10 +760,10 @@ TEST_F(LevelItemWorkers, HomeWithReleaseReleasesManualLevelsAndHomesTheRest)
     ASSERT_NE(Live(23, 1), nullptr);
     Select({1, 3});
     ASSERT_EQ(Run(TokenItemC::KIND_HOME_RELEASE, 0, {INTENSITY}), 0);
-    EXPECT_EQ(Live(23, 1), nullptr) << "nothing behind it: the manual level goes";
     ASSERT_NE(Live(23, 3), nullptr) << "a channel without a level is set to its home";
     EXPECT_EQ(Live(23, 3)->GetValue()->GetTarget(), 0.0);
     runtime.Tick(0);
+    EXPECT_EQ(Live(23, 1), nullptr) << "nothing behind it: the manual level went back in no time";
     EXPECT_EQ(Output(1), 0.0);
 }
 
@@ -798,6 +800,7 @@ TEST_F(ColourItems, HomeWithReleaseReleasesAColourSystemOnlyWhole)
     EXPECT_EQ(Live(23, RGB, GREEN)->GetValue()->GetTarget(), 60.0);
 
     ASSERT_EQ(Run(TokenItemC::KIND_HOME_RELEASE, 0, {RED, GREEN, BLUE}), 0);
+    runtime.Tick(0);
     for (int colour : {RED, GREEN, BLUE})
         EXPECT_EQ(Live(23, RGB, colour), nullptr) << colour;
 }
