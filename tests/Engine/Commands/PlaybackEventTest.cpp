@@ -1,0 +1,252 @@
+// The playback event step on a real live state: fader moves and the
+// pick-up of a running fade, rates, Stop and Resume with their
+// show-control reports, the playback flags, Undo and the filter events.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "Engine/Commands/CommandExecutorFactoryC.h"
+#include "Engine/Commands/TargetExecutorC.h"
+#include "Engine/Context/ContextC.h"
+#include "Engine/Context/ContextServicesC.h"
+#include "Engine/Context/TextEventRecordC.h"
+#include "Engine/Context/UserC.h"
+#include "Engine/Context/UserListC.h"
+#include "Engine/Live/FaderPotSetC.h"
+#include "Engine/Live/FaderStateC.h"
+#include "Engine/Live/RuntimeDataC.h"
+#include "ShowDataObjects/ChannelData/IShowControlC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/ParamLevelC.h"
+#include "ShowDataObjects/Core/ParamValueC.h"
+#include "ShowDataObjects/Core/ParameterCategories.h"
+#include "ShowDataObjects/Core/ParameterTypeC.h"
+#include "ShowDataObjects/Core/ParameterTypeTableC.h"
+#include "ShowDataObjects/Objects/SystemSettingsC.h"
+#include "Support/Fakes/FakeContextCallbackC.h"
+#include "Support/Fakes/FakeShowControlC.h"
+#include "Support/ShowUnderTestC.h"
+#include "Support/TempVekRoot.h"
+
+namespace {
+
+constexpr int INTENSITY = 1;
+constexpr int MOVE = 2;
+constexpr int VIRTUAL_MOVE = 3;
+constexpr int HALT = 6;
+constexpr int STOP = 9;
+constexpr int RESUME = 10;
+constexpr int MANUAL_OVERRIDE = 14;
+constexpr int RATE = 15;
+constexpr int TIMING_DISABLE = 16;
+constexpr int RATE_WHEEL = 26;
+constexpr int ADD_FILTER_PARAMETER = 29;
+constexpr int REMOVE_FILTER_PARAMETER = 30;
+constexpr int UNDO = 35;
+
+constexpr double Scaled(double typed)
+{
+    return typed * 10000.0;
+}
+
+class PlaybackEventTest : public ::testing::Test {
+protected:
+    PlaybackEventTest()
+    {
+        show.GetSystemSettings()->SetNumberOfChannels(10);
+        show.GetParameterTypeTable()->Add(
+            ParameterTypeC(INTENSITY, "Intens", "I", PARAMETER_CATEGORY_INTENSITY, 0, ""));
+        runtime.SetInputCallback(&callback);
+        runtime.SetShowControl(&showControl);
+        users = std::make_unique<UserListC>(&show, &runtime, ContextServicesC {nullptr, &executors, nullptr});
+    }
+    ~PlaybackEventTest() override { users.reset(); }
+
+    ContextC& Context() { return *users->GetUser(1, true)->GetContext(); }
+    FaderStateC& Playback(int number) { return *runtime.Pots().Playbacks().Get(number); }
+    // A new fade item of the playback: the channel's intensity fades from 0
+    // to the level over time ms, as cue `cue` of the list.
+    std::int32_t StartFade(int number, int channel, double level, int time, TObjectId cue = TObjectId())
+    {
+        FaderStateC& playback = Playback(number);
+        const std::int32_t key = playback.NewItem();
+        playback.SetItemCue(cue.IsUnset() ? TObjectId(Scaled(1), 1.0, -1.0) : cue, key);
+        ParamLevelC* entry = playback.GetLevels()->FindEntry(channel, INTENSITY, true);
+        ParamValueC* value = entry->GetValue();
+        value->SetStart(0.0);
+        value->SetTargetLevel(level);
+        value->SetTime(time);
+        value->SetDelay(0);
+        value->SetElapsed(0);
+        value->SetState(1);
+        value->SetValueB(7);
+        value->SetValueA(number);
+        value->SetFlagC(true);
+        playback.GetOwnerList().FindEntry(channel, INTENSITY, true)->SetKind5Level(key);
+        runtime.RegisterEntry(*entry, 7, number);
+        return key;
+    }
+    const ParamValueC& Fade(int number, int channel)
+    {
+        return *Playback(number).GetLevels()->FindEntry(channel, INTENSITY, false)->GetValue();
+    }
+    void Event(int kind, std::vector<int> numbers, int value = -1, TObjectId cue = TObjectId())
+    {
+        TextEventRecordC record(&Context());
+        record.SetEventKind(kind);
+        for (int number : numbers)
+            record.AddNumber(number);
+        record.SetValue(value);
+        record.SetCue(cue);
+        ASSERT_EQ(Context().GetEventExecutor().ExecuteEvent(record, nullptr), 0) << "an event never fails";
+    }
+
+    TempVekRoot vekRoot;
+    ShowUnderTestC show;
+    RuntimeDataC runtime;
+    FakeContextCallbackC callback;
+    FakeShowControlC showControl;
+    CommandExecutorFactoryC executors;
+    std::unique_ptr<UserListC> users;
+};
+
+TEST_F(PlaybackEventTest, AFaderAboveTheFadeWaitsForItAndTheFadeThenFollowsTheFader)
+{
+    const std::int32_t key = StartFade(1, 1, 100, 2000);
+    runtime.Tick(1000);
+    Event(MOVE, {1}, 80);
+    EXPECT_FALSE(Playback(1).IsItemHeld(key)) << "80 is above the fade's 50 %";
+    runtime.Tick(500);
+    EXPECT_EQ(Fade(1, 1).CurrentValue(), 75.0) << "the fade ran on";
+
+    Event(MOVE, {1}, 60);
+    EXPECT_TRUE(Playback(1).IsItemHeld(key)) << "the fader came down to the fade and picked it up";
+    EXPECT_EQ(callback.levels.back(), std::make_tuple(7, 1.0, 75)) << "the fader shown where the fade was";
+    EXPECT_EQ(Fade(1, 1).GetElapsed(), 1200);
+    runtime.Tick(500);
+    EXPECT_EQ(Fade(1, 1).CurrentValue(), 60.0) << "a held fade stands";
+    Event(MOVE, {1}, 90);
+    EXPECT_EQ(Fade(1, 1).GetElapsed(), 1800);
+    runtime.Tick(0);
+    EXPECT_EQ(Fade(1, 1).CurrentValue(), 90.0);
+}
+
+TEST_F(PlaybackEventTest, AVirtualMoveTakesTheFadeOverAtOnceAndAMoveToZeroClearsThePickUp)
+{
+    const std::int32_t key = StartFade(2, 3, 100, 2000);
+    runtime.Tick(500);
+    Event(VIRTUAL_MOVE, {2}, 80);
+    EXPECT_TRUE(Playback(2).IsItemHeld(key));
+    EXPECT_EQ(Fade(2, 3).GetElapsed(), 1600);
+
+    Playback(2).SetPickUp(true);
+    Event(MOVE, {2}, 30);
+    EXPECT_EQ(Fade(2, 3).GetElapsed(), 1600) << "waiting for pick-up: the move is ignored";
+    Event(MOVE, {2}, 0);
+    EXPECT_FALSE(Playback(2).IsPickUp());
+    EXPECT_EQ(Fade(2, 3).GetElapsed(), 0);
+    Event(MOVE, {2}, 40);
+    EXPECT_EQ(Fade(2, 3).GetElapsed(), 800) << "the next move is taken at once";
+}
+
+TEST_F(PlaybackEventTest, RateSelectionAndTheRateWheelStayWithinOneAndTwoThousand)
+{
+    StartFade(1, 1, 100, 2000);
+    StartFade(2, 2, 100, 2000);
+    Event(RATE, {1, 2});
+    ASSERT_TRUE(Playback(1).IsRateSelected());
+    ASSERT_TRUE(Playback(2).IsRateSelected()) << "two numbers keep each other";
+    EXPECT_EQ(Playback(1).GetRate(), 100);
+    Playback(1).SetRate(1);
+    Playback(2).SetRate(1990);
+
+    Event(RATE_WHEEL, {}, 50);
+    EXPECT_EQ(Playback(1).GetRate(), 51);
+    EXPECT_EQ(Playback(2).GetRate(), 2000);
+    EXPECT_EQ(Fade(2, 2).GetRate(), 2000) << "the playback's values take its rate";
+    Event(RATE_WHEEL, {}, -100);
+    EXPECT_EQ(Playback(1).GetRate(), 1) << "never below 1";
+    EXPECT_EQ(Playback(2).GetRate(), 1900);
+
+    Event(RATE, {1});
+    EXPECT_FALSE(Playback(1).IsRateSelected()) << "a second selection deselects";
+    EXPECT_EQ(Playback(1).GetRate(), 1) << "and keeps the rate";
+    EXPECT_TRUE(Playback(2).IsRateSelected());
+    Event(RATE, {1});
+    EXPECT_TRUE(Playback(1).IsRateSelected());
+    EXPECT_FALSE(Playback(2).IsRateSelected()) << "one number deselects the others";
+}
+
+TEST_F(PlaybackEventTest, StopAndResumeEveryPlaybackOrTheOneThatHoldsTheCuesList)
+{
+    StartFade(1, 1, 100, 2000);
+    StartFade(2, 2, 100, 2000, TObjectId(Scaled(5), 2.0, -1.0));
+
+    Event(STOP, {}, -1, TObjectId(Scaled(5), 2.0, -1.0));
+    EXPECT_FALSE(Playback(1).IsHaltedFlag());
+    EXPECT_TRUE(Playback(2).IsHaltedFlag()) << "the playback that holds cue list 2";
+    ASSERT_EQ(showControl.actions.size(), 1u);
+    EXPECT_EQ(showControl.actions[0].kind, IShowControlC::ACTION_CUE);
+    EXPECT_EQ(showControl.actions[0].subEvent, 2) << "STOP";
+    EXPECT_EQ(showControl.actions[0].identity, TObjectId(Scaled(5), 2.0, -1.0));
+    EXPECT_TRUE(showControl.actions[0].inControl) << "user 1";
+
+    Event(STOP, {});
+    runtime.Tick(1000);
+    for (int number : {1, 2}) {
+        EXPECT_TRUE(Playback(number).IsHaltedFlag()) << number;
+        EXPECT_FALSE(Playback(number).IsItemRunning(FaderStateC::CURRENT)) << number;
+        EXPECT_EQ(Fade(number, number).GetElapsed(), 0) << "a stopped fade stands";
+    }
+
+    // Resuming every playback applies each one's channels again.
+    for (int channel : {1, 2})
+        runtime.Store().RemoveRecords(channel, INTENSITY);
+    Event(RESUME, {});
+    EXPECT_EQ(showControl.actions.back().subEvent, 3) << "RESUME";
+    for (int number : {1, 2}) {
+        EXPECT_FALSE(Playback(number).IsHaltedFlag()) << number;
+        EXPECT_TRUE(Playback(number).IsItemRunning(FaderStateC::CURRENT)) << number;
+        EXPECT_NE(runtime.Store().FindRecord(number, INTENSITY), nullptr) << number;
+    }
+    runtime.Tick(1000);
+    EXPECT_EQ(Fade(1, 1).CurrentValue(), 50.0);
+}
+
+TEST_F(PlaybackEventTest, HaltTimingDisableAndManualOverride)
+{
+    const std::int32_t key = StartFade(1, 1, 100, 2000);
+    runtime.Tick(500);
+    Event(HALT, {1, 99});
+    EXPECT_TRUE(Playback(1).IsHaltedFlag());
+    Event(TIMING_DISABLE, {1});
+    EXPECT_TRUE(Playback(1).IsTimingDisabled());
+    Event(TIMING_DISABLE, {1});
+    EXPECT_FALSE(Playback(1).IsTimingDisabled());
+
+    Event(MANUAL_OVERRIDE, {1});
+    EXPECT_FALSE(Playback(1).IsItemRunning(key));
+    EXPECT_EQ(Playback(1).GetLevel(), 25) << "the fader takes the fade's progress";
+    Event(MOVE, {1}, 20);
+    EXPECT_EQ(Fade(1, 1).GetElapsed(), 400) << "the fader drives the fade from there";
+    Event(MOVE, {1}, 50);
+    EXPECT_EQ(Fade(1, 1).GetElapsed(), 1000);
+}
+
+TEST_F(PlaybackEventTest, UndoAndFilterEventsReachTheirOwners)
+{
+    Event(UNDO, {}, 3);
+    Event(UNDO, {}, 0);
+    EXPECT_EQ(callback.undos, (std::vector<int> {3, 0}));
+
+    std::set<int>& filter = users->GetUser(1, true)->RecordFilterTypes();
+    Event(ADD_FILTER_PARAMETER, {7, 9});
+    EXPECT_EQ(filter, (std::set<int> {7, 9}));
+    Event(REMOVE_FILTER_PARAMETER, {7});
+    EXPECT_EQ(filter, (std::set<int> {9}));
+}
+
+} // namespace
