@@ -14,6 +14,7 @@
 #include "Engine/Context/SelectionExecutorC.h"
 #include "Engine/Context/TextEventRecordC.h"
 #include "Engine/Context/UserC.h"
+#include "Engine/Live/EffectInstanceC.h"
 #include "Engine/Live/EffectPlayerC.h"
 #include "Engine/Live/FaderPotSetC.h"
 #include "Engine/Live/FaderStateC.h"
