@@ -11,10 +11,14 @@
 #include "Engine/Commands/CommandExecutorFactoryC.h"
 #include "Engine/Commands/TargetExecutorC.h"
 #include "Engine/Context/ContextC.h"
+#include "Engine/Context/CommandActionC.h"
 #include "Engine/Context/ContextServicesC.h"
+#include "Engine/Context/ParsedCommandC.h"
 #include "Engine/Context/TextEventRecordC.h"
 #include "Engine/Context/UserC.h"
 #include "Engine/Context/UserListC.h"
+#include "Engine/Live/EffectInstanceC.h"
+#include "Engine/Live/EffectPlayerC.h"
 #include "Engine/Live/FaderPotSetC.h"
 #include "Engine/Live/FaderStateC.h"
 #include "Engine/Live/RuntimeDataC.h"
@@ -25,6 +29,9 @@
 #include "ShowDataObjects/Core/ParameterCategories.h"
 #include "ShowDataObjects/Core/ParameterTypeC.h"
 #include "ShowDataObjects/Core/ParameterTypeTableC.h"
+#include "ShowDataObjects/Objects/EffectC.h"
+#include "ShowDataObjects/Objects/EffectPlaybackC.h"
+#include "ShowDataObjects/Objects/SelectionListC.h"
 #include "ShowDataObjects/Objects/SystemSettingsC.h"
 #include "Support/Fakes/FakeContextCallbackC.h"
 #include "Support/Fakes/FakeShowControlC.h"
@@ -42,6 +49,8 @@ constexpr int RESUME = 10;
 constexpr int MANUAL_OVERRIDE = 14;
 constexpr int RATE = 15;
 constexpr int TIMING_DISABLE = 16;
+constexpr int FREEZE = 13;
+constexpr int OFF = 34;
 constexpr int RATE_WHEEL = 26;
 constexpr int ADD_FILTER_PARAMETER = 29;
 constexpr int REMOVE_FILTER_PARAMETER = 30;
@@ -93,7 +102,8 @@ protected:
     {
         return *Playback(number).GetLevels()->FindEntry(channel, INTENSITY, false)->GetValue();
     }
-    void Event(int kind, std::vector<int> numbers, int value = -1, TObjectId cue = TObjectId())
+    void Event(int kind, std::vector<int> numbers, int value = -1, TObjectId cue = TObjectId(),
+               ParsedCommandC* command = nullptr)
     {
         TextEventRecordC record(&Context());
         record.SetEventKind(kind);
@@ -101,7 +111,7 @@ protected:
             record.AddNumber(number);
         record.SetValue(value);
         record.SetCue(cue);
-        ASSERT_EQ(Context().GetEventExecutor().ExecuteEvent(record, nullptr), 0) << "an event never fails";
+        ASSERT_EQ(Context().GetEventExecutor().ExecuteEvent(record, command), 0) << "an event never fails";
     }
 
     TempVekRoot vekRoot;
@@ -247,6 +257,43 @@ TEST_F(PlaybackEventTest, UndoAndFilterEventsReachTheirOwners)
     EXPECT_EQ(filter, (std::set<int> {7, 9}));
     Event(REMOVE_FILTER_PARAMETER, {7});
     EXPECT_EQ(filter, (std::set<int> {9}));
+}
+
+TEST_F(PlaybackEventTest, AStoppedPlaybackFreezesItsEffectsAndOffEndsThem)
+{
+    EffectPlayerC& effects = *runtime.GetEffectPlayer();
+    EffectC circle;
+    circle.ApplyTemplate(EffectC::TEMPLATE_CIRCLE);
+    circle.SetNumber(5);
+    ChannelLevelListC channels;
+    channels.FindEntry(4, 2, true);
+    channels.FindEntry(4, 3, true);
+    EffectInstanceC* own = effects.StartEffect(circle, nullptr, 1, 0, channels);
+    circle.SetNumber(6);
+    EffectInstanceC* other = effects.StartEffect(circle, nullptr, 2, 0, channels);
+    StartFade(1, 1, 100, 2000);
+
+    Event(STOP, {1});
+    EXPECT_TRUE(own->IsFrozen());
+    EXPECT_FALSE(other->IsFrozen()) << "another playback's effect runs on";
+    Event(FREEZE, {1});
+    EXPECT_FALSE(own->IsFrozen()) << "Freeze on a stopped playback resumes it";
+    EXPECT_FALSE(Playback(1).IsHaltedFlag());
+
+    ParsedCommandC command(&Context());
+    command.Action().Fields().targetType = 10;
+    command.Action().TargetNumbers().FindOrCreate(6.0, true);
+    Event(FREEZE, {}, -1, TObjectId(), &command);
+    EXPECT_TRUE(other->IsFrozen()) << "an effect command toggles the effect itself";
+    EXPECT_FALSE(Playback(1).IsHaltedFlag());
+
+    const auto ending = [](const EffectInstanceC* instance) {
+        const std::int32_t state = instance->ValueOf(4, 2)->GetState();
+        return state == EffectPlaybackC::STATE_FADING_OUT || state == EffectPlaybackC::STATE_STOPPED;
+    };
+    Event(OFF, {1});
+    EXPECT_TRUE(ending(own)) << "Off ends the playback's effects";
+    EXPECT_FALSE(ending(other));
 }
 
 } // namespace
