@@ -65,8 +65,11 @@ bool InRangeSlot(IShowDataC* show, const ChannelLevelC* record, int channel, int
 void ActionExecutorC::CollectParams(const CollectParamsArgs& args)
 {
     ChannelLevelListC& output = *args.output;
-    if (args.command != nullptr && !args.command->MatchedParameters().IsEmpty())
+    // After ReplaceWith the items act on the matched parameters alone.
+    if (args.command != nullptr && !args.command->MatchedParameters().IsEmpty()) {
         output.AssignFrom(args.command->MatchedParameters());
+        return;
+    }
     const ChannelLevelListC* channels =
         args.selection != nullptr && !args.selection->IsEmpty() ? args.selection : args.source;
     if (channels == nullptr)

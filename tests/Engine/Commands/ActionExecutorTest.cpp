@@ -476,29 +476,37 @@ namespace {
 
 TEST_F(ActionExecutorTest, PerTargetLoopEdges)
 {
-    // An item without parameters takes the ones typed with the selection;
-    // with ReplaceWith item 0 only chooses parameters and is never applied.
+    // An item without parameters takes the ones typed with the selection.
     Select({MOVER});
+    command->Tokens().Reset();
+    command->Selection().parameterTypes = {PAN};
+    TokenItemC at;
+    at.SetKind(1);
+    at.Level().SetLevel(45, 0);
+    command->Tokens().AddItem(&at);
+    ASSERT_EQ(Action().ExecuteTokens(*command), 0);
+    ASSERT_NE(Live(23, MOVER, PAN), nullptr);
+    EXPECT_EQ(Live(23, MOVER, PAN)->GetValue()->GetTarget(), 45.0);
+    EXPECT_EQ(Live(23, MOVER, TILT), nullptr);
+
+    // With ReplaceWith item 0 only chooses the parameters, which alone take
+    // the following items; it is never applied itself.
     ASSERT_EQ(Run(1, 20, {TILT}), 0);
     runtime.Tick(0);
     command->Tokens().Reset();
-    command->Selection().parameterTypes = {PAN};
     TokenItemC chooser;
     chooser.SetKind(1);
     chooser.Level().SetLevel(20, 0);
     chooser.ParameterTypes() = {TILT};
-    TokenItemC at;
-    at.SetKind(1);
-    at.Level().SetLevel(45, 0);
+    at.Level().SetLevel(60, 0);
     command->Tokens().AddItem(&chooser);
     command->Tokens().AddItem(&at);
     command->Tokens().Options().replaceWith = true;
     executors.seen.clear();
     ASSERT_EQ(Action().ExecuteTokens(*command), 0);
     EXPECT_EQ(executors.seen.size(), 1u);
-    EXPECT_EQ(Live(23, MOVER, TILT)->GetValue()->GetTarget(), 45.0) << "matched by item 0 and replaced";
-    ASSERT_NE(Live(23, MOVER, PAN), nullptr);
-    EXPECT_EQ(Live(23, MOVER, PAN)->GetValue()->GetTarget(), 45.0);
+    EXPECT_EQ(Live(23, MOVER, TILT)->GetValue()->GetTarget(), 60.0) << "matched by item 0 and replaced";
+    EXPECT_EQ(Live(23, MOVER, PAN)->GetValue()->GetTarget(), 45.0) << "not matched: left alone";
 
     // An empty current list runs no item, but still the workers that follow
     // the loop: here the curve worker, which finds no curve.
