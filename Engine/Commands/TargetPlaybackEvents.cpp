@@ -69,7 +69,12 @@ constexpr std::int32_t EVERY_PLAYBACK = -1;
 std::int32_t TargetExecutorC::ExecuteEvent(TextEventRecordC& record, ParsedCommandC* command)
 {
     const std::int32_t kind = record.GetEventKind();
-    if (kind == TextEventRecordC::EVENT_NONE || m_runtime == nullptr)
+    if (kind == TextEventRecordC::EVENT_NONE)
+        return 0;
+    // A context without a live state (a detached one) changes only its
+    // user's filters.
+    if (m_runtime == nullptr && (kind < PlaybackEvent::ADD_FILTER_PARAMETER ||
+                                 kind > PlaybackEvent::REMOVE_FILTER_CATEGORY))
         return 0;
     if (record.GetNumbers().empty())
         record.AddNumber(-1);
@@ -80,7 +85,7 @@ std::int32_t TargetExecutorC::ExecuteEvent(TextEventRecordC& record, ParsedComma
 
     for (std::size_t i = 0; i < count; ++i) {
         std::int32_t n = record.GetNumbers()[i];
-        if (n == PlaybackEvent::EVERY_PLAYBACK && !cue.IsUnset()) {
+        if (n == PlaybackEvent::EVERY_PLAYBACK && !cue.IsUnset() && m_runtime != nullptr) {
             n = m_runtime->Pots().FindPlaybackByCueList(cue.list, true);
             record.ReplaceNumber(i, n);
         }
