@@ -66,114 +66,31 @@ constexpr std::int32_t NO_TIME = -1;
 constexpr std::int32_t EVERY_PLAYBACK = -1;
 } // namespace PlaybackEvent
 
-std::int32_t TargetExecutorC::ExecuteEvent(TextEventRecordC& record, ParsedCommandC* command)
-{
-    const std::int32_t kind = record.GetEventKind();
-    if (kind == TextEventRecordC::EVENT_NONE)
-        return 0;
-    // A context without a live state (a detached one) changes only its
-    // user's filters.
-    if (m_runtime == nullptr && (kind < PlaybackEvent::ADD_FILTER_PARAMETER ||
-                                 kind > PlaybackEvent::REMOVE_FILTER_CATEGORY))
-        return 0;
-    if (record.GetNumbers().empty())
-        record.AddNumber(-1);
-    const TObjectId cue = record.GetCue();
-    const bool report = !record.IsFaderSource();
-    const std::int32_t value = record.GetValue();
-    const std::size_t count = record.GetNumbers().size();
-
-    for (std::size_t i = 0; i < count; ++i) {
-        std::int32_t n = record.GetNumbers()[i];
-        if (n == PlaybackEvent::EVERY_PLAYBACK && !cue.IsUnset() && m_runtime != nullptr) {
-            n = m_runtime->Pots().FindPlaybackByCueList(cue.list, true);
-            record.ReplaceNumber(i, n);
-        }
-        switch (kind) {
-        case PlaybackEvent::GO:
-            GoPlayback(n, cue);
-            break;
-        case PlaybackEvent::MOVE:
-            if (n < PlaybackEvent::EVERY_PLAYBACK)
-                MovePlayback(0, value, report, false, true);
-            else
-                MovePlayback(n, value, report, false, false);
-            break;
-        case PlaybackEvent::VIRTUAL_MOVE:
-            MovePlayback(n, value, false, true, false);
-            break;
-        case PlaybackEvent::CLEAR:
-            ClearPlayback(n);
-            break;
-        case PlaybackEvent::ASSERT:
-            AssertPlayback(n);
-            break;
-        case PlaybackEvent::HALT:
-            HaltPlayback(n);
-            break;
-        case PlaybackEvent::STOP_BACK:
-            StopBackPlayback(n);
-            break;
-        case PlaybackEvent::STOP:
-        case PlaybackEvent::RESUME:
-            if (kind == PlaybackEvent::STOP)
-                StopPlayback(n, TObjectId());
-            else
-                ResumePlayback(n, TObjectId());
-            if (IShowControlC* showControl = m_runtime->GetShowControl())
-                showControl->ReportAction(IShowControlC::ACTION_CUE, cue, kind == PlaybackEvent::STOP ? PlaybackEvent::SUB_EVENT_STOP : PlaybackEvent::SUB_EVENT_RESUME,
-                                          m_context->GetUserNumber() > 0);
-            break;
-        case PlaybackEvent::RELEASE:
-            ReleasePlayback(n);
-            break;
-        case PlaybackEvent::FREEZE:
-            FreezePlayback(n, command);
-            break;
-        case PlaybackEvent::MANUAL_OVERRIDE:
-            ManualOverridePlayback(n);
-            break;
-        case PlaybackEvent::RATE:
-            SelectPlaybackRate(n, count > 1);
-            break;
-        case PlaybackEvent::TIMING_DISABLE:
-            ToggleTimingDisable(n);
-            break;
-        case PlaybackEvent::RATE_WHEEL:
-            AdjustRate(value);
-            break;
-        case PlaybackEvent::ADD_FILTER_PARAMETER:
-        case PlaybackEvent::REMOVE_FILTER_PARAMETER:
-            m_context->GetSelectionExecutor().SetParameterFilter(kind == PlaybackEvent::ADD_FILTER_PARAMETER, n, 0);
-            break;
-        case PlaybackEvent::ADD_FILTER_CATEGORY:
-        case PlaybackEvent::REMOVE_FILTER_CATEGORY:
-            m_context->GetSelectionExecutor().SetParameterFilter(kind == PlaybackEvent::ADD_FILTER_CATEGORY, 0, n);
-            break;
-        case PlaybackEvent::OFF:
-            OffPlayback(n);
-            break;
-        case PlaybackEvent::UNDO:
-            if (IContextC::IContextCallbackC* callback = m_runtime->GetInputCallback())
-                callback->Undo(value);
-            break;
-        default:
-            // The wheels are the action executor's; submaster, grand-master
-            // and effect events (kinds 17 to 23, 27, 28, 33 and 36) belong
-            // to executors that are not built yet.
-            break;
-        }
-    }
-    return 0;
-}
-
-// ---- the handlers ---------------------------------------------------------------------------
-
 namespace {
 
 FaderStateC* FindEventPlayback(RuntimeDataC* runtime, std::int32_t n)
 {
     return runtime != nullptr && n >= 0 ? runtime->Pots().Playbacks().Get(n) : nullptr;
+}
+
+// The playback that runs or holds the cue's list (list 1 when it names
+// none), else a free one.
+std::int32_t PlaybackOfCueList(RuntimeDataC* runtime, const TObjectId& cue)
+{
+    return runtime->Pots().FindPlaybackByCueList(cue.list == -1.0 ? PlaybackEvent::FIRST_CUE_LIST : cue.list, true);
+}
+
+// Playback n alone (none when it does not exist), or every playback for -1.
+std::vector<std::int32_t> EventPlaybackNumbers(RuntimeDataC* runtime, std::int32_t n)
+{
+    std::vector<std::int32_t> numbers;
+    if (n == PlaybackEvent::EVERY_PLAYBACK) {
+        for (const auto& entry : runtime->Pots().Playbacks().Objects())
+            numbers.push_back(static_cast<std::int32_t>(entry.first));
+    } else if (FindEventPlayback(runtime, n) != nullptr) {
+        numbers.push_back(n);
+    }
+    return numbers;
 }
 
 void ClearEventUserSelection(ContextC& context)
@@ -214,12 +131,123 @@ void ToggleFrozenEffect(RuntimeDataC* runtime, double effect)
         instance->SetFrozen(!instance->IsFrozen());
 }
 
+// The handlers that take the playback number alone, by event kind.
+using PlaybackHandler = std::int32_t (TargetExecutorC::*)(std::int32_t);
+struct PlaybackHandlerC {
+    std::int32_t kind;
+    PlaybackHandler handler;
+};
+constexpr PlaybackHandlerC PLAYBACK_HANDLERS[] = {
+    {PlaybackEvent::CLEAR, &TargetExecutorC::ClearPlayback},
+    {PlaybackEvent::ASSERT, &TargetExecutorC::AssertPlayback},
+    {PlaybackEvent::HALT, &TargetExecutorC::HaltPlayback},
+    {PlaybackEvent::STOP_BACK, &TargetExecutorC::StopBackPlayback},
+    {PlaybackEvent::RELEASE, &TargetExecutorC::ReleasePlayback},
+    {PlaybackEvent::MANUAL_OVERRIDE, &TargetExecutorC::ManualOverridePlayback},
+    {PlaybackEvent::TIMING_DISABLE, &TargetExecutorC::ToggleTimingDisable},
+    {PlaybackEvent::OFF, &TargetExecutorC::OffPlayback},
+};
+
+PlaybackHandler FindPlaybackHandler(std::int32_t kind)
+{
+    for (const PlaybackHandlerC& entry : PLAYBACK_HANDLERS) {
+        if (entry.kind == kind)
+            return entry.handler;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+std::int32_t TargetExecutorC::ExecuteEvent(TextEventRecordC& record, ParsedCommandC* command)
+{
+    const std::int32_t kind = record.GetEventKind();
+    if (kind == TextEventRecordC::EVENT_NONE)
+        return 0;
+    const bool filter = kind >= PlaybackEvent::ADD_FILTER_PARAMETER && kind <= PlaybackEvent::REMOVE_FILTER_CATEGORY;
+    // A context without a live state (a detached one) changes only its
+    // user's filters.
+    if (m_runtime == nullptr && !filter)
+        return 0;
+    if (record.GetNumbers().empty())
+        record.AddNumber(-1);
+    const TObjectId cue = record.GetCue();
+    const bool report = !record.IsFaderSource();
+    const std::int32_t value = record.GetValue();
+    const std::size_t count = record.GetNumbers().size();
+    const PlaybackHandler handler = FindPlaybackHandler(kind);
+
+    for (std::size_t i = 0; i < count; ++i) {
+        std::int32_t n = record.GetNumbers()[i];
+        if (n == PlaybackEvent::EVERY_PLAYBACK && !cue.IsUnset() && m_runtime != nullptr) {
+            n = PlaybackOfCueList(m_runtime, cue);
+            record.ReplaceNumber(i, n);
+        }
+        if (handler != nullptr) {
+            (this->*handler)(n);
+            continue;
+        }
+        if (filter) {
+            const bool add = kind == PlaybackEvent::ADD_FILTER_PARAMETER || kind == PlaybackEvent::ADD_FILTER_CATEGORY;
+            const bool byParameter = kind <= PlaybackEvent::REMOVE_FILTER_PARAMETER;
+            m_context->GetSelectionExecutor().SetParameterFilter(add, byParameter ? n : 0, byParameter ? 0 : n);
+            continue;
+        }
+        switch (kind) {
+        case PlaybackEvent::GO:
+            GoPlayback(n, cue);
+            break;
+        case PlaybackEvent::MOVE:
+            if (n < PlaybackEvent::EVERY_PLAYBACK)
+                MovePlayback(0, value, report, false, true);
+            else
+                MovePlayback(n, value, report, false, false);
+            break;
+        case PlaybackEvent::VIRTUAL_MOVE:
+            MovePlayback(n, value, false, true, false);
+            break;
+        case PlaybackEvent::STOP:
+        case PlaybackEvent::RESUME: {
+            const bool stop = kind == PlaybackEvent::STOP;
+            if (stop)
+                StopPlayback(n, TObjectId());
+            else
+                ResumePlayback(n, TObjectId());
+            if (IShowControlC* showControl = m_runtime->GetShowControl())
+                showControl->ReportAction(IShowControlC::ACTION_CUE, cue,
+                                          stop ? PlaybackEvent::SUB_EVENT_STOP : PlaybackEvent::SUB_EVENT_RESUME,
+                                          m_context->GetUserNumber() > 0);
+            break;
+        }
+        case PlaybackEvent::FREEZE:
+            FreezePlayback(n, command);
+            break;
+        case PlaybackEvent::RATE:
+            SelectPlaybackRate(n, count > 1);
+            break;
+        case PlaybackEvent::RATE_WHEEL:
+            AdjustRate(value);
+            break;
+        case PlaybackEvent::UNDO:
+            if (IContextC::IContextCallbackC* callback = m_runtime->GetInputCallback())
+                callback->Undo(value);
+            break;
+        default:
+            // The wheels are the action executor's; submaster, grand-master
+            // and effect events (kinds 17 to 23, 27, 28, 33 and 36) belong
+            // to executors that are not built yet.
+            break;
+        }
+    }
+    return 0;
+}
+
+// ---- the handlers ---------------------------------------------------------------------------
 
 std::int32_t TargetExecutorC::GoPlayback(std::int32_t n, TObjectId cue)
 {
     if (n == PlaybackEvent::EVERY_PLAYBACK)
-        n = m_runtime->Pots().FindPlaybackByCueList(cue.list == -1.0 ? PlaybackEvent::FIRST_CUE_LIST : cue.list, true);
+        n = PlaybackOfCueList(m_runtime, cue);
     FaderStateC* playback = FindEventPlayback(m_runtime, n);
     if (playback == nullptr)
         return 0;
@@ -327,16 +355,9 @@ std::int32_t TargetExecutorC::BackPlayback(std::int32_t n)
 std::int32_t TargetExecutorC::StopPlayback(std::int32_t n, TObjectId cue)
 {
     if (n == PlaybackEvent::EVERY_PLAYBACK && !cue.IsUnset())
-        n = m_runtime->Pots().FindPlaybackByCueList(cue.list == -1.0 ? PlaybackEvent::FIRST_CUE_LIST : cue.list, true);
+        n = PlaybackOfCueList(m_runtime, cue);
     FreezeEventEffects(m_runtime, n, true);
-    std::vector<std::int32_t> numbers;
-    if (n == PlaybackEvent::EVERY_PLAYBACK) {
-        for (const auto& entry : m_runtime->Pots().Playbacks().Objects())
-            numbers.push_back(static_cast<std::int32_t>(entry.first));
-    } else if (FindEventPlayback(m_runtime, n) != nullptr) {
-        numbers.push_back(n);
-    }
-    for (std::int32_t number : numbers) {
+    for (std::int32_t number : EventPlaybackNumbers(m_runtime, n)) {
         FaderStateC* playback = FindEventPlayback(m_runtime, number);
         if (playback == nullptr)
             continue;
@@ -352,15 +373,8 @@ std::int32_t TargetExecutorC::StopPlayback(std::int32_t n, TObjectId cue)
 std::int32_t TargetExecutorC::ResumePlayback(std::int32_t n, TObjectId cue)
 {
     if (n == PlaybackEvent::EVERY_PLAYBACK && !cue.IsUnset())
-        n = m_runtime->Pots().FindPlaybackByCueList(cue.list == -1.0 ? PlaybackEvent::FIRST_CUE_LIST : cue.list, true);
-    std::vector<std::int32_t> numbers;
-    if (n == PlaybackEvent::EVERY_PLAYBACK) {
-        for (const auto& entry : m_runtime->Pots().Playbacks().Objects())
-            numbers.push_back(static_cast<std::int32_t>(entry.first));
-    } else if (FindEventPlayback(m_runtime, n) != nullptr) {
-        numbers.push_back(n);
-    }
-    for (std::int32_t number : numbers) {
+        n = PlaybackOfCueList(m_runtime, cue);
+    for (std::int32_t number : EventPlaybackNumbers(m_runtime, n)) {
         FaderStateC* playback = FindEventPlayback(m_runtime, number);
         if (playback == nullptr || !playback->IsHeld())
             continue;
