@@ -171,6 +171,10 @@ private:
     FiringScratchC& Scratch();
     // The user's timing records by fire mode (null without settings).
     PartTimingC* UserTiming(std::int32_t kind);
+    // Hands the effects the cue calls to the effect player under the
+    // playback's key.
+    void StartCueEffects(CueListC& list, const TObjectId& cue, std::int32_t playback, std::int32_t mode,
+                         const PartTimingC& timing);
     std::unique_ptr<FiringScratchC, FiringScratchDeleterC> m_firing;
 
     // ---- state of playback events -------------------------------------------------------------

@@ -37,6 +37,7 @@ RuntimeDataC::RuntimeDataC()
 
 RuntimeDataC::~RuntimeDataC()
 {
+    ObserveShow(nullptr);
     // The store first: it points into the level store's output lists.
     m_store.reset();
     m_effects.reset();
@@ -122,39 +123,6 @@ void RuntimeDataC::RegisterEntry(const ParamLevelC& entry, int changeKind, int n
     m_store->UpdateSource(changeKind, number, entry.GetChannel(), entry.GetParamNumber(), &m_queue);
 }
 
-void RuntimeDataC::Tick(int ms)
-{
-    m_store->Tick(ms, &m_queue, ParameterStoreC::MODE_FULL);
-    DispatchChanges();
-}
-
-void RuntimeDataC::DispatchChanges()
-{
-    if (m_queue.empty())
-        return;
-    ParameterStoreC::ChangeQueue queue;
-    queue.swap(m_queue);
-    auto* context = dynamic_cast<ContextC*>(m_ownContext);
-    if (context == nullptr)
-        return;
-    bool effectsDropped = false;
-    for (const auto& [kind, number] : queue) {
-        context->OnRuntimeChange(kind, number);
-        if (kind == LiveKind::PLAYBACK)
-            ApplyDarkMoves(number);
-        else if (kind == LiveKind::EFFECT && !effectsDropped) {
-            m_effects->DropFinished();
-            effectsDropped = true;
-        }
-    }
-}
-
-void RuntimeDataC::ApplyDarkMoves(std::int32_t playback)
-{
-    if (FaderStateC* state = m_pots->Playbacks().Get(playback))
-        state->UpdateCompletion();
-}
-
 // ---- state -----------------------------------------------------------------------------------
 
 void RuntimeDataC::SetOwnContext(IContextC* context)
@@ -165,6 +133,7 @@ void RuntimeDataC::SetOwnContext(IContextC* context)
     IShowDataC* showRoot = GetShowRoot();
     m_pots->SetShowRoot(showRoot);
     m_store->SetShowRoot(showRoot);
+    ObserveShow(showRoot);
 }
 
 void RuntimeDataC::Reset()
