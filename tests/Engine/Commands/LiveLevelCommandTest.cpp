@@ -20,6 +20,7 @@
 #include "Engine/Context/UserC.h"
 #include "Engine/Context/UserListC.h"
 #include "Engine/Live/LiveLevelStoreC.h"
+#include "ShowDataObjects/Core/LevelKinds.h"
 #include "Engine/Live/RuntimeDataC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/LevelDataC.h"
@@ -320,6 +321,32 @@ TEST_F(LiveLevelCommandTest, ReplaceWithMatchesTheParametersAtTheFirstItemsLevel
     EXPECT_EQ(Action().MatchReplaceLevels(*command), ActionExecutorC::RESULT_NOTHING_MODIFIED);
     command->Tokens().Options().replaceWith = false;
     EXPECT_EQ(Action().MatchReplaceLevels(*command), 0);
+}
+
+TEST_F(LiveLevelCommandTest, AHeldLevelIsHandedBackOnlyFromTheCallersOwnSelection)
+{
+    SetManual({1, 3}, 50);
+    Action().CaptureSelection(Select({1}), {INTENSITY});
+    ChannelLevelListC both(LEVEL_KIND_FADING);
+    both.FindEntry(1, INTENSITY, true);
+    both.FindEntry(3, INTENSITY, true);
+    const auto released = [&](int channel) {
+        return Live(MANUAL, channel)->GetValue()->GetLevelData().GetMode() == ActionExecutorC::LEVEL_STATE_RELEASED;
+    };
+
+    Select({});
+    ASSERT_EQ(Action().ReleaseToBackground(both, nullptr, false, false), 0);
+    EXPECT_FALSE(released(1)) << "captured: held";
+    EXPECT_TRUE(released(3));
+
+    ASSERT_EQ(Action().ReleaseToBackground(both, nullptr, false, true), 0);
+    EXPECT_FALSE(released(1)) << "held, and not in the user's selection";
+    Select({1});
+    ASSERT_EQ(Action().ReleaseToBackground(both, nullptr, false, true), 0);
+    EXPECT_TRUE(released(1));
+
+    ChannelLevelListC none(LEVEL_KIND_FADING);
+    EXPECT_EQ(Action().ReleaseToBackground(none, nullptr, false, false), ActionExecutorC::RESULT_EMPTY);
 }
 
 } // namespace

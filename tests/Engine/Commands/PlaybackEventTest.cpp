@@ -29,6 +29,11 @@
 #include "ShowDataObjects/Core/ParameterCategories.h"
 #include "ShowDataObjects/Core/ParameterTypeC.h"
 #include "ShowDataObjects/Core/ParameterTypeTableC.h"
+#include "ShowDataObjects/Core/LevelDataC.h"
+#include "ShowDataObjects/Core/LevelTemplateC.h"
+#include "ShowDataObjects/Core/PartTimingC.h"
+#include "ShowDataObjects/Cues/CueListC.h"
+#include "ShowDataObjects/Cues/TargetC.h"
 #include "ShowDataObjects/Objects/EffectC.h"
 #include "ShowDataObjects/Objects/EffectPlaybackC.h"
 #include "ShowDataObjects/Objects/SelectionListC.h"
@@ -41,7 +46,11 @@
 namespace {
 
 constexpr int INTENSITY = 1;
+constexpr int GO = 1;
 constexpr int MOVE = 2;
+constexpr int CLEAR = 4;
+constexpr int STOP_BACK = 8;
+constexpr int RELEASE = 11;
 constexpr int VIRTUAL_MOVE = 3;
 constexpr int HALT = 6;
 constexpr int STOP = 9;
@@ -294,6 +303,129 @@ TEST_F(PlaybackEventTest, AStoppedPlaybackFreezesItsEffectsAndOffEndsThem)
     Event(OFF, {1});
     EXPECT_TRUE(ending(own)) << "Off ends the playback's effects";
     EXPECT_FALSE(ending(other));
+}
+
+// Cues fired through the event step.
+constexpr int LONGER_THAN_ANY_FADE = 60000;
+
+class PlaybackEventsWithCues : public PlaybackEventTest {
+protected:
+    void Record(double list, double cue, int channel, double level)
+    {
+        CueListC& cues = *show.FindCueList(list, true);
+        // No fade: the cue's levels are there at the next tick.
+        cues.FindTarget(Scaled(cue), true, CueListC::NONE)->GetPartTiming(CueListC::NONE).SetSlot(0, 0, 0, false);
+        LevelDataC value;
+        value.SetLevel(level, 0);
+        cues.RecordLevel(Scaled(cue), LevelTemplateC(channel, INTENSITY), value, false, false, false, CueListC::NONE,
+                         CueListC::NONE);
+    }
+    // Loads the cue on the playback and lets a Go fire it.
+    void Start(int playback, double list, double cue)
+    {
+        Playback(playback).SetPendingCueMode(TObjectId(Scaled(cue), list, -1.0), 2);
+        Event(GO, {playback});
+        runtime.Tick(0);
+    }
+    double Output(int channel)
+    {
+        const ParamLevelC* entry = runtime.GetOutputList(0)->FindEntry(channel, INTENSITY, false);
+        return entry != nullptr ? entry->GetCurrentLevel() : -1.0;
+    }
+};
+
+TEST_F(PlaybackEventsWithCues, GoWithoutANumberFiresThePendingCueOfThePlaybackOfCueListOne)
+{
+    Record(1, 1, 1, 50);
+    Record(1, 2, 1, 100);
+    Playback(3).SetPendingCueMode(TObjectId(Scaled(1), 1.0, -1.0), 2);
+    Event(GO, {});
+    runtime.Tick(0);
+    EXPECT_EQ(Output(1), 50.0);
+    EXPECT_EQ(Playback(3).FindItem(FaderStateC::CURRENT), TObjectId(Scaled(1), 1.0, -1.0));
+    ASSERT_FALSE(showControl.actions.empty());
+    EXPECT_EQ(showControl.actions.back().kind, IShowControlC::ACTION_CUE);
+    EXPECT_EQ(showControl.actions.back().subEvent, 1) << "GO";
+
+    Event(GO, {});
+    runtime.Tick(0);
+    EXPECT_EQ(Output(1), 100.0) << "the next cue was pending";
+    Event(GO, {3}, -1, TObjectId(Scaled(1), 1.0, -1.0));
+    runtime.Tick(0);
+    EXPECT_EQ(Output(1), 50.0) << "a Go naming a cue goes to it";
+
+    Event(STOP, {3});
+    const std::size_t reports = showControl.actions.size();
+    Event(GO, {3});
+    EXPECT_FALSE(Playback(3).IsHaltedFlag()) << "Go on a stopped playback resumes it";
+    EXPECT_EQ(Playback(3).FindItem(FaderStateC::CURRENT), TObjectId(Scaled(1), 1.0, -1.0)) << "and fires nothing";
+    EXPECT_EQ(showControl.actions.size(), reports);
+}
+
+TEST_F(PlaybackEventsWithCues, ClearEmptiesTheNamedPlaybacksAndSkipsAMissingOne)
+{
+    Record(1, 1, 1, 50);
+    Record(2, 1, 2, 60);
+    Start(1, 1, 1);
+    Start(2, 2, 1);
+    ASSERT_EQ(Output(2), 60.0);
+    users->GetUser(1, true)->GetCurrentSelection().FindChannel(5, true);
+    Event(CLEAR, {1, 2, 99});
+    runtime.Tick(LONGER_THAN_ANY_FADE);
+    EXPECT_EQ(Output(1), 0.0);
+    EXPECT_EQ(Output(2), 0.0);
+    EXPECT_EQ(Playback(1).FindItem(FaderStateC::CURRENT).number, -4.0);
+    EXPECT_TRUE(users->GetUser(1, true)->GetCurrentSelection().IsEmpty()) << "the user's selection is cleared";
+}
+
+TEST_F(PlaybackEventsWithCues, BackLeavesOutTheChannelsAnotherPlaybackDrives)
+{
+    Record(1, 1, 1, 50);
+    Record(1, 1, 2, 50);
+    Record(1, 2, 1, 80);
+    Record(1, 2, 2, 80);
+    Record(2, 1, 2, 30);
+    Start(1, 1, 1);
+    Event(GO, {1});
+    runtime.Tick(0);
+    Start(2, 2, 1);
+    ASSERT_EQ(Output(1), 80.0);
+    ASSERT_EQ(Output(2), 30.0);
+
+    Event(STOP_BACK, {1});
+    runtime.Tick(LONGER_THAN_ANY_FADE);
+    EXPECT_EQ(Playback(1).FindItem(FaderStateC::CURRENT).number, Scaled(1));
+    EXPECT_EQ(Output(1), 50.0);
+    EXPECT_EQ(Output(2), 30.0) << "playback 2 keeps channel 2";
+}
+
+TEST_F(PlaybackEventsWithCues, AnIndependentPlaybackKeepsItsChannelsWhenAnotherCueTakesThem)
+{
+    for (bool independent : {false, true}) {
+        SCOPED_TRACE(independent ? "independent" : "plain");
+        runtime.Reset();
+        Record(1, 1, 2, 80);
+        Record(2, 1, 2, 30);
+        show.FindCueList(2.0, false)->SetIndependent(independent);
+        Start(2, 2, 1);
+        Start(1, 1, 1);
+        EXPECT_EQ(Playback(2).GetLevels()->HasEntry(2, INTENSITY), independent);
+    }
+}
+
+TEST_F(PlaybackEventsWithCues, ReleaseHandsThePlaybacksChannelsBackToTheMainPlayback)
+{
+    Record(1, 1, 1, 50);
+    Record(2, 1, 1, 90);
+    Start(0, 1, 1);
+    Start(1, 2, 1);
+    ASSERT_EQ(Output(1), 90.0);
+    Event(RELEASE, {1});
+    runtime.Tick(LONGER_THAN_ANY_FADE);
+    EXPECT_EQ(Output(1), 50.0);
+    EXPECT_TRUE(Playback(0).GetLevels()->HasEntry(1, INTENSITY));
+    EXPECT_TRUE(Playback(1).FindItem(FaderStateC::CURRENT).IsUnset() ||
+                Playback(1).FindItem(FaderStateC::CURRENT).number == -4.0);
 }
 
 } // namespace
