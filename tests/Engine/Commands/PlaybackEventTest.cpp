@@ -169,6 +169,14 @@ TEST_F(PlaybackEventTest, AVirtualMoveTakesTheFadeOverAtOnceAndAMoveToZeroClears
     EXPECT_EQ(Fade(2, 3).GetElapsed(), 0);
     Event(MOVE, {2}, 40);
     EXPECT_EQ(Fade(2, 3).GetElapsed(), 800) << "the next move is taken at once";
+
+    StartFade(4, 5, 100, 50);
+    Event(VIRTUAL_MOVE, {4}, 50);
+    EXPECT_EQ(Fade(4, 5).GetElapsed(), 25) << "a fade shorter than 100 ms follows the fader too";
+
+    Event(MOVE, {-5}, 40);
+    EXPECT_EQ(Playback(0).GetSecondLevel(), 40) << "a number below -1 is playback 0's second fader";
+    EXPECT_EQ(Playback(0).GetLevel(), 100);
 }
 
 TEST_F(PlaybackEventTest, RateSelectionAndTheRateWheelStayWithinOneAndTwoThousand)
@@ -189,6 +197,8 @@ TEST_F(PlaybackEventTest, RateSelectionAndTheRateWheelStayWithinOneAndTwoThousan
     Event(RATE_WHEEL, {}, -100);
     EXPECT_EQ(Playback(1).GetRate(), 1) << "never below 1";
     EXPECT_EQ(Playback(2).GetRate(), 1900);
+    Event(RATE_WHEEL, {}, -5);
+    EXPECT_EQ(Playback(1).GetRate(), 1) << "a rate of 1 stays 1 going down";
 
     Event(RATE, {1});
     EXPECT_FALSE(Playback(1).IsRateSelected()) << "a second selection deselects";
