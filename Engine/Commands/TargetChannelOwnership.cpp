@@ -309,10 +309,7 @@ std::int32_t TargetExecutorC::ReleaseUnheldManualChannels(const PartTimingC* tim
     auto* action = dynamic_cast<ActionExecutorC*>(&m_context->GetActionExecutor());
     if (action == nullptr)
         return 0;
-    (void)timing;
-    (void)back;
-    action->ReleaseToBackground(release, false);
-    return 0;
+    return action->ReleaseToBackground(release, timing, back, false);
 }
 
 void TargetExecutorC::ReleaseUserChannels(std::int32_t playback)

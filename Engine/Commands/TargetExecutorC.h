@@ -18,6 +18,7 @@
 
 #include "Engine/Context/ITargetExecutorC.h"
 #include "Engine/Live/IPlaybackFiringC.h"
+#include "ShowDataObjects/Core/TObjectId.h"
 
 class ContextC;
 class CueListC;
@@ -124,6 +125,35 @@ public:
     std::int32_t RemoveChannelsFromPlayback(ChannelLevelListC* list, std::int32_t playback);
 
     // ---- playback events ----------------------------------------------------------------------
+    // (TargetPlaybackEvents.cpp.) Each handler takes a playback number and
+    // answers 0, or 1 when that playback does not exist; the event step
+    // ignores the answers. report: the new fader level goes to the console
+    // core's callback (the motorised fader).
+    std::int32_t GoPlayback(std::int32_t n, TObjectId cue);
+    // A fader of playback n moved to level (0..100); virtual takes the fade
+    // over at once, second is playback 0's second fader.
+    std::int32_t MovePlayback(std::int32_t n, std::int32_t level, bool report, bool isVirtual, bool second);
+    std::int32_t ClearPlayback(std::int32_t n);
+    std::int32_t AssertPlayback(std::int32_t n);
+    std::int32_t HaltPlayback(std::int32_t n);
+    std::int32_t StopBackPlayback(std::int32_t n);
+    std::int32_t BackPlayback(std::int32_t n);
+    // n -1: every playback (or, with a cue, the playback of its list).
+    std::int32_t StopPlayback(std::int32_t n, TObjectId cue);
+    std::int32_t ResumePlayback(std::int32_t n, TObjectId cue);
+    std::int32_t ReleasePlayback(std::int32_t n);
+    // An effect command toggles the frozen flag of the named effects;
+    // otherwise playback n stops, or resumes when it is stopped.
+    std::int32_t FreezePlayback(std::int32_t n, ParsedCommandC* command);
+    std::int32_t ManualOverridePlayback(std::int32_t n);
+    std::int32_t SelectPlaybackRate(std::int32_t n, bool keepOthers);
+    // Every rate-selected playback's rate by delta, within 1..2000.
+    std::int32_t AdjustRate(std::int32_t delta);
+    std::int32_t ToggleTimingDisable(std::int32_t n);
+    std::int32_t OffPlayback(std::int32_t n);
+    // Playback n's channels driven by fade item key item (every channel
+    // for -1) are evaluated again by the parameter store.
+    void RefreshPlaybackChannels(std::int32_t n, std::int32_t item);
 
 private:
     ContextC* m_context;

@@ -478,27 +478,37 @@ namespace {
 
 TEST_F(ActionExecutorTest, PerTargetLoopEdges)
 {
-    // An item without parameters takes the ones typed with the selection;
-    // with ReplaceWith item 0 only chooses parameters and is never applied.
+    // An item without parameters takes the ones typed with the selection.
     Select({MOVER});
     command->Tokens().Reset();
     command->Selection().parameterTypes = {PAN};
-    TokenItemC chooser;
-    chooser.SetKind(1);
-    chooser.Level().SetLevel(99, 0);
-    chooser.ParameterTypes() = {TILT};
     TokenItemC at;
     at.SetKind(1);
     at.Level().SetLevel(45, 0);
+    command->Tokens().AddItem(&at);
+    ASSERT_EQ(Action().ExecuteTokens(*command), 0);
+    ASSERT_NE(Live(23, MOVER, PAN), nullptr);
+    EXPECT_EQ(Live(23, MOVER, PAN)->GetValue()->GetTarget(), 45.0);
+    EXPECT_EQ(Live(23, MOVER, TILT), nullptr);
+
+    // With ReplaceWith item 0 only chooses the parameters, which alone take
+    // the following items; it is never applied itself.
+    ASSERT_EQ(Run(1, 20, {TILT}), 0);
+    runtime.Tick(0);
+    command->Tokens().Reset();
+    TokenItemC chooser;
+    chooser.SetKind(1);
+    chooser.Level().SetLevel(20, 0);
+    chooser.ParameterTypes() = {TILT};
+    at.Level().SetLevel(60, 0);
     command->Tokens().AddItem(&chooser);
     command->Tokens().AddItem(&at);
     command->Tokens().Options().replaceWith = true;
     executors.seen.clear();
     ASSERT_EQ(Action().ExecuteTokens(*command), 0);
     EXPECT_EQ(executors.seen.size(), 1u);
-    EXPECT_EQ(Live(23, MOVER, TILT), nullptr);
-    ASSERT_NE(Live(23, MOVER, PAN), nullptr);
-    EXPECT_EQ(Live(23, MOVER, PAN)->GetValue()->GetTarget(), 45.0);
+    EXPECT_EQ(Live(23, MOVER, TILT)->GetValue()->GetTarget(), 60.0) << "matched by item 0 and replaced";
+    EXPECT_EQ(Live(23, MOVER, PAN)->GetValue()->GetTarget(), 45.0) << "not matched: left alone";
 
     // An empty current list runs no item, but still the workers that follow
     // the loop: here the curve worker, which finds no curve.
@@ -787,10 +797,10 @@ TEST_F(LevelItemWorkers, HomeWithReleaseReleasesManualLevelsAndHomesTheRest)
     ASSERT_NE(Live(23, 1), nullptr);
     Select({1, 3});
     ASSERT_EQ(Run(TokenItemC::KIND_HOME_RELEASE, 0, {INTENSITY}), 0);
-    EXPECT_EQ(Live(23, 1), nullptr) << "nothing behind it: the manual level goes";
     ASSERT_NE(Live(23, 3), nullptr) << "a channel without a level is set to its home";
     EXPECT_EQ(Live(23, 3)->GetValue()->GetTarget(), 0.0);
     runtime.Tick(0);
+    EXPECT_EQ(Live(23, 1), nullptr) << "nothing behind it: the manual level went back in no time";
     EXPECT_EQ(Output(1), 0.0);
 }
 
@@ -827,6 +837,7 @@ TEST_F(ColourItems, HomeWithReleaseReleasesAColourSystemOnlyWhole)
     EXPECT_EQ(Live(23, RGB, GREEN)->GetValue()->GetTarget(), 60.0);
 
     ASSERT_EQ(Run(TokenItemC::KIND_HOME_RELEASE, 0, {RED, GREEN, BLUE}), 0);
+    runtime.Tick(0);
     for (int colour : {RED, GREEN, BLUE})
         EXPECT_EQ(Live(23, RGB, colour), nullptr) << colour;
 }
