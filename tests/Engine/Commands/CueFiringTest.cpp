@@ -35,10 +35,10 @@ protected:
     }
 };
 
-TEST_F(CueFiringTest, TwoCuesFadeTickByTickFromTheGo)
+TEST_F(CueFiringTest, TwoCuesThroughTheCueAndEventStepsFadeTickByTickFromTheGo)
 {
     TwoCues();
-    ASSERT_EQ(Executor().GoToCue(Id(1), 0, 0, nullptr), 0);
+    ASSERT_EQ(GoToCue(Id(1), 0, 0), 0);
     Ticks(1);
     EXPECT_EQ(Output(2), 80.0);
     EXPECT_EQ(Playback().GetPendingCue(), Id(2));

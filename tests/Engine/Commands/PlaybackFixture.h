@@ -48,6 +48,7 @@ constexpr int PAN = 2;
 constexpr int HUE = 7;
 constexpr int MOVER = 5;
 constexpr int TICK = 22;
+constexpr int GO_EVENT = 1;
 
 constexpr double Cue(double typed)
 {
@@ -150,10 +151,23 @@ protected:
         for (int i = 0; i < count; ++i)
             runtime.Tick(TICK);
     }
+    // "Go" on the playback, through the event step.
     std::int32_t Go(std::int32_t n = 0)
     {
-        FaderStateC& state = Playback(n);
-        return Executor().FireCue(state.GetPendingCue(), n, state.GetStoredFireMode(), -1, true, nullptr);
+        TextEventRecordC record(&Context());
+        record.SetEventKind(GO_EVENT);
+        record.AddNumber(n);
+        return Context().GetEventExecutor().ExecuteEvent(record, nullptr);
+    }
+    // Go To Cue through the cue step (time -1: none given).
+    std::int32_t GoToCue(const TObjectId& cue, std::int32_t n, std::int32_t time)
+    {
+        TextEventRecordC record(&Context());
+        record.SetCueType(TextEventRecordC::CUE_TYPE_GO_TO);
+        record.SetCue(cue);
+        record.AddNumber(n);
+        record.SetCueTime(time);
+        return Context().GetCueExecutor().ExecuteCueTarget(record);
     }
 
     TempVekRoot vekRoot;
