@@ -297,8 +297,13 @@ std::int32_t TargetExecutorC::FireCue(TObjectId cue, std::int32_t playback, std:
 
     ApplyLevelsToPlayback(levels, mode, playback, &timing, opening ? TObjectId() : cue);
 
-    if (list != nullptr)
+    if (list != nullptr) {
         StartCueEffects(*list, cue, playback, mode, timing);
+        const SystemSettingsC* settings = show->GetSystemSettings();
+        const bool autoMark = settings != nullptr && settings->GetAutoMark();
+        if (target != nullptr && cue.number > 0.0 && (mode != FIRE_GO || autoMark))
+            PrepareMarks(*list, *target, cue, *state, mode == FIRE_BACK);
+    }
 
     state->SettleLevels();
     state->SetHalted(false);
@@ -364,6 +369,47 @@ void TargetExecutorC::StartCueEffects(CueListC& list, const TObjectId& cue, std:
     request.takeOverOnlyRunning = true;
     request.time = mode == FIRE_EMPTY || mode == FIRE_GO_TO || mode == FIRE_BACK ? up : -1;
     player->StartEffectsOfTarget(request);
+}
+
+void TargetExecutorC::PrepareMarks(CueListC& list, TargetC& cue, const TObjectId& id, FaderStateC& state, bool back)
+{
+    ChannelLevelListC* owned = state.GetLevels();
+    ChannelLevelListC* stage2 = m_runtime->GetOutputList(2);
+    ChannelLevelListC& marks = state.GetMarkLevels();
+    for (const ChannelLevelC* record = list.GetChannelIndex().FirstRecord(); record != nullptr;
+         record = record->Next()) {
+        if (record->EntryCount() < 2)
+            continue;
+        const int channel = record->GetChannel();
+        const ParamLevelC* own = owned != nullptr ? owned->FindEntry(channel, LiveKind::INTENSITY, false) : nullptr;
+        const ParamLevelC* shown = stage2->FindEntry(channel, LiveKind::INTENSITY, false);
+        const bool dark = own != nullptr ? own->GetStoredLevel() == 0.0
+                                         : shown == nullptr || shown->GetCurrentLevel() == 0.0;
+        if (!dark)
+            continue;
+        ChannelLevelC* prepared = marks.FindChannel(channel, true);
+        if (prepared == nullptr)
+            continue;
+        list.MarkDisplay(&cue, *prepared, false, true, id.part);
+        if (prepared->EntryCount() == 0) {
+            marks.RemoveChannel(channel);
+            continue;
+        }
+        if (!back || owned == nullptr)
+            continue;
+        // Going back, what the playback holds of the channel stops where it
+        // stands.
+        for (ParamLevelC* entry = prepared->FirstEntry(); entry != nullptr; entry = entry->Next()) {
+            ParamLevelC* mine = entry->GetParamNumber() != LiveKind::INTENSITY ? owned->FindEntryLike(*entry, false)
+                                                                                : nullptr;
+            ParamValueC* value = mine != nullptr ? mine->GetValue() : nullptr;
+            if (value == nullptr)
+                continue;
+            value->SetTargetLevel(value->CurrentValue());
+            value->SetElapsed(value->GetDelay() + value->GetTime());
+            mine->SetState(CueListC::STATE_MARKED);
+        }
+    }
 }
 
 // ---- loading levels into a playback -------------------------------------------------------------

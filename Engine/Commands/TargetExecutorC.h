@@ -175,6 +175,10 @@ private:
     // playback's key.
     void StartCueEffects(CueListC& list, const TObjectId& cue, std::int32_t playback, std::int32_t mode,
                          const PartTimingC& timing);
+    // The moves of later cues that wait for a dark channel of the cue go to
+    // the playback's mark levels (back: what the playback holds of such a
+    // channel stops where it stands).
+    void PrepareMarks(CueListC& list, TargetC& cue, const TObjectId& id, FaderStateC& state, bool back);
     std::unique_ptr<FiringScratchC, FiringScratchDeleterC> m_firing;
 
     // ---- state of playback events -------------------------------------------------------------

@@ -402,3 +402,30 @@ TEST_F(CueFiringTest, ACueStartsTheEffectsItCallsUnderItsPlayback)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CueFiringTest, WithAutoMarkADarkChannelMovesToItsNextCueOnceItIsOut)
+{
+    show.GetSystemSettings()->SetAutoMark(true);
+    Record(1, MOVER, INTENSITY, 100);
+    Record(1, MOVER, PAN, 0);
+    TargetC& two = Record(2, MOVER, INTENSITY, 0);
+    Time(two, 0, 440);
+    Record(3, MOVER, INTENSITY, 100);
+    Record(3, MOVER, PAN, 540);
+    ASSERT_EQ(GoToCue(Id(1), 0, 0), 0);
+    Ticks(1);
+    ASSERT_EQ(Go(), 0);
+    EXPECT_NE(Playback().GetMarkLevels().FindEntry(MOVER, PAN, false), nullptr) << "prepared at the fire";
+    Ticks(10);
+    EXPECT_EQ(Output(MOVER, PAN), 0.0) << "not while the channel fades out";
+    Ticks(10);
+    EXPECT_EQ(Output(MOVER), 0.0);
+    EXPECT_TRUE(Playback().GetMarkLevels().IsEmpty()) << "loaded once dark";
+    Ticks(20);
+    EXPECT_EQ(Output(MOVER, PAN), 540.0);
+    EXPECT_EQ(Output(MOVER), 0.0);
+}
+
+} // namespace
