@@ -33,6 +33,8 @@
 #include "ShowDataObjects/Cues/TargetRefC.h"
 #include "ShowDataObjects/Cues/TargetRefListC.h"
 #include "ShowDataObjects/Patch/ParameterDataFunctions.h"
+#include "ShowDataObjects/Patch/PatchCollectionC.h"
+#include "ShowDataObjects/Patch/PatchDefC.h"
 
 namespace {
 
@@ -378,5 +380,35 @@ std::int32_t TargetExecutorC::RemoveChannelsFromPlayback(ChannelLevelListC* list
         m_runtime->RegisterList(&all, LiveKind::PLAYBACK, playback);
     }
     state->UpdateCompletion();
+    return 0;
+}
+
+std::int32_t TargetExecutorC::ApplyPatchChanges(const ChannelLevelListC* channels)
+{
+    IShowDataC* show = m_context->GetShowData();
+    PatchCollectionC* patch = show != nullptr ? show->GetPatch() : nullptr;
+    auto apply = [this, show](const ChannelLevelListC* list) {
+        if (list == nullptr)
+            return;
+        if (m_runtime != nullptr)
+            m_runtime->ApplyChannelChanges(list);
+        if (show != nullptr)
+            show->ApplyPatchChanges(list);
+    };
+    if (patch == nullptr || !patch->GetChangesMarked()) {
+        apply(channels);
+        return 0;
+    }
+    // The given channels and every channel whose patch entry changed.
+    ChannelLevelListC changed(LEVEL_KIND_NONE);
+    if (channels != nullptr)
+        changed.AddChannelsOf(*channels, true);
+    for (const auto& node : patch->ByChannel())
+        if (node.second->GetChangedMarker())
+            changed.FindChannel(static_cast<int>(node.first), true);
+    if (changed.IsEmpty())
+        return 0;
+    apply(&changed);
+    patch->SetChangesMarked(false);
     return 0;
 }

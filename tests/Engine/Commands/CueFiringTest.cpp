@@ -9,6 +9,8 @@
 #include "Engine/Live/SubPotC.h"
 #include "ShowDataObjects/Objects/EffectC.h"
 #include "ShowDataObjects/Objects/EffectListC.h"
+#include "ShowDataObjects/Patch/PatchCollectionC.h"
+#include "ShowDataObjects/Patch/PatchDefC.h"
 #include "ShowDataObjects/Cues/CueListReferenceC.h"
 #include "ShowDataObjects/Cues/CueListReferenceListC.h"
 #include "ShowDataObjects/Cues/TargetRefC.h"
@@ -426,6 +428,25 @@ TEST_F(CueFiringTest, WithAutoMarkADarkChannelMovesToItsNextCueOnceItIsOut)
     Ticks(20);
     EXPECT_EQ(Output(MOVER, PAN), 540.0);
     EXPECT_EQ(Output(MOVER), 0.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CueFiringTest, PendingPatchChangesAreAppliedOnceForTheChangedChannels)
+{
+    PatchCollectionC& patch = *show.GetPatch();
+    ASSERT_EQ(patch.EntriesOfChannel(3).first != patch.EntriesOfChannel(3).second, true);
+    PatchDefC* entry = patch.EntriesOfChannel(3).first->second;
+    PatchDefC moved(*entry);
+    moved.SetAddress(40);
+    moved.SetEndAddress(40);
+    ASSERT_TRUE(patch.ChangeEntry(entry, &moved));
+    ASSERT_TRUE(patch.GetChangesMarked());
+    EXPECT_EQ(Executor().ApplyPatchChanges(nullptr), 0);
+    EXPECT_FALSE(patch.GetChangesMarked());
+    EXPECT_FALSE(patch.EntriesOfChannel(3).first->second->GetChangedMarker());
 }
 
 } // namespace
