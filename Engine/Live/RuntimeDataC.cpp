@@ -7,6 +7,7 @@
 #include "Engine/Context/UserListC.h"
 #include "Engine/Live/EffectPlayerC.h"
 #include "Engine/Live/FaderPotSetC.h"
+#include "Engine/Live/IPlaybackFiringC.h"
 #include "Engine/Live/LiveChangeKinds.h"
 #include "Engine/Live/LiveLevelStoreC.h"
 #include "ShowDataObjects/ChannelData/ChannelLevelFunctions.h"
@@ -167,16 +168,29 @@ void RuntimeDataC::NotifyAllLists()
         list->Touch(-1.0);
 }
 
-// With full the pots are put back as they were (the target executor's
-// reload and firing come with the command executors): restoring is set
-// while the playbacks would be fired again, then the level store is
-// refreshed. Without full every playback's pending cue moves to the first
-// cue of its list, or the playback is reset when the show no longer holds
-// its list. Then the live lists are registered with the store again.
+// With full the playbacks are put back as they were: each one whose current
+// cue is a real cue fires it again (assert, no time), from the highest
+// number down, with restoring set so that the manual levels hold against
+// them; then the level store is refreshed. (The submaster and grand-master
+// pots are loaded again by the submaster operations, which answer 0 for
+// now.) Without full every playback's pending cue moves to the first cue of
+// its list, or the playback is reset when the show no longer holds its
+// list. Then the live lists are registered with the store again.
 void RuntimeDataC::Reapply(bool full)
 {
     IShowDataC* showRoot = GetShowRoot();
     if (full) {
+        if (IPlaybackFiringC* firing = Firing()) {
+            constexpr std::int32_t FIRE_ASSERT = 3;
+            m_restoring = true;
+            const auto& playbacks = m_pots->Playbacks().Objects();
+            for (auto it = playbacks.rbegin(); it != playbacks.rend(); ++it) {
+                const TObjectId current = static_cast<FaderStateC*>(it->second)->FindItem(FaderStateC::CURRENT);
+                if (current.number > 0.0)
+                    firing->FireCue(current, static_cast<std::int32_t>(it->first), FIRE_ASSERT, 0, false, nullptr);
+            }
+            m_restoring = false;
+        }
         m_levels->Refresh(showRoot, *this, nullptr);
     } else if (showRoot != nullptr) {
         for (auto& entry : m_pots->Playbacks().Objects()) {

@@ -450,3 +450,31 @@ TEST_F(CueFiringTest, PendingPatchChangesAreAppliedOnceForTheChangedChannels)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CueFiringTest, AFullReapplyFiresEveryPlaybacksCurrentCueAgainAtOnce)
+{
+    Record(1, 1, INTENSITY, 40);
+    Record(1, 2, INTENSITY, 70, 2.0);
+    ASSERT_EQ(GoToCue(Id(1), 1, 0), 0);
+    ASSERT_EQ(GoToCue(Id(1, 2.0), 2, 0), 0);
+    Ticks(1);
+    // As a load leaves them: the items name their cues, the levels are gone.
+    for (std::int32_t n : {1, 2}) {
+        ChannelLevelListC gone(LEVEL_KIND_FADING);
+        gone.AssignFrom(*runtime.GetPlaybackLevelList(n));
+        runtime.GetPlaybackLevelList(n)->Clear();
+        runtime.RegisterList(&gone, 7, n);
+    }
+    Ticks(1);
+    ASSERT_EQ(Output(1), 0.0);
+    runtime.Reapply(true);
+    Ticks(1);
+    EXPECT_EQ(Output(1), 40.0);
+    EXPECT_EQ(Output(2), 70.0);
+    EXPECT_FALSE(runtime.IsRestoring());
+    EXPECT_EQ(Playback(1).FindItem(FaderStateC::CURRENT), Id(1));
+}
+
+} // namespace
