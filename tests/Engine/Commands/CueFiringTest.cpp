@@ -478,3 +478,61 @@ TEST_F(CueFiringTest, AFullReapplyFiresEveryPlaybacksCurrentCueAgainAtOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CueFiringTest, SingleParamAndMultiParamPickChannelsByWhatTheStageHolds)
+{
+    Record(1, 1, INTENSITY, 30);
+    Record(1, MOVER, INTENSITY, 30);
+    Record(1, MOVER, PAN, 100);
+    Record(1, 1, INTENSITY, 80, 2.0);
+    Record(1, MOVER, INTENSITY, 80, 2.0);
+    Record(1, MOVER, PAN, 200, 2.0);
+    struct CaseC {
+        const char* name;
+        bool single;
+        double dimmer;
+        double mover;
+    } const cases[] = {
+        {"SingleParam: the dimmer alone", true, 80.0, 30.0},
+        {"MultiParam: the mover alone", false, 30.0, 80.0},
+    };
+    for (const CaseC& c : cases) {
+        runtime.Reset();
+        ASSERT_EQ(GoToCue(Id(1), 0, 0), 0);
+        Ticks(1);
+        TextEventRecordC record(&Context());
+        record.SetSingleParam(c.single);
+        record.SetMultiParam(!c.single);
+        ASSERT_EQ(Executor().GoToCue(Id(1, 2.0), 1, 0, &record), 0) << c.name;
+        Ticks(1);
+        EXPECT_EQ(Output(1), c.dimmer) << c.name;
+        EXPECT_EQ(Output(MOVER), c.mover) << c.name;
+    }
+}
+
+TEST_F(CueFiringTest, ATimingDisabledPlaybackTakesTheManualTimeAndSkipsLoopsAndReferences)
+{
+    Record(1, 1, INTENSITY, 10);
+    TargetC& two = Record(2, 1, INTENSITY, 90);
+    Record(3, 1, INTENSITY, 30);
+    Time(two, 0, 5000);
+    two.SetLink(Id(1));
+    two.SetLoopCount(3);
+    TargetRefC* follow = two.GetReferences().Add();
+    follow->SetKind(1);
+    follow->SetValue(100);
+    Settings().GetFirstDefaultTime().SetSlot(440, 0, 0, false);
+    ASSERT_EQ(GoToCue(Id(1), 0, 0), 0);
+    Ticks(1);
+    Playback().SetTimingDisabled(true);
+    ASSERT_EQ(Executor().FireCue(Id(2), 0, TargetExecutorC::FIRE_GO, -1, true, nullptr), 0);
+    Ticks(10);
+    EXPECT_NEAR(Output(1), 50.0, 0.1) << "the manual time, not the cue's";
+    EXPECT_TRUE(Playback().LoopCounters().empty());
+    EXPECT_TRUE(Playback().GetItemReferences(FaderStateC::CURRENT)->References().empty());
+    EXPECT_EQ(Playback().GetPendingCue(), Id(1)) << "the link";
+}
+
+} // namespace
