@@ -1,5 +1,6 @@
 #include "Engine/Live/EffectPlayerC.h"
 
+#include <algorithm>
 #include <map>
 
 #include "Archive/ArchiveObjectScope.h"
@@ -9,6 +10,7 @@
 #include "Engine/Live/ParameterStoreC.h"
 #include "Engine/Live/RuntimeDataC.h"
 #include "ShowDataObjects/Core/ArchiveCounts.h"
+#include "ShowDataObjects/Core/ChannelLevelC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
 #include "ShowDataObjects/Core/ParamValueC.h"
@@ -29,6 +31,9 @@ std::int64_t DriverKey(int channel, int parameter)
 // numbers, and the headers of its attribute values, values list and
 // definitions.
 constexpr std::uint64_t MIN_INSTANCE_BYTES = 32;
+
+constexpr std::size_t DRIVERS_AHEAD = 24;
+constexpr std::size_t CACHE_LINE = 64;
 
 } // namespace
 
@@ -266,28 +271,58 @@ void EffectPlayerC::RebuildDrivers()
     m_drivers.clear();
     for (const auto& instance : m_instances)
         instance->Values().ForEachSlot([this](const PlaybackStateListC::SlotC& slot) {
-            m_drivers[DriverKey(slot.entry->GetChannel(), slot.entry->GetParamNumber())].push_back(slot.playback);
+            m_drivers.push_back({DriverKey(slot.entry->GetChannel(), slot.entry->GetParamNumber()), slot.playback});
         });
+    std::stable_sort(m_drivers.begin(), m_drivers.end(),
+                     [](const DriverC& a, const DriverC& b) { return a.key < b.key; });
+    m_driverHint = 0;
     m_driversValid = true;
 }
 
-const std::vector<EffectPlaybackC*>* EffectPlayerC::DriversOf(int channel, int parameter)
+void EffectPlayerC::FindDrivers(int channel, int parameter, std::size_t& first, std::size_t& last)
 {
     if (!m_driversValid)
         RebuildDrivers();
-    auto found = m_drivers.find(DriverKey(channel, parameter));
-    return found != m_drivers.end() ? &found->second : nullptr;
+    const std::int64_t key = DriverKey(channel, parameter);
+    const std::size_t count = m_drivers.size();
+    std::size_t at = m_driverHint;
+    if (at >= count || m_drivers[at].key != key) {
+        if (at < count && m_drivers[at].key < key && (at + 1 >= count || m_drivers[at + 1].key >= key))
+            ++at;
+        else
+            at = static_cast<std::size_t>(
+                std::lower_bound(m_drivers.begin(), m_drivers.end(), key,
+                                 [](const DriverC& driver, std::int64_t wanted) { return driver.key < wanted; })
+                - m_drivers.begin());
+    }
+    first = at;
+    while (at < count && m_drivers[at].key == key)
+        ++at;
+    last = at;
+    m_driverHint = at;
+    // The values of the channel parameters asked about next lie all over
+    // the heap: they are fetched while this one is worked on.
+    if (at + DRIVERS_AHEAD < count) {
+        const auto* ahead = reinterpret_cast<const char*>(m_drivers[at + DRIVERS_AHEAD].value);
+        for (std::size_t line = 0; line < sizeof(EffectPlaybackC); line += CACHE_LINE)
+            __builtin_prefetch(ahead + line);
+    }
 }
 
 void EffectPlayerC::ApplyTo(int channel, int parameter, ParamValueC& value)
 {
-    const std::vector<EffectPlaybackC*>* drivers = DriversOf(channel, parameter);
-    if (drivers == nullptr)
+    std::size_t first = 0;
+    std::size_t last = 0;
+    FindDrivers(channel, parameter, first, last);
+    if (first == last)
+        return;
+    m_drivers[first].value->ApplyTo(&value);
+    if (last - first == 1)
         return;
     // Each value sets the offset to its own sum: the instances' sums add up.
-    double offset = 0.0;
-    for (EffectPlaybackC* driver : *drivers) {
-        driver->ApplyTo(&value);
+    double offset = value.GetOffset();
+    for (std::size_t i = first + 1; i < last; ++i) {
+        m_drivers[i].value->ApplyTo(&value);
         offset += value.GetOffset();
     }
     value.SetOffset(offset);

@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <list>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "ShowDataObjects/Objects/EffectPlaybackFactoryC.h"
@@ -151,8 +150,14 @@ public:
 private:
     using InstanceList = std::list<std::unique_ptr<EffectInstanceC>>;
 
-    // The effect values driving each channel parameter, in start order.
-    const std::vector<EffectPlaybackC*>* DriversOf(int channel, int parameter);
+    // One effect value and the channel parameter it drives.
+    struct DriverC {
+        std::int64_t key;
+        EffectPlaybackC* value;
+    };
+    // The drivers of the channel parameter (in start order): [first, last)
+    // of m_drivers; first == last when there is none.
+    void FindDrivers(int channel, int parameter, std::size_t& first, std::size_t& last);
     void RebuildDrivers();
     EffectInstanceC* FindByKeyAndNumber(int key, double effectNumber) const;
     // The first instance (start order) that drives the channel parameter.
@@ -165,6 +170,10 @@ private:
     IShowDataC* m_showRoot = nullptr;
     EffectPlaybackFactoryC m_factory;
     InstanceList m_instances;
-    std::unordered_map<std::int64_t, std::vector<EffectPlaybackC*>> m_drivers;
+    // Every value of every instance by channel parameter (start order
+    // within one), made afresh after values came or went. The store asks
+    // in ascending order: the search starts where the last one ended.
+    std::vector<DriverC> m_drivers;
+    std::size_t m_driverHint = 0;
     bool m_driversValid = false;
 };

@@ -86,6 +86,18 @@ protected:
         root.Tick(ms);
         Player().DropFinished();
     }
+    // The circle started as effect number for the key on pan and tilt of
+    // channels first .. last, then ticks fade steps.
+    EffectInstanceC* RunCircle(EffectC& effect, double number, int key, int first, int last, int ticks = 0)
+    {
+        MakeCircle(effect, number);
+        ChannelLevelListC channels;
+        PanTilt(channels, first, last);
+        EffectInstanceC* instance = Player().StartEffect(effect, nullptr, key, 0, channels);
+        for (int i = 0; i < ticks; ++i)
+            Tick();
+        return instance;
+    }
     const ParamValueC* EffectEntry(int channel, int parameter)
     {
         const ParamLevelC* entry = Player().GetOutputList().FindEntry(channel, parameter, false);
@@ -165,15 +177,9 @@ TEST_F(EffectPlayerTest, EachChannelRunsAnEighthOfTheCycleAfterTheOneBefore)
 TEST_F(EffectPlayerTest, AFrozenInstanceHoldsWhileOthersMove)
 {
     EffectC first;
-    MakeCircle(first, 5);
     EffectC second;
-    MakeCircle(second, 6);
-    ChannelLevelListC a;
-    PanTilt(a, 1, 2);
-    ChannelLevelListC b;
-    PanTilt(b, 3, 4);
-    const EffectInstanceC* frozen = Player().StartEffect(first, nullptr, 1, 0, a);
-    const EffectInstanceC* moving = Player().StartEffect(second, nullptr, 2, 0, b);
+    const EffectInstanceC* frozen = RunCircle(first, 5, 1, 1, 2);
+    const EffectInstanceC* moving = RunCircle(second, 6, 2, 3, 4);
     Hold(1, PAN, 50);
     Tick();
 
@@ -199,15 +205,11 @@ TEST_F(EffectPlayerTest, AFrozenInstanceHoldsWhileOthersMove)
 TEST_F(EffectPlayerTest, StartingAgainForTheSameKeyReloadsTheInstance)
 {
     EffectC effect;
-    MakeCircle(effect, 5);
-    ChannelLevelListC channels;
-    PanTilt(channels, 1, 2);
-    EffectInstanceC* instance = Player().StartEffect(effect, nullptr, 1, 0, channels);
-    for (int i = 0; i < 4; ++i)
-        Tick();
+    EffectInstanceC* instance = RunCircle(effect, 5, 1, 1, 2, 4);
     ASSERT_EQ(Phase(1, PAN, *instance), 4 * TICK);
 
-    PanTilt(channels, 3, 3);
+    ChannelLevelListC channels;
+    PanTilt(channels, 1, 3);
     EXPECT_EQ(Player().StartEffect(effect, nullptr, 1, 0, channels), instance);
     EXPECT_EQ(Player().Count(), 1u);
     EXPECT_EQ(Phase(1, PAN, *instance), 0.0);
@@ -223,13 +225,9 @@ TEST_F(EffectPlayerTest, StartingAgainForTheSameKeyReloadsTheInstance)
 TEST_F(EffectPlayerTest, TheEarlierInstanceOwnsTheEntryAndHandsItOnWhenItStops)
 {
     EffectC first;
-    MakeCircle(first, 5);
     EffectC second;
-    MakeCircle(second, 6);
-    ChannelLevelListC channels;
-    PanTilt(channels, 1, 1);
-    Player().StartEffect(first, nullptr, 1, 0, channels);
-    Player().StartEffect(second, nullptr, 2, 0, channels);
+    RunCircle(first, 5, 1, 1, 1);
+    RunCircle(second, 6, 2, 1, 1);
     EXPECT_EQ(EffectEntry(1, PAN)->GetValueA(), 5);
 
     Player().ExitEffects(1, nullptr, 0);
@@ -248,11 +246,7 @@ TEST_F(EffectPlayerTest, TheEarlierInstanceOwnsTheEntryAndHandsItOnWhenItStops)
 TEST_F(EffectPlayerTest, ExitingOverATimeFadesTheListedParametersOnly)
 {
     EffectC effect;
-    MakeCircle(effect, 5);
-    ChannelLevelListC channels;
-    PanTilt(channels, 1, 2);
-    EffectInstanceC* instance = Player().StartEffect(effect, nullptr, 1, 0, channels);
-    Tick();
+    EffectInstanceC* instance = RunCircle(effect, 5, 1, 1, 2, 1);
     ChannelLevelListC leaving;
     leaving.FindEntry(2, TILT, true);
     Player().ExitEffects(1, &leaving, 100);
@@ -312,12 +306,7 @@ TEST_F(EffectPlayerTest, ATargetRestartsItsEffectsAndEndsTheOthers)
 TEST_F(EffectPlayerTest, UpdatingTheDefinitionRetimesOrRespreads)
 {
     EffectC effect;
-    MakeCircle(effect, 5);
-    ChannelLevelListC channels;
-    PanTilt(channels, 1, 2);
-    EffectInstanceC* instance = Player().StartEffect(effect, nullptr, 1, 0, channels);
-    for (int i = 0; i < 4; ++i)
-        Tick();
+    EffectInstanceC* instance = RunCircle(effect, 5, 1, 1, 2, 4);
 
     effect.SetCycleTime(10000);
     Player().UpdateEffect(effect, false, true, false);
@@ -387,18 +376,26 @@ TEST_F(EffectPlayerTest, AStepBasedEffectRunsItsStepsOneAfterTheOther)
 
 // ---- the stored form ---------------------------------------------------------------------------
 
-std::vector<unsigned char> StorePlayer(EffectPlayerC& player)
+using Bytes = std::vector<unsigned char>;
+
+// What write stores into a memory archive with run state.
+Bytes Written(const std::function<void(TambFile&)>& write)
 {
     const std::int32_t version = 5;
     TambFile writer;
     writer.OpenMemoryForWrite(true, &version);
-    EXPECT_TRUE(player.Serialize(writer));
+    write(writer);
     std::uint32_t size = 0;
     const unsigned char* data = writer.GetMemoryData(size);
-    return std::vector<unsigned char>(data, data + size);
+    return Bytes(data, data + size);
 }
 
-bool LoadPlayer(EffectPlayerC& player, const std::vector<unsigned char>& bytes)
+Bytes StorePlayer(EffectPlayerC& player)
+{
+    return Written([&player](TambFile& writer) { EXPECT_TRUE(player.Serialize(writer)); });
+}
+
+bool LoadPlayer(EffectPlayerC& player, const Bytes& bytes)
 {
     const std::int32_t version = 5;
     TambFile reader;
@@ -421,7 +418,7 @@ TEST_F(EffectPlayerTest, LoadingRestoresTheInstancesWithKeysAndFrozenState)
     for (int i = 0; i < 7; ++i)
         Tick();
     Player().Freeze(3);
-    const std::vector<unsigned char> bytes = StorePlayer(Player());
+    const Bytes bytes = StorePlayer(Player());
 
     RuntimeDataC other;
     EffectPlayerC& loaded = *other.GetEffectPlayer();
@@ -454,20 +451,15 @@ TEST_F(EffectPlayerTest, LoadingRestoresTheInstancesWithKeysAndFrozenState)
 }
 
 // A player's record with an empty output list, the count and no instance.
-std::vector<unsigned char> RecordWithCount(std::int32_t count)
+Bytes RecordWithCount(std::int32_t count)
 {
-    const std::int32_t version = 5;
-    TambFile writer;
-    writer.OpenMemoryForWrite(true, &version);
-    {
+    return Written([count](TambFile& writer) {
         ArchiveObjectScope scope(writer, 0, "EffectPlayerC");
         ChannelLevelListC output;
         output.Serialize(writer);
-        writer.SerializeInt(count);
-    }
-    std::uint32_t size = 0;
-    const unsigned char* data = writer.GetMemoryData(size);
-    return std::vector<unsigned char>(data, data + size);
+        std::int32_t stored = count;
+        writer.SerializeInt(stored);
+    });
 }
 
 TEST_F(EffectPlayerTest, AStoredInstanceCountBeyondTheCapOrTheDataFailsTheRecord)
@@ -477,7 +469,7 @@ TEST_F(EffectPlayerTest, AStoredInstanceCountBeyondTheCapOrTheDataFailsTheRecord
     ChannelLevelListC channels;
     PanTilt(channels, 1, 1);
     Player().StartEffect(effect, nullptr, 1, 0, channels);
-    const std::vector<unsigned char> good = StorePlayer(Player());
+    const Bytes good = StorePlayer(Player());
 
     for (const std::int32_t count : {EffectPlayerC::MAX_INSTANCES + 1, 3, -1}) {
         SCOPED_TRACE(count);
