@@ -7,6 +7,7 @@
 //                      every parameter of every channel)
 //   BM_BlindCueAt      in the cue kind: 5000 levels recorded into cue 500 of
 //                      a 1000-cue list, with tracking into the cues after it
+#include "bench/EngineBenchSupport.h"
 #include "Engine/Commands/ActionExecutorC.h"
 #include "Engine/Commands/CommandExecutorFactoryC.h"
 #include "Engine/Context/CommandTokenListC.h"
@@ -35,26 +36,14 @@
 
 namespace {
 
-using namespace ShowDataTest;
-
-constexpr int CHANNELS = 5000;
-constexpr int PARAMETERS = 4;
-constexpr int CUES = 1000;
-constexpr double CUE_SCALE = 10000.0;
+using namespace EngineBench;
 
 // The show, the live state and user 1 with channels 1..5000 selected.
 class ConsoleC {
 public:
     ConsoleC()
     {
-        show.GetSystemSettings()->SetNumberOfChannels(CHANNELS);
-        FixtureModeC mode;
-        for (int parameter = 1; parameter <= PARAMETERS; ++parameter)
-            mode.m_parameters.push_back(
-                Parameter(Function(parameter, 0, {Group({Slot("s", 0, 255, 0, 100)})}), parameter - 1));
-        AddFixture(show, "four", {mode});
-        for (int channel = 1; channel <= CHANNELS; ++channel)
-            Patch(show, channel, "four", channel * PARAMETERS, channel * PARAMETERS + PARAMETERS - 1);
+        PatchStage(show);
         users = std::make_unique<UserListC>(&show, &runtime, ContextServicesC {nullptr, &executors, nullptr});
         ChannelLevelListC& selection = User().GetCurrentSelection();
         for (int channel = 1; channel <= CHANNELS; ++channel)
@@ -70,43 +59,10 @@ public:
     UserC& User() { return *users->GetUser(1, true); }
     ContextC& Context() { return *User().GetContext(); }
 
-    // Every parameter of every channel on playback 1.
-    void FillPlayback()
-    {
-        ChannelLevelListC* list = runtime.GetPlaybackLevelList(1);
-        for (int channel = 1; channel <= CHANNELS; ++channel) {
-            for (int parameter = 1; parameter <= PARAMETERS; ++parameter) {
-                ParamValueC* value = list->FindEntry(channel, parameter, true)->GetValue();
-                value->SetValueB(7);
-                value->SetValueA(1);
-                value->SetValue(channel % 100);
-            }
-        }
-        runtime.RegisterList(list, 7, 1);
-        runtime.Tick(0);
-    }
-
-    // Cue 1 records every parameter of every channel; every cue after it
-    // moves the intensity of 50 channels.
+    void FillPlayback() { EngineBench::FillPlayback(runtime); }
     void FillCueList()
     {
-        CueListC* list = show.FindCueList(1.0, true);
-        for (int cue = 1; cue <= CUES; ++cue) {
-            TargetC* target = list->FindTarget(cue * CUE_SCALE, true, -1.0);
-            (void)target;
-        }
-        ChannelLevelListC levels(LEVEL_KIND_STORED);
-        for (int channel = 1; channel <= CHANNELS; ++channel) {
-            for (int parameter = 1; parameter <= PARAMETERS; ++parameter)
-                levels.FindEntry(channel, parameter, true)->SetLevel(channel % 100);
-        }
-        list->RecordMerge(CUE_SCALE, levels, true, false, -1.0);
-        for (int cue = 2; cue <= CUES; ++cue) {
-            ChannelLevelListC moves(LEVEL_KIND_STORED);
-            for (int i = 0; i < 50; ++i)
-                moves.FindEntry(1 + (cue * 50 + i) % CHANNELS, 1, true)->SetLevel(cue % 100);
-            list->RecordMerge(cue * CUE_SCALE, moves, true, false, -1.0);
-        }
+        EngineBench::FillCueList(show, 0);
         Context().SetCurrentTarget(TargetType::CUE, TObjectId(500 * CUE_SCALE, 1.0, -1.0), nullptr);
     }
 

@@ -12,5 +12,4 @@ TargetExecutorC::TargetExecutorC(ContextC& context)
 TargetExecutorC::~TargetExecutorC() = default;
 
 // Steps whose subjects are not built yet answer 0 and change nothing.
-std::int32_t TargetExecutorC::Dispatch(ParsedCommandC&) { return 0; }
 std::int32_t TargetExecutorC::BuildUpdateGroups(CommandActionC&) { return 0; }

@@ -21,6 +21,8 @@ CommandActionC::CommandActionC(ContextC* context)
     , m_secondTargetNumbers(std::make_unique<SelectionListC>())
     , m_updateGroups(std::make_unique<UpdateGroupListC>())
 {
+    // Submaster 0 in the second numbers stands for every submaster.
+    m_secondNumbers->SetFirstNumber(0.0);
     Reset();
 }
 

@@ -24,7 +24,8 @@ public:
 
     // What the console core offers the engine (reached through the live
     // state root, which may hold none): undo, a fader level for the
-    // motorised faders, and command items queued as if typed. Called under
+    // motorised faders, command items queued as if typed, and recording and
+    // recalling snapshots of the user interface. Called under
     // the context lock.
     class IContextCallbackC {
     public:
@@ -37,6 +38,10 @@ public:
         // Queues the items for execution as if typed; the callback takes
         // them.
         virtual void QueueCommandItems(CommandItemListC* items) = 0;
+        // Records the user interface's present layout as snapshot number.
+        virtual void RecordSnapshot(double number) = 0;
+        // Brings back the layout of snapshot number.
+        virtual void RecallSnapshot(double number) = 0;
     };
 
     virtual ~IContextC() = default;

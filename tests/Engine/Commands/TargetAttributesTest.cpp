@@ -1,0 +1,234 @@
+// The attribute words of a command on cues, cue lists, submasters and the
+// other targets: toggled flags, clamped rates and sizes, links to missing
+// cues, part timing, submaster flags and times, labels, palette modes and
+// snapshot parts.
+
+#include "ShowDataObjects/Core/PartTimingC.h"
+#include "ShowDataObjects/Core/TimingSlotC.h"
+#include "ShowDataObjects/Cues/TargetEffectC.h"
+#include "ShowDataObjects/Cues/TargetEffectListC.h"
+#include "ShowDataObjects/Cues/TargetPartC.h"
+#include "ShowDataObjects/Objects/SnapshotDataC.h"
+#include "tests/Engine/Commands/TargetFixture.h"
+
+namespace {
+
+using namespace TargetTest;
+
+class TargetAttributesTest : public TargetFixtureC {
+protected:
+    TargetAttributesTest()
+    {
+        list = show.FindCueList(1.0, true);
+        for (double cue : {1.0, 2.0, 3.0, 4.0})
+            list->FindTarget(Scaled(cue), true, -1.0);
+    }
+    TargetC& Cue(double number) { return *list->FindTarget(Scaled(number), false, -1.0); }
+    // An attribute command on cues of list 1.
+    ParsedCommandC& OnCues(std::initializer_list<double> cues)
+    {
+        ParsedCommandC& parsed = Command(CommandActionC::OP_TARGET_ONLY, TargetType::CUE, {}, 1.0);
+        for (double cue : cues)
+            parsed.Action().SetTarget(TObjectId(Scaled(cue), 1.0, -1.0));
+        return parsed;
+    }
+    ParsedCommandC& OnSubs(std::initializer_list<double> subs)
+    {
+        for (double sub : subs)
+            show.FindSubMaster(sub, true);
+        ParsedCommandC& parsed = Command(CommandActionC::OP_TARGET_ONLY, TargetType::SUBMASTER, {});
+        for (double sub : subs)
+            parsed.Action().SetTarget(TObjectId(sub, -1.0, -1.0));
+        return parsed;
+    }
+
+    CueListC* list;
+};
+
+TEST_F(TargetAttributesTest, FlagsToggleOverAllNamedCues)
+{
+    struct FlagC {
+        const char* name;
+        std::int32_t CommandActionC::FieldsC::*field;
+        void (TargetC::*set)(bool);
+        bool (TargetC::*get)() const;
+    };
+    const FlagC flags[] = {
+        {"Allfade", &CommandActionC::FieldsC::allfade, &TargetC::SetAllFade, &TargetC::IsAllFade},
+        {"Hold", &CommandActionC::FieldsC::hold, &TargetC::SetHold, &TargetC::IsHold},
+    };
+    for (const FlagC& flag : flags) {
+        (Cue(2).*flag.set)(true);
+        for (bool expected : {false, true}) {
+            ParsedCommandC& parsed = OnCues({1, 2, 3});
+            parsed.Action().Fields().*flag.field = 1;
+            ASSERT_EQ(Dispatch(parsed), 0) << flag.name;
+            for (double cue : {1.0, 2.0, 3.0})
+                EXPECT_EQ((Cue(cue).*flag.get)(), expected) << flag.name << " cue " << cue;
+            EXPECT_FALSE((Cue(4).*flag.get)()) << flag.name;
+        }
+    }
+}
+
+TEST_F(TargetAttributesTest, RatesAndEffectValuesAreClamped)
+{
+    struct CaseC {
+        std::int32_t given;
+        int part;
+    };
+    for (const CaseC& c : {CaseC {5000, 2000}, CaseC {0, 1}, CaseC {150, 150}}) {
+        ParsedCommandC& parsed = OnCues({1});
+        parsed.Action().Fields().rate = c.given;
+        ASSERT_EQ(Dispatch(parsed), 0);
+        EXPECT_EQ(Cue(1).GetBasePart()->GetRate(), c.part) << c.given;
+    }
+
+    const double effect = Scaled(7);
+    for (std::int32_t given : {5000, -2}) {
+        ParsedCommandC& parsed = OnCues({1});
+        parsed.Action().SetSecondIdentity(TObjectId(effect, -1.0, -1.0));
+        parsed.Action().Fields().size = given;
+        parsed.Action().Fields().rate = given;
+        ASSERT_EQ(Dispatch(parsed), 0);
+        const TargetEffectC* entry = Cue(1).GetEffectEntries().FindOrCreate(effect, false);
+        ASSERT_NE(entry, nullptr);
+        const int expected = given == -2 ? 0 : 2000;
+        EXPECT_EQ(entry->GetSize(), expected) << given;
+        EXPECT_EQ(entry->GetRate(), expected) << given;
+    }
+    EXPECT_EQ(Cue(1).GetBasePart()->GetRate(), 150) << "the rate went to the effect entry";
+}
+
+TEST_F(TargetAttributesTest, LinkToAMissingCueAsksFirst)
+{
+    ParsedCommandC& parsed = OnCues({1});
+    parsed.Action().SetLinkIdentity(TObjectId(Scaled(9), 1.0, -1.0));
+    EXPECT_EQ(Dispatch(parsed), 22);
+    EXPECT_EQ(lines.Of(1)->errorCodes, (std::vector<std::int32_t> {40}));
+    EXPECT_TRUE(Cue(1).GetLink().IsUnset());
+    parsed.SetConfirmed(true);
+    ASSERT_EQ(Dispatch(parsed), 0);
+    EXPECT_EQ(Cue(1).GetLink().number, Scaled(9));
+
+    ParsedCommandC& existing = OnCues({2});
+    existing.Action().SetLinkIdentity(TObjectId(Scaled(4), -1.0, -1.0));
+    EXPECT_EQ(Dispatch(existing), 0) << "a cue of the same list";
+    ParsedCommandC& clear = OnCues({1});
+    clear.Action().SetLinkIdentity(TObjectId(-2.0, -1.0, -1.0));
+    ASSERT_EQ(Dispatch(clear), 0);
+    EXPECT_TRUE(Cue(1).GetLink().IsUnset() || Cue(1).GetLink().number == -1.0);
+
+    EXPECT_EQ(Dispatch(OnCues({8})), 15) << "a cue that does not exist";
+}
+
+TEST_F(TargetAttributesTest, AnUpTimeFollowsIntoADownSlotThatFollowsIt)
+{
+    PartTimingC& following = Cue(1).GetPartTiming(-1.0);
+    following.SetSlot(3000, 0, PartTimingC::SLOT_INTENSITY_UP, true);
+    following.SetSlot(3000, 0, PartTimingC::SLOT_INTENSITY_DOWN, true);
+    PartTimingC& own = Cue(2).GetPartTiming(-1.0);
+    own.SetSlot(3000, 0, PartTimingC::SLOT_INTENSITY_UP, true);
+    own.SetSlot(4000, 0, PartTimingC::SLOT_INTENSITY_DOWN, false);
+    own.SetSlot(2500, 0, PartTimingC::SLOT_FOCUS, false);
+
+    ParsedCommandC& parsed = OnCues({1, 2});
+    parsed.Action().PartTiming().SetSlot(5000, 1000, PartTimingC::SLOT_INTENSITY_UP, false);
+    ASSERT_EQ(Dispatch(parsed), 0);
+    EXPECT_EQ(following.GetSlot(PartTimingC::SLOT_INTENSITY_UP)->GetTime(), 5000);
+    EXPECT_EQ(following.GetSlot(PartTimingC::SLOT_INTENSITY_UP)->GetDelay(), 1000);
+    EXPECT_EQ(following.GetSlot(PartTimingC::SLOT_INTENSITY_DOWN)->GetTime(), 5000);
+    EXPECT_EQ(following.GetSlot(PartTimingC::SLOT_INTENSITY_DOWN)->GetDelay(), 1000);
+    EXPECT_EQ(own.GetSlot(PartTimingC::SLOT_INTENSITY_UP)->GetTime(), 5000);
+    EXPECT_EQ(own.GetSlot(PartTimingC::SLOT_INTENSITY_DOWN)->GetTime(), 4000) << "a down time of its own";
+    EXPECT_EQ(own.GetSlot(PartTimingC::SLOT_FOCUS)->GetTime(), 2500) << "slots not given stay";
+}
+
+TEST_F(TargetAttributesTest, CueListAttributes)
+{
+    ParsedCommandC& parsed = Command(CommandActionC::OP_TARGET_ONLY, TargetType::CUE, {}, 1.0);
+    parsed.Action().ReplaceTarget(TObjectId(-1.0, 1.0, -1.0));
+    parsed.Action().Fields().htp = 1;
+    parsed.Action().Fields().labelKind = 2;
+    parsed.Action().SetLabel("Act one");
+    ASSERT_EQ(Dispatch(parsed), 0);
+    EXPECT_TRUE(list->IsHTP());
+    EXPECT_STREQ(list->GetLabel(), "Act one");
+
+    ParsedCommandC& missing = Command(CommandActionC::OP_TARGET_ONLY, TargetType::CUE, {}, 5.0);
+    missing.Action().ReplaceTarget(TObjectId(-1.0, 5.0, -1.0));
+    EXPECT_EQ(Dispatch(missing), 20);
+}
+
+TEST_F(TargetAttributesTest, SubmasterFlagsAndTimes)
+{
+    show.FindSubMaster(2, true)->SetInhibitive(true);
+    ParsedCommandC& independent = OnSubs({1, 2, 3});
+    independent.Action().Fields().independent = 1;
+    EXPECT_EQ(Dispatch(independent), 26);
+    for (double sub : {1.0, 2.0, 3.0})
+        EXPECT_FALSE(show.FindSubMaster(sub, false)->IsIndependent()) << sub;
+
+    ParsedCommandC& additive = OnSubs({1, 2, 3});
+    additive.Action().Fields().additive = 1;
+    ASSERT_EQ(Dispatch(additive), 0);
+    for (double sub : {1.0, 2.0, 3.0})
+        EXPECT_FALSE(show.FindSubMaster(sub, false)->IsInhibitive()) << "one was inhibitive: all additive";
+    ParsedCommandC& again = OnSubs({1, 2, 3});
+    again.Action().Fields().independent = 1;
+    ASSERT_EQ(Dispatch(again), 0);
+    EXPECT_TRUE(show.FindSubMaster(2, false)->IsIndependent());
+    ParsedCommandC& inhibitive = OnSubs({1, 2});
+    inhibitive.Action().Fields().additive = 1;
+    ASSERT_EQ(Dispatch(inhibitive), 0);
+    EXPECT_TRUE(show.FindSubMaster(2, false)->IsInhibitive());
+    EXPECT_FALSE(show.FindSubMaster(2, false)->IsIndependent()) << "an inhibitive sub is not independent";
+
+    SubMasterC* sub = show.FindSubMaster(4, true);
+    sub->SetUpTime(2000);
+    sub->SetDownTime(3000);
+    sub->SetDwellTime(SubMasterC::DWELL_HOLD);
+    ParsedCommandC& reset = OnSubs({4});
+    reset.Action().Fields().timeValue = -2;
+    ASSERT_EQ(Dispatch(reset), 0);
+    EXPECT_EQ(sub->GetUpTime(), 0);
+    EXPECT_EQ(sub->GetDownTime(), 0);
+    EXPECT_EQ(sub->GetDwellTime(), SubMasterC::DWELL_MANUAL);
+
+    ParsedCommandC& missing = Command(CommandActionC::OP_TARGET_ONLY, TargetType::SUBMASTER, {9});
+    EXPECT_EQ(Dispatch(missing), 14);
+}
+
+TEST_F(TargetAttributesTest, LabelsPaletteModesAndSnapshotParts)
+{
+    ParsedCommandC& label = Command(CommandActionC::OP_TARGET_ONLY, TargetType::GROUP, {Scaled(1), Scaled(2)});
+    label.Action().Fields().labelKind = 2;
+    label.Action().SetLabel("Front");
+    ASSERT_EQ(Dispatch(label), 0);
+    EXPECT_STREQ(show.FindGroup(Scaled(2), false)->GetLabel(), "Front") << "made when missing";
+
+    PaletteC* palette = show.FindPalette(TObjectId(Scaled(3), 3.0, -1.0), true);
+    palette->GetLevels().FindEntry(1, SCROLLER, true)->SetLevel(40);
+    ParsedCommandC& discrete = Command(CommandActionC::OP_TARGET_ONLY, TargetType::PALETTE, {Scaled(3)}, 3.0);
+    discrete.Action().Fields().paletteMode = 0;
+    ASSERT_EQ(Dispatch(discrete), 0);
+    EXPECT_FALSE(palette->GetLevels().IsEmpty());
+    ParsedCommandC& global = Command(CommandActionC::OP_TARGET_ONLY, TargetType::PALETTE, {Scaled(3)}, 3.0);
+    global.Action().Fields().paletteMode = 1;
+    ASSERT_EQ(Dispatch(global), 0);
+    EXPECT_TRUE(palette->GetLevels().IsEmpty());
+
+    ParsedCommandC& blind = Command(CommandActionC::OP_TARGET_ONLY, TargetType::SNAPSHOT, {Scaled(5)});
+    blind.SetInputFlag(false);
+    ASSERT_EQ(Dispatch(blind), 0);
+    EXPECT_EQ(show.FindSnapshot(Scaled(5), false), nullptr) << "a snapshot is not made without input";
+    SnapshotDataC* snapshot = show.FindSnapshot(Scaled(5), true);
+    snapshot->SetIncludeFaders(true);
+    ParsedCommandC& parts = Command(CommandActionC::OP_TARGET_ONLY, TargetType::SNAPSHOT, {Scaled(5)});
+    parts.Action().Fields().snapshotParts = 2 | 4;
+    ASSERT_EQ(Dispatch(parts), 0);
+    EXPECT_TRUE(snapshot->IncludesDisplays());
+    EXPECT_FALSE(snapshot->IncludesFaders());
+    EXPECT_FALSE(snapshot->IncludesEncoders());
+}
+
+} // namespace
