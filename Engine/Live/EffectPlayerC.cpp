@@ -12,6 +12,7 @@
 #include "ShowDataObjects/Core/ArchiveCounts.h"
 #include "ShowDataObjects/Core/ChannelLevelC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/ObjectNumbers.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
 #include "ShowDataObjects/Core/ParamValueC.h"
 #include "ShowDataObjects/Cues/TargetEffectC.h"
@@ -359,7 +360,7 @@ void EffectPlayerC::UpdateEffectEntry(int channel, int parameter, bool precedenc
         ParamLevelC* entry = m_output->FindEntry(channel, parameter, true);
         if (ParamValueC* value = entry != nullptr ? entry->GetValue() : nullptr) {
             value->SetValueB(LiveKind::EFFECT);
-            value->SetValueA(static_cast<int>(first->GetEffectNumber()));
+            value->SetValueA(TruncateToInt32(first->GetEffectNumber()));
             value->SetFlagB(precedence);
             // The mark a manual level looks for when it takes the channel
             // parameter over.
