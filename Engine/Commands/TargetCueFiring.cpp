@@ -172,8 +172,9 @@ std::int32_t TargetExecutorC::GoToCueOut(std::int32_t time)
     for (ParamLevelC* entry = stage2->FirstEntry(); entry != nullptr; entry = stage2->NextEntry(entry)) {
         ParamLevelC* home = homes.FindEntryLike(*entry, true);
         const double level = GetParameterHome(show, entry->GetRecord(), entry->GetChannel(), entry->GetParamNumber());
-        const LevelDataC* shown = entry->GetLevelData();
-        home->GetLevelData()->SetLevel(level, shown != nullptr ? shown->GetMode() : 0);
+        // Written by the playback: the home levels leave once they are out.
+        home->GetLevelData()->SetLevel(level, FIRE_PLAYBACK_OWNED);
+        home->SetLevelFlag(entry->GetLevelFlag());
     }
     PartTimingC timing;
     if (time < 0) {

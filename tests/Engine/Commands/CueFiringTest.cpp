@@ -536,3 +536,34 @@ TEST_F(CueFiringTest, ATimingDisabledPlaybackTakesTheManualTimeAndSkipsLoopsAndR
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CueFiringTest, GoToCueOutEmptiesEveryPlaybackAndFadesTheStageHomeOnPlaybackZero)
+{
+    Record(1, 1, INTENSITY, 40);
+    Record(1, MOVER, INTENSITY, 60);
+    Record(1, MOVER, PAN, 270);
+    Record(1, 2, INTENSITY, 70, 2.0);
+    ASSERT_EQ(GoToCue(Id(1), 1, 0), 0);
+    ASSERT_EQ(GoToCue(Id(1, 2.0), 2, 0), 0);
+    Ticks(1);
+    Playback(1).SetFaderLevel(30, FaderStateC::FADER_MAIN, false);
+
+    ASSERT_EQ(Executor().GoToCueOut(440), 0);
+    EXPECT_EQ(Playback(1).GetLevel(), 100);
+    EXPECT_EQ(Playback(1).GetPendingCue(), Id(1)) << "emptied: its next Go starts the list again";
+    const ParamLevelC* pan = Owned(MOVER, PAN, 0);
+    ASSERT_NE(pan, nullptr) << "playback 0 takes the stage";
+    EXPECT_EQ(pan->GetStoredLevel(), 0.0);
+    Ticks(10);
+    EXPECT_NEAR(Output(2), 35.0, 0.1);
+    Ticks(11);
+    for (int channel : {1, 2, MOVER})
+        EXPECT_EQ(Output(channel), 0.0) << channel;
+    EXPECT_EQ(Output(MOVER, PAN), 0.0);
+    for (std::int32_t n : {0, 1, 2})
+        EXPECT_TRUE(runtime.GetPlaybackLevelList(n)->IsEmpty()) << "home levels leave once out: " << n;
+}
+
+} // namespace
