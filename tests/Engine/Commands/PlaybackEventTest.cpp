@@ -24,6 +24,7 @@ constexpr int INTENSITY = 1;
 constexpr int GO = 1;
 constexpr int MOVE = 2;
 constexpr int CLEAR = 4;
+constexpr int ASSERT = 5;
 constexpr int STOP_BACK = 8;
 constexpr int RELEASE = 11;
 constexpr int VIRTUAL_MOVE = 3;
@@ -375,6 +376,46 @@ TEST_F(PlaybackEventsWithCues, ReleaseHandsThePlaybacksChannelsBackToTheMainPlay
     EXPECT_TRUE(Playback(0).GetLevels()->HasEntry(1, INTENSITY));
     EXPECT_TRUE(Playback(1).FindItem(FaderStateC::CURRENT).IsUnset() ||
                 Playback(1).FindItem(FaderStateC::CURRENT).number == -4.0);
+}
+
+TEST_F(PlaybackEventsWithCues, AssertTakesTheCueBackFromManualLevelsAndOffEmptiesThePlayback)
+{
+    Record(1, 1, 1, 50);
+    Start(1, 1, 1);
+    ParamValueC* level = runtime.GetManualList()->FindEntry(1, INTENSITY, true)->GetValue();
+    level->SetValue(90);
+    level->SetValueB(23);
+    level->SetValueA(1);
+    level->SetFlagC(true);
+    runtime.RegisterEntry(*runtime.GetManualList()->FindEntry(1, INTENSITY, false), 23, 1);
+    runtime.Tick(0);
+    ASSERT_EQ(Output(1), 90.0);
+
+    Event(ASSERT, {1});
+    runtime.Tick(LONGER_THAN_ANY_FADE);
+    EXPECT_EQ(Output(1), 50.0) << "the cue's level again";
+    EXPECT_FALSE(runtime.GetManualList()->HasEntry(1, INTENSITY));
+
+    Event(OFF, {1});
+    runtime.Tick(LONGER_THAN_ANY_FADE);
+    EXPECT_EQ(Output(1), 0.0);
+}
+
+TEST_F(PlaybackEventsWithCues, SelectingTheRateOfACompletedCueKeepsItForTheNextGo)
+{
+    Record(1, 1, 1, 50);
+    Record(1, 2, 1, 100);
+    Time(*List(1).FindTarget(PlaybackTest::Cue(2), false, -1.0), 0, 2000);
+    Start(1, 1, 1);
+    Event(RATE, {1});
+    EXPECT_TRUE(Playback(1).IsRatePending()) << "the cue's fade is complete";
+    Event(GO, {1});
+    EXPECT_TRUE(Playback(1).IsRateSelected()) << "the Go that the rate waited for keeps it";
+    EXPECT_EQ(Playback(1).GetRate(), 100);
+    runtime.Tick(1000);
+    EXPECT_EQ(Output(1), 75.0);
+    runtime.Tick(1000);
+    EXPECT_FALSE(Playback(1).IsRateSelected()) << "and gives it up when that cue completes";
 }
 
 } // namespace
