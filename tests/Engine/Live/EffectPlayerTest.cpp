@@ -336,6 +336,9 @@ TEST_F(EffectPlayerTest, AStepBasedEffectRunsItsStepsOneAfterTheOther)
          [](int n, int s) { return 3 - s % 3 == n ? 100.0 : 0.0; }},
         {"negative: off through its own step", [](EffectC& e) { e.SetNegative(true); },
          [](int n, int s) { return s % 3 + 1 == n ? 0.0 : 100.0; }},
+        {"build: each stays on, then all go together for the last step's hold",
+         [](EffectC& e) { e.SetBuild(true); },
+         [](int n, int s) { return s % 4 < 3 && n <= s % 4 + 1 ? 100.0 : 0.0; }},
         {"bounce: 1 2 3 2", [](EffectC& e) { e.SetBounce(true); },
          [](int n, int s) {
              const int order[] = {1, 2, 3, 2};
