@@ -385,7 +385,14 @@ void EffectPlayerC::Clear()
     m_instances.clear();
     m_drivers.clear();
     m_driversValid = false;
+    // The store lets go of the entries it holds before they go.
+    std::vector<std::pair<int, int>> held;
+    if (m_store != nullptr)
+        for (const ParamLevelC* entry = m_output->FirstEntry(); entry != nullptr; entry = m_output->NextEntry(entry))
+            held.emplace_back(entry->GetChannel(), entry->GetParamNumber());
     m_output->Clear();
+    for (const auto& [channel, parameter] : held)
+        RegisterEffectEntry(channel, parameter);
 }
 
 bool EffectPlayerC::Serialize(TambFile& archive)

@@ -247,6 +247,19 @@ TEST_F(EffectPlayerTest, TheEarlierInstanceOwnsTheEntryAndHandsItOnWhenItStops)
     EXPECT_EQ(root.Store().FindRecord(1, PAN), nullptr);
 }
 
+TEST_F(EffectPlayerTest, ClearingLeavesNothingOfTheEffectsInTheStore)
+{
+    EffectC effect;
+    RunCircle(effect, 5, 1, 1, 1);
+    Hold(1, PAN, 50);
+    Tick();
+    ASSERT_NE(root.Store().FindRecord(1, PAN)->effect, nullptr);
+    Player().Clear();
+    EXPECT_EQ(root.Store().FindRecord(1, PAN)->effect, nullptr);
+    Tick();
+    EXPECT_EQ(Stage(1, 1, PAN), 50);
+}
+
 TEST_F(EffectPlayerTest, ExitingOverATimeFadesTheListedParametersOnly)
 {
     EffectC effect;
