@@ -107,7 +107,7 @@ int32_t CDMPEngine::CreateComponent(const CID& cid, const DMPComponentInfo& info
             return 1;
         }
     }
-    if (!known) {
+    if (!known && !IsDMPComponent(handle)) {
         {
             std::lock_guard<std::mutex> guard(m_componentGuard);
             m_components.push_back(handle);
