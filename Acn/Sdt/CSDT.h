@@ -155,6 +155,10 @@ protected:
     // The session record: the channel's slot, else the led or joined map.
     CSDTSession* FindLedSession(const CSessionID& session);
     CSDTSession* FindJoinedSession(const CSessionID& session);
+    // A received datagram processed on the caller's thread, as the receive
+    // queue's thread does it (takes the exclusive lock); the library owns
+    // the storage from then on.
+    void ProcessNow(const CIPAddr& sender, uint8_t* buffer, uint32_t length);
     ISDTSessionListener* Listener() const { return m_listener; }
     uint32_t ListenerContext() const { return m_listenerContext; }
     uint16_t SessionSeed() const { return m_seed; }

@@ -144,9 +144,8 @@ bool CSDT::AddMemberLocked(int32_t member, const CSessionID& session)
     CSDTSession* record = channel == nullptr ? nullptr : channel->Slot(session.Protocol());
     if (record == nullptr || record->Id() != session)
         return false;
-    // A member handle is in one of the two sets at a time.
-    if (!record->IsConnected(member))
-        record->AddJoined(member);
+    // A connected member added again is asked to CONNECT again.
+    record->AddJoined(member);
     SdtInviteOptions invite;
     invite.connectAfterJoin = true;
     return channel->InviteMember(member, address, invite, nullptr);

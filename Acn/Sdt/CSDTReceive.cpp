@@ -77,6 +77,15 @@ void CSDT::FillVectorHandlers(VectorHandler table[SDT_VECTOR_COUNT])
 
 // ---- The datagram path ----------------------------------------------------------
 
+void CSDT::ProcessNow(const CIPAddr& sender, uint8_t* buffer, uint32_t length)
+{
+    LockScope lock(*this, true);
+    if (lock.Granted())
+        ProcessDatagram(sender, buffer, length);
+    else
+        ReturnBuffer(buffer, length);
+}
+
 void CSDT::ProcessDatagram(const CIPAddr& sender, uint8_t* buffer, uint32_t length)
 {
     if (!m_started) {
