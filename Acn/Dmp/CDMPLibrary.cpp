@@ -92,8 +92,7 @@ void CDMPLibrary::ReleasePacket(CSDTPacket* packet)
 
 int32_t CDMPLibrary::IsMember(const CSessionID& session, int32_t member)
 {
-    LockScope lock(*this, nullptr);
-    return lock.Granted() ? m_engine.IsMember(session, member) : 1;
+    return Result([&] { return m_engine.IsMember(session, member); });
 }
 
 bool CDMPLibrary::IsLocalComponent(const CID& cid)
@@ -109,96 +108,77 @@ bool CDMPLibrary::IsDMPComponent(int32_t handle)
 int32_t CDMPLibrary::CreateComponent(const CID& cid, const DMPComponentInfo& info, int32_t& handle,
                                      const int32_t* interfaces, int32_t interfaceCount, IDMPCallback* callback)
 {
-    LockScope lock(*this, nullptr);
-    return lock.Granted() ? m_engine.CreateComponent(cid, info, handle, interfaces, interfaceCount, callback) : 1;
+    return Result([&] { return m_engine.CreateComponent(cid, info, handle, interfaces, interfaceCount, callback); });
 }
 
 int32_t CDMPLibrary::DestroyComponent(int32_t handle, const int32_t* interfaces, int32_t interfaceCount)
 {
-    LockScope lock(*this, nullptr);
-    return lock.Granted() ? m_engine.DestroyComponent(handle, interfaces, interfaceCount) : 1;
+    return Result([&] { return m_engine.DestroyComponent(handle, interfaces, interfaceCount); });
 }
 
 int32_t CDMPLibrary::Flush(const CSessionID& session, int32_t component)
 {
-    LockScope lock(*this, nullptr);
-    return lock.Granted() ? m_engine.Flush(session, component) : 1;
+    return Result([&] { return m_engine.Flush(session, component); });
 }
 
 int32_t CDMPLibrary::SendBlock(const CSessionID& session, int32_t component, int32_t destination,
                                const uint8_t* data, uint32_t length, const DMPSendOptions& options)
 {
-    LockScope lock(*this, nullptr);
-    return lock.Granted() ? m_engine.SendBlock(session, component, destination, data, length, options) : 1;
+    return Result([&] { return m_engine.SendBlock(session, component, destination, data, length, options); });
 }
 
 void CDMPLibrary::AddLeaderSession(const CSessionID& session)
 {
-    LockScope lock(*this, "AddLeaderSession(): Could not get write lock");
-    if (lock.Granted())
-        m_engine.AddLeaderSession(session);
+    Void("AddLeaderSession(): Could not get write lock", [&] { m_engine.AddLeaderSession(session); });
 }
 
 void CDMPLibrary::AddMemberSession(const CSessionID& session, int32_t member)
 {
-    LockScope lock(*this, "AddMemberSession(): Could not get write lock");
-    if (lock.Granted())
-        m_engine.AddMemberSession(session, member);
+    Void("AddMemberSession(): Could not get write lock", [&] { m_engine.AddMemberSession(session, member); });
 }
 
 void CDMPLibrary::AddMember(const CSessionID& session, int32_t member)
 {
-    LockScope lock(*this, "AddMember(): Could not get write lock");
-    if (lock.Granted())
-        m_engine.AddMember(session, member);
+    Void("AddMember(): Could not get write lock", [&] { m_engine.AddMember(session, member); });
 }
 
 void CDMPLibrary::RemoveLeaderSession(const CSessionID& session)
 {
-    LockScope lock(*this, "RemoveLeaderSession(): Could not get write lock");
-    if (lock.Granted())
-        m_engine.RemoveLeaderSession(session);
+    Void("RemoveLeaderSession(): Could not get write lock", [&] { m_engine.RemoveLeaderSession(session); });
 }
 
 void CDMPLibrary::RemoveMemberSession(const CSessionID& session, int32_t member)
 {
-    LockScope lock(*this, "RemoveMemberSession(): Could not get write lock");
-    if (lock.Granted())
-        m_engine.RemoveMemberSession(session, member);
+    Void("RemoveMemberSession(): Could not get write lock", [&] { m_engine.RemoveMemberSession(session, member); });
 }
 
 void CDMPLibrary::RemoveMember(const CSessionID& session, int32_t member)
 {
-    LockScope lock(*this, "RemoveMember(): Could not get write lock");
-    if (lock.Granted())
-        m_engine.RemoveMember(session, member);
+    Void("RemoveMember(): Could not get write lock", [&] { m_engine.RemoveMember(session, member); });
 }
 
 int32_t CDMPLibrary::SetDiagnosticLevel(uint32_t level)
 {
-    LockScope lock(*this, nullptr);
-    if (!lock.Granted())
-        return 1;
-    m_engine.Diagnostics().SetDiagnosticLevel(level);
-    return 0;
+    return Result([&] {
+        m_engine.Diagnostics().SetDiagnosticLevel(level);
+        return 0;
+    });
 }
 
 int32_t CDMPLibrary::StartDiagnostics(uint32_t flags)
 {
-    LockScope lock(*this, nullptr);
-    if (!lock.Granted())
-        return 1;
-    m_engine.Diagnostics().StartDiagnostics(flags);
-    return 0;
+    return Result([&] {
+        m_engine.Diagnostics().StartDiagnostics(flags);
+        return 0;
+    });
 }
 
 int32_t CDMPLibrary::StopDiagnostics()
 {
-    LockScope lock(*this, nullptr);
-    if (!lock.Granted())
-        return 1;
-    m_engine.Diagnostics().StopDiagnostics();
-    return 0;
+    return Result([&] {
+        m_engine.Diagnostics().StopDiagnostics();
+        return 0;
+    });
 }
 
 void CDMPLibrary::SetPacketTrace(bool on)

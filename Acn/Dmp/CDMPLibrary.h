@@ -106,6 +106,22 @@ private:
         bool m_granted = true;
     };
 
+    // The lock layer: work under the lock; a refused lock gives 1 (Result)
+    // or logs failureText (Void).
+    template <typename Work>
+    int32_t Result(Work work)
+    {
+        LockScope lock(*this, nullptr);
+        return lock.Granted() ? work() : 1;
+    }
+    template <typename Work>
+    void Void(const char* failureText, Work work)
+    {
+        LockScope lock(*this, failureText);
+        if (lock.Granted())
+            work();
+    }
+
     CDMPEngine m_engine;
     ReceiveQueue m_queue;
     // Kept past the engine's shut-down to hand back queued packets.

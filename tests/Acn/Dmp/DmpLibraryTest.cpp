@@ -52,11 +52,6 @@ protected:
         });
         return queued;
     }
-    bool Logged(const std::string& text)
-    {
-        const std::vector<std::string> texts = log.Texts();
-        return std::find(texts.begin(), texts.end(), text) != texts.end();
-    }
 
     RecordingLogC log;
     FakeDmpSdtC sdt;
@@ -142,7 +137,7 @@ TEST_F(DmpLibraryTest, AQueuedMessageIsLostWithItsMember)
     ASSERT_TRUE(Queue(3, 10));
     library.RemoveMember(SESSION, 3);
     EXPECT_EQ(library.Flush(SESSION, 3), 3);
-    EXPECT_TRUE(Logged("Flush cannot find component 0x3 in m_CompMap"));
+    EXPECT_TRUE(log.Contains("Flush cannot find component 0x3 in m_CompMap"));
     library.AddMember(SESSION, 3);
     EXPECT_EQ(library.Flush(SESSION, 3), 0);
     EXPECT_TRUE(sdt.Sent().empty());
@@ -151,7 +146,7 @@ TEST_F(DmpLibraryTest, AQueuedMessageIsLostWithItsMember)
 TEST_F(DmpLibraryTest, FlushAndSendBlock)
 {
     EXPECT_EQ(library.Flush(SESSION, LEADER), 3);
-    EXPECT_TRUE(Logged("Flush cannot find session 0x80000001:7 in m_SessionMap"));
+    EXPECT_TRUE(log.Contains("Flush cannot find session 0x80000001:7 in m_SessionMap"));
 
     library.AddLeaderSession(SESSION);
     bool queued = false;

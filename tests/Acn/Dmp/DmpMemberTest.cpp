@@ -42,11 +42,6 @@ protected:
                                      SdtDelivery::RELIABLE);
     }
     Bytes Block(size_t index) { return sdt.Sent().at(index).bytes; }
-    bool Logged(const std::string& text)
-    {
-        const std::vector<std::string> texts = log.Texts();
-        return std::find(texts.begin(), texts.end(), text) != texts.end();
-    }
 
     RecordingLogC log;
     FakeDmpSdtC sdt;
@@ -265,7 +260,7 @@ TEST_F(DmpMemberTest, RefusedMessagesLeaveTheOpenBlockAsItWas)
             << c.name;
         EXPECT_EQ(packer.BlockLength(), before) << c.name;
         if (c.logged != nullptr)
-            EXPECT_TRUE(Logged(c.logged)) << c.name;
+            EXPECT_TRUE(log.Contains(c.logged)) << c.name;
     }
     EXPECT_TRUE(sdt.Sent().empty());
     ASSERT_TRUE(packer.FlushBlock(false));
@@ -312,7 +307,7 @@ TEST_F(DmpMemberTest, MapRequestsAndTheirReplies)
     EXPECT_EQ(packer.AddDataMessage(3, CDMPAddress(5), DMP_MAP_PROPERTY, 3, range, {&BYTE_VALUE, 1},
                                     SdtDelivery::RELIABLE, 0x20),
               7);
-    EXPECT_TRUE(Logged("Unsupported virtual address type - 32"));
+    EXPECT_TRUE(log.Contains("Unsupported virtual address type - 32"));
     ASSERT_TRUE(packer.FlushBlock(false));
     EXPECT_EQ(Block(2), (Bytes{0x70, 0x09, 0x05, 0x00, 0x10, 0x05, 100, 1, 1}));
 }

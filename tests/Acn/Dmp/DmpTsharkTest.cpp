@@ -7,11 +7,9 @@
 
 #include "Acn/Dmp/CDMPEngine.h"
 #include "Acn/Dmp/CDMPMember.h"
-#include "Acn/PduEncoding.h"
-#include "Acn/RootLayer.h"
-#include "Acn/Sdt/SdtWire.h"
 #include "DmpFakes.h"
 #include "Support/PeerTools.h"
+#include "../Sdt/SdtStackPairC.h"
 #include "../TsharkDecoder.h"
 
 #include <gtest/gtest.h>
@@ -39,20 +37,9 @@ Bytes WrappedDatagram(const Bytes& block)
     header.reliableSequence = 20;
     header.oldestAvailable = 15;
     header.makThreshold = 2;
-    Bytes wrapper(client.size() + 64);
-    wrapper.resize(PackWrapper(wrapper.data(), wrapper.size(), SDT_VECTOR_REL_WRAP, header, client.data(),
-                               client.size()));
-    Bytes datagram(ACN_PREAMBLE_SIZE + 2 + ROOT_VECTOR_SIZE + ROOT_HEADER_SIZE);
-    PackPreamble(datagram.data());
-    uint8_t* root = datagram.data() + ROOT_PDU_OFFSET;
-    PackVector(root + 2, ACN_PROTOCOL_SDT, ROOT_VECTOR_SIZE);
-    SENDER.GetBytes(root + 2 + ROOT_VECTOR_SIZE);
-    datagram.insert(datagram.end(), wrapper.begin(), wrapper.end());
-    root = datagram.data() + ROOT_PDU_OFFSET;
-    root[0] = 0;
-    PackPDUFlags(root, false, false, false);
-    PackPDULength(root, static_cast<uint32_t>(datagram.size() - ROOT_PDU_OFFSET));
-    return datagram;
+    return SdtDatagramFrom(SENDER, [&](uint8_t* out, size_t room) {
+        return PackWrapper(out, room, SDT_VECTOR_REL_WRAP, header, client.data(), client.size());
+    });
 }
 
 } // namespace
