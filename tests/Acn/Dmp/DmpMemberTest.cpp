@@ -227,6 +227,46 @@ TEST_F(DmpMemberTest, MixedSeriesSplitsIntoChunksOfTheKindTheirValuesAllow)
     EXPECT_EQ(read, word);
 }
 
+TEST_F(DmpMemberTest, MixedSeriesAcrossWiderAddressesStaysInsideItsBlocks)
+{
+    // 30 strings of 1 to 90 octets at 65520, 65522, ...: the addresses pass
+    // 65535, where the address fields grow to 4 octets.
+    std::vector<uint8_t> values;
+    std::vector<DMPDataDescriptor> descriptors;
+    for (uint32_t i = 0; i < 30; ++i) {
+        const uint32_t size = 1 + (i * 37) % 90;
+        for (uint32_t j = 0; j < size; ++j)
+            values.push_back(static_cast<uint8_t>(i));
+        descriptors.push_back({DMP_TYPE_STRING, size, false});
+    }
+    const CDMPAddress address(65520, 2, 30, false, false, DMP_KIND_RANGE_MIXED);
+    ASSERT_EQ(packer.AddDataMessage(3, address, DMP_SET_PROPERTY, static_cast<uint32_t>(values.size()),
+                                    values.data(), descriptors, SdtDelivery::RELIABLE),
+              0);
+    ASSERT_GT(sdt.Sent().size(), 1u);
+    uint32_t index = 0;
+    for (const auto& block : sdt.Sent()) {
+        EXPECT_LE(block.bytes.size(), 1400u);
+        CDMPBlockReader reader(block.bytes.data(), block.bytes.size());
+        while (reader.Next()) {
+            CDMPAddress chunk;
+            while (reader.ReadAddress(chunk)) {
+                EXPECT_EQ(chunk.address, 65520u + 2 * index);
+                const uint8_t kind = (reader.Header() & DMP_HEADER_KIND_MASK) >> DMP_HEADER_KIND_SHIFT;
+                const uint32_t count = kind == DMP_KIND_SINGLE ? 1 : chunk.count;
+                for (uint32_t i = 0; i < count; ++i, ++index) {
+                    uint8_t text[128];
+                    int32_t length = 0;
+                    ASSERT_EQ(reader.ReadValue(DMP_TYPE_STRING, length, text), 0);
+                    ASSERT_EQ(static_cast<uint32_t>(length), descriptors[index].size);
+                    EXPECT_EQ(text[0], index);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(index, 30u);
+}
+
 TEST_F(DmpMemberTest, RefusedMessagesLeaveTheOpenBlockAsItWas)
 {
     ASSERT_EQ(SetByte(packer, 3, CDMPAddress(10), 5), 0);
