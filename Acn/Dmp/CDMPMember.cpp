@@ -59,7 +59,8 @@ bool LengthMatches(const CDMPAddress& address, uint32_t length, DMPDescriptors d
 CDMPMember::CDMPMember(CDMPEngine& engine, const CSessionID& session, uint32_t maxMessageSize, int32_t handle)
     : m_engine(engine), m_session(session), m_handle(handle), m_staging(maxMessageSize), m_block(maxMessageSize),
       m_overhead(maxMessageSize > PDU_SHORT_LENGTH_MAX ? 5 : 4),
-      m_messageLimit(maxMessageSize == 0 ? DEFAULT_MESSAGE_LIMIT : (maxMessageSize > 4 ? maxMessageSize - 4 : 0))
+      m_messageLimit(maxMessageSize == 0 ? DEFAULT_MESSAGE_LIMIT
+                                         : (maxMessageSize > m_overhead ? maxMessageSize - m_overhead : 0))
 {
 }
 

@@ -8,7 +8,8 @@
 // the end of a split message or a map request.
 //
 // A message's address and values must fit the message limit (the session's
-// maximum message size less the 4 octets of PDU overhead). A longer array
+// maximum message size less the PDU overhead: 4 octets, 5 when a block may
+// pass 4095 octets). A longer array
 // (data kind 2) is split into chunks of whole values at advancing
 // addresses, each filling a block; a longer mixed series (kind 3) into
 // chunks of kind 3, 1 or 2 by their values. A single value (kinds 0 and 1)

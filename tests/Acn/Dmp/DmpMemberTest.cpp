@@ -267,6 +267,27 @@ TEST_F(DmpMemberTest, MixedSeriesAcrossWiderAddressesStaysInsideItsBlocks)
     EXPECT_EQ(index, 30u);
 }
 
+TEST_F(DmpMemberTest, BlocksPastFourKilobytesUseTheLongLength)
+{
+    CDMPMember wide(engine, SESSION, 5000, LEADER);
+    EXPECT_EQ(wide.MessageLimit(), 4995u);
+    const std::vector<uint8_t> value(4994, 0x5A);
+    const DMPDataDescriptor octets{DMP_TYPE_OCTETS, 4994, false};
+    ASSERT_EQ(wide.AddDataMessage(3, CDMPAddress(10), DMP_SET_PROPERTY, 4994, value.data(), {&octets, 1},
+                                  SdtDelivery::RELIABLE),
+              0);
+    ASSERT_TRUE(wide.FlushBlock(false));
+    const Bytes block = Block(0);
+    ASSERT_EQ(block.size(), 5000u);
+    EXPECT_EQ(block[0] & 0xF0, 0xF0);  // L, V, H, D
+    CDMPBlockReader reader(block.data(), block.size());
+    ASSERT_TRUE(reader.Next());
+    CDMPAddress address;
+    ASSERT_TRUE(reader.ReadAddress(address));
+    EXPECT_EQ(address.address, 10u);
+    EXPECT_EQ(reader.Remaining(), 4994u);
+}
+
 TEST_F(DmpMemberTest, RefusedMessagesLeaveTheOpenBlockAsItWas)
 {
     ASSERT_EQ(SetByte(packer, 3, CDMPAddress(10), 5), 0);
