@@ -313,6 +313,7 @@ public:
     struct Hop {
         bool fromA;
         std::vector<std::string> messages;
+        std::vector<uint8_t> bytes;
     };
 
     // Carries what was sent until both sides are quiet.
@@ -325,7 +326,7 @@ public:
                 for (FakeSocketLibC::Sent& sent : from->sockets.TakeSent()) {
                     moved = true;
                     const bool fromA = from == &a;
-                    hops.push_back({fromA, SdtMessages(sent.bytes)});
+                    hops.push_back({fromA, SdtMessages(sent.bytes), sent.bytes});
                     if (drop && drop(fromA, sent))
                         continue;
                     if (!sent.destination.IsMulticast() && sent.destination.GetIPv4() != to.address.GetIPv4())
@@ -384,8 +385,15 @@ public:
                 all.push_back((hop.fromA ? "A:" : "B:") + message);
         return all;
     }
-    // The traffic without what keeps channels alive (ACK requests carry no
-    // message; ACKs are kept).
+    // The first datagram sent that held the message ("A:JOIN"); empty when none.
+    std::vector<uint8_t> FirstWith(const std::string& message) const
+    {
+        for (const Hop& hop : hops)
+            for (const std::string& sent : hop.messages)
+                if ((hop.fromA ? "A:" : "B:") + sent == message)
+                    return hop.bytes;
+        return {};
+    }
     std::vector<std::string> TakeTraffic()
     {
         std::vector<std::string> all = Traffic();
