@@ -308,6 +308,7 @@ struct SdtStackC {
     {
         uint8_t* buffer = new uint8_t[bytes.size() + 1];
         std::copy(bytes.begin(), bytes.end(), buffer);
+        ++sockets.received;
         sdt.ProcessNow(from, buffer, static_cast<uint32_t>(bytes.size()));
     }
 
