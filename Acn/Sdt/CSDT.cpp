@@ -181,14 +181,23 @@ void CSDT::CoreStop()
             DestroyComponentLocked(static_cast<int32_t>(i) | LOCAL_HANDLE_BIT, -1, SDT_PROTOCOL_ALL, false);
     }
     m_components.clear();
+    // What is left: channels no component's session holds (kept by a
+    // partner, or without a session of a component).
+    for (auto* map : {&m_inbound, &m_outbound}) {
+        for (const CChannelID& id : ChannelIds(*map)) {
+            const auto found = map->find(id);
+            if (found == map->end())
+                continue;
+            for (uint32_t protocol = 0; protocol < SDT_PROTOCOL_COUNT; ++protocol)
+                found->second->Clear(protocol);
+            if (map == &m_inbound)
+                DestroyInboundChannel(id);
+            else
+                DestroyEmptyOutbound(id, true);
+        }
+    }
     m_led.clear();
     m_joined.clear();
-    // The channels no session holds any more (reciprocals, channels whose
-    // members were kept by a partner).
-    while (!m_inbound.empty())
-        DestroyInboundChannel(m_inbound.begin()->first);
-    while (!m_outbound.empty())
-        DestroyEmptyOutbound(m_outbound.begin()->first, true);
     m_graveyard.clear();
     m_requests.clear();
     m_touched.clear();

@@ -49,6 +49,8 @@ public:
     }
 
     std::atomic<int> released{0};
+    // Buffers a test handed to the library as received (it counts them).
+    std::atomic<int> received{0};
 
 private:
     std::vector<uint32_t> m_addresses;

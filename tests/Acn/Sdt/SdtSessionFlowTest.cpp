@@ -296,3 +296,27 @@ TEST_F(SdtSessionFlow, WithoutAListenerTheMemberHandlesLeaveExpiryItself)
     EXPECT_TRUE(pair.b.sdt.IsConnected(pair.b.component, AtB(again)))
         << "the session stays until LeaveSession or DestroyComponent";
 }
+
+TEST_F(SdtSessionFlow, SocketFailuresReachTheLeaderAndExpireTheMembers)
+{
+    const CSessionID session = pair.Connected(SDT_PROTOCOL_DMP);
+    const std::string number = std::to_string(session.Number());
+    // B's receive socket of A's group: its member expires at once.
+    int32_t receive = -1;
+    ASSERT_EQ(pair.b.sdt.GetSockets(false, &receive, 1), 1);
+    pair.b.sdt.HandleSocketFailure(receive);
+    EXPECT_EQ(pair.b.listener.Take(), (std::vector<std::string>{"expired " + number}));
+
+    // A's standard socket carries A's channel: the interface is down and
+    // the led session reported; the channel stays while it holds it.
+    int32_t standard = -1;
+    ASSERT_EQ(pair.a.sdt.GetSockets(true, &standard, 1), 1);
+    pair.a.sdt.HandleSocketFailure(standard);
+    const std::vector<std::string> calls = pair.a.listener.Take();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), "down 0");
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "socket failure " + number), 1);
+    EXPECT_EQ(pair.a.sdt.GetConnectedCount(session), 1);
+    pair.a.sdt.DestroySession(session);
+    EXPECT_EQ(pair.a.sdt.GetConnectedCount(session), -1);
+}

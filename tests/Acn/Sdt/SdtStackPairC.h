@@ -19,6 +19,7 @@
 #include "SdtFakes.h"
 
 #include <functional>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,7 +114,9 @@ std::vector<uint8_t> SdtDatagramFrom(const CID& cid, Pack pack)
 }
 
 // Records every callback as a line; answers JOIN and CONNECT requests (when
-// answering) with actions run after the library call.
+// answering), and with leaveOnDisconnect a DISCONNECT or LEAVE by leaving
+// the session, with actions run after the library call (RunActions, on any
+// thread: the calls and actions are guarded).
 class AnsweringListenerC : public ISDTSessionListener {
 public:
     void OnInterfaceDown(uint32_t, int32_t interfaceIndex) override { Add("down " + std::to_string(interfaceIndex)); }
@@ -147,13 +150,15 @@ public:
         lastRequest = request;
         if (!answer)
             return;
-        actions.push_back([this, member, request] {
+        Act([this, member, request] {
             SdtSessionOptions options;
             options.params = request->params;
             CSessionID response;
             if (sdt->CreateSession(member, request->remoteChannel.Interface(), SDT_PROTOCOL_INTERNAL, response,
-                                   options))
+                                   options)) {
+                std::lock_guard<std::mutex> lock(m_mutex);
                 led.push_back(response);
+            }
             sdt->AcceptJoin(member, request, 64, 64, response);
         });
     }
@@ -161,31 +166,49 @@ public:
     {
         Add("connect request", session);
         if (answer)
-            actions.push_back([this, member, session] { sdt->AcceptConnect(member, session); });
+            Act([this, member, session] { sdt->AcceptConnect(member, session); });
     }
-    void OnDisconnectRequest(uint32_t, int32_t, const CSessionID& session) override
+    void OnDisconnectRequest(uint32_t, int32_t member, const CSessionID& session) override
     {
         Add("disconnect request", session);
+        if (leaveOnDisconnect)
+            Act([this, member, session] { sdt->LeaveSession(member, session, 1); });
     }
 
     // Runs the queued answers; true when there were any.
     bool RunActions()
     {
         std::vector<std::function<void()>> now;
-        now.swap(actions);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            now.swap(actions);
+        }
         for (const auto& action : now)
             action();
         return !now.empty();
     }
     std::vector<std::string> Take()
     {
+        std::lock_guard<std::mutex> lock(m_mutex);
         std::vector<std::string> taken;
         taken.swap(calls);
         return taken;
     }
+    // The calls so far, left in place.
+    std::vector<std::string> Calls()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return calls;
+    }
+    std::vector<CSessionID> Led()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return led;
+    }
 
     ISDT* sdt = nullptr;
     bool answer = true;
+    bool leaveOnDisconnect = false;
     std::vector<std::string> calls;
     std::vector<std::function<void()>> actions;
     // Sessions to ask for ACKs.
@@ -193,10 +216,17 @@ public:
     CSDTJoinRequest* lastRequest = nullptr;
 
 private:
+    void Act(std::function<void()> action)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        actions.push_back(std::move(action));
+    }
     void Add(const std::string& call, const CSessionID& session = CSessionID(), const std::string& tail = "")
     {
+        std::lock_guard<std::mutex> lock(m_mutex);
         calls.push_back(session.Valid() ? call + " " + std::to_string(session.Number()) + tail : call + tail);
     }
+    std::mutex m_mutex;
 };
 
 // Keeps the client data each local member was handed, one list per packet.
@@ -215,12 +245,23 @@ public:
             const uint8_t* data = packet->Storage() + entry.offset;
             entries.push_back({entry.receiver, entry.session, std::vector<uint8_t>(data, data + entry.length)});
         }
-        packets.push_back(entries);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            packets.push_back(entries);
+        }
         if (packet->Release() <= 0)
             sdt->ReleaseData(packet);
     }
+    std::vector<std::vector<Entry>> Packets()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return packets;
+    }
     ISDT* sdt = nullptr;
     std::vector<std::vector<Entry>> packets;
+
+private:
+    std::mutex m_mutex;
 };
 
 struct SdtStackC {
@@ -267,6 +308,7 @@ struct SdtStackC {
     {
         uint8_t* buffer = new uint8_t[bytes.size() + 1];
         std::copy(bytes.begin(), bytes.end(), buffer);
+        ++sockets.received;
         sdt.ProcessNow(from, buffer, static_cast<uint32_t>(bytes.size()));
     }
 
@@ -313,6 +355,7 @@ public:
     struct Hop {
         bool fromA;
         std::vector<std::string> messages;
+        std::vector<uint8_t> bytes;
     };
 
     // Carries what was sent until both sides are quiet.
@@ -325,7 +368,7 @@ public:
                 for (FakeSocketLibC::Sent& sent : from->sockets.TakeSent()) {
                     moved = true;
                     const bool fromA = from == &a;
-                    hops.push_back({fromA, SdtMessages(sent.bytes)});
+                    hops.push_back({fromA, SdtMessages(sent.bytes), sent.bytes});
                     if (drop && drop(fromA, sent))
                         continue;
                     if (!sent.destination.IsMulticast() && sent.destination.GetIPv4() != to.address.GetIPv4())
@@ -353,7 +396,7 @@ public:
             if ((sinceAcks += 100) >= 4000) {
                 sinceAcks = 0;
                 for (SdtStackC* stack : {&a, &b})
-                    for (const CSessionID& session : stack->listener.led)
+                    for (const CSessionID& session : stack->listener.Led())
                         stack->sdt.RequestAcks(nullptr, 0, session);
             }
             a.sdt.Tick();
@@ -384,8 +427,15 @@ public:
                 all.push_back((hop.fromA ? "A:" : "B:") + message);
         return all;
     }
-    // The traffic without what keeps channels alive (ACK requests carry no
-    // message; ACKs are kept).
+    // The first datagram sent that held the message ("A:JOIN"); empty when none.
+    std::vector<uint8_t> FirstWith(const std::string& message) const
+    {
+        for (const Hop& hop : hops)
+            for (const std::string& sent : hop.messages)
+                if ((hop.fromA ? "A:" : "B:") + sent == message)
+                    return hop.bytes;
+        return {};
+    }
     std::vector<std::string> TakeTraffic()
     {
         std::vector<std::string> all = Traffic();
