@@ -1,71 +1,40 @@
-// Packed DMP blocks crossing a real SDT session: two SDT libraries linked
-// in memory (A leads a DMP session that B has joined and connected to), the
-// DMP library on A packing through the session's leader packer. B's protocol
-// handler must get the very block, and tshark must decode the datagram on
-// the link as DMP (skipped without tshark, a failure in CI).
+// Packed DMP blocks crossing real SDT sessions, from the DMP library on A
+// (which leads a DMP session that B has joined and connected to) to B's
+// protocol handler: in memory, on two SDT libraries linked by fake sockets;
+// and on the wire, two stacks with real sockets in network namespaces,
+// where a capture decoded by tshark's ACN dissector must show the blocks as
+// DMP (skipped without tshark or namespaces; a failure in CI).
 
+#include "Acn/CSocketLib.h"
 #include "Acn/Dmp/CDMPBlockReader.h"
 #include "Acn/Dmp/CDMPLibrary.h"
 #include "DmpFakes.h"
+#include "DmpSamples.h"
+#include "Platform/UdpSocketC.h"
 #include "Support/PeerTools.h"
+#include "Support/TempVekRoot.h"
+#include "../ChildProcessC.h"
+#include "../LinkedNamespaces.h"
 #include "../Sdt/SdtStackPairC.h"
 #include "../TsharkDecoder.h"
 
 #include <gtest/gtest.h>
 
+#include <net/if.h>
+
 #include <algorithm>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
-TEST(DmpOverSdt, PackedBlocksReachTheMemberAndDecodeAsDmp)
+namespace {
+
+// The addresses of a block, in order.
+std::vector<uint32_t> Addresses(const std::vector<uint8_t>& block)
 {
-    SdtStackPairC pair;
-    ASSERT_TRUE(pair.Start());
-    const CSessionID session = pair.Connected(SDT_PROTOCOL_DMP);
-    ASSERT_TRUE(session.Valid());
-
-    FakeDmpDiscoveryC discovery;
-    CDMPLibrary dmp(pair.clock);
-    ASSERT_TRUE(dmp.Start(&pair.a.log, nullptr, &discovery, &pair.a.sdt, 0, -1));
-    dmp.AddLeaderSession(session);
-    dmp.AddMember(session, pair.a.peer);
-
-    std::vector<std::vector<uint8_t>> fromA;
-    pair.drop = [&](bool sentByA, const FakeSocketLibC::Sent& sent) {
-        if (sentByA)
-            fromA.push_back(sent.bytes);
-        return false;
-    };
-    std::vector<uint8_t> packed;
-    const DMPDataDescriptor level{1, 1, false};
-    const uint16_t words[3] = {0x0102, 0x0304, 0x0506};
-    const DMPDataDescriptor word{2, 2, true};
-    dmp.WithEngine([&](CDMPEngine& engine) {
-        CDMPMember* packer = engine.FindSession(session)->LeaderPacker();
-        const uint8_t five = 5;
-        const uint8_t six = 6;
-        EXPECT_EQ(packer->AddDataMessage(pair.a.peer, CDMPAddress(10), DMP_SET_PROPERTY, 1, &five, {&level, 1},
-                                         SdtDelivery::RELIABLE), 0);
-        EXPECT_EQ(packer->AddDataMessage(pair.a.peer, CDMPAddress(11), DMP_SET_PROPERTY, 1, &six, {&level, 1},
-                                         SdtDelivery::RELIABLE), 0);
-        EXPECT_EQ(packer->AddAddressMessage(pair.a.peer, CDMPAddress(300), DMP_GET_PROPERTY, SdtDelivery::RELIABLE),
-                  0);
-        EXPECT_EQ(packer->AddDataMessage(pair.a.peer, CDMPAddress(1000, 1, 3, false, false, DMP_KIND_RANGE_ARRAY),
-                                         DMP_SET_PROPERTY, 6, words, {&word, 1}, SdtDelivery::RELIABLE),
-                  0);
-        packed.assign(packer->BlockLength(), 0);
-    });
-    ASSERT_EQ(dmp.Flush(session, session.Leader()), 0);
-    pair.Pump();
-
-    // B's member got exactly one block: the one A packed.
-    ASSERT_EQ(pair.b.handler.packets.size(), 1u);
-    ASSERT_EQ(pair.b.handler.packets[0].size(), 1u);
-    const CollectingHandlerC::Entry& entry = pair.b.handler.packets[0][0];
-    EXPECT_EQ(entry.session.Number(), session.Number());
-    EXPECT_EQ(entry.data.size(), packed.size());
     std::vector<uint32_t> addresses;
-    CDMPBlockReader reader(entry.data.data(), entry.data.size());
+    CDMPBlockReader reader(block.data(), block.size());
     while (reader.Next()) {
         CDMPAddress address;
         while (reader.ReadAddress(address)) {
@@ -73,26 +42,207 @@ TEST(DmpOverSdt, PackedBlocksReachTheMemberAndDecodeAsDmp)
             reader.Skip(reader.Remaining());
         }
     }
-    EXPECT_EQ(addresses, (std::vector<uint32_t>{10, 11, 300, 1000}));
+    return addresses;
+}
 
-    // The datagram on the link, through tshark.
-    auto carriesDmp = [](const std::vector<uint8_t>& datagram) {
-        const std::vector<std::string> messages = SdtMessages(datagram);
-        return std::find(messages.begin(), messages.end(), "DATA 2") != messages.end();
-    };
-    const auto found = std::find_if(fromA.begin(), fromA.end(), carriesDmp);
-    ASSERT_NE(found, fromA.end());
+// Packs the samples in the session's leader packer; gives the block.
+std::vector<uint8_t> PackSamples(CDMPLibrary& dmp, const CSessionID& session, int32_t member)
+{
+    dmp.AddLeaderSession(session);
+    dmp.AddMember(session, member);
+    std::vector<uint8_t> block;
+    dmp.WithEngine([&](CDMPEngine& engine) {
+        CDMPMember* packer = engine.FindSession(session)->LeaderPacker();
+        DmpSamples::Pack(*packer, member);
+        block.resize(packer->BlockLength());
+    });
+    return block;
+}
+
+} // namespace
+
+TEST(DmpOverSdt, PackedBlocksReachTheMemberWhole)
+{
+    SdtStackPairC pair;
+    ASSERT_TRUE(pair.Start());
+    const CSessionID session = pair.Connected(SDT_PROTOCOL_DMP);
+    ASSERT_TRUE(session.Valid());
+    FakeDmpDiscoveryC discovery;
+    CDMPLibrary dmp(pair.clock);
+    ASSERT_TRUE(dmp.Start(&pair.a.log, nullptr, &discovery, &pair.a.sdt, 0, -1));
+
+    const std::vector<uint8_t> packed = PackSamples(dmp, session, pair.a.peer);
+    ASSERT_EQ(dmp.Flush(session, session.Leader()), 0);
+    pair.Pump();
+
+    ASSERT_EQ(pair.b.handler.packets.size(), 1u);
+    ASSERT_EQ(pair.b.handler.packets[0].size(), 1u);
+    const CollectingHandlerC::Entry& entry = pair.b.handler.packets[0][0];
+    EXPECT_EQ(entry.session.Number(), session.Number());
+    EXPECT_EQ(entry.data.size(), packed.size());
+    EXPECT_EQ(Addresses(entry.data), DmpSamples::ADDRESSES);
+    dmp.Shutdown();
+}
+
+namespace {
+
+const CID CID_A = CID::CIDFromText("A1A1A1A1-1111-2222-3333-444444444444");
+const CID CID_B = CID::CIDFromText("B1B1B1B1-1111-2222-3333-444444444444");
+
+// One side: real sockets on its namespace's veth0, SDT on ACN's port, a
+// discovery that knows the other side's component.
+struct WireStackC {
+    ~WireStackC()
+    {
+        sdt.Stop();
+        sockets.Stop();
+    }
+
+    CSocketLib sockets;
+    FakeSdtDiscoveryC discovery;
+    FakeMulticastC multicast;
+    RecordingLogC log;
+    CSDT sdt;
+    AnsweringListenerC listener;
+    CollectingHandlerC handler;
+    int32_t interfaceIndex = -1;
+    int32_t component = -1;
+    int32_t peer = -1;
+};
+
+class DmpOverSdtWire : public LinkedNamespaces {
+protected:
+    void StartStack(WireStackC& stack, NetNamespaceC& space, const CID& cid, uint32_t address, const CID& peerCid,
+                    uint32_t peerAddress)
+    {
+        NetNamespaceC::EnterC inside(space);
+        ASSERT_TRUE(stack.sockets.Start(0));
+        bool usedDefault = false;
+        stack.interfaceIndex = stack.sockets.FindInterface(CIPAddr(-1, 0, address), usedDefault);
+        ASSERT_GE(stack.interfaceIndex, 0);
+        SdtStartOptions options;
+        options.log = &stack.log;
+        options.multicast = &stack.multicast;
+        options.discovery = &stack.discovery;
+        options.sockets = &stack.sockets;
+        options.interfaces = &stack.interfaceIndex;
+        options.interfaceCount = 1;
+        options.port = ACN_PORT;
+        ASSERT_TRUE(stack.sdt.Start(options));
+        stack.listener.sdt = &stack.sdt;
+        stack.handler.sdt = &stack.sdt;
+        stack.sdt.SetSessionListener(&stack.listener, 1);
+        stack.sdt.SetProtocolHandler(SDT_PROTOCOL_DMP, &stack.handler);
+        stack.peer = stack.discovery.AddRemote(peerCid, CIPAddr(stack.interfaceIndex, ACN_PORT, peerAddress));
+        ASSERT_TRUE(stack.sdt.CreateComponent(cid, stack.interfaceIndex, SDT_PROTOCOL_DMP, nullptr, stack.component));
+    }
+
+    // Ticks both libraries every 20 ms, asking led sessions for ACKs every
+    // 4 s, and runs the listeners' answers in their namespaces, until done.
+    bool Drive(const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto nextAcks = std::chrono::steady_clock::now();
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            const bool acks = std::chrono::steady_clock::now() > nextAcks;
+            for (WireStackC* stack : {&stackA, &stackB}) {
+                NetNamespaceC::EnterC inside(stack == &stackA ? a : b);
+                stack->listener.RunActions();
+                if (acks)
+                    for (const CSessionID& session : stack->listener.Led())
+                        stack->sdt.RequestAcks(nullptr, 0, session);
+                stack->sdt.Tick();
+            }
+            if (acks)
+                nextAcks = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    TempVekRoot root;
+    WireStackC stackA;
+    WireStackC stackB;
+};
+
+// The lines of a tshark capture, trimmed.
+std::vector<std::string> CaptureLines(const std::string& file)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        const size_t first = line.find_first_not_of(' ');
+        if (first != std::string::npos)
+            lines.push_back(line.substr(first));
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST_F(DmpOverSdtWire, PackedBlocksOnTheWireDecodeAsDmp)
+{
+    VEK_REQUIRE_PEER_TOOLS("tshark", "tshark");
+    const std::string capture = root.Path() + "/dmp.txt";
+    ChildProcessC tshark;
+    {
+        NetNamespaceC::EnterC inside(a);
+        ASSERT_TRUE(tshark.Start({"tshark", "-i", "veth0", "-l", "-V", "--enable-heuristic", "acn", "-f", "udp"},
+                                 capture));
+    }
+    // Probes until the capture shows one: then it is running.
+    Platform::UdpSocketC probe;
+    {
+        NetNamespaceC::EnterC inside(a);
+        ASSERT_TRUE(probe.Open("veth0", static_cast<int>(if_nametoindex("veth0")), ADDRESS_A, 0, 1));
+    }
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            probe.SendTo(ADDRESS_B, 9, "probe", 5);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::ifstream file(capture);
+            return file.peek() != std::ifstream::traits_type::eof();
+        },
+        std::chrono::seconds(30)))
+        << "tshark shows no capture: " << tshark.ErrorText();
+
+    StartStack(stackA, a, CID_A, ADDRESS_A, CID_B, ADDRESS_B);
+    StartStack(stackB, b, CID_B, ADDRESS_B, CID_A, ADDRESS_A);
+    ASSERT_FALSE(HasFatalFailure());
+    SdtSessionOptions options;
+    options.addressMode = 1;
+    options.params = {5, false, 20, 0, 50};
+    CSessionID session;
+    {
+        NetNamespaceC::EnterC inside(a);
+        ASSERT_TRUE(stackA.sdt.CreateSession(stackA.component, stackA.interfaceIndex, SDT_PROTOCOL_DMP, session,
+                                             options));
+        ASSERT_TRUE(stackA.sdt.AddMember(stackA.peer, session));
+    }
+    const std::string connected = "connected " + std::to_string(session.Number());
+    ASSERT_TRUE(Drive([&] {
+        const std::vector<std::string> calls = stackA.listener.Calls();
+        return std::find(calls.begin(), calls.end(), connected) != calls.end();
+    })) << "A saw: " << testing::PrintToString(stackA.listener.Calls());
+
+    FakeDmpDiscoveryC discovery;
+    CDMPLibrary dmp;
+    ASSERT_TRUE(dmp.Start(&stackA.log, nullptr, &discovery, &stackA.sdt, 0, -1));
+    const std::vector<uint8_t> packed = PackSamples(dmp, session, stackA.peer);
+    ASSERT_EQ(dmp.Flush(session, session.Leader()), 0);
+    ASSERT_TRUE(Drive([&] { return !stackB.handler.Packets().empty(); }));
+    const CollectingHandlerC::Entry entry = stackB.handler.Packets().at(0).at(0);
+    EXPECT_EQ(entry.data.size(), packed.size());
+    EXPECT_EQ(Addresses(entry.data), DmpSamples::ADDRESSES);
     dmp.Shutdown();
 
-    VEK_REQUIRE_PEER_TOOLS("tshark or text2pcap", "tshark", "text2pcap");
-    const std::vector<std::string> lines = TsharkDecoder::Decode(*found, "239.192.0.1");
-    TsharkDecoder::ExpectLinesInOrder(
-        lines, {"SDT Vector: Reliable Wrapper (1)", "Protocol ID: DMP Protocol (2)",
-                "PDU: Set Property", "DMP Vector: Set Property (2)", ".... ..00 = Size: 1 octet (0)",
-                "Actual Address: 0x0000000a", "Addr 0x0A -> 05",
-                "PDU: Set Property", "Actual Address: 0x0000000b", "Addr 0x0B -> 06",
-                "PDU: Get Property", ".... ..01 = Size: 2 octets (1)", "Actual Address: 0x0000012c",
-                "PDU: Set Property", "..10 .... = Data Type: Range, array of equal size data items (2)",
-                "Actual Address First: 0x3E8, inc: 1, count: 3", "Addr 0x03E8 -> 0102", "Addr 0x03E9 -> 0304",
-                "Addr 0x03EA -> 0506"});
+    // The capture shows the last value once it has caught up.
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::vector<std::string> lines = CaptureLines(capture);
+        return std::find(lines.begin(), lines.end(), "Addr 0x03EA -> 0506") != lines.end();
+    }));
+    tshark.Stop();
+    TsharkDecoder::ExpectLinesInOrder(CaptureLines(capture), DmpSamples::TsharkLines());
 }
