@@ -171,27 +171,8 @@ TEST_F(SdtSessionsLinked, SessionsBetweenTwoConsolesAsTheWireShowsThem)
     VEK_REQUIRE_PEER_TOOLS("tshark", "tshark");
     const std::string capture = root.Path() + "/sdt.txt";
     ChildProcessC tshark;
-    {
-        NetNamespaceC::EnterC inside(a);
-        ASSERT_TRUE(tshark.Start({"tshark", "-i", "veth0", "-l", "-V", "--enable-heuristic", "acn", "-f",
-                                  "udp and not port 427 and not port 428 or udp port 9"},
-                                 capture));
-    }
-    // Probes until the capture shows one: then it is running.
-    Platform::UdpSocketC probe;
-    {
-        NetNamespaceC::EnterC inside(a);
-        ASSERT_TRUE(probe.Open("veth0", static_cast<int>(if_nametoindex("veth0")), ADDRESS_A, 0, 1));
-    }
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            probe.SendTo(ADDRESS_B, 9, "probe", 5);
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            std::ifstream file(capture);
-            return file.peek() != std::ifstream::traits_type::eof();
-        },
-        std::chrono::seconds(30)))
-        << "tshark shows no capture: " << tshark.ErrorText();
+    const std::string why = StartCapture(tshark, "udp and not port 427 and not port 428 or udp port 9", capture);
+    ASSERT_TRUE(why.empty()) << why;
 
     StartStack(stackA, a, CID_A, ADDRESS_A);
     StartStack(stackB, b, CID_B, ADDRESS_B);
