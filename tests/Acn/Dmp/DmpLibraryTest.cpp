@@ -240,6 +240,21 @@ TEST_F(DmpLibraryTest, ComponentQueriesRunBesideCreationWithoutTheLibraryLock)
     EXPECT_TRUE(library.IsDMPComponent(static_cast<int32_t>(0x80000010u)));
 }
 
+TEST_F(DmpLibraryTest, PacketsArriveWhileTheLibraryLockIsHeld)
+{
+    // SDT calls OnPackets with its own lock held while a DMP operation may
+    // hold the DMP lock and wait for SDT's: OnPackets must only post.
+    auto* entries = new CSDTPacketEntry[1];
+    CSDTPacket packet(nullptr, 0, entries, 1);
+    library.WithEngine([&](CDMPEngine&) {
+        library.OnPackets(0, &packet);
+        EXPECT_EQ(sdt.releasedPackets.load(), 0) << "handled only once the lock is free";
+    });
+    library.Shutdown();
+    EXPECT_EQ(sdt.releasedPackets.load(), 1);
+    delete[] entries;
+}
+
 TEST_F(DmpLibraryTest, ReceivedPacketsAreHandedBackOnce)
 {
     auto* entries = new CSDTPacketEntry[1];
