@@ -253,6 +253,10 @@ private:
     // The record and the channel may be null.
     void RemoveMemberFrom(int32_t member, CSDTSession* record, CSDTOutboundChannel* channel);
     void SendConnect(CSDTOutboundChannel& channel, CSDTSession& record, int32_t member);
+    // The outbound channel a member's message names (leader CID, channel
+    // number, interface of arrival) when sender is the member of its member
+    // id; null otherwise.
+    CSDTOutboundChannel* ChannelOfMember(int32_t sender, const SdtChannelRef& message, const CIPAddr& from) const;
     void HandleLeaving(int32_t sender, const uint8_t* data, uint32_t length, const CIPAddr& from);
     void HandleJoinAccept(int32_t sender, const uint8_t* data, uint32_t length, const CIPAddr& from);
     void HandleJoinRefuse(int32_t sender, const uint8_t* data, uint32_t length, const CIPAddr& from);

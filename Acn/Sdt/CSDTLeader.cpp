@@ -280,14 +280,21 @@ void CSDT::ChannelSocketFailed(CSDTOutboundChannel& channel)
 
 // ---- Base-layer messages from members --------------------------------------------------
 
+CSDTOutboundChannel* CSDT::ChannelOfMember(int32_t sender, const SdtChannelRef& message, const CIPAddr& from) const
+{
+    int32_t leader = -1;
+    if (!m_discovery->FindHandle(message.leader, leader))
+        return nullptr;
+    CSDTOutboundChannel* channel = OutboundOf(CChannelID(leader, from.GetInterface(), message.channel));
+    // A member speaks for itself only: the member id must be the sender's.
+    return channel != nullptr && channel->MemberMID(sender) == message.memberId ? channel : nullptr;
+}
+
 void CSDT::HandleLeaving(int32_t sender, const uint8_t* data, uint32_t length, const CIPAddr& from)
 {
     SdtLeaving leaving;
-    int32_t leader = -1;
-    if (!ParseLeaving(data, length, leaving) || !m_discovery->FindHandle(leaving.leader, leader))
-        return;
-    CSDTOutboundChannel* channel = OutboundOf(CChannelID(leader, from.GetInterface(), leaving.channel));
-    if (channel == nullptr || !channel->HasMember(sender))
+    CSDTOutboundChannel* channel = ParseLeaving(data, length, leaving) ? ChannelOfMember(sender, leaving, from) : nullptr;
+    if (channel == nullptr)
         return;
     if (m_listener != nullptr) {
         for (const CSessionID& session : ConnectedSessions(*channel, sender))
@@ -299,22 +306,17 @@ void CSDT::HandleLeaving(int32_t sender, const uint8_t* data, uint32_t length, c
 void CSDT::HandleJoinAccept(int32_t sender, const uint8_t* data, uint32_t length, const CIPAddr& from)
 {
     SdtJoinAccept accept;
-    int32_t leader = -1;
-    if (length != 26 || !ParseJoinAccept(data, length, accept) || !m_discovery->FindHandle(accept.leader, leader))
+    if (length != 26 || !ParseJoinAccept(data, length, accept))
         return;
-    CSDTOutboundChannel* channel = OutboundOf(CChannelID(leader, from.GetInterface(), accept.channel));
-    // A member accepts its own invitation only.
-    if (channel != nullptr && channel->MemberMID(sender) == accept.memberId)
+    if (CSDTOutboundChannel* channel = ChannelOfMember(sender, accept, from))
         channel->OnJoinAccept(accept.memberId, from, accept.reliableSequence, accept.reciprocalChannel);
 }
 
 void CSDT::HandleJoinRefuse(int32_t sender, const uint8_t* data, uint32_t length, const CIPAddr& from)
 {
     SdtJoinRefuse refuse;
-    int32_t leader = -1;
-    if (length != 25 || !ParseJoinRefuse(data, length, refuse) || !m_discovery->FindHandle(refuse.leader, leader))
+    if (length != 25 || !ParseJoinRefuse(data, length, refuse))
         return;
-    CSDTOutboundChannel* channel = OutboundOf(CChannelID(leader, from.GetInterface(), refuse.channel));
-    if (channel != nullptr && channel->MemberMID(sender) == refuse.memberId)
+    if (CSDTOutboundChannel* channel = ChannelOfMember(sender, refuse, from))
         channel->OnJoinRefuse(refuse.memberId, refuse.code);
 }

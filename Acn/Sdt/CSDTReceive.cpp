@@ -207,15 +207,15 @@ void CSDT::HandleUnreliableWrapper(int32_t sender, const uint8_t* data, uint32_t
 void CSDT::HandleNak(int32_t sender, const uint8_t* data, uint32_t length, const CIPAddr& from)
 {
     SdtNak nak;
-    int32_t leader = -1;
-    if (!ParseNak(data, length, nak) || !m_discovery->FindHandle(nak.leader, leader))
+    if (!ParseNak(data, length, nak))
         return;
-    const CChannelID id(leader, from.GetInterface(), nak.channel);
-    // A member asks for itself: the MID must be the sender's.
-    CSDTOutboundChannel* outbound = OutboundOf(id);
-    if (outbound != nullptr && outbound->MemberMID(sender) == nak.memberId)
+    if (CSDTOutboundChannel* outbound = ChannelOfMember(sender, nak, from))
         outbound->ServiceNak(nak.memberId, nak.reliableSequence, nak.firstMissed, nak.lastMissed);
-    if (CSDTInboundChannel* inbound = InboundOf(id))
+    // Another member's NAK, heard on the group.
+    int32_t leader = -1;
+    if (!m_discovery->FindHandle(nak.leader, leader))
+        return;
+    if (CSDTInboundChannel* inbound = InboundOf(CChannelID(leader, from.GetInterface(), nak.channel)))
         inbound->NoteOverheardNak(nak.memberId, nak.firstMissed, nak.lastMissed);
 }
 

@@ -86,28 +86,25 @@ TEST_F(SdtMemberJoin, AJoinIsReadOnlyWhenItsLengthHoldsItsFields)
     pair.b.listener.answer = false;
     const std::vector<uint8_t> whole =
         SdtDatagramFrom(pair.a.cid, [&](uint8_t* out, size_t room) { return PackJoin(out, room, JoinFor(pair.b.cid)); });
-    // The JOIN is the last PDU: cutting the datagram and the two lengths
-    // gives a JOIN whose IPv4 address (or what follows it) is missing.
+    // The JOIN is the last PDU: cutting or lengthening the datagram and
+    // the two lengths gives a JOIN whose IPv4 address (or what follows it)
+    // is missing, or one longer than the largest (with an IPv6 address).
+    auto refit = [](std::vector<uint8_t> datagram) {
+        const uint32_t root = static_cast<uint32_t>(datagram.size() - ROOT_PDU_OFFSET);
+        const uint32_t join = static_cast<uint32_t>(datagram.size() - ROOT_DATA_OFFSET);
+        datagram[ROOT_PDU_OFFSET] = static_cast<uint8_t>(0x70 | (root >> 8));
+        datagram[ROOT_PDU_OFFSET + 1] = static_cast<uint8_t>(root);
+        datagram[ROOT_DATA_OFFSET] = static_cast<uint8_t>(0x70 | (join >> 8));
+        datagram[ROOT_DATA_OFFSET + 1] = static_cast<uint8_t>(join);
+        return datagram;
+    };
     for (size_t cut : {1u, 9u, 14u, 20u}) {
         SCOPED_TRACE(cut);
-        std::vector<uint8_t> shorter(whole.begin(), whole.end() - static_cast<long>(cut));
-        const uint32_t root = static_cast<uint32_t>(shorter.size() - ROOT_PDU_OFFSET);
-        const uint32_t join = static_cast<uint32_t>(shorter.size() - ROOT_DATA_OFFSET);
-        shorter[ROOT_PDU_OFFSET] = static_cast<uint8_t>(0x70 | (root >> 8));
-        shorter[ROOT_PDU_OFFSET + 1] = static_cast<uint8_t>(root);
-        shorter[ROOT_DATA_OFFSET] = static_cast<uint8_t>(0x70 | (join >> 8));
-        shorter[ROOT_DATA_OFFSET + 1] = static_cast<uint8_t>(join);
-        EXPECT_TRUE(ToB(shorter).empty());
+        EXPECT_TRUE(ToB(refit(std::vector<uint8_t>(whole.begin(), whole.end() - static_cast<long>(cut)))).empty());
     }
-    // More than the largest JOIN (an IPv6 address) is not read either.
     std::vector<uint8_t> longer = whole;
     longer.insert(longer.end(), 13, 0);
-    const uint32_t root = static_cast<uint32_t>(longer.size() - ROOT_PDU_OFFSET);
-    const uint32_t join = static_cast<uint32_t>(longer.size() - ROOT_DATA_OFFSET);
-    longer[ROOT_PDU_OFFSET] = static_cast<uint8_t>(0x70 | (root >> 8));
-    longer[ROOT_PDU_OFFSET + 1] = static_cast<uint8_t>(root);
-    longer[ROOT_DATA_OFFSET] = static_cast<uint8_t>(0x70 | (join >> 8));
-    longer[ROOT_DATA_OFFSET + 1] = static_cast<uint8_t>(join);
+    longer = refit(longer);
     EXPECT_TRUE(ToB(longer).empty());
     EXPECT_TRUE(pair.b.listener.Take().empty());
     EXPECT_EQ(ToB(whole).size(), 0u);

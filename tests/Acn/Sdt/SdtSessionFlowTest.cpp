@@ -42,6 +42,20 @@ protected:
         return CSessionID(pair.b.peer, session.Interface(), session.Protocol(), session.Number());
     }
 
+    // A's sessions of both protocols on one channel, B connected to both;
+    // the listeners' calls and the traffic so far are cleared.
+    std::pair<CSessionID, CSessionID> ConnectedToTwo()
+    {
+        const CSessionID dmp = pair.Connected(SDT_PROTOCOL_DMP);
+        const CSessionID test = pair.a.Lead(SDT_PROTOCOL_TEST);
+        EXPECT_TRUE(pair.a.sdt.AddMember(pair.a.peer, test));
+        pair.Run(300);
+        pair.a.listener.Take();
+        pair.b.listener.Take();
+        pair.TakeTraffic();
+        return {dmp, test};
+    }
+
     SdtStackPairC pair;
 };
 
@@ -118,12 +132,8 @@ TEST_F(SdtSessionFlow, LeaveSessionSendsDisconnectingAndLeaving)
 
 TEST_F(SdtSessionFlow, ASilentMemberOfTwoSessionsIsLostInEachAndSentOneLeave)
 {
-    const CSessionID dmp = pair.Connected(SDT_PROTOCOL_DMP);
-    const CSessionID test = pair.a.Lead(SDT_PROTOCOL_TEST);
-    ASSERT_TRUE(pair.a.sdt.AddMember(pair.a.peer, test));
-    pair.Run(300);
+    const auto [dmp, test] = ConnectedToTwo();
     ASSERT_EQ(pair.a.sdt.GetConnectedCount(test), 1);
-    pair.a.listener.Take();
     pair.drop = [](bool fromA, const FakeSocketLibC::Sent&) { return !fromA; };
     pair.TakeTraffic();
     pair.Run(5000);
@@ -204,12 +214,8 @@ TEST_F(SdtSessionFlow, ConnectForAConnectedSessionIsAcceptedAgainWithoutTheListe
 
 TEST_F(SdtSessionFlow, LeavingFromAMemberOfTwoSessionsIsReportedForEachAndAnsweredByNothing)
 {
-    const CSessionID dmp = pair.Connected(SDT_PROTOCOL_DMP);
-    const CSessionID test = pair.a.Lead(SDT_PROTOCOL_TEST);
-    ASSERT_TRUE(pair.a.sdt.AddMember(pair.a.peer, test));
-    pair.Run(300);
+    const auto [dmp, test] = ConnectedToTwo();
     ASSERT_EQ(pair.a.sdt.GetConnectedCount(test), 1);
-    pair.a.listener.Take();
     pair.TakeTraffic();
 
     // B's member leaves A's channel while connected to both sessions (as a
@@ -231,11 +237,7 @@ TEST_F(SdtSessionFlow, LeavingFromAMemberOfTwoSessionsIsReportedForEachAndAnswer
 
 TEST_F(SdtSessionFlow, DestroySessionOfTheLastSessionSendsLeaveAndOfOneOfTwoKeepsTheChannel)
 {
-    const CSessionID dmp = pair.Connected(SDT_PROTOCOL_DMP);
-    const CSessionID test = pair.a.Lead(SDT_PROTOCOL_TEST);
-    ASSERT_TRUE(pair.a.sdt.AddMember(pair.a.peer, test));
-    pair.Run(300);
-    pair.TakeTraffic();
+    const auto [dmp, test] = ConnectedToTwo();
 
     pair.a.sdt.DestroySession(dmp);
     pair.Run(200);
@@ -256,11 +258,7 @@ TEST_F(SdtSessionFlow, DestroySessionOfTheLastSessionSendsLeaveAndOfOneOfTwoKeep
 
 TEST_F(SdtSessionFlow, LeaveSessionOfOneOfTwoSessionsKeepsTheMemberOnTheChannel)
 {
-    const CSessionID dmp = pair.Connected(SDT_PROTOCOL_DMP);
-    const CSessionID test = pair.a.Lead(SDT_PROTOCOL_TEST);
-    ASSERT_TRUE(pair.a.sdt.AddMember(pair.a.peer, test));
-    pair.Run(300);
-    pair.TakeTraffic();
+    const auto [dmp, test] = ConnectedToTwo();
 
     pair.b.sdt.LeaveSession(pair.b.component, AtB(dmp), 1);
     pair.Run(200);

@@ -6,13 +6,12 @@
 // handshake in its order.
 
 #include "../ChildProcessC.h"
-#include "../LinkedNamespaces.h"
+#include "../SlpLinkedNamespaces.h"
 #include "../TsharkDecoder.h"
 #include "Acn/CSocketLib.h"
 #include "Acn/Discovery/Discovery.h"
 #include "Acn/MulticastAlloc.h"
 #include "Acn/Sdt/SdtDiscoveryAdapter.h"
-#include "Platform/Slp/SlpProperties.h"
 #include "Platform/UdpSocketC.h"
 #include "SdtStackPairC.h"
 #include "Support/PeerTools.h"
@@ -56,17 +55,8 @@ struct NetworkStackC {
     int32_t peer = -1;
 };
 
-class SdtSessionsLinked : public LinkedNamespaces {
+class SdtSessionsLinked : public SlpLinkedNamespaces {
 protected:
-    void SetUp() override
-    {
-        LinkedNamespaces::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        Platform::SlpProperties::Reload();
-        SLPSetProperty("net.slp.multicastTimeouts", "250,350,450");
-    }
-
     void StartStack(NetworkStackC& stack, NetNamespaceC& space, const CID& cid, uint32_t address)
     {
         NetNamespaceC::EnterC inside(space);
