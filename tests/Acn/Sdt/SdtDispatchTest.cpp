@@ -249,3 +249,37 @@ TEST_F(SdtDispatch, DataForTwoLocalMembersIsOnePacketWithTwoEntries)
         EXPECT_EQ(entry.session.Number(), session.Number());
     }
 }
+
+TEST_F(SdtDispatch, AWrapperThatCameEarlyIsDeliveredOnceTheGapIsFilled)
+{
+    const CSessionID session = pair.Connected();
+    pair.b.handler.packets.clear();
+    // The first of two data wrappers is lost on the way.
+    bool dropped = false;
+    pair.drop = [&](bool fromA, const FakeSocketLibC::Sent& sent) {
+        const std::vector<std::string> messages = SdtMessages(sent.bytes);
+        if (!fromA || dropped || std::find(messages.begin(), messages.end(), "DATA 2") == messages.end())
+            return false;
+        dropped = true;
+        return true;
+    };
+    SdtSendOptions flush;
+    flush.flushAfter = true;
+    const uint8_t first[] = {1};
+    const uint8_t second[] = {2};
+    ASSERT_TRUE(pair.a.sdt.Send(pair.a.component, session, -1, first, 1, flush));
+    ASSERT_TRUE(pair.a.sdt.Send(pair.a.component, session, -1, second, 1, flush));
+    pair.Pump();
+    EXPECT_TRUE(pair.b.handler.packets.empty()) << "the second waits for the first";
+    EXPECT_GT(pair.b.sdt.GetMemberBacklog(pair.b.component, CSessionID(pair.b.peer, 0, 1, session.Number())), 0)
+        << "a gap is pending";
+
+    // B asks for it; A sends it again; the queued one follows.
+    pair.Run(300);
+    EXPECT_TRUE(dropped);
+    ASSERT_EQ(pair.b.handler.packets.size(), 2u);
+    EXPECT_EQ(pair.b.handler.packets[0].at(0).data, std::vector<uint8_t>{1});
+    EXPECT_EQ(pair.b.handler.packets[1].at(0).data, std::vector<uint8_t>{2});
+    const std::vector<std::string> traffic = pair.Traffic();
+    EXPECT_TRUE(std::find(traffic.begin(), traffic.end(), "B:NAK") != traffic.end());
+}
