@@ -28,3 +28,5 @@ set(VEK_FUZZ_DEPS_command_line_archive CommandLine EngineContext PersistentStora
 set(VEK_FUZZ_DEPS_live_records EngineLive EngineContext ShowDataObjects Archive)
 set(VEK_FUZZ_DEPS_acn_sdt_pdu AcnSdt AcnDiscovery Acn AcnIds PlatformSlp Platform)
 set(VEK_FUZZ_DEPS_acn_sdt_inbound_channel AcnSdt AcnDiscovery Acn AcnIds PlatformSlp Platform)
+set(VEK_FUZZ_DEPS_acn_dmp_block AcnDmp AcnSdt AcnDiscovery Acn AcnIds PlatformSlp Platform)
+set(VEK_FUZZ_DEPS_acn_sdt_datagram AcnSdt AcnDiscovery Acn AcnIds PlatformSlp Platform)

@@ -33,6 +33,9 @@ struct DiscoveryComponent {
     int32_t handle = -1;
     CID cid;
     bool permanent = false;
+    // Added manually for a sender heard on the network: counts against the
+    // table's bound on such components.
+    bool manual = false;
     void* records[DISCOVERY_PROTOCOL_COUNT] = {};
     std::vector<DiscoveryAddress> entries[DISCOVERY_PROTOCOL_COUNT];
 

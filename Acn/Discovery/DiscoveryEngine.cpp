@@ -307,7 +307,7 @@ bool DiscoveryEngine::AddManual(const CID& cid, const CIPAddr& address, int32_t&
 {
     const int32_t none = 0;
     m_services.LockTableExclusive();
-    const bool added = m_table.Add({false, false, DISCOVERY_STATE_MANUAL, true, false}, cid, address,
+    const bool added = m_table.Add({false, false, DISCOVERY_STATE_MANUAL, true, false, true}, cid, address,
                                    DISCOVERY_PROTOCOL_INTERNAL, &none, handle);
     m_services.UnlockTableExclusive();
     if (added && m_mode != DiscoverySearchMode::NONE)

@@ -70,6 +70,8 @@ void DiscoveryTable::Clear()
         list->clear();
     }
     m_byCid.clear();
+    m_manualCount = 0;
+    m_manualRefusalLogged = false;
     m_direct.clear();
     m_viaDefault.clear();
 }
@@ -163,11 +165,22 @@ bool DiscoveryTable::Add(const AddOptions& options, const CID& cid, const CIPAdd
         if (!changed)
             return true;
     } else {
+        if (options.bounded && m_manualCount >= MAX_MANUAL_COMPONENTS) {
+            if (!m_manualRefusalLogged) {
+                char text[CID::TEXT_SIZE];
+                ACNLogMessage(m_log, m_logContext, ACN_LOG_LEVEL_FAILURE, ACN_LOG_CATEGORY_LIBRARY,
+                              ACN_LOG_KIND_FAILURE, "Add: CID %s refused, already %u manually added components",
+                              cid.ToString(text), static_cast<unsigned>(m_manualCount));
+                m_manualRefusalLogged = true;
+            }
+            return false;
+        }
         component = new (std::nothrow) DiscoveryComponent();
         if (component == nullptr)
             return false;
         component->cid = cid;
         component->permanent = options.permanent;
+        component->manual = options.bounded;
         component->records[protocol] = handler.NewRecord(record);
         if (component->records[protocol] == nullptr) {
             delete component;
@@ -187,6 +200,8 @@ bool DiscoveryTable::Add(const AddOptions& options, const CID& cid, const CIPAdd
         component->handle = options.local ? (index | DISCOVERY_LOCAL_BIT) : index;
         m_byCid[cid] = component;
         handle = component->handle;
+        if (component->manual)
+            ++m_manualCount;
     }
     if (options.reportManual) {
         Log("Add: CID %s manually added at handle 0x%x", *component);
@@ -291,6 +306,8 @@ void DiscoveryTable::DeleteComponent(DiscoveryComponent* component, bool tellOwn
         if (component->records[protocol] != nullptr && m_handlers[protocol] != nullptr)
             m_handlers[protocol]->FreeRecord(component->records[protocol]);
     }
+    if (component->manual && m_manualCount > 0 && --m_manualCount < MAX_MANUAL_COMPONENTS)
+        m_manualRefusalLogged = false;
     delete component;
 }
 

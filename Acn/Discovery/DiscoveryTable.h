@@ -31,6 +31,11 @@ public:
     static constexpr int32_t INACTIVE_MS = 1800000;
     static constexpr int32_t EXPIRED_MS = 300000;
     static constexpr uint32_t MISSED_CYCLES_LIMIT = 3;
+    // Most components held that were added manually for senders heard on
+    // the network: datagrams from ever new CIDs must not grow the table
+    // without end. A new one beyond it is refused (logged once until the
+    // number falls below the bound again).
+    static constexpr uint32_t MAX_MANUAL_COMPONENTS = 1024;
 
     // An expired entry whose removal is due (filled by Scan).
     struct Removal {
@@ -56,6 +61,8 @@ public:
         int32_t state = DISCOVERY_STATE_DISCOVERED;
         bool reportManual = false;
         bool reportDiscovered = false;
+        // A new component counts against MAX_MANUAL_COMPONENTS.
+        bool bounded = false;
     };
     bool Add(const AddOptions& options, const CID& cid, const CIPAddr& address, uint16_t protocol,
              const void* record, int32_t& handle);
@@ -84,6 +91,7 @@ public:
     bool FindAddress(int32_t handle, int32_t interfaceIndex, const uint16_t* protocols, uint32_t count,
                      CIPAddr& address) const;
     bool HasActivePublicEntry(int32_t handle) const;
+    uint32_t ManualCount() const { return m_manualCount; }
     uint32_t Count(DiscoveryKind kind, uint16_t protocol, int32_t interfaceIndex) const;
     bool Snapshot(DiscoveryKind kind, uint16_t protocol, int32_t interfaceIndex, DiscoveryComponentCopy*& copies,
                   uint32_t& count) const;
@@ -130,6 +138,8 @@ private:
     std::vector<DiscoveryComponent*> m_local;
     std::vector<DiscoveryComponent*> m_remote;
     std::map<CID, DiscoveryComponent*> m_byCid;
+    uint32_t m_manualCount = 0;
+    bool m_manualRefusalLogged = false;
     int32_t m_interfaceCount = 0;
     std::vector<bool> m_enabled;
     // Scratch per interface while a received list is processed.

@@ -4,6 +4,10 @@
 #include "Acn/AcnTimer.h"
 #include "Acn/RootLayer.h"
 
+#include "Acn/Sdt/CSDTInboundChannel.h"
+#include "Acn/Sdt/CSDTOutboundChannel.h"
+
+#include <algorithm>
 #include <ctime>
 #include <iterator>
 
@@ -18,14 +22,20 @@ struct CSDT::ReceiveRecord {
 
 class CSDT::LockScope {
 public:
-    LockScope(CSDT& sdt, bool exclusive) : m_lock(sdt.m_queue.GetRecordLock()), m_exclusive(exclusive)
+    LockScope(CSDT& sdt, bool exclusive) : m_sdt(sdt), m_lock(sdt.m_queue.GetRecordLock()), m_exclusive(exclusive)
     {
         if (m_lock != nullptr)
             m_granted = exclusive ? m_lock->WriteLock(-1) : m_lock->ReadLock(-1);
     }
     ~LockScope()
     {
-        if (m_lock == nullptr || !m_granted)
+        if (!m_granted)
+            return;
+        // Nothing of the operation is on the stack any more: the channels it
+        // destroyed can go.
+        if (m_exclusive)
+            m_sdt.m_graveyard.clear();
+        if (m_lock == nullptr)
             return;
         if (m_exclusive)
             m_lock->Release();
@@ -37,6 +47,7 @@ public:
     bool Granted() const { return m_granted; }
 
 private:
+    CSDT& m_sdt;
     CSemaphore* m_lock;
     bool m_exclusive;
     bool m_granted = true;
@@ -50,24 +61,12 @@ void LogCreateRefusal(CACNLog* log, void* context, const char* reason)
                   "SDT Couldn't Create component -- %s", reason);
 }
 
-// Hands the SDT root PDUs of a datagram to the block check.
-class SdtRootCheckC : public IRootLayerHandler {
-public:
-    SdtRootCheckC(int32_t interfaceIndex, SdtCheckCounts& counts) : m_interface(interfaceIndex), m_counts(counts) {}
-    void OnRootPDU(uint32_t protocol, const CID&, bool, const uint8_t* data, uint32_t length) override
-    {
-        if (protocol == ACN_PROTOCOL_SDT)
-            CheckSdtBlock(data, length, m_interface, m_counts);
-    }
-
-private:
-    int32_t m_interface;
-    SdtCheckCounts& m_counts;
-};
-
 } // namespace
 
-CSDT::CSDT(Platform::IClockC& clock) : m_clock(clock), m_queue(*this, clock) {}
+CSDT::CSDT(Platform::IClockC& clock) : m_clock(clock), m_queue(*this, clock)
+{
+    FillVectorHandlers(m_vectorHandlers);
+}
 
 CSDT::~CSDT()
 {
@@ -84,6 +83,7 @@ void CSDT::ReceiveQueue::Process(void* record)
         m_owner.ProcessDatagram(work->sender, work->storage, work->length);
     else
         m_owner.SocketFailureLocked(work->socketId);
+    m_owner.m_graveyard.clear();
     delete work;
 }
 
@@ -117,19 +117,10 @@ void CSDT::ReturnBuffer(uint8_t* buffer, uint32_t length)
         m_sockets->ReleaseBuffer(buffer, length);
 }
 
-void CSDT::ProcessDatagram(const CIPAddr& sender, uint8_t* buffer, uint32_t length)
-{
-    // Each PDU is checked against its rule; the vectors' handlers come with
-    // the session flows. The buffer goes back once the walk is done.
-    SdtRootCheckC check(sender.GetInterface(), m_receiveCounts);
-    WalkRootLayer(buffer, length, check, m_log, m_logContext);
-    ReturnBuffer(buffer, length);
-}
-
-SdtCheckCounts CSDT::ReceiveCounts()
+size_t CSDT::OpenJoinRequests()
 {
     LockScope lock(*this, false);
-    return m_receiveCounts;
+    return m_requests.size();
 }
 
 // ---- Start and stop --------------------------------------------------------
@@ -190,10 +181,26 @@ void CSDT::CoreStop()
             DestroyComponentLocked(static_cast<int32_t>(i) | LOCAL_HANDLE_BIT, -1, SDT_PROTOCOL_ALL, false);
     }
     m_components.clear();
+    // What is left: channels no component's session holds (kept by a
+    // partner, or without a session of a component).
+    for (auto* map : {&m_inbound, &m_outbound}) {
+        for (const CChannelID& id : ChannelIds(*map)) {
+            const auto found = map->find(id);
+            if (found == map->end())
+                continue;
+            for (uint32_t protocol = 0; protocol < SDT_PROTOCOL_COUNT; ++protocol)
+                found->second->Clear(protocol);
+            if (map == &m_inbound)
+                DestroyInboundChannel(id);
+            else
+                DestroyEmptyOutbound(id, true);
+        }
+    }
     m_led.clear();
     m_joined.clear();
-    m_outbound.clear();
-    m_inbound.clear();
+    m_graveyard.clear();
+    m_requests.clear();
+    m_touched.clear();
     EndTimerPeriod();
     m_pool.CloseAll();
 }
@@ -306,12 +313,15 @@ void CSDT::DestroyComponentLocked(int32_t handle, int32_t interfaceIndex, uint16
     const std::set<CSessionID> led = component->LedSessions();
     for (const CSessionID& session : led) {
         if (matches(session))
-            DropLedSession(session);
+            DestroySessionLocked(session);
     }
     const std::set<CSessionID> joined = component->JoinedSessions();
     for (const CSessionID& session : joined) {
-        if (matches(session))
-            DropJoinedMember(handle, session);
+        if (!matches(session))
+            continue;
+        LeaveSessionLocked(handle, session, 1);
+        // Also when the leave found no channel to tell.
+        DropJoinedMember(handle, session);
     }
     if (m_discovery != nullptr)
         m_discovery->SetInactive(handle, interfaceIndex, protocol, notify);
@@ -426,11 +436,10 @@ CSDTSession* CSDT::AddJoinedMember(int32_t member, const CSessionID& session, bo
 void CSDT::DropLedSession(const CSessionID& session)
 {
     m_led.erase(session);
-    const auto channel = m_outbound.find(CChannelID::OfSession(session));
-    if (channel != m_outbound.end()) {
-        channel->second->Clear(session.Protocol());
-        if (channel->second->SessionCount() == 0)
-            m_outbound.erase(channel);
+    if (CSDTChannel* channel = FindOutbound(session)) {
+        channel->Clear(session.Protocol());
+        if (channel->SessionCount() == 0)
+            DestroyEmptyOutbound(channel->Id(), true);
     }
     if (CSDTComponent* leader = FindComponent(session.Leader()))
         leader->LedSessions().erase(session);
@@ -451,12 +460,6 @@ void CSDT::DropJoinedMember(int32_t member, const CSessionID& session)
     m_joined.erase(session);
 }
 
-void CSDT::OnConnectTimeout(const CSessionID& session, int32_t member)
-{
-    if (m_listener != nullptr)
-        m_listener->OnMemberDisconnected(m_listenerContext, member, session, 12, 1);
-}
-
 // ---- Tick and socket failure -------------------------------------------------
 
 void CSDT::Tick()
@@ -470,17 +473,21 @@ void CSDT::Tick()
         entry.second->ExpirePending(now);
     for (auto& entry : m_joined)
         entry.second->ExpirePending(now);
-    // A channel may leave its map while it ticks: advance first.
-    for (auto channel = m_outbound.begin(); channel != m_outbound.end();)
-        (channel++)->second->Tick(now);
-    for (auto channel = m_inbound.begin(); channel != m_inbound.end();)
-        (channel++)->second->Tick(now);
-    for (auto channel = m_inbound.begin(); channel != m_inbound.end();) {
-        if (!channel->second->HasLocalMembers() && channel->second->SessionCount() == 0)
-            channel = m_inbound.erase(channel);
-        else
-            ++channel;
+    // What a channel reports may destroy channels, itself or others: each
+    // is looked up again before it is ticked.
+    for (const CChannelID& id : ChannelIds(m_outbound))
+        if (const auto found = m_outbound.find(id); found != m_outbound.end())
+            found->second->Tick(now);
+    for (const CChannelID& id : ChannelIds(m_inbound))
+        if (const auto found = m_inbound.find(id); found != m_inbound.end())
+            found->second->Tick(now);
+    std::vector<CChannelID> empty;
+    for (const auto& [id, channel] : m_inbound) {
+        if (!channel->HasLocalMembers() && channel->SessionCount() == 0)
+            empty.push_back(id);
     }
+    for (const CChannelID& id : empty)
+        DestroyInboundChannel(id);
 }
 
 void CSDT::HandleSocketFailure(int32_t socketId)
@@ -498,16 +505,13 @@ void CSDT::SocketFailureLocked(int32_t socketId)
             m_listener->OnInterfaceDown(m_listenerContext, interfaceIndex);
         m_pool.CloseStandard(socketId);
     }
-    // Telling a channel may destroy it: the walk moves on first.
-    for (auto channel = m_outbound.begin(); channel != m_outbound.end();) {
-        CSDTChannel* told = (channel++)->second.get();
-        if (told->UsesSocket(socketId))
-            told->SocketFailed(socketId);
-    }
-    for (auto channel = m_inbound.begin(); channel != m_inbound.end();) {
-        CSDTChannel* told = (channel++)->second.get();
-        if (told->UsesSocket(socketId))
-            told->SocketFailed(socketId);
+    // Telling a channel may destroy channels: each is looked up again.
+    for (auto* map : {&m_outbound, &m_inbound}) {
+        for (const CChannelID& id : ChannelIds(*map)) {
+            const auto found = map->find(id);
+            if (found != map->end() && found->second->UsesSocket(socketId))
+                found->second->SocketFailed(socketId);
+        }
     }
 }
 
@@ -674,47 +678,136 @@ void CSDT::ReleaseData(CSDTPacket* packet)
     delete packet;
 }
 
-// ---- The session flows' operations ----------------------------------------------
-// The leader and member flows (sessions, joins, connects and the SESSIONS
-// queries) and the channels' own operations are not part of this library
-// yet: their operations refuse (false) or do nothing.
+// ---- Channel bookkeeping ------------------------------------------------------
 
-void CSDT::RequestSessions(int32_t, int32_t) {}
-
-bool CSDT::CreateSession(int32_t, int32_t, uint16_t, CSessionID&, const SdtSessionOptions&)
+std::vector<CChannelID> CSDT::ChannelIds(const std::map<CChannelID, std::unique_ptr<CSDTChannel>>& map)
 {
-    return false;
+    std::vector<CChannelID> ids;
+    ids.reserve(map.size());
+    for (const auto& [id, channel] : map)
+        ids.push_back(id);
+    return ids;
 }
 
-void CSDT::DestroySession(const CSessionID&) {}
-
-void CSDT::SetChannelParams(const CSessionID&, const SDTChannelParams&, int32_t) {}
-
-bool CSDT::AddMember(int32_t, const CSessionID&)
+CSDTOutboundChannel* CSDT::OutboundOf(const CChannelID& id) const
 {
-    return false;
+    const auto found = m_outbound.find(id);
+    return found == m_outbound.end() ? nullptr : found->second->AsOutbound();
 }
 
-void CSDT::RemoveMember(int32_t, const CSessionID&) {}
-
-void CSDT::RequestAcks(const int32_t*, int32_t, const CSessionID&) {}
-
-bool CSDT::AcceptJoin(int32_t, CSDTJoinRequest*, uint32_t, uint32_t, CSessionID&)
+CSDTInboundChannel* CSDT::InboundOf(const CChannelID& id) const
 {
-    return false;
+    const auto found = m_inbound.find(id);
+    return found == m_inbound.end() ? nullptr : found->second->AsInbound();
 }
 
-void CSDT::RefuseJoin(int32_t, CSDTJoinRequest*, uint8_t) {}
-
-bool CSDT::AcceptConnect(int32_t, const CSessionID&)
+std::vector<CSessionID> CSDT::ConnectedSessions(const CSDTChannel& channel, int32_t member) const
 {
-    return false;
+    std::vector<CSessionID> sessions;
+    for (uint16_t protocol : {SDT_PROTOCOL_DMP, SDT_PROTOCOL_TEST}) {
+        const CSDTSession* record = channel.Slot(protocol);
+        if (record != nullptr && record->IsConnected(member))
+            sessions.push_back(record->Id());
+    }
+    return sessions;
 }
 
-void CSDT::RefuseConnect(int32_t, const CSessionID&, uint8_t) {}
+void CSDT::LogInfo(const char* format, int32_t handle) const
+{
+    ACNLogMessage(m_log, m_logContext, ACN_LOG_LEVEL_PACKET, ACN_LOG_CATEGORY_LIBRARY, ACN_LOG_KIND_PROGRESS, format,
+                  static_cast<unsigned>(handle));
+}
 
-void CSDT::LeaveSession(int32_t, const CSessionID&, uint8_t) {}
+void CSDT::Bury(std::map<CChannelID, std::unique_ptr<CSDTChannel>>& map,
+                std::map<CChannelID, std::unique_ptr<CSDTChannel>>::iterator at)
+{
+    std::unique_ptr<CSDTChannel> channel = std::move(at->second);
+    map.erase(at);
+    if (channel->HasReceiveAddress())
+        m_pool.ReleaseReceiveSocket(channel->ReceiveAddress(), false);
+    m_graveyard.push_back(std::move(channel));
+}
 
-void CSDT::PurgeRetransmissions(const CSessionID&) {}
+void CSDT::DestroyEmptyOutbound(const CChannelID& id, bool forced)
+{
+    const auto found = m_outbound.find(id);
+    if (found == m_outbound.end() || found->second->SessionCount() != 0)
+        return;
+    CSDTOutboundChannel* channel = found->second->AsOutbound();
+    if (channel != nullptr && !forced) {
+        for (int32_t member : channel->MemberKeys()) {
+            const CSDTInboundChannel* partner = channel->MemberPartner(member);
+            if (partner != nullptr && partner->SessionCount() != 0)
+                return;
+        }
+    }
+    if (channel != nullptr) {
+        channel->LeaveAll();
+        for (auto& [inboundId, inbound] : m_inbound)
+            if (CSDTInboundChannel* link = inbound->AsInbound())
+                link->ForgetReciprocal(channel);
+    }
+    Bury(m_outbound, found);
+}
 
-void CSDT::StopAcks(int32_t, const CSessionID&) {}
+void CSDT::DestroyInboundChannel(const CChannelID& id)
+{
+    const auto found = m_inbound.find(id);
+    if (found == m_inbound.end())
+        return;
+    CSDTInboundChannel* channel = found->second->AsInbound();
+    if (channel != nullptr) {
+        channel->RemoveAllMembers(true, 1);
+        for (auto& [outboundId, outbound] : m_outbound)
+            if (CSDTOutboundChannel* link = outbound->AsOutbound())
+                link->ForgetPartner(channel);
+        m_touched.erase(std::remove(m_touched.begin(), m_touched.end(), channel), m_touched.end());
+    }
+    // The members' removal may have destroyed it already.
+    const auto again = m_inbound.find(id);
+    if (again != m_inbound.end())
+        Bury(m_inbound, again);
+}
+
+// ---- Simple pass-throughs to the channels ------------------------------------
+
+void CSDT::SetChannelParams(const CSessionID& session, const SDTChannelParams& params, int32_t member)
+{
+    LockScope lock(*this, true);
+    if (!lock.Granted())
+        return;
+    CSDTChannel* found = FindOutbound(session);
+    CSDTOutboundChannel* channel = found == nullptr ? nullptr : found->AsOutbound();
+    if (channel != nullptr)
+        channel->SendChannelParams(member == -1 ? &params : nullptr, member);
+}
+
+void CSDT::RequestAcks(const int32_t* members, int32_t count, const CSessionID& session)
+{
+    LockScope lock(*this, true);
+    if (!lock.Granted())
+        return;
+    CSDTChannel* found = FindOutbound(session);
+    if (CSDTOutboundChannel* channel = found == nullptr ? nullptr : found->AsOutbound())
+        channel->AskForAcks(members, count);
+}
+
+void CSDT::PurgeRetransmissions(const CSessionID& session)
+{
+    LockScope lock(*this, true);
+    if (!lock.Granted())
+        return;
+    CSDTChannel* found = FindOutbound(session);
+    if (CSDTOutboundChannel* channel = found == nullptr ? nullptr : found->AsOutbound())
+        channel->PurgeRetransmissions();
+}
+
+void CSDT::StopAcks(int32_t member, const CSessionID& session)
+{
+    LockScope lock(*this, true);
+    if (!lock.Granted())
+        return;
+    CSDTChannel* found = FindInbound(session);
+    if (CSDTInboundChannel* channel = found == nullptr ? nullptr : found->AsInbound())
+        channel->StopAcks(member);
+}

@@ -12,8 +12,9 @@
 // Locking: one CSemaphore, the receive queue's record lock, created by
 // Start and deleted by Stop. Every ISDT operation takes it without a
 // time-out: exclusive for what changes state (and Tick, and the queue
-// thread), shared for the queries GetInterfaceCount to GetMemberBacklog and
-// for SetChannelParams; GetMaxMessageSize and ReleaseData take none. Before
+// thread; SetChannelParams too, since it sends on the channel), shared for
+// the queries GetInterfaceCount to GetMemberBacklog; GetMaxMessageSize and
+// ReleaseData take none. Before
 // Start and after Stop the operations run without a lock. The listener and
 // the protocol handlers are called with the exclusive lock held and must
 // not call back. The protected table operations need the exclusive lock
@@ -30,10 +31,11 @@
 #include "Acn/Sdt/CChannelID.h"
 #include "Acn/Sdt/CSDTChannel.h"
 #include "Acn/Sdt/CSDTComponent.h"
+#include "Acn/Sdt/CSDTDeliveryList.h"
 #include "Acn/Sdt/CSDTSession.h"
 #include "Acn/Sdt/ISDT.h"
+#include "Acn/Sdt/ISDTChannelEvents.h"
 #include "Acn/Sdt/ISDTSessionOwner.h"
-#include "Acn/Sdt/SdtBlockCheck.h"
 #include "Acn/Sdt/SocketPool.h"
 #include "Platform/Clock.h"
 
@@ -42,7 +44,14 @@
 #include <memory>
 #include <vector>
 
-class CSDT : public ISDT, public IComponentRegistry, public CSocketReceiver, private ISDTSessionOwner {
+class CSDTInboundChannel;
+class CSDTOutboundChannel;
+
+class CSDT : public ISDT,
+             public IComponentRegistry,
+             public CSocketReceiver,
+             private ISDTSessionOwner,
+             private ISDTChannelEvents {
 public:
     // Bytes of client data in one message.
     static constexpr uint32_t MAX_MESSAGE_SIZE = 1400;
@@ -110,8 +119,9 @@ public:
     void Received(int32_t socketId, const CIPAddr& sender, uint8_t* buffer, uint32_t length) override;
     void SocketClosed(int32_t socketId) override;
 
-    // What the receive path has checked so far. Takes the shared lock.
-    SdtCheckCounts ReceiveCounts();
+    // Join requests handed to the listener and not yet accepted or refused.
+    // Takes the shared lock.
+    size_t OpenJoinRequests();
     // Records waiting on the receive queue, and whether it takes more.
     size_t QueuedRecords() { return m_queue.QueuedCount(); }
     bool ReceiveQueueRunning() const { return m_queue.IsRunning(); }
@@ -145,6 +155,10 @@ protected:
     // The session record: the channel's slot, else the led or joined map.
     CSDTSession* FindLedSession(const CSessionID& session);
     CSDTSession* FindJoinedSession(const CSessionID& session);
+    // A received datagram processed on the caller's thread, as the receive
+    // queue's thread does it (takes the exclusive lock); the library owns
+    // the storage from then on.
+    void ProcessNow(const CIPAddr& sender, uint8_t* buffer, uint32_t length);
     ISDTSessionListener* Listener() const { return m_listener; }
     uint32_t ListenerContext() const { return m_listenerContext; }
     uint16_t SessionSeed() const { return m_seed; }
@@ -164,26 +178,119 @@ private:
     private:
         CSDT& m_owner;
     };
-    // Takes the library's lock (when it has one) for one operation.
+    // Takes the library's lock (when it has one) for one operation; the
+    // exclusive one also frees the channels the operation destroyed.
     class LockScope;
+    // Hands the root PDUs of one datagram to the SDT dispatch.
+    class RootDispatch;
+    // A base-layer vector's handler: sender handle, PDU data, its length,
+    // the sender's address (interface of arrival set), the storage.
+    using VectorHandler = void (CSDT::*)(int32_t sender, const uint8_t* data, uint32_t length, const CIPAddr& from);
+    // What an inbound channel reports about a local member.
+    enum class MemberEvent { LEAVE, EXPIRED, LOST_SEQUENCE };
 
     // ISDTSessionOwner: an unanswered CONNECT. Needs the exclusive lock held.
     void OnConnectTimeout(const CSessionID& session, int32_t member) override;
 
-    // Need the exclusive lock held.
+    // ISDTChannelEvents (the channels call them with the exclusive lock held).
+    void MemberExpired(CSDTInboundChannel& channel, int32_t member) override;
+    void SequenceLost(CSDTInboundChannel& channel, int32_t member) override;
+    void LeaveReceived(CSDTInboundChannel& channel, int32_t member) override;
+    void ConnectReceived(CSDTInboundChannel& channel, int32_t member, const CSessionID& session) override;
+    void ConnectAccepted(CSDTInboundChannel& channel, int32_t member, const CSessionID& session) override;
+    void ConnectRefused(CSDTInboundChannel& channel, int32_t member, const CSessionID& session,
+                        uint8_t code) override;
+    void DisconnectReceived(CSDTInboundChannel& channel, int32_t member, const CSessionID& session) override;
+    void DisconnectingReceived(CSDTInboundChannel& channel, int32_t member, const CSessionID& session,
+                               uint8_t reason) override;
+    void ReciprocalDetached(CSDTOutboundChannel& reciprocal) override;
+    bool MayDeliver(CSDTInboundChannel& channel, int32_t member, const CSessionID& session) override;
+    void JoinAccepted(CSDTOutboundChannel& channel, int32_t member, const CSessionID& session) override;
+    void MemberLost(CSDTOutboundChannel& channel, int32_t member) override;
+    void JoinGivenUp(CSDTOutboundChannel& channel, int32_t member, const CSessionID& session,
+                     uint8_t reason) override;
+    void MemberRemoved(int32_t leader, const CSessionID& session) override;
+    void SendConnects(CSDTOutboundChannel& channel, int32_t member) override;
+    void ChannelSocketFailed(CSDTOutboundChannel& channel) override;
+
+    // Everything below needs the exclusive lock held (the queries: a lock).
     bool CoreStart(const SdtStartOptions& options);
     void CoreStop();
     void DestroyComponentLocked(int32_t handle, int32_t interfaceIndex, uint16_t protocol, bool notify);
     void SocketFailureLocked(int32_t socketId);
-    void ProcessDatagram(const CIPAddr& sender, uint8_t* buffer, uint32_t length);
     // The channel and association of a send by handle; destination is
     // checked against the leader for a member unless passThrough.
     CSDTChannel* SendChannel(int32_t handle, const CSessionID& session, int32_t& destination, uint16_t& association,
                              bool passThrough);
     void ReturnBuffer(uint8_t* buffer, uint32_t length);
-    // Needs a lock held (either kind).
     CSDTChannel* FindOutbound(const CSessionID& session) const;
     CSDTChannel* FindInbound(const CSessionID& session) const;
+    CSDTOutboundChannel* OutboundOf(const CChannelID& id) const;
+    static std::vector<CChannelID> ChannelIds(const std::map<CChannelID, std::unique_ptr<CSDTChannel>>& map);
+    CSDTInboundChannel* InboundOf(const CChannelID& id) const;
+    // The local member's sessions of protocol 1 and 2 on the channel in
+    // which it is connected.
+    std::vector<CSessionID> ConnectedSessions(const CSDTChannel& channel, int32_t member) const;
+    void LogInfo(const char* format, int32_t handle) const;
+
+    // Channels leave their map here and are freed once the operation that
+    // destroyed them is over (a channel may be destroying itself's caller).
+    void Bury(std::map<CChannelID, std::unique_ptr<CSDTChannel>>& map,
+              std::map<CChannelID, std::unique_ptr<CSDTChannel>>::iterator at);
+    // An outbound channel without sessions goes: every member is sent LEAVE,
+    // its receive socket released. Unless forced, it stays while a member's
+    // partner channel holds a session.
+    void DestroyEmptyOutbound(const CChannelID& id, bool forced);
+    // An inbound channel goes: its members leave with LEAVING, its receive
+    // socket is released, it leaves the datagram's list.
+    void DestroyInboundChannel(const CChannelID& id);
+
+    // The leader side.
+    bool CreateSessionLocked(int32_t leader, int32_t interfaceIndex, uint16_t protocol, CSessionID& session,
+                             const SdtSessionOptions& options);
+    bool AddMemberLocked(int32_t member, const CSessionID& session);
+    void DestroySessionLocked(const CSessionID& session);
+    // The record and the channel may be null.
+    void RemoveMemberFrom(int32_t member, CSDTSession* record, CSDTOutboundChannel* channel);
+    void SendConnect(CSDTOutboundChannel& channel, CSDTSession& record, int32_t member);
+    // The outbound channel a member's message names (leader CID, channel
+    // number, interface of arrival) when sender is the member of its member
+    // id; null otherwise.
+    CSDTOutboundChannel* ChannelOfMember(int32_t sender, const SdtChannelRef& message, const CIPAddr& from) const;
+    void HandleLeaving(int32_t sender, const uint8_t* data, uint32_t length, const CIPAddr& from);
+    void HandleJoinAccept(int32_t sender, const uint8_t* data, uint32_t length, const CIPAddr& from);
+    void HandleJoinRefuse(int32_t sender, const uint8_t* data, uint32_t length, const CIPAddr& from);
+
+    // The member side.
+    void HandleJoin(int32_t sender, const uint8_t* data, uint32_t length, const CIPAddr& from);
+    // The request is consumed unless false comes back before it could be.
+    bool AcceptJoinLocked(int32_t member, CSDTJoinRequest* request, uint32_t queueLimit, uint32_t nakSpanLimit,
+                          const CSessionID& responseSession);
+    void SendJoinRefuse(int32_t member, const CSessionID& remote, uint16_t memberId, uint32_t reliable,
+                        const CIPAddr& to, uint8_t code);
+    // Takes a request the library made; false for one it does not hold.
+    std::unique_ptr<CSDTJoinRequest> TakeRequest(CSDTJoinRequest* request);
+    bool AcceptConnectLocked(int32_t member, const CSessionID& session);
+    void RefuseConnectLocked(int32_t member, const CSessionID& session, uint8_t code);
+    void LeaveSessionLocked(int32_t member, const CSessionID& session, uint8_t reason);
+    void HandleMemberEvent(CSDTInboundChannel& channel, int32_t member, MemberEvent event);
+    bool SendOnReciprocal(int32_t member, const CSessionID& session, const SdtWrappedPdu& pdu);
+
+    // The datagram path and the session queries.
+    void ProcessDatagram(const CIPAddr& sender, uint8_t* buffer, uint32_t length);
+    void DispatchSdtBlock(int32_t sender, const uint8_t* block, uint32_t length, const CIPAddr& from);
+    bool ResolveSender(const CID& cid, const CIPAddr& from, int32_t& handle);
+    // Hands the gathered entries to the protocol handlers; false when none took them.
+    bool Deliver(uint8_t* storage, uint32_t length);
+    void HandleWrapper(const uint8_t* data, uint32_t length, const CIPAddr& from, int32_t sender, bool reliable);
+    void HandleReliableWrapper(int32_t sender, const uint8_t* data, uint32_t length, const CIPAddr& from);
+    void HandleUnreliableWrapper(int32_t sender, const uint8_t* data, uint32_t length, const CIPAddr& from);
+    void HandleNak(int32_t sender, const uint8_t* data, uint32_t length, const CIPAddr& from);
+    void HandleGetSessions(int32_t sender, const uint8_t* data, uint32_t length, const CIPAddr& from);
+    void HandleSessions(int32_t sender, const uint8_t* data, uint32_t length, const CIPAddr& from);
+    void SendSessions(int32_t component, int32_t interfaceIndex, const CIPAddr& to,
+                      const std::vector<SdtChannelInfo>& blocks);
+    static void FillVectorHandlers(VectorHandler table[SDT_VECTOR_COUNT]);
 
     Platform::IClockC& m_clock;
     ReceiveQueue m_queue;
@@ -213,6 +320,13 @@ private:
     std::map<CChannelID, std::unique_ptr<CSDTChannel>> m_inbound;
     std::map<CSessionID, std::unique_ptr<CSDTSession>> m_led;
     std::map<CSessionID, std::unique_ptr<CSDTSession>> m_joined;
+    // Destroyed channels, freed at the end of the operation.
+    std::vector<std::unique_ptr<CSDTChannel>> m_graveyard;
+    std::map<const CSDTJoinRequest*, std::unique_ptr<CSDTJoinRequest>> m_requests;
 
-    SdtCheckCounts m_receiveCounts;
+    VectorHandler m_vectorHandlers[SDT_VECTOR_COUNT] = {};
+    // The scratch state of the datagram being processed.
+    const uint8_t* m_datagram = nullptr;
+    CSDTDeliveryList m_delivery;
+    std::vector<CSDTInboundChannel*> m_touched;
 };

@@ -20,6 +20,9 @@
 
 #include <cstdint>
 
+class CSDTInboundChannel;
+class CSDTOutboundChannel;
+
 class CSDTChannel {
 public:
     CSDTChannel(CSocketLib* sockets, ISDTDiscovery* discovery, CACNLog* log, void* logContext, const CChannelID& id,
@@ -43,6 +46,20 @@ public:
     void Clear(uint32_t protocol);
     // The session of the slot, null when empty or out of range.
     CSDTSession* Slot(uint32_t protocol) const;
+
+    // The kind of channel (null when it is not of that kind).
+    virtual CSDTOutboundChannel* AsOutbound() { return nullptr; }
+    virtual CSDTInboundChannel* AsInbound() { return nullptr; }
+
+    // The address of the socket pool's receive socket that the library took
+    // for this channel (released when the channel goes).
+    void SetReceiveAddress(const CIPAddr& address)
+    {
+        m_receiveAddress = address;
+        m_hasReceiveAddress = true;
+    }
+    bool HasReceiveAddress() const { return m_hasReceiveAddress; }
+    const CIPAddr& ReceiveAddress() const { return m_receiveAddress; }
 
     // Periodic work (the library's Tick) at the millisecond clock now.
     virtual void Tick(uint32_t now) = 0;
@@ -88,4 +105,6 @@ private:
     CIPAddr m_downstream;
     CSDTSession* m_slots[SDT_PROTOCOL_COUNT] = {};
     bool m_shareable = true;
+    CIPAddr m_receiveAddress;
+    bool m_hasReceiveAddress = false;
 };

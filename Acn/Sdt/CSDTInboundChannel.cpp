@@ -124,10 +124,35 @@ CSDTOutboundChannel* CSDTInboundChannel::GetReciprocal(int32_t member) const
 
 CSDTChannel* CSDTInboundChannel::ReciprocalChannel(int32_t member) { return GetReciprocal(member); }
 
+void CSDTInboundChannel::ForgetReciprocal(const CSDTOutboundChannel* reciprocal)
+{
+    for (auto& [handle, entry] : m_members)
+        if (entry.reciprocal == reciprocal)
+            entry.reciprocal = nullptr;
+}
+
+CSessionID CSDTInboundChannel::SessionOf(const Member& member, uint32_t protocol, uint16_t association) const
+{
+    // Association 0: the leader's own session of the protocol on this
+    // channel. Otherwise this channel is a member's reciprocal and the
+    // association names the session that the local member leads.
+    if (association == 0)
+        return Id().Session(protocol);
+    return CSessionID(member.handle, Id().Interface(), protocol, association);
+}
+
 void CSDTInboundChannel::StopAcks(int32_t member)
 {
     if (Member* entry = Find(member))
         entry->makEligible = false;
+}
+
+std::vector<int32_t> CSDTInboundChannel::MemberHandles() const
+{
+    std::vector<int32_t> handles;
+    for (const auto& [handle, entry] : m_members)
+        handles.push_back(handle);
+    return handles;
 }
 
 uint16_t CSDTInboundChannel::GetMemberMID(int32_t member) const
@@ -359,11 +384,8 @@ void CSDTInboundChannel::Deliver(Member& member, uint32_t protocolId, uint16_t a
     uint16_t index = 0;
     if (!member.active || !SdtProtocolIndex(protocolId, index))
         return;
-    const CSessionID slot = Id().Session(index);
-    const CSessionID session = association == 0
-                                   ? slot
-                                   : CSessionID(slot.Leader(), slot.Interface(), slot.Protocol(), association);
-    if (!m_events->MayDeliver(member.handle, session))
+    const CSessionID session = SessionOf(member, index, association);
+    if (!m_events->MayDeliver(*this, member.handle, session))
         return;
     const size_t offset = static_cast<size_t>(data - wrapper.datagram);
     if (offset > 0xFFFF)
@@ -407,7 +429,7 @@ void CSDTInboundChannel::HandleWrapped(Member& member, uint8_t vector, uint16_t 
     SdtWrappedPdu pdu;
     if (!ParseWrappedSdtPdu(vector, data, length, association, pdu))
         return;
-    const CSessionID session = Id().Session(pdu.protocol);
+    const CSessionID session = SessionOf(member, pdu.protocol, association);
     switch (vector) {
     case SDT_VECTOR_ACK:
         // The association names the channel acknowledged: the member's

@@ -91,6 +91,10 @@ public:
     bool SendDisconnect(int32_t member, uint32_t protocol, uint8_t reason);
     void SetReciprocal(int32_t member, CSDTOutboundChannel* reciprocal);
     CSDTOutboundChannel* GetReciprocal(int32_t member) const;
+    // Unlinks every member from a reciprocal channel that goes away.
+    void ForgetReciprocal(const CSDTOutboundChannel* reciprocal);
+    // Handles of the local members, in handle order.
+    std::vector<int32_t> MemberHandles() const;
     void StopAcks(int32_t member);
     uint16_t GetMemberMID(int32_t member) const;
     int32_t GetMemberCount() const { return static_cast<int32_t>(m_members.size()); }
@@ -108,6 +112,7 @@ public:
     void ReportSocketFailure();
 
     // CSDTChannel
+    CSDTInboundChannel* AsInbound() override { return this; }
     void Tick(uint32_t now) override;
     bool SendData(uint32_t, int32_t, uint16_t, const uint8_t*, uint32_t, bool, bool) override { return false; }
     bool SendNow(uint32_t, int32_t, uint16_t, const uint8_t*, uint32_t, bool) override { return false; }
@@ -127,6 +132,7 @@ public:
     size_t QueuedCount() const { return m_queue.size(); }
     uint32_t QueueLimit() const { return m_queueLimit; }
     uint32_t NakSpanLimit() const { return m_nakSpanLimit; }
+    const CIPAddr& LeaderAddress() const { return m_leaderAddress; }
 
 private:
     struct Member {
@@ -152,6 +158,9 @@ private:
     };
 
     uint32_t Now() const { return m_clock->Milliseconds(); }
+    // The session a message with this association is about, for the
+    // member it reached.
+    CSessionID SessionOf(const Member& member, uint32_t protocol, uint16_t association) const;
     Member* Find(int32_t member);
     const Member* Find(int32_t member) const;
     void WalkClientBlock(const Wrapper& wrapper, CSDTDeliveryList& list);

@@ -30,7 +30,8 @@ CSDTOutboundChannel::CSDTOutboundChannel(CSocketLib* sockets, ISDTDiscovery* dis
     : CSDTChannel(sockets, discovery, log, logContext, id, downstream), m_registry(options.registry),
       m_events(options.events), m_clock(options.clock), m_sendSocket(options.sendSocket),
       m_secondSocket(options.secondSocket), m_packet(PACKET_CAPACITY), m_reliable(options.startSequence),
-      m_total(options.startSequence), m_retransmissionLimit(options.retransmissionLimit), m_params(options.params)
+      m_total(options.startSequence), m_retransmissionLimit(options.retransmissionLimit), m_params(options.params),
+      m_reciprocalQueueLimit(options.reciprocalQueueLimit), m_reciprocalNakSpanLimit(options.reciprocalNakSpanLimit)
 {
     m_slots.reserve(20);
     m_slots.emplace_back();  // MID 0 is never used
@@ -128,6 +129,47 @@ uint32_t CSDTOutboundChannel::MemberLastAcked(int32_t member) const
 }
 
 bool CSDTOutboundChannel::HasMember(int32_t member) const { return m_members.count(member) != 0; }
+
+std::vector<int32_t> CSDTOutboundChannel::MemberKeys() const
+{
+    std::vector<int32_t> keys;
+    for (const MidSlot& slot : m_slots)
+        if (slot.member != nullptr)
+            keys.push_back(slot.member->key);
+    return keys;
+}
+
+bool CSDTOutboundChannel::SetMemberPartner(int32_t member, CSDTInboundChannel* inbound)
+{
+    Member* record = FindMember(member);
+    if (record == nullptr)
+        return false;
+    record->inbound = inbound;
+    return true;
+}
+
+CSDTInboundChannel* CSDTOutboundChannel::MemberPartner(int32_t member) const
+{
+    const Member* record = FindMember(member);
+    return record == nullptr ? nullptr : record->inbound;
+}
+
+void CSDTOutboundChannel::ForgetPartner(const CSDTInboundChannel* inbound)
+{
+    for (MidSlot& slot : m_slots)
+        if (slot.member != nullptr && slot.member->inbound == inbound)
+            slot.member->inbound = nullptr;
+}
+
+bool CSDTOutboundChannel::HasPendingJoin(int32_t member, const CChannelID& remote) const
+{
+    if (remote.Number() == 0)
+        return false;
+    return std::any_of(m_joins.begin(), m_joins.end(), [&](const JoinRecord& join) {
+        return join.key == member && !join.removing && join.session.Valid() &&
+               CChannelID::OfSession(join.session) == remote;
+    });
+}
 
 bool CSDTOutboundChannel::GetParams(int32_t, SDTChannelParams& params) const
 {
@@ -615,14 +657,19 @@ bool CSDTOutboundChannel::SendAckTo(int32_t member, uint32_t number, uint16_t as
 
 bool CSDTOutboundChannel::SendDisconnectPDU(uint32_t protocol, int32_t member, uint16_t association, uint8_t reason)
 {
-    const uint16_t mid = MemberMID(member);
-    if (mid == 0)
-        return false;
     SdtWrappedPdu wrapped;
     wrapped.vector = association == 0 ? SDT_VECTOR_DISCONNECT : SDT_VECTOR_DISCONNECTING;
     wrapped.protocol = static_cast<uint16_t>(protocol);
     wrapped.code = reason;
-    uint8_t pdu[16];
+    return SendSdtPDU(member, association, wrapped);
+}
+
+bool CSDTOutboundChannel::SendSdtPDU(int32_t member, uint16_t association, const SdtWrappedPdu& wrapped)
+{
+    const uint16_t mid = MemberMID(member);
+    if (mid == 0)
+        return false;
+    uint8_t pdu[32];
     const bool packed = SendWrapped(true, mid, association, pdu, PackWrappedSdtPdu(pdu, sizeof pdu, wrapped));
     FlushPacket(true);
     return packed;
@@ -717,6 +764,10 @@ uint32_t CSDTOutboundChannel::AckScan(uint32_t now)
             if (record->retries > MAX_RETRIES) {
                 record->ackPending = false;
                 m_events->MemberLost(*this, record->key);
+                // The library may have sent the member LEAVE and freed it.
+                record = m_slots[mid].member.get();
+                if (record == nullptr)
+                    continue;
             } else {
                 ++record->retries;
                 record->ack.Start(now);

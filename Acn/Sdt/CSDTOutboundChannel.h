@@ -54,6 +54,10 @@ struct CSDTOutboundOptions {
     // Most wrappers kept for retransmission; -1 without a limit, 0 none.
     int32_t retransmissionLimit = -1;
     SDTChannelParams params;
+    // Kept for the library: the limits of the inbound channel made when a
+    // reciprocal join to this channel is accepted on its own.
+    uint32_t reciprocalQueueLimit = 0;
+    uint32_t reciprocalNakSpanLimit = 0;
 };
 
 struct SdtInviteOptions {
@@ -95,6 +99,16 @@ public:
     void OnJoinRefuse(uint16_t mid, uint8_t code);
     // The member acknowledged number (an ACK received on its own channel).
     void RecordAck(int32_t member, uint32_t number);
+    // The member's own channel that this channel's leader joined (its
+    // partner); false for an unknown member.
+    bool SetMemberPartner(int32_t member, CSDTInboundChannel* inbound);
+    CSDTInboundChannel* MemberPartner(int32_t member) const;
+    // Unlinks every member from an inbound channel that goes away.
+    void ForgetPartner(const CSDTInboundChannel* inbound);
+    // A join of the member is pending whose recorded channel of the member
+    // (from its JOIN_ACCEPT, or the partner given with the invitation) is
+    // remote; a channel number 0 never matches.
+    bool HasPendingJoin(int32_t member, const CChannelID& remote) const;
 
     // Sending. protocol is a protocol index (0..2); member -1 is every
     // member. False for data over MAX_DATA, an unknown member or MID 0.
@@ -115,6 +129,9 @@ public:
     bool SendAckTo(int32_t member, uint32_t number, uint16_t association, bool checkState);
     // association 0: DISCONNECT, else DISCONNECTING with reason.
     bool SendDisconnectPDU(uint32_t protocol, int32_t member, uint16_t association, uint8_t reason);
+    // A wrapped SDT PDU (the CONNECT family) to the member, reliable, then
+    // a flush with transmission; false when the member has no MID.
+    bool SendSdtPDU(int32_t member, uint16_t association, const SdtWrappedPdu& pdu);
     // Ask the listed joined members (all of them when members is null) for
     // an ACK.
     void AskForAcks(const int32_t* members, int32_t count);
@@ -130,6 +147,7 @@ public:
     void SendEmptyUnreliable();
 
     // CSDTChannel
+    CSDTOutboundChannel* AsOutbound() override { return this; }
     void Tick(uint32_t now) override;
     CSDTChannel* ReciprocalChannel(int32_t) override { return nullptr; }
     bool HasMember(int32_t member) const override;
@@ -141,6 +159,10 @@ public:
 
     // State for the library and for tests.
     const SDTChannelParams& ChannelParams() const { return m_params; }
+    uint32_t ReciprocalQueueLimit() const { return m_reciprocalQueueLimit; }
+    uint32_t ReciprocalNakSpanLimit() const { return m_reciprocalNakSpanLimit; }
+    // Member keys in MID order.
+    std::vector<int32_t> MemberKeys() const;
     uint32_t ReliableSequence() const { return m_reliable; }
     uint32_t TotalSequence() const { return m_total; }
     uint32_t OldestAvailable() const;
@@ -238,6 +260,8 @@ private:
     std::deque<Retained> m_retained;
     int32_t m_retransmissionLimit;
     SDTChannelParams m_params;
+    uint32_t m_reciprocalQueueLimit;
+    uint32_t m_reciprocalNakSpanLimit;
 
     std::vector<MidSlot> m_slots;
     std::map<int32_t, uint16_t> m_members;

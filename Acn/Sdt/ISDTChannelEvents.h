@@ -19,7 +19,10 @@ public:
     virtual void MemberExpired(CSDTInboundChannel& channel, int32_t member) = 0;
     virtual void SequenceLost(CSDTInboundChannel& channel, int32_t member) = 0;
     virtual void LeaveReceived(CSDTInboundChannel& channel, int32_t member) = 0;
-    // The CONNECT family: session is the channel's session of the protocol.
+    // The CONNECT family: session is the channel's session of the protocol
+    // (CONNECT, DISCONNECT); for what a member answers on its reciprocal
+    // channel (CONNECT_ACCEPT, CONNECT_REFUSE, DISCONNECTING) it is the
+    // session that the association names, led by the local member.
     virtual void ConnectReceived(CSDTInboundChannel& channel, int32_t member, const CSessionID& session) = 0;
     virtual void ConnectAccepted(CSDTInboundChannel& channel, int32_t member, const CSessionID& session) = 0;
     virtual void ConnectRefused(CSDTInboundChannel& channel, int32_t member, const CSessionID& session,
@@ -30,8 +33,10 @@ public:
     // A member that had a reciprocal channel left: the reciprocal is no
     // longer linked to it.
     virtual void ReciprocalDetached(CSDTOutboundChannel& reciprocal) = 0;
-    // Client data of session for the local member may be delivered.
-    virtual bool MayDeliver(int32_t member, const CSessionID& session) = 0;
+    // Client data of session for the local member may be delivered. The
+    // session's leader is the member itself for data a remote member sent
+    // on its reciprocal channel.
+    virtual bool MayDeliver(CSDTInboundChannel& channel, int32_t member, const CSessionID& session) = 0;
 
     // Outbound channel, about one remote member (its component key).
     virtual void JoinAccepted(CSDTOutboundChannel& channel, int32_t member, const CSessionID& session) = 0;

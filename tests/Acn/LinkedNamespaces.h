@@ -4,10 +4,14 @@
 // it. Nothing leaves them; they vanish with the process. Skips the test
 // when namespaces cannot be made (not root).
 
+#include "ChildProcessC.h"
 #include "NetNamespaceC.h"
+#include "Platform/UdpSocketC.h"
 #include "ThreadMeeting.h"
 
 #include <gtest/gtest.h>
+
+#include <net/if.h>
 
 #include <chrono>
 #include <fstream>
@@ -35,6 +39,28 @@ protected:
     static bool WaitUntil(const std::function<bool()>& cond, std::chrono::seconds limit = std::chrono::seconds(10))
     {
         return AcnTest::WaitUntil(cond, limit);
+    }
+
+    // Starts tshark on a's veth0 (the capture filter, ACN heuristics on,
+    // detail lines into file) and probes from a to b's port 9 until the
+    // capture shows one: then it runs. Empty when it runs, else why not.
+    std::string StartCapture(ChildProcessC& tshark, const std::string& filter, const std::string& file)
+    {
+        NetNamespaceC::EnterC inside(a);
+        if (!tshark.Start({"tshark", "-i", "veth0", "-l", "-V", "--enable-heuristic", "acn", "-f", filter}, file))
+            return "tshark did not start";
+        Platform::UdpSocketC probe;
+        if (!probe.Open("veth0", static_cast<int>(if_nametoindex("veth0")), ADDRESS_A, 0, 1))
+            return "no probe socket";
+        const bool running = WaitUntil(
+            [&] {
+                probe.SendTo(ADDRESS_B, 9, "probe", 5);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                std::ifstream capture(file);
+                return capture.peek() != std::ifstream::traits_type::eof();
+            },
+            std::chrono::seconds(30));
+        return running ? std::string() : "tshark shows no capture: " + tshark.ErrorText();
     }
 
     // Sockets of this process that joined group (host order) on the

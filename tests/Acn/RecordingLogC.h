@@ -44,6 +44,16 @@ public:
         return texts;
     }
 
+    // A line with exactly this text was written.
+    bool Contains(const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const Line& line : m_lines)
+            if (line.text == text)
+                return true;
+        return false;
+    }
+
 private:
     std::mutex m_mutex;
     std::vector<Line> m_lines;

@@ -4,7 +4,7 @@
 // A capture of it is decoded by tshark's srvloc dissector.
 
 #include "../ChildProcessC.h"
-#include "../LinkedNamespaces.h"
+#include "../SlpLinkedNamespaces.h"
 #include "../RecordingLogC.h"
 #include "Acn/CSocketLib.h"
 #include "Acn/Discovery/Discovery.h"
@@ -93,17 +93,8 @@ struct StackC {
     }
 };
 
-class DiscoveryLinked : public LinkedNamespaces {
+class DiscoveryLinked : public SlpLinkedNamespaces {
 protected:
-    void SetUp() override
-    {
-        LinkedNamespaces::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        Platform::SlpProperties::Reload();
-        SLPSetProperty("net.slp.multicastTimeouts", "250,350,450");
-    }
-
     void StartStack(StackC& stack, NetNamespaceC& space, const CID& cid, uint32_t address,
                     const DmpDiscoveryRecord& record)
     {

@@ -276,3 +276,50 @@ TEST_F(DiscoveryTableTest, LocalEntriesAreDueForRenewalOncePerComponent)
         Cycle();
     EXPECT_TRUE(events.Peek().empty());
 }
+
+TEST_F(DiscoveryTableTest, ManualComponentsOfHeardSendersAreBounded)
+{
+    const int32_t none = 0;
+    auto cidOf = [](uint32_t n) {
+        uint8_t bytes[CID::BYTES] = {0xAB};
+        bytes[12] = static_cast<uint8_t>(n >> 24);
+        bytes[13] = static_cast<uint8_t>(n >> 16);
+        bytes[14] = static_cast<uint8_t>(n >> 8);
+        bytes[15] = static_cast<uint8_t>(n);
+        return CID(bytes);
+    };
+    auto addHeard = [&](uint32_t n, int32_t& handle) {
+        return table.Add({false, false, DISCOVERY_STATE_MANUAL, false, false, true}, cidOf(n), Address(PEER, 0),
+                         DISCOVERY_PROTOCOL_INTERNAL, &none, handle);
+    };
+    int32_t handle = -1;
+    int32_t first = -1;
+    for (uint32_t n = 0; n < DiscoveryTable::MAX_MANUAL_COMPONENTS; ++n) {
+        ASSERT_TRUE(addHeard(n, handle)) << n;
+        if (n == 0)
+            first = handle;
+    }
+    auto refusals = [&] {
+        std::vector<std::string> lines;
+        for (const RecordingLogC::Line& line : log.Lines())
+            if (line.text.find("refused") != std::string::npos)
+                lines.push_back(line.text);
+        return lines;
+    };
+    EXPECT_FALSE(addHeard(5000, handle));
+    EXPECT_FALSE(addHeard(5001, handle));
+    EXPECT_EQ(refusals(),
+              std::vector<std::string>{"Add: CID " + CidText(cidOf(5000)) +
+                                       " refused, already 1024 manually added components"})
+        << "one line for a run of refusals";
+    // Known CIDs and other kinds of entry are not refused.
+    EXPECT_TRUE(addHeard(7, handle));
+    EXPECT_GE(Found(REMOTE, Address(PEER, 0), DmpRecord("F", "N")), 0);
+
+    // Once one goes, a new sender is taken again; the next refusal is logged.
+    ASSERT_TRUE(table.Remove(first, -1, DISCOVERY_PROTOCOL_ALL, false));
+    EXPECT_TRUE(addHeard(5002, handle));
+    EXPECT_FALSE(addHeard(5003, handle));
+    EXPECT_EQ(refusals().size(), 2u);
+    EXPECT_EQ(table.ManualCount(), DiscoveryTable::MAX_MANUAL_COMPONENTS);
+}

@@ -3,7 +3,7 @@
 // on the caller's thread with one last call; a withdrawn registration is no
 // longer found; the port's privilege is checked when a handle opens.
 
-#include "../LinkedNamespaces.h"
+#include "../SlpLinkedNamespaces.h"
 #include "Platform/Slp/Slp.h"
 #include "Platform/Slp/SlpMessage.h"
 #include "Platform/UdpSocketC.h"
@@ -62,16 +62,9 @@ void OnReport(SLPHandle, SLPError error, void* cookie)
     *static_cast<SLPError*>(cookie) = error;
 }
 
-class SlpAgentNetwork : public LinkedNamespaces {
+class SlpAgentNetwork : public SlpLinkedNamespaces {
 protected:
-    void SetUp() override
-    {
-        LinkedNamespaces::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        Platform::SlpProperties::Reload();
-        SLPSetProperty("net.slp.multicastTimeouts", "200,300,400");
-    }
+    SlpAgentNetwork() { multicastTimeouts = "200,300,400"; }
 
     SLPHandle Open(NetNamespaceC& space)
     {

@@ -383,15 +383,14 @@ uint8_t* NewGetSessionsDatagram(uint32_t& length)
 
 } // namespace
 
-TEST_F(SdtLibraryTest, DatagramsAreCheckedOnTheQueueAndReturnedAlsoDuringStop)
+TEST_F(SdtLibraryTest, DatagramsAreProcessedOnTheQueueAndReturnedAlsoDuringStop)
 {
     StartReady();
     uint32_t length = 0;
     uint8_t* datagram = NewGetSessionsDatagram(length);
     sdt.Received(1, CIPAddr(0, 5568, 0x0A000002), datagram, length);
     ASSERT_TRUE(WaitFor([&] { return sockets.released == 1; }));
-    EXPECT_EQ(sdt.ReceiveCounts().accepted, 1u);
-    EXPECT_EQ(sdt.ReceiveCounts().ignored, 0u);
+    EXPECT_EQ(discovery.heard, 1) << "its sender was looked up";
 
     sdt.Stop();
     datagram = NewGetSessionsDatagram(length);
@@ -501,6 +500,6 @@ TEST_F(SdtLibraryTest, StopLetsTheRecordInHandFinishAndDiscardsWhatIsQueued)
     stopping.join();
 
     EXPECT_EQ(sockets.released, 1) << "the queued datagram's buffer went back";
-    EXPECT_EQ(sdt.ReceiveCounts().accepted, 0u) << "and it was never processed";
+    EXPECT_EQ(discovery.heard, 0) << "and it was never processed";
     EXPECT_EQ(blocking.Calls(), (std::vector<std::string>{"down 0"}));
 }

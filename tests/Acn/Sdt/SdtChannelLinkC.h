@@ -47,6 +47,19 @@ public:
     bool RegisterLocal(const CID&, const CIPAddr&, uint16_t, const void*, int32_t&) override { return false; }
     bool SetInactive(int32_t, int32_t, uint16_t, bool) override { return true; }
     bool GetCID(int32_t handle, CID& cid) override { return GetComponentCID(handle, cid); }
+    bool FindHandle(const CID& cid, int32_t& handle) override
+    {
+        for (const auto& [known, id] : m_cids) {
+            if (id == cid) {
+                handle = known;
+                return true;
+            }
+        }
+        return false;
+    }
+    bool Heard(const CID& cid, int32_t, int32_t& handle) override { return FindHandle(cid, handle); }
+    bool AddManual(const CID&, const CIPAddr&, int32_t&) override { return false; }
+    bool FindAddress(int32_t, int32_t, const uint16_t*, uint32_t, CIPAddr&) override { return false; }
 
 private:
     std::map<int32_t, CID> m_cids;
@@ -76,7 +89,7 @@ public:
         Note("disconnecting", member);
     }
     void ReciprocalDetached(CSDTOutboundChannel&) override { Note("detached", 0); }
-    bool MayDeliver(int32_t, const CSessionID&) override { return !refuseDelivery; }
+    bool MayDeliver(CSDTInboundChannel&, int32_t, const CSessionID&) override { return !refuseDelivery; }
     void JoinAccepted(CSDTOutboundChannel&, int32_t member, const CSessionID&) override
     {
         Note("join accepted", member);

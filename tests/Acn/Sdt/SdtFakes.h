@@ -49,6 +49,8 @@ public:
     }
 
     std::atomic<int> released{0};
+    // Buffers a test handed to the library as received (it counts them).
+    std::atomic<int> received{0};
 
 private:
     std::vector<uint32_t> m_addresses;
@@ -74,22 +76,26 @@ public:
     bool RegisterLocal(const CID& cid, const CIPAddr& address, uint16_t protocol, const void*,
                        int32_t& handle) override
     {
+        std::lock_guard<std::mutex> lock(m_mutex);
         if (refuse)
             return false;
         auto found = m_handles.find(cid);
         if (found == m_handles.end())
-            found = m_handles.emplace(cid, static_cast<int32_t>(0x80000000u | m_handles.size())).first;
+            found = m_handles.emplace(cid, static_cast<int32_t>(0x80000000u | m_localCount++)).first;
         handle = found->second;
         registrations.push_back({cid, address, protocol, handle});
+        m_addresses[handle] = address;
         return true;
     }
     bool SetInactive(int32_t handle, int32_t interfaceIndex, uint16_t protocol, bool notify) override
     {
+        std::lock_guard<std::mutex> lock(m_mutex);
         inactive.push_back({handle, interfaceIndex, protocol, notify});
         return true;
     }
     bool GetCID(int32_t handle, CID& cid) override
     {
+        std::lock_guard<std::mutex> lock(m_mutex);
         for (const auto& entry : m_handles) {
             if (entry.second == handle) {
                 cid = entry.first;
@@ -98,13 +104,74 @@ public:
         }
         return false;
     }
+    bool FindHandle(const CID& cid, int32_t& handle) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_handles.find(cid);
+        if (found == m_handles.end())
+            return false;
+        handle = found->second;
+        return true;
+    }
+    bool Heard(const CID& cid, int32_t, int32_t& handle) override
+    {
+        ++heard;
+        return FindHandle(cid, handle);
+    }
+    bool AddManual(const CID& cid, const CIPAddr& address, int32_t& handle) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (refuseManual)
+            return false;
+        manual.push_back(cid);
+        handle = AddRemoteLocked(cid, address);
+        return true;
+    }
+    bool FindAddress(int32_t handle, int32_t interfaceIndex, const uint16_t*, uint32_t, CIPAddr& address) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_addresses.find(handle);
+        if (found == m_addresses.end() || found->second.GetInterface() != interfaceIndex)
+            return false;
+        address = found->second;
+        return true;
+    }
+
+    // A remote component known at address (its interface set); gives its handle.
+    int32_t AddRemote(const CID& cid, const CIPAddr& address)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return AddRemoteLocked(cid, address);
+    }
+    // Forgets the address of a component (FindAddress fails for it).
+    void DropAddress(int32_t handle)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_addresses.erase(handle);
+    }
 
     bool refuse = false;
+    bool refuseManual = false;
     std::vector<Registration> registrations;
     std::vector<Inactive> inactive;
+    std::vector<CID> manual;
+    std::atomic<int> heard{0};
 
 private:
+    int32_t AddRemoteLocked(const CID& cid, const CIPAddr& address)
+    {
+        auto found = m_handles.find(cid);
+        if (found == m_handles.end())
+            found = m_handles.emplace(cid, m_remoteCount++).first;
+        m_addresses[found->second] = address;
+        return found->second;
+    }
+
+    std::mutex m_mutex;
     std::map<CID, int32_t> m_handles;
+    std::map<int32_t, CIPAddr> m_addresses;
+    int32_t m_localCount = 0;
+    int32_t m_remoteCount = 0;
 };
 
 class FakeMulticastC : public IMulticastAlloc {
