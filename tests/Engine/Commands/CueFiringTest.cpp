@@ -567,3 +567,42 @@ TEST_F(CueFiringTest, GoToCueOutEmptiesEveryPlaybackAndFadesTheStageHomeOnPlayba
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CueFiringTest, AFiredCueTakesManualLevelsOverUnlessAUserHoldsThem)
+{
+    Record(1, 1, INTENSITY, 40);
+    auto manual = [this](double level) {
+        ParamValueC* value = runtime.GetManualList()->FindEntry(1, INTENSITY, true)->GetValue();
+        value->SetValue(level);
+        value->SetValueB(23);
+        value->SetValueA(1);
+        runtime.RegisterEntry(*runtime.GetManualList()->FindEntry(1, INTENSITY, false), 23, 1);
+    };
+    struct CaseC {
+        const char* name;
+        bool selected;
+        bool restoring;
+        bool held;
+    } const cases[] = {
+        {"nobody holds it", false, false, false},
+        {"a user in Live has the channel selected", true, false, true},
+        {"restoring after a load", false, true, true},
+    };
+    for (const CaseC& c : cases) {
+        runtime.Reset();
+        users->GetUser(2, true)->GetCurrentSelection().Clear();
+        if (c.selected)
+            users->GetUser(2, true)->GetCurrentSelection().FindChannel(1, true);
+        manual(90);
+        runtime.SetRestoring(c.restoring);
+        ASSERT_EQ(GoToCue(Id(1), 0, 0), 0) << c.name;
+        runtime.SetRestoring(false);
+        Ticks(1);
+        EXPECT_EQ(runtime.GetManualList()->HasEntry(1, INTENSITY), c.held) << c.name;
+        EXPECT_EQ(Output(1), c.held ? 90.0 : 40.0) << c.name;
+    }
+}
+
+} // namespace
