@@ -606,3 +606,24 @@ TEST_F(CueFiringTest, AFiredCueTakesManualLevelsOverUnlessAUserHoldsThem)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CueFiringTest, ADeletedSubmasterLeavesItsPotAndTheStage)
+{
+    SubPotC& pot = *runtime.Pots().Subs().Get(4);
+    ParamValueC* value = pot.GetLevels()->FindEntry(3, INTENSITY, true)->GetValue();
+    value->SetValue(50);
+    value->SetValueB(8);
+    value->SetValueA(4);
+    runtime.RegisterList(pot.GetLevels(), 8, 4);
+    Ticks(1);
+    ASSERT_EQ(Output(3), 50.0);
+    runtime.OnListChanged(4, -1.0, 2);
+    EXPECT_TRUE(pot.GetLevels()->IsEmpty());
+    EXPECT_FALSE(pot.IsReload());
+    Ticks(1);
+    EXPECT_EQ(Output(3), 0.0);
+}
+
+} // namespace
