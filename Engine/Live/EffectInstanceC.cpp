@@ -10,6 +10,7 @@
 #include "ShowDataObjects/Core/ChannelLevelC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/IShowDataC.h"
+#include "ShowDataObjects/Core/ObjectNumbers.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
 #include "ShowDataObjects/Cues/TargetEffectC.h"
 #include "ShowDataObjects/Objects/EffectC.h"
@@ -412,7 +413,7 @@ void EffectInstanceC::SpreadSteps(const ChannelLevelListC& channels, int time)
                 if (dimensions > 1 && (parameter == 2 || parameter == 3))
                     mode = parameter - 2;
                 SetUpFades(*value, time);
-                value->SetNode(static_cast<std::int32_t>(step->GetNumber()), step->GetSize(), start, &pattern,
+                value->SetNode(TruncateToInt32(step->GetNumber()), step->GetSize(), start, &pattern,
                                length, mode, cycle, true, base);
                 value->SetRemainingTime(RunTime(effect.IsExitCascade() && runTime > 0 ? runTime - start : runTime));
                 value->StartFadeIn(base);
@@ -466,7 +467,7 @@ void EffectInstanceC::SpreadMerged(const ChannelLevelListC& channels, int time)
                 continue;
             const double base = m_owner->StageTwoLevel(entry->GetChannel(), parameter);
             SetUpFades(*value, time);
-            value->SetNode(static_cast<std::int32_t>(first->GetNumber()), first->GetSize(), 0.0, &pattern, cycle, 0,
+            value->SetNode(TruncateToInt32(first->GetNumber()), first->GetSize(), 0.0, &pattern, cycle, 0,
                            cycle, true, base);
             value->SetRemainingTime(RunTime(runTime));
             value->SetLastCycleThreshold(RunTime(endTime));
@@ -481,7 +482,7 @@ void EffectInstanceC::Retime()
     m_values.ForEachSlot([this](const PlaybackStateListC::SlotC& slot) {
         for (const auto& item : m_running->Steps().Objects()) {
             const auto* step = static_cast<const EffectStepC*>(item.second);
-            slot.playback->RescaleNode(static_cast<std::int32_t>(step->GetNumber()), step->GetSize(),
+            slot.playback->RescaleNode(TruncateToInt32(step->GetNumber()), step->GetSize(),
                                        CycleOf(*step));
         }
     });

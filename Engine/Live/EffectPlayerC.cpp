@@ -12,6 +12,7 @@
 #include "ShowDataObjects/Core/ArchiveCounts.h"
 #include "ShowDataObjects/Core/ChannelLevelC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/ObjectNumbers.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
 #include "ShowDataObjects/Core/ParamValueC.h"
 #include "ShowDataObjects/Cues/TargetEffectC.h"
@@ -359,7 +360,7 @@ void EffectPlayerC::UpdateEffectEntry(int channel, int parameter, bool precedenc
         ParamLevelC* entry = m_output->FindEntry(channel, parameter, true);
         if (ParamValueC* value = entry != nullptr ? entry->GetValue() : nullptr) {
             value->SetValueB(LiveKind::EFFECT);
-            value->SetValueA(static_cast<int>(first->GetEffectNumber()));
+            value->SetValueA(TruncateToInt32(first->GetEffectNumber()));
             value->SetFlagB(precedence);
             // The mark a manual level looks for when it takes the channel
             // parameter over.
@@ -384,7 +385,14 @@ void EffectPlayerC::Clear()
     m_instances.clear();
     m_drivers.clear();
     m_driversValid = false;
+    // The store lets go of the entries it holds before they go.
+    std::vector<std::pair<int, int>> held;
+    if (m_store != nullptr)
+        for (const ParamLevelC* entry = m_output->FirstEntry(); entry != nullptr; entry = m_output->NextEntry(entry))
+            held.emplace_back(entry->GetChannel(), entry->GetParamNumber());
     m_output->Clear();
+    for (const auto& [channel, parameter] : held)
+        RegisterEffectEntry(channel, parameter);
 }
 
 bool EffectPlayerC::Serialize(TambFile& archive)

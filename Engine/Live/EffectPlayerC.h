@@ -123,7 +123,8 @@ public:
     void UpdateEffectEntry(int channel, int parameter, bool precedence, bool onlyWhenMissing);
 
     // ---- state ------------------------------------------------------------------------
-    // Deletes every instance and empties the effect output list.
+    // Deletes every instance and empties the effect output list; the
+    // parameter store re-evaluates what it held.
     void Clear();
     ChannelLevelListC& GetOutputList() { return *m_output; }
     ParameterStoreC* GetStore() const { return m_store; }

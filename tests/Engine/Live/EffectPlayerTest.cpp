@@ -19,6 +19,7 @@
 #include "Engine/Live/ParameterStoreC.h"
 #include "Engine/Live/RuntimeDataC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/LevelDataC.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
 #include "ShowDataObjects/Core/ParamValueC.h"
 #include "ShowDataObjects/Cues/TargetEffectC.h"
@@ -26,7 +27,10 @@
 #include "ShowDataObjects/Objects/EffectC.h"
 #include "ShowDataObjects/Objects/EffectListC.h"
 #include "ShowDataObjects/Objects/EffectPlaybackC.h"
+#include "ShowDataObjects/Objects/PaletteC.h"
 #include "ShowDataObjects/Objects/StepPointC.h"
+#include "Support/ShowUnderTestC.h"
+#include "Support/TempVekRoot.h"
 
 namespace {
 
@@ -243,6 +247,19 @@ TEST_F(EffectPlayerTest, TheEarlierInstanceOwnsTheEntryAndHandsItOnWhenItStops)
     EXPECT_EQ(root.Store().FindRecord(1, PAN), nullptr);
 }
 
+TEST_F(EffectPlayerTest, ClearingLeavesNothingOfTheEffectsInTheStore)
+{
+    EffectC effect;
+    RunCircle(effect, 5, 1, 1, 1);
+    Hold(1, PAN, 50);
+    Tick();
+    ASSERT_NE(root.Store().FindRecord(1, PAN)->effect, nullptr);
+    Player().Clear();
+    EXPECT_EQ(root.Store().FindRecord(1, PAN)->effect, nullptr);
+    Tick();
+    EXPECT_EQ(Stage(1, 1, PAN), 50);
+}
+
 TEST_F(EffectPlayerTest, ExitingOverATimeFadesTheListedParametersOnly)
 {
     EffectC effect;
@@ -336,6 +353,9 @@ TEST_F(EffectPlayerTest, AStepBasedEffectRunsItsStepsOneAfterTheOther)
          [](int n, int s) { return 3 - s % 3 == n ? 100.0 : 0.0; }},
         {"negative: off through its own step", [](EffectC& e) { e.SetNegative(true); },
          [](int n, int s) { return s % 3 + 1 == n ? 0.0 : 100.0; }},
+        {"build: each stays on, then all go together for the last step's hold",
+         [](EffectC& e) { e.SetBuild(true); },
+         [](int n, int s) { return s % 4 < 3 && n <= s % 4 + 1 ? 100.0 : 0.0; }},
         {"bounce: 1 2 3 2", [](EffectC& e) { e.SetBounce(true); },
          [](int n, int s) {
              const int order[] = {1, 2, 3, 2};
@@ -372,6 +392,37 @@ TEST_F(EffectPlayerTest, AStepBasedEffectRunsItsStepsOneAfterTheOther)
                 ASSERT_EQ(Stage(1, n, INTENSITY), c.level(n, ms / 1000)) << "at " << ms << " ms, channel " << n;
         }
     }
+}
+
+TEST_F(EffectPlayerTest, AnAbsolutePatternTakesEachChannelsLevelFromAPalette)
+{
+    TempVekRoot vekRoot;
+    ShowUnderTestC show;
+    Player().SetShowRoot(&show);
+    const TObjectId focus(10000.0, 2.0, -1.0);
+    ChannelLevelListC& levels = show.FindPalette(focus, true)->GetLevels();
+    levels.FindEntry(1, PAN, true)->SetLevel(30);
+    levels.FindEntry(2, PAN, true)->SetLevel(70);
+
+    // One point, held: the palette's pan of each channel.
+    EffectC effect;
+    effect.SetType(EffectC::TYPE_ABSOLUTE);
+    effect.SetNumber(9);
+    StepPointC* point = effect.Steps().First()->Pattern().FindOrCreate(1, true, false);
+    ASSERT_NE(point, nullptr);
+    point->SetOnKind(LevelDataC::REF_PALETTE);
+    point->SetSource(focus);
+    point->SetInTime(1);
+    point->SetDwellTime(999);
+    ChannelLevelListC channels;
+    for (int channel = 1; channel <= 3; ++channel)
+        channels.FindEntry(channel, PAN, true);
+    const EffectInstanceC* instance = Player().StartEffect(effect, nullptr, 1, 0, channels);
+    Tick();
+    EXPECT_EQ(Stage(1, 1, PAN), 30);
+    EXPECT_EQ(Stage(1, 2, PAN), 70);
+    EXPECT_FALSE(instance->Drives(3, PAN)) << "the palette has no level for channel 3";
+    Player().SetShowRoot(nullptr);
 }
 
 // ---- the stored form ---------------------------------------------------------------------------
