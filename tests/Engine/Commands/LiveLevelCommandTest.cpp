@@ -349,4 +349,25 @@ TEST_F(LiveLevelCommandTest, AHeldLevelIsHandedBackOnlyFromTheCallersOwnSelectio
     EXPECT_EQ(Action().ReleaseToBackground(none, nullptr, false, false), ActionExecutorC::RESULT_EMPTY);
 }
 
+TEST_F(LiveLevelCommandTest, TheTokenStepReachesSneakAndTheFixtureCommands)
+{
+    SetManual({1}, 60);
+    command->Tokens().Reset();
+    command->Tokens().Options().sneakTime = 0;
+    TokenItemC sneak;
+    sneak.SetKind(5);
+    command->Tokens().AddItem(&sneak);
+    ASSERT_EQ(Action().ExecuteTokens(*command), 0);
+    runtime.Tick(0);
+    EXPECT_EQ(Live(MANUAL, 1), nullptr) << "sneaked back in no time";
+
+    command->Tokens().Reset();
+    command->Tokens().Options().fixtureCommand = "Reset";
+    Select({1});
+    EXPECT_EQ(Action().ExecuteTokens(*command), 33);
+    Select({MOVER});
+    EXPECT_EQ(Action().ExecuteTokens(*command), 0);
+    EXPECT_EQ(patchManager.sent.size(), 1u);
+}
+
 } // namespace

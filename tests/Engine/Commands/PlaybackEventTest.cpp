@@ -4,44 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <set>
 #include <tuple>
 #include <vector>
 
-#include "Engine/Commands/CommandExecutorFactoryC.h"
-#include "Engine/Commands/TargetExecutorC.h"
-#include "Engine/Context/ContextC.h"
 #include "Engine/Context/CommandActionC.h"
-#include "Engine/Context/ContextServicesC.h"
 #include "Engine/Context/ParsedCommandC.h"
-#include "Engine/Context/TextEventRecordC.h"
-#include "Engine/Context/UserC.h"
-#include "Engine/Context/UserListC.h"
 #include "Engine/Live/EffectInstanceC.h"
 #include "Engine/Live/EffectPlayerC.h"
-#include "Engine/Live/FaderPotSetC.h"
-#include "Engine/Live/FaderStateC.h"
-#include "Engine/Live/RuntimeDataC.h"
 #include "ShowDataObjects/ChannelData/IShowControlC.h"
-#include "ShowDataObjects/Core/ChannelLevelListC.h"
-#include "ShowDataObjects/Core/ParamLevelC.h"
-#include "ShowDataObjects/Core/ParamValueC.h"
-#include "ShowDataObjects/Core/ParameterCategories.h"
-#include "ShowDataObjects/Core/ParameterTypeC.h"
-#include "ShowDataObjects/Core/ParameterTypeTableC.h"
-#include "ShowDataObjects/Core/LevelDataC.h"
-#include "ShowDataObjects/Core/LevelTemplateC.h"
-#include "ShowDataObjects/Core/PartTimingC.h"
-#include "ShowDataObjects/Cues/CueListC.h"
-#include "ShowDataObjects/Cues/TargetC.h"
 #include "ShowDataObjects/Objects/EffectC.h"
 #include "ShowDataObjects/Objects/EffectPlaybackC.h"
 #include "ShowDataObjects/Objects/SelectionListC.h"
-#include "ShowDataObjects/Objects/SystemSettingsC.h"
-#include "Support/Fakes/FakeContextCallbackC.h"
-#include "Support/Fakes/FakeShowControlC.h"
-#include "Support/ShowUnderTestC.h"
-#include "Support/TempVekRoot.h"
+#include "tests/Engine/Commands/PlaybackFixture.h"
 
 namespace {
 
@@ -49,6 +24,7 @@ constexpr int INTENSITY = 1;
 constexpr int GO = 1;
 constexpr int MOVE = 2;
 constexpr int CLEAR = 4;
+constexpr int ASSERT = 5;
 constexpr int STOP_BACK = 8;
 constexpr int RELEASE = 11;
 constexpr int VIRTUAL_MOVE = 3;
@@ -65,33 +41,15 @@ constexpr int ADD_FILTER_PARAMETER = 29;
 constexpr int REMOVE_FILTER_PARAMETER = 30;
 constexpr int UNDO = 35;
 
-constexpr double Scaled(double typed)
-{
-    return typed * 10000.0;
-}
-
-class PlaybackEventTest : public ::testing::Test {
+class PlaybackEventTest : public PlaybackTest::PlaybackFixture {
 protected:
-    PlaybackEventTest()
-    {
-        show.GetSystemSettings()->SetNumberOfChannels(10);
-        show.GetParameterTypeTable()->Add(
-            ParameterTypeC(INTENSITY, "Intens", "I", PARAMETER_CATEGORY_INTENSITY, 0, ""));
-        runtime.SetInputCallback(&callback);
-        runtime.SetShowControl(&showControl);
-        users = std::make_unique<UserListC>(&show, &runtime, ContextServicesC {nullptr, &executors, nullptr});
-    }
-    ~PlaybackEventTest() override { users.reset(); }
-
-    ContextC& Context() { return *users->GetUser(1, true)->GetContext(); }
-    FaderStateC& Playback(int number) { return *runtime.Pots().Playbacks().Get(number); }
     // A new fade item of the playback: the channel's intensity fades from 0
     // to the level over time ms, as cue `cue` of the list.
     std::int32_t StartFade(int number, int channel, double level, int time, TObjectId cue = TObjectId())
     {
         FaderStateC& playback = Playback(number);
         const std::int32_t key = playback.NewItem();
-        playback.SetItemCue(cue.IsUnset() ? TObjectId(Scaled(1), 1.0, -1.0) : cue, key);
+        playback.SetItemCue(cue.IsUnset() ? TObjectId(PlaybackTest::Cue(1), 1.0, -1.0) : cue, key);
         ParamLevelC* entry = playback.GetLevels()->FindEntry(channel, INTENSITY, true);
         ParamValueC* value = entry->GetValue();
         value->SetStart(0.0);
@@ -122,14 +80,6 @@ protected:
         record.SetCue(cue);
         ASSERT_EQ(Context().GetEventExecutor().ExecuteEvent(record, command), 0) << "an event never fails";
     }
-
-    TempVekRoot vekRoot;
-    ShowUnderTestC show;
-    RuntimeDataC runtime;
-    FakeContextCallbackC callback;
-    FakeShowControlC showControl;
-    CommandExecutorFactoryC executors;
-    std::unique_ptr<UserListC> users;
 };
 
 TEST_F(PlaybackEventTest, AFaderAboveTheFadeWaitsForItAndTheFadeThenFollowsTheFader)
@@ -212,15 +162,15 @@ TEST_F(PlaybackEventTest, RateSelectionAndTheRateWheelStayWithinOneAndTwoThousan
 TEST_F(PlaybackEventTest, StopAndResumeEveryPlaybackOrTheOneThatHoldsTheCuesList)
 {
     StartFade(1, 1, 100, 2000);
-    StartFade(2, 2, 100, 2000, TObjectId(Scaled(5), 2.0, -1.0));
+    StartFade(2, 2, 100, 2000, TObjectId(PlaybackTest::Cue(5), 2.0, -1.0));
 
-    Event(STOP, {}, -1, TObjectId(Scaled(5), 2.0, -1.0));
+    Event(STOP, {}, -1, TObjectId(PlaybackTest::Cue(5), 2.0, -1.0));
     EXPECT_FALSE(Playback(1).IsHaltedFlag());
     EXPECT_TRUE(Playback(2).IsHaltedFlag()) << "the playback that holds cue list 2";
     ASSERT_EQ(showControl.actions.size(), 1u);
     EXPECT_EQ(showControl.actions[0].kind, IShowControlC::ACTION_CUE);
     EXPECT_EQ(showControl.actions[0].subEvent, 2) << "STOP";
-    EXPECT_EQ(showControl.actions[0].identity, TObjectId(Scaled(5), 2.0, -1.0));
+    EXPECT_EQ(showControl.actions[0].identity, TObjectId(PlaybackTest::Cue(5), 2.0, -1.0));
     EXPECT_TRUE(showControl.actions[0].inControl) << "user 1";
 
     Event(STOP, {});
@@ -320,27 +270,17 @@ constexpr int LONGER_THAN_ANY_FADE = 60000;
 
 class PlaybackEventsWithCues : public PlaybackEventTest {
 protected:
+    // The cue's level, without a fade: there at the next tick.
     void Record(double list, double cue, int channel, double level)
     {
-        CueListC& cues = *show.FindCueList(list, true);
-        // No fade: the cue's levels are there at the next tick.
-        cues.FindTarget(Scaled(cue), true, CueListC::NONE)->GetPartTiming(CueListC::NONE).SetSlot(0, 0, 0, false);
-        LevelDataC value;
-        value.SetLevel(level, 0);
-        cues.RecordLevel(Scaled(cue), LevelTemplateC(channel, INTENSITY), value, false, false, false, CueListC::NONE,
-                         CueListC::NONE);
+        Time(PlaybackFixture::Record(cue, channel, INTENSITY, level, list), 0, 0);
     }
     // Loads the cue on the playback and lets a Go fire it.
     void Start(int playback, double list, double cue)
     {
-        Playback(playback).SetPendingCueMode(TObjectId(Scaled(cue), list, -1.0), 2);
+        Playback(playback).SetPendingCueMode(TObjectId(PlaybackTest::Cue(cue), list, -1.0), 2);
         Event(GO, {playback});
         runtime.Tick(0);
-    }
-    double Output(int channel)
-    {
-        const ParamLevelC* entry = runtime.GetOutputList(0)->FindEntry(channel, INTENSITY, false);
-        return entry != nullptr ? entry->GetCurrentLevel() : -1.0;
     }
 };
 
@@ -348,11 +288,11 @@ TEST_F(PlaybackEventsWithCues, GoWithoutANumberFiresThePendingCueOfThePlaybackOf
 {
     Record(1, 1, 1, 50);
     Record(1, 2, 1, 100);
-    Playback(3).SetPendingCueMode(TObjectId(Scaled(1), 1.0, -1.0), 2);
+    Playback(3).SetPendingCueMode(TObjectId(PlaybackTest::Cue(1), 1.0, -1.0), 2);
     Event(GO, {});
     runtime.Tick(0);
     EXPECT_EQ(Output(1), 50.0);
-    EXPECT_EQ(Playback(3).FindItem(FaderStateC::CURRENT), TObjectId(Scaled(1), 1.0, -1.0));
+    EXPECT_EQ(Playback(3).FindItem(FaderStateC::CURRENT), TObjectId(PlaybackTest::Cue(1), 1.0, -1.0));
     ASSERT_FALSE(showControl.actions.empty());
     EXPECT_EQ(showControl.actions.back().kind, IShowControlC::ACTION_CUE);
     EXPECT_EQ(showControl.actions.back().subEvent, 1) << "GO";
@@ -360,7 +300,7 @@ TEST_F(PlaybackEventsWithCues, GoWithoutANumberFiresThePendingCueOfThePlaybackOf
     Event(GO, {});
     runtime.Tick(0);
     EXPECT_EQ(Output(1), 100.0) << "the next cue was pending";
-    Event(GO, {3}, -1, TObjectId(Scaled(1), 1.0, -1.0));
+    Event(GO, {3}, -1, TObjectId(PlaybackTest::Cue(1), 1.0, -1.0));
     runtime.Tick(0);
     EXPECT_EQ(Output(1), 50.0) << "a Go naming a cue goes to it";
 
@@ -368,7 +308,7 @@ TEST_F(PlaybackEventsWithCues, GoWithoutANumberFiresThePendingCueOfThePlaybackOf
     const std::size_t reports = showControl.actions.size();
     Event(GO, {3});
     EXPECT_FALSE(Playback(3).IsHaltedFlag()) << "Go on a stopped playback resumes it";
-    EXPECT_EQ(Playback(3).FindItem(FaderStateC::CURRENT), TObjectId(Scaled(1), 1.0, -1.0)) << "and fires nothing";
+    EXPECT_EQ(Playback(3).FindItem(FaderStateC::CURRENT), TObjectId(PlaybackTest::Cue(1), 1.0, -1.0)) << "and fires nothing";
     EXPECT_EQ(showControl.actions.size(), reports);
 }
 
@@ -404,7 +344,7 @@ TEST_F(PlaybackEventsWithCues, BackLeavesOutTheChannelsAnotherPlaybackDrives)
 
     Event(STOP_BACK, {1});
     runtime.Tick(LONGER_THAN_ANY_FADE);
-    EXPECT_EQ(Playback(1).FindItem(FaderStateC::CURRENT).number, Scaled(1));
+    EXPECT_EQ(Playback(1).FindItem(FaderStateC::CURRENT).number, PlaybackTest::Cue(1));
     EXPECT_EQ(Output(1), 50.0);
     EXPECT_EQ(Output(2), 30.0) << "playback 2 keeps channel 2";
 }
@@ -436,6 +376,46 @@ TEST_F(PlaybackEventsWithCues, ReleaseHandsThePlaybacksChannelsBackToTheMainPlay
     EXPECT_TRUE(Playback(0).GetLevels()->HasEntry(1, INTENSITY));
     EXPECT_TRUE(Playback(1).FindItem(FaderStateC::CURRENT).IsUnset() ||
                 Playback(1).FindItem(FaderStateC::CURRENT).number == -4.0);
+}
+
+TEST_F(PlaybackEventsWithCues, AssertTakesTheCueBackFromManualLevelsAndOffEmptiesThePlayback)
+{
+    Record(1, 1, 1, 50);
+    Start(1, 1, 1);
+    ParamValueC* level = runtime.GetManualList()->FindEntry(1, INTENSITY, true)->GetValue();
+    level->SetValue(90);
+    level->SetValueB(23);
+    level->SetValueA(1);
+    level->SetFlagC(true);
+    runtime.RegisterEntry(*runtime.GetManualList()->FindEntry(1, INTENSITY, false), 23, 1);
+    runtime.Tick(0);
+    ASSERT_EQ(Output(1), 90.0);
+
+    Event(ASSERT, {1});
+    runtime.Tick(LONGER_THAN_ANY_FADE);
+    EXPECT_EQ(Output(1), 50.0) << "the cue's level again";
+    EXPECT_FALSE(runtime.GetManualList()->HasEntry(1, INTENSITY));
+
+    Event(OFF, {1});
+    runtime.Tick(LONGER_THAN_ANY_FADE);
+    EXPECT_EQ(Output(1), 0.0);
+}
+
+TEST_F(PlaybackEventsWithCues, SelectingTheRateOfACompletedCueKeepsItForTheNextGo)
+{
+    Record(1, 1, 1, 50);
+    Record(1, 2, 1, 100);
+    Time(*List(1).FindTarget(PlaybackTest::Cue(2), false, -1.0), 0, 2000);
+    Start(1, 1, 1);
+    Event(RATE, {1});
+    EXPECT_TRUE(Playback(1).IsRatePending()) << "the cue's fade is complete";
+    Event(GO, {1});
+    EXPECT_TRUE(Playback(1).IsRateSelected()) << "the Go that the rate waited for keeps it";
+    EXPECT_EQ(Playback(1).GetRate(), 100);
+    runtime.Tick(1000);
+    EXPECT_EQ(Output(1), 75.0);
+    runtime.Tick(1000);
+    EXPECT_FALSE(Playback(1).IsRateSelected()) << "and gives it up when that cue completes";
 }
 
 } // namespace
