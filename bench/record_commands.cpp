@@ -9,6 +9,9 @@
 //                        recorded whole, replacing the cue
 //   BM_RecordGroupLive   "Record Group 1" with no channels named: the stage
 //                        collected, the group made of its 5000 channels
+//   BM_CollectCueLive    the part of BM_RecordCueLive before the cue list
+//                        records: cue 500's tracked levels computed and the
+//                        stage collected and completed against them
 #include "bench/EngineBenchSupport.h"
 #include "Engine/Commands/CommandExecutorFactoryC.h"
 #include "Engine/Commands/TargetExecutorC.h"
@@ -101,6 +104,25 @@ void BM_RecordGroupLive(benchmark::State& state)
     Report(state);
 }
 BENCHMARK(BM_RecordGroupLive)->Unit(benchmark::kMillisecond);
+
+void BM_CollectCueLive(benchmark::State& state)
+{
+    StageC stage;
+    auto& executor = static_cast<TargetExecutorC&>(stage.Context().GetTargetExecutor());
+    const TObjectId cue(500 * CUE_SCALE, 1.0, -1.0);
+    ChannelLevelListC tracked(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
+    ChannelLevelListC collected(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
+    for (auto _ : state) {
+        tracked.Clear();
+        stage.show.ComputeCueLevels(cue, tracked);
+        TargetExecutorC::CollectArgsC args;
+        args.base = &tracked;
+        benchmark::DoNotOptimize(executor.CollectStoreLevels(collected, args));
+    }
+    state.counters["entries"] = collected.Count();
+    Report(state);
+}
+BENCHMARK(BM_CollectCueLive)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

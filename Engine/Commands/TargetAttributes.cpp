@@ -350,7 +350,8 @@ std::int32_t TargetExecutorC::EditTargetAttributes(CommandActionC& action, bool 
                 shot->SetIncludeModules(!shot->IncludesModules());
             if ((mask & SNAPSHOT_FILTERS) != 0)
                 shot->SetIncludeNumbers(!shot->IncludesNumbers());
-            shot->SetLabel(shot->GetLabel());
+            // The include setters report nothing themselves.
+            shot->NotifyOwner();
         }
         if (auto* curve = dynamic_cast<CurveC*>(object); curve != nullptr && fields.interpolate)
             curve->SetInterpolated(!curve->IsInterpolated());

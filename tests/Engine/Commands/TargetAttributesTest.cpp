@@ -5,9 +5,13 @@
 
 #include "ShowDataObjects/Core/PartTimingC.h"
 #include "ShowDataObjects/Core/TimingSlotC.h"
+#include "ShowDataObjects/Cues/CueListReferenceC.h"
+#include "ShowDataObjects/Cues/CueListReferenceListC.h"
 #include "ShowDataObjects/Cues/TargetEffectC.h"
 #include "ShowDataObjects/Cues/TargetEffectListC.h"
 #include "ShowDataObjects/Cues/TargetPartC.h"
+#include "ShowDataObjects/Cues/TargetRefC.h"
+#include "ShowDataObjects/Cues/TargetRefListC.h"
 #include "ShowDataObjects/Objects/SnapshotDataC.h"
 #include "tests/Engine/Commands/TargetFixture.h"
 
@@ -229,6 +233,62 @@ TEST_F(TargetAttributesTest, LabelsPaletteModesAndSnapshotParts)
     EXPECT_TRUE(snapshot->IncludesDisplays());
     EXPECT_FALSE(snapshot->IncludesFaders());
     EXPECT_FALSE(snapshot->IncludesEncoders());
+}
+
+TEST_F(TargetAttributesTest, BlockAssertAndMarksToggle)
+{
+    for (int expected : {TargetPartC::MODE_BLOCKED, TargetPartC::MODE_NORMAL}) {
+        ParsedCommandC& block = OnCues({1, 2});
+        block.Action().Fields().blockMode = 2;
+        ASSERT_EQ(Dispatch(block), 0);
+        EXPECT_EQ(Cue(1).GetBasePartMode(), expected);
+        EXPECT_EQ(Cue(2).GetBasePartMode(), expected);
+    }
+    Cue(2).SetBasePartMode(TargetPartC::MODE_ASSERTED);
+    ParsedCommandC& asserting = OnCues({1, 2});
+    asserting.Action().Fields().blockMode = 3;
+    ASSERT_EQ(Dispatch(asserting), 0);
+    EXPECT_EQ(Cue(1).GetBasePartMode(), TargetPartC::MODE_NORMAL) << "cue 2 had it: cleared on both";
+    EXPECT_EQ(Cue(2).GetBasePartMode(), TargetPartC::MODE_NORMAL);
+
+    ParsedCommandC& autoMarkOff = OnCues({3});
+    autoMarkOff.Action().Fields().markMode = 1;
+    ASSERT_EQ(Dispatch(autoMarkOff), 0);
+    EXPECT_TRUE(Cue(3).GetPartFlagA(-1.0));
+}
+
+TEST_F(TargetAttributesTest, FollowEntries)
+{
+    ParsedCommandC& time = OnCues({1});
+    time.Action().FollowEntry().SetKind(TargetRefC::KIND_FOLLOW_HANG);
+    time.Action().FollowEntry().SetValue(5000);
+    ASSERT_EQ(Dispatch(time), 0);
+    const TargetRefC* follow = Cue(1).GetReferences().First();
+    ASSERT_NE(follow, nullptr);
+    EXPECT_EQ(follow->GetKind(), TargetRefC::KIND_FOLLOW_HANG);
+    EXPECT_EQ(follow->GetValue(), 5000);
+
+    ParsedCommandC& missing = OnCues({2});
+    missing.Action().FollowEntry().SetKind(TargetRefC::KIND_FOLLOW_HANG);
+    missing.Action().FollowEntry().SetSource(TargetType::CUE);
+    missing.Action().FollowEntry().SetIdentity(TObjectId(Scaled(9), 1.0, -1.0));
+    EXPECT_EQ(Dispatch(missing), 22);
+    EXPECT_EQ(lines.Of(1)->errorCodes, (std::vector<std::int32_t> {40}));
+    EXPECT_TRUE(Cue(2).GetReferences().IsEmpty());
+    missing.SetConfirmed(true);
+    ASSERT_EQ(Dispatch(missing), 0);
+    ASSERT_NE(Cue(2).GetReferences().First(), nullptr);
+    EXPECT_EQ(Cue(2).GetReferences().First()->GetIdentity().number, Scaled(9));
+
+    // A cue of another list without a number: the list's reference table.
+    ParsedCommandC& otherList = OnCues({3});
+    otherList.Action().FollowEntry().SetSource(TargetType::CUE);
+    otherList.Action().FollowEntry().SetIdentity(TObjectId(-1.0, 4.0, -1.0));
+    ASSERT_EQ(Dispatch(otherList), 0);
+    const CueListReferenceC* reference = list->GetListReferences().FindOrCreate(4.0, false);
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(reference->GetIdentity().number, Scaled(3));
+    EXPECT_EQ(reference->GetIdentity().list, 4.0);
 }
 
 } // namespace
