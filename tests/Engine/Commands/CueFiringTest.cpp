@@ -659,3 +659,26 @@ TEST_F(CueFiringTest, AFaderAtZeroHoldsTheFadesItDrives)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CueFiringTest, AnHtpListKeepsItsIntensitiesWhenAnotherPlaybackTakesTheChannel)
+{
+    Record(1, 1, INTENSITY, 60);
+    Record(1, MOVER, PAN, 100);
+    Record(1, 1, INTENSITY, 40, 2.0);
+    Record(1, MOVER, PAN, 200, 2.0);
+    for (bool htp : {false, true}) {
+        runtime.Reset();
+        List().SetHTP(htp);
+        ASSERT_EQ(GoToCue(Id(1), 1, 0), 0);
+        ASSERT_EQ(GoToCue(Id(1, 2.0), 2, 0), 0);
+        Ticks(1);
+        EXPECT_EQ(Owned(1, INTENSITY, 1) != nullptr, htp) << htp;
+        EXPECT_EQ(Output(1), htp ? 60.0 : 40.0) << "the highest intensity wins: " << htp;
+        EXPECT_EQ(Owned(MOVER, PAN, 1), nullptr) << "other parameters go: " << htp;
+        EXPECT_EQ(Output(MOVER, PAN), 200.0) << htp;
+    }
+}
+
+} // namespace
