@@ -178,8 +178,9 @@ public:
     void CheckFileSize();
     // Replays journals of version 0 to 2; one of any other version is moved
     // aside (with a time stamp) together with its data file and a new
-    // journal is started.
-    void CheckVersion();
+    // journal is started. False when such a pair could not be moved aside:
+    // it is left in place and closed, and nothing is journalled into it.
+    bool CheckVersion();
     // Replaces the working pair by a new one holding the whole show (the old
     // pair stays as the ".bak" pair); clears the command history's undo
     // list. False, with the working pair as it was, when the new pair could
@@ -309,7 +310,10 @@ private:
     // may not have reached the disk.
     bool CommitSavePair(bool& durable);
     void DeleteSavePair();
-    void MoveWorkingPairAside(const char* why);
+    // Keeps the closed working pair under aside names and removes the
+    // working names; false (logged) when a file could not be kept aside, and
+    // the pair is then left in place.
+    bool MoveWorkingPairAside(const char* why);
 
     void Progress(int textIndex);
     void ProgressText(const char* text);
