@@ -279,13 +279,14 @@ private:
     // Stores the object's state and adds its record to the pass's batch;
     // false when the state could not be written. Storage lock held.
     bool JournalRecord(ShowLogEntry& record, std::uint64_t key, const PendingValue& value);
-    // Appends the batch to the journal in one write; on failure its changes
-    // go back to the pending map. False when nothing could be written.
-    // Storage lock held.
+    // Sends the batch's objects (gathered during the pass) to the data file,
+    // then appends its records to the journal in one write; on failure its
+    // changes go back to the pending map. False when nothing could be
+    // written. Storage lock held.
     bool FlushBatch();
     bool StoreInto(ShowLogFileC& journal, DataFileC& data, ShowLogEntry& record);
-    // Puts the batch's changes back into the pending map.
-    void RequeueBatch();
+    // Puts the batch's changes back into the pending map and empties it.
+    void DropBatch();
     // Sets the storage state; a change is written to the message log.
     // Takes the status lock (and the message log's).
     void SetStatus(State state, int error, const std::string& text);
