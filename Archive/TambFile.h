@@ -218,22 +218,8 @@ public:
         return *this;
     }
     // Stored as a double.
-    TambFile& SerializeInt(std::int32_t& value)
-    {
-        if (!m_storing)
-            return LoadInt(value);
-        const double stored = value;
-        Put(&stored, sizeof stored);
-        return *this;
-    }
-    TambFile& SerializeUInt(std::uint32_t& value)
-    {
-        if (!m_storing)
-            return LoadUInt(value);
-        const double stored = value;
-        Put(&stored, sizeof stored);
-        return *this;
-    }
+    TambFile& SerializeInt(std::int32_t& value) { return m_storing ? PutDouble(value) : LoadInt(value); }
+    TambFile& SerializeUInt(std::uint32_t& value) { return m_storing ? PutDouble(value) : LoadUInt(value); }
     TambFile& SerializeDouble(double& value)
     {
         if (m_storing)
@@ -285,6 +271,11 @@ private:
             FailWrite();
     }
     void PutMemory(const void* data, std::uint32_t n);
+    TambFile& PutDouble(double value)
+    {
+        Put(&value, sizeof value);
+        return *this;
+    }
     // Logs the failed write; HasError() turns true.
     void FailWrite();
     bool Get(void* data, std::uint32_t n);
