@@ -458,12 +458,19 @@ bool CDMPProxy::DeliverMapped(const Context& context, const CDMPAddress& address
         uint32_t increment = 0;
         if (!read("address", first) || !read("increment", increment))
             return false;
-        // The virtual range's count bounds the walk: a range of actual
-        // addresses longer than it has no virtual addresses left.
+        // The virtual range's count bounds the walk (actual addresses past
+        // it have no virtual address), and so does MAX_MAPPED_RANGE: a
+        // message of a few octets never runs the thread through thousands
+        // of millions of calls.
         uint32_t virtualCount = count;
         if (ReadWireUnsigned(values.data + values.position, values.Left(), size, virtualCount))
             values.position += size;
-        const uint32_t walk = std::min(count, std::max<uint32_t>(virtualCount, 1));
+        uint32_t walk = std::min(count, std::max<uint32_t>(virtualCount, 1));
+        if (walk > MAX_MAPPED_RANGE) {
+            LogFailure("Mapped Address: Range of %u addresses cut to %u for address %u", static_cast<unsigned>(walk),
+                       static_cast<unsigned>(MAX_MAPPED_RANGE), static_cast<unsigned>(address.address));
+            walk = MAX_MAPPED_RANGE;
+        }
         uint32_t virtualAddress = first;
         for (uint32_t i = 0; i < walk; ++i) {
             raise(actual, virtualAddress);

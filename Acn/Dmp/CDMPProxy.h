@@ -47,6 +47,8 @@
 class CDMPProxy : public IDMPCallback {
 public:
     static constexpr uint32_t VALUE_BUFFER_SIZE = 1440;
+    // The most MapPropertyRequest calls one range-type MapProperty gives.
+    static constexpr uint32_t MAX_MAPPED_RANGE = 65536;
     // How the value buffer is allocated (tests replace it); null: failed.
     using BufferAllocator = std::function<std::unique_ptr<uint8_t[]>(size_t)>;
 

@@ -161,22 +161,23 @@ int32_t CDMPVirtualMaps::TranslateVirtAddr(const CSessionID& session, int32_t co
     const bool onePerAddress = kind == DMP_KIND_RANGE_ARRAY || kind == DMP_KIND_RANGE_MIXED;
     const uint32_t valueSize = kind == DMP_KIND_RANGE_ARRAY ? dataLength / count : dataLength;
 
-    // How many of the map's virtual addresses lie in the range: the walk
-    // stops once it has met them all, so a long range of unmapped
-    // addresses costs nothing.
-    uint32_t inRange = 0;
+    // The mapped virtual addresses of the range by their index in it, found
+    // from the map's side: a long range of unmapped addresses costs nothing.
+    m_hits.clear();
     map->ForEachVirtual([&](uint32_t v) {
         const uint32_t distance = v - address.address;
-        if (address.increment == 0 ? distance == 0
-                                   : distance % address.increment == 0 && distance / address.increment < count)
-            ++inRange;
+        if (address.increment == 0) {
+            if (distance == 0)  // every index of the range is this one address
+                for (uint32_t k = 0; k < count && k <= out.capacity; ++k)
+                    m_hits.emplace_back(k, v);
+        } else if (distance % address.increment == 0 && distance / address.increment < count) {
+            m_hits.emplace_back(distance / address.increment, v);
+        }
     });
+    std::sort(m_hits.begin(), m_hits.end());
 
     uint32_t mapped = 0;
-    for (uint32_t k = 0; k < count && mapped < inRange; ++k) {
-        const uint32_t virtualAddress = address.address + k * address.increment;
-        if (!map->IsMapped(virtualAddress))
-            continue;
+    for (const auto& [k, virtualAddress] : m_hits) {
         ++mapped;
         const uint64_t offset = onePerAddress ? uint64_t{k} * valueSize : 0;
         if (offset > UINT16_MAX)

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 class CDMPEngine;
@@ -64,5 +65,8 @@ private:
 
     CDMPEngine& m_engine;
     std::map<int32_t, CVirtualAddressMap> m_maps;
-    std::vector<uint32_t> m_actuals;  // scratch of TranslateVirtAddr
+    // Scratch of TranslateVirtAddr: the mapped addresses of the range (index
+    // in it, virtual address) and the actual addresses of one.
+    std::vector<std::pair<uint32_t, uint32_t>> m_hits;
+    std::vector<uint32_t> m_actuals;
 };

@@ -144,7 +144,9 @@ public:
         type = found == types.end() ? 0 : found->second;
         return type == 0 ? 0 : SizeOf(type);
     }
-    // Unknown addresses answer for the whole rest of the range.
+    // Unknown addresses answer for the whole rest of the range; a run of one
+    // known type is cut at 64 addresses (the table is small; an increment
+    // of 0 names one address again and again).
     uint32_t GetRangeType(int32_t component, const CDMPAddress& address, uint32_t& type, uint32_t& count) override
     {
         const uint32_t size = GetPropertyType(component, address.address, type);
@@ -152,7 +154,8 @@ public:
             return 0;
         uint32_t n = 1;
         uint32_t next = 0;
-        while (n < count && (GetPropertyType(component, address.address + n * address.increment, next), next == type))
+        while (n < count && n < 64 &&
+               (GetPropertyType(component, address.address + n * address.increment, next), next == type))
             ++n;
         count = n;
         return size;

@@ -284,6 +284,13 @@ TEST_F(DmpProxyTest, MapPropertyGivesOneRequestPerActualAddress)
     std::memcpy(&second, calls[1].values.data(), 2);
     EXPECT_EQ(second, 302);
 
+    // Four thousand million actual addresses with as many virtual ones: cut.
+    calls = Parse(RawPdu(DMP_MAP_PROPERTY, 0x12,
+                         {0x12, 0, 0, 0, 0, 0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 1, 0xFF, 0xFF,
+                          0xFF, 0xFF}));
+    EXPECT_EQ(calls.size(), CDMPProxy::MAX_MAPPED_RANGE);
+    EXPECT_TRUE(log.Contains("Mapped Address: Range of 4294967295 addresses cut to 65536 for address 0"));
+
     calls = Parse(RawPdu(DMP_MAP_PROPERTY, 0x00, {0x20, 100, 7}));
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(log.Contains("Mapped Address: Unknown virtual address type (2) for address 100"));

@@ -193,6 +193,11 @@ TEST_F(DmpVirtualMapsTest, TranslationCutsActualAddressesIntoRuns)
     // A range of four thousand million virtual addresses ends with the map's.
     ASSERT_EQ(Translate(CDMPAddress(0, 1, 0xFFFFFFFFu, false, true, DMP_KIND_RANGE_SINGLE), 0, 4), 0);
     EXPECT_EQ(out.entryCount, 3u);
+    ASSERT_EQ(Translate(CDMPAddress(8, 1, 0xFFFFFFFFu, false, true, DMP_KIND_RANGE_SINGLE), 0, 4), 0);
+    EXPECT_EQ(out.entryCount, 1u) << "virtual 7 lies before the range, however it wraps";
+    // An increment of 0 names virtual 7 again and again: refused at the arrays' end.
+    EXPECT_EQ(Translate(CDMPAddress(7, 0, 0xFFFFFFFFu, false, true, DMP_KIND_RANGE_SINGLE), 0, 4), 1);
+    EXPECT_EQ(out.entryCount, 4u);
 }
 
 } // namespace
