@@ -66,9 +66,9 @@ void CDMPLibrary::Shutdown()
 
 void CDMPLibrary::OnPackets(uint32_t, CSDTPacket* packet)
 {
+    // The packet comes with the reference SDT took for this handler.
     if (packet == nullptr)
         return;
-    packet->AddRef(1);
     if (!m_queue.Post(packet))
         m_engine.ReleasePacket(packet);
 }

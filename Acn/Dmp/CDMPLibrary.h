@@ -5,8 +5,8 @@
 // library, shuts it down before SDT stops, then deletes it.
 //
 // Receive model: SDT calls OnPackets (as DMP's protocol handler) with the
-// SDT lock held; the library only takes a reference to the packet and
-// posts it to its queue. The queue's one thread dispatches it under the
+// SDT lock held and one reference to the packet taken for DMP; the library
+// only posts it to its queue. The queue's one thread dispatches it under the
 // library's lock to the components' callbacks (CDMPEngine::Dispatch); a
 // packet the queue refuses is handed back at once.
 //
@@ -96,7 +96,7 @@ public:
                int32_t lockTimeoutMs) override;
     void Shutdown() override;
 
-    // ISDTProtocolHandler: takes a reference and posts; no lock.
+    // ISDTProtocolHandler: posts (the packet holds DMP's reference); no lock.
     void OnPackets(uint32_t context, CSDTPacket* packet) override;
 
     // Runs work with the library's lock held, on the engine (the packers

@@ -306,6 +306,7 @@ TEST_F(DmpEngineTest, APacketReachesEachDistinctCallbackOnce)
     entries[1].receiver = b;
     entries[2].receiver = c;
     CSDTPacket packet(nullptr, 0, entries, 3);
+    packet.AddRef(1);  // SDT's reference for DMP
     library.OnPackets(0, &packet);
     ASSERT_EQ(shared.WaitFor(1), 1u);
     ASSERT_EQ(own.WaitFor(1), 1u);
@@ -335,7 +336,7 @@ TEST_F(DmpEngineTest, APacketForAComponentWithoutACallbackGoesBackUndelivered)
     entries[1].receiver = static_cast<int32_t>(0x80000009u);
     CSDTPacket packet(nullptr, 0, entries, 2);
     library.WithEngine([&](CDMPEngine& engine) {
-        packet.AddRef(1);  // the reference OnPackets takes
+        packet.AddRef(1);  // SDT's reference for DMP
         engine.Dispatch(&packet);
     });
     EXPECT_EQ(callback.Held(), 0u);

@@ -166,6 +166,11 @@ public:
         ends.emplace_back(session, component);
         m_ended.notify_all();
     }
+    size_t EndCount()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return ends.size();
+    }
     // Waits (5 s at most) for n EndOfPackets calls; gives how many came.
     size_t WaitForEnds(size_t n)
     {
