@@ -1,4 +1,5 @@
 #include "Acn/Sdt/CSDT.h"
+#include "Acn/Sdt/CSDTLockScope.h"
 
 #include "Acn/ACNLog.h"
 #include "Acn/AcnTimer.h"
@@ -20,38 +21,6 @@ struct CSDT::ReceiveRecord {
     uint32_t length;
 };
 
-class CSDT::LockScope {
-public:
-    LockScope(CSDT& sdt, bool exclusive) : m_sdt(sdt), m_lock(sdt.m_queue.GetRecordLock()), m_exclusive(exclusive)
-    {
-        if (m_lock != nullptr)
-            m_granted = exclusive ? m_lock->WriteLock(-1) : m_lock->ReadLock(-1);
-    }
-    ~LockScope()
-    {
-        if (!m_granted)
-            return;
-        // Nothing of the operation is on the stack any more: the channels it
-        // destroyed can go.
-        if (m_exclusive)
-            m_sdt.m_graveyard.clear();
-        if (m_lock == nullptr)
-            return;
-        if (m_exclusive)
-            m_lock->Release();
-        else
-            m_lock->ReadUnlock();
-    }
-    LockScope(const LockScope&) = delete;
-    LockScope& operator=(const LockScope&) = delete;
-    bool Granted() const { return m_granted; }
-
-private:
-    CSDT& m_sdt;
-    CSemaphore* m_lock;
-    bool m_exclusive;
-    bool m_granted = true;
-};
 
 namespace {
 

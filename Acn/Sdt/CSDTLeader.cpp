@@ -6,6 +6,7 @@
 
 #include "Acn/ACNLog.h"
 #include "Acn/Sdt/CSDT.h"
+#include "Acn/Sdt/CSDTLockScope.h"
 #include "Acn/Sdt/CSDTInboundChannel.h"
 #include "Acn/Sdt/CSDTOutboundChannel.h"
 

@@ -10,6 +10,7 @@
 #include "Acn/CPDUBlockWalker.h"
 #include "Acn/RootLayer.h"
 #include "Acn/Sdt/CSDT.h"
+#include "Acn/Sdt/CSDTLockScope.h"
 #include "Acn/Sdt/CSDTInboundChannel.h"
 #include "Acn/Sdt/CSDTOutboundChannel.h"
 #include "Acn/Sdt/SdtDatagram.h"

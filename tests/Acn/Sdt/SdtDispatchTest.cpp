@@ -76,7 +76,7 @@ TEST_F(SdtDispatch, EachRootPduSenderIsResolvedOnceAndAMalformedRootPduEndsTheWa
     const int heardBefore = pair.a.discovery.heard;
     pair.a.Receive(pair.b.address,
                    Datagram({RootPdu(&STRANGER_X, ask), RootPdu(&STRANGER_Y, ask), RootPdu(nullptr, ask)}));
-    EXPECT_EQ(pair.a.discovery.manual, (std::vector<CID>{STRANGER_X, STRANGER_Y}));
+    EXPECT_EQ(pair.a.discovery.Manual(), (std::vector<CID>{STRANGER_X, STRANGER_Y}));
     EXPECT_EQ(pair.a.discovery.heard - heardBefore, 2) << "the inherited header reuses the resolved sender";
     EXPECT_EQ(RepliesOfA().size(), 3u);
 

@@ -143,6 +143,12 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return AddRemoteLocked(cid, address);
     }
+    // The CIDs entered by AddManual, in order.
+    std::vector<CID> Manual()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return manual;
+    }
     // Forgets the address of a component (FindAddress fails for it).
     void DropAddress(int32_t handle)
     {

@@ -149,5 +149,5 @@ TEST_F(SdtLinked, AComponentAskedOverTheNetworkAnswersWithItsSessions)
     EXPECT_EQ(blocks[0].destination.GetIPv4(), 0xEFC00001u) << "the channel's group";
     EXPECT_EQ(blocks[0].source.GetIPv4(), ADDRESS_A);
     EXPECT_EQ(blocks[0].protocols, (std::vector<uint32_t>{2}));
-    EXPECT_EQ(discovery.manual, (std::vector<CID>{LEADER})) << "the unknown asker was entered once";
+    EXPECT_EQ(discovery.Manual(), (std::vector<CID>{LEADER})) << "the unknown asker was entered once";
 }

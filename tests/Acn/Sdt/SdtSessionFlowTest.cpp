@@ -318,3 +318,27 @@ TEST_F(SdtSessionFlow, SocketFailuresReachTheLeaderAndExpireTheMembers)
     pair.a.sdt.DestroySession(session);
     EXPECT_EQ(pair.a.sdt.GetConnectedCount(session), -1);
 }
+
+TEST_F(SdtSessionFlow, WithoutAListenerAMemberThatLosesSequenceLeavesWithReason8)
+{
+    const CSessionID session = pair.Connected();
+    pair.b.sdt.SetSessionListener(nullptr, 0);
+    // The first data wrapper and every retransmission of it are lost.
+    int dataDatagrams = 0;
+    pair.drop = [&](bool fromA, const FakeSocketLibC::Sent& sent) {
+        const std::vector<std::string> messages = SdtMessages(sent.bytes);
+        if (!fromA || std::find(messages.begin(), messages.end(), "DATA 2") == messages.end())
+            return false;
+        return ++dataDatagrams != 2;
+    };
+    SdtSendOptions flush;
+    flush.flushAfter = true;
+    const uint8_t data[] = {1};
+    ASSERT_TRUE(pair.a.sdt.Send(pair.a.component, session, -1, data, 1, flush));
+    ASSERT_TRUE(pair.a.sdt.Send(pair.a.component, session, -1, data, 1, flush));
+    pair.Run(1000);
+    EXPECT_TRUE(pair.b.Logged("Lost sequence on 0x80000000 processed internally"));
+    const std::vector<std::string> traffic = pair.TakeTraffic();
+    EXPECT_GE(std::count(traffic.begin(), traffic.end(), "B:NAK"), 4);
+    EXPECT_EQ(std::count(traffic.begin(), traffic.end(), "B:LEAVING 8"), 1);
+}

@@ -242,10 +242,14 @@ TEST_F(SdtSessionsLinked, SessionsBetweenTwoConsolesAsTheWireShowsThem)
     tshark.Stop();
     const std::vector<std::string> lines = CapturedSdtLines(capture);
     const std::string association = "Association: " + Number16(session.Number());
+    // Both sides acknowledge before the CONNECT, in either order.
+    const auto connect = std::find(lines.begin(), lines.end(), "A:SDT Vector: Connect (9)");
+    EXPECT_GE(std::count(lines.begin(), connect, "A:SDT Vector: Ack (14)"), 1);
+    EXPECT_GE(std::count(lines.begin(), connect, "B:SDT Vector: Ack (14)"), 1);
     TsharkDecoder::ExpectLinesInOrder(
         lines, {"A:SDT Vector: Join (4)", "B:SDT Vector: Join Accept (6)", "B:SDT Vector: Join (4)",
-                "A:SDT Vector: Join Accept (6)", "A:SDT Vector: Ack (14)", "B:SDT Vector: Ack (14)",
-                "A:SDT Vector: Connect (9)", "B:" + association, "B:SDT Vector: Connect Accept (10)",
+                "A:SDT Vector: Join Accept (6)", "A:SDT Vector: Connect (9)", "B:" + association,
+                "B:SDT Vector: Connect Accept (10)",
                 // RemoveMember: DISCONNECT, then LEAVE.
                 "A:SDT Vector: Disconnect (12)", "A:SDT Vector: Leave (7)",
                 // B's LeaveSession: DISCONNECTING, then LEAVING 6.
