@@ -18,3 +18,4 @@ set(VEK_BENCH_DEPS_level_commands EngineCommands EngineLive EngineContext Persis
 set(VEK_BENCH_DEPS_acn_sdt_channels AcnSdt AcnDiscovery Acn AcnIds PlatformSlp Platform)
 set(VEK_BENCH_DEPS_acn_dmp_pack AcnDmp AcnSdt AcnDiscovery Acn AcnIds PlatformSlp Platform)
 set(VEK_BENCH_DEPS_acn_sdt_datagram AcnSdt AcnDiscovery Acn AcnIds PlatformSlp Platform)
+set(VEK_BENCH_DEPS_acn_dmp_proxy AcnDmp AcnSdt AcnDiscovery Acn AcnIds PlatformSlp Platform)

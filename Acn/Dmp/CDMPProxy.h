@@ -59,7 +59,9 @@ public:
                                              IDMPProtocolCallback* protocol, CACNLog* log, void* logContext,
                                              int32_t threadPriority, bool wholeRanges,
                                              const BufferAllocator& allocate = nullptr);
-    // Stops the thread and hands back every packet still queued.
+    // Stops the thread and hands back every packet still queued. The DMP
+    // library keeps the proxy as its components' callback: delete the proxy
+    // only once they were destroyed or the library was shut down.
     ~CDMPProxy() override;
     CDMPProxy(const CDMPProxy&) = delete;
     CDMPProxy& operator=(const CDMPProxy&) = delete;

@@ -23,10 +23,11 @@ namespace {
 // One side's DMP: the library over the stack's SDT, the proxy, the
 // framework's callbacks.
 struct DmpSideC {
+    // The library goes first: it must not hand packets to a deleted proxy.
     ~DmpSideC()
     {
-        proxy.reset();
         dmp.Shutdown();
+        proxy.reset();
     }
 
     FakeDmpDiscoveryC discovery;
