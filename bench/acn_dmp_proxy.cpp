@@ -28,11 +28,13 @@ public:
     void SetPropertyRequest(const CSessionID&, int32_t, const CDMPAddress& address, uint32_t length,
                             const uint8_t* values, uint8_t) override
     {
+        ++calls;
         sum += address.address;
         for (uint32_t i = 0; i < length; ++i)
             sum += values[i];
     }
     uint64_t sum = 0;
+    uint64_t calls = 0;
 };
 
 // A sender's library that packs into one block; the receiver's proxy.
@@ -47,10 +49,12 @@ struct ProxyRig {
         const int32_t interface0 = 0;
         proxy->CreateComponent(CID(), {}, device, &interface0, 1);
     }
+    // The first block sent (flushed when nothing went yet).
     std::vector<uint8_t> Block()
     {
-        sender.Flush(LED, LEADER);
-        return senderSdt.Sent().back().bytes;
+        if (senderSdt.Sent().empty())
+            sender.Flush(LED, LEADER);
+        return senderSdt.Sent().front().bytes;
     }
     // Parses the block once as a received packet.
     void Parse(std::vector<uint8_t>& block)
@@ -81,20 +85,22 @@ void BM_ProxySingleSetProperties(benchmark::State& state)
 {
     ProxyRig rig;
     const DMPDataDescriptor level{1, 1, false};
+    // Messages until the first block is full and goes.
     uint32_t messages = 0;
-    for (uint32_t address = 0; address < 1000; ++address) {
+    for (uint32_t address = 0; address < 1000 && rig.senderSdt.Sent().empty(); ++address) {
         rig.protocol.types[address] = 1;
         const uint8_t value = static_cast<uint8_t>(address);
-        if (rig.sender.SetProperty(LED, MEMBER, CDMPAddress(address), 1, &value, {&level, 1}, false, true) != 0 ||
-            rig.senderSdt.Sent().size() > 0)
+        if (rig.sender.SetProperty(LED, MEMBER, CDMPAddress(address), 1, &value, {&level, 1}, false, true) != 0)
             break;
-        ++messages;
+        if (rig.senderSdt.Sent().empty())
+            ++messages;
     }
     std::vector<uint8_t> block = rig.Block();
     for (auto _ : state)
         rig.Parse(block);
     state.SetItemsProcessed(state.iterations() * messages);
     state.counters["messages"] = messages;
+    state.counters["delivered"] = static_cast<double>(rig.framework.calls) / static_cast<double>(state.iterations());
     benchmark::DoNotOptimize(rig.framework.sum);
 }
 BENCHMARK(BM_ProxySingleSetProperties);

@@ -13,6 +13,7 @@
 #include "Acn/Dmp/CVirtualAddressMap.h"
 #include "Acn/Sdt/CSessionID.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <utility>

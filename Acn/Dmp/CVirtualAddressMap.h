@@ -5,6 +5,7 @@
 // has at most one virtual address. Part of the DMP engine's state: needs
 // the DMP library's lock held.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
