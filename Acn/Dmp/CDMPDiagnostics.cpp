@@ -51,12 +51,12 @@ void CDMPDiagnostics::WriteTrace(CACNLog* log, void* context, uint32_t vector, c
     }
     if (m_flags & SINGLE_COUNTS) {
         std::snprintf(line, sizeof line, "CDI: # single commands: sent %u  received %u", m_singleSent,
-                      m_singleReceived);
+                      m_singleReceived.load());
         WriteCdiLine(log, context, line);
     }
     if (m_flags & MULTIPLE_COUNTS) {
         std::snprintf(line, sizeof line, "CDI: # multiple commands: sent %u  received %u", m_multipleSent,
-                      m_multipleReceived);
+                      m_multipleReceived.load());
         WriteCdiLine(log, context, line);
     }
     if (m_level > 1 && (m_flags & BLOCK_COUNTS)) {

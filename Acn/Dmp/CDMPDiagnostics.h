@@ -4,8 +4,9 @@
 // and the packet trace of each PDU block sent.
 //
 // Everything here runs under the DMP library's lock (the lock of the
-// operation that counts or traces), except SetPacketTrace and PacketTrace,
-// which take no lock.
+// operation that counts or traces), except SetPacketTrace, PacketTrace and
+// the received-command counters (atomic; the DMP proxy counts on its own
+// thread), which take no lock.
 
 #include "Acn/CACNLog.h"
 #include "Acn/Dmp/CDMPAddress.h"
@@ -49,6 +50,13 @@ public:
     void CountCommandSent(bool range) { ++(range ? m_multipleSent : m_singleSent); }
     void CountBlockSent() { ++m_blocksSent; }
     void CountBlocksReceived(uint32_t blocks) { m_blocksReceived += blocks; }
+    void CountCommandsReceived(uint32_t single, uint32_t multiple)
+    {
+        m_singleReceived += single;
+        m_multipleReceived += multiple;
+    }
+    uint32_t SingleReceived() const { return m_singleReceived.load(); }
+    uint32_t MultipleReceived() const { return m_multipleReceived.load(); }
     uint32_t SingleSent() const { return m_singleSent; }
     uint32_t MultipleSent() const { return m_multipleSent; }
     uint32_t BlocksSent() const { return m_blocksSent; }
@@ -73,9 +81,9 @@ private:
     uint32_t m_level = 0;
     uint32_t m_flags = 0;
     uint32_t m_singleSent = 0;
-    uint32_t m_singleReceived = 0;
+    std::atomic<uint32_t> m_singleReceived{0};
     uint32_t m_multipleSent = 0;
-    uint32_t m_multipleReceived = 0;
+    std::atomic<uint32_t> m_multipleReceived{0};
     uint32_t m_blocksSent = 0;
     uint32_t m_blocksReceived = 0;
     std::time_t m_startTime;

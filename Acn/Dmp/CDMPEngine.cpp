@@ -12,6 +12,35 @@ namespace {
 
 constexpr uint32_t LOCAL_INDEX_MASK = 0x7FFFFFFF;
 
+// The vectors that the session's leader packer writes (the rest are the
+// replies a member's packer writes).
+bool IsLeaderVector(uint8_t vector)
+{
+    switch (vector) {
+    case DMP_GET_PROPERTY_REPLY:
+    case DMP_GET_PROPERTY_FAIL:
+    case DMP_SET_PROPERTY_FAIL:
+    case DMP_MAP_PROPERTY_FAIL:
+    case DMP_REJECT_SUBSCRIPTION:
+    case DMP_ALLOCATE_MAP_REPLY:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// The vectors whose messages are an address alone.
+bool IsAddressOnly(uint8_t vector)
+{
+    return vector == DMP_GET_PROPERTY || vector == DMP_UNMAP_PROPERTY || vector == DMP_SUBSCRIBE ||
+           vector == DMP_UNSUBSCRIBE || vector == DMP_ACCEPT_SUBSCRIPTION;
+}
+
+SdtDelivery Delivery(bool reliable)
+{
+    return reliable ? SdtDelivery::RELIABLE : SdtDelivery::UNRELIABLE;
+}
+
 void CopyCut(char* target, size_t capacity, const std::string& text)
 {
     const size_t n = std::min(text.size(), capacity - 1);
@@ -21,7 +50,10 @@ void CopyCut(char* target, size_t capacity, const std::string& text)
 
 } // namespace
 
-CDMPEngine::CDMPEngine(CDMPDiagnostics::CalendarClock clock) : m_diagnostics(std::move(clock)) {}
+CDMPEngine::CDMPEngine(CDMPDiagnostics::CalendarClock clock)
+    : m_diagnostics(std::move(clock)), m_virtualMaps(*this)
+{
+}
 
 CDMPEngine::~CDMPEngine()
 {
@@ -30,15 +62,11 @@ CDMPEngine::~CDMPEngine()
 
 void CDMPEngine::LogFailure(const char* format, ...) const
 {
-    if (!ACNLogWanted(m_log, ACN_LOG_LEVEL_FAILURE, ACN_LOG_CATEGORY_LIBRARY, ACN_LOG_KIND_FAILURE))
-        return;
-    char line[ACN_LOG_LINE_MAX + 1];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(line, sizeof line, format, arguments);
+    ACNLogMessageV(m_log, m_logContext, ACN_LOG_LEVEL_FAILURE, ACN_LOG_CATEGORY_LIBRARY, ACN_LOG_KIND_FAILURE, format,
+                   arguments);
     va_end(arguments);
-    ACNLogMessage(m_log, m_logContext, ACN_LOG_LEVEL_FAILURE, ACN_LOG_CATEGORY_LIBRARY, ACN_LOG_KIND_FAILURE, "%s",
-                  line);
 }
 
 void CDMPEngine::Attach(CACNLog* log, void* logContext, IDiscovery* discovery, ISDT* sdt,
@@ -67,6 +95,7 @@ void CDMPEngine::Shutdown()
     for (auto& entry : m_SessionMap)
         entry.second->Close();
     m_SessionMap.clear();
+    m_virtualMaps.Clear();
 }
 
 // ---- Components ------------------------------------------------------------
@@ -143,6 +172,8 @@ int32_t CDMPEngine::DestroyComponent(int32_t handle, const int32_t* interfaces, 
 
 IDMPCallback* CDMPEngine::Callback(int32_t handle) const
 {
+    if (handle >= 0)  // not a local handle
+        return nullptr;
     const size_t index = static_cast<uint32_t>(handle) & LOCAL_INDEX_MASK;
     return index < m_callbacks.size() ? m_callbacks[index] : nullptr;
 }
@@ -262,6 +293,287 @@ bool CDMPEngine::HandBlock(int32_t source, const CSessionID& session, int32_t de
     }
     m_diagnostics.CountBlockSent();
     return sent;
+}
+
+// ---- Messages --------------------------------------------------------------
+
+CDMPSession* CDMPEngine::SessionLedBy(int32_t component) const
+{
+    for (const auto& entry : m_SessionMap) {
+        if (entry.first.Leader() == component)
+            return entry.second.get();
+    }
+    return nullptr;
+}
+
+CDMPSession* CDMPEngine::SessionWithMember(int32_t member) const
+{
+    for (const auto& entry : m_SessionMap) {
+        if (entry.second->FindMember(member) != nullptr)
+            return entry.second.get();
+    }
+    return nullptr;
+}
+
+int32_t CDMPEngine::SendOnSession(const CSessionID& session, const Outgoing& message)
+{
+    CDMPSession* found = FindSession(session);
+    if (found == nullptr) {
+        LogFailure("%s cannot find session 0x%x:%u in m_SessionMap", message.name,
+                   static_cast<unsigned>(session.Leader()), static_cast<unsigned>(session.Number()));
+        return 3;
+    }
+    return Send(*found, message);
+}
+
+int32_t CDMPEngine::Send(CDMPSession& session, const Outgoing& message)
+{
+    const uint8_t vector = message.vector;
+    if (vector == DMP_ACCEPT_SUBSCRIPTION && session.FindMember(message.member) == nullptr)
+        session.AddMember(message.member);
+
+    m_diagnostics.CountCommandSent(message.address.isRange && vector != DMP_ALLOCATE_MAP_REPLY);
+    TraceOperation(vector, session.Id(), message.member, message.address, message.length,
+                   static_cast<const uint8_t*>(message.values));
+
+    const bool leader = IsLeaderVector(vector);
+    const int32_t lookup = leader ? session.Id().Leader() : message.member;
+    CDMPMember* packer = leader ? session.LeaderPacker() : session.FindMember(message.member);
+    if (!session.IsActive() || lookup == -1 || packer == nullptr) {
+        LogFailure("Cannot find component 0x%x (vector %u)", static_cast<unsigned>(lookup),
+                   static_cast<unsigned>(vector));
+        return (!session.IsActive() || lookup == -1 || leader) ? 1 : 3;
+    }
+    const int32_t destination = leader ? message.member : session.Id().Leader();
+    const SdtDelivery delivery = Delivery(message.reliable);
+    const int32_t result =
+        IsAddressOnly(vector)
+            ? packer->AddAddressMessage(destination, message.address, vector, delivery)
+            : packer->AddDataMessage(destination, message.address, vector, message.length, message.values,
+                                     message.descriptors, delivery, message.mapType);
+    if (result != 0)
+        return result;
+    if (message.flush && !packer->FlushBlock(true))
+        return 1;
+    return 0;
+}
+
+int32_t CDMPEngine::SendReasons(const CSessionID& session, Outgoing message, const uint8_t* reasons)
+{
+    if (message.member == -1)
+        return 1;
+    static constexpr DMPDataDescriptor REASON{DMP_TYPE_REASON, 1, true};
+    // A mixed range describes each value; the reason codes all have one size.
+    std::vector<DMPDataDescriptor> each;
+    if ((message.address.dataKind & 3) == DMP_KIND_RANGE_MIXED && message.address.isRange) {
+        each.assign(message.address.count, DMPDataDescriptor{DMP_TYPE_REASON, 1, false});
+        message.descriptors = DMPDescriptors(each);
+    } else {
+        message.descriptors = DMPDescriptors(&REASON, 1);
+    }
+    message.values = reasons;
+    return SendOnSession(session, message);
+}
+
+int32_t CDMPEngine::GetProperty(const CSessionID& session, int32_t member, const CDMPAddress& address, bool flush,
+                                bool reliable)
+{
+    return SendOnSession(session, {"GetProperty", DMP_GET_PROPERTY, member, address, 0, nullptr, {}, flush, reliable});
+}
+
+int32_t CDMPEngine::SetProperty(const CSessionID& session, int32_t member, const CDMPAddress& address,
+                                uint32_t length, const void* values, DMPDescriptors descriptors, bool flush,
+                                bool reliable)
+{
+    return SendOnSession(session,
+                         {"SetProperty", DMP_SET_PROPERTY, member, address, length, values, descriptors, flush, reliable});
+}
+
+int32_t CDMPEngine::Subscribe(const CSessionID& session, int32_t member, const CDMPAddress& address, bool flush)
+{
+    if (member == -1)
+        return 1;
+    return SendOnSession(session, {"Subscribe", DMP_SUBSCRIBE, member, address, 0, nullptr, {}, flush});
+}
+
+int32_t CDMPEngine::Unsubscribe(const CSessionID& session, int32_t member, const CDMPAddress& address, bool flush)
+{
+    if (member == -1)
+        return 1;
+    return SendOnSession(session, {"Unsubscribe", DMP_UNSUBSCRIBE, member, address, 0, nullptr, {}, flush});
+}
+
+int32_t CDMPEngine::Event(const CSessionID& session, int32_t member, const CDMPAddress& address, uint32_t length,
+                          const void* values, DMPDescriptors descriptors, bool flush, bool reliable)
+{
+    return SendOnSession(session, {"Event", DMP_EVENT, member, address, length, values, descriptors, flush, reliable});
+}
+
+int32_t CDMPEngine::AcceptSubscription(const CSessionID& session, int32_t member, const CDMPAddress& address,
+                                       bool flush)
+{
+    if (member == -1)
+        return 1;
+    return SendOnSession(session,
+                         {"AcceptSubscription", DMP_ACCEPT_SUBSCRIPTION, member, address, 0, nullptr, {}, flush});
+}
+
+int32_t CDMPEngine::GetPropertyReply(const CSessionID& session, int32_t member, const CDMPAddress& address,
+                                     uint32_t length, const void* values, DMPDescriptors descriptors, bool flush,
+                                     bool reliable)
+{
+    if (member == -1)
+        return 1;
+    return SendOnSession(session, {"GetPropertyReply", DMP_GET_PROPERTY_REPLY, member, address, length, values,
+                                   descriptors, flush, reliable});
+}
+
+int32_t CDMPEngine::GetPropertyFail(const CSessionID& session, int32_t member, const CDMPAddress& address,
+                                    uint32_t length, const uint8_t* reasons, bool flush, bool reliable)
+{
+    return SendReasons(session,
+                       {"GetPropertyFail", DMP_GET_PROPERTY_FAIL, member, address, length, nullptr, {}, flush, reliable},
+                       reasons);
+}
+
+int32_t CDMPEngine::SetPropertyFail(const CSessionID& session, int32_t member, const CDMPAddress& address,
+                                    uint32_t length, const uint8_t* reasons, bool flush, bool reliable)
+{
+    return SendReasons(session,
+                       {"SetPropertyFail", DMP_SET_PROPERTY_FAIL, member, address, length, nullptr, {}, flush, reliable},
+                       reasons);
+}
+
+int32_t CDMPEngine::RejectSubscription(const CSessionID& session, int32_t member, const CDMPAddress& address,
+                                       uint32_t length, const uint8_t* reasons, bool flush)
+{
+    return SendReasons(
+        session, {"RejectSubscription", DMP_REJECT_SUBSCRIPTION, member, address, length, nullptr, {}, flush, true},
+        reasons);
+}
+
+int32_t CDMPEngine::MapPropertyFail(const CSessionID& session, int32_t member, const CDMPAddress& address,
+                                    uint32_t length, const uint8_t* reasons, bool flush)
+{
+    return SendReasons(
+        session, {"MapPropertyFail", DMP_MAP_PROPERTY_FAIL, member, address, length, nullptr, {}, flush, true},
+        reasons);
+}
+
+int32_t CDMPEngine::AllocateMapReply(const CSessionID& session, int32_t member, uint32_t count,
+                                     const uint8_t* reasons, bool flush)
+{
+    const CDMPAddress address(0, 0, count, false, false,
+                              count >= 2 ? DMP_KIND_RANGE_ARRAY : DMP_KIND_SINGLE);
+    return SendReasons(
+        session, {"AllocateMapReply", DMP_ALLOCATE_MAP_REPLY, member, address, count, nullptr, {}, flush, true},
+        reasons);
+}
+
+int32_t CDMPEngine::SendMapRequest(const char* name, uint8_t vector, int32_t component, int32_t member)
+{
+    if (member == -1)
+        return 1;
+    CDMPSession* session = SessionLedBy(component);
+    if (session == nullptr) {
+        if (vector == DMP_ALLOCATE_MAP)
+            LogFailure("%s cannot find session for component 0x%x in m_SessionMap", name,
+                       static_cast<unsigned>(component));
+        else
+            LogFailure("%s cannot find session for component 0x%x", name, static_cast<unsigned>(component));
+        return 3;
+    }
+    if (session->FindMember(member) == nullptr) {
+        LogFailure("Cannot find member 0x%x", static_cast<unsigned>(member));
+        return 3;
+    }
+    m_diagnostics.CountCommandSent(false);
+    TraceOperation(vector, session->Id(), member, CDMPAddress(), 0, nullptr);
+    CDMPMember* packer = session->LeaderPacker();
+    if (!session->IsActive() || packer == nullptr) {
+        LogFailure("Cannot find component 0x%x (vector %u)", static_cast<unsigned>(component),
+                   static_cast<unsigned>(vector));
+        return 1;
+    }
+    packer->AddMapRequest(member, vector, SdtDelivery::RELIABLE);
+    return 0;
+}
+
+int32_t CDMPEngine::AllocateMap(int32_t component, int32_t member, bool)
+{
+    return SendMapRequest("AllocateMap", DMP_ALLOCATE_MAP, component, member);
+}
+
+int32_t CDMPEngine::DeallocateMap(int32_t component, int32_t member, bool)
+{
+    return SendMapRequest("DeallocateMap", DMP_DEALLOCATE_MAP, component, member);
+}
+
+int32_t CDMPEngine::MapProperty(int32_t member, const CDMPAddress& address, uint32_t length, const void* values,
+                                DMPDescriptors descriptors, bool flush, uint8_t mapType)
+{
+    if (member == -1) {
+        LogFailure("Invalid device component - 0x%x", static_cast<unsigned>(member));
+        return 1;
+    }
+    if ((address.dataKind & 3) == DMP_KIND_RANGE_MIXED) {
+        LogFailure("Unsupported address type - %u", static_cast<unsigned>(address.dataKind));
+        return DMP_UNSUPPORTED;
+    }
+    if (!descriptors.empty() && !descriptors[0].oneForAll) {
+        for (const DMPDataDescriptor& descriptor : descriptors) {
+            if (descriptor.type != descriptors[0].type) {
+                LogFailure("MapProperty does not allow for mixed-sized types.");
+                return DMP_UNSUPPORTED;
+            }
+        }
+    }
+    CDMPSession* session = SessionWithMember(member);
+    if (session == nullptr) {
+        LogFailure("MapProperty cannot find session for component 0x%x", static_cast<unsigned>(member));
+        return 3;
+    }
+    Outgoing message{"MapProperty", DMP_MAP_PROPERTY, member, address, length, values, descriptors, flush, true};
+    message.mapType = mapType;
+    return Send(*session, message);
+}
+
+int32_t CDMPEngine::UnMapProperty(int32_t member, const CDMPAddress& address, bool flush)
+{
+    if (member == -1)
+        return 1;
+    CDMPSession* session = SessionWithMember(member);
+    if (session == nullptr) {
+        LogFailure("UnMapProperty cannot find session for component 0x%x", static_cast<unsigned>(member));
+        return 3;
+    }
+    return Send(*session, {"UnMapProperty", DMP_UNMAP_PROPERTY, member, address, 0, nullptr, {}, flush});
+}
+
+// ---- Receiving -------------------------------------------------------------
+
+void CDMPEngine::Dispatch(CSDTPacket* packet)
+{
+    if (packet == nullptr)
+        return;
+    m_dispatchCallbacks.clear();
+    const CSDTPacketEntry* entries = packet->Entries();
+    for (uint32_t i = 0; i < packet->EntryCount(); ++i) {
+        IDMPCallback* callback = Callback(entries[i].receiver);
+        if (callback == nullptr) {
+            const std::string cid = CidText(entries[i].receiver);
+            LogFailure("Cannot retreive notification callback pointer for %s", cid.c_str());
+            ReleasePacket(packet);
+            return;
+        }
+        if (std::find(m_dispatchCallbacks.begin(), m_dispatchCallbacks.end(), callback) == m_dispatchCallbacks.end())
+            m_dispatchCallbacks.push_back(callback);
+    }
+    packet->AddRef(static_cast<int32_t>(m_dispatchCallbacks.size()));
+    for (IDMPCallback* callback : m_dispatchCallbacks)
+        callback->OnDMPPackets(packet);
+    m_diagnostics.CountBlocksReceived(packet->EntryCount());
+    ReleasePacket(packet);
 }
 
 void CDMPEngine::ReleasePacket(CSDTPacket* packet)

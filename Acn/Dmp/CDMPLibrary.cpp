@@ -66,16 +66,16 @@ void CDMPLibrary::Shutdown()
 
 void CDMPLibrary::OnPackets(uint32_t, CSDTPacket* packet)
 {
+    // The packet comes with the reference SDT took for this handler.
     if (packet == nullptr)
         return;
-    packet->AddRef(1);
     if (!m_queue.Post(packet))
         m_engine.ReleasePacket(packet);
 }
 
 void CDMPLibrary::ReceiveQueue::Process(void* record)
 {
-    m_owner.m_engine.ReleasePacket(static_cast<CSDTPacket*>(record));
+    m_owner.m_engine.Dispatch(static_cast<CSDTPacket*>(record));
 }
 
 void CDMPLibrary::ReceiveQueue::Discard(void* record)
@@ -86,6 +86,142 @@ void CDMPLibrary::ReceiveQueue::Discard(void* record)
 void CDMPLibrary::ReleasePacket(CSDTPacket* packet)
 {
     m_engine.ReleasePacket(packet);
+}
+
+// ---- Messages --------------------------------------------------------------
+
+int32_t CDMPLibrary::GetProperty(const CSessionID& session, int32_t member, const CDMPAddress& address, bool flush,
+                                 bool reliable)
+{
+    return Result([&] { return m_engine.GetProperty(session, member, address, flush, reliable); });
+}
+
+int32_t CDMPLibrary::SetProperty(const CSessionID& session, int32_t member, const CDMPAddress& address,
+                                 uint32_t length, const void* values, DMPDescriptors descriptors, bool flush,
+                                 bool reliable)
+{
+    return Result([&] {
+        return m_engine.SetProperty(session, member, address, length, values, descriptors, flush, reliable);
+    });
+}
+
+int32_t CDMPLibrary::Subscribe(const CSessionID& session, int32_t member, const CDMPAddress& address, bool flush)
+{
+    return Result([&] { return m_engine.Subscribe(session, member, address, flush); });
+}
+
+int32_t CDMPLibrary::Unsubscribe(const CSessionID& session, int32_t member, const CDMPAddress& address, bool flush)
+{
+    return Result([&] { return m_engine.Unsubscribe(session, member, address, flush); });
+}
+
+int32_t CDMPLibrary::AllocateMap(int32_t component, int32_t member, bool flush)
+{
+    return Result([&] { return m_engine.AllocateMap(component, member, flush); });
+}
+
+int32_t CDMPLibrary::DeallocateMap(int32_t component, int32_t member, bool flush)
+{
+    return Result([&] { return m_engine.DeallocateMap(component, member, flush); });
+}
+
+int32_t CDMPLibrary::MapProperty(int32_t member, const CDMPAddress& address, uint32_t length, const void* values,
+                                 DMPDescriptors descriptors, bool flush, uint8_t mapType)
+{
+    return Result(
+        [&] { return m_engine.MapProperty(member, address, length, values, descriptors, flush, mapType); });
+}
+
+int32_t CDMPLibrary::UnMapProperty(int32_t member, const CDMPAddress& address, bool flush)
+{
+    return Result([&] { return m_engine.UnMapProperty(member, address, flush); });
+}
+
+int32_t CDMPLibrary::GetPropertyReply(const CSessionID& session, int32_t member, const CDMPAddress& address,
+                                      uint32_t length, const void* values, DMPDescriptors descriptors, bool flush,
+                                      bool reliable)
+{
+    return Result([&] {
+        return m_engine.GetPropertyReply(session, member, address, length, values, descriptors, flush, reliable);
+    });
+}
+
+int32_t CDMPLibrary::GetPropertyFail(const CSessionID& session, int32_t member, const CDMPAddress& address,
+                                     uint32_t length, const uint8_t* reasons, bool flush, bool reliable)
+{
+    return Result(
+        [&] { return m_engine.GetPropertyFail(session, member, address, length, reasons, flush, reliable); });
+}
+
+int32_t CDMPLibrary::SetPropertyFail(const CSessionID& session, int32_t member, const CDMPAddress& address,
+                                     uint32_t length, const uint8_t* reasons, bool flush, bool reliable)
+{
+    return Result(
+        [&] { return m_engine.SetPropertyFail(session, member, address, length, reasons, flush, reliable); });
+}
+
+int32_t CDMPLibrary::AcceptSubscription(const CSessionID& session, int32_t member, const CDMPAddress& address,
+                                        bool flush)
+{
+    return Result([&] { return m_engine.AcceptSubscription(session, member, address, flush); });
+}
+
+int32_t CDMPLibrary::RejectSubscription(const CSessionID& session, int32_t member, const CDMPAddress& address,
+                                        uint32_t length, const uint8_t* reasons, bool flush)
+{
+    return Result([&] { return m_engine.RejectSubscription(session, member, address, length, reasons, flush); });
+}
+
+int32_t CDMPLibrary::Event(const CSessionID& session, int32_t member, const CDMPAddress& address, uint32_t length,
+                           const void* values, DMPDescriptors descriptors, bool flush, bool reliable)
+{
+    return Result(
+        [&] { return m_engine.Event(session, member, address, length, values, descriptors, flush, reliable); });
+}
+
+int32_t CDMPLibrary::AllocateMapReply(const CSessionID& session, int32_t member, uint32_t count,
+                                      const uint8_t* reasons, bool flush)
+{
+    return Result([&] { return m_engine.AllocateMapReply(session, member, count, reasons, flush); });
+}
+
+int32_t CDMPLibrary::MapPropertyFail(const CSessionID& session, int32_t member, const CDMPAddress& address,
+                                     uint32_t length, const uint8_t* reasons, bool flush)
+{
+    return Result([&] { return m_engine.MapPropertyFail(session, member, address, length, reasons, flush); });
+}
+
+// ---- Virtual address maps --------------------------------------------------
+
+int32_t CDMPLibrary::TranslateVirtAddr(const CSessionID& session, int32_t controller, int32_t member,
+                                       const CDMPAddress& address, uint32_t dataLength, DMPTranslation& out)
+{
+    return Result([&] {
+        return m_engine.VirtualMaps().TranslateVirtAddr(session, controller, member, address, dataLength, out);
+    });
+}
+
+int32_t CDMPLibrary::AllocateVirtualMap(const CSessionID& session, int32_t controller, int32_t member)
+{
+    return Result([&] { return m_engine.VirtualMaps().AllocateVirtualMap(session, controller, member); });
+}
+
+int32_t CDMPLibrary::DeallocateVirtualMap(const CSessionID& session, int32_t controller)
+{
+    return Result([&] { return m_engine.VirtualMaps().DeallocateVirtualMap(session, controller); });
+}
+
+int32_t CDMPLibrary::MapVirtualAddresses(const CSessionID& session, int32_t controller, int32_t member,
+                                         const CDMPAddress& actual, uint32_t dataLength, const uint8_t* values)
+{
+    return Result([&] {
+        return m_engine.VirtualMaps().MapVirtualAddresses(session, controller, member, actual, dataLength, values);
+    });
+}
+
+int32_t CDMPLibrary::UnmapVirtualAddresses(const CSessionID& session, int32_t controller, const CDMPAddress& actual)
+{
+    return Result([&] { return m_engine.VirtualMaps().UnmapVirtualAddresses(session, controller, actual); });
 }
 
 // ---- The lock layer --------------------------------------------------------
@@ -184,4 +320,9 @@ int32_t CDMPLibrary::StopDiagnostics()
 void CDMPLibrary::SetPacketTrace(bool on)
 {
     m_engine.Diagnostics().SetPacketTrace(on);
+}
+
+void CDMPLibrary::CountCommandsReceived(uint32_t single, uint32_t multiple)
+{
+    m_engine.Diagnostics().CountCommandsReceived(single, multiple);
 }

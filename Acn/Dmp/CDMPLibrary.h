@@ -5,11 +5,10 @@
 // library, shuts it down before SDT stops, then deletes it.
 //
 // Receive model: SDT calls OnPackets (as DMP's protocol handler) with the
-// SDT lock held; the library only takes a reference to the packet and
-// posts it to its queue. The queue's one thread handles it under the
-// library's lock (for now it hands the packet back undelivered: delivery to
-// the components comes with the DMP engine); a packet the queue refuses is
-// handed back at once.
+// SDT lock held and one reference to the packet taken for DMP; the library
+// only posts it to its queue. The queue's one thread dispatches it under the
+// library's lock to the components' callbacks (CDMPEngine::Dispatch); a
+// packet the queue refuses is handed back at once.
 //
 // Locking: one CSemaphore, the queue's record lock, created by Start and
 // deleted by Shutdown. Every operation but the ones IDMPLibrary marks "no
@@ -52,16 +51,52 @@ public:
     void RemoveLeaderSession(const CSessionID& session) override;
     void RemoveMemberSession(const CSessionID& session, int32_t member) override;
     void RemoveMember(const CSessionID& session, int32_t member) override;
+    int32_t GetProperty(const CSessionID& session, int32_t member, const CDMPAddress& address, bool flush,
+                        bool reliable) override;
+    int32_t SetProperty(const CSessionID& session, int32_t member, const CDMPAddress& address, uint32_t length,
+                        const void* values, DMPDescriptors descriptors, bool flush, bool reliable) override;
+    int32_t Subscribe(const CSessionID& session, int32_t member, const CDMPAddress& address, bool flush) override;
+    int32_t Unsubscribe(const CSessionID& session, int32_t member, const CDMPAddress& address, bool flush) override;
+    int32_t AllocateMap(int32_t component, int32_t member, bool flush) override;
+    int32_t DeallocateMap(int32_t component, int32_t member, bool flush) override;
+    int32_t MapProperty(int32_t member, const CDMPAddress& address, uint32_t length, const void* values,
+                        DMPDescriptors descriptors, bool flush, uint8_t mapType) override;
+    int32_t UnMapProperty(int32_t member, const CDMPAddress& address, bool flush) override;
+    int32_t GetPropertyReply(const CSessionID& session, int32_t member, const CDMPAddress& address,
+                             uint32_t length, const void* values, DMPDescriptors descriptors, bool flush,
+                             bool reliable) override;
+    int32_t GetPropertyFail(const CSessionID& session, int32_t member, const CDMPAddress& address, uint32_t length,
+                            const uint8_t* reasons, bool flush, bool reliable) override;
+    int32_t SetPropertyFail(const CSessionID& session, int32_t member, const CDMPAddress& address, uint32_t length,
+                            const uint8_t* reasons, bool flush, bool reliable) override;
+    int32_t AcceptSubscription(const CSessionID& session, int32_t member, const CDMPAddress& address,
+                               bool flush) override;
+    int32_t RejectSubscription(const CSessionID& session, int32_t member, const CDMPAddress& address,
+                               uint32_t length, const uint8_t* reasons, bool flush) override;
+    int32_t Event(const CSessionID& session, int32_t member, const CDMPAddress& address, uint32_t length,
+                  const void* values, DMPDescriptors descriptors, bool flush, bool reliable) override;
+    int32_t AllocateMapReply(const CSessionID& session, int32_t member, uint32_t count, const uint8_t* reasons,
+                             bool flush) override;
+    int32_t MapPropertyFail(const CSessionID& session, int32_t member, const CDMPAddress& address, uint32_t length,
+                            const uint8_t* reasons, bool flush) override;
     void ReleasePacket(CSDTPacket* packet) override;
+    int32_t TranslateVirtAddr(const CSessionID& session, int32_t controller, int32_t member,
+                              const CDMPAddress& address, uint32_t dataLength, DMPTranslation& out) override;
+    int32_t AllocateVirtualMap(const CSessionID& session, int32_t controller, int32_t member) override;
+    int32_t DeallocateVirtualMap(const CSessionID& session, int32_t controller) override;
+    int32_t MapVirtualAddresses(const CSessionID& session, int32_t controller, int32_t member,
+                                const CDMPAddress& actual, uint32_t dataLength, const uint8_t* values) override;
+    int32_t UnmapVirtualAddresses(const CSessionID& session, int32_t controller, const CDMPAddress& actual) override;
     int32_t SetDiagnosticLevel(uint32_t level) override;
     int32_t StartDiagnostics(uint32_t flags) override;
     int32_t StopDiagnostics() override;
     void SetPacketTrace(bool on) override;
+    void CountCommandsReceived(uint32_t single, uint32_t multiple) override;
     bool Start(CACNLog* log, void* logContext, IDiscovery* discovery, ISDT* sdt, int32_t threadPriority,
                int32_t lockTimeoutMs) override;
     void Shutdown() override;
 
-    // ISDTProtocolHandler: takes a reference and posts; no lock.
+    // ISDTProtocolHandler: posts (the packet holds DMP's reference); no lock.
     void OnPackets(uint32_t context, CSDTPacket* packet) override;
 
     // Runs work with the library's lock held, on the engine (the packers

@@ -246,6 +246,7 @@ TEST_F(DmpLibraryTest, PacketsArriveWhileTheLibraryLockIsHeld)
     // hold the DMP lock and wait for SDT's: OnPackets must only post.
     auto* entries = new CSDTPacketEntry[1];
     CSDTPacket packet(nullptr, 0, entries, 1);
+    packet.AddRef(1);
     library.WithEngine([&](CDMPEngine&) {
         library.OnPackets(0, &packet);
         EXPECT_EQ(sdt.releasedPackets.load(), 0) << "handled only once the lock is free";
@@ -257,16 +258,20 @@ TEST_F(DmpLibraryTest, PacketsArriveWhileTheLibraryLockIsHeld)
 
 TEST_F(DmpLibraryTest, ReceivedPacketsAreHandedBackOnce)
 {
+    // SDT takes one reference per handler before it calls them.
     auto* entries = new CSDTPacketEntry[1];
     CSDTPacket packet(nullptr, 0, entries, 1);
+    packet.AddRef(1);
     library.OnPackets(0, &packet);
     // A packet another handler still holds goes back only with its last
     // reference.
     CSDTPacket shared(nullptr, 0, nullptr, 0);
-    shared.AddRef(1);
+    shared.AddRef(2);
     library.OnPackets(0, &shared);
     library.Shutdown();  // joins the queue thread and discards what is left
     EXPECT_EQ(sdt.releasedPackets.load(), 1);
+    EXPECT_EQ(shared.AddRef(0), 1);
+    packet.AddRef(1);
     library.OnPackets(0, &packet);  // the stopped queue refuses: back at once
     EXPECT_EQ(sdt.releasedPackets.load(), 2);
     delete[] entries;

@@ -10,9 +10,9 @@
 #include "Acn/Dmp/CDMPLibrary.h"
 #include "DmpFakes.h"
 #include "DmpSamples.h"
+#include "DmpWireRig.h"
 #include "Support/PeerTools.h"
 #include "Support/TempVekRoot.h"
-#include "../LinkedNamespaces.h"
 #include "../Sdt/SdtStackPairC.h"
 #include "../TsharkDecoder.h"
 
@@ -82,87 +82,6 @@ TEST(DmpOverSdt, PackedBlocksReachTheMemberWhole)
 
 namespace {
 
-const CID CID_A = CID::CIDFromText("A1A1A1A1-1111-2222-3333-444444444444");
-const CID CID_B = CID::CIDFromText("B1B1B1B1-1111-2222-3333-444444444444");
-
-// One side: real sockets on its namespace's veth0, SDT on ACN's port, a
-// discovery that knows the other side's component.
-struct WireStackC {
-    ~WireStackC()
-    {
-        sdt.Stop();
-        sockets.Stop();
-    }
-
-    CSocketLib sockets;
-    FakeSdtDiscoveryC discovery;
-    FakeMulticastC multicast;
-    RecordingLogC log;
-    CSDT sdt;
-    AnsweringListenerC listener;
-    CollectingHandlerC handler;
-    int32_t interfaceIndex = -1;
-    int32_t component = -1;
-    int32_t peer = -1;
-};
-
-class DmpOverSdtWire : public LinkedNamespaces {
-protected:
-    void StartStack(WireStackC& stack, NetNamespaceC& space, const CID& cid, uint32_t address, const CID& peerCid,
-                    uint32_t peerAddress)
-    {
-        NetNamespaceC::EnterC inside(space);
-        ASSERT_TRUE(stack.sockets.Start(0));
-        bool usedDefault = false;
-        stack.interfaceIndex = stack.sockets.FindInterface(CIPAddr(-1, 0, address), usedDefault);
-        ASSERT_GE(stack.interfaceIndex, 0);
-        SdtStartOptions options;
-        options.log = &stack.log;
-        options.multicast = &stack.multicast;
-        options.discovery = &stack.discovery;
-        options.sockets = &stack.sockets;
-        options.interfaces = &stack.interfaceIndex;
-        options.interfaceCount = 1;
-        options.port = ACN_PORT;
-        ASSERT_TRUE(stack.sdt.Start(options));
-        stack.listener.sdt = &stack.sdt;
-        stack.handler.sdt = &stack.sdt;
-        stack.sdt.SetSessionListener(&stack.listener, 1);
-        stack.sdt.SetProtocolHandler(SDT_PROTOCOL_DMP, &stack.handler);
-        stack.peer = stack.discovery.AddRemote(peerCid, CIPAddr(stack.interfaceIndex, ACN_PORT, peerAddress));
-        ASSERT_TRUE(stack.sdt.CreateComponent(cid, stack.interfaceIndex, SDT_PROTOCOL_DMP, nullptr, stack.component));
-    }
-
-    // Ticks both libraries every 20 ms, asking led sessions for ACKs every
-    // 4 s, and runs the listeners' answers in their namespaces, until done.
-    bool Drive(const std::function<bool()>& done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        auto nextAcks = std::chrono::steady_clock::now();
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            const bool acks = std::chrono::steady_clock::now() > nextAcks;
-            for (WireStackC* stack : {&stackA, &stackB}) {
-                NetNamespaceC::EnterC inside(stack == &stackA ? a : b);
-                stack->listener.RunActions();
-                if (acks)
-                    for (const CSessionID& session : stack->listener.Led())
-                        stack->sdt.RequestAcks(nullptr, 0, session);
-                stack->sdt.Tick();
-            }
-            if (acks)
-                nextAcks = std::chrono::steady_clock::now() + std::chrono::seconds(4);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
-    }
-
-    TempVekRoot root;
-    WireStackC stackA;
-    WireStackC stackB;
-};
-
 // The lines of a tshark capture, trimmed.
 std::vector<std::string> CaptureLines(const std::string& file)
 {
@@ -189,21 +108,8 @@ TEST_F(DmpOverSdtWire, PackedBlocksOnTheWireDecodeAsDmp)
     StartStack(stackA, a, CID_A, ADDRESS_A, CID_B, ADDRESS_B);
     StartStack(stackB, b, CID_B, ADDRESS_B, CID_A, ADDRESS_A);
     ASSERT_FALSE(HasFatalFailure());
-    SdtSessionOptions options;
-    options.addressMode = 1;
-    options.params = {5, false, 20, 0, 50};
-    CSessionID session;
-    {
-        NetNamespaceC::EnterC inside(a);
-        ASSERT_TRUE(stackA.sdt.CreateSession(stackA.component, stackA.interfaceIndex, SDT_PROTOCOL_DMP, session,
-                                             options));
-        ASSERT_TRUE(stackA.sdt.AddMember(stackA.peer, session));
-    }
-    const std::string connected = "connected " + std::to_string(session.Number());
-    ASSERT_TRUE(Drive([&] {
-        const std::vector<std::string> calls = stackA.listener.Calls();
-        return std::find(calls.begin(), calls.end(), connected) != calls.end();
-    })) << "A saw: " << testing::PrintToString(stackA.listener.Calls());
+    const CSessionID session = ConnectedSession();
+    ASSERT_TRUE(session.Valid());
 
     FakeDmpDiscoveryC discovery;
     CDMPLibrary dmp;
