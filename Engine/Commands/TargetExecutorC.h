@@ -27,6 +27,8 @@ class CueListC;
 class FaderStateC;
 class ParamLevelC;
 class SelectionListC;
+class SubMasterC;
+class SubPotC;
 class RuntimeDataC;
 class TargetC;
 class TimingSlotC;
@@ -221,12 +223,6 @@ public:
     // See IPlaybackFiringC.
     std::int32_t ApplyLevelsToPlayback(ChannelLevelListC& levels, std::int32_t mode, std::int32_t playback,
                                        const PartTimingC* timing, const TObjectId& cue) override;
-    // The submaster steps the tick calls (answer 0 until the submaster
-    // operations are built).
-    std::int32_t AssertSub(std::int32_t submaster, bool unloadOnChange) override;
-    std::int32_t HoldSubBump(std::int32_t submaster) override;
-    std::int32_t BumpSubOff(std::int32_t submaster) override;
-    std::int32_t EndSubBump(std::int32_t submaster) override;
 
     // ---- channel ownership and timing ---------------------------------------------------------
     // The cue's part timing, rate and curve on a computed list; intensities
@@ -258,6 +254,36 @@ public:
     // The ended channels leave the playback (ITargetExecutorC); with null
     // every channel does.
     std::int32_t RemoveChannelsFromPlayback(ChannelLevelListC* list, std::int32_t playback);
+
+    // ---- submasters and grand masters ---------------------------------------------------------
+    // (TargetSubmasters.cpp.) Each answers 0, or 1 when the pot (or, where
+    // the step needs it, the submaster) does not exist; nothing changes then.
+    // Loads submaster n's levels into its pot (an unknown number loads an
+    // empty additive sub); a pot whose inhibitive flag changes lets go of
+    // its channels first and, with unloadOnChange, stays empty for a reload.
+    std::int32_t AssertSub(std::int32_t n, bool unloadOnChange) override;
+    // The fader of sub n moved (level -2: the rest level). Leaving the rest
+    // level and coming back to it load the submaster again; during a bump
+    // the fader scales the release or ends the bump once it reaches it.
+    std::int32_t MoveSub(std::int32_t n, std::int32_t level, bool report, bool last);
+    // The bump button went down (1) or up (0).
+    std::int32_t BumpSub(std::int32_t n, std::int32_t pressed);
+    // The bump phases: the fade to full (additive subs only), the timed
+    // release to the fader's share, the release rescaled by a fader move,
+    // the return to the fader, and the hold once the fade to full is done.
+    std::int32_t BumpSubOn(std::int32_t n);
+    std::int32_t BumpSubOff(std::int32_t n) override;
+    std::int32_t ScaleSubBump(std::int32_t n, std::int32_t level, bool report);
+    std::int32_t EndSubBump(std::int32_t n) override;
+    std::int32_t HoldSubBump(std::int32_t n) override;
+    // The pot's channels leave the stage; the pot reloads when its
+    // submaster exists.
+    std::int32_t UnloadSub(std::int32_t n);
+    // Grand master n to level; in blackout only 0 reaches the output. With
+    // last set the grand master's own level stays.
+    std::int32_t MoveGrandmaster(std::int32_t n, std::int32_t level, bool report, bool last);
+    // Blackout on or off; the grand master's level stays.
+    std::int32_t ToggleBlackout(std::int32_t n);
 
     // ---- playback events ----------------------------------------------------------------------
     // (TargetPlaybackEvents.cpp.) Each handler takes a playback number and
@@ -346,6 +372,14 @@ private:
     // channel stops where it stands).
     void PrepareMarks(CueListC& list, TargetC& cue, const TObjectId& id, FaderStateC& state, bool back);
     std::unique_ptr<FiringScratchC, FiringScratchDeleterC> m_firing;
+
+    // ---- state of submasters -------------------------------------------------------------------
+    // Sub pot n with its level list (null: none).
+    SubPotC* FindSubPot(std::int32_t n);
+    // Submaster n of the show (null: none).
+    SubMasterC* FindSubmaster(std::int32_t n);
+    // Registers the list under the pot's kind (8, or 33 when inhibitive).
+    void ApplySubPot(SubPotC& pot, const ChannelLevelListC& list);
 
     // ---- state of playback events -------------------------------------------------------------
 };
