@@ -1,7 +1,10 @@
 #pragma once
 // One group of an update: the changed levels that one source supplies, in
-// two channel level lists. Its number is the source's packed identity.
+// two channel level lists (those to write, and all of the source's), and
+// the playback or submaster that runs it (-1: none). Its number is the
+// source's packed identity.
 
+#include <cstdint>
 #include <memory>
 
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
@@ -18,6 +21,8 @@ public:
     }
     void Serialize(TambFile& archive) { ShowObjectC::Serialize(archive); }
 
+    std::int32_t GetPlayback() const { return m_playback; }
+    void SetPlayback(std::int32_t playback) { m_playback = playback; }
     ChannelLevelListC& First() { return *m_first; }
     ChannelLevelListC& Second() { return *m_second; }
     const ChannelLevelListC& First() const { return *m_first; }
@@ -26,4 +31,5 @@ public:
 private:
     std::unique_ptr<ChannelLevelListC> m_first;
     std::unique_ptr<ChannelLevelListC> m_second;
+    std::int32_t m_playback = -1;
 };
