@@ -319,10 +319,11 @@ std::int32_t TargetExecutorC::UpdateCueInto(const TObjectId& identity, ChannelLe
         if (LevelDataC* level = entry->GetLevelData())
             level->SetMode(updateMode);
         StoreLevelInTarget(show, TargetType::CUE, identity, entry, options);
-        // Following cues below the range end give the value up.
+        // Following cues below the range end give the value up, each one
+        // alone (the range end itself keeps its own).
         for (double next = list->NextCueNumber(identity.number); next != -1.0 && next < rangeEnd;
              next = list->NextCueNumber(next))
-            list->RemoveMove(next, *entry, false, false, rangeEnd);
+            list->RemoveMove(next, *entry, false, false, CueListC::NONE);
     }
     FoldManualIntoCue(identity, levels, false, cueOnly, rangeEnd);
     if (playback < 0)

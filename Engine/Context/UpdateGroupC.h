@@ -1,6 +1,6 @@
 #pragma once
 // One group of an update: the changed levels that one source supplies, in
-// two channel level lists (those to write, and all of the source's), and
+// two lists of live values (those to write, and all of the source's), and
 // the playback or submaster that runs it (-1: none). Its number is the
 // source's packed identity.
 
@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/LevelKinds.h"
 #include "ShowDataObjects/Core/ShowObjectC.h"
 
 class TambFile;
@@ -15,8 +16,8 @@ class TambFile;
 class UpdateGroupC : public ShowObjectC {
 public:
     UpdateGroupC()
-        : m_first(std::make_unique<ChannelLevelListC>())
-        , m_second(std::make_unique<ChannelLevelListC>())
+        : m_first(std::make_unique<ChannelLevelListC>(LEVEL_KIND_FADING))
+        , m_second(std::make_unique<ChannelLevelListC>(LEVEL_KIND_FADING))
     {
     }
     void Serialize(TambFile& archive) { ShowObjectC::Serialize(archive); }
