@@ -336,8 +336,17 @@ EffectPlaybackC* EffectInstanceC::TakeValue(int channel, int parameter, bool pre
     if (value == nullptr)
         return nullptr;
     m_owner->InvalidateDrivers();
-    m_owner->UpdateEffectEntry(channel, parameter, precedence, false);
+    m_taken.push_back({channel, parameter, precedence});
     return value;
+}
+
+void EffectInstanceC::RegisterTaken()
+{
+    // After the spread, so that the values of one instance lie together.
+    std::vector<TakenC> taken;
+    taken.swap(m_taken);
+    for (const TakenC& each : taken)
+        m_owner->UpdateEffectEntry(each.channel, each.parameter, each.precedence, false);
 }
 
 void EffectInstanceC::SetUpFades(EffectPlaybackC& value, int time) const
@@ -360,6 +369,7 @@ void EffectInstanceC::Apply(int time, const ChannelLevelListC& channels)
         SpreadMerged(spread, time);
     else
         SpreadSteps(spread, time);
+    RegisterTaken();
     for (const auto& [channel, parameter] : kept)
         if (!Drives(channel, parameter))
             m_owner->UpdateEffectEntry(channel, parameter, false, false);

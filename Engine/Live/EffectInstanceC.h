@@ -92,9 +92,17 @@ public:
 private:
     // A step's cycle time: its pattern's total time, 5000 when 0.
     static double CycleOf(const EffectStepC& step);
-    // A new (or the existing) value of the channel parameter, registered
-    // in the effect output list.
+    // A channel parameter whose value a spread took, to be registered.
+    struct TakenC {
+        int channel;
+        int parameter;
+        bool precedence;
+    };
+    // A new (or the existing) value of the channel parameter, noted for
+    // RegisterTaken.
     EffectPlaybackC* TakeValue(int channel, int parameter, bool precedence);
+    // The values taken enter the effect output list.
+    void RegisterTaken();
     // The value's timing settings from the running definition.
     void SetUpFades(EffectPlaybackC& value, int time) const;
     // Base levels of the step's points for the entry; true when the step
@@ -123,4 +131,5 @@ private:
     ParamValueC m_attributeValues[ATTRIBUTE_COUNT];
     int m_key = -2;
     bool m_frozen = false;
+    std::vector<TakenC> m_taken;
 };

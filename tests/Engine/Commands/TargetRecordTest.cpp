@@ -288,6 +288,26 @@ TEST_F(TargetRecordTest, UpdateOfACueNoPlaybackRunsStoresIntoIt)
     EXPECT_EQ(live.Action().Fields().operation, CommandActionC::OP_UPDATE) << "the live sources are updated";
 }
 
+TEST_F(TargetRecordTest, UpdateOfASubThatIsNotLiveStoresTheManualValuesIntoIt)
+{
+    SubMasterC* sub = show.FindSubMaster(3, true);
+    sub->GetLevels().FindEntry(5, INTENSITY, true)->SetLevel(60);
+    Manual(1, 50);
+    Source(7, 1, 2, 60);
+    Name({1, 2});
+    ParsedCommandC& update = Command(CommandActionC::OP_UPDATE, TargetType::SUBMASTER, {3});
+    ASSERT_EQ(Dispatch(update), 0);
+    EXPECT_EQ(update.Action().Fields().operation, TargetExecutorC::OP_UPDATE_INTO);
+    EXPECT_EQ(Channels(sub->GetLevels()), (std::set<int> {1, 5})) << "record-only, merged";
+
+    // A sub whose fader has moved is live: its sources are updated instead.
+    Source(8, 3, 1, 50).SetElapsed(10);
+    ParsedCommandC& live = Command(CommandActionC::OP_UPDATE, TargetType::SUBMASTER, {3});
+    live.Selection().minus = true;
+    ASSERT_EQ(Dispatch(live), 0);
+    EXPECT_EQ(live.Action().Fields().operation, CommandActionC::OP_UPDATE);
+}
+
 TEST_F(TargetRecordTest, RecordIntoTheCurrentTargetStepsThroughTheEditedTargets)
 {
     show.FindPreset(Scaled(10), true)->GetLevels().FindEntry(1, INTENSITY, true)->SetLevel(10);
