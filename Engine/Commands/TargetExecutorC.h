@@ -29,6 +29,7 @@ class ParamLevelC;
 class SelectionListC;
 class SubMasterC;
 class SubPotC;
+class TargetEffectListC;
 class RuntimeDataC;
 class TargetC;
 class TimingSlotC;
@@ -424,6 +425,12 @@ private:
     // when it changed.
     void RetrackPlaybackEntry(ParamLevelC& entry, CueListC& list, double cue, std::int32_t playback);
     void LogSkippedUpdate(const char* where, const ParamLevelC& entry);
+    // Each effect group's channels take its effect from the cue on (up to
+    // the range end), the running effect is stored, and the playback that
+    // runs the cue (or holds its list) restarts the effects with the
+    // settings tracked at the cue.
+    void FoldEffectGroups(const TObjectId& identity, CueListC& list, TargetEffectListC& groups, bool cueOnly,
+                          double rangeEnd);
     // The channels and filter of the update being grouped (null: all).
     const ChannelLevelListC* m_updateChannels = nullptr;
     ParameterFilterC m_updateFilter;

@@ -7,6 +7,8 @@
 
 #include "Engine/Commands/TargetExecutorC.h"
 #include "Engine/Context/ContextC.h"
+#include "Engine/Live/EffectInstanceC.h"
+#include "Engine/Live/EffectPlayerC.h"
 #include "Engine/Live/FaderPotSetC.h"
 #include "Engine/Live/FaderStateC.h"
 #include "Engine/Live/LiveChangeKinds.h"
@@ -21,6 +23,8 @@
 #include "ShowDataObjects/Core/TargetTypeCodes.h"
 #include "ShowDataObjects/Cues/CueListC.h"
 #include "ShowDataObjects/Cues/TargetC.h"
+#include "ShowDataObjects/Cues/TargetEffectC.h"
+#include "ShowDataObjects/Cues/TargetEffectListC.h"
 #include "ShowDataObjects/Objects/UserSettingsC.h"
 
 namespace {
@@ -222,8 +226,22 @@ std::int32_t TargetExecutorC::FoldManualIntoCue(const TObjectId& identity, Chann
     ChannelLevelListC* changed = m_runtime != nullptr ? m_runtime->GetChangedChannelList() : nullptr;
     if (m_context->GetKind() != ContextC::KIND_LIVE || list == nullptr || changed == nullptr)
         return 0;
-    const ChannelLevelListC& stored = replace ? *changed : levels;
     const double part = identity.part > 0.0 ? identity.part : CueListC::NONE;
+
+    // The stored entries that running effects hold, grouped by effect.
+    TargetEffectListC effectGroups;
+    EffectPlayerC* effects = m_runtime->GetEffectPlayer();
+    if (effects != nullptr) {
+        for (const auto& instance : effects->Instances()) {
+            for (const auto& [channel, parameter] : instance->DrivenParameters()) {
+                if (!levels.HasEntry(channel, parameter))
+                    continue;
+                if (TargetEffectC* group = effectGroups.FindOrCreate(instance->GetEffectNumber(), true))
+                    group->GetChannels().FindEntry(channel, parameter, true);
+            }
+        }
+    }
+    const ChannelLevelListC& stored = replace ? *changed : levels;
 
     ChannelLevelListC block(LEVEL_KIND_NONE);
     ChannelLevelListC assert(LEVEL_KIND_NONE);
@@ -253,8 +271,13 @@ std::int32_t TargetExecutorC::FoldManualIntoCue(const TObjectId& identity, Chann
         default:
             break;
         }
-        if (manual->GetEffect() != -1.0)
+        if (manual->GetEffect() != -1.0) {
+            // An entry the command line gave effect 0 re-tracks without one.
+            if (manual->GetEffect() == 0.0)
+                if (TargetEffectC* group = effectGroups.FindOrCreate(0.0, true))
+                    group->GetChannels().FindEntryLike(*manual, true);
             manual->SetEffect(-1.0);
+        }
     }
     if (!block.IsEmpty()) {
         list->BlockRange(identity.number, block, false, rangeEnd, part);
@@ -264,6 +287,8 @@ std::int32_t TargetExecutorC::FoldManualIntoCue(const TObjectId& identity, Chann
         list->AssertRange(identity.number, assert, false, rangeEnd, part);
         ReevaluatePlaybackEntries(identity, &assert);
     }
+    if (!effectGroups.Objects().empty())
+        FoldEffectGroups(identity, *list, effectGroups, cueOnly, rangeEnd);
     if (!null.IsEmpty()) {
         list->FollowPreviousRange(identity.number, null, false, cueOnly, false, rangeEnd);
         ReevaluatePlaybackEntries(identity, &null);
@@ -286,6 +311,39 @@ std::int32_t TargetExecutorC::FoldManualIntoCue(const TObjectId& identity, Chann
             changed->RemoveEntryLike(*entry);
     }
     return 0;
+}
+
+void TargetExecutorC::FoldEffectGroups(const TObjectId& identity, CueListC& list, TargetEffectListC& groups,
+                                       bool cueOnly, double rangeEnd)
+{
+    for (const auto& item : groups.Objects()) {
+        auto* group = static_cast<TargetEffectC*>(item.second);
+        list.SetEffectRange(identity.number, item.first, &group->GetChannels(), cueOnly, rangeEnd, false);
+        CopyRunningEffect(item.first, identity);
+    }
+    FaderPotSetC& pots = m_runtime->Pots();
+    std::int32_t playback = pots.FindPlaybackByCue(identity);
+    if (playback < 0)
+        playback = pots.FindPlaybackByCueList(identity.list, true);
+    IShowDataC* show = m_context->GetShowData();
+    EffectPlayerC* effects = m_runtime->GetEffectPlayer();
+    if (playback < 0 || show == nullptr || effects == nullptr)
+        return;
+    // The settings as they track at the cue go with the restarted effects.
+    TargetEffectListC tracked;
+    list.RunningEffects(identity.number, tracked, false);
+    for (const auto& item : groups.Objects())
+        if (TargetEffectC* settings = tracked.FindOrCreate(item.first, false))
+            settings->TransferValues(static_cast<TargetEffectC*>(item.second), false);
+    EffectStartRequestC request;
+    request.effects = show->GetEffectList();
+    request.table = &groups;
+    request.key = playback;
+    request.attributeTime = 0;
+    request.endOthers = false;
+    request.time = 0;
+    request.takeOverOnlyRunning = false;
+    effects->StartEffectsOfTarget(request);
 }
 
 std::int32_t TargetExecutorC::UpdateCueInto(const TObjectId& identity, ChannelLevelListC& levels, bool cueOnly,

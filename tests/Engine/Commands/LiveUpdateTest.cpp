@@ -29,10 +29,10 @@ protected:
         runtime.Store().RecomputeOne(channel, INTENSITY, ParameterStoreC::MODE_FULL);
     }
     // "Update" without a target of the type (0: none).
-    std::int32_t Update(std::int32_t type = 0)
+    std::int32_t Update(std::int32_t type = 0, std::int32_t operation = CommandActionC::OP_UPDATE)
     {
         command = std::make_unique<ParsedCommandC>(&Context());
-        command->Action().Fields().operation = CommandActionC::OP_UPDATE;
+        command->Action().Fields().operation = operation;
         command->Action().Fields().targetType = type;
         return Executor().UpdateLiveSources(*command, nullptr);
     }
@@ -82,6 +82,33 @@ TEST_F(LiveUpdateTest, UpdateWritesTheChangeIntoTheCueThePlaybackRunsAndReleases
     EXPECT_EQ(Output(2), 70.0) << "the playback holds the new value";
 }
 
+TEST_F(LiveUpdateTest, AnUpdateFromTheFadeWritesTheTargetTheChangeImpliesAndSkipsAFadeNotBegun)
+{
+    struct CaseC {
+        const char* name;
+        int ticks;
+        double stored;
+    } const cases[] = {
+        {"half way: 30 implies 60", 50, 60.0},
+        {"at its start the fade implies nothing (not the maximum)", 0, 80.0},
+    };
+    double list = 0.0;
+    for (const CaseC& c : cases) {
+        runtime.Reset();
+        ++list;
+        Record(1, 1, INTENSITY, 0, list);
+        TargetC& two = Record(2, 1, INTENSITY, 80, list);
+        Time(two, 0, 2200);
+        ASSERT_EQ(GoToCue(Id(1, list), 0, 0), 0) << c.name;
+        Ticks(1);
+        ASSERT_EQ(Go(), 0) << c.name;
+        Ticks(c.ticks);
+        Manual(1, 30);
+        EXPECT_EQ(Update(0, TargetExecutorC::OP_UPDATE_FADE), 0) << c.name;
+        EXPECT_NEAR(CueLevel(2, 1, list), c.stored, 1.0) << c.name;
+    }
+}
+
 TEST_F(LiveUpdateTest, AChangeNoPlaybackRunsIsWrittenNowhere)
 {
     Record(1, 2, INTENSITY, 30);
@@ -125,11 +152,11 @@ TEST_F(LiveUpdateTest, ASubTakesItsChangedOutputScaledBackByItsFaderAndTheHigher
 
 TEST_F(LiveUpdateTest, ASubWithItsFaderAtZeroIsSkipped)
 {
-    Sub(6, 3, 100.0);
+    Sub(6, 3, 70.0);
     Executor().AssertSub(6, false);
     auto changed = Levels({{3, 40.0}});
     EXPECT_EQ(Executor().UpdateSubmasterLevels(6, *changed), 0);
-    EXPECT_EQ(SubLevel(6, 3), 100.0);
+    EXPECT_EQ(SubLevel(6, 3), 70.0) << "not the maximum a division by 0 would give";
     EXPECT_EQ(Executor().UpdateSubmasterLevels(301, *changed), TargetExecutorC::RESULT_SUB_MISSING);
 }
 
@@ -208,6 +235,30 @@ TEST_F(LiveUpdateTest, AnEntryNoPlaybackHoldsBelongsToTheOnlyPlaybackInUse)
     auto held = Levels({{1, 0.0}});
     EXPECT_EQ(Executor().FindPlaybackForCue(*held->FirstEntry(), -1.0), 0)
         << "the best playback source comes first";
+}
+
+TEST_F(LiveUpdateTest, FoldingAppliesTheRecordModesOfTheChangedValuesAndReleasesThem)
+{
+    Record(1, 1, INTENSITY, 50);
+    Record(1, 2, INTENSITY, 50);
+    Record(2, 3, INTENSITY, 60);
+    ChannelLevelListC& changed = *runtime.GetChangedChannelList();
+    changed.FindEntry(1, INTENSITY, true)->SetState(CueListC::STATE_BLOCKED);
+    changed.FindEntry(2, INTENSITY, true)->SetState(CueListC::STATE_ASSERTED);
+    changed.FindEntry(3, INTENSITY, true)->SetEffect(5.0);
+    changed.FindEntry(4, INTENSITY, true);
+    auto stored = Levels({{1, 50.0}, {2, 50.0}, {3, 60.0}});
+
+    EXPECT_EQ(Executor().FoldManualIntoCue(Id(2), *stored, false, false, -1.0), 0);
+    EXPECT_EQ(List().EntryStateAt(Cue(2), *stored->FindEntry(1, INTENSITY, false)), CueListC::STATE_BLOCKED);
+    EXPECT_EQ(List().EntryStateAt(Cue(2), *stored->FindEntry(2, INTENSITY, false)), CueListC::STATE_ASSERTED);
+    EXPECT_FALSE(changed.HasEntry(1, INTENSITY));
+    EXPECT_FALSE(changed.HasEntry(3, INTENSITY)) << "the stored values leave the changed list";
+    EXPECT_TRUE(changed.HasEntry(4, INTENSITY)) << "what was not stored stays";
+
+    changed.FindEntry(5, INTENSITY, true);
+    EXPECT_EQ(Executor().FoldManualIntoCue(Id(2), *stored, true, false, -1.0), 0);
+    EXPECT_TRUE(changed.IsEmpty()) << "a replacing store takes every changed value";
 }
 
 TEST_F(LiveUpdateTest, AnUpdateWithARangeEndBelowTheNextCueTouchesNoFollowingCue)
