@@ -143,7 +143,7 @@ std::int32_t TargetExecutorC::UpdatePlaybackValues(std::int32_t number, const Ch
     playback->UpdateCompletion();
     playback->SettleLevels();
     m_runtime->RegisterList(&entries, LiveKind::PLAYBACK, number);
-    ReleaseManualLevels(entries, true);
+    // The user's values let go (held or not) and the playback takes them.
     TakeOverChannels(entries, number, true);
     return 0;
 }

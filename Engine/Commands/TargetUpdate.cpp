@@ -236,6 +236,10 @@ std::int32_t TargetExecutorC::UpdateSubmasterLevels(std::int32_t number, Channel
         if (ParamLevelC* mine = pot->GetLevels()->FindEntryLike(*entry, false)) {
             mine->SetLevelData(entry->GetLevelData());
             mine->SetLevelFlag(true);
+            // The sub gave the channel up to the changed value; it plays it
+            // again once that is released.
+            if (ParamValueC* value = mine->GetValue())
+                value->SetFlagC(true);
         }
         AddTo(written, *entry);
     }

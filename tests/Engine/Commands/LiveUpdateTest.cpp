@@ -6,10 +6,13 @@
 
 #include "Engine/Context/CommandActionC.h"
 #include "Engine/Context/ParsedCommandC.h"
+#include "Engine/Live/EffectPlayerC.h"
 #include "Engine/Live/LiveChangeKinds.h"
 #include "Engine/Live/ParameterStoreC.h"
 #include "Engine/Live/SubPotC.h"
 #include "ShowDataObjects/Core/TargetTypeCodes.h"
+#include "ShowDataObjects/Objects/EffectC.h"
+#include "ShowDataObjects/Objects/EffectListC.h"
 #include "ShowDataObjects/Objects/SubMasterC.h"
 
 using namespace PlaybackTest;
@@ -109,6 +112,23 @@ TEST_F(LiveUpdateTest, AnUpdateFromTheFadeWritesTheTargetTheChangeImpliesAndSkip
     }
 }
 
+TEST_F(LiveUpdateTest, UpdateWithoutChannelsWhileEffectsRunStoresThemAndAnswersZero)
+{
+    EffectC* circle = show.effects.FindOrCreate(5, true);
+    circle->ApplyTemplate(EffectC::TEMPLATE_CIRCLE);
+    circle->SetNumber(5);
+    Record(1, MOVER, INTENSITY, 100);
+    ChannelLevelListC channels;
+    channels.FindEntry(MOVER, PAN, true);
+    List().SetEffectRange(Cue(1), 5, &channels, false, -1.0, false);
+    EXPECT_EQ(Update(), TargetExecutorC::RESULT_CHANNEL_LIST_EMPTY) << "nothing changed, nothing runs";
+    ASSERT_EQ(Executor().FireCue(Id(1), 2, TargetExecutorC::FIRE_GO_OWN, 0, true, nullptr), 0);
+    ASSERT_FALSE(runtime.GetEffectPlayer()->Instances().empty());
+    EXPECT_EQ(Update(), 0);
+    EXPECT_EQ(Update(TargetType::SUBMASTER), TargetExecutorC::RESULT_CHANNEL_LIST_EMPTY)
+        << "a submaster update stores no effect";
+}
+
 TEST_F(LiveUpdateTest, AChangeNoPlaybackRunsIsWrittenNowhere)
 {
     Record(1, 2, INTENSITY, 30);
@@ -147,6 +167,8 @@ TEST_F(LiveUpdateTest, ASubTakesItsChangedOutputScaledBackByItsFaderAndTheHigher
         EXPECT_EQ(SubLevel(4, 3), c.stored) << c.name;
         EXPECT_EQ(SubLevel(5, 3), 100.0) << c.name << ": the lower sub keeps its level";
         EXPECT_FALSE(runtime.GetManualList()->HasEntry(3, INTENSITY)) << c.name;
+        Ticks(1);
+        EXPECT_EQ(Output(3), c.stored / 2) << c.name << ": the sub plays the channel again";
     }
 }
 
