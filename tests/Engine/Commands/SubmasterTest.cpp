@@ -157,6 +157,30 @@ TEST_F(SubmasterTest, AFaderUpDuringTheBumpTakesItOver)
     EXPECT_EQ(Output(1), 80.0) << "the fader holds the sub at full after the button";
 }
 
+TEST_F(SubmasterTest, DuringTheReleaseTheFaderRescalesItAndAPressEndsIt)
+{
+    SubMasterC& sub = Sub(9, 80.0);
+    sub.SetDownTime(440);
+    sub.SetDwellTime(0);
+    Event(SUB_BUMP, 9, 1);
+    Ticks(2);
+    ASSERT_EQ(Pot(9).GetBumpState(), SubPotC::BUMP_RELEASING);
+    Event(SUB_MOVE, 9, 50);
+    EXPECT_EQ(Pot(9).GetLevel(), 50);
+    Ticks(40);
+    EXPECT_EQ(Output(1), 40.0) << "the release ends at the fader's share";
+    EXPECT_EQ(Pot(9).GetBumpState(), SubPotC::BUMP_NONE);
+
+    Event(SUB_MOVE, 9, 0);
+    Event(SUB_BUMP, 9, 1);
+    Ticks(2);
+    ASSERT_EQ(Pot(9).GetBumpState(), SubPotC::BUMP_RELEASING);
+    Event(SUB_BUMP, 9, 1);
+    EXPECT_EQ(Pot(9).GetBumpState(), SubPotC::BUMP_NONE) << "a press during the release ends the bump";
+    Ticks(1);
+    EXPECT_EQ(Output(1), 0.0) << "back at the fader";
+}
+
 TEST_F(SubmasterTest, UnloadLetsTheChannelsGoAndMarksAReload)
 {
     Sub(7, 80.0);
