@@ -189,7 +189,7 @@ std::int32_t TargetExecutorC::AutoPlaybackAfterRecord(const TObjectId& identity,
     if (runs || replace || moved || load) {
         playback->ClearReferenceMarks(true);
         if (!runs)
-            playback->SetCurrentKey(playback->NewItem());
+            playback->NewItem();
         if (replace || moved || load) {
             playback->SetItemCue(identity, FaderStateC::CURRENT);
             if (list != nullptr) {
