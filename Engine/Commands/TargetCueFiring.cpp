@@ -571,26 +571,3 @@ std::int32_t TargetExecutorC::ApplyLevelsToPlayback(ChannelLevelListC& levels, s
     m_runtime->RegisterList(dropOut ? owned : &levels, LiveKind::PLAYBACK, playback);
     return 0;
 }
-
-// ---- submaster steps ----------------------------------------------------------------------------
-
-// The submaster operations are not built yet: each answers 0.
-std::int32_t TargetExecutorC::AssertSub(std::int32_t, bool)
-{
-    return 0;
-}
-
-std::int32_t TargetExecutorC::HoldSubBump(std::int32_t)
-{
-    return 0;
-}
-
-std::int32_t TargetExecutorC::BumpSubOff(std::int32_t)
-{
-    return 0;
-}
-
-std::int32_t TargetExecutorC::EndSubBump(std::int32_t)
-{
-    return 0;
-}

@@ -10,6 +10,3 @@ TargetExecutorC::TargetExecutorC(ContextC& context)
 }
 
 TargetExecutorC::~TargetExecutorC() = default;
-
-// Steps whose subjects are not built yet answer 0 and change nothing.
-std::int32_t TargetExecutorC::BuildUpdateGroups(CommandActionC&) { return 0; }

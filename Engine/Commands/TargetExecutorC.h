@@ -27,6 +27,9 @@ class CueListC;
 class FaderStateC;
 class ParamLevelC;
 class SelectionListC;
+class SubMasterC;
+class SubPotC;
+class TargetEffectListC;
 class RuntimeDataC;
 class TargetC;
 class TimingSlotC;
@@ -167,22 +170,67 @@ public:
     // display. 0.
     std::int32_t EditTargetAttributes(CommandActionC& action, bool inputFlag);
 
-    // Workers of the other target commands (update, delete, copy, effects,
-    // the Live follow-ups of cue stores). Not built yet: each answers 0 and
-    // changes nothing.
-    std::int32_t UpdateLiveSources(ParsedCommandC& command, ChannelLevelListC* channels);
+    // Workers of the other target commands (delete, copy, effects). Not
+    // built yet: each answers 0 and changes nothing.
     std::int32_t RecordFromSource(ParsedCommandC& command, ChannelLevelListC* channels);
     std::int32_t CopyOrMoveTargets(ParsedCommandC& command);
     std::int32_t DeleteTargets(std::int32_t type, const TObjectId& identity, const SelectionListC& numbers,
                                bool cueOnly, CommandActionC& action);
     std::int32_t EditEffect(double number, ParsedCommandC& command);
     std::int32_t RecordEffect(double source, double destination);
+    // Stores the running effect into its effect and, when given, the cue.
+    std::int32_t CopyRunningEffect(double effect, const TObjectId& cue);
+
+    // ---- cue stores in Live and updates of the live sources -------------------------------------
+    // (TargetLiveCueStores.cpp, TargetUpdate.cpp.)
+    static constexpr std::int32_t RESULT_UNKNOWN = 5;
+    static constexpr std::int32_t RESULT_CHANNEL_LIST_EMPTY = 21;
+    // In Live, after the cue list took the levels: the record modes of the
+    // user's changed values (block, assert, make null, mark) are applied to
+    // the cue and the playback re-evaluated; the folded values leave the
+    // changed list (all of it with replace). 0.
     std::int32_t FoldManualIntoCue(const TObjectId& identity, ChannelLevelListC& levels, bool replace, bool cueOnly,
                                    double rangeEnd);
+    // With the user's AutoPlayback setting, in Live: the playback that ran
+    // the cue before a new one (or runs the cue, or holds its list) takes
+    // the recorded values at once and, unless it already ran the cue, moves
+    // onto it with the next cue pending. A playback on a later cue takes
+    // only what it tracks from the recorded cue. 5 when a new cue's list
+    // has gone, else what the playback update answers.
     std::int32_t AutoPlaybackAfterRecord(const TObjectId& identity, ChannelLevelListC& levels, bool replace,
                                          bool isNew);
+    // The playback whose value is the best source of the entry; without
+    // one, the list's playback when a list is named, else the one playback
+    // in use (-1 with none or several).
+    std::int32_t FindPlaybackForCue(const ParamLevelC& entry, double list);
+    // The playback takes the entries as its values without a fade, owned
+    // by its current item, re-tracked at its cue; the user lets them go.
+    // 5 when the playback does not exist.
+    std::int32_t UpdatePlaybackValues(std::int32_t playback, const ChannelLevelListC& entries);
+    // The entries of the playback that runs the cue (those in the filter
+    // when given) take the cue list's state at the cue.
+    void ReevaluatePlaybackEntries(const TObjectId& cue, const ChannelLevelListC* filter);
+    // The live values of the entries written into the cue; following cues
+    // below the range end give the entries up; then the fold and the
+    // playback (-1: found as after a record) follow. 0.
     std::int32_t UpdateCueInto(const TObjectId& identity, ChannelLevelListC& levels, bool cueOnly, bool trace,
                                std::int32_t updateMode, double rangeEnd);
+    std::int32_t UpdateCueInto(const TObjectId& identity, ChannelLevelListC& levels, std::int32_t playback,
+                               bool cueOnly, bool trace, std::int32_t updateMode, double rangeEnd);
+    // Update without a target off stage: every changed value goes into the
+    // cue or submaster that owns its channel; with no channels named and
+    // effects running, the running effects are stored. 21 when nothing was
+    // updated; else the first code a group answered (every group is tried).
+    std::int32_t UpdateLiveSources(ParsedCommandC& command, ChannelLevelListC* channels);
+    // The sub's share of each live value scaled back to full (clamped to
+    // the parameter's maximum) into the pot and the submaster; entries of a
+    // fader at 0 are skipped and logged. 14 without the pot.
+    std::int32_t UpdateSubmasterLevels(std::int32_t number, ChannelLevelListC& entries);
+    // The targets of fades in progress (live value / progress, clamped)
+    // into the cue; entries at the start of their fade are skipped and
+    // logged. 1 without the playback.
+    std::int32_t UpdateCueFromFade(const TObjectId& cue, ChannelLevelListC& entries, std::int32_t playback,
+                                   bool cueOnly, bool trace, std::int32_t mode);
 
     // ---- cue firing and the cue-target step ---------------------------------------------------
     // Fire modes.
@@ -221,12 +269,6 @@ public:
     // See IPlaybackFiringC.
     std::int32_t ApplyLevelsToPlayback(ChannelLevelListC& levels, std::int32_t mode, std::int32_t playback,
                                        const PartTimingC* timing, const TObjectId& cue) override;
-    // The submaster steps the tick calls (answer 0 until the submaster
-    // operations are built).
-    std::int32_t AssertSub(std::int32_t submaster, bool unloadOnChange) override;
-    std::int32_t HoldSubBump(std::int32_t submaster) override;
-    std::int32_t BumpSubOff(std::int32_t submaster) override;
-    std::int32_t EndSubBump(std::int32_t submaster) override;
 
     // ---- channel ownership and timing ---------------------------------------------------------
     // The cue's part timing, rate and curve on a computed list; intensities
@@ -258,6 +300,36 @@ public:
     // The ended channels leave the playback (ITargetExecutorC); with null
     // every channel does.
     std::int32_t RemoveChannelsFromPlayback(ChannelLevelListC* list, std::int32_t playback);
+
+    // ---- submasters and grand masters ---------------------------------------------------------
+    // (TargetSubmasters.cpp.) Each answers 0, or 1 when the pot (or, where
+    // the step needs it, the submaster) does not exist; nothing changes then.
+    // Loads submaster n's levels into its pot (an unknown number loads an
+    // empty additive sub); a pot whose inhibitive flag changes lets go of
+    // its channels first and, with unloadOnChange, stays empty for a reload.
+    std::int32_t AssertSub(std::int32_t n, bool unloadOnChange) override;
+    // The fader of sub n moved (level -2: the rest level). Leaving the rest
+    // level and coming back to it load the submaster again; during a bump
+    // the fader scales the release or ends the bump once it reaches it.
+    std::int32_t MoveSub(std::int32_t n, std::int32_t level, bool report, bool last);
+    // The bump button went down (1) or up (0).
+    std::int32_t BumpSub(std::int32_t n, std::int32_t pressed);
+    // The bump phases: the fade to full (additive subs only), the timed
+    // release to the fader's share, the release rescaled by a fader move,
+    // the return to the fader, and the hold once the fade to full is done.
+    std::int32_t BumpSubOn(std::int32_t n);
+    std::int32_t BumpSubOff(std::int32_t n) override;
+    std::int32_t ScaleSubBump(std::int32_t n, std::int32_t level, bool report);
+    std::int32_t EndSubBump(std::int32_t n) override;
+    std::int32_t HoldSubBump(std::int32_t n) override;
+    // The pot's channels leave the stage; the pot reloads when its
+    // submaster exists.
+    std::int32_t UnloadSub(std::int32_t n);
+    // Grand master n to level; in blackout only 0 reaches the output. With
+    // last set the grand master's own level stays.
+    std::int32_t MoveGrandmaster(std::int32_t n, std::int32_t level, bool report, bool last);
+    // Blackout on or off; the grand master's level stays.
+    std::int32_t ToggleBlackout(std::int32_t n);
 
     // ---- playback events ----------------------------------------------------------------------
     // (TargetPlaybackEvents.cpp.) Each handler takes a playback number and
@@ -346,6 +418,30 @@ private:
     // channel stops where it stands).
     void PrepareMarks(CueListC& list, TargetC& cue, const TObjectId& id, FaderStateC& state, bool back);
     std::unique_ptr<FiringScratchC, FiringScratchDeleterC> m_firing;
+
+    // ---- state of Live cue stores and updates ----------------------------------------------------
+    CueListC* FindLiveCueList(double list);
+    // The entry takes the list's state at the cue and is registered again
+    // when it changed.
+    void RetrackPlaybackEntry(ParamLevelC& entry, CueListC& list, double cue, std::int32_t playback);
+    void LogSkippedUpdate(const char* where, const ParamLevelC& entry);
+    // Each effect group's channels take its effect from the cue on (up to
+    // the range end), the running effect is stored, and the playback that
+    // runs the cue (or holds its list) restarts the effects with the
+    // settings tracked at the cue.
+    void FoldEffectGroups(const TObjectId& identity, CueListC& list, TargetEffectListC& groups, bool cueOnly,
+                          double rangeEnd);
+    // The channels and filter of the update being grouped (null: all).
+    const ChannelLevelListC* m_updateChannels = nullptr;
+    ParameterFilterC m_updateFilter;
+
+    // ---- state of submasters -------------------------------------------------------------------
+    // Sub pot n with its level list (null: none).
+    SubPotC* FindSubPot(std::int32_t n);
+    // Submaster n of the show (null: none).
+    SubMasterC* FindSubmaster(std::int32_t n);
+    // Registers the list under the pot's kind (8, or 33 when inhibitive).
+    void ApplySubPot(SubPotC& pot, const ChannelLevelListC& list);
 
     // ---- state of playback events -------------------------------------------------------------
 };

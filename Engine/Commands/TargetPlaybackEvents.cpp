@@ -49,13 +49,20 @@ constexpr std::int32_t FREEZE = 13;
 constexpr std::int32_t MANUAL_OVERRIDE = 14;
 constexpr std::int32_t RATE = 15;
 constexpr std::int32_t TIMING_DISABLE = 16;
+constexpr std::int32_t SUB_ASSERT = 19;
+constexpr std::int32_t SUB_MOVE = 20;
+constexpr std::int32_t SUB_BUMP = 21;
+constexpr std::int32_t SUB_UNLOAD = 23;
 constexpr std::int32_t RATE_WHEEL = 26;
+constexpr std::int32_t GRAND_MASTER_MOVE = 27;
+constexpr std::int32_t BLACKOUT = 28;
 constexpr std::int32_t ADD_FILTER_PARAMETER = 29;
 constexpr std::int32_t REMOVE_FILTER_PARAMETER = 30;
 constexpr std::int32_t ADD_FILTER_CATEGORY = 31;
 constexpr std::int32_t REMOVE_FILTER_CATEGORY = 32;
 constexpr std::int32_t OFF = 34;
 constexpr std::int32_t UNDO = 35;
+constexpr std::int32_t SUB_LEVEL = 36;
 
 // Show-control sub-events of a cue.
 constexpr std::int32_t SUB_EVENT_STOP = 2;
@@ -232,10 +239,31 @@ std::int32_t TargetExecutorC::ExecuteEvent(TextEventRecordC& record, ParsedComma
             if (IContextC::IContextCallbackC* callback = m_runtime->GetInputCallback())
                 callback->Undo(value);
             break;
+        case PlaybackEvent::SUB_ASSERT:
+            AssertSub(n, false);
+            break;
+        case PlaybackEvent::SUB_MOVE:
+            MoveSub(n, value, report, false);
+            break;
+        case PlaybackEvent::SUB_BUMP:
+            BumpSub(n, value);
+            break;
+        case PlaybackEvent::SUB_UNLOAD:
+            UnloadSub(n);
+            break;
+        case PlaybackEvent::GRAND_MASTER_MOVE:
+            MoveGrandmaster(n, value, report, false);
+            break;
+        case PlaybackEvent::BLACKOUT:
+            ToggleBlackout(n);
+            break;
+        case PlaybackEvent::SUB_LEVEL:
+            // A level typed on the command line.
+            MoveSub(n, value, true, true);
+            break;
         default:
-            // The wheels are the action executor's; submaster, grand-master
-            // and effect events (kinds 17 to 23, 27, 28, 33 and 36) belong
-            // to executors that are not built yet.
+            // The wheels are the action executor's; the effect events
+            // (kinds 17, 18 and 33) belong to an executor not built yet.
             break;
         }
     }

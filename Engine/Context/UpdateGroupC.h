@@ -1,10 +1,14 @@
 #pragma once
 // One group of an update: the changed levels that one source supplies, in
-// two channel level lists. Its number is the source's packed identity.
+// two lists of live values (those to write, and all of the source's), and
+// the playback or submaster that runs it (-1: none). Its number is the
+// source's packed identity.
 
+#include <cstdint>
 #include <memory>
 
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/LevelKinds.h"
 #include "ShowDataObjects/Core/ShowObjectC.h"
 
 class TambFile;
@@ -12,12 +16,14 @@ class TambFile;
 class UpdateGroupC : public ShowObjectC {
 public:
     UpdateGroupC()
-        : m_first(std::make_unique<ChannelLevelListC>())
-        , m_second(std::make_unique<ChannelLevelListC>())
+        : m_first(std::make_unique<ChannelLevelListC>(LEVEL_KIND_FADING))
+        , m_second(std::make_unique<ChannelLevelListC>(LEVEL_KIND_FADING))
     {
     }
     void Serialize(TambFile& archive) { ShowObjectC::Serialize(archive); }
 
+    std::int32_t GetPlayback() const { return m_playback; }
+    void SetPlayback(std::int32_t playback) { m_playback = playback; }
     ChannelLevelListC& First() { return *m_first; }
     ChannelLevelListC& Second() { return *m_second; }
     const ChannelLevelListC& First() const { return *m_first; }
@@ -26,4 +32,5 @@ public:
 private:
     std::unique_ptr<ChannelLevelListC> m_first;
     std::unique_ptr<ChannelLevelListC> m_second;
+    std::int32_t m_playback = -1;
 };

@@ -23,5 +23,6 @@ protected:
     {
         to.First().AssignFrom(from.First());
         to.Second().AssignFrom(from.Second());
+        to.SetPlayback(from.GetPlayback());
     }
 };

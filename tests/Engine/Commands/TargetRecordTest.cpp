@@ -284,7 +284,7 @@ TEST_F(TargetRecordTest, UpdateOfACueNoPlaybackRunsStoresIntoIt)
     EXPECT_EQ(Dispatch(named), 0);
     EXPECT_EQ(named.Action().Fields().operation, TargetExecutorC::OP_UPDATE_INTO);
     ParsedCommandC& live = Command(CommandActionC::OP_UPDATE, TargetType::CUE, {}, 1.0);
-    EXPECT_EQ(Dispatch(live), 0);
+    EXPECT_EQ(Dispatch(live), TargetExecutorC::RESULT_CHANNEL_LIST_EMPTY) << "nothing was changed";
     EXPECT_EQ(live.Action().Fields().operation, CommandActionC::OP_UPDATE) << "the live sources are updated";
 }
 
