@@ -1,10 +1,11 @@
 // Loads arbitrary bytes as one record of the live playback state into a
 // fresh state, as the journal replay does: a playback (21), a playback's
 // levels (22), a submaster pot (26), a grand-master pot (27) or the stage
-// data (28). A load either fails or leaves a sound state: every pot made at
-// start still there with its bounds and a level of 0..100, and a state that
-// stores, loads into a fresh state and stores again to the same bytes. A
-// tick and a reset must hold up afterwards.
+// data (28, with the effect player's running effects). A load either fails
+// or leaves a sound state: every pot made at start still there with its
+// bounds and a level of 0..100, no more running effects than the player
+// holds, and a state that stores, loads into a fresh state and stores again
+// to the same bytes. A tick and a reset must hold up afterwards.
 //
 // Input: byte 0 picks the record (bits 0-2: 21, 22, 26, 27, 28) and the
 // archive version (bits 3-4: 0, 1, 2, 5); the rest is the record.
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "Archive/TambFile.h"
+#include "Engine/Live/EffectPlayerC.h"
 #include "Engine/Live/FaderPotSetC.h"
 #include "Engine/Live/RuntimeDataC.h"
 #include "fuzz/support/FuzzEnvironment.h"
@@ -79,6 +81,8 @@ void CheckValid(RuntimeDataC& root)
     CheckPots(root.Pots().Subs(), 0.0, 300.0, 300);
     CheckPots(root.Pots().Playbacks(), 0.0, 31.0, 31);
     CheckPots(root.Pots().Grands(), 0.0, 3.0, 3);
+    Check(root.GetEffectPlayer()->Count() <= static_cast<std::size_t>(EffectPlayerC::MAX_INSTANCES),
+          "too many running effects");
     for (const auto& entry : root.Pots().Playbacks().Objects()) {
         const auto* playback = static_cast<const FaderStateC*>(entry.second);
         Check(playback->Items().size() <= static_cast<std::size_t>(FaderStateC::MAX_ITEMS), "too many items");

@@ -203,26 +203,6 @@ std::int32_t ActionExecutorC::ApplyItem(TokenItemC& item, LevelOptions& options,
 
 // ---- workers of the commands that are not built yet -------------------------------------
 
-std::int32_t ActionExecutorC::MatchReplaceLevels(ParsedCommandC&) { return 0; }
-std::int32_t ActionExecutorC::ApplyRemainderDim(ChannelLevelListC*) { return 0; }
-std::int32_t ActionExecutorC::CaptureSelection(ChannelLevelListC*, const std::set<std::int32_t>&) { return 0; }
-std::int32_t ActionExecutorC::Sneak(ChannelLevelListC*, const std::set<std::int32_t>&, std::int32_t) { return 0; }
-std::int32_t ActionExecutorC::MakeManualSelection(ChannelLevelListC*, const std::set<std::int32_t>&) { return 0; }
-std::int32_t ActionExecutorC::MakeAbsolute(ChannelLevelListC*, const std::set<std::int32_t>&, LevelOptions&)
-{
-    return 0;
-}
-std::int32_t ActionExecutorC::ApplyAddressLevels(ParsedCommandC&) { return 0; }
 std::int32_t ActionExecutorC::ApplyEffect(ParsedCommandC&) { return 0; }
 std::int32_t ActionExecutorC::ApplyChannelOrder(ParsedCommandC&) { return 0; }
-std::int32_t ActionExecutorC::ToggleParkSelection(ChannelLevelListC*, const std::set<std::int32_t>&) { return 0; }
 std::int32_t ActionExecutorC::ApplyPatchCommand(ParsedCommandC&) { return 0; }
-std::int32_t ActionExecutorC::SendFixtureCommand(ParsedCommandC&) { return 0; }
-void ActionExecutorC::RemoveUnconfirmedAddresses(ParsedCommandC&) {}
-
-// The manual levels leave at once; the timed hand-back to the background
-// comes with the live level commands.
-void ActionExecutorC::ReleaseToBackground(ChannelLevelListC& list, bool)
-{
-    ReleaseEntries(list);
-}

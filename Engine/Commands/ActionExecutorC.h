@@ -23,7 +23,8 @@
 //
 // The sources are split by subject: ActionExecutorC.cpp (the two steps, the
 // item dispatch and the workers of other commands), ActionLevelWriting.cpp,
-// ActionLevelItems.cpp, ActionParameterAttributes.cpp, ActionWheel.cpp.
+// ActionLevelItems.cpp, ActionParameterAttributes.cpp, ActionWheel.cpp,
+// ActionLiveLevels.cpp.
 //
 // Locking: runs under the context lock (the folder rule); the parameter
 // store takes its own lock inside its operations.
@@ -41,6 +42,7 @@ class ChannelLevelListC;
 class ContextC;
 class IShowDataC;
 class ParamLevelC;
+class PartTimingC;
 class RuntimeDataC;
 class SelectionListC;
 class TokenItemC;
@@ -145,22 +147,53 @@ public:
     std::int32_t ApplyWheel(std::int32_t user, std::int32_t parameter, std::int32_t steps, LevelOptions& options,
                             bool fine);
 
-    // ---- workers of the live level, channel order, effect and patch commands ----------------
-    // Not built yet: each answers 0 and changes nothing.
+    // ---- live level commands (ActionLiveLevels.cpp) --------------------------------------------
+    // "ReplaceWith": the parameters of the selection whose present level
+    // matches item 0 become the command's matched parameters; 25 when none
+    // match, 1 without present levels or item 0, 0 without ReplaceWith.
     std::int32_t MatchReplaceLevels(ParsedCommandC& command);
+    // Every other channel's intensity above 0 (not a submaster's) goes to 0.
     std::int32_t ApplyRemainderDim(ChannelLevelListC* selection);
+    // Captures the selection's parameters as manual levels, or releases
+    // them when some are captured; an empty selection releases everything.
     std::int32_t CaptureSelection(ChannelLevelListC* selection, const std::set<std::int32_t>& parameters);
+    // Hands the selection's manual levels back to the background over the
+    // time (a negative time: the user's sneak time).
     std::int32_t Sneak(ChannelLevelListC* selection, const std::set<std::int32_t>& parameters, std::int32_t time);
     std::int32_t MakeManualSelection(ChannelLevelListC* selection, const std::set<std::int32_t>& parameters);
+    // The present level of every entry becomes a manual level (Live only).
+    std::int32_t MakeManual(const ChannelLevelListC& list);
     std::int32_t MakeAbsolute(ChannelLevelListC* selection, const std::set<std::int32_t>& parameters,
                               LevelOptions& options);
+    // The present levels become plain levels, references to palettes and
+    // presets dropped.
+    std::int32_t MakeListAbsolute(const ChannelLevelListC& list, LevelOptions& options);
+    // "Park" without a level: parks the present output of the parameters,
+    // or unparks them when any is parked.
+    std::int32_t ToggleParkSelection(ChannelLevelListC* selection, const std::set<std::int32_t>& parameters);
+    // "Address" n "At" level: parked with Park (or in the park kind), else
+    // held only until the command is reset; level -1 removes.
     std::int32_t ApplyAddressLevels(ParsedCommandC& command);
+    // The address levels without Park go.
+    void DropTemporaryAddressLevels();
+    // Sends the command word to every selected fixture that knows it; 33
+    // when the selection is empty or no fixture knows the word.
+    std::int32_t SendFixtureCommand(ParsedCommandC& command);
+    // The manual levels of the list fade to what the playbacks and
+    // submasters behind them give (intensity to its home value without
+    // one, other parameters only with forceTarget), in the timing (null:
+    // the user's sneak time) by the parameter's category; the fade engine
+    // removes them when the fade ends. Levels a user holds are skipped, or
+    // with selectionOnly taken only from the calling user's selection.
+    // 21 for an empty list.
+    std::int32_t ReleaseToBackground(ChannelLevelListC& list, const PartTimingC* timing, bool forceTarget,
+                                     bool selectionOnly);
+
+    // ---- workers of the channel order, effect and patch commands ---------------------------------
+    // Not built yet: each answers 0 and changes nothing.
     std::int32_t ApplyEffect(ParsedCommandC& command);
     std::int32_t ApplyChannelOrder(ParsedCommandC& command);
-    std::int32_t ToggleParkSelection(ChannelLevelListC* selection, const std::set<std::int32_t>& parameters);
     std::int32_t ApplyPatchCommand(ParsedCommandC& command);
-    std::int32_t SendFixtureCommand(ParsedCommandC& command);
-    void ReleaseToBackground(ChannelLevelListC& list, bool zeroTiming);
 
     // ---- state ---------------------------------------------------------------------------------
     double GetStepEnd() const { return m_stepEnd; }

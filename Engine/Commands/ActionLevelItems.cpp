@@ -23,6 +23,7 @@
 #include "ShowDataObjects/Core/LevelDataC.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
 #include "ShowDataObjects/Core/ParamValueC.h"
+#include "ShowDataObjects/Core/PartTimingC.h"
 #include "ShowDataObjects/Core/TargetTypeCodes.h"
 #include "ShowDataObjects/Cues/CueListC.h"
 #include "ShowDataObjects/Fixtures/FixtureSlotC.h"
@@ -64,8 +65,11 @@ bool InRangeSlot(IShowDataC* show, const ChannelLevelC* record, int channel, int
 void ActionExecutorC::CollectParams(const CollectParamsArgs& args)
 {
     ChannelLevelListC& output = *args.output;
-    if (args.command != nullptr && !args.command->MatchedParameters().IsEmpty())
+    // After ReplaceWith the items act on the matched parameters alone.
+    if (args.command != nullptr && !args.command->MatchedParameters().IsEmpty()) {
         output.AssignFrom(args.command->MatchedParameters());
+        return;
+    }
     const ChannelLevelListC* channels =
         args.selection != nullptr && !args.selection->IsEmpty() ? args.selection : args.source;
     if (channels == nullptr)
@@ -461,8 +465,11 @@ std::int32_t ActionExecutorC::ApplyHomeRelease(TokenItemC& item, LevelOptions& o
         m_workList->FindEntryLike(*entry, true)->SetLevel(home);
     }
     KeepColourSystemsTogether(release, *current);
-    if (!release.IsEmpty())
-        ReleaseToBackground(release, true);
+    if (!release.IsEmpty()) {
+        // A timing whose slots are all unset: the releases take no time.
+        PartTimingC noTime;
+        ReleaseToBackground(release, &noTime, true, true);
+    }
     return 0;
 }
 

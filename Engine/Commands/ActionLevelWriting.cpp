@@ -9,6 +9,7 @@
 #include "Engine/Commands/LevelSource.h"
 #include "Engine/Context/ContextC.h"
 #include "Engine/Context/UserC.h"
+#include "Engine/Live/EffectPlayerC.h"
 #include "Engine/Live/FaderPotSetC.h"
 #include "Engine/Live/LiveChangeKinds.h"
 #include "Engine/Live/ParameterStoreC.h"
@@ -262,6 +263,19 @@ void ActionExecutorC::TakeOverFromSources(const ParamLevelC& entry)
             m_runtime->RegisterEntry(*fed, LiveKind::SUBMASTER, number);
         }
     }
+    // A running effect gives the entry up at once, and the changed entry
+    // forgets the effect it carried.
+    ChannelLevelListC* effects = m_runtime->GetByChangeKind(LiveKind::EFFECT, 1);
+    const ParamLevelC* driven = effects != nullptr ? effects->FindEntryLike(entry, false) : nullptr;
+    if (driven != nullptr && !driven->GetLevelFlag())
+        return;
+    if (driven != nullptr) {
+        const ChannelLevelListC given(entry);
+        m_runtime->GetEffectPlayer()->ExitEffects(-1, &given, 0);
+    }
+    ChannelLevelListC* changed = m_runtime->GetChangedChannelList();
+    if (ParamLevelC* marked = changed != nullptr ? changed->FindEntryLike(entry, false) : nullptr)
+        marked->SetEffect(-1.0);
 }
 
 void ActionExecutorC::ReactivateSubmasters(const ChannelLevelListC& list)

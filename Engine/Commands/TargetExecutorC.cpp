@@ -12,8 +12,4 @@ TargetExecutorC::TargetExecutorC(ContextC& context)
 TargetExecutorC::~TargetExecutorC() = default;
 
 // Steps whose subjects are not built yet answer 0 and change nothing.
-std::int32_t TargetExecutorC::ExecuteCueTarget(TextEventRecordC&) { return 0; }
-std::int32_t TargetExecutorC::ExecuteEvent(TextEventRecordC&, ParsedCommandC*) { return 0; }
 std::int32_t TargetExecutorC::BuildUpdateGroups(CommandActionC&) { return 0; }
-std::int32_t TargetExecutorC::ApplyPatchChanges(const ChannelLevelListC*) { return 0; }
-std::int32_t TargetExecutorC::RemoveChannelsFromPlayback(ChannelLevelListC&, std::int32_t) { return 0; }

@@ -14,18 +14,24 @@
 // store takes its own lock inside its operations.
 
 #include <cstdint>
+#include <memory>
 #include <set>
 
 #include "Engine/Context/ITargetExecutorC.h"
+#include "Engine/Live/IPlaybackFiringC.h"
 #include "ShowDataObjects/Core/TObjectId.h"
 
 class ChannelLevelC;
 class ContextC;
+class CueListC;
+class FaderStateC;
 class ParamLevelC;
 class SelectionListC;
 class RuntimeDataC;
+class TargetC;
+class TimingSlotC;
 
-class TargetExecutorC : public ITargetExecutorC {
+class TargetExecutorC : public ITargetExecutorC, public IPlaybackFiringC {
 public:
     explicit TargetExecutorC(ContextC& context);
     ~TargetExecutorC() override;
@@ -179,10 +185,110 @@ public:
                                std::int32_t updateMode, double rangeEnd);
 
     // ---- cue firing and the cue-target step ---------------------------------------------------
+    // Fire modes.
+    static constexpr std::int32_t FIRE_GO = 1;          // the pending cue, own timing
+    static constexpr std::int32_t FIRE_GO_OWN = 2;      // another cue with its own timing
+    static constexpr std::int32_t FIRE_ASSERT = 3;      // the user's assert timing
+    static constexpr std::int32_t FIRE_EMPTY = 4;       // off, release
+    static constexpr std::int32_t FIRE_GO_TO = 5;       // Go To Cue, Clear
+    static constexpr std::int32_t FIRE_BACK = 6;        // the user's back timing
+    static constexpr std::int32_t FIRE_DARK_MOVES = 7;  // ApplyLevelsToPlayback only
+    static constexpr std::int32_t FIRE_AFTER_LOOP = 8;  // stored after a looping cue; fires as 2
+    // The empty state before the first cue of a list.
+    static constexpr double OPENING_CUE = -4.0;
+    // Answers.
+    static constexpr std::int32_t NO_PLAYBACK = 1;
+    static constexpr std::int32_t NO_CUE = 15;
+
+    // See IPlaybackFiringC. The record carries the Go To Cue options (may be
+    // null); report marks an operator's action.
+    std::int32_t FireCue(TObjectId cue, std::int32_t playback, std::int32_t mode, std::int32_t time, bool report,
+                         TextEventRecordC* record) override;
+    // The playback's next Go fires the cue (number -1.0: the context's
+    // current cue); nothing fades. 15 without the cue, 1 without the
+    // playback.
+    std::int32_t LoadCue(TObjectId cue, std::int32_t playback, TextEventRecordC* record);
+    // Fires the cue with time (-2: the cue's own timing, -1: the user's
+    // go-to-cue timing) on the resolved playback.
+    std::int32_t GoToCue(TObjectId cue, std::int32_t playback, std::int32_t time, TextEventRecordC* record,
+                         bool report = true);
+    // Empties every playback and fades what the stage-2 output still holds
+    // home on playback 0. 1 without playback 0.
+    std::int32_t GoToCueOut(std::int32_t time);
+    // The number itself unless it is -1; for -1 the playback that runs or
+    // holds the cue's list, else a free one (0 when the cue names no list).
+    std::int32_t ResolvePlayback(std::int32_t number, const TObjectId& cue);
+    // See IPlaybackFiringC.
+    std::int32_t ApplyLevelsToPlayback(ChannelLevelListC& levels, std::int32_t mode, std::int32_t playback,
+                                       const PartTimingC* timing, const TObjectId& cue) override;
+    // The submaster steps the tick calls (answer 0 until the submaster
+    // operations are built).
+    std::int32_t AssertSub(std::int32_t submaster, bool unloadOnChange) override;
+    std::int32_t HoldSubBump(std::int32_t submaster) override;
+    std::int32_t BumpSubOff(std::int32_t submaster) override;
+    std::int32_t EndSubBump(std::int32_t submaster) override;
 
     // ---- channel ownership and timing ---------------------------------------------------------
+    // The cue's part timing, rate and curve on a computed list; intensities
+    // that another playback holds higher become fades down.
+    std::int32_t ApplyCueTiming(ChannelLevelListC& levels, const TObjectId& cue, std::int32_t playback);
+    // Back and the SingleParam / MultiParam options drop entries.
+    void FilterComputedLevels(ChannelLevelListC& levels, std::int32_t mode, const TextEventRecordC* record,
+                              std::int32_t playback);
+    // Every stage-2 intensity the list lacks joins it at home with the slot's
+    // time and delay.
+    std::int32_t AddAllFadeLevels(ChannelLevelListC& levels, const TimingSlotC& down);
+    // The level a new fade of the entry starts from.
+    double LevelSource(const ParamLevelC& entry);
+    // Other playbacks that run the cue list fade out (their intensities the
+    // levels lack join the levels at home) and are reset.
+    void ReleaseListOnOtherPlaybacks(double list, std::int32_t playback, ChannelLevelListC& levels,
+                                     const TimingSlotC& down);
+    // Registers the cue's timed references (and those of the linked lists)
+    // with the playback's current item.
+    std::int32_t ProcessCueReferences(FaderStateC* playback, TargetC* cue, CueListC* list);
+    std::int32_t TakeOverChannels(const ChannelLevelListC& levels, std::int32_t playback, bool force);
+    std::int32_t ReleaseManualLevels(const ChannelLevelListC& levels, bool force);
+    std::int32_t TakeChannelsFromOtherPlaybacks(const ChannelLevelListC& levels, std::int32_t playback);
+    std::int32_t ReleaseUnheldManualChannels(const PartTimingC* timing, bool back);
+    // Drops entries from the user's excluded list that the playback (-1:
+    // any) no longer needs kept.
+    void ReleaseUserChannels(std::int32_t playback);
+    bool IsHeldByUser(const ParamLevelC& entry, bool skipUsers);
+    // The ended channels leave the playback (ITargetExecutorC); with null
+    // every channel does.
+    std::int32_t RemoveChannelsFromPlayback(ChannelLevelListC* list, std::int32_t playback);
 
     // ---- playback events ----------------------------------------------------------------------
+    // (TargetPlaybackEvents.cpp.) Each handler takes a playback number and
+    // answers 0, or 1 when that playback does not exist; the event step
+    // ignores the answers. report: the new fader level goes to the console
+    // core's callback (the motorised fader).
+    std::int32_t GoPlayback(std::int32_t n, TObjectId cue);
+    // A fader of playback n moved to level (0..100); virtual takes the fade
+    // over at once, second is playback 0's second fader.
+    std::int32_t MovePlayback(std::int32_t n, std::int32_t level, bool report, bool isVirtual, bool second);
+    std::int32_t ClearPlayback(std::int32_t n);
+    std::int32_t AssertPlayback(std::int32_t n);
+    std::int32_t HaltPlayback(std::int32_t n);
+    std::int32_t StopBackPlayback(std::int32_t n);
+    std::int32_t BackPlayback(std::int32_t n);
+    // n -1: every playback (or, with a cue, the playback of its list).
+    std::int32_t StopPlayback(std::int32_t n, TObjectId cue);
+    std::int32_t ResumePlayback(std::int32_t n, TObjectId cue);
+    std::int32_t ReleasePlayback(std::int32_t n);
+    // An effect command toggles the frozen flag of the named effects;
+    // otherwise playback n stops, or resumes when it is stopped.
+    std::int32_t FreezePlayback(std::int32_t n, ParsedCommandC* command);
+    std::int32_t ManualOverridePlayback(std::int32_t n);
+    std::int32_t SelectPlaybackRate(std::int32_t n, bool keepOthers);
+    // Every rate-selected playback's rate by delta, within 1..2000.
+    std::int32_t AdjustRate(std::int32_t delta);
+    std::int32_t ToggleTimingDisable(std::int32_t n);
+    std::int32_t OffPlayback(std::int32_t n);
+    // Playback n's channels driven by fade item key item (every channel
+    // for -1) are evaluated again by the parameter store.
+    void RefreshPlaybackChannels(std::int32_t n, std::int32_t item);
 
 private:
     ContextC* m_context;
@@ -222,6 +328,24 @@ private:
                                 ChannelLevelListC* base);
 
     // ---- state of cue firing and ownership ----------------------------------------------------
+    // Scratch lists kept across calls (not re-entrant; the context lock
+    // serialises the callers), made on first use.
+    struct FiringScratchC;
+    struct FiringScratchDeleterC {
+        void operator()(FiringScratchC* scratch) const;
+    };
+    FiringScratchC& Scratch();
+    // The user's timing records by fire mode (null without settings).
+    PartTimingC* UserTiming(std::int32_t kind);
+    // Hands the effects the cue calls to the effect player under the
+    // playback's key.
+    void StartCueEffects(CueListC& list, const TObjectId& cue, std::int32_t playback, std::int32_t mode,
+                         const PartTimingC& timing);
+    // The moves of later cues that wait for a dark channel of the cue go to
+    // the playback's mark levels (back: what the playback holds of such a
+    // channel stops where it stands).
+    void PrepareMarks(CueListC& list, TargetC& cue, const TObjectId& id, FaderStateC& state, bool back);
+    std::unique_ptr<FiringScratchC, FiringScratchDeleterC> m_firing;
 
     // ---- state of playback events -------------------------------------------------------------
 };

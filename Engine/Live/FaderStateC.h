@@ -117,6 +117,7 @@ public:
     // -1 without a counter; n > 0 leaves n - 1; 0 removes the counter.
     std::int32_t TakeLoopCount(const TObjectId& cue);
     void SetLoopCount(const TObjectId& cue, std::int32_t count);
+    void ClearLoopCounters() { m_loops.clear(); }
     void Reset(bool installDefault, bool full);
     void SetRateSelected(bool selected, bool setRate);
 

@@ -5,8 +5,8 @@
 #include "ShowDataObjects/Core/ArchiveCounts.h"
 
 namespace {
-// Key, mark, flag and value.
-constexpr std::uint32_t REFERENCE_BYTES = 8 + 8 + 1 + 8;
+// Key, mark, flag, value, target type and at least the target's object.
+constexpr std::uint32_t REFERENCE_BYTES = 8 + 8 + 1 + 8 + 8 + 8;
 } // namespace
 
 bool ReferenceListC::IsUnmarked() const
@@ -33,7 +33,8 @@ bool ReferenceListC::Archive(TambFile& archive)
     if (archive.IsStoring()) {
         for (auto& entry : m_references) {
             archive.StoreInt(entry.first).StoreInt(entry.second.mark).StoreBool(entry.second.flag);
-            archive.StoreUInt(entry.second.value);
+            archive.StoreUInt(entry.second.value).StoreInt(entry.second.type);
+            entry.second.target.Serialize(archive);
         }
         return true;
     }
@@ -45,7 +46,8 @@ bool ReferenceListC::Archive(TambFile& archive)
         std::int32_t key = 0;
         ReferenceC reference;
         archive.SerializeInt(key).SerializeInt(reference.mark).SerializeBool(reference.flag);
-        archive.SerializeUInt(reference.value);
+        archive.SerializeUInt(reference.value).SerializeInt(reference.type);
+        reference.target.Serialize(archive);
         m_references[key] = reference;
     }
     return !archive.HasError();

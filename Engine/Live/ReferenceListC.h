@@ -1,12 +1,15 @@
 #pragma once
 // The timed references of a playback's fade item, keyed by int32: each with
-// a mark (0 none), a flag byte and an unsigned value. The fade tick carries
-// them out; this list keeps and archives them.
+// a mark (0 none), a flag byte and an unsigned value, and the target it
+// fires (a target type and an identity). The fade tick carries them out;
+// this list keeps and archives them.
 //
 // Under the context lock (folder rule).
 
 #include <cstdint>
 #include <map>
+
+#include "ShowDataObjects/Core/TObjectId.h"
 
 class TambFile;
 
@@ -16,6 +19,8 @@ public:
         std::int32_t mark = 0;
         bool flag = false;
         std::uint32_t value = 0;
+        std::int32_t type = 0;
+        TObjectId target;
         bool operator==(const ReferenceC&) const = default;
     };
     using MapT = std::map<std::int32_t, ReferenceC>;
@@ -34,8 +39,8 @@ public:
     void Clear() { m_references.clear(); }
     bool operator==(const ReferenceListC&) const = default;
 
-    // One object: the count, then per reference its key, mark, flag and
-    // value. False when the load failed (count beyond the data or the cap).
+    // One object: the count, then per reference its key, mark, flag,
+    // value, target type and target identity. False when the load failed (count beyond the data or the cap).
     bool Archive(TambFile& archive);
 
 private:

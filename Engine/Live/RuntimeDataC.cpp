@@ -7,6 +7,7 @@
 #include "Engine/Context/UserListC.h"
 #include "Engine/Live/EffectPlayerC.h"
 #include "Engine/Live/FaderPotSetC.h"
+#include "Engine/Live/IPlaybackFiringC.h"
 #include "Engine/Live/LiveChangeKinds.h"
 #include "Engine/Live/LiveLevelStoreC.h"
 #include "ShowDataObjects/ChannelData/ChannelLevelFunctions.h"
@@ -37,6 +38,7 @@ RuntimeDataC::RuntimeDataC()
 
 RuntimeDataC::~RuntimeDataC()
 {
+    ObserveShow(nullptr);
     // The store first: it points into the level store's output lists.
     m_store.reset();
     m_effects.reset();
@@ -122,39 +124,6 @@ void RuntimeDataC::RegisterEntry(const ParamLevelC& entry, int changeKind, int n
     m_store->UpdateSource(changeKind, number, entry.GetChannel(), entry.GetParamNumber(), &m_queue);
 }
 
-void RuntimeDataC::Tick(int ms)
-{
-    m_store->Tick(ms, &m_queue, ParameterStoreC::MODE_FULL);
-    DispatchChanges();
-}
-
-void RuntimeDataC::DispatchChanges()
-{
-    if (m_queue.empty())
-        return;
-    ParameterStoreC::ChangeQueue queue;
-    queue.swap(m_queue);
-    auto* context = dynamic_cast<ContextC*>(m_ownContext);
-    if (context == nullptr)
-        return;
-    bool effectsDropped = false;
-    for (const auto& [kind, number] : queue) {
-        context->OnRuntimeChange(kind, number);
-        if (kind == LiveKind::PLAYBACK)
-            ApplyDarkMoves(number);
-        else if (kind == LiveKind::EFFECT && !effectsDropped) {
-            m_effects->DropFinished();
-            effectsDropped = true;
-        }
-    }
-}
-
-void RuntimeDataC::ApplyDarkMoves(std::int32_t playback)
-{
-    if (FaderStateC* state = m_pots->Playbacks().Get(playback))
-        state->UpdateCompletion();
-}
-
 // ---- state -----------------------------------------------------------------------------------
 
 void RuntimeDataC::SetOwnContext(IContextC* context)
@@ -165,6 +134,7 @@ void RuntimeDataC::SetOwnContext(IContextC* context)
     IShowDataC* showRoot = GetShowRoot();
     m_pots->SetShowRoot(showRoot);
     m_store->SetShowRoot(showRoot);
+    ObserveShow(showRoot);
 }
 
 void RuntimeDataC::Reset()
@@ -198,16 +168,29 @@ void RuntimeDataC::NotifyAllLists()
         list->Touch(-1.0);
 }
 
-// With full the pots are put back as they were (the target executor's
-// reload and firing come with the command executors): restoring is set
-// while the playbacks would be fired again, then the level store is
-// refreshed. Without full every playback's pending cue moves to the first
-// cue of its list, or the playback is reset when the show no longer holds
-// its list. Then the live lists are registered with the store again.
+// With full the playbacks are put back as they were: each one whose current
+// cue is a real cue fires it again (assert, no time), from the highest
+// number down, with restoring set so that the manual levels hold against
+// them; then the level store is refreshed. (The submaster and grand-master
+// pots are loaded again by the submaster operations, which answer 0 for
+// now.) Without full every playback's pending cue moves to the first cue of
+// its list, or the playback is reset when the show no longer holds its
+// list. Then the live lists are registered with the store again.
 void RuntimeDataC::Reapply(bool full)
 {
     IShowDataC* showRoot = GetShowRoot();
     if (full) {
+        if (IPlaybackFiringC* firing = Firing()) {
+            constexpr std::int32_t FIRE_ASSERT = 3;
+            m_restoring = true;
+            const auto& playbacks = m_pots->Playbacks().Objects();
+            for (auto it = playbacks.rbegin(); it != playbacks.rend(); ++it) {
+                const TObjectId current = static_cast<FaderStateC*>(it->second)->FindItem(FaderStateC::CURRENT);
+                if (current.number > 0.0)
+                    firing->FireCue(current, static_cast<std::int32_t>(it->first), FIRE_ASSERT, 0, false, nullptr);
+            }
+            m_restoring = false;
+        }
         m_levels->Refresh(showRoot, *this, nullptr);
     } else if (showRoot != nullptr) {
         for (auto& entry : m_pots->Playbacks().Objects()) {

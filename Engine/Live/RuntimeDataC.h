@@ -14,15 +14,17 @@
 
 #include "Engine/Live/ParameterStoreC.h"
 #include "ShowDataObjects/ChannelData/ChannelRuntimeDataC.h"
+#include "ShowDataObjects/Core/ChangeSetC.h"
 
 class ContextC;
 class EffectPlayerC;
 class FaderPotSetC;
+class IPlaybackFiringC;
 class IShowDataC;
 class LiveLevelStoreC;
 class UserListC;
 
-class RuntimeDataC : public ChannelRuntimeDataC {
+class RuntimeDataC : public ChannelRuntimeDataC, public ChangeSetC::ChangeObserverC {
 public:
     // Object types of the records this state stores.
     static constexpr int RECORD_PLAYBACK = 21;
@@ -58,14 +60,27 @@ public:
 
     // ---- changes -------------------------------------------------------------------
     void RegisterEntry(const ParamLevelC& entry, int changeKind, int number) override;
-    // One fade step: the parameter store's tick, then the queued changes
-    // are handed out (the queue is empty afterwards).
+    // ---- the fade step (RuntimeTick.cpp) ------------------------------------------
+    // One fade step of ms: the parameter store's tick, then the queued
+    // changes are handed out (the queue is empty afterwards), then the
+    // timers advance.
     void Tick(int ms);
-    // The completed fades of the step go to their owners.
+    // The completed fades of the step go to their owners: the own context
+    // takes the ended entries, a playback's dark moves follow, a bump moves
+    // on, finished effects go.
     void DispatchChanges();
-    // Completes a playback's pending dark moves (the target executor is not
-    // built yet: the playback's completion is brought up to date).
+    // Loads the playback's mark levels whose channels are dark now.
     void ApplyDarkMoves(std::int32_t playback);
+    // Counts down the timed references of the playbacks (at their rate) and
+    // the submasters' bump holds (at real time), and fires what is due.
+    void AdvanceTimers(unsigned ms);
+    // An edited submaster (type code 2) or cue list (type code 15): the pots
+    // and the playbacks follow it.
+    void OnListChanged(double number, double ownerKey, int typeCode);
+    void OnDataChanged(double number, double listNumber, int changeCode) override
+    {
+        OnListChanged(number, listNumber, changeCode);
+    }
 
     // ---- state ---------------------------------------------------------------------
     bool IsRestoring() const override { return m_restoring; }
@@ -101,6 +116,10 @@ private:
     bool ArchiveUsers(TambFile& archive);
     // Registers every live list with the store (after a load or reapply).
     void RegisterLiveLists(bool withEffects);
+    // The own context's target executor as the tick uses it (null: none).
+    IPlaybackFiringC* Firing() const;
+    // Watches the show root's submaster list and cue lists (null: none).
+    void ObserveShow(IShowDataC* showRoot);
 
     std::unique_ptr<ParameterStoreC> m_store;
     std::unique_ptr<LiveLevelStoreC> m_levels;
@@ -112,4 +131,8 @@ private:
     ParameterStoreC::ChangeQueue m_queue;
     IContextC* m_ownContext;
     IPatchManagerC* m_patchManager;
+    // The show whose lists this state watches.
+    IShowDataC* m_observed = nullptr;
+    // The dark moves of one playback, kept across steps.
+    std::unique_ptr<ChannelLevelListC> m_darkMoves;
 };

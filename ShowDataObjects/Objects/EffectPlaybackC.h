@@ -122,6 +122,9 @@ public:
     void SetRemainingTime(std::int32_t ms) { m_remainingTime = ms; }
     void SetLastCycleThreshold(std::int32_t ms) { m_lastCycleThreshold = ms; }
     void SetElapsed(std::int32_t ms) { m_elapsed = ms; }
+    // The level an absolute pattern starts from and uses as its base; unlike
+    // StartFadeIn the state and elapsed time stay.
+    void SetFadeInLevel(double level) { m_fadeInLevel = level; }
     void SetRateFactor(double factor) { m_rateFactor = factor; }
     void SetClock(Platform::IClockC* clock) { m_clock = clock; }
 

@@ -21,6 +21,7 @@
 #include "Engine/Context/TokenItemC.h"
 #include "Engine/Context/UserC.h"
 #include "Engine/Context/UserListC.h"
+#include "Engine/Live/EffectPlayerC.h"
 #include "Engine/Live/FaderPotSetC.h"
 #include "Engine/Live/FaderStateC.h"
 #include "Engine/Live/RuntimeDataC.h"
@@ -39,6 +40,7 @@
 #include "Support/ShowUnderTestC.h"
 #include "Support/TempVekRoot.h"
 #include "ShowDataObjects/Objects/CurveC.h"
+#include "ShowDataObjects/Objects/EffectC.h"
 #include "ShowDataObjects/Objects/SelectionListC.h"
 #include "tests/ShowDataObjects/ShowDataTestSupport.h"
 
@@ -476,27 +478,37 @@ namespace {
 
 TEST_F(ActionExecutorTest, PerTargetLoopEdges)
 {
-    // An item without parameters takes the ones typed with the selection;
-    // with ReplaceWith item 0 only chooses parameters and is never applied.
+    // An item without parameters takes the ones typed with the selection.
     Select({MOVER});
     command->Tokens().Reset();
     command->Selection().parameterTypes = {PAN};
-    TokenItemC chooser;
-    chooser.SetKind(1);
-    chooser.Level().SetLevel(99, 0);
-    chooser.ParameterTypes() = {TILT};
     TokenItemC at;
     at.SetKind(1);
     at.Level().SetLevel(45, 0);
+    command->Tokens().AddItem(&at);
+    ASSERT_EQ(Action().ExecuteTokens(*command), 0);
+    ASSERT_NE(Live(23, MOVER, PAN), nullptr);
+    EXPECT_EQ(Live(23, MOVER, PAN)->GetValue()->GetTarget(), 45.0);
+    EXPECT_EQ(Live(23, MOVER, TILT), nullptr);
+
+    // With ReplaceWith item 0 only chooses the parameters, which alone take
+    // the following items; it is never applied itself.
+    ASSERT_EQ(Run(1, 20, {TILT}), 0);
+    runtime.Tick(0);
+    command->Tokens().Reset();
+    TokenItemC chooser;
+    chooser.SetKind(1);
+    chooser.Level().SetLevel(20, 0);
+    chooser.ParameterTypes() = {TILT};
+    at.Level().SetLevel(60, 0);
     command->Tokens().AddItem(&chooser);
     command->Tokens().AddItem(&at);
     command->Tokens().Options().replaceWith = true;
     executors.seen.clear();
     ASSERT_EQ(Action().ExecuteTokens(*command), 0);
     EXPECT_EQ(executors.seen.size(), 1u);
-    EXPECT_EQ(Live(23, MOVER, TILT), nullptr);
-    ASSERT_NE(Live(23, MOVER, PAN), nullptr);
-    EXPECT_EQ(Live(23, MOVER, PAN)->GetValue()->GetTarget(), 45.0);
+    EXPECT_EQ(Live(23, MOVER, TILT)->GetValue()->GetTarget(), 60.0) << "matched by item 0 and replaced";
+    EXPECT_EQ(Live(23, MOVER, PAN)->GetValue()->GetTarget(), 45.0) << "not matched: left alone";
 
     // An empty current list runs no item, but still the workers that follow
     // the loop: here the curve worker, which finds no curve.
@@ -541,6 +553,33 @@ TEST_F(ActionExecutorTest, ManualLevelsTakeOverFromSubmastersAndGiveThemBackWhen
     EXPECT_TRUE(fed->GetFlagC());
     runtime.Tick(0);
     EXPECT_EQ(Output(5), 70.0);
+}
+
+TEST_F(ActionExecutorTest, AManualLevelTakesTheChannelOverFromARunningEffect)
+{
+    // A ramp on the intensity of channels 4 and 5, the changed entry of
+    // channel 4 still naming the effect.
+    EffectC ramp;
+    ramp.ApplyTemplate(14);
+    ramp.SetNumber(7);
+    ChannelLevelListC channels;
+    channels.FindEntry(4, INTENSITY, true);
+    channels.FindEntry(5, INTENSITY, true);
+    EffectPlayerC& effects = *runtime.GetEffectPlayer();
+    effects.StartEffect(ramp, nullptr, 3, 0, channels);
+    runtime.GetChangedChannelList()->FindEntry(4, INTENSITY, true)->SetEffect(7);
+    runtime.Tick(500);
+
+    Select({4});
+    ASSERT_EQ(Run(1, 40), 0);
+    EXPECT_EQ(runtime.GetChangedChannelList()->FindEntry(4, INTENSITY, false)->GetEffect(), -1.0);
+    for (int i = 0; i < 3; ++i) {
+        runtime.Tick(700);
+        effects.DropFinished();
+        EXPECT_EQ(Output(4), 40.0) << "the effect adds nothing any more";
+    }
+    EXPECT_FALSE(effects.IsDrivenByKey(4, INTENSITY, -1));
+    EXPECT_TRUE(effects.IsDrivenByKey(5, INTENSITY, 3)) << "the other channel runs on";
 }
 
 TEST_F(ActionExecutorTest, AFadeStartsFromTheLevelOfTheListThatOwnsTheIntensity)
@@ -758,10 +797,10 @@ TEST_F(LevelItemWorkers, HomeWithReleaseReleasesManualLevelsAndHomesTheRest)
     ASSERT_NE(Live(23, 1), nullptr);
     Select({1, 3});
     ASSERT_EQ(Run(TokenItemC::KIND_HOME_RELEASE, 0, {INTENSITY}), 0);
-    EXPECT_EQ(Live(23, 1), nullptr) << "nothing behind it: the manual level goes";
     ASSERT_NE(Live(23, 3), nullptr) << "a channel without a level is set to its home";
     EXPECT_EQ(Live(23, 3)->GetValue()->GetTarget(), 0.0);
     runtime.Tick(0);
+    EXPECT_EQ(Live(23, 1), nullptr) << "nothing behind it: the manual level went back in no time";
     EXPECT_EQ(Output(1), 0.0);
 }
 
@@ -798,6 +837,7 @@ TEST_F(ColourItems, HomeWithReleaseReleasesAColourSystemOnlyWhole)
     EXPECT_EQ(Live(23, RGB, GREEN)->GetValue()->GetTarget(), 60.0);
 
     ASSERT_EQ(Run(TokenItemC::KIND_HOME_RELEASE, 0, {RED, GREEN, BLUE}), 0);
+    runtime.Tick(0);
     for (int colour : {RED, GREEN, BLUE})
         EXPECT_EQ(Live(23, RGB, colour), nullptr) << colour;
 }

@@ -86,7 +86,7 @@ void Fill(RuntimeDataC& root)
     playback.NewItem();
     playback.SetItemCue(TObjectId(10000, 6, -1), 0);
     const int key = playback.NewItem();
-    playback.GetItemReferences(key)->Get(2) = {1, true, 77};
+    playback.GetItemReferences(key)->Get(2) = {1, true, 77, 13, TObjectId(50000, -1, -1)};
     playback.SetItemSplit(true, key);
     playback.SetLoopCount(TObjectId(10000, 6, -1), 4);
     playback.SetFaderLevel(40, FaderStateC::FADER_SECOND, false);
@@ -142,7 +142,7 @@ TEST(LiveRecords, RoundTripWithTheExtendedStateFlagSetAndClear)
              EXPECT_EQ(playback.GetMarkLevels().HasEntry(5, 2), extended);
              if (extended) {
                  EXPECT_TRUE(playback.IsItemSplit(2));
-                 EXPECT_EQ(playback.GetItemReferences(2)->Get(2), (ReferenceListC::ReferenceC {1, true, 77}));
+                 EXPECT_EQ(playback.GetItemReferences(2)->Get(2), (ReferenceListC::ReferenceC {1, true, 77, 13, TObjectId(50000, -1, -1)}));
                  EXPECT_EQ(playback.TakeLoopCount(TObjectId(10000, 6, -1)), 3);
              }
          }},
