@@ -98,6 +98,23 @@ int RunningSettingValue(int which, int given, int tracked, int stored)
     return value > 0 ? value : plain;
 }
 
+// Whether the command carries any edit of an effect or its steps.
+bool EditsEffect(ParsedCommandC& command)
+{
+    CommandActionC& action = command.Action();
+    const CommandActionC::FieldsC& f = action.Fields();
+    const bool flags = f.effectType != 0 || f.linear || f.direction || f.alternate || f.build || f.sign ||
+                       f.bounce || f.randomGroups || f.randomRate || f.flip || f.interpolate;
+    const std::int32_t values[] = {f.entryMode, f.exitMode, f.entryTime, f.exitTime, f.duration, f.loop,
+                                   f.grouping,  f.trail,    f.cycleTime, f.rate,     f.size,     f.horizontalForm,
+                                   f.verticalForm, f.axis, f.stepTime};
+    bool given = false;
+    for (std::int32_t value : values)
+        given = given || value != EFFECT_NOT_GIVEN;
+    return flags || given || f.scale != -1.0 || action.GetLabel()[0] != '\0' || !action.WorkingList().IsEmpty() ||
+           !TargetExecutorC::CommandFilter(command).IsEmpty();
+}
+
 } // namespace
 
 std::int32_t TargetExecutorC::EditEffect(double number, ParsedCommandC& command)
@@ -141,8 +158,10 @@ std::int32_t TargetExecutorC::EditOneEffect(double number, double stepNumber, Pa
     std::unique_ptr<EffectC> working;
     EffectC* effect = stored;
     if (kind != TargetType::EFFECT) {
+        // A command that edits nothing (a Record of the effect) has no
+        // running copy to miss.
         if (instance == nullptr || instance->GetLoadedDefinition() == nullptr)
-            return RESULT_EFFECT_NOT_RUNNING;
+            return EditsEffect(command) ? RESULT_EFFECT_NOT_RUNNING : 0;
         working = std::make_unique<EffectC>();
         working->CopyFrom(*instance->GetLoadedDefinition(), true);
         working->SetNumber(number);
