@@ -156,6 +156,39 @@ TEST_F(TargetDeleteCopyTest, NumberedObjectsAndEffectSteps)
     EXPECT_EQ(effect->Steps().Count(), 1u);
 }
 
+TEST_F(TargetDeleteCopyTest, EffectStepEntriesDeleteAndEffectsCopy)
+{
+    EffectC* effect = show.FindEffect(Scaled(5), true);
+    effect->SetGrouping(4);
+    StepListC& pattern = effect->FindOrCreateStep(1, true, false)->Pattern();
+    pattern.ClearPoints();
+    for (int point = 1; point <= 4; ++point)
+        pattern.AddPoint(point, point, 0.0);
+    ParsedCommandC& entries = Command(CommandActionC::OP_DELETE, TargetType::EFFECT, {});
+    entries.Action().SetTarget(TObjectId(Scaled(5), -1.0, 1.0));
+    entries.Action().GetWorkingEntry(2);
+    entries.Action().GetWorkingEntry(3);
+    ASSERT_EQ(Dispatch(entries), 0);
+    ASSERT_EQ(pattern.PointCount(), 2u);
+    EXPECT_EQ(pattern.FindPoint(1)->GetCoordinate(0), 1.0);
+    EXPECT_EQ(pattern.FindPoint(2)->GetCoordinate(0), 4.0) << "entries 2 and 3 went";
+
+    ASSERT_EQ(Dispatch(Copy(CommandActionC::OP_COPY_TO, TargetType::EFFECT, {Scaled(5)}, Scaled(6))), 0);
+    ASSERT_NE(show.FindEffect(Scaled(6), false), nullptr);
+    EXPECT_EQ(show.FindEffect(Scaled(6), false)->GetGrouping(), 4);
+
+    effect->FindOrCreateStep(1, false, false)->SetLabel("first");
+    ParsedCommandC& step = Command(CommandActionC::OP_MOVE_TO, TargetType::EFFECT, {});
+    step.Action().SetTarget(TObjectId(Scaled(5), -1.0, 3.0));
+    step.Action().Fields().secondTargetType = TargetType::EFFECT;
+    step.Action().SetSecondTarget(TObjectId(Scaled(5), -1.0, 1.0));
+    step.Action().SecondTargetNumbers().FindOrCreate(1.0, true);
+    ASSERT_EQ(Dispatch(step), 0);
+    EffectStepC* moved = effect->Steps().FindOrCreate(effect->Steps().LastNumber(), false);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_STREQ(moved->GetLabel(), "first");
+}
+
 // ---- copy and move -------------------------------------------------------------------------------
 
 TEST_F(TargetDeleteCopyTest, MovingCuesUpWalksFromTheTop)
