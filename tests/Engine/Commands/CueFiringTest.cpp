@@ -627,3 +627,58 @@ TEST_F(CueFiringTest, ADeletedSubmasterLeavesItsPotAndTheStage)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CueFiringTest, AFaderAtZeroHoldsTheFadesItDrives)
+{
+    struct CaseC {
+        const char* name;
+        int fader;
+        bool upWaits;
+        bool downWaits;
+    } const cases[] = {
+        {"main fader at 0: the fade up waits, the split fade down runs", FaderStateC::FADER_MAIN, true, false},
+        {"second fader at 0: the fade down waits", FaderStateC::FADER_SECOND, false, true},
+    };
+    for (const CaseC& c : cases) {
+        runtime.Reset();
+        List().DeleteAll();
+        TwoCues();
+        ASSERT_EQ(GoToCue(Id(1), 0, 0), 0) << c.name;
+        Ticks(1);
+        Playback().SetFaderLevel(0, c.fader, false);
+        ASSERT_EQ(Go(), 0) << c.name;
+        ASSERT_TRUE(Playback().IsItemSplit(FaderStateC::CURRENT)) << c.name;
+        Ticks(200);
+        EXPECT_EQ(Output(1), c.upWaits ? 0.0 : 100.0) << c.name;
+        EXPECT_EQ(Output(2), c.downWaits ? 80.0 : 20.0) << c.name;
+        EXPECT_EQ(Playback().IsItemSuspended(FaderStateC::CURRENT), c.upWaits) << c.name;
+        EXPECT_EQ(Playback().IsItemSuspended(Playback().GetCurrentKey() - 1), c.downWaits) << c.name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CueFiringTest, AnHtpListKeepsItsIntensitiesWhenAnotherPlaybackTakesTheChannel)
+{
+    Record(1, 1, INTENSITY, 60);
+    Record(1, MOVER, PAN, 100);
+    Record(1, 1, INTENSITY, 40, 2.0);
+    Record(1, MOVER, PAN, 200, 2.0);
+    for (bool htp : {false, true}) {
+        runtime.Reset();
+        List().SetHTP(htp);
+        ASSERT_EQ(GoToCue(Id(1), 1, 0), 0);
+        ASSERT_EQ(GoToCue(Id(1, 2.0), 2, 0), 0);
+        Ticks(1);
+        EXPECT_EQ(Owned(1, INTENSITY, 1) != nullptr, htp) << htp;
+        EXPECT_EQ(Output(1), htp ? 60.0 : 40.0) << "the highest intensity wins: " << htp;
+        EXPECT_EQ(Owned(MOVER, PAN, 1), nullptr) << "other parameters go: " << htp;
+        EXPECT_EQ(Output(MOVER, PAN), 200.0) << htp;
+    }
+}
+
+} // namespace
