@@ -230,6 +230,22 @@ TEST_F(TargetDeleteCopyTest, CopiesKeepTheSpacingAndEarlierCopiesSurviveAFailure
     EXPECT_EQ(Tracked(1, 1, INTENSITY, 2.0), 10.0);
 }
 
+TEST_F(TargetDeleteCopyTest, ACopiedBlockIsABlockAgain)
+{
+    Move(1, 1, 50);
+    Move(2, 1, 50);
+    ChannelLevelListC intensity(LEVEL_KIND_NONE, LEVEL_INDEX_MAP);
+    intensity.FindEntry(1, INTENSITY, true);
+    List().BlockRange(Scaled(2), intensity, false, CueListC::NONE, CueListC::NONE);
+    ASSERT_EQ(List().FindTarget(Scaled(2), false, -1.0)->GetLevels().FindEntry(1, INTENSITY, false)->GetState(),
+              CueListC::STATE_BLOCKED);
+
+    ASSERT_EQ(Dispatch(Copy(CommandActionC::OP_COPY_TO, TargetType::CUE, {Scaled(2)}, Scaled(3), 1.0)), 0);
+    const ParamLevelC* copied = List().FindTarget(Scaled(3), false, -1.0)->GetLevels().FindEntry(1, INTENSITY, false);
+    ASSERT_NE(copied, nullptr) << "the level it repeats is held again";
+    EXPECT_EQ(copied->GetState(), CueListC::STATE_BLOCKED);
+}
+
 TEST_F(TargetDeleteCopyTest, CopiedMarksMoveWithTheCue)
 {
     // Cue 5 brings channel 1 up with its pan marked into cue 3, where the
