@@ -142,7 +142,7 @@ std::int32_t TargetExecutorC::CopyOrMoveTargets(ParsedCommandC& command)
     if (sources.empty() && type == TargetType::CUE)
         show->GetCueLists()->CopyOrMoveList(source.list, destination.list, move);
     if (m_context->GetKind() == type)
-        m_context->SetCurrentIdentity(destination, nullptr);
+        m_context->SetCurrentIdentity(destination, &action.TargetNumbers());
     return 0;
 }
 
