@@ -682,3 +682,24 @@ TEST_F(CueFiringTest, AnHtpListKeepsItsIntensitiesWhenAnotherPlaybackTakesTheCha
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CueFiringTest, AMacroReferenceWithoutTheConsolesCallbackOnlyGoesInactive)
+{
+    runtime.SetInputCallback(nullptr);
+    TargetC& one = Record(1, 1, INTENSITY, 50);
+    TargetRefC* macro = one.GetReferences().Add();
+    macro->SetKind(5);
+    macro->SetValue(22);
+    macro->SetSource(13);
+    macro->SetIdentity(TObjectId(7, -1, -1));
+    ASSERT_EQ(Executor().FireCue(Id(1), 0, TargetExecutorC::FIRE_GO, -1, true, nullptr), 0);
+    Ticks(1);
+    const ReferenceListC* actions = Playback().GetItemReferences(FaderStateC::CURRENT);
+    ASSERT_EQ(actions->References().size(), 1U);
+    EXPECT_EQ(actions->References().begin()->second.mark, 0);
+    EXPECT_TRUE(callback.queued.empty());
+}
+
+} // namespace
