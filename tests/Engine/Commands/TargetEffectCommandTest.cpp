@@ -126,6 +126,22 @@ TEST_F(TargetEffectCommandTest, RunningSettingsAndTheirDefaults)
     EXPECT_EQ(own.GetRate(), 40) << "the rate tracked at the playback's cue";
 }
 
+TEST_F(TargetEffectCommandTest, WithoutARunningInstanceTheRateScalesTheStoredEffect)
+{
+    EffectC& effect = Stored(5);
+    InEffectDisplay(5);
+    const std::int32_t before = effect.Steps().FindOrCreate(1, false)->Pattern().GetTotalTime();
+    ASSERT_GT(before, 0);
+    ParsedCommandC& faster = Edit(5);
+    faster.Action().Fields().rate = 200;
+    ASSERT_EQ(Dispatch(faster), 0);
+    EXPECT_EQ(effect.Steps().FindOrCreate(1, false)->Pattern().GetTotalTime(), before / 2);
+    ParsedCommandC& zero = Edit(5);
+    zero.Action().Fields().rate = 0;
+    ASSERT_EQ(Dispatch(zero), 0);
+    EXPECT_EQ(effect.Steps().FindOrCreate(1, false)->Pattern().GetTotalTime(), before / 2) << "0 is the plain rate";
+}
+
 TEST_F(TargetEffectCommandTest, RecordingAnEffectFromARunningOne)
 {
     Stored(4);
