@@ -70,23 +70,29 @@ std::int32_t TargetExecutorC::DeleteTargets(std::int32_t type, const TObjectId& 
     const bool byPart = identity.part > 0.0;
     const std::vector<double> named = NumberLists::Numbers(numbers);
     switch (type) {
-    case TargetType::CUE:
+    case TargetType::CUE: {
+        // The list is found once: once its last cue is gone it goes too, and
+        // the numbers left must not fall back on another list.
+        auto* list = static_cast<CueListC*>(FindTargetObject(show, TargetType::CUE, identity, true));
+        if (list == nullptr)
+            break;
         for (double number : named) {
             TObjectId cue = identity;
+            cue.list = list->GetListNumber();
             (byPart ? cue.part : cue.number) = number;
-            auto* list = static_cast<CueListC*>(FindTargetObject(show, TargetType::CUE, cue, true));
-            if (list == nullptr)
-                continue;
             // The deleted cue's values track on to the end of the run of
             // named cues that follows it.
             const double runEnd =
                 byPart ? CueListC::NONE
                        : TargetRunEnd(cue, TargetType::CUE, const_cast<SelectionListC*>(&numbers), show);
             list->DeleteCue(cue.number, byPart ? cue.part : CueListC::NONE, cueOnly, runEnd);
-            if (list->IsEmpty())
+            if (list->IsEmpty()) {
                 show->GetCueLists()->DeleteList(list->GetListNumber());
+                break;
+            }
         }
         break;
+    }
     case TargetType::SUBMASTER:
     case TargetType::PALETTE:
     case TargetType::PRESET:

@@ -108,6 +108,14 @@ TEST_F(TargetDeleteCopyTest, ListsGoWithTheirLastCueOrWhenNamedAlone)
     ASSERT_EQ(Dispatch(Command(CommandActionC::OP_DELETE, TargetType::CUE, {Scaled(1)}, 2.0)), 0);
     EXPECT_EQ(show.FindCueList(2.0, false), nullptr) << "the only cue took its list along";
 
+    // The numbers left after the list went do not fall on another list.
+    Move(2, 1, 20);
+    Move(1, 1, 10, INTENSITY, 2.0);
+    ParsedCommandC& both = Command(CommandActionC::OP_DELETE, TargetType::CUE, {Scaled(2), Scaled(1)}, 2.0);
+    ASSERT_EQ(Dispatch(both), 0);
+    EXPECT_EQ(show.FindCueList(2.0, false), nullptr);
+    EXPECT_EQ(CueNumbers(1.0), (std::set<double> {2}));
+
     Move(1, 1, 10, INTENSITY, 3.0);
     Move(2, 1, 20, INTENSITY, 3.0);
     ParsedCommandC& list = Command(CommandActionC::OP_DELETE, TargetType::CUE, {}, 3.0);
