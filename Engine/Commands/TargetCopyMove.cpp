@@ -109,30 +109,17 @@ std::int32_t TargetExecutorC::CopyOrMoveTargets(ParsedCommandC& command)
             to.number = destinationStart + (number - lowest);
         }
         std::int32_t result = 0;
-        switch (type) {
-        case TargetType::CUE:
+        if (type == TargetType::CUE) {
             result = CopyOrMoveCue(from, to, move, command);
-            break;
-        case TargetType::SUBMASTER:
-        case TargetType::PALETTE:
-        case TargetType::PRESET:
-        case TargetType::GROUP:
-        case TargetType::MACRO:
-        case TargetType::EVENT:
-        case TargetType::SNAPSHOT:
-        case TargetType::CURVE: {
-            ShowObjectListC* list = FindTargetObject(show, type, to, type == TargetType::EVENT);
-            if (list == nullptr)
-                break;
-            list->CopyOrMove(from.number, to.number, move);
-            if (type == TargetType::PALETTE || (type == TargetType::PRESET && move))
-                ReplaceTargetReferences(type, from, to);
-            break;
-        }
-        case TargetType::EFFECT:
+        } else if (type == TargetType::EFFECT) {
             result = CopyOrMoveEffect(from, to, move, action);
-            break;
-        default:
+        } else if (IsNumberedObjectType(type)) {
+            if (ShowObjectListC* list = FindTargetObject(show, type, to, type == TargetType::EVENT)) {
+                list->CopyOrMove(from.number, to.number, move);
+                if (type == TargetType::PALETTE || (type == TargetType::PRESET && move))
+                    ReplaceTargetReferences(type, from, to);
+            }
+        } else {
             return RESULT_UNKNOWN;
         }
         if (result != 0)

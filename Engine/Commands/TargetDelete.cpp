@@ -40,6 +40,23 @@ void DeleteNumbersFrom(ShowObjectListC& list, std::vector<double> numbers)
 
 } // namespace
 
+bool TargetExecutorC::IsNumberedObjectType(std::int32_t type)
+{
+    switch (type) {
+    case TargetType::SUBMASTER:
+    case TargetType::PALETTE:
+    case TargetType::PRESET:
+    case TargetType::GROUP:
+    case TargetType::MACRO:
+    case TargetType::EVENT:
+    case TargetType::SNAPSHOT:
+    case TargetType::CURVE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 EffectC* TargetExecutorC::CommandEffect(const TObjectId& identity)
 {
     IShowDataC* show = m_context->GetShowData();
@@ -93,17 +110,6 @@ std::int32_t TargetExecutorC::DeleteTargets(std::int32_t type, const TObjectId& 
         }
         break;
     }
-    case TargetType::SUBMASTER:
-    case TargetType::PALETTE:
-    case TargetType::PRESET:
-    case TargetType::GROUP:
-    case TargetType::MACRO:
-    case TargetType::SNAPSHOT:
-    case TargetType::CURVE:
-    case TargetType::EVENT:
-        if (ShowObjectListC* list = FindTargetObject(show, type, identity, type == TargetType::EVENT))
-            DeleteNumbersFrom(*list, named);
-        break;
     case TargetType::EFFECT: {
         EffectC* effect = CommandEffect(identity);
         SelectionListC* entries = m_context->GetWorkingList();
@@ -126,7 +132,11 @@ std::int32_t TargetExecutorC::DeleteTargets(std::int32_t type, const TObjectId& 
         break;
     }
     default:
-        return 0;
+        if (!IsNumberedObjectType(type))
+            return 0;
+        if (ShowObjectListC* list = FindTargetObject(show, type, identity, type == TargetType::EVENT))
+            DeleteNumbersFrom(*list, named);
+        break;
     }
 
     // A list named alone goes as a whole.

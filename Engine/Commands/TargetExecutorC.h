@@ -372,6 +372,10 @@ private:
                                 ChannelLevelListC* base);
 
     // ---- state of deleting, copying and effect commands -------------------------------------
+    // Types whose targets are plain objects of one numbered list
+    // (submasters, palettes, presets, groups, macros, show-control events,
+    // snapshots, curves).
+    static bool IsNumberedObjectType(std::int32_t type);
     // The running instance of the effect takes the definition again
     // (reapply: spread afresh); held outside the effect display.
     void RefreshRunningEffect(const EffectC& effect, bool reapply);
