@@ -24,6 +24,7 @@
 class ChannelLevelC;
 class ContextC;
 class CueListC;
+class EffectC;
 class FaderStateC;
 class ParamLevelC;
 class SelectionListC;
@@ -170,17 +171,6 @@ public:
     // display. 0.
     std::int32_t EditTargetAttributes(CommandActionC& action, bool inputFlag);
 
-    // Workers of the other target commands (delete, copy, effects). Not
-    // built yet: each answers 0 and changes nothing.
-    std::int32_t RecordFromSource(ParsedCommandC& command, ChannelLevelListC* channels);
-    std::int32_t CopyOrMoveTargets(ParsedCommandC& command);
-    std::int32_t DeleteTargets(std::int32_t type, const TObjectId& identity, const SelectionListC& numbers,
-                               bool cueOnly, CommandActionC& action);
-    std::int32_t EditEffect(double number, ParsedCommandC& command);
-    std::int32_t RecordEffect(double source, double destination);
-    // Stores the running effect into its effect and, when given, the cue.
-    std::int32_t CopyRunningEffect(double effect, const TObjectId& cue);
-
     // ---- cue stores in Live and updates of the live sources -------------------------------------
     // (TargetLiveCueStores.cpp, TargetUpdate.cpp.)
     static constexpr std::int32_t RESULT_UNKNOWN = 5;
@@ -231,6 +221,58 @@ public:
     // logged. 1 without the playback.
     std::int32_t UpdateCueFromFade(const TObjectId& cue, ChannelLevelListC& entries, std::int32_t playback,
                                    bool cueOnly, bool trace, std::int32_t mode);
+
+    // ---- deleting, copying and moving targets, effect commands ---------------------------------
+    // (TargetDelete.cpp, TargetCopyMove.cpp, TargetEffectCommands.cpp.)
+    // Result codes (and RESULT_UNKNOWN above).
+    static constexpr std::int32_t RESULT_EFFECT_MISSING = 18;
+    static constexpr std::int32_t RESULT_MULTIPLE_TARGETS = 27;
+    static constexpr std::int32_t RESULT_EFFECT_NOT_RUNNING = 34;
+
+    // Deletes the named numbers of the type: cues with the run of named
+    // cues that follows each as the end of its tracking (a list left empty
+    // goes too), whole cue or show-control lists named alone, the objects of
+    // the other numbered types, effects, their steps and step entries. The
+    // target check's code when the target does not exist (an effect step in
+    // Live goes on regardless); 0 for a type that cannot be deleted.
+    std::int32_t DeleteTargets(std::int32_t type, const TObjectId& identity, const SelectionListC& numbers,
+                               bool cueOnly, CommandActionC& action);
+    // Copies or moves the second target's numbers onto the command's target,
+    // keeping their spacing: cues with their tracked levels, effects, record
+    // modes and marks, cue lists, numbered objects, effects, steps and step
+    // entries. 22 onto an existing target before confirmation; between two
+    // types the store from a second target (27 with several sources); 15 for
+    // a missing source cue; 5 for a type that cannot be copied. Copies made
+    // before a failure stay.
+    std::int32_t CopyOrMoveTargets(ParsedCommandC& command);
+    // Stores the levels of the second target (a cue's full tracked levels)
+    // into the command's target, replacing its content. 15 when the source
+    // has no levels, 5 for a destination type that holds none, else the
+    // store's answer. The channels passed in play no part.
+    std::int32_t RecordFromSource(ParsedCommandC& command, ChannelLevelListC* channels);
+    // Every reference of a cue's, submaster's or preset's levels and of an
+    // effect step's entries to (type, old identity) points to the new one.
+    void ReplaceTargetReferences(std::int32_t type, const TObjectId& oldIdentity, const TObjectId& newIdentity);
+
+    // Edits the stored effect (its running copy outside the effect display)
+    // or, with a step named, its steps: type (22 before confirmation, then
+    // nothing else), flags, times, cycles, the running settings (rate, size,
+    // forms, axis), scale and step entries; then refreshes the running
+    // instance. 18 without the effect, 34 outside the effect display when
+    // it does not run.
+    std::int32_t EditEffect(double number, ParsedCommandC& command);
+    // Stores into the destination effect: with no source the running copy of
+    // the destination, else the source's running copy or stored definition.
+    // 34 when there is nothing to store.
+    std::int32_t RecordEffect(double source, double destination);
+    // Stores the running instance of the effect: its settings into the
+    // cue's effect entry (cue may be null; the instance's own then become
+    // unset), its working copy into the stored effect. 34 when it does not
+    // run.
+    std::int32_t CopyRunningEffect(double number, TargetC* cue);
+    // The same with the cue named by its identity (none when its number is
+    // not above 0 or the cue does not exist).
+    std::int32_t CopyRunningEffect(double number, const TObjectId& cue);
 
     // ---- cue firing and the cue-target step ---------------------------------------------------
     // Fire modes.
@@ -398,6 +440,28 @@ private:
     // A collection's arguments from a command.
     CollectArgsC CollectArgsFor(ParsedCommandC& command, const ChannelLevelListC* channels, bool recordOnly,
                                 ChannelLevelListC* base);
+
+    // ---- state of deleting, copying and effect commands -------------------------------------
+    // Types whose targets are plain objects of one numbered list
+    // (submasters, palettes, presets, groups, macros, show-control events,
+    // snapshots, curves).
+    static bool IsNumberedObjectType(std::int32_t type);
+    // The running instance of the effect takes the definition again
+    // (reapply: spread afresh); held outside the effect display.
+    void RefreshRunningEffect(const EffectC& effect, bool reapply);
+    // The effect an effect command works on: the identity's, else the
+    // context's current one (null when none).
+    EffectC* CommandEffect(const TObjectId& identity);
+    // One cue of a copy or move (see CopyOrMoveTargets): 0 or 15.
+    std::int32_t CopyOrMoveCue(const TObjectId& source, const TObjectId& destination, bool move,
+                               ParsedCommandC& command);
+    // Effects, steps and step entries of a copy or move: 0.
+    std::int32_t CopyOrMoveEffect(const TObjectId& source, const TObjectId& destination, bool move,
+                                  CommandActionC& action);
+    // One effect number of an edit on the effect (its running copy or its
+    // stored definition): 0, 22 or 34. stop is set when a type change ends
+    // the walk.
+    std::int32_t EditOneEffect(double number, double step, ParsedCommandC& command, bool& stop);
 
     // ---- state of cue firing and ownership ----------------------------------------------------
     // Scratch lists kept across calls (not re-entrant; the context lock

@@ -93,11 +93,14 @@ TEST_F(TargetRecordTest, ConfirmationsOfRecordAndDelete)
     EXPECT_EQ(Dispatch(Command(CommandActionC::OP_RECORD, TargetType::PRESET, {Scaled(2)})), 0);
 
     EXPECT_EQ(Dispatch(Command(CommandActionC::OP_DELETE, TargetType::PRESET, {Scaled(1)})), 0);
+    EXPECT_EQ(show.FindPreset(Scaled(1), false), nullptr);
     Settings().SetDeleteConfirm(true);
-    ParsedCommandC& remove = Command(CommandActionC::OP_DELETE, TargetType::PRESET, {Scaled(1)});
+    ParsedCommandC& remove = Command(CommandActionC::OP_DELETE, TargetType::PRESET, {Scaled(2)});
     EXPECT_EQ(Dispatch(remove), 22);
+    EXPECT_NE(show.FindPreset(Scaled(2), false), nullptr);
     remove.SetConfirmed(true);
     EXPECT_EQ(Dispatch(remove), 0);
+    EXPECT_EQ(show.FindPreset(Scaled(2), false), nullptr);
 }
 
 TEST_F(TargetRecordTest, RecordOverSeveralNumbersStopsAtTheFirstFailure)
