@@ -37,8 +37,7 @@ int CueListC::RecordLevel(double cueNumber, const ParamLevelC& templateEntry, co
 
     LevelDataC before;
     const bool found = TrackedValueAt(PrevCue(cueNumber), key, before);
-    const double home = ParameterHome(cue, channel, parameter);
-    const bool same = found ? value.Matches(&before) : value.IsPlainLevel(home);
+    const bool same = found ? value.Matches(&before) : value.IsPlainLevel(ParameterHome(cue, channel, parameter));
 
     // Recording what tracks in anyway leaves the channel tracking.
     if (systemBlocks && same && found && OthersRedundant(cue, key, false)) {

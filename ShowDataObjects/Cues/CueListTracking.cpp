@@ -254,6 +254,25 @@ bool CueListC::PartHasAsserts(double cueNumber, double part)
 
 double CueListC::FirstStopAfter(double x, const ParamLevelC& templateEntry)
 {
+    if (m_renumberScopes == 0) {
+        // The move index holds every cue's own moves (follows-previous
+        // entries included) and the blocked cues are gathered: the earlier
+        // of the next move and the next blocked cue, without a walk.
+        BlockedCueScope blocked(*this);
+        double stop = NONE;
+        auto next = std::upper_bound(m_blockedCues.begin(), m_blockedCues.end(), x);
+        if (next != m_blockedCues.end())
+            stop = *next;
+        double moved = BASE_CUE;
+        // Cue numbers are above 0, the base target's number is -1.0: from
+        // below the first cue, the first cue's move is the next one.
+        IndexAfter(m_moveIndex->FindEntry(templateEntry.GetChannel(), templateEntry.GetParamNumber(), false),
+                   std::max(x, 0.0), &moved);
+        if (moved != BASE_CUE && (stop == NONE || moved < stop))
+            stop = moved;
+        return stop;
+    }
+    // While a renumbering runs, the renumbered cues have no keys.
     for (auto it = Objects().upper_bound(x); it != Objects().end(); ++it) {
         TargetC* cue = static_cast<TargetC*>(it->second);
         if (cue->GetBasePartMode() == BLOCKED_CUE ||
