@@ -3,9 +3,17 @@
 // entry (not owned), with which a cue list indexes, per channel and
 // parameter, the entries of its cues under their negated cue numbers. Not
 // archived: the cue list rebuilds it. No lock: used under the context lock.
+//
+// The keys lie in one array: an index map holds few keys and is read far
+// more often than changed, and a look-up then touches one block of memory
+// rather than a node per level of a tree. The array runs from the greatest
+// key down, so that keys under negated cue numbers arrive at its end when
+// cues are indexed in ascending order (a rebuild, recording the last cue).
+// Changing the map invalidates the iterators of Entries().
 
 #include <cstddef>
-#include <map>
+#include <utility>
+#include <vector>
 
 #include "ShowDataObjects/Core/ChangeNotifierC.h"
 
@@ -13,7 +21,26 @@ class ParamLevelC;
 
 class OrderedEntryMapC : public ChangeNotifierC {
 public:
-    using EntryMap = std::map<double, ParamLevelC*>;
+    // The keys with their entries, ascending; read as an ordered map.
+    class EntryMap {
+    public:
+        using value_type = std::pair<double, ParamLevelC*>;
+        using const_iterator = std::vector<value_type>::const_reverse_iterator;
+
+        const_iterator begin() const { return m_items.rbegin(); }
+        const_iterator end() const { return m_items.rend(); }
+        // The first key not below the key / above the key.
+        const_iterator lower_bound(double key) const;
+        const_iterator upper_bound(double key) const;
+        const_iterator find(double key) const;
+        std::size_t size() const { return m_items.size(); }
+        bool empty() const { return m_items.empty(); }
+
+    private:
+        friend class OrderedEntryMapC;
+        std::vector<value_type> m_items; // descending
+
+    };
 
     OrderedEntryMapC() = default;
 

@@ -378,6 +378,26 @@ private:
     std::set<int> LinkedTypes(int channel, int parameter) const;
 
     // ---- helpers of the computations --------------------------------------------------------
+    // What becomes of a follows-previous entry met as the source: left
+    // alone and answered as null (SKIP), resolved and answered (RESOLVE), or
+    // resolved and answered as null (REFRESH: the entry holds what a
+    // resolving computation would have written, the answer stays that of
+    // SKIP).
+    enum class Follows { SKIP, RESOLVE, REFRESH };
+    ParamLevelC* TrackedSource(TargetC* cue, const ParamLevelC& templateEntry, Follows follows, double* source);
+    bool TrackedValueAt(TargetC* cue, const ParamLevelC& templateEntry, LevelDataC& out, Follows follows);
+    // ComputeLevelsAt, without the channels of which given (when not null)
+    // holds every parameter that the channel index names.
+    int ComputeLevelsLacking(double cue, ChannelLevelListC& out, bool resolve, bool complete, bool withTiming,
+                             double part, const ChannelLevelListC* given);
+    // RecordLevel and RecordMerge; with refresh, the level before the cue
+    // is looked up with REFRESH (not past the channel count), so that the
+    // follows-previous entries before the cue end as a resolving look at
+    // the previous cue leaves them (see RecordReplace).
+    int RecordLevelIn(double cue, const ParamLevelC& templateEntry, const LevelDataC& value, bool preserveFollowing,
+                      bool atSource, bool systemBlocks, double until, double part, bool refresh);
+    int RecordMergeIn(double cue, const ChannelLevelListC& levels, bool preserveFollowing, bool atSource,
+                      double until, bool refresh);
     // The last part that is marked, else the first part.
     double LastMarkedPartNumber(TargetC* cue);
     // Gives an output entry its rate and its fade time and delay from the

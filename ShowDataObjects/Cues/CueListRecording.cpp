@@ -16,6 +16,14 @@
 int CueListC::RecordLevel(double cueNumber, const ParamLevelC& templateEntry, const LevelDataC& valueIn,
                           bool preserveFollowing, bool atSource, bool systemBlocks, double until, double part)
 {
+    return RecordLevelIn(cueNumber, templateEntry, valueIn, preserveFollowing, atSource, systemBlocks, until, part,
+                         false);
+}
+
+int CueListC::RecordLevelIn(double cueNumber, const ParamLevelC& templateEntry, const LevelDataC& valueIn,
+                            bool preserveFollowing, bool atSource, bool systemBlocks, double until, double part,
+                            bool refresh)
+{
     TargetC* cue = CueAt(cueNumber);
     if (cue == nullptr)
         return 0;
@@ -36,9 +44,9 @@ int CueListC::RecordLevel(double cueNumber, const ParamLevelC& templateEntry, co
         systemBlocks = false; // a blocked entry keeps whatever is recorded into it
 
     LevelDataC before;
-    const bool found = TrackedValueAt(PrevCue(cueNumber), key, before);
-    const double home = ParameterHome(cue, channel, parameter);
-    const bool same = found ? value.Matches(&before) : value.IsPlainLevel(home);
+    const bool found = TrackedValueAt(PrevCue(cueNumber), key, before,
+                                      refresh && channel <= NumberOfChannels() ? Follows::REFRESH : Follows::SKIP);
+    const bool same = found ? value.Matches(&before) : value.IsPlainLevel(ParameterHome(cue, channel, parameter));
 
     // Recording what tracks in anyway leaves the channel tracking.
     if (systemBlocks && same && found && OthersRedundant(cue, key, false)) {
@@ -108,17 +116,25 @@ int CueListC::RecordLevel(double cueNumber, const ParamLevelC& templateEntry, co
 int CueListC::RecordMerge(double cueNumber, const ChannelLevelListC& levels, bool preserveFollowing, bool atSource,
                           double until)
 {
+    return RecordMergeIn(cueNumber, levels, preserveFollowing, atSource, until, false);
+}
+
+int CueListC::RecordMergeIn(double cueNumber, const ChannelLevelListC& levels, bool preserveFollowing,
+                            bool atSource, double until, bool refresh)
+{
     for (const ChannelLevelC* record = levels.FirstRecord(); record != nullptr; record = record->Next()) {
         const ParamLevelC* intensity = record->FindEntry(INTENSITY);
         const bool up = intensity != nullptr && intensity->GetCurrentLevel() > 0.0;
         for (const ParamLevelC* entry = record->FirstEntry(); entry != nullptr; entry = entry->Next()) {
             const LevelDataC* value = entry->GetLevelData();
-            if (value == nullptr)
-                continue;
             // A level marked here only goes in while the channel is up.
-            if (entry->GetParamNumber() != INTENSITY && entry->GetState() == STATE_MARKED && !up)
+            if (value == nullptr ||
+                (entry->GetParamNumber() != INTENSITY && entry->GetState() == STATE_MARKED && !up)) {
+                if (refresh && entry->GetChannel() <= NumberOfChannels())
+                    TrackedSource(PrevCue(cueNumber), *entry, Follows::REFRESH, nullptr);
                 continue;
-            RecordLevel(cueNumber, *entry, *value, preserveFollowing, atSource, true, until, NONE);
+            }
+            RecordLevelIn(cueNumber, *entry, *value, preserveFollowing, atSource, true, until, NONE, refresh);
         }
     }
     return 0;
@@ -130,9 +146,14 @@ int CueListC::RecordReplace(double cueNumber, ChannelLevelListC& levels, bool pr
     if (cue == nullptr)
         return 0;
 
-    // The look before the cue.
+    // The look before the cue; only its parameters the new look lacks are
+    // read. Recording at the source changes cues before this one, so the
+    // whole look is computed first; otherwise only the channels the new look
+    // does not cover, and recording each level refreshes the follows-previous
+    // entries before the cue as the whole look would have (nothing before
+    // the cue changes meanwhile).
     ChannelLevelListC before(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
-    ComputeLevelsAt(PrevCueNumber(cueNumber), before, true, false, false, NONE);
+    ComputeLevelsLacking(PrevCueNumber(cueNumber), before, true, false, false, NONE, atSource ? nullptr : &levels);
 
     // What the cue records and the new look lacks goes.
     for (const LevelKey& own : KeysOf(cue->GetLevels())) {
@@ -162,7 +183,7 @@ int CueListC::RecordReplace(double cueNumber, ChannelLevelListC& levels, bool pr
             }
         }
     }
-    return RecordMerge(cueNumber, levels, preserveFollowing, atSource, NONE);
+    return RecordMergeIn(cueNumber, levels, preserveFollowing, atSource, NONE, !atSource);
 }
 
 int CueListC::RecordCue(double cueNumber, ChannelLevelListC& levels, bool replace, bool preserveFollowing,

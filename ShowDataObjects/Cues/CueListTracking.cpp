@@ -33,6 +33,19 @@ void RemoveEntries(ChannelLevelC& out)
         out.RemoveEntry(entry->GetParamNumber());
 }
 
+// Whether the list holds an entry for every parameter of the record.
+bool HoldsEveryParameter(const ChannelLevelListC& list, const ChannelLevelC& record)
+{
+    const ChannelLevelC* held = list.FindChannel(record.GetChannel());
+    if (held == nullptr)
+        return false;
+    for (const ParamLevelC* entry = record.FirstEntry(); entry != nullptr; entry = entry->Next()) {
+        if (held->FindEntry(entry->GetParamNumber()) == nullptr)
+            return false;
+    }
+    return true;
+}
+
 bool IsResetLevel(const LevelDataC& levelData)
 {
     const LevelDataC fresh;
@@ -46,6 +59,11 @@ constexpr const char* CUE_REFERENCE_LOOP_TEXT = "CueListC: level references loop
 } // namespace
 
 ParamLevelC* CueListC::FindTrackedSource(TargetC* cue, const ParamLevelC& templateEntry, bool resolve, double* source)
+{
+    return TrackedSource(cue, templateEntry, resolve ? Follows::RESOLVE : Follows::SKIP, source);
+}
+
+ParamLevelC* CueListC::TrackedSource(TargetC* cue, const ParamLevelC& templateEntry, Follows follows, double* source)
 {
     if (source != nullptr)
         *source = BASE_CUE;
@@ -71,16 +89,16 @@ ParamLevelC* CueListC::FindTrackedSource(TargetC* cue, const ParamLevelC& templa
     }
 
     if (result->GetState() == TargetC::STATE_FOLLOWS_PREVIOUS) {
-        if (resolve) {
+        if (follows != Follows::SKIP) {
             // The value in force before the target that holds the entry.
             if (const ParamLevelC* before = FindTrackedSource(PrevCue(found), templateEntry, true, nullptr)) {
                 result->GetLevelData()->CopyFrom(before->GetLevelData());
             } else if (!IsResetLevel(*result->GetLevelData())) {
                 result->GetLevelData()->Reset();
             }
-        } else {
-            result = nullptr;
         }
+        if (follows != Follows::RESOLVE)
+            result = nullptr;
     }
 
     if (source != nullptr) {
@@ -109,7 +127,12 @@ ParamLevelC* CueListC::FindTrackedSource(TargetC* cue, const ParamLevelC& templa
 
 bool CueListC::TrackedValueAt(TargetC* cue, const ParamLevelC& templateEntry, LevelDataC& out)
 {
-    const ParamLevelC* source = FindTrackedSource(cue, templateEntry, false, nullptr);
+    return TrackedValueAt(cue, templateEntry, out, Follows::SKIP);
+}
+
+bool CueListC::TrackedValueAt(TargetC* cue, const ParamLevelC& templateEntry, LevelDataC& out, Follows follows)
+{
+    const ParamLevelC* source = TrackedSource(cue, templateEntry, follows, nullptr);
     if (source == nullptr) {
         out.Reset();
         out.SetLevel(ParameterHome(cue, templateEntry.GetChannel(), templateEntry.GetParamNumber()), 0);
@@ -254,6 +277,25 @@ bool CueListC::PartHasAsserts(double cueNumber, double part)
 
 double CueListC::FirstStopAfter(double x, const ParamLevelC& templateEntry)
 {
+    if (m_renumberScopes == 0) {
+        // The move index holds every cue's own moves (follows-previous
+        // entries included) and the blocked cues are gathered: the earlier
+        // of the next move and the next blocked cue, without a walk.
+        BlockedCueScope blocked(*this);
+        double stop = NONE;
+        auto next = std::upper_bound(m_blockedCues.begin(), m_blockedCues.end(), x);
+        if (next != m_blockedCues.end())
+            stop = *next;
+        double moved = BASE_CUE;
+        // Cue numbers are above 0, the base target's number is -1.0: from
+        // below the first cue, the first cue's move is the next one.
+        IndexAfter(m_moveIndex->FindEntry(templateEntry.GetChannel(), templateEntry.GetParamNumber(), false),
+                   std::max(x, 0.0), &moved);
+        if (moved != BASE_CUE && (stop == NONE || moved < stop))
+            stop = moved;
+        return stop;
+    }
+    // While a renumbering runs, the renumbered cues have no keys.
     for (auto it = Objects().upper_bound(x); it != Objects().end(); ++it) {
         TargetC* cue = static_cast<TargetC*>(it->second);
         if (cue->GetBasePartMode() == BLOCKED_CUE ||
@@ -392,6 +434,12 @@ int CueListC::ComputeChannelAtCue(TargetC* cue, ChannelLevelC& out, bool resolve
 int CueListC::ComputeLevelsAt(double cueNumber, ChannelLevelListC& out, bool resolve, bool complete, bool withTiming,
                               double part)
 {
+    return ComputeLevelsLacking(cueNumber, out, resolve, complete, withTiming, part, nullptr);
+}
+
+int CueListC::ComputeLevelsLacking(double cueNumber, ChannelLevelListC& out, bool resolve, bool complete,
+                                   bool withTiming, double part, const ChannelLevelListC* given)
+{
     out.Clear();
     if (cueNumber == BASE_CUE)
         return 0;
@@ -400,6 +448,8 @@ int CueListC::ComputeLevelsAt(double cueNumber, ChannelLevelListC& out, bool res
         return 1;
     BlockedCueScope blocked(*this);
     for (const ChannelLevelC* record = m_channelIndex->FirstRecord(); record != nullptr; record = record->Next()) {
+        if (given != nullptr && HoldsEveryParameter(*given, *record))
+            continue;
         if (ChannelLevelC* output = out.FindChannel(record->GetChannel(), true))
             ComputeChannelAtCue(cue, *output, resolve, complete, withTiming, part);
     }

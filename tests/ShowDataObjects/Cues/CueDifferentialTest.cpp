@@ -3,7 +3,8 @@
 // recording, removing, deleting, blocking, asserting, marking, following,
 // copying, moving and effect edits. After every edit the indexes must hold
 // exactly what the cues hold; every few edits the two models must agree on
-// the source and value of every channel parameter at every cue. Edits made
+// the source and value of every channel parameter at every cue, and on the
+// first cue after each cue that stops its tracking. Edits made
 // cue-only must leave the next cue's look as it was.
 
 #include <gtest/gtest.h>
@@ -123,6 +124,19 @@ public:
         if (moved.found && moved.source > *assigned)
             return -1.0;
         return found->GetEffect();
+    }
+
+    // The first cue after x that is blocked or moves the parameter (any
+    // state but 1 and 4); -1.0 when none.
+    double FirstStop(double x, int channel, int parameter) const
+    {
+        for (auto it = m_list.Objects().upper_bound(x); it != m_list.Objects().end(); ++it) {
+            auto* cue = static_cast<TargetC*>(it->second);
+            const ParamLevelC* entry = cue->GetLevels().FindEntry(channel, parameter, false);
+            if (cue->GetBasePartMode() == 2 || (entry != nullptr && entry->GetState() != 1 && entry->GetState() != 4))
+                return it->first;
+        }
+        return -1.0;
     }
 
 private:
@@ -415,6 +429,9 @@ protected:
                             ASSERT_EQ(indexed->GetStoredLevel(), naive.level) << where;
                         }
                     }
+                    const double after = target == &m_list.GetBaseTarget() ? -4.0 : n;
+                    ASSERT_EQ(m_list.FirstStopAfter(after, key), m_naive.FirstStop(after, channel, parameter))
+                        << step << " first stop after " << after << " channel " << channel << "/" << parameter;
                     double assigned = 0.0;
                     const ParamLevelC* effect = m_list.EffectAt(target, key, &assigned);
                     double naiveAssigned = 0.0;
