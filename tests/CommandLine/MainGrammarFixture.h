@@ -29,11 +29,12 @@ public:
             terms.push_back(std::to_string(static_cast<int>(item->from)) + "-" + std::to_string(static_cast<int>(item->to)));
         return terms;
     }
-    // The user's current selection as channel numbers.
+    // The user's current selection (the pending one while it is empty) as
+    // channel numbers.
     std::vector<int> Selected()
     {
         std::vector<int> channels;
-        ChannelLevelListC* selection = Context().GetUserSelection(false);
+        ChannelLevelListC* selection = Context().GetUserSelection(true);
         for (ChannelLevelC* record = selection == nullptr ? nullptr : selection->FirstRecord(); record != nullptr;
              record = record->Next())
             channels.push_back(record->GetChannel());
