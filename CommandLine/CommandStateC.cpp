@@ -425,7 +425,12 @@ std::int32_t CommandStateC::HandleToken(ParserToken* token)
     TrimBlanks(token->text);
     if (token->text[0] == '\0')
         return RESULT_OK;
-    return Dispatch(token);
+    // The codes between a child and its parent end here: a child that took
+    // nothing leaves a word no state accepts.
+    const std::int32_t result = Dispatch(token);
+    if (result == RESULT_PART_DONE || result == RESULT_NOTHING)
+        return RESULT_SYNTAX;
+    return result == RESULT_LAST_TOKEN ? RESULT_OK : result;
 }
 
 std::int32_t CommandStateC::Dispatch(ParserToken* token)

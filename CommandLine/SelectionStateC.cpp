@@ -272,10 +272,20 @@ void SelectionStateC::AddEntry(bool replace)
 std::int32_t SelectionStateC::HandleToken(ParserToken* token)
 {
     if (m_implicitChannel && IsNumericWord(token->text)) {
-        const std::int32_t result = FeedSelf(KW_Chan, m_subState);
-        if (result != RESULT_OK)
-            return result;
+        std::int32_t result = FeedSelf(KW_Chan, m_subState);
+        if (result == RESULT_OK) {
+            result = Dispatch(token);
+            // A refused number takes its "Chan" back out of the text.
+            if (result != RESULT_OK && !ChildDone(result))
+                m_owner->TakeLastWord();
+        }
+        return result;
     }
+    return Dispatch(token);
+}
+
+std::int32_t SelectionStateC::Dispatch(ParserToken* token)
+{
     switch (m_subState) {
     case SUB_START:
         return HandleStart(token);
@@ -292,7 +302,10 @@ std::int32_t SelectionStateC::HandleToken(ParserToken* token)
         if (result != RESULT_OK)
             return result;
         m_owner->AppendWord(CommandKeyword(KW_PLUS));
-        return HandleToken(token);
+        const std::int32_t joined = HandleToken(token);
+        if (joined != RESULT_OK && !ChildDone(joined))
+            m_owner->TakeLastWord();
+        return joined;
     }
     case SUB_MINUS_AT_START:
         return HandleMinusAtStart();

@@ -106,6 +106,7 @@ public:
     static std::int32_t StepChannel(std::int32_t reference, bool next, std::int32_t minimum, std::int32_t maximum);
 
 private:
+    std::int32_t Dispatch(ParserToken* token);
     std::int32_t HandleStart(ParserToken* token);
     std::int32_t HandleChannel(ParserToken* token, bool last);
     std::int32_t HandleGroupList(ParserToken* token);

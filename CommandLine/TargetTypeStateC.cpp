@@ -167,7 +167,11 @@ std::int32_t TargetTypeStateC::FromContext(ParserToken* token)
     CopyCommandText(keep, sizeof keep, token->text);
     SetUpFor(type, paletteKind, token);
     CopyCommandText(token->text, COMMAND_WORD_SIZE, keep);
-    return HandleToken(token);
+    const std::int32_t result = HandleToken(token);
+    // A refused number takes the type word back out of the text.
+    if (result != RESULT_OK && !ChildDone(result) && result != RESULT_NOTHING)
+        m_owner->TakeLastWord();
+    return result;
 }
 
 std::int32_t TargetTypeStateC::HandleToken(ParserToken* token)

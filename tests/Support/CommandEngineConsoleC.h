@@ -2,8 +2,10 @@
 // A console's engine with the real command path: a show of n patched
 // dimmers (one intensity parameter each), the live playback state, the
 // real executors, the console's grammar and user 1 in Live. Keys go in as
-// the console sends them (KeyTextForCommandLine). Header only; the user
-// links the command line, the engine's command, live and context libraries.
+// the console sends them (KeyTextForCommandLine). The executor factory is a
+// parameter, so that the same console can run the recording fakes (the
+// command's parse alone). Header only; the user links the command line,
+// the engine's command, live and context libraries.
 
 #include <memory>
 
@@ -24,9 +26,10 @@
 #include "tests/ShowDataObjects/ShowDataTestSupport.h"
 #include "tests/Support/ShowUnderTestC.h"
 
-class CommandEngineConsoleC {
+template <class ExecutorFactoryT>
+class CommandEngineConsoleT {
 public:
-    explicit CommandEngineConsoleC(int channels)
+    explicit CommandEngineConsoleT(int channels)
     {
         FillCommandKeywords();
         if (CommandHistory::InstanceIfAny() == nullptr) {
@@ -42,14 +45,14 @@ public:
             ShowDataTest::Patch(show, channel, "dimmer", channel, channel);
         users = std::make_unique<UserListC>(&show, &runtime, ContextServicesC {&lines, &executors, &random});
     }
-    ~CommandEngineConsoleC()
+    ~CommandEngineConsoleT()
     {
         users.reset();
         if (m_ownsHistory)
             CommandHistory::Shutdown();
     }
-    CommandEngineConsoleC(const CommandEngineConsoleC&) = delete;
-    CommandEngineConsoleC& operator=(const CommandEngineConsoleC&) = delete;
+    CommandEngineConsoleT(const CommandEngineConsoleT&) = delete;
+    CommandEngineConsoleT& operator=(const CommandEngineConsoleT&) = delete;
 
     UserC& User() { return *users->GetUser(1, true); }
     ContextC& Context() { return *User().GetContext(); }
@@ -62,7 +65,7 @@ public:
 
     ShowUnderTestC show;
     RuntimeDataC runtime;
-    CommandExecutorFactoryC executors;
+    ExecutorFactoryT executors;
     CommandGrammarC grammar;
     CommandLineFactoryC lines {grammar};
     RandomSourceC random {7};
@@ -71,3 +74,5 @@ public:
 private:
     bool m_ownsHistory = false;
 };
+
+using CommandEngineConsoleC = CommandEngineConsoleT<CommandExecutorFactoryC>;
