@@ -120,7 +120,7 @@ std::int32_t TargetTypeStateC::SetUpFor(std::int32_t type, double paletteKind, P
     m_part.type = type;
     m_part.identity.list = type == TargetType::PALETTE ? paletteKind : -1.0;
     m_subState = SUB_AFTER_TYPE;
-    token->text[0] = '\0';
+    (void)token;
     return RESULT_OK;
 }
 
@@ -163,10 +163,7 @@ std::int32_t TargetTypeStateC::FromContext(ParserToken* token)
         return RESULT_SYNTAX;
     m_part.identity = current;
     m_owner->AppendWord(word);
-    char keep[COMMAND_WORD_SIZE];
-    CopyCommandText(keep, sizeof keep, token->text);
     SetUpFor(type, paletteKind, token);
-    CopyCommandText(token->text, COMMAND_WORD_SIZE, keep);
     const std::int32_t result = HandleToken(token);
     // A refused number takes the type word back out of the text.
     if (result != RESULT_OK && !ChildDone(result) && result != RESULT_NOTHING)
@@ -226,10 +223,7 @@ std::int32_t TargetTypeStateC::HandleToken(ParserToken* token)
         return FromContext(token);
     case SUB_PART_WITHOUT_TYPE:
         if (m_part.type != 0) {
-            char keep[COMMAND_WORD_SIZE];
-            CopyCommandText(keep, sizeof keep, token->text);
             SetUpFor(m_part.type, m_part.identity.list, token);
-            CopyCommandText(token->text, COMMAND_WORD_SIZE, keep);
             return HandleToken(token);
         }
         m_subState = SUB_FROM_CONTEXT;

@@ -68,7 +68,7 @@ public:
 
 private:
     // The target list set up for the type (palettes with their kind); the
-    // sub-state becomes SUB_AFTER_TYPE. The token is consumed.
+    // sub-state becomes SUB_AFTER_TYPE. The type word stays in the text.
     std::int32_t SetUpFor(std::int32_t type, double paletteKind, ParserToken* token);
     // Park, patch and setup: a complete target without a number.
     std::int32_t TakeSpecial(std::int32_t type, ParserToken* token);

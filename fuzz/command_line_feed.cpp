@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string>
 
+#include "CommandLine/CommandStateC.h"
 #include "CommandLine/CommandText.h"
 #include "CommandLine/ICommandGrammarC.h"
 #include "CommandLine/ParserStateC.h"
@@ -107,7 +108,10 @@ void TypeWords(CommandLineC& line, const std::uint8_t* data, std::size_t size)
         const std::string before = Trimmed(line.GetDisplayText());
         const std::int32_t result = line.FeedText((word + " ").c_str(), CommandLineC::INPUT_TYPED, true);
         FuzzSupport::CheckLine(line, "command_line_feed");
-        if (midCommand && OneToken(word) && !RewritesTheLine(word) && result != 0 && result != ParserStateC::RESULT_CONFIRM)
+        // Code 2 comes from a state the grammar does not have yet: the text
+        // re-parsed after it ends there too.
+        if (midCommand && OneToken(word) && !RewritesTheLine(word) && result != 0 && result != ParserStateC::RESULT_CONFIRM
+            && result != CommandStateC::RESULT_NOT_VALID)
             FuzzSupport::FuzzCheck(before == Trimmed(line.GetDisplayText()), "command_line_feed",
                                    "a rejected word changed the text before it");
     }
@@ -119,8 +123,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size > 1 << 16)
         return 0;
-    FeedChunks(FuzzSupport::MainEnvironment().Line(), data, size);
-    TypeWords(FuzzSupport::MainEnvironment().Line(), data, size);
+    FuzzSupport::FuzzMainLineC& main = FuzzSupport::MainEnvironment();
+    main.Restart();
+    FeedChunks(main.Line(), data, size);
+    main.Restart();
+    TypeWords(main.Line(), data, size);
     FuzzSupport::FuzzSubStateLineC& subStates = FuzzSupport::SubStateEnvironment();
     subStates.Configure(size > 0 ? data[0] : 0);
     FeedChunks(subStates.Line(), data, size);

@@ -69,6 +69,14 @@ public:
     }
 
     CommandLineC& Line() { return *dynamic_cast<CommandLineC*>(users->GetUser(1, true)->GetContext()->GetCommandLine()); }
+    // Every input starts in Live, without the list view, on a cleared line.
+    void Restart()
+    {
+        ContextC* context = users->GetUser(1, true)->GetContext();
+        context->SetCurrentTarget(ContextC::KIND_LIVE, TObjectId(), nullptr);
+        context->SetListView(false);
+        Line().Clear();
+    }
 
     ShowUnderTestC show;
     FakeRuntimeDataC runtime;

@@ -195,6 +195,7 @@ TEST_F(CommandState, RecallFromAddsTheTargetAsALevelItem)
     const CommandTokenListC& tokens = line.GetParsedCommand()->Tokens();
     ASSERT_EQ(tokens.GetCount(), 1);
     EXPECT_EQ(tokens.GetItem(0)->GetKind(), 17);
+    EXPECT_STREQ(line.GetParsedCommand()->GetText(), "Chan 1 RecallFrom Group 3 ");
     // A group that does not exist is refused by the target list.
     line.Clear();
     EXPECT_EQ(f.Type({"Chan 1 RecallFrom Group 4 \r"}), 13);
