@@ -410,11 +410,8 @@ void CommandStateC::PrepareTargetType(bool special)
 
 std::int32_t CommandStateC::FeedSelf(CommandKeywordId keyword, std::int32_t subState, bool write)
 {
-    char text[COMMAND_WORD_SIZE];
-    CopyCommandText(text, sizeof text, CommandKeyword(keyword));
-    ParserToken self {text, true, CommandLineC::INPUT_KEYWORD};
     m_subState = subState;
-    const std::int32_t result = HandleToken(&self);
+    const std::int32_t result = FeedKeyword(keyword, CommandLineC::INPUT_KEYWORD);
     if (result == RESULT_OK && write)
         m_owner->AppendWord(CommandKeyword(keyword));
     return result;
@@ -527,10 +524,7 @@ std::int32_t CommandStateC::Dispatch(ParserToken* token)
         return Step(kTableL, token);
     case SUB_MINUS_SELECTION: {
         m_selection.ResetSelection(true);
-        char minus[COMMAND_WORD_SIZE];
-        CopyCommandText(minus, sizeof minus, CommandKeyword(KW_MINUS));
-        ParserToken self {minus, true, CommandLineC::INPUT_REFEED};
-        const std::int32_t result = m_selection.HandleToken(&self);
+        const std::int32_t result = m_selection.FeedKeyword(KW_MINUS, CommandLineC::INPUT_REFEED);
         if (result != RESULT_OK)
             return result;
         m_subState = SUB_SELECTION;
@@ -641,11 +635,7 @@ std::int32_t CommandStateC::GroupAtStart(ParserToken* token)
     if (IsWord(token, KW_Group))
         return RESULT_OK;
     if (IsNumericWord(token->text) || IsWord(token, KW_TOKEN_Next) || IsWord(token, KW_TOKEN_Last)) {
-        char group[COMMAND_WORD_SIZE];
-        CopyCommandText(group, sizeof group, CommandKeyword(KW_Group));
-        ParserToken self {group, true, CommandLineC::INPUT_KEYWORD};
-        m_subState = SUB_SELECTION;
-        const std::int32_t result = HandleToken(&self);
+        const std::int32_t result = FeedSelf(KW_Group, SUB_SELECTION, false);
         if (result != RESULT_OK)
             return result;
         return HandleToken(token);

@@ -169,6 +169,14 @@ const KeywordRow* ParserStateC::FindRow(const KeywordRow* table, ParserToken* to
     return nullptr;
 }
 
+std::int32_t ParserStateC::FeedKeyword(CommandKeywordId keyword, std::int32_t inputKind)
+{
+    char text[COMMAND_WORD_SIZE];
+    CopyCommandText(text, sizeof text, CommandKeyword(keyword));
+    ParserToken token {text, true, inputKind};
+    return HandleToken(&token);
+}
+
 bool ParserStateC::IsWord(const ParserToken* token, CommandKeywordId keyword)
 {
     return SameWord(token->text, CommandKeyword(keyword));

@@ -55,6 +55,9 @@ public:
     // The first row of the table that applies in the context's mode and
     // view and matches the token; null when none does.
     const KeywordRow* FindRow(const KeywordRow* table, ParserToken* token) const;
+    // Hands the keyword to HandleToken as a complete token of the input
+    // kind (a state feeding itself or a child a word); the answer.
+    std::int32_t FeedKeyword(CommandKeywordId keyword, std::int32_t inputKind);
     // The token is the keyword (ignoring case).
     static bool IsWord(const ParserToken* token, CommandKeywordId keyword);
     // Checks the collected values; 0 here.

@@ -195,11 +195,8 @@ SelectionSetC* SelectionStateC::MainSet() const
 
 std::int32_t SelectionStateC::FeedSelf(CommandKeywordId keyword, std::int32_t subState)
 {
-    char text[COMMAND_WORD_SIZE];
-    CopyCommandText(text, sizeof text, CommandKeyword(keyword));
-    ParserToken self {text, true, CommandLineC::INPUT_KEYWORD};
     m_subState = subState;
-    const std::int32_t result = HandleToken(&self);
+    const std::int32_t result = FeedKeyword(keyword, CommandLineC::INPUT_KEYWORD);
     if (result == RESULT_OK)
         m_owner->AppendWord(CommandKeyword(keyword));
     return result;
@@ -294,14 +291,9 @@ std::int32_t SelectionStateC::Dispatch(ParserToken* token)
         return result == RESULT_OK || ChildDone(result) ? result : RESULT_PART_DONE;
     }
     case SUB_JOIN: {
-        char plus[COMMAND_WORD_SIZE];
-        CopyCommandText(plus, sizeof plus, CommandKeyword(KW_PLUS));
-        ParserToken self {plus, true, CommandLineC::INPUT_KEYWORD};
-        m_subState = SUB_AFTER_ITEM;
-        const std::int32_t result = HandleToken(&self);
+        const std::int32_t result = FeedSelf(KW_PLUS, SUB_AFTER_ITEM);
         if (result != RESULT_OK)
             return result;
-        m_owner->AppendWord(CommandKeyword(KW_PLUS));
         const std::int32_t joined = HandleToken(token);
         if (joined != RESULT_OK && !ChildDone(joined))
             m_owner->TakeLastWord();
@@ -375,10 +367,7 @@ std::int32_t SelectionStateC::Dispatch(ParserToken* token)
             return RESULT_OK;
         if (!IsNumericWord(token->text) && !IsWord(token, KW_TOKEN_Next) && !IsWord(token, KW_TOKEN_Last))
             return RESULT_NOT_A_CHANNEL;
-        char group[COMMAND_WORD_SIZE];
-        CopyCommandText(group, sizeof group, CommandKeyword(KW_Group));
-        ParserToken self {group, true, CommandLineC::INPUT_KEYWORD};
-        const std::int32_t result = m_targetType.HandleToken(&self);
+        const std::int32_t result = m_targetType.FeedKeyword(KW_Group, CommandLineC::INPUT_KEYWORD);
         if (result != RESULT_OK)
             return result;
         m_subState = SUB_GROUP_LIST;

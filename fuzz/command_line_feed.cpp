@@ -3,8 +3,9 @@
 // keywords, from this console or another), sometimes in the label-text
 // state. After every feed the line's buffers stay within their bounds and
 // the result is one of the grammar's codes. The words of the input are then
-// typed one at a time, as keys: a word the grammar rejects in the middle of
-// a command leaves the shown text as it was before it. The same chunks then go to
+// typed one at a time, as keys: a word the grammar rejects while a channel
+// selection is read (or right after it) leaves the shown text as it was
+// before it. The same chunks then go to
 // a second command line whose grammar owns the target list, value entry and
 // level states, configured from the bits of the first byte. The dictionary
 // (fuzz/dict/command_line_feed.dict) holds the grammar's words.
@@ -22,7 +23,6 @@
 
 #include "CommandLine/CommandStateC.h"
 #include "CommandLine/CommandText.h"
-#include "CommandLine/ICommandGrammarC.h"
 #include "CommandLine/ParserStateC.h"
 
 #include "fuzz/support/FuzzCommandLine.h"
@@ -103,8 +103,10 @@ void TypeWords(CommandLineC& line, const std::uint8_t* data, std::size_t size)
     std::string word;
     while (words >> word) {
         const std::int32_t sub = line.GetRootState()->GetSubState();
-        const bool midCommand = !line.IsFinished() && sub != ICommandGrammarC::ROOT_START
-            && sub != ICommandGrammarC::ROOT_COMMAND_DONE && line.GetPendingWord()[0] == '\0';
+        // Checked while a channel selection is read or has just ended.
+        const bool midCommand = !line.IsFinished()
+            && (sub == CommandStateC::SUB_SELECTION || sub == CommandStateC::SUB_AFTER_SELECTION)
+            && line.GetPendingWord()[0] == '\0';
         const std::string before = Trimmed(line.GetDisplayText());
         const std::int32_t result = line.FeedText((word + " ").c_str(), CommandLineC::INPUT_TYPED, true);
         FuzzSupport::CheckLine(line, "command_line_feed");

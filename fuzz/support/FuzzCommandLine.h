@@ -69,9 +69,12 @@ public:
     }
 
     CommandLineC& Line() { return *dynamic_cast<CommandLineC*>(users->GetUser(1, true)->GetContext()->GetCommandLine()); }
-    // Every input starts in Live, without the list view, on a cleared line.
+    // Every input starts in Live, without the list view, on a cleared line
+    // and with an empty command history (every executed command adds to it).
     void Restart()
     {
+        if (CommandHistory* history = CommandHistory::InstanceIfAny())
+            history->ClearUndo();
         ContextC* context = users->GetUser(1, true)->GetContext();
         context->SetCurrentTarget(ContextC::KIND_LIVE, TObjectId(), nullptr);
         context->SetListView(false);
