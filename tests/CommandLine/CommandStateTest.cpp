@@ -40,6 +40,17 @@ TEST_F(CommandState, SelectionsAreShownAsTheyAreRead)
     ASSERT_TRUE(line.GetParsedCommand()->Selection().Items().back()->remove);
 }
 
+TEST_F(CommandState, ALeadingMinusSubtractsFromAllChannels)
+{
+    EXPECT_EQ(f.Type({"- 5 "}), 0);
+    EXPECT_STREQ(line.GetDisplayText(), "- Chan 5 ");
+    const auto& items = line.GetParsedCommand()->Selection().Items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]->mode, SelectionItemC::MODE_WITH_LEVELS);
+    EXPECT_TRUE(items[1]->remove);
+    EXPECT_EQ(items[1]->from, 5.0);
+}
+
 TEST_F(CommandState, ChannelsOutsideTheShowAndRepeatedModifiersAreRefused)
 {
     struct CaseC {
