@@ -8,6 +8,7 @@
 
 #include "Archive/ArchiveObjectScope.h"
 #include "Archive/TambFile.h"
+#include "CommandLine/CharacterClass.h"
 #include "CommandLine/CommandLineListener.h"
 #include "CommandLine/CommandTokenizer.h"
 #include "CommandLine/ICommandGrammarC.h"
@@ -184,6 +185,26 @@ void CommandLineC::Clear()
 }
 
 // ---- texts ------------------------------------------------------------------------------
+
+void CommandLineC::SetText(const char* text)
+{
+    CopyCommandText(m_text, COMMAND_TEXT_SIZE, text);
+    RebuildDisplay();
+}
+
+void CommandLineC::SetPendingWord(const char* word)
+{
+    CopyCommandText(m_pendingWord, COMMAND_WORD_SIZE, word);
+    RebuildDisplay();
+}
+
+std::int32_t CommandLineC::Refeed(const char* text)
+{
+    const std::string copy = text == nullptr ? std::string() : std::string(text);
+    ResetParser();
+    m_finished = false;
+    return FeedText(copy.c_str(), INPUT_REFEED, true);
+}
 
 void CommandLineC::RebuildDisplay()
 {

@@ -148,6 +148,20 @@ public:
     double GetNumber() const { return m_number; }
     void SetNumber(double number) { m_number = number; }
 
+    // ---- what the input shortcuts use -------------------------------------------------
+    // Replaces the text (the pending word stays) and rebuilds the display.
+    void SetText(const char* text);
+    // Replaces the pending word and rebuilds the display.
+    void SetPendingWord(const char* word);
+    void SetReusableLength(std::int32_t length) { m_reusableLength = length; }
+    void SetFinished(bool finished) { m_finished = finished; }
+    // The word the grammar rejected last (empty after an accepted one).
+    const char* GetLastToken() const { return m_lastToken; }
+    void ClearLastToken() { m_lastToken[0] = '\0'; }
+    // Empties the texts, resets the parser and feeds the text as a re-feed
+    // (input kind 4); its result.
+    std::int32_t Refeed(const char* text);
+
     const char* GetText() const { return m_text; }
     const char* GetPendingWord() const { return m_pendingWord; }
     const char* GetDisplayText() const { return m_displayText; }

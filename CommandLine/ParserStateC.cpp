@@ -152,7 +152,7 @@ std::int32_t ParserStateC::TakeRow(const KeywordRow& row, ParserToken* token)
     return row.handleAgain ? HandleToken(token) : RESULT_OK;
 }
 
-std::int32_t ParserStateC::Step(const KeywordRow* table, ParserToken* token)
+const KeywordRow* ParserStateC::FindRow(const KeywordRow* table, ParserToken* token) const
 {
     ContextC* context = GetContext();
     const std::int32_t mode = context == nullptr ? 0 : context->GetKind();
@@ -164,9 +164,28 @@ std::int32_t ParserStateC::Step(const KeywordRow* table, ParserToken* token)
             || (row->condition == KeywordRow::WITH_VIEW && view)
             || (row->condition == KeywordRow::WITHOUT_VIEW && !view);
         if (applies && RowMatches(*row, token))
-            return TakeRow(*row, token);
+            return row;
     }
-    return RESULT_SYNTAX;
+    return nullptr;
+}
+
+std::int32_t ParserStateC::FeedKeyword(CommandKeywordId keyword, std::int32_t inputKind)
+{
+    char text[COMMAND_WORD_SIZE];
+    CopyCommandText(text, sizeof text, CommandKeyword(keyword));
+    ParserToken token {text, true, inputKind};
+    return HandleToken(&token);
+}
+
+bool ParserStateC::IsWord(const ParserToken* token, CommandKeywordId keyword)
+{
+    return SameWord(token->text, CommandKeyword(keyword));
+}
+
+std::int32_t ParserStateC::Step(const KeywordRow* table, ParserToken* token)
+{
+    const KeywordRow* row = FindRow(table, token);
+    return row == nullptr ? RESULT_SYNTAX : TakeRow(*row, token);
 }
 
 std::int32_t ParserStateC::Finish(ParserToken* token, std::int32_t next, std::int32_t result)

@@ -52,6 +52,14 @@ public:
     // runs the row's action, and with handleAgain gives the token to
     // HandleToken again. 7 when no row matches or the row rejects.
     virtual std::int32_t Step(const KeywordRow* table, ParserToken* token);
+    // The first row of the table that applies in the context's mode and
+    // view and matches the token; null when none does.
+    const KeywordRow* FindRow(const KeywordRow* table, ParserToken* token) const;
+    // Hands the keyword to HandleToken as a complete token of the input
+    // kind (a state feeding itself or a child a word); the answer.
+    std::int32_t FeedKeyword(CommandKeywordId keyword, std::int32_t inputKind);
+    // The token is the keyword (ignoring case).
+    static bool IsWord(const ParserToken* token, CommandKeywordId keyword);
     // Checks the collected values; 0 here.
     virtual std::int32_t Validate();
     // Back to the start: empties what the state collected. The base clears

@@ -33,6 +33,13 @@ void SelectionSetC::AddItem(const SelectionItemC& item)
     ApplyNow();
 }
 
+void SelectionSetC::ReplaceLastItem(const SelectionItemC& item)
+{
+    if (!m_items.empty())
+        m_items.pop_back();
+    AddItem(item);
+}
+
 void SelectionSetC::AppendItem(const SelectionItemC& item)
 {
     if (!m_items.empty() && *m_items.back() == item)

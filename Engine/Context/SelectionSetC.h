@@ -31,6 +31,8 @@ public:
     void AddItem(const SelectionItemC& item);
     // Appends a copy unless the last term equals the item.
     void AppendItem(const SelectionItemC& item);
+    // The last term (when there is one) leaves; then AddItem.
+    void ReplaceLastItem(const SelectionItemC& item);
     // With 1 on a set without the flag, a term of mode 1 goes first (applied
     // unless deferred); the flag takes the value.
     void SetMinus(std::int32_t value);

@@ -5,13 +5,16 @@
 // process; each input starts from a cleared line. CheckLine aborts when a
 // buffer bound of the line does not hold.
 //
-// FuzzSubStateLineC is the same over the owner of the target list, value
+// FuzzMainLineC is the same over the console's own grammar (CommandStateC
+// with its input shortcuts) on a show of 100 channels with a few groups and
+// cues. FuzzSubStateLineC is the same over the owner of the target list, value
 // entry and level states (tests/Support/SubStateTestGrammarC.h), with a few
 // cues, groups, presets and an effect for the existence checks.
 
 #include <cstring>
 #include <memory>
 
+#include "CommandLine/CommandGrammarC.h"
 #include "CommandLine/CommandLineC.h"
 #include "CommandLine/CommandLineFactoryC.h"
 #include "Engine/Context/ContextC.h"
@@ -22,6 +25,7 @@
 #include "ShowDataObjects/Cues/TargetC.h"
 #include "ShowDataObjects/Objects/EffectC.h"
 #include "ShowDataObjects/Objects/CommandHistory.h"
+#include "ShowDataObjects/Objects/SystemSettingsC.h"
 #include "tests/Support/CommandLineTestGrammarC.h"
 #include "tests/Support/Fakes/FakeRuntimeDataC.h"
 #include "tests/Support/ShowUnderTestC.h"
@@ -48,6 +52,47 @@ public:
     CommandLineFactoryC lines {grammar};
     std::unique_ptr<UserListC> users;
 };
+
+class FuzzMainLineC {
+public:
+    FuzzMainLineC()
+    {
+        FillCommandKeywords();
+        if (CommandHistory::InstanceIfAny() == nullptr)
+            CommandHistory::Create();
+        show.GetSystemSettings()->SetNumberOfChannels(100);
+        for (int number = 1; number <= 3; ++number) {
+            show.FindGroup(number * 10000.0, true);
+            show.FindCue(TObjectId(number * 10000.0, 1.0, -1.0), true);
+        }
+        users = std::make_unique<UserListC>(&show, &runtime, ContextServicesC {&lines, nullptr, nullptr});
+    }
+
+    CommandLineC& Line() { return *dynamic_cast<CommandLineC*>(users->GetUser(1, true)->GetContext()->GetCommandLine()); }
+    // Every input starts in Live, without the list view, on a cleared line
+    // and with an empty command history (every executed command adds to it).
+    void Restart()
+    {
+        if (CommandHistory* history = CommandHistory::InstanceIfAny())
+            history->ClearUndo();
+        ContextC* context = users->GetUser(1, true)->GetContext();
+        context->SetCurrentTarget(ContextC::KIND_LIVE, TObjectId(), nullptr);
+        context->SetListView(false);
+        Line().Clear();
+    }
+
+    ShowUnderTestC show;
+    FakeRuntimeDataC runtime;
+    CommandGrammarC grammar;
+    CommandLineFactoryC lines {grammar};
+    std::unique_ptr<UserListC> users;
+};
+
+inline FuzzMainLineC& MainEnvironment()
+{
+    static FuzzMainLineC environment;
+    return environment;
+}
 
 class FuzzSubStateLineC {
 public:

@@ -1,0 +1,920 @@
+#include "CommandLine/CommandStateC.h"
+
+#include <cstring>
+#include <string>
+
+#include "CommandLine/CommandAppliers.h"
+#include "CommandLine/CommandLineC.h"
+#include "CommandLine/CommandText.h"
+#include "CommandLine/ICommandGrammarC.h"
+#include "Engine/Context/CommandActionC.h"
+#include "Engine/Context/CommandTokenListC.h"
+#include "Engine/Context/ContextC.h"
+#include "Engine/Context/ParsedCommandC.h"
+#include "Engine/Context/SelectionExecutorC.h"
+#include "Engine/Context/SelectionSetC.h"
+#include "Engine/Context/TextEventRecordC.h"
+#include "Engine/Context/TokenItemC.h"
+#include "ShowDataObjects/Core/IShowDataC.h"
+#include "ShowDataObjects/Core/LevelDataC.h"
+#include "ShowDataObjects/Core/TargetTypeCodes.h"
+#include "ShowDataObjects/Objects/EffectC.h"
+#include "ShowDataObjects/Objects/SystemSettingsC.h"
+#include "Text/CommandKeywords.h"
+
+namespace {
+
+using C = CommandStateC;
+constexpr std::int32_t ANY = 0;
+constexpr std::int32_t VIEW = KeywordRow::WITH_VIEW;
+constexpr std::int32_t NO_VIEW = KeywordRow::WITHOUT_VIEW;
+
+// Start of a command.
+constexpr KeywordRow kTableA[] = {
+    {KW_Record, 11, true, ANY, -1, 0},
+    {KW_Snapshot, 15, true, ANY, -1, 0},
+    {KW_Preview, 89, true, ANY, -1, 0},
+    {KW_ListView, 93, true, ANY, -1, 0},
+    {KW_Live, 88, true, ANY, -1, 0},
+    {KW_Patch, 89, true, ANY, -1, 0},
+    {KW_GoTo_Cue, 24, true, ANY, -1, 0},
+    {KW_LoadCue, 23, true, ANY, -1, 0},
+    {KW_Undo, 96, true, ANY, -1, 0},
+    {KW_Redo, 97, true, ANY, -1, 0},
+    {KW_TOKEN_ANY, 92, true, 20, -1, 0},
+    {KW_TOKEN_Next, 31, true, ANY, -1, 0},
+    {KW_TOKEN_Last, 31, true, ANY, -1, 0},
+    {KW_Event, 91, true, ANY, -1, 0},
+    {KW_TOKEN_ANY, 91, true, 27, -1, 0},
+    {KW_TOKEN_ANY, 90, true, 24, -1, 0},
+    {KW_TOKEN_ANY, 90, true, 19, -1, 0},
+    {KW_Group, 15, true, 5, -1, 0},
+    {KW_Preset, 15, true, ANY, -1, 0},
+    {KW_Color_Palette, 15, true, ANY, -1, 0},
+    {KW_Intensity_Palette, 15, true, ANY, -1, 0},
+    {KW_Focus_Palette, 15, true, ANY, -1, 0},
+    {KW_Beam_Palette, 15, true, ANY, -1, 0},
+    {KW_Cue, 14, true, ANY, -1, 0},
+    {KW_Sub, 25, true, ANY, -1, 0},
+    {KW_Effect, 26, true, ANY, -1, 0},
+    {KW_Macro, 15, true, ANY, -1, 0},
+    {KW_Curve, 15, true, ANY, -1, 0},
+    {KW_Dimmer, 15, true, ANY, -1, 0},
+    {KW_Address, 15, true, ANY, -1, 0},
+    {KW_Delete, 11, true, 34, -1, 0},
+    {KW_Delete, 11, true, 13, -1, 0},
+    {KW_Delete, 11, true, 36, -1, 0},
+    {KW_TOKEN_NUMERICTYPE, 12, true, 34, -1, 0},
+    {KW_TOKEN_NUMERICTYPE, 12, true, 13, -1, 0},
+    {KW_TOKEN_NUMERICTYPE, 12, true, ANY, -1, VIEW},
+    {KW_TOKEN_NUMERICTYPE, 12, true, 10, -1, 0},
+    {KW_TOKEN_ANY, 0, true, 34, -1, 0},
+    {KW_TOKEN_ANY, 0, true, 13, -1, 0},
+    {KW_Chan, 3, true, ANY, -1, NO_VIEW},
+    {KW_TOKEN_NUMERICTYPE, 3, true, ANY, 2, 0},
+    {KW_PLUS, 3, true, ANY, -1, NO_VIEW},
+    {KW_MINUS, 85, false, ANY, -1, NO_VIEW},
+    {KW_Group, 8, false, ANY, -1, NO_VIEW},
+    {KW_TOKEN_ANY, 90, true, 19, -1, 0},
+    {KW_Delete, 11, true, ANY, -1, 0},
+    {KW_Reverse, 77, true, ANY, -1, 0},
+    {KW_Random, 76, true, ANY, -1, 0},
+    {KW_Reorder, 75, true, ANY, -1, 0},
+    {KW_Clear, 78, true, ANY, -1, 0},
+    {KW_TOKEN_ANY, 0, true, 5, -1, 0},
+    {KW_TOKEN_ANY, 0, true, 10, -1, 0},
+    {KW_TOKEN_ANY, 0, true, 36, -1, 0},
+    {KW_RecallFrom, 27, false, ANY, -1, 0},
+    {KW_CopyTo, 32, true, ANY, -1, 0},
+    {KW_Query, 3, true, ANY, -1, 0},
+    {KW_Select_All, 3, true, ANY, -1, 0},
+    {KW_Select_Active, 3, true, ANY, -1, 0},
+    {KW_Select_Manual, 3, true, ANY, -1, 0},
+    {KW_Capture, 34, false, 6, -1, 0},
+    {KW_Record, 11, true, 6, -1, 0},
+    {KW_RecordOnly, 11, true, 6, -1, 0},
+    {KW_Update, 11, true, 6, -1, 0},
+    {KW_Sneak, 58, true, 6, -1, 0},
+    {KW_Park, 38, true, 6, -1, 0},
+    {KW_Park, 38, true, 14, -1, 0},
+    {KW_StopEffect, 80, false, 6, -1, 0},
+    {KW_StopEffect, 80, false, 1, -1, 0},
+    {KW_Freeze, 81, false, 6, -1, 0},
+    {KW_TOKEN_PARAMETERTYPE, 18, true, ANY, -1, 0},
+    {KW_AllNPs, 18, true, ANY, -1, 0},
+    KEYWORD_TABLE_END,
+};
+
+// After a selection.
+constexpr KeywordRow kTableB[] = {
+    {KW_ENTER, 2, true, ANY, -1, 0},
+    {KW_Insert_Before, 73, false, ANY, -1, 0},
+    {KW_Insert_After, 74, false, ANY, -1, 0},
+    {KW_AT_SIGN, 74, false, 5, -1, 0},
+    {KW_TOKEN_ANY, 0, true, 5, -1, 0},
+    {KW_AT_SIGN, 74, false, 10, -1, 0},
+    {KW_TOKEN_ANY, 0, true, 10, -1, 0},
+    {KW_TOKEN_ANY, 90, true, 19, -1, 0},
+    {KW_TOKEN_ANY, 90, true, 24, -1, 0},
+    {KW_Assert, 35, true, 6, -1, 0},
+    {KW_Mark, 39, true, 6, -1, 0},
+    {KW_Block, 36, true, 6, -1, 0},
+    {KW_Park, 38, true, 6, -1, 0},
+    {KW_Park, 38, true, 14, -1, 0},
+    {KW_Time, 49, true, 6, -1, 0},
+    {KW_Delay, 49, true, 6, -1, 0},
+    {KW_Manual, 57, true, 6, -1, 0},
+    {KW_RemDim, 45, true, 6, -1, 0},
+    {KW_Record, 11, true, 6, -1, 0},
+    {KW_RecordOnly, 11, true, 6, -1, 0},
+    {KW_Update, 11, true, 6, -1, 0},
+    {KW_Capture, 34, false, 6, -1, 0},
+    {KW_Sneak, 58, true, 6, -1, 0},
+    {KW_Label, 63, true, ANY, -1, 0},
+    {KW_Effect, 64, false, 6, -1, 0},
+    {KW_StopEffect, 69, false, 6, -1, 0},
+    {KW_Track, 42, true, 1, -1, 0},
+    {KW_CueOnly, 43, true, 1, -1, 0},
+    {KW_Assert, 35, true, 1, -1, 0},
+    {KW_Mark, 39, true, 1, -1, 0},
+    {KW_Block, 36, true, 1, -1, 0},
+    {KW_Time, 49, true, 1, -1, 0},
+    {KW_Delay, 49, true, 1, -1, 0},
+    {KW_Manual, 57, true, 1, -1, 0},
+    {KW_Effect, 64, false, 1, -1, 0},
+    {KW_StopEffect, 69, false, 1, -1, 0},
+    {KW_Part, 70, false, 1, -1, 0},
+    {KW_Make_Absolute, 47, true, ANY, -1, 0},
+    {KW_Make_Manual, 46, true, 6, -1, 0},
+    {KW_Make_Null, 48, true, ANY, -1, 0},
+    {KW_Out, 18, true, ANY, -1, 0},
+    {KW_Level, 18, true, ANY, -1, 0},
+    {KW_Plus_10, 18, true, ANY, -1, 0},
+    {KW_Minus_10, 18, true, ANY, -1, 0},
+    {KW_Full, 18, true, ANY, -1, 0},
+    {KW_Home, 18, true, ANY, -1, 0},
+    {KW_AllNPs, 18, true, ANY, -1, 0},
+    {KW_Flip, 37, true, ANY, -1, 0},
+    {KW_Preset, 18, true, ANY, -1, 0},
+    {KW_Intensity_Palette, 18, true, ANY, -1, 0},
+    {KW_Color_Palette, 18, true, ANY, -1, 0},
+    {KW_Focus_Palette, 18, true, ANY, -1, 0},
+    {KW_Beam_Palette, 18, true, ANY, -1, 0},
+    {KW_RecallFrom, 27, false, ANY, -1, 0},
+    {KW_CopyTo, 32, true, ANY, -1, 0},
+    {KW_AT_SIGN, 18, true, ANY, -1, 0},
+    {KW_Lamp_Control, 79, false, ANY, -1, 0},
+    {KW_Lamp_On, 79, true, ANY, -1, 0},
+    {KW_Douse, 79, true, ANY, -1, 0},
+    {KW_Calibrate, 79, true, ANY, -1, 0},
+    {KW_ShutDown_Fixture, 79, true, ANY, -1, 0},
+    {KW_Test_Fixture, 79, true, ANY, -1, 0},
+    {KW_TOKEN_PARAMETERTYPE, 18, true, ANY, -1, 0},
+    {KW_AllNPs, 18, true, ANY, -1, 0},
+    KEYWORD_TABLE_END,
+};
+
+// After Record and its target.
+constexpr KeywordRow kTableC[] = {
+    {KW_ENTER, 13, true, ANY, -1, 0},
+    {KW_TOKEN_Next, 13, true, ANY, -1, 0},
+    {KW_TOKEN_Last, 13, true, ANY, -1, 0},
+    {KW_TOKEN_NUMERICTYPE, 13, true, ANY, -1, 0},
+    {KW_Part, 13, true, ANY, -1, 0},
+    {KW_SLASH, 14, true, ANY, -1, 0},
+    {KW_Make_Absolute, 14, true, ANY, -1, 0},
+    {KW_UpdateAll, 14, true, ANY, -1, 0},
+    {KW_BreakNested, 14, true, ANY, -1, 0},
+    {KW_Track, 14, true, ANY, -1, 0},
+    {KW_CueOnly, 14, true, ANY, -1, 0},
+    {KW_Trace, 14, true, ANY, -1, 0},
+    {KW_Cue, 14, true, ANY, -1, 0},
+    {KW_Group, 15, true, ANY, -1, 0},
+    {KW_Color_Palette, 15, true, ANY, -1, 0},
+    {KW_Focus_Palette, 15, true, ANY, -1, 0},
+    {KW_Beam_Palette, 15, true, ANY, -1, 0},
+    {KW_Intensity_Palette, 15, true, ANY, -1, 0},
+    {KW_Intensity_Palette, 15, true, ANY, -1, 0},
+    {KW_Macro, 15, true, ANY, -1, 0},
+    {KW_Snapshot, 15, true, ANY, -1, 0},
+    {KW_Curve, 15, true, ANY, -1, 0},
+    {KW_Effect, 26, true, ANY, -1, 0},
+    {KW_Preset, 15, true, ANY, -1, 0},
+    {KW_Sub, 29, true, ANY, -1, 0},
+    KEYWORD_TABLE_END,
+};
+
+// After parameter names without a level.
+constexpr KeywordRow kTableD[] = {
+    {KW_RecallFrom, 27, false, ANY, -1, 0},
+    {KW_CopyTo, 32, true, ANY, -1, 0},
+    {KW_Assert, 35, true, 6, -1, 0},
+    {KW_Block, 36, true, 6, -1, 0},
+    {KW_Park, 38, true, 6, -1, 0},
+    {KW_Park, 38, true, 14, -1, 0},
+    {KW_Time, 49, true, 6, -1, 0},
+    {KW_Delay, 49, true, 6, -1, 0},
+    {KW_Manual, 57, true, 6, -1, 0},
+    {KW_RemDim, 45, true, 6, -1, 0},
+    {KW_Record, 11, true, 6, -1, 0},
+    {KW_RecordOnly, 11, true, 6, -1, 0},
+    {KW_Update, 11, true, 6, -1, 0},
+    {KW_Capture, 34, false, 6, -1, 0},
+    {KW_Sneak, 58, true, 6, -1, 0},
+    {KW_Mark, 39, true, 6, -1, 0},
+    {KW_Effect, 64, false, 6, -1, 0},
+    {KW_StopEffect, 69, false, 6, -1, 0},
+    {KW_Assert, 35, true, 1, -1, 0},
+    {KW_Block, 36, true, 1, -1, 0},
+    {KW_Time, 49, true, 1, -1, 0},
+    {KW_Delay, 49, true, 1, -1, 0},
+    {KW_Manual, 57, true, 1, -1, 0},
+    {KW_Mark, 39, true, 1, -1, 0},
+    {KW_Effect, 64, false, 1, -1, 0},
+    {KW_Part, 70, false, 1, -1, 0},
+    {KW_StopEffect, 69, false, 1, -1, 0},
+    {KW_Make_Absolute, 47, true, ANY, -1, 0},
+    {KW_Make_Manual, 46, true, 6, -1, 0},
+    {KW_Make_Null, 48, true, ANY, -1, 0},
+    {KW_AT_SIGN, 18, true, ANY, -1, 0},
+    {KW_TOKEN_PARAMETERTYPE, 18, true, ANY, -1, 0},
+    {KW_AllNPs, 18, true, ANY, -1, 0},
+    {KW_ENTER, 2, true, ANY, -1, 0},
+    KEYWORD_TABLE_END,
+};
+
+// After a level.
+constexpr KeywordRow kTableE[] = {
+    {KW_ReplaceWith, 95, true, ANY, -1, 0},
+    {KW_Assert, 35, true, 6, -1, 0},
+    {KW_Block, 36, true, 6, -1, 0},
+    {KW_Park, 38, true, 6, -1, 0},
+    {KW_Park, 38, true, 14, -1, 0},
+    {KW_Time, 49, true, 6, -1, 0},
+    {KW_Delay, 49, true, 6, -1, 0},
+    {KW_Manual, 57, true, 6, -1, 0},
+    {KW_RemDim, 45, true, 6, -1, 0},
+    {KW_Capture, 34, false, 6, -1, 0},
+    {KW_Sneak, 59, false, 6, -1, 0},
+    {KW_Mark, 39, true, 6, -1, 0},
+    {KW_Check, 71, true, 6, -1, 0},
+    {KW_Assert, 35, true, 1, -1, 0},
+    {KW_Block, 36, true, 1, -1, 0},
+    {KW_Time, 49, true, 1, -1, 0},
+    {KW_Delay, 49, true, 1, -1, 0},
+    {KW_Manual, 57, true, 1, -1, 0},
+    {KW_Track, 40, true, 1, -1, 0},
+    {KW_CueOnly, 41, true, 1, -1, 0},
+    {KW_Trace, 44, true, 1, -1, 0},
+    {KW_Mark, 39, true, 1, -1, 0},
+    {KW_Part, 70, false, 1, -1, 0},
+    {KW_Make_Absolute, 47, true, ANY, -1, 0},
+    {KW_Intensity_Palette, 18, true, ANY, -1, 0},
+    {KW_Color_Palette, 18, true, ANY, -1, 0},
+    {KW_Focus_Palette, 18, true, ANY, -1, 0},
+    {KW_Beam_Palette, 18, true, ANY, -1, 0},
+    {KW_AT_SIGN, 18, true, ANY, -1, 0},
+    {KW_TOKEN_PARAMETERTYPE, 18, true, ANY, -1, 0},
+    {KW_ENTER, 2, true, ANY, -1, 0},
+    KEYWORD_TABLE_END,
+};
+
+// After "Time".
+constexpr KeywordRow kTableF[] = {
+    {KW_Manual, 57, true, ANY, -1, 0},
+    {KW_Luminaire, 53, true, ANY, -1, 0},
+    {KW_ENTER, 52, true, ANY, -1, 0},
+    {KW_TOKEN_NUMERICTYPE, 51, true, ANY, -1, 0},
+    KEYWORD_TABLE_END,
+};
+
+// After "Delay".
+constexpr KeywordRow kTableG[] = {
+    {KW_Manual, 57, true, ANY, -1, 0},
+    {KW_ENTER, 56, true, ANY, -1, 0},
+    {KW_TOKEN_NUMERICTYPE, 55, true, ANY, -1, 0},
+    KEYWORD_TABLE_END,
+};
+
+// After "Sneak".
+constexpr KeywordRow kTableH[] = {
+    {KW_ENTER, 62, true, ANY, -1, 0},
+    {KW_Time, 61, false, ANY, -1, 0},
+    {KW_TOKEN_NUMERICTYPE, 60, true, ANY, -1, 0},
+    KEYWORD_TABLE_END,
+};
+
+// After "Effect".
+constexpr KeywordRow kTableI[] = {
+    {KW_TOKEN_NUMERICTYPE, 67, true, ANY, -1, 0},
+    {KW_ENTER, 69, true, ANY, -1, 0},
+    {KW_StopEffect, 69, false, ANY, -1, 0},
+    {KW_AT_SIGN, 68, true, ANY, -1, 0},
+    KEYWORD_TABLE_END,
+};
+
+// End of a command: only Enter.
+constexpr KeywordRow kTableJ[] = {
+    {KW_ENTER, 2, true, ANY, -1, 0},
+    KEYWORD_TABLE_END,
+};
+
+// After "Mark" and "@".
+constexpr KeywordRow kTableK[] = {
+    {KW_ENTER, 2, true, ANY, -1, 0},
+    {KW_Cue, 84, false, ANY, -1, 0},
+    {KW_TOKEN_NUMERICTYPE, 83, true, ANY, -1, 0},
+    KEYWORD_TABLE_END,
+};
+
+// After a leading "-".
+constexpr KeywordRow kTableL[] = {
+    {KW_Sub, 94, false, 6, -1, 0},
+    {KW_TOKEN_NUMERICTYPE, 86, true, ANY, -1, 0},
+    {KW_Chan, 86, true, ANY, -1, 0},
+    {KW_Group, 86, true, ANY, -1, 0},
+    {KW_TOKEN_PARAMETERTYPE, 87, true, ANY, -1, 0},
+    {KW_AllNPs, 87, true, ANY, -1, 0},
+    KEYWORD_TABLE_END,
+};
+
+bool IsEnterWord(const ParserToken* token)
+{
+    return ParserStateC::IsWord(token, KW_ENTER) || ParserStateC::IsWord(token, KW_ENTER_2);
+}
+
+void TrimBlanks(char* text)
+{
+    std::size_t start = 0;
+    while (text[start] == ' ' || text[start] == '\t')
+        ++start;
+    std::size_t end = std::strlen(text);
+    while (end > start && (text[end - 1] == ' ' || text[end - 1] == '\t'))
+        --end;
+    std::memmove(text, text + start, end - start);
+    text[end - start] = '\0';
+}
+
+} // namespace
+
+CommandStateC::CommandStateC(CommandLineC* owner)
+    : ParserStateC(owner)
+    , m_selection(owner)
+    , m_targetType(owner)
+    , m_level(owner)
+{
+    Reset();
+}
+
+void CommandStateC::Reset()
+{
+    ParserStateC::Reset();
+    m_selection.Reset();
+    PrepareTargetType(false);
+    m_level.Reset();
+    m_subState = SUB_START;
+    m_flag3 = false;
+    if (ParsedCommandC* command = m_owner->GetParsedCommand())
+        command->Reset();
+}
+
+std::int32_t CommandStateC::ClearUserSelection()
+{
+    ParsedCommandC* command = m_owner->GetParsedCommand();
+    return command == nullptr ? 0 : command->Selection().ClearUserSelection();
+}
+
+ParsedCommandC& CommandStateC::Command()
+{
+    return *m_owner->GetParsedCommand();
+}
+
+std::int32_t CommandStateC::Mode() const
+{
+    ContextC* context = GetContext();
+    return context == nullptr ? 0 : context->GetKind();
+}
+
+void CommandStateC::PrepareTargetType(bool special)
+{
+    m_targetType.Reset();
+    TargetListOptionsC options;
+    options.mustExist = true;
+    options.thruAllowed = true;
+    options.plusAllowed = true;
+    options.thruAfterPart = true;
+    options.firstPart = special;
+    m_targetType.SetListOptions(options);
+    m_targetType.SetAcceptsSpecial(special);
+}
+
+std::int32_t CommandStateC::FeedSelf(CommandKeywordId keyword, std::int32_t subState, bool write)
+{
+    m_subState = subState;
+    const std::int32_t result = FeedKeyword(keyword, CommandLineC::INPUT_KEYWORD);
+    if (result == RESULT_OK && write)
+        m_owner->AppendWord(CommandKeyword(keyword));
+    return result;
+}
+
+std::int32_t CommandStateC::HandleToken(ParserToken* token)
+{
+    TrimBlanks(token->text);
+    if (token->text[0] == '\0')
+        return RESULT_OK;
+    // The codes between a child and its parent end here: a child that took
+    // nothing leaves a word no state accepts.
+    const std::int32_t result = Dispatch(token);
+    if (result == RESULT_PART_DONE || result == RESULT_NOTHING)
+        return RESULT_SYNTAX;
+    return result == RESULT_LAST_TOKEN ? RESULT_OK : result;
+}
+
+std::int32_t CommandStateC::Dispatch(ParserToken* token)
+{
+    switch (m_subState) {
+    case SUB_REJECT:
+        return RESULT_SYNTAX;
+    case SUB_START:
+        ClearUserSelection();
+        return Step(kTableA, token);
+    case SUB_EXECUTE:
+        return Execute(token);
+    case SUB_SELECTION:
+        return HandleSelection(token);
+    case SUB_AFTER_SELECTION:
+        return AfterSelection(token);
+    case SUB_GROUP_AT_START:
+        return GroupAtStart(token);
+    case SUB_DONE:
+        return RESULT_OK;
+    case SUB_CONFIRM:
+        if (!IsEnterWord(token)) {
+            token->text[0] = '\0';
+            return RESULT_CONFIRM;
+        }
+        Command().SetConfirmed(true);
+        m_subState = SUB_DONE;
+        return Execute(token);
+    case SUB_COMMAND_WORD:
+        return CommandWord(token);
+    case SUB_COMMAND_TARGET:
+        if (Mode() != ContextC::KIND_LIVE && Command().Action().Fields().operation == CommandActionC::OP_RECORD
+            && !IsWord(token, KW_Snapshot))
+            return RESULT_SYNTAX;
+        return Step(kTableC, token);
+    case SUB_COMMAND_NUMBER:
+        return CommandNumber(token);
+    case SUB_LEVEL:
+        return HandleLevel(token);
+    case SUB_AFTER_PARAMETERS:
+        return Step(kTableD, token);
+    case SUB_AFTER_LEVEL:
+        return Step(kTableE, token);
+    case SUB_RECALL_FROM:
+    case SUB_TARGET_ITEM:
+        return TargetItem(token);
+    case SUB_NEXT_LAST:
+        return NextLast(token);
+    case SUB_COPY:
+        m_subState = SUB_COPY_DESTINATION;
+        token->text[0] = '\0';
+        return RESULT_OK;
+    case SUB_MARK:
+        return Mark();
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 40:
+    case 41:
+    case 42:
+    case 43:
+    case 44:
+    case 45:
+    case 46:
+    case 47:
+    case 48:
+    case 71:
+    case 75:
+    case 76:
+    case 77:
+    case 78:
+    case 79:
+    case 95:
+        return Options(token);
+    case 50:
+        return Step(kTableF, token);
+    case 54:
+        return Step(kTableG, token);
+    case 59:
+        return Step(kTableH, token);
+    case 64:
+        return Step(kTableI, token);
+    case SUB_PART:
+        return PartCount(token);
+    case SUB_END:
+        return Step(kTableJ, token);
+    case 73:
+    case 74:
+        return InsertPosition(token);
+    case 82:
+        return Step(kTableK, token);
+    case SUB_MINUS_AT_START:
+        return Step(kTableL, token);
+    case SUB_MINUS_SELECTION: {
+        m_selection.ResetSelection(true);
+        const std::int32_t result = m_selection.FeedKeyword(KW_MINUS, CommandLineC::INPUT_REFEED);
+        if (result != RESULT_OK)
+            return result;
+        m_subState = SUB_SELECTION;
+        return HandleToken(token);
+    }
+    case SUB_LIVE:
+        m_owner->SetParserState(0, ContextC::KIND_LIVE);
+        Command().SetResultType(ContextC::KIND_LIVE);
+        if (ContextC* context = GetContext())
+            context->SetListView(false);
+        m_subState = SUB_EXECUTE;
+        return HandleToken(token);
+    case SUB_PREVIEW:
+        return ViewWord(token, false);
+    case SUB_LIST_VIEW:
+        return ViewWord(token, true);
+    case SUB_UNDO:
+        m_owner->SetParserState(PROMPT_UNDO, 0);
+        Command().TargetRecord().SetEventKind(EVENT_UNDO);
+        Command().TargetRecord().SetValue(-1);
+        m_subState = SUB_AFTER_UNDO;
+        return RESULT_OK;
+    case SUB_AFTER_UNDO:
+        return AfterUndo(token);
+    default:
+        // The cue, target, Go To Cue, submaster, copy-destination, effect,
+        // patch, show-control and setup states, and the timing options.
+        return RESULT_NOT_VALID;
+    }
+}
+
+std::int32_t CommandStateC::Execute(ParserToken* token)
+{
+    std::string text = m_owner->GetEditText();
+    if (text.size() > COMMAND_TEXT_SIZE - 1)
+        text.resize(COMMAND_TEXT_SIZE - 1);
+    if (!IsEnterWord(token))
+        text += token->text;
+    if (m_flag3)
+        m_owner->SetParserState(0, 0);
+    ParsedCommandC& command = Command();
+    command.SetText(text.c_str());
+    const std::int32_t result = command.Execute();
+    m_subState = result == RESULT_CONFIRM ? SUB_CONFIRM : SUB_DONE;
+    return result;
+}
+
+std::int32_t CommandStateC::HandleSelection(ParserToken* token)
+{
+    const std::int32_t mode = Mode();
+    if (mode == TargetType::EFFECT) {
+        ContextC* context = GetContext();
+        IShowDataC* show = m_owner->GetShowData();
+        EffectC* effect = context == nullptr ? nullptr : context->ResolveType10Target();
+        (void)show;
+        if (effect != nullptr && !effect->IsStepBased())
+            return RESULT_SYNTAX;
+    }
+    if (mode == ContextC::KIND_CUE)
+        m_owner->SetParserState(PROMPT_LIVE_LEVEL, 0);
+    else if (mode == TargetType::CURVE)
+        m_selection.SetUpForCurvePoints();
+    else
+        m_owner->SetParserState(0, 0);
+    ParsedCommandC& command = Command();
+    command.Selection().replaceSelection = true;
+    if (mode == TargetType::GROUP || mode == TargetType::EFFECT)
+        command.Tokens().Options().orderOperation = 3;
+    char word[COMMAND_WORD_SIZE];
+    CopyCommandText(word, sizeof word, token->text);
+    const std::int32_t result = m_selection.HandleToken(token);
+    m_owner->MarkReusable(word);
+    if (result == RESULT_PART_DONE)
+        m_owner->MarkReusable(word);
+    if (ChildDone(result)) {
+        // The token that ended the selection is not part of the reusable text.
+        m_owner->MarkReusable(nullptr);
+        return Finish(token, SUB_AFTER_SELECTION, result);
+    }
+    return result;
+}
+
+std::int32_t CommandStateC::AfterSelection(ParserToken* token)
+{
+    ParsedCommandC& command = Command();
+    ContextC* context = GetContext();
+    if (IsWord(token, KW_COLON)) {
+        command.Selection().Reset();
+        command.Selection().replaceSelection = true;
+        command.Selection().deferred = true;
+        m_selection.ResetSelection(true);
+        m_subState = SUB_SELECTION;
+        return RESULT_OK;
+    }
+    if (context != nullptr) {
+        context->GetSelectionExecutor().ApplySelection(command);
+        if (!IsEnterWord(token)) {
+            const std::int32_t check = CheckTarget(context->GetKind(), context->GetCurrentTarget());
+            if (check != RESULT_OK)
+                return check;
+        }
+    }
+    return Step(kTableB, token);
+}
+
+std::int32_t CommandStateC::GroupAtStart(ParserToken* token)
+{
+    if (IsWord(token, KW_Group))
+        return RESULT_OK;
+    if (IsNumericWord(token->text) || IsWord(token, KW_TOKEN_Next) || IsWord(token, KW_TOKEN_Last)) {
+        const std::int32_t result = FeedSelf(KW_Group, SUB_SELECTION, false);
+        if (result != RESULT_OK)
+            return result;
+        return HandleToken(token);
+    }
+    m_subState = SUB_TARGET_ITEM;
+    return HandleToken(token);
+}
+
+std::int32_t CommandStateC::CommandWord(ParserToken* token)
+{
+    CommandActionC& action = Command().Action();
+    std::int32_t kind = 0;
+    if (IsWord(token, KW_Record))
+        kind = CommandActionC::OP_RECORD;
+    else if (IsWord(token, KW_RecordOnly))
+        kind = CommandActionC::OP_RECORD_ONLY;
+    else if (IsWord(token, KW_Update)) {
+        kind = CommandActionC::OP_UPDATE;
+        action.PrepareUpdate();
+        m_owner->SetParserState(26, 0);
+        m_flag3 = true;
+    } else if (IsWord(token, KW_Delete))
+        kind = CommandActionC::OP_DELETE;
+    else
+        return RESULT_SYNTAX;
+    action.Fields().operation = kind;
+    m_subState = SUB_COMMAND_TARGET;
+    return RESULT_OK;
+}
+
+std::int32_t CommandStateC::CommandNumber(ParserToken* token)
+{
+    // The cue state reads the cue's numbers once it exists.
+    (void)token;
+    return RESULT_NOT_VALID;
+}
+
+std::int32_t CommandStateC::HandleLevel(ParserToken* token)
+{
+    m_owner->SetParserState(Mode() == ContextC::KIND_CUE ? PROMPT_LIVE_LEVEL : 0, 0);
+    char word[COMMAND_WORD_SIZE];
+    CopyCommandText(word, sizeof word, token->text);
+    const std::int32_t result = m_level.HandleToken(token);
+    if (!ChildDone(result))
+        return result;
+    const bool levelGiven = m_level.GetLevel().levelGiven;
+    const std::int32_t applied = ApplyLevel(&Command(), m_level.GetLevel(), nullptr);
+    if (applied != RESULT_OK)
+        return applied;
+    m_level.Reset();
+    return Finish(token, levelGiven ? SUB_AFTER_LEVEL : SUB_AFTER_PARAMETERS, result);
+}
+
+std::int32_t CommandStateC::TargetItem(ParserToken* token)
+{
+    const std::int32_t from = m_subState;
+    const std::int32_t result = m_targetType.HandleToken(token);
+    if (!ChildDone(result))
+        return result;
+    const CommandTargetPartC& part = m_targetType.GetPart();
+    ParsedCommandC& command = Command();
+    if (part.type == TargetType::EFFECT) {
+        command.Tokens().Options().effectNumber = part.identity.number;
+    } else {
+        TokenItemC item;
+        item.SetKind(from == SUB_TARGET_ITEM ? 8 : 17);
+        item.Level().SetSource(part.type, part.identity);
+        item.Numbers().Assign(&part.numbers);
+        command.Tokens().AddItem(&item);
+    }
+    if (command.Selection().Items().empty()) {
+        SelectionItemC entry;
+        entry.SetRange(part.type, part.identity.number, part.identity.list, part.identity.number);
+        command.Selection().AddItem(entry);
+    }
+    PrepareTargetType(false);
+    return Finish(token, SUB_AFTER_LEVEL, result);
+}
+
+std::int32_t CommandStateC::NextLast(ParserToken* token)
+{
+    std::int32_t result = m_targetType.HandleToken(token);
+    if (ChildDone(result)) {
+        const CommandTargetPartC& part = m_targetType.GetPart();
+        CommandActionC& action = Command().Action();
+        action.Fields().operation = CommandActionC::OP_TARGET_ONLY;
+        action.Fields().targetType = part.type;
+        action.SetTarget(part.identity);
+        action.TargetNumbers().Assign(&part.numbers);
+        PrepareTargetType(false);
+        result = Finish(token, SUB_END, result);
+    }
+    return result;
+}
+
+std::int32_t CommandStateC::Options(ParserToken* token)
+{
+    CommandTokenListC& tokens = Command().Tokens();
+    CommandTokenListC::OptionsC& options = tokens.Options();
+    TokenItemC* current = tokens.GetCurrentItem();
+    std::int32_t next = SUB_END;
+    switch (m_subState) {
+    case 35:
+    case 36:
+        // The modifier lives in the record mode until the engine names it.
+        options.recordMode = m_subState == 35 ? 4 : 7;
+        break;
+    case 37:
+        if (current != nullptr)
+            current->SetKind(16);
+        next = SUB_AFTER_LEVEL;
+        break;
+    case 38:
+        options.park = 14;
+        break;
+    case 40:
+    case 41:
+        options.trackMode = m_subState == 40 ? 1 : 2;
+        next = SUB_AFTER_LEVEL;
+        break;
+    case 42:
+    case 43:
+        Command().TargetRecord().SetTracking(m_subState == 42 ? TextEventRecordC::TRACKING_TRACK
+                                                             : TextEventRecordC::TRACKING_CUE_ONLY);
+        break;
+    case 44:
+        if (tokens.GetCount() == 0)
+            return RESULT_SYNTAX;
+        options.trace = true;
+        next = SUB_AFTER_LEVEL;
+        break;
+    case 45:
+        options.remainderDim = true;
+        break;
+    case 46:
+        if (current != nullptr)
+            current->SetKind(10);
+        break;
+    case 47:
+        options.makeAbsolute = true;
+        break;
+    case 48:
+        if (Mode() == ContextC::KIND_CUE || Mode() == ContextC::KIND_LIVE)
+            options.recordMode = 8;
+        else if (current != nullptr)
+            current->SetKind(9);
+        break;
+    case 71:
+        options.check = true;
+        break;
+    case 75:
+    case 76:
+    case 77:
+    case 78:
+        options.orderOperation = m_subState == 75 ? 5 : m_subState == 76 ? 7 : m_subState == 77 ? 6 : 4;
+        break;
+    case 79:
+        CommandTokenListC::SetText(options.fixtureCommand, token->text);
+        break;
+    default: // 95
+        options.replaceWith = true;
+        next = SUB_LEVEL;
+        break;
+    }
+    m_subState = next;
+    return RESULT_OK;
+}
+
+std::int32_t CommandStateC::PartCount(ParserToken* token)
+{
+    if (IsWord(token, KW_Part))
+        return RESULT_OK;
+    CommandTokenListC::OptionsC& options = Command().Tokens().Options();
+    if (IsEnterWord(token)) {
+        ContextC* context = GetContext();
+        double part = context == nullptr ? 1.0 : context->GetCurrentTarget().part;
+        if (part < 1.0)
+            part = 1.0;
+        options.part = part;
+        char number[32];
+        std::snprintf(number, sizeof number, "%d", static_cast<int>(part));
+        m_owner->AppendWord(number);
+        m_subState = SUB_END;
+        return HandleToken(token);
+    }
+    double count = 0.0;
+    if (!IsNumericWord(token->text) || !ReadNumber(token->text, count))
+        return RESULT_SYNTAX;
+    if (!token->complete)
+        return count > MAX_PARTS ? RESULT_OUT_OF_RANGE : RESULT_OK;
+    if (count < 1.0 || count > MAX_PARTS || count != static_cast<int>(count))
+        return RESULT_OUT_OF_RANGE;
+    options.part = count;
+    m_subState = SUB_END;
+    return RESULT_OK;
+}
+
+std::int32_t CommandStateC::InsertPosition(ParserToken* token)
+{
+    if (IsWord(token, KW_Insert_Before) || IsWord(token, KW_Insert_After) || IsWord(token, KW_AT_SIGN))
+        return RESULT_OK;
+    double position = 0.0;
+    if (!IsNumericWord(token->text) || !ReadNumber(token->text, position))
+        return RESULT_SYNTAX;
+    CommandTokenListC::OptionsC& options = Command().Tokens().Options();
+    options.orderPosition = static_cast<std::int32_t>(position);
+    options.orderOperation = m_subState == 73 ? 1 : 2;
+    if (token->complete)
+        m_subState = SUB_END;
+    return RESULT_OK;
+}
+
+std::int32_t CommandStateC::Mark()
+{
+    IShowDataC* show = m_owner->GetShowData();
+    if (show != nullptr && show->GetSystemSettings() != nullptr && show->GetSystemSettings()->GetAutoMark())
+        return RESULT_AUTOMARK;
+    if (m_owner->LastWord() == CommandKeyword(KW_AT_SIGN))
+        return RESULT_SYNTAX;
+    Command().Tokens().Options().recordMode = 6;
+    m_subState = 82;
+    return RESULT_OK;
+}
+
+std::int32_t CommandStateC::ViewWord(ParserToken* token, bool listView)
+{
+    if (IsWord(token, listView ? KW_ListView : KW_Preview)) {
+        if (ContextC* context = GetContext())
+            context->SetListView(listView);
+        token->text[0] = '\0';
+        return RESULT_OK;
+    }
+    return ChooseTarget(token);
+}
+
+std::int32_t CommandStateC::ChooseTarget(ParserToken* token)
+{
+    if (!m_targetType.IsComplete() && m_targetType.GetSubState() == TargetTypeStateC::SUB_START)
+        PrepareTargetType(true);
+    const bool enter = IsEnterWord(token);
+    const std::int32_t result = m_targetType.HandleToken(token);
+    if (!ChildDone(result) && !enter)
+        return result;
+    const CommandTargetPartC& part = m_targetType.GetPart();
+    ParsedCommandC& command = Command();
+    command.SetResultType(part.type);
+    command.SetResultTarget(part.identity, &part.numbers);
+    m_owner->SetParserState(0, part.type);
+    m_subState = SUB_END;
+    PrepareTargetType(false);
+    if (result == RESULT_LAST_TOKEN)
+        return RESULT_OK;
+    if (result == RESULT_PART_DONE || result == RESULT_NOTHING || enter)
+        return HandleToken(token);
+    return result;
+}
+
+std::int32_t CommandStateC::AfterUndo(ParserToken* token)
+{
+    TextEventRecordC& record = Command().TargetRecord();
+    if (IsEnterWord(token)) {
+        m_subState = SUB_END;
+        return HandleToken(token);
+    }
+    if (IsWord(token, KW_Redo)) {
+        m_owner->TakeLastWord();
+        record.SetValue(0);
+        m_subState = SUB_END;
+        return RESULT_OK;
+    }
+    double count = 0.0;
+    if (token->inputKind == CommandLineC::INPUT_KEYWORD && IsNumericWord(token->text)
+        && ReadNumber(token->text, count) && count == static_cast<int>(count)) {
+        if (token->complete) {
+            record.SetValue(static_cast<std::int32_t>(count));
+            m_subState = SUB_END;
+        }
+        token->text[0] = '\0';
+        return RESULT_OK;
+    }
+    return RESULT_SYNTAX;
+}

@@ -1,0 +1,108 @@
+#pragma once
+// The root of the command grammar: recognises the first words of a
+// command, hands its body to the child state that owns it (channel
+// selection, levels, targets), records the options that need no child in
+// the parsed command, and executes the command when Enter arrives, with a
+// confirmation step (a second Enter) when the context asks for one. A few
+// words change the context itself: "Live" at once, "Preview" and
+// "ListView" the view flag, "Patch" the mode.
+//
+// Children not built yet (cue, target, Go To Cue, submaster, copy
+// destination, effect, patch, show control, setup) answer 2 ("Parser State
+// Not Valid") in the sub-states that hand them tokens.
+//
+// Runs inside CommandLineC::FeedText under the context lock.
+
+#include <cstdint>
+
+#include "CommandLine/LevelStateC.h"
+#include "CommandLine/ParserStateC.h"
+#include "CommandLine/SelectionStateC.h"
+#include "CommandLine/TargetListStateC.h"
+#include "CommandLine/TargetTypeStateC.h"
+
+class ParsedCommandC;
+
+class CommandStateC : public ParserStateC {
+public:
+    enum : std::int32_t {
+        SUB_REJECT = 0,
+        SUB_START = 1,
+        SUB_EXECUTE = 2,
+        SUB_SELECTION = 3,
+        SUB_AFTER_SELECTION = 5,
+        SUB_GROUP_AT_START = 8,
+        SUB_DONE = 9,
+        SUB_CONFIRM = 10,
+        SUB_COMMAND_WORD = 11,
+        SUB_COMMAND_TARGET = 12,
+        SUB_COMMAND_NUMBER = 13,
+        SUB_LEVEL = 18,
+        SUB_AFTER_PARAMETERS = 19,
+        SUB_AFTER_LEVEL = 20,
+        SUB_RECALL_FROM = 27,
+        SUB_TARGET_ITEM = 28,
+        SUB_NEXT_LAST = 31,
+        SUB_COPY = 32,
+        SUB_COPY_DESTINATION = 33,
+        SUB_MARK = 39,
+        SUB_PART = 70,
+        SUB_END = 72,
+        SUB_MINUS_AT_START = 85,
+        SUB_MINUS_SELECTION = 86,
+        SUB_MINUS_PARAMETERS = 87,
+        SUB_LIVE = 88,
+        SUB_PREVIEW = 89,
+        SUB_LIST_VIEW = 93,
+        SUB_UNDO = 96,
+        SUB_AFTER_UNDO = 97,
+    };
+    static constexpr std::int32_t RESULT_NOT_VALID = 2;
+    static constexpr std::int32_t RESULT_OUT_OF_RANGE = 11;
+    static constexpr std::int32_t RESULT_AUTOMARK = 28;
+    static constexpr std::int32_t MAX_PARTS = 20;
+    // Event kind and parser-state code of the show's undo.
+    static constexpr std::int32_t EVENT_UNDO = 35;
+    static constexpr std::int32_t PROMPT_UNDO = 51;
+    static constexpr std::int32_t PROMPT_LIVE_LEVEL = 44;
+
+    explicit CommandStateC(CommandLineC* owner);
+
+    void Reset() override;
+    std::int32_t HandleToken(ParserToken* token) override;
+    // Clears the user's current channel selection. 0.
+    std::int32_t ClearUserSelection();
+
+    SelectionStateC& GetSelection() { return m_selection; }
+    TargetTypeStateC& GetTargetType() { return m_targetType; }
+
+private:
+    std::int32_t Dispatch(ParserToken* token);
+    std::int32_t Execute(ParserToken* token);
+    std::int32_t HandleSelection(ParserToken* token);
+    std::int32_t AfterSelection(ParserToken* token);
+    std::int32_t GroupAtStart(ParserToken* token);
+    std::int32_t CommandWord(ParserToken* token);
+    std::int32_t CommandNumber(ParserToken* token);
+    std::int32_t HandleLevel(ParserToken* token);
+    std::int32_t TargetItem(ParserToken* token);
+    std::int32_t NextLast(ParserToken* token);
+    std::int32_t Options(ParserToken* token);
+    std::int32_t PartCount(ParserToken* token);
+    std::int32_t InsertPosition(ParserToken* token);
+    std::int32_t Mark();
+    std::int32_t ViewWord(ParserToken* token, bool listView);
+    std::int32_t ChooseTarget(ParserToken* token);
+    std::int32_t AfterUndo(ParserToken* token);
+    // Feeds a keyword to itself (complete, input kind 5) in a sub-state.
+    std::int32_t FeedSelf(CommandKeywordId keyword, std::int32_t subState, bool write);
+    // The target-type state ready to read a target (its list must exist,
+    // "Thru", "+" and "Thru" after a part allowed).
+    void PrepareTargetType(bool special);
+    ParsedCommandC& Command();
+    std::int32_t Mode() const;
+
+    SelectionStateC m_selection;
+    TargetTypeStateC m_targetType;
+    LevelStateC m_level;
+};

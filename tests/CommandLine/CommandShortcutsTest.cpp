@@ -1,0 +1,149 @@
+// The console's input shortcuts over the console's grammar: continuing
+// the previous command, +10, Next and Last, the special keys and the edit
+// commands.
+#include <gtest/gtest.h>
+
+#include "CommandLine/CommandShortcutsC.h"
+#include "Engine/Context/CommandTokenListC.h"
+#include "Engine/Context/TokenItemC.h"
+#include "MainGrammarFixture.h"
+#include "CommandLine/LevelSpecC.h"
+
+namespace {
+
+class CommandShortcuts : public ::testing::Test {
+protected:
+    MainGrammarFixtureC f;
+    CommandLineC& line = f.Line();
+};
+
+TEST_F(CommandShortcuts, AContinuingWordBringsBackTheReusablePart)
+{
+    EXPECT_EQ(f.Type({"Chan 1 At 50 \r"}), 0);
+    EXPECT_STREQ(line.GetParsedCommand()->GetText(), "Chan 1 @ 50 ");
+    EXPECT_EQ(f.Type({"At 60 \r"}), 0);
+    EXPECT_EQ(f.Executions(), 2);
+    EXPECT_STREQ(line.GetParsedCommand()->GetText(), "Chan 1 @ 60 ");
+
+    // A word that does not continue starts a new command.
+    f.show.FindGroup(Scaled(2), true);
+    EXPECT_EQ(f.Type({"Group 2 "}), 0);
+    EXPECT_STREQ(line.GetDisplayText(), "Group 2 ");
+}
+
+TEST_F(CommandShortcuts, EnterOnAnEmptyLineDoesNothing)
+{
+    EXPECT_EQ(f.Type({"\r"}), 0);
+    EXPECT_EQ(f.Executions(), 0);
+    EXPECT_STREQ(line.GetDisplayText(), "");
+}
+
+TEST_F(CommandShortcuts, PlusTenAfterALevelRunsTheStepOnTheSameSelection)
+{
+    EXPECT_EQ(f.Type({"Chan 1 @ 50 \r"}), 0);
+    EXPECT_EQ(f.Type({"Plus_10 "}), 0);
+    EXPECT_EQ(f.Type({"\r"}), 0);
+    EXPECT_EQ(f.Executions(), 2);
+    const std::string text = line.GetParsedCommand()->GetText();
+    EXPECT_EQ(text.rfind("Chan 1 @ Plus_10", 0), 0u) << text;
+    const TokenItemC* item = line.GetParsedCommand()->Tokens().GetItem(0);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetKind(), LevelSpecC::KIND_PLUS);
+}
+
+TEST_F(CommandShortcuts, BackspaceTakesADigitOrAWordAndItsChan)
+{
+    f.Type({"Chan 12"});
+    EXPECT_STREQ(line.GetDisplayText(), "Chan 12");
+    f.Type({"\b"});
+    EXPECT_STREQ(line.GetDisplayText(), "Chan 1");
+    f.Type({"\b"});
+    EXPECT_STREQ(line.GetDisplayText(), "");
+
+    // A finished word: its last digit, then the word and its "Chan".
+    f.Type({"Chan 1 Thru 12 "});
+    f.Type({"\b"});
+    EXPECT_STREQ(line.GetDisplayText(), "Chan 1 Thru 1");
+    EXPECT_EQ(f.Type({" \r"}), 0);
+    EXPECT_EQ(f.Selected().size(), 1u);
+
+    // After a rejected word the line is parsed again without it.
+    line.Clear();
+    EXPECT_EQ(f.Type({"Chan 3 Foo "}), 7);
+    f.Type({"\b"});
+    EXPECT_STREQ(line.GetDisplayText(), "Chan 3");
+}
+
+TEST_F(CommandShortcuts, UndoWhileTypingClearsTheLineAndTheSelection)
+{
+    f.Type({"Chan 4 Thru 6 "});
+    EXPECT_EQ(f.Selected(), (std::vector<int> {4, 5, 6}));
+    EXPECT_EQ(f.Type({"Undo "}), 0);
+    EXPECT_STREQ(line.GetDisplayText(), "");
+    EXPECT_TRUE(f.Selected().empty());
+    EXPECT_EQ(f.Executions(), 0);
+}
+
+TEST_F(CommandShortcuts, NextAndLastWrapAtTheShowsChannelCount)
+{
+    struct CaseC {
+        const char* command;
+        const char* key;
+        int channel;
+    };
+    const CaseC cases[] = {
+        {"Chan 100 \r", "_Next ", 1},
+        {"Chan 1 \r", "_Last ", 100},
+        {"Chan 41 @ 50 \r", "_Next ", 42},
+        {"Chan 41 \r", "_Last ", 40},
+    };
+    for (const CaseC& c : cases) {
+        line.Clear();
+        f.Type({c.command});
+        const int before = f.Executions();
+        EXPECT_EQ(f.Type({c.key}), 0) << c.command << c.key;
+        EXPECT_EQ(f.Executions(), before + 1) << c.command << c.key;
+        EXPECT_EQ(f.Selected(), (std::vector<int> {c.channel})) << c.command << c.key;
+    }
+    // While a channel is typed the key steps from it.
+    line.Clear();
+    f.Type({"Chan 7", "_Next "});
+    EXPECT_STREQ(line.GetDisplayText(), "Chan 8 ");
+    EXPECT_EQ(SelectionStateC::StepChannel(5000, true, 1, 5000), 1);
+    EXPECT_EQ(SelectionStateC::StepChannel(100, false, 0, 100), 99);
+    EXPECT_EQ(SelectionStateC::StepChannel(0, false, 0, 100), 100);
+}
+
+TEST_F(CommandShortcuts, SeveralSelectedChannelsRerunTheCommandOnTheFirstOrLast)
+{
+    f.Type({"Chan 3 Thru 6 @ 40 \r"});
+    EXPECT_EQ(f.Type({"_Last "}), 0);
+    EXPECT_EQ(f.Selected(), (std::vector<int> {6}));
+    EXPECT_STREQ(line.GetParsedCommand()->GetText(), "Chan 3 Thru 6 : Chan 6 ");
+}
+
+TEST_F(CommandShortcuts, SpecialKeysAreRewritten)
+{
+    f.show.FindCue(TObjectId(Scaled(5), 1.0, -1.0), true);
+    f.Context().SetCurrentTarget(ContextC::KIND_CUE, TObjectId(Scaled(5), 1.0, -1.0), nullptr);
+    EXPECT_EQ(f.Type({"Chan 1 @ 50 Track "}), 0);
+    EXPECT_EQ(f.Type({"CueOnlyTrack "}), 0);
+    EXPECT_STREQ(line.GetText(), "Chan 1 @ 50 CueOnly ");
+    EXPECT_EQ(f.Type({"CueOnlyTrack "}), 0);
+    EXPECT_STREQ(line.GetText(), "Chan 1 @ 50 Track ");
+    // Without a submaster on the user's fader the key means "CueOnly".
+    line.Clear();
+    EXPECT_EQ(f.Type({"Chan 1 @ 5 CueOnlyTrack "}), 0);
+    EXPECT_STREQ(line.GetText(), "Chan 1 @ 50 CueOnly ");
+
+    line.Clear();
+    f.Type({"Chan 2 "});
+    EXPECT_EQ(f.Type({"Select Last "}), 7);
+
+    f.Context().SetListView(true);
+    line.Clear();
+    f.Type({"Edit "});
+    EXPECT_FALSE(f.Context().IsListView());
+}
+
+} // namespace
