@@ -270,7 +270,12 @@ void CStreamingACNReceiver::ProcessDatagram(const CIPAddr& sender, const uint8_t
 void CStreamingACNReceiver::HandleDatagram(const CIPAddr& sender, const uint8_t* datagram, size_t length,
                                            bool subscribedOnly)
 {
-    m_datagrams.fetch_add(1);
+    // Counted once the datagram is handled, so that whoever reads the count
+    // also sees what the datagram did (delivered, held back, dropped).
+    struct CountOnExitC {
+        decltype(m_datagrams)& count;
+        ~CountOnExitC() { count.fetch_add(1); }
+    } counted{m_datagrams};
     CID cid;
     char sourceName[STREAM_SOURCE_NAME_SIZE];
     uint8_t priority = 0, startCode = 0, sequence = 0;
