@@ -321,8 +321,8 @@ std::int32_t TargetExecutorC::FireCue(TObjectId cue, std::int32_t playback, std:
     if (mode != FIRE_GO && mode != FIRE_ASSERT)
         state->ClearLoopCounters();
 
-    const bool follows =
-        !state->IsTimingDisabled() && (mode == FIRE_GO || mode == FIRE_GO_OWN || (record != nullptr && record->IsPlusLinks()));
+    const bool plusLinks = record != nullptr && record->IsPlusLinks();
+    const bool follows = !state->IsTimingDisabled() && (mode == FIRE_GO || mode == FIRE_GO_OWN || plusLinks);
     if (follows) {
         bool looped = false;
         if (target != nullptr && target->GetLoopCount() != -1 && list != nullptr) {
@@ -344,7 +344,8 @@ std::int32_t TargetExecutorC::FireCue(TObjectId cue, std::int32_t playback, std:
             return 0;
     }
 
-    const TObjectId next = list != nullptr ? list->FollowingCue(opening ? CueListC::BASE_CUE : cue.number) : TObjectId();
+    const TObjectId next =
+        list != nullptr ? list->FollowingCue(opening ? CueListC::BASE_CUE : cue.number) : TObjectId();
     state->SetPendingCueMode(next, FireHasLink(target) ? FIRE_GO_OWN : FIRE_GO);
     return 0;
 }
@@ -426,8 +427,8 @@ std::int32_t TargetExecutorC::ApplyLevelsToPlayback(ChannelLevelListC& levels, s
     IShowDataC* show = m_context->GetShowData();
     const IntMapC* categories = show != nullptr ? show->GetParameterTypeTable() : nullptr;
     CueListC* list = show != nullptr && cue.list != CueListC::NONE ? show->FindCueList(cue.list, false) : nullptr;
-    TargetC* target = list != nullptr && cue.number != CueListC::NONE ? list->FindTarget(cue.number, false, CueListC::NONE)
-                                                                      : nullptr;
+    TargetC* target =
+        list != nullptr && cue.number != CueListC::NONE ? list->FindTarget(cue.number, false, CueListC::NONE) : nullptr;
 
     // A new item; a split fade gives the fades down an item of their own,
     // driven by the second fader.

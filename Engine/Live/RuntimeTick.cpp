@@ -166,12 +166,12 @@ void RuntimeDataC::AdvanceTimers(unsigned ms)
     if (m_ownContext == nullptr)
         return;
     IPlaybackFiringC* firing = Firing();
-    std::vector<double> numbers;
-    for (const auto& item : m_pots->Playbacks().Objects())
-        numbers.push_back(item.first);
-    for (double number : numbers) {
-        FaderStateC* state = m_pots->Playbacks().Get(number);
-        if (state == nullptr || state->IsHalted())
+    // The playbacks are made once at start: a fire changes their state, not
+    // the collection.
+    for (const auto& playback : m_pots->Playbacks().Objects()) {
+        const double number = playback.first;
+        auto* state = static_cast<FaderStateC*>(playback.second);
+        if (state->IsHalted())
             continue;
         state->PurgeItems();
         const TObjectId current = state->FindItem(FaderStateC::CURRENT);
@@ -181,11 +181,9 @@ void RuntimeDataC::AdvanceTimers(unsigned ms)
         // What is due is fired after the walk; a fire may start or drop
         // items, so the walk notes keys and finds them again.
         std::vector<std::int32_t> itemKeys;
-        for (const auto& item : state->Items()) {
-            if (itemKeys.size() >= state->Items().size())
-                break;
-            itemKeys.push_back(item.first);
-        }
+        for (const auto& item : state->Items())
+            if (!item.second->references.References().empty())
+                itemKeys.push_back(item.first);
         for (std::int32_t itemKey : itemKeys) {
             std::vector<std::int32_t> referenceKeys;
             if (ReferenceListC* references = state->GetItemReferences(itemKey))

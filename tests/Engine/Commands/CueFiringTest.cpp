@@ -567,3 +567,139 @@ TEST_F(CueFiringTest, GoToCueOutEmptiesEveryPlaybackAndFadesTheStageHomeOnPlayba
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CueFiringTest, AFiredCueTakesManualLevelsOverUnlessAUserHoldsThem)
+{
+    Record(1, 1, INTENSITY, 40);
+    auto manual = [this](double level) {
+        ParamValueC* value = runtime.GetManualList()->FindEntry(1, INTENSITY, true)->GetValue();
+        value->SetValue(level);
+        value->SetValueB(23);
+        value->SetValueA(1);
+        runtime.RegisterEntry(*runtime.GetManualList()->FindEntry(1, INTENSITY, false), 23, 1);
+    };
+    struct CaseC {
+        const char* name;
+        bool selected;
+        bool restoring;
+        bool held;
+    } const cases[] = {
+        {"nobody holds it", false, false, false},
+        {"a user in Live has the channel selected", true, false, true},
+        {"restoring after a load", false, true, true},
+    };
+    for (const CaseC& c : cases) {
+        runtime.Reset();
+        users->GetUser(2, true)->GetCurrentSelection().Clear();
+        if (c.selected)
+            users->GetUser(2, true)->GetCurrentSelection().FindChannel(1, true);
+        manual(90);
+        runtime.SetRestoring(c.restoring);
+        ASSERT_EQ(GoToCue(Id(1), 0, 0), 0) << c.name;
+        runtime.SetRestoring(false);
+        Ticks(1);
+        EXPECT_EQ(runtime.GetManualList()->HasEntry(1, INTENSITY), c.held) << c.name;
+        EXPECT_EQ(Output(1), c.held ? 90.0 : 40.0) << c.name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CueFiringTest, ADeletedSubmasterLeavesItsPotAndTheStage)
+{
+    SubPotC& pot = *runtime.Pots().Subs().Get(4);
+    ParamValueC* value = pot.GetLevels()->FindEntry(3, INTENSITY, true)->GetValue();
+    value->SetValue(50);
+    value->SetValueB(8);
+    value->SetValueA(4);
+    runtime.RegisterList(pot.GetLevels(), 8, 4);
+    Ticks(1);
+    ASSERT_EQ(Output(3), 50.0);
+    runtime.OnListChanged(4, -1.0, 2);
+    EXPECT_TRUE(pot.GetLevels()->IsEmpty());
+    EXPECT_FALSE(pot.IsReload());
+    Ticks(1);
+    EXPECT_EQ(Output(3), 0.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CueFiringTest, AFaderAtZeroHoldsTheFadesItDrives)
+{
+    struct CaseC {
+        const char* name;
+        int fader;
+        bool upWaits;
+        bool downWaits;
+    } const cases[] = {
+        {"main fader at 0: the fade up waits, the split fade down runs", FaderStateC::FADER_MAIN, true, false},
+        {"second fader at 0: the fade down waits", FaderStateC::FADER_SECOND, false, true},
+    };
+    for (const CaseC& c : cases) {
+        runtime.Reset();
+        List().DeleteAll();
+        TwoCues();
+        ASSERT_EQ(GoToCue(Id(1), 0, 0), 0) << c.name;
+        Ticks(1);
+        Playback().SetFaderLevel(0, c.fader, false);
+        ASSERT_EQ(Go(), 0) << c.name;
+        ASSERT_TRUE(Playback().IsItemSplit(FaderStateC::CURRENT)) << c.name;
+        Ticks(200);
+        EXPECT_EQ(Output(1), c.upWaits ? 0.0 : 100.0) << c.name;
+        EXPECT_EQ(Output(2), c.downWaits ? 80.0 : 20.0) << c.name;
+        EXPECT_EQ(Playback().IsItemSuspended(FaderStateC::CURRENT), c.upWaits) << c.name;
+        EXPECT_EQ(Playback().IsItemSuspended(Playback().GetCurrentKey() - 1), c.downWaits) << c.name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CueFiringTest, AnHtpListKeepsItsIntensitiesWhenAnotherPlaybackTakesTheChannel)
+{
+    Record(1, 1, INTENSITY, 60);
+    Record(1, MOVER, PAN, 100);
+    Record(1, 1, INTENSITY, 40, 2.0);
+    Record(1, MOVER, PAN, 200, 2.0);
+    for (bool htp : {false, true}) {
+        runtime.Reset();
+        List().SetHTP(htp);
+        ASSERT_EQ(GoToCue(Id(1), 1, 0), 0);
+        ASSERT_EQ(GoToCue(Id(1, 2.0), 2, 0), 0);
+        Ticks(1);
+        EXPECT_EQ(Owned(1, INTENSITY, 1) != nullptr, htp) << htp;
+        EXPECT_EQ(Output(1), htp ? 60.0 : 40.0) << "the highest intensity wins: " << htp;
+        EXPECT_EQ(Owned(MOVER, PAN, 1), nullptr) << "other parameters go: " << htp;
+        EXPECT_EQ(Output(MOVER, PAN), 200.0) << htp;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CueFiringTest, AMacroReferenceWithoutTheConsolesCallbackOnlyGoesInactive)
+{
+    runtime.SetInputCallback(nullptr);
+    TargetC& one = Record(1, 1, INTENSITY, 50);
+    TargetRefC* macro = one.GetReferences().Add();
+    macro->SetKind(5);
+    macro->SetValue(22);
+    macro->SetSource(13);
+    macro->SetIdentity(TObjectId(7, -1, -1));
+    ASSERT_EQ(Executor().FireCue(Id(1), 0, TargetExecutorC::FIRE_GO, -1, true, nullptr), 0);
+    Ticks(1);
+    const ReferenceListC* actions = Playback().GetItemReferences(FaderStateC::CURRENT);
+    ASSERT_EQ(actions->References().size(), 1U);
+    EXPECT_EQ(actions->References().begin()->second.mark, 0);
+    EXPECT_TRUE(callback.queued.empty());
+}
+
+} // namespace

@@ -104,8 +104,8 @@ TEST_F(FadeDifferentialTest, StageZeroFollowsTheModelAtEveryTick)
             slotDelay[slot] = uniform(0, 2) == 0 ? 0 : uniform(1, 1500);
         }
         // Rates spread over 1..2000, slow ones as often as fast ones.
-        const int rate = std::clamp(static_cast<int>(std::exp(std::uniform_real_distribution<double>(0.0, 7.6)(random))),
-                                    1, 2000);
+        const double logRate = std::uniform_real_distribution<double>(0.0, 7.6)(random);
+        const int rate = std::clamp(static_cast<int>(std::exp(logRate)), 1, 2000);
         std::ostringstream what;
         what << "list " << round << " rate " << rate;
         for (const ParameterC& p : PARAMETERS) {

@@ -93,7 +93,8 @@ protected:
         types.Add(ParameterTypeC(INTENSITY, "Intens", "I", PARAMETER_CATEGORY_INTENSITY, 0, ""));
         types.Add(ParameterTypeC(PAN, "Pan", "P", PARAMETER_CATEGORY_FOCUS, 0, ""));
         types.Add(ParameterTypeC(HUE, "Hue", "H", PARAMETER_CATEGORY_COLOUR, 0, ""));
-        AddFixture(show, "dimmer", {Mode({Parameter(Function(INTENSITY, 0, {Group({Slot("i", 0, 255, 0, 100)})}), 0)})});
+        AddFixture(show, "dimmer",
+                   {Mode({Parameter(Function(INTENSITY, 0, {Group({Slot("i", 0, 255, 0, 100)})}), 0)})});
         AddFixture(show, "mover",
                    {Mode({Parameter(Function(INTENSITY, 0, {Group({Slot("i", 0, 255, 0, 100)})}), 0),
                           Parameter(Function(PAN, 0, {Group({Slot("p", 0, 65535, 0, 540)})}), 1),
