@@ -30,3 +30,4 @@ set(VEK_FUZZ_DEPS_acn_sdt_pdu AcnSdt AcnDiscovery Acn AcnIds PlatformSlp Platfor
 set(VEK_FUZZ_DEPS_acn_sdt_inbound_channel AcnSdt AcnDiscovery Acn AcnIds PlatformSlp Platform)
 set(VEK_FUZZ_DEPS_acn_dmp_block AcnDmp AcnSdt AcnDiscovery Acn AcnIds PlatformSlp Platform)
 set(VEK_FUZZ_DEPS_acn_sdt_datagram AcnSdt AcnDiscovery Acn AcnIds PlatformSlp Platform)
+set(VEK_FUZZ_DEPS_context_command ConsoleCore)

@@ -8,6 +8,7 @@
 #include "Console/Core/IMainPassStagesC.h"
 #include "Console/Core/IMultiConsoleC.h"
 #include "Console/Core/ITimeLogC.h"
+#include "Engine/Commands/CommandExecutorFactoryC.h"
 #include "Engine/Context/ContextC.h"
 #include "Engine/Context/ContextServicesC.h"
 #include "Engine/Context/UserC.h"
@@ -117,6 +118,11 @@ ContextWrapperC::ContextWrapperC(ContextWrapperServicesC services)
     LogMessage(CatalogueText(12).c_str());
     ContextServicesC contextServices;
     contextServices.commandLines = m_services.commandLines;
+    contextServices.executors = m_services.executors;
+    if (contextServices.executors == nullptr) {
+        m_ownExecutors = std::make_unique<CommandExecutorFactoryC>();
+        contextServices.executors = m_ownExecutors.get();
+    }
     m_pContexts = std::make_unique<UserListC>(m_pShowDocument.get(), m_pRuntimeData.get(), contextServices);
     if (UserC* own = m_pContexts->GetUser(m_UserID, true); own != nullptr) {
         m_pContext = own->GetContext();

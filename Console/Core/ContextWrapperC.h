@@ -48,6 +48,7 @@ class ContextC;
 class FaderPotC;
 class ICommandLineC;
 class ICommandLineFactoryC;
+class IExecutorFactoryC;
 class IFaderStateC;
 class IMainPassStagesC;
 class IMultiConsoleC;
@@ -70,6 +71,8 @@ struct ContextWrapperServicesC {
     std::function<std::unique_ptr<IPatchManagerC>()> makePatchManager;
     // Makes the users' command lines (null: detached command lines).
     ICommandLineFactoryC* commandLines = nullptr;
+    // Makes the users' command executors (null: the engine's own).
+    IExecutorFactoryC* executors = nullptr;
     // The main pass's stages of other subsystems (null: none run).
     IMainPassStagesC* stages = nullptr;
     // Makes a timing graph (name, range, scale; null: no graphs).
@@ -234,6 +237,7 @@ private:
     std::unique_ptr<RuntimeDataC> m_pRuntimeData;
     std::unique_ptr<UserListC> m_pContexts;
     std::unique_ptr<IPatchManagerC> m_pPatchManager;
+    std::unique_ptr<IExecutorFactoryC> m_ownExecutors;
     IMultiConsoleC* m_pMultiConsole = nullptr;
     ContextC* m_pContext = nullptr;
     ICommandLineC* m_pCommandLine = nullptr;
