@@ -146,31 +146,24 @@ void ContextCommand::SetSaveRequest(const char* name)
     std::memcpy(at + 5, name, static_cast<std::size_t>(nameLength) + 1);
 }
 
-void ContextCommand::SetUndoFile(const void* data, int size)
+void ContextCommand::SetSized(int type, const void* data, int size)
 {
     if (data == nullptr || size < 0) {
         Clear();
         return;
     }
-    std::uint8_t* at = Allocate(UNDO_FILE, size + 9);
+    std::uint8_t* at = Allocate(type, size + 9);
     PutInt(at + 5, size);
     std::memcpy(at + 9, data, static_cast<std::size_t>(size));
 }
+
+void ContextCommand::SetUndoFile(const void* data, int size) { SetSized(UNDO_FILE, data, size); }
 
 void ContextCommand::SetHistoryNumber(int number) { PutInt(Allocate(HISTORY_NUMBER, 9) + 5, number); }
 
 void ContextCommand::SetType(int type) { Allocate(type, HEADER); }
 
-void ContextCommand::SetHistoryRecord(const void* data, int size)
-{
-    if (data == nullptr || size < 0) {
-        Clear();
-        return;
-    }
-    std::uint8_t* at = Allocate(HISTORY_RECORD, size + 9);
-    PutInt(at + 5, size);
-    std::memcpy(at + 9, data, static_cast<std::size_t>(size));
-}
+void ContextCommand::SetHistoryRecord(const void* data, int size) { SetSized(HISTORY_RECORD, data, size); }
 
 bool ContextCommand::IsOfType(int type) const
 {

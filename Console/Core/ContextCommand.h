@@ -84,6 +84,8 @@ private:
     // Frees the buffer and allocates length bytes with kind 0 and the type.
     std::uint8_t* Allocate(int type, int length);
     void Clear();
+    // A type whose payload is an int32 size and that many bytes.
+    void SetSized(int type, const void* data, int size);
     bool IsOfType(int type) const;
     std::int32_t ReadInt(int offset) const;
     // True when a NUL stands between offset and the end.

@@ -29,6 +29,7 @@
 #include "Console/Core/IBrenixFrameworkC.h"
 #include "PersistentStorage/IContextAccessorC.h"
 #include "ShowDataObjects/ChannelData/IContextC.h"
+#include "ShowDataObjects/Core/ChangeSetC.h"
 
 #include <QObject>
 #include <QTimer>
@@ -159,8 +160,8 @@ public:
     bool GetKeyLatch(int index) const { return m_KeyLatches[static_cast<std::size_t>(index)] != 0; }
     void ToggleKeyLatch(int index);
     void ClearKeyLatches();
-    // Number of key-latch changes reported (data kind 14).
-    int KeyLatchChanges() const { return m_keyLatchChanges; }
+    // Reports (number 0) every change of the key latches (data kind 14).
+    ChangeSetC& GetKeyLatchNotifier() { return m_KeyLatchNotifier; }
     ITimeLogC* GetTimeLog(int index);
     void LogMessage(const char* text);
     void LogError(const char* text);
@@ -227,7 +228,7 @@ private:
     QTimer m_UpdateTimer;
     QTimer m_SpareTimer;
     std::array<std::uint8_t, KEY_LATCH_COUNT> m_KeyLatches{};
-    int m_keyLatchChanges = 0;
+    ChangeSetC m_KeyLatchNotifier;
     std::atomic<bool> m_serviceListDirty{false};
 
     std::array<std::unique_ptr<ITimeLogC>, TIMELOG_COUNT> m_pTimeLogs;

@@ -152,11 +152,11 @@ bool ContextWrapperC::GetChannelFlag0(int channel)
 void ContextWrapperC::ToggleKeyLatch(int index)
 {
     m_KeyLatches[static_cast<std::size_t>(index)] ^= 1;
-    ++m_keyLatchChanges;
+    m_KeyLatchNotifier.Touch(0.0);
 }
 
 void ContextWrapperC::ClearKeyLatches()
 {
     m_KeyLatches.fill(0);
-    ++m_keyLatchChanges;
+    m_KeyLatchNotifier.Touch(0.0);
 }

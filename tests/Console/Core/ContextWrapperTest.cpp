@@ -368,13 +368,19 @@ TEST_F(ContextWrapperTest, AccessorsAndKeyLatches)
 {
     auto wrapper = Make();
     wrapper->Initialize();
+    struct Observer : ChangeSetC::ChangeObserverC {
+        void OnDataChanged(double, double, int) override { ++changes; }
+        int changes = 0;
+    } observer;
+    wrapper->GetKeyLatchNotifier().AddObserver(&observer);
     wrapper->ToggleKeyLatch(3);
     wrapper->ToggleKeyLatch(10);
     EXPECT_TRUE(wrapper->GetKeyLatch(3));
     EXPECT_TRUE(wrapper->GetKeyLatch(10));
-    const int changes = wrapper->KeyLatchChanges();
+    EXPECT_EQ(observer.changes, 2);
     wrapper->ClearKeyLatches();
-    EXPECT_EQ(wrapper->KeyLatchChanges(), changes + 1);
+    EXPECT_EQ(observer.changes, 3);
+    wrapper->GetKeyLatchNotifier().RemoveObserver(&observer);
     for (int i = 0; i < ContextWrapperC::KEY_LATCH_COUNT; ++i) {
         EXPECT_FALSE(wrapper->GetKeyLatch(i));
     }
