@@ -2,6 +2,7 @@
 
 #include "Common/AssertHandler.h"
 #include "Common/FormatLogTime.h"
+#include "Common/LockThreadTableC.h"
 #include "Common/MessageLog.h"
 #include "Common/ScopedTrackedLockC.h"
 #include "Common/VersionRegistrations.h"
@@ -76,6 +77,7 @@ ContextWrapperC::ContextWrapperC(ContextWrapperServicesC services)
       m_services(std::move(services)),
       m_ContextLock("ContextWrapper Data")
 {
+    RegisterLockThread(LOCK_THREAD_GUI, true);
     int user = Platform::GetPrivateProfileInt("MultiConsole", "UserID", 1, INI_FILE);
     user = user < 1 ? 1 : (user > 10 ? 10 : user);
     m_UserID = user;

@@ -50,6 +50,7 @@ class FaderPotC;
 class ICommandLineC;
 class ICommandLineFactoryC;
 class IExecutorFactoryC;
+class IFaderPotSetC;
 class IFaderStateC;
 class IMainPassStagesC;
 class IMultiConsoleC;
@@ -99,6 +100,9 @@ public:
     static constexpr std::uint32_t MIN_FADE_WAIT = 5;
     static constexpr std::uint32_t LOG_SIZE_LIMIT = 20971520;
     static constexpr int LOG_ROTATIONS = 5;
+    // The lock log's entries of the GUI and the fade thread.
+    static constexpr int LOCK_THREAD_GUI = 0;
+    static constexpr int LOCK_THREAD_FADE = 1;
     // The fade thread's states (m_hFadeThread).
     enum FadeThreadState { FADE_NOT_STARTED = -2, FADE_STOPPED = -1, FADE_STOP_REQUESTED = 0, FADE_RUNNING = 1 };
 
@@ -155,6 +159,11 @@ public:
     ChannelLevelListC* GetLastSelection();
     int GetSelectionCount();
     int GetFaderLevelByName(const char* name, int number);
+    // The live state's fader-pot set; null without one or when flag is false.
+    IFaderPotSetC* GetFaderList(bool flag);
+    // The fader-state record of a playback fader (0..30); null when flag is
+    // false or there is none.
+    IFaderStateC* GetFaderEntry(int number, bool flag);
     // A channel's selected flag; false outside 1..the show's channel count.
     bool GetChannelFlag0(int channel);
     bool GetKeyLatch(int index) const { return m_KeyLatches[static_cast<std::size_t>(index)] != 0; }
@@ -217,7 +226,6 @@ private:
     const char* ObjectText(char (&buffer)[64], bool frameworkWhenPresent) const;
     void StartFadeThread();
     void StopFadeThread();
-    IFaderStateC* FindPlayback(int number) const;
     FaderPotC* FindPot(const char* name, int number) const;
 
     Platform::IClockC& m_clock;

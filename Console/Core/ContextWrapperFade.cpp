@@ -22,6 +22,7 @@ std::uint32_t ContextWrapperC::FadeWait(std::uint32_t last, std::uint32_t tickSi
 
 void ContextWrapperC::FadeTickThreadProc()
 {
+    RegisterLockThread(LOCK_THREAD_FADE, true);
     int tickSize = Platform::GetPrivateProfileInt("DMX", "TickSize", MIN_TICK_SIZE, "vek.ini");
     if (tickSize < MIN_TICK_SIZE) {
         tickSize = MIN_TICK_SIZE;

@@ -131,6 +131,17 @@ FaderPotC* ContextWrapperC::FindPot(const char* name, int number) const
     return nullptr;
 }
 
+IFaderPotSetC* ContextWrapperC::GetFaderList(bool flag)
+{
+    return flag && m_pRuntimeData != nullptr ? m_pRuntimeData->GetFaderPots() : nullptr;
+}
+
+IFaderStateC* ContextWrapperC::GetFaderEntry(int number, bool flag)
+{
+    IFaderPotSetC* pots = GetFaderList(flag);
+    return pots != nullptr ? pots->FindPlayback(number) : nullptr;
+}
+
 int ContextWrapperC::GetFaderLevelByName(const char* name, int number)
 {
     const FaderPotC* pot = FindPot(name, number);

@@ -399,6 +399,10 @@ TEST_F(ContextWrapperTest, AccessorsAndKeyLatches)
         EXPECT_EQ(wrapper->GetFaderLevelByName(row.name, row.number), row.level) << row.name << " " << row.number;
     }
     EXPECT_FALSE(wrapper->GetChannelFlag0(0));
+    EXPECT_EQ(wrapper->GetFaderList(false), nullptr);
+    EXPECT_EQ(wrapper->GetFaderList(true), wrapper->GetRuntime()->GetFaderPots());
+    EXPECT_EQ(wrapper->GetFaderEntry(30, false), nullptr);
+    EXPECT_EQ(wrapper->GetFaderEntry(30, true), static_cast<IFaderStateC*>(pots.Playbacks().Get(30)));
     EXPECT_EQ(wrapper->GetTimeLog(4), nullptr);
     EXPECT_NE(wrapper->GetTimeLog(ContextWrapperC::TIMELOG_COMMAND_Q), nullptr);
     EXPECT_EQ(wrapper->GetContext(nullptr, -1, false), nullptr);
