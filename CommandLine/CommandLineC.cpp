@@ -8,6 +8,7 @@
 
 #include "Archive/ArchiveObjectScope.h"
 #include "Archive/TambFile.h"
+#include "CommandLine/CharacterClass.h"
 #include "CommandLine/CommandLineListener.h"
 #include "CommandLine/CommandTokenizer.h"
 #include "CommandLine/ICommandGrammarC.h"
