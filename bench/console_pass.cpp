@@ -85,10 +85,16 @@ BENCHMARK(BM_MainPassIdle)->Unit(benchmark::kMicrosecond);
 void BM_ProcessInput(benchmark::State& state)
 {
     ConsoleStage stage;
+    int typed = 0;
+    int entered = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(stage.wrapper->ProcessInput("Chan 1 @ 50", 0));
-        benchmark::DoNotOptimize(stage.wrapper->ProcessInput("\r", 0));
+        typed = stage.wrapper->ProcessInput("Chan 1 @ 50", 0);
+        entered = stage.wrapper->ProcessInput("\r", 0);
+        benchmark::DoNotOptimize(entered);
     }
+    // The grammar's answers (0: accepted and executed).
+    state.counters["typed"] = typed;
+    state.counters["entered"] = entered;
 }
 BENCHMARK(BM_ProcessInput)->Unit(benchmark::kMicrosecond);
 
