@@ -12,4 +12,8 @@ class IPatchManagerC {
 public:
     virtual ~IPatchManagerC() = default;
     virtual void executeCommand(const PatchDefC& entry, const FixtureCommandC& command) = 0;
+    // The console core's fade tick (on the fade thread, after the tick):
+    // hands the changed output levels to the framework; the number of
+    // changed outputs.
+    virtual int updateInputs() { return 0; }
 };

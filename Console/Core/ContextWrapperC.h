@@ -1,0 +1,264 @@
+#pragma once
+// The one object between the user interface, the control surface and the
+// network on one side and the show data and the engine on the other. It
+// owns the show document, the live playback state, the command contexts of
+// the console users, the framework object, the patch manager, the message
+// log, the timing graphs and the two loops that drive the console: the
+// 62 ms main pass on the GUI thread (UpdataData) and the fade tick thread.
+//
+// Life: constructed (show, engine, framework object; no timer, no thread)
+// -> Initialize (network started or offline, patch manager, 62 ms timer)
+// -> first main pass (notifier initialised, fade thread started) ->
+// running -> teardown (fade thread stopped and joined, timers stopped,
+// objects deleted). Created, initialised and destroyed on the GUI thread.
+//
+// Locking: the context lock "ContextWrapper Data" (recursive) guards the
+// show data, the live playback state, the command contexts and the console
+// caches. The main pass takes it three times per pass (show control,
+// "Main", "Main2"), never across the input stages; the fade thread takes it
+// for AdvanceRuntime only and sends the tick command after releasing it.
+// The role of the console (IMultiConsoleC) is read afresh for every
+// decision. m_hFadeThread, m_LastTickTime, m_MasterTickTime and the tick
+// timing words are atomics, read by the diagnostics from any thread.
+//
+// Settings (vek.ini): [MultiConsole] UserID (1, clamped to 1..10) and Name
+// ("Console", at most 31 characters), [VEK] Log ("D:\TambConsole.log"),
+// [DMX] TickSize (22, at least 22); each is written back as used.
+
+#include "Common/TrackedMutexC.h"
+#include "Console/Core/IBrenixFrameworkC.h"
+#include "PersistentStorage/IContextAccessorC.h"
+#include "ShowDataObjects/ChannelData/IContextC.h"
+#include "ShowDataObjects/Core/ChangeSetC.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace Platform {
+class IClockC;
+}
+class ContextC;
+class FaderPotC;
+class ICommandLineC;
+class ICommandLineFactoryC;
+class IExecutorFactoryC;
+class IFaderPotSetC;
+class IFaderStateC;
+class IMainPassStagesC;
+class IMultiConsoleC;
+class IPatchManagerC;
+class ITimeLogC;
+class MessageLog;
+class RuntimeDataC;
+class ChannelLevelListC;
+class ShowDocumentC;
+class UserListC;
+
+// What the console's application hands the wrapper; every member has a plain
+// default.
+struct ContextWrapperServicesC {
+    // The millisecond clock of the passes and ticks (null: the system clock).
+    Platform::IClockC* clock = nullptr;
+    // The framework object (null: one whose network never starts).
+    std::unique_ptr<IBrenixFrameworkC> framework;
+    // Makes the patch manager (null: one that sends nothing).
+    std::function<std::unique_ptr<IPatchManagerC>()> makePatchManager;
+    // Makes the users' command lines (null: detached command lines).
+    ICommandLineFactoryC* commandLines = nullptr;
+    // Makes the users' command executors (null: the engine's own).
+    IExecutorFactoryC* executors = nullptr;
+    // The main pass's stages of other subsystems (null: none run).
+    IMainPassStagesC* stages = nullptr;
+    // Makes a timing graph (name, range, scale; null: no graphs).
+    std::function<std::unique_ptr<ITimeLogC>(const char*, double, double)> makeTimeLog;
+    // False: the first pass does not start the fade thread (tests drive
+    // TickFadeEngine themselves).
+    bool startFadeThread = true;
+};
+
+class ContextWrapperC : public QObject,
+                        public IBrenixFrameworkC::IBrenixFrameworkNotifyC,
+                        public IContextC::IContextCallbackC,
+                        public IContextAccessorC {
+    Q_OBJECT
+
+public:
+    static constexpr int TIMELOG_COUNT = 4;
+    enum TimeLogIndex { TIMELOG_HEARTBEATS = 0, TIMELOG_GUI = 1, TIMELOG_PROCESS_COMMANDS = 2, TIMELOG_COMMAND_Q = 3 };
+    static constexpr int KEY_LATCH_COUNT = 11;
+    static constexpr int PASS_PERIOD_MS = 62;
+    static constexpr int SPARE_PERIOD_MS = 22;
+    static constexpr int MIN_TICK_SIZE = 22;
+    static constexpr std::uint32_t MIN_FADE_WAIT = 5;
+    static constexpr std::uint32_t LOG_SIZE_LIMIT = 20971520;
+    static constexpr int LOG_ROTATIONS = 5;
+    // The lock log's entries of the GUI and the fade thread.
+    static constexpr int LOCK_THREAD_GUI = 0;
+    static constexpr int LOCK_THREAD_FADE = 1;
+    // The fade thread's states (m_hFadeThread).
+    enum FadeThreadState { FADE_NOT_STARTED = -2, FADE_STOPPED = -1, FADE_STOP_REQUESTED = 0, FADE_RUNNING = 1 };
+
+    explicit ContextWrapperC(ContextWrapperServicesC services = {});
+    // The teardown: fade thread stopped and joined, timers stopped, objects
+    // deleted in order.
+    ~ContextWrapperC() override;
+    ContextWrapperC(const ContextWrapperC&) = delete;
+    ContextWrapperC& operator=(const ContextWrapperC&) = delete;
+
+    // The application's instance, made on first use from any thread under
+    // the class lock "ContextWrapper"; Shutdown deletes it.
+    static ContextWrapperC* Instance();
+    static void Shutdown();
+
+    // Second start-up phase: the network (or the offline patch), the
+    // timers.
+    void Initialize();
+
+    // ---- the fade tick (any thread; the fade thread in the console) -------------------
+    // One tick; 0 to go on, -1 to stop.
+    int TickFadeEngine();
+    // Advances the live state by elapsed ms and hands the levels on.
+    // Needs the context lock held.
+    void AdvanceRuntime(int elapsed);
+    // The fade thread's loop (returns when stopped).
+    void FadeTickThreadProc();
+    // The wait before the next tick: aims at last + tickSize, never below
+    // MIN_FADE_WAIT.
+    static std::uint32_t FadeWait(std::uint32_t last, std::uint32_t tickSize, std::uint32_t now);
+
+    // ---- command entry ------------------------------------------------------------------
+    // Executes or forwards one command text for a user (-1: the own user);
+    // the command line's result, 0 when nothing ran here. Takes the context
+    // lock ("ProcessInput") to execute.
+    int ProcessInput(const char* text, int kind, int user = -1);
+    // A key word wrapped in blanks (not digits, "." or kind 2); false
+    // without an own command line.
+    bool SendTextCommand(const char* text, int kind, int user = -1);
+    // The multi-console queue's send: hands the bytes to the multi-console
+    // object; false when nothing could be sent.
+    bool SendCommand(const unsigned char* bytes, int length, bool alwaysSent);
+    // Runs the commands queued from other consoles (on the fade thread
+    // when onFadeThread); the queue arrives with the multi-console issue.
+    void processCommands(bool onFadeThread);
+
+    // ---- accessors (GUI thread) ----------------------------------------------------------
+    ContextC* GetContext(const void* key, int user, bool create);
+    ContextC* GetOwnContext() const { return m_pContext; }
+    ICommandLineC* GetOwnCommandLine() const { return m_pCommandLine; }
+    // The own user's current and last channel selection; null without a
+    // context.
+    ChannelLevelListC* GetSelection();
+    ChannelLevelListC* GetLastSelection();
+    int GetSelectionCount();
+    int GetFaderLevelByName(const char* name, int number);
+    // The live state's fader-pot set; null without one or when flag is false.
+    IFaderPotSetC* GetFaderList(bool flag);
+    // The fader-state record of a playback fader (0..30); null when flag is
+    // false or there is none.
+    IFaderStateC* GetFaderEntry(int number, bool flag);
+    // A channel's selected flag; false outside 1..the show's channel count.
+    bool GetChannelFlag0(int channel);
+    bool GetKeyLatch(int index) const { return m_KeyLatches[static_cast<std::size_t>(index)] != 0; }
+    void ToggleKeyLatch(int index);
+    void ClearKeyLatches();
+    // Reports (number 0) every change of the key latches (data kind 14).
+    ChangeSetC& GetKeyLatchNotifier() { return m_KeyLatchNotifier; }
+    ITimeLogC* GetTimeLog(int index);
+    void LogMessage(const char* text);
+    void LogError(const char* text);
+
+    // ---- IContextAccessorC -------------------------------------------------------------
+    TrackedMutexC* GetLock() override { return &m_ContextLock; }
+    IRuntimeDataC* GetRuntimeData(const ScopedTrackedLockC* guard) override;
+
+    // ---- IBrenixFrameworkNotifyC ---------------------------------------------------------
+    int SetServiceListDirty(int code) override;
+    void LogRecord(std::uint32_t category, std::uint32_t severity, const char* source, const char* object,
+                   const char* text) override;
+
+    // ---- IContextCallbackC (under the context lock) -----------------------------------------
+    void Undo(int value) override;
+    void SetFaderLevel(int kind, double number, int level) override;
+    void QueueCommandItems(CommandItemListC* items) override;
+    void RecordSnapshot(double number) override;
+    void RecallSnapshot(double number) override;
+
+    // ---- state read by the diagnostics and tests -------------------------------------------
+    int m_UserID = 1;
+    std::string m_ConsoleName;
+    std::string m_LogPath;
+    int m_NetworkMode = 0;
+    int PassCount() const { return m_PassCount; }
+    int FadeThreadState() const { return m_hFadeThread.load(); }
+    std::uint32_t LastTickTime() const { return m_LastTickTime.load(); }
+    int TickDuration() const { return m_TickDuration.load(); }
+    bool IsUpdateTimerActive() const { return m_UpdateTimer.isActive(); }
+    bool IsServiceListDirty() const { return m_serviceListDirty.load(); }
+    IMultiConsoleC* GetMultiConsole() const { return m_pMultiConsole; }
+    IPatchManagerC* GetPatchManager() const { return m_pPatchManager.get(); }
+    RuntimeDataC* GetRuntime() const { return m_pRuntimeData.get(); }
+    ShowDocumentC* GetShowDocument() const { return m_pShowDocument.get(); }
+    MessageLog* GetMessageLog() const { return m_pMessageLog.get(); }
+
+public Q_SLOTS:
+    // The main pass (GUI thread).
+    void UpdataData();
+
+private:
+    // Whether this console executes what it is given (standalone, offline,
+    // master or in control).
+    bool ExecutesLocally() const;
+    // Whether this console drives the fade engine (standalone, offline or
+    // in control).
+    bool IsInControlOfRig() const;
+    bool IsOnline() const;
+    void Mark(int index);
+    void AddTimeSample(int index, std::uint32_t time, double value);
+    void LogLine(std::uint32_t severity, const char* object, const char* source, const char* text);
+    const char* ObjectText(char (&buffer)[64], bool frameworkWhenPresent) const;
+    void StartFadeThread();
+    void StopFadeThread();
+    FaderPotC* FindPot(const char* name, int number) const;
+
+    Platform::IClockC& m_clock;
+    IMainPassStagesC& m_stages;
+    ContextWrapperServicesC m_services;
+
+    TrackedMutexC m_ContextLock;
+    QTimer m_UpdateTimer;
+    QTimer m_SpareTimer;
+    std::array<std::uint8_t, KEY_LATCH_COUNT> m_KeyLatches{};
+    ChangeSetC m_KeyLatchNotifier;
+    std::atomic<bool> m_serviceListDirty{false};
+
+    std::array<std::unique_ptr<ITimeLogC>, TIMELOG_COUNT> m_pTimeLogs;
+    std::unique_ptr<IBrenixFrameworkC> m_pFramework;
+    std::unique_ptr<MessageLog> m_pMessageLog;
+    std::unique_ptr<ShowDocumentC> m_pShowDocument;
+    std::unique_ptr<RuntimeDataC> m_pRuntimeData;
+    std::unique_ptr<UserListC> m_pContexts;
+    std::unique_ptr<IPatchManagerC> m_pPatchManager;
+    std::unique_ptr<IExecutorFactoryC> m_ownExecutors;
+    IMultiConsoleC* m_pMultiConsole = nullptr;
+    ContextC* m_pContext = nullptr;
+    ICommandLineC* m_pCommandLine = nullptr;
+
+    int m_PassCount = 0;
+    bool m_notifierInitialized = false;
+    std::thread m_fadeThread;
+    std::atomic<int> m_hFadeThread{FADE_NOT_STARTED};
+    std::atomic<int> m_TickDuration{0};
+    std::atomic<std::uint32_t> m_TickStart{0};
+    std::atomic<std::uint32_t> m_LastTickTime{0};
+    std::atomic<std::uint32_t> m_MasterTickTime{0};
+    bool m_haveTicked = false;      // fade thread only
+    std::uint32_t m_PreviousTickTime = 0; // fade thread only
+};

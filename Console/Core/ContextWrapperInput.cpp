@@ -1,0 +1,173 @@
+// Command entry, the multi-console send and the accessors of the context
+// wrapper.
+
+#include "Common/ScopedTrackedLockC.h"
+#include "Console/Core/ContextCommand.h"
+#include "Console/Core/ContextWrapperC.h"
+#include "Console/Core/IMultiConsoleC.h"
+#include "Engine/Context/ContextC.h"
+#include "Engine/Context/ICommandLineC.h"
+#include "Engine/Context/UserC.h"
+#include "Engine/Context/UserListC.h"
+#include "Engine/Live/FaderPotSetC.h"
+#include "Engine/Live/FaderStateC.h"
+#include "Engine/Live/GrandPotC.h"
+#include "Engine/Live/RuntimeDataC.h"
+#include "Engine/Live/SubPotC.h"
+#include "PersistentStorage/ShowDocumentC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Objects/SystemSettingsC.h"
+
+#include <cstring>
+
+bool ContextWrapperC::IsOnline() const { return m_pMultiConsole != nullptr && !m_pMultiConsole->isOffline(); }
+
+bool ContextWrapperC::IsInControlOfRig() const { return !IsOnline() || m_pMultiConsole->isInControl(); }
+
+bool ContextWrapperC::ExecutesLocally() const
+{
+    return m_pMultiConsole == nullptr || m_pMultiConsole->isMaster() || m_pMultiConsole->isOffline() ||
+           m_pMultiConsole->isInControl();
+}
+
+int ContextWrapperC::ProcessInput(const char* text, int kind, int user)
+{
+    if (user == -1) {
+        user = m_UserID;
+    }
+    if (IsOnline()) {
+        std::uint8_t cid[IBrenixFrameworkC::CID_SIZE] = {};
+        const bool sendCid = !m_pMultiConsole->isInControl() && m_pFramework->getCID(cid);
+        ContextCommand command;
+        command.SetText(text, user, kind, sendCid ? cid : nullptr);
+        SendCommand(command.Data(), command.Length(), false);
+    }
+    if (!ExecutesLocally()) {
+        return 0;
+    }
+    UserC* record = m_pContexts != nullptr ? m_pContexts->GetUser(user, true) : nullptr;
+    ContextC* context = record != nullptr ? record->GetContext() : nullptr;
+    ICommandLineC* line = context != nullptr ? context->GetCommandLine() : nullptr;
+    if (line == nullptr || text == nullptr) {
+        return 0;
+    }
+    ScopedTrackedLockC guard(&m_ContextLock, "ProcessInput");
+    return line->FeedText(text, kind, 1);
+}
+
+bool ContextWrapperC::SendTextCommand(const char* text, int kind, int user)
+{
+    if (m_pCommandLine == nullptr || text == nullptr) {
+        return false;
+    }
+    if (kind == 2) {
+        ProcessInput(text, kind, user);
+        return true;
+    }
+    const bool single = std::strlen(text) == 1 && ((text[0] >= '0' && text[0] <= '9') || text[0] == '.');
+    if (single) {
+        ProcessInput(text, kind, user);
+    } else {
+        const std::string word = std::string(" ") + text + " ";
+        ProcessInput(word.c_str(), kind, user);
+    }
+    return true;
+}
+
+bool ContextWrapperC::SendCommand(const unsigned char* bytes, int length, bool alwaysSent)
+{
+    if (m_pMultiConsole == nullptr || bytes == nullptr || length <= 0) {
+        return false;
+    }
+    return !m_pMultiConsole->sendCommand(alwaysSent, length, bytes);
+}
+
+void ContextWrapperC::processCommands(bool) {}
+
+ContextC* ContextWrapperC::GetContext(const void* key, int user, bool create)
+{
+    if (key == nullptr) {
+        return nullptr;
+    }
+    if (user < 0) {
+        return m_pContext;
+    }
+    UserC* record = m_pContexts != nullptr ? m_pContexts->GetUser(user, create) : nullptr;
+    return record != nullptr ? record->GetContext() : nullptr;
+}
+
+ChannelLevelListC* ContextWrapperC::GetSelection()
+{
+    return m_pContext != nullptr ? m_pContext->GetUserSelection(false) : nullptr;
+}
+
+ChannelLevelListC* ContextWrapperC::GetLastSelection()
+{
+    return m_pContext != nullptr ? m_pContext->GetUserLastSelection() : nullptr;
+}
+
+int ContextWrapperC::GetSelectionCount()
+{
+    const ChannelLevelListC* selection = GetSelection();
+    return selection != nullptr ? selection->Count() : -1;
+}
+
+FaderPotC* ContextWrapperC::FindPot(const char* name, int number) const
+{
+    if (name == nullptr || m_pRuntimeData == nullptr || m_pRuntimeData->GetFaderPots() == nullptr) {
+        return nullptr;
+    }
+    FaderPotSetC& pots = m_pRuntimeData->Pots();
+    // Playbacks 1..31 are the faders 0..30.
+    if (std::strcmp(name, "playback") == 0 && number >= 1 && number <= 31) {
+        return pots.Playbacks().Get(number - 1);
+    }
+    if (std::strcmp(name, "submaster") == 0 && number >= 1 && number <= 300) {
+        return pots.Subs().Get(number);
+    }
+    if (std::strcmp(name, "grandmaster") == 0 && number >= 1 && number <= 3) {
+        return pots.Grands().Get(number);
+    }
+    return nullptr;
+}
+
+IFaderPotSetC* ContextWrapperC::GetFaderList(bool flag)
+{
+    return flag && m_pRuntimeData != nullptr ? m_pRuntimeData->GetFaderPots() : nullptr;
+}
+
+IFaderStateC* ContextWrapperC::GetFaderEntry(int number, bool flag)
+{
+    IFaderPotSetC* pots = GetFaderList(flag);
+    return pots != nullptr ? pots->FindPlayback(number) : nullptr;
+}
+
+int ContextWrapperC::GetFaderLevelByName(const char* name, int number)
+{
+    const FaderPotC* pot = FindPot(name, number);
+    return pot != nullptr ? pot->GetLevel() : 0;
+}
+
+bool ContextWrapperC::GetChannelFlag0(int channel)
+{
+    if (channel < 1 || m_pShowDocument == nullptr || m_pShowDocument->GetSystemSettings() == nullptr ||
+        channel > m_pShowDocument->GetSystemSettings()->GetNumberOfChannels()) {
+        return false;
+    }
+    // The channel selection cache arrives with the console caches; until
+    // then the own selection answers.
+    const ChannelLevelListC* selection = GetSelection();
+    return selection != nullptr && selection->FindChannel(channel) != nullptr;
+}
+
+void ContextWrapperC::ToggleKeyLatch(int index)
+{
+    m_KeyLatches[static_cast<std::size_t>(index)] ^= 1;
+    m_KeyLatchNotifier.Touch(0.0);
+}
+
+void ContextWrapperC::ClearKeyLatches()
+{
+    m_KeyLatches.fill(0);
+    m_KeyLatchNotifier.Touch(0.0);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The multi-console object as the console core uses it (the multi-console
+// service implements it; null on a standalone console): the console's role
+// and the link that carries context commands to the other consoles.
+//
+// The role predicates may be read from any thread and are read afresh for
+// every decision (a role can change while the passes run).
+
+class IMultiConsoleC {
+public:
+    virtual ~IMultiConsoleC() = default;
+    virtual bool isMaster() const = 0;
+    virtual bool isOffline() const = 0;
+    virtual bool isInControl() const = 0;
+    // Sends the bytes to the other consoles; false when sent, true when
+    // there was nothing to send.
+    virtual bool sendCommand(bool alwaysSent, int length, const unsigned char* bytes) = 0;
+    // The periodic actions of the main pass.
+    virtual void takeActions() {}
+};

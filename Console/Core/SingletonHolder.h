@@ -1,0 +1,42 @@
+#pragma once
+// The creation rule of the console's application singletons: Instance makes
+// the object on first use under a tracked lock named after the class (owner
+// label "Instance"), checking again inside the lock; Shutdown deletes it.
+//
+// Instance may be called from any thread; Shutdown only when no other thread
+// uses the object.
+
+#include "Common/ScopedTrackedLockC.h"
+#include "Common/TrackedMutexC.h"
+
+#include <atomic>
+
+template <class T>
+class SingletonHolder {
+public:
+    explicit SingletonHolder(const char* lockName)
+        : m_lock(lockName)
+    {
+    }
+
+    T* Instance()
+    {
+        T* current = m_instance.load(std::memory_order_acquire);
+        if (current != nullptr) {
+            return current;
+        }
+        ScopedTrackedLockC guard(&m_lock, "Instance");
+        current = m_instance.load(std::memory_order_relaxed);
+        if (current == nullptr) {
+            current = new T();
+            m_instance.store(current, std::memory_order_release);
+        }
+        return current;
+    }
+
+    void Shutdown() { delete m_instance.exchange(nullptr); }
+
+private:
+    TrackedMutexC m_lock;
+    std::atomic<T*> m_instance{nullptr};
+};

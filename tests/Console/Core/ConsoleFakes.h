@@ -1,0 +1,184 @@
+#pragma once
+// Fakes of the console core's seams for the console's tests: a framework, a
+// multi-console object, a patch manager, timing graphs and a recorder of the
+// main pass's stages. Each records what it was asked in one shared journal
+// so that tests can check the order of calls across them.
+//
+// Header only. The journal takes its own lock (the fade thread writes too).
+
+#include "Console/Core/IBrenixFrameworkC.h"
+#include "Console/Core/IMainPassStagesC.h"
+#include "Console/Core/IMultiConsoleC.h"
+#include "Console/Core/ITimeLogC.h"
+#include "Platform/Clock.h"
+#include "ShowDataObjects/ChannelData/IPatchManagerC.h"
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class ConsoleJournalC {
+public:
+    void Add(const std::string& entry)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_entries.push_back(entry);
+    }
+    std::vector<std::string> Entries()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_entries;
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_entries.clear();
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::string> m_entries;
+};
+
+class FakeMultiConsoleC : public IMultiConsoleC {
+public:
+    bool isMaster() const override { return master; }
+    bool isOffline() const override { return offline; }
+    bool isInControl() const override { return inControl; }
+    bool sendCommand(bool, int length, const unsigned char* bytes) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        sent.emplace_back(bytes, bytes + length);
+        return false;
+    }
+    std::vector<std::vector<unsigned char>> Sent()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return sent;
+    }
+
+    std::atomic<bool> master{false};
+    std::atomic<bool> offline{false};
+    std::atomic<bool> inControl{false};
+    std::mutex lock;
+    std::vector<std::vector<unsigned char>> sent;
+};
+
+class FakeFrameworkC : public IBrenixFrameworkC {
+public:
+    explicit FakeFrameworkC(ConsoleJournalC& journal)
+        : m_journal(journal)
+    {
+    }
+    bool Startup(const char*, const char* name) override
+    {
+        startedWithName = name;
+        return startResult;
+    }
+    bool IsAcnEnabled() const override { return acn; }
+    bool IsWyre2Enabled() const override { return wyre2; }
+    IMultiConsoleC* createService(const char*, int) override { return multiConsole; }
+    bool getCID(std::uint8_t (&out)[CID_SIZE]) const override
+    {
+        std::memcpy(out, cid, CID_SIZE);
+        return true;
+    }
+    void Commit() override { m_journal.Add("Commit"); }
+    void sendChangedUniverses() override
+    {
+        m_journal.Add("sendChangedUniverses");
+        if (onSend) {
+            onSend();
+        }
+    }
+
+    bool startResult = false;
+    bool acn = false;
+    bool wyre2 = false;
+    IMultiConsoleC* multiConsole = nullptr;
+    std::uint8_t cid[CID_SIZE] = {0xA0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0xAF};
+    std::string startedWithName;
+    std::function<void()> onSend;
+
+private:
+    ConsoleJournalC& m_journal;
+};
+
+class CountingPatchManagerC : public IPatchManagerC {
+public:
+    explicit CountingPatchManagerC(ConsoleJournalC& journal, int changes)
+        : m_journal(journal), m_changes(changes)
+    {
+    }
+    void executeCommand(const PatchDefC&, const FixtureCommandC&) override {}
+    int updateInputs() override
+    {
+        m_journal.Add("updateInputs");
+        return m_changes;
+    }
+
+private:
+    ConsoleJournalC& m_journal;
+    int m_changes;
+};
+
+class FakeTimeLogC : public ITimeLogC {
+public:
+    FakeTimeLogC(ConsoleJournalC& journal, std::string name)
+        : m_journal(journal), m_name(std::move(name))
+    {
+    }
+    void AddSample(std::uint32_t time, double value) override
+    {
+        m_journal.Add(m_name + " sample " + std::to_string(static_cast<int>(value)) + " at " + std::to_string(time));
+    }
+    void SetBaseline(double value) override { m_journal.Add(m_name + " baseline " + std::to_string(static_cast<int>(value))); }
+    void Update(std::uint32_t) override {}
+
+private:
+    ConsoleJournalC& m_journal;
+    std::string m_name;
+};
+
+// Records each stage with the pass count the wrapper had when it ran.
+class RecordingStagesC : public IMainPassStagesC {
+public:
+    explicit RecordingStagesC(ConsoleJournalC& journal)
+        : m_journal(journal)
+    {
+    }
+    void InitializeNotifier() override { m_journal.Add("InitializeNotifier"); }
+    void PeriodicHardwareRefresh() override { m_journal.Add("PeriodicHardwareRefresh"); }
+    void ClearInputQueue() override { m_journal.Add("ClearInputQueue"); }
+    void DispatchNotifications() override { m_journal.Add("DispatchNotifications"); }
+
+private:
+    ConsoleJournalC& m_journal;
+};
+
+// A clock that moves only by Sleep and Advance and records every sleep.
+class RecordingClockC : public Platform::IClockC {
+public:
+    std::uint32_t Milliseconds() override { return now.load(); }
+    void Sleep(std::uint32_t ms) override
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            sleeps.push_back(ms);
+        }
+        now.fetch_add(ms);
+    }
+    std::vector<std::uint32_t> Sleeps()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return sleeps;
+    }
+
+    std::atomic<std::uint32_t> now{1000};
+    std::mutex lock;
+    std::vector<std::uint32_t> sleeps;
+};
