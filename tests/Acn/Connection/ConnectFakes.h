@@ -35,8 +35,8 @@ public:
     }
     bool AddMember(int32_t member, const CSessionID& session) override
     {
-        if (onAddMember)
-            onAddMember();
+        if (onMemberCall)
+            onMemberCall();
         std::lock_guard<std::mutex> lock(mutex);
         added.push_back({member, session});
         members[session].insert(member);
@@ -44,6 +44,8 @@ public:
     }
     void RemoveMember(int32_t member, const CSessionID& session) override
     {
+        if (onMemberCall)
+            onMemberCall();
         std::lock_guard<std::mutex> lock(mutex);
         removed.push_back({member, session});
         members[session].erase(member);
@@ -108,7 +110,8 @@ public:
     bool acceptAdd = true;
     bool acceptJoin = true;
     bool acceptConnect = true;
-    std::function<void()> onAddMember;
+    // Runs first in AddMember and RemoveMember.
+    std::function<void()> onMemberCall;
     ISDTSessionListener* listener = nullptr;
     std::vector<Created> created;
     std::vector<CSessionID> destroyed;
