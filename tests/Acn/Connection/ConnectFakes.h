@@ -7,6 +7,8 @@
 
 #include "../Dmp/DmpFakes.h"
 #include "Acn/Connection/CACNConnect.h"
+#include "Acn/Discovery/DiscoveryRecords.h"
+#include "Acn/Discovery/IDiscoveryListener.h"
 
 #include <condition_variable>
 #include <functional>
@@ -352,6 +354,69 @@ private:
     std::condition_variable m_changed;
     std::vector<std::string> m_lines;
     std::vector<std::thread::id> m_threads;
+};
+
+// A discovery listener that records each call as "Kind context protocol
+// handle fctn" (fctn of a DMP record, "-" without one; then wasDiscovered).
+class EventLogListenerC : public IDiscoveryListener {
+public:
+    void OnManuallyAdded(uint32_t context, uint16_t protocol, int32_t handle, const CID&, const CIPAddr&,
+                         const void* record) override
+    {
+        Add("ManuallyAdded", context, protocol, handle, record, "");
+    }
+    void OnDiscovered(uint32_t context, uint16_t protocol, int32_t handle, const CID&, const CIPAddr&,
+                      const void* record) override
+    {
+        Add("Discovered", context, protocol, handle, record, "");
+    }
+    void OnInactive(uint32_t context, uint16_t protocol, int32_t handle, const CID&, const CIPAddr&,
+                    const void* record, bool was) override
+    {
+        Add("Inactive", context, protocol, handle, record, was ? " 1" : " 0");
+    }
+    void OnExpired(uint32_t context, uint16_t protocol, int32_t handle, const CID&, const CIPAddr&,
+                   const void* record, bool was) override
+    {
+        Add("Expired", context, protocol, handle, record, was ? " 1" : " 0");
+    }
+    void OnRemoved(uint32_t context, uint16_t protocol, int32_t handle, const CID&, const CIPAddr&,
+                   const void* record, bool was) override
+    {
+        Add("Removed", context, protocol, handle, record, was ? " 1" : " 0");
+    }
+    std::vector<std::string> Lines()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_lines;
+    }
+    bool WaitFor(size_t count)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_lines.size() >= count; });
+    }
+
+    std::atomic<std::thread::id> thread;
+
+private:
+    void Add(const char* kind, uint32_t context, uint16_t protocol, int32_t handle, const void* record,
+             const char* tail)
+    {
+        std::string text = std::string(kind) + " " + std::to_string(context) + " " + std::to_string(protocol) +
+                           " " + std::to_string(handle) + " ";
+        if (record != nullptr && protocol == DISCOVERY_PROTOCOL_DMP)
+            text += static_cast<const DmpDiscoveryRecord*>(record)->fctn;
+        else
+            text += "-";
+        thread = std::this_thread::get_id();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lines.push_back(text + tail);
+        m_changed.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_lines;
 };
 
 // The manager handling each listener call at once, under a plain mutex
