@@ -193,6 +193,9 @@ private:
 
     // Take the lock.
     CACNConnectNotify* HandlerFor(int32_t component);
+    // Raises slot of the handler of member's component (none: nothing).
+    void PassOn(void (CACNConnectNotify::*slot)(int32_t, const CSessionID&), int32_t member,
+                const CSessionID& session);
     bool MakeSession(int32_t component, uint16_t protocol, int32_t interfaceIndex, bool reciprocal,
                      CSessionID& session);
     // Forgets a member of a reciprocal connection and closes the connection

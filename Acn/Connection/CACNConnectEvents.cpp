@@ -120,34 +120,36 @@ void CACNConnect::OnMemberLost(uint32_t, int32_t member, const CSessionID& sessi
     MemberGone(member, session, false, 0);
 }
 
-void CACNConnect::OnReserved9(uint32_t, int32_t member, const CSessionID& session)
+void CACNConnect::PassOn(void (CACNConnectNotify::*slot)(int32_t, const CSessionID&), int32_t member,
+                         const CSessionID& session)
 {
     if (CACNConnectNotify* handler = HandlerFor(member))
-        handler->SocketFailed(member, session);
+        (handler->*slot)(member, session);
+}
+
+void CACNConnect::OnReserved9(uint32_t, int32_t member, const CSessionID& session)
+{
+    PassOn(&CACNConnectNotify::SocketFailed, member, session);
 }
 
 void CACNConnect::OnLostSequence(uint32_t, int32_t member, const CSessionID& session)
 {
-    if (CACNConnectNotify* handler = HandlerFor(member))
-        handler->LostSequence(member, session);
+    PassOn(&CACNConnectNotify::LostSequence, member, session);
 }
 
 void CACNConnect::OnSessionExpired(uint32_t, int32_t member, const CSessionID& session)
 {
-    if (CACNConnectNotify* handler = HandlerFor(member))
-        handler->SessionExpired(member, session);
+    PassOn(&CACNConnectNotify::SessionExpired, member, session);
 }
 
 void CACNConnect::OnConnectRequest(uint32_t, int32_t member, const CSessionID& session)
 {
-    if (CACNConnectNotify* handler = HandlerFor(member))
-        handler->JoinQueried(member, session);
+    PassOn(&CACNConnectNotify::JoinQueried, member, session);
 }
 
 void CACNConnect::OnDisconnectRequest(uint32_t, int32_t member, const CSessionID& session)
 {
-    if (CACNConnectNotify* handler = HandlerFor(member))
-        handler->AskedToLeave(member, session);
+    PassOn(&CACNConnectNotify::AskedToLeave, member, session);
 }
 
 void CACNConnect::OnJoinRequest(uint32_t, int32_t component, CSDTJoinRequest* request)

@@ -129,15 +129,7 @@ TEST_F(ConnectRetry, EventsWithoutAMemberGoToTheRightHandler)
     RecordingNotifyC own;
     manager.SetComponentHandler(LOCAL, &own);
     const CSessionID session(LOCAL, INTERFACE, 1, 3);
-    manager.OnInterfaceDown(0, 4);
-    manager.OnSessionsOwnerInfo(0, CID(), 9, 1, CIPAddr(), CIPAddr());
-    manager.OnSessionsMemberInfo(0, CID(), CID(), 9, 2, 0, 1, CIPAddr(), CIPAddr());
-    manager.OnLeaderSocketFailure(0, session);
-    manager.OnConnectRequest(0, LOCAL, session);
-    manager.OnDisconnectRequest(0, LOCAL, session);
-    manager.OnLostSequence(0, 100, session);
-    manager.OnSessionExpired(0, 100, session);
-    manager.OnReserved9(0, 100, session);
+    RaiseEveryPassedOnEvent(manager, LOCAL, session);
     EXPECT_EQ(notify.Lines(), (std::vector<std::string>{"InterfaceDown 4", "SessionsOwnerInfo 9",
                                                         "SessionsMemberInfo 9 2", "LostSequence 100",
                                                         "SessionExpired 100", "SocketFailed 100"}));

@@ -419,6 +419,21 @@ private:
     std::vector<std::string> m_lines;
 };
 
+// One call of each listener operation that only passes its event on, in
+// the order the tests expect their notifications.
+inline void RaiseEveryPassedOnEvent(ISDTSessionListener& listener, int32_t local, const CSessionID& session)
+{
+    listener.OnInterfaceDown(0, 4);
+    listener.OnSessionsOwnerInfo(0, CID(), 9, 1, CIPAddr(), CIPAddr());
+    listener.OnSessionsMemberInfo(0, CID(), CID(), 9, 2, 0, 1, CIPAddr(), CIPAddr());
+    listener.OnLeaderSocketFailure(0, session);
+    listener.OnConnectRequest(0, local, session);
+    listener.OnDisconnectRequest(0, local, session);
+    listener.OnLostSequence(0, 100, session);
+    listener.OnSessionExpired(0, 100, session);
+    listener.OnReserved9(0, 100, session);
+}
+
 // The manager handling each listener call at once, under a plain mutex
 // that tests can check is free whenever a handler or SDT runs.
 class DirectACNConnectC : public CACNConnect {

@@ -94,15 +94,7 @@ TEST_F(ThreadedConnect, AHandlerCallingIntoSdtDoesNotWaitForTheLockOfThePoster)
 TEST_F(ThreadedConnect, EveryKindReachesItsHandler)
 {
     const CSessionID session(LOCAL, 2, 1, 3);
-    manager.OnInterfaceDown(0, 4);
-    manager.OnSessionsOwnerInfo(0, CID(), 9, 1, CIPAddr(), CIPAddr());
-    manager.OnSessionsMemberInfo(0, CID(), CID(), 9, 2, 0, 1, CIPAddr(), CIPAddr());
-    manager.OnLeaderSocketFailure(0, session);
-    manager.OnConnectRequest(0, LOCAL, session);
-    manager.OnDisconnectRequest(0, LOCAL, session);
-    manager.OnLostSequence(0, 100, session);
-    manager.OnSessionExpired(0, 100, session);
-    manager.OnReserved9(0, 100, session);
+    RaiseEveryPassedOnEvent(manager, LOCAL, session);
     manager.OnMemberConnected(0, 100, session);  // no connection: ConnectFailed
     CSDTJoinRequest request;
     request.remoteChannel = CSessionID(55, 2, CSessionID::NO_PROTOCOL, 7);
