@@ -6,8 +6,22 @@
 #include "Acn/AcnTimer.h"
 
 #include <algorithm>
+#include <random>
 
-CACNConnect::CACNConnect(Platform::IClockC& clock, uint32_t seed) : m_clock(clock), m_random(seed == 0 ? 1 : seed) {}
+namespace {
+
+// A seed of 0 asks for one from the system, so that consoles started
+// together do not retry in step.
+uint32_t ConnectSeed(uint32_t seed)
+{
+    while (seed == 0)
+        seed = std::random_device()();
+    return seed;
+}
+
+} // namespace
+
+CACNConnect::CACNConnect(Platform::IClockC& clock, uint32_t seed) : m_clock(clock), m_random(ConnectSeed(seed)) {}
 
 CACNConnect::~CACNConnect() = default;
 

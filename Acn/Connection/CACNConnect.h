@@ -22,7 +22,7 @@
 // except through the listener, which the owner must queue.
 //
 // Time comes from the injected clock; retry delays from a generator seeded
-// at construction.
+// at construction (seed 0: a seed from the system; tests give their own).
 
 #include "Acn/CACNLog.h"
 #include "Acn/Connection/ACNConnectDelay.h"

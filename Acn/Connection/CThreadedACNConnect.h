@@ -13,8 +13,8 @@
 //
 // Lifecycle: Start after the DMP library; Stop stops the worker first (an
 // event being handled finishes), then the manager, then discards the events
-// still queued without handling them. A listener call after Stop posts
-// nothing and returns false.
+// still queued without handling them. A listener call after Stop handles
+// nothing: its event is discarded at once and counted.
 
 #include "Acn/CWorkQueue.h"
 #include "Acn/Connection/CACNConnect.h"
