@@ -17,13 +17,19 @@ bool ACNLogWanted(const CACNLog* sink, int32_t level, uint32_t categoryBits, uin
 void ACNLogMessage(CACNLog* sink, void* context, int32_t level, uint32_t categoryBits, uint32_t kindBits,
                    const char* format, ...)
 {
+    va_list args;
+    va_start(args, format);
+    ACNLogMessageV(sink, context, level, categoryBits, kindBits, format, args);
+    va_end(args);
+}
+
+void ACNLogMessageV(CACNLog* sink, void* context, int32_t level, uint32_t categoryBits, uint32_t kindBits,
+                    const char* format, va_list arguments)
+{
     if (format == nullptr || !ACNLogWanted(sink, level, categoryBits, kindBits))
         return;
     char line[ACN_LOG_LINE_MAX + 1];
-    va_list args;
-    va_start(args, format);
-    const int written = std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
+    const int written = std::vsnprintf(line, sizeof line, format, arguments);
     if (written < 0)
         line[0] = '\0';
     sink->Write(context, level, categoryBits, kindBits, line);

@@ -4,6 +4,7 @@
 
 #include "Acn/CACNLog.h"
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
@@ -34,3 +35,6 @@ bool ACNLogWanted(const CACNLog* sink, int32_t level, uint32_t categoryBits, uin
 // characters) and passes it to sink->Write with context.
 void ACNLogMessage(CACNLog* sink, void* context, int32_t level, uint32_t categoryBits, uint32_t kindBits,
                    const char* format, ...) __attribute__((format(printf, 6, 7)));
+// The same with the arguments of a caller's own variadic function.
+void ACNLogMessageV(CACNLog* sink, void* context, int32_t level, uint32_t categoryBits, uint32_t kindBits,
+                    const char* format, va_list arguments) __attribute__((format(printf, 6, 0)));

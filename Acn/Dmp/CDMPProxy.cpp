@@ -69,15 +69,11 @@ CDMPProxy::~CDMPProxy()
 
 void CDMPProxy::LogFailure(const char* format, ...) const
 {
-    if (!ACNLogWanted(m_log, ACN_LOG_LEVEL_FAILURE, ACN_LOG_CATEGORY_LIBRARY, ACN_LOG_KIND_FAILURE))
-        return;
-    char line[ACN_LOG_LINE_MAX + 1];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(line, sizeof line, format, arguments);
+    ACNLogMessageV(m_log, m_logContext, ACN_LOG_LEVEL_FAILURE, ACN_LOG_CATEGORY_LIBRARY, ACN_LOG_KIND_FAILURE, format,
+                   arguments);
     va_end(arguments);
-    ACNLogMessage(m_log, m_logContext, ACN_LOG_LEVEL_FAILURE, ACN_LOG_CATEGORY_LIBRARY, ACN_LOG_KIND_FAILURE, "%s",
-                  line);
 }
 
 // ---- Components ------------------------------------------------------------

@@ -72,21 +72,8 @@ TEST_F(DmpProxyNetwork, RequestsAndRepliesReachTheOtherSidesCallbacks)
     StartDmp(stackB, sideB, b, CID_B);
     ASSERT_FALSE(HasFatalFailure());
 
-    SdtSessionOptions options;
-    options.addressMode = 1;
-    options.params = {5, false, 20, 0, 50};
-    CSessionID session;
-    {
-        NetNamespaceC::EnterC inside(a);
-        ASSERT_TRUE(stackA.sdt.CreateSession(stackA.component, stackA.interfaceIndex, SDT_PROTOCOL_DMP, session,
-                                             options));
-        ASSERT_TRUE(stackA.sdt.AddMember(stackA.peer, session));
-    }
-    const std::string connected = "connected " + std::to_string(session.Number());
-    ASSERT_TRUE(Drive([&] {
-        const std::vector<std::string> calls = stackA.listener.Calls();
-        return std::find(calls.begin(), calls.end(), connected) != calls.end();
-    })) << "A saw: " << testing::PrintToString(stackA.listener.Calls());
+    const CSessionID session = ConnectedSession();
+    ASSERT_TRUE(session.Valid());
 
     // Until the connection manager does it, the sessions are added by hand.
     const CSessionID joined(stackB.peer, stackB.interfaceIndex, SDT_PROTOCOL_DMP, session.Number());

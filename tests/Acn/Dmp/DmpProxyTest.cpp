@@ -386,6 +386,27 @@ TEST_F(DmpProxyTest, PacketsGoThroughTheProxysThread)
     EXPECT_EQ(sdt.releasedPackets.load(), 4) << "each packet once, parsed or not";
 }
 
+TEST_F(DmpProxyTest, ComponentsComeAndGoWhileTheThreadParses)
+{
+    ASSERT_EQ(maker.library.GetProperty(maker.led, BlockMakerC::MEMBER, CDMPAddress(10), false, true), 0);
+    const auto block = maker.Take();
+    constexpr int PACKETS = 200;
+    std::vector<ReceivedPacketC> packets(PACKETS);
+    for (auto& packet : packets) {
+        packet.Add(block, CONTROLLER, device, SESSION);
+        packet.Add(block, CONTROLLER, static_cast<int32_t>(0x80000010u), SESSION);
+        proxy->OnDMPPackets(packet.Packet());
+    }
+    const int32_t interface0 = 0;
+    for (int i = 0; i < 100; ++i) {
+        const int32_t handle = Create(0x80000010u + static_cast<uint32_t>(i % 8));
+        proxy->DestroyComponent(handle, &interface0, 1);
+    }
+    ASSERT_GE(protocol.WaitForEnds(PACKETS), static_cast<size_t>(PACKETS));
+    proxy.reset();
+    EXPECT_EQ(sdt.releasedPackets.load(), PACKETS);
+}
+
 TEST(DmpProxy, AProxyWithoutItsValueBufferIsNotMade)
 {
     RecordingLogC log;

@@ -11,9 +11,14 @@
 #include "../RecordingLogC.h"
 #include "../Sdt/SdtStackPairC.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <string>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -105,6 +110,34 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return true;
+    }
+
+    // A DMP session that A's component leads, B's joined and connected; an
+    // invalid one (after a failure) when it does not connect.
+    CSessionID ConnectedSession()
+    {
+        SdtSessionOptions options;
+        options.addressMode = 1;
+        options.params = {5, false, 20, 0, 50};
+        CSessionID session;
+        {
+            NetNamespaceC::EnterC inside(a);
+            if (!stackA.sdt.CreateSession(stackA.component, stackA.interfaceIndex, SDT_PROTOCOL_DMP, session,
+                                          options) ||
+                !stackA.sdt.AddMember(stackA.peer, session)) {
+                ADD_FAILURE() << "A cannot make the session";
+                return CSessionID();
+            }
+        }
+        const std::string connected = "connected " + std::to_string(session.Number());
+        if (!Drive([&] {
+                const std::vector<std::string> calls = stackA.listener.Calls();
+                return std::find(calls.begin(), calls.end(), connected) != calls.end();
+            })) {
+            ADD_FAILURE() << "A saw: " << testing::PrintToString(stackA.listener.Calls());
+            return CSessionID();
+        }
+        return session;
     }
 
     TempVekRoot root;
