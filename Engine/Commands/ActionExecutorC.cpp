@@ -205,4 +205,3 @@ std::int32_t ActionExecutorC::ApplyItem(TokenItemC& item, LevelOptions& options,
 
 std::int32_t ActionExecutorC::ApplyEffect(ParsedCommandC&) { return 0; }
 std::int32_t ActionExecutorC::ApplyChannelOrder(ParsedCommandC&) { return 0; }
-std::int32_t ActionExecutorC::ApplyPatchCommand(ParsedCommandC&) { return 0; }

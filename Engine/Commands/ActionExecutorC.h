@@ -42,6 +42,7 @@ class ChannelLevelListC;
 class ContextC;
 class IShowDataC;
 class ParamLevelC;
+class PatchDefC;
 class PartTimingC;
 class RuntimeDataC;
 class SelectionListC;
@@ -189,11 +190,32 @@ public:
     std::int32_t ReleaseToBackground(ChannelLevelListC& list, const PartTimingC* timing, bool forceTarget,
                                      bool selectionOnly);
 
-    // ---- workers of the channel order, effect and patch commands ---------------------------------
+    // ---- workers of the channel order and effect commands ----------------------------------------
     // Not built yet: each answers 0 and changes nothing.
     std::int32_t ApplyEffect(ParsedCommandC& command);
     std::int32_t ApplyChannelOrder(ParsedCommandC& command);
+
+    // ---- patch commands (ActionPatchCommands.cpp) -------------------------------------------------
+    static constexpr std::int32_t RESULT_OUT_OF_RANGE = 11;
+    // Message override "Address already in use, overwrite?".
+    static constexpr std::int32_t MESSAGE_ADDRESS_IN_USE = 43;
+    // The highest output address a patch command gives.
+    static constexpr std::int32_t MAX_PATCH_ADDRESS = 32767;
+    // In the patch and address kinds, with the patch fields changed: the
+    // selected channels (one address or none) or the addresses named (several,
+    // or no selection) are patched, deleted (22 unless confirmed), their
+    // pan/tilt flags toggled over all of them, their doubling undone, and a
+    // user-made wheel description renamed or deleted. The first non-zero
+    // answer of PatchEntry ends the command; entries changed before stay.
     std::int32_t ApplyPatchCommand(ParsedCommandC& command);
+    // Makes or changes one patch entry (existing may be null) for the channel
+    // (-1 keeps the entry's) at the address (-1 none, 0 or less unpatches),
+    // and moves the address on past the entry (or by the offset). 11 when
+    // the end would pass the highest address (nothing changed); 22 with
+    // message 43 when the range overlaps another channel's entry outside the
+    // pending selection and the command is not confirmed.
+    std::int32_t PatchEntry(PatchDefC* existing, ParsedCommandC& command, std::int32_t channel,
+                            std::int32_t& address);
 
     // ---- state ---------------------------------------------------------------------------------
     double GetStepEnd() const { return m_stepEnd; }
