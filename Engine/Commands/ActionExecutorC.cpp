@@ -204,4 +204,3 @@ std::int32_t ActionExecutorC::ApplyItem(TokenItemC& item, LevelOptions& options,
 // ---- workers of the commands that are not built yet -------------------------------------
 
 std::int32_t ActionExecutorC::ApplyEffect(ParsedCommandC&) { return 0; }
-std::int32_t ActionExecutorC::ApplyChannelOrder(ParsedCommandC&) { return 0; }

@@ -40,12 +40,14 @@
 class ChannelLevelC;
 class ChannelLevelListC;
 class ContextC;
+class EffectC;
 class IShowDataC;
 class ParamLevelC;
 class PatchDefC;
 class PartTimingC;
 class RuntimeDataC;
 class SelectionListC;
+class SelectionSetC;
 class TokenItemC;
 
 class ActionExecutorC : public IActionExecutorC {
@@ -190,10 +192,23 @@ public:
     std::int32_t ReleaseToBackground(ChannelLevelListC& list, const PartTimingC* timing, bool forceTarget,
                                      bool selectionOnly);
 
-    // ---- workers of the channel order and effect commands ----------------------------------------
-    // Not built yet: each answers 0 and changes nothing.
+    // ---- worker of the effect command ------------------------------------------------------------
+    // Not built yet: answers 0 and changes nothing.
     std::int32_t ApplyEffect(ParsedCommandC& command);
+
+    // ---- channel order (ActionChannelOrder.cpp) ----------------------------------------------------
+    // The order operation of the command on each current target's channel
+    // list (the effect's steps for a step-based effect given the selection):
+    // 22 before "Clear" and before replacing a non-empty list, unless
+    // confirmed; 0 otherwise (a target without a channel list ends the walk).
     std::int32_t ApplyChannelOrder(ParsedCommandC& command);
+    // The selection spread over the effect's steps (the working parts when
+    // the identity names a part; a part the effect lacks is skipped): one
+    // channel per step in turn, or one group per step when several groups
+    // are selected; "-" takes the channels out of every step, "+" keeps
+    // what the steps hold.
+    void AssignEffectSteps(EffectC& effect, const TObjectId& identity, SelectionSetC& selectionSet,
+                           const ChannelLevelListC& selection);
 
     // ---- patch commands (ActionPatchCommands.cpp) -------------------------------------------------
     static constexpr std::int32_t RESULT_OUT_OF_RANGE = 11;
