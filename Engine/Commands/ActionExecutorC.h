@@ -192,9 +192,20 @@ public:
     std::int32_t ReleaseToBackground(ChannelLevelListC& list, const PartTimingC* timing, bool forceTarget,
                                      bool selectionOnly);
 
-    // ---- worker of the effect command ------------------------------------------------------------
-    // Not built yet: answers 0 and changes nothing.
+    // ---- effect assignment (ActionEffectAssignment.cpp) -------------------------------------------
+    // "Effect" n on the selected parameters (nothing without an effect
+    // number): 25 when a step-based effect yields no parameters for the
+    // selection, else 0.
     std::int32_t ApplyEffect(ParsedCommandC& command);
+    // Gives the parameters the effect (-2: the one the current cue tracks
+    // for each; 0 stops): in Live as references on the changed list (a
+    // parameter whose effect the command line started loses its reference
+    // instead), started under the command line's key; in the cue kind
+    // stored into the current cue with tracking up to the run end.
+    void AssignEffect(const ChannelLevelListC& parameters, double number, bool cueOnly, std::int32_t kind);
+    // The effect the current cue (in Live playback 0's) tracks for the
+    // parameter; 0.0 when none.
+    double GetCueEffect(const ParamLevelC& entry);
 
     // ---- channel order (ActionChannelOrder.cpp) ----------------------------------------------------
     // The order operation of the command on each current target's channel
