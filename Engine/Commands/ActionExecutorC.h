@@ -21,10 +21,11 @@
 // Results are parser-error codes (0 goes on); the first non-zero code ends
 // the step and nothing done before is undone.
 //
-// The sources are split by subject: ActionExecutorC.cpp (the two steps, the
-// item dispatch and the workers of other commands), ActionLevelWriting.cpp,
+// The sources are split by subject: ActionExecutorC.cpp (the two steps and
+// the item dispatch), ActionLevelWriting.cpp,
 // ActionLevelItems.cpp, ActionParameterAttributes.cpp, ActionWheel.cpp,
-// ActionLiveLevels.cpp.
+// ActionLiveLevels.cpp, ActionChannelOrder.cpp, ActionEffectAssignment.cpp,
+// ActionPatchCommands.cpp.
 //
 // Locking: runs under the context lock (the folder rule); the parameter
 // store takes its own lock inside its operations.

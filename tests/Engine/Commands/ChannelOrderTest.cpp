@@ -29,10 +29,7 @@ protected:
         ParsedCommandC& parsed = Command(CommandActionC::OP_NONE, TargetType::GROUP, {});
         parsed.Tokens().Options().orderOperation = operation;
         parsed.Tokens().Options().orderPosition = position;
-        ChannelLevelListC& selection = User().GetCurrentSelection();
-        selection.Clear();
-        for (int channel : channels)
-            selection.FindChannel(channel, true);
+        Select(channels);
         return parsed;
     }
     std::int32_t Run(ParsedCommandC& parsed)

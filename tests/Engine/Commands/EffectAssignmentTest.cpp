@@ -29,10 +29,7 @@ protected:
         ParsedCommandC& parsed = Command(CommandActionC::OP_NONE, 0, {});
         parsed.Tokens().Options().effectNumber = effect;
         parsed.Selection().parameterTypes = {INTENSITY};
-        ChannelLevelListC& selection = User().GetCurrentSelection();
-        selection.Clear();
-        for (int channel : channels)
-            selection.FindChannel(channel, true);
+        Select(channels);
         return parsed;
     }
     std::int32_t Run(ParsedCommandC& parsed)

@@ -57,10 +57,7 @@ protected:
             parsed.Tokens().Options().manufacturerName = "Acme";
             parsed.Tokens().Options().modelName = model;
         }
-        ChannelLevelListC& selection = User().GetCurrentSelection();
-        selection.Clear();
-        for (int channel : channels)
-            selection.FindChannel(channel, true);
+        Select(channels);
         User().GetPendingSelection().Clear();
         return parsed;
     }
