@@ -174,3 +174,21 @@ TEST_F(EffectStepsTest, SeveralGroupsFillOneStepEach)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EffectStepsTest, WorkingPartsTheEffectLacksAreSkipped)
+{
+    EffectC& effect = StepEffect(3);
+    SelectionListC parts;
+    for (double part : {1.0, 3.0, 5.0})
+        parts.FindOrCreate(part, true);
+    Context().SetCurrentTarget(TargetType::EFFECT, TObjectId(1.0, -1.0, 1.0), &parts);
+    ASSERT_EQ(Run(OrderCommand(3, {1, 2, 3})), 0);
+    EXPECT_EQ(StepChannels(effect, 1), (std::vector<int> {1, 3}));
+    EXPECT_TRUE(StepChannels(effect, 2).empty());
+    EXPECT_EQ(StepChannels(effect, 3), (std::vector<int> {2}));
+    EXPECT_EQ(effect.FindOrCreateStep(5.0, false, false), nullptr);
+}
+
+} // namespace
