@@ -1,5 +1,4 @@
-// The action executor's two steps, its item dispatch and the workers of the
-// commands that are not built yet.
+// The action executor's two steps and its item dispatch.
 
 #include "Engine/Commands/ActionExecutorC.h"
 
@@ -201,8 +200,3 @@ std::int32_t ActionExecutorC::ApplyItem(TokenItemC& item, LevelOptions& options,
     }
 }
 
-// ---- workers of the commands that are not built yet -------------------------------------
-
-std::int32_t ActionExecutorC::ApplyEffect(ParsedCommandC&) { return 0; }
-std::int32_t ActionExecutorC::ApplyChannelOrder(ParsedCommandC&) { return 0; }
-std::int32_t ActionExecutorC::ApplyPatchCommand(ParsedCommandC&) { return 0; }

@@ -21,10 +21,11 @@
 // Results are parser-error codes (0 goes on); the first non-zero code ends
 // the step and nothing done before is undone.
 //
-// The sources are split by subject: ActionExecutorC.cpp (the two steps, the
-// item dispatch and the workers of other commands), ActionLevelWriting.cpp,
+// The sources are split by subject: ActionExecutorC.cpp (the two steps and
+// the item dispatch), ActionLevelWriting.cpp,
 // ActionLevelItems.cpp, ActionParameterAttributes.cpp, ActionWheel.cpp,
-// ActionLiveLevels.cpp.
+// ActionLiveLevels.cpp, ActionChannelOrder.cpp, ActionEffectAssignment.cpp,
+// ActionPatchCommands.cpp.
 //
 // Locking: runs under the context lock (the folder rule); the parameter
 // store takes its own lock inside its operations.
@@ -40,11 +41,14 @@
 class ChannelLevelC;
 class ChannelLevelListC;
 class ContextC;
+class EffectC;
 class IShowDataC;
 class ParamLevelC;
+class PatchDefC;
 class PartTimingC;
 class RuntimeDataC;
 class SelectionListC;
+class SelectionSetC;
 class TokenItemC;
 
 class ActionExecutorC : public IActionExecutorC {
@@ -189,11 +193,56 @@ public:
     std::int32_t ReleaseToBackground(ChannelLevelListC& list, const PartTimingC* timing, bool forceTarget,
                                      bool selectionOnly);
 
-    // ---- workers of the channel order, effect and patch commands ---------------------------------
-    // Not built yet: each answers 0 and changes nothing.
+    // ---- effect assignment (ActionEffectAssignment.cpp) -------------------------------------------
+    // "Effect" n on the selected parameters (nothing without an effect
+    // number): 25 when a step-based effect yields no parameters for the
+    // selection, else 0.
     std::int32_t ApplyEffect(ParsedCommandC& command);
+    // Gives the parameters the effect (-2: the one the current cue tracks
+    // for each; 0 stops): in Live as references on the changed list (a
+    // parameter whose effect the command line started loses its reference
+    // instead), started under the command line's key; in the cue kind
+    // stored into the current cue with tracking up to the run end.
+    void AssignEffect(const ChannelLevelListC& parameters, double number, bool cueOnly, std::int32_t kind);
+    // The effect the current cue (in Live playback 0's) tracks for the
+    // parameter; 0.0 when none.
+    double GetCueEffect(const ParamLevelC& entry);
+
+    // ---- channel order (ActionChannelOrder.cpp) ----------------------------------------------------
+    // The order operation of the command on each current target's channel
+    // list (the effect's steps for a step-based effect given the selection):
+    // 22 before "Clear" and before replacing a non-empty list, unless
+    // confirmed; 0 otherwise (a target without a channel list ends the walk).
     std::int32_t ApplyChannelOrder(ParsedCommandC& command);
+    // The selection spread over the effect's steps (the working parts when
+    // the identity names a part; a part the effect lacks is skipped): one
+    // channel per step in turn, or one group per step when several groups
+    // are selected; "-" takes the channels out of every step, "+" keeps
+    // what the steps hold.
+    void AssignEffectSteps(EffectC& effect, const TObjectId& identity, SelectionSetC& selectionSet,
+                           const ChannelLevelListC& selection);
+
+    // ---- patch commands (ActionPatchCommands.cpp) -------------------------------------------------
+    static constexpr std::int32_t RESULT_OUT_OF_RANGE = 11;
+    // Message override "Address already in use, overwrite?".
+    static constexpr std::int32_t MESSAGE_ADDRESS_IN_USE = 43;
+    // The highest output address a patch command gives.
+    static constexpr std::int32_t MAX_PATCH_ADDRESS = 32767;
+    // In the patch and address kinds, with the patch fields changed: the
+    // selected channels (one address or none) or the addresses named (several,
+    // or no selection) are patched, deleted (22 unless confirmed), their
+    // pan/tilt flags toggled over all of them, their doubling undone, and a
+    // user-made wheel description renamed or deleted. The first non-zero
+    // answer of PatchEntry ends the command; entries changed before stay.
     std::int32_t ApplyPatchCommand(ParsedCommandC& command);
+    // Makes or changes one patch entry (existing may be null) for the channel
+    // (-1 keeps the entry's) at the address (-1 none, 0 or less unpatches),
+    // and moves the address on past the entry (or by the offset). 11 when
+    // the end would pass the highest address (nothing changed); 22 with
+    // message 43 when the range overlaps another channel's entry outside the
+    // pending selection and the command is not confirmed.
+    std::int32_t PatchEntry(PatchDefC* existing, ParsedCommandC& command, std::int32_t channel,
+                            std::int32_t& address);
 
     // ---- state ---------------------------------------------------------------------------------
     double GetStepEnd() const { return m_stepEnd; }

@@ -404,6 +404,21 @@ public:
     // for -1) are evaluated again by the parameter store.
     void RefreshPlaybackChannels(std::int32_t n, std::int32_t item);
 
+    // ---- effect events and the attribute wheel --------------------------------------------------
+    // (TargetEffectEvents.cpp.) Each answers 0; missing effects, steps or
+    // instances change nothing.
+    // The running effects of playback n (-1: all; with an effect command
+    // only the effects it names) end on their parameters.
+    std::int32_t StopEffects(std::int32_t playback, ParsedCommandC* command);
+    // The running instances of the effects the command names reload their
+    // edited definitions.
+    std::int32_t SneakEffects(ParsedCommandC* command);
+    // An effect attribute encoder (ids 462..571) turned by delta on the
+    // current effect: the overrides (size, axis, rate, forms) of the running
+    // instance in Live or of the cue's reference in the cue kind; the time,
+    // scale and rotation of the current step in any kind.
+    std::int32_t AdjustEffectAttribute(std::int32_t id, std::int32_t delta);
+
 private:
     ContextC* m_context;
     RuntimeDataC* m_runtime;

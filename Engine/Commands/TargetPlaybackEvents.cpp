@@ -49,6 +49,8 @@ constexpr std::int32_t FREEZE = 13;
 constexpr std::int32_t MANUAL_OVERRIDE = 14;
 constexpr std::int32_t RATE = 15;
 constexpr std::int32_t TIMING_DISABLE = 16;
+constexpr std::int32_t STOP_EFFECT = 17;
+constexpr std::int32_t SNEAK_EFFECTS = 18;
 constexpr std::int32_t SUB_ASSERT = 19;
 constexpr std::int32_t SUB_MOVE = 20;
 constexpr std::int32_t SUB_BUMP = 21;
@@ -60,6 +62,7 @@ constexpr std::int32_t ADD_FILTER_PARAMETER = 29;
 constexpr std::int32_t REMOVE_FILTER_PARAMETER = 30;
 constexpr std::int32_t ADD_FILTER_CATEGORY = 31;
 constexpr std::int32_t REMOVE_FILTER_CATEGORY = 32;
+constexpr std::int32_t ATTRIBUTE_WHEEL = 33;
 constexpr std::int32_t OFF = 34;
 constexpr std::int32_t UNDO = 35;
 constexpr std::int32_t SUB_LEVEL = 36;
@@ -261,9 +264,17 @@ std::int32_t TargetExecutorC::ExecuteEvent(TextEventRecordC& record, ParsedComma
             // A level typed on the command line.
             MoveSub(n, value, true, true);
             break;
+        case PlaybackEvent::STOP_EFFECT:
+            StopEffects(n, command);
+            break;
+        case PlaybackEvent::SNEAK_EFFECTS:
+            SneakEffects(command);
+            break;
+        case PlaybackEvent::ATTRIBUTE_WHEEL:
+            AdjustEffectAttribute(n, value);
+            break;
         default:
-            // The wheels are the action executor's; the effect events
-            // (kinds 17, 18 and 33) belong to an executor not built yet.
+            // The wheels are the action executor's.
             break;
         }
     }

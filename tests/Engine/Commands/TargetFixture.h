@@ -119,6 +119,14 @@ protected:
         return Context().GetTargetExecutor().Dispatch(parsed);
     }
     void Name(std::initializer_list<int> channels) { named = channels; }
+    // The user's current selection becomes the channels.
+    void Select(std::initializer_list<int> channels)
+    {
+        ChannelLevelListC& selection = User().GetCurrentSelection();
+        selection.Clear();
+        for (int channel : channels)
+            selection.FindChannel(channel, true);
+    }
     // A live source's value for the channel parameter, registered.
     ParamValueC& Source(int kind, int number, int channel, double level, int parameter = INTENSITY)
     {
