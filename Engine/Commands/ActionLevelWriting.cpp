@@ -194,13 +194,23 @@ std::int32_t ActionExecutorC::ApplyChannelLevels(ChannelLevelC& record, const Le
     if (given != nullptr)
         options = *given;
 
-    // The present record decides only between two colour groups, which
-    // takes three entries or more; looking it up costs a tracking pass in a
-    // cue.
-    ResolveColourConflict(record,
-                          record.EntryCount() >= 3 ? m_context->GetTargetChannel(channel, false, true) : nullptr);
+    // The present record decides between two colour groups, which takes
+    // three entries or more, and feeds a colour conversion; looking it up
+    // costs a tracking pass in a cue.
+    const bool hasColour = record.FindEntry(COLOUR_GROUP_A[0]) != nullptr ||
+                           record.FindEntry(COLOUR_GROUP_A[1]) != nullptr ||
+                           record.FindEntry(COLOUR_GROUP_A[2]) != nullptr;
+    ParamLevelC* present =
+        record.EntryCount() >= 3 || hasColour ? m_context->GetTargetChannel(channel, false, true) : nullptr;
+    ResolveColourConflict(record, present);
 
     const std::int32_t kind = m_context->GetKind();
+    // Hue, saturation and colour value become the fixture's own colour
+    // parameters; in Live and in a cue what the present levels lack starts
+    // from home. A scaled park keeps the levels as given.
+    if (hasColour && options.storeMode != LevelOptions::STORE_SCALED_PARK)
+        ConvertColourLevels(show, &record, present != nullptr ? present->GetRecord() : nullptr,
+                            kind == ContextC::KIND_LIVE || kind == TargetType::CUE, nullptr, m_context->GetColorModel());
     if (kind == ContextC::KIND_LIVE || kind == TargetType::PARK) {
         if (m_runtime == nullptr)
             return 0;

@@ -312,6 +312,28 @@ void CopyChannelRecordValues(IShowDataC* root, ChannelLevelC* record, ChannelLev
     }
 }
 
+bool ConvertColourLevels(IShowDataC* root, ChannelLevelC* record, ChannelLevelC* current, bool createFromHome,
+                         const ChannelLevelListC* extra, ColorModelC* model)
+{
+    if (root == nullptr || record == nullptr || model == nullptr)
+        return false;
+    const int channel = record->GetChannel();
+    const ChannelLevelC* extraRecord = extra != nullptr ? extra->FindChannel(channel) : current;
+    bool converted = false;
+    std::set<int> done;
+    for (int type : {HUE, SATURATION, COLOUR_VALUE}) {
+        if (done.count(type) != 0 || record->FindEntry(type) == nullptr)
+            continue;
+        std::set<int> linked;
+        const ColorSystemC* system = model->FindSystem(channel, type, linked, true);
+        done.insert(linked.begin(), linked.end());
+        if (system == nullptr || system->IsLinked() || system == model->GetDefaultSystem() || linked.size() < 2)
+            continue;
+        converted = model->Apply(record, current, system, linked, createFromHome, extraRecord) || converted;
+    }
+    return converted;
+}
+
 void CopyChannelValues(IShowDataC* root, ChannelLevelListC* list, const ChannelLevelListC* filter,
                        ChannelLevelListC* base, bool allowWithoutBase, const ChannelLevelListC* extra,
                        ColorModelC* model)

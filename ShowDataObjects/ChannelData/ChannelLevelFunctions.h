@@ -95,6 +95,18 @@ bool IsEntryInScope(const ParamLevelC* entry, const ChannelLevelListC* channels,
 // colour systems are applied, only the ranges).
 void CopyChannelRecordValues(IShowDataC* root, ChannelLevelC* record, ChannelLevelC* base,
                              bool allowWithoutBase, const ChannelLevelListC* extra, ColorModelC* model);
+// Converts the hue, saturation and colour value a channel record was given
+// into the colour parameters of the channel's fixture (its emitters,
+// filters, scrollers or wheel), created in the record beside them. current:
+// the channel's present levels, from which the other parameters of the
+// system take their values (null: none). With createFromHome, a parameter
+// the present levels lack starts from its home value; otherwise the system
+// is left unconverted. extra: further levels (null: current). Unlike
+// CopyChannelRecordValues no level is clamped and no entry removed; records
+// of fixtures without a colour system, and systems that only link
+// parameters, are left as they are. True when a level was converted.
+bool ConvertColourLevels(IShowDataC* root, ChannelLevelC* record, ChannelLevelC* current, bool createFromHome,
+                         const ChannelLevelListC* extra, ColorModelC* model);
 // The same for every record of the list, or for the filter's channels.
 void CopyChannelValues(IShowDataC* root, ChannelLevelListC* list, const ChannelLevelListC* filter,
                        ChannelLevelListC* base, bool allowWithoutBase, const ChannelLevelListC* extra,

@@ -920,3 +920,90 @@ TEST_F(ActionExecutorTest, EndingARemainderDimKeepsTheUsersChannelsAndPutsTheOth
 }
 
 } // namespace
+
+// Channel 5 patched to a cyan, magenta and yellow fixture.
+class ColourConversion : public ActionExecutorTest {
+protected:
+    static constexpr int CMY = 5;
+    static constexpr int HUE = 7;
+    static constexpr int SATURATION = 8;
+    static constexpr int COLOUR_VALUE = 16;
+    static constexpr int CYAN = 9;
+    static constexpr int MAGENTA = 10;
+    static constexpr int YELLOW = 11;
+    ColourConversion()
+    {
+        for (int colour : {HUE, SATURATION, COLOUR_VALUE, CYAN, MAGENTA, YELLOW})
+            show.GetParameterTypeTable()->Add(
+                ParameterTypeC(colour, "Colour", "C", PARAMETER_CATEGORY_COLOUR, 0, ""));
+        FixtureDescC* cmy = AddFixture(show, "cmy",
+                   {Mode({Parameter(Function(CYAN, 0, {Group({Slot("c", 0, 255, 0, 100)})}), 0),
+                          Parameter(Function(MAGENTA, 0, {Group({Slot("m", 0, 255, 0, 100)})}), 1),
+                          Parameter(Function(YELLOW, 0, {Group({Slot("y", 0, 255, 0, 100)})}), 2)})});
+        cmy->DetermineColorMixing();
+        Patch(show, CMY, "cmy", 51, 53);
+    }
+    // Hue, saturation and colour value given to the channel, written with
+    // no time in the store mode.
+    void Write(int channel, double hue, double saturation, double value,
+               std::int32_t storeMode = LevelOptions::STORE_NORMAL)
+    {
+        ChannelLevelListC levels(LEVEL_KIND_STORED, LEVEL_INDEX_MAP);
+        levels.FindEntry(channel, HUE, true)->SetLevel(hue);
+        levels.FindEntry(channel, SATURATION, true)->SetLevel(saturation);
+        levels.FindEntry(channel, COLOUR_VALUE, true)->SetLevel(value);
+        LevelOptions options;
+        options.time = 0;
+        options.storeMode = storeMode;
+        ASSERT_EQ(Action().ApplyChannelList(&levels, &options), 0);
+    }
+    struct ColourC {
+        double hue, saturation, value;
+        double cyan, magenta, yellow;
+    };
+    static constexpr ColourC COLOURS[] = {
+        {0, 100, 100, 0, 100, 100},   // red
+        {240, 100, 100, 100, 100, 0}, // blue
+        {120, 100, 100, 100, 0, 100}, // green
+    };
+};
+
+TEST_F(ColourConversion, HueSaturationAndValueBecomeTheFixturesFiltersInLiveAndInACue)
+{
+    for (const ColourC& c : COLOURS) {
+        Write(CMY, c.hue, c.saturation, c.value);
+        const double expected[] = {c.cyan, c.magenta, c.yellow};
+        for (int filter : {CYAN, MAGENTA, YELLOW}) {
+            const ParamLevelC* manual = Live(23, CMY, filter);
+            ASSERT_NE(manual, nullptr) << c.hue << " " << filter;
+            EXPECT_NEAR(manual->GetValue()->GetTarget(), expected[filter - CYAN], 1.0) << c.hue << " " << filter;
+        }
+        EXPECT_EQ(Live(23, CMY, HUE)->GetValue()->GetTarget(), c.hue) << "the given levels stay";
+    }
+
+    CueListC& list = CueList({1});
+    Context().SetCurrentTarget(TargetType::CUE, TObjectId(Scaled(1), 1.0, -1.0), nullptr);
+    const ColourC& blue = COLOURS[1];
+    Write(CMY, blue.hue, blue.saturation, blue.value);
+    TargetC* cue = list.FindTarget(Scaled(1), false, -1.0);
+    const double expected[] = {blue.cyan, blue.magenta, blue.yellow};
+    for (int filter : {CYAN, MAGENTA, YELLOW}) {
+        const ParamLevelC* recorded = cue->FindLevelEntry(CMY, filter, false);
+        ASSERT_NE(recorded, nullptr) << filter;
+        EXPECT_NEAR(recorded->GetStoredLevel(), expected[filter - CYAN], 1.0) << filter;
+    }
+}
+
+TEST_F(ColourConversion, AScaledParkAndAFixtureWithoutColourKeepTheLevelsAsGiven)
+{
+    Write(CMY, 0, 100, 100, LevelOptions::STORE_SCALED_PARK);
+    ASSERT_NE(Live(22, CMY, HUE), nullptr);
+    for (int filter : {CYAN, MAGENTA, YELLOW})
+        EXPECT_EQ(Live(22, CMY, filter), nullptr) << filter;
+
+    Write(MOVER, 30, 100, 100);
+    for (int filter : {CYAN, MAGENTA, YELLOW, 12, 13, 14})
+        EXPECT_EQ(Live(23, MOVER, filter), nullptr) << filter;
+    ASSERT_NE(Live(23, MOVER, HUE), nullptr);
+    EXPECT_EQ(Live(23, MOVER, HUE)->GetValue()->GetTarget(), 30.0);
+}
