@@ -11,12 +11,20 @@
 // began. When it did not (the stored object is newer, or the enclosing
 // object has ended), the routine reads or writes nothing for it.
 
-class TambFile;
+#include "Archive/TambFile.h"
 
 class ArchiveObjectScope {
 public:
-    ArchiveObjectScope(TambFile& archive, unsigned char objectVersion, const char* label);
-    virtual ~ArchiveObjectScope();
+    ArchiveObjectScope(TambFile& archive, unsigned char objectVersion, const char* label)
+        : m_archive(archive)
+        , m_began(archive.BeginObject(objectVersion, label))
+    {
+    }
+    ~ArchiveObjectScope()
+    {
+        if (m_began)
+            m_archive.EndObject();
+    }
     ArchiveObjectScope(const ArchiveObjectScope&) = delete;
     ArchiveObjectScope& operator=(const ArchiveObjectScope&) = delete;
 

@@ -298,19 +298,11 @@ const unsigned char* TambFile::Peek(std::uint32_t n)
 
 // ---- Objects -----------------------------------------------------------------
 
-bool TambFile::BeginObject(unsigned char objectVersion, const char* label)
+bool TambFile::BeginObjectOther(unsigned char objectVersion, const char* label)
 {
     (void)label;
     if (m_FileMode == FILE_MODE_MEMORY)
         return true;
-
-    if (m_storing) {
-        Put(OBJECT_START_MARKER, MARKER_LENGTH);
-        if (m_version >= FIRST_VERSION_WITH_OBJECT_VERSIONS)
-            Put(&objectVersion, 1);
-        ++m_storeDepth;
-        return true;
-    }
 
     bool skipped = false;
     for (;;) {
@@ -343,28 +335,23 @@ bool TambFile::BeginObject(unsigned char objectVersion, const char* label)
     return true;
 }
 
-bool TambFile::EndObject()
+bool TambFile::EndObjectOther()
 {
     if (m_FileMode == FILE_MODE_MEMORY)
         return true;
-
-    if (m_storing) {
-        Put(OBJECT_END_MARKER, MARKER_LENGTH);
-        if (m_storeDepth > 0)
-            --m_storeDepth;
-        // A whole top-level object reaches the file at once, so a journal
-        // never points at bytes still held here.
-        if (m_storeDepth == 0 && m_file.IsOpen() && !m_file.Flush()) {
-            Fail("Archive data could not be written", __LINE__);
-            return false;
-        }
-        return true;
-    }
 
     if (!SkipToObjectEnd())
         return false;
     m_file.Advance(MARKER_LENGTH);
     return true;
+}
+
+bool TambFile::Flush()
+{
+    if (!m_file.IsOpen() || m_file.Flush())
+        return true;
+    Fail("Archive data could not be written", __LINE__);
+    return false;
 }
 
 bool TambFile::SkipToObjectEnd()
@@ -473,15 +460,15 @@ void TambFile::StopAtBadData(const char* what)
         SkipToObjectEnd();
 }
 
-void TambFile::Put(const void* data, std::uint32_t n)
+void TambFile::FailWrite()
 {
-    if (m_FileMode == FILE_MODE_MEMORY) {
-        if (!m_memory.Write(data, n))
-            m_error = true;
-        return;
-    }
-    if (!m_file.Write(data, n))
-        Fail("Archive data could not be written", __LINE__);
+    Fail("Archive data could not be written", __LINE__);
+}
+
+void TambFile::PutMemory(const void* data, std::uint32_t n)
+{
+    if (!m_memory.Write(data, n))
+        m_error = true;
 }
 
 bool TambFile::Get(void* data, std::uint32_t n)
@@ -571,23 +558,16 @@ void TambFile::StoreText(const char* text, std::size_t length)
 
 // ---- Fields --------------------------------------------------------------------
 
-TambFile& TambFile::SerializeBool(bool& value)
+TambFile& TambFile::LoadBool(bool& value)
 {
-    if (m_storing) {
-        const unsigned char byte = value ? 1 : 0;
-        Put(&byte, 1);
-    } else {
-        unsigned char byte = 0;
-        if (Get(&byte, 1))
-            value = byte == 1;
-    }
+    unsigned char byte = 0;
+    if (Get(&byte, 1))
+        value = byte == 1;
     return *this;
 }
 
-TambFile& TambFile::SerializeInt(std::int32_t& value)
+TambFile& TambFile::LoadInt(std::int32_t& value)
 {
-    if (m_storing)
-        return StoreDouble(static_cast<double>(value));
     double stored = 0.0;
     if (!Get(&stored, sizeof stored))
         return *this;
@@ -599,10 +579,8 @@ TambFile& TambFile::SerializeInt(std::int32_t& value)
     return *this;
 }
 
-TambFile& TambFile::SerializeUInt(std::uint32_t& value)
+TambFile& TambFile::LoadUInt(std::uint32_t& value)
 {
-    if (m_storing)
-        return StoreDouble(static_cast<double>(value));
     double stored = 0.0;
     if (!Get(&stored, sizeof stored))
         return *this;
@@ -611,15 +589,6 @@ TambFile& TambFile::SerializeUInt(std::uint32_t& value)
         return *this;
     }
     value = static_cast<std::uint32_t>(static_cast<std::int64_t>(stored)); // low 32 bits
-    return *this;
-}
-
-TambFile& TambFile::SerializeDouble(double& value)
-{
-    if (m_storing)
-        Put(&value, sizeof value);
-    else
-        Get(&value, sizeof value);
     return *this;
 }
 

@@ -31,7 +31,9 @@
 // only the rest of the object being loaded is passed over).
 //
 // Storing to a file gathers the bytes and writes each top-level object to the
-// file when it ends; raw writes (WriteBytes, WriteAt) go out at once.
+// file when it ends (unless SetGatherObjects: then when 64 KiB have gathered,
+// and on Flush, Sync, any read or Close); raw writes (WriteBytes, WriteAt) go
+// out at once.
 //
 // Heap strings that SerializeString loads are allocated with new char[] and
 // must be freed with delete[] (FreeString and CopyString do both).
@@ -43,6 +45,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -111,6 +114,15 @@ public:
     // Writes the open file's data to the disk through the descriptor that
     // wrote it; false when closed or that failed.
     bool Sync() { return m_file.IsOpen() && m_file.Sync(); }
+    // Top-level objects stored from now on stay gathered with the objects
+    // after them (true) instead of going to the file each as it ends: one
+    // write per 64 KiB. Whoever turns it on must Flush (or Sync) before
+    // anything that points at the objects is written elsewhere. Turning it
+    // off does not flush.
+    void SetGatherObjects(bool gather) { m_gatherObjects = gather; }
+    // Sends the gathered bytes to the file; false (and HasError) when that
+    // failed: the gathered bytes are then lost.
+    bool Flush();
     // errno of the file's last failed write or sync (0: none yet).
     int LastError() const { return m_file.LastError(); }
     // The file offset (file mode) or bytes moved so far (memory mode).
@@ -167,15 +179,55 @@ public:
     // of the enclosing object or of the data); false as well, with the object
     // skipped whole, when its stored version is newer than objectVersion.
     // label names the object for the reader of the code only.
-    bool BeginObject(unsigned char objectVersion, const char* label);
+    // (Storing to a file, the common case, is inline below.)
+    bool BeginObject(unsigned char objectVersion, const char* label)
+    {
+        if (!m_storing || m_FileMode != FILE_MODE_FILE)
+            return BeginObjectOther(objectVersion, label);
+        if (m_version >= FIRST_VERSION_WITH_OBJECT_VERSIONS) {
+            unsigned char start[MARKER_LENGTH + 1];
+            std::memcpy(start, OBJECT_START_MARKER, MARKER_LENGTH);
+            start[MARKER_LENGTH] = objectVersion;
+            Put(start, sizeof start);
+        } else {
+            Put(OBJECT_START_MARKER, MARKER_LENGTH);
+        }
+        ++m_storeDepth;
+        return true;
+    }
     // Storing: writes the end marker. Loading: skips what the reader left of
     // the object and reads its end marker; false when the data ends first.
-    bool EndObject();
+    bool EndObject()
+    {
+        if (!m_storing || m_FileMode != FILE_MODE_FILE)
+            return EndObjectOther();
+        Put(OBJECT_END_MARKER, MARKER_LENGTH);
+        if (m_storeDepth > 0)
+            --m_storeDepth;
+        // A whole top-level object reaches the file at once, so a journal
+        // never points at bytes still held here (unless the owner gathers).
+        return m_storeDepth != 0 || m_gatherObjects || Flush();
+    }
 
-    TambFile& SerializeBool(bool& value);
-    TambFile& SerializeInt(std::int32_t& value);
-    TambFile& SerializeUInt(std::uint32_t& value);
-    TambFile& SerializeDouble(double& value);
+    TambFile& SerializeBool(bool& value)
+    {
+        if (!m_storing)
+            return LoadBool(value);
+        const unsigned char byte = value ? 1 : 0;
+        Put(&byte, 1);
+        return *this;
+    }
+    // Stored as a double.
+    TambFile& SerializeInt(std::int32_t& value) { return m_storing ? PutDouble(value) : LoadInt(value); }
+    TambFile& SerializeUInt(std::uint32_t& value) { return m_storing ? PutDouble(value) : LoadUInt(value); }
+    TambFile& SerializeDouble(double& value)
+    {
+        if (m_storing)
+            Put(&value, sizeof value);
+        else
+            Get(&value, sizeof value);
+        return *this;
+    }
     // text: a heap string (new char[]) or null. Loading replaces it with a
     // new string of max(count + 1, 4) bytes; an empty stored string gives "".
     TambFile& SerializeString(char*& text);
@@ -201,8 +253,31 @@ private:
     bool RequireFileMode() const;
     void ResetState();
 
-    // Field level, both modes.
-    void Put(const void* data, std::uint32_t n);
+    // BeginObject and EndObject in memory mode and while loading.
+    bool BeginObjectOther(unsigned char objectVersion, const char* label);
+    bool EndObjectOther();
+    // The loading halves of the fields.
+    TambFile& LoadBool(bool& value);
+    TambFile& LoadInt(std::int32_t& value);
+    TambFile& LoadUInt(std::uint32_t& value);
+
+    // Field level, both modes; the file case inline (a field of a constant
+    // size is then copied without a call).
+    void Put(const void* data, std::uint32_t n)
+    {
+        if (m_FileMode != FILE_MODE_FILE)
+            PutMemory(data, n);
+        else if (!m_file.Write(data, n))
+            FailWrite();
+    }
+    void PutMemory(const void* data, std::uint32_t n);
+    TambFile& PutDouble(double value)
+    {
+        Put(&value, sizeof value);
+        return *this;
+    }
+    // Logs the failed write; HasError() turns true.
+    void FailWrite();
     bool Get(void* data, std::uint32_t n);
     bool ReadCount(std::int32_t& count);
     bool HasBytesLeft(std::uint32_t n);
@@ -230,5 +305,6 @@ private:
     MemoryFile m_memory;
 
     int m_storeDepth = 0; // objects begun and not yet ended while storing
+    bool m_gatherObjects = false;
     bool m_error = false;
 };

@@ -209,6 +209,17 @@ bool DataFileC::Sync()
     return m_file && m_file->Sync();
 }
 
+void DataFileC::SetGatherObjects(bool gather)
+{
+    if (m_file)
+        m_file->SetGatherObjects(gather);
+}
+
+bool DataFileC::Flush()
+{
+    return !m_file || m_file->Flush();
+}
+
 int DataFileC::LastError() const
 {
     return m_file ? m_file->LastError() : 0;

@@ -107,6 +107,9 @@ public:
     // Writes the file's data to the disk through the descriptor that wrote
     // it; false when closed or that failed.
     bool Sync();
+    // See TambFile::SetGatherObjects and Flush (nothing while closed).
+    void SetGatherObjects(bool gather);
+    bool Flush();
     // errno of the file's last failed write or sync (0: none known).
     int LastError() const;
     // True when one whole archive object lies at offset (its start marker

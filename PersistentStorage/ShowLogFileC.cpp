@@ -96,11 +96,9 @@ bool ShowLogFileC::WriteEntries(const ShowLogEntry* entries, std::size_t count)
     // Records of 40 bytes go only into a journal of the current version.
     if (entries == nullptr || !IsCurrentVersion() || m_endOffset + bytes > UINT32_MAX)
         return false;
-    unsigned char one[ShowLogEntry::RECORD_SIZE];
-    std::vector<unsigned char> many;
-    if (count > 1)
-        many.resize(static_cast<std::size_t>(bytes));
-    unsigned char* buffer = count > 1 ? many.data() : one;
+    if (m_encoded.size() < bytes)
+        m_encoded.resize(static_cast<std::size_t>(bytes));
+    unsigned char* buffer = m_encoded.data();
     for (std::size_t i = 0; i < count; ++i)
         entries[i].Encode(buffer + i * ShowLogEntry::RECORD_SIZE);
     if (!m_archive->WriteAt(static_cast<std::uint32_t>(m_endOffset), buffer, static_cast<std::uint32_t>(bytes)))

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "PersistentStorage/ShowLogEntry.h"
 
@@ -83,4 +84,6 @@ private:
     std::unique_ptr<TambFile> m_archive;
     std::uint64_t m_endOffset = 0; // where the next record goes
     std::uint32_t m_tornTail = 0;
+    // WriteEntries' encoded records, kept from one call to the next.
+    std::vector<unsigned char> m_encoded;
 };

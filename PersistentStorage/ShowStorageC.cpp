@@ -358,13 +358,17 @@ bool ShowStorageC::JournalRecord(ShowLogEntry& record, std::uint64_t key, const 
     return true;
 }
 
-void ShowStorageC::RequeueBatch()
+void ShowStorageC::DropBatch()
 {
-    ScopedTrackedLockC lock(&m_pendingLock, "RequeueBatch");
-    if (m_pending.empty() && !m_batchKeys.empty())
-        m_firstPending = Clock().Milliseconds();
-    for (const auto& [key, value] : m_batchKeys)
-        m_pending.emplace(key, value); // a newer report of the object wins
+    {
+        ScopedTrackedLockC lock(&m_pendingLock, "DropBatch");
+        if (m_pending.empty() && !m_batchKeys.empty())
+            m_firstPending = Clock().Milliseconds();
+        for (const auto& [key, value] : m_batchKeys)
+            m_pending.emplace(key, value); // a newer report of the object wins
+    }
+    m_batch.clear();
+    m_batchKeys.clear();
 }
 
 bool ShowStorageC::FlushBatch()
@@ -378,6 +382,9 @@ bool ShowStorageC::FlushBatch()
     if (m_durable && !m_dataFile->Sync()) {
         failed = "the data file could not be written to the disk";
         error = m_dataFile->LastError();
+    } else if (!m_durable && !m_dataFile->Flush()) {
+        failed = "the data file could not be written";
+        error = m_dataFile->LastError();
     } else if (!m_journal->IsOpen() || !m_journal->WriteEntries(m_batch.data(), m_batch.size())) {
         failed = "the journal could not be written";
         error = m_journal->LastError();
@@ -388,7 +395,7 @@ bool ShowStorageC::FlushBatch()
         error = m_journal->LastError();
     }
     if (failed != nullptr) {
-        RequeueBatch();
+        DropBatch();
         ReportFailure(State::JOURNAL_FAILED, failed, error);
     }
     m_batch.clear();
@@ -518,6 +525,9 @@ bool ShowStorageC::ProcessNotifications(bool force, bool noUndo, bool closeStep)
         // not copy or replace the files while states of this pass are in the
         // data file and their records not yet in the journal.
         ScopedTrackedLockC lock(&m_lock, "ProcessNotifications");
+        // The pass's objects go to the data file together, before their
+        // records (FlushBatch).
+        m_dataFile->SetGatherObjects(true);
         bool failed = false;
         std::uint64_t key = 0;
         PendingValue value;
@@ -542,8 +552,10 @@ bool ShowStorageC::ProcessNotifications(bool force, bool noUndo, bool closeStep)
             bool journalled = JournalRecord(record, key, value);
             if (!journalled) {
                 // The change stays pending; the files are tried again on the
-                // next pass.
+                // next pass. So do the batch's: a failed write may have lost
+                // their gathered objects.
                 const int error = m_dataFile->LastError();
+                DropBatch();
                 {
                     ScopedTrackedLockC pendingGuard(&m_pendingLock, "ProcessNotifications");
                     if (m_pending.empty())
@@ -566,6 +578,7 @@ bool ShowStorageC::ProcessNotifications(bool force, bool noUndo, bool closeStep)
         const bool wrote = !m_batch.empty();
         if (!FlushBatch())
             failed = true;
+        m_dataFile->SetGatherObjects(false);
         m_writeFailed = failed;
         if (wrote && !failed) {
             m_sizeCheckDue = true;

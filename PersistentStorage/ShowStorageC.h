@@ -178,8 +178,9 @@ public:
     void CheckFileSize();
     // Replays journals of version 0 to 2; one of any other version is moved
     // aside (with a time stamp) together with its data file and a new
-    // journal is started.
-    void CheckVersion();
+    // journal is started. False when such a pair could not be moved aside:
+    // it is left in place and closed, and nothing is journalled into it.
+    bool CheckVersion();
     // Replaces the working pair by a new one holding the whole show (the old
     // pair stays as the ".bak" pair); clears the command history's undo
     // list. False, with the working pair as it was, when the new pair could
@@ -278,13 +279,14 @@ private:
     // Stores the object's state and adds its record to the pass's batch;
     // false when the state could not be written. Storage lock held.
     bool JournalRecord(ShowLogEntry& record, std::uint64_t key, const PendingValue& value);
-    // Appends the batch to the journal in one write; on failure its changes
-    // go back to the pending map. False when nothing could be written.
-    // Storage lock held.
+    // Sends the batch's objects (gathered during the pass) to the data file,
+    // then appends its records to the journal in one write; on failure its
+    // changes go back to the pending map. False when nothing could be
+    // written. Storage lock held.
     bool FlushBatch();
     bool StoreInto(ShowLogFileC& journal, DataFileC& data, ShowLogEntry& record);
-    // Puts the batch's changes back into the pending map.
-    void RequeueBatch();
+    // Puts the batch's changes back into the pending map and empties it.
+    void DropBatch();
     // Sets the storage state; a change is written to the message log.
     // Takes the status lock (and the message log's).
     void SetStatus(State state, int error, const std::string& text);
@@ -309,7 +311,10 @@ private:
     // may not have reached the disk.
     bool CommitSavePair(bool& durable);
     void DeleteSavePair();
-    void MoveWorkingPairAside(const char* why);
+    // Keeps the closed working pair under aside names and removes the
+    // working names; false (logged) when a file could not be kept aside, and
+    // the pair is then left in place.
+    bool MoveWorkingPairAside(const char* why);
 
     void Progress(int textIndex);
     void ProgressText(const char* text);

@@ -173,17 +173,40 @@ bool ShowStorageC::CommitSavePair(bool& durable)
     return true;
 }
 
-void ShowStorageC::MoveWorkingPairAside(const char* why)
+bool ShowStorageC::MoveWorkingPairAside(const char* why)
 {
+    // Both files get their second names, on the disk, before either working
+    // name goes: a power cut at any step leaves the pair whole under the
+    // aside names, or still in place to be moved aside at the next start.
+    // The data file goes first: until the journal follows, the next start
+    // finds it and moves what is left aside again (never a data file named
+    // by no journal beside one of another pair).
     const std::time_t now = std::time(nullptr);
-    for (const std::string& name : {m_journal->GetName(), m_dataFile->GetName()}) {
-        const std::string aside = WorkingFileNames::AsideName(name, now);
-        if (Platform::FileExists(name) && !TambFile::MoveFile(name.c_str(), aside.c_str()))
-            Platform::RemoveFile(name);
-        char line[600];
-        std::snprintf(line, sizeof line, "ShowStorageC: %s moved aside to %s (%s)", name.c_str(), aside.c_str(), why);
+    const std::string& journal = m_journal->GetName();
+    const std::string& data = m_dataFile->GetName();
+    std::string journalAside;
+    std::string dataAside;
+    char line[800];
+    if (!WorkingPairRecovery::KeepAside(journal, now, &journalAside)
+        || !WorkingPairRecovery::KeepAside(data, now, &dataAside) || !Platform::SyncParentFolder(journal)) {
+        std::snprintf(line, sizeof line, "ShowStorageC: %s and its data file could not be kept aside (%s); left in place",
+                      journal.c_str(), why);
         AssertLog(line, __FILE__, __LINE__);
+        return false;
     }
+    if (!Platform::RemoveFile(data) || !Platform::RemoveFile(journal)) {
+        std::snprintf(line, sizeof line, "ShowStorageC: %s or its data file could not be removed (%s)", journal.c_str(),
+                      why);
+        AssertLog(line, __FILE__, __LINE__);
+        return false;
+    }
+    if (!Platform::SyncParentFolder(journal))
+        AssertLog("ShowStorageC: the folder of the working files could not be written to the disk", __FILE__, __LINE__);
+    std::snprintf(line, sizeof line, "ShowStorageC: %s and %s moved aside to %s and %s (%s)", journal.c_str(),
+                  data.c_str(), journalAside.empty() ? "(none)" : journalAside.c_str(),
+                  dataAside.empty() ? "(none)" : dataAside.c_str(), why);
+    AssertLog(line, __FILE__, __LINE__);
+    return true;
 }
 
 // ---- loading ----------------------------------------------------------------------------
@@ -198,10 +221,13 @@ void ShowStorageC::Load(bool compact)
                                                     SaveDataName());
         if (!m_journal->Open(TambFile::OPEN_APPEND))
             AssertLog("ShowStorageC: the journal could not be opened", __FILE__, __LINE__);
-        CheckVersion();
-        ProcessFiles(nullptr, *m_journal, *m_dataFile, false, false, true, &report);
-        if (!m_dataFile->Open(TambFile::OPEN_APPEND, false))
-            AssertLog("ShowStorageC: the data file could not be opened", __FILE__, __LINE__);
+        if (!CheckVersion()) {
+            report.dataUnreadable = true; // neither replayed nor compacted over
+        } else {
+            ProcessFiles(nullptr, *m_journal, *m_dataFile, false, false, true, &report);
+            if (!m_dataFile->Open(TambFile::OPEN_APPEND, false))
+                AssertLog("ShowStorageC: the data file could not be opened", __FILE__, __LINE__);
+        }
     }
     // A partial load is not compacted over the files it came from: they
     // still hold what could not be loaded.
@@ -249,20 +275,22 @@ bool ShowStorageC::LoadFrom(const IShowLoadFilterC* filter, const std::string& j
     return true;
 }
 
-void ShowStorageC::CheckVersion()
+bool ShowStorageC::CheckVersion()
 {
     ScopedTrackedLockC lock(&m_lock, "CheckVersion");
     if (!m_journal->IsOpen())
-        return;
+        return true;
     const std::int32_t version = m_journal->GetVersion();
     if (version >= 0 && version <= ShowLogFileC::CURRENT_VERSION)
-        return; // older journals are replayed, then compacted into a new one
+        return true; // older journals are replayed, then compacted into a new one
     char why[80];
     std::snprintf(why, sizeof why, "journal of unknown version %d", version);
     CloseWorkingPair();
-    MoveWorkingPairAside(why);
+    if (!MoveWorkingPairAside(why))
+        return false;
     if (!m_journal->Open(TambFile::OPEN_APPEND))
         AssertLog("ShowStorageC: the journal could not be opened", __FILE__, __LINE__);
+    return true;
 }
 
 void ShowStorageC::ReadIntoIndex(ShowLogFileC& journal, DataFileC& data, const IShowLoadFilterC* filter,

@@ -37,23 +37,6 @@ bool HoldsNoRecords(const std::string& journalName)
     return true;
 }
 
-// Gives the file a second name aside (a free one: a repair cut short and
-// run again in the same second keeps each torn file); false when it could
-// not be kept.
-bool KeepAside(const std::string& name, std::time_t now)
-{
-    if (!Platform::FileExists(name))
-        return true;
-    const std::string aside = WorkingFileNames::AsideName(name, now);
-    std::string free = aside;
-    for (int i = 1; Platform::FileExists(free) && i < 100; ++i)
-        free = aside + "." + std::to_string(i);
-    if (Platform::LinkOrCopyFile(name, free))
-        return true;
-    Log("Working files: " + name + " could not be kept aside");
-    return false;
-}
-
 // Puts the backup's file in place of name in one rename, through the
 // temporary name (a save name).
 bool PutBack(const std::string& backup, const std::string& temporary, const std::string& name)
@@ -76,6 +59,25 @@ std::uint32_t GenerationOf(const Mark& mark)
 }
 
 } // namespace
+
+bool KeepAside(const std::string& name, std::time_t now, std::string* keptAs)
+{
+    if (keptAs != nullptr)
+        keptAs->clear();
+    if (!Platform::FileExists(name))
+        return true;
+    const std::string aside = WorkingFileNames::AsideName(name, now);
+    std::string free = aside;
+    for (int i = 1; Platform::FileExists(free) && i < 100; ++i)
+        free = aside + "." + std::to_string(i);
+    if (Platform::LinkOrCopyFile(name, free)) {
+        if (keptAs != nullptr)
+            *keptAs = free;
+        return true;
+    }
+    Log("Working files: " + name + " could not be kept aside");
+    return false;
+}
 
 std::uint32_t Recover(const std::string& journal, const std::string& data, const std::string& saveJournal,
                       const std::string& saveData)

@@ -28,6 +28,7 @@
 // start-up, before the pair is opened.
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 namespace WorkingPairRecovery {
@@ -36,5 +37,14 @@ namespace WorkingPairRecovery {
 // marker or none is left).
 std::uint32_t Recover(const std::string& journal, const std::string& data, const std::string& saveJournal,
                       const std::string& saveData);
+
+// Gives the file a second name aside, WorkingFileNames::AsideName(name, now)
+// or, when that is taken (a repair cut short and run again in the same
+// second), that name with ".1", ".2", ... appended; on media without links a
+// synced copy. The new name is not yet on the disk (sync the folder). True
+// when the file was kept or does not exist; keptAs (when given) then holds
+// the new name (empty when there was no file). False, logged, when it could
+// not be kept.
+bool KeepAside(const std::string& name, std::time_t now, std::string* keptAs = nullptr);
 
 } // namespace WorkingPairRecovery

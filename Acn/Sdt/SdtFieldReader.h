@@ -6,33 +6,28 @@
 
 #include "Acn/Ids/CID.h"
 #include "Acn/Ids/CIPAddr.h"
+#include "Platform/ByteReaderC.h"
 
 #include <cstddef>
 #include <cstdint>
 
 class SdtFieldReader {
 public:
-    SdtFieldReader(const uint8_t* data, size_t length) : m_data(data), m_length(data == nullptr ? 0 : length) {}
+    SdtFieldReader(const uint8_t* data, size_t length) : m_in(data, length) {}
 
-    uint8_t U8();
-    uint16_t U16();
-    uint32_t U32();
+    uint8_t U8() { return m_in.U8(); }
+    uint16_t U16() { return m_in.U16(); }
+    uint32_t U32() { return m_in.U32(); }
     CID Cid();
     // A transport address: type 0 null (1 byte), 1 IPv4 (7), 2 IPv6 (19);
     // any other type byte is read as a null address of one byte. The
     // address takes interfaceIndex (the receiving socket's interface).
     CIPAddr TransportAddress(int32_t interfaceIndex);
 
-    bool Ok() const { return m_ok; }
-    size_t Position() const { return m_position; }
-    size_t Remaining() const { return m_ok ? m_length - m_position : 0; }
+    bool Ok() const { return m_in.Ok(); }
+    size_t Position() const { return m_in.Position(); }
+    size_t Remaining() const { return m_in.Remaining(); }
 
 private:
-    // The next count bytes, or null (and failed) when fewer remain.
-    const uint8_t* Take(size_t count);
-
-    const uint8_t* m_data;
-    size_t m_length;
-    size_t m_position = 0;
-    bool m_ok = true;
+    Platform::ByteReaderC m_in;
 };

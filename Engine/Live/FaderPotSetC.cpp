@@ -184,11 +184,14 @@ std::int32_t FaderPotSetC::GetSourcePlaybackCue(const ParamLevelC& entry, IShowD
     const TObjectId current = playback->FindItem(FaderStateC::CURRENT);
     if (cue != nullptr)
         *cue = current;
-    if (showRoot == nullptr || showRoot->FindCueList(current.list, false) == nullptr)
+    CueListC* list = showRoot != nullptr ? showRoot->FindCueList(current.list, false) : nullptr;
+    if (list == nullptr)
         return 1;
     ChannelLevelListC* levels = playback->GetLevels();
     const ParamLevelC* own = levels != nullptr ? levels->FindEntryLike(entry, false) : nullptr;
     if (own != nullptr && own->GetState() != 0)
         return own->GetState();
-    return 1;
+    // What the cue list shows for the channel parameter at the cue (1, tracked,
+    // when the list has no such cue).
+    return list->EntryStateAt(current.number, entry);
 }

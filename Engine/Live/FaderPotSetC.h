@@ -59,8 +59,10 @@ public:
     double GetBestPlaybackOutput(const ParamLevelC& entry, std::int32_t* playback);
     TObjectId GetBestPlaybackCue(const ParamLevelC& entry);
     // What the entry's own value says of the playback that set it: 0 when
-    // no playback did; else the record mode of the playback's entry, 1
-    // without it; cue gets that playback's current cue.
+    // no playback did; 1 without a show root or the cue's list; else the
+    // record mode of the playback's entry, or, where that is 0, the entry's
+    // state at the cue in the cue list (CueListC::EntryStateAt); cue gets
+    // that playback's current cue.
     std::int32_t GetSourcePlaybackCue(const ParamLevelC& entry, IShowDataC* showRoot, TObjectId* cue);
 
     IFaderStateC* FindPlayback(double number) override { return m_playbacks.Get(number); }

@@ -6,13 +6,14 @@
 //
 // Used only by ParameterStoreC, under its lock.
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 class ParamValueC;
 
-class ParameterRecordC {
+class alignas(64) ParameterRecordC {
 public:
     // Sources of one kind in ascending number order. A record rarely holds
     // more than one of a kind, and the tick walks them every time: the first
@@ -30,12 +31,17 @@ public:
         const Item* end() const { return begin() + m_size; }
 
     private:
-        Item* Data() { return m_heap.empty() ? &m_first : m_heap.data(); }
+        // The heap holds the items exactly when there are two or more.
+        Item* Data() { return m_size < 2 ? &m_first : m_heap.data(); }
 
         Item m_first {0, nullptr};
         std::size_t m_size = 0;
         std::vector<Item> m_heap; // all items once there are two or more
     };
+
+    // The bytes from the start that a tick reads of a record without
+    // additive, inhibitive or grand-master sources.
+    static constexpr std::size_t HOT_BYTES = 128;
 
     // Source flag bits.
     static constexpr std::uint16_t GRAND_MASTER = 1 << 0;
@@ -61,18 +67,24 @@ public:
     bool RemoveSource(int kind, int number);
     bool Has(std::uint16_t bit) const { return (flags & bit) != 0; }
 
+    // What a tick reads of a record fading on one playback comes first, in
+    // the first two cache lines (a record starts on a line of its own); the
+    // maps a bit of flags says are empty are not read.
     int parameter;
     int channel;
     std::uint16_t flags = 0;
     bool dirty = true;
+    // Stages 0, 1, 2, 3.
+    ParamValueC* outputs[4] = {nullptr, nullptr, nullptr, nullptr};
     SourceMap playbacks;
-    SourceMap additiveSubs;
     ParamValueC* manual = nullptr;
-    SourceMap inhibitiveSubs;
-    SourceMap grandMasters;
     ParamValueC* park = nullptr;
     ParamValueC* scaledPark = nullptr;
     ParamValueC* effect = nullptr;
-    // Stages 0, 1, 2, 3.
-    ParamValueC* outputs[4] = {nullptr, nullptr, nullptr, nullptr};
+    SourceMap additiveSubs;
+    SourceMap inhibitiveSubs;
+    SourceMap grandMasters;
 };
+
+static_assert(offsetof(ParameterRecordC, additiveSubs) <= ParameterRecordC::HOT_BYTES,
+              "the fields a tick reads of most records lie in the first two cache lines");

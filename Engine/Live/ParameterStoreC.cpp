@@ -244,7 +244,7 @@ void ParameterStoreC::Tick(int ms, ChangeQueue* queue, int mode)
     for (std::size_t i = 0; i < count; ++i) {
         if (i + RECORD_AHEAD < count) {
             const char* ahead = reinterpret_cast<const char*>(m_order[i + RECORD_AHEAD]);
-            for (std::size_t line = 0; line < sizeof(ParameterRecordC); line += CACHE_LINE)
+            for (std::size_t line = 0; line < ParameterRecordC::HOT_BYTES; line += CACHE_LINE)
                 __builtin_prefetch(ahead + line);
         }
         if (i + VALUES_AHEAD < count)
@@ -253,7 +253,8 @@ void ParameterStoreC::Tick(int ms, ChangeQueue* queue, int mode)
         if (!NeedsUpdate(*record))
             continue;
         Recompute(*record, ms, mode);
-        record->dirty = false;
+        if (record->dirty)
+            record->dirty = false; // (a record's line is written only when it changes)
     }
     m_queue = nullptr;
     TouchOutputs();
@@ -339,10 +340,18 @@ void ParameterStoreC::AdvanceSource(ParamValueC& value, int ms)
 
 void ParameterStoreC::PrefetchValues(const ParameterRecordC& record)
 {
+    // Every cache line of each value: a tick reads them all.
+    auto fetch = [](const ParamValueC* value) {
+        const char* at = reinterpret_cast<const char*>(value);
+        for (std::size_t offset = 0; offset < sizeof(ParamValueC); offset += 64)
+            __builtin_prefetch(at + offset);
+    };
     for (const auto& source : record.playbacks)
-        __builtin_prefetch(source.second);
+        if (source.second != nullptr)
+            fetch(source.second);
     for (const ParamValueC* output : record.outputs)
-        __builtin_prefetch(output);
+        if (output != nullptr)
+            fetch(output);
 }
 
 bool ParameterStoreC::NeedsUpdate(const ParameterRecordC& record) const
@@ -353,9 +362,10 @@ bool ParameterStoreC::NeedsUpdate(const ParameterRecordC& record) const
     for (const auto& source : record.playbacks)
         if (running(source.second))
             return true;
-    for (const auto& source : record.additiveSubs)
-        if (running(source.second))
-            return true;
+    if (record.Has(ParameterRecordC::ADDITIVE_SUBS))
+        for (const auto& source : record.additiveSubs)
+            if (running(source.second))
+                return true;
     return running(record.manual);
 }
 
@@ -382,13 +392,17 @@ void ParameterStoreC::Recompute(ParameterRecordC& record, int ms, int mode)
     ParamValueC* stage0 = record.outputs[0];
     if (stage3 == nullptr || stage2 == nullptr || stage1 == nullptr || stage0 == nullptr)
         return;
+    // A stage whose sources the record lacks passes its input on unchanged.
     PlaybackStage(record, *stage3, ms, &bestSub);
     stage2->CopyFrom(*stage3);
-    ManualStage(record, *stage2, bestSub, ms);
+    if (record.Has(ParameterRecordC::MANUAL | ParameterRecordC::INHIBITIVE_SUBS))
+        ManualStage(record, *stage2, bestSub, ms);
     stage1->CopyFrom(*stage2);
-    MasterStage(record, *stage1, bestSub);
+    if (record.effect != nullptr || record.Has(ParameterRecordC::GRAND_MASTER))
+        MasterStage(record, *stage1, bestSub);
     stage0->CopyFrom(*stage1);
-    ParkStage(record, *stage0);
+    if (record.park != nullptr || record.scaledPark != nullptr)
+        ParkStage(record, *stage0);
 }
 
 ParamValueC* ParameterStoreC::BestPlaybackSource(ParameterRecordC& record, int ms)
@@ -416,21 +430,23 @@ ParamValueC* ParameterStoreC::PlaybackStage(ParameterRecordC& record, ParamValue
     ParamValueC* winner = BestPlaybackSource(record, ms);
     bool precedenceSeen = winner != nullptr && HasPrecedence(*winner);
     ParamValueC* sub = nullptr;
-    for (auto& source : record.additiveSubs) {
-        ParamValueC* value = source.second;
-        if (value == nullptr)
-            continue;
-        if (value->GetState() == STATE_RUNNING)
-            AdvanceSource(*value, ms);
-        if (!IsActive(*value) || (!HasPrecedence(*value) && value->CurrentOutput() <= 0.0))
-            continue;
-        if (precedenceSeen && !HasPrecedence(*value))
-            continue;
-        precedenceSeen = precedenceSeen || HasPrecedence(*value);
-        if (Beats(*value, winner))
-            winner = value;
-        if (Beats(*value, sub))
-            sub = value;
+    if (record.Has(ParameterRecordC::ADDITIVE_SUBS)) {
+        for (auto& source : record.additiveSubs) {
+            ParamValueC* value = source.second;
+            if (value == nullptr)
+                continue;
+            if (value->GetState() == STATE_RUNNING)
+                AdvanceSource(*value, ms);
+            if (!IsActive(*value) || (!HasPrecedence(*value) && value->CurrentOutput() <= 0.0))
+                continue;
+            if (precedenceSeen && !HasPrecedence(*value))
+                continue;
+            precedenceSeen = precedenceSeen || HasPrecedence(*value);
+            if (Beats(*value, winner))
+                winner = value;
+            if (Beats(*value, sub))
+                sub = value;
+        }
     }
     *bestSub = sub;
     if (winner != nullptr) {
@@ -488,6 +504,8 @@ void ParameterStoreC::ParkStage(ParameterRecordC& record, ParamValueC& output)
 ParamValueC* ParameterStoreC::MinMovingInhibitive(ParameterRecordC& record)
 {
     ParamValueC* lowest = nullptr;
+    if (!record.Has(ParameterRecordC::INHIBITIVE_SUBS))
+        return lowest;
     for (auto& source : record.inhibitiveSubs) {
         ParamValueC* value = source.second;
         if (value == nullptr || !IsActive(*value))

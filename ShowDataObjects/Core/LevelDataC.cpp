@@ -94,12 +94,6 @@ void LevelDataC::SetFlag(bool flag)
     NotifyOwner();
 }
 
-bool LevelDataC::Equals(const LevelDataC& other) const
-{
-    return m_level == other.m_level && m_mode == other.m_mode && m_refKind == other.m_refKind &&
-           m_source == other.m_source && m_flag == other.m_flag;
-}
-
 bool LevelDataC::Matches(const LevelDataC* other) const
 {
     if (other == nullptr)

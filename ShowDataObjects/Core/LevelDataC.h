@@ -46,7 +46,11 @@ public:
     bool GetFlag() const { return m_flag; }
 
     // Level, mode, reference kind, source and flag all equal.
-    bool Equals(const LevelDataC& other) const;
+    bool Equals(const LevelDataC& other) const
+    {
+        return m_level == other.m_level && m_mode == other.m_mode && m_refKind == other.m_refKind &&
+               m_source == other.m_source && m_flag == other.m_flag;
+    }
     // False for null; otherwise reference kinds, sources and flags equal and,
     // for a plain level, the levels too (a reference matches whatever level).
     bool Matches(const LevelDataC* other) const;
@@ -62,6 +66,10 @@ public:
     void Serialize(TambFile& archive);
 
 private:
+    // A value nobody observes copies its level data without the reports
+    // (ParamValueC::CopyFrom).
+    friend class ParamValueC;
+
     double m_level;
     int m_mode;
     int m_refKind;

@@ -277,6 +277,29 @@ void ParamValueC::CopyFrom(const ParamValueC& other)
 {
     if (&other == this || Equals(other))
         return;
+    CopyFieldsFrom(other);
+    if (m_levelData.Equals(other.m_levelData)) {
+        if (GetOwner() != nullptr)
+            NotifyOwner();
+        return;
+    }
+    if (GetOwner() == nullptr && m_levelData.GetOwner() == this) {
+        // Nobody to tell, as the level data's report would end here: its
+        // fields are taken without the calls (the live output stages copy
+        // thousands of values on every tick).
+        m_levelData.m_level = other.m_levelData.m_level;
+        m_levelData.m_mode = other.m_levelData.m_mode;
+        m_levelData.m_refKind = other.m_levelData.m_refKind;
+        m_levelData.m_source = other.m_levelData.m_source;
+        m_levelData.m_flag = other.m_levelData.m_flag;
+        m_levelData.SetReported(true); // as its report to this value leaves it
+        return;
+    }
+    m_levelData.Assign(&other.m_levelData);
+}
+
+void ParamValueC::CopyFieldsFrom(const ParamValueC& other)
+{
     m_start = other.m_start;
     m_time = other.m_time;
     m_delay = other.m_delay;
@@ -296,10 +319,6 @@ void ParamValueC::CopyFrom(const ParamValueC& other)
     m_levelOffset = other.m_levelOffset;
     m_rawSpan = other.m_rawSpan;
     m_rawOffset = other.m_rawOffset;
-    if (m_levelData.Equals(other.m_levelData))
-        NotifyOwner();
-    else
-        m_levelData.Assign(&other.m_levelData);
 }
 
 void ParamValueC::SetOwner(ChangeNotifierC* owner, bool onceMode)

@@ -136,6 +136,8 @@ private:
     double FadeAt(double linearX, double angleX) const;
     // CurrentValue plus offset, clamped to the level range when it has one.
     double ClampedOutputValue() const;
+    // Every field but the level data, silently.
+    void CopyFieldsFrom(const ParamValueC& other);
 
     LevelDataC m_levelData;
     double m_start;

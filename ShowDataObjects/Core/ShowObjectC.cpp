@@ -45,12 +45,16 @@ void ShowObjectC::Serialize(TambFile& archive)
     ArchiveObjectScope scope(archive, 0, "ShowObjectC");
     if (!scope.Began())
         return;
-    char* label = m_label.empty() ? nullptr : TambFile::CopyString(m_label.c_str());
-    archive.SerializeDouble(m_number).SerializeString(label);
-    if (!archive.IsStoring())
-        m_label = label != nullptr ? label : "";
-    TambFile::FreeString(label);
     std::int32_t index = m_index;
+    if (archive.IsStoring()) {
+        archive.SerializeDouble(m_number).StoreString(m_label.c_str()).SerializeInt(index);
+        return;
+    }
+    char* label = m_label.empty() ? nullptr : TambFile::CopyString(m_label.c_str());
+    // A label absent from the stored object keeps its value.
+    archive.SerializeDouble(m_number).SerializeString(label);
+    m_label = label != nullptr ? label : "";
+    TambFile::FreeString(label);
     archive.SerializeInt(index);
     m_index = index;
 }

@@ -57,11 +57,6 @@ bool TObjectId::IsUnset() const
     return number == OBJECT_NUMBER_NOT_GIVEN && list == OBJECT_NUMBER_NOT_GIVEN && part == OBJECT_NUMBER_NOT_GIVEN;
 }
 
-bool TObjectId::operator==(const TObjectId& other) const
-{
-    return number == other.number && list == other.list && part == other.part;
-}
-
 double TObjectId::Pack(bool usePart) const
 {
     const double k = usePart ? part : list;

@@ -30,7 +30,10 @@ public:
     // True only when number, list and part are all -1.0.
     bool IsUnset() const;
 
-    bool operator==(const TObjectId& other) const;
+    bool operator==(const TObjectId& other) const
+    {
+        return number == other.number && list == other.list && part == other.part;
+    }
     bool operator!=(const TObjectId& other) const { return !(*this == other); }
 
     // One double: k x 99,999,900 + number, where k is the part (usePart) or

@@ -167,11 +167,15 @@ protected:
                 ++seen;
                 if (checkFiles)
                     checkFiles(state, where);
-                // Start-up reads the program folder only.
+                // Start-up reads the program folder only (and of the files
+                // kept aside there, only which names are taken).
                 std::string key;
                 for (const auto& [path, content] : state) {
-                    if (Platform::FolderOf(path) == programFolder)
-                        key += path + '\0' + std::to_string(content.size()) + '\0' + content;
+                    if (Platform::FolderOf(path) != programFolder)
+                        continue;
+                    key += path + '\0';
+                    if (!m_asideNamesOnly || !IsAsideName(path))
+                        key += std::to_string(content.size()) + '\0' + content;
                 }
                 if (!loaded.insert(std::hash<std::string> {}(key)).second)
                     continue;
@@ -240,6 +244,18 @@ protected:
         EXPECT_GT(failed, 3u);
     }
 
+    // A file kept aside at start-up: a working file's name with a time stamp.
+    static bool IsAsideName(const std::string& path)
+    {
+        const std::string name = std::filesystem::path(path).filename().string();
+        return name.rfind(std::string(WorkingFileNames::JOURNAL) + ".", 0) == 0
+            || name.rfind(std::string(WorkingFileNames::DATA_FILE) + ".", 0) == 0;
+    }
+
+    // States whose working files match one loaded before, and whose aside
+    // files differ only in content, are not loaded again (each is still
+    // handed to the files check).
+    bool m_asideNamesOnly = false;
     bool m_useDocument = false;
     bool m_saved = false;
     ShowImage m_before;
@@ -342,6 +358,63 @@ TEST_F(PowerCutFixture, StartUpRepairOfATornPairLeavesTheBackupShow)
             const bool kept = std::any_of(state.begin(), state.end(),
                                           [&](const auto& file) { return file.second == tornJournal; });
             EXPECT_TRUE(kept) << where << ": the torn journal is gone";
+        });
+    EXPECT_GT(states, 2u);
+}
+
+// A journal of a version this program does not know is moved aside with its
+// data file at start-up: a cut anywhere in that move starts an empty show
+// (the pair is neither read nor written into), and both files stay on the
+// disk unchanged, under their own names or aside ones, and after the start
+// that follows under aside ones.
+TEST_F(PowerCutFixture, StartUpMoveOfAJournalOfUnknownVersionKeepsThePair)
+{
+    StartWithShow();
+    CloseFiles();
+    std::string journal = TempVekRoot::ReadFile(Mapped(JournalName()));
+    journal[0] = 9;
+    TempVekRoot::WriteFile(Mapped(JournalName()), journal);
+    const std::string data = TempVekRoot::ReadFile(Mapped(DataName()));
+    auto holdsThePair = [&](const std::vector<std::string>& contents) {
+        auto holds = [&](const std::string& bytes) {
+            return std::find(contents.begin(), contents.end(), bytes) != contents.end();
+        };
+        return holds(journal) && holds(data);
+    };
+    const std::string programFolder = Mapped(Platform::ProgramDirectory());
+    m_asideNamesOnly = true;
+
+    // The move without the compaction after the load (whose cuts the
+    // compaction's own test covers); each start checked does both.
+    const std::size_t states = EveryPowerCut(
+        [this] {
+            CloseFiles();
+            m_root = std::make_unique<ShowUnderTestC>();
+            m_context = std::make_unique<StorageContextFakeC>();
+            Storage().Suspend();
+            Storage().Load(false);
+            Dispatch();
+            Storage().Resume();
+            ASSERT_EQ(m_root->presets.Count(), 0u);
+        },
+        [&](const std::string& where) {
+            EXPECT_EQ(m_root->presets.Count(), 0u) << where;
+            EXPECT_STREQ(m_root->information.GetShowName(), "") << where;
+            // Kept under aside names: a backup name does not outlive the
+            // next compaction.
+            std::vector<std::string> contents;
+            for (const auto& entry : std::filesystem::directory_iterator(programFolder)) {
+                if (IsAsideName(entry.path().string()))
+                    contents.push_back(TempVekRoot::ReadFile(entry.path().string()));
+            }
+            EXPECT_TRUE(holdsThePair(contents)) << where << ": the pair is not kept aside after the start";
+            EXPECT_NE(TempVekRoot::ReadFile(Mapped(JournalName())), journal) << where;
+        },
+        [&](const PowerCutModelC::DiskStateC& state, const std::string& where) {
+            std::vector<std::string> contents;
+            for (const auto& [path, content] : state)
+                contents.push_back(content);
+            EXPECT_TRUE(holdsThePair(contents)) << where << ": the pair is not kept";
         });
     EXPECT_GT(states, 2u);
 }

@@ -200,6 +200,34 @@ TEST_F(RecoveryFixture, JournalOfUnknownVersionIsMovedAside)
     EXPECT_TRUE(ReadJournal(JournalName()).size() > 0);
 }
 
+// Where the pair cannot be kept aside (no links, no room for a copy) it is
+// neither replayed, nor compacted over, nor written into.
+TEST_F(RecoveryFixture, JournalOfUnknownVersionThatCannotBeKeptAsideIsLeftAlone)
+{
+    JournalAShow();
+    std::string journal = Read(JournalName());
+    journal[0] = 9;
+    Write(JournalName(), journal);
+    const std::string data = Read(DataName());
+    Platform::RecordingFileSystemC full;
+    {
+        Platform::ScopedFileSystemC scope(full);
+        full.FailEvery(Platform::FileOperationC::Kind::LINK, "", EPERM);
+        full.FailEvery(Platform::FileOperationC::Kind::OPEN, ".log.", ENOSPC);
+        full.FailEvery(Platform::FileOperationC::Kind::OPEN, ".dat.", ENOSPC);
+        Restart();
+        SetPreset(*m_root, 70000.0, 70.0);
+        Pass();
+    }
+    EXPECT_EQ(m_root->presets.Count(), 1u);
+    EXPECT_NE(Storage().GetStatus().state, ShowStorageC::State::OK);
+    EXPECT_GT(Storage().PendingCount(), 0u);
+    EXPECT_EQ(Read(JournalName()), journal);
+    EXPECT_EQ(Read(DataName()), data);
+    EXPECT_TRUE(FilesStartingWith("showlog.log.").empty());
+    EXPECT_NE(AssertLog().find("could not be kept aside"), std::string::npos);
+}
+
 TEST_F(RecoveryFixture, VersionOneJournalIsReplayedAndRewritten)
 {
     // An older pair: a version-1 journal (32-byte records) without a

@@ -9,8 +9,11 @@
 #include "Engine/Live/FaderPotSetC.h"
 #include "Engine/Live/RuntimeDataC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/LevelDataC.h"
+#include "ShowDataObjects/Core/LevelTemplateC.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
 #include "ShowDataObjects/Core/ParamValueC.h"
+#include "ShowDataObjects/Cues/CueListC.h"
 #include "Support/Fakes/FakeContextCallbackC.h"
 #include "Support/ShowUnderTestC.h"
 #include "Support/TempVekRoot.h"
@@ -133,6 +136,46 @@ TEST_F(FaderPotSetTest, BestPlaybackSourceAndTheCueBehindAnEntry)
     value->SetValueB(8);
     EXPECT_EQ(pots.GetSourcePlaybackCue(*entry, &show, &cue), 0);
     EXPECT_TRUE(cue.IsUnset());
+}
+
+// With the cue's list in the show, the playback's own entry answers with its
+// record state; without one the list answers with the entry's state at the
+// cue.
+TEST_F(FaderPotSetTest, SourcePlaybackCueFallsBackToTheStateInTheCueList)
+{
+    AttachShow();
+    CueListC* list = show.FindCueList(2, true);
+    ASSERT_NE(list, nullptr);
+    for (double number : {10000.0, 20000.0, 30000.0})
+        list->FindTarget(number, true, CueListC::NONE);
+    LevelDataC level;
+    level.SetLevel(50.0, 0);
+    list->RecordLevel(10000.0, LevelTemplateC(3, 1), level, false, false, false, -1.0, -1.0);
+    level.SetLevel(20.0, 0);
+    list->RecordLevel(20000.0, LevelTemplateC(3, 1), level, false, false, false, -1.0, -1.0);
+
+    ParamLevelC* entry = root.GetPlaybackLevelList(6)->FindEntry(3, 1, true);
+    entry->GetValue()->SetValueB(7);
+    entry->GetValue()->SetValueA(6);
+    struct Case {
+        double cue;
+        int state; // the playback entry's own record state
+        std::int32_t answer;
+    } cases[] = {
+        {10000.0, 0, CueListC::STATE_MOVES},
+        {20000.0, 0, CueListC::STATE_MOVES_DOWN},
+        {30000.0, 0, CueListC::STATE_TRACKED},
+        {40000.0, 0, 1}, // no such cue
+        {20000.0, 4, 4},
+    };
+    for (const Case& c : cases) {
+        Playback(6).NewItem();
+        Playback(6).SetItemCue(TObjectId(c.cue, 2, -1), 0);
+        entry->SetState(c.state);
+        TObjectId cue;
+        EXPECT_EQ(pots.GetSourcePlaybackCue(*entry, &show, &cue), c.answer) << c.cue << " " << c.state;
+        EXPECT_EQ(cue, TObjectId(c.cue, 2, -1));
+    }
 }
 
 } // namespace

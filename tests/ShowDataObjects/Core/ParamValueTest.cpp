@@ -278,6 +278,15 @@ TEST(ParamValue, SettersReportOnlyChangesAndCopyTakesEverything)
     EXPECT_EQ(owner.reports, 1);
     value.CopyFrom(other); // equal: nothing
     EXPECT_EQ(owner.reports, 1);
+
+    // A value nobody observes (the live output stages) takes the same.
+    ParamValueC unobserved;
+    unobserved.SetOwner(nullptr, false);
+    unobserved.GetLevelData().SetFlag(false);
+    unobserved.CopyFrom(other);
+    EXPECT_TRUE(unobserved.Equals(other));
+    EXPECT_TRUE(unobserved.GetLevelData().Equals(other.GetLevelData()));
+    EXPECT_EQ(unobserved.GetRawSpan(), 255);
 }
 
 TEST(ParamValue, ArchiveKeepsRunStateOnlyWhenAsked)
