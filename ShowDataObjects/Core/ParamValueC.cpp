@@ -1,6 +1,7 @@
 #include "ShowDataObjects/Core/ParamValueC.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -275,8 +276,22 @@ bool ParamValueC::Equals(const ParamValueC& other) const
 
 void ParamValueC::CopyFrom(const ParamValueC& other)
 {
-    if (&other == this || Equals(other))
+    if (&other == this)
         return;
+    if (m_elapsed != other.m_elapsed || m_state != other.m_state) {
+        // A fading value and its copy (the live output stages copy thousands
+        // on every tick) mostly differ in the progress alone: then only that
+        // is written, which leaves the rest of the value's cache lines clean.
+        if (SameBesideProgress(other)) {
+            m_elapsed = other.m_elapsed;
+            m_state = other.m_state;
+            if (GetOwner() != nullptr)
+                NotifyOwner();
+            return;
+        }
+    } else if (Equals(other)) {
+        return;
+    }
     CopyFieldsFrom(other);
     if (m_levelData.Equals(other.m_levelData)) {
         if (GetOwner() != nullptr)
@@ -296,6 +311,19 @@ void ParamValueC::CopyFrom(const ParamValueC& other)
         return;
     }
     m_levelData.Assign(&other.m_levelData);
+}
+
+bool ParamValueC::SameBesideProgress(const ParamValueC& other) const
+{
+    // Bit for bit: only then is copying the fields the same as leaving them
+    // (0.0 and -0.0 compare equal but are not the same value).
+    auto same = [](double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); };
+    return m_levelData.Equals(other.m_levelData) && same(m_start, other.m_start) && m_time == other.m_time &&
+           m_delay == other.m_delay && m_flag == other.m_flag && same(m_reserve, other.m_reserve) &&
+           same(m_offset, other.m_offset) && m_flagB == other.m_flagB && m_flagC == other.m_flagC &&
+           m_rate == other.m_rate && m_stateCode == other.m_stateCode && m_valueB == other.m_valueB &&
+           m_valueA == other.m_valueA && m_parameter == other.m_parameter && m_levelSpan == other.m_levelSpan &&
+           m_levelOffset == other.m_levelOffset && m_rawSpan == other.m_rawSpan && m_rawOffset == other.m_rawOffset;
 }
 
 void ParamValueC::CopyFieldsFrom(const ParamValueC& other)

@@ -136,6 +136,9 @@ private:
     double FadeAt(double linearX, double angleX) const;
     // CurrentValue plus offset, clamped to the level range when it has one.
     double ClampedOutputValue() const;
+    // Every field but the progress (elapsed and state) the same as the
+    // other's, the level data equal.
+    bool SameBesideProgress(const ParamValueC& other) const;
     // Every field but the level data, silently.
     void CopyFieldsFrom(const ParamValueC& other);
 

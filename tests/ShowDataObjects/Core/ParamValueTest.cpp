@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -287,6 +288,46 @@ TEST(ParamValue, SettersReportOnlyChangesAndCopyTakesEverything)
     EXPECT_TRUE(unobserved.Equals(other));
     EXPECT_TRUE(unobserved.GetLevelData().Equals(other.GetLevelData()));
     EXPECT_EQ(unobserved.GetRawSpan(), 255);
+}
+
+// A copy of a value that has since moved on: only the progress differs, or
+// also a field that compares equal without being the same (the ranges are
+// not part of Equals, -0.0 equals 0.0). The copy must end up the same bit
+// for bit in every case and report once to an owner.
+TEST(ParamValue, CopyOfAValueThatMovedOnTakesEveryDifference)
+{
+    struct Case {
+        const char* name;
+        void (*change)(ParamValueC& source);
+    };
+    const Case cases[] = {
+        {"progress only", [](ParamValueC&) {}},
+        {"range", [](ParamValueC& source) { source.SetRange(0, 0, 100, 65535); }},
+        {"negative zero start", [](ParamValueC& source) { source.SetStart(-0.0); }},
+        {"fade finished", [](ParamValueC& source) { source.Tick(10000); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParamValueC source;
+        source.SetRange(0, 0, 100, 255);
+        source.Start(80.0, 1000, 0);
+        source.SetStart(0.0);
+        CountingOwner owner;
+        ParamValueC copy;
+        copy.SetOwner(&owner, false);
+        copy.CopyFrom(source);
+        source.Tick(100);
+        c.change(source);
+        owner.reports = 0;
+        copy.CopyFrom(source);
+        EXPECT_TRUE(copy.Equals(source));
+        EXPECT_EQ(copy.GetElapsed(), source.GetElapsed());
+        EXPECT_EQ(copy.GetState(), source.GetState());
+        EXPECT_EQ(copy.GetRawSpan(), source.GetRawSpan());
+        EXPECT_EQ(std::signbit(copy.GetStart()), std::signbit(source.GetStart()));
+        EXPECT_EQ(copy.CurrentOutput(), source.CurrentOutput());
+        EXPECT_EQ(owner.reports, 1);
+    }
 }
 
 TEST(ParamValue, ArchiveKeepsRunStateOnlyWhenAsked)
