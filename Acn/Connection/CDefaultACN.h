@@ -73,6 +73,10 @@ public:
     CDefaultACN& operator=(const CDefaultACN&) = delete;
 
     bool Start(const ACNStartOptions& options);
+    // Stops and frees the libraries in the stop order. The DMP proxies made
+    // by CreateDMPProxy are released before, between GetDMP()->Shutdown()
+    // (which joins the thread that calls them) and Stop (which frees the
+    // library their threads hand packets back to).
     void Stop();
 
     // A started DMP proxy bound to the owner's DMP library, or null (not

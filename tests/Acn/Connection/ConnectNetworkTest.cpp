@@ -61,10 +61,17 @@ public:
 
 // One stack: the owner, its DMP proxy and component, the handlers.
 struct ConnectSideC {
+    // The DMP library's dispatch thread calls the proxy and the proxy's
+    // thread hands packets back to the library: the library is shut down
+    // (its thread joined) before the proxy goes, and freed after it.
     ~ConnectSideC()
     {
-        owner.Stop();
+        if (proxy != nullptr && component >= 0)
+            proxy->DestroyComponent(component, &interfaceIndex, 1);
+        if (owner.GetDMP() != nullptr)
+            owner.GetDMP()->Shutdown();
         ReleaseACNObject(proxy);
+        owner.Stop();
     }
 
     // Starts the stack and the component; in the caller's namespace.
