@@ -9,6 +9,7 @@
 #include "Engine/Context/ParsedCommandC.h"
 #include "Engine/Context/SelectionSetC.h"
 #include "Engine/Context/TokenItemC.h"
+#include "Engine/Context/UserC.h"
 #include "Engine/Live/EffectPlayerC.h"
 #include "Engine/Live/FaderPotSetC.h"
 #include "Engine/Live/FaderStateC.h"
@@ -48,6 +49,8 @@ std::int32_t ActionExecutorC::ApplyEffect(ParsedCommandC& command)
     ChannelLevelListC affected(LEVEL_KIND_STORED);
     EffectC* effect = show != nullptr && number > 0.0 ? show->FindEffect(number, true) : nullptr;
     if (effect != nullptr) {
+        if (UserC* user = m_context->GetUser())
+            user->SetLastTarget(TargetType::EFFECT, TObjectId(number, -1.0, -1.0), false);
         if (command.Action().Fields().effectType != 0)
             effect->SetType(command.Action().Fields().effectType);
         if (effect->IsStepBased() && selection != nullptr) {

@@ -239,6 +239,7 @@ std::int32_t ActionExecutorC::PatchEntry(PatchDefC* existing, ParsedCommandC& co
     const CommandTokenListC::OptionsC& options = command.Tokens().Options();
     CommandActionC& action = command.Action();
     PatchDefC entry = existing != nullptr ? PatchDefC(*existing) : PatchDefC();
+    const bool partGiven = std::trunc(options.part) != -1.0;
 
     // A/B doubling: the partner half at the system's B offset.
     SystemSettingsC* settings = show->GetSystemSettings();
@@ -257,6 +258,7 @@ std::int32_t ActionExecutorC::PatchEntry(PatchDefC* existing, ParsedCommandC& co
                        (other->GetPartSide() == 0 ||
                         other->GetDoublingAddress() == static_cast<std::uint32_t>(address))) {
                 PatchDefC copy(*other);
+                copy.SetPartFlag(partGiven);
                 copy.SetDoublingAddress(static_cast<std::uint32_t>(address));
                 patch->ChangeEntry(other, &copy);
                 entry.SetDoublingAddress(static_cast<std::uint32_t>(partner));
@@ -266,6 +268,8 @@ std::int32_t ActionExecutorC::PatchEntry(PatchDefC* existing, ParsedCommandC& co
 
     if (channel != -1)
         entry.SetChannel(static_cast<std::uint32_t>(channel));
+    if (address != -1)
+        entry.SetPartFlag(partGiven);
 
     if (options.wheelParameter != 0 && library != nullptr) {
         const WheelDescC* member = library->FindWheelMember(TextOrNull(options.wheelMemberName));
@@ -285,6 +289,7 @@ std::int32_t ActionExecutorC::PatchEntry(PatchDefC* existing, ParsedCommandC& co
         described =
             library->FindByManufacturerModel(TextOrNull(options.manufacturerName), TextOrNull(options.modelName));
     if (described != nullptr) {
+        entry.SetAuxiliary(0);
         entry.SetFixtureType(described->GetKey());
         entry.SetText(PatchDefC::FIXTURE_NAME_TEXT, described->getModel());
         if (entry.GetAddress() > 0) {

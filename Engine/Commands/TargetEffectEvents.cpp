@@ -24,6 +24,7 @@
 namespace {
 
 constexpr std::int32_t WHEEL_TIME = 462;
+constexpr std::int32_t WHEEL_SHAPE_VERTICAL = 463;
 constexpr std::int32_t WHEEL_SIZE = 464;
 constexpr std::int32_t WHEEL_AXIS = 465;
 constexpr std::int32_t WHEEL_SCALE = 557;
@@ -31,6 +32,10 @@ constexpr std::int32_t WHEEL_RATE = 558;
 constexpr std::int32_t WHEEL_ROTATE = 569;
 constexpr std::int32_t WHEEL_FORM_HORIZONTAL = 570;
 constexpr std::int32_t WHEEL_FORM_VERTICAL = 571;
+constexpr std::int32_t WHEEL_SHAPE_HORIZONTAL = 530;
+// The pattern coordinate a shape wheel scales.
+constexpr std::int32_t AXIS_HORIZONTAL = 0;
+constexpr std::int32_t AXIS_VERTICAL = 1;
 constexpr int LIVE_KIND = 6;
 // A step without a time of its own runs this long.
 constexpr std::int32_t DEFAULT_STEP_TIME = 5000;
@@ -66,7 +71,8 @@ const OverrideC* FindOverride(std::int32_t id)
 
 bool IsStepWheel(std::int32_t id)
 {
-    return id == WHEEL_TIME || id == WHEEL_SCALE || id == WHEEL_ROTATE;
+    return id == WHEEL_TIME || id == WHEEL_SCALE || id == WHEEL_ROTATE || id == WHEEL_SHAPE_VERTICAL ||
+           id == WHEEL_SHAPE_HORIZONTAL;
 }
 
 bool NamesEffect(CommandActionC& action, double number)
@@ -167,6 +173,9 @@ std::int32_t TargetExecutorC::AdjustEffectAttribute(std::int32_t id, std::int32_
         }
         (attributes->*override->set)(value);
         overrideSet = true;
+    } else if (id == WHEEL_TIME && effect->IsTotalTime()) {
+        // The time is a total over the steps: every step stretches with it.
+        effect->SetEffectTime(effect->GetStepCycleTime() + delta * 10);
     } else if (id == WHEEL_TIME) {
         const std::int32_t own = step->GetStepTime();
         const std::int32_t time = (own == 0 ? DEFAULT_STEP_TIME : own) + delta * 10;
@@ -175,6 +184,8 @@ std::int32_t TargetExecutorC::AdjustEffectAttribute(std::int32_t id, std::int32_
             step->Pattern().SetTotalTime(time);
             step->SetStepTime(time);
         }
+    } else if (id == WHEEL_SHAPE_VERTICAL || id == WHEEL_SHAPE_HORIZONTAL) {
+        effect->ScaleForm(delta + 100, id == WHEEL_SHAPE_VERTICAL ? AXIS_VERTICAL : AXIS_HORIZONTAL);
     } else if (id == WHEEL_SCALE) {
         step->SetSize(step->GetSize() + delta);
     } else if (id == WHEEL_ROTATE) {

@@ -90,6 +90,7 @@ void EffectC::SetDefaults()
     m_alternate = false;
     m_reverse = false;
     m_randomGroup = false;
+    m_totalTime = false;
     m_randomRateHigh = RANDOM_RATE_OFF;
     m_randomRateLow = RANDOM_RATE_OFF;
     m_cycles = 0;
@@ -160,6 +161,12 @@ void EffectC::SetReverse(bool on)
 void EffectC::SetRandomGroup(bool on)
 {
     m_randomGroup = on;
+    NotifyOwner();
+}
+
+void EffectC::SetTotalTimeFlag(bool on)
+{
+    m_totalTime = on;
     NotifyOwner();
 }
 
@@ -467,6 +474,29 @@ void EffectC::SetCycleTime(std::int32_t ms)
     ScaleSteps(static_cast<double>(ms) / cycle);
 }
 
+void EffectC::SetEffectTime(std::int32_t ms)
+{
+    if (!m_totalTime) {
+        for (const auto& entry : m_steps.Objects())
+            static_cast<EffectStepC*>(entry.second)->SetStepTime(ms);
+        NotifyOwner();
+        return;
+    }
+    const std::int32_t total = GetStepCycleTime();
+    if (total <= 0)
+        return;
+    const double factor = static_cast<double>(ms) / total;
+    for (const auto& entry : m_steps.Objects()) {
+        auto* step = static_cast<EffectStepC*>(entry.second);
+        const std::int32_t own = step->GetStepTime();
+        const std::int32_t pattern = step->Pattern().GetTotalTime();
+        step->SetStepTime(TruncateToInt32(factor * (own != 0 ? own : StepListC::DEFAULT_TOTAL_TIME)));
+        step->Pattern().SetTotalTime(
+            TruncateToInt32(factor * (pattern != 0 ? pattern : StepListC::DEFAULT_TOTAL_TIME)));
+    }
+    NotifyOwner();
+}
+
 std::int32_t EffectC::GetStepCycleTime() const
 {
     return TruncateToInt32(SumStepTimes(m_steps.FirstNumber(), m_steps.LastNumber()));
@@ -539,6 +569,7 @@ void EffectC::CopyFrom(const EffectC& source, bool withLevels)
     m_alternate = source.m_alternate;
     m_reverse = source.m_reverse;
     m_randomGroup = source.m_randomGroup;
+    m_totalTime = source.m_totalTime;
     m_randomRateHigh = source.m_randomRateHigh;
     m_randomRateLow = source.m_randomRateLow;
     m_grouping = source.m_grouping;

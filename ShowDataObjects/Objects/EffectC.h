@@ -72,6 +72,9 @@ public:
     // or a equal to b turns it off; otherwise the larger is the high bound,
     // the smaller the low one. A set high bound without a low one gets 100.
     void SetRandomRate(double a, double b);
+    // Whether the effect's time is a total over all its steps (see
+    // SetEffectTime). A run-time edit setting: it is not archived.
+    void SetTotalTimeFlag(bool on);
 
     // ---- type and templates ---------------------------------------------------------
     // 5 step-based; 1 without a first step; 4 absolute pattern; 3 when the
@@ -117,6 +120,10 @@ public:
     void SetCycleTime(std::int32_t ms);
     // The sum of the step times from the first to the last step.
     std::int32_t GetStepCycleTime() const;
+    // Total-time flag clear: every step's time becomes ms. Set: every step's
+    // time (0 counting 5000) and its pattern's total time are scaled by ms /
+    // GetStepCycleTime(); nothing when that cycle is not above 0. Reports.
+    void SetEffectTime(std::int32_t ms);
     // The step times of the steps numbered from .. to (starting at the step
     // at from, which must exist); 0 when to < from.
     double SumStepTimes(double from, double to) const;
@@ -164,6 +171,7 @@ public:
     bool IsAlternate() const { return m_alternate; }
     bool IsReverse() const { return m_reverse; }
     bool IsRandomGroup() const { return m_randomGroup; }
+    bool IsTotalTime() const { return m_totalTime; }
     double GetRandomRateHigh() const { return m_randomRateHigh; }
     double GetRandomRateLow() const { return m_randomRateLow; }
     std::int32_t GetCycles() const { return m_cycles; }
@@ -194,6 +202,7 @@ private:
     bool m_alternate;
     bool m_reverse;
     bool m_randomGroup;
+    bool m_totalTime;
     double m_randomRateHigh;
     double m_randomRateLow;
     EffectStepListC m_steps;

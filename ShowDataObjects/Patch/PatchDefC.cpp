@@ -24,6 +24,8 @@ PatchDefC::PatchDefC(const PatchDefC& source)
     , m_end(source.m_end)
     , m_universeForm(source.m_universeForm)
     , m_doubling(source.m_doubling)
+    , m_partFlag(source.m_partFlag)
+    , m_auxiliary(source.m_auxiliary)
     , m_interface(source.m_interface)
     , m_deviceType(source.m_deviceType)
     , m_deviceLabel(source.m_deviceLabel)
@@ -110,6 +112,8 @@ void PatchDefC::Assign(const PatchDefC& source)
     SetEndAddress(source.m_end);
     SetUniverseForm(source.m_universeForm);
     SetDoublingAddress(source.m_doubling);
+    SetPartFlag(source.m_partFlag);
+    SetAuxiliary(source.m_auxiliary);
     SetDeviceType(source.m_deviceType);
     SetInterface(source.m_interface);
     SetDeviceLabel(source.GetDeviceLabel());
@@ -148,6 +152,7 @@ bool PatchDefC::Equals(const PatchDefC& other) const
     if (m_state != other.m_state || m_channel != other.m_channel || !SameText(m_label, other.GetLabel()) ||
         m_fixtureType != other.m_fixtureType || m_start != other.m_start || m_end != other.m_end ||
         m_universeForm != other.m_universeForm || m_doubling != other.m_doubling ||
+        m_partFlag != other.m_partFlag || m_auxiliary != other.m_auxiliary ||
         m_interface != other.m_interface || !SameText(m_deviceLabel, other.GetDeviceLabel()) ||
         m_subDevice != other.m_subDevice || m_device != other.m_device ||
         !SameText(m_extraText, other.GetExtraText()) || m_proportion != other.m_proportion ||
@@ -239,6 +244,18 @@ void PatchDefC::SetUniverseForm(bool on)
 void PatchDefC::SetDoublingAddress(std::uint32_t address)
 {
     if (StoreValue(m_doubling, address))
+        MarkDirty();
+}
+
+void PatchDefC::SetPartFlag(bool on)
+{
+    if (StoreValue(m_partFlag, on))
+        MarkDirty();
+}
+
+void PatchDefC::SetAuxiliary(std::int32_t value)
+{
+    if (StoreValue(m_auxiliary, value))
         MarkDirty();
 }
 

@@ -95,6 +95,10 @@ public:
     void SetEndAddress(std::uint32_t address);
     void SetUniverseForm(bool on);
     void SetDoublingAddress(std::uint32_t address);
+    // Whether the entry was patched as a named part of its channel. Like the
+    // auxiliary value, a working value of the patch commands: not archived.
+    void SetPartFlag(bool on);
+    void SetAuxiliary(std::int32_t value);
     void SetInterface(std::int32_t path);
     // A new device type also sets the interface to 4.
     void SetDeviceType(const CUUID& type);
@@ -129,6 +133,8 @@ public:
     std::uint32_t GetEndAddress() const { return m_end; }
     bool GetUniverseForm() const { return m_universeForm; }
     std::uint32_t GetDoublingAddress() const { return m_doubling; }
+    bool GetPartFlag() const { return m_partFlag; }
+    std::int32_t GetAuxiliary() const { return m_auxiliary; }
     std::int32_t GetInterface() const { return m_interface; }
     const CUUID& GetDeviceType() const { return m_deviceType; }
     const char* GetDeviceLabel() const { return TextOf(m_deviceLabel); }
@@ -193,6 +199,8 @@ private:
     std::uint32_t m_end = 0;
     bool m_universeForm = true;
     std::uint32_t m_doubling = 0;
+    bool m_partFlag = false;
+    std::int32_t m_auxiliary = 0;
     std::int32_t m_interface = INTERFACE_ALL;
     CUUID m_deviceType;
     Text m_deviceLabel;

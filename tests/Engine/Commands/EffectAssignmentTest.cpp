@@ -102,4 +102,16 @@ TEST_F(EffectAssignmentTest, AStepBasedEffectWithoutParametersForTheSelectionMod
     EXPECT_EQ(Reference(1), -99.0);
 }
 
+TEST_F(EffectAssignmentTest, TheUserRemembersTheEffectLastNamed)
+{
+    Context().SetCurrentTarget(6, TObjectId(), nullptr);
+    ASSERT_EQ(Run(EffectCommand(3.0, {1})), 0);
+    EXPECT_EQ(User().GetLastTarget(TargetType::EFFECT, -1.0).number, 3.0);
+    ASSERT_EQ(Run(EffectCommand(0.0, {1})), 0); // removing names no effect
+    EXPECT_EQ(User().GetLastTarget(TargetType::EFFECT, -1.0).number, 3.0);
+    show.FindEffect(4.0, true)->SetType(EffectC::TYPE_STEP_BASED);
+    EXPECT_EQ(Run(EffectCommand(4.0, {})), ActionExecutorC::RESULT_NOTHING_MODIFIED);
+    EXPECT_EQ(User().GetLastTarget(TargetType::EFFECT, -1.0).number, 4.0);
+}
+
 } // namespace

@@ -12,6 +12,8 @@
 #include "ShowDataObjects/Cues/TargetEffectListC.h"
 #include "ShowDataObjects/Objects/EffectC.h"
 #include "ShowDataObjects/Objects/EffectStepC.h"
+#include "ShowDataObjects/Objects/StepListC.h"
+#include "ShowDataObjects/Objects/StepPointC.h"
 #include "tests/Engine/Commands/TargetFixture.h"
 
 namespace {
@@ -24,6 +26,8 @@ constexpr int ATTRIBUTE_WHEEL = 33;
 constexpr int SIZE_WHEEL = 464;
 constexpr int AXIS_WHEEL = 465;
 constexpr int TIME_WHEEL = 462;
+constexpr int VERTICAL_SHAPE_WHEEL = 463;
+constexpr int HORIZONTAL_SHAPE_WHEEL = 530;
 
 class EffectEventTest : public TargetFixtureC {
 protected:
@@ -108,6 +112,58 @@ TEST_F(EffectEventTest, AttributeWheelOverridesAndStepTime)
     Event(ATTRIBUTE_WHEEL, 999, 3); // not an attribute encoder
     EXPECT_EQ(step.GetStepTime(), 5030);
     EXPECT_EQ(instance->GetAttributePart()->GetSize(), 2000);
+}
+
+TEST_F(EffectEventTest, TimeWheelOnATotalTimeEffectStretchesEveryStep)
+{
+    Start(3.0, 1, 1);
+    EffectC& effect = *show.FindEffect(3.0, false);
+    EffectStepC& first = *effect.Steps().First();
+    EffectStepC& second = *effect.FindOrCreateStep(2.0, true, false);
+    first.SetStepTime(2000);
+    second.SetStepTime(2000);
+    first.Pattern().SetTotalTime(0); // counts as 5000
+    second.Pattern().SetTotalTime(4000);
+    effect.SetTotalTimeFlag(true);
+    Event(ATTRIBUTE_WHEEL, TIME_WHEEL, 3);
+    EXPECT_EQ(effect.GetStepCycleTime(), 4030);
+    EXPECT_EQ(first.GetStepTime(), 2015);
+    EXPECT_EQ(second.GetStepTime(), 2015);
+    EXPECT_EQ(first.Pattern().GetTotalTime(), 5037);
+    EXPECT_EQ(second.Pattern().GetTotalTime(), 4030);
+}
+
+TEST_F(EffectEventTest, ShapeWheelsScaleOneCoordinateOfEveryStep)
+{
+    struct CaseC {
+        int wheel;
+        int delta;
+        double x;
+        double y;
+    };
+    const CaseC cases[] = {
+        {HORIZONTAL_SHAPE_WHEEL, -50, 0.4, 0.6},
+        {VERTICAL_SHAPE_WHEEL, 50, 0.8, 0.9},
+        {VERTICAL_SHAPE_WHEEL, 100, 0.8, 1.0}, // 1.2 leaves the range and is scaled back
+    };
+    for (const CaseC& c : cases) {
+        SCOPED_TRACE(c.wheel * 1000 + c.delta);
+        Start(3.0, 1, 1);
+        EffectC& effect = *show.FindEffect(3.0, false);
+        ASSERT_TRUE(effect.ApplyTemplate(EffectC::TEMPLATE_CIRCLE));
+        effect.FindOrCreateStep(2.0, true, false)->Pattern().CopyFrom(effect.Steps().First()->Pattern(), false);
+        for (const auto& entry : effect.Steps().Objects()) {
+            StepListC& pattern = static_cast<EffectStepC*>(entry.second)->Pattern();
+            pattern.ClearPoints();
+            pattern.AddPoint(1.0, 0.8, 0.6);
+        }
+        Event(ATTRIBUTE_WHEEL, c.wheel, c.delta);
+        for (const auto& entry : effect.Steps().Objects()) {
+            const StepPointC& point = *static_cast<EffectStepC*>(entry.second)->Pattern().FindPoint(1.0);
+            EXPECT_NEAR(point.GetCoordinate(0), c.x, 1e-9);
+            EXPECT_NEAR(point.GetCoordinate(1), c.y, 1e-9);
+        }
+    }
 }
 
 TEST_F(EffectEventTest, TheAxisOfACuesReferenceStartsFrom180)

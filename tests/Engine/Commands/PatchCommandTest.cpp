@@ -8,6 +8,7 @@
 
 #include "Engine/Commands/ActionExecutorC.h"
 #include "Engine/Context/CommandTokenListC.h"
+#include "ShowDataObjects/ChannelData/ChannelLevelRefreshC.h"
 #include "ShowDataObjects/Fixtures/FixtureDescListC.h"
 #include "ShowDataObjects/Fixtures/SubKind2FixtureDescC.h"
 #include "ShowDataObjects/Fixtures/WheelDescC.h"
@@ -162,6 +163,38 @@ TEST_F(PatchCommandTest, AddressZeroUnpatchesOnlyThatEntry)
     EXPECT_EQ(Start(2), 3u);
 }
 
+TEST_F(PatchCommandTest, AnAddressSetsThePartFlagAndAFixtureTypeResetsTheAuxiliaryValue)
+{
+    struct CaseC {
+        double part;
+        std::int32_t address;
+        const char* model;
+        bool partFlag;
+        std::int32_t auxiliary;
+    };
+    const CaseC cases[] = {
+        {2.0, 5, nullptr, true, 7},
+        {-1.0, 5, nullptr, false, 7},
+        {-1.0, -1, "Spot16", true, 0}, // no address: the flag stays
+    };
+    for (const CaseC& c : cases) {
+        SCOPED_TRACE(c.address);
+        ThePatch().Clear();
+        PatchDefC* existing = Patch(show, 1, nullptr, 1, 1);
+        existing->SetPartFlag(true);
+        existing->SetAuxiliary(7);
+        ParsedCommandC& parsed = PatchCommand({1}, {}, c.model);
+        parsed.Tokens().Options().part = c.part;
+        std::int32_t address = c.address;
+        ASSERT_EQ(static_cast<ActionExecutorC&>(Context().GetActionExecutor()).PatchEntry(existing, parsed, -1, address),
+                  0);
+        const PatchDefC* entry = ThePatch().GetByChannel(1, -1, false);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->GetPartFlag(), c.partFlag);
+        EXPECT_EQ(entry->GetAuxiliary(), c.auxiliary);
+    }
+}
+
 TEST_F(PatchCommandTest, DeleteAsksThenRemovesEveryPartOrTheOneNamed)
 {
     for (std::uint32_t address : {1u, 2u, 3u})
@@ -181,6 +214,66 @@ TEST_F(PatchCommandTest, DeleteAsksThenRemovesEveryPartOrTheOneNamed)
     all.SetConfirmed(true);
     ASSERT_EQ(Run(all), 0);
     EXPECT_EQ(ThePatch().Count(), 0u);
+}
+
+TEST_F(PatchCommandTest, DeleteByAddressesRemovesOnlyTheEntriesThere)
+{
+    Context().SetCurrentTarget(TargetType::ADDRESS, TObjectId(1.0, -1.0, -1.0), nullptr);
+    Patch(show, 1, nullptr, 1, 1);
+    Patch(show, 1, nullptr, 2, 2);
+    Patch(show, 2, SPOT, 10, 25);
+    Patch(show, 3, nullptr, 40, 40);
+    ParsedCommandC& parsed = PatchCommand({3}, {2, 10});
+    parsed.Action().Fields().operation = CommandActionC::OP_DELETE;
+    EXPECT_EQ(Run(parsed), ActionExecutorC::RESULT_CONFIRM);
+    EXPECT_EQ(ThePatch().Count(), 4u);
+    parsed.SetConfirmed(true);
+    ASSERT_EQ(Run(parsed), 0);
+    EXPECT_EQ(Starts(1), (std::vector<std::uint32_t> {1}));
+    EXPECT_TRUE(Starts(2).empty());
+    EXPECT_EQ(Start(3), 40u); // selected, but not at a named address
+}
+
+// Records the channels that a patch change sends to the stored level lists.
+class RecordingRefreshC : public ChannelLevelRefreshC {
+public:
+    void CopyChannelValues(IShowDataC*, ChannelLevelListC*, const ChannelLevelListC* filter, ChannelLevelListC*,
+                           bool, ChannelLevelListC*) override
+    {
+        std::vector<int> list;
+        for (const ChannelLevelC* record = filter != nullptr ? filter->FirstRecord() : nullptr; record != nullptr;
+             record = record->Next())
+            list.push_back(record->GetChannel());
+        channels.push_back(list);
+    }
+    std::vector<std::vector<int>> channels;
+};
+
+TEST_F(PatchCommandTest, RemovedFixturesOfAnotherTypeGoToTheAfterPatchHandling)
+{
+    RecordingRefreshC refresh;
+    show.SetChannelLevelRefresh(&refresh);
+    show.FindSubMaster(1.0, true);
+    Patch(show, 1, SPOT, 10, 25);
+    Patch(show, 2, nullptr, 30, 30);
+    ParsedCommandC& parsed = PatchCommand({1, 2}, {});
+    parsed.Action().Fields().operation = CommandActionC::OP_DELETE;
+    parsed.SetConfirmed(true);
+    ASSERT_EQ(Run(parsed), 0);
+    EXPECT_EQ(ThePatch().Count(), 0u);
+    ASSERT_FALSE(refresh.channels.empty());
+    for (const std::vector<int>& channels : refresh.channels)
+        EXPECT_EQ(channels, (std::vector<int> {1}));
+
+    // Only plain dimmers removed: nothing is handed on.
+    refresh.channels.clear();
+    Patch(show, 2, nullptr, 30, 30);
+    ParsedCommandC& plain = PatchCommand({2}, {});
+    plain.Action().Fields().operation = CommandActionC::OP_DELETE;
+    plain.SetConfirmed(true);
+    ASSERT_EQ(Run(plain), 0);
+    EXPECT_TRUE(refresh.channels.empty());
+    show.SetChannelLevelRefresh(nullptr);
 }
 
 TEST_F(PatchCommandTest, InvertPanTogglesOverTheSelection)
@@ -212,9 +305,12 @@ TEST_F(PatchCommandTest, DoublingTakesAFreeOrWillingPartnerAndUndoubleClearsIt)
     Patch(show, 7, nullptr, 110, 110);
     ParsedCommandC& second = PatchCommand({2}, {10});
     second.Tokens().Options().addressMode = 1;
+    second.Tokens().Options().part = 1.0; // both halves take the part flag
     ASSERT_EQ(Run(second), 0);
     EXPECT_EQ(ThePatch().GetByChannel(2, -1, false)->GetDoublingAddress(), 110u);
     EXPECT_EQ(ThePatch().GetByChannel(7, -1, false)->GetDoublingAddress(), 10u);
+    EXPECT_TRUE(ThePatch().GetByChannel(2, -1, false)->GetPartFlag());
+    EXPECT_TRUE(ThePatch().GetByChannel(7, -1, false)->GetPartFlag());
 
     ParsedCommandC& undouble = PatchCommand({}, {});
     undouble.Tokens().Options().addressMode = 0;
