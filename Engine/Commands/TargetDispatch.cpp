@@ -128,6 +128,10 @@ std::int32_t TargetExecutorC::DispatchUpdate(const TObjectId& given, ParsedComma
     if ((type == TargetType::CUE || type == TargetType::SUBMASTER) && !notLive &&
         (noChannels || !numbered || command.Selection().minus))
         return UpdateLiveSources(command, channels);
+    // A bare "Update" names nothing to store into: the changes go back into
+    // whatever supplies them on stage.
+    if (type == 0 && !numbered)
+        return UpdateLiveSources(command, channels);
 
     // An update into the target: the attribute step that follows decides
     // the result.

@@ -359,6 +359,13 @@ std::int32_t TargetExecutorC::EditOneEffect(double number, double stepNumber, Pa
             }
             if (entry->second >= 0)
                 point->SetDwellTime(entry->second);
+            if (entry->refType == WorkingEntryC::REF_LEVEL) {
+                point->SetOnKind(StepPointC::VALUE_KIND_PLAIN);
+                point->SetCoordinate(0, entry->level);
+            } else if (entry->refType > 0) {
+                point->SetOnKind(entry->refType);
+                point->SetSource(entry->reference);
+            }
             changed = true;
         }
     }

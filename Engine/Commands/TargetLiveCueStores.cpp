@@ -17,6 +17,7 @@
 #include "ShowDataObjects/Core/ChannelLevelC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/IShowDataC.h"
+#include "ShowDataObjects/Core/LevelDataC.h"
 #include "ShowDataObjects/Core/LevelKinds.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
 #include "ShowDataObjects/Core/ParamValueC.h"
@@ -195,6 +196,7 @@ std::int32_t TargetExecutorC::AutoPlaybackAfterRecord(const TObjectId& identity,
             if (list != nullptr) {
                 const double after = list->NextCueNumber(identity.number);
                 playback->SetPendingCue(after == -1.0 ? TObjectId() : TObjectId(after, identity.list, -1.0));
+                playback->SetLoaded(true);
             }
         }
         return UpdatePlaybackValues(number, levels);
@@ -346,6 +348,18 @@ void TargetExecutorC::FoldEffectGroups(const TObjectId& identity, CueListC& list
     effects->StartEffectsOfTarget(request);
 }
 
+namespace {
+
+// The level record the cue keeps for the entry's channel and parameter.
+const LevelDataC* StoredCueLevelOf(CueListC& list, const TObjectId& identity, const ParamLevelC& entry)
+{
+    TargetC* cue = list.FindTarget(identity.number, false, identity.part > 0.0 ? identity.part : -1.0);
+    const ParamLevelC* stored = cue != nullptr ? cue->GetLevels().FindEntryLike(entry, false) : nullptr;
+    return stored != nullptr ? stored->GetLevelData() : nullptr;
+}
+
+} // namespace
+
 std::int32_t TargetExecutorC::UpdateCueInto(const TObjectId& identity, ChannelLevelListC& levels, bool cueOnly,
                                             bool trace, std::int32_t updateMode, double rangeEnd)
 {
@@ -377,6 +391,10 @@ std::int32_t TargetExecutorC::UpdateCueInto(const TObjectId& identity, ChannelLe
         if (LevelDataC* level = entry->GetLevelData())
             level->SetMode(updateMode);
         StoreLevelInTarget(show, TargetType::CUE, identity, entry, options);
+        // The playback takes the value with the reference the cue keeps.
+        if (LevelDataC* level = entry->GetLevelData())
+            if (const LevelDataC* kept = StoredCueLevelOf(*list, identity, *entry))
+                level->SetSource(kept->GetRefKind(), kept->GetSource());
         // Following cues below the range end give the value up, each one
         // alone (the range end itself keeps its own).
         for (double next = list->NextCueNumber(identity.number); next != -1.0 && next < rangeEnd;

@@ -17,5 +17,8 @@ protected:
     {
         to.first = from.first;
         to.second = from.second;
+        to.refType = from.refType;
+        to.level = from.level;
+        to.reference = from.reference;
     }
 };

@@ -38,6 +38,7 @@ FaderStateC::FaderStateC()
     , m_rateSelected(false)
     , m_secondLevel(MAX_LEVEL)
     , m_htp(false)
+    , m_loaded(false)
 {
 }
 
@@ -471,6 +472,7 @@ void FaderStateC::Reset(bool installDefault, bool full)
     m_secondLevel = MAX_LEVEL;
     m_lastCompleteKey = -1;
     m_currentKey = 0;
+    m_loaded = false;
     if (full) {
         SetIndependent(false);
         SetRate(NO_RATE);

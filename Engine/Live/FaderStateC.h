@@ -148,6 +148,10 @@ public:
     std::int32_t GetSecondLevel() const { return m_secondLevel; }
     bool IsHtp() const { return m_htp; }
     void SetHtp(bool on) { m_htp = on; }
+    // Set when a store in Live puts the playback onto the stored cue; not
+    // archived, cleared by Reset.
+    bool IsLoaded() const { return m_loaded; }
+    void SetLoaded(bool on) { m_loaded = on; }
     const std::map<double, double>& LoopCounters() const { return m_loops; }
 
 private:
@@ -179,4 +183,5 @@ private:
     std::int32_t m_secondLevel;
     std::map<double, double> m_loops;
     bool m_htp;
+    bool m_loaded;
 };

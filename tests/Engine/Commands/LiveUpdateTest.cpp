@@ -77,7 +77,11 @@ TEST_F(LiveUpdateTest, UpdateWritesTheChangeIntoTheCueThePlaybackRunsAndReleases
     Ticks(1);
     ASSERT_EQ(Output(2), 70.0);
 
-    EXPECT_EQ(Update(), 0);
+    // A bare "Update" as the command line hands it over: no target type.
+    command = std::make_unique<ParsedCommandC>(&Context());
+    command->Action().Fields().operation = CommandActionC::OP_UPDATE;
+    EXPECT_EQ(Executor().Dispatch(*command), 0);
+    EXPECT_EQ(command->Action().Fields().operation, CommandActionC::OP_UPDATE) << "not an update into a target";
     EXPECT_EQ(CueLevel(3, 2), 70.0);
     EXPECT_EQ(CueLevel(1, 2), 30.0);
     EXPECT_FALSE(runtime.GetManualList()->HasEntry(2, INTENSITY)) << "the manual value is released";
@@ -208,9 +212,11 @@ TEST_F(LiveUpdateTest, AutoPlaybackMovesThePlaybackOntoANewCueWithTheRecordedVal
         EXPECT_EQ(Executor().AutoPlaybackAfterRecord(Id(6, list), *recorded, false, true), 0) << c.name;
         if (!c.setting) {
             EXPECT_EQ(Playback().FindItem(FaderStateC::CURRENT), Id(5, list)) << c.name;
+            EXPECT_FALSE(Playback().IsLoaded()) << c.name;
             continue;
         }
         EXPECT_EQ(Playback().FindItem(FaderStateC::CURRENT), Id(6, list)) << c.name;
+        EXPECT_TRUE(Playback().IsLoaded()) << c.name;
         EXPECT_EQ(Playback().GetPendingCue().number, c.nextCue ? Cue(7) : -1.0) << c.name;
         const ParamValueC* value = Owned(1)->GetValue();
         EXPECT_EQ(value->GetTarget(), 90.0) << c.name;

@@ -6,9 +6,13 @@
 #include "Engine/Live/EffectPlayerC.h"
 #include "Engine/Live/FaderPotSetC.h"
 #include "Engine/Live/FaderStateC.h"
+#include "Engine/Context/WorkingEntryC.h"
 #include "ShowDataObjects/Cues/TargetEffectC.h"
 #include "ShowDataObjects/Cues/TargetEffectListC.h"
 #include "ShowDataObjects/Objects/EffectC.h"
+#include "ShowDataObjects/Objects/EffectStepC.h"
+#include "ShowDataObjects/Objects/StepListC.h"
+#include "ShowDataObjects/Objects/StepPointC.h"
 #include "tests/Engine/Commands/TargetFixture.h"
 
 namespace {
@@ -140,6 +144,42 @@ TEST_F(TargetEffectCommandTest, WithoutARunningInstanceTheRateScalesTheStoredEff
     zero.Action().Fields().rate = 0;
     ASSERT_EQ(Dispatch(zero), 0);
     EXPECT_EQ(effect.Steps().FindOrCreate(1, false)->Pattern().GetTotalTime(), before / 2) << "0 is the plain rate";
+}
+
+TEST_F(TargetEffectCommandTest, StepEntriesTakeTheirTimesAndTheirLevelOrReference)
+{
+    Stored(5);
+    InEffectDisplay(5);
+    ParsedCommandC& edit = Command(CommandActionC::OP_TARGET_ONLY, TargetType::EFFECT, {});
+    edit.Action().SetTarget(TObjectId(Scaled(5), -1.0, 1.0));
+    edit.SetConfirmed(true);
+    WorkingEntryC* level = edit.Action().GetWorkingEntry(1);
+    level->first = 200;
+    level->second = 50;
+    level->refType = WorkingEntryC::REF_LEVEL;
+    level->level = 75.0;
+    WorkingEntryC* palette = edit.Action().GetWorkingEntry(2);
+    palette->refType = TargetType::PALETTE;
+    palette->reference = TObjectId(Scaled(4), 3.0, -1.0);
+    WorkingEntryC* times = edit.Action().GetWorkingEntry(3);
+    times->first = 300;
+    ASSERT_EQ(Dispatch(edit), 0);
+
+    StepListC& pattern = Stored(5).Steps().FindOrCreate(1, false)->Pattern();
+    const StepPointC* first = pattern.FindPoint(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetInTime(), 200.0);
+    EXPECT_EQ(first->GetDwellTime(), 50.0);
+    EXPECT_EQ(first->GetOnKind(), StepPointC::VALUE_KIND_PLAIN);
+    EXPECT_EQ(first->GetCoordinate(0), 75.0);
+    const StepPointC* second = pattern.FindPoint(2);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetOnKind(), TargetType::PALETTE);
+    EXPECT_EQ(second->GetSource(), TObjectId(Scaled(4), 3.0, -1.0));
+    const StepPointC* third = pattern.FindPoint(3);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->GetInTime(), 300.0);
+    EXPECT_EQ(third->GetOnKind(), StepPointC::VALUE_KIND_PLAIN) << "times alone leave the value";
 }
 
 TEST_F(TargetEffectCommandTest, RecordingAnEffectFromARunningOne)
