@@ -334,19 +334,25 @@ std::int32_t TargetExecutorC::FireCue(TObjectId cue, std::int32_t playback, std:
                 state->SetPendingCueMode(next, FIRE_AFTER_LOOP);
             } else if (left == 0) {
                 state->SetPendingCueMode(next, FIRE_GO);
-                return 0;
+                return Fired(playback);
             }
         }
         ProcessCueReferences(state, target, list);
         const ReferenceListC* actions = state->GetItemReferences(FaderStateC::CURRENT);
         const bool timed = actions != nullptr && !actions->References().empty();
         if (looped || (timed && state->GetStoredFireMode() == FIRE_AFTER_LOOP))
-            return 0;
+            return Fired(playback);
     }
 
     const TObjectId next =
         list != nullptr ? list->FollowingCue(opening ? CueListC::BASE_CUE : cue.number) : TObjectId();
     state->SetPendingCueMode(next, FireHasLink(target) ? FIRE_GO_OWN : FIRE_GO);
+    return Fired(playback);
+}
+
+std::int32_t TargetExecutorC::Fired(std::int32_t playback)
+{
+    m_runtime->OnPlaybackFired(playback);
     return 0;
 }
 

@@ -486,6 +486,9 @@ private:
         void operator()(FiringScratchC* scratch) const;
     };
     FiringScratchC& Scratch();
+    // The end of every fire: the live state learns that the playback fired;
+    // answers 0.
+    std::int32_t Fired(std::int32_t playback);
     // The user's timing records by fire mode (null without settings).
     PartTimingC* UserTiming(std::int32_t kind);
     // Hands the effects the cue calls to the effect player under the

@@ -289,8 +289,16 @@ std::int32_t TargetExecutorC::FoldManualIntoCue(const TObjectId& identity, Chann
         list->AssertRange(identity.number, assert, false, rangeEnd, part);
         ReevaluatePlaybackEntries(identity, &assert);
     }
+    // The stored values re-track over the range: those of an effect group
+    // with its effect, the rest as they are. A replacing store re-tracks
+    // every channel the list records.
+    ChannelLevelListC retrack(LEVEL_KIND_NONE);
+    retrack.AddFrom(replace ? list->GetChannelIndex() : levels);
+    for (const auto& item : effectGroups.Objects())
+        retrack.RemoveEntriesOf(static_cast<TargetEffectC*>(item.second)->GetChannels());
     if (!effectGroups.Objects().empty())
         FoldEffectGroups(identity, *list, effectGroups, cueOnly, rangeEnd);
+    list->RetrackRange(identity.number, &retrack, cueOnly, rangeEnd);
     if (!null.IsEmpty()) {
         list->FollowPreviousRange(identity.number, null, false, cueOnly, false, rangeEnd);
         ReevaluatePlaybackEntries(identity, &null);
@@ -304,6 +312,11 @@ std::int32_t TargetExecutorC::FoldManualIntoCue(const TObjectId& identity, Chann
         }
         ReevaluatePlaybackEntries(identity, &mark);
     }
+
+    // Each stored move takes the time, delay and part its manual value
+    // carries.
+    for (const ParamLevelC* entry = stored.FirstEntry(); entry != nullptr; entry = stored.NextEntry(entry))
+        list->UpdateEntry(identity.number, changed->FindEntryLike(*entry, false));
 
     // The folded values leave the user's manual control.
     if (replace) {

@@ -124,6 +124,19 @@ void RuntimeDataC::RegisterEntry(const ParamLevelC& entry, int changeKind, int n
     m_store->UpdateSource(changeKind, number, entry.GetChannel(), entry.GetParamNumber(), &m_queue);
 }
 
+void RuntimeDataC::OnPlaybackFired(std::int32_t playback)
+{
+    ++m_fires[playback];
+    m_lastFired = playback;
+    m_pots->Playbacks().Touch(static_cast<double>(playback));
+}
+
+std::uint64_t RuntimeDataC::GetFireCount(std::int32_t playback) const
+{
+    const auto found = m_fires.find(playback);
+    return found != m_fires.end() ? found->second : 0;
+}
+
 // ---- state -----------------------------------------------------------------------------------
 
 void RuntimeDataC::SetOwnContext(IContextC* context)
@@ -146,6 +159,8 @@ void RuntimeDataC::Reset()
     m_changed->Clear();
     m_marked->Clear();
     m_pots->Reset();
+    m_fires.clear();
+    m_lastFired = -1;
     if (auto* users = dynamic_cast<UserListC*>(GetUserList()))
         users->ResetAll();
 }

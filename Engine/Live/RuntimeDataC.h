@@ -10,6 +10,7 @@
 // parameter store has its own lock.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 
 #include "Engine/Live/ParameterStoreC.h"
@@ -60,6 +61,17 @@ public:
 
     // ---- changes -------------------------------------------------------------------
     void RegisterEntry(const ParamLevelC& entry, int changeKind, int number) override;
+    // A cue fired on the playback: its fire count goes up, it becomes the
+    // playback that fired last, and the playbacks collection reports its
+    // number to its observers. A watcher that compares the cues the
+    // playbacks run cannot see a cue fired again (an assert, a loop back
+    // onto itself); the count shows every fire.
+    void OnPlaybackFired(std::int32_t playback);
+    // How often a cue fired on the playback since the start or the last
+    // Reset (0 for a playback that never fired). Runtime only, not stored.
+    std::uint64_t GetFireCount(std::int32_t playback) const;
+    // The playback a cue fired on last; -1 when none since the last Reset.
+    std::int32_t GetLastFiredPlayback() const { return m_lastFired; }
     // ---- the fade step (RuntimeTick.cpp) ------------------------------------------
     // One fade step of ms: the parameter store's tick, then the queued
     // changes are handed out (the queue is empty afterwards), then the
@@ -92,8 +104,8 @@ public:
     void SetOwnContext(IContextC* context) override;
     IContextC* GetOwnContext() const { return m_ownContext; }
     IShowDataC* GetShowRoot() const;
-    // Every live list emptied, every record dropped, the pots reset, and
-    // with an own context its users reset.
+    // Every live list emptied, every record dropped, the pots reset, the
+    // fire counts forgotten, and with an own context its users reset.
     void Reset() override;
     // The changed-channel list, the pots and the level store follow the
     // show's channel definitions for the list's channels.
@@ -135,4 +147,7 @@ private:
     IShowDataC* m_observed = nullptr;
     // The dark moves of one playback, kept across steps.
     std::unique_ptr<ChannelLevelListC> m_darkMoves;
+    // The fires per playback number, and the playback that fired last.
+    std::map<std::int32_t, std::uint64_t> m_fires;
+    std::int32_t m_lastFired = -1;
 };

@@ -40,7 +40,8 @@
 // (CueListTracking.cpp) and marks (CueListMarks.cpp); recording
 // (CueListRecording.cpp) and editing (CueListEditing.cpp); effect
 // assignments (CueListEffects.cpp); the timing summary
-// (CueListTimingSummary.cpp).
+// (CueListTimingSummary.cpp); what a store in Live leaves to the list
+// (CueListFold.cpp).
 //
 // A template is any level entry of which only the channel and parameter
 // numbers are used.
@@ -262,6 +263,23 @@ public:
     int SetDiscreteTiming(double cue, const ParamLevelC& templateEntry);
     void DeleteCue(double cue, double part, bool preserveFollowing, double until);
     int CopyCueValues(double cue, double part, TargetC* source, double sourcePart);
+
+    // ---- after a store in Live (CueListFold.cpp) ------------------------------------------------
+    // Re-tracks the entries (null: every channel parameter of the list)
+    // from the cue up to the range end without touching their effects: the
+    // value in force at the cue reaches every later cue below the range end,
+    // each giving up its own move of the entry. A blocked cue or a blocked
+    // entry ends the walk for that entry; so do a range end of -1.0 or one
+    // not above the cue (nothing changes). With preserve following, the
+    // cue where the walk ends keeps the value it played; without it, a
+    // blocked cue where the value stops tracking keeps its look.
+    void RetrackRange(double cue, const ChannelLevelListC* entries, bool preserveFollowing, double to);
+    // The cue's own move of the manual entry's channel parameter takes the
+    // attributes the operator gave the entry in Live: its discrete time,
+    // delay and luminaire flag (as SetDiscreteTiming) and its part (the
+    // cue's part is made when missing). Nothing without a manual entry or
+    // an own move. Answers 0.
+    int UpdateEntry(double cue, const ParamLevelC* manual);
 
     // ---- effect assignments ------------------------------------------------------------------
     ParamLevelC* EffectAt(TargetC* cue, const ParamLevelC& templateEntry, double* assignmentCue);

@@ -703,3 +703,62 @@ TEST_F(CueFiringTest, AMacroReferenceWithoutTheConsolesCallbackOnlyGoesInactive)
 }
 
 } // namespace
+
+namespace {
+
+// The live state counts every fire per playback, also a cue fired again,
+// which leaves the cues the playback runs as they were.
+TEST_F(CueFiringTest, TheLiveStateLearnsOfEveryFire)
+{
+    struct Observer : ChangeSetC::ChangeObserverC {
+        void OnDataChanged(double number, double, int) override { seen.push_back(number); }
+        std::vector<double> seen;
+    } observer;
+    Record(1, 1, INTENSITY, 10);
+    TargetC& two = Record(2, 1, INTENSITY, 20);
+    Record(3, 1, INTENSITY, 30);
+    ASSERT_EQ(Executor().FireCue(Id(1), 3, TargetExecutorC::FIRE_GO, 0, false, nullptr), 0);
+    EXPECT_EQ(runtime.GetFireCount(3), 1U);
+    EXPECT_EQ(runtime.GetLastFiredPlayback(), 3);
+    FaderStateListC& playbacks = runtime.Pots().Playbacks();
+    playbacks.DispatchChanges();
+    playbacks.AddObserver(&observer);
+
+    struct Case {
+        const char* name;
+        double cue;
+        std::int32_t mode;
+        std::int32_t loops; // -1: none
+        std::int32_t answer;
+    } const cases[] = {
+        {"the next cue", 2, TargetExecutorC::FIRE_GO, -1, 0},
+        {"the same cue asserted again", 2, TargetExecutorC::FIRE_ASSERT, -1, 0},
+        {"a looping cue, whose fire ends early", 2, TargetExecutorC::FIRE_GO, 3, 0},
+        {"a missing cue is no fire", 4, TargetExecutorC::FIRE_GO, -1, TargetExecutorC::NO_CUE},
+    };
+    std::uint64_t fires = 1;
+    for (const Case& c : cases) {
+        observer.seen.clear();
+        if (c.loops != -1) {
+            two.SetLink(Id(1));
+            two.SetLoopCount(c.loops);
+        }
+        EXPECT_EQ(Executor().FireCue(Id(c.cue), 3, c.mode, -1, false, nullptr), c.answer) << c.name;
+        two.ResetLoopCount();
+        if (c.answer == 0)
+            ++fires;
+        EXPECT_EQ(runtime.GetFireCount(3), fires) << c.name;
+        playbacks.DispatchChanges();
+        EXPECT_EQ(observer.seen, c.answer == 0 ? std::vector<double> {3.0} : std::vector<double> {}) << c.name;
+    }
+    playbacks.RemoveObserver(&observer);
+    EXPECT_EQ(runtime.GetFireCount(0), 0U) << "counted per playback";
+
+    ASSERT_EQ(Executor().FireCue(Id(1), 0, TargetExecutorC::FIRE_GO, 0, false, nullptr), 0);
+    EXPECT_EQ(runtime.GetLastFiredPlayback(), 0);
+    runtime.Reset();
+    EXPECT_EQ(runtime.GetFireCount(3), 0U);
+    EXPECT_EQ(runtime.GetLastFiredPlayback(), -1);
+}
+
+} // namespace

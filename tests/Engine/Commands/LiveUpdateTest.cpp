@@ -11,6 +11,7 @@
 #include "Engine/Live/ParameterStoreC.h"
 #include "Engine/Live/SubPotC.h"
 #include "ShowDataObjects/Core/TargetTypeCodes.h"
+#include "ShowDataObjects/Cues/PartListC.h"
 #include "ShowDataObjects/Objects/EffectC.h"
 #include "ShowDataObjects/Objects/EffectListC.h"
 #include "ShowDataObjects/Objects/SubMasterC.h"
@@ -311,6 +312,65 @@ TEST_F(LiveUpdateTest, AnUpdateWithARangeEndBelowTheNextCueTouchesNoFollowingCue
         EXPECT_EQ(CueLevel(2, 1), c.cueTwo) << c.name;
         EXPECT_EQ(CueLevel(3, 1), 30.0) << c.name;
     }
+}
+
+TEST_F(LiveUpdateTest, AFoldReTracksThePlainValuesOverTheRangeAndTheEffectOnesWithTheirEffect)
+{
+    EffectC* circle = show.effects.FindOrCreate(5, true);
+    circle->ApplyTemplate(EffectC::TEMPLATE_CIRCLE);
+    circle->SetNumber(5);
+    Record(1, 1, INTENSITY, 50);
+    Record(1, MOVER, INTENSITY, 100);
+    Record(1, MOVER, PAN, 100);
+    Record(2, 1, INTENSITY, 20);
+    Record(2, MOVER, PAN, 200);
+    Record(3, 1, INTENSITY, 30);
+    ChannelLevelListC pan;
+    pan.FindEntry(MOVER, PAN, true);
+    List().SetEffectRange(Cue(1), 5, &pan, false, -1.0, false);
+    ASSERT_EQ(Executor().FireCue(Id(1), 2, TargetExecutorC::FIRE_GO_OWN, 0, true, nullptr), 0);
+    ASSERT_FALSE(runtime.GetEffectPlayer()->Instances().empty());
+
+    ChannelLevelListC stored(LEVEL_KIND_DISPLAY);
+    stored.FindEntry(1, INTENSITY, true)->SetLevel(50);
+    stored.FindEntry(MOVER, PAN, true)->SetLevel(100);
+    EXPECT_EQ(Executor().FoldManualIntoCue(Id(1), stored, false, false, Cue(3)), 0);
+    EXPECT_EQ(CueLevel(2, 1), -1.0) << "cue 2 gives its move up: cue 1's value tracks through";
+    EXPECT_EQ(CueLevel(3, 1), 30.0) << "the range end keeps its own";
+    const ParamLevelC* moved = show.FindCue(Id(2), false)->GetLevels().FindEntry(MOVER, PAN, false);
+    ASSERT_NE(moved, nullptr) << "a value the running effect holds re-tracks with its effect, not as a level";
+    EXPECT_EQ(moved->GetStoredLevel(), 200.0);
+}
+
+TEST_F(LiveUpdateTest, ARecordInLiveGivesTheCueTheTimeDelayAndPartOfTheManualValue)
+{
+    ChannelLevelListC& changed = *runtime.GetChangedChannelList();
+    ParamLevelC* manual = changed.FindEntry(1, INTENSITY, true);
+    manual->SetTime(3000);
+    manual->SetDelay(500);
+    manual->SetPart(2.0);
+    changed.FindEntry(2, INTENSITY, true); // nothing given
+    auto stored = Levels({{1, 60.0}, {2, 40.0}});
+    ASSERT_EQ(Executor().RecordCue(Id(1), *stored, false, false, false), 0);
+
+    TargetC* cue = show.FindCue(Id(1), false);
+    ASSERT_NE(cue, nullptr);
+    const ParamLevelC* one = cue->GetLevels().FindEntry(1, INTENSITY, false);
+    const ParamLevelC* two = cue->GetLevels().FindEntry(2, INTENSITY, false);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(one->GetTime(), 3000);
+    EXPECT_EQ(one->GetDelay(), 500);
+    EXPECT_EQ(one->GetPart(), 2.0);
+    EXPECT_NE(cue->GetParts().FindOrCreate(2.0, false), nullptr);
+    EXPECT_EQ(two->GetTime(), -1) << "a value without a time keeps the cue's";
+    EXPECT_TRUE(changed.IsEmpty()) << "the folded values are released";
+
+    // The cue plays channel 1 with its own time.
+    ASSERT_EQ(Executor().FireCue(Id(1), 0, TargetExecutorC::FIRE_GO_OWN, -1, true, nullptr), 0);
+    const ParamValueC* fade = Owned(1)->GetValue();
+    EXPECT_EQ(fade->GetTime(), 3000);
+    EXPECT_EQ(fade->GetDelay(), 500);
 }
 
 } // namespace
