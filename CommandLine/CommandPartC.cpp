@@ -94,3 +94,8 @@ void CommandPartC::SetLabel(const char* text)
     CopyCommandText(m_label, LABEL_SIZE, text == nullptr ? "" : text);
 }
 
+
+bool CommandPartC::AppendLabelWord(const char* word)
+{
+    return ::AppendLabelWord(m_label, LABEL_SIZE, word == nullptr ? "" : word);
+}

@@ -52,6 +52,9 @@ public:
     // Keeps at most 127 characters (null: empty).
     void SetLabel(const char* text);
     const char* GetLabel() const { return m_label; }
+    // Appends the word and a blank to the label; false, and the label as it
+    // was, when they would not fit in its 127 characters.
+    bool AppendLabelWord(const char* word);
 
     std::int32_t operation = 0;
     CommandTargetPartC first;
