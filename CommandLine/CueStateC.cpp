@@ -9,6 +9,7 @@
 #include "Engine/Context/CommandActionC.h"
 #include "Engine/Context/ContextC.h"
 #include "Engine/Context/ParsedCommandC.h"
+#include "Engine/Context/SelectionExecutorC.h"
 #include "ShowDataObjects/ChannelData/TargetLookup.h"
 #include "ShowDataObjects/Core/FirstEntryNumber.h"
 #include "ShowDataObjects/Core/IShowDataC.h"
@@ -928,7 +929,12 @@ std::int32_t CueStateC::CopyWordAfterCue(ParserToken* token)
 
 std::int32_t CueStateC::StartCopy(std::int32_t operation)
 {
-    const std::int32_t check = CheckTarget(TargetType::CUE, m_part.first.identity);
+    // A whole list ("Cue 3 /") is there when its list is.
+    const TObjectId& cue = m_part.first.identity;
+    ContextC* context = GetContext();
+    const std::int32_t check = context == nullptr
+        ? RESULT_OK
+        : context->GetTargetChecker().CheckTargetExists(TargetType::CUE, cue, cue.number == -1.0);
     if (check != RESULT_OK)
         return check;
     CommandPartC& destination = m_destination.GetPart();

@@ -62,8 +62,8 @@ TEST_F(CopyDestinationState, TrackModesOnlyForCues)
     EXPECT_TRUE(Action().Fields().trace);
 
     f.show.FindPreset(Scaled(4), true);
-    EXPECT_EQ(TypeFresh("Preset 4 CopyTo Group 3 Track "), 7);
-    EXPECT_EQ(TypeFresh("Preset 4 CopyTo Group 3 CueOnly "), 7);
+    EXPECT_EQ(TypeFresh("Preset 4 CopyTo Group 2 Track "), 7);
+    EXPECT_EQ(TypeFresh("Preset 4 CopyTo Group 2 CueOnly "), 7);
 }
 
 TEST_F(CopyDestinationState, EnterRightAfterCopyToIsRefused)

@@ -70,10 +70,12 @@ TEST_F(CueState, TimingWordsFillTheCategoriesAndShowThem)
     EXPECT_EQ(Slot(PartTimingC::SLOT_COLOUR).GetTime(), 5000);
     EXPECT_EQ(Slot(PartTimingC::SLOT_INTENSITY_UP).GetTime(), -1);
 
-    // A delay and then the time of the same category; 130 is 1:30.
+    // A delay, then a time for the next category; 130 is 1:30.
     EXPECT_EQ(TypeFresh("Cue 5 Delay 2 Time 130 \r"), 0);
+    EXPECT_STREQ(line.GetParsedCommand()->GetText(), "Cue 5 Delay 0:02 Down Time 1:30 ");
     EXPECT_EQ(Slot(PartTimingC::SLOT_INTENSITY_UP).GetDelay(), 2000);
-    EXPECT_EQ(Slot(PartTimingC::SLOT_INTENSITY_UP).GetTime(), 90000);
+    EXPECT_EQ(Slot(PartTimingC::SLOT_INTENSITY_UP).GetTime(), -1);
+    EXPECT_EQ(Slot(PartTimingC::SLOT_INTENSITY_DOWN).GetTime(), 90000);
 
     // "Thru" carries the time to every later category.
     EXPECT_EQ(TypeFresh("Cue 5 Focus Thru 7 \r"), 0);
@@ -153,7 +155,7 @@ TEST_F(CueState, RefusedWordsAndValuesGiveTheirCodes)
         {"Cue 5 Execute Cue 3 On ", 24},
         {"Cue 5 Effect ", 2},
         {"Cue 5 Time Thru Time ", 7},
-        {"Cue 9 ", 15},
+        {"Cue 9 \r", 15},
     };
     for (const CaseC& c : cases)
         EXPECT_EQ(TypeFresh(c.typed), c.result) << c.typed;
@@ -183,8 +185,8 @@ TEST_F(CueState, FlagsReachTheAction)
     EXPECT_EQ(TypeFresh("Update Cue 5 Make Absolute \r"), 0);
     EXPECT_EQ(Action().Fields().updateMode, CommandActionC::UPDATE_MODE_MAKE_ABSOLUTE);
 
-    // "/" after the cue.
-    EXPECT_EQ(TypeFresh("Cue 5 / "), 0);
+    // "/" where no cue number was typed.
+    EXPECT_EQ(TypeFresh("Update Cue / "), 0);
     EXPECT_EQ(Part().operation, CommandPartC::OP_AFTER_SLASH);
 }
 

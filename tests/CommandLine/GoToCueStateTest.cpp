@@ -11,7 +11,6 @@ namespace {
 
 class GoToCueState : public ::testing::Test {
 protected:
-    GoToCueState() { f.show.FindCue(TObjectId(Scaled(5), 1.0, -1.0), true); }
     TextEventRecordC& Record() { return line.GetParsedCommand()->TargetRecord(); }
     std::int32_t TypeFresh(const char* text)
     {

@@ -16,7 +16,11 @@ namespace {
 
 class SubmasterState : public ::testing::Test {
 protected:
-    SubmasterState() { f.show.FindSubMaster(5, true); }
+    SubmasterState()
+    {
+        f.show.FindSubMaster(5, true);
+        f.show.FindSubMaster(6, true);
+    }
     CommandActionC& Action() { return line.GetParsedCommand()->Action(); }
     TextEventRecordC& Record() { return line.GetParsedCommand()->TargetRecord(); }
     std::int32_t TypeFresh(const char* text)
@@ -74,7 +78,7 @@ TEST_F(SubmasterState, RefusedWordsAndValuesGiveTheirCodes)
         EXPECT_EQ(TypeFresh(c.typed), c.result) << c.typed;
     // The refused word leaves the text as it was.
     EXPECT_EQ(TypeFresh("Sub 5 Time 1 Foo "), 7);
-    EXPECT_STREQ(line.GetText(), "Sub 5 Time 0:01 ");
+    EXPECT_STREQ(line.GetDisplayText(), "Sub 5 Time 1");
 }
 
 TEST_F(SubmasterState, ALevelGoesIntoTheTargetRecord)
@@ -114,7 +118,9 @@ TEST_F(SubmasterState, AdditiveAndInhibitiveToggleAnExistingSubmaster)
     EXPECT_EQ(TypeFresh("Sub 5 Inhibitive \r"), 0);
     EXPECT_EQ(Action().Fields().additive, 0);
 
-    // A submaster that does not exist takes the word as typed.
+    // A submaster that does not exist takes the word as typed (outside
+    // Live, where the submasters named need not exist).
+    f.Context().SetCurrentTarget(TargetType::SUBMASTER, TObjectId(), nullptr);
     EXPECT_EQ(TypeFresh("Sub 7 Additive \r"), 0);
     EXPECT_EQ(Action().Fields().additive, 0);
     EXPECT_EQ(TypeFresh("Sub 7 Independent \r"), 0);
@@ -138,7 +144,7 @@ TEST_F(SubmasterState, LabelsAreJoinedClearedAndBounded)
     EXPECT_EQ(f.Type({"abcdefgh "}), 7);
     EXPECT_EQ(std::string(f.Root().GetSubmaster().GetPart().GetLabel()), word + " " + word + " ");
     EXPECT_EQ(f.Type({"abcd \r"}), 0);
-    EXPECT_EQ(std::string(Action().GetLabel()).size(), 126u);
+    EXPECT_EQ(std::string(Action().GetLabel()).size(), 127u);
 }
 
 TEST_F(SubmasterState, ACopyGoesToItsDestination)

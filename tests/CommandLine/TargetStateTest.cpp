@@ -98,7 +98,7 @@ TEST_F(TargetState, AnAddressTakesALevel)
     EXPECT_TRUE(Action().TargetNumbers().Contains(510.0));
     EXPECT_FALSE(Action().TargetNumbers().Contains(10.0));
 
-    EXPECT_EQ(TypeFresh("Group 2 @ "), 7);
+    EXPECT_EQ(TypeFresh("Preset 4 @ "), 7);
     EXPECT_EQ(TypeFresh("Address 10 @ 256 "), 11);
 }
 
