@@ -63,6 +63,13 @@ TEST_F(CopyDestinationState, TrackModesOnlyForCues)
 
     f.show.FindPreset(Scaled(4), true);
     EXPECT_EQ(TypeFresh("Preset 4 CopyTo Group 2 Track "), 7);
+    // On groups a group is a target, not channels.
+    f.Context().SetCurrentTarget(TargetType::GROUP, TObjectId(), nullptr);
+    EXPECT_EQ(TypeFresh("Group 2 CopyTo Group 3 Track "), 7);
+    EXPECT_EQ(TypeFresh("Group 2 CopyTo Group 3 \r"), 0);
+    EXPECT_EQ(Action().Fields().targetType, TargetType::GROUP);
+    EXPECT_EQ(Action().GetTarget().number, Scaled(3));
+    f.Context().SetCurrentTarget(ContextC::KIND_LIVE, TObjectId(), nullptr);
     EXPECT_EQ(TypeFresh("Preset 4 CopyTo Group 2 CueOnly "), 7);
 }
 

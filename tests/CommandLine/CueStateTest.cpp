@@ -185,6 +185,11 @@ TEST_F(CueState, FlagsReachTheAction)
     EXPECT_EQ(TypeFresh("Update Cue 5 Make Absolute \r"), 0);
     EXPECT_EQ(Action().Fields().updateMode, CommandActionC::UPDATE_MODE_MAKE_ABSOLUTE);
 
+    // Update without a cue takes its options and Enter.
+    EXPECT_EQ(TypeFresh("Update Cue UpdateAll \r"), 0);
+    EXPECT_EQ(Action().Fields().operation, CommandActionC::OP_UPDATE);
+    EXPECT_EQ(Action().Fields().updateMode, 0);
+
     // "/" where no cue number was typed.
     EXPECT_EQ(TypeFresh("Update Cue / "), 0);
     EXPECT_EQ(Part().operation, CommandPartC::OP_AFTER_SLASH);
