@@ -69,6 +69,35 @@ void CopyDestinationStateC::Reset()
     m_selection.SetMainSelection(false);
 }
 
+std::int32_t CopyDestinationStateC::Begin(std::int32_t operation, const CommandTargetPartC& source)
+{
+    ContextC* context = GetContext();
+    const bool wholeList = source.type == TargetType::CUE && source.identity.number == -1.0;
+    const std::int32_t check = context == nullptr
+        ? RESULT_OK
+        : context->GetTargetChecker().CheckTargetExists(source.type, source.identity, wholeList);
+    if (check != RESULT_OK)
+        return check;
+    m_part.operation = operation;
+    m_part.second.type = source.type;
+    m_part.second.identity = source.identity;
+    m_part.second.numbers.Assign(&source.numbers);
+    return RESULT_OK;
+}
+
+std::int32_t CopyDestinationStateC::TypeWordAsCopy(ParserStateC& owner, std::int32_t copySubState, ParserToken* token)
+{
+    CommandLineC* line = owner.GetOwner();
+    line->AppendWord(CommandKeyword(KW_CopyTo));
+    owner.SetSubState(copySubState);
+    const std::int32_t result = owner.FeedKeyword(KW_CopyTo, CommandLineC::INPUT_TYPED);
+    if (result != RESULT_OK) {
+        line->TakeLastWord();
+        return result;
+    }
+    return owner.HandleToken(token);
+}
+
 bool CopyDestinationStateC::AllowsTrackMode() const
 {
     if (m_part.first.type == TargetType::CUE)

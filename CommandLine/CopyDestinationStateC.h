@@ -48,6 +48,15 @@ public:
     // yet while the context is on cues.
     bool AllowsTrackMode() const;
 
+    // Starts a copy (10) or move (11) of the source, which must exist (a
+    // whole cue list counts when its list does): 0, or the existence
+    // check's code.
+    std::int32_t Begin(std::int32_t operation, const CommandTargetPartC& source);
+    // A target-type word right after an owner's target means a copy to it:
+    // "CopyTo" is written and fed to the owner in its copy sub-state, then
+    // the owner gets the token itself. Its answer.
+    static std::int32_t TypeWordAsCopy(ParserStateC& owner, std::int32_t copySubState, ParserToken* token);
+
     CommandPartC& GetPart() { return m_part; }
     const CommandPartC& GetPart() const { return m_part; }
 

@@ -519,13 +519,19 @@ std::int32_t CueStateC::Dispatch(ParserToken* token)
     case CUE_DELETE:
         return Step(kCueDelete, token);
     case CUE_COPY_WORD:
-        return CopyWordAfterCue(token);
+        if (m_part.operation != CommandPartC::OP_PLAIN)
+            return RESULT_SYNTAX;
+        return CopyDestinationStateC::TypeWordAsCopy(*this, CUE_COPY_TO, token);
     case CUE_DESTINATION:
         return Destination(token);
     case CUE_MOVE_TO:
-        return StartCopy(CommandPartC::OP_MOVE);
-    case CUE_COPY_TO:
-        return StartCopy(CommandPartC::OP_COPY);
+    case CUE_COPY_TO: {
+        const std::int32_t check = m_destination.Begin(
+            m_subState == CUE_MOVE_TO ? CommandPartC::OP_MOVE : CommandPartC::OP_COPY, m_part.first);
+        if (check == RESULT_OK)
+            m_subState = CUE_DESTINATION;
+        return check;
+    }
     case CUE_EFFECT_NUMBER:
     case CUE_EFFECT:
     case CUE_EFFECT_STATE:
@@ -912,39 +918,6 @@ std::int32_t CueStateC::Curve(ParserToken* token)
 }
 
 // ---- copy and move --------------------------------------------------------------------------
-
-std::int32_t CueStateC::CopyWordAfterCue(ParserToken* token)
-{
-    if (m_part.operation != CommandPartC::OP_PLAIN)
-        return RESULT_SYNTAX;
-    m_owner->AppendWord(CommandKeyword(KW_CopyTo));
-    m_subState = CUE_COPY_TO;
-    const std::int32_t result = FeedKeyword(KW_CopyTo, CommandLineC::INPUT_TYPED);
-    if (result != RESULT_OK) {
-        m_owner->TakeLastWord();
-        return result;
-    }
-    return HandleToken(token);
-}
-
-std::int32_t CueStateC::StartCopy(std::int32_t operation)
-{
-    // A whole list ("Cue 3 /") is there when its list is.
-    const TObjectId& cue = m_part.first.identity;
-    ContextC* context = GetContext();
-    const std::int32_t check = context == nullptr
-        ? RESULT_OK
-        : context->GetTargetChecker().CheckTargetExists(TargetType::CUE, cue, cue.number == -1.0);
-    if (check != RESULT_OK)
-        return check;
-    CommandPartC& destination = m_destination.GetPart();
-    destination.operation = operation;
-    destination.second.type = TargetType::CUE;
-    destination.second.identity = m_part.first.identity;
-    destination.second.numbers.Assign(&m_part.first.numbers);
-    m_subState = CUE_DESTINATION;
-    return RESULT_OK;
-}
 
 std::int32_t CueStateC::Destination(ParserToken* token)
 {

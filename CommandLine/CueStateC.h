@@ -90,9 +90,7 @@ private:
     std::int32_t UpdateMode(ParserToken* token, std::int32_t mode);
     std::int32_t Label(ParserToken* token);
     std::int32_t Rate(ParserToken* token);
-    std::int32_t CopyWordAfterCue(ParserToken* token);
     std::int32_t Destination(ParserToken* token);
-    std::int32_t StartCopy(std::int32_t operation);
     std::int32_t ExecuteWord(ParserToken* token);
     std::int32_t ExecutedTarget(ParserToken* token, std::int32_t type);
     std::int32_t ExecutedNumbers(ParserToken* token);

@@ -134,13 +134,19 @@ std::int32_t SubmasterStateC::HandleToken(ParserToken* token)
     case SUB_SETTING:
         return Step(kSubmasterSettings, token);
     case SUB_TARGET_WORD:
-        return TargetWord(token);
+        if (m_part.operation != CommandPartC::OP_PLAIN)
+            return RESULT_SYNTAX;
+        return CopyDestinationStateC::TypeWordAsCopy(*this, SUB_COPY_TO, token);
     case SUB_DESTINATION:
         return Destination(token);
     case SUB_MOVE_TO:
-        return StartCopy(CommandPartC::OP_MOVE);
-    case SUB_COPY_TO:
-        return StartCopy(CommandPartC::OP_COPY);
+    case SUB_COPY_TO: {
+        const std::int32_t check =
+            m_destination.Begin(m_subState == SUB_MOVE_TO ? CommandPartC::OP_MOVE : CommandPartC::OP_COPY, m_part.first);
+        if (check == RESULT_OK)
+            m_subState = SUB_DESTINATION;
+        return check;
+    }
     case SUB_TIME_WORD:
         return TimeWord();
     case SUB_LEVEL:
@@ -281,16 +287,6 @@ std::int32_t SubmasterStateC::Label(ParserToken* token)
     return RESULT_OK;
 }
 
-std::int32_t SubmasterStateC::TargetWord(ParserToken* token)
-{
-    if (m_part.operation != CommandPartC::OP_PLAIN)
-        return RESULT_SYNTAX;
-    m_owner->AppendWord(CommandKeyword(KW_CopyTo));
-    m_subState = SUB_COPY_TO;
-    FeedKeyword(KW_CopyTo, CommandLineC::INPUT_TYPED);
-    return HandleToken(token);
-}
-
 std::int32_t SubmasterStateC::Destination(ParserToken* token)
 {
     const std::int32_t result = m_destination.HandleToken(token);
@@ -301,20 +297,6 @@ std::int32_t SubmasterStateC::Destination(ParserToken* token)
     m_part = m_destination.GetPart();
     m_subState = SUB_END;
     return HandleToken(token);
-}
-
-std::int32_t SubmasterStateC::StartCopy(std::int32_t operation)
-{
-    const std::int32_t check = CheckTarget(TargetType::SUBMASTER, m_part.first.identity);
-    if (check != RESULT_OK)
-        return check;
-    CommandPartC& destination = m_destination.GetPart();
-    destination.operation = operation;
-    destination.second.type = m_part.first.type;
-    destination.second.identity = m_part.first.identity;
-    destination.second.numbers.Assign(&m_part.first.numbers);
-    m_subState = SUB_DESTINATION;
-    return RESULT_OK;
 }
 
 std::int32_t SubmasterStateC::TimeWord()

@@ -77,9 +77,7 @@ private:
     std::int32_t Mode(ParserToken* token, bool additive);
     std::int32_t Dependence(std::int32_t value);
     std::int32_t Label(ParserToken* token);
-    std::int32_t TargetWord(ParserToken* token);
     std::int32_t Destination(ParserToken* token);
-    std::int32_t StartCopy(std::int32_t operation);
     std::int32_t TimeWord();
     std::int32_t Level(ParserToken* token);
     // The submaster named first (its number), or null.

@@ -112,7 +112,9 @@ std::int32_t TargetStateC::HandleToken(ParserToken* token)
     case SUB_COPY_TO:
         return StartCopy(CommandPartC::OP_COPY);
     case SUB_TARGET_WORD:
-        return TargetWord(token);
+        if (Command()->Action().Fields().operation != CommandActionC::OP_TARGET_ONLY)
+            return RESULT_SYNTAX;
+        return CopyDestinationStateC::TypeWordAsCopy(*this, SUB_COPY_TO, token);
     case SUB_DESTINATION:
         return Destination(token);
     case SUB_MOVE_TO:
@@ -191,30 +193,14 @@ std::int32_t TargetStateC::Target(ParserToken* token)
 std::int32_t TargetStateC::StartCopy(std::int32_t operation)
 {
     CommandActionC& action = Command()->Action();
-    const std::int32_t check = CheckTarget(action.Fields().targetType, action.GetTarget());
-    if (check != RESULT_OK)
-        return check;
-    CommandPartC& destination = m_destination.GetPart();
-    destination.operation = operation;
-    destination.second.type = action.Fields().targetType;
-    destination.second.identity = action.GetTarget();
-    destination.second.numbers.Assign(&action.TargetNumbers());
-    m_subState = SUB_DESTINATION;
-    return RESULT_OK;
-}
-
-std::int32_t TargetStateC::TargetWord(ParserToken* token)
-{
-    if (Command()->Action().Fields().operation != CommandActionC::OP_TARGET_ONLY)
-        return RESULT_SYNTAX;
-    m_owner->AppendWord(CommandKeyword(KW_CopyTo));
-    m_subState = SUB_COPY_TO;
-    const std::int32_t result = FeedKeyword(KW_CopyTo, CommandLineC::INPUT_TYPED);
-    if (result != RESULT_OK) {
-        m_owner->TakeLastWord();
-        return result;
-    }
-    return HandleToken(token);
+    CommandTargetPartC source;
+    source.type = action.Fields().targetType;
+    source.identity = action.GetTarget();
+    source.numbers.Assign(&action.TargetNumbers());
+    const std::int32_t check = m_destination.Begin(operation, source);
+    if (check == RESULT_OK)
+        m_subState = SUB_DESTINATION;
+    return check;
 }
 
 std::int32_t TargetStateC::Destination(ParserToken* token)

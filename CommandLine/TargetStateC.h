@@ -65,7 +65,6 @@ private:
     ParsedCommandC* Command() const;
     std::int32_t Target(ParserToken* token);
     std::int32_t StartCopy(std::int32_t operation);
-    std::int32_t TargetWord(ParserToken* token);
     std::int32_t Destination(ParserToken* token);
     std::int32_t Label(ParserToken* token);
     std::int32_t SoftSelect(ParserToken* token);
