@@ -55,6 +55,11 @@ public:
     // Appends the word and a blank to the label; false, and the label as it
     // was, when they would not fit in its 127 characters.
     bool AppendLabelWord(const char* word);
+    // One word typed after "Label": the word "Label" itself (before any
+    // label word) and a word still being typed change nothing; a complete
+    // word is appended and the label mode becomes 2. 0, or 7 (the label as
+    // it was) when the word would not fit.
+    std::int32_t TakeLabelWord(const char* word, bool complete, bool isLabelKeyword);
 
     std::int32_t operation = 0;
     CommandTargetPartC first;

@@ -870,15 +870,7 @@ std::int32_t CueStateC::Label(ParserToken* token)
         m_subState = CUE_END;
         return HandleToken(token);
     }
-    if (IsWord(token, KW_Label) && m_part.labelMode == CommandPartC::LABEL_UNTOUCHED)
-        return RESULT_OK;
-    if (!token->complete)
-        return RESULT_OK;
-    // A word that would not fit is refused; the label keeps what it has.
-    if (!m_part.AppendLabelWord(token->text))
-        return RESULT_SYNTAX;
-    m_part.labelMode = CommandPartC::LABEL_SET;
-    return RESULT_OK;
+    return m_part.TakeLabelWord(token->text, token->complete, IsWord(token, KW_Label));
 }
 
 std::int32_t CueStateC::Rate(ParserToken* token)

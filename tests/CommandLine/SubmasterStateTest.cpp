@@ -55,6 +55,12 @@ TEST_F(SubmasterState, TimesAreStoredInMilliseconds)
         EXPECT_EQ(Action().Fields().targetType, TargetType::SUBMASTER) << c.typed;
     }
     EXPECT_EQ(f.Executions(), 6);
+
+    // After a command word the submaster state takes its operation.
+    EXPECT_EQ(TypeFresh("Delete Sub 5 \r"), 0);
+    EXPECT_EQ(Action().Fields().operation, CommandActionC::OP_DELETE);
+    EXPECT_EQ(Action().GetTarget().number, 5.0);
+    EXPECT_EQ(TypeFresh("Delete Sub 9 \r"), 14);
 }
 
 TEST_F(SubmasterState, RefusedWordsAndValuesGiveTheirCodes)
