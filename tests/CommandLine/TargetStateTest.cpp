@@ -109,18 +109,14 @@ TEST_F(TargetState, SoftSelectStorageModeAndInterpolate)
         std::int32_t result;
     };
     const CaseC cases[] = {
-        {"Sub 5 SoftSelect 0 ", 0}, // Sub is the submaster state's, not this one's
         {"Preset 4 SoftSelect 0 ", 11},
         {"Preset 4 SoftSelect 10000 ", 11},
         {"Preset 4 SoftSelect Foo ", 7},
         {"Preset 4 Discrete Global ", 0},
         {"Preset 4 Label SoftSelect 12 \r", 0},
     };
-    for (const CaseC& c : cases) {
-        if (std::string(c.typed).rfind("Sub", 0) == 0)
-            continue;
+    for (const CaseC& c : cases)
         EXPECT_EQ(TypeFresh(c.typed), c.result) << c.typed;
-    }
     EXPECT_EQ(Action().Fields().softSelect, 12);
 
     EXPECT_EQ(TypeFresh("Preset 4 By Type \r"), 0);
