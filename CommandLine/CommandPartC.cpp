@@ -94,3 +94,19 @@ void CommandPartC::SetLabel(const char* text)
     CopyCommandText(m_label, LABEL_SIZE, text == nullptr ? "" : text);
 }
 
+
+bool CommandPartC::AppendLabelWord(const char* word)
+{
+    return ::AppendLabelWord(m_label, LABEL_SIZE, word == nullptr ? "" : word);
+}
+
+std::int32_t CommandPartC::TakeLabelWord(const char* word, bool complete, bool isLabelKeyword)
+{
+    constexpr std::int32_t syntaxError = 7;
+    if ((isLabelKeyword && labelMode == LABEL_UNTOUCHED) || !complete)
+        return 0;
+    if (!AppendLabelWord(word))
+        return syntaxError;
+    labelMode = LABEL_SET;
+    return 0;
+}

@@ -52,6 +52,14 @@ public:
     // Keeps at most 127 characters (null: empty).
     void SetLabel(const char* text);
     const char* GetLabel() const { return m_label; }
+    // Appends the word and a blank to the label; false, and the label as it
+    // was, when they would not fit in its 127 characters.
+    bool AppendLabelWord(const char* word);
+    // One word typed after "Label": the word "Label" itself (before any
+    // label word) and a word still being typed change nothing; a complete
+    // word is appended and the label mode becomes 2. 0, or 7 (the label as
+    // it was) when the word would not fit.
+    std::int32_t TakeLabelWord(const char* word, bool complete, bool isLabelKeyword);
 
     std::int32_t operation = 0;
     CommandTargetPartC first;

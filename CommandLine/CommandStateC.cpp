@@ -362,6 +362,11 @@ CommandStateC::CommandStateC(CommandLineC* owner)
     , m_selection(owner)
     , m_targetType(owner)
     , m_level(owner)
+    , m_cue(owner)
+    , m_target(owner)
+    , m_goToCue(owner)
+    , m_submaster(owner)
+    , m_copyDestination(owner)
 {
     Reset();
 }
@@ -372,6 +377,11 @@ void CommandStateC::Reset()
     m_selection.Reset();
     PrepareTargetType(false);
     m_level.Reset();
+    m_cue.Reset();
+    m_target.Reset();
+    m_goToCue.Reset();
+    m_submaster.Reset();
+    m_copyDestination.Reset();
     m_subState = SUB_START;
     m_flag3 = false;
     if (ParsedCommandC* command = m_owner->GetParsedCommand())
@@ -465,6 +475,18 @@ std::int32_t CommandStateC::Dispatch(ParserToken* token)
         return Step(kTableC, token);
     case SUB_COMMAND_NUMBER:
         return CommandNumber(token);
+    case SUB_CUE:
+        return CueCommand(token);
+    case SUB_TARGET:
+        return TargetCommand(token);
+    case SUB_LOAD_CUE:
+    case SUB_GO_TO_CUE:
+        return GoToCueCommand(token, m_subState == SUB_LOAD_CUE);
+    case SUB_SUBMASTER:
+    case SUB_COMMAND_SUBMASTER:
+        return SubmasterCommand(token, m_subState == SUB_COMMAND_SUBMASTER);
+    case SUB_COPY_DESTINATION:
+        return CopyDestination(token);
     case SUB_LEVEL:
         return HandleLevel(token);
     case SUB_AFTER_PARAMETERS:
@@ -550,8 +572,8 @@ std::int32_t CommandStateC::Dispatch(ParserToken* token)
     case SUB_AFTER_UNDO:
         return AfterUndo(token);
     default:
-        // The cue, target, Go To Cue, submaster, copy-destination, effect,
-        // patch, show-control and setup states, and the timing options.
+        // The effect, patch, show-control and setup states, and the timing
+        // options.
         return RESULT_NOT_VALID;
     }
 }
@@ -917,4 +939,88 @@ std::int32_t CommandStateC::AfterUndo(ParserToken* token)
         return RESULT_OK;
     }
     return RESULT_SYNTAX;
+}
+
+std::int32_t CommandStateC::ChildComplete(ParserToken* token, std::int32_t result)
+{
+    if (result != RESULT_OK && !ChildDone(result) && result != RESULT_NOTHING)
+        return result;
+    m_subState = SUB_EXECUTE;
+    return HandleToken(token);
+}
+
+std::int32_t CommandStateC::CueCommand(ParserToken* token)
+{
+    CommandPartC& part = m_cue.GetPart();
+    part.first.type = TargetType::CUE;
+    if (part.operation == 0) {
+        const std::int32_t kind = Command().Action().Fields().operation;
+        part.operation = kind == 0 ? CommandPartC::OP_PLAIN : kind;
+    }
+    const std::int32_t result = m_cue.HandleToken(token);
+    if (!m_cue.IsComplete())
+        return result;
+    ApplyCommandPart(&Command(), &part);
+    return ChildComplete(token, result);
+}
+
+std::int32_t CommandStateC::TargetCommand(ParserToken* token)
+{
+    CommandActionC::FieldsC& fields = Command().Action().Fields();
+    if (fields.operation == CommandActionC::OP_NONE)
+        fields.operation = CommandActionC::OP_TARGET_ONLY;
+    const std::int32_t result = m_target.HandleToken(token);
+    if (!m_target.IsComplete())
+        return result;
+    return ChildComplete(token, result);
+}
+
+std::int32_t CommandStateC::GoToCueCommand(ParserToken* token, bool load)
+{
+    TextEventRecordC& record = Command().TargetRecord();
+    if (!load)
+        m_owner->SetParserState(5, 0);
+    if (record.GetCueType() == TextEventRecordC::CUE_TYPE_NONE)
+        record.SetCueType(load ? TextEventRecordC::CUE_TYPE_LOAD : TextEventRecordC::CUE_TYPE_GO_TO);
+    const std::int32_t result = m_goToCue.HandleToken(token);
+    if (!m_goToCue.IsComplete())
+        return result;
+    ClearUserSelection();
+    if (!load && m_goToCue.IsOut()) {
+        record.SetCueType(TextEventRecordC::CUE_TYPE_GO_TO_OUT);
+    } else {
+        record.SetCue(m_goToCue.GetCue());
+        if (m_goToCue.GetFader() > 0)
+            record.AddNumber(m_goToCue.GetFader());
+    }
+    if (!load)
+        record.SetCueTime(static_cast<std::int32_t>(m_goToCue.GetTime()));
+    return ChildComplete(token, result);
+}
+
+std::int32_t CommandStateC::SubmasterCommand(ParserToken* token, bool afterCommandWord)
+{
+    if (!afterCommandWord)
+        m_owner->SetParserState(0, TargetType::SUBMASTER);
+    if (m_submaster.GetSubState() == SubmasterStateC::SUB_WORD)
+        m_submaster.GetPart().operation =
+            afterCommandWord ? Command().Action().Fields().operation : CommandPartC::OP_PLAIN;
+    const std::int32_t result = m_submaster.HandleToken(token);
+    if (!m_submaster.IsComplete())
+        return result;
+    const std::int32_t applied = ApplyCommandPart(&Command(), &m_submaster.GetPart());
+    if (applied != RESULT_OK)
+        return applied;
+    return ChildComplete(token, result);
+}
+
+std::int32_t CommandStateC::CopyDestination(ParserToken* token)
+{
+    const std::int32_t result = m_copyDestination.HandleToken(token);
+    if (result != RESULT_OK)
+        return result;
+    if (!m_copyDestination.IsComplete())
+        return RESULT_OK;
+    ApplyCommandPart(&Command(), &m_copyDestination.GetPart());
+    return ChildComplete(token, result);
 }

@@ -7,18 +7,26 @@
 // words change the context itself: "Live" at once, "Preview" and
 // "ListView" the view flag, "Patch" the mode.
 //
-// Children not built yet (cue, target, Go To Cue, submaster, copy
-// destination, effect, patch, show control, setup) answer 2 ("Parser State
-// Not Valid") in the sub-states that hand them tokens.
+// The cue, target, Go To Cue, submaster and copy-destination commands are
+// read by their own states (CueStateC, TargetStateC, GoToCueStateC,
+// SubmasterStateC, CopyDestinationStateC); the root applies what they
+// collected once they are complete. Children not built yet (effect, patch,
+// show control, setup) answer 2 ("Parser State Not Valid") in the
+// sub-states that hand them tokens.
 //
 // Runs inside CommandLineC::FeedText under the context lock.
 
 #include <cstdint>
 
+#include "CommandLine/CopyDestinationStateC.h"
+#include "CommandLine/CueStateC.h"
+#include "CommandLine/GoToCueStateC.h"
 #include "CommandLine/LevelStateC.h"
 #include "CommandLine/ParserStateC.h"
 #include "CommandLine/SelectionStateC.h"
+#include "CommandLine/SubmasterStateC.h"
 #include "CommandLine/TargetListStateC.h"
+#include "CommandLine/TargetStateC.h"
 #include "CommandLine/TargetTypeStateC.h"
 
 class ParsedCommandC;
@@ -37,11 +45,17 @@ public:
         SUB_COMMAND_WORD = 11,
         SUB_COMMAND_TARGET = 12,
         SUB_COMMAND_NUMBER = 13,
+        SUB_CUE = 14,
+        SUB_TARGET = 15,
         SUB_LEVEL = 18,
         SUB_AFTER_PARAMETERS = 19,
         SUB_AFTER_LEVEL = 20,
+        SUB_LOAD_CUE = 23,
+        SUB_GO_TO_CUE = 24,
+        SUB_SUBMASTER = 25,
         SUB_RECALL_FROM = 27,
         SUB_TARGET_ITEM = 28,
+        SUB_COMMAND_SUBMASTER = 29,
         SUB_NEXT_LAST = 31,
         SUB_COPY = 32,
         SUB_COPY_DESTINATION = 33,
@@ -75,6 +89,11 @@ public:
 
     SelectionStateC& GetSelection() { return m_selection; }
     TargetTypeStateC& GetTargetType() { return m_targetType; }
+    CueStateC& GetCue() { return m_cue; }
+    TargetStateC& GetTarget() { return m_target; }
+    GoToCueStateC& GetGoToCue() { return m_goToCue; }
+    SubmasterStateC& GetSubmaster() { return m_submaster; }
+    CopyDestinationStateC& GetCopyDestination() { return m_copyDestination; }
 
 private:
     std::int32_t Dispatch(ParserToken* token);
@@ -94,6 +113,16 @@ private:
     std::int32_t ViewWord(ParserToken* token, bool listView);
     std::int32_t ChooseTarget(ParserToken* token);
     std::int32_t AfterUndo(ParserToken* token);
+    // The stored-object children: each gets the token; once it is complete
+    // the root applies what it read and executes on the same token.
+    std::int32_t CueCommand(ParserToken* token);
+    std::int32_t TargetCommand(ParserToken* token);
+    std::int32_t GoToCueCommand(ParserToken* token, bool load);
+    std::int32_t SubmasterCommand(ParserToken* token, bool afterCommandWord);
+    std::int32_t CopyDestination(ParserToken* token);
+    // After a child completed: what it read is in the command; Enter (or
+    // the token) goes on to execution.
+    std::int32_t ChildComplete(ParserToken* token, std::int32_t result);
     // Feeds a keyword to itself (complete, input kind 5) in a sub-state.
     std::int32_t FeedSelf(CommandKeywordId keyword, std::int32_t subState, bool write);
     // The target-type state ready to read a target (its list must exist,
@@ -105,4 +134,9 @@ private:
     SelectionStateC m_selection;
     TargetTypeStateC m_targetType;
     LevelStateC m_level;
+    CueStateC m_cue;
+    TargetStateC m_target;
+    GoToCueStateC m_goToCue;
+    SubmasterStateC m_submaster;
+    CopyDestinationStateC m_copyDestination;
 };

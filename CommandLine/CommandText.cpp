@@ -121,3 +121,15 @@ void ClockTimesToDigits(std::string& text)
         }
     }
 }
+
+bool AppendLabelWord(char* label, std::size_t size, const char* word)
+{
+    const std::size_t length = std::strlen(label);
+    const std::size_t added = std::strlen(word) + 1;
+    if (size == 0 || length + added > size - 1)
+        return false;
+    std::memcpy(label + length, word, added - 1);
+    label[length + added - 1] = ' ';
+    label[length + added] = '\0';
+    return true;
+}

@@ -38,3 +38,8 @@ const char* ParameterCategoryWord(std::int32_t category);
 // the ":" goes; when those digits are all zeros, they, the ":" and the
 // zeros after it go. A ":" after a blank (the selection separator) stays.
 void ClockTimesToDigits(std::string& text);
+
+// Appends the word and one blank to the label held in a buffer of the size
+// (terminator included). False, and the label as it was, when they would
+// not fit.
+bool AppendLabelWord(char* label, std::size_t size, const char* word);

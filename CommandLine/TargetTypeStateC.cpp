@@ -124,6 +124,17 @@ std::int32_t TargetTypeStateC::SetUpFor(std::int32_t type, double paletteKind, P
     return RESULT_OK;
 }
 
+void TargetTypeStateC::PresetType(std::int32_t type, double paletteKind)
+{
+    m_part.type = type;
+    m_part.identity.list = type == TargetType::PALETTE ? paletteKind : -1.0;
+}
+
+void TargetTypeStateC::BeginNumbers(std::int32_t type, double paletteKind)
+{
+    SetUpFor(type, paletteKind, nullptr);
+}
+
 std::int32_t TargetTypeStateC::TakeSpecial(std::int32_t type, ParserToken* token)
 {
     if (!m_acceptsSpecial)

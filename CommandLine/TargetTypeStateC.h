@@ -65,6 +65,11 @@ public:
     void SetListOptions(const TargetListOptionsC& options);
     void SetAcceptsSpecial(bool on) { m_acceptsSpecial = on; }
     void SetLivePrompts(bool on) { m_livePrompts = on; }
+    // The type a later word or number is read as (a copy's source type): a
+    // number read before any type word takes it in place of the context's.
+    void PresetType(std::int32_t type, double paletteKind);
+    // Ready for the numbers of the type, as after its type word.
+    void BeginNumbers(std::int32_t type, double paletteKind);
 
 private:
     // The target list set up for the type (palettes with their kind); the
