@@ -189,9 +189,13 @@ std::int32_t TargetExecutorC::CollectStoreLevels(ChannelLevelListC& output, cons
     }
 
     if (show != nullptr && args.complete && !output.IsEmpty()) {
-        ChannelLevelListC empty(output.GetKind(), LEVEL_INDEX_ARRAY);
-        CopyChannelValues(show, &output, nullptr, args.base != nullptr ? args.base : &empty, true, nullptr,
-                          m_context->GetColorModel());
+        if (args.baseOf) {
+            CopyChannelValuesFrom(show, &output, args.baseOf, true, m_context->GetColorModel());
+        } else {
+            ChannelLevelListC empty(output.GetKind(), LEVEL_INDEX_ARRAY);
+            CopyChannelValues(show, &output, nullptr, args.base != nullptr ? args.base : &empty, true, nullptr,
+                              m_context->GetColorModel());
+        }
     }
     return 0;
 }

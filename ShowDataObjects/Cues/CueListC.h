@@ -229,6 +229,15 @@ public:
                             double part);
     int ComputeLevelsAt(double cue, ChannelLevelListC& out, bool resolve, bool complete, bool withTiming,
                         double part);
+    // What ComputeLevelsAt(cue, out, true, false, false, NONE) changes in the
+    // list, without computing the look: the follows-previous entries that
+    // supply a value at the cue take the value they follow.
+    void RefreshFollowsPreviousAt(double cue);
+    // The record of the channel that ComputeLevelsAt(cue, out, true, false,
+    // false, NONE) would leave in out, computed into out alone; null where
+    // that computation leaves no record of the channel (no such cue, the
+    // base target, a channel nothing in the list moves).
+    ChannelLevelC* ComputeChannelLookAt(double cue, int channel, ChannelLevelListC& out);
 
     // ---- marks ------------------------------------------------------------------------------
     void MarkDisplay(TargetC* cue, ChannelLevelC& out, bool checkPart, bool withTiming, double part);
