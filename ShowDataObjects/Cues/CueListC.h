@@ -407,6 +407,20 @@ private:
                       bool atSource, bool systemBlocks, double until, double part, bool refresh);
     int RecordMergeIn(double cue, const ChannelLevelListC& levels, bool preserveFollowing, bool atSource,
                       double until, bool refresh);
+    // The targets a record into a cue reads: the cue (null: none), the cue
+    // before it and the number of the cue after the range (until, or the cue
+    // itself when until is -1.0 or a part is given). Recording creates no
+    // cue, so a merge finds them once for all its levels.
+    struct RecordPlaceC {
+        TargetC* cue;
+        TargetC* previous;
+        double next;
+    };
+    RecordPlaceC PlaceOf(double cue, double until, double part);
+    // RecordLevelIn at a place found before.
+    int RecordLevelAt(const RecordPlaceC& place, double cue, const ParamLevelC& templateEntry,
+                      const LevelDataC& value, bool preserveFollowing, bool atSource, bool systemBlocks, double until,
+                      double part, bool refresh);
     // The last part that is marked, else the first part.
     double LastMarkedPartNumber(TargetC* cue);
     // Gives an output entry its rate and its fade time and delay from the
