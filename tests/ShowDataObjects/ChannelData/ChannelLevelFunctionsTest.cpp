@@ -18,6 +18,9 @@
 #include "ShowDataObjects/Objects/EffectStepC.h"
 #include "ShowDataObjects/Objects/EffectStepListC.h"
 #include "ShowDataObjects/Core/ParamValueC.h"
+#include "ShowDataObjects/Fixtures/FixtureFunctionC.h"
+#include "ShowDataObjects/Patch/ColorModelC.h"
+#include "ShowDataObjects/Patch/ParameterDataFunctions.h"
 #include "ShowDataObjects/Objects/SubMasterC.h"
 #include "ShowDataObjects/Cues/TargetEffectListC.h"
 
@@ -336,6 +339,62 @@ std::string ListText(const ChannelLevelListC& list)
     return out.str();
 }
 
+// The completion of a list as it was first written: every channel's base
+// record looked up before the colour systems are applied.
+void CompleteWithWholeBase(IShowDataC* root, ChannelLevelListC& list, ChannelLevelListC& baseList,
+                           ColorModelC& model)
+{
+    for (ChannelLevelC* record = list.FirstRecord(); record != nullptr;) {
+        ChannelLevelC* next = record->Next();
+        const int channel = record->GetChannel();
+        ChannelLevelC* base = baseList.FindChannel(channel, false);
+        const ChannelLevelC* extra = base;
+        if (base == nullptr)
+            base = record;
+        std::vector<int> snapshot;
+        for (const ParamLevelC* entry = record->FirstEntry(); entry != nullptr; entry = entry->Next())
+            snapshot.push_back(entry->GetParamNumber());
+        std::set<int> done;
+        for (int type : snapshot) {
+            const ParamLevelC* own = record->FindEntry(type);
+            if (own == nullptr || !own->GetLevelFlag() || done.count(type) != 0 ||
+                !IsCopyableParameter(root, channel, type))
+                continue;
+            std::set<int> linked;
+            const ColorSystemC* system = model.FindSystem(channel, type, linked, true);
+            if (linked.size() > 1)
+                model.Apply(record, base, system, linked, true, extra);
+            done.insert(linked.begin(), linked.end());
+        }
+        for (int type : snapshot) {
+            if (done.count(type) != 0)
+                continue;
+            bool derived = type == HUE || type == SATURATION || type == COLOUR_VALUE;
+            if (type == INTENSITY) {
+                const FixtureFunctionC* function = FindChannelFunction(root, channel, INTENSITY, nullptr, nullptr);
+                derived = function != nullptr && function->m_colorFlag;
+            }
+            if (!derived)
+                continue;
+            std::set<int> linked;
+            const ColorSystemC* system = model.FindSystem(channel, type, linked, true);
+            bool untouched = true;
+            for (int other : linked)
+                untouched = untouched && done.count(other) == 0;
+            if (linked.size() > 1 && untouched)
+                model.Apply(record, base, system, linked, true, extra);
+            done.insert(linked.begin(), linked.end());
+        }
+        for (ParamLevelC* entry = record->FirstEntry(); entry != nullptr;) {
+            ParamLevelC* following = entry->Next();
+            if (!ClampParameterLevel(*entry, entry->GetLevelData(), root, record))
+                record->RemoveEntry(entry->GetParamNumber());
+            entry = following;
+        }
+        record = next;
+    }
+}
+
 TEST_F(ChannelLevelFunctionsTest, BaseLevelsAskedForByChannelCompleteAsAWholeBaseList)
 {
     // Emitters (channels 1 and 5), pan and tilt linked (2), a wheel whose
@@ -377,6 +436,7 @@ TEST_F(ChannelLevelFunctionsTest, BaseLevelsAskedForByChannelCompleteAsAWholeBas
     };
     int asked = 0;
     int skipped = 0;
+    int baseMattered = 0;
     for (int round = 0; round < 200; ++round) {
         ChannelLevelListC levels(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
         fill(levels, round % 2 == 0 ? 80 : 30, true);
@@ -384,10 +444,12 @@ TEST_F(ChannelLevelFunctionsTest, BaseLevelsAskedForByChannelCompleteAsAWholeBas
         fill(base, 50, false);
         ChannelLevelListC wholeLevels(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
         wholeLevels.AssignFrom(levels);
+        ChannelLevelListC copyOfLevels(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
+        copyOfLevels.AssignFrom(levels);
         ChannelLevelListC wholeBase(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
         wholeBase.AssignFrom(base);
 
-        CopyChannelValues(&root, &wholeLevels, nullptr, &wholeBase, true, nullptr, &root.model());
+        CompleteWithWholeBase(&root, wholeLevels, wholeBase, root.model());
         std::set<int> channels;
         CopyChannelValuesFrom(
             &root, &levels,
@@ -397,12 +459,19 @@ TEST_F(ChannelLevelFunctionsTest, BaseLevelsAskedForByChannelCompleteAsAWholeBas
             },
             true, &root.model());
         ASSERT_EQ(ListText(levels), ListText(wholeLevels)) << "round " << round;
+        ChannelLevelListC withoutBase(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
+        withoutBase.AssignFrom(copyOfLevels);
+        ChannelLevelListC noBase(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
+        CompleteWithWholeBase(&root, withoutBase, noBase, root.model());
+        baseMattered += ListText(withoutBase) != ListText(wholeLevels) ? 1 : 0;
         asked += static_cast<int>(channels.size());
         skipped += levels.Count() - static_cast<int>(channels.size());
     }
-    // Both kinds of channel came up.
+    // Both kinds of channel came up, and the base levels changed the result
+    // in many rounds.
     EXPECT_GT(asked, 100);
     EXPECT_GT(skipped, 100);
+    EXPECT_GT(baseMattered, 50);
 
     // Pan and tilt both given read no base; pan alone takes tilt from it.
     ChannelLevelListC both(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
