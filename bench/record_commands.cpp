@@ -10,8 +10,10 @@
 //   BM_RecordGroupLive   "Record Group 1" with no channels named: the stage
 //                        collected, the group made of its 5000 channels
 //   BM_CollectCueLive    the part of BM_RecordCueLive before the cue list
-//                        records: cue 500's tracked levels computed and the
-//                        stage collected and completed against them
+//                        records: the follows-previous entries that reach
+//                        cue 500 refreshed, the stage collected and
+//                        completed against cue 500's tracked levels of the
+//                        channels whose colour systems read them
 #include "bench/EngineBenchSupport.h"
 #include "Engine/Commands/CommandExecutorFactoryC.h"
 #include "Engine/Commands/TargetExecutorC.h"
@@ -109,14 +111,15 @@ void BM_CollectCueLive(benchmark::State& state)
 {
     StageC stage;
     auto& executor = static_cast<TargetExecutorC&>(stage.Context().GetTargetExecutor());
-    const TObjectId cue(500 * CUE_SCALE, 1.0, -1.0);
+    const double cue = 500 * CUE_SCALE;
+    CueListC* list = stage.show.FindCueList(1.0, false);
     ChannelLevelListC tracked(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
     ChannelLevelListC collected(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
     for (auto _ : state) {
         tracked.Clear();
-        stage.show.ComputeCueLevels(cue, tracked);
+        list->RefreshFollowsPreviousAt(cue);
         TargetExecutorC::CollectArgsC args;
-        args.base = &tracked;
+        args.baseOf = [&](int channel) { return list->ComputeChannelLookAt(cue, channel, tracked); };
         benchmark::DoNotOptimize(executor.CollectStoreLevels(collected, args));
     }
     state.counters["entries"] = collected.Count();

@@ -2,6 +2,7 @@
 
 #include "Engine/Context/ContextC.h"
 #include "Engine/Live/RuntimeDataC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
 
 TargetExecutorC::TargetExecutorC(ContextC& context)
     : m_context(&context)

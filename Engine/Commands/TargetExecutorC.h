@@ -14,6 +14,7 @@
 // store takes its own lock inside its operations.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -95,6 +96,10 @@ public:
         const ChannelLevelListC* destination = nullptr;
         // The levels the result is completed against (null: none).
         ChannelLevelListC* base = nullptr;
+        // When set, asked for a channel's levels to complete against in
+        // place of base, and only for channels whose colour systems read
+        // them (null: none for that channel).
+        std::function<ChannelLevelC*(int channel)> baseOf;
         // Additive submasters whose values are replaced in Live (0: all).
         const SelectionListC* excludedSubs = nullptr;
         // Completes the result against the base (a store of channels alone
@@ -455,6 +460,11 @@ private:
     // A collection's arguments from a command.
     CollectArgsC CollectArgsFor(ParsedCommandC& command, const ChannelLevelListC* channels, bool recordOnly,
                                 ChannelLevelListC* base);
+    // The list a cue store collects into, kept from one store to the next
+    // so that its pool spares the allocations (made on first use; lent to
+    // one store at a time, a store within a store collects into a new list).
+    std::unique_ptr<ChannelLevelListC> m_keptCollection;
+    bool m_keptCollectionLent = false;
 
     // ---- state of deleting, copying and effect commands -------------------------------------
     // Types whose targets are plain objects of one numbered list

@@ -189,9 +189,13 @@ std::int32_t TargetExecutorC::CollectStoreLevels(ChannelLevelListC& output, cons
     }
 
     if (show != nullptr && args.complete && !output.IsEmpty()) {
-        ChannelLevelListC empty(output.GetKind(), LEVEL_INDEX_ARRAY);
-        CopyChannelValues(show, &output, nullptr, args.base != nullptr ? args.base : &empty, true, nullptr,
-                          m_context->GetColorModel());
+        if (args.baseOf) {
+            CopyChannelValuesFrom(show, &output, args.baseOf, true, m_context->GetColorModel());
+        } else {
+            ChannelLevelListC empty(output.GetKind(), LEVEL_INDEX_ARRAY);
+            CopyChannelValues(show, &output, nullptr, args.base != nullptr ? args.base : &empty, true, nullptr,
+                              m_context->GetColorModel());
+        }
     }
     return 0;
 }
@@ -206,11 +210,19 @@ std::int32_t TargetExecutorC::CopyChannelEntries(const ChannelLevelC* source, Ch
     if (settings != nullptr && destination > settings->GetNumberOfChannels())
         return 0;
 
+    // The destination's record, made when its first entry passes.
+    ChannelLevelC* record = nullptr;
+    const auto copyOf = [&](const ParamLevelC& entry) -> ParamLevelC* {
+        if (record == nullptr)
+            record = output.FindChannel(destination, true);
+        return record != nullptr ? record->FindEntry(entry.GetParamNumber(), true) : nullptr;
+    };
+
     if (m_context->GetKind() != ContextC::KIND_LIVE || m_runtime == nullptr) {
         for (const ParamLevelC* entry = source->FirstEntry(); entry != nullptr; entry = entry->Next()) {
             if (!PassesChannelAndFilter(*entry, args))
                 continue;
-            if (ParamLevelC* copy = output.FindEntry(destination, entry->GetParamNumber(), true))
+            if (ParamLevelC* copy = copyOf(*entry))
                 copy->CopyValue(*entry, nullptr);
         }
         return 0;
@@ -241,7 +253,7 @@ std::int32_t TargetExecutorC::CopyChannelEntries(const ChannelLevelC* source, Ch
             continue;
         if (sourceKind == LiveKind::NO_SOURCE && !driven && (effects == nullptr || !effects->ContainsEntryLike(*entry)))
             continue;
-        ParamLevelC* copy = output.FindEntry(destination, entry->GetParamNumber(), true);
+        ParamLevelC* copy = copyOf(*entry);
         if (copy == nullptr)
             continue;
         copy->CopyValue(*entry, nullptr);

@@ -2,6 +2,7 @@
 // replaced or merged, the confirmation before overwriting, and the store of
 // each target type.
 
+#include <memory>
 #include <vector>
 
 #include "Engine/Commands/ActionExecutorC.h"
@@ -35,6 +36,42 @@ ChannelLevelListC MakeCollection()
 {
     return ChannelLevelListC(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
 }
+
+// The executor's kept collection lent to one store, or a new list for a
+// store made while it is lent.
+class CollectionLoanC {
+public:
+    CollectionLoanC(std::unique_ptr<ChannelLevelListC>& kept, bool& lent)
+        : m_lent(lent)
+        , m_borrowed(!lent)
+    {
+        if (!m_borrowed) {
+            m_own = std::make_unique<ChannelLevelListC>(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
+            m_list = m_own.get();
+            return;
+        }
+        if (!kept)
+            kept = std::make_unique<ChannelLevelListC>(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
+        kept->Clear();
+        m_list = kept.get();
+        m_lent = true;
+    }
+    ~CollectionLoanC()
+    {
+        if (m_borrowed)
+            m_lent = false;
+    }
+    CollectionLoanC(const CollectionLoanC&) = delete;
+    CollectionLoanC& operator=(const CollectionLoanC&) = delete;
+
+    ChannelLevelListC& List() { return *m_list; }
+
+private:
+    bool& m_lent;
+    bool m_borrowed;
+    std::unique_ptr<ChannelLevelListC> m_own;
+    ChannelLevelListC* m_list = nullptr;
+};
 
 } // namespace
 
@@ -146,10 +183,21 @@ std::int32_t TargetExecutorC::StoreCueTarget(const TObjectId& identity, ParsedCo
     const bool trace = action.Fields().trace;
     const bool isNew = show->FindCue(identity, false) == nullptr;
 
+    // The cue's tracked look is what the collection completes against; it
+    // is computed only for the channels whose colour systems read it. The
+    // look would resolve the follows-previous entries that reach the cue:
+    // that is done at once, as before any channel's look.
+    CueListC* listBefore = show->FindCueList(identity.list, false);
+    if (listBefore != nullptr)
+        listBefore->RefreshFollowsPreviousAt(identity.number);
     ChannelLevelListC tracked = MakeCollection();
-    const bool haveBase = show->ComputeCueLevels(identity, tracked);
-    ChannelLevelListC collected = MakeCollection();
-    CollectStoreLevels(collected, CollectArgsFor(command, channels, recordOnly, haveBase ? &tracked : nullptr));
+    CollectArgsC collectArgs = CollectArgsFor(command, channels, recordOnly, nullptr);
+    collectArgs.baseOf = [&](int channel) -> ChannelLevelC* {
+        return listBefore != nullptr ? listBefore->ComputeChannelLookAt(identity.number, channel, tracked) : nullptr;
+    };
+    CollectionLoanC loan(m_keptCollection, m_keptCollectionLent);
+    ChannelLevelListC& collected = loan.List();
+    CollectStoreLevels(collected, collectArgs);
 
     if (action.Fields().operation == OP_UPDATE_INTO) {
         const double rangeEnd = FirstOfRange(action);

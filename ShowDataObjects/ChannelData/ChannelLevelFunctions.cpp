@@ -1,6 +1,7 @@
 #include "ShowDataObjects/ChannelData/ChannelLevelFunctions.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "Common/AssertHandler.h"
@@ -252,15 +253,28 @@ bool IsEntryInScope(const ParamLevelC* entry, const ChannelLevelListC* channels,
     return linked.count(entry->GetParamNumber()) != 0;
 }
 
-void CopyChannelRecordValues(IShowDataC* root, ChannelLevelC* record, ChannelLevelC* base,
-                             bool allowWithoutBase, const ChannelLevelListC* extra, ColorModelC* model)
+namespace {
+
+// A channel's base and extra levels for the colour systems: asked for once,
+// when the first system that reads them is applied.
+using BaseFetch = std::function<void(ChannelLevelC*& base, const ChannelLevelC*& extra)>;
+
+void CompleteChannelRecord(IShowDataC* root, ChannelLevelC* record, bool allowWithoutBase, ColorModelC* model,
+                           const BaseFetch& fetch)
 {
-    if (root == nullptr || record == nullptr)
-        return;
-    if (base == nullptr)
-        base = record;
     const int channel = record->GetChannel();
-    const ChannelLevelC* extraRecord = extra != nullptr ? extra->FindChannel(channel) : base;
+    ChannelLevelC* base = record;
+    const ChannelLevelC* extraRecord = record;
+    bool fetched = false;
+    // A system that reads no base gives the same result with the record
+    // itself as its base.
+    const auto apply = [&](const ColorSystemC* system, const std::set<int>& linked) {
+        if (!fetched && model->ReadsBase(record, system, linked)) {
+            fetch(base, extraRecord);
+            fetched = true;
+        }
+        model->Apply(record, base, system, linked, allowWithoutBase, extraRecord);
+    };
 
     std::vector<int> snapshot;
     for (const ParamLevelC* entry = record->FirstEntry(); entry != nullptr; entry = entry->Next())
@@ -277,7 +291,7 @@ void CopyChannelRecordValues(IShowDataC* root, ChannelLevelC* record, ChannelLev
             std::set<int> linked;
             const ColorSystemC* system = model->FindSystem(channel, type, linked, true);
             if (linked.size() > 1)
-                model->Apply(record, base, system, linked, allowWithoutBase, extraRecord);
+                apply(system, linked);
             done.insert(linked.begin(), linked.end());
         }
         // Derived colour parameters (hue, saturation, colour value, and
@@ -298,7 +312,7 @@ void CopyChannelRecordValues(IShowDataC* root, ChannelLevelC* record, ChannelLev
             for (int other : linked)
                 untouched = untouched && done.count(other) == 0;
             if (linked.size() > 1 && untouched)
-                model->Apply(record, base, system, linked, allowWithoutBase, extraRecord);
+                apply(system, linked);
             done.insert(linked.begin(), linked.end());
         }
     }
@@ -310,6 +324,21 @@ void CopyChannelRecordValues(IShowDataC* root, ChannelLevelC* record, ChannelLev
             record->RemoveEntry(entry->GetParamNumber());
         entry = next;
     }
+}
+
+} // namespace
+
+void CopyChannelRecordValues(IShowDataC* root, ChannelLevelC* record, ChannelLevelC* base,
+                             bool allowWithoutBase, const ChannelLevelListC* extra, ColorModelC* model)
+{
+    if (root == nullptr || record == nullptr)
+        return;
+    CompleteChannelRecord(root, record, allowWithoutBase, model,
+                          [&](ChannelLevelC*& fetchedBase, const ChannelLevelC*& fetchedExtra) {
+                              fetchedBase = base != nullptr ? base : record;
+                              fetchedExtra =
+                                  extra != nullptr ? extra->FindChannel(record->GetChannel()) : fetchedBase;
+                          });
 }
 
 bool ConvertColourLevels(IShowDataC* root, ChannelLevelC* record, ChannelLevelC* current, bool createFromHome,
@@ -358,6 +387,24 @@ void CopyChannelValues(IShowDataC* root, ChannelLevelListC* list, const ChannelL
         ChannelLevelC* next = record->Next();
         CopyChannelRecordValues(root, record, base->FindChannel(record->GetChannel(), false), allowWithoutBase, extra,
                                 model);
+        record = next;
+    }
+}
+
+void CopyChannelValuesFrom(IShowDataC* root, ChannelLevelListC* list,
+                           const std::function<ChannelLevelC*(int channel)>& baseOf, bool allowWithoutBase,
+                           ColorModelC* model)
+{
+    if (root == nullptr || list == nullptr)
+        return;
+    for (ChannelLevelC* record = list->FirstRecord(); record != nullptr;) {
+        ChannelLevelC* next = record->Next();
+        CompleteChannelRecord(root, record, allowWithoutBase, model,
+                              [&](ChannelLevelC*& fetchedBase, const ChannelLevelC*& fetchedExtra) {
+                                  ChannelLevelC* found = baseOf(record->GetChannel());
+                                  fetchedBase = found != nullptr ? found : record;
+                                  fetchedExtra = found;
+                              });
         record = next;
     }
 }

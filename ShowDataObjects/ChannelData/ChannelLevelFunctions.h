@@ -14,6 +14,7 @@
 // All run under the context lock held by the caller; none takes a lock.
 // Null arguments make each return at once with its neutral result.
 
+#include <functional>
 #include <set>
 
 #include "ShowDataObjects/Core/TObjectId.h"
@@ -111,6 +112,14 @@ bool ConvertColourLevels(IShowDataC* root, ChannelLevelC* record, ChannelLevelC*
 void CopyChannelValues(IShowDataC* root, ChannelLevelListC* list, const ChannelLevelListC* filter,
                        ChannelLevelListC* base, bool allowWithoutBase, const ChannelLevelListC* extra,
                        ColorModelC* model);
+// CopyChannelValues over every record of the list against base levels
+// that are asked of baseOf channel by channel (null: none), and only for a
+// channel one of whose colour systems reads them: the same result as
+// CopyChannelValues with a base list holding what baseOf answers (also as
+// the extra levels), without making the levels of channels that need none.
+void CopyChannelValuesFrom(IShowDataC* root, ChannelLevelListC* list,
+                           const std::function<ChannelLevelC*(int channel)>& baseOf, bool allowWithoutBase,
+                           ColorModelC* model);
 
 // Writes the display state of a channel's live values (value kind 4) for
 // the context's user into the display record (value kind 6); true when

@@ -230,6 +230,15 @@ public:
                             double part);
     int ComputeLevelsAt(double cue, ChannelLevelListC& out, bool resolve, bool complete, bool withTiming,
                         double part);
+    // What ComputeLevelsAt(cue, out, true, false, false, NONE) changes in the
+    // list, without computing the look: the follows-previous entries that
+    // supply a value at the cue take the value they follow.
+    void RefreshFollowsPreviousAt(double cue);
+    // The record of the channel that ComputeLevelsAt(cue, out, true, false,
+    // false, NONE) would leave in out, computed into out alone; null where
+    // that computation leaves no record of the channel (no such cue, the
+    // base target, a channel nothing in the list moves).
+    ChannelLevelC* ComputeChannelLookAt(double cue, int channel, ChannelLevelListC& out);
 
     // ---- marks ------------------------------------------------------------------------------
     void MarkDisplay(TargetC* cue, ChannelLevelC& out, bool checkPart, bool withTiming, double part);
@@ -416,6 +425,20 @@ private:
                       bool atSource, bool systemBlocks, double until, double part, bool refresh);
     int RecordMergeIn(double cue, const ChannelLevelListC& levels, bool preserveFollowing, bool atSource,
                       double until, bool refresh);
+    // The targets a record into a cue reads: the cue (null: none), the cue
+    // before it and the number of the cue after the range (until, or the cue
+    // itself when until is -1.0 or a part is given). Recording creates no
+    // cue, so a merge finds them once for all its levels.
+    struct RecordPlaceC {
+        TargetC* cue;
+        TargetC* previous;
+        double next;
+    };
+    RecordPlaceC PlaceOf(double cue, double until, double part);
+    // RecordLevelIn at a place found before.
+    int RecordLevelAt(const RecordPlaceC& place, double cue, const ParamLevelC& templateEntry,
+                      const LevelDataC& value, bool preserveFollowing, bool atSource, bool systemBlocks, double until,
+                      double part, bool refresh);
     // The last part that is marked, else the first part.
     double LastMarkedPartNumber(TargetC* cue);
     // Gives an output entry its rate and its fade time and delay from the

@@ -20,11 +20,29 @@ int CueListC::RecordLevel(double cueNumber, const ParamLevelC& templateEntry, co
                          false);
 }
 
+CueListC::RecordPlaceC CueListC::PlaceOf(double cueNumber, double until, double part)
+{
+    RecordPlaceC place{CueAt(cueNumber), nullptr, NONE};
+    if (place.cue == nullptr)
+        return place;
+    place.previous = PrevCue(cueNumber);
+    place.next = NextCueNumber(until == NONE || part != NONE ? cueNumber : until);
+    return place;
+}
+
 int CueListC::RecordLevelIn(double cueNumber, const ParamLevelC& templateEntry, const LevelDataC& valueIn,
                             bool preserveFollowing, bool atSource, bool systemBlocks, double until, double part,
                             bool refresh)
 {
-    TargetC* cue = CueAt(cueNumber);
+    return RecordLevelAt(PlaceOf(cueNumber, until, part), cueNumber, templateEntry, valueIn, preserveFollowing,
+                         atSource, systemBlocks, until, part, refresh);
+}
+
+int CueListC::RecordLevelAt(const RecordPlaceC& place, double cueNumber, const ParamLevelC& templateEntry,
+                            const LevelDataC& valueIn, bool preserveFollowing, bool atSource, bool systemBlocks,
+                            double until, double part, bool refresh)
+{
+    TargetC* cue = place.cue;
     if (cue == nullptr)
         return 0;
     // Both may live in a list this call changes.
@@ -36,7 +54,7 @@ int CueListC::RecordLevelIn(double cueNumber, const ParamLevelC& templateEntry, 
 
     if (until == NONE || part != NONE)
         until = cueNumber;
-    const double next = NextCueNumber(until);
+    const double next = place.next;
     m_channelIndex->FindEntry(channel, parameter, true);
 
     ParamLevelC* move = cue->FindLevelEntry(channel, parameter, false);
@@ -44,7 +62,7 @@ int CueListC::RecordLevelIn(double cueNumber, const ParamLevelC& templateEntry, 
         systemBlocks = false; // a blocked entry keeps whatever is recorded into it
 
     LevelDataC before;
-    const bool found = TrackedValueAt(PrevCue(cueNumber), key, before,
+    const bool found = TrackedValueAt(place.previous, key, before,
                                       refresh && channel <= NumberOfChannels() ? Follows::REFRESH : Follows::SKIP);
     const bool same = found ? value.Matches(&before) : value.IsPlainLevel(ParameterHome(cue, channel, parameter));
 
@@ -122,6 +140,7 @@ int CueListC::RecordMerge(double cueNumber, const ChannelLevelListC& levels, boo
 int CueListC::RecordMergeIn(double cueNumber, const ChannelLevelListC& levels, bool preserveFollowing,
                             bool atSource, double until, bool refresh)
 {
+    const RecordPlaceC place = PlaceOf(cueNumber, until, NONE);
     for (const ChannelLevelC* record = levels.FirstRecord(); record != nullptr; record = record->Next()) {
         const ParamLevelC* intensity = record->FindEntry(INTENSITY);
         const bool up = intensity != nullptr && intensity->GetCurrentLevel() > 0.0;
@@ -134,7 +153,7 @@ int CueListC::RecordMergeIn(double cueNumber, const ChannelLevelListC& levels, b
                     TrackedSource(PrevCue(cueNumber), *entry, Follows::REFRESH, nullptr);
                 continue;
             }
-            RecordLevelIn(cueNumber, *entry, *value, preserveFollowing, atSource, true, until, NONE, refresh);
+            RecordLevelAt(place, cueNumber, *entry, *value, preserveFollowing, atSource, true, until, NONE, refresh);
         }
     }
     return 0;

@@ -455,3 +455,42 @@ int CueListC::ComputeLevelsLacking(double cueNumber, ChannelLevelListC& out, boo
     }
     return 0;
 }
+
+void CueListC::RefreshFollowsPreviousAt(double cueNumber)
+{
+    if (cueNumber == BASE_CUE)
+        return;
+    TargetC* cue = FindOrCreate(cueNumber, false);
+    if (cue == nullptr)
+        return;
+    // As ComputeChannelAtCue resolving without completing: only a value
+    // that comes from elsewhere is looked up resolving; the cue's own moves
+    // compare with the previous cue without resolving.
+    const ChannelLevelListC& own = cue->GetLevels();
+    const int channels = NumberOfChannels();
+    for (const ChannelLevelC* record = m_channelIndex->FirstRecord(); record != nullptr; record = record->Next()) {
+        const int channel = record->GetChannel();
+        if (channel > channels)
+            continue;
+        const ChannelLevelC* ownRecord = own.FindChannel(channel);
+        for (const ParamLevelC* m = record->FirstEntry(); m != nullptr; m = m->Next()) {
+            const ParamLevelC* entry = ownRecord != nullptr ? ownRecord->FindEntry(m->GetParamNumber()) : nullptr;
+            const int w = entry != nullptr ? entry->GetState() : STATE_TRACKED;
+            if (entry == nullptr || w == STATE_ASSERTED || w == STATE_FOLLOWS_PREVIOUS || w == STATE_TRACKED)
+                FindTrackedSource(cue, *m, true, nullptr);
+        }
+    }
+}
+
+ChannelLevelC* CueListC::ComputeChannelLookAt(double cueNumber, int channel, ChannelLevelListC& out)
+{
+    if (cueNumber == BASE_CUE || m_channelIndex->FindChannel(channel) == nullptr)
+        return nullptr;
+    TargetC* cue = FindOrCreate(cueNumber, false);
+    ChannelLevelC* output = cue != nullptr ? out.FindChannel(channel, true) : nullptr;
+    if (output == nullptr)
+        return nullptr;
+    BlockedCueScope blocked(*this);
+    ComputeChannelAtCue(cue, *output, true, false, false, NONE);
+    return output;
+}

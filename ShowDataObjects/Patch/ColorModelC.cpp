@@ -360,6 +360,25 @@ bool ColorModelC::Apply(ChannelLevelC* levels, ChannelLevelC* base, const ColorS
     return ApplyFollowers(levels, base, *system, extra);
 }
 
+bool ColorModelC::ReadsBase(const ChannelLevelC* levels, const ColorSystemC* system,
+                            const ParameterTypeSet& types) const
+{
+    if (levels == nullptr || system == nullptr)
+        return false;
+    const auto lacks = [levels](int type) { return levels->FindEntry(type) == nullptr; };
+    if (std::any_of(types.begin(), types.end(), lacks))
+        return true;
+    for (const ColorTypePairC& input : system->m_inputs) {
+        if (lacks(input.m_type))
+            return true;
+    }
+    for (const ColorTypePairC& output : system->m_outputs) {
+        if (lacks(output.m_type) || output.m_kind == ColorSystemC::KIND_BY_SLOT_NAME)
+            return true;
+    }
+    return false;
+}
+
 bool ColorModelC::ApplyLinked(ChannelLevelC* levels, ChannelLevelC* base, const ParameterTypeSet& types)
 {
     const ParamLevelC* reference = nullptr;

@@ -66,6 +66,12 @@ public:
     // changed or was linked.
     bool Apply(ChannelLevelC* levels, ChannelLevelC* base, const ColorSystemC* system, const ParameterTypeSet& types,
                bool allowWithoutBase, const ChannelLevelC* extra);
+    // Whether Apply with these levels, system and types may read its base or
+    // extra levels: a parameter of the system (or of the types) that the
+    // levels lack is made from the base, and a system that follows by slot
+    // name reads the extra levels. When false, Apply does the same whatever
+    // base and extra it is handed.
+    bool ReadsBase(const ChannelLevelC* levels, const ColorSystemC* system, const ParameterTypeSet& types) const;
 
     // The levels' entry of the type, created from the base levels' entry, or
     // from the parameter's home, taking its source from the reference entry.

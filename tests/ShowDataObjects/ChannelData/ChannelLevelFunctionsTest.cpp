@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "ChannelDataTestSupport.h"
 #include "tests/ShowDataObjects/Core/ShowObjectTestSupport.h"
@@ -14,6 +18,9 @@
 #include "ShowDataObjects/Objects/EffectStepC.h"
 #include "ShowDataObjects/Objects/EffectStepListC.h"
 #include "ShowDataObjects/Core/ParamValueC.h"
+#include "ShowDataObjects/Fixtures/FixtureFunctionC.h"
+#include "ShowDataObjects/Patch/ColorModelC.h"
+#include "ShowDataObjects/Patch/ParameterDataFunctions.h"
 #include "ShowDataObjects/Objects/SubMasterC.h"
 #include "ShowDataObjects/Cues/TargetEffectListC.h"
 
@@ -314,6 +321,185 @@ TEST_F(ChannelLevelFunctionsTest, CopyChannelValuesAppliesColourSystemsAndRanges
     CopyChannelValues(&root, &plain, &filter, nullptr, true, nullptr, nullptr);
     EXPECT_EQ(plain.FindEntry(1, RED, false), nullptr);
     EXPECT_NE(plain.FindEntry(2, PAN, false), nullptr); // channel 2 was not in the filter
+}
+
+// Every entry of a list with the fields the completion writes.
+std::string ListText(const ChannelLevelListC& list)
+{
+    std::ostringstream out;
+    for (const ChannelLevelC* record = list.FirstRecord(); record != nullptr; record = record->Next()) {
+        out << "channel " << record->GetChannel() << ":";
+        for (const ParamLevelC* e = record->FirstEntry(); e != nullptr; e = e->Next()) {
+            const LevelDataC* data = e->GetLevelData();
+            out << " " << e->GetParamNumber() << "=" << data->GetLevel() << "/" << data->GetRefKind() << "/"
+                << data->GetSource().number << "/" << e->GetLevelFlag();
+        }
+        out << "\n";
+    }
+    return out.str();
+}
+
+// The completion of a list as it was first written: every channel's base
+// record looked up before the colour systems are applied.
+void CompleteWithWholeBase(IShowDataC* root, ChannelLevelListC& list, ChannelLevelListC& baseList,
+                           ColorModelC& model)
+{
+    for (ChannelLevelC* record = list.FirstRecord(); record != nullptr;) {
+        ChannelLevelC* next = record->Next();
+        const int channel = record->GetChannel();
+        ChannelLevelC* base = baseList.FindChannel(channel, false);
+        const ChannelLevelC* extra = base;
+        if (base == nullptr)
+            base = record;
+        std::vector<int> snapshot;
+        for (const ParamLevelC* entry = record->FirstEntry(); entry != nullptr; entry = entry->Next())
+            snapshot.push_back(entry->GetParamNumber());
+        std::set<int> done;
+        for (int type : snapshot) {
+            const ParamLevelC* own = record->FindEntry(type);
+            if (own == nullptr || !own->GetLevelFlag() || done.count(type) != 0 ||
+                !IsCopyableParameter(root, channel, type))
+                continue;
+            std::set<int> linked;
+            const ColorSystemC* system = model.FindSystem(channel, type, linked, true);
+            if (linked.size() > 1)
+                model.Apply(record, base, system, linked, true, extra);
+            done.insert(linked.begin(), linked.end());
+        }
+        for (int type : snapshot) {
+            if (done.count(type) != 0)
+                continue;
+            bool derived = type == HUE || type == SATURATION || type == COLOUR_VALUE;
+            if (type == INTENSITY) {
+                const FixtureFunctionC* function = FindChannelFunction(root, channel, INTENSITY, nullptr, nullptr);
+                derived = function != nullptr && function->m_colorFlag;
+            }
+            if (!derived)
+                continue;
+            std::set<int> linked;
+            const ColorSystemC* system = model.FindSystem(channel, type, linked, true);
+            bool untouched = true;
+            for (int other : linked)
+                untouched = untouched && done.count(other) == 0;
+            if (linked.size() > 1 && untouched)
+                model.Apply(record, base, system, linked, true, extra);
+            done.insert(linked.begin(), linked.end());
+        }
+        for (ParamLevelC* entry = record->FirstEntry(); entry != nullptr;) {
+            ParamLevelC* following = entry->Next();
+            if (!ClampParameterLevel(*entry, entry->GetLevelData(), root, record))
+                record->RemoveEntry(entry->GetParamNumber());
+            entry = following;
+        }
+        record = next;
+    }
+}
+
+TEST_F(ChannelLevelFunctionsTest, BaseLevelsAskedForByChannelCompleteAsAWholeBaseList)
+{
+    // Emitters (channels 1 and 5), pan and tilt linked (2), a wheel whose
+    // follower goes by slot name (3), two scrollers (4), nothing patched (6).
+    const char* const mover = "10000000-0000-4000-8000-000000000002";
+    const char* const scrollers = "10000000-0000-4000-8000-000000000003";
+    const char* const gobo = "10000000-0000-4000-8000-000000000005";
+    root.AddFixture(Fixture(mover, {Parameter(PAN, 0, {}, 50), Parameter(TILT, 1, {}, 30)}, true));
+    root.AddFixture(Fixture(scrollers,
+                            {Parameter(SCROLLER, 0), Parameter(SECOND_SCROLLER, 1), Parameter(HUE, -1),
+                             Parameter(SATURATION, -1)},
+                            true, 6));
+    FixtureParameterC follower = Parameter(WHEEL_FOLLOWER, 1, {Slot("Blue", 0, 127), Slot("Red", 128, 255)});
+    follower.m_masterType = WHEEL;
+    root.AddFixture(
+        Fixture(gobo, {Parameter(WHEEL, 0, {Slot("Red", 0, 10), Slot("Blue spin", 11, 20)}), follower}, true));
+    root.Patch(2, mover, 10, 11);
+    root.Patch(3, gobo, 20, 21);
+    root.Patch(4, scrollers, 30, 31);
+    root.Patch(5, RGB_FIXTURE, 40, 42);
+    const std::vector<int> types = {INTENSITY, PAN, TILT, HUE, SATURATION, COLOUR_VALUE, RED, GREEN, BLUE,
+                                    SCROLLER, SECOND_SCROLLER, WHEEL, WHEEL_FOLLOWER};
+
+    std::mt19937 random(7);
+    const auto pick = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
+    const auto fill = [&](ChannelLevelListC& list, int percent, bool flags) {
+        for (int channel = 1; channel <= 6; ++channel) {
+            for (int type : types) {
+                if (pick(100) >= percent)
+                    continue;
+                ParamLevelC* entry = list.FindEntry(channel, type, true);
+                if (pick(5) == 0)
+                    SetLevel(entry, Reference(LevelDataC::REF_PALETTE, PALETTE_5, 5.0 * pick(20)));
+                else
+                    SetLevel(entry, Level(5.0 * pick(20)));
+                entry->SetLevelFlag(flags && pick(3) != 0);
+            }
+        }
+    };
+    int asked = 0;
+    int skipped = 0;
+    int baseMattered = 0;
+    for (int round = 0; round < 200; ++round) {
+        ChannelLevelListC levels(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
+        fill(levels, round % 2 == 0 ? 80 : 30, true);
+        ChannelLevelListC base(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
+        fill(base, 50, false);
+        ChannelLevelListC wholeLevels(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
+        wholeLevels.AssignFrom(levels);
+        ChannelLevelListC copyOfLevels(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
+        copyOfLevels.AssignFrom(levels);
+        ChannelLevelListC wholeBase(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
+        wholeBase.AssignFrom(base);
+
+        CompleteWithWholeBase(&root, wholeLevels, wholeBase, root.model());
+        std::set<int> channels;
+        CopyChannelValuesFrom(
+            &root, &levels,
+            [&](int channel) {
+                EXPECT_TRUE(channels.insert(channel).second) << "channel " << channel << " asked twice";
+                return base.FindChannel(channel, false);
+            },
+            true, &root.model());
+        ASSERT_EQ(ListText(levels), ListText(wholeLevels)) << "round " << round;
+        ChannelLevelListC withoutBase(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
+        withoutBase.AssignFrom(copyOfLevels);
+        ChannelLevelListC noBase(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
+        CompleteWithWholeBase(&root, withoutBase, noBase, root.model());
+        baseMattered += ListText(withoutBase) != ListText(wholeLevels) ? 1 : 0;
+        asked += static_cast<int>(channels.size());
+        skipped += levels.Count() - static_cast<int>(channels.size());
+    }
+    // Both kinds of channel came up, and the base levels changed the result
+    // in many rounds.
+    EXPECT_GT(asked, 100);
+    EXPECT_GT(skipped, 100);
+    EXPECT_GT(baseMattered, 50);
+
+    // Pan and tilt both given read no base; pan alone takes tilt from it.
+    ChannelLevelListC both(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
+    SetLevel(both.FindEntry(2, PAN, true), Level(10));
+    SetLevel(both.FindEntry(2, TILT, true), Level(20));
+    int calls = 0;
+    CopyChannelValuesFrom(
+        &root, &both,
+        [&](int) {
+            ++calls;
+            return nullptr;
+        },
+        true, &root.model());
+    EXPECT_EQ(calls, 0);
+    ChannelLevelListC panOnly(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
+    SetLevel(panOnly.FindEntry(2, PAN, true), Level(10));
+    ChannelLevelListC tracked(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
+    SetLevel(tracked.FindEntry(2, TILT, true), Level(70));
+    CopyChannelValuesFrom(
+        &root, &panOnly,
+        [&](int channel) {
+            ++calls;
+            return tracked.FindChannel(channel, false);
+        },
+        true, &root.model());
+    EXPECT_EQ(calls, 1);
+    ASSERT_NE(panOnly.FindEntry(2, TILT, false), nullptr);
+    EXPECT_DOUBLE_EQ(panOnly.FindEntry(2, TILT, false)->GetStoredLevel(), 70);
 }
 
 TEST_F(ChannelLevelFunctionsTest, APatchChangeRefreshesTheStoredLevelsThroughTheRoot)

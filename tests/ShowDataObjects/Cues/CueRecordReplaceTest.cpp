@@ -1,5 +1,6 @@
 // Recording a whole cue (replacing) looks at the previous cue only for the
-// channels the new look leaves a parameter out of. Checked against the
+// channels the new look leaves a parameter out of; a cue's look can be
+// computed channel by channel. Checked against the
 // straightforward record, which computes the whole previous look first, on
 // two equal seeded random lists: afterwards every target must hold the
 // same entries (follows-previous entries with the same written values,
@@ -211,5 +212,61 @@ TEST_P(CueRecordReplaceTest, AgreesWithTheStraightforwardRecord)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, CueRecordReplaceTest, ::testing::Values(1u, 2u, 3u));
+
+// One record of a computed look (null: none).
+std::string RecordText(const ChannelLevelC* record)
+{
+    if (record == nullptr)
+        return "none";
+    std::ostringstream out;
+    for (const ParamLevelC* e = record->FirstEntry(); e != nullptr; e = e->Next()) {
+        const LevelDataC* data = e->GetLevelData();
+        out << e->GetParamNumber() << " state " << e->GetState() << " level " << data->GetLevel() << " mode "
+            << data->GetMode() << " ref " << data->GetRefKind() << " " << data->GetSource().number << " flag "
+            << data->GetFlag() << " part " << e->GetPart() << " mark " << e->GetMark() << " effect "
+            << e->GetEffect() << ";";
+    }
+    return out.str();
+}
+
+// A record asks the cue's look channel by channel, and only for some
+// channels: the follows-previous entries are refreshed up front as the
+// whole look would, and each channel's look is the whole look's record.
+class CueLookByChannelTest : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(CueLookByChannelTest, AgreesWithTheWholeLook)
+{
+    int compared = 0;
+    for (std::uint32_t round = 0; round < 40; ++round) {
+        const std::uint32_t seed = GetParam() * 1000 + round;
+        RandomList byChannel(seed);
+        RandomList whole(seed);
+        for (int step = 0; step < 4; ++step) {
+            const int pick = byChannel.Pick(20);
+            const double cue = pick == 0 ? 12.5 : pick == 1 ? CueListC::BASE_CUE : byChannel.AnyCue();
+            ChannelLevelListC look(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
+            whole.list.ComputeLevelsAt(cue, look, true, false, false, CueListC::NONE);
+            byChannel.list.RefreshFollowsPreviousAt(cue);
+            ASSERT_EQ(Contents(byChannel.list), Contents(whole.list)) << "seed " << seed << " cue " << cue;
+            ChannelLevelListC scratch(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
+            for (int channel = CHANNELS + 1; channel >= 1; --channel) {
+                ASSERT_EQ(RecordText(byChannel.list.ComputeChannelLookAt(cue, channel, scratch)),
+                          RecordText(look.FindChannel(channel)))
+                    << "seed " << seed << " cue " << cue << " channel " << channel;
+            }
+            ASSERT_EQ(Contents(byChannel.list), Contents(whole.list)) << "seed " << seed << " cue " << cue;
+            ++compared;
+            // Edits in between leave follows-previous entries stale.
+            for (int i = 0; i < 3; ++i) {
+                whole.random = byChannel.random;
+                byChannel.Edit();
+                whole.Edit();
+            }
+        }
+    }
+    EXPECT_EQ(compared, 160);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, CueLookByChannelTest, ::testing::Values(1u, 2u, 3u));
 
 } // namespace
