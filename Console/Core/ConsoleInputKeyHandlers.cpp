@@ -94,8 +94,6 @@ constexpr int MSG_EXPAND_ADD = 6;
 constexpr int MSG_EXPAND_REMOVE = 7;
 constexpr int MSG_EXPAND = 8;
 
-bool IsArrow(int key) { return key >= HK_ARROW_LEFT && key <= HK_ARROW_DOWN; }
-
 } // namespace
 
 void ConsoleInputProcessorC::ShowOrOpen(int type)

@@ -7,6 +7,10 @@
 
 #include <cstdlib>
 
+// Fontconfig keeps its configuration cache to the end of the process (the
+// line edit's font comes from it); not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 using P = ConsoleInputProcessorC;
@@ -22,7 +26,10 @@ protected:
             static int argc = 1;
             static char name[] = "test_Console";
             static char* argv[] = {name, nullptr};
-            static QApplication app(argc, argv);
+            // Kept to the end of the process: Qt Gui's own statics go first
+            // at exit, and a QApplication destroyed after them crashes.
+            static QApplication* app = new QApplication(argc, argv);
+            (void)app;
         }
         InputProcessorFixture::SetUpTestSuite();
     }
