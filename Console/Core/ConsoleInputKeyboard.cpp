@@ -43,62 +43,50 @@ enum KeyboardKey {
     KK_OPEN_BROWSER = 398,
 };
 
-// What a console key types into the focus widget in modal mode.
+// What a console key types into the focus widget in modal mode: sent on a
+// press, and also on a double tap where the row says so.
 struct FocusKeyC {
+    int key;
     int qtKey;
     const char* text;
-    bool onDoubleTap; // also sent on a double tap (always on a press)
+    bool onDoubleTap;
 };
 
-bool FocusKeyOf(int key, FocusKeyC& out)
+constexpr FocusKeyC kFocusKeys[] = {
+    {0, Qt::Key_0, "0", false},
+    {1, Qt::Key_1, "1", false},
+    {2, Qt::Key_2, "2", false},
+    {3, Qt::Key_3, "3", false},
+    {4, Qt::Key_4, "4", false},
+    {5, Qt::Key_5, "5", false},
+    {6, Qt::Key_6, "6", false},
+    {7, Qt::Key_7, "7", false},
+    {8, Qt::Key_8, "8", false},
+    {9, Qt::Key_9, "9", false},
+    {KK_CLEAR, Qt::Key_Backspace, "", true},
+    {KK_ENTER, Qt::Key_Return, "\r", false},
+    {KK_SELECT, Qt::Key_Return, "\r", false},
+    {KK_POINT, Qt::Key_Period, ".", true},
+    {KK_MINUS, Qt::Key_Minus, "-", true},
+    {KK_PLUS, Qt::Key_Plus, "+", true},
+    {KK_SLASH, Qt::Key_Slash, "/", true},
+    {KK_ARROW_LEFT, Qt::Key_Left, "", true},
+    {KK_ARROW_RIGHT, Qt::Key_Right, "", true},
+    {KK_ARROW_UP, Qt::Key_Up, "", true},
+    {KK_ARROW_DOWN, Qt::Key_Down, "", true},
+    {KK_SHEET, Qt::Key_Tab, "\t", true},
+    {KK_ESCAPE, Qt::Key_Escape, "", false},
+    {KK_ESCAPE_2, Qt::Key_Escape, "", false},
+};
+
+const FocusKeyC* FocusKeyOf(int key)
 {
-    static const char* const kDigits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
-    if (key >= 0 && key <= 9) {
-        out = {Qt::Key_0 + key, kDigits[key], false};
-        return true;
+    for (const FocusKeyC& row : kFocusKeys) {
+        if (row.key == key) {
+            return &row;
+        }
     }
-    switch (key) {
-    case KK_CLEAR:
-        out = {Qt::Key_Backspace, "", true};
-        return true;
-    case KK_ENTER:
-    case KK_SELECT:
-        out = {Qt::Key_Return, "\r", false};
-        return true;
-    case KK_POINT:
-        out = {Qt::Key_Period, ".", true};
-        return true;
-    case KK_MINUS:
-        out = {Qt::Key_Minus, "-", true};
-        return true;
-    case KK_PLUS:
-        out = {Qt::Key_Plus, "+", true};
-        return true;
-    case KK_SLASH:
-        out = {Qt::Key_Slash, "/", true};
-        return true;
-    case KK_ARROW_LEFT:
-        out = {Qt::Key_Left, "", true};
-        return true;
-    case KK_ARROW_RIGHT:
-        out = {Qt::Key_Right, "", true};
-        return true;
-    case KK_ARROW_UP:
-        out = {Qt::Key_Up, "", true};
-        return true;
-    case KK_ARROW_DOWN:
-        out = {Qt::Key_Down, "", true};
-        return true;
-    case KK_SHEET:
-        out = {Qt::Key_Tab, "\t", true};
-        return true;
-    case KK_ESCAPE:
-    case KK_ESCAPE_2:
-        out = {Qt::Key_Escape, "", false};
-        return true;
-    default:
-        return false;
-    }
+    return nullptr;
 }
 
 bool IsKeyboardArrow(int key) { return key >= KK_ARROW_LEFT && key <= KK_ARROW_DOWN; }
@@ -186,9 +174,9 @@ int ConsoleInputProcessorC::TextEntryStage(ItemsC&, CommandItemC& item, int edge
         if (key == KK_PAGE_MODE) {
             return 1;
         }
-        FocusKeyC focusKey{};
-        if (FocusKeyOf(key, focusKey) && (edge == EDGE_DOWN || (edge == EDGE_DOUBLE_TAP && focusKey.onDoubleTap))) {
-            m_focusKeys.SendKey(focusKey.qtKey, focusKey.text);
+        const FocusKeyC* focusKey = FocusKeyOf(key);
+        if (focusKey != nullptr && (edge == EDGE_DOWN || (edge == EDGE_DOUBLE_TAP && focusKey->onDoubleTap))) {
+            m_focusKeys.SendKey(focusKey->qtKey, focusKey->text);
         }
         return 0;
     }

@@ -45,6 +45,7 @@ TEST_F(InputProcessor, CommandTextIsBuiltFromTheItems)
         {"key outside 0..804", [](CommandItemListC& l) { l.AddKey(900, false, 0); }, nullptr},
         {"key -1", [](CommandItemListC& l) { l.AddKey(-1, false, 0); }, nullptr},
         {"key without a name", [](CommandItemListC& l) { l.AddKey(786, false, 0); }, nullptr},
+        {"item of an unknown kind", [](CommandItemListC& l) { l.AddText("Go", 7, false, 0); }, nullptr},
         {"empty list", [](CommandItemListC&) {}, nullptr},
     };
     for (const Row& row : rows) {
