@@ -17,7 +17,7 @@ using P = ConsoleInputProcessorC;
 
 std::span<const ConsoleInputProcessorC::HandlerRowC> ConsoleInputProcessorC::HandlerTable()
 {
-    static constexpr std::array<HandlerRowC, 242> kHandlerRows = {{
+    static constexpr std::array<HandlerRowC, 247> kHandlerRows = {{
         {0, &P::PassKeyOn, "HandleDigitKey"},
         {1, &P::PassKeyOn, "HandleDigitKey"},
         {2, &P::PassKeyOn, "HandleDigitKey"},
@@ -242,6 +242,11 @@ std::span<const ConsoleInputProcessorC::HandlerRowC> ConsoleInputProcessorC::Han
         {604, &P::PassKeyOn, "HandleFileKey"},
         {606, &P::PassKeyOn, "HandleFileKey"},
         {607, &P::PassKeyOn, "HandleFileKey"},
+        {640, &P::PassKeyOn, "HandleEncoderModeKey"},
+        {641, &P::PassKeyOn, "HandleEncoderModeKey"},
+        {642, &P::PassKeyOn, "HandleEncoderModeKey"},
+        {643, &P::PassKeyOn, "HandleEncoderModeKey"},
+        {644, &P::PassKeyOn, "HandleEncoderModeKey"},
         {671, &P::PassKeyOn, "HandleParameterKey"},
         {673, &P::HandlePreviewKey, "HandlePreviewKey"},
         {681, &P::PassKeyOn, "HandleFileKey"},

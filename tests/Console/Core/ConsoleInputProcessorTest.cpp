@@ -383,7 +383,7 @@ TEST_F(InputProcessor, KeysWhoseHandlersAreLaterReachTheCommandLine)
 TEST(ConsoleInputHandlerTable, RowsAreAscendingAndNameTheirHandlers)
 {
     const auto rows = ConsoleInputProcessorC::HandlerTable();
-    EXPECT_EQ(rows.size(), 242u);
+    EXPECT_EQ(rows.size(), 247u);
     for (std::size_t i = 1; i < rows.size(); ++i) {
         EXPECT_LT(rows[i - 1].key, rows[i].key);
     }
@@ -394,7 +394,7 @@ TEST(ConsoleInputHandlerTable, RowsAreAscendingAndNameTheirHandlers)
     const Row samples[] = {{0, "HandleDigitKey"}, {36, "HandleClearKey"}, {62, "SendTextCommandToContext"},
                            {134, "HandleLiveBlindKey"}, {368, "HandleEncoderCategoryKey"}, {671, "HandleParameterKey"},
                            {783, "HandleDisplayKey"}, {784, "HandlePreviewKey"}, {786, "HandleFileKey"},
-                           {801, "HandleFlexiKey"}, {804, "HandleFilterKey"}};
+                           {801, "HandleFlexiKey"}, {804, "HandleFilterKey"}, {642, "HandleEncoderModeKey"}};
     for (const Row& sample : samples) {
         const auto* row = ConsoleInputProcessorC::FindHandler(sample.key);
         ASSERT_NE(row, nullptr) << sample.key;
