@@ -68,11 +68,20 @@ TEST_F(InputProcessor, CommandTextIsBuiltFromTheItems)
 
 TEST_F(InputProcessor, DownEdgeBuildsNothingAndTheReleaseBuildsTheText)
 {
+    // The diagnostics display observes the last command text (data kind 28).
+    struct ObserverC : ChangeSetC::ChangeObserverC {
+        void OnDataChanged(double number, double, int code) override { reports.push_back({number, code}); }
+        std::vector<std::pair<double, int>> reports;
+    } observer;
+    processor->AddObserver(&observer);
     Key(KEY_GO, P::EDGE_DOWN);
     EXPECT_TRUE(line->fed.empty());
+    EXPECT_TRUE(observer.reports.empty());
     EXPECT_EQ(macros.stops, std::vector<int>{-1}) << "the press stops the user's macro";
     Key(KEY_GO, P::EDGE_UP);
     EXPECT_EQ(line->fed, std::vector<std::string>{" Go "});
+    EXPECT_EQ(observer.reports, (std::vector<std::pair<double, int>>{{0.0, 28}}));
+    processor->RemoveObserver(&observer);
     EXPECT_EQ(macros.stops.size(), 1u) << "a release stops no macro";
     EXPECT_EQ(processor->GetLastSource(), P::SOURCE_FACEPANEL);
 }
