@@ -12,8 +12,7 @@
 class IMainPassStagesC {
 public:
     virtual ~IMainPassStagesC() = default;
-    // First pass: initialise the data-change notifier and create the event
-    // log dialog.
+    // First pass: initialise the data-change notifier.
     virtual void InitializeNotifier() {}
     virtual void UpdateLeds() {}
     virtual void RefreshSoftKeys() {}
@@ -33,5 +32,4 @@ public:
     virtual void UpdateCurrentCues() {}
     virtual void UpdateParameterCategories() {}
     virtual void DispatchNotifications() {}
-    virtual void UpdateEventLog() {}
 };
