@@ -141,6 +141,10 @@ public:
         m_journal.Add("updateInputs");
         return m_changes;
     }
+    void fixtureChanged(GenericDescC*, bool added) override
+    {
+        m_journal.Add(added ? "fixture added" : "fixture removed");
+    }
 
 private:
     ConsoleJournalC& m_journal;
