@@ -230,6 +230,7 @@ void ContextWrapperC::Initialize()
     }
     m_pShowDocument->GetShowInformationRecord().AddListener(this);
     m_pShowDocument->SetContext(this, false);
+    m_ShowArchiveDir.InitArchivePath();
     connect(&m_UpdateTimer, &QTimer::timeout, this, &ContextWrapperC::UpdataData);
     m_UpdateTimer.start(PASS_PERIOD_MS);
     m_SpareTimer.start(SPARE_PERIOD_MS);

@@ -34,6 +34,7 @@
 #include "Console/Core/IBrenixFrameworkC.h"
 #include "Console/Core/IEventLogDialogC.h"
 #include "Console/Core/IShowControlC.h"
+#include "Console/Core/ShowArchiveDirC.h"
 #include "PersistentStorage/IContextAccessorC.h"
 #include "PersistentStorage/IEventLogSinkC.h"
 #include "ShowDataObjects/ChannelData/IContextC.h"
@@ -326,6 +327,7 @@ public:
     ServiceListNotifierC* GetServiceListNotifier() const { return m_pServiceListNotifier.get(); }
     IShowControlC* GetShowControl() const { return m_pShowControl.get(); }
     ChangeSetC* GetMagicSheets() const { return m_pMagicSheets.get(); }
+    ShowArchiveDirC& GetShowArchiveDir() { return m_ShowArchiveDir; }
     IMultiConsoleC* GetMultiConsole() const { return m_pMultiConsole; }
     IPatchManagerC* GetPatchManager() const { return m_pPatchManager.get(); }
     RuntimeDataC* GetRuntime() const { return m_pRuntimeData.get(); }
@@ -378,6 +380,7 @@ private:
     std::array<std::uint8_t, KEY_LATCH_COUNT> m_KeyLatches{};
     ChangeSetC m_KeyLatchNotifier;
     std::unique_ptr<ChangeSetC> m_pMagicSheets;
+    ShowArchiveDirC m_ShowArchiveDir;
     std::vector<std::pair<int, PatchListenerC>> m_PatchListeners;
     int m_nextPatchListener = 1;
     std::array<std::uint8_t, RELAY_KIND_COUNT> m_SuppressObjectRelay{};

@@ -35,6 +35,7 @@ TEST_F(ContextWrapperTest, OfflineStartLogsTheStepsAndStartsThePassTimer)
     EXPECT_EQ(Ini("MultiConsole", "UserID"), "1");
     EXPECT_EQ(Ini("MultiConsole", "Name"), "Console");
     EXPECT_EQ(Ini("VEK", "Log"), "D:\\TambConsole.log");
+    EXPECT_EQ(Ini("Shell", "ShowArchivePath"), "D:\\ShowArchive\\");
     wrapper.reset(); // flushes and closes the log
 
     const std::string log = TempVekRoot::ReadFile(root.Mapped("D:\\TambConsole.log"));
