@@ -255,6 +255,8 @@ ContextWrapperC::~ContextWrapperC()
             patch->RemoveObserver(this);
         }
         m_pShowDocument->GetFixtureLibrary()->SetNotifier(nullptr);
+        // What is pending reaches the working files before the show goes.
+        m_pShowDocument->Shutdown();
     }
     if (m_pRuntimeData != nullptr) {
         m_pRuntimeData->SetPatchManager(nullptr);
