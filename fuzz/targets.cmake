@@ -32,3 +32,4 @@ set(VEK_FUZZ_DEPS_acn_dmp_block AcnDmp AcnSdt AcnDiscovery Acn AcnIds PlatformSl
 set(VEK_FUZZ_DEPS_acn_sdt_datagram AcnSdt AcnDiscovery Acn AcnIds PlatformSlp Platform)
 set(VEK_FUZZ_DEPS_acn_dmp_proxy AcnDmp AcnSdt AcnDiscovery Acn AcnIds PlatformSlp Platform)
 set(VEK_FUZZ_DEPS_context_command ConsoleCore)
+set(VEK_FUZZ_DEPS_show_archive_path ConsoleCore)
