@@ -107,7 +107,8 @@ void ContextWrapperC::OnHistoryCleared()
 
 void ContextWrapperC::OnRecordAdded(const CommandRecordC& record)
 {
-    if (!IsInControlOfRig()) {
+    // Only a console in control shares its records, and only online.
+    if (!IsOnline() || !m_pMultiConsole->isInControl()) {
         return;
     }
     std::uint32_t size = 0;
@@ -115,7 +116,7 @@ void ContextWrapperC::OnRecordAdded(const CommandRecordC& record)
     if (packed != nullptr) {
         ContextCommand command;
         command.SetHistoryRecord(packed.get(), static_cast<int>(size));
-        SendIfOnline(command);
+        SendCommand(command.Data(), command.Length(), false);
     }
 }
 

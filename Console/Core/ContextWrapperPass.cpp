@@ -7,6 +7,7 @@
 #include "Console/Core/IMainPassStagesC.h"
 #include "Console/Core/IMultiConsoleC.h"
 #include "Console/Core/ITimeLogC.h"
+#include "Console/Core/ServiceListNotifierC.h"
 #include "Console/Core/SystemTime.h"
 #include "Console/Core/TimeInformation.h"
 #include "Engine/Context/UserListC.h"
