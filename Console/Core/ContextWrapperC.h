@@ -274,7 +274,6 @@ public:
     // ---- relay suppression (GUI thread) ---------------------------------------------------
     void SuppressObjectRelay(int kind) { m_SuppressObjectRelay[static_cast<std::size_t>(kind)] = 1; }
     bool IsObjectRelaySuppressed(int kind) const { return m_SuppressObjectRelay[static_cast<std::size_t>(kind)] != 0; }
-    void SetFixtureRelaySuppressed(bool on) { m_SuppressFixtureRelay = on ? 1 : 0; }
 
     // ---- INotifyC (GUI thread, under the context lock) ----------------------------------
     void PatchChanged() override;
@@ -361,7 +360,6 @@ private:
     template <class ReadT>
     bool ChannelFlag(int channel, ReadT read);
     void LoadFixtureLibrary();
-    void ReportLiveChanges();
 
     Platform::IClockC& m_clock;
     IMainPassStagesC& m_stages;
@@ -384,7 +382,6 @@ private:
     std::vector<std::pair<int, PatchListenerC>> m_PatchListeners;
     int m_nextPatchListener = 1;
     std::array<std::uint8_t, RELAY_KIND_COUNT> m_SuppressObjectRelay{};
-    std::uint8_t m_SuppressFixtureRelay = 0;
 
     // Under m_LoadStatus; the two flags on the GUI thread.
     TrackedMutexC m_LoadStatus;
