@@ -1,6 +1,5 @@
 // The live state's once-per-pass change report.
 
-#include "Engine/Live/FaderPotSetC.h"
 #include "Engine/Live/LiveChangeKinds.h"
 #include "Engine/Live/LiveLevelStoreC.h"
 #include "Engine/Live/RuntimeDataC.h"
@@ -8,8 +7,9 @@
 void RuntimeDataC::ReportChanges()
 {
     LiveLevelStoreC& levels = *m_levels;
-    ChangeSetC* fixed[] = {&levels.Manual(), &levels.Park(),   &levels.ScaledPark(),  &levels.Effects(),
-                           &levels.ParkedAddresses(), &m_pots->Playbacks(), &m_pots->Subs(), &m_pots->Grands()};
+    // The pot collections report at once; only the level lists wait.
+    ChangeSetC* fixed[] = {&levels.Manual(), &levels.Park(), &levels.ScaledPark(), &levels.Effects(),
+                           &levels.ParkedAddresses()};
     for (ChangeSetC* set : fixed)
         set->DispatchChanges();
     for (int number = 0; number < LiveKind::PLAYBACK_COUNT; ++number)
