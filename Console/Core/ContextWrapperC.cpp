@@ -247,6 +247,7 @@ ContextWrapperC::~ContextWrapperC()
     StopFadeThread();
     m_UpdateTimer.stop();
     m_SpareTimer.stop();
+    m_stages.ShutdownNotifier();
     m_pServiceListNotifier.reset();
     if (m_pShowDocument != nullptr) {
         m_pShowDocument->GetShowInformationRecord().RemoveListener(this);

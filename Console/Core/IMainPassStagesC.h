@@ -14,6 +14,8 @@ public:
     virtual ~IMainPassStagesC() = default;
     // First pass: initialise the data-change notifier.
     virtual void InitializeNotifier() {}
+    // Teardown, after the timers stopped: shut the notifier down.
+    virtual void ShutdownNotifier() {}
     virtual void UpdateLeds() {}
     virtual void RefreshSoftKeys() {}
     virtual void RefreshShowAndNetworkInfo() {}

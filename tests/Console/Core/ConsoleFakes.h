@@ -177,6 +177,7 @@ public:
     {
     }
     void InitializeNotifier() override { m_journal.Add("InitializeNotifier"); }
+    void ShutdownNotifier() override { m_journal.Add("ShutdownNotifier"); }
     void PeriodicHardwareRefresh() override { m_journal.Add("PeriodicHardwareRefresh"); }
     void ClearInputQueue() override { m_journal.Add("ClearInputQueue"); }
     void DispatchNotifications() override { m_journal.Add("DispatchNotifications"); }

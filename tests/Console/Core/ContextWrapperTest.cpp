@@ -237,6 +237,14 @@ TEST_F(ContextWrapperTest, FadeThreadTimingAndTeardown)
     EXPECT_EQ(sleeps[1], 5u);  // after the late tick
     EXPECT_EQ(sleeps[2], 22u); // back in step
     EXPECT_EQ(JournalWith("Heartbeats baseline 22").size(), 1u);
+    // The notifier is shut down once, after the fade thread's last tick.
+    const auto entries = journal.Entries();
+    const auto shutdown = std::find(entries.begin(), entries.end(), "ShutdownNotifier");
+    ASSERT_NE(shutdown, entries.end());
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), "ShutdownNotifier"), 1);
+    EXPECT_FALSE(JournalWith("Heartbeats sample").empty());
+    EXPECT_TRUE(std::none_of(shutdown, entries.end(),
+                             [](const std::string& entry) { return entry.rfind("Heartbeats sample", 0) == 0; }));
 }
 
 TEST_F(ContextWrapperTest, FadeWaitNeverBelowTheMinimum)
