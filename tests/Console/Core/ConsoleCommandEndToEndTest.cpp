@@ -13,7 +13,7 @@
 #include "ShowDataObjects/Objects/CommandHistory.h"
 #include "ShowDataObjects/Objects/SystemSettingsC.h"
 #include "Text/CommandKeywords.h"
-#include "tests/ShowDataObjects/ShowDataTestSupport.h"
+#include "tests/Support/CommandEngineConsoleC.h"
 
 namespace {
 
@@ -27,14 +27,7 @@ protected:
         CommandHistory::Create();
         realCommandLines = true;
         wrapper = Make();
-        ShowDocumentC& show = *wrapper->GetShowDocument();
-        show.GetSystemSettings()->SetNumberOfChannels(CHANNELS);
-        FixtureModeC mode;
-        mode.m_parameters.push_back(ShowDataTest::Parameter(
-            ShowDataTest::Function(1, 0, {ShowDataTest::Group({ShowDataTest::Slot("i", 0, 255, 0, 100)})}), 0));
-        ShowDataTest::AddFixture(show, "dimmer", {mode});
-        for (int channel = 1; channel <= CHANNELS; ++channel)
-            ShowDataTest::Patch(show, channel, "dimmer", channel, channel);
+        PatchDimmers(*wrapper->GetShowDocument(), CHANNELS);
         wrapper->Initialize();
     }
     void TearDown() override
