@@ -322,7 +322,6 @@ TEST_F(ContextWrapperTest, ChannelAccessors)
         EXPECT_EQ(wrapper->GetChannelFlag2(channel), channel >= 1 && channel <= 6 && channel != 2);
     }
 
-    EXPECT_TRUE(wrapper->GetCurrentTarget(ContextC::KIND_CUE, -1.0, false, true).IsUnset());
     ASSERT_NE(wrapper->GetParameterFilter(), nullptr);
     wrapper->GetParameterFilter()->insert(7);
     wrapper->GetCategoryFilter()->insert(2);
@@ -330,6 +329,33 @@ TEST_F(ContextWrapperTest, ChannelAccessors)
     EXPECT_EQ(*wrapper->GetCategoryFilter(), std::set<int>{2});
     EXPECT_EQ(wrapper->GetChannelLevels(), wrapper->GetRuntime()->GetLevelStore());
     EXPECT_TRUE(wrapper->GetPatchGridMap().empty());
+}
+
+TEST_F(ContextWrapperTest, TargetAccessors)
+{
+    auto wrapper = Make();
+    wrapper->Initialize();
+    ShowDocumentC& show = *wrapper->GetShowDocument();
+    constexpr int EFFECT = 10;
+    constexpr int SUBMASTER = 2;
+    ASSERT_NE(show.FindEffect(3.0, true), nullptr);
+    TObjectId effect;
+    effect.Set(3.0, -1.0);
+    wrapper->GetOwnContext()->SetCurrentTarget(EFFECT, effect, nullptr);
+    EXPECT_EQ(wrapper->GetCurrentTarget(EFFECT, -1.0, false, true).number, 3.0);
+
+    // The submaster's references are brought up to the show's last dispatch.
+    TObjectId sub;
+    sub.Set(5.0, -1.0);
+    ChannelLevelListC* levels = show.GetTargetLevelList(SUBMASTER, sub, true);
+    ASSERT_NE(levels, nullptr);
+    levels->SetRefreshStamp(-1);
+    wrapper->RefreshReferences(SUBMASTER, sub);
+    EXPECT_EQ(static_cast<std::uint32_t>(levels->GetRefreshStamp()), show.GetLastDispatchTime());
+    TObjectId missing;
+    missing.Set(6.0, -1.0);
+    wrapper->RefreshReferences(SUBMASTER, missing); // nothing to refresh, nothing made
+    EXPECT_EQ(show.GetTargetLevelList(SUBMASTER, missing, false), nullptr);
 }
 
 } // namespace
