@@ -180,6 +180,15 @@ void ConsoleInputProcessorC::QueueCommands(const CommandItemListC& items, int so
     m_queue.push_back(std::move(record));
 }
 
+void ConsoleInputProcessorC::QueueCommands(const CommandItemListC& items, InputOrigin origin)
+{
+    if (origin == InputOrigin::ShowControl) {
+        QueueCommands(items, SOURCE_SHOW_CONTROL, EDGE_NONE_GIVEN, 2, 0, false);
+    } else {
+        QueueCommands(items, SOURCE_CIA_AREA, EDGE_NONE_GIVEN, 0, 0, false);
+    }
+}
+
 std::size_t ConsoleInputProcessorC::QueueLength()
 {
     ScopedTrackedLockC guard(&m_queueLock, "QueueLength");

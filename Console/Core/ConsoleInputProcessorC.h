@@ -25,6 +25,7 @@
 // drain. Everything but QueueCommands runs on the GUI thread.
 
 #include "Common/TrackedMutexC.h"
+#include "Console/Core/IConsoleInputC.h"
 #include "Console/Core/KeyStateC.h"
 #include "Console/Core/QueuedCommandC.h"
 #include "ShowDataObjects/Core/ChangeSetC.h"
@@ -71,7 +72,7 @@ struct ConsoleInputServicesC {
     ISurfaceCommandsC* surface = nullptr;
 };
 
-class ConsoleInputProcessorC : public ChangeSetC {
+class ConsoleInputProcessorC : public ChangeSetC, public IConsoleInputC {
 public:
     // Source kinds of queued input (the diagnostics display names them).
     enum Source {
@@ -167,9 +168,16 @@ public:
     // -1 undoes the newest command that can be undone, 0 takes back the
     // newest undo, p >= 1 undoes back to history entry p - 1; only on a
     // standalone, offline or controlling console.
-    void UndoToPosition(int position);
+    void UndoToPosition(int position) override;
     void RecordSnapshotLayout(double number);
     void RecallSnapshotLayout(double number);
+
+    // ---- IConsoleInputC: the context wrapper's requests -----------------------------------
+    // Engine requests run as CIA Area input of user 0; show-control items
+    // go through the show-control drop rule. Any thread (takes the queue lock).
+    void QueueCommands(const CommandItemListC& items, InputOrigin origin) override;
+    void SnapshotRecord(double number) override { RecordSnapshotLayout(number); }
+    void SnapshotRecall(double number) override { RecallSnapshotLayout(number); }
 
     // ---- state -----------------------------------------------------------------------------
     std::string GetLastCommandText() const { return m_lastCommandText; }

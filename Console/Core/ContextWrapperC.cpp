@@ -372,7 +372,7 @@ void ContextWrapperC::QueueCommandItems(CommandItemListC* items)
 {
     std::unique_ptr<CommandItemListC> owned(items);
     if (owned != nullptr && m_pInput != nullptr) {
-        m_pInput->QueueCommands(*owned);
+        m_pInput->QueueCommands(*owned, IConsoleInputC::InputOrigin::Engine);
     }
 }
 

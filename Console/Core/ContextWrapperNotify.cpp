@@ -76,7 +76,7 @@ IPatchCollectionC* ContextWrapperC::GetPatchCollection()
 void ContextWrapperC::OnShowControlItems(const CommandItemListC& items)
 {
     if (m_pInput != nullptr) {
-        m_pInput->QueueCommands(items);
+        m_pInput->QueueCommands(items, IConsoleInputC::InputOrigin::ShowControl);
     }
 }
 

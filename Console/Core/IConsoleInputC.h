@@ -12,8 +12,15 @@ class CommandItemListC;
 class IConsoleInputC {
 public:
     virtual ~IConsoleInputC() = default;
+    // Where queued items come from: the engine's own requests run as they
+    // are; show-control triggers run only on a console that runs the show.
+    enum class InputOrigin { Engine, ShowControl };
     // Queues a copy of the items as one input (the list stays the caller's).
-    virtual void QueueCommands(const CommandItemListC& items) { (void)items; }
+    virtual void QueueCommands(const CommandItemListC& items, InputOrigin origin)
+    {
+        (void)items;
+        (void)origin;
+    }
     // Undo to a command-history position.
     virtual void UndoToPosition(int position) { (void)position; }
     // Records or recalls the workspace layout of a snapshot.

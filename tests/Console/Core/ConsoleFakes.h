@@ -255,9 +255,10 @@ public:
         : m_journal(journal)
     {
     }
-    void QueueCommands(const CommandItemListC& items) override
+    void QueueCommands(const CommandItemListC& items, InputOrigin origin) override
     {
-        m_journal.Add("input queue " + std::to_string(items.Count()));
+        m_journal.Add(std::string(origin == InputOrigin::ShowControl ? "input show-control queue " : "input queue ") +
+                      std::to_string(items.Count()));
     }
     void UndoToPosition(int position) override { m_journal.Add("input undo " + std::to_string(position)); }
     void SnapshotRecord(double number) override { m_journal.Add("input record " + std::to_string(int(number))); }

@@ -291,6 +291,22 @@ TEST_F(InputProcessorOnline, ShowControlIsDroppedOnAClientNotInControl)
     }
 }
 
+TEST_F(InputProcessorOnline, TheWrappersRequestsKeepTheirOriginThroughTheSeam)
+{
+    // A client not in control: show-control items from the wrapper are
+    // dropped, the engine's own requests still run, as user 0.
+    multiConsole.offline = false;
+    multiConsole.inControl = false;
+    IConsoleInputC& seam = *processor;
+    seam.QueueCommands(CommandItemListC(KEY_GO, false, 0), IConsoleInputC::InputOrigin::ShowControl);
+    EXPECT_EQ(processor->QueueLength(), 0u);
+    seam.QueueCommands(CommandItemListC(KEY_GO, false, 0), IConsoleInputC::InputOrigin::Engine);
+    EXPECT_EQ(processor->QueueLength(), 1u);
+    processor->ClearQueue();
+    EXPECT_EQ(processor->GetLastSource(), P::SOURCE_CIA_AREA);
+    EXPECT_EQ(processor->GetLastUser(), 0);
+}
+
 TEST_F(InputProcessor, SoftKeysStandForTheirKeys)
 {
     // Softkey_3 on a page without a third key does nothing.

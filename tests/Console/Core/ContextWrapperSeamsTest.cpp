@@ -55,7 +55,7 @@ TEST_F(ContextWrapperTest, ShowControlTicksOncePerPassUnderTheContextLockAndQueu
     items.AddKey(5, false, 1);
     items.AddNumber(7, false, 0);
     showControl->callback->OnShowControlItems(items);
-    EXPECT_EQ(JournalWith("input"), std::vector<std::string>{"input queue 2"});
+    EXPECT_EQ(JournalWith("input"), std::vector<std::string>{"input show-control queue 2"});
 }
 
 TEST_F(ContextWrapperTest, EngineRequestsGoToTheInputProcessor)
