@@ -362,6 +362,8 @@ CommandStateC::CommandStateC(CommandLineC* owner)
     , m_selection(owner)
     , m_targetType(owner)
     , m_level(owner)
+    , m_targets(owner)
+    , m_value(owner)
 {
     Reset();
 }
@@ -372,6 +374,8 @@ void CommandStateC::Reset()
     m_selection.Reset();
     PrepareTargetType(false);
     m_level.Reset();
+    m_targets.Reset();
+    m_value.Reset();
     m_subState = SUB_START;
     m_flag3 = false;
     if (ParsedCommandC* command = m_owner->GetParsedCommand())
@@ -508,8 +512,10 @@ std::int32_t CommandStateC::Dispatch(ParserToken* token)
     case 54:
         return Step(kTableG, token);
     case 59:
+        PrepareValue();
         return Step(kTableH, token);
     case 64:
+        PrepareTargets(TargetType::EFFECT, false);
         return Step(kTableI, token);
     case SUB_PART:
         return PartCount(token);
@@ -519,6 +525,7 @@ std::int32_t CommandStateC::Dispatch(ParserToken* token)
     case 74:
         return InsertPosition(token);
     case 82:
+        PrepareTargets(TargetType::CUE, false);
         return Step(kTableK, token);
     case SUB_MINUS_AT_START:
         return Step(kTableL, token);
@@ -550,9 +557,10 @@ std::int32_t CommandStateC::Dispatch(ParserToken* token)
     case SUB_AFTER_UNDO:
         return AfterUndo(token);
     default:
-        // The cue, target, Go To Cue, submaster, copy-destination, effect,
-        // patch, show-control and setup states, and the timing options.
-        return RESULT_NOT_VALID;
+        // The options that read values and targets; the cue, target, Go To
+        // Cue, submaster, copy-destination, effect, patch, show-control and
+        // setup states answer 2 until they exist.
+        return Options2(token);
     }
 }
 
@@ -597,6 +605,14 @@ std::int32_t CommandStateC::HandleSelection(ParserToken* token)
     CopyCommandText(word, sizeof word, token->text);
     const std::int32_t result = m_selection.HandleToken(token);
     m_owner->MarkReusable(word);
+    if (command.Tokens().Options().recallParameters) {
+        m_subState = SUB_MINUS_PARAMETERS;
+        return HandleToken(token);
+    }
+    if (command.Action().SecondNumbers().Count() > 0) {
+        m_subState = SUB_MINUS_SUBMASTERS;
+        return RESULT_OK;
+    }
     if (result == RESULT_PART_DONE)
         m_owner->MarkReusable(word);
     if (ChildDone(result)) {
@@ -668,9 +684,7 @@ std::int32_t CommandStateC::CommandWord(ParserToken* token)
 
 std::int32_t CommandStateC::CommandNumber(ParserToken* token)
 {
-    // The cue state reads the cue's numbers once it exists.
-    (void)token;
-    return RESULT_NOT_VALID;
+    return DefaultTarget(token);
 }
 
 std::int32_t CommandStateC::HandleLevel(ParserToken* token)

@@ -20,6 +20,7 @@
 #include "CommandLine/SelectionStateC.h"
 #include "CommandLine/TargetListStateC.h"
 #include "CommandLine/TargetTypeStateC.h"
+#include "CommandLine/ValueEntryStateC.h"
 
 class ParsedCommandC;
 
@@ -54,6 +55,7 @@ public:
         SUB_LIVE = 88,
         SUB_PREVIEW = 89,
         SUB_LIST_VIEW = 93,
+        SUB_MINUS_SUBMASTERS = 94,
         SUB_UNDO = 96,
         SUB_AFTER_UNDO = 97,
     };
@@ -65,6 +67,13 @@ public:
     static constexpr std::int32_t EVENT_UNDO = 35;
     static constexpr std::int32_t PROMPT_UNDO = 51;
     static constexpr std::int32_t PROMPT_LIVE_LEVEL = 44;
+    static constexpr std::int32_t PROMPT_NEW_EFFECT = 45;
+    static constexpr std::int32_t PROMPT_TIME = 47;
+    // Event kinds of "StopEffect" and "Freeze" at the start of a command.
+    static constexpr std::int32_t EVENT_STOP_EFFECT = 17;
+    static constexpr std::int32_t EVENT_FREEZE = 13;
+    // Times are typed in seconds up to this, with two decimals.
+    static constexpr double MAX_TIME = 9999.0;
 
     explicit CommandStateC(CommandLineC* owner);
 
@@ -94,6 +103,33 @@ private:
     std::int32_t ViewWord(ParserToken* token, bool listView);
     std::int32_t ChooseTarget(ParserToken* token);
     std::int32_t AfterUndo(ParserToken* token);
+
+    // ---- the options after a selection and a level (CommandStateOptions.cpp) ----------
+    // The sub-states of the options that read values or targets themselves;
+    // 2 for a sub-state without a handler.
+    std::int32_t Options2(ParserToken* token);
+    // Sub-state 13: the context's target type fed in front of the number.
+    std::int32_t DefaultTarget(ParserToken* token);
+    std::int32_t Capture(ParserToken* token);
+    // Sub-state 49: "Time" or "Delay" after a selection.
+    std::int32_t TimeWord(ParserToken* token);
+    // Without a selection in a cue or in Live: the current cue is fed in
+    // front of the text and the token runs after it.
+    std::int32_t CueTiming(ParserToken* token);
+    // Sub-states 51, 55, 61: the value entry reads a time into the slot.
+    std::int32_t TimeValue(ParserToken* token, std::int32_t slot, std::int32_t next);
+    // Writes a time slot and the executors' field it stands for.
+    void SetTimeSlot(std::int32_t slot, std::int32_t value, bool sneak);
+    std::int32_t TimeSlot(std::int32_t slot);
+    void PrepareValue();
+    std::int32_t Label(ParserToken* token);
+    std::int32_t EffectNumber(ParserToken* token);
+    std::int32_t EffectType(ParserToken* token);
+    std::int32_t MarkCue(ParserToken* token);
+    std::int32_t MinusSubmasters(ParserToken* token);
+    // The target list reset and set up for a type (-1.0: no list), the
+    // current object not offered.
+    void PrepareTargets(std::int32_t type, bool mustExist);
     // Feeds a keyword to itself (complete, input kind 5) in a sub-state.
     std::int32_t FeedSelf(CommandKeywordId keyword, std::int32_t subState, bool write);
     // The target-type state ready to read a target (its list must exist,
@@ -105,4 +141,8 @@ private:
     SelectionStateC m_selection;
     TargetTypeStateC m_targetType;
     LevelStateC m_level;
+    TargetListStateC m_targets;
+    ValueEntryStateC m_value;
+    // Set while the cue-timing path feeds the current cue, so that it runs once.
+    bool m_feedingCue = false;
 };
