@@ -5,12 +5,15 @@
 
 #include "CommandLine/CommandLineC.h"
 #include "CommandLine/CommandText.h"
+#include "Engine/Context/CommandActionC.h"
+#include "Engine/Context/CommandTokenListC.h"
 #include "Engine/Context/ContextC.h"
 #include "Engine/Context/ParsedCommandC.h"
 #include "Engine/Context/SelectionSetC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/IShowDataC.h"
 #include "ShowDataObjects/Core/TargetTypeCodes.h"
+#include "ShowDataObjects/Objects/SelectionListC.h"
 #include "ShowDataObjects/Objects/SystemSettingsC.h"
 #include "Text/CommandKeywords.h"
 
@@ -375,10 +378,18 @@ std::int32_t SelectionStateC::Dispatch(ParserToken* token)
     }
     case SUB_GROUP_LIST:
         return HandleGroupList(token);
-    case SUB_AFTER_MINUS: {
-        const std::int32_t result = Step(kSelectionAfterMinus, token);
-        return result;
-    }
+    case SUB_AFTER_MINUS:
+        return Step(kSelectionAfterMinus, token);
+    case SUB_MINUS_PARAMETER:
+        // The parent reads the parameters to recall.
+        if (ParsedCommandC* command = m_owner->GetParsedCommand())
+            command->Tokens().Options().recallParameters = true;
+        return RESULT_PART_DONE;
+    case SUB_MINUS_SUB:
+        // The parent reads the submaster numbers.
+        if (ParsedCommandC* command = m_owner->GetParsedCommand())
+            command->Action().SecondNumbers().GetOrCreate(0.0, true);
+        return RESULT_LAST_TOKEN;
     case SUB_SELECT_ALL:
         return HandleSelectWord(SelectionItemC::MODE_WITH_LEVELS);
     case SUB_SELECT_ACTIVE:
