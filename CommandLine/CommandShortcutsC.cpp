@@ -1,5 +1,6 @@
 #include "CommandLine/CommandShortcutsC.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -10,13 +11,21 @@
 #include "CommandLine/CommandStateC.h"
 #include "CommandLine/CommandText.h"
 #include "CommandLine/ICommandGrammarC.h"
+#include "Engine/Context/CommandActionC.h"
 #include "Engine/Context/CommandTokenListC.h"
 #include "Engine/Context/ContextC.h"
 #include "Engine/Context/ParsedCommandC.h"
+#include "Engine/Context/TokenItemC.h"
+#include "ShowDataObjects/ChannelData/TargetStepping.h"
+#include "ShowDataObjects/Core/ChannelLevelC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/LevelDataC.h"
 #include "ShowDataObjects/Core/IShowDataC.h"
 #include "ShowDataObjects/Core/TargetTypeCodes.h"
+#include "ShowDataObjects/Objects/CurveC.h"
 #include "ShowDataObjects/Objects/SystemSettingsC.h"
+#include "ShowDataObjects/Patch/PatchCollectionC.h"
+#include "ShowDataObjects/Patch/PatchDefC.h"
 #include "Text/CommandKeywords.h"
 
 namespace {
@@ -153,6 +162,68 @@ void DropLastWord(std::string& text)
     }
     const std::size_t blank = text.find_last_of(' ');
     text.resize(blank == std::string::npos ? 0 : blank + 1);
+}
+
+// The level item of an output address ("Address 5 @ 50").
+constexpr std::int32_t ITEM_ADDRESS_LEVEL = 21;
+
+// Whether the text holds the word.
+bool HasWord(const std::string& text, const std::string& word)
+{
+    for (const std::string& each : Words(text)) {
+        if (each == word)
+            return true;
+    }
+    return false;
+}
+
+// The user's current channels in ascending order; with pending the
+// pending selection's when it has any (a command with ":" leaves the
+// selection before the ":" there).
+std::vector<int> SelectedChannels(ContextC* context, bool pending)
+{
+    std::vector<int> channels;
+    ChannelLevelListC* selection = context == nullptr ? nullptr : context->GetUserSelection(false);
+    ChannelLevelListC* held = pending && context != nullptr ? context->GetUserLastSelection() : nullptr;
+    if (held != nullptr && !held->IsEmpty())
+        selection = held;
+    for (ChannelLevelC* record = selection == nullptr ? nullptr : selection->FirstRecord(); record != nullptr;
+         record = record->Next())
+        channels.push_back(record->GetChannel());
+    std::sort(channels.begin(), channels.end());
+    return channels;
+}
+
+// The selected channel after (next) or before the channel; with wrap the
+// first or last one when there is none, else the channel itself (also
+// for an empty selection).
+int Neighbour(const std::vector<int>& selected, int channel, bool next, bool wrap)
+{
+    if (selected.empty())
+        return channel;
+    if (next) {
+        const auto it = std::upper_bound(selected.begin(), selected.end(), channel);
+        return it != selected.end() ? *it : wrap ? selected.front() : channel;
+    }
+    const auto it = std::lower_bound(selected.begin(), selected.end(), channel);
+    return it != selected.begin() ? *(it - 1) : wrap ? selected.back() : channel;
+}
+
+// The target types whose objects hold levels (a Next or Last after such a
+// command steps on).
+bool IsLevelTargetType(std::int32_t type)
+{
+    return type >= TargetType::CUE && type <= TargetType::GROUP;
+}
+
+// The point of the curve after (next) or before the point, wrapping at the
+// ends; the point itself when the curve has no other.
+int NextCurvePoint(const CurveC& curve, int point, bool next)
+{
+    std::vector<int> points;
+    for (const auto& entry : curve.Points().Objects())
+        points.push_back(static_cast<int>(entry.first));
+    return Neighbour(points, point, next, true);
 }
 
 std::string LastWordOf(const std::string& text)
@@ -330,11 +401,17 @@ std::int32_t CommandShortcutsC::BeforeToken(CommandLineC& line, ParserToken& tok
 std::int32_t CommandShortcutsC::NextLastKey(CommandLineC& line, ParserToken& token, bool next)
 {
     line.SetNumber(0.0);
-    const std::string reusable = std::string(line.GetText()).substr(
-        0, static_cast<std::size_t>(std::max(0, std::min<std::int32_t>(line.GetReusableLength(),
-                                                                         static_cast<std::int32_t>(std::strlen(line.GetText()))))));
-    const bool colon = reusable.find(CommandKeyword(KW_COLON)) != std::string::npos;
+    const std::string text = line.GetText();
+    const std::string reusable =
+        text.substr(0, static_cast<std::size_t>(std::clamp<std::int32_t>(line.GetReusableLength(), 0,
+                                                                          static_cast<std::int32_t>(text.size()))));
+    const bool colon = HasWord(reusable, CommandKeyword(KW_COLON));
+    ContextC* context = line.GetContext();
+    const std::vector<int> selected = SelectedChannels(context, colon);
+    const std::int32_t mode = context == nullptr ? 0 : context->GetKind();
+
     if (!line.IsFinished()) {
+        // A number typed before the key: the grammar steps from it.
         std::string display = line.GetDisplayText();
         TrimEnd(display);
         if (!EndsInNumber(display))
@@ -347,37 +424,103 @@ std::int32_t CommandShortcutsC::NextLastKey(CommandLineC& line, ParserToken& tok
         line.SetPendingWord("");
         line.Reparse();
         line.SetNumber(value);
+        if (colon)
+            std::snprintf(token.text, COMMAND_WORD_SIZE, " %d ",
+                          Neighbour(selected, static_cast<int>(value), next, false));
         return 0;
     }
-    ContextC* context = line.GetContext();
-    ChannelLevelListC* selection = context == nullptr ? nullptr : context->GetUserSelection(false);
-    int lowest = -1;
-    int highest = -1;
-    if (selection != nullptr)
-        selection->ChannelRange(lowest, highest);
-    const std::int32_t mode = context == nullptr ? 0 : context->GetKind();
-    const bool several = lowest != highest;
-    if (colon)
+
+    const bool steppingMode = ((mode == ContextC::KIND_LIVE || mode == TargetType::CURVE) && !selected.empty())
+        || mode == TargetType::PATCH || mode == TargetType::PARK;
+    if (!steppingMode && !IsLevelTargetType(mode))
         return 0;
-    char text[COMMAND_TEXT_SIZE];
-    if (several) {
-        if (reusable.empty() || mode == TargetType::GROUP || mode == TargetType::EFFECT)
+
+    ParsedCommandC* command = line.GetParsedCommand();
+    if (command != nullptr && command->Action().Fields().operation == CommandActionC::OP_TARGET_ONLY)
+        return StepActionTarget(line, token, next);
+
+    const bool several = selected.size() > 1;
+    char fed[COMMAND_TEXT_SIZE];
+    if ((several && !colon) || (reusable.empty() && !steppingMode)) {
+        if (reusable.empty() || colon || !several || mode == TargetType::GROUP || mode == TargetType::EFFECT)
             return 0;
-        std::snprintf(text, sizeof text, "%s %s %s %d %s ", reusable.c_str(), CommandKeyword(KW_COLON),
-                      CommandKeyword(KW_Chan), next ? lowest : highest, CommandKeyword(KW_ENTER));
+        std::snprintf(fed, sizeof fed, "%s %s %s %d %s ", reusable.c_str(), CommandKeyword(KW_COLON),
+                      CommandKeyword(KW_Chan), next ? selected.front() : selected.back(), CommandKeyword(KW_ENTER));
+        token.text[0] = '\0';
+        return line.Refeed(fed);
+    }
+
+    // The command again on the next or previous channel.
+    std::string rest = text.substr(reusable.size());
+    if (command == nullptr || !(command->Tokens().Options().check || command->Tokens().Options().remainderDim))
+        rest.clear();
+    if (colon) {
+        std::string head = reusable;
+        const std::string current = LastWordOf(head);
+        double currentChannel = -1.0;
+        if (!ReadNumber(current.c_str(), currentChannel))
+            currentChannel = -1.0;
+        TrimEnd(head);
+        head.resize(head.size() - current.size());
+        TrimEnd(head);
+        const int channel = currentChannel < 1.0 ? 1 : Neighbour(selected, static_cast<int>(currentChannel), next, true);
+        std::snprintf(fed, sizeof fed, "%s %d %s%s ", head.c_str(), channel, rest.c_str(), CommandKeyword(KW_ENTER));
+    } else if (mode == TargetType::CURVE) {
+        IShowDataC* show = line.GetShowData();
+        CurveC* curve = show == nullptr || context == nullptr ? nullptr
+                                                              : show->FindCurve(context->GetCurrentTarget().number, false);
+        if (curve == nullptr || selected.empty()) {
+            token.text[0] = '\0';
+            return line.Refeed(reusable.c_str());
+        }
+        std::snprintf(fed, sizeof fed, "%d %s ", NextCurvePoint(*curve, selected.front(), next),
+                      CommandKeyword(KW_ENTER));
     } else {
-        if (reusable.empty())
-            return 0;
-        const ParsedCommandC* command = line.GetParsedCommand();
-        std::string rest = std::string(line.GetText()).substr(reusable.size());
-        if (command == nullptr || !(command->Tokens().Options().check || command->Tokens().Options().remainderDim))
-            rest.clear();
-        const std::int32_t channel = StepChannel(lowest, next, HighestChannel(line));
-        std::snprintf(text, sizeof text, "%s %d %s%s ", CommandKeyword(KW_Chan), channel, rest.c_str(),
+        const std::int32_t channel = StepChannel(selected.empty() ? -1 : selected.front(), next, HighestChannel(line));
+        std::snprintf(fed, sizeof fed, "%s %d %s%s ", CommandKeyword(KW_Chan), channel, rest.c_str(),
                       CommandKeyword(KW_ENTER));
     }
     token.text[0] = '\0';
-    return line.Refeed(text);
+    return line.Refeed(fed);
+}
+
+std::int32_t CommandShortcutsC::StepActionTarget(CommandLineC& line, ParserToken& token, bool next)
+{
+    ParsedCommandC& command = *line.GetParsedCommand();
+    CommandActionC& action = command.Action();
+    const std::int32_t type = action.Fields().targetType;
+    IShowDataC* show = line.GetShowData();
+    TObjectId identity = action.GetTarget();
+    const TObjectId stepped = next ? NextTargetIdentity(show, type, identity, false, false)
+                                   : PreviousTargetIdentity(show, type, identity, false);
+    if (!(stepped.number < 0.0 && stepped.part < 0.0) && !stepped.IsUnset())
+        identity = stepped;
+
+    // An address level in Live steps to the next address and keeps its level.
+    const TokenItemC* item = command.Tokens().GetCurrentItem();
+    ContextC* context = line.GetContext();
+    const bool addressLevel = context != nullptr && context->GetKind() == ContextC::KIND_LIVE && item != nullptr
+        && item->GetKind() == ITEM_ADDRESS_LEVEL;
+    int level = 0;
+    if (addressLevel) {
+        level = static_cast<int>(item->Level().GetLevel());
+        const double address = identity.number + (identity.list > 0.0 ? (identity.list - 1.0) * 512.0 : 0.0);
+        PatchCollectionC* patch = show == nullptr ? nullptr : show->GetPatch();
+        PatchDefC* entry = patch == nullptr || address < 1.0
+            ? nullptr
+            : patch->GetByAddress(static_cast<std::uint32_t>(address), false, true);
+        if (entry != nullptr && entry->GetChannel() > 0)
+            line.SetNumber(entry->GetChannel());
+    }
+    line.Clear();
+    std::int32_t result = line.EnterTarget(type, identity, nullptr, nullptr);
+    CopyCommandText(token.text, COMMAND_WORD_SIZE, CommandKeyword(KW_ENTER));
+    if (result == 0 && addressLevel) {
+        char fed[COMMAND_WORD_SIZE * 2];
+        std::snprintf(fed, sizeof fed, " %s %d ", CommandKeyword(KW_AT_SIGN), level);
+        result = line.FeedText(fed, CommandLineC::INPUT_REFEED, true);
+    }
+    return result;
 }
 
 // ---- special keys -------------------------------------------------------------------------

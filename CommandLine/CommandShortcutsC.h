@@ -39,6 +39,10 @@ private:
     // Cuts a finished "... @ level" back to "... @" and re-parses it.
     void CutForLevelStep(CommandLineC& line);
     std::int32_t NextLastKey(CommandLineC& line, ParserToken& token, bool next);
+    // After a command that chose a target: the next or previous existing
+    // target is fed (with the level of an address level in Live) and the
+    // token becomes Enter.
+    std::int32_t StepActionTarget(CommandLineC& line, ParserToken& token, bool next);
     static CommandStateC* Root(CommandLineC& line);
     static std::int32_t HighestChannel(CommandLineC& line);
 };

@@ -8,6 +8,8 @@
 #include "Engine/Context/TokenItemC.h"
 #include "MainGrammarFixture.h"
 #include "CommandLine/LevelSpecC.h"
+#include "ShowDataObjects/Core/TargetTypeCodes.h"
+#include "ShowDataObjects/Objects/CurveC.h"
 
 namespace {
 
@@ -144,6 +146,56 @@ TEST_F(CommandShortcuts, SpecialKeysAreRewritten)
     line.Clear();
     f.Type({"Edit "});
     EXPECT_FALSE(f.Context().IsListView());
+}
+
+} // namespace
+
+namespace {
+
+class NextLastKeys : public ::testing::Test {
+protected:
+    MainGrammarFixtureC f;
+    CommandLineC& line = f.Line();
+};
+
+TEST_F(NextLastKeys, WithAColonTheyWalkThroughTheSelectionOneChannelAtATime)
+{
+    EXPECT_EQ(f.Type({"Chan 2 Thru 4 : 3 @ 50 \r"}), 0);
+    struct StepC {
+        const char* key;
+        const char* command;
+    };
+    const StepC steps[] = {
+        {"_Next ", "Chan 2 Thru 4 : Chan 4 "},
+        {"_Next ", "Chan 2 Thru 4 : Chan 2 "},
+        {"_Last ", "Chan 2 Thru 4 : Chan 4 "},
+    };
+    for (const StepC& step : steps) {
+        const int before = f.Executions();
+        EXPECT_EQ(f.Type({step.key}), 0) << step.command;
+        EXPECT_EQ(f.Executions(), before + 1) << step.command;
+        EXPECT_STREQ(line.GetParsedCommand()->GetText(), step.command);
+    }
+}
+
+TEST_F(NextLastKeys, InACurveTheyStepToTheNextOrPreviousPoint)
+{
+    CurveC* curve = f.show.FindCurve(1, true);
+    ASSERT_NE(curve, nullptr);
+    for (double point : {10.0, 25.0, 60.0, 100.0})
+        curve->SetPoint(point, point);
+    f.Context().SetCurrentTarget(TargetType::CURVE, TObjectId(1, -1.0, -1.0), nullptr);
+    EXPECT_EQ(f.Type({"25 \r"}), 0);
+    EXPECT_EQ(f.Selected(), (std::vector<int> {25}));
+    EXPECT_EQ(f.Type({"_Next "}), 0);
+    EXPECT_STREQ(line.GetParsedCommand()->GetText(), "60 ");
+    EXPECT_EQ(f.Selected(), (std::vector<int> {60}));
+    EXPECT_EQ(f.Type({"_Last "}), 0);
+    EXPECT_EQ(f.Type({"_Last "}), 0);
+    EXPECT_EQ(f.Selected(), (std::vector<int> {10}));
+    // A new curve starts with its end points 0 and 100.
+    EXPECT_EQ(f.Type({"_Last "}), 0);
+    EXPECT_STREQ(line.GetParsedCommand()->GetText(), "0 ");
 }
 
 } // namespace
