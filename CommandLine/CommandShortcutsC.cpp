@@ -126,6 +126,178 @@ constexpr KeywordRow kContinuation[] = {
     KEYWORD_TABLE_END,
 };
 
+// The words that bring in the current target at the start of a command:
+// the keyword, its scope (1 the whole target without its part, 2 without
+// its number, 3 the command's own target, only after a command that chose
+// one; 0 the current target as it is) and the mode it applies in (0 any).
+// The first row that applies wins.
+constexpr KeywordRow kInsertion[] = {
+    {KW_Label, 1, false, 10, -1, 0},
+    {KW_Label, 0, false, 0, -1, 0},
+    {KW_Move_To, 0, false, 0, -1, 0},
+    {KW_HTP, 2, false, 0, -1, 0},
+    {KW_AT_SIGN, 3, false, 0, -1, 0},
+    {KW_CopyTo, 0, false, 0, -1, 0},
+    {KW_Interpolate, 0, false, 0, -1, 0},
+    {KW_Linear, 0, false, 0, -1, 0},
+    {KW_StepBased, 0, false, 0, -1, 0},
+    {KW_HForm, 1, false, 0, -1, 0},
+    {KW_VForm, 1, false, 0, -1, 0},
+    {KW_Axis, 1, false, 0, -1, 0},
+    // Cue.
+    {KW_Independent, 2, false, 1, -1, 0},
+    {KW_Delay, 0, false, 1, -1, 0},
+    {KW_Time, 0, false, 1, -1, 0},
+    {KW_Manual, 0, false, 1, -1, 0},
+    {KW_Link, 0, false, 1, -1, 0},
+    {KW_Loop, 0, false, 1, -1, 0},
+    {KW_Follow, 0, false, 1, -1, 0},
+    {KW_Hang, 0, false, 1, -1, 0},
+    {KW_Mark, 0, false, 1, -1, 0},
+    {KW_AutoMarkOff, 0, false, 1, -1, 0},
+    {KW_Allfade, 0, false, 1, -1, 0},
+    {KW_Hold, 0, false, 1, -1, 0},
+    {KW_Block, 0, false, 1, -1, 0},
+    {KW_Assert, 0, false, 1, -1, 0},
+    {KW_Rate, 0, false, 1, -1, 0},
+    {KW_Curve, 0, false, 1, -1, 0},
+    {KW_Color, 3, false, 1, -1, 0},
+    {KW_Focus, 3, false, 1, -1, 0},
+    {KW_Beam, 3, false, 1, -1, 0},
+    {KW_Intensity, 3, false, 1, -1, 0},
+    {KW_Execute, 0, false, 1, -1, 0},
+    {KW_Effect, 0, false, 1, -1, 0},
+    {KW_Part, 1, false, 1, -1, 0},
+    // Submaster.
+    {KW_Time, 0, false, 2, -1, 0},
+    {KW_Manual, 0, false, 2, -1, 0},
+    {KW_Hold, 0, false, 2, -1, 0},
+    {KW_Additive, 0, false, 2, -1, 0},
+    {KW_Inhibitive, 0, false, 2, -1, 0},
+    {KW_Dependent, 0, false, 2, -1, 0},
+    {KW_Independent, 0, false, 2, -1, 0},
+    // Live.
+    {KW_Delay, 0, false, 6, -1, 0},
+    {KW_Time, 0, false, 6, -1, 0},
+    {KW_Manual, 0, false, 6, -1, 0},
+    {KW_Link, 0, false, 6, -1, 0},
+    {KW_Loop, 0, false, 6, -1, 0},
+    {KW_Follow, 0, false, 6, -1, 0},
+    {KW_Hang, 0, false, 6, -1, 0},
+    {KW_Mark, 0, false, 6, -1, 0},
+    {KW_AutoMarkOff, 0, false, 6, -1, 0},
+    {KW_Allfade, 0, false, 6, -1, 0},
+    {KW_Hold, 0, false, 6, -1, 0},
+    {KW_Block, 0, false, 6, -1, 0},
+    {KW_Assert, 0, false, 6, -1, 0},
+    {KW_Rate, 0, false, 6, -1, 0},
+    {KW_Curve, 0, false, 6, -1, 0},
+    {KW_Color, 3, false, 6, -1, 0},
+    {KW_Focus, 3, false, 6, -1, 0},
+    {KW_Beam, 3, false, 6, -1, 0},
+    {KW_Intensity, 3, false, 6, -1, 0},
+    {KW_Additive, 0, false, 6, -1, 0},
+    {KW_Inhibitive, 0, false, 6, -1, 0},
+    {KW_Dependent, 0, false, 6, -1, 0},
+    {KW_Independent, 0, false, 6, -1, 0},
+    {KW_Size, 0, false, 6, -1, 0},
+    {KW_Template, 0, false, 6, -1, 0},
+    {KW_Part, 1, false, 6, -1, 0},
+    {KW_Step, 1, false, 6, -1, 0},
+    {KW_Reverse, 0, false, 6, -1, 0},
+    {KW_Bounce, 0, false, 6, -1, 0},
+    {KW_Flip, 0, false, 6, -1, 0},
+    {KW_FadeIn, 1, false, 6, -1, 0},
+    {KW_FadeOut, 1, false, 6, -1, 0},
+    {KW_Entry, 1, false, 6, -1, 0},
+    {KW_Execute, 0, false, 6, -1, 0},
+    {KW_Pattern, 0, false, 6, -1, 0},
+    {KW_Grouping, 1, false, 6, -1, 0},
+    {KW_Offset, 0, false, 6, -1, 0},
+    {KW_Trail, 1, false, 6, -1, 0},
+    // Effect.
+    {KW_InTime, 0, false, 10, -1, 0},
+    {KW_DecayTime, 0, false, 10, -1, 0},
+    {KW_Dwell, 0, false, 10, -1, 0},
+    {KW_StepTime, 0, false, 10, -1, 0},
+    {KW_OnState, 0, false, 10, -1, 0},
+    {KW_OffState, 0, false, 10, -1, 0},
+    {KW_Value, 0, false, 10, -1, 0},
+    {KW_Parameters, 0, false, 10, -1, 0},
+    {KW_Chan, 0, false, 10, -1, 0},
+    {KW_Insert, 0, false, 10, -1, 0},
+    {KW_Template, 1, false, 10, -1, 0},
+    {KW_Size, 0, false, 10, -1, 0},
+    {KW_Rate, 0, false, 10, -1, 0},
+    {KW_Cycles, 1, false, 10, -1, 0},
+    {KW_Part, 1, false, 10, -1, 0},
+    {KW_Step, 1, false, 10, -1, 0},
+    {KW_Action, 0, false, 10, -1, 0},
+    {KW_Pattern, 0, false, 10, -1, 0},
+    {KW_Grouping, 1, false, 10, -1, 0},
+    {KW_Time, 0, false, 10, -1, 0},
+    {KW_Trail, 1, false, 10, -1, 0},
+    {KW_Offset, 0, false, 10, -1, 0},
+    {KW_Reverse, 0, false, 10, -1, 0},
+    {KW_Bounce, 0, false, 10, -1, 0},
+    {KW_Flip, 0, false, 10, -1, 0},
+    {KW_Interpolate, 0, false, 10, -1, 0},
+    {KW_Delay, 0, false, 10, -1, 0},
+    {KW_Random_Rate, 0, false, 10, -1, 0},
+    {KW_Random_Groups, 0, false, 10, -1, 0},
+    {KW_FadeIn, 1, false, 10, -1, 0},
+    {KW_FadeOut, 1, false, 10, -1, 0},
+    {KW_Entry, 1, false, 10, -1, 0},
+    {KW_TOKEN_PARAMETERTYPE, 0, false, 10, -1, 0},
+    // Output address.
+    {KW_Chan, 0, false, 24, -1, 0},
+    {KW_Interface, 0, false, 24, -1, 0},
+    {KW_WDMX, 0, false, 24, -1, 0},
+    {KW_ACN, 0, false, 24, -1, 0},
+    {KW_All, 0, false, 24, -1, 0},
+    {KW_Offline, 0, false, 24, -1, 0},
+    {KW_Label, 0, false, 24, -1, 0},
+    {KW_Swap_Fixture, 0, false, 24, -1, 0},
+    {KW_Invert_Pan, 0, false, 24, -1, 0},
+    {KW_Invert_Tilt, 0, false, 24, -1, 0},
+    {KW_TOKEN_MANUFTYPE, 0, false, 24, -1, 0},
+    {KW_Type, 0, false, 24, -1, 0},
+    {KW_Part, 0, false, 24, -1, 0},
+    {KW_Text1, 0, false, 24, -1, 0},
+    {KW_Text2, 0, false, 24, -1, 0},
+    {KW_Text3, 0, false, 24, -1, 0},
+    {KW_Text4, 0, false, 24, -1, 0},
+    {KW_Notes, 0, false, 24, -1, 0},
+    {KW_Proportion, 0, false, 24, -1, 0},
+    {KW_Curve, 0, false, 24, -1, 0},
+    // Show-control event.
+    {KW_Label, 0, false, 27, -1, 0},
+    {KW_Time, 0, false, 27, -1, 0},
+    {KW_Address, 0, false, 27, -1, 0},
+    {KW_Sub, 0, false, 27, -1, 0},
+    {KW_Cue, 0, false, 27, -1, 0},
+    {KW_Macro, 0, false, 27, -1, 0},
+    {KW_On, 0, false, 27, -1, 0},
+    {KW_Off, 0, false, 27, -1, 0},
+    {KW_SMPTE, 2, false, 27, -1, 0},
+    {KW_MIDI, 2, false, 27, -1, 0},
+    {KW_RTC, 2, false, 27, -1, 0},
+    {KW_Analog, 2, false, 27, -1, 0},
+    {KW_Source, 2, false, 27, -1, 0},
+    {KW_FirstTime, 2, false, 27, -1, 0},
+    {KW_LastTime, 2, false, 27, -1, 0},
+    {KW_External, 2, false, 27, -1, 0},
+    {KW_Internal, 2, false, 27, -1, 0},
+    {KW_FrameRate, 2, false, 27, -1, 0},
+    // Snapshot.
+    {KW_Faders, 0, false, 34, -1, 0},
+    {KW_Encoders, 0, false, 34, -1, 0},
+    {KW_DirectSelects, 0, false, 34, -1, 0},
+    {KW_Monitors, 0, false, 34, -1, 0},
+    {KW_Filters, 0, false, 34, -1, 0},
+    KEYWORD_TABLE_END,
+};
+
 constexpr KeywordRow kParameterWord[] = {
     {KW_TOKEN_PARAMETERTYPE, 0, false, 0, -1, 0},
     KEYWORD_TABLE_END,
@@ -393,9 +565,69 @@ void CommandShortcutsC::CutForLevelStep(CommandLineC& line)
 std::int32_t CommandShortcutsC::BeforeToken(CommandLineC& line, ParserToken& token)
 {
     const bool next = IsToken(token, KW_TOKEN_Next);
-    if (!next && !IsToken(token, KW_TOKEN_Last))
+    if (next || IsToken(token, KW_TOKEN_Last))
+        return NextLastKey(line, token, next);
+    return InsertCurrentTarget(line, token);
+}
+
+// ---- current-target insertion ---------------------------------------------------------------
+
+std::int32_t CommandShortcutsC::InsertCurrentTarget(CommandLineC& line, ParserToken& token)
+{
+    ParserStateC* root = line.GetRootState();
+    ContextC* context = line.GetContext();
+    ParsedCommandC* command = line.GetParsedCommand();
+    const std::int32_t sub = root->GetSubState();
+    if (m_inserting || context == nullptr || command == nullptr || !token.complete
+        || token.inputKind == CommandLineC::INPUT_REFEED || token.inputKind == CommandLineC::INPUT_KEYWORD
+        || (sub != ICommandGrammarC::ROOT_START && sub != ICommandGrammarC::ROOT_COMMAND_DONE))
         return 0;
-    return NextLastKey(line, token, next);
+    const std::int32_t mode = context->GetKind();
+    if (mode == TargetType::SETUP)
+        return 0;
+    CommandActionC& action = command->Action();
+    char word[COMMAND_WORD_SIZE];
+    CopyCommandText(word, sizeof word, token.text);
+    ParserToken probe {word, true, token.inputKind};
+    const KeywordRow* row = nullptr;
+    for (const KeywordRow* from = kInsertion;; from = row + 1) {
+        row = root->FindRow(from, &probe);
+        if (row == nullptr)
+            return 0;
+        if (row->next != 3 || action.Fields().operation == CommandActionC::OP_TARGET_ONLY)
+            break;
+    }
+    const std::int32_t scope = row->next;
+
+    std::int32_t type = mode;
+    TObjectId identity = context->GetCurrentTarget();
+    SelectionListC selection;
+    selection.Assign(context->GetCurrentList());
+    if (mode == ContextC::KIND_LIVE || scope == 3) {
+        type = action.Fields().targetType > 0 ? action.Fields().targetType : TargetType::CUE;
+        if (action.GetTarget().number > 0.0 && action.Fields().operation != CommandActionC::OP_DELETE) {
+            identity = action.GetTarget();
+            selection.Assign(&action.TargetNumbers());
+        } else {
+            identity = context->ResolveTarget(type, -1.0, false, false);
+            selection.Clear();
+        }
+    }
+    if (scope == 1 && identity.part > 0.0) {
+        identity.part = -1.0;
+        selection.Clear();
+    } else if (scope == 2) {
+        identity.number = -1.0;
+        selection.Clear();
+    }
+    if (root->CheckTarget(type, identity) != 0)
+        return 0;
+    const bool withActions = !IsToken(token, KW_Action) && scope != 1;
+    m_inserting = true;
+    line.Clear();
+    const std::int32_t result = line.EnterTarget(type, identity, &selection, withActions ? context->GetPartList() : nullptr);
+    m_inserting = false;
+    return result;
 }
 
 std::int32_t CommandShortcutsC::NextLastKey(CommandLineC& line, ParserToken& token, bool next)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CommandLine/CommandShortcutsC.h"
+#include "Engine/Context/CommandActionC.h"
 #include "Engine/Context/CommandTokenListC.h"
 #include "Engine/Context/TokenItemC.h"
 #include "MainGrammarFixture.h"
@@ -196,6 +197,86 @@ TEST_F(NextLastKeys, InACurveTheyStepToTheNextOrPreviousPoint)
     // A new curve starts with its end points 0 and 100.
     EXPECT_EQ(f.Type({"_Last "}), 0);
     EXPECT_STREQ(line.GetParsedCommand()->GetText(), "0 ");
+}
+
+} // namespace
+
+namespace {
+
+// A root that takes every word, records the complete ones and leaves its
+// start with the first; Enter executes.
+class RecordingRootC : public TestRootBaseC {
+public:
+    explicit RecordingRootC(CommandLineC* owner)
+        : TestRootBaseC(owner)
+    {
+        Reset();
+    }
+    std::int32_t HandleToken(ParserToken* token) override
+    {
+        if (IsEnterToken(token))
+            return Execute();
+        if (token->complete)
+            words.push_back(token->text);
+        m_subState = 2;
+        return 0;
+    }
+    std::vector<std::string> words;
+};
+
+struct RecordingGrammarC : ICommandGrammarC {
+    using RootT = RecordingRootC;
+    std::unique_ptr<ParserStateC> MakeRootState(CommandLineC& line) override
+    {
+        return std::make_unique<RecordingRootC>(&line);
+    }
+    std::unique_ptr<InputShortcutsC> MakeShortcuts(CommandLineC&) override
+    {
+        return std::make_unique<CommandShortcutsC>();
+    }
+};
+
+TEST(CurrentTargetInsertion, AWordThatActsOnATargetBringsItIn)
+{
+    CommandLineFixtureT<RecordingGrammarC> f;
+    f.show.FindGroup(Scaled(3), true);
+    f.show.FindGroup(Scaled(4), true);
+    f.show.FindSubMaster(2, true);
+    using Words = std::vector<std::string>;
+    struct CaseC {
+        std::int32_t mode;
+        TObjectId current;
+        const char* typed;
+        Words words;
+    };
+    const CaseC cases[] = {
+        {TargetType::GROUP, TObjectId(Scaled(3), -1.0, -1.0), "Label ", {"Group", "3", "Label"}},
+        {TargetType::SUBMASTER, TObjectId(2, -1.0, -1.0), "Independent ", {"Sub", "2", "Independent"}},
+        // Not a word of this mode, not at the start, not in setup.
+        {TargetType::GROUP, TObjectId(Scaled(3), -1.0, -1.0), "Independent ", {"Independent"}},
+        {TargetType::GROUP, TObjectId(Scaled(3), -1.0, -1.0), "Chan Label ", {"Chan", "Label"}},
+        {TargetType::SETUP, TObjectId(), "Label ", {"Label"}},
+        // "@" needs a command that chose a target.
+        {TargetType::GROUP, TObjectId(Scaled(3), -1.0, -1.0), "@ ", {"@"}},
+    };
+    for (const CaseC& c : cases) {
+        f.Context().SetCurrentTarget(c.mode, c.current, nullptr);
+        f.Line().Clear();
+        f.Root().words.clear();
+        EXPECT_EQ(f.Type({c.typed}), 0) << c.typed;
+        EXPECT_EQ(f.Root().words, c.words) << c.typed << " in mode " << c.mode;
+    }
+
+    // After a command that chose group 4, "@" brings in that group.
+    f.Context().SetCurrentTarget(TargetType::GROUP, TObjectId(Scaled(3), -1.0, -1.0), nullptr);
+    f.Line().Clear();
+    f.Root().words.clear();
+    CommandActionC& action = f.Line().GetParsedCommand()->Action();
+    action.Fields().operation = CommandActionC::OP_TARGET_ONLY;
+    action.Fields().targetType = TargetType::GROUP;
+    action.SetTarget(TObjectId(Scaled(4), -1.0, -1.0));
+    EXPECT_EQ(f.Type({"@ "}), 0);
+    EXPECT_EQ(f.Root().words, (Words {"Group", "4", "@"}));
 }
 
 } // namespace
