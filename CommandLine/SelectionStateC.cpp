@@ -305,13 +305,14 @@ void SelectionStateC::AddEntry(bool replace)
 std::int32_t SelectionStateC::HandleToken(ParserToken* token)
 {
     if (m_implicitChannel && IsNumericWord(token->text)) {
+        // A refused number takes the words written for it ("Chan", and
+        // the "+" before it after an item) back out of the text.
+        const std::string before = m_owner->GetText();
         std::int32_t result = FeedSelf(KW_Chan, m_subState);
-        if (result == RESULT_OK) {
+        if (result == RESULT_OK)
             result = Dispatch(token);
-            // A refused number takes its "Chan" back out of the text.
-            if (result != RESULT_OK && !ChildDone(result))
-                m_owner->TakeLastWord();
-        }
+        if (result != RESULT_OK && !ChildDone(result) && before != m_owner->GetText())
+            m_owner->SetText(before.c_str());
         return result;
     }
     return Dispatch(token);

@@ -75,6 +75,11 @@ TEST_F(CommandState, ChannelsOutsideTheShowAndRepeatedModifiersAreRefused)
         f.Line().Clear();
         EXPECT_EQ(f.Type({c.typed}), c.result) << c.typed;
     }
+    // A refused channel after a group takes back the "+" and "Chan" written for it.
+    f.show.FindGroup(Scaled(1), true);
+    f.Line().Clear();
+    EXPECT_EQ(f.Type({"Chan 2 Group 1 0 "}), 11);
+    EXPECT_STREQ(line.GetDisplayText(), "Chan 2 + Group 1");
 }
 
 TEST_F(CommandState, EnterExecutesTheCommandWithItsTextAndTheSelection)
