@@ -734,6 +734,7 @@ std::int32_t CommandShortcutsC::StepActionTarget(CommandLineC& line, ParserToken
     const bool addressLevel = context != nullptr && context->GetKind() == ContextC::KIND_LIVE && item != nullptr
         && item->GetKind() == ITEM_ADDRESS_LEVEL;
     int level = 0;
+    double channel = 0.0;
     if (addressLevel) {
         level = static_cast<int>(item->Level().GetLevel());
         const double address = identity.number + (identity.list > 0.0 ? (identity.list - 1.0) * 512.0 : 0.0);
@@ -742,7 +743,7 @@ std::int32_t CommandShortcutsC::StepActionTarget(CommandLineC& line, ParserToken
             ? nullptr
             : patch->GetByAddress(static_cast<std::uint32_t>(address), false, true);
         if (entry != nullptr && entry->GetChannel() > 0)
-            line.SetNumber(entry->GetChannel());
+            channel = entry->GetChannel();
     }
     line.Clear();
     std::int32_t result = line.EnterTarget(type, identity, nullptr, nullptr);
@@ -751,6 +752,9 @@ std::int32_t CommandShortcutsC::StepActionTarget(CommandLineC& line, ParserToken
         char fed[COMMAND_WORD_SIZE * 2];
         std::snprintf(fed, sizeof fed, " %s %d ", CommandKeyword(KW_AT_SIGN), level);
         result = line.FeedText(fed, CommandLineC::INPUT_REFEED, true);
+        // The channel at the new address is the line's number.
+        if (channel > 0.0)
+            line.SetNumber(channel);
     }
     return result;
 }

@@ -9,6 +9,8 @@
 #include "Engine/Context/TokenItemC.h"
 #include "MainGrammarFixture.h"
 #include "CommandLine/LevelSpecC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/LevelDataC.h"
 #include "ShowDataObjects/Core/TargetTypeCodes.h"
 #include "ShowDataObjects/Objects/CurveC.h"
 
@@ -277,6 +279,58 @@ TEST(CurrentTargetInsertion, AWordThatActsOnATargetBringsItIn)
     action.SetTarget(TObjectId(Scaled(4), -1.0, -1.0));
     EXPECT_EQ(f.Type({"@ "}), 0);
     EXPECT_EQ(f.Root().words, (Words {"Group", "4", "@"}));
+}
+
+} // namespace
+
+namespace {
+
+class ActionTargetSteps : public ::testing::Test {
+protected:
+    // A finished command that chose the target.
+    void Chose(std::int32_t type, const TObjectId& target)
+    {
+        f.Type({"X \r"});
+        CommandActionC& action = f.Line().GetParsedCommand()->Action();
+        action.Fields().operation = CommandActionC::OP_TARGET_ONLY;
+        action.Fields().targetType = type;
+        action.SetTarget(target);
+        f.Root().words.clear();
+    }
+
+    CommandLineFixtureT<RecordingGrammarC> f;
+};
+
+TEST_F(ActionTargetSteps, NextAndLastFeedTheNextOrPreviousTargetAndRunIt)
+{
+    for (double group : {2.0, 3.0, 7.0})
+        f.show.FindGroup(Scaled(group), true);
+    f.Context().SetCurrentTarget(TargetType::GROUP, TObjectId(Scaled(3), -1.0, -1.0), nullptr);
+    Chose(TargetType::GROUP, TObjectId(Scaled(3), -1.0, -1.0));
+    const int before = f.Executions();
+    EXPECT_EQ(f.Type({"_Next "}), 0);
+    EXPECT_EQ(f.Root().words, (std::vector<std::string> {"Group", "7"}));
+    EXPECT_EQ(f.Executions(), before + 1);
+
+    Chose(TargetType::GROUP, TObjectId(Scaled(3), -1.0, -1.0));
+    EXPECT_EQ(f.Type({"_Last "}), 0);
+    EXPECT_EQ(f.Root().words, (std::vector<std::string> {"Group", "2"}));
+}
+
+TEST_F(ActionTargetSteps, AnAddressLevelInLiveKeepsItsLevel)
+{
+    const std::uint32_t addresses[] = {5, 6, 12};
+    for (std::uint32_t channel = 1; channel <= 3; ++channel)
+        ASSERT_TRUE(f.show.PatchChannel(channel, addresses[channel - 1]));
+    Chose(TargetType::ADDRESS, TObjectId(5, -1.0, -1.0));
+    f.Context().GetUserSelection(false)->FindChannel(1, true);
+    TokenItemC* item = f.Line().GetParsedCommand()->Tokens().GetCurrentItem();
+    item->SetKind(21);
+    item->Level().SetLevel(50.0, 1);
+    EXPECT_EQ(f.Type({"_Next "}), 0);
+    EXPECT_EQ(f.Root().words, (std::vector<std::string> {"Address", "6", "@", "50"}));
+    // The channel of the new address.
+    EXPECT_EQ(f.Line().GetNumber(), 2.0);
 }
 
 } // namespace
