@@ -710,10 +710,16 @@ std::int32_t SelectionStateC::HandleQuerySelect(ParserToken* token)
     FormatChannelList(channels, context == nullptr ? nullptr : context->GetUserSelection(false), sizeof channels,
                       true);
     char text[COMMAND_TEXT_SIZE];
-    std::snprintf(text, sizeof text, "%s %s", channels, token->text);
+    // The word after the channels runs with them (a blank ends it).
+    std::snprintf(text, sizeof text, "%s %s ", channels, token->text);
     token->text[0] = '\0';
     // This state is reset by the clear: nothing of it is read afterwards.
     CommandLineC* line = m_owner;
+    const std::string query = line->GetText();
     line->Clear();
-    return line->FeedText(text, CommandLineC::INPUT_REFEED, true);
+    const std::int32_t result = line->FeedText(text, CommandLineC::INPUT_REFEED, true);
+    // A word that cannot follow the channels leaves the query as it was.
+    if (result != RESULT_OK && result != RESULT_CONFIRM)
+        line->Refeed(query.c_str());
+    return result;
 }

@@ -283,6 +283,15 @@ TEST_F(SelectionQuery, SelectAppliesTheQueryAndTypesTheChannelsFound)
     EXPECT_EQ(f.Type({"@ 50 \r"}), 0);
     EXPECT_STREQ(line.GetParsedCommand()->GetText(), "Chan 3 + 5 @ 50 ");
 
+    // Another word runs after the channels found; one that cannot leaves
+    // the query as it was.
+    line.Clear();
+    EXPECT_EQ(f.Type({"Query Notes Spot Record "}), 0);
+    EXPECT_STREQ(line.GetText(), "Chan 3 + 5 Record ");
+    line.Clear();
+    EXPECT_EQ(f.Type({"Query Notes Spot Foo "}), 7);
+    EXPECT_STREQ(line.GetDisplayText(), "Query Notes Spot ");
+
     // "Select Last" after a query runs it again with "Select".
     line.Clear();
     EXPECT_EQ(f.Type({"Query Notes Wash \r"}), 0);
