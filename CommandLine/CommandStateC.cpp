@@ -560,7 +560,7 @@ std::int32_t CommandStateC::Dispatch(ParserToken* token)
         // The options that read values and targets; the cue, target, Go To
         // Cue, submaster, copy-destination, effect, patch, show-control and
         // setup states answer 2 until they exist.
-        return Options2(token);
+        return OptionSubStates(token);
     }
 }
 

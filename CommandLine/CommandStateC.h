@@ -2,7 +2,10 @@
 // The root of the command grammar: recognises the first words of a
 // command, hands its body to the child state that owns it (channel
 // selection, levels, targets), records the options that need no child in
-// the parsed command, and executes the command when Enter arrives, with a
+// the parsed command, reads the options that take a value or a target of
+// their own (times, effects, the cue of a mark, submasters; the target-list
+// and value-entry children, CommandStateOptions.cpp), and executes the
+// command when Enter arrives, with a
 // confirmation step (a second Enter) when the context asks for one. A few
 // words change the context itself: "Live" at once, "Preview" and
 // "ListView" the view flag, "Patch" the mode.
@@ -107,7 +110,7 @@ private:
     // ---- the options after a selection and a level (CommandStateOptions.cpp) ----------
     // The sub-states of the options that read values or targets themselves;
     // 2 for a sub-state without a handler.
-    std::int32_t Options2(ParserToken* token);
+    std::int32_t OptionSubStates(ParserToken* token);
     // Sub-state 13: the context's target type fed in front of the number.
     std::int32_t DefaultTarget(ParserToken* token);
     std::int32_t Capture(ParserToken* token);

@@ -56,7 +56,7 @@ std::int32_t NewEffectType(const ParserToken* token)
 
 } // namespace
 
-std::int32_t CommandStateC::Options2(ParserToken* token)
+std::int32_t CommandStateC::OptionSubStates(ParserToken* token)
 {
     switch (m_subState) {
     case 34:
@@ -71,11 +71,10 @@ std::int32_t CommandStateC::Options2(ParserToken* token)
         SetTimeSlot(SLOT_TIME, NONE_GIVEN, false);
         m_subState = SUB_END;
         return HandleToken(token);
-    case 53: {
+    case 53:
         Command().Tokens().Options().luminaire = 1;
         m_subState = TimeSlot(SLOT_TIME) == -1 ? 51 : SUB_END;
         return RESULT_OK;
-    }
     case 55:
         return TimeValue(token, SLOT_DELAY_VALUE, SUB_AFTER_LEVEL);
     case 56:
