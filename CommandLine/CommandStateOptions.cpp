@@ -181,6 +181,8 @@ std::int32_t CommandStateC::Capture(ParserToken* token)
             && context->GetRuntimeData()->IsRestoring();
         CopyCommandText(token->text, COMMAND_WORD_SIZE, CommandKeyword(restoring ? KW_Disable : KW_Enable));
         options.captureToggle = true;
+        // The toggle is the whole command: the selection is not captured too.
+        m_subState = SUB_END;
         return RESULT_OK;
     }
     options.captureSelection = 1;

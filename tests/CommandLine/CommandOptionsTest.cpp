@@ -108,9 +108,10 @@ TEST_F(CommandOptions, CaptureTogglesByTheLiveStateOrCapturesTheSelection)
     EXPECT_EQ(Options().captureSelection, 1);
     EXPECT_FALSE(Options().captureToggle);
 
-    EXPECT_EQ(Run("Chan 1 Capture Capture "), 0);
-    EXPECT_STREQ(line.GetText(), "Chan 1 Capture Enable ");
+    EXPECT_EQ(Run("Chan 1 Capture Capture \r"), 0);
+    EXPECT_STREQ(Command().GetText(), "Chan 1 Capture Enable ");
     EXPECT_TRUE(Options().captureToggle);
+    EXPECT_EQ(Options().captureSelection, -1);
     f.runtime.restoring = true;
     EXPECT_EQ(Run("Capture Disable "), 0);
     EXPECT_STREQ(line.GetText(), "Capture Disable ");
