@@ -568,6 +568,9 @@ std::int32_t CommandLineC::RunToken(ParserToken& token)
     const bool number = ClassOf(rejected[0]) == CharacterClass::NUMBER;
 
     m_finished = false;
+    // A state may write words for the token (a "Chan", a chosen number)
+    // before it is rejected: the text goes back to what it was.
+    const std::string before = m_text;
     std::int32_t result = m_root->HandleToken(&token);
     if (m_root->GetSubState() == ICommandGrammarC::ROOT_COMMAND_DONE)
         FinishCommand();
@@ -576,6 +579,8 @@ std::int32_t CommandLineC::RunToken(ParserToken& token)
         // same text again would fail again, without end.
         if (m_reparsing)
             return result;
+        if (before != m_text)
+            SetText(before.c_str());
         const std::int32_t reparsed = Reparse();
         if (reparsed != 0)
             result = reparsed;

@@ -80,6 +80,11 @@ TEST_F(CommandState, ChannelsOutsideTheShowAndRepeatedModifiersAreRefused)
     f.Line().Clear();
     EXPECT_EQ(f.Type({"Chan 2 Group 1 0 "}), 11);
     EXPECT_STREQ(line.GetDisplayText(), "Chan 2 + Group 1");
+    // So does a word after "Thru" that the current group was written for.
+    f.show.FindGroup(Scaled(3), true);
+    f.Line().Clear();
+    EXPECT_EQ(f.Type({"Group 3 Thru ", "Foo "}), 7);
+    EXPECT_STREQ(line.GetDisplayText(), "Group 3 Thru ");
 }
 
 TEST_F(CommandState, EnterExecutesTheCommandWithItsTextAndTheSelection)
