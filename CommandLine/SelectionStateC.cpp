@@ -714,12 +714,9 @@ std::int32_t SelectionStateC::HandleQuerySelect(ParserToken* token)
     std::snprintf(text, sizeof text, "%s %s ", channels, token->text);
     token->text[0] = '\0';
     // This state is reset by the clear: nothing of it is read afterwards.
+    // A word that cannot follow the channels is refused; the command line
+    // then puts the query back.
     CommandLineC* line = m_owner;
-    const std::string query = line->GetText();
     line->Clear();
-    const std::int32_t result = line->FeedText(text, CommandLineC::INPUT_REFEED, true);
-    // A word that cannot follow the channels leaves the query as it was.
-    if (result != RESULT_OK && result != RESULT_CONFIRM)
-        line->Refeed(query.c_str());
-    return result;
+    return line->FeedText(text, CommandLineC::INPUT_REFEED, true);
 }
