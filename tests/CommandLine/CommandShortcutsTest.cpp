@@ -181,6 +181,16 @@ TEST_F(NextLastKeys, WithAColonTheyWalkThroughTheSelectionOneChannelAtATime)
     }
 }
 
+TEST_F(NextLastKeys, WithAColonATypedNumberStepsToTheNextSelectedChannel)
+{
+    EXPECT_EQ(f.Type({"Chan 2 + 4 + 6 : 2 @ 50 \r"}), 0);
+    EXPECT_EQ(f.Type({"Chan ", "4", "_Next "}), 0);
+    EXPECT_STREQ(line.GetDisplayText(), "Chan 2 + 4 + 6 : Chan 2 + Chan 6 ");
+    line.Clear();
+    EXPECT_EQ(f.Type({"Chan 2 + 4 + 6 : 2 @ 50 \r", "Chan ", "4", "_Last "}), 0);
+    EXPECT_STREQ(line.GetDisplayText(), "Chan 2 + 4 + 6 : Chan 2 + Chan 2 ");
+}
+
 TEST_F(NextLastKeys, InACurveTheyStepToTheNextOrPreviousPoint)
 {
     CurveC* curve = f.show.FindCurve(1, true);
