@@ -220,8 +220,10 @@ void CommandLineC::AppendWord(const char* word)
             AppendBounded(m_text, COMMAND_TEXT_SIZE, word);
             AppendBounded(m_text, COMMAND_TEXT_SIZE, " ");
         } else {
+            // A point alone joins the number before it; a number that ends
+            // in a point keeps the blank before it.
             std::size_t end = std::strlen(m_text);
-            while (end > 0 && m_text[end - 1] == ' ')
+            while (length == 1 && end > 0 && m_text[end - 1] == ' ')
                 --end;
             m_text[end] = '\0';
             AppendBounded(m_text, COMMAND_TEXT_SIZE, word);
@@ -568,6 +570,10 @@ std::int32_t CommandLineC::RunToken(ParserToken& token)
     const bool number = ClassOf(rejected[0]) == CharacterClass::NUMBER;
 
     m_finished = false;
+    // A state may write words for the token (a "Chan", a chosen number)
+    // or feed the line again before it is rejected: the text goes back to
+    // what it was (the pending word is part of the token).
+    const std::string before = m_text;
     std::int32_t result = m_root->HandleToken(&token);
     if (m_root->GetSubState() == ICommandGrammarC::ROOT_COMMAND_DONE)
         FinishCommand();
@@ -576,6 +582,10 @@ std::int32_t CommandLineC::RunToken(ParserToken& token)
         // same text again would fail again, without end.
         if (m_reparsing)
             return result;
+        if (before != m_text || m_pendingWord[0] != '\0') {
+            m_pendingWord[0] = '\0';
+            SetText(before.c_str());
+        }
         const std::int32_t reparsed = Reparse();
         if (reparsed != 0)
             result = reparsed;

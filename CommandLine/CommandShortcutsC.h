@@ -39,6 +39,17 @@ private:
     // Cuts a finished "... @ level" back to "... @" and re-parses it.
     void CutForLevelStep(CommandLineC& line);
     std::int32_t NextLastKey(CommandLineC& line, ParserToken& token, bool next);
+    // After a command that chose a target: the next or previous existing
+    // target is fed (with the level of an address level in Live) and the
+    // token becomes Enter.
+    std::int32_t StepActionTarget(CommandLineC& line, ParserToken& token, bool next);
+    // At the start of a command a word that acts on a target brings in the
+    // current target first (the table of such words by mode); the feed's
+    // result, 0 when nothing was fed.
+    std::int32_t InsertCurrentTarget(CommandLineC& line, ParserToken& token);
     static CommandStateC* Root(CommandLineC& line);
     static std::int32_t HighestChannel(CommandLineC& line);
+
+    // Set while the current target is fed, so that its words bring in nothing.
+    bool m_inserting = false;
 };

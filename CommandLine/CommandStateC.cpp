@@ -367,6 +367,8 @@ CommandStateC::CommandStateC(CommandLineC* owner)
     , m_goToCue(owner)
     , m_submaster(owner)
     , m_copyDestination(owner)
+    , m_targets(owner)
+    , m_value(owner)
 {
     Reset();
 }
@@ -382,6 +384,8 @@ void CommandStateC::Reset()
     m_goToCue.Reset();
     m_submaster.Reset();
     m_copyDestination.Reset();
+    m_targets.Reset();
+    m_value.Reset();
     m_subState = SUB_START;
     m_flag3 = false;
     if (ParsedCommandC* command = m_owner->GetParsedCommand())
@@ -530,8 +534,10 @@ std::int32_t CommandStateC::Dispatch(ParserToken* token)
     case 54:
         return Step(kTableG, token);
     case 59:
+        PrepareValue();
         return Step(kTableH, token);
     case 64:
+        PrepareTargets(TargetType::EFFECT, false);
         return Step(kTableI, token);
     case SUB_PART:
         return PartCount(token);
@@ -541,6 +547,7 @@ std::int32_t CommandStateC::Dispatch(ParserToken* token)
     case 74:
         return InsertPosition(token);
     case 82:
+        PrepareTargets(TargetType::CUE, false);
         return Step(kTableK, token);
     case SUB_MINUS_AT_START:
         return Step(kTableL, token);
@@ -572,9 +579,10 @@ std::int32_t CommandStateC::Dispatch(ParserToken* token)
     case SUB_AFTER_UNDO:
         return AfterUndo(token);
     default:
-        // The effect, patch, show-control and setup states, and the timing
-        // options.
-        return RESULT_NOT_VALID;
+        // The options that read values and targets; the cue, target, Go To
+        // Cue, submaster, copy-destination, effect, patch, show-control and
+        // setup states answer 2 until they exist.
+        return OptionSubStates(token);
     }
 }
 
@@ -619,6 +627,14 @@ std::int32_t CommandStateC::HandleSelection(ParserToken* token)
     CopyCommandText(word, sizeof word, token->text);
     const std::int32_t result = m_selection.HandleToken(token);
     m_owner->MarkReusable(word);
+    if (command.Tokens().Options().recallParameters) {
+        m_subState = SUB_MINUS_PARAMETERS;
+        return HandleToken(token);
+    }
+    if (command.Action().SecondNumbers().Count() > 0) {
+        m_subState = SUB_MINUS_SUBMASTERS;
+        return RESULT_OK;
+    }
     if (result == RESULT_PART_DONE)
         m_owner->MarkReusable(word);
     if (ChildDone(result)) {
@@ -690,9 +706,7 @@ std::int32_t CommandStateC::CommandWord(ParserToken* token)
 
 std::int32_t CommandStateC::CommandNumber(ParserToken* token)
 {
-    // The cue state reads the cue's numbers once it exists.
-    (void)token;
-    return RESULT_NOT_VALID;
+    return DefaultTarget(token);
 }
 
 std::int32_t CommandStateC::HandleLevel(ParserToken* token)

@@ -2,7 +2,10 @@
 // The root of the command grammar: recognises the first words of a
 // command, hands its body to the child state that owns it (channel
 // selection, levels, targets), records the options that need no child in
-// the parsed command, and executes the command when Enter arrives, with a
+// the parsed command, reads the options that take a value or a target of
+// their own (times, effects, the cue of a mark, submasters; the target-list
+// and value-entry children, CommandStateOptions.cpp), and executes the
+// command when Enter arrives, with a
 // confirmation step (a second Enter) when the context asks for one. A few
 // words change the context itself: "Live" at once, "Preview" and
 // "ListView" the view flag, "Patch" the mode.
@@ -28,6 +31,7 @@
 #include "CommandLine/TargetListStateC.h"
 #include "CommandLine/TargetStateC.h"
 #include "CommandLine/TargetTypeStateC.h"
+#include "CommandLine/ValueEntryStateC.h"
 
 class ParsedCommandC;
 
@@ -68,6 +72,7 @@ public:
         SUB_LIVE = 88,
         SUB_PREVIEW = 89,
         SUB_LIST_VIEW = 93,
+        SUB_MINUS_SUBMASTERS = 94,
         SUB_UNDO = 96,
         SUB_AFTER_UNDO = 97,
     };
@@ -79,6 +84,13 @@ public:
     static constexpr std::int32_t EVENT_UNDO = 35;
     static constexpr std::int32_t PROMPT_UNDO = 51;
     static constexpr std::int32_t PROMPT_LIVE_LEVEL = 44;
+    static constexpr std::int32_t PROMPT_NEW_EFFECT = 45;
+    static constexpr std::int32_t PROMPT_TIME = 47;
+    // Event kinds of "StopEffect" and "Freeze" at the start of a command.
+    static constexpr std::int32_t EVENT_STOP_EFFECT = 17;
+    static constexpr std::int32_t EVENT_FREEZE = 13;
+    // Times are typed in seconds up to this, with two decimals.
+    static constexpr double MAX_TIME = 9999.0;
 
     explicit CommandStateC(CommandLineC* owner);
 
@@ -123,6 +135,33 @@ private:
     // After a child completed: what it read is in the command; Enter (or
     // the token) goes on to execution.
     std::int32_t ChildComplete(ParserToken* token, std::int32_t result);
+
+    // ---- the options after a selection and a level (CommandStateOptions.cpp) ----------
+    // The sub-states of the options that read values or targets themselves;
+    // 2 for a sub-state without a handler.
+    std::int32_t OptionSubStates(ParserToken* token);
+    // Sub-state 13: the context's target type fed in front of the number.
+    std::int32_t DefaultTarget(ParserToken* token);
+    std::int32_t Capture(ParserToken* token);
+    // Sub-state 49: "Time" or "Delay" after a selection.
+    std::int32_t TimeWord(ParserToken* token);
+    // Without a selection in a cue or in Live: the current cue is fed in
+    // front of the text and the token runs after it.
+    std::int32_t CueTiming(ParserToken* token);
+    // Sub-states 51, 55, 61: the value entry reads a time into the slot.
+    std::int32_t TimeValue(ParserToken* token, std::int32_t slot, std::int32_t next);
+    // Writes a time slot and the executors' field it stands for.
+    void SetTimeSlot(std::int32_t slot, std::int32_t value, bool sneak);
+    std::int32_t TimeSlot(std::int32_t slot);
+    void PrepareValue();
+    std::int32_t Label(ParserToken* token);
+    std::int32_t EffectNumber(ParserToken* token);
+    std::int32_t EffectType(ParserToken* token);
+    std::int32_t MarkCue(ParserToken* token);
+    std::int32_t MinusSubmasters(ParserToken* token);
+    // The target list reset and set up for a type (-1.0: no list), the
+    // current object not offered.
+    void PrepareTargets(std::int32_t type, bool mustExist);
     // Feeds a keyword to itself (complete, input kind 5) in a sub-state.
     std::int32_t FeedSelf(CommandKeywordId keyword, std::int32_t subState, bool write);
     // The target-type state ready to read a target (its list must exist,
@@ -139,4 +178,8 @@ private:
     GoToCueStateC m_goToCue;
     SubmasterStateC m_submaster;
     CopyDestinationStateC m_copyDestination;
+    TargetListStateC m_targets;
+    ValueEntryStateC m_value;
+    // Set while the cue-timing path feeds the current cue, so that it runs once.
+    bool m_feedingCue = false;
 };

@@ -3,14 +3,23 @@
 #include <cmath>
 #include <cstring>
 
+#include "CommandLine/CommandAppliers.h"
 #include "CommandLine/CommandLineC.h"
 #include "CommandLine/CommandText.h"
+#include "Engine/Context/CommandActionC.h"
+#include "Engine/Context/CommandTokenListC.h"
 #include "Engine/Context/ContextC.h"
 #include "Engine/Context/ParsedCommandC.h"
+#include "Engine/Context/SelectionExecutorC.h"
 #include "Engine/Context/SelectionSetC.h"
+#include "ShowDataObjects/ChannelData/ChannelTexts.h"
+#include "ShowDataObjects/ChannelData/TargetStepping.h"
+#include "ShowDataObjects/Fixtures/FixtureDescC.h"
+#include "ShowDataObjects/Fixtures/FixtureDescListC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/IShowDataC.h"
 #include "ShowDataObjects/Core/TargetTypeCodes.h"
+#include "ShowDataObjects/Objects/SelectionListC.h"
 #include "ShowDataObjects/Objects/SystemSettingsC.h"
 #include "Text/CommandKeywords.h"
 
@@ -122,6 +131,7 @@ bool WholeNumber(const char* word, std::int32_t& value)
 SelectionStateC::SelectionStateC(CommandLineC* owner)
     : ParserStateC(owner)
     , m_targetType(owner)
+    , m_level(owner)
 {
     ResetSelection(true);
 }
@@ -163,6 +173,14 @@ void SelectionStateC::ResetSelection(bool newSelection)
     options.thruAllowed = true;
     options.thruAfterPart = true;
     m_targetType.SetListOptions(options);
+    ResetLevel();
+}
+
+void SelectionStateC::ResetLevel()
+{
+    m_level.Reset();
+    // A query may ask for the levels of any target ("Query Cue 5").
+    m_level.SetAnyTargetType(true);
 }
 
 void SelectionStateC::SetUpForCurvePoints()
@@ -224,6 +242,24 @@ bool SelectionStateC::NextLastChannel(ParserToken* token)
     return true;
 }
 
+void SelectionStateC::NextLastGroup(ParserToken* token)
+{
+    const bool next = IsWord(token, KW_TOKEN_Next);
+    if (!next && !IsWord(token, KW_TOKEN_Last))
+        return;
+    const double reference = std::floor(m_owner->GetNumber() * 10000.0 + 0.5);
+    const std::int32_t type = m_targetType.GetTargets().GetTargetType() != 0 ? m_targetType.GetTargets().GetTargetType()
+                                                                             : TargetType::GROUP;
+    IShowDataC* show = m_owner->GetShowData();
+    const TObjectId from(reference, -1.0, -1.0);
+    TObjectId found = next ? NextTargetIdentity(show, type, from, false, false)
+                           : PreviousTargetIdentity(show, type, from, false);
+    const double number = found.number > 0.0 ? found.number : reference;
+    if (number <= 0.0)
+        return;
+    FormatLevelNumber(token->text, COMMAND_WORD_SIZE, number / 10000.0, true);
+}
+
 void SelectionStateC::AddEntry(bool replace)
 {
     SelectionItemC item = m_entry;
@@ -269,13 +305,14 @@ void SelectionStateC::AddEntry(bool replace)
 std::int32_t SelectionStateC::HandleToken(ParserToken* token)
 {
     if (m_implicitChannel && IsNumericWord(token->text)) {
+        // A refused number takes the words written for it ("Chan", and
+        // the "+" before it after an item) back out of the text.
+        const std::string before = m_owner->GetText();
         std::int32_t result = FeedSelf(KW_Chan, m_subState);
-        if (result == RESULT_OK) {
+        if (result == RESULT_OK)
             result = Dispatch(token);
-            // A refused number takes its "Chan" back out of the text.
-            if (result != RESULT_OK && !ChildDone(result))
-                m_owner->TakeLastWord();
-        }
+        if (result != RESULT_OK && !ChildDone(result) && before != m_owner->GetText())
+            m_owner->SetText(before.c_str());
         return result;
     }
     return Dispatch(token);
@@ -374,11 +411,20 @@ std::int32_t SelectionStateC::Dispatch(ParserToken* token)
         return HandleToken(token);
     }
     case SUB_GROUP_LIST:
+        NextLastGroup(token);
         return HandleGroupList(token);
-    case SUB_AFTER_MINUS: {
-        const std::int32_t result = Step(kSelectionAfterMinus, token);
-        return result;
-    }
+    case SUB_AFTER_MINUS:
+        return Step(kSelectionAfterMinus, token);
+    case SUB_MINUS_PARAMETER:
+        // The parent reads the parameters to recall.
+        if (ParsedCommandC* command = m_owner->GetParsedCommand())
+            command->Tokens().Options().recallParameters = true;
+        return RESULT_PART_DONE;
+    case SUB_MINUS_SUB:
+        // The parent reads the submaster numbers.
+        if (ParsedCommandC* command = m_owner->GetParsedCommand())
+            command->Action().SecondNumbers().GetOrCreate(0.0, true);
+        return RESULT_LAST_TOKEN;
     case SUB_SELECT_ALL:
         return HandleSelectWord(SelectionItemC::MODE_WITH_LEVELS);
     case SUB_SELECT_ACTIVE:
@@ -390,6 +436,13 @@ std::int32_t SelectionStateC::Dispatch(ParserToken* token)
     case SUB_QUERY_NOTES:
     case SUB_QUERY_END:
         return HandleQuery(token);
+    case SUB_QUERY_MODEL:
+    case SUB_QUERY_MANUFACTURER:
+        return HandleQueryType(token);
+    case SUB_QUERY_LEVEL:
+        return HandleQueryLevel(token);
+    case SUB_QUERY_SELECT:
+        return HandleQuerySelect(token);
     default:
         return RESULT_UNKNOWN;
     }
@@ -583,19 +636,87 @@ std::int32_t SelectionStateC::HandleQuery(ParserToken* token)
         for (char& c : text)
             c = c == '_' ? ' ' : c;
         m_entry.SetText(text.c_str());
-        AddEntry(false);
-        const std::int32_t mode = m_entry.queryMode;
-        const std::int32_t flag = m_entry.queryFlag;
-        m_entry.Reset();
-        m_entry.queryMode = mode;
-        m_entry.queryFlag = flag;
+        AddQueryEntry();
         m_subState = SUB_QUERY;
         return RESULT_OK;
     }
     default:
-        if (token->inputKind == CommandLineC::INPUT_REFEED && !IsWord(token, KW_COLON))
-            return RESULT_UNKNOWN;
+        // A query fed again (Select Last) is applied like "Select".
+        if (token->inputKind == CommandLineC::INPUT_REFEED && !IsWord(token, KW_COLON)) {
+            m_subState = SUB_QUERY_SELECT;
+            return HandleToken(token);
+        }
         m_owner->SetParserState(0, 0);
         return RESULT_PART_DONE;
     }
+}
+
+void SelectionStateC::AddQueryEntry()
+{
+    AddEntry(false);
+    const std::int32_t mode = m_entry.queryMode;
+    const std::int32_t flag = m_entry.queryFlag;
+    m_entry.Reset();
+    m_entry.queryMode = mode;
+    m_entry.queryFlag = flag;
+}
+
+std::int32_t SelectionStateC::HandleQueryType(ParserToken* token)
+{
+    if (!token->complete)
+        return RESULT_OK;
+    if (m_subState == SUB_QUERY_MANUFACTURER) {
+        m_entry.SetText(token->text);
+        m_subState = SUB_QUERY_MODEL;
+        return RESULT_OK;
+    }
+    IShowDataC* show = m_owner->GetShowData();
+    FixtureDescListC* library = show == nullptr ? nullptr : show->GetFixtureLibrary();
+    const FixtureDescC* fixture =
+        library == nullptr ? nullptr : library->FindByManufacturerModel(m_entry.text.c_str(), token->text);
+    if (fixture == nullptr)
+        return RESULT_SYNTAX;
+    char identifier[64] = {};
+    fixture->GetKey().ToString(identifier);
+    m_entry.SetText(identifier);
+    AddQueryEntry();
+    m_subState = SUB_QUERY;
+    return RESULT_OK;
+}
+
+std::int32_t SelectionStateC::HandleQueryLevel(ParserToken* token)
+{
+    const std::int32_t result = m_level.HandleToken(token);
+    if (!ChildDone(result))
+        return result;
+    const LevelSpecC& level = m_level.GetLevel();
+    ApplyLevel(nullptr, level, &m_entry.parameterItem);
+    if (!level.levelGiven)
+        m_entry.parameterItem.ParameterTypes() = level.parameters;
+    ResetLevel();
+    AddQueryEntry();
+    return Finish(token, SUB_QUERY, result);
+}
+
+std::int32_t SelectionStateC::HandleQuerySelect(ParserToken* token)
+{
+    if (IsWord(token, KW_Select))
+        token->text[0] = '\0';
+    ContextC* context = GetContext();
+    ParsedCommandC* command = m_owner->GetParsedCommand();
+    if (context != nullptr && command != nullptr)
+        context->GetSelectionExecutor().ApplySelection(*command);
+    char channels[COMMAND_TEXT_SIZE] = {};
+    FormatChannelList(channels, context == nullptr ? nullptr : context->GetUserSelection(false), sizeof channels,
+                      true);
+    char text[COMMAND_TEXT_SIZE];
+    // The word after the channels runs with them (a blank ends it).
+    std::snprintf(text, sizeof text, "%s %s ", channels, token->text);
+    token->text[0] = '\0';
+    // This state is reset by the clear: nothing of it is read afterwards.
+    // A word that cannot follow the channels is refused; the command line
+    // then puts the query back.
+    CommandLineC* line = m_owner;
+    line->Clear();
+    return line->FeedText(text, CommandLineC::INPUT_REFEED, true);
 }

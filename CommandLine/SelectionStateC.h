@@ -3,7 +3,9 @@
 // ranges ("Chan", "Thru"), groups, "+" and "-" between items, the select
 // words ("Select All", "Select Active", "Select Manual"), the modifiers
 // "Offset", "Odd", "Even", "Random", "Reverse", and a query ("Query" with
-// "Is In", "Isn't In", "Can Be", "Cant Be", "Or", "Notes"). Each finished
+// "Is In", "Isn't In", "Can Be", "Cant Be", "Or", "Type", "Notes", levels;
+// "Select" or another word applies the query and types the channels it
+// found in its place). Each finished
 // item becomes a selection term: of the parsed command's selection set when
 // this is the command's main selection (adding a term there updates the
 // user's pending selection), else of the state's own list. A number at the
@@ -26,6 +28,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "CommandLine/LevelStateC.h"
 #include "CommandLine/ParserStateC.h"
 #include "CommandLine/TargetTypeStateC.h"
 #include "Engine/Context/SelectionItemC.h"
@@ -66,6 +69,9 @@ public:
         SUB_SELECT_MANUAL = 28,
         SUB_QUERY = 29,
         SUB_QUERY_MODE = 30,
+        SUB_QUERY_MODEL = 31,
+        SUB_QUERY_MANUFACTURER = 32,
+        SUB_QUERY_LEVEL = 33,
         SUB_QUERY_NOTES = 34,
         SUB_QUERY_END = 35,
         SUB_QUERY_SELECT = 36,
@@ -117,6 +123,14 @@ private:
     std::int32_t HandleSelectWord(std::int32_t mode);
     std::int32_t HandleQuery(ParserToken* token);
     std::int32_t HandleQuerySelect(ParserToken* token);
+    // "Type", a manufacturer and a model: the fixture type's identifier.
+    std::int32_t HandleQueryType(ParserToken* token);
+    std::int32_t HandleQueryLevel(ParserToken* token);
+    // Adds the query entry and starts a new one of the same mode.
+    void AddQueryEntry();
+    // Rewrites "_Next"/"_Last" into the next or previous group's number.
+    void NextLastGroup(ParserToken* token);
+    void ResetLevel();
     // Feeds a keyword to itself (complete, input kind 5) and writes it.
     std::int32_t FeedSelf(CommandKeywordId keyword, std::int32_t subState);
     // Rewrites "_Next"/"_Last" into the channel number; false for another word.
@@ -142,4 +156,6 @@ private:
     double m_groupPart = -1.0;
     std::int32_t m_groupType = 0;
     TargetTypeStateC m_targetType;
+    // Reads the levels of a query.
+    LevelStateC m_level;
 };

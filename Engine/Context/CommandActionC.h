@@ -155,6 +155,8 @@ public:
     const FieldsC& Fields() const { return m_fields; }
     SelectionListC& TargetNumbers() { return *m_targetNumbers; }
     const SelectionListC& TargetNumbers() const { return *m_targetNumbers; }
+    // The submaster list: the submasters a command leaves out ("-" "Sub";
+    // 0 stands for every submaster).
     SelectionListC& SecondNumbers() { return *m_secondNumbers; }
     SelectionListC& SecondTargetNumbers() { return *m_secondTargetNumbers; }
     const SelectionListC& SecondTargetNumbers() const { return *m_secondTargetNumbers; }

@@ -58,7 +58,17 @@ public:
         std::int32_t patchChanged = 0;
         std::int32_t wheelParameter = 0;
         std::string wheelMemberName;
+        // "-" and a parameter word: the parameters are recalled.
+        bool recallParameters = false;
+        // The grammar's five time slots as typed (FIRST_TIME_SLOT is slot
+        // 20): 20 "Sneak" Enter, 21 "Time" Enter or "Manual", 22 "Delay"
+        // Enter or the time after "Sneak", 23 the time after "Time", 24 the
+        // time after "Delay"; -1 none, -2 none given, -3 manual, else
+        // milliseconds. The executors read sneakTime, time and delay, which
+        // the grammar fills beside them.
+        std::array<std::int32_t, 5> timeSlots {-1, -1, -1, -1, -1};
     };
+    static constexpr std::int32_t FIRST_TIME_SLOT = 20;
 
     explicit CommandTokenListC(ContextC* context);
     ~CommandTokenListC();

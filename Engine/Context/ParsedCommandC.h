@@ -46,6 +46,9 @@ public:
 
     bool IsConfirmed() const { return m_confirmed; }
     void SetConfirmed(bool confirmed) { m_confirmed = confirmed; }
+    // A new effect is being made ("Create Type" after an unknown effect).
+    bool IsCreating() const { return m_creating; }
+    void SetCreating(bool creating) { m_creating = creating; }
     bool GetInputFlag() const { return m_inputFlag; }
     void SetInputFlag(bool flag) { m_inputFlag = flag; }
 
@@ -70,6 +73,7 @@ public:
 private:
     bool m_confirmed;
     bool m_inputFlag;
+    bool m_creating = false;
     std::string m_text;
     std::int32_t m_resultType;
     TObjectId m_resultIdentity;

@@ -69,6 +69,19 @@ TEST_F(CommandEndToEnd, TheSameWordsAsOneTextGiveTheSameResult)
     ExpectChannelsOneToFiveAtFifty(before);
 }
 
+TEST_F(CommandEndToEnd, TimeAndDelayReachTheChangedChannels)
+{
+    EXPECT_EQ(console.Line().FeedText("Chan 1 Thru 2 @ 50 Time 3 Delay 1 \r ", CommandLineC::INPUT_TYPED, true), 0);
+    ChannelLevelListC* changed = console.runtime.GetChangedChannelList();
+    ASSERT_NE(changed, nullptr);
+    for (int channel : {1, 2}) {
+        ParamLevelC* entry = changed->FindEntry(channel, 1, false);
+        ASSERT_NE(entry, nullptr) << channel;
+        EXPECT_EQ(entry->GetTime(), 3000) << channel;
+        EXPECT_EQ(entry->GetDelay(), 1000) << channel;
+    }
+}
+
 TEST(KeyText, DigitsStandAloneOtherKeysAreWrappedEventsPassUnchanged)
 {
     EXPECT_EQ(KeyTextForCommandLine("5", 0), "5");

@@ -8,6 +8,11 @@
 #include "Engine/Context/TextEventRecordC.h"
 #include "MainGrammarFixture.h"
 #include "ShowDataObjects/Core/TargetTypeCodes.h"
+#include "ShowDataObjects/Core/LevelDataC.h"
+#include "ShowDataObjects/Core/ParamLevelC.h"
+#include "ShowDataObjects/Fixtures/SubKind2FixtureDescC.h"
+#include "ShowDataObjects/Patch/PatchCollectionC.h"
+#include "ShowDataObjects/Patch/PatchDefC.h"
 
 namespace {
 
@@ -70,6 +75,16 @@ TEST_F(CommandState, ChannelsOutsideTheShowAndRepeatedModifiersAreRefused)
         f.Line().Clear();
         EXPECT_EQ(f.Type({c.typed}), c.result) << c.typed;
     }
+    // A refused channel after a group takes back the "+" and "Chan" written for it.
+    f.show.FindGroup(Scaled(1), true);
+    f.Line().Clear();
+    EXPECT_EQ(f.Type({"Chan 2 Group 1 0 "}), 11);
+    EXPECT_STREQ(line.GetDisplayText(), "Chan 2 + Group 1");
+    // So does a word after "Thru" that the current group was written for.
+    f.show.FindGroup(Scaled(3), true);
+    f.Line().Clear();
+    EXPECT_EQ(f.Type({"Group 3 Thru ", "Foo "}), 7);
+    EXPECT_STREQ(line.GetDisplayText(), "Group 3 Thru ");
 }
 
 TEST_F(CommandState, EnterExecutesTheCommandWithItsTextAndTheSelection)
@@ -210,6 +225,105 @@ TEST_F(CommandState, RecallFromAddsTheTargetAsALevelItem)
     // A group that does not exist is refused by the target list.
     line.Clear();
     EXPECT_EQ(f.Type({"Chan 1 RecallFrom Group 4 \r"}), 13);
+}
+
+} // namespace
+
+namespace {
+
+class SelectionQuery : public ::testing::Test {
+protected:
+    const SelectionItemC& LastTerm() { return *line.GetParsedCommand()->Selection().Items().back(); }
+
+    MainGrammarFixtureC f;
+    CommandLineC& line = f.Line();
+};
+
+TEST_F(SelectionQuery, LevelsAndNotesBecomeQueryTerms)
+{
+    EXPECT_EQ(f.Type({"Query Isn't In @ 50 "}), 0);
+    ASSERT_EQ(line.GetParsedCommand()->Selection().Items().size(), 1u);
+    EXPECT_EQ(LastTerm().queryMode, 4);
+    EXPECT_EQ(LastTerm().parameterItem.Level().GetLevel(), 50.0);
+    EXPECT_EQ(LastTerm().parameterItem.ParameterTypes().count(1), 1u);
+
+    line.Clear();
+    EXPECT_EQ(f.Type({"Query Or Notes Front_Wash "}), 0);
+    EXPECT_EQ(LastTerm().text, "Front Wash");
+    EXPECT_EQ(LastTerm().queryFlag, 1);
+    EXPECT_EQ(LastTerm().queryMode, 3);
+}
+
+TEST_F(SelectionQuery, TypeLooksUpTheFixtureTypeByMakerAndModel)
+{
+    SubKind2FixtureDescC fixture;
+    fixture.SetManufacturer("Maker");
+    fixture.SetModel("Spot");
+    ASSERT_TRUE(f.show.library.AddDesc(fixture));
+    char identifier[64] = {};
+    fixture.GetKey().ToString(identifier);
+
+    EXPECT_EQ(f.Type({"Query Type Maker Spot "}), 0);
+    EXPECT_EQ(LastTerm().text, identifier);
+    line.Clear();
+    EXPECT_EQ(f.Type({"Query Type Maker Wash "}), 7);
+    EXPECT_STREQ(line.GetText(), "Query Type Maker ");
+}
+
+TEST_F(SelectionQuery, SelectAppliesTheQueryAndTypesTheChannelsFound)
+{
+    for (std::uint32_t channel = 1; channel <= 6; ++channel) {
+        PatchDefC entry;
+        entry.SetChannel(channel);
+        entry.SetAddress(channel);
+        entry.SetEndAddress(channel);
+        entry.SetText(0, channel == 3 || channel == 5 ? "Spot" : "Wash");
+        ASSERT_TRUE(f.show.GetPatch()->AddEntry(entry));
+        // The query looks at the channels with a live level.
+        f.runtime.outputs[2].FindEntry(static_cast<int>(channel), 1, true)->SetLevel(10.0);
+    }
+    EXPECT_EQ(f.Type({"Query Notes Spot Select "}), 0);
+    EXPECT_STREQ(line.GetText(), "Chan 3 + 5 ");
+    EXPECT_EQ(f.Selected(), (std::vector<int> {3, 5}));
+    EXPECT_EQ(f.Type({"@ 50 \r"}), 0);
+    EXPECT_STREQ(line.GetParsedCommand()->GetText(), "Chan 3 + 5 @ 50 ");
+
+    // Another word runs after the channels found; one that cannot leaves
+    // the query as it was.
+    line.Clear();
+    EXPECT_EQ(f.Type({"Query Notes Spot Record "}), 0);
+    EXPECT_STREQ(line.GetText(), "Chan 3 + 5 Record ");
+    line.Clear();
+    EXPECT_EQ(f.Type({"Query Notes Spot Foo "}), 7);
+    EXPECT_STREQ(line.GetDisplayText(), "Query Notes Spot ");
+
+    // "Select Last" after a query runs it again with "Select".
+    line.Clear();
+    EXPECT_EQ(f.Type({"Query Notes Wash \r"}), 0);
+    EXPECT_EQ(f.Type({"Select Last "}), 0);
+    EXPECT_STREQ(line.GetText(), "Chan 1 Thru 2 + 4 + 6 ");
+}
+
+TEST_F(SelectionQuery, NextAndLastStepThroughExistingGroups)
+{
+    for (double group : {2.0, 5.0, 7.5})
+        f.show.FindGroup(Scaled(group), true);
+    struct CaseC {
+        const char* typed;
+        const char* key;
+        const char* shown;
+    };
+    const CaseC cases[] = {
+        {"Group 2", "_Next ", "Group 5 "},
+        {"Group 5", "_Next ", "Group 7.5 "},
+        {"Group 7.5", "_Last ", "Group 5 "},
+        {"Group 5", "_Last ", "Group 2 "},
+    };
+    for (const CaseC& c : cases) {
+        line.Clear();
+        f.Type({c.typed, c.key});
+        EXPECT_STREQ(line.GetDisplayText(), c.shown) << c.typed << c.key;
+    }
 }
 
 } // namespace

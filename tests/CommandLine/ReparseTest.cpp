@@ -28,6 +28,8 @@ public:
     std::int32_t HandleToken(ParserToken* token) override
     {
         ++handled;
+        // Busy after the first word: the line keeps its text.
+        m_subState = 2;
         m_owner->AppendWord("x");
         if (std::string(token->text) == "b" || token->inputKind == CommandLineC::INPUT_REFEED)
             return RESULT_SYNTAX;

@@ -56,6 +56,7 @@ public:
     IParameterStoreC* GetParameterStore() override { return nullptr; }
     void SetOwnContext(IContextC* context) override { ownContext = context; }
     void Reset() override { ++resets; }
+    bool IsRestoring() const override { return restoring; }
 
     // ---- the show storage's view -------------------------------------------------------------
     bool Serialize(TambFile&) override { return true; }
@@ -79,6 +80,7 @@ public:
     PotsC pots;
     IContextC* ownContext = nullptr;
     int resets = 0;
+    bool restoring = false;
 
 private:
     std::map<std::pair<int, int>, std::unique_ptr<ChannelLevelListC>> m_lists;
