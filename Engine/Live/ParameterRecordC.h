@@ -2,7 +2,9 @@
 // One channel parameter in the parameter store: the live sources that
 // contribute to it now, by change kind and number, and its four output
 // values (stages 0..3, entries of the level store's output lists). The
-// record owns none of the values.
+// record owns none of the values, but lends each output its progress block
+// (elapsed and state), so that the four stages a fade moves on every tick
+// lie in one cache line of the record; it takes them back before it goes.
 //
 // Used only by ParameterStoreC, under its lock.
 
@@ -10,6 +12,8 @@
 #include <cstdint>
 #include <utility>
 #include <vector>
+
+#include "ShowDataObjects/Core/ParamProgressC.h"
 
 class ParamValueC;
 
@@ -39,9 +43,11 @@ public:
         std::vector<Item> m_heap; // all items once there are two or more
     };
 
-    // The bytes from the start that a tick reads of a record without
-    // additive, inhibitive or grand-master sources.
-    static constexpr std::size_t HOT_BYTES = 128;
+    // The bytes from the start that a tick reads of a record whose outputs
+    // copy their one source (the short way, see shortcutSource), and of the
+    // others.
+    static constexpr std::size_t SHORTCUT_BYTES = 64;
+    static constexpr std::size_t HOT_BYTES = 192;
 
     // Source flag bits.
     static constexpr std::uint16_t GRAND_MASTER = 1 << 0;
@@ -58,6 +64,19 @@ public:
         , channel(channel)
     {
     }
+    // Outputs that still use a progress block of the record take theirs back.
+    ~ParameterRecordC();
+    ParameterRecordC(const ParameterRecordC&) = delete;
+    ParameterRecordC& operator=(const ParameterRecordC&) = delete;
+
+    // Lends output stage s the record's block s.
+    void LendProgress(int stage);
+    // To be recomputed at the next tick, the full way.
+    void MarkDirty()
+    {
+        dirty = true;
+        shortcutSource = nullptr;
+    }
 
     // Stores the value under the kind (7, 8, 33, 30, 23, 14, 22, 10) and
     // sets its bit; other kinds are ignored.
@@ -67,9 +86,24 @@ public:
     bool RemoveSource(int kind, int number);
     bool Has(std::uint16_t bit) const { return (flags & bit) != 0; }
 
-    // What a tick reads of a record fading on one playback comes first, in
-    // the first two cache lines (a record starts on a line of its own); the
-    // maps a bit of flags says are empty are not read.
+    // What a tick reads of a record comes first (a record starts on a cache
+    // line of its own): all of the short way in the first line, the rest of
+    // a record fading on one playback in the next two; the maps a bit of
+    // flags says are empty are not read.
+    //
+    // The progress blocks lent to the outputs of stages 0, 1, 2, 3.
+    ParamProgressC progress[4];
+    // Set after a full recompute that left every output a copy of this one
+    // source (the stage above it; on stage 1 scaled by the grand master of
+    // masterEpoch, 0 when the record has none): until the source changes
+    // beside its progress (its change count is no longer sourceChanges), an
+    // output changes in any way, the grand master's epoch moves on or the
+    // record is marked dirty, a tick advances the source and copies its
+    // progress into the blocks, which is what the recompute would do. Null:
+    // recompute.
+    ParamValueC* shortcutSource = nullptr;
+    std::uint32_t sourceChanges = 0;
+    std::uint32_t masterEpoch = 0;
     int parameter;
     int channel;
     std::uint16_t flags = 0;
@@ -86,5 +120,7 @@ public:
     SourceMap grandMasters;
 };
 
+static_assert(offsetof(ParameterRecordC, parameter) == ParameterRecordC::SHORTCUT_BYTES,
+              "the short way reads the first cache line of a record");
 static_assert(offsetof(ParameterRecordC, additiveSubs) <= ParameterRecordC::HOT_BYTES,
-              "the fields a tick reads of most records lie in the first two cache lines");
+              "the fields a tick reads of most records lie in the first three cache lines");

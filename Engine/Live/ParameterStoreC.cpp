@@ -1,6 +1,7 @@
 #include "Engine/Live/ParameterStoreC.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "Engine/Live/EffectPlayerC.h"
 #include "Engine/Live/LiveChangeKinds.h"
@@ -87,6 +88,15 @@ std::size_t ParameterStoreC::RecordCount()
     return m_records.size();
 }
 
+void ParameterStoreC::SetShortcuts(bool enabled)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_shortcuts = enabled;
+    if (!enabled)
+        for (auto& item : m_records)
+            item.second->shortcutSource = nullptr;
+}
+
 const ParamValueC* ParameterStoreC::GetEffectiveGrandMaster()
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
@@ -129,7 +139,7 @@ void ParameterStoreC::UpdateValue(int kind, int number, int channel, int paramet
 
     ParameterRecordC* record = Find(channel, parameter);
     if (record != nullptr)
-        record->dirty = true;
+        record->MarkDirty();
 
     if (kind == LiveKind::GRAND_MASTER) {
         if (number < 1 || number > LiveKind::GRAND_MASTER_COUNT)
@@ -140,7 +150,7 @@ void ParameterStoreC::UpdateValue(int kind, int number, int channel, int paramet
             ParameterRecordC& each = *item.second;
             if (each.parameter != LiveKind::INTENSITY)
                 continue;
-            each.dirty = true;
+            each.MarkDirty();
             if (m_effectiveGrandMaster != nullptr)
                 each.flags |= ParameterRecordC::GRAND_MASTER;
             else
@@ -162,6 +172,7 @@ void ParameterStoreC::UpdateValue(int kind, int number, int channel, int paramet
             // list on every change.
             if (made->outputs[stage] != nullptr)
                 made->outputs[stage]->SetOwner(nullptr, false);
+            made->LendProgress(stage);
         }
         if (parameter == LiveKind::INTENSITY && m_effectiveGrandMaster != nullptr)
             made->flags |= ParameterRecordC::GRAND_MASTER;
@@ -235,24 +246,29 @@ void ParameterStoreC::Tick(int ms, ChangeQueue* queue, int mode)
             m_order.push_back(item.second.get());
         m_orderStale = false;
     }
+    UpdateMasterEpoch();
+    const bool full = mode < 0 || mode > 3;
     // The walk is bound by memory: the records, their sources and their
-    // outputs lie all over the heap, so the ones ahead are fetched early.
+    // outputs lie all over the heap, so the ones ahead are fetched early:
+    // the first line of a record far ahead, then what it needs nearer.
     constexpr std::size_t RECORD_AHEAD = 16;
-    constexpr std::size_t CACHE_LINE = 64;
     constexpr std::size_t VALUES_AHEAD = 8;
     const std::size_t count = m_order.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (i + RECORD_AHEAD < count) {
-            const char* ahead = reinterpret_cast<const char*>(m_order[i + RECORD_AHEAD]);
-            for (std::size_t line = 0; line < ParameterRecordC::HOT_BYTES; line += CACHE_LINE)
-                __builtin_prefetch(ahead + line);
-        }
+        if (i + RECORD_AHEAD < count)
+            __builtin_prefetch(m_order[i + RECORD_AHEAD]);
         if (i + VALUES_AHEAD < count)
             PrefetchValues(*m_order[i + VALUES_AHEAD]);
         ParameterRecordC* record = m_order[i];
+        if (full && record->shortcutSource != nullptr && TryShortcut(*record, *record->shortcutSource, ms))
+            continue;
         if (!NeedsUpdate(*record))
             continue;
         Recompute(*record, ms, mode);
+        if (full && m_shortcuts)
+            UpdateShortcut(*record);
+        else
+            record->shortcutSource = nullptr;
         if (record->dirty)
             record->dirty = false; // (a record's line is written only when it changes)
     }
@@ -331,8 +347,12 @@ const ParamValueC* ParameterStoreC::GetStageOutput(int channel, int parameter, i
 
 void ParameterStoreC::AdvanceSource(ParamValueC& value, int ms)
 {
-    if (!value.Tick(ms) || m_queue == nullptr)
-        return;
+    if (value.Tick(ms) && m_queue != nullptr)
+        QueueCompletion(value);
+}
+
+void ParameterStoreC::QueueCompletion(const ParamValueC& value)
+{
     const std::pair<int, int> change(value.GetValueB(), value.GetValueA());
     if (std::find(m_queue->begin(), m_queue->end(), change) == m_queue->end())
         m_queue->push_back(change);
@@ -340,6 +360,16 @@ void ParameterStoreC::AdvanceSource(ParamValueC& value, int ms)
 
 void ParameterStoreC::PrefetchValues(const ParameterRecordC& record)
 {
+    if (record.shortcutSource != nullptr) {
+        // The short way reads the first line of the source; the outputs'
+        // progress lies in the record.
+        record.shortcutSource->PrefetchProgress();
+        return;
+    }
+    constexpr std::size_t CACHE_LINE = 64;
+    const char* at = reinterpret_cast<const char*>(&record);
+    for (std::size_t line = ParameterRecordC::SHORTCUT_BYTES; line < ParameterRecordC::HOT_BYTES; line += CACHE_LINE)
+        __builtin_prefetch(at + line);
     // Every cache line of each value: a tick reads them all.
     auto fetch = [](const ParamValueC* value) {
         const char* at = reinterpret_cast<const char*>(value);
@@ -367,6 +397,69 @@ bool ParameterStoreC::NeedsUpdate(const ParameterRecordC& record) const
             if (running(source.second))
                 return true;
     return running(record.manual);
+}
+
+void ParameterStoreC::UpdateMasterEpoch()
+{
+    const std::uint64_t output =
+        m_effectiveGrandMaster != nullptr ? std::bit_cast<std::uint64_t>(m_effectiveGrandMaster->CurrentOutput()) : 0;
+    if (m_effectiveGrandMaster == m_lastMaster && output == m_lastMasterOutput)
+        return;
+    m_lastMaster = m_effectiveGrandMaster;
+    m_lastMasterOutput = output;
+    // Never 0, which a record without a grand master holds.
+    if (++m_masterEpoch == 0)
+        m_masterEpoch = 1;
+}
+
+bool ParameterStoreC::TryShortcut(ParameterRecordC& record, ParamValueC& source, int ms)
+{
+    const ParamProgressC& progress = source.GetProgress();
+    // Nothing else can make the record due (NeedsUpdate).
+    if (progress.state != STATE_RUNNING)
+        return true;
+    const std::uint32_t outputChanges =
+        record.progress[0].changes | record.progress[1].changes | record.progress[2].changes | record.progress[3].changes;
+    if (progress.changes != record.sourceChanges || (outputChanges & ~ParamProgressC::IN_USE) != 0 ||
+        (record.masterEpoch != 0 && record.masterEpoch != m_masterEpoch))
+        return false;
+    m_outputsChanged = true;
+    AdvanceSource(source, ms);
+    const std::int32_t elapsed = progress.elapsed;
+    const std::int32_t state = progress.state;
+    for (ParamProgressC& output : record.progress) {
+        output.elapsed = elapsed;
+        output.state = state;
+    }
+    return true;
+}
+
+void ParameterStoreC::UpdateShortcut(ParameterRecordC& record)
+{
+    record.shortcutSource = nullptr;
+    constexpr std::uint16_t ALLOWED = ParameterRecordC::PLAYBACKS | ParameterRecordC::GRAND_MASTER;
+    if ((record.flags & ~ALLOWED) != 0 || record.playbacks.size() != 1)
+        return;
+    ParamValueC* source = record.playbacks.begin()->second;
+    // An active source is the winner on every stage.
+    if (source == nullptr || !IsActive(*source))
+        return;
+    for (int stage = 0; stage < LiveKind::STAGE_COUNT; ++stage) {
+        const ParamValueC* output = record.outputs[stage];
+        if (output == nullptr || output->GetOwner() != nullptr || !output->SharesProgress(&record.progress[stage]))
+            return;
+    }
+    // Each stage a copy of the one above (stage 1 is made again from stage
+    // 2 and the grand master on every recompute, the same while both stay).
+    const bool scaled = record.Has(ParameterRecordC::GRAND_MASTER) && m_effectiveGrandMaster != nullptr;
+    if (!record.outputs[3]->IsCopyOf(*source) || !record.outputs[2]->IsCopyOf(*record.outputs[3]) ||
+        (!scaled && !record.outputs[1]->IsCopyOf(*record.outputs[2])) || !record.outputs[0]->IsCopyOf(*record.outputs[1]))
+        return;
+    for (ParamProgressC& output : record.progress)
+        output.ClearChanges();
+    record.sourceChanges = source->GetChangeCount();
+    record.masterEpoch = record.Has(ParameterRecordC::GRAND_MASTER) ? m_masterEpoch : 0;
+    record.shortcutSource = source;
 }
 
 void ParameterStoreC::Recompute(ParameterRecordC& record, int ms, int mode)
