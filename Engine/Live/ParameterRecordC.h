@@ -59,6 +59,9 @@ public:
     static constexpr std::uint16_t SCALED_PARK = 1 << 6;
     static constexpr std::uint16_t EFFECT = 1 << 7;
 
+    // masterEpoch of a record whose short way copies stages 3 and 2 only.
+    static constexpr std::uint32_t UPPER_STAGES = 0xffffffffu;
+
     ParameterRecordC(int channel, int parameter)
         : parameter(parameter)
         , channel(channel)
@@ -99,7 +102,9 @@ public:
     // beside its progress (its change count is no longer sourceChanges), an
     // output changes in any way, the grand master's epoch moves on or the
     // record is marked dirty, a tick advances the source and copies its
-    // progress into the blocks, which is what the recompute would do. Null:
+    // progress into the blocks, which is what the recompute would do. With
+    // masterEpoch UPPER_STAGES (a record with an effect) only stages 3 and 2
+    // are such copies, and stages 1 and 0 are made again from stage 2. Null:
     // recompute.
     ParamValueC* shortcutSource = nullptr;
     std::uint32_t sourceChanges = 0;

@@ -250,13 +250,17 @@ void ParameterStoreC::Tick(int ms, ChangeQueue* queue, int mode)
     const bool full = mode < 0 || mode > 3;
     // The walk is bound by memory: the records, their sources and their
     // outputs lie all over the heap, so the ones ahead are fetched early:
-    // the first line of a record far ahead, then what it needs nearer.
+    // the first line of a record far ahead, then what that line says it
+    // needs of the record and its source, then its other values.
     constexpr std::size_t RECORD_AHEAD = 16;
-    constexpr std::size_t VALUES_AHEAD = 8;
+    constexpr std::size_t LINES_AHEAD = 8;
+    constexpr std::size_t VALUES_AHEAD = 4;
     const std::size_t count = m_order.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (i + RECORD_AHEAD < count)
             __builtin_prefetch(m_order[i + RECORD_AHEAD]);
+        if (i + LINES_AHEAD < count)
+            PrefetchRecord(*m_order[i + LINES_AHEAD]);
         if (i + VALUES_AHEAD < count)
             PrefetchValues(*m_order[i + VALUES_AHEAD]);
         ParameterRecordC* record = m_order[i];
@@ -358,9 +362,14 @@ void ParameterStoreC::QueueCompletion(const ParamValueC& value)
         m_queue->push_back(change);
 }
 
-void ParameterStoreC::PrefetchValues(const ParameterRecordC& record)
+bool ParameterStoreC::TakesWholeShortcut(const ParameterRecordC& record)
 {
-    if (record.shortcutSource != nullptr) {
+    return record.shortcutSource != nullptr && record.masterEpoch != ParameterRecordC::UPPER_STAGES;
+}
+
+void ParameterStoreC::PrefetchRecord(const ParameterRecordC& record)
+{
+    if (TakesWholeShortcut(record)) {
         // The short way reads the first line of the source; the outputs'
         // progress lies in the record.
         record.shortcutSource->PrefetchProgress();
@@ -370,12 +379,25 @@ void ParameterStoreC::PrefetchValues(const ParameterRecordC& record)
     const char* at = reinterpret_cast<const char*>(&record);
     for (std::size_t line = ParameterRecordC::SHORTCUT_BYTES; line < ParameterRecordC::HOT_BYTES; line += CACHE_LINE)
         __builtin_prefetch(at + line);
-    // Every cache line of each value: a tick reads them all.
+}
+
+void ParameterStoreC::PrefetchValues(const ParameterRecordC& record)
+{
+    if (TakesWholeShortcut(record))
+        return;
+    // Every cache line of each value: a tick reads them all, but for the
+    // source and stage 3 of a record whose upper stages take the short way.
     auto fetch = [](const ParamValueC* value) {
         const char* at = reinterpret_cast<const char*>(value);
         for (std::size_t offset = 0; offset < sizeof(ParamValueC); offset += 64)
             __builtin_prefetch(at + offset);
     };
+    if (record.shortcutSource != nullptr) {
+        record.shortcutSource->PrefetchProgress();
+        for (int stage = 0; stage <= 2; ++stage)
+            fetch(record.outputs[stage]);
+        return;
+    }
     for (const auto& source : record.playbacks)
         if (source.second != nullptr)
             fetch(source.second);
@@ -407,16 +429,36 @@ void ParameterStoreC::UpdateMasterEpoch()
         return;
     m_lastMaster = m_effectiveGrandMaster;
     m_lastMasterOutput = output;
-    // Never 0, which a record without a grand master holds.
-    if (++m_masterEpoch == 0)
+    // Never 0, which a record without a grand master holds, nor the mark of
+    // a record with an effect.
+    if (++m_masterEpoch == ParameterRecordC::UPPER_STAGES)
         m_masterEpoch = 1;
 }
 
 bool ParameterStoreC::TryShortcut(ParameterRecordC& record, ParamValueC& source, int ms)
 {
     const ParamProgressC& progress = source.GetProgress();
+    const bool running = progress.state == STATE_RUNNING;
+    if (record.masterEpoch == ParameterRecordC::UPPER_STAGES) {
+        // Due on every tick (its effect moves).
+        const std::uint32_t upperChanges = record.progress[3].changes | record.progress[2].changes;
+        if (progress.changes != record.sourceChanges || (upperChanges & ~ParamProgressC::IN_USE) != 0)
+            return false;
+        m_outputsChanged = true;
+        if (running)
+            AdvanceSource(source, ms);
+        for (int stage = 2; stage <= 3; ++stage) {
+            record.progress[stage].elapsed = progress.elapsed;
+            record.progress[stage].state = progress.state;
+        }
+        ParamValueC& stage1 = *record.outputs[1];
+        stage1.CopyFrom(*record.outputs[2]);
+        MasterStage(record, stage1, nullptr);
+        record.outputs[0]->CopyFrom(stage1);
+        return true;
+    }
     // Nothing else can make the record due (NeedsUpdate).
-    if (progress.state != STATE_RUNNING)
+    if (!running)
         return true;
     const std::uint32_t outputChanges =
         record.progress[0].changes | record.progress[1].changes | record.progress[2].changes | record.progress[3].changes;
@@ -437,7 +479,8 @@ bool ParameterStoreC::TryShortcut(ParameterRecordC& record, ParamValueC& source,
 void ParameterStoreC::UpdateShortcut(ParameterRecordC& record)
 {
     record.shortcutSource = nullptr;
-    constexpr std::uint16_t ALLOWED = ParameterRecordC::PLAYBACKS | ParameterRecordC::GRAND_MASTER;
+    constexpr std::uint16_t ALLOWED =
+        ParameterRecordC::PLAYBACKS | ParameterRecordC::GRAND_MASTER | ParameterRecordC::EFFECT;
     if ((record.flags & ~ALLOWED) != 0 || record.playbacks.size() != 1)
         return;
     ParamValueC* source = record.playbacks.begin()->second;
@@ -449,16 +492,21 @@ void ParameterStoreC::UpdateShortcut(ParameterRecordC& record)
         if (output == nullptr || output->GetOwner() != nullptr || !output->SharesProgress(&record.progress[stage]))
             return;
     }
-    // Each stage a copy of the one above (stage 1 is made again from stage
-    // 2 and the grand master on every recompute, the same while both stay).
+    // Each stage a copy of the one above; with an effect only stages 3 and
+    // 2; under a grand master stage 1 is made again from stage 2 and the
+    // master on every recompute, the same while both stay.
+    const bool effect = record.effect != nullptr;
     const bool scaled = record.Has(ParameterRecordC::GRAND_MASTER) && m_effectiveGrandMaster != nullptr;
-    if (!record.outputs[3]->IsCopyOf(*source) || !record.outputs[2]->IsCopyOf(*record.outputs[3]) ||
-        (!scaled && !record.outputs[1]->IsCopyOf(*record.outputs[2])) || !record.outputs[0]->IsCopyOf(*record.outputs[1]))
+    if (!record.outputs[3]->IsCopyOf(*source) || !record.outputs[2]->IsCopyOf(*record.outputs[3]))
+        return;
+    if (!effect && ((!scaled && !record.outputs[1]->IsCopyOf(*record.outputs[2])) ||
+                    !record.outputs[0]->IsCopyOf(*record.outputs[1])))
         return;
     for (ParamProgressC& output : record.progress)
         output.ClearChanges();
     record.sourceChanges = source->GetChangeCount();
-    record.masterEpoch = record.Has(ParameterRecordC::GRAND_MASTER) ? m_masterEpoch : 0;
+    record.masterEpoch = effect ? ParameterRecordC::UPPER_STAGES
+                                : record.Has(ParameterRecordC::GRAND_MASTER) ? m_masterEpoch : 0;
     record.shortcutSource = source;
 }
 

@@ -107,7 +107,13 @@ private:
     bool TryShortcut(ParameterRecordC& record, ParamValueC& source, int ms);
     // After a full recompute: whether the record may take the short way.
     void UpdateShortcut(ParameterRecordC& record);
-    // Asks the processor for the record's playback sources and outputs.
+    // Whether the record's short way copies every stage.
+    static bool TakesWholeShortcut(const ParameterRecordC& record);
+    // Asks the processor for what the first line of the record says a tick
+    // needs of it: the source's first line for the whole short way, else the
+    // record's next lines.
+    static void PrefetchRecord(const ParameterRecordC& record);
+    // Asks the processor for the record's values a tick reads in full.
     static void PrefetchValues(const ParameterRecordC& record);
     void Recompute(ParameterRecordC& record, int ms, int mode);
     ParamValueC* BestPlaybackSource(ParameterRecordC& record, int ms);

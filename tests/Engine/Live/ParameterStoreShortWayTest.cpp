@@ -1,9 +1,9 @@
 // The parameter store's short way (a record whose outputs copy their one
 // running source only copies the progress) against the full recompute of
 // every due record: two live roots run the same random script of fades,
-// edits of sources and outputs, source changes, grand masters and ticks, one
-// with the short way and one without, and every output value must come out
-// the same, field for field, after every tick.
+// edits of sources and outputs, source changes, effects, grand masters and
+// ticks, one with the short way and one without, and every output value must
+// come out the same, field for field, after every tick.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Live/EffectPlayerC.h"
 #include "Engine/Live/LiveChangeKinds.h"
 #include "Engine/Live/ParameterStoreC.h"
 #include "Engine/Live/RuntimeDataC.h"
@@ -19,12 +20,23 @@
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
 #include "ShowDataObjects/Core/ParamValueC.h"
+#include "ShowDataObjects/Objects/EffectC.h"
 
 namespace {
 
 constexpr int CHANNELS = 10;
 constexpr int PARAMETERS[] = {1, 2, 7}; // intensity, another, hue
 constexpr int STAGES = 4;
+
+// The share of each kind of step, as bounds of StepC::what (0..99).
+constexpr int FIRES = 28;
+constexpr int SOURCE_EDITS = 40;
+constexpr int OUTPUT_EDITS = 47;
+constexpr int RELEASES = 52;
+constexpr int EFFECTS = 57;
+constexpr int MASTERS = 62;
+constexpr int RECOMPUTES = 64; // from here on the outputs are compared
+constexpr int STAGE_TICKS = 66;
 
 // One step of the script, drawn once and applied to both roots alike.
 struct StepC {
@@ -110,7 +122,7 @@ void Edit(ParamValueC& value, const StepC& step)
 void Apply(RuntimeDataC& root, const StepC& step, ParameterStoreC::ChangeQueue& queue)
 {
     ParameterStoreC& store = root.Store();
-    if (step.what < 30) {
+    if (step.what < FIRES) {
         // A source fades to a new level.
         ParamValueC* value = ValueOf(root, step.kind, step.number, step.channel, step.parameter, true);
         value->SetValueB(step.kind);
@@ -118,24 +130,46 @@ void Apply(RuntimeDataC& root, const StepC& step, ParameterStoreC::ChangeQueue& 
         value->Start(step.level, step.time, step.delay);
         if (step.registered)
             store.UpdateSource(step.kind, step.number, step.channel, step.parameter, &queue);
-    } else if (step.what < 45) {
+    } else if (step.what < SOURCE_EDITS) {
         if (ParamValueC* value = ValueOf(root, step.kind, step.number, step.channel, step.parameter, false)) {
             Edit(*value, step);
             if (step.registered)
                 store.UpdateSource(step.kind, step.number, step.channel, step.parameter, &queue);
         }
-    } else if (step.what < 52) {
+    } else if (step.what < OUTPUT_EDITS) {
         // Somebody writes an output value.
         if (ParamLevelC* entry = root.GetOutputList(step.stage)->FindEntry(step.channel, step.parameter, false))
             Edit(*entry->GetValue(), step);
-    } else if (step.what < 58) {
+    } else if (step.what < RELEASES) {
         // A source goes.
         ChannelLevelListC* list = root.GetByChangeKind(step.kind, step.number);
         if (ChannelLevelC* record = list->FindChannel(step.channel, false)) {
             record->RemoveEntry(step.parameter);
             store.UpdateSource(step.kind, step.number, step.channel, step.parameter, &queue);
         }
-    } else if (step.what < 63) {
+    } else if (step.what < EFFECTS) {
+        // A circle starts over three channels' parameters 2 and 7, or the
+        // effects of a key end or freeze.
+        EffectPlayerC& effects = *root.GetEffectPlayer();
+        const int key = step.number % 2;
+        if (step.edit < 6) {
+            EffectC effect;
+            effect.ApplyTemplate(EffectC::TEMPLATE_CIRCLE);
+            effect.SetNumber(1 + key);
+            effect.SetEntryTime(step.delay);
+            ChannelLevelListC channels;
+            for (int channel = step.channel; channel < step.channel + 3 && channel <= CHANNELS; ++channel)
+                for (int parameter : {2, 7})
+                    channels.FindEntry(channel, parameter, true);
+            effects.StartEffect(effect, nullptr, key, step.time, channels);
+        } else if (step.edit < 8) {
+            effects.ExitEffects(key, nullptr, step.time);
+        } else if (step.flag) {
+            effects.Freeze(key);
+        } else {
+            effects.Unfreeze(key);
+        }
+    } else if (step.what < MASTERS) {
         // A grand master moves, is told or not.
         const int number = 1 + step.whole % LiveKind::GRAND_MASTER_COUNT;
         ParamValueC* master = ValueOf(root, LiveKind::GRAND_MASTER, number, 1, LiveKind::INTENSITY, true);
@@ -145,9 +179,9 @@ void Apply(RuntimeDataC& root, const StepC& step, ParameterStoreC::ChangeQueue& 
         master->SetFlagC(step.flag);
         if (step.registered)
             store.UpdateSource(LiveKind::GRAND_MASTER, number, 1, LiveKind::INTENSITY, &queue);
-    } else if (step.what < 65) {
+    } else if (step.what < RECOMPUTES) {
         store.RecomputeOne(step.channel, step.parameter, step.stage);
-    } else if (step.what < 67) {
+    } else if (step.what < STAGE_TICKS) {
         store.Tick(22, &queue, step.stage);
     } else {
         static const int steps[] = {22, 22, 22, 0, 100};
@@ -200,12 +234,12 @@ TEST(ParameterStoreShortWay, OutputsMatchTheFullRecomputeOverRandomScripts)
             const StepC step = script.Next();
             Apply(shortWay, step, shortQueue);
             Apply(fullWay, step, fullQueue);
-            if (step.what >= 63) {
+            if (step.what >= MASTERS) {
                 const std::string difference = Difference(shortWay, fullWay);
                 ASSERT_EQ(difference, "") << "seed " << seed << ", step " << i;
                 ASSERT_EQ(shortQueue, fullQueue) << "seed " << seed << ", step " << i;
             }
-            if (step.what >= 67)
+            if (step.what >= STAGE_TICKS)
                 ++shortTicks;
         }
     }
