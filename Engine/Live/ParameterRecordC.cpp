@@ -46,6 +46,19 @@ ParameterRecordC::~ParameterRecordC()
     for (int stage = 0; stage < 4; ++stage)
         if (progress[stage].InUse() && outputs[stage] != nullptr)
             outputs[stage]->OwnProgress();
+    if (sourceProgress.InUse() && lentSource != nullptr)
+        lentSource->OwnProgress();
+}
+
+void ParameterRecordC::LendSourceProgress(ParamValueC& source)
+{
+    if (sourceProgress.InUse() && lentSource != nullptr && lentSource != &source)
+        lentSource->OwnProgress();
+    source.ShareProgress(&sourceProgress);
+    lentSource = &source;
+    sourceRate = source.GetRate();
+    sourceDelay = source.GetDelay();
+    sourceTime = source.GetTime();
 }
 
 void ParameterRecordC::LendProgress(int stage)

@@ -250,31 +250,35 @@ void ParameterStoreC::Tick(int ms, ChangeQueue* queue, int mode)
     const bool full = mode < 0 || mode > 3;
     // The walk is bound by memory: the records, their sources and their
     // outputs lie all over the heap, so the ones ahead are fetched early:
-    // the first line of a record far ahead, then what that line says it
-    // needs of the record and its source, then its other values.
+    // the first two lines of a record far ahead (all the short way reads),
+    // then what they say the record needs, then its values.
     constexpr std::size_t RECORD_AHEAD = 16;
     constexpr std::size_t LINES_AHEAD = 8;
     constexpr std::size_t VALUES_AHEAD = 4;
     const std::size_t count = m_order.size();
+    ParameterRecordC* const* order = m_order.data();
     for (std::size_t i = 0; i < count; ++i) {
-        if (i + RECORD_AHEAD < count)
-            __builtin_prefetch(m_order[i + RECORD_AHEAD]);
-        if (i + LINES_AHEAD < count)
-            PrefetchRecord(*m_order[i + LINES_AHEAD]);
-        if (i + VALUES_AHEAD < count)
-            PrefetchValues(*m_order[i + VALUES_AHEAD]);
-        ParameterRecordC* record = m_order[i];
-        if (full && record->shortcutSource != nullptr && TryShortcut(*record, *record->shortcutSource, ms))
+        if (i + RECORD_AHEAD < count) {
+            const char* ahead = reinterpret_cast<const char*>(order[i + RECORD_AHEAD]);
+            for (std::size_t line = 0; line < ParameterRecordC::SHORTCUT_BYTES; line += 64)
+                __builtin_prefetch(ahead + line);
+        }
+        if (i + LINES_AHEAD < count && !TakesWholeShortcut(*order[i + LINES_AHEAD]))
+            PrefetchRecord(*order[i + LINES_AHEAD]);
+        if (i + VALUES_AHEAD < count && !TakesWholeShortcut(*order[i + VALUES_AHEAD]))
+            PrefetchValues(*order[i + VALUES_AHEAD]);
+        ParameterRecordC& record = *order[i];
+        if (full && record.shortcutSource != nullptr && TryShortcut(record, ms))
             continue;
-        if (!NeedsUpdate(*record))
+        if (!NeedsUpdate(record))
             continue;
-        Recompute(*record, ms, mode);
+        Recompute(record, ms, mode);
         if (full && m_shortcuts)
-            UpdateShortcut(*record);
+            UpdateShortcut(record);
         else
-            record->shortcutSource = nullptr;
-        if (record->dirty)
-            record->dirty = false; // (a record's line is written only when it changes)
+            record.shortcutSource = nullptr;
+        if (record.dirty)
+            record.dirty = false; // (a record's line is written only when it changes)
     }
     m_queue = nullptr;
     TouchOutputs();
@@ -362,19 +366,8 @@ void ParameterStoreC::QueueCompletion(const ParamValueC& value)
         m_queue->push_back(change);
 }
 
-bool ParameterStoreC::TakesWholeShortcut(const ParameterRecordC& record)
-{
-    return record.shortcutSource != nullptr && record.masterEpoch != ParameterRecordC::UPPER_STAGES;
-}
-
 void ParameterStoreC::PrefetchRecord(const ParameterRecordC& record)
 {
-    if (TakesWholeShortcut(record)) {
-        // The short way reads the first line of the source; the outputs'
-        // progress lies in the record.
-        record.shortcutSource->PrefetchProgress();
-        return;
-    }
     constexpr std::size_t CACHE_LINE = 64;
     const char* at = reinterpret_cast<const char*>(&record);
     for (std::size_t line = ParameterRecordC::SHORTCUT_BYTES; line < ParameterRecordC::HOT_BYTES; line += CACHE_LINE)
@@ -383,8 +376,6 @@ void ParameterStoreC::PrefetchRecord(const ParameterRecordC& record)
 
 void ParameterStoreC::PrefetchValues(const ParameterRecordC& record)
 {
-    if (TakesWholeShortcut(record))
-        return;
     // Every cache line of each value: a tick reads them all, but for the
     // source and stage 3 of a record whose upper stages take the short way.
     auto fetch = [](const ParamValueC* value) {
@@ -393,7 +384,6 @@ void ParameterStoreC::PrefetchValues(const ParameterRecordC& record)
             __builtin_prefetch(at + offset);
     };
     if (record.shortcutSource != nullptr) {
-        record.shortcutSource->PrefetchProgress();
         for (int stage = 0; stage <= 2; ++stage)
             fetch(record.outputs[stage]);
         return;
@@ -435,44 +425,55 @@ void ParameterStoreC::UpdateMasterEpoch()
         m_masterEpoch = 1;
 }
 
-bool ParameterStoreC::TryShortcut(ParameterRecordC& record, ParamValueC& source, int ms)
+inline bool ParameterStoreC::TryShortcut(ParameterRecordC& record, int ms)
 {
-    const ParamProgressC& progress = source.GetProgress();
-    const bool running = progress.state == STATE_RUNNING;
-    if (record.masterEpoch == ParameterRecordC::UPPER_STAGES) {
-        // Due on every tick (its effect moves).
-        const std::uint32_t upperChanges = record.progress[3].changes | record.progress[2].changes;
-        if (progress.changes != record.sourceChanges || (upperChanges & ~ParamProgressC::IN_USE) != 0)
-            return false;
-        m_outputsChanged = true;
-        if (running)
-            AdvanceSource(source, ms);
-        for (int stage = 2; stage <= 3; ++stage) {
-            record.progress[stage].elapsed = progress.elapsed;
-            record.progress[stage].state = progress.state;
-        }
-        ParamValueC& stage1 = *record.outputs[1];
-        stage1.CopyFrom(*record.outputs[2]);
-        MasterStage(record, stage1, nullptr);
-        record.outputs[0]->CopyFrom(stage1);
-        return true;
-    }
-    // Nothing else can make the record due (NeedsUpdate).
-    if (!running)
-        return true;
+    // The source's count moves on with any change of it beside the progress,
+    // and when it gives the record's block up.
+    ParamProgressC& progress = record.sourceProgress;
+    if (progress.changes != record.sourceChanges)
+        return false;
+    if (record.masterEpoch == ParameterRecordC::UPPER_STAGES)
+        return TryUpperShortcut(record, ms);
+    if (progress.state != STATE_RUNNING)
+        return true; // nothing else can make the record due (NeedsUpdate)
     const std::uint32_t outputChanges =
         record.progress[0].changes | record.progress[1].changes | record.progress[2].changes | record.progress[3].changes;
-    if (progress.changes != record.sourceChanges || (outputChanges & ~ParamProgressC::IN_USE) != 0 ||
+    if ((outputChanges & ~ParamProgressC::IN_USE) != 0 ||
         (record.masterEpoch != 0 && record.masterEpoch != m_masterEpoch))
         return false;
     m_outputsChanged = true;
-    AdvanceSource(source, ms);
+    // The source's step as its Tick takes it; a step that finishes the fade
+    // goes through the source.
+    if (!ParamValueC::StepWithin(progress, ms, record.sourceRate, record.sourceDelay, record.sourceTime))
+        AdvanceSource(*record.shortcutSource, ms);
     const std::int32_t elapsed = progress.elapsed;
     const std::int32_t state = progress.state;
     for (ParamProgressC& output : record.progress) {
         output.elapsed = elapsed;
         output.state = state;
     }
+    return true;
+}
+
+bool ParameterStoreC::TryUpperShortcut(ParameterRecordC& record, int ms)
+{
+    ParamProgressC& progress = record.sourceProgress;
+    const std::uint32_t upperChanges = record.progress[3].changes | record.progress[2].changes;
+    if ((upperChanges & ~ParamProgressC::IN_USE) != 0)
+        return false;
+    m_outputsChanged = true;
+    if (progress.state == STATE_RUNNING &&
+        !ParamValueC::StepWithin(progress, ms, record.sourceRate, record.sourceDelay, record.sourceTime))
+        AdvanceSource(*record.shortcutSource, ms);
+    for (int stage = 2; stage < LiveKind::STAGE_COUNT; ++stage) {
+        record.progress[stage].elapsed = progress.elapsed;
+        record.progress[stage].state = progress.state;
+    }
+    // Due on every tick: its effect moves.
+    ParamValueC& stage1 = *record.outputs[1];
+    stage1.CopyFrom(*record.outputs[2]);
+    MasterStage(record, stage1, nullptr);
+    record.outputs[0]->CopyFrom(stage1);
     return true;
 }
 
@@ -502,6 +503,7 @@ void ParameterStoreC::UpdateShortcut(ParameterRecordC& record)
     if (!effect && ((!scaled && !record.outputs[1]->IsCopyOf(*record.outputs[2])) ||
                     !record.outputs[0]->IsCopyOf(*record.outputs[1])))
         return;
+    record.LendSourceProgress(*source);
     for (ParamProgressC& output : record.progress)
         output.ClearChanges();
     record.sourceChanges = source->GetChangeCount();

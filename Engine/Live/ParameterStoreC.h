@@ -104,16 +104,21 @@ private:
     void UpdateMasterEpoch();
     // The short way for a record that may take it: true when the record is
     // done with (advanced and copied, or nothing to do).
-    bool TryShortcut(ParameterRecordC& record, ParamValueC& source, int ms);
+    bool TryShortcut(ParameterRecordC& record, int ms);
+    // The same for a record whose stages 3 and 2 take it.
+    bool TryUpperShortcut(ParameterRecordC& record, int ms);
     // After a full recompute: whether the record may take the short way.
     void UpdateShortcut(ParameterRecordC& record);
     // Whether the record's short way copies every stage.
-    static bool TakesWholeShortcut(const ParameterRecordC& record);
-    // Asks the processor for what the first line of the record says a tick
-    // needs of it: the source's first line for the whole short way, else the
-    // record's next lines.
+    static bool TakesWholeShortcut(const ParameterRecordC& record)
+    {
+        return record.shortcutSource != nullptr && record.masterEpoch != ParameterRecordC::UPPER_STAGES;
+    }
+    // Asks the processor for the record's lines after the first two (a
+    // record that takes the whole short way needs none).
     static void PrefetchRecord(const ParameterRecordC& record);
-    // Asks the processor for the record's values a tick reads in full.
+    // Asks the processor for the record's values a tick reads in full (a
+    // record that takes the whole short way reads none).
     static void PrefetchValues(const ParameterRecordC& record);
     void Recompute(ParameterRecordC& record, int ms, int mode);
     ParamValueC* BestPlaybackSource(ParameterRecordC& record, int ms);

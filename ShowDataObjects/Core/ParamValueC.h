@@ -53,19 +53,25 @@ public:
     // advances every running source on every tick.
     bool Tick(int ms)
     {
-        ParamProgressC& progress = *m_progress;
-        if (progress.state != STATE_FADING)
+        if (m_progress->state != STATE_FADING || StepWithin(*m_progress, ms, m_rate, m_delay, m_time))
             return false;
-        const std::int64_t step = static_cast<std::int64_t>(ms) * m_rate / 100;
-        const std::int64_t total = static_cast<std::int64_t>(m_delay) + m_time;
+        return Finish(static_cast<std::int64_t>(m_delay) + m_time);
+    }
+    // Tick's step of a running fade's progress, for a holder that keeps a
+    // value's rate, delay and time: advances elapsed by ms at the rate
+    // unless that reaches delay + time, which Tick must finish; true when it
+    // advanced (or stood still).
+    static bool StepWithin(ParamProgressC& progress, int ms, int rate, int delay, int time)
+    {
+        const std::int64_t step = static_cast<std::int64_t>(ms) * rate / 100;
+        const std::int64_t total = static_cast<std::int64_t>(delay) + time;
         const std::int64_t next = static_cast<std::int64_t>(progress.elapsed) + step;
         if (next >= total)
-            return Finish(total);
+            return false;
         if (step != 0)
-            progress.elapsed = static_cast<std::int32_t>(
-                std::clamp<std::int64_t>(next, std::numeric_limits<std::int32_t>::min(),
-                                         std::numeric_limits<std::int32_t>::max()));
-        return false;
+            progress.elapsed = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                next, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+        return true;
     }
     // The faded value in level units.
     double CurrentValue() const;
@@ -158,9 +164,6 @@ public:
         return m_progress->elapsed == other.m_progress->elapsed && m_progress->state == other.m_progress->state &&
                SameBesideProgress(other);
     }
-    // Asks the processor for the cache line a fade step reads (Tick,
-    // GetProgress of a value that uses its own progress).
-    void PrefetchProgress() const { __builtin_prefetch(this); }
 
     // As the base; the value also becomes its level data's owner.
     void SetOwner(ChangeNotifierC* owner, bool onceMode) override;
