@@ -14,6 +14,7 @@
 
 #include "Engine/Live/EffectPlayerC.h"
 #include "Engine/Live/LiveChangeKinds.h"
+#include "Engine/Live/ParameterRecordC.h"
 #include "Engine/Live/ParameterStoreC.h"
 #include "Engine/Live/RuntimeDataC.h"
 #include "ShowDataObjects/Core/ChannelLevelC.h"
@@ -71,11 +72,15 @@ public:
         static const int kinds[] = {LiveKind::PLAYBACK,      LiveKind::PLAYBACK, LiveKind::PLAYBACK,
                                     LiveKind::MANUAL,        LiveKind::SUBMASTER, LiveKind::INHIBITIVE_SUB,
                                     LiveKind::PARK,          LiveKind::SCALED_PARK};
-        step.kind = kinds[Pick(0, 7)];
-        step.number = step.kind == LiveKind::PLAYBACK ? Pick(0, 2) : step.kind == LiveKind::SUBMASTER ||
-                                                                             step.kind == LiveKind::INHIBITIVE_SUB
-                                                                         ? Pick(1, 2)
-                                                                         : 1;
+        // The lower channels mostly fade on playback 0 alone, as most of a
+        // show does, so that their records take the short way often.
+        step.kind = step.channel <= CHANNELS / 2 && Pick(0, 9) != 0 ? LiveKind::PLAYBACK : kinds[Pick(0, 7)];
+        if (step.kind == LiveKind::PLAYBACK)
+            step.number = step.channel <= CHANNELS / 2 && Pick(0, 9) != 0 ? 0 : Pick(0, 2);
+        else if (step.kind == LiveKind::SUBMASTER || step.kind == LiveKind::INHIBITIVE_SUB)
+            step.number = Pick(1, 2);
+        else
+            step.number = 1;
         step.stage = Pick(0, STAGES - 1);
         step.edit = Pick(0, 10);
         step.time = Pick(0, 3) == 0 ? 0 : Pick(30, 3000);
@@ -222,7 +227,7 @@ std::string Difference(RuntimeDataC& shortWay, RuntimeDataC& fullWay)
 TEST(ParameterStoreShortWay, OutputsMatchTheFullRecomputeOverRandomScripts)
 {
     constexpr int STEPS = 600;
-    int shortTicks = 0;
+    int shortRecords = 0; // records on the short way after a tick
     for (unsigned seed = 1; seed <= 8; ++seed) {
         RuntimeDataC shortWay;
         RuntimeDataC fullWay;
@@ -240,10 +245,13 @@ TEST(ParameterStoreShortWay, OutputsMatchTheFullRecomputeOverRandomScripts)
                 ASSERT_EQ(shortQueue, fullQueue) << "seed " << seed << ", step " << i;
             }
             if (step.what >= STAGE_TICKS)
-                ++shortTicks;
+                for (int channel = 1; channel <= CHANNELS; ++channel)
+                    for (int parameter : PARAMETERS)
+                        if (const ParameterRecordC* record = shortWay.Store().FindRecord(channel, parameter))
+                            shortRecords += record->shortcutSource != nullptr ? 1 : 0;
         }
     }
-    EXPECT_GT(shortTicks, 1000); // the script mostly ticks
+    EXPECT_GT(shortRecords, 5000); // the short way is taken often
 }
 
 // The short way is taken: a record fading on one playback keeps its outputs
@@ -280,6 +288,18 @@ TEST(ParameterStoreShortWay, FollowsAFadeAndSeesEdits)
     root.Store().Tick(100, &queue, ParameterStoreC::MODE_FULL);
     EXPECT_EQ(output(0)->CurrentOutput(), 14.0);
     EXPECT_NE(root.Store().FindRecord(4, 1)->shortcutSource, nullptr);
+
+    // A new rate, time or delay of the source counts from the next step on.
+    const int before = output(0)->GetElapsed();
+    source->SetRate(50);
+    root.Store().Tick(100, &queue, ParameterStoreC::MODE_FULL);
+    root.Store().Tick(100, &queue, ParameterStoreC::MODE_FULL);
+    EXPECT_EQ(output(0)->GetElapsed(), before + 100);
+    source->SetTime(2000);
+    root.Store().Tick(100, &queue, ParameterStoreC::MODE_FULL);
+    root.Store().Tick(100, &queue, ParameterStoreC::MODE_FULL);
+    EXPECT_EQ(output(3)->GetElapsed(), before + 200);
+    EXPECT_EQ(output(3)->GetTime(), 2000);
 
     // A step of 0 ms copies nothing into an output that equals its source
     // but for the range (ranges are not part of Equals): the next step must
