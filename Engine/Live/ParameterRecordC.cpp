@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Engine/Live/LiveChangeKinds.h"
+#include "ShowDataObjects/Core/ParamValueC.h"
 
 namespace {
 
@@ -37,6 +38,34 @@ SourceSlotC SlotOf(ParameterRecordC& record, int kind)
 }
 
 } // namespace
+
+ParameterRecordC::~ParameterRecordC()
+{
+    // A block still in use is used by the output it was lent to (an output
+    // destroyed or lent another block first gives it up).
+    for (int stage = 0; stage < 4; ++stage)
+        if (progress[stage].InUse() && outputs[stage] != nullptr)
+            outputs[stage]->OwnProgress();
+    if (sourceProgress.InUse() && lentSource != nullptr)
+        lentSource->OwnProgress();
+}
+
+void ParameterRecordC::LendSourceProgress(ParamValueC& source)
+{
+    if (sourceProgress.InUse() && lentSource != nullptr && lentSource != &source)
+        lentSource->OwnProgress();
+    source.ShareProgress(&sourceProgress);
+    lentSource = &source;
+    sourceRate = source.GetRate();
+    sourceDelay = source.GetDelay();
+    sourceTime = source.GetTime();
+}
+
+void ParameterRecordC::LendProgress(int stage)
+{
+    if (outputs[stage] != nullptr)
+        outputs[stage]->ShareProgress(&progress[stage]);
+}
 
 void ParameterRecordC::SourceMap::Set(int number, ParamValueC* value)
 {

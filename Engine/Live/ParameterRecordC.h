@@ -2,7 +2,10 @@
 // One channel parameter in the parameter store: the live sources that
 // contribute to it now, by change kind and number, and its four output
 // values (stages 0..3, entries of the level store's output lists). The
-// record owns none of the values.
+// record owns none of the values, but lends each output its progress block
+// (elapsed and state), and the source its outputs copy one more, so that
+// all a fade moves on every tick lies in one cache line of the record; it
+// takes them back before it goes.
 //
 // Used only by ParameterStoreC, under its lock.
 
@@ -11,9 +14,11 @@
 #include <utility>
 #include <vector>
 
+#include "ShowDataObjects/Core/ParamProgressC.h"
+
 class ParamValueC;
 
-class alignas(64) ParameterRecordC {
+class alignas(128) ParameterRecordC {
 public:
     // Sources of one kind in ascending number order. A record rarely holds
     // more than one of a kind, and the tick walks them every time: the first
@@ -39,9 +44,11 @@ public:
         std::vector<Item> m_heap; // all items once there are two or more
     };
 
-    // The bytes from the start that a tick reads of a record without
-    // additive, inhibitive or grand-master sources.
-    static constexpr std::size_t HOT_BYTES = 128;
+    // The bytes from the start that a tick reads of a record whose outputs
+    // copy their one source (the short way, see shortcutSource), and of the
+    // others.
+    static constexpr std::size_t SHORTCUT_BYTES = 128;
+    static constexpr std::size_t HOT_BYTES = 256;
 
     // Source flag bits.
     static constexpr std::uint16_t GRAND_MASTER = 1 << 0;
@@ -53,10 +60,29 @@ public:
     static constexpr std::uint16_t SCALED_PARK = 1 << 6;
     static constexpr std::uint16_t EFFECT = 1 << 7;
 
+    // masterEpoch of a record whose short way copies stages 3 and 2 only.
+    static constexpr std::uint32_t UPPER_STAGES = 0xffffffffu;
+
     ParameterRecordC(int channel, int parameter)
         : parameter(parameter)
         , channel(channel)
     {
+    }
+    // Outputs that still use a progress block of the record take theirs back.
+    ~ParameterRecordC();
+    ParameterRecordC(const ParameterRecordC&) = delete;
+    ParameterRecordC& operator=(const ParameterRecordC&) = delete;
+
+    // Lends output stage s the record's block s.
+    void LendProgress(int stage);
+    // Lends the source the record's source block (a value that used it
+    // before takes its own back) and keeps its rate, delay and time.
+    void LendSourceProgress(ParamValueC& source);
+    // To be recomputed at the next tick, the full way.
+    void MarkDirty()
+    {
+        dirty = true;
+        shortcutSource = nullptr;
     }
 
     // Stores the value under the kind (7, 8, 33, 30, 23, 14, 22, 10) and
@@ -67,9 +93,32 @@ public:
     bool RemoveSource(int kind, int number);
     bool Has(std::uint16_t bit) const { return (flags & bit) != 0; }
 
-    // What a tick reads of a record fading on one playback comes first, in
-    // the first two cache lines (a record starts on a line of its own); the
+    // What a tick reads of a record comes first (a record starts on a pair
+    // of cache lines of its own): all of the short way in the first pair,
+    // the rest of a record fading on one playback in the next lines; the
     // maps a bit of flags says are empty are not read.
+    //
+    // The progress blocks lent to the outputs of stages 0, 1, 2, 3, and to
+    // the source the outputs copy (lentSource).
+    ParamProgressC progress[4];
+    ParamProgressC sourceProgress;
+    std::uint32_t sourceChanges = 0;
+    // Set after a full recompute that left every output a copy of this one
+    // source (the stage above it; on stage 1 scaled by the grand master of
+    // masterEpoch, 0 when the record has none): until the source changes
+    // beside its progress (its change count is no longer sourceChanges), an
+    // output changes in any way, the grand master's epoch moves on or the
+    // record is marked dirty, a tick advances the source and copies its
+    // progress into the blocks, which is what the recompute would do. With
+    // masterEpoch UPPER_STAGES (a record with an effect) only stages 3 and 2
+    // are such copies, and stages 1 and 0 are made again from stage 2. Null:
+    // recompute. The source's progress lies in sourceProgress then, and its
+    // rate, delay and time are kept here.
+    ParamValueC* shortcutSource = nullptr;
+    std::uint32_t masterEpoch = 0;
+    std::int32_t sourceRate = 100;
+    std::int32_t sourceDelay = 0;
+    std::int32_t sourceTime = 0;
     int parameter;
     int channel;
     std::uint16_t flags = 0;
@@ -84,7 +133,13 @@ public:
     SourceMap additiveSubs;
     SourceMap inhibitiveSubs;
     SourceMap grandMasters;
+    // The value that sourceProgress was lent to (while the block is in use).
+    ParamValueC* lentSource = nullptr;
 };
 
+static_assert(offsetof(ParameterRecordC, sourceChanges) + 4 == 64,
+              "the progress of a record's outputs and source fills its first cache line");
+static_assert(offsetof(ParameterRecordC, sourceTime) + 4 <= ParameterRecordC::SHORTCUT_BYTES,
+              "the short way reads the first two cache lines of a record");
 static_assert(offsetof(ParameterRecordC, additiveSubs) <= ParameterRecordC::HOT_BYTES,
-              "the fields a tick reads of most records lie in the first two cache lines");
+              "the fields a tick reads of most records lie in the first four cache lines");

@@ -1,6 +1,7 @@
 #include "Engine/Live/ParameterStoreC.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "Engine/Live/EffectPlayerC.h"
 #include "Engine/Live/LiveChangeKinds.h"
@@ -87,6 +88,15 @@ std::size_t ParameterStoreC::RecordCount()
     return m_records.size();
 }
 
+void ParameterStoreC::SetShortcuts(bool enabled)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_shortcuts = enabled;
+    if (!enabled)
+        for (auto& item : m_records)
+            item.second->shortcutSource = nullptr;
+}
+
 const ParamValueC* ParameterStoreC::GetEffectiveGrandMaster()
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
@@ -129,7 +139,7 @@ void ParameterStoreC::UpdateValue(int kind, int number, int channel, int paramet
 
     ParameterRecordC* record = Find(channel, parameter);
     if (record != nullptr)
-        record->dirty = true;
+        record->MarkDirty();
 
     if (kind == LiveKind::GRAND_MASTER) {
         if (number < 1 || number > LiveKind::GRAND_MASTER_COUNT)
@@ -140,7 +150,7 @@ void ParameterStoreC::UpdateValue(int kind, int number, int channel, int paramet
             ParameterRecordC& each = *item.second;
             if (each.parameter != LiveKind::INTENSITY)
                 continue;
-            each.dirty = true;
+            each.MarkDirty();
             if (m_effectiveGrandMaster != nullptr)
                 each.flags |= ParameterRecordC::GRAND_MASTER;
             else
@@ -162,6 +172,7 @@ void ParameterStoreC::UpdateValue(int kind, int number, int channel, int paramet
             // list on every change.
             if (made->outputs[stage] != nullptr)
                 made->outputs[stage]->SetOwner(nullptr, false);
+            made->LendProgress(stage);
         }
         if (parameter == LiveKind::INTENSITY && m_effectiveGrandMaster != nullptr)
             made->flags |= ParameterRecordC::GRAND_MASTER;
@@ -235,26 +246,39 @@ void ParameterStoreC::Tick(int ms, ChangeQueue* queue, int mode)
             m_order.push_back(item.second.get());
         m_orderStale = false;
     }
+    UpdateMasterEpoch();
+    const bool full = mode < 0 || mode > 3;
     // The walk is bound by memory: the records, their sources and their
-    // outputs lie all over the heap, so the ones ahead are fetched early.
+    // outputs lie all over the heap, so the ones ahead are fetched early:
+    // the first two lines of a record far ahead (all the short way reads),
+    // then what they say the record needs, then its values.
     constexpr std::size_t RECORD_AHEAD = 16;
-    constexpr std::size_t CACHE_LINE = 64;
-    constexpr std::size_t VALUES_AHEAD = 8;
+    constexpr std::size_t LINES_AHEAD = 8;
+    constexpr std::size_t VALUES_AHEAD = 4;
     const std::size_t count = m_order.size();
+    ParameterRecordC* const* order = m_order.data();
     for (std::size_t i = 0; i < count; ++i) {
         if (i + RECORD_AHEAD < count) {
-            const char* ahead = reinterpret_cast<const char*>(m_order[i + RECORD_AHEAD]);
-            for (std::size_t line = 0; line < ParameterRecordC::HOT_BYTES; line += CACHE_LINE)
+            const char* ahead = reinterpret_cast<const char*>(order[i + RECORD_AHEAD]);
+            for (std::size_t line = 0; line < ParameterRecordC::SHORTCUT_BYTES; line += 64)
                 __builtin_prefetch(ahead + line);
         }
-        if (i + VALUES_AHEAD < count)
-            PrefetchValues(*m_order[i + VALUES_AHEAD]);
-        ParameterRecordC* record = m_order[i];
-        if (!NeedsUpdate(*record))
+        if (i + LINES_AHEAD < count && !TakesWholeShortcut(*order[i + LINES_AHEAD]))
+            PrefetchRecord(*order[i + LINES_AHEAD]);
+        if (i + VALUES_AHEAD < count && !TakesWholeShortcut(*order[i + VALUES_AHEAD]))
+            PrefetchValues(*order[i + VALUES_AHEAD]);
+        ParameterRecordC& record = *order[i];
+        if (full && record.shortcutSource != nullptr && TryShortcut(record, ms))
             continue;
-        Recompute(*record, ms, mode);
-        if (record->dirty)
-            record->dirty = false; // (a record's line is written only when it changes)
+        if (!NeedsUpdate(record))
+            continue;
+        Recompute(record, ms, mode);
+        if (full && m_shortcuts)
+            UpdateShortcut(record);
+        else
+            record.shortcutSource = nullptr;
+        if (record.dirty)
+            record.dirty = false; // (a record's line is written only when it changes)
     }
     m_queue = nullptr;
     TouchOutputs();
@@ -331,21 +355,39 @@ const ParamValueC* ParameterStoreC::GetStageOutput(int channel, int parameter, i
 
 void ParameterStoreC::AdvanceSource(ParamValueC& value, int ms)
 {
-    if (!value.Tick(ms) || m_queue == nullptr)
-        return;
+    if (value.Tick(ms) && m_queue != nullptr)
+        QueueCompletion(value);
+}
+
+void ParameterStoreC::QueueCompletion(const ParamValueC& value)
+{
     const std::pair<int, int> change(value.GetValueB(), value.GetValueA());
     if (std::find(m_queue->begin(), m_queue->end(), change) == m_queue->end())
         m_queue->push_back(change);
 }
 
+void ParameterStoreC::PrefetchRecord(const ParameterRecordC& record)
+{
+    constexpr std::size_t CACHE_LINE = 64;
+    const char* at = reinterpret_cast<const char*>(&record);
+    for (std::size_t line = ParameterRecordC::SHORTCUT_BYTES; line < ParameterRecordC::HOT_BYTES; line += CACHE_LINE)
+        __builtin_prefetch(at + line);
+}
+
 void ParameterStoreC::PrefetchValues(const ParameterRecordC& record)
 {
-    // Every cache line of each value: a tick reads them all.
+    // Every cache line of each value: a tick reads them all, but for the
+    // source and stage 3 of a record whose upper stages take the short way.
     auto fetch = [](const ParamValueC* value) {
         const char* at = reinterpret_cast<const char*>(value);
         for (std::size_t offset = 0; offset < sizeof(ParamValueC); offset += 64)
             __builtin_prefetch(at + offset);
     };
+    if (record.shortcutSource != nullptr) {
+        for (int stage = 0; stage <= 2; ++stage)
+            fetch(record.outputs[stage]);
+        return;
+    }
     for (const auto& source : record.playbacks)
         if (source.second != nullptr)
             fetch(source.second);
@@ -367,6 +409,107 @@ bool ParameterStoreC::NeedsUpdate(const ParameterRecordC& record) const
             if (running(source.second))
                 return true;
     return running(record.manual);
+}
+
+void ParameterStoreC::UpdateMasterEpoch()
+{
+    const std::uint64_t output =
+        m_effectiveGrandMaster != nullptr ? std::bit_cast<std::uint64_t>(m_effectiveGrandMaster->CurrentOutput()) : 0;
+    if (m_effectiveGrandMaster == m_lastMaster && output == m_lastMasterOutput)
+        return;
+    m_lastMaster = m_effectiveGrandMaster;
+    m_lastMasterOutput = output;
+    // Never 0, which a record without a grand master holds, nor the mark of
+    // a record with an effect.
+    if (++m_masterEpoch == ParameterRecordC::UPPER_STAGES)
+        m_masterEpoch = 1;
+}
+
+inline bool ParameterStoreC::TryShortcut(ParameterRecordC& record, int ms)
+{
+    // The source's count moves on with any change of it beside the progress,
+    // and when it gives the record's block up.
+    ParamProgressC& progress = record.sourceProgress;
+    if (progress.changes != record.sourceChanges)
+        return false;
+    if (record.masterEpoch == ParameterRecordC::UPPER_STAGES)
+        return TryUpperShortcut(record, ms);
+    if (progress.state != STATE_RUNNING)
+        return true; // nothing else can make the record due (NeedsUpdate)
+    const std::uint32_t outputChanges =
+        record.progress[0].changes | record.progress[1].changes | record.progress[2].changes | record.progress[3].changes;
+    if ((outputChanges & ~ParamProgressC::IN_USE) != 0 ||
+        (record.masterEpoch != 0 && record.masterEpoch != m_masterEpoch))
+        return false;
+    m_outputsChanged = true;
+    // The source's step as its Tick takes it; a step that finishes the fade
+    // goes through the source.
+    if (!ParamValueC::StepWithin(progress, ms, record.sourceRate, record.sourceDelay, record.sourceTime))
+        AdvanceSource(*record.shortcutSource, ms);
+    const std::int32_t elapsed = progress.elapsed;
+    const std::int32_t state = progress.state;
+    for (ParamProgressC& output : record.progress) {
+        output.elapsed = elapsed;
+        output.state = state;
+    }
+    return true;
+}
+
+bool ParameterStoreC::TryUpperShortcut(ParameterRecordC& record, int ms)
+{
+    ParamProgressC& progress = record.sourceProgress;
+    const std::uint32_t upperChanges = record.progress[3].changes | record.progress[2].changes;
+    if ((upperChanges & ~ParamProgressC::IN_USE) != 0)
+        return false;
+    m_outputsChanged = true;
+    if (progress.state == STATE_RUNNING &&
+        !ParamValueC::StepWithin(progress, ms, record.sourceRate, record.sourceDelay, record.sourceTime))
+        AdvanceSource(*record.shortcutSource, ms);
+    for (int stage = 2; stage < LiveKind::STAGE_COUNT; ++stage) {
+        record.progress[stage].elapsed = progress.elapsed;
+        record.progress[stage].state = progress.state;
+    }
+    // Due on every tick: its effect moves.
+    ParamValueC& stage1 = *record.outputs[1];
+    stage1.CopyFrom(*record.outputs[2]);
+    MasterStage(record, stage1, nullptr);
+    record.outputs[0]->CopyFrom(stage1);
+    return true;
+}
+
+void ParameterStoreC::UpdateShortcut(ParameterRecordC& record)
+{
+    record.shortcutSource = nullptr;
+    constexpr std::uint16_t ALLOWED =
+        ParameterRecordC::PLAYBACKS | ParameterRecordC::GRAND_MASTER | ParameterRecordC::EFFECT;
+    if ((record.flags & ~ALLOWED) != 0 || record.playbacks.size() != 1)
+        return;
+    ParamValueC* source = record.playbacks.begin()->second;
+    // An active source is the winner on every stage.
+    if (source == nullptr || !IsActive(*source))
+        return;
+    for (int stage = 0; stage < LiveKind::STAGE_COUNT; ++stage) {
+        const ParamValueC* output = record.outputs[stage];
+        if (output == nullptr || output->GetOwner() != nullptr || !output->SharesProgress(&record.progress[stage]))
+            return;
+    }
+    // Each stage a copy of the one above; with an effect only stages 3 and
+    // 2; under a grand master stage 1 is made again from stage 2 and the
+    // master on every recompute, the same while both stay.
+    const bool effect = record.effect != nullptr;
+    const bool scaled = record.Has(ParameterRecordC::GRAND_MASTER) && m_effectiveGrandMaster != nullptr;
+    if (!record.outputs[3]->IsCopyOf(*source) || !record.outputs[2]->IsCopyOf(*record.outputs[3]))
+        return;
+    if (!effect && ((!scaled && !record.outputs[1]->IsCopyOf(*record.outputs[2])) ||
+                    !record.outputs[0]->IsCopyOf(*record.outputs[1])))
+        return;
+    record.LendSourceProgress(*source);
+    for (ParamProgressC& output : record.progress)
+        output.ClearChanges();
+    record.sourceChanges = source->GetChangeCount();
+    record.masterEpoch = effect ? ParameterRecordC::UPPER_STAGES
+                                : record.Has(ParameterRecordC::GRAND_MASTER) ? m_masterEpoch : 0;
+    record.shortcutSource = source;
 }
 
 void ParameterStoreC::Recompute(ParameterRecordC& record, int ms, int mode)

@@ -11,9 +11,11 @@
 //   stage 0  with parks and scaled parks: the output.
 // Sources are named by change kind and number; a source value's own source
 // kind and number (values B and A) say where it goes. Only records that are
-// dirty or have a running source are recomputed in a tick. The output
-// values report to nobody themselves: after a step or an update that wrote
-// any of them, each output list is told once that everything changed.
+// dirty or have a running source are recomputed in a tick; a record whose
+// outputs are copies of its one running source, which moved on and changed
+// nothing else, takes the short way (ParameterRecordC::shortcutSource). The
+// output values report to nobody themselves: after a step or an update that
+// wrote any of them, each output list is told once that everything changed.
 //
 // Locking: its own recursive lock (m_lock) guards the record map, the grand
 // masters and the change-queue pointer; every public operation takes it.
@@ -76,6 +78,10 @@ public:
     ParameterRecordC* FindRecord(int channel, int parameter);
 
     std::size_t RecordCount();
+    // Whether records may take the short way (on from the start). Off, every
+    // due record is recomputed the full way: the reference the short way is
+    // compared against.
+    void SetShortcuts(bool enabled);
     // The effective grand master's value (null: none).
     const ParamValueC* GetEffectiveGrandMaster();
 
@@ -90,8 +96,29 @@ private:
     // when a step or an update wrote any output.
     void TouchOutputs();
     void AdvanceSource(ParamValueC& value, int ms);
+    // Appends the value's (kind, number) to the queue unless it is there.
+    void QueueCompletion(const ParamValueC& value);
     bool NeedsUpdate(const ParameterRecordC& record) const;
-    // Asks the processor for the record's playback sources and outputs.
+    // A new grand-master epoch when the effective grand master or its output
+    // differs from the last tick's.
+    void UpdateMasterEpoch();
+    // The short way for a record that may take it: true when the record is
+    // done with (advanced and copied, or nothing to do).
+    bool TryShortcut(ParameterRecordC& record, int ms);
+    // The same for a record whose stages 3 and 2 take it.
+    bool TryUpperShortcut(ParameterRecordC& record, int ms);
+    // After a full recompute: whether the record may take the short way.
+    void UpdateShortcut(ParameterRecordC& record);
+    // Whether the record's short way copies every stage.
+    static bool TakesWholeShortcut(const ParameterRecordC& record)
+    {
+        return record.shortcutSource != nullptr && record.masterEpoch != ParameterRecordC::UPPER_STAGES;
+    }
+    // Asks the processor for the record's lines after the first two (a
+    // record that takes the whole short way needs none).
+    static void PrefetchRecord(const ParameterRecordC& record);
+    // Asks the processor for the record's values a tick reads in full (a
+    // record that takes the whole short way reads none).
     static void PrefetchValues(const ParameterRecordC& record);
     void Recompute(ParameterRecordC& record, int ms, int mode);
     ParamValueC* BestPlaybackSource(ParameterRecordC& record, int ms);
@@ -117,4 +144,8 @@ private:
     ChangeQueue* m_queue;
     ParamValueC* m_effectiveGrandMaster;
     ParamValueC* m_grandMasters[3];
+    bool m_shortcuts = true;
+    std::uint32_t m_masterEpoch = 1;
+    const ParamValueC* m_lastMaster = nullptr;
+    std::uint64_t m_lastMasterOutput = 0; // the bits of its output
 };

@@ -22,21 +22,20 @@ int ClampToInt(std::int64_t x)
 } // namespace
 
 ParamValueC::ParamValueC()
-    : m_start(0.0),
-      m_time(-1),
+    : m_rate(100),
       m_delay(0),
+      m_time(-1),
+      m_progress(&m_ownProgress),
       m_flag(false),
-      m_reserve(-1.0),
-      m_offset(0.0),
-      m_state(STATE_FADING),
-      m_elapsed(100),
       m_flagB(false),
       m_flagC(true),
-      m_rate(100),
+      m_parameter(0),
+      m_start(0.0),
+      m_reserve(-1.0),
+      m_offset(0.0),
       m_stateCode(1),
       m_valueB(32),
       m_valueA(0),
-      m_parameter(0),
       m_levelSpan(1),
       m_levelOffset(0),
       m_rawSpan(1),
@@ -46,7 +45,13 @@ ParamValueC::ParamValueC()
     Reset();
 }
 
-ParamValueC::~ParamValueC() = default;
+ParamValueC::~ParamValueC()
+{
+    if (m_progress != &m_ownProgress) {
+        m_progress->SetInUse(false);
+        m_progress->CountChange();
+    }
+}
 
 void ParamValueC::Reset()
 {
@@ -56,8 +61,8 @@ void ParamValueC::Reset()
     m_flag = false;
     m_reserve = -1.0;
     m_offset = 0.0;
-    m_state = STATE_FADING;
-    m_elapsed = 100;
+    m_progress->state = STATE_FADING;
+    m_progress->elapsed = 100;
     m_flagB = false;
     m_flagC = true;
     m_rate = 100;
@@ -65,38 +70,32 @@ void ParamValueC::Reset()
     m_valueB = 32;
     m_valueA = 0;
     m_parameter = 0;
+    CountChange();
     m_levelData.Reset();
 }
 
 void ParamValueC::Start(double target, int time, int delay)
 {
     if (time != 0 || delay != 0) {
-        m_state = STATE_FADING;
+        m_progress->state = STATE_FADING;
         m_start = CurrentValue(); // a new fade goes on from where the old one stands
     } else {
         m_start = target;
     }
-    m_elapsed = 0;
+    m_progress->elapsed = 0;
     m_time = time;
     m_delay = delay;
     m_flag = false;
+    CountChange();
     m_levelData.SetLevel(target, 0);
     NotifyOwner();
 }
 
-bool ParamValueC::Tick(int ms)
+bool ParamValueC::Finish(std::int64_t total)
 {
-    if (m_state != STATE_FADING)
-        return false;
-    const std::int64_t step = static_cast<std::int64_t>(ms) * m_rate / 100;
-    const std::int64_t total = static_cast<std::int64_t>(m_delay) + m_time;
-    if (static_cast<std::int64_t>(m_elapsed) + step < total) {
-        if (step != 0)
-            m_elapsed = ClampToInt(static_cast<std::int64_t>(m_elapsed) + step);
-        return false;
-    }
-    m_elapsed = ClampToInt(total);
-    m_state = STATE_DONE;
+    m_progress->elapsed = ClampToInt(total);
+    m_progress->state = STATE_DONE;
+    CountChange();
     NotifyOwner();
     return true;
 }
@@ -125,7 +124,7 @@ double ParamValueC::CurrentValue() const
 {
     const int d = m_delay;
     const int t = m_time;
-    const double a = m_elapsed;
+    const double a = m_progress->elapsed;
     if (d > 0) {
         if (a < d)
             return m_start;
@@ -170,12 +169,12 @@ double ParamValueC::Progress() const
     const std::int64_t total = static_cast<std::int64_t>(m_delay) + m_time;
     if (total <= 0)
         return 1.0;
-    return static_cast<double>(m_elapsed) / static_cast<double>(total);
+    return static_cast<double>(m_progress->elapsed) / static_cast<double>(total);
 }
 
 bool ParamValueC::IsSettled() const
 {
-    return static_cast<std::int64_t>(m_elapsed) == static_cast<std::int64_t>(m_delay) + m_time ||
+    return static_cast<std::int64_t>(m_progress->elapsed) == static_cast<std::int64_t>(m_delay) + m_time ||
            m_levelData.GetLevel() == CurrentValue();
 }
 
@@ -185,6 +184,7 @@ void ParamValueC::SetRange(int d, int levelOffset, int levelSpan, int rawSpan)
     m_levelSpan = levelSpan;
     m_rawSpan = rawSpan;
     m_rawOffset = ClampToInt(static_cast<std::int64_t>(levelOffset) - d);
+    CountChange();
 }
 
 int ParamValueC::SetRangeFrom(const ParameterRangeDescC& description)
@@ -216,6 +216,7 @@ int ParamValueC::SetRangeFrom(const ParameterRangeDescC& description)
     m_rawOffset = ClampToInt(rawLow);
     m_levelOffset = ClampToInt(levelLow);
     m_levelSpan = levelHigh - levelLow == 1 ? 0 : ClampToInt(levelHigh - levelLow);
+    CountChange();
     return m_levelSpan;
 }
 
@@ -237,36 +238,38 @@ double ParamValueC::ScaleFromRaw(std::uint32_t raw) const
 
 namespace {
 
+} // namespace
+
 template <typename T>
-void SetAndReport(ParamValueC& value, T& field, T x)
+void ParamValueC::SetAndReport(T& field, T x)
 {
     if (field == x)
         return;
     field = x;
-    value.NotifyOwner();
+    CountChange();
+    NotifyOwner();
 }
 
-} // namespace
-
-void ParamValueC::SetStart(double start) { SetAndReport(*this, m_start, start); }
-void ParamValueC::SetTime(int time) { SetAndReport(*this, m_time, time); }
-void ParamValueC::SetDelay(int delay) { SetAndReport(*this, m_delay, delay); }
-void ParamValueC::SetFlag(bool flag) { SetAndReport(*this, m_flag, flag); }
-void ParamValueC::SetState(int state) { SetAndReport(*this, m_state, state); }
-void ParamValueC::SetFlagB(bool flag) { SetAndReport(*this, m_flagB, flag); }
-void ParamValueC::SetFlagC(bool flag) { SetAndReport(*this, m_flagC, flag); }
-void ParamValueC::SetRate(int rate) { SetAndReport(*this, m_rate, rate); }
-void ParamValueC::SetStateCode(int code) { SetAndReport(*this, m_stateCode, code); }
-void ParamValueC::SetValueA(int value) { SetAndReport(*this, m_valueA, value); }
-void ParamValueC::SetValueB(int value) { SetAndReport(*this, m_valueB, value); }
-void ParamValueC::SetParameter(int parameter) { SetAndReport(*this, m_parameter, parameter); }
-void ParamValueC::SetReserve(double value) { SetAndReport(*this, m_reserve, value); }
+void ParamValueC::SetStart(double start) { SetAndReport(m_start, start); }
+void ParamValueC::SetTime(int time) { SetAndReport(m_time, time); }
+void ParamValueC::SetDelay(int delay) { SetAndReport(m_delay, delay); }
+void ParamValueC::SetFlag(bool flag) { SetAndReport(m_flag, flag); }
+void ParamValueC::SetState(int state) { SetAndReport(m_progress->state, state); }
+void ParamValueC::SetFlagB(bool flag) { SetAndReport(m_flagB, flag); }
+void ParamValueC::SetFlagC(bool flag) { SetAndReport(m_flagC, flag); }
+void ParamValueC::SetRate(int rate) { SetAndReport(m_rate, rate); }
+void ParamValueC::SetStateCode(int code) { SetAndReport(m_stateCode, code); }
+void ParamValueC::SetValueA(int value) { SetAndReport(m_valueA, value); }
+void ParamValueC::SetValueB(int value) { SetAndReport(m_valueB, value); }
+void ParamValueC::SetParameter(int parameter) { SetAndReport(m_parameter, parameter); }
+void ParamValueC::SetReserve(double value) { SetAndReport(m_reserve, value); }
 
 bool ParamValueC::Equals(const ParamValueC& other) const
 {
     // The fields a running fade changes on every tick come first: a fading
     // value is told apart without comparing its level data.
-    return m_elapsed == other.m_elapsed && m_state == other.m_state && m_levelData.Equals(other.m_levelData) &&
+    return m_progress->elapsed == other.m_progress->elapsed && m_progress->state == other.m_progress->state &&
+           m_levelData.Equals(other.m_levelData) &&
            m_start == other.m_start && m_delay == other.m_delay && m_time == other.m_time &&
            m_flag == other.m_flag && m_reserve == other.m_reserve && m_valueB == other.m_valueB &&
            m_valueA == other.m_valueA && m_flagB == other.m_flagB && m_flagC == other.m_flagC &&
@@ -278,13 +281,14 @@ void ParamValueC::CopyFrom(const ParamValueC& other)
 {
     if (&other == this)
         return;
-    if (m_elapsed != other.m_elapsed || m_state != other.m_state) {
+    if (m_progress->elapsed != other.m_progress->elapsed || m_progress->state != other.m_progress->state) {
         // A fading value and its copy (the live output stages copy thousands
         // on every tick) mostly differ in the progress alone: then only that
         // is written, which leaves the rest of the value's cache lines clean.
         if (SameBesideProgress(other)) {
-            m_elapsed = other.m_elapsed;
-            m_state = other.m_state;
+            m_progress->elapsed = other.m_progress->elapsed;
+            m_progress->state = other.m_progress->state;
+            CountChange();
             if (GetOwner() != nullptr)
                 NotifyOwner();
             return;
@@ -293,6 +297,7 @@ void ParamValueC::CopyFrom(const ParamValueC& other)
         return;
     }
     CopyFieldsFrom(other);
+    CountChange();
     if (m_levelData.Equals(other.m_levelData)) {
         if (GetOwner() != nullptr)
             NotifyOwner();
@@ -334,8 +339,8 @@ void ParamValueC::CopyFieldsFrom(const ParamValueC& other)
     m_flag = other.m_flag;
     m_reserve = other.m_reserve;
     m_offset = other.m_offset;
-    m_state = other.m_state;
-    m_elapsed = other.m_elapsed;
+    m_progress->state = other.m_progress->state;
+    m_progress->elapsed = other.m_progress->elapsed;
     m_flagB = other.m_flagB;
     m_flagC = other.m_flagC;
     m_rate = other.m_rate;
@@ -353,6 +358,39 @@ void ParamValueC::SetOwner(ChangeNotifierC* owner, bool onceMode)
 {
     ChangeNotifierC::SetOwner(owner, onceMode);
     m_levelData.SetOwner(this, false);
+    CountChange();
+}
+
+void ParamValueC::OnChange(double key, double listNumber, int changeCode)
+{
+    CountChange();
+    ChangeNotifierC::OnChange(key, listNumber, changeCode);
+}
+
+void ParamValueC::ShareProgress(ParamProgressC* block)
+{
+    if (block == nullptr || block == m_progress)
+        return;
+    block->elapsed = m_progress->elapsed;
+    block->state = m_progress->state;
+    block->SetInUse(true);
+    block->CountChange();
+    if (m_progress != &m_ownProgress)
+        m_progress->SetInUse(false);
+    m_progress->CountChange();
+    m_progress = block;
+}
+
+void ParamValueC::OwnProgress()
+{
+    if (m_progress == &m_ownProgress)
+        return;
+    m_ownProgress.elapsed = m_progress->elapsed;
+    m_ownProgress.state = m_progress->state;
+    m_ownProgress.CountChange();
+    m_progress->SetInUse(false);
+    m_progress->CountChange();
+    m_progress = &m_ownProgress;
 }
 
 void ParamValueC::Serialize(TambFile& archive)
@@ -360,6 +398,8 @@ void ParamValueC::Serialize(TambFile& archive)
     ArchiveObjectScope scope(archive, 0, "ParamValueC");
     if (!scope.Began())
         return;
+    if (!archive.IsStoring())
+        CountChange();
     std::int32_t valueB = m_valueB;
     std::uint32_t valueA = static_cast<std::uint32_t>(m_valueA);
     archive.SerializeInt(valueB).SerializeUInt(valueA);
@@ -369,7 +409,7 @@ void ParamValueC::Serialize(TambFile& archive)
         bool runState = archive.IsStoring() && archive.GetRunStateFlag();
         archive.SerializeBool(runState);
         if (runState) {
-            std::int32_t time = m_time, delay = m_delay, state = m_state, elapsed = m_elapsed;
+            std::int32_t time = m_time, delay = m_delay, state = m_progress->state, elapsed = m_progress->elapsed;
             std::int32_t rate = m_rate, stateCode = m_stateCode, rawOffset = m_rawOffset;
             std::int32_t levelSpan = m_levelSpan, levelOffset = m_levelOffset, rawSpan = m_rawSpan;
             archive.SerializeDouble(m_start).SerializeInt(time).SerializeInt(delay);
@@ -380,8 +420,8 @@ void ParamValueC::Serialize(TambFile& archive)
             archive.SerializeInt(rawSpan);
             m_time = time;
             m_delay = delay;
-            m_state = state;
-            m_elapsed = elapsed;
+            m_progress->state = state;
+            m_progress->elapsed = elapsed;
             m_rate = rate;
             m_stateCode = stateCode;
             m_rawOffset = rawOffset;

@@ -7,18 +7,29 @@
 // or a fixture-defined range, see SetRangeFrom); in the reset state a level
 // is a percentage of an 8-bit output.
 //
-// Setters report to the owner only when a value changes. No lock: the fade
-// engine, the parameter store and the command engine hold the context lock.
+// Setters report to the owner only when a value changes. Every change
+// beside the progress (elapsed and state) also moves the progress block's
+// change count on, which lets a holder of many values (the parameter
+// store) tell a value that only moved on from one that changed. The
+// progress may live in a block lent by such a holder (ShareProgress).
+//
+// No lock: the fade engine, the parameter store and the command engine
+// hold the context lock.
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "ShowDataObjects/Core/ChangeNotifierC.h"
 #include "ShowDataObjects/Core/LevelDataC.h"
+#include "ShowDataObjects/Core/ParamProgressC.h"
 #include "ShowDataObjects/Core/ParameterRangeDescC.h"
 
 class TambFile;
 
-class ParamValueC : public ChangeNotifierC {
+// A value starts on a cache line of its own, so that what a fade step reads
+// lies in one line.
+class alignas(64) ParamValueC : public ChangeNotifierC {
 public:
     static constexpr int STATE_FADING = 1;
     static constexpr int STATE_DONE = 2;
@@ -38,8 +49,30 @@ public:
     // A jump to target without a fade.
     void SetValue(double target) { Start(target, 0, 0); }
     // Advances a running fade by ms of real time scaled by the rate; true
-    // when the fade finished with this tick.
-    bool Tick(int ms);
+    // when the fade finished with this tick. Inline: the parameter store
+    // advances every running source on every tick.
+    bool Tick(int ms)
+    {
+        if (m_progress->state != STATE_FADING || StepWithin(*m_progress, ms, m_rate, m_delay, m_time))
+            return false;
+        return Finish(static_cast<std::int64_t>(m_delay) + m_time);
+    }
+    // Tick's step of a running fade's progress, for a holder that keeps a
+    // value's rate, delay and time: advances elapsed by ms at the rate
+    // unless that reaches delay + time, which Tick must finish; true when it
+    // advanced (or stood still).
+    static bool StepWithin(ParamProgressC& progress, int ms, int rate, int delay, int time)
+    {
+        const std::int64_t step = static_cast<std::int64_t>(ms) * rate / 100;
+        const std::int64_t total = static_cast<std::int64_t>(delay) + time;
+        const std::int64_t next = static_cast<std::int64_t>(progress.elapsed) + step;
+        if (next >= total)
+            return false;
+        if (step != 0)
+            progress.elapsed = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                next, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+        return true;
+    }
     // The faded value in level units.
     double CurrentValue() const;
     // The current value plus the offset, clamped to the level range and
@@ -82,12 +115,13 @@ public:
         if (m_offset == offset)
             return;
         m_offset = offset;
+        m_progress->CountChange();
         if (GetOwner() != nullptr)
             NotifyOwner();
     }
     void SetReserve(double value);
-    // Without a report.
-    void SetElapsed(int elapsed) { m_elapsed = elapsed; }
+    // Without a report (progress alone: the change count stays).
+    void SetElapsed(int elapsed) { m_progress->elapsed = elapsed; }
 
     void SetTargetLevel(double x) { m_levelData.SetLevel(x, 0); }
     void SetTargetValue(double x) { m_levelData.SetValue(x); }
@@ -103,8 +137,8 @@ public:
     bool GetFlag() const { return m_flag; }
     double GetReserve() const { return m_reserve; }
     double GetOffset() const { return m_offset; }
-    int GetState() const { return m_state; }
-    int GetElapsed() const { return m_elapsed; }
+    int GetState() const { return m_progress->state; }
+    int GetElapsed() const { return m_progress->elapsed; }
     bool GetFlagB() const { return m_flagB; }
     bool GetFlagC() const { return m_flagC; }
     int GetRate() const { return m_rate; }
@@ -122,9 +156,32 @@ public:
     // Nothing when equal; otherwise every field but the level data is copied
     // silently, then the level data is assigned (or, when equal, one report).
     void CopyFrom(const ParamValueC& other);
+    // Every field the same as the other's, the ranges included (bit for bit;
+    // the level data equal): CopyFrom(other) would change nothing, and after
+    // the other only moves on it would copy just the progress.
+    bool IsCopyOf(const ParamValueC& other) const
+    {
+        return m_progress->elapsed == other.m_progress->elapsed && m_progress->state == other.m_progress->state &&
+               SameBesideProgress(other);
+    }
 
     // As the base; the value also becomes its level data's owner.
     void SetOwner(ChangeNotifierC* owner, bool onceMode) override;
+    // A change of the level data: counted, then reported as the base does.
+    void OnChange(double key, double listNumber, int changeCode) override;
+
+    // ---- progress --------------------------------------------------------------
+    // The block that holds elapsed and state now, with the change count.
+    const ParamProgressC& GetProgress() const { return *m_progress; }
+    std::uint32_t GetChangeCount() const { return m_progress->changes; }
+    // Elapsed and state move to the holder's block, which the value uses
+    // from now on (a block used before is given up). The block must outlive
+    // the use: its holder calls OwnProgress before it goes. A value destroyed
+    // first marks the block unused.
+    void ShareProgress(ParamProgressC* block);
+    // Elapsed and state back into the value's own block.
+    void OwnProgress();
+    bool SharesProgress(const ParamProgressC* block) const { return m_progress == block; }
 
     // One object of version 0: B, A, then (archive version 5 and later) the
     // run-state bool and, when it is set, the run-time fields; then the level
@@ -141,25 +198,37 @@ private:
     bool SameBesideProgress(const ParamValueC& other) const;
     // Every field but the level data, silently.
     void CopyFieldsFrom(const ParamValueC& other);
+    // A change beside the progress.
+    void CountChange() { m_progress->CountChange(); }
+    // The end of a running fade at total ms: done, counted, reported; true.
+    bool Finish(std::int64_t total);
+    // Sets the field when it differs: counted and reported.
+    template <typename T>
+    void SetAndReport(T& field, T x);
 
-    LevelDataC m_levelData;
-    double m_start;
-    int m_time;
+    // What a fade step reads of a running value comes first, in the first
+    // cache line with the base: its own progress, rate, delay, time and the
+    // progress in use.
+    ParamProgressC m_ownProgress;
+    int m_rate;
     int m_delay;
+    int m_time;
+    ParamProgressC* m_progress;
     bool m_flag;
-    double m_reserve;
-    double m_offset;
-    int m_state;
-    int m_elapsed;
     bool m_flagB;
     bool m_flagC;
-    int m_rate;
+    int m_parameter;
+    LevelDataC m_levelData;
+    double m_start;
+    double m_reserve;
+    double m_offset;
     int m_stateCode;
     int m_valueB;
     int m_valueA;
-    int m_parameter;
     int m_levelSpan;
     int m_levelOffset;
     int m_rawSpan;
     int m_rawOffset;
 };
+
+static_assert(sizeof(ParamValueC) == 192, "a value fills three cache lines");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -65,3 +66,34 @@ TEST(ParameterRecord, EachKindHasItsPlaceAndBit)
 }
 
 } // namespace
+
+// The outputs fade in the record's progress blocks while it lives; when it
+// goes they take their progress back, and an output destroyed first is left
+// alone.
+TEST(ParameterRecord, OutputsTakeTheirProgressBackWhenTheRecordGoes)
+{
+    ParamValueC kept[3];
+    {
+        auto lost = std::make_unique<ParamValueC>();
+        ParameterRecordC record(5, 1);
+        record.outputs[0] = &kept[0];
+        record.outputs[1] = &kept[1];
+        record.outputs[2] = &kept[2];
+        record.outputs[3] = lost.get();
+        for (int stage = 0; stage < 4; ++stage) {
+            record.outputs[stage]->Start(50.0, 1000, 0);
+            record.LendProgress(stage);
+            EXPECT_TRUE(record.outputs[stage]->SharesProgress(&record.progress[stage]));
+        }
+        for (ParamProgressC& progress : record.progress)
+            progress.elapsed = 400;
+        EXPECT_EQ(kept[1].CurrentValue(), 20.0);
+        lost.reset();
+        EXPECT_FALSE(record.progress[3].InUse());
+    }
+    for (ParamValueC& value : kept) {
+        EXPECT_EQ(value.GetElapsed(), 400);
+        value.Tick(100);
+        EXPECT_EQ(value.CurrentValue(), 25.0);
+    }
+}

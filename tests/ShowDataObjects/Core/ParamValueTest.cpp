@@ -366,3 +366,101 @@ TEST(ParamValue, ArchiveKeepsRunStateOnlyWhenAsked)
         }
     }
 }
+
+// The change count tells a value that only moved on from one that changed:
+// every change beside elapsed and state moves it on, a fade step that does
+// not finish and a scrub of the elapsed time leave it.
+TEST(ParamValue, ChangeCountMovesOnWithEveryChangeBesideTheProgress)
+{
+    struct Case {
+        const char* name;
+        void (*change)(ParamValueC& value);
+    };
+    const Case changes[] = {
+        {"start", [](ParamValueC& v) { v.Start(20.0, 100, 0); }},
+        {"jump", [](ParamValueC& v) { v.SetValue(10.0); }},
+        {"reset", [](ParamValueC& v) { v.Reset(); }},
+        {"finishing step", [](ParamValueC& v) { v.Tick(5000); }},
+        {"range", [](ParamValueC& v) { v.SetRange(0, 0, 100, 65535); }},
+        {"fixture range", [](ParamValueC& v) { v.SetRangeFrom(ParameterRangeDescC {}); }},
+        {"start value", [](ParamValueC& v) { v.SetStart(3.0); }},
+        {"time", [](ParamValueC& v) { v.SetTime(7); }},
+        {"delay", [](ParamValueC& v) { v.SetDelay(7); }},
+        {"flag", [](ParamValueC& v) { v.SetFlag(true); }},
+        {"state", [](ParamValueC& v) { v.SetState(0); }},
+        {"precedence", [](ParamValueC& v) { v.SetFlagB(true); }},
+        {"active", [](ParamValueC& v) { v.SetFlagC(false); }},
+        {"rate", [](ParamValueC& v) { v.SetRate(50); }},
+        {"state code", [](ParamValueC& v) { v.SetStateCode(3); }},
+        {"value A", [](ParamValueC& v) { v.SetValueA(4); }},
+        {"value B", [](ParamValueC& v) { v.SetValueB(4); }},
+        {"parameter", [](ParamValueC& v) { v.SetParameter(7); }},
+        {"offset", [](ParamValueC& v) { v.SetOffset(1.5); }},
+        {"reserve", [](ParamValueC& v) { v.SetReserve(2.0); }},
+        {"target", [](ParamValueC& v) { v.SetTargetLevel(99.0); }},
+        {"level data", [](ParamValueC& v) { v.GetLevelData().SetFlag(false); }},
+        {"level data mode", [](ParamValueC& v) { v.GetLevelData().SetMode(2); }},
+        {"owner", [](ParamValueC& v) { v.SetOwner(nullptr, false); }},
+        {"copy", [](ParamValueC& v) {
+             ParamValueC other;
+             other.SetValueA(9);
+             v.CopyFrom(other);
+         }},
+    };
+    for (const Case& c : changes) {
+        SCOPED_TRACE(c.name);
+        ParamValueC value;
+        value.Start(80.0, 1000, 0);
+        const std::uint32_t before = value.GetChangeCount();
+        c.change(value);
+        EXPECT_NE(value.GetChangeCount(), before);
+    }
+
+    ParamValueC value;
+    value.Start(80.0, 1000, 0);
+    const std::uint32_t before = value.GetChangeCount();
+    value.Tick(100);
+    value.SetElapsed(300);
+    value.Tick(0);
+    EXPECT_EQ(value.GetElapsed(), 300);
+    EXPECT_EQ(value.GetChangeCount(), before);
+}
+
+// A value that uses a lent progress block reads and writes its elapsed time
+// and state there; taking its own back keeps them; a value destroyed while it
+// uses a block, or moved to another block, marks the old one unused and
+// changed.
+TEST(ParamValue, LentProgressBlockHoldsTheFade)
+{
+    ParamProgressC block;
+    ParamProgressC other;
+    {
+        ParamValueC value;
+        value.Start(100.0, 1000, 0);
+        value.Tick(200);
+        value.ShareProgress(&block);
+        EXPECT_TRUE(block.InUse());
+        EXPECT_EQ(block.elapsed, 200);
+        value.Tick(100);
+        EXPECT_EQ(block.elapsed, 300);
+        EXPECT_EQ(value.CurrentValue(), 30.0);
+        block.elapsed = 500; // the holder moves it on
+        EXPECT_EQ(value.CurrentValue(), 50.0);
+
+        block.ClearChanges();
+        value.ShareProgress(&other);
+        EXPECT_FALSE(block.InUse());
+        EXPECT_FALSE(block.Unchanged());
+        EXPECT_EQ(other.elapsed, 500);
+        value.OwnProgress();
+        EXPECT_FALSE(other.InUse());
+        value.Tick(100);
+        EXPECT_EQ(value.GetElapsed(), 600);
+        EXPECT_EQ(other.elapsed, 500);
+
+        value.ShareProgress(&block);
+        block.ClearChanges();
+    }
+    EXPECT_FALSE(block.InUse());
+    EXPECT_FALSE(block.Unchanged());
+}
