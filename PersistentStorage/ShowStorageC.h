@@ -179,7 +179,9 @@ public:
     // Replays journals of version 0 to 2; one of any other version is moved
     // aside (with a time stamp) together with its data file and a new
     // journal is started. False when such a pair could not be moved aside:
-    // it is left in place and closed, and nothing is journalled into it.
+    // it is left in place and closed, nothing is journalled into it, and
+    // every later compaction, clear or save first tries again to move it
+    // aside and fails (COMPACTION_FAILED, SAVE_FAILED) while it cannot.
     bool CheckVersion();
     // Replaces the working pair by a new one holding the whole show (the old
     // pair stays as the ".bak" pair); clears the command history's undo
@@ -306,14 +308,15 @@ private:
     // it; false (errno set) when a write or sync failed.
     static bool SyncAndClose(ShowLogFileC& journal, DataFileC& data);
     // Makes the closed, synced save pair the working pair (the old one
-    // becomes the ".bak" pair, linked or, without links, copied). False when
-    // the working pair was left as it was; durable false when the new names
-    // may not have reached the disk.
+    // becomes the ".bak" pair, linked or, without links, copied; a pair held
+    // in place is first moved aside). False when the working pair was left
+    // as it was; durable false when the new names may not have reached the
+    // disk.
     bool CommitSavePair(bool& durable);
     void DeleteSavePair();
     // Keeps the closed working pair under aside names and removes the
-    // working names; false (logged) when a file could not be kept aside, and
-    // the pair is then left in place.
+    // working names; false (logged, errno of the failed step) when a file
+    // could not be kept aside, and the pair is then left in place.
     bool MoveWorkingPairAside(const char* why);
 
     void Progress(int textIndex);
@@ -354,6 +357,11 @@ private:
     bool m_sizeCheckDue = false;
     bool m_writeFailed = false;
     int m_commitError = 0; // errno of CommitSavePair's failed step
+    // The working pair could not be moved aside (CheckVersion) and is left
+    // in place untouched: it is never opened, and no new pair replaces it
+    // (which would make it the backup pair, deleted by the next
+    // replacement) until it has been moved aside.
+    bool m_pairHeldInPlace = false;
     bool m_subscribed = false;
     std::uint32_t m_generation = 0;
     std::uint32_t m_guiThread = 0;
