@@ -262,6 +262,7 @@ private:
         std::int32_t offset = 0;
     };
     using PendingMap = std::map<std::uint64_t, PendingValue>;
+    using PendingEntry = std::pair<std::uint64_t, PendingValue>;
 
     // Change keys: PackObjectKey of {number, second key, type}.
     static std::uint64_t ChangeKey(double number, std::int32_t secondKey, std::int32_t type);
@@ -273,7 +274,11 @@ private:
 
     // Pending map (each takes the pending lock).
     void Queue(double number, std::int32_t secondKey, std::int32_t type, std::int32_t origin, std::int32_t offset);
-    bool PopFirstPending(std::uint64_t& key, PendingValue& value);
+    // Moves up to max of the first pending changes to out; their count.
+    std::size_t PopPending(PendingEntry* out, std::size_t max);
+    // Puts changes pending since the given time back into the pending map;
+    // a newer report of an object wins.
+    void Requeue(const PendingEntry* first, std::size_t count, std::uint32_t since);
     void ClearPending();
     // A change of the kind as a pending change (the context lock held by
     // the caller when it subscribes a new list).
@@ -349,7 +354,7 @@ private:
     // The records of the running pass: they reach the journal together,
     // after every state they name is in the data file.
     std::vector<ShowLogEntry> m_batch;
-    std::vector<std::pair<std::uint64_t, PendingValue>> m_batchKeys;
+    std::vector<PendingEntry> m_batchKeys;
 
     ShowStorageIndexC m_index;
     std::set<std::uint64_t> m_touched;

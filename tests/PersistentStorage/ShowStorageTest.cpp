@@ -201,6 +201,29 @@ TEST_F(StorageFixture, ReportsThatNeverFallQuietAreJournalledWithinTheCap)
     EXPECT_TRUE(Storage().ProcessNotifications(false, false, true));
 }
 
+// The changes a slice leaves pending keep their age: a fader that keeps
+// reporting does not hold them back for another whole cap.
+TEST_F(StorageFixture, ChangesLeftBySlicesPastTheCapAreNotHeldBackByNewReports)
+{
+    TickingClockC clock;
+    Storage().SetClock(&clock);
+    Start();
+    for (int i = 1; i <= 40; ++i)
+        SetPresetLevel(*m_root, i * 10000.0, i, 10.0);
+    Dispatch();
+    clock.Advance(ShowStorageC::MAX_DELAY_MS);
+    std::size_t left = Storage().PendingCount() + 1;
+    for (int slice = 0; slice < 3; ++slice) {
+        SetPresetLevel(*m_root, 900000.0, 1, slice); // just before each call: never a quiet second
+        Dispatch();
+        // (Without undo steps: an open step would not wait at all.)
+        EXPECT_TRUE(Storage().ProcessNotifications(false, true, true));
+        const std::size_t pending = Storage().PendingCount();
+        EXPECT_LT(pending, left) << "slice " << slice;
+        left = pending;
+    }
+}
+
 // Collects what the message log hands its subscribers.
 class LogLinesC : public MessageLog::MessageLogSubscriber {
 public:
