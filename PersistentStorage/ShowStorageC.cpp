@@ -382,7 +382,14 @@ bool ShowStorageC::FlushBatch()
     if (m_batch.empty())
         return true;
     // The data reaches the disk before any record that points at it is
-    // written: a record on the disk always finds its object.
+    // written: a record on the disk always finds its object. Two syncs per
+    // pass and no fewer: the data file's before the records are written,
+    // the journal's before the pass counts as done. fdatasync would save
+    // nothing over fsync: both files grow with every pass, so their sizes
+    // must reach the disk either way (space reserved past the end would
+    // give the data file an end other than its size, which every reader of
+    // the pair and the show file take as its end). What the data file's
+    // sync waits for is cut by write-behind instead (ProcessNotifications).
     const char* failed = nullptr;
     int error = 0;
     if (m_durable && !m_dataFile->Sync()) {
