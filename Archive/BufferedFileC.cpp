@@ -40,6 +40,7 @@ bool BufferedFileC::Open(const std::string& path, bool writable, bool truncate)
     }
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     m_fd = fd;
+    SetWriteBehind(false);
     m_position = 0;
     m_windowStart = 0;
     m_windowLength = 0;
@@ -179,6 +180,8 @@ bool BufferedFileC::Flush()
 
 bool BufferedFileC::WriteAll(const unsigned char* data, std::size_t n, std::uint64_t offset)
 {
+    const std::uint64_t start = offset;
+    const std::size_t length = n;
     while (n > 0) {
         const long wrote = Platform::FileSystem().PWrite(m_fd, data, n, offset);
         if (wrote <= 0) {
@@ -189,7 +192,24 @@ bool BufferedFileC::WriteAll(const unsigned char* data, std::size_t n, std::uint
         n -= static_cast<std::size_t>(wrote);
         offset += static_cast<std::uint64_t>(wrote);
     }
+    if (m_writeBehind)
+        WroteBehind(start, length);
     return true;
+}
+
+void BufferedFileC::WroteBehind(std::uint64_t start, std::size_t n)
+{
+    // Larger runs than the write buffer: the file system allocates and
+    // submits them in fewer, larger pieces.
+    if (m_behindSize == 0 || m_behindStart + m_behindSize != start) {
+        m_behindStart = start;
+        m_behindSize = 0;
+    }
+    m_behindSize += n;
+    if (m_behindSize < WRITE_BEHIND_RUN)
+        return;
+    Platform::FileSystem().StartWriteBack(m_fd, m_behindStart, m_behindSize); // a hint; a failure shows at the sync
+    m_behindSize = 0;
 }
 
 std::size_t BufferedFileC::ReadAll(unsigned char* data, std::size_t n, std::uint64_t offset)

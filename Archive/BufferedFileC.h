@@ -96,6 +96,15 @@ public:
     // errno of the last failed write or sync (0: none yet).
     int LastError() const { return m_lastError; }
 
+    // With write-behind, each write to the file also starts writing it to
+    // the disk (for a file that is synced soon after: the sync then waits
+    // for less). Off when opened.
+    void SetWriteBehind(bool on)
+    {
+        m_writeBehind = on;
+        m_behindSize = 0;
+    }
+
 private:
     std::size_t Refill(std::size_t n);
     // Write's general case: flushes what it cannot append to.
@@ -104,11 +113,19 @@ private:
     std::size_t ReadAll(unsigned char* data, std::size_t n, std::uint64_t offset);
     void DropWindowOverlapping(std::uint64_t start, std::size_t n);
 
+    // Notes bytes written with write-behind; starts the disk on them once a
+    // run of WRITE_BEHIND_RUN bytes has been written.
+    void WroteBehind(std::uint64_t start, std::size_t n);
+
     // The most bytes gathered before they are written to the file.
     static constexpr std::size_t PENDING_LIMIT = 64 * 1024;
+    static constexpr std::size_t WRITE_BEHIND_RUN = 512 * 1024;
 
     int m_fd = -1;
     int m_lastError = 0;
+    bool m_writeBehind = false;
+    std::uint64_t m_behindStart = 0; // written, not yet handed to the disk
+    std::size_t m_behindSize = 0;
     std::uint64_t m_position = 0;
 
     std::vector<unsigned char> m_window;

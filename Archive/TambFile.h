@@ -120,6 +120,8 @@ public:
     // anything that points at the objects is written elsewhere. Turning it
     // off does not flush.
     void SetGatherObjects(bool gather) { m_gatherObjects = gather; }
+    // See BufferedFileC::SetWriteBehind (file mode; off when opened).
+    void SetWriteBehind(bool on) { m_file.SetWriteBehind(on); }
     // Sends the gathered bytes to the file; false (and HasError) when that
     // failed: the gathered bytes are then lost.
     bool Flush();

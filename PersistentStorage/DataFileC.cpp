@@ -215,6 +215,12 @@ void DataFileC::SetGatherObjects(bool gather)
         m_file->SetGatherObjects(gather);
 }
 
+void DataFileC::SetWriteBehind(bool on)
+{
+    if (m_file)
+        m_file->SetWriteBehind(on);
+}
+
 bool DataFileC::Flush()
 {
     return !m_file || m_file->Flush();

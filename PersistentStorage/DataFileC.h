@@ -107,8 +107,10 @@ public:
     // Writes the file's data to the disk through the descriptor that wrote
     // it; false when closed or that failed.
     bool Sync();
-    // See TambFile::SetGatherObjects and Flush (nothing while closed).
+    // See TambFile::SetGatherObjects, SetWriteBehind and Flush (nothing
+    // while closed).
     void SetGatherObjects(bool gather);
+    void SetWriteBehind(bool on);
     bool Flush();
     // errno of the file's last failed write or sync (0: none known).
     int LastError() const;

@@ -4,6 +4,7 @@
 
 #include "PersistentStorage/ShowStorageC.h"
 
+#include <array>
 #include <functional>
 
 #include "Common/AssertHandler.h"
@@ -223,16 +224,27 @@ void ShowStorageC::Queue(double number, std::int32_t secondKey, std::int32_t typ
     m_lastChange = now;
 }
 
-bool ShowStorageC::PopFirstPending(std::uint64_t& key, PendingValue& value)
+std::size_t ShowStorageC::PopPending(PendingEntry* out, std::size_t max)
 {
-    ScopedTrackedLockC lock(&m_pendingLock, "PopFirstPending");
-    if (m_pending.empty())
-        return false;
-    const auto first = m_pending.begin();
-    key = first->first;
-    value = first->second;
-    m_pending.erase(first);
-    return true;
+    ScopedTrackedLockC lock(&m_pendingLock, "PopPending");
+    std::size_t count = 0;
+    auto next = m_pending.begin();
+    for (; count < max && next != m_pending.end(); ++next)
+        out[count++] = *next;
+    m_pending.erase(m_pending.begin(), next);
+    return count;
+}
+
+void ShowStorageC::Requeue(const PendingEntry* first, std::size_t count, std::uint32_t since)
+{
+    if (count == 0)
+        return;
+    ScopedTrackedLockC lock(&m_pendingLock, "Requeue");
+    // The oldest pending change counts for the delay cap.
+    if (m_pending.empty() || Platform::ElapsedMs(since, m_firstPending) < 0x80000000u)
+        m_firstPending = since;
+    for (std::size_t i = 0; i < count; ++i)
+        m_pending.emplace(first[i].first, first[i].second);
 }
 
 void ShowStorageC::ClearPending()
@@ -360,13 +372,7 @@ bool ShowStorageC::JournalRecord(ShowLogEntry& record, std::uint64_t key, const 
 
 void ShowStorageC::DropBatch()
 {
-    {
-        ScopedTrackedLockC lock(&m_pendingLock, "DropBatch");
-        if (m_pending.empty() && !m_batchKeys.empty())
-            m_firstPending = Clock().Milliseconds();
-        for (const auto& [key, value] : m_batchKeys)
-            m_pending.emplace(key, value); // a newer report of the object wins
-    }
+    Requeue(m_batchKeys.data(), m_batchKeys.size(), Clock().Milliseconds());
     m_batch.clear();
     m_batchKeys.clear();
 }
@@ -376,7 +382,14 @@ bool ShowStorageC::FlushBatch()
     if (m_batch.empty())
         return true;
     // The data reaches the disk before any record that points at it is
-    // written: a record on the disk always finds its object.
+    // written: a record on the disk always finds its object. Two syncs per
+    // pass and no fewer: the data file's before the records are written,
+    // the journal's before the pass counts as done. fdatasync would save
+    // nothing over fsync: both files grow with every pass, so their sizes
+    // must reach the disk either way (space reserved past the end would
+    // give the data file an end other than its size, which every reader of
+    // the pair and the show file take as its end). What the data file's
+    // sync waits for is cut by write-behind instead (ProcessNotifications).
     const char* failed = nullptr;
     int error = 0;
     if (m_durable && !m_dataFile->Sync()) {
@@ -526,12 +539,32 @@ bool ShowStorageC::ProcessNotifications(bool force, bool noUndo, bool closeStep)
         // data file and their records not yet in the journal.
         ScopedTrackedLockC lock(&m_lock, "ProcessNotifications");
         // The pass's objects go to the data file together, before their
-        // records (FlushBatch).
+        // records (FlushBatch); when the pass ends with a sync, the disk
+        // starts on them while the rest are stored.
         m_dataFile->SetGatherObjects(true);
+        m_dataFile->SetWriteBehind(m_durable);
         bool failed = false;
+        // The pending changes are taken out a run at a time (one lock per
+        // run); what is left of the run goes back when the slice ends.
+        constexpr std::size_t POP_RUN = 64;
+        std::array<PendingEntry, POP_RUN> run;
+        std::size_t runSize = 0;
+        std::size_t next = 0;
+        auto popNext = [&](std::uint64_t& key, PendingValue& value) {
+            if (next == runSize) {
+                next = 0;
+                runSize = PopPending(run.data(), run.size());
+                if (runSize == 0)
+                    return false;
+            }
+            key = run[next].first;
+            value = run[next].second;
+            ++next;
+            return true;
+        };
         std::uint64_t key = 0;
         PendingValue value;
-        while (PopFirstPending(key, value)) {
+        while (popNext(key, value)) {
             ShowLogEntry record = RecordFromKey(key, value);
             if (record.origin == ShowLogEntry::ORIGIN_SIZE_ALERT && !forced) {
                 FlushBatch();
@@ -541,7 +574,13 @@ bool ShowStorageC::ProcessNotifications(bool force, bool noUndo, bool closeStep)
             record.timeStamp = noUndo ? 0 : Now();
             record.undoStep = 0;
             if (!noUndo && history != nullptr) {
-                if (!history->IsStepOpen() && !m_force)
+                // The history folds an automatic record into a newest
+                // automatic one (the step stays closed, so this comes up for
+                // every record of a pass): the record and its description
+                // are made only when it is kept.
+                const CommandRecordC* newest = history->Newest();
+                const bool folded = newest != nullptr && newest->GetKind() == CommandRecordC::KIND_AUTOMATIC;
+                if (!history->IsStepOpen() && !m_force && !folded)
                     history->AddRecord(new CommandRecordC("Vek", UndoDescription(record.type).c_str(),
                                                           CommandRecordC::STORAGE_VALUE,
                                                           CommandRecordC::KIND_AUTOMATIC),
@@ -556,12 +595,8 @@ bool ShowStorageC::ProcessNotifications(bool force, bool noUndo, bool closeStep)
                 // their gathered objects.
                 const int error = m_dataFile->LastError();
                 DropBatch();
-                {
-                    ScopedTrackedLockC pendingGuard(&m_pendingLock, "ProcessNotifications");
-                    if (m_pending.empty())
-                        m_firstPending = Clock().Milliseconds();
-                    m_pending.emplace(key, value);
-                }
+                const PendingEntry change {key, value};
+                Requeue(&change, 1, Clock().Milliseconds());
                 ReportFailure(State::JOURNAL_FAILED,
                               m_dataFile->IsOpen() ? "the data file could not be written" : "the working files are not open",
                               error);
@@ -575,10 +610,13 @@ bool ShowStorageC::ProcessNotifications(bool force, bool noUndo, bool closeStep)
             if (!forced && Platform::ElapsedMs(start, Clock().Milliseconds()) >= TIME_SLICE_MS)
                 break;
         }
+        // (Pending since the pass began, or since they came during it.)
+        Requeue(run.data() + next, runSize - next, anyPending ? firstPending : Clock().Milliseconds());
         const bool wrote = !m_batch.empty();
         if (!FlushBatch())
             failed = true;
         m_dataFile->SetGatherObjects(false);
+        m_dataFile->SetWriteBehind(false);
         m_writeFailed = failed;
         if (wrote && !failed) {
             m_sizeCheckDue = true;

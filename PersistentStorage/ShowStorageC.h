@@ -179,7 +179,9 @@ public:
     // Replays journals of version 0 to 2; one of any other version is moved
     // aside (with a time stamp) together with its data file and a new
     // journal is started. False when such a pair could not be moved aside:
-    // it is left in place and closed, and nothing is journalled into it.
+    // it is left in place and closed, nothing is journalled into it, and
+    // every later compaction, clear or save first tries again to move it
+    // aside and fails (COMPACTION_FAILED, SAVE_FAILED) while it cannot.
     bool CheckVersion();
     // Replaces the working pair by a new one holding the whole show (the old
     // pair stays as the ".bak" pair); clears the command history's undo
@@ -260,6 +262,7 @@ private:
         std::int32_t offset = 0;
     };
     using PendingMap = std::map<std::uint64_t, PendingValue>;
+    using PendingEntry = std::pair<std::uint64_t, PendingValue>;
 
     // Change keys: PackObjectKey of {number, second key, type}.
     static std::uint64_t ChangeKey(double number, std::int32_t secondKey, std::int32_t type);
@@ -271,7 +274,11 @@ private:
 
     // Pending map (each takes the pending lock).
     void Queue(double number, std::int32_t secondKey, std::int32_t type, std::int32_t origin, std::int32_t offset);
-    bool PopFirstPending(std::uint64_t& key, PendingValue& value);
+    // Moves up to max of the first pending changes to out; their count.
+    std::size_t PopPending(PendingEntry* out, std::size_t max);
+    // Puts changes pending since the given time back into the pending map;
+    // a newer report of an object wins.
+    void Requeue(const PendingEntry* first, std::size_t count, std::uint32_t since);
     void ClearPending();
     // A change of the kind as a pending change (the context lock held by
     // the caller when it subscribes a new list).
@@ -306,14 +313,15 @@ private:
     // it; false (errno set) when a write or sync failed.
     static bool SyncAndClose(ShowLogFileC& journal, DataFileC& data);
     // Makes the closed, synced save pair the working pair (the old one
-    // becomes the ".bak" pair, linked or, without links, copied). False when
-    // the working pair was left as it was; durable false when the new names
-    // may not have reached the disk.
+    // becomes the ".bak" pair, linked or, without links, copied; a pair held
+    // in place is first moved aside). False when the working pair was left
+    // as it was; durable false when the new names may not have reached the
+    // disk.
     bool CommitSavePair(bool& durable);
     void DeleteSavePair();
     // Keeps the closed working pair under aside names and removes the
-    // working names; false (logged) when a file could not be kept aside, and
-    // the pair is then left in place.
+    // working names; false (logged, errno of the failed step) when a file
+    // could not be kept aside, and the pair is then left in place.
     bool MoveWorkingPairAside(const char* why);
 
     void Progress(int textIndex);
@@ -346,7 +354,7 @@ private:
     // The records of the running pass: they reach the journal together,
     // after every state they name is in the data file.
     std::vector<ShowLogEntry> m_batch;
-    std::vector<std::pair<std::uint64_t, PendingValue>> m_batchKeys;
+    std::vector<PendingEntry> m_batchKeys;
 
     ShowStorageIndexC m_index;
     std::set<std::uint64_t> m_touched;
@@ -354,6 +362,11 @@ private:
     bool m_sizeCheckDue = false;
     bool m_writeFailed = false;
     int m_commitError = 0; // errno of CommitSavePair's failed step
+    // The working pair could not be moved aside (CheckVersion) and is left
+    // in place untouched: it is never opened, and no new pair replaces it
+    // (which would make it the backup pair, deleted by the next
+    // replacement) until it has been moved aside.
+    bool m_pairHeldInPlace = false;
     bool m_subscribed = false;
     std::uint32_t m_generation = 0;
     std::uint32_t m_guiThread = 0;

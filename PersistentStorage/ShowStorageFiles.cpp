@@ -85,6 +85,8 @@ void ShowStorageC::CloseWorkingPair()
 
 bool ShowStorageC::ReopenWorkingPair()
 {
+    if (m_pairHeldInPlace)
+        return false; // neither read nor written into until it is moved aside
     const bool journal = m_journal->IsOpen() || m_journal->Open(TambFile::OPEN_APPEND);
     const bool data = m_dataFile->IsOpen() || m_dataFile->Open(TambFile::OPEN_APPEND, false);
     if (!journal || !data)
@@ -119,6 +121,16 @@ bool ShowStorageC::CommitSavePair(bool& durable)
     const std::string& data = m_dataFile->GetName();
     const std::string backupJournal = WorkingFileNames::BackupName(journal);
     const std::string backupData = WorkingFileNames::BackupName(data);
+
+    // A pair held in place would become the backup pair here, and the next
+    // replacement would remove it: it must be moved aside first.
+    if (m_pairHeldInPlace) {
+        if (!MoveWorkingPairAside("held in place; a new pair is to replace it")) {
+            m_commitError = errno;
+            return false;
+        }
+        m_pairHeldInPlace = false;
+    }
 
     // The old pair stays as the backup pair (a second name for each file, or
     // a copy on media without links; the working names keep pointing at it
@@ -189,15 +201,19 @@ bool ShowStorageC::MoveWorkingPairAside(const char* why)
     char line[800];
     if (!WorkingPairRecovery::KeepAside(journal, now, &journalAside)
         || !WorkingPairRecovery::KeepAside(data, now, &dataAside) || !Platform::SyncParentFolder(journal)) {
+        const int error = errno;
         std::snprintf(line, sizeof line, "ShowStorageC: %s and its data file could not be kept aside (%s); left in place",
                       journal.c_str(), why);
         AssertLog(line, __FILE__, __LINE__);
+        errno = error;
         return false;
     }
     if (!Platform::RemoveFile(data) || !Platform::RemoveFile(journal)) {
+        const int error = errno;
         std::snprintf(line, sizeof line, "ShowStorageC: %s or its data file could not be removed (%s)", journal.c_str(),
                       why);
         AssertLog(line, __FILE__, __LINE__);
+        errno = error;
         return false;
     }
     if (!Platform::SyncParentFolder(journal))
@@ -281,12 +297,15 @@ bool ShowStorageC::CheckVersion()
     if (!m_journal->IsOpen())
         return true;
     const std::int32_t version = m_journal->GetVersion();
-    if (version >= 0 && version <= ShowLogFileC::CURRENT_VERSION)
+    if (version >= 0 && version <= ShowLogFileC::CURRENT_VERSION) {
+        m_pairHeldInPlace = false;
         return true; // older journals are replayed, then compacted into a new one
+    }
     char why[80];
     std::snprintf(why, sizeof why, "journal of unknown version %d", version);
     CloseWorkingPair();
-    if (!MoveWorkingPairAside(why))
+    m_pairHeldInPlace = !MoveWorkingPairAside(why);
+    if (m_pairHeldInPlace)
         return false;
     if (!m_journal->Open(TambFile::OPEN_APPEND))
         AssertLog("ShowStorageC: the journal could not be opened", __FILE__, __LINE__);

@@ -72,6 +72,11 @@ int PosixFileSystemC::Sync(int fd)
     return ::fsync(fd);
 }
 
+int PosixFileSystemC::StartWriteBack(int fd, std::uint64_t offset, std::uint64_t n)
+{
+    return ::sync_file_range(fd, static_cast<off64_t>(offset), static_cast<off64_t>(n), SYNC_FILE_RANGE_WRITE);
+}
+
 int PosixFileSystemC::SyncFolder(const std::string& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -32,6 +32,16 @@ public:
     virtual int Size(int fd, std::uint64_t& size) = 0;
     // fsync(2) of the descriptor that wrote.
     virtual int Sync(int fd) = 0;
+    // Starts writing the range's written bytes to the disk without waiting
+    // (a hint: nothing is durable before Sync, but Sync then has less left
+    // to wait for). The default does nothing.
+    virtual int StartWriteBack(int fd, std::uint64_t offset, std::uint64_t n)
+    {
+        (void)fd;
+        (void)offset;
+        (void)n;
+        return 0;
+    }
     // Writes the folder's entries (new, renamed and removed names) to the disk.
     virtual int SyncFolder(const std::string& folder) = 0;
     // rename(2), link(2), unlink(2).
@@ -53,6 +63,8 @@ public:
     long PRead(int fd, void* data, std::size_t n, std::uint64_t offset) override;
     int Size(int fd, std::uint64_t& size) override;
     int Sync(int fd) override;
+    // sync_file_range(2) with SYNC_FILE_RANGE_WRITE.
+    int StartWriteBack(int fd, std::uint64_t offset, std::uint64_t n) override;
     int SyncFolder(const std::string& folder) override;
     int Rename(const std::string& from, const std::string& to) override;
     int Link(const std::string& from, const std::string& to) override;

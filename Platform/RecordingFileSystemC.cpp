@@ -168,6 +168,11 @@ int RecordingFileSystemC::Sync(int fd)
     return Real().Sync(fd);
 }
 
+int RecordingFileSystemC::StartWriteBack(int fd, std::uint64_t offset, std::uint64_t n)
+{
+    return Real().StartWriteBack(fd, offset, n);
+}
+
 int RecordingFileSystemC::SyncFolder(const std::string& folder)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

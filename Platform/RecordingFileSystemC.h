@@ -57,6 +57,8 @@ public:
     long PRead(int fd, void* data, std::size_t n, std::uint64_t offset) override;
     int Size(int fd, std::uint64_t& size) override;
     int Sync(int fd) override;
+    // Passed on, not recorded: it changes nothing a power cut can leave.
+    int StartWriteBack(int fd, std::uint64_t offset, std::uint64_t n) override;
     int SyncFolder(const std::string& folder) override;
     int Rename(const std::string& from, const std::string& to) override;
     int Link(const std::string& from, const std::string& to) override;

@@ -147,15 +147,26 @@ TEST_F(StorageFixture, DeletedObjectIsJournalledWithoutState)
     EXPECT_EQ(m_root->groups.FindOrCreate(30000.0, false), nullptr);
 }
 
-TEST_F(StorageFixture, QuietSecondAndTimeSlicesWithoutSleeping)
-{
+// The storage on a clock that ticks at each reading, with 40 changed
+// presets pending.
+class SliceFixture : public StorageFixture {
+protected:
+    void StartWith40Changes()
+    {
+        Storage().SetClock(&clock);
+        Start();
+        for (int i = 1; i <= 40; ++i)
+            SetPresetLevel(*m_root, i * 10000.0, i, 10.0);
+        Dispatch();
+        ASSERT_EQ(Storage().PendingCount(), 40u);
+    }
+
     TickingClockC clock;
-    Storage().SetClock(&clock);
-    Start();
-    for (int i = 1; i <= 40; ++i)
-        SetPresetLevel(*m_root, i * 10000.0, i, 10.0);
-    Dispatch();
-    ASSERT_EQ(Storage().PendingCount(), 40u);
+};
+
+TEST_F(SliceFixture, QuietSecondAndTimeSlicesWithoutSleeping)
+{
+    StartWith40Changes();
 
     // Within the quiet second nothing is journalled ...
     EXPECT_TRUE(Storage().ProcessNotifications(false, false, true));
@@ -199,6 +210,24 @@ TEST_F(StorageFixture, ReportsThatNeverFallQuietAreJournalledWithinTheCap)
     SetPresetLevel(*m_root, 10000.0, 1, 78.0);
     Dispatch();
     EXPECT_TRUE(Storage().ProcessNotifications(false, false, true));
+}
+
+// The changes a slice leaves pending keep their age: a fader that keeps
+// reporting does not hold them back for another whole cap.
+TEST_F(SliceFixture, ChangesLeftBySlicesPastTheCapAreNotHeldBackByNewReports)
+{
+    StartWith40Changes();
+    clock.Advance(ShowStorageC::MAX_DELAY_MS);
+    std::size_t left = Storage().PendingCount() + 1;
+    for (int slice = 0; slice < 3; ++slice) {
+        SetPresetLevel(*m_root, 900000.0, 1, slice); // just before each call: never a quiet second
+        Dispatch();
+        // (Without undo steps: an open step would not wait at all.)
+        EXPECT_TRUE(Storage().ProcessNotifications(false, true, true));
+        const std::size_t pending = Storage().PendingCount();
+        EXPECT_LT(pending, left) << "slice " << slice;
+        left = pending;
+    }
 }
 
 // Collects what the message log hands its subscribers.

@@ -52,6 +52,24 @@ protected:
             ASSERT_TRUE(journal.WriteEntry(record));
     }
 
+    // Gives the journal a version this program does not know; its bytes.
+    std::string MakeJournalOfUnknownVersion() const
+    {
+        std::string journal = Read(JournalName());
+        journal[0] = 9;
+        Write(JournalName(), journal);
+        return journal;
+    }
+
+    // No second name can be made aside: links fail and there is no room for
+    // a copy under an aside name.
+    static void FailKeepingAside(Platform::RecordingFileSystemC& files)
+    {
+        files.FailEvery(Platform::FileOperationC::Kind::LINK, "", EPERM);
+        files.FailEvery(Platform::FileOperationC::Kind::OPEN, ".log.", ENOSPC);
+        files.FailEvery(Platform::FileOperationC::Kind::OPEN, ".dat.", ENOSPC);
+    }
+
     std::string Read(const std::string& name) const { return TempVekRoot::ReadFile(Mapped(name)); }
     void Write(const std::string& name, const std::string& bytes) const { TempVekRoot::WriteFile(Mapped(name), bytes); }
 
@@ -189,9 +207,7 @@ TEST_F(RecoveryFixture, LeftOverSavePairIsDiscarded)
 TEST_F(RecoveryFixture, JournalOfUnknownVersionIsMovedAside)
 {
     JournalAShow();
-    std::string bytes = Read(JournalName());
-    bytes[0] = 9;
-    Write(JournalName(), bytes);
+    MakeJournalOfUnknownVersion();
     Restart();
     EXPECT_EQ(m_root->presets.Count(), 0u);
     EXPECT_EQ(FilesStartingWith("showlog.log.").size(), 1u);
@@ -201,31 +217,65 @@ TEST_F(RecoveryFixture, JournalOfUnknownVersionIsMovedAside)
 }
 
 // Where the pair cannot be kept aside (no links, no room for a copy) it is
-// neither replayed, nor compacted over, nor written into.
-TEST_F(RecoveryFixture, JournalOfUnknownVersionThatCannotBeKeptAsideIsLeftAlone)
+// neither replayed, nor compacted over, nor written into. Nor may it become
+// the backup pair of a compaction or a clear (the replacement after that
+// would remove it): both refuse until it can be moved aside; then the show
+// in memory replaces it and it is kept aside.
+TEST_F(RecoveryFixture, PairThatCannotBeKeptAsideIsLeftAloneUntilItIsKeptAside)
 {
     JournalAShow();
-    std::string journal = Read(JournalName());
-    journal[0] = 9;
-    Write(JournalName(), journal);
+    const std::string journal = MakeJournalOfUnknownVersion();
     const std::string data = Read(DataName());
+    auto pairStillThere = [&](const char* where) {
+        EXPECT_TRUE(Read(JournalName()) == journal) << where;
+        EXPECT_TRUE(Read(DataName()) == data) << where;
+    };
     Platform::RecordingFileSystemC full;
     {
         Platform::ScopedFileSystemC scope(full);
-        full.FailEvery(Platform::FileOperationC::Kind::LINK, "", EPERM);
-        full.FailEvery(Platform::FileOperationC::Kind::OPEN, ".log.", ENOSPC);
-        full.FailEvery(Platform::FileOperationC::Kind::OPEN, ".dat.", ENOSPC);
+        FailKeepingAside(full);
         Restart();
         SetPreset(*m_root, 70000.0, 70.0);
         Pass();
+        EXPECT_EQ(m_root->presets.Count(), 1u);
+        EXPECT_NE(Storage().GetStatus().state, ShowStorageC::State::OK);
+        EXPECT_GT(Storage().PendingCount(), 0u);
+        pairStillThere("after the start");
+        EXPECT_TRUE(FilesStartingWith("showlog.log.").empty());
+        EXPECT_NE(AssertLog().find("could not be kept aside"), std::string::npos);
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_FALSE(Storage().CompressFiles(false));
+            EXPECT_EQ(Storage().GetStatus().state, ShowStorageC::State::COMPACTION_FAILED);
+            EXPECT_NE(Storage().GetStatus().text.find("disk full"), std::string::npos);
+            pairStillThere("after a compaction");
+            Storage().Clear();
+            EXPECT_EQ(Storage().GetStatus().state, ShowStorageC::State::COMPACTION_FAILED);
+            pairStillThere("after a clear");
+            Pass();
+            pairStillThere("after a pass");
+        }
+        EXPECT_GT(Storage().PendingCount(), 0u);
     }
-    EXPECT_EQ(m_root->presets.Count(), 1u);
-    EXPECT_NE(Storage().GetStatus().state, ShowStorageC::State::OK);
-    EXPECT_GT(Storage().PendingCount(), 0u);
-    EXPECT_EQ(Read(JournalName()), journal);
-    EXPECT_EQ(Read(DataName()), data);
-    EXPECT_TRUE(FilesStartingWith("showlog.log.").empty());
-    EXPECT_NE(AssertLog().find("could not be kept aside"), std::string::npos);
+
+    // Room again: the next compaction keeps the pair aside and replaces it
+    // by the show in memory.
+    const ShowImage show = Image();
+    EXPECT_TRUE(Storage().CompressFiles(false));
+    const auto journalAside = FilesStartingWith("showlog.log.");
+    const auto dataAside = FilesStartingWith("showdat.dat.");
+    ASSERT_EQ(journalAside.size(), 1u);
+    ASSERT_EQ(dataAside.size(), 1u);
+    EXPECT_TRUE(Read(WorkingFileNames::InProgramFolder(journalAside.front().c_str())) == journal);
+    EXPECT_TRUE(Read(WorkingFileNames::InProgramFolder(dataAside.front().c_str())) == data);
+    SetPreset(*m_root, 80000.0, 80.0);
+    Pass();
+    EXPECT_EQ(Storage().GetStatus().state, ShowStorageC::State::OK);
+    EXPECT_EQ(Storage().PendingCount(), 0u);
+    const ShowImage after = Image();
+    EXPECT_NE(Differences(show, after), std::vector<std::string>{});
+    Restart();
+    EXPECT_EQ(Differences(after, Image()), std::vector<std::string>{});
+    EXPECT_NE(m_root->presets.FindOrCreate(70000.0, false), nullptr);
 }
 
 TEST_F(RecoveryFixture, VersionOneJournalIsReplayedAndRewritten)
