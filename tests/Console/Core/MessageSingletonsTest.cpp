@@ -1,4 +1,5 @@
 #include "Console/Core/AppObserverList.h"
+#include "CountingObserverC.h"
 #include "Console/Core/BlinkPhaseC.h"
 #include "Console/Core/InputProcessorMessageManager.h"
 #include "Console/Core/MessageLogWrapper.h"
@@ -11,12 +12,6 @@
 #include <vector>
 
 namespace {
-
-class CountingObserverC : public ChangeSetC::ChangeObserverC {
-public:
-    void OnDataChanged(double, double, int) override { ++changes; }
-    int changes = 0;
-};
 
 std::string Str(const QString& text) { return text.toStdString(); }
 

@@ -1,4 +1,5 @@
 #include "Console/Core/ParameterKeyManager.h"
+#include "CountingObserverC.h"
 
 #include "Console/Core/MessageLogWrapper.h"
 #include "CoreWrapperStageC.h"
@@ -19,12 +20,6 @@
 #include <vector>
 
 namespace {
-
-class CountingObserverC : public ChangeSetC::ChangeObserverC {
-public:
-    void OnDataChanged(double, double, int) override { ++changes; }
-    int changes = 0;
-};
 
 struct TypeC {
     int id;

@@ -1,4 +1,5 @@
 #include "Console/Core/ShowAndNetworkInfo.h"
+#include "CountingObserverC.h"
 
 #include "CoreWrapperStageC.h"
 #include "PersistentStorage/ShowDocumentC.h"
@@ -6,12 +7,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class CountingObserverC : public ChangeSetC::ChangeObserverC {
-public:
-    void OnDataChanged(double, double, int) override { ++changes; }
-    int changes = 0;
-};
 
 TEST(ShowAndNetworkInfo, ReportsOnlyWhatChanged)
 {

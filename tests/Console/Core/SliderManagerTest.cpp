@@ -1,4 +1,5 @@
 #include "Console/Core/SliderManager.h"
+#include "CountingObserverC.h"
 
 #include "ShowDataObjects/Objects/FaderConfigC.h"
 #include "ShowDataObjects/Objects/FaderPagesC.h"
@@ -6,12 +7,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class CountingObserverC : public ChangeSetC::ChangeObserverC {
-public:
-    void OnDataChanged(double, double, int) override { ++changes; }
-    int changes = 0;
-};
 
 TEST(SliderManager, PagesWrapAfterTheComparison)
 {

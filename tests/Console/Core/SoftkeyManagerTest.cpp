@@ -1,4 +1,5 @@
 #include "Console/Core/SoftkeyManager.h"
+#include "CountingObserverC.h"
 
 #include "Console/Core/ICIAManagerC.h"
 #include "Console/Core/IEncoderManagerC.h"
@@ -17,12 +18,6 @@
 #include <vector>
 
 namespace {
-
-class CountingObserverC : public ChangeSetC::ChangeObserverC {
-public:
-    void OnDataChanged(double, double, int) override { ++changes; }
-    int changes = 0;
-};
 
 // Records the pages the soft keys open; shows the page it is set to.
 class FakeCIAC : public ICIAManagerC {
