@@ -1,6 +1,8 @@
 #include "Console/Core/SoftkeyManager.h"
 #include "CountingObserverC.h"
 
+#include "CommandLine/CommandLineC.h"
+#include "CommandLine/CommandLineFactoryC.h"
 #include "Console/Core/ICIAManagerC.h"
 #include "Console/Core/IEncoderManagerC.h"
 #include "Console/Core/IWorkspaceManagerC.h"
@@ -9,6 +11,7 @@
 #include "PersistentStorage/ShowDocumentC.h"
 #include "ShowDataObjects/Core/TObjectId.h"
 #include "ShowDataObjects/Objects/SystemSettingsC.h"
+#include "Support/CommandLineTestGrammarC.h"
 
 #include <gtest/gtest.h>
 
@@ -369,6 +372,32 @@ TEST_F(SoftkeyManagerTest, SetModeWaitsForThePassUnreported)
     keys->Refresh();
     EXPECT_EQ(keys->GetCurrentMode(), 20);
     EXPECT_EQ(keys->GetKeyCode(0), 492);
+}
+
+TEST(SoftkeyManagerListener, ListensToTheOwnCommandLineWhileItLives)
+{
+    TempVekRoot root;
+    TestGrammarC grammar;
+    CommandLineFactoryC lines{grammar};
+    ContextWrapperServicesC services;
+    services.commandLines = &lines;
+    services.startFadeThread = false;
+    ContextWrapperC wrapper(std::move(services));
+    auto* line = dynamic_cast<CommandLineC*>(wrapper.GetOwnCommandLine());
+    ASSERT_NE(line, nullptr);
+    const auto listens = [line](const SoftkeyManager* keys) {
+        return std::count(line->GetListeners().begin(), line->GetListeners().end(), keys);
+    };
+    {
+        SoftkeyManager keys(SoftkeyServicesC{&wrapper, nullptr, nullptr, nullptr});
+        EXPECT_EQ(listens(&keys), 1);
+        line->SetParserState(41, 0); // as the grammar reports it
+        keys.Refresh();
+        EXPECT_EQ(keys.GetCurrentMode(), 41);
+        keys.Attach(SoftkeyServicesC{&wrapper, nullptr, nullptr, nullptr}); // again: still once
+        EXPECT_EQ(listens(&keys), 1);
+    }
+    EXPECT_TRUE(line->GetListeners().empty());
 }
 
 TEST(SoftkeyManagerPass, TheMainPassRefreshesTheManager)
