@@ -247,7 +247,7 @@ bool SoftkeyManager::ApplyPendingMode()
         }
         m_cia->ShowPage(SK_DT_EFFECT_EDITOR, true, mode, false, 0, "", nullptr);
         changed = Apply(mode);
-        EnterEffectMode(mode);
+        EnterEffectMode();
     } else if (m_cia->GetCurrentDisplayType() != SK_DT_KEY_HELP) {
         m_cia->ShowPreviousPage();
         const int replaced = m_pushed ? m_savedMode : m_currentMode;
@@ -281,9 +281,8 @@ void SoftkeyManager::RestoreEncoderCategory()
     }
 }
 
-void SoftkeyManager::EnterEffectMode(int mode)
+void SoftkeyManager::EnterEffectMode()
 {
-    (void)mode;
     if (!m_encoderCategorySaved) {
         m_savedEncoderCategory = m_encoders->GetCurrentCategory();
     }

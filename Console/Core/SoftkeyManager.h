@@ -138,7 +138,9 @@ private:
     // that is a change to report.
     bool Apply(int mode);
     void RestoreEncoderCategory();
-    void EnterEffectMode(int mode);
+    // The effect modes: saves the encoder category and sets the keys of
+    // mode 43 and the category by the CIA page.
+    void EnterEffectMode();
     std::vector<int> PopupKeyIds(int mode, int keysPerPage) const;
     CommandLineC* OwnCommandLine() const;
 
