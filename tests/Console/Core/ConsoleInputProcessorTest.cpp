@@ -435,6 +435,18 @@ public:
     ~InputProcessorUndo() { CommandHistory::Shutdown(); }
 
     std::string Name() const { return m_document.GetShowInformationRecord().GetShowName(); }
+    // The history index of the command with that text; -1 when none.
+    int EntryOf(const char* command) const
+    {
+        const CommandHistory& history = *CommandHistory::Instance();
+        for (std::size_t i = 0; i < history.Count(); ++i) {
+            const char* text = history.At(i)->GetCommandText();
+            if (text != nullptr && std::string(text) == command) {
+                return int(i);
+            }
+        }
+        return -1;
+    }
 
 private:
     void SetName(const char* name, bool force)
@@ -449,10 +461,21 @@ private:
 
 TEST_F(InputProcessor, UndoRollsTheNewestCommandBackOnAStandaloneConsole)
 {
-    InputProcessorUndo show(*wrapper);
-    ASSERT_EQ(show.Name(), "After");
-    processor->UndoToPosition(-1);
-    EXPECT_EQ(show.Name(), "Before");
+    // -1 the newest command; p >= 1 back to history entry p - 1 (the
+    // command's entry); a position past the history does nothing.
+    const std::function<int(const InputProcessorUndo&)> positions[] = {
+        [](const InputProcessorUndo&) { return -1; },
+        [](const InputProcessorUndo& show) { return show.EntryOf("Label") + 1; },
+        [](const InputProcessorUndo&) { return int(CommandHistory::Instance()->Count()) + 1; },
+    };
+    const char* names[] = {"Before", "Before", "After"};
+    for (int i = 0; i < 3; ++i) {
+        InputProcessorUndo show(*wrapper);
+        ASSERT_EQ(show.Name(), "After");
+        const int position = positions[i](show);
+        processor->UndoToPosition(position);
+        EXPECT_EQ(show.Name(), names[i]) << "position " << position;
+    }
 }
 
 TEST_F(InputProcessorOnline, UndoDoesNothingOnAClient)
