@@ -4,24 +4,22 @@
 //                       timing marks, the clock text, the show's and the
 //                       users' change dispatch, the storage's idle work and
 //                       the message log's dispatch. Goal: under 3 ms.
-//   BM_ProcessInput     one command text typed on a standalone console,
-//                       "Chan 1 @ 50" and Enter, through the context lock,
-//                       the command line and the engine's executors (the
-//                       grammar is the command line's test grammar until the
-//                       main parser state is wired in). Goal: under 100 us.
+//   BM_ProcessInput     one command typed on a standalone console,
+//                       "Chan 1 Thru 100 @ 50" and Enter, through the
+//                       context lock, the console's grammar and the
+//                       engine's executors. Goal: under 100 us.
 
 #include "Console/Core/ContextWrapperC.h"
 
-#include "CommandLine/CommandLineC.h"
-#include "CommandLine/CommandLineFactoryC.h"
 #include "Engine/Live/RuntimeDataC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
 #include "ShowDataObjects/Core/ParamValueC.h"
+#include "ShowDataObjects/Objects/CommandHistory.h"
 #include "ShowDataObjects/Objects/SubMasterListC.h"
 #include "ShowDataObjects/Objects/SystemSettingsC.h"
-#include "tests/Support/CommandLineTestGrammarC.h"
+#include "Text/CommandKeywords.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,8 +40,9 @@ struct ConsoleStage {
         root = std::filesystem::temp_directory_path() / ("vek-bench-console-" + std::to_string(::getpid()));
         std::filesystem::create_directories(root);
         ::setenv("VEK_ROOT", root.c_str(), 1);
+        FillCommandKeywords();
+        CommandHistory::Create();
         ContextWrapperServicesC services;
-        services.commandLines = &lines;
         services.startFadeThread = false;
         wrapper = std::make_unique<ContextWrapperC>(std::move(services));
         ShowDocumentC& show = *wrapper->GetShowDocument();
@@ -65,12 +64,11 @@ struct ConsoleStage {
     ~ConsoleStage()
     {
         wrapper.reset();
+        CommandHistory::Shutdown();
         std::filesystem::remove_all(root);
     }
 
     std::filesystem::path root;
-    TestGrammarC grammar;
-    CommandLineFactoryC lines{grammar};
     std::unique_ptr<ContextWrapperC> wrapper;
 };
 
@@ -88,8 +86,8 @@ void BM_ProcessInput(benchmark::State& state)
     int typed = 0;
     int entered = 0;
     for (auto _ : state) {
-        typed = stage.wrapper->ProcessInput("Chan 1 @ 50", 0);
-        entered = stage.wrapper->ProcessInput("\r", 0);
+        typed = stage.wrapper->ProcessInput("Chan 1 Thru 100 @ 50", 0);
+        entered = stage.wrapper->ProcessInput(" \r ", 0);
         benchmark::DoNotOptimize(entered);
     }
     // The grammar's answers (0: accepted and executed).

@@ -5,10 +5,16 @@
 #include "Common/LockThreadTableC.h"
 #include "Common/MessageLog.h"
 #include "Common/ScopedTrackedLockC.h"
+#include "Common/LogDirectory.h"
+#include "Common/MutexLogC.h"
 #include "Common/VersionRegistrations.h"
+#include "CommandLine/CommandGrammarC.h"
+#include "CommandLine/CommandLineFactoryC.h"
+#include "Console/Core/IConsoleInputC.h"
 #include "Console/Core/IMainPassStagesC.h"
 #include "Console/Core/IMultiConsoleC.h"
 #include "Console/Core/ITimeLogC.h"
+#include "Console/Core/ServiceListNotifierC.h"
 #include "Engine/Commands/CommandExecutorFactoryC.h"
 #include "Engine/Context/ContextC.h"
 #include "Engine/Context/ContextServicesC.h"
@@ -18,8 +24,10 @@
 #include "ShowDataObjects/Objects/CommandItemListC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "Platform/Clock.h"
+#include "Platform/DrivePath.h"
 #include "Platform/PrivateProfile.h"
 #include "ShowDataObjects/ChannelData/IPatchManagerC.h"
+#include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "Text/TextCatalogueC.h"
 
 #include <cstdio>
@@ -75,13 +83,33 @@ ContextWrapperC::ContextWrapperC(ContextWrapperServicesC services)
     : m_clock(services.clock != nullptr ? *services.clock : Platform::SystemClockC::Instance()),
       m_stages(services.stages != nullptr ? *services.stages : NoStages()),
       m_services(std::move(services)),
-      m_ContextLock("ContextWrapper Data")
+      m_ContextLock("ContextWrapper Data"),
+      m_CommandLock("ContextWrapper Commands"),
+      m_LoadStatus("ContextWrapper LoadStatus")
 {
+    m_pInput = m_services.input;
+    m_pMagicSheets = std::move(m_services.magicSheets);
+    if (m_pMagicSheets == nullptr) {
+        m_pMagicSheets = std::make_unique<ChangeSetC>();
+    }
     RegisterLockThread(LOCK_THREAD_GUI, true);
+    if (m_services.startMutexLog) {
+        ReadLogDirectory();
+        // The lock log paces itself on the system clock, not the passes' one.
+        StartMutexLog(nullptr);
+        m_mutexLogStarted = true;
+    }
     int user = Platform::GetPrivateProfileInt("MultiConsole", "UserID", 1, INI_FILE);
     user = user < 1 ? 1 : (user > 10 ? 10 : user);
     m_UserID = user;
     Platform::WritePrivateProfileString("MultiConsole", "UserID", std::to_string(user).c_str(), INI_FILE);
+    m_pServiceListNotifier = std::make_unique<ServiceListNotifierC>();
+    {
+        ScopedTrackedLockC guard(&m_CommandLock, "ctor");
+        m_QueueEnabled = false;
+        m_QueueRunning = false;
+        m_QueuedBytes = 0;
+    }
 
     if (m_services.makeTimeLog) {
         m_pTimeLogs[TIMELOG_HEARTBEATS] = m_services.makeTimeLog("Heartbeats", 2000.0, 100.0);
@@ -89,6 +117,7 @@ ContextWrapperC::ContextWrapperC(ContextWrapperServicesC services)
         m_pTimeLogs[TIMELOG_PROCESS_COMMANDS] = m_services.makeTimeLog("Process Commands", 2000.0, 100.0);
         m_pTimeLogs[TIMELOG_COMMAND_Q] = m_services.makeTimeLog("Command Q", 2000.0, 200.0);
     }
+    m_KeyLatches.fill(0);
 
     m_pFramework = std::move(m_services.framework);
     if (m_pFramework == nullptr) {
@@ -102,24 +131,35 @@ ContextWrapperC::ContextWrapperC(ContextWrapperServicesC services)
     LogMessage(CatalogueText(8).c_str());
 
     m_pShowDocument = std::make_unique<ShowDocumentC>(m_pMessageLog.get());
+    m_pShowDocument->SetEventLogSink(this);
     LogMessage(CatalogueText(9).c_str());
+    if (PatchCollectionC* patch = m_pShowDocument->GetPatch(); patch != nullptr) {
+        patch->AddObserver(this);
+    }
     LogMessage(CatalogueText(10).c_str());
-
-    VersionInfoC version;
-    RegisterFixtureLibraryVersion(version);
-    std::string versionText;
-    version.Format(6, versionText);
-    char line[128];
-    std::snprintf(line, sizeof line, FIXTURE_LIBRARY_VERSION_LOG, versionText.c_str());
-    LogMessage(line);
+    LoadFixtureLibrary();
 
     LogMessage(CatalogueText(11).c_str());
     m_pRuntimeData = std::make_unique<RuntimeDataC>();
     m_pRuntimeData->SetInputCallback(this);
 
     LogMessage(CatalogueText(12).c_str());
+    if (m_services.makeShowControl) {
+        m_pShowControl = m_services.makeShowControl(*m_pFramework, *m_pShowDocument);
+    }
+    if (m_pShowControl != nullptr) {
+        m_pShowControl->SetCallback(this);
+        m_pFramework->SetShowControl(m_pShowControl.get());
+    }
+    LogMessage(CatalogueText(13).c_str());
+
     ContextServicesC contextServices;
     contextServices.commandLines = m_services.commandLines;
+    if (contextServices.commandLines == nullptr) {
+        m_ownGrammar = std::make_unique<CommandGrammarC>();
+        m_ownCommandLines = std::make_unique<CommandLineFactoryC>(*m_ownGrammar);
+        contextServices.commandLines = m_ownCommandLines.get();
+    }
     contextServices.executors = m_services.executors;
     if (contextServices.executors == nullptr) {
         m_ownExecutors = std::make_unique<CommandExecutorFactoryC>();
@@ -131,6 +171,27 @@ ContextWrapperC::ContextWrapperC(ContextWrapperServicesC services)
         m_pCommandLine = m_pContext != nullptr ? m_pContext->GetCommandLine() : nullptr;
     }
     m_PassCount = 0;
+}
+
+void ContextWrapperC::LoadFixtureLibrary()
+{
+    FixtureDescListC* library = m_pShowDocument->GetFixtureLibrary();
+    const std::string path = Platform::MapDrivePath(
+        Platform::JoinWindowsPath(Platform::ProgramDirectory(), FixtureDescListC::LIBRARY_FILE_NAME));
+    library->LoadLibraryFile(m_pShowDocument->GetParameterTypeTable(), path.c_str());
+    library->SetNotifier(this);
+
+    VersionInfoC version;
+    RegisterFixtureLibraryVersion(version);
+    std::string versionText;
+    version.Format(6, versionText);
+    char line[128];
+    std::snprintf(line, sizeof line, FIXTURE_LIBRARY_VERSION_LOG, versionText.c_str());
+    LogMessage(line);
+    const char* contents = library->GetVersion();
+    std::snprintf(line, sizeof line, "Fixture Library %s (contents)",
+                  contents != nullptr && contents[0] != '\0' ? contents : "UNKNOWN");
+    LogMessage(line);
 }
 
 void ContextWrapperC::Initialize()
@@ -151,6 +212,10 @@ void ContextWrapperC::Initialize()
         m_pMultiConsole = m_pFramework->createService("MultiConsole", m_UserID);
         if (m_pMultiConsole == nullptr) {
             LogMessage("Error: Multiconsole failed to initialize properly");
+        } else if (IsOnline() && m_pMultiConsole->isInControl()) {
+            ScopedTrackedLockC guard(&m_CommandLock, "Master Init");
+            m_QueueEnabled = true;
+            m_QueueRunning = true;
         }
         LogMessage(CatalogueText(19).c_str());
         m_pPatchManager = m_services.makePatchManager ? m_services.makePatchManager()
@@ -163,16 +228,37 @@ void ContextWrapperC::Initialize()
             LogMessage(CatalogueText(20).c_str());
         }
     }
+    m_pShowDocument->GetShowInformationRecord().AddListener(this);
+    m_pShowDocument->SetContext(this, false);
+    m_ShowArchiveDir.InitArchivePath();
     connect(&m_UpdateTimer, &QTimer::timeout, this, &ContextWrapperC::UpdataData);
     m_UpdateTimer.start(PASS_PERIOD_MS);
     m_SpareTimer.start(SPARE_PERIOD_MS);
+    if (CommandHistory* history = CommandHistory::InstanceIfAny(); history != nullptr) {
+        history->SetListener(this);
+    }
 }
 
 ContextWrapperC::~ContextWrapperC()
 {
+    if (CommandHistory* history = CommandHistory::InstanceIfAny(); history != nullptr) {
+        history->SetListener(nullptr);
+    }
     StopFadeThread();
     m_UpdateTimer.stop();
     m_SpareTimer.stop();
+    m_stages.ShutdownNotifier();
+    m_pServiceListNotifier.reset();
+    if (m_pShowDocument != nullptr) {
+        m_pShowDocument->GetShowInformationRecord().RemoveListener(this);
+        m_pShowDocument->SetEventLogSink(nullptr);
+        if (PatchCollectionC* patch = m_pShowDocument->GetPatch(); patch != nullptr) {
+            patch->RemoveObserver(this);
+        }
+        m_pShowDocument->GetFixtureLibrary()->SetNotifier(nullptr);
+        // What is pending reaches the working files before the show goes.
+        m_pShowDocument->Shutdown();
+    }
     if (m_pRuntimeData != nullptr) {
         m_pRuntimeData->SetPatchManager(nullptr);
     }
@@ -186,12 +272,25 @@ ContextWrapperC::~ContextWrapperC()
     }
     m_pShowDocument.reset();
     m_pRuntimeData.reset();
+    if (m_pShowControl != nullptr) {
+        m_pShowControl->SetCallback(nullptr);
+        m_pFramework->SetShowControl(nullptr);
+        m_pShowControl.reset();
+    }
     LogMessage(CatalogueText(22).c_str());
     m_pFramework->Shutdown();
     m_pFramework.reset();
     m_pMessageLog.reset();
     for (auto& log : m_pTimeLogs) {
         log.reset();
+    }
+    {
+        ScopedTrackedLockC guard(&m_CommandLock, "dtor");
+        m_QueuedBytes = 0;
+    }
+    m_pEventLog.reset();
+    if (m_mutexLogStarted) {
+        StopMutexLog();
     }
 }
 
@@ -223,10 +322,15 @@ void ContextWrapperC::Shutdown()
 
 int ContextWrapperC::SetServiceListDirty(int code)
 {
-    if (code == 0) {
-        m_serviceListDirty.store(true);
+    if (code == 0 && m_pServiceListNotifier != nullptr) {
+        m_pServiceListNotifier->SetDirty();
     }
     return code;
+}
+
+bool ContextWrapperC::IsServiceListDirty() const
+{
+    return m_pServiceListNotifier != nullptr && m_pServiceListNotifier->IsDirty();
 }
 
 void ContextWrapperC::LogRecord(std::uint32_t category, std::uint32_t severity, const char* source,
@@ -247,18 +351,44 @@ IRuntimeDataC* ContextWrapperC::GetRuntimeData(const ScopedTrackedLockC* guard)
     return guard != nullptr ? m_pRuntimeData.get() : nullptr;
 }
 
-// The input processor, the workspace and the motorised faders take these
-// requests; until they exist the console has nowhere to send them, and
-// queued items are freed.
-void ContextWrapperC::Undo(int) {}
+// The engine's requests of the input side go to the input processor; a
+// console without one drops them (queued items are freed either way: the
+// input processor takes a copy).
+void ContextWrapperC::Undo(int value)
+{
+    if (m_pInput != nullptr) {
+        m_pInput->UndoToPosition(value);
+    }
+}
 
-void ContextWrapperC::SetFaderLevel(int, double, int) {}
+void ContextWrapperC::SetFaderLevel(int kind, double number, int level)
+{
+    if (m_pInput != nullptr) {
+        m_pInput->SetFaderLevelPosition(kind, number, level);
+    }
+}
 
-void ContextWrapperC::QueueCommandItems(CommandItemListC* items) { delete items; }
+void ContextWrapperC::QueueCommandItems(CommandItemListC* items)
+{
+    std::unique_ptr<CommandItemListC> owned(items);
+    if (owned != nullptr && m_pInput != nullptr) {
+        m_pInput->QueueCommands(*owned);
+    }
+}
 
-void ContextWrapperC::RecordSnapshot(double) {}
+void ContextWrapperC::RecordSnapshot(double number)
+{
+    if (m_pInput != nullptr) {
+        m_pInput->SnapshotRecord(number);
+    }
+}
 
-void ContextWrapperC::RecallSnapshot(double) {}
+void ContextWrapperC::RecallSnapshot(double number)
+{
+    if (m_pInput != nullptr) {
+        m_pInput->SnapshotRecall(number);
+    }
+}
 
 // ---- message log -----------------------------------------------------------------------------
 

@@ -24,12 +24,26 @@
 // Settings (vek.ini): [MultiConsole] UserID (1, clamped to 1..10) and Name
 // ("Console", at most 31 characters), [VEK] Log ("D:\TambConsole.log"),
 // [DMX] TickSize (22, at least 22); each is written back as used.
+//
+// Further locks: "ContextWrapper Commands" guards the multi-console
+// command queue and its flags (taken after the context lock, never
+// before), "ContextWrapper LoadStatus" the load results; each is held only
+// around its own words.
 
 #include "Common/TrackedMutexC.h"
 #include "Console/Core/IBrenixFrameworkC.h"
+#include "Console/Core/IEventLogDialogC.h"
+#include "Console/Core/IShowControlC.h"
+#include "Console/Core/ShowArchiveDirC.h"
 #include "PersistentStorage/IContextAccessorC.h"
+#include "PersistentStorage/IEventLogSinkC.h"
 #include "ShowDataObjects/ChannelData/IContextC.h"
 #include "ShowDataObjects/Core/ChangeSetC.h"
+#include "ShowDataObjects/Core/TObjectId.h"
+#include "ShowDataObjects/Fixtures/FixtureDescListC.h"
+#include "ShowDataObjects/IShowInformationC.h"
+#include "ShowDataObjects/Objects/CommandHistory.h"
+#include "ShowDataObjects/Patch/INotifyC.h"
 
 #include <QObject>
 #include <QTimer>
@@ -38,16 +52,23 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace Platform {
 class IClockC;
 }
+class CommandGrammarC;
 class ContextC;
+class ContextCommand;
 class FaderPotC;
 class ICommandLineC;
+class IConsoleInputC;
+class ILevelStoreC;
 class ICommandLineFactoryC;
 class IExecutorFactoryC;
 class IFaderPotSetC;
@@ -59,6 +80,7 @@ class ITimeLogC;
 class MessageLog;
 class RuntimeDataC;
 class ChannelLevelListC;
+class ServiceListNotifierC;
 class ShowDocumentC;
 class UserListC;
 
@@ -71,7 +93,8 @@ struct ContextWrapperServicesC {
     std::unique_ptr<IBrenixFrameworkC> framework;
     // Makes the patch manager (null: one that sends nothing).
     std::function<std::unique_ptr<IPatchManagerC>()> makePatchManager;
-    // Makes the users' command lines (null: detached command lines).
+    // Makes the users' command lines (null: command lines running the
+    // console's grammar).
     ICommandLineFactoryC* commandLines = nullptr;
     // Makes the users' command executors (null: the engine's own).
     IExecutorFactoryC* executors = nullptr;
@@ -79,6 +102,19 @@ struct ContextWrapperServicesC {
     IMainPassStagesC* stages = nullptr;
     // Makes a timing graph (name, range, scale; null: no graphs).
     std::function<std::unique_ptr<ITimeLogC>(const char*, double, double)> makeTimeLog;
+    // Makes the show-control engine over the framework and the show (null:
+    // a console without show control).
+    std::function<std::unique_ptr<IShowControlC>(IBrenixFrameworkC&, ShowDocumentC&)> makeShowControl;
+    // Makes the event log dialog on the first pass (null: none; texts go to
+    // the message log).
+    std::function<std::unique_ptr<IEventLogDialogC>(IEventLogDialogC::ClosingCallbackC&)> makeEventLog;
+    // The input processor (null: engine and show-control requests are
+    // dropped). Not owned; must outlive the wrapper.
+    IConsoleInputC* input = nullptr;
+    // The magic-sheet store (null: an empty change set).
+    std::unique_ptr<ChangeSetC> magicSheets;
+    // Whether to run the lock log while the wrapper lives.
+    bool startMutexLog = true;
     // False: the first pass does not start the fade thread (tests drive
     // TickFadeEngine themselves).
     bool startFadeThread = true;
@@ -86,8 +122,15 @@ struct ContextWrapperServicesC {
 
 class ContextWrapperC : public QObject,
                         public IBrenixFrameworkC::IBrenixFrameworkNotifyC,
+                        public INotifyC,
+                        public IShowInformationC::ListenerC,
+                        public IEventLogSinkC,
+                        public FixtureDescListC::FixtureListNotifier,
+                        public IShowCtrlCallback,
                         public IContextC::IContextCallbackC,
-                        public IContextAccessorC {
+                        public IContextAccessorC,
+                        public IEventLogDialogC::ClosingCallbackC,
+                        public CommandHistory::ListenerC {
     Q_OBJECT
 
 public:
@@ -100,6 +143,14 @@ public:
     static constexpr std::uint32_t MIN_FADE_WAIT = 5;
     static constexpr std::uint32_t LOG_SIZE_LIMIT = 20971520;
     static constexpr int LOG_ROTATIONS = 5;
+    // The relayed object changes (cues and lists, submasters, fixtures).
+    static constexpr int RELAY_KIND_COUNT = 3;
+    // A patch listener's one operation.
+    using PatchListenerC = std::function<void()>;
+    // The patch grid display's map (subsystem 15 fills it).
+    using PatchGridMapC = std::map<int, int>;
+    // Load results (under the load-status lock).
+    enum LoadResult { LOAD_NONE = 0, LOAD_SUCCEEDED = 1, LOAD_FAILED = 2 };
     // The lock log's entries of the GUI and the fade thread.
     static constexpr int LOCK_THREAD_GUI = 0;
     static constexpr int LOCK_THREAD_FADE = 1;
@@ -148,6 +199,9 @@ public:
     // Runs the commands queued from other consoles (on the fade thread
     // when onFadeThread); the queue arrives with the multi-console issue.
     void processCommands(bool onFadeThread);
+    // Takes the command-queue lock.
+    bool IsCommandQueueEnabled();
+    bool IsCommandQueueRunning();
 
     // ---- accessors (GUI thread) ----------------------------------------------------------
     ContextC* GetContext(const void* key, int user, bool create);
@@ -164,8 +218,36 @@ public:
     // The fader-state record of a playback fader (0..30); null when flag is
     // false or there is none.
     IFaderStateC* GetFaderEntry(int number, bool flag);
-    // A channel's selected flag; false outside 1..the show's channel count.
+    // The own context's current target of a kind (ContextC::ResolveTarget
+    // with the other arguments); kind 1 under the context lock
+    // ("GetCurrentTarget"). Unset without a context.
+    TObjectId GetCurrentTarget(int kind, double number, bool liveOnly, bool useCommand);
+    // The own user's parameter and category filter sets; null without a
+    // context. CopyParameterFilter is empty then.
+    std::set<int>* GetParameterFilter();
+    std::set<int>* GetCategoryFilter();
+    std::set<int> CopyParameterFilter();
+    // The live playback state's level store; null without one.
+    ILevelStoreC* GetChannelLevels();
+    // The live channel list (the final output stage); null without one.
+    ChannelLevelListC* GetLiveChannels();
+    // A channel's selected, last-selected and unleveled flags; false
+    // outside 1..the show's channel count.
     bool GetChannelFlag0(int channel);
+    bool GetChannelFlag1(int channel);
+    bool GetChannelFlag2(int channel);
+    // True for a channel outside 1..the channel count, without a show or
+    // patch, or whose every patched mode has a single intensity parameter.
+    bool IsIntensityOnlyChannel(int channel);
+    // Brings the channel references of a target (mode 1 cue, 2 submaster,
+    // 3 palette, 4 preset) up to the show's stamp, under the context lock
+    // ("ContextWrapperC RefreshReferences").
+    void RefreshReferences(int mode, const TObjectId& identity);
+    PatchGridMapC& GetPatchGridMap() { return m_PatchGridMap; }
+    // Listeners called after every patch change; Add returns the handle
+    // Remove takes.
+    int AddPatchListener(PatchListenerC listener);
+    void RemovePatchListener(int handle);
     bool GetKeyLatch(int index) const { return m_KeyLatches[static_cast<std::size_t>(index)] != 0; }
     void ToggleKeyLatch(int index);
     void ClearKeyLatches();
@@ -174,6 +256,45 @@ public:
     ITimeLogC* GetTimeLog(int index);
     void LogMessage(const char* text);
     void LogError(const char* text);
+
+    // ---- load status (the event log shows it) -------------------------------------------
+    // A client load began (GUI thread); its result (any thread). Take the
+    // load-status lock.
+    void ClientLoadInitiated();
+    void ClientLoadFileResult(bool ok);
+    // A show requested from the master: the pass watches for its failure.
+    void SetMasterLoadPending(bool pending) { m_MasterLoadPending = pending; }
+    void MasterLoadFailed();
+    IEventLogDialogC* GetEventLog() const { return m_pEventLog.get(); }
+    // The workspace closed the dialog.
+    void CloseEventLog() { m_pEventLog.reset(); }
+    bool IsSynchronizing() const { return m_Synchronizing; }
+    void SetSynchronizing(bool on) { m_Synchronizing = on; }
+
+    // ---- relay suppression (GUI thread) ---------------------------------------------------
+    void SuppressObjectRelay(int kind) { m_SuppressObjectRelay[static_cast<std::size_t>(kind)] = 1; }
+    bool IsObjectRelaySuppressed(int kind) const { return m_SuppressObjectRelay[static_cast<std::size_t>(kind)] != 0; }
+
+    // ---- INotifyC (GUI thread, under the context lock) ----------------------------------
+    void PatchChanged() override;
+    // ---- IShowInformationC::ListenerC (GUI thread) -----------------------------------------
+    void OnShowPropertyChanged() override;
+    // ---- IEventLogSinkC ----------------------------------------------------------------------
+    void LogEvent(const char* text, int flag) override;
+    // ---- FixtureDescListC::FixtureListNotifier (under the context lock) ---------------------
+    void FixtureChanged(GenericDescC* description, bool added) override;
+    IPatchCollectionC* GetPatchCollection() override;
+    // ---- IShowCtrlCallback -------------------------------------------------------------------
+    void OnShowControlItems(const CommandItemListC& items) override;
+    // ---- IEventLogDialogC::ClosingCallbackC (GUI thread) --------------------------------------
+    void OnEventLogClosing() override;
+    // ---- CommandHistory::ListenerC (GUI thread, under the context lock) ----------------------
+    void OnNewUndoStep(std::int32_t step) override;
+    void OnHistoryCleared() override;
+    void OnRecordAdded(const CommandRecordC& record) override;
+    bool MayAddRecord(const CommandRecordC& record) override;
+    // The show storage finished an asynchronous save (GUI thread).
+    void OnSaveFinished();
 
     // ---- IContextAccessorC -------------------------------------------------------------
     TrackedMutexC* GetLock() override { return &m_ContextLock; }
@@ -201,7 +322,11 @@ public:
     std::uint32_t LastTickTime() const { return m_LastTickTime.load(); }
     int TickDuration() const { return m_TickDuration.load(); }
     bool IsUpdateTimerActive() const { return m_UpdateTimer.isActive(); }
-    bool IsServiceListDirty() const { return m_serviceListDirty.load(); }
+    bool IsServiceListDirty() const;
+    ServiceListNotifierC* GetServiceListNotifier() const { return m_pServiceListNotifier.get(); }
+    IShowControlC* GetShowControl() const { return m_pShowControl.get(); }
+    ChangeSetC* GetMagicSheets() const { return m_pMagicSheets.get(); }
+    ShowArchiveDirC& GetShowArchiveDir() { return m_ShowArchiveDir; }
     IMultiConsoleC* GetMultiConsole() const { return m_pMultiConsole; }
     IPatchManagerC* GetPatchManager() const { return m_pPatchManager.get(); }
     RuntimeDataC* GetRuntime() const { return m_pRuntimeData.get(); }
@@ -227,6 +352,14 @@ private:
     void StartFadeThread();
     void StopFadeThread();
     FaderPotC* FindPot(const char* name, int number) const;
+    // Sends a built context command when the console is online.
+    void SendIfOnline(const ContextCommand& command);
+    // Main-pass step: the load results in the event log.
+    void UpdateLoadStatus();
+    // The flag of the channel (1..count) that read gives; false outside.
+    template <class ReadT>
+    bool ChannelFlag(int channel, ReadT read);
+    void LoadFixtureLibrary();
 
     Platform::IClockC& m_clock;
     IMainPassStagesC& m_stages;
@@ -235,9 +368,31 @@ private:
     TrackedMutexC m_ContextLock;
     QTimer m_UpdateTimer;
     QTimer m_SpareTimer;
+    // The multi-console command queue's flags (the queue itself arrives
+    // with the multi-console issue); under m_CommandLock.
+    TrackedMutexC m_CommandLock;
+    bool m_QueueEnabled = false;
+    bool m_QueueRunning = false;
+    std::uint32_t m_QueuedBytes = 0;
+
     std::array<std::uint8_t, KEY_LATCH_COUNT> m_KeyLatches{};
     ChangeSetC m_KeyLatchNotifier;
-    std::atomic<bool> m_serviceListDirty{false};
+    std::unique_ptr<ChangeSetC> m_pMagicSheets;
+    ShowArchiveDirC m_ShowArchiveDir;
+    std::vector<std::pair<int, PatchListenerC>> m_PatchListeners;
+    int m_nextPatchListener = 1;
+    std::array<std::uint8_t, RELAY_KIND_COUNT> m_SuppressObjectRelay{};
+
+    // Under m_LoadStatus; the two flags on the GUI thread.
+    TrackedMutexC m_LoadStatus;
+    int m_ClientLoadResult = LOAD_NONE;
+    int m_MasterLoadResult = LOAD_NONE;
+    bool m_ClientLoadActive = false;
+    bool m_MasterLoadPending = false;
+    bool m_Synchronizing = false;
+    PatchGridMapC m_PatchGridMap;
+    bool m_mutexLogStarted = false;
+    std::unique_ptr<ServiceListNotifierC> m_pServiceListNotifier;
 
     std::array<std::unique_ptr<ITimeLogC>, TIMELOG_COUNT> m_pTimeLogs;
     std::unique_ptr<IBrenixFrameworkC> m_pFramework;
@@ -245,8 +400,13 @@ private:
     std::unique_ptr<ShowDocumentC> m_pShowDocument;
     std::unique_ptr<RuntimeDataC> m_pRuntimeData;
     std::unique_ptr<UserListC> m_pContexts;
+    std::unique_ptr<IShowControlC> m_pShowControl;
     std::unique_ptr<IPatchManagerC> m_pPatchManager;
+    std::unique_ptr<IEventLogDialogC> m_pEventLog;
     std::unique_ptr<IExecutorFactoryC> m_ownExecutors;
+    std::unique_ptr<CommandGrammarC> m_ownGrammar;
+    std::unique_ptr<ICommandLineFactoryC> m_ownCommandLines;
+    IConsoleInputC* m_pInput = nullptr;
     IMultiConsoleC* m_pMultiConsole = nullptr;
     ContextC* m_pContext = nullptr;
     ICommandLineC* m_pCommandLine = nullptr;

@@ -1,6 +1,7 @@
 // Command entry, the multi-console send and the accessors of the context
 // wrapper.
 
+#include "CommandLine/KeyText.h"
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/ContextCommand.h"
 #include "Console/Core/ContextWrapperC.h"
@@ -15,7 +16,11 @@
 #include "Engine/Live/RuntimeDataC.h"
 #include "Engine/Live/SubPotC.h"
 #include "PersistentStorage/ShowDocumentC.h"
+#include "ShowDataObjects/ChannelData/ChannelLevelRefreshC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Fixtures/FixtureModeC.h"
+#include "ShowDataObjects/Patch/PatchCollectionC.h"
+#include "ShowDataObjects/Patch/PatchDefC.h"
 #include "ShowDataObjects/Objects/SystemSettingsC.h"
 
 #include <cstring>
@@ -60,17 +65,7 @@ bool ContextWrapperC::SendTextCommand(const char* text, int kind, int user)
     if (m_pCommandLine == nullptr || text == nullptr) {
         return false;
     }
-    if (kind == 2) {
-        ProcessInput(text, kind, user);
-        return true;
-    }
-    const bool single = std::strlen(text) == 1 && ((text[0] >= '0' && text[0] <= '9') || text[0] == '.');
-    if (single) {
-        ProcessInput(text, kind, user);
-    } else {
-        const std::string word = std::string(" ") + text + " ";
-        ProcessInput(word.c_str(), kind, user);
-    }
+    ProcessInput(KeyTextForCommandLine(text, kind).c_str(), kind, user);
     return true;
 }
 
@@ -83,6 +78,18 @@ bool ContextWrapperC::SendCommand(const unsigned char* bytes, int length, bool a
 }
 
 void ContextWrapperC::processCommands(bool) {}
+
+bool ContextWrapperC::IsCommandQueueEnabled()
+{
+    ScopedTrackedLockC guard(&m_CommandLock, "IsCommandQueueEnabled");
+    return m_QueueEnabled;
+}
+
+bool ContextWrapperC::IsCommandQueueRunning()
+{
+    ScopedTrackedLockC guard(&m_CommandLock, "IsCommandQueueRunning");
+    return m_QueueRunning;
+}
 
 ContextC* ContextWrapperC::GetContext(const void* key, int user, bool create)
 {
@@ -148,16 +155,127 @@ int ContextWrapperC::GetFaderLevelByName(const char* name, int number)
     return pot != nullptr ? pot->GetLevel() : 0;
 }
 
-bool ContextWrapperC::GetChannelFlag0(int channel)
+TObjectId ContextWrapperC::GetCurrentTarget(int kind, double number, bool liveOnly, bool useCommand)
+{
+    if (m_pContext == nullptr) {
+        return TObjectId();
+    }
+    if (kind == ContextC::KIND_CUE) {
+        ScopedTrackedLockC guard(&m_ContextLock, "GetCurrentTarget");
+        return m_pContext->ResolveTarget(kind, number, liveOnly, useCommand);
+    }
+    return m_pContext->ResolveTarget(kind, number, liveOnly, useCommand);
+}
+
+std::set<int>* ContextWrapperC::GetParameterFilter()
+{
+    UserC* user = m_pContext != nullptr ? m_pContext->GetUser() : nullptr;
+    return user != nullptr ? &user->RecordFilterTypes() : nullptr;
+}
+
+std::set<int>* ContextWrapperC::GetCategoryFilter()
+{
+    UserC* user = m_pContext != nullptr ? m_pContext->GetUser() : nullptr;
+    return user != nullptr ? &user->RecordFilterCategories() : nullptr;
+}
+
+std::set<int> ContextWrapperC::CopyParameterFilter()
+{
+    const std::set<int>* filter = GetParameterFilter();
+    return filter != nullptr ? *filter : std::set<int>();
+}
+
+ILevelStoreC* ContextWrapperC::GetChannelLevels()
+{
+    return m_pRuntimeData != nullptr ? m_pRuntimeData->GetLevelStore() : nullptr;
+}
+
+ChannelLevelListC* ContextWrapperC::GetLiveChannels()
+{
+    // Stage 0 is the final output, the levels the rig gets.
+    return m_pRuntimeData != nullptr ? m_pRuntimeData->GetOutputList(0) : nullptr;
+}
+
+template <class ReadT>
+bool ContextWrapperC::ChannelFlag(int channel, ReadT read)
 {
     if (channel < 1 || m_pShowDocument == nullptr || m_pShowDocument->GetSystemSettings() == nullptr ||
         channel > m_pShowDocument->GetSystemSettings()->GetNumberOfChannels()) {
         return false;
     }
-    // The channel selection cache arrives with the console caches; until
-    // then the own selection answers.
-    const ChannelLevelListC* selection = GetSelection();
-    return selection != nullptr && selection->FindChannel(channel) != nullptr;
+    return read(channel);
+}
+
+// The channel selection cache arrives with the console caches; until then
+// the flags are read from the own user's lists and the live channel list.
+bool ContextWrapperC::GetChannelFlag0(int channel)
+{
+    return ChannelFlag(channel, [this](int number) {
+        const ChannelLevelListC* selection = GetSelection();
+        return selection != nullptr && selection->FindChannel(number) != nullptr;
+    });
+}
+
+bool ContextWrapperC::GetChannelFlag1(int channel)
+{
+    return ChannelFlag(channel, [this](int number) {
+        const ChannelLevelListC* selection = GetLastSelection();
+        return selection != nullptr && selection->FindChannel(number) != nullptr;
+    });
+}
+
+bool ContextWrapperC::GetChannelFlag2(int channel)
+{
+    return ChannelFlag(channel, [this](int number) {
+        const ChannelLevelListC* live = GetLiveChannels();
+        return live == nullptr || live->FindChannel(number) == nullptr;
+    });
+}
+
+bool ContextWrapperC::IsIntensityOnlyChannel(int channel)
+{
+    PatchCollectionC* patch = m_pShowDocument != nullptr ? m_pShowDocument->GetPatch() : nullptr;
+    const SystemSettingsC* settings = m_pShowDocument != nullptr ? m_pShowDocument->GetSystemSettings() : nullptr;
+    if (channel < 1 || patch == nullptr || settings == nullptr || channel > settings->GetNumberOfChannels()) {
+        return true;
+    }
+    constexpr std::uint32_t INTENSITY_TYPE = 1;
+    const auto range = patch->EntriesOfChannel(static_cast<std::uint32_t>(channel));
+    for (auto it = range.first; it != range.second; ++it) {
+        const FixtureModeC* mode = it->second->GetFixtureMode();
+        if (mode == nullptr) {
+            continue;
+        }
+        const auto& parameters = mode->m_parameters;
+        if (parameters.size() > 1 || (parameters.size() == 1 && !parameters[0].FindEntry(INTENSITY_TYPE))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ContextWrapperC::RefreshReferences(int mode, const TObjectId& identity)
+{
+    if (m_pShowDocument == nullptr) {
+        return;
+    }
+    ScopedTrackedLockC guard(&m_ContextLock, "ContextWrapperC RefreshReferences");
+    ChannelLevelListC* levels = m_pShowDocument->GetTargetLevelList(mode, identity, false);
+    if (levels != nullptr) {
+        m_pShowDocument->GetChannelLevelRefresh().UpdateChannelTimestamps(levels, m_pShowDocument.get());
+    }
+}
+
+int ContextWrapperC::AddPatchListener(PatchListenerC listener)
+{
+    const int handle = m_nextPatchListener++;
+    m_PatchListeners.emplace_back(handle, std::move(listener));
+    return handle;
+}
+
+void ContextWrapperC::RemovePatchListener(int handle)
+{
+    std::erase_if(m_PatchListeners, [handle](const auto& entry) { return entry.first == handle; });
 }
 
 void ContextWrapperC::ToggleKeyLatch(int index)

@@ -7,6 +7,7 @@
 #include "Console/Core/IMainPassStagesC.h"
 #include "Console/Core/IMultiConsoleC.h"
 #include "Console/Core/ITimeLogC.h"
+#include "Console/Core/ServiceListNotifierC.h"
 #include "Console/Core/SystemTime.h"
 #include "Console/Core/TimeInformation.h"
 #include "Engine/Context/UserListC.h"
@@ -14,6 +15,8 @@
 #include "PersistentStorage/ShowDocumentC.h"
 #include "Platform/Clock.h"
 #include "Text/TextCatalogueC.h"
+
+#include <string>
 
 namespace {
 constexpr int DIAGNOSTICS_LABELS = 8;
@@ -27,6 +30,9 @@ void ContextWrapperC::UpdataData()
     if (!m_notifierInitialized) {
         m_notifierInitialized = true;
         m_stages.InitializeNotifier();
+        if (m_services.makeEventLog) {
+            m_pEventLog = m_services.makeEventLog(*this);
+        }
         if (m_services.startFadeThread) {
             StartFadeThread();
         }
@@ -38,6 +44,10 @@ void ContextWrapperC::UpdataData()
     m_stages.UpdateLeds();
     Mark(1);
     m_stages.RefreshSoftKeys();
+    if (m_pShowControl != nullptr) {
+        ScopedTrackedLockC guard(&m_ContextLock, "ContextWrapper UpdataData Tick ShowCtrl");
+        m_pShowControl->Tick();
+    }
     SystemTime::Instance()->Refresh();
     m_stages.RefreshShowAndNetworkInfo();
     Mark(2);
@@ -75,6 +85,9 @@ void ContextWrapperC::UpdataData()
                 m_stages.RefreshGrandMasters();
             }
             Mark(10);
+            if (m_pRuntimeData != nullptr) {
+                m_pRuntimeData->ReportChanges();
+            }
             if (m_pShowDocument != nullptr) {
                 m_pShowDocument->DispatchAllChanges();
             }
@@ -82,6 +95,7 @@ void ContextWrapperC::UpdataData()
         if (m_pShowDocument != nullptr) {
             m_pShowDocument->ProcessStorage();
         }
+        m_SuppressObjectRelay.fill(0);
         {
             ScopedTrackedLockC guard(&m_ContextLock, "ContextWrapper UpdataData Main2");
             if (m_pContexts != nullptr) {
@@ -97,7 +111,8 @@ void ContextWrapperC::UpdataData()
             m_pMessageLog->DispatchMessages();
         }
         if (m_pMultiConsole != nullptr) {
-            m_serviceListDirty.store(false);
+            UpdateLoadStatus();
+            m_pServiceListNotifier->Update();
             m_pMultiConsole->takeActions();
             if (!m_pMultiConsole->isOffline()) {
                 processCommands(false);
@@ -110,7 +125,9 @@ void ContextWrapperC::UpdataData()
     ++m_PassCount;
     Mark(13);
     TimeInformation::Instance()->EndPass();
-    m_stages.UpdateEventLog();
+    if (m_pEventLog != nullptr) {
+        m_pEventLog->Refresh();
+    }
     const std::uint32_t now = m_clock.Milliseconds();
     for (auto& log : m_pTimeLogs) {
         if (log != nullptr) {
@@ -118,4 +135,70 @@ void ContextWrapperC::UpdataData()
         }
     }
     AddTimeSample(TIMELOG_GUI, now, static_cast<double>(Platform::ElapsedMs(start, now)) + 1.0);
+}
+
+namespace {
+constexpr int EVENT_LOG_TEXTS = 13;
+
+std::string EventLogText(int index) { return GetText(EVENT_LOG_TEXTS, index).toStdString(); }
+
+IEventLogDialogC::ColourC Red()
+{
+    IEventLogDialogC::ColourC red;
+    red.red = 180;
+    red.set = true;
+    return red;
+}
+} // namespace
+
+void ContextWrapperC::UpdateLoadStatus()
+{
+    if (m_pEventLog == nullptr) {
+        return;
+    }
+    int client = LOAD_NONE;
+    int master = LOAD_NONE;
+    {
+        ScopedTrackedLockC guard(&m_LoadStatus, "UpdateLoadStatus");
+        client = m_ClientLoadResult;
+        master = m_MasterLoadResult;
+    }
+    if (m_ClientLoadActive && client == LOAD_SUCCEEDED) {
+        m_pEventLog->AddText(EventLogText(32).c_str(), {});
+        m_pEventLog->AddText(EventLogText(33).c_str(), {});
+        ScopedTrackedLockC guard(&m_LoadStatus, "UpdateLoadStatus SUCCEEDED");
+        m_ClientLoadResult = LOAD_NONE;
+    } else if (m_ClientLoadActive && client == LOAD_FAILED) {
+        m_pEventLog->AddText(EventLogText(34).c_str(), Red());
+        m_pEventLog->CountDown(true);
+        m_ClientLoadActive = false;
+    }
+    if (m_MasterLoadPending && master == LOAD_FAILED) {
+        m_pEventLog->AddText(EventLogText(35).c_str(), Red());
+        m_pEventLog->CountDown(true);
+        m_MasterLoadPending = false;
+    }
+}
+
+void ContextWrapperC::ClientLoadInitiated()
+{
+    if (m_pEventLog == nullptr || m_ClientLoadActive) {
+        return;
+    }
+    m_pEventLog->AddMessage(EventLogText(29).c_str());
+    m_ClientLoadActive = true;
+    ScopedTrackedLockC guard(&m_LoadStatus, "clientLoadInitiated");
+    m_ClientLoadResult = LOAD_NONE;
+}
+
+void ContextWrapperC::ClientLoadFileResult(bool ok)
+{
+    ScopedTrackedLockC guard(&m_LoadStatus, "clientLoadFileResult");
+    m_ClientLoadResult = ok ? LOAD_SUCCEEDED : LOAD_FAILED;
+}
+
+void ContextWrapperC::MasterLoadFailed()
+{
+    ScopedTrackedLockC guard(&m_LoadStatus, "MasterLoadFailed");
+    m_MasterLoadResult = LOAD_FAILED;
 }

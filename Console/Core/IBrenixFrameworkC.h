@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class IMultiConsoleC;
+class IShowControlC;
 
 class IBrenixFrameworkC {
 public:
@@ -47,6 +48,8 @@ public:
         (void)user;
         return nullptr;
     }
+    // The console's show-control engine, offered as a service (not owned).
+    virtual void SetShowControl(IShowControlC* showControl) { (void)showControl; }
     // Destroys every service the framework made.
     virtual void destroyServices() {}
     virtual void Shutdown() {}

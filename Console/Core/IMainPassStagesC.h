@@ -12,9 +12,10 @@
 class IMainPassStagesC {
 public:
     virtual ~IMainPassStagesC() = default;
-    // First pass: initialise the data-change notifier and create the event
-    // log dialog.
+    // First pass: initialise the data-change notifier.
     virtual void InitializeNotifier() {}
+    // Teardown, after the timers stopped: shut the notifier down.
+    virtual void ShutdownNotifier() {}
     virtual void UpdateLeds() {}
     virtual void RefreshSoftKeys() {}
     virtual void RefreshShowAndNetworkInfo() {}
@@ -33,5 +34,4 @@ public:
     virtual void UpdateCurrentCues() {}
     virtual void UpdateParameterCategories() {}
     virtual void DispatchNotifications() {}
-    virtual void UpdateEventLog() {}
 };

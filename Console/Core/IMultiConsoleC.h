@@ -19,4 +19,20 @@ public:
     virtual bool hasConnections() const { return false; }
     // The periodic actions of the main pass.
     virtual void takeActions() {}
+    // The show's description and the sending user, shown to the other
+    // consoles beside this console's service.
+    virtual void sendServiceText(const char* text, int user)
+    {
+        (void)text;
+        (void)user;
+    }
+    // The state of the show transfer (read under the object's own lock);
+    // TRANSFER_SAVING while the master saves for a client.
+    static constexpr int TRANSFER_SAVING = 13;
+    virtual int transferState() const { return 0; }
+    // Aborts a synchronisation in progress; true when there was one to
+    // abort (the object logs it).
+    virtual bool abortSynchronization() { return false; }
+    // Runs the master-selection dialog modally (GUI thread).
+    virtual void runMasterSelection() {}
 };

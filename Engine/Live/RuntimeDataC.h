@@ -69,6 +69,9 @@ public:
     // takes the ended entries, a playback's dark moves follow, a bump moves
     // on, finished effects go.
     void DispatchChanges();
+    // Once per main pass: every live level list tells its observers what
+    // changed since the last report (RuntimeReportChanges.cpp).
+    void ReportChanges();
     // Loads the playback's mark levels whose channels are dark now.
     void ApplyDarkMoves(std::int32_t playback);
     // Counts down the timed references of the playbacks (at their rate) and

@@ -6,6 +6,7 @@
 // the context lock; the engine relies on nothing it returns.
 
 class FixtureCommandC;
+class GenericDescC;
 class PatchDefC;
 
 class IPatchManagerC {
@@ -16,4 +17,10 @@ public:
     // hands the changed output levels to the framework; the number of
     // changed outputs.
     virtual int updateInputs() { return 0; }
+    // A user fixture description was added (true) or is about to go.
+    virtual void fixtureChanged(GenericDescC* fixture, bool added)
+    {
+        (void)fixture;
+        (void)added;
+    }
 };

@@ -26,6 +26,19 @@
 #include "tests/ShowDataObjects/ShowDataTestSupport.h"
 #include "tests/Support/ShowUnderTestC.h"
 
+// A show of n channels, each patched to a dimmer (one intensity parameter)
+// at the address of its number.
+inline void PatchDimmers(ShowData& show, int channels)
+{
+    show.GetSystemSettings()->SetNumberOfChannels(channels);
+    FixtureModeC mode;
+    mode.m_parameters.push_back(ShowDataTest::Parameter(
+        ShowDataTest::Function(1, 0, {ShowDataTest::Group({ShowDataTest::Slot("i", 0, 255, 0, 100)})}), 0));
+    ShowDataTest::AddFixture(show, "dimmer", {mode});
+    for (int channel = 1; channel <= channels; ++channel)
+        ShowDataTest::Patch(show, channel, "dimmer", channel, channel);
+}
+
 template <class ExecutorFactoryT>
 class CommandEngineConsoleT {
 public:
@@ -36,13 +49,7 @@ public:
             CommandHistory::Create();
             m_ownsHistory = true;
         }
-        show.GetSystemSettings()->SetNumberOfChannels(channels);
-        FixtureModeC mode;
-        mode.m_parameters.push_back(ShowDataTest::Parameter(
-            ShowDataTest::Function(1, 0, {ShowDataTest::Group({ShowDataTest::Slot("i", 0, 255, 0, 100)})}), 0));
-        ShowDataTest::AddFixture(show, "dimmer", {mode});
-        for (int channel = 1; channel <= channels; ++channel)
-            ShowDataTest::Patch(show, channel, "dimmer", channel, channel);
+        PatchDimmers(show, channels);
         users = std::make_unique<UserListC>(&show, &runtime, ContextServicesC {&lines, &executors, &random});
     }
     ~CommandEngineConsoleT()

@@ -6,12 +6,17 @@
 //
 // Header only. The journal takes its own lock (the fade thread writes too).
 
+#include "Common/TrackedMutexC.h"
 #include "Console/Core/IBrenixFrameworkC.h"
+#include "Console/Core/IConsoleInputC.h"
+#include "Console/Core/IEventLogDialogC.h"
 #include "Console/Core/IMainPassStagesC.h"
 #include "Console/Core/IMultiConsoleC.h"
+#include "Console/Core/IShowControlC.h"
 #include "Console/Core/ITimeLogC.h"
 #include "Platform/Clock.h"
 #include "ShowDataObjects/ChannelData/IPatchManagerC.h"
+#include "ShowDataObjects/Objects/CommandItemListC.h"
 
 #include <atomic>
 #include <cstring>
@@ -55,6 +60,17 @@ public:
         sent.emplace_back(bytes, bytes + length);
         return false;
     }
+    void sendServiceText(const char* text, int user) override
+    {
+        serviceTexts.push_back(std::string(text) + " / " + std::to_string(user));
+    }
+    int transferState() const override { return transfer; }
+    bool abortSynchronization() override
+    {
+        ++aborts;
+        return synchronizing;
+    }
+    void runMasterSelection() override { ++masterSelections; }
     std::vector<std::vector<unsigned char>> Sent()
     {
         std::lock_guard<std::mutex> guard(lock);
@@ -64,6 +80,11 @@ public:
     std::atomic<bool> master{false};
     std::atomic<bool> offline{false};
     std::atomic<bool> inControl{false};
+    std::vector<std::string> serviceTexts;
+    int transfer = 0;
+    bool synchronizing = false;
+    int aborts = 0;
+    int masterSelections = 0;
     std::mutex lock;
     std::vector<std::vector<unsigned char>> sent;
 };
@@ -120,6 +141,10 @@ public:
         m_journal.Add("updateInputs");
         return m_changes;
     }
+    void fixtureChanged(GenericDescC*, bool added) override
+    {
+        m_journal.Add(added ? "fixture added" : "fixture removed");
+    }
 
 private:
     ConsoleJournalC& m_journal;
@@ -152,6 +177,7 @@ public:
     {
     }
     void InitializeNotifier() override { m_journal.Add("InitializeNotifier"); }
+    void ShutdownNotifier() override { m_journal.Add("ShutdownNotifier"); }
     void PeriodicHardwareRefresh() override { m_journal.Add("PeriodicHardwareRefresh"); }
     void ClearInputQueue() override { m_journal.Add("ClearInputQueue"); }
     void DispatchNotifications() override { m_journal.Add("DispatchNotifications"); }
@@ -181,4 +207,68 @@ public:
     std::atomic<std::uint32_t> now{1000};
     std::mutex lock;
     std::vector<std::uint32_t> sleeps;
+};
+
+// Counts its ticks and how many found the context lock held.
+class FakeShowControlC : public IShowControlC {
+public:
+    void SetCallback(IShowCtrlCallback* to) override { callback = to; }
+    void Tick() override
+    {
+        ++ticks;
+        if (contextLock != nullptr && contextLock->OwnerLabelCount() > 0) {
+            ++ticksUnderLock;
+        }
+    }
+
+    IShowCtrlCallback* callback = nullptr;
+    TrackedMutexC* contextLock = nullptr;
+    int ticks = 0;
+    int ticksUnderLock = 0;
+};
+
+// Journals "event ..." entries.
+class FakeEventLogC : public IEventLogDialogC {
+public:
+    explicit FakeEventLogC(ConsoleJournalC& journal)
+        : m_journal(journal)
+    {
+    }
+    void AddMessage(const char* text) override { m_journal.Add(std::string("event message ") + text); }
+    void AddText(const char* text, ColourC colour) override
+    {
+        m_journal.Add(std::string("event text ") + text + (colour.set ? " red" : ""));
+    }
+    void CountDown(bool failure) override { m_journal.Add(failure ? "event countdown failed" : "event countdown"); }
+    void Refresh() override { ++refreshes; }
+
+    int refreshes = 0;
+
+private:
+    ConsoleJournalC& m_journal;
+};
+
+// Journals "input ..." entries.
+class RecordingInputC : public IConsoleInputC {
+public:
+    explicit RecordingInputC(ConsoleJournalC& journal)
+        : m_journal(journal)
+    {
+    }
+    void QueueCommands(const CommandItemListC& items) override
+    {
+        m_journal.Add("input queue " + std::to_string(items.Count()));
+    }
+    void UndoToPosition(int position) override { m_journal.Add("input undo " + std::to_string(position)); }
+    void SnapshotRecord(double number) override { m_journal.Add("input record " + std::to_string(int(number))); }
+    void SnapshotRecall(double number) override { m_journal.Add("input recall " + std::to_string(int(number))); }
+    void SetFaderLevelPosition(int kind, double number, int level) override
+    {
+        m_journal.Add("input fader " + std::to_string(kind) + " " + std::to_string(int(number)) + " " +
+                      std::to_string(level));
+    }
+    void RefreshEncoderAssignments() override { m_journal.Add("input encoders"); }
+
+private:
+    ConsoleJournalC& m_journal;
 };

@@ -2,7 +2,7 @@
 
 #include "Console/Core/BlinkPhaseC.h"
 #include "Console/Core/ContextCommand.h"
-#include "ConsoleFakes.h"
+#include "ContextWrapperFixture.h"
 #include "Engine/Live/FaderPotSetC.h"
 #include "Engine/Live/FaderStateC.h"
 #include "Engine/Live/RuntimeDataC.h"
@@ -22,68 +22,6 @@
 
 namespace {
 
-class ContextWrapperTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        if (QCoreApplication::instance() == nullptr) {
-            static int argc = 1;
-            static char name[] = "test_Console";
-            static char* argv[] = {name, nullptr};
-            static QCoreApplication app(argc, argv);
-        }
-    }
-
-    // A wrapper on the recording clock with every fake wired in.
-    std::unique_ptr<ContextWrapperC> Make(bool network = false, int patchChanges = 1)
-    {
-        ContextWrapperServicesC services;
-        services.clock = &clock;
-        auto framework = std::make_unique<FakeFrameworkC>(journal);
-        framework->startResult = network;
-        framework->acn = network;
-        framework->wyre2 = network;
-        framework->multiConsole = network ? &multiConsole : nullptr;
-        this->framework = framework.get();
-        services.framework = std::move(framework);
-        services.makePatchManager = [this, patchChanges] {
-            return std::make_unique<CountingPatchManagerC>(journal, patchChanges);
-        };
-        services.commandLines = &commandLines;
-        services.stages = &stages;
-        services.makeTimeLog = [this](const char* name, double, double) {
-            return std::make_unique<FakeTimeLogC>(journal, name);
-        };
-        services.startFadeThread = startFadeThread;
-        return std::make_unique<ContextWrapperC>(std::move(services));
-    }
-
-    std::string Ini(const char* section, const char* key)
-    {
-        return Platform::GetPrivateProfileString(section, key, "<missing>", "vek.ini");
-    }
-
-    std::vector<std::string> JournalWith(const std::string& prefix)
-    {
-        std::vector<std::string> found;
-        for (const std::string& entry : journal.Entries()) {
-            if (entry.rfind(prefix, 0) == 0) {
-                found.push_back(entry);
-            }
-        }
-        return found;
-    }
-
-    TempVekRoot root;
-    ConsoleJournalC journal;
-    RecordingClockC clock;
-    FakeMultiConsoleC multiConsole;
-    FakeFrameworkC* framework = nullptr;
-    FakeCommandLineFactoryC commandLines;
-    RecordingStagesC stages{journal};
-    bool startFadeThread = false;
-};
-
 TEST_F(ContextWrapperTest, OfflineStartLogsTheStepsAndStartsThePassTimer)
 {
     std::filesystem::create_directories(root.Path() + "/d"); // the drive of the log
@@ -97,6 +35,7 @@ TEST_F(ContextWrapperTest, OfflineStartLogsTheStepsAndStartsThePassTimer)
     EXPECT_EQ(Ini("MultiConsole", "UserID"), "1");
     EXPECT_EQ(Ini("MultiConsole", "Name"), "Console");
     EXPECT_EQ(Ini("VEK", "Log"), "D:\\TambConsole.log");
+    EXPECT_EQ(Ini("Shell", "ShowArchivePath"), "D:\\ShowArchive\\");
     wrapper.reset(); // flushes and closes the log
 
     const std::string log = TempVekRoot::ReadFile(root.Mapped("D:\\TambConsole.log"));
@@ -104,8 +43,10 @@ TEST_F(ContextWrapperTest, OfflineStartLogsTheStepsAndStartsThePassTimer)
                               "Console Setup Step 2",
                               "Console Setup Step 3",
                               "Fixture Library 3.3.0.9.0.19 (code)",
+                              "Fixture Library UNKNOWN (contents)",
                               "Console Setup Step 4",
                               "Console Setup Step 5",
+                              "Show Control Manager Started",
                               "Network Startup failed",
                               "Offline Patch started.",
                               "Console Framework started successfully (without ACN)"};
@@ -129,6 +70,31 @@ TEST_F(ContextWrapperTest, NetworkStartCreatesTheMultiConsoleService)
     EXPECT_EQ(wrapper->m_NetworkMode, 3);
     EXPECT_EQ(wrapper->GetMultiConsole(), &multiConsole);
     EXPECT_NE(wrapper->GetPatchManager(), nullptr);
+}
+
+TEST_F(ContextWrapperTest, OnlyAConsoleInControlStartsWithItsCommandQueueRunning)
+{
+    struct Row {
+        const char* name;
+        bool network;
+        bool offline;
+        bool inControl;
+        bool running;
+    };
+    const Row rows[] = {{"standalone", false, false, false, false},
+                        {"client", true, false, false, false},
+                        {"offline in control", true, true, true, false},
+                        {"master in control", true, false, true, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        multiConsole.offline = row.offline;
+        multiConsole.inControl = row.inControl;
+        auto wrapper = Make(row.network);
+        EXPECT_FALSE(wrapper->IsCommandQueueEnabled());
+        wrapper->Initialize();
+        EXPECT_EQ(wrapper->IsCommandQueueEnabled(), row.running);
+        EXPECT_EQ(wrapper->IsCommandQueueRunning(), row.running);
+    }
 }
 
 TEST_F(ContextWrapperTest, SettingsAreClampedCutAndWrittenBack)
@@ -271,6 +237,14 @@ TEST_F(ContextWrapperTest, FadeThreadTimingAndTeardown)
     EXPECT_EQ(sleeps[1], 5u);  // after the late tick
     EXPECT_EQ(sleeps[2], 22u); // back in step
     EXPECT_EQ(JournalWith("Heartbeats baseline 22").size(), 1u);
+    // The notifier is shut down once, after the fade thread's last tick.
+    const auto entries = journal.Entries();
+    const auto shutdown = std::find(entries.begin(), entries.end(), "ShutdownNotifier");
+    ASSERT_NE(shutdown, entries.end());
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), "ShutdownNotifier"), 1);
+    EXPECT_FALSE(JournalWith("Heartbeats sample").empty());
+    EXPECT_TRUE(std::none_of(shutdown, entries.end(),
+                             [](const std::string& entry) { return entry.rfind("Heartbeats sample", 0) == 0; }));
 }
 
 TEST_F(ContextWrapperTest, FadeWaitNeverBelowTheMinimum)

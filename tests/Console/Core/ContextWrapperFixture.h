@@ -1,0 +1,105 @@
+#pragma once
+// A context wrapper on the recording clock with every fake of
+// ConsoleFakes.h wired in, in its own VEK_ROOT, on a QCoreApplication.
+
+#include "Console/Core/ContextWrapperC.h"
+#include "ConsoleFakes.h"
+#include "Platform/PrivateProfile.h"
+#include "Support/Fakes/FakeCommandLineC.h"
+#include "Support/TempVekRoot.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class ContextWrapperTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (QCoreApplication::instance() == nullptr) {
+            static int argc = 1;
+            static char name[] = "test_Console";
+            static char* argv[] = {name, nullptr};
+            static QCoreApplication app(argc, argv);
+        }
+    }
+
+    // A wrapper on the recording clock with every fake wired in.
+    std::unique_ptr<ContextWrapperC> Make(bool network = false, int patchChanges = 1)
+    {
+        ContextWrapperServicesC services;
+        services.input = &input;
+        if (withShowControl) {
+            services.makeShowControl = [this](IBrenixFrameworkC&, ShowDocumentC&) {
+                auto made = std::make_unique<FakeShowControlC>();
+                showControl = made.get();
+                return made;
+            };
+        }
+        if (withEventLog) {
+            services.makeEventLog = [this](IEventLogDialogC::ClosingCallbackC&) {
+                auto made = std::make_unique<FakeEventLogC>(journal);
+                eventLog = made.get();
+                return made;
+            };
+        }
+        services.clock = &clock;
+        auto framework = std::make_unique<FakeFrameworkC>(journal);
+        framework->startResult = network;
+        framework->acn = network;
+        framework->wyre2 = network;
+        framework->multiConsole = network ? &multiConsole : nullptr;
+        this->framework = framework.get();
+        services.framework = std::move(framework);
+        services.makePatchManager = [this, patchChanges] {
+            return std::make_unique<CountingPatchManagerC>(journal, patchChanges);
+        };
+        if (!realCommandLines) {
+            services.commandLines = &commandLines;
+        }
+        services.stages = &stages;
+        services.makeTimeLog = [this](const char* name, double, double) {
+            return std::make_unique<FakeTimeLogC>(journal, name);
+        };
+        services.startFadeThread = startFadeThread;
+        return std::make_unique<ContextWrapperC>(std::move(services));
+    }
+
+    std::string Ini(const char* section, const char* key)
+    {
+        return Platform::GetPrivateProfileString(section, key, "<missing>", "vek.ini");
+    }
+
+    std::vector<std::string> JournalWith(const std::string& prefix)
+    {
+        std::vector<std::string> found;
+        for (const std::string& entry : journal.Entries()) {
+            if (entry.rfind(prefix, 0) == 0) {
+                found.push_back(entry);
+            }
+        }
+        return found;
+    }
+
+    TempVekRoot root;
+    ConsoleJournalC journal;
+    RecordingClockC clock;
+    FakeMultiConsoleC multiConsole;
+    FakeFrameworkC* framework = nullptr;
+    FakeCommandLineFactoryC commandLines;
+    RecordingStagesC stages{journal};
+    RecordingInputC input{journal};
+    bool startFadeThread = false;
+    // True: the users' command lines run the console's grammar.
+    bool realCommandLines = false;
+    bool withShowControl = false;
+    FakeShowControlC* showControl = nullptr;
+    bool withEventLog = false;
+    FakeEventLogC* eventLog = nullptr;
+};
+
+
