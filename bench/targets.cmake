@@ -25,3 +25,4 @@ set(VEK_BENCH_DEPS_acn_dmp_proxy AcnDmp AcnSdt AcnDiscovery Acn AcnIds PlatformS
 set(VEK_BENCH_DEPS_command_keys CommandLine CommandLineKeyNames EngineCommands EngineLive EngineContext PersistentStorage ShowDataObjects Text)
 set(VEK_BENCH_DEPS_console_pass ConsoleCore CommandLine EngineCommands EngineLive EngineContext PersistentStorage ShowDataObjects Text)
 set(VEK_BENCH_DEPS_input_queue ConsoleCore EngineLive EngineContext PersistentStorage ShowDataObjects Text)
+set(VEK_BENCH_DEPS_console_notify ConsoleCore CommandLine EngineLive EngineContext PersistentStorage ShowDataObjects Text)
