@@ -1,18 +1,11 @@
 #include "Console/Core/PlaybackCacheC.h"
 
+#include "Console/Core/ReplaceIfDifferent.h"
+
 namespace {
 
 constexpr double EMBEDDED_CUE = -4.0;
 constexpr int CUE_TARGET_TYPE = 1;
-
-template <class T>
-void Take(T& field, const T& value, bool& changed)
-{
-    if (field == value)
-        return;
-    field = value;
-    changed = true;
-}
 
 } // namespace
 
@@ -27,22 +20,22 @@ bool PlaybackCacheC::Update(int fader, const ValuesC& values)
         return false;
     RecordC& record = m_records[static_cast<std::size_t>(fader)];
     bool changed = false;
-    Take(record.m_currentCue, values.currentCue, changed);
-    Take(record.m_pendingCue, values.pendingCue, changed);
-    Take(record.m_stopIsBack, values.stopIsBack, changed);
-    Take(record.m_haltIsResume, values.haltIsResume, changed);
-    Take(record.m_levelPercent, values.levelPercent, changed);
+    ReplaceIfDifferent(record.m_currentCue, values.currentCue, changed);
+    ReplaceIfDifferent(record.m_pendingCue, values.pendingCue, changed);
+    ReplaceIfDifferent(record.m_stopIsBack, values.stopIsBack, changed);
+    ReplaceIfDifferent(record.m_haltIsResume, values.haltIsResume, changed);
+    ReplaceIfDifferent(record.m_levelPercent, values.levelPercent, changed);
     // A link record without a set timing keeps the last value shown.
     if (values.link == nullptr)
-        Take(record.m_linkValue, std::int32_t{0}, changed);
+        ReplaceIfDifferent(record.m_linkValue, std::int32_t{0}, changed);
     else if (values.link->present && values.link->set)
-        Take(record.m_linkValue, values.link->value, changed);
-    Take(record.m_independent, values.independent, changed);
-    Take(record.m_timingDisabled, values.timingDisabled, changed);
-    Take(record.m_ratePercent, values.ratePercent, changed);
-    Take(record.m_noLevels, values.noLevels, changed);
+        ReplaceIfDifferent(record.m_linkValue, values.link->value, changed);
+    ReplaceIfDifferent(record.m_independent, values.independent, changed);
+    ReplaceIfDifferent(record.m_timingDisabled, values.timingDisabled, changed);
+    ReplaceIfDifferent(record.m_ratePercent, values.ratePercent, changed);
+    ReplaceIfDifferent(record.m_noLevels, values.noLevels, changed);
     bool frozenChanged = false;
-    Take(record.m_frozen, values.frozen, frozenChanged);
+    ReplaceIfDifferent(record.m_frozen, values.frozen, frozenChanged);
     if (!frozenChanged && !changed && !values.running)
         return false;
     Touch(-1.0);

@@ -1,17 +1,6 @@
 #include "Console/Core/SubmasterCacheC.h"
 
-namespace {
-
-template <class T>
-void Replace(T& field, const T& value, bool& changed)
-{
-    if (field == value)
-        return;
-    field = value;
-    changed = true;
-}
-
-} // namespace
+#include "Console/Core/ReplaceIfDifferent.h"
 
 SubmasterCacheC::SubmasterCacheC()
     : ChangeSetC(false, true)
@@ -24,15 +13,15 @@ bool SubmasterCacheC::Update(int index, const RecordC& values)
         return false;
     RecordC& record = m_records[static_cast<std::size_t>(index)];
     bool changed = false;
-    Replace(record.m_independent, values.m_independent, changed);
-    Replace(record.m_inhibitive, values.m_inhibitive, changed);
-    Replace(record.m_levelPercent, values.m_levelPercent, changed);
-    Replace(record.m_noLevels, values.m_noLevels, changed);
-    Replace(record.m_label, values.m_label, changed);
-    Replace(record.m_exists, values.m_exists, changed);
-    Replace(record.m_time1, values.m_time1, changed);
-    Replace(record.m_time2, values.m_time2, changed);
-    Replace(record.m_time3, values.m_time3, changed);
+    ReplaceIfDifferent(record.m_independent, values.m_independent, changed);
+    ReplaceIfDifferent(record.m_inhibitive, values.m_inhibitive, changed);
+    ReplaceIfDifferent(record.m_levelPercent, values.m_levelPercent, changed);
+    ReplaceIfDifferent(record.m_noLevels, values.m_noLevels, changed);
+    ReplaceIfDifferent(record.m_label, values.m_label, changed);
+    ReplaceIfDifferent(record.m_exists, values.m_exists, changed);
+    ReplaceIfDifferent(record.m_time1, values.m_time1, changed);
+    ReplaceIfDifferent(record.m_time2, values.m_time2, changed);
+    ReplaceIfDifferent(record.m_time3, values.m_time3, changed);
     if (changed)
         Touch(-1.0);
     return changed;
