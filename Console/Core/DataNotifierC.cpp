@@ -262,7 +262,7 @@ void DataNotifierC::DispatchNotifications()
     }
 }
 
-bool DataNotifierC::IsAttached(int kind) const
+bool DataNotifierC::HasAdapter(int kind) const
 {
     return kind >= 0 && kind < KIND_COUNT && m_adapters[static_cast<std::size_t>(kind)] != nullptr;
 }

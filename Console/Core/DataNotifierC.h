@@ -78,7 +78,9 @@ public:
 
     bool IsInitialized() const { return m_initialized; }
     // Observers for diagnostics and tests (GUI thread).
-    bool IsAttached(int kind) const;
+    // An adapter exists for the kind (attached to its subject, or waiting
+    // for a subject that did not exist at Initialize).
+    bool HasAdapter(int kind) const;
     bool IsKeyed(const DataObserverC* observer) const;
     bool IsEveryPass(const DataObserverC* observer) const;
     bool IsEverything(const DataObserverC* observer) const;

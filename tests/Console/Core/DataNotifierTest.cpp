@@ -264,9 +264,9 @@ TEST_F(DataNotifierTest, InitializeOwesEveryKeyedObserverAllItsKinds)
     sources.patchListener->PatchChanged();
     EXPECT_EQ(Pass(keyed), (std::vector<int>{18, 19}));
     EXPECT_NE(sources.commandLineListener, nullptr);
-    EXPECT_TRUE(notifier.IsAttached(37)); // waits for its subject
-    EXPECT_FALSE(notifier.IsAttached(3));
-    EXPECT_FALSE(notifier.IsAttached(44));
+    EXPECT_TRUE(notifier.HasAdapter(37)); // no subject: attached to nothing
+    EXPECT_FALSE(notifier.HasAdapter(3));
+    EXPECT_FALSE(notifier.HasAdapter(44));
 
     ASSERT_TRUE(notifier.Shutdown());
     EXPECT_EQ(sources.patchListener, nullptr);

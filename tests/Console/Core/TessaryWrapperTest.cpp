@@ -258,7 +258,7 @@ TEST_F(TessaryWrapperTest, EventsQueuedByTheModuleThreadWhileThePumpRuns)
         events.push_back(Event(9, HardwareEvent::EV_KEY, 100 + i % 50, HardwareEvent::EDGE_DOWN));
     component->Script(events);
     component->Deliver();
-    while (targets.queued.size() < events.size()) {
+    for (int round = 0; round < 1000000 && targets.queued.size() < events.size(); ++round) {
         const std::size_t before = targets.queued.size();
         wrapper->PumpCallbackMessages();
         if (targets.queued.size() == before)
