@@ -71,3 +71,4 @@ void BM_DispatchObservers(benchmark::State& state)
 BENCHMARK(BM_DispatchObservers)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+BENCHMARK_MAIN();

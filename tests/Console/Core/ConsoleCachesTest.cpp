@@ -122,7 +122,7 @@ TEST(PlaybackCache, LinkValueAndCueTexts)
 
     EXPECT_EQ(cache.GetCurrentCueText(0), ""); // unset
     values.currentCue = TObjectId(-4.0, 2.0, -1.0);
-    values.pendingCue = TObjectId(12.5, 1.0, -1.0);
+    values.pendingCue = TObjectId(125000.0, 1.0, -1.0); // cue 12.5 as stored
     cache.Update(0, values);
     EXPECT_EQ(cache.GetCurrentCueText(0), "0");
     EXPECT_EQ(cache.GetPendingCueText(0), "12.5");

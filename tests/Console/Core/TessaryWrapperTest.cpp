@@ -255,7 +255,7 @@ TEST_F(TessaryWrapperTest, EventsQueuedByTheModuleThreadWhileThePumpRuns)
     // handled by one of the pumps, none twice.
     std::vector<HardwareEvent> events;
     for (int i = 0; i < 500; ++i)
-        events.push_back(Event(9, HardwareEvent::EV_KEY, 100 + i % 50, HardwareEvent::EDGE_DOWN));
+        events.push_back(Event(9, HardwareEvent::EV_KEY, 200 + i % 50, HardwareEvent::EDGE_DOWN));
     component->Script(events);
     component->Deliver();
     for (int round = 0; round < 1000000 && targets.queued.size() < events.size(); ++round) {
@@ -268,7 +268,7 @@ TEST_F(TessaryWrapperTest, EventsQueuedByTheModuleThreadWhileThePumpRuns)
     wrapper->PumpCallbackMessages();
     ASSERT_EQ(targets.queued.size(), events.size());
     for (std::size_t i = 0; i < events.size(); ++i)
-        EXPECT_EQ(targets.queued[i].items, "K*" + std::to_string(100 + i % 50));
+        EXPECT_EQ(targets.queued[i].items, "K*" + std::to_string(200 + i % 50));
 }
 
 TEST_F(TessaryWrapperTest, PumpIntervalComesFromTheClock)
