@@ -4,6 +4,9 @@
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Core/ServiceListNotifierC.h"
+#include "Console/Core/ShowArchiveDirC.h"
+#include "Console/Core/SystemTime.h"
+#include "Console/Core/TimeInformation.h"
 #include "Console/Core/TessaryWrapperC.h"
 #include "Engine/Context/ContextC.h"
 #include "Engine/Live/FaderPotSetC.h"
@@ -250,6 +253,7 @@ ChangeSetC* ConsoleStateStagesC::Subject(int kind)
     if (m_wrapper == nullptr)
         return nullptr;
     switch (kind) {
+    case 9: return SystemTime::Instance();
     case 14: return &m_wrapper->GetKeyLatchNotifier();
     case 15: return &m_playbacks;
     case 16: return &m_submasters;
@@ -257,9 +261,11 @@ ChangeSetC* ConsoleStateStagesC::Subject(int kind)
     case 19: return &m_channelSelection;
     case 23: return &m_commandState;
     case 24: return &m_currentCues;
+    case 26: return TimeInformation::Instance();
     case 27: return m_hardware != nullptr ? &m_hardware->GetChangeSet() : nullptr;
     case 29: return &m_categories;
     case 41: return m_wrapper->GetServiceListNotifier();
+    case 42: return &m_wrapper->GetShowArchiveDir();
     default: return ShowDataSubject(kind);
     }
 }
