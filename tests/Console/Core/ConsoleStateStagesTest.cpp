@@ -6,7 +6,9 @@
 #include "ContextWrapperFixture.h"
 
 #include "Console/Core/ConsoleStateStagesC.h"
+#include "Console/Core/ConsoleInputProcessorC.h"
 #include "Console/Core/ScriptedTessaryC.h"
+#include "Console/Core/SurfaceInputTargetsC.h"
 #include "Console/Core/TessaryWrapperC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "ShowDataObjects/Objects/CommandHistory.h"
@@ -120,6 +122,11 @@ TEST_F(ConsoleStateStages, SelectionCacheReportsUnderTheContextLockWhileTheFadeT
 TEST_F(ConsoleStateStages, HardwareKeysAndMotorFadersGoThroughThePass)
 {
     Start();
+    ConsoleInputServicesC inputServices;
+    inputServices.context = wrapper.get();
+    ConsoleInputProcessorC processor(inputServices);
+    SurfaceInputTargetsC surfaceTargets(&processor, wrapper.get());
+    hardware->SetTargets(&surfaceTargets);
     component->AddModule(HardwareEvent::LOCATION_MOTOR_FADERS, 5);
     component->Script({{1, -1, 9, HardwareEvent::EV_KEY, 20, HardwareEvent::EDGE_DOWN}});
     component->Deliver();
@@ -130,6 +137,8 @@ TEST_F(ConsoleStateStages, HardwareKeysAndMotorFadersGoThroughThePass)
         wrapper->UpdataData();
     EXPECT_EQ(hardware->QueuedEventCount(), 0u);
     EXPECT_EQ(hardware->GetLastEvent().code, 20);
+    EXPECT_EQ(processor.QueueLength(), 1u); // drained by the input processor's own stage
+    hardware->SetTargets(nullptr);
     EXPECT_EQ(component->SentCommands().size(), 12u); // the fourth pass refreshes
     ASSERT_FALSE(diagnostics.refreshes.empty());
     EXPECT_EQ(diagnostics.refreshes.front(), (std::vector<int>{27}));
