@@ -26,3 +26,4 @@ set(VEK_BENCH_DEPS_command_keys CommandLine CommandLineKeyNames EngineCommands E
 set(VEK_BENCH_DEPS_console_pass ConsoleCore CommandLine EngineCommands EngineLive EngineContext PersistentStorage ShowDataObjects Text)
 set(VEK_BENCH_DEPS_parameter_keys ConsoleCore CommandLine EngineCommands EngineLive EngineContext PersistentStorage ShowDataObjects Text)
 set(VEK_BENCH_DEPS_input_queue ConsoleCore EngineLive EngineContext PersistentStorage ShowDataObjects Text)
+set(VEK_BENCH_DEPS_console_notify ConsoleCore CommandLine EngineLive EngineContext PersistentStorage ShowDataObjects Text)

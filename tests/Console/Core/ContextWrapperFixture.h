@@ -61,7 +61,7 @@ protected:
         if (!realCommandLines) {
             services.commandLines = &commandLines;
         }
-        services.stages = &stages;
+        services.stages = stagesInUse != nullptr ? stagesInUse : &stages;
         services.makeTimeLog = [this](const char* name, double, double) {
             return std::make_unique<FakeTimeLogC>(journal, name);
         };
@@ -92,6 +92,8 @@ protected:
     FakeFrameworkC* framework = nullptr;
     FakeCommandLineFactoryC commandLines;
     RecordingStagesC stages{journal};
+    // The pass's stages when not the recorder (which they may chain to).
+    IMainPassStagesC* stagesInUse = nullptr;
     RecordingInputC input{journal};
     bool startFadeThread = false;
     // True: the users' command lines run the console's grammar.

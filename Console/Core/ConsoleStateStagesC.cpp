@@ -1,0 +1,313 @@
+#include "Console/Core/ConsoleStateStagesC.h"
+
+#include "CommandLine/CommandLineC.h"
+#include "Common/ScopedTrackedLockC.h"
+#include "Console/Core/ContextWrapperC.h"
+#include "Console/Core/ServiceListNotifierC.h"
+#include "Console/Core/ShowArchiveDirC.h"
+#include "Console/Core/SystemTime.h"
+#include "Console/Core/TimeInformation.h"
+#include "Console/Core/TessaryWrapperC.h"
+#include "Engine/Context/ContextC.h"
+#include "Engine/Live/FaderPotSetC.h"
+#include "Engine/Live/GrandPotC.h"
+#include "Engine/Live/SubPotC.h"
+#include "PersistentStorage/ShowDocumentC.h"
+#include "ShowDataObjects/Cues/CueListsC.h"
+#include "ShowDataObjects/Fixtures/FixtureDescListC.h"
+#include "ShowDataObjects/Objects/CurveListC.h"
+#include "ShowDataObjects/Objects/EffectListC.h"
+#include "ShowDataObjects/Objects/FaderPagesC.h"
+#include "ShowDataObjects/Objects/GroupListC.h"
+#include "ShowDataObjects/Objects/MacroListC.h"
+#include "ShowDataObjects/Objects/PaletteListC.h"
+#include "ShowDataObjects/Objects/PresetListC.h"
+#include "ShowDataObjects/Objects/ShowControlListC.h"
+#include "ShowDataObjects/Objects/SnapshotListC.h"
+#include "ShowDataObjects/Objects/SubMasterC.h"
+#include "ShowDataObjects/Objects/SubMasterListC.h"
+#include "ShowDataObjects/Objects/SystemSettingsC.h"
+#include "ShowDataObjects/Patch/PatchCollectionC.h"
+
+#include <cstdio>
+
+namespace {
+
+// The console's time text: "m:ss" from one minute up, else "s.t" (tenths).
+std::string SubmasterTimeText(int milliseconds)
+{
+    char text[32];
+    if (milliseconds >= 60000)
+        std::snprintf(text, sizeof text, "%d:%02d", milliseconds / 60000, (milliseconds / 1000) % 60);
+    else
+        std::snprintf(text, sizeof text, "%d.%d", milliseconds / 1000, (milliseconds / 100) % 10);
+    return text;
+}
+
+} // namespace
+
+ConsoleStateStagesC::ConsoleStateStagesC(TessaryWrapperC* hardware, IMainPassStagesC* next)
+    : m_hardware(hardware), m_next(next)
+{
+}
+
+ConsoleStateStagesC::~ConsoleStateStagesC() { m_notifier.Shutdown(); }
+
+// ---- stages of other subsystems ------------------------------------------------------------
+
+void ConsoleStateStagesC::UpdateLeds()
+{
+    if (m_next != nullptr)
+        m_next->UpdateLeds();
+}
+
+void ConsoleStateStagesC::RefreshSoftKeys()
+{
+    if (m_next != nullptr)
+        m_next->RefreshSoftKeys();
+}
+
+void ConsoleStateStagesC::RefreshShowAndNetworkInfo()
+{
+    if (m_next != nullptr)
+        m_next->RefreshShowAndNetworkInfo();
+}
+
+void ConsoleStateStagesC::StepMacros()
+{
+    if (m_next != nullptr)
+        m_next->StepMacros();
+}
+
+void ConsoleStateStagesC::ClearInputQueue()
+{
+    if (m_next != nullptr)
+        m_next->ClearInputQueue();
+}
+
+void ConsoleStateStagesC::ShutdownNotifier()
+{
+    m_notifier.Shutdown();
+    if (m_next != nullptr)
+        m_next->ShutdownNotifier();
+}
+
+void ConsoleStateStagesC::RefreshPlaybacks()
+{
+    if (m_next != nullptr)
+        m_next->RefreshPlaybacks();
+}
+
+// ---- own stages ----------------------------------------------------------------------------
+
+void ConsoleStateStagesC::InitializeNotifier()
+{
+    m_notifier.Initialize();
+    if (m_next != nullptr)
+        m_next->InitializeNotifier();
+}
+
+void ConsoleStateStagesC::PumpHardwareEvents()
+{
+    if (m_hardware != nullptr)
+        m_hardware->PumpCallbackMessages();
+    if (m_next != nullptr)
+        m_next->PumpHardwareEvents();
+}
+
+void ConsoleStateStagesC::PeriodicHardwareRefresh()
+{
+    if (m_hardware != nullptr)
+        m_hardware->PeriodicRefresh();
+    if (m_next != nullptr)
+        m_next->PeriodicHardwareRefresh();
+}
+
+void ConsoleStateStagesC::UpdateCommandState()
+{
+    ContextC* context = m_wrapper != nullptr ? m_wrapper->GetOwnContext() : nullptr;
+    if (context == nullptr)
+        return;
+    m_commandState.Update(context->GetKind(), context->GetCurrentTarget(), context->GetTargetList(), false);
+}
+
+void ConsoleStateStagesC::RefreshChannelSelection()
+{
+    if (m_wrapper == nullptr || m_wrapper->GetOwnContext() == nullptr)
+        return;
+    // The live channel list and the selections change on the fade thread.
+    ScopedTrackedLockC guard(m_wrapper->GetLock(), "ConsoleChannelSelectionC Refresh");
+    ShowDocumentC* show = m_wrapper->GetShowDocument();
+    const SystemSettingsC* settings = show != nullptr ? show->GetSystemSettings() : nullptr;
+    const int channels = settings != nullptr ? settings->GetNumberOfChannels() : 0;
+    m_channelSelection.SetTheData(m_wrapper->GetSelection(), m_wrapper->GetLastSelection(),
+                                  m_wrapper->GetLiveChannels(), channels);
+    m_channelSelection.DoUpdate();
+}
+
+void ConsoleStateStagesC::RefreshSubmasters()
+{
+    if (m_next != nullptr)
+        m_next->RefreshSubmasters();
+    auto* pots = m_wrapper != nullptr ? dynamic_cast<FaderPotSetC*>(m_wrapper->GetFaderList(true)) : nullptr;
+    ShowDocumentC* show = m_wrapper != nullptr ? m_wrapper->GetShowDocument() : nullptr;
+    if (pots == nullptr || show == nullptr)
+        return;
+    SubMasterListC* list = show->GetSubMasterList();
+    for (int number = 1; number <= SubmasterCacheC::SUBMASTER_COUNT; ++number) {
+        SubmasterCacheC::RecordC values;
+        const SubMasterC* submaster = list != nullptr ? list->FindOrCreate(number, false) : nullptr;
+        if (submaster != nullptr) {
+            values.m_exists = true;
+            values.m_independent = submaster->IsIndependent();
+            values.m_label = submaster->GetLabel();
+            values.m_time1 = SubmasterTimeText(submaster->GetUpTime());
+            values.m_time2 = SubmasterTimeText(submaster->GetDwellTime());
+            values.m_time3 = SubmasterTimeText(submaster->GetDownTime());
+        }
+        if (const SubPotC* pot = pots->Subs().FindOrCreate(number, true)) {
+            values.m_inhibitive = pot->IsInhibitive();
+            values.m_levelPercent = pot->GetValue();
+            values.m_noLevels = pot->GetLevels() == nullptr || pot->GetLevels()->Count() == 0;
+        }
+        m_submasters.Update(number - 1, values);
+    }
+}
+
+void ConsoleStateStagesC::RefreshGrandMasters()
+{
+    if (m_next != nullptr)
+        m_next->RefreshGrandMasters();
+    auto* pots = m_wrapper != nullptr ? dynamic_cast<FaderPotSetC*>(m_wrapper->GetFaderList(true)) : nullptr;
+    if (pots == nullptr)
+        return;
+    for (int index = 0; index < GrandMasterWatcherC::GRAND_MASTER_COUNT; ++index) {
+        const GrandPotC* pot = pots->Grands().Get(index + 1);
+        m_grandMasters.SetLevel(index, pot != nullptr ? pot->GetValue() : FaderPotC::MAX_LEVEL);
+    }
+}
+
+void ConsoleStateStagesC::UpdateCurrentCues()
+{
+    if (m_next != nullptr)
+        m_next->UpdateCurrentCues();
+    ContextC* context = m_wrapper != nullptr ? m_wrapper->GetOwnContext() : nullptr;
+    if (context == nullptr)
+        return;
+    ScopedTrackedLockC guard(m_wrapper->GetLock(), "ConsoleCurrentCuesC DoUpdate");
+    m_currentCues.Update(m_wrapper->GetCurrentTarget(ContextC::KIND_CUE, -1.0, false, true), context->GetTargetList(),
+                         nullptr);
+}
+
+void ConsoleStateStagesC::UpdateParameterCategories()
+{
+    if (m_next != nullptr)
+        m_next->UpdateParameterCategories();
+    if (m_wrapper == nullptr)
+        return;
+    const std::set<int>* filter = m_wrapper->GetParameterFilter();
+    ShowDocumentC* show = m_wrapper->GetShowDocument();
+    m_categories.Update(filter != nullptr ? *filter : std::set<int>(),
+                        show != nullptr ? show->GetParameterTypeTable() : nullptr);
+}
+
+void ConsoleStateStagesC::DispatchNotifications()
+{
+    if (m_next != nullptr)
+        m_next->DispatchNotifications();
+    m_notifier.DispatchNotifications();
+}
+
+// ---- the notifier's sources ----------------------------------------------------------------
+
+bool ConsoleStateStagesC::HasShowData() const
+{
+    return m_wrapper != nullptr && m_wrapper->GetShowDocument() != nullptr;
+}
+
+ChangeSetC* ConsoleStateStagesC::ShowDataSubject(int kind)
+{
+    ShowDocumentC* show = m_wrapper->GetShowDocument();
+    if (show == nullptr)
+        return nullptr;
+    switch (kind) {
+    case 0: return show->GetCueLists();
+    case 1: return show->GetPaletteList();
+    case 2: return show->GetPresetList();
+    case 12: return show->GetMacroList();
+    case 20: return show->GetGroupList();
+    case 21: return show->GetEffectList();
+    case 22: return show->GetSubMasterList();
+    case 31: return show->GetSystemSettings();
+    case 32: return show->GetFaderPages();
+    case 33: return show->GetShowControlList();
+    case 36: return show->GetFixtureLibrary();
+    case 39: return show->GetSnapshotList();
+    case 45: return show->GetCurveList();
+    default: return nullptr;
+    }
+}
+
+ChangeSetC* ConsoleStateStagesC::Subject(int kind)
+{
+    if (m_wrapper == nullptr)
+        return nullptr;
+    switch (kind) {
+    case 9: return SystemTime::Instance();
+    case 14: return &m_wrapper->GetKeyLatchNotifier();
+    case 15: return &m_playbacks;
+    case 16: return &m_submasters;
+    case 17: return &m_grandMasters;
+    case 19: return &m_channelSelection;
+    case 23: return &m_commandState;
+    case 24: return &m_currentCues;
+    case 26: return TimeInformation::Instance();
+    case 27: return m_hardware != nullptr ? &m_hardware->GetChangeSet() : nullptr;
+    case 29: return &m_categories;
+    case 41: return m_wrapper->GetServiceListNotifier();
+    case 42: return &m_wrapper->GetShowArchiveDir();
+    default: return ShowDataSubject(kind);
+    }
+}
+
+void ConsoleStateStagesC::AddPatchListener(INotifyC* listener)
+{
+    ShowDocumentC* show = m_wrapper != nullptr ? m_wrapper->GetShowDocument() : nullptr;
+    if (show != nullptr && show->GetPatch() != nullptr)
+        show->GetPatch()->AddObserver(listener);
+}
+
+void ConsoleStateStagesC::RemovePatchListener(INotifyC* listener)
+{
+    ShowDocumentC* show = m_wrapper != nullptr ? m_wrapper->GetShowDocument() : nullptr;
+    if (show != nullptr && show->GetPatch() != nullptr)
+        show->GetPatch()->RemoveObserver(listener);
+}
+
+void ConsoleStateStagesC::AddCommandLineListener(CommandLineListener* listener)
+{
+    auto* line = m_wrapper != nullptr ? dynamic_cast<CommandLineC*>(m_wrapper->GetOwnCommandLine()) : nullptr;
+    if (line != nullptr)
+        line->AddListener(listener);
+}
+
+void ConsoleStateStagesC::RemoveCommandLineListener(CommandLineListener* listener)
+{
+    auto* line = m_wrapper != nullptr ? dynamic_cast<CommandLineC*>(m_wrapper->GetOwnCommandLine()) : nullptr;
+    if (line != nullptr)
+        line->RemoveListener(listener);
+}
+
+IDataNotifierSourcesC::CommandLineValuesC ConsoleStateStagesC::ReadCommandLine()
+{
+    CommandLineValuesC values;
+    auto* line = m_wrapper != nullptr ? dynamic_cast<CommandLineC*>(m_wrapper->GetOwnCommandLine()) : nullptr;
+    if (line == nullptr)
+        return values;
+    values.finished = line->IsFinished();
+    values.editText = line->GetEditText();
+    values.messageText = line->GetMessageText();
+    values.reusedText = line->GetReusedText();
+    values.modeText = line->GetModeText(true);
+    return values;
+}

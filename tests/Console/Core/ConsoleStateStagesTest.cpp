@@ -1,0 +1,170 @@
+// The console's change reporting in the main pass: the caches and watchers
+// refreshed at their steps, the hardware queue pumped, and the data-change
+// notifier delivering what changed, on a standalone console running the
+// console's grammar.
+
+#include "ContextWrapperFixture.h"
+
+#include "Console/Core/ConsoleStateStagesC.h"
+#include "Console/Core/ConsoleInputProcessorC.h"
+#include "Console/Core/ScriptedTessaryC.h"
+#include "Console/Core/SurfaceInputTargetsC.h"
+#include "Console/Core/TessaryWrapperC.h"
+#include "PersistentStorage/ShowDocumentC.h"
+#include "ShowDataObjects/Objects/CommandHistory.h"
+#include "ShowDataObjects/Objects/SubMasterC.h"
+#include "ShowDataObjects/Objects/SubMasterListC.h"
+#include "ShowDataObjects/Objects/SystemSettingsC.h"
+#include "Text/CommandKeywords.h"
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+class KindRecorderC : public DataObserverC {
+public:
+    KindRecorderC() : DataObserverC(1) {}
+    void DoRefresh() override { refreshes.push_back(ChangedKinds()); }
+    std::vector<std::vector<int>> refreshes;
+};
+
+class LockCheckingObserverC : public ChangeSetC::ChangeObserverC {
+public:
+    explicit LockCheckingObserverC(TrackedMutexC* lock) : m_lock(lock) {}
+    void OnDataChanged(double, double, int) override
+    {
+        ++reports;
+        if (m_lock->OwnerLabelCount() > 0)
+            ++reportsUnderLock;
+    }
+    int reports = 0;
+    int reportsUnderLock = 0;
+
+private:
+    TrackedMutexC* m_lock;
+};
+
+class ConsoleStateStages : public ContextWrapperTest {
+protected:
+    void SetUp() override
+    {
+        FillCommandKeywords();
+        CommandHistory::Create();
+        auto owned = std::make_unique<ScriptedTessaryC>();
+        component = owned.get();
+        hardware = std::make_unique<TessaryWrapperC>(std::move(owned), nullptr, &clock);
+        consoleStages = std::make_unique<ConsoleStateStagesC>(hardware.get(), &stages);
+        stagesInUse = consoleStages.get();
+        realCommandLines = true;
+    }
+    void Start()
+    {
+        wrapper = Make();
+        consoleStages->SetWrapper(wrapper.get());
+        wrapper->GetShowDocument()->GetSystemSettings()->SetNumberOfChannels(20);
+        wrapper->Initialize();
+    }
+    void TearDown() override
+    {
+        wrapper.reset(); // shuts the notifier down through the stages
+        consoleStages.reset();
+        hardware.reset();
+        CommandHistory::Shutdown();
+    }
+
+    ScriptedTessaryC* component = nullptr;
+    std::unique_ptr<TessaryWrapperC> hardware;
+    std::unique_ptr<ConsoleStateStagesC> consoleStages;
+    std::unique_ptr<ContextWrapperC> wrapper;
+};
+
+TEST_F(ConsoleStateStages, SelectingAChannelIsDeliveredOnceAsKind19)
+{
+    Start();
+    KindRecorderC display;
+    DataNotifierC& notifier = consoleStages->GetNotifier();
+    notifier.Register(&display, 19);
+    wrapper->UpdataData(); // initialises the notifier: every kind owed once
+    ASSERT_TRUE(notifier.IsInitialized());
+    ASSERT_EQ(display.refreshes.size(), 1u);
+    wrapper->UpdataData();
+    EXPECT_EQ(display.refreshes.size(), 1u); // a quiet pass
+
+    EXPECT_EQ(wrapper->ProcessInput("Chan 12 \r ", 0), 0);
+    wrapper->UpdataData();
+    ASSERT_EQ(display.refreshes.size(), 2u);
+    EXPECT_EQ(display.refreshes.back(), (std::vector<int>{19}));
+    const ConsoleChannelSelectionC& selection = consoleStages->GetChannelSelection();
+    ASSERT_NE(selection.GetEntry(11), nullptr);
+    EXPECT_TRUE(selection.GetEntry(11)->m_selected);
+    EXPECT_FALSE(selection.GetEntry(10)->m_selected);
+    wrapper->UpdataData();
+    EXPECT_EQ(display.refreshes.size(), 2u);
+}
+
+TEST_F(ConsoleStateStages, SelectionCacheReportsUnderTheContextLockWhileTheFadeThreadRuns)
+{
+    startFadeThread = true;
+    Start();
+    LockCheckingObserverC observer(wrapper->GetLock());
+    consoleStages->GetChannelSelection().AddObserver(&observer);
+    wrapper->UpdataData();
+    for (int pass = 0; pass < 5; ++pass) {
+        EXPECT_EQ(wrapper->ProcessInput(pass % 2 == 0 ? "Chan 3 \r " : "Chan 4 \r ", 0), 0);
+        wrapper->UpdataData();
+    }
+    EXPECT_GE(observer.reports, 2); // the first refresh and a new selection
+    EXPECT_EQ(observer.reportsUnderLock, observer.reports);
+    consoleStages->GetChannelSelection().RemoveObserver(&observer);
+}
+
+TEST_F(ConsoleStateStages, HardwareKeysAndMotorFadersGoThroughThePass)
+{
+    Start();
+    ConsoleInputServicesC inputServices;
+    inputServices.context = wrapper.get();
+    ConsoleInputProcessorC processor(inputServices);
+    SurfaceInputTargetsC surfaceTargets(&processor, wrapper.get());
+    hardware->SetTargets(&surfaceTargets);
+    component->AddModule(HardwareEvent::LOCATION_MOTOR_FADERS, 5);
+    component->Script({{1, -1, 9, HardwareEvent::EV_KEY, 20, HardwareEvent::EDGE_DOWN}});
+    component->Deliver();
+    component->WaitUntilDelivered();
+    KindRecorderC diagnostics;
+    consoleStages->GetNotifier().Register(&diagnostics, 27);
+    for (int pass = 0; pass < 4; ++pass)
+        wrapper->UpdataData();
+    EXPECT_EQ(hardware->QueuedEventCount(), 0u);
+    EXPECT_EQ(hardware->GetLastEvent().code, 20);
+    EXPECT_EQ(processor.QueueLength(), 1u); // drained by the input processor's own stage
+    hardware->SetTargets(nullptr);
+    EXPECT_EQ(component->SentCommands().size(), 12u); // the fourth pass refreshes
+    ASSERT_FALSE(diagnostics.refreshes.empty());
+    EXPECT_EQ(diagnostics.refreshes.front(), (std::vector<int>{27}));
+}
+
+TEST_F(ConsoleStateStages, SubmastersAndGrandMastersAreRefreshedFromTheShow)
+{
+    Start();
+    SubMasterC* submaster = wrapper->GetShowDocument()->GetSubMasterList()->FindOrCreate(5, true);
+    ASSERT_NE(submaster, nullptr);
+    submaster->SetLabel("Warm");
+    wrapper->UpdataData();
+    const SubmasterCacheC::RecordC* record = consoleStages->GetSubmasters().GetRecord(4);
+    EXPECT_TRUE(record->m_exists);
+    EXPECT_EQ(record->m_label, "Warm");
+    EXPECT_FALSE(consoleStages->GetSubmasters().GetRecord(5)->m_exists);
+    EXPECT_EQ(consoleStages->GetGrandMasters().GetLevel(0), 100);
+
+    wrapper->GetShowDocument()->GetSubMasterList()->DeleteRange(5.0, 5.0);
+    KindRecorderC display;
+    consoleStages->GetNotifier().Register(&display, 16);
+    wrapper->UpdataData();
+    EXPECT_FALSE(record->m_exists);
+    EXPECT_EQ(record->m_label, "");
+    wrapper->UpdataData();
+    ASSERT_EQ(display.refreshes.size(), 1u);
+}
+
+} // namespace
