@@ -33,6 +33,7 @@ void ParsedCommandC::Reset()
 {
     m_confirmed = false;
     m_inputFlag = true;
+    m_creating = false;
     m_text.clear();
     m_matchedParameters->Clear();
     m_resultType = 0;

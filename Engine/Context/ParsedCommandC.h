@@ -48,6 +48,9 @@ public:
     void SetConfirmed(bool confirmed) { m_confirmed = confirmed; }
     bool GetInputFlag() const { return m_inputFlag; }
     void SetInputFlag(bool flag) { m_inputFlag = flag; }
+    // Set while the command makes a new effect ("Create Type").
+    bool IsCreating() const { return m_creating; }
+    void SetCreating(bool creating) { m_creating = creating; }
 
     std::int32_t GetResultType() const { return m_resultType; }
     void SetResultType(std::int32_t type) { m_resultType = type; }
@@ -70,6 +73,7 @@ public:
 private:
     bool m_confirmed;
     bool m_inputFlag;
+    bool m_creating = false;
     std::string m_text;
     std::int32_t m_resultType;
     TObjectId m_resultIdentity;
