@@ -644,7 +644,10 @@ std::int32_t EffectStateC::List(ParserToken* token)
     m_effect = m_targets.GetIdentity();
     action.TargetNumbers().Assign(&m_targets.GetNumbers());
     action.ReplaceTarget(m_effect);
-    const bool exists = CheckTarget(TargetType::EFFECT, m_effect) == RESULT_OK && FindEffect(m_effect) != nullptr;
+    // The effect itself: a step may be new.
+    TObjectId effect = m_effect;
+    effect.part = -1.0;
+    const bool exists = CheckTarget(TargetType::EFFECT, effect) == RESULT_OK && FindEffect(effect) != nullptr;
     if (exists || record) {
         Echo();
         return Finish(token, SUB_TABLE, result);

@@ -272,6 +272,8 @@ std::int32_t PatchStateC::Dispatch(ParserToken* token)
     case PA_TYPED_CHANNELS:
         return TypedChannels(token);
     case PA_ADDRESS_WORD:
+        // Channels typed in the command count as the user's.
+        m_targets.SetThruAllowed(UserChannelCount() < 2);
         m_owner->SetPromptTopic(PROMPT_ADDRESS);
         if (IsWord(token, KW_AT_SIGN))
             CopyCommandText(token->text, COMMAND_WORD_SIZE, CommandKeyword(KW_Address));
@@ -279,6 +281,7 @@ std::int32_t PatchStateC::Dispatch(ParserToken* token)
         m_subState = PA_ADDRESSES;
         return RESULT_OK;
     case PA_ADDRESS_NUMBER:
+        m_targets.SetThruAllowed(UserChannelCount() < 2);
         m_owner->AppendWord(CommandKeyword(KW_Address));
         m_owner->SetParserState(STATE_ADDRESS, 0);
         m_subState = PA_ADDRESSES;

@@ -28,7 +28,7 @@ protected:
         EffectC* three = f.show.FindEffect(Scaled(7), true);
         for (double step : {1.0, 2.0, 3.0})
             three->FindOrCreateStep(step, true, false);
-        f.show.FindEffect(Scaled(8), true);
+        f.show.FindEffect(Scaled(8), true)->Steps().Clear();
         f.show.FindCue(TObjectId(Scaled(1), 1.0, -1.0), true);
     }
     CommandActionC& Action() { return line.GetParsedCommand()->Action(); }
@@ -166,6 +166,9 @@ TEST_F(EffectState, ActionRangesTakeALevel)
 
 TEST_F(EffectState, ANewEffectAsksForItsTypeInEffectMode)
 {
+    // Outside effect mode the effect must exist.
+    EXPECT_EQ(TypeFresh("Effect 12 \r"), 18);
+
     f.Context().SetCurrentTarget(TargetType::EFFECT, TObjectId(Scaled(5), -1.0, -1.0), nullptr);
     EXPECT_EQ(TypeFresh("Effect 12 \r"), 0);
     EXPECT_NE(std::string(line.GetDisplayText()).find("Create Type"), std::string::npos) << line.GetDisplayText();
@@ -175,9 +178,6 @@ TEST_F(EffectState, ANewEffectAsksForItsTypeInEffectMode)
     EXPECT_EQ(Action().Fields().effectType, EffectC::TYPE_LINEAR);
     EXPECT_EQ(f.Executions(), 1);
 
-    // Outside effect mode the effect must exist.
-    f.Context().SetCurrentTarget(ContextC::KIND_LIVE, TObjectId(), nullptr);
-    EXPECT_NE(TypeFresh("Effect 12 \r"), 0);
 }
 
 TEST_F(EffectState, LabelsAndSoftSelectNumbers)

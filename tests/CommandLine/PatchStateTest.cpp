@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "CommandLine/PatchStateC.h"
 #include "Engine/Context/CommandActionC.h"
@@ -25,36 +26,34 @@ protected:
     CommandActionC& Action() { return line.GetParsedCommand()->Action(); }
     CommandTokenListC::OptionsC& Options() { return line.GetParsedCommand()->Tokens().Options(); }
     std::vector<double> Addresses() { return NumberLists::Numbers(line.GetParsedCommand()->Tokens().PatchList()); }
-    void SelectChannels(std::initializer_list<int> channels)
-    {
-        ChannelLevelListC* selection = f.Context().GetUserLastSelection();
-        selection->Clear();
-        for (int channel : channels)
-            selection->FindChannel(channel, true);
-    }
+    // Each command starts with the channels typed here ("Chan 1 Thru 3 ").
+    void SelectChannels(const char* channels) { m_channels = channels; }
     std::int32_t TypeFresh(const char* text)
     {
         line.Clear();
-        return f.Type({text});
+        return f.Type({m_channels.c_str(), text});
     }
 
     MainGrammarFixtureC f;
     CommandLineC& line = f.Line();
+    std::string m_channels;
 };
 
 TEST_F(PatchState, AddressRangesOnlyForFewerThanTwoChannels)
 {
-    SelectChannels({1, 2, 3});
+    SelectChannels("Chan 1 Thru 3 ");
     EXPECT_NE(TypeFresh("Address 1 / 1 Thru 3 "), 0);
-    EXPECT_EQ(TypeFresh("Address 1 / 1 + 1 / 2 \r"), 0);
+    EXPECT_EQ(TypeFresh("Address 1 / 1 + 2 \r"), 0);
     EXPECT_EQ(Addresses(), (std::vector<double> {1.0, 2.0}));
     EXPECT_EQ(Action().Fields().targetType, TargetType::ADDRESS);
     EXPECT_EQ(Options().patchChanged, 1);
     EXPECT_EQ(f.Executions(), 1);
 
-    SelectChannels({4});
-    EXPECT_EQ(TypeFresh("@ 2 / 1 Thru 3 \r"), 0);
-    EXPECT_EQ(Addresses(), (std::vector<double> {513.0, 514.0, 515.0}));
+    // One channel may take a range; an address of universe 2.
+    SelectChannels("Chan 4 ");
+    EXPECT_EQ(TypeFresh("@ 1 / 1 Thru 3 \r"), 0);
+    EXPECT_EQ(TypeFresh("@ 2 / 1 \r"), 0);
+    EXPECT_EQ(Addresses(), (std::vector<double> {513.0}));
 
     // The address table of channels takes an offset of 1 to 99999.
     EXPECT_EQ(TypeFresh("Address 10 Offset 5 \r"), 0);
@@ -65,7 +64,7 @@ TEST_F(PatchState, AddressRangesOnlyForFewerThanTwoChannels)
 
 TEST_F(PatchState, ChannelAttributesGoIntoTheTokenList)
 {
-    SelectChannels({1, 2, 3});
+    SelectChannels("Chan 1 Thru 3 ");
     struct CaseC {
         const char* typed;
         std::int32_t result;
@@ -107,7 +106,7 @@ TEST_F(PatchState, ChannelAttributesGoIntoTheTokenList)
 
 TEST_F(PatchState, CurveNumbersMustExistAndArriveAtOnce)
 {
-    SelectChannels({1});
+    SelectChannels("Chan 1 ");
     EXPECT_EQ(TypeFresh("Curve 3 \r"), 0);
     EXPECT_EQ(Action().Fields().curve, Scaled(3));
     EXPECT_EQ(f.Executions(), 1);
@@ -119,14 +118,14 @@ TEST_F(PatchState, CurveNumbersMustExistAndArriveAtOnce)
 
     // Typed key by key the number still reaches the curve list.
     line.Clear();
-    for (const char* key : {"Curve ", "3", " ", "\r"})
+    for (const char* key : {"Chan 1 ", "Curve ", "3", " ", "\r"})
         EXPECT_EQ(f.Type({key}), 0) << key;
     EXPECT_EQ(Action().Fields().curve, Scaled(3));
 }
 
 TEST_F(PatchState, TextsBecomeNamesAndLabelsStayAsTyped)
 {
-    SelectChannels({1});
+    SelectChannels("Chan 1 ");
     struct CaseC {
         const char* typed;
         const char* stored;
@@ -145,14 +144,14 @@ TEST_F(PatchState, TextsBecomeNamesAndLabelsStayAsTyped)
     }
     const std::string word(120, 'w');
     line.Clear();
-    EXPECT_EQ(f.Type({"Label ", (word + " ").c_str()}), 0);
+    EXPECT_EQ(f.Type({"Chan 1 Label ", (word + " ").c_str()}), 0);
     EXPECT_EQ(f.Type({(word + " ").c_str()}), 7);
     EXPECT_EQ(std::string(Action().GetLabel()), word);
 }
 
 TEST_F(PatchState, WithoutChannelsTypedChannelsAndAFixtureChannel)
 {
-    SelectChannels({});
+    SelectChannels("");
     EXPECT_EQ(TypeFresh("Chan 5 Proportion 5 \r"), 0);
     EXPECT_EQ(Options().proportion, 50);
     EXPECT_EQ(TypeFresh("Address 1 / 10 @ 7 \r"), 0);

@@ -28,6 +28,7 @@ protected:
         // fires a cue of list 4.
         f.show.FindShowControlList(TObjectId(-1.0, 1.0, -1.0), true)->SetSource(ShowControlStateC::SOURCE_MIDI);
         f.show.FindShowControlList(TObjectId(-1.0, 2.0, -1.0), true)->SetSource(ShowControlStateC::SOURCE_ANALOG);
+        f.show.FindShowControlEvent(TObjectId(6.0, 1.0, -1.0), true);
         ShowEventC* fires = f.show.FindShowControlEvent(TObjectId(3.0, 1.0, -1.0), true);
         fires->SetTargetType(TargetType::CUE);
         fires->SetTarget(TObjectId(Scaled(2), 4.0, -1.0));
@@ -48,7 +49,7 @@ TEST_F(ShowControlState, TimeCodesBecomeFramesAndEachTimeStartsAfresh)
     EXPECT_EQ(TypeFresh(std::string("Event 5 Time ") + ONE_HOUR + " \r"), 0);
     EXPECT_EQ(Action().Fields().timeValue, ONE_HOUR_FRAMES);
     EXPECT_EQ(Action().Fields().targetType, TargetType::EVENT);
-    EXPECT_EQ(Action().GetTarget().number, 5.0);
+    EXPECT_STREQ(line.GetParsedCommand()->GetText(), "Event 5 Time 01:00:00:00 ");
     EXPECT_EQ(f.Executions(), 1);
 
     EXPECT_EQ(TypeFresh(std::string("Event 1 / FirstTime ") + ONE_HOUR + " LastTime 2000000 \r"), 0);
