@@ -277,17 +277,6 @@ constexpr KeywordRow kEffectLevelTable[] = {
     KEYWORD_TABLE_END,
 };
 
-bool EffectDigits(const char* text)
-{
-    if (*text == '\0')
-        return false;
-    for (; *text != '\0'; ++text) {
-        if (*text < '0' || *text > '9')
-            return false;
-    }
-    return true;
-}
-
 // A whole-effect number attribute: how its digits are checked and what
 // Enter and "Sneak" store.
 struct EffectNumberC {
@@ -719,7 +708,7 @@ std::int32_t EffectStateC::Number(ParserToken* token)
     }
     if (word != COMMAND_KEYWORD_COUNT && IsWord(token, word))
         return RESULT_OK;
-    if (EffectDigits(token->text)) {
+    if (IsDigitsWord(token->text)) {
         if (spec.maxDigits > 0 && std::strlen(token->text) > spec.maxDigits)
             return spec.rangeCode;
         double value = 0.0;
@@ -754,7 +743,7 @@ std::int32_t EffectStateC::Number(ParserToken* token)
 std::int32_t EffectStateC::Scale(ParserToken* token)
 {
     CommandActionC::FieldsC& fields = Action()->Fields();
-    if (EffectDigits(token->text)) {
+    if (IsDigitsWord(token->text)) {
         if (!token->complete)
             return RESULT_OK;
         double value = 0.0;
@@ -782,7 +771,7 @@ std::int32_t EffectStateC::Mode(ParserToken* token)
     std::int32_t& mode = entry ? Action()->Fields().entryMode : Action()->Fields().exitMode;
     if (IsWord(token, KW_Immediate) || IsWord(token, KW_Cascade)) {
         mode = IsWord(token, KW_Immediate) ? MODE_IMMEDIATE : MODE_CASCADE;
-    } else if (EffectDigits(token->text)) {
+    } else if (IsDigitsWord(token->text)) {
         double value = 0.0;
         if (!ReadNumber(token->text, value) || value > 6.0)
             return RESULT_OUT_OF_RANGE;
@@ -904,7 +893,7 @@ std::int32_t EffectStateC::Label(ParserToken* token)
 
 std::int32_t EffectStateC::SoftSelect(ParserToken* token)
 {
-    if (!EffectDigits(token->text))
+    if (!IsDigitsWord(token->text))
         return RESULT_SYNTAX;
     double value = 0.0;
     if (!ReadNumber(token->text, value) || value > 9999.99)
@@ -1038,7 +1027,7 @@ std::int32_t EffectStateC::ActionNumber(ParserToken* token, bool thruEnd)
         return RESULT_OK;
     m_owner->SetParserState(STATE_ACTION, 0);
     double value = 0.0;
-    if (!EffectDigits(token->text) || !ReadNumber(token->text, value))
+    if (!IsDigitsWord(token->text) || !ReadNumber(token->text, value))
         return RESULT_OUT_OF_RANGE;
     // Steps are typed with one or two digits.
     if (value <= 0.0 && token->complete)
@@ -1079,7 +1068,7 @@ std::int32_t EffectStateC::StepDestination(ParserToken* token)
     }
     if (token->text[0] == '-')
         return RESULT_RATE_RANGE;
-    if (!EffectDigits(token->text))
+    if (!IsDigitsWord(token->text))
         return RESULT_SYNTAX;
     if (!token->complete)
         return RESULT_OK;

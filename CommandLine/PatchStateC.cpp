@@ -240,6 +240,16 @@ std::string PatchStateC::MakeName(const std::string& text)
     return name;
 }
 
+std::int32_t PatchStateC::ChannelNumber(const ParserToken* token, double& value) const
+{
+    value = ReadWhole(token);
+    if (value == -2.0)
+        return RESULT_SYNTAX;
+    if (value > ChannelCount())
+        return RESULT_OUT_OF_RANGE;
+    return token->complete ? RESULT_OK : NOT_YET;
+}
+
 double PatchStateC::ReadWhole(const ParserToken* token)
 {
     double value = 0.0;
@@ -420,13 +430,9 @@ std::int32_t PatchStateC::FixtureChannel(ParserToken* token)
         CopyCommandText(token->text, COMMAND_WORD_SIZE, CommandKeyword(KW_Chan));
         return RESULT_OK;
     }
-    const double value = ReadWhole(token);
-    if (value == -2.0)
-        return RESULT_SYNTAX;
-    if (value > ChannelCount())
-        return RESULT_OUT_OF_RANGE;
-    if (!token->complete)
-        return RESULT_OK;
+    double value = 0.0;
+    if (const std::int32_t result = ChannelNumber(token, value); result != RESULT_OK)
+        return result == NOT_YET ? RESULT_OK : result;
     Tokens().Options().patchChannel = static_cast<std::int32_t>(value);
     m_subState = PA_ENTER;
     return RESULT_OK;
@@ -510,13 +516,9 @@ std::int32_t PatchStateC::Part(ParserToken* token)
     CommandTokenListC::OptionsC& options = Tokens().Options();
     if (options.part != -1.0)
         return RESULT_SYNTAX;
-    const double value = ReadWhole(token);
-    if (value == -2.0)
-        return RESULT_SYNTAX;
-    if (value > ChannelCount())
-        return RESULT_OUT_OF_RANGE;
-    if (!token->complete)
-        return RESULT_OK;
+    double value = 0.0;
+    if (const std::int32_t result = ChannelNumber(token, value); result != RESULT_OK)
+        return result == NOT_YET ? RESULT_OK : result;
     options.part = value;
     m_subState = PA_AFTER_PART;
     return RESULT_OK;
@@ -532,10 +534,7 @@ std::int32_t PatchStateC::Proportion(ParserToken* token)
         return IsWord(token, KW_ENTER) ? HandleToken(token) : RESULT_OK;
     }
     double value = 0.0;
-    bool digits = *token->text != '\0';
-    for (const char* c = token->text; *c != '\0'; ++c)
-        digits = digits && *c >= '0' && *c <= '9';
-    if (!digits)
+    if (!IsDigitsWord(token->text))
         return RESULT_SYNTAX;
     if (!ReadNumber(token->text, value) || value > HIGHEST_PROPORTION)
         return RESULT_OUT_OF_RANGE;

@@ -83,9 +83,13 @@ private:
     std::int32_t Doubling(ParserToken* token);
     std::int32_t LabelWord(ParserToken* token);
     std::int32_t LabelText(ParserToken* token);
-    // A number of digits (and a point) that is complete; -1 while typed, -2
-    // for another word.
+    // A number of digits and a point; -2 for another word.
     static double ReadWhole(const ParserToken* token);
+    // A channel or part number, 0 to the show's channel count: 0 with the
+    // value once complete, NOT_YET while it is typed, 7 for another word,
+    // 11 beyond the count.
+    static constexpr std::int32_t NOT_YET = -1;
+    std::int32_t ChannelNumber(const ParserToken* token, double& value) const;
 
     TargetListStateC m_targets;
     SelectionStateC m_selection;

@@ -82,8 +82,8 @@ enum : std::int32_t {
     PR_DOUBLING_OFFSET = 682,
 };
 
-constexpr double HIGHEST_TIME = 9999.0;
-constexpr std::int32_t TIME_DECIMALS = 2;
+constexpr double SETUP_HIGHEST_TIME = 9999.0;
+constexpr std::int32_t SETUP_TIME_DECIMALS = 2;
 
 constexpr KeywordRow SetupRow(CommandKeywordId keyword, std::int32_t next, bool again = true)
 {
@@ -434,7 +434,7 @@ void SetupStateC::ApplyNumber()
 
 std::int32_t SetupStateC::TimeValue(ParserToken* token)
 {
-    m_time.SetRange(0.0, HIGHEST_TIME, TIME_DECIMALS);
+    m_time.SetRange(0.0, SETUP_HIGHEST_TIME, SETUP_TIME_DECIMALS);
     m_time.SetMinutesSeconds(true);
     m_time.SetTimecode(false);
     if (IsWord(token, KW_Thru)) {
