@@ -5,10 +5,12 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "CommandLine/EffectStateC.h"
 #include "Engine/Context/CommandActionC.h"
 #include "Engine/Context/ParsedCommandC.h"
+#include "Engine/Context/SelectionSetC.h"
 #include "Engine/Context/WorkingEntryC.h"
 #include "Engine/Context/WorkingListC.h"
 #include "MainGrammarFixture.h"
@@ -162,6 +164,12 @@ TEST_F(EffectState, ActionRangesTakeALevel)
     // One or two digits only.
     EXPECT_EQ(TypeFresh("Effect 6 Step 2 Action 100 "), 11);
     EXPECT_EQ(TypeFresh("Effect 6 Step 2 Action 0 "), 11);
+
+    // Channels only for a step-based effect; they replace the selection.
+    EXPECT_EQ(TypeFresh("Effect 6 Chan 1 Thru 3 \r"), 0);
+    EXPECT_TRUE(line.GetParsedCommand()->Selection().replaceSelection);
+    EXPECT_EQ(f.Terms(), (std::vector<std::string> {"1-3"}));
+    EXPECT_EQ(TypeFresh("Effect 5 Chan 1 "), 7);
 }
 
 TEST_F(EffectState, ANewEffectAsksForItsTypeInEffectMode)

@@ -157,6 +157,8 @@ TEST_F(PatchState, WithoutChannelsTypedChannelsAndAFixtureChannel)
     EXPECT_EQ(TypeFresh("Address 1 / 10 @ 7 \r"), 0);
     EXPECT_EQ(Options().patchChannel, 7);
     EXPECT_EQ(TypeFresh("Address 1 / 10 Chan 101 "), 11);
+    // A typed channel the show lacks is left to be mended: no error.
+    EXPECT_EQ(TypeFresh("Chan 101 "), 0);
 }
 
 } // namespace
