@@ -11,6 +11,7 @@
 #include "Engine/Context/CommandActionC.h"
 #include "Engine/Context/ParsedCommandC.h"
 #include "Engine/Context/SelectionSetC.h"
+#include "Engine/Context/TextEventRecordC.h"
 #include "Engine/Context/WorkingEntryC.h"
 #include "Engine/Context/WorkingListC.h"
 #include "MainGrammarFixture.h"
@@ -206,6 +207,33 @@ TEST_F(EffectState, LabelsAndSoftSelectNumbers)
     EXPECT_EQ(TypeFresh("Effect 5 SoftSelect 12 \r"), 0);
     EXPECT_EQ(Action().Fields().softSelect, 12);
     EXPECT_EQ(TypeFresh("Effect 5 SoftSelect 10000 "), 11);
+}
+
+TEST_F(EffectState, CopiesRecordsAndLiveWords)
+{
+    EXPECT_EQ(TypeFresh("Effect 5 CopyTo Effect 9 \r"), 0);
+    EXPECT_EQ(Action().Fields().operation, CommandActionC::OP_COPY_TO);
+    EXPECT_EQ(Action().GetTarget().number, Scaled(9));
+    EXPECT_EQ(Action().GetSecondTarget().number, Scaled(5));
+    EXPECT_EQ(Action().Fields().secondTargetType, TargetType::EFFECT);
+
+    // In Live "Record" stores the running effect as another.
+    EXPECT_EQ(TypeFresh("Effect 5 Record Effect 9 \r"), 0);
+    EXPECT_EQ(Action().Fields().operation, CommandActionC::OP_RECORD);
+    EXPECT_EQ(Action().GetTarget().number, Scaled(9));
+
+    EXPECT_EQ(TypeFresh("Effect 5 Random_Rate 10 Thru 20 \r"), 0);
+    EXPECT_TRUE(Action().Fields().randomRate);
+    EXPECT_EQ(Action().Fields().effectValueA, 10.0);
+    EXPECT_EQ(Action().Fields().effectValueB, 20.0);
+
+    // "Sneak" sends the running settings home.
+    EXPECT_EQ(TypeFresh("Effect 5 Sneak \r"), 0);
+    EXPECT_EQ(Action().Fields().rate, -2);
+    EXPECT_EQ(Action().Fields().axis, -2);
+    EXPECT_EQ(line.GetParsedCommand()->TargetRecord().GetEventKind(), 18);
+    EXPECT_EQ(TypeFresh("Effect 5 StopEffect \r"), 0);
+    EXPECT_EQ(line.GetParsedCommand()->TargetRecord().GetEventKind(), 17);
 }
 
 TEST_F(EffectState, ACueTakesAnEffectWithItsSettings)
