@@ -81,88 +81,83 @@ constexpr double HIGHEST_PROPORTION = 201.0;
 constexpr std::int32_t FULL_PROPORTION = 100;
 constexpr std::size_t OFFSET_DIGITS = 5;
 
-constexpr KeywordRow PatchRow(CommandKeywordId keyword, std::int32_t next, bool again = true, std::int32_t mode = 0)
-{
-    return {keyword, next, again, mode, -1, 0};
-}
-
 constexpr KeywordRow kPatchStart[] = {
-    PatchRow(KW_Address, PA_ADDRESS_WORD),
-    PatchRow(KW_TOKEN_NUMERICTYPE, PA_ADDRESS_NUMBER, true, MODE_ADDRESS),
-    PatchRow(KW_TOKEN_NUMERICTYPE, PA_TYPED_CHANNELS, true, MODE_PATCH),
-    PatchRow(KW_Query, PA_TYPED_CHANNELS, true, MODE_PATCH),
-    PatchRow(KW_Chan, PA_TYPED_CHANNELS),
-    PatchRow(KW_TOKEN_Next, PA_ADDRESS_NUMBER, true, MODE_ADDRESS),
-    PatchRow(KW_TOKEN_Last, PA_ADDRESS_NUMBER, true, MODE_ADDRESS),
-    PatchRow(KW_Delete, PA_DELETE_FIRST, false),
-    PatchRow(KW_TOKEN_ANY, PA_WHEEL_VALUE),
+    MakeRow(KW_Address, PA_ADDRESS_WORD),
+    MakeRow(KW_TOKEN_NUMERICTYPE, PA_ADDRESS_NUMBER, true, MODE_ADDRESS),
+    MakeRow(KW_TOKEN_NUMERICTYPE, PA_TYPED_CHANNELS, true, MODE_PATCH),
+    MakeRow(KW_Query, PA_TYPED_CHANNELS, true, MODE_PATCH),
+    MakeRow(KW_Chan, PA_TYPED_CHANNELS),
+    MakeRow(KW_TOKEN_Next, PA_ADDRESS_NUMBER, true, MODE_ADDRESS),
+    MakeRow(KW_TOKEN_Last, PA_ADDRESS_NUMBER, true, MODE_ADDRESS),
+    MakeRow(KW_Delete, PA_DELETE_FIRST, false),
+    MakeRow(KW_TOKEN_ANY, PA_WHEEL_VALUE),
     KEYWORD_TABLE_END,
 };
 
 constexpr KeywordRow kPatchAfterDelete[] = {
-    PatchRow(KW_Address, PA_ADDRESS_WORD),
-    PatchRow(KW_Chan, PA_TYPED_CHANNELS),
-    PatchRow(KW_TOKEN_NUMERICTYPE, PA_ADDRESS_NUMBER, true, MODE_ADDRESS),
-    PatchRow(KW_TOKEN_NUMERICTYPE, PA_TYPED_CHANNELS, true, MODE_PATCH),
-    PatchRow(KW_TOKEN_Next, PA_ADDRESS_NUMBER, true, MODE_ADDRESS),
-    PatchRow(KW_TOKEN_Last, PA_ADDRESS_NUMBER, true, MODE_ADDRESS),
-    PatchRow(KW_TOKEN_ANY, PA_WHEEL_VALUE),
+    MakeRow(KW_Address, PA_ADDRESS_WORD),
+    MakeRow(KW_Chan, PA_TYPED_CHANNELS),
+    MakeRow(KW_TOKEN_NUMERICTYPE, PA_ADDRESS_NUMBER, true, MODE_ADDRESS),
+    MakeRow(KW_TOKEN_NUMERICTYPE, PA_TYPED_CHANNELS, true, MODE_PATCH),
+    MakeRow(KW_TOKEN_Next, PA_ADDRESS_NUMBER, true, MODE_ADDRESS),
+    MakeRow(KW_TOKEN_Last, PA_ADDRESS_NUMBER, true, MODE_ADDRESS),
+    MakeRow(KW_TOKEN_ANY, PA_WHEEL_VALUE),
     KEYWORD_TABLE_END,
 };
 
 // "Curve" is taken in its own sub-state, which sets the curve list up, so
 // that the number after it reaches the list.
 #define PATCH_COMMON_ROWS                                                                                              \
-    PatchRow(KW_Interface, PA_INTERFACE), PatchRow(KW_WDMX, PA_INTERFACE), PatchRow(KW_ACN, PA_INTERFACE),             \
-        PatchRow(KW_All, PA_INTERFACE), PatchRow(KW_Offline, PA_INTERFACE), PatchRow(KW_Label, PA_LABEL_WORD),         \
-        PatchRow(KW_Text1, PA_LABEL_WORD), PatchRow(KW_Text2, PA_LABEL_WORD), PatchRow(KW_Text3, PA_LABEL_WORD),       \
-        PatchRow(KW_Text4, PA_LABEL_WORD), PatchRow(KW_Notes, PA_LABEL_WORD), PatchRow(KW_Delete, PA_DELETE),          \
-        PatchRow(KW_Swap_Fixture, PA_SWAP), PatchRow(KW_Invert_Pan, PA_INVERT_PAN),                                    \
-        PatchRow(KW_Invert_Tilt, PA_INVERT_TILT), PatchRow(KW_Type, PA_MANUFACTURER),                                  \
-        PatchRow(KW_TOKEN_MANUFTYPE, PA_MANUFACTURER), PatchRow(KW_Proportion, PA_PROPORTION, false),                  \
-        PatchRow(KW_Curve, PA_CURVE_WORD), PatchRow(KW_TOKEN_PARAMETERTYPE, PA_WHEEL_PARAMETER)
+    MakeRow(KW_Interface, PA_INTERFACE), MakeRow(KW_WDMX, PA_INTERFACE), MakeRow(KW_ACN, PA_INTERFACE),             \
+        MakeRow(KW_All, PA_INTERFACE), MakeRow(KW_Offline, PA_INTERFACE), MakeRow(KW_Label, PA_LABEL_WORD),         \
+        MakeRow(KW_Text1, PA_LABEL_WORD), MakeRow(KW_Text2, PA_LABEL_WORD), MakeRow(KW_Text3, PA_LABEL_WORD),       \
+        MakeRow(KW_Text4, PA_LABEL_WORD), MakeRow(KW_Notes, PA_LABEL_WORD), MakeRow(KW_Delete, PA_DELETE),          \
+        MakeRow(KW_Swap_Fixture, PA_SWAP), MakeRow(KW_Invert_Pan, PA_INVERT_PAN),                                    \
+        MakeRow(KW_Invert_Tilt, PA_INVERT_TILT), MakeRow(KW_Type, PA_MANUFACTURER),                                  \
+        MakeRow(KW_TOKEN_MANUFTYPE, PA_MANUFACTURER), MakeRow(KW_Proportion, PA_PROPORTION, false),                  \
+        MakeRow(KW_Curve, PA_CURVE_WORD), MakeRow(KW_TOKEN_PARAMETERTYPE, PA_WHEEL_PARAMETER)
 
 constexpr KeywordRow kPatchChannels[] = {
-    PatchRow(KW_AT_SIGN, PA_ADDRESS_WORD),
-    PatchRow(KW_Address, PA_ADDRESS_WORD),
-    PatchRow(KW_Part, PA_PART, false),
-    PatchRow(KW_ENTER, PA_END),
+    MakeRow(KW_AT_SIGN, PA_ADDRESS_WORD),
+    MakeRow(KW_Address, PA_ADDRESS_WORD),
+    MakeRow(KW_Part, PA_PART, false),
+    MakeRow(KW_ENTER, PA_END),
     PATCH_COMMON_ROWS,
-    PatchRow(KW_Lamp_Control, PA_LAMP, false),
-    PatchRow(KW_Lamp_On, PA_LAMP),
-    PatchRow(KW_Douse, PA_LAMP),
-    PatchRow(KW_Calibrate, PA_LAMP),
-    PatchRow(KW_ShutDown_Fixture, PA_LAMP),
-    PatchRow(KW_Test_Fixture, PA_LAMP),
+    MakeRow(KW_Lamp_Control, PA_LAMP, false),
+    MakeRow(KW_Lamp_On, PA_LAMP),
+    MakeRow(KW_Douse, PA_LAMP),
+    MakeRow(KW_Calibrate, PA_LAMP),
+    MakeRow(KW_ShutDown_Fixture, PA_LAMP),
+    MakeRow(KW_Test_Fixture, PA_LAMP),
     KEYWORD_TABLE_END,
 };
 
 constexpr KeywordRow kPatchAddresses[] = {
-    PatchRow(KW_Offset, PA_OFFSET, false),
-    PatchRow(KW_A, PA_DOUBLING),
-    PatchRow(KW_B, PA_DOUBLING),
-    PatchRow(KW_Undouble, PA_DOUBLING),
+    MakeRow(KW_Offset, PA_OFFSET, false),
+    MakeRow(KW_A, PA_DOUBLING),
+    MakeRow(KW_B, PA_DOUBLING),
+    MakeRow(KW_Undouble, PA_DOUBLING),
     PATCH_COMMON_ROWS,
-    PatchRow(KW_ENTER, PA_END),
+    MakeRow(KW_ENTER, PA_END),
     KEYWORD_TABLE_END,
 };
 
 constexpr KeywordRow kPatchAddressesAlone[] = {
-    PatchRow(KW_A, PA_DOUBLING),
-    PatchRow(KW_B, PA_DOUBLING),
-    PatchRow(KW_Undouble, PA_DOUBLING),
+    MakeRow(KW_A, PA_DOUBLING),
+    MakeRow(KW_B, PA_DOUBLING),
+    MakeRow(KW_Undouble, PA_DOUBLING),
     PATCH_COMMON_ROWS,
-    PatchRow(KW_AT_SIGN, PA_FIXTURE_CHANNEL),
-    PatchRow(KW_Chan, PA_FIXTURE_CHANNEL, false),
-    PatchRow(KW_ENTER, PA_END),
+    MakeRow(KW_AT_SIGN, PA_FIXTURE_CHANNEL),
+    MakeRow(KW_Chan, PA_FIXTURE_CHANNEL, false),
+    MakeRow(KW_ENTER, PA_END),
     KEYWORD_TABLE_END,
 };
 
 #undef PATCH_COMMON_ROWS
 
 constexpr KeywordRow kPatchWheelValue[] = {
-    PatchRow(KW_Label, PA_LABEL_WORD),
-    PatchRow(KW_ENTER, PA_END),
+    MakeRow(KW_Label, PA_LABEL_WORD),
+    MakeRow(KW_ENTER, PA_END),
     KEYWORD_TABLE_END,
 };
 

@@ -50,53 +50,48 @@ constexpr std::int32_t FIRES_CUE = 1;
 constexpr std::int32_t HIGHEST_INPUT = 32;
 constexpr double HIGHEST_TIMECODE = 99999999.0;
 
-constexpr KeywordRow EventRow(CommandKeywordId keyword, std::int32_t next, bool again = true)
-{
-    return {keyword, next, again, 0, -1, 0};
-}
-
 constexpr KeywordRow kEventStart[] = {
-    EventRow(KW_Delete, SC_DELETE),
-    EventRow(KW_TOKEN_NUMERICTYPE, SC_NUMBER),
-    EventRow(KW_TOKEN_Next, SC_NUMBER),
-    EventRow(KW_TOKEN_Last, SC_NUMBER),
-    EventRow(KW_Event, SC_EVENTS, false),
+    MakeRow(KW_Delete, SC_DELETE),
+    MakeRow(KW_TOKEN_NUMERICTYPE, SC_NUMBER),
+    MakeRow(KW_TOKEN_Next, SC_NUMBER),
+    MakeRow(KW_TOKEN_Last, SC_NUMBER),
+    MakeRow(KW_Event, SC_EVENTS, false),
     KEYWORD_TABLE_END,
 };
 
 constexpr KeywordRow kEventTable[] = {
-    EventRow(KW_Label, SC_LABEL),
-    EventRow(KW_Time, SC_TIME),
-    EventRow(KW_Address, SC_ADDRESS),
-    EventRow(KW_Sub, SC_SUB),
-    EventRow(KW_Cue, SC_CUE),
-    EventRow(KW_Macro, SC_MACRO),
-    EventRow(KW_On, SC_SWITCH),
-    EventRow(KW_Off, SC_SWITCH),
-    EventRow(KW_MIDI, SC_MIDI),
-    EventRow(KW_SMPTE, SC_SMPTE),
-    EventRow(KW_Analog, SC_ANALOG),
-    EventRow(KW_RTC, SC_CLOCK),
-    EventRow(KW_Source, SC_SOURCE_NUMBER, false),
-    EventRow(KW_Insert, SC_INSERT),
-    EventRow(KW_ENTER, SC_ENTER),
+    MakeRow(KW_Label, SC_LABEL),
+    MakeRow(KW_Time, SC_TIME),
+    MakeRow(KW_Address, SC_ADDRESS),
+    MakeRow(KW_Sub, SC_SUB),
+    MakeRow(KW_Cue, SC_CUE),
+    MakeRow(KW_Macro, SC_MACRO),
+    MakeRow(KW_On, SC_SWITCH),
+    MakeRow(KW_Off, SC_SWITCH),
+    MakeRow(KW_MIDI, SC_MIDI),
+    MakeRow(KW_SMPTE, SC_SMPTE),
+    MakeRow(KW_Analog, SC_ANALOG),
+    MakeRow(KW_RTC, SC_CLOCK),
+    MakeRow(KW_Source, SC_SOURCE_NUMBER, false),
+    MakeRow(KW_Insert, SC_INSERT),
+    MakeRow(KW_ENTER, SC_ENTER),
     KEYWORD_TABLE_END,
 };
 
 constexpr KeywordRow kEventListTable[] = {
-    EventRow(KW_Label, SC_LABEL),
-    EventRow(KW_MIDI, SC_MIDI),
-    EventRow(KW_SMPTE, SC_SMPTE),
-    EventRow(KW_Analog, SC_ANALOG),
-    EventRow(KW_RTC, SC_CLOCK),
-    EventRow(KW_Source, SC_SOURCE_NUMBER, false),
-    EventRow(KW_FirstTime, SC_FIRST_TIME),
-    EventRow(KW_LastTime, SC_LAST_TIME),
-    EventRow(KW_External, SC_EXTERNAL),
-    EventRow(KW_Internal, SC_INTERNAL),
-    EventRow(KW_FrameRate, SC_FRAME_RATE),
-    EventRow(KW_Time, SC_LIST_TIME),
-    EventRow(KW_ENTER, SC_ENTER),
+    MakeRow(KW_Label, SC_LABEL),
+    MakeRow(KW_MIDI, SC_MIDI),
+    MakeRow(KW_SMPTE, SC_SMPTE),
+    MakeRow(KW_Analog, SC_ANALOG),
+    MakeRow(KW_RTC, SC_CLOCK),
+    MakeRow(KW_Source, SC_SOURCE_NUMBER, false),
+    MakeRow(KW_FirstTime, SC_FIRST_TIME),
+    MakeRow(KW_LastTime, SC_LAST_TIME),
+    MakeRow(KW_External, SC_EXTERNAL),
+    MakeRow(KW_Internal, SC_INTERNAL),
+    MakeRow(KW_FrameRate, SC_FRAME_RATE),
+    MakeRow(KW_Time, SC_LIST_TIME),
+    MakeRow(KW_ENTER, SC_ENTER),
     KEYWORD_TABLE_END,
 };
 
