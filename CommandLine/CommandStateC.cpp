@@ -369,6 +369,10 @@ CommandStateC::CommandStateC(CommandLineC* owner)
     , m_copyDestination(owner)
     , m_targets(owner)
     , m_value(owner)
+    , m_effect(owner)
+    , m_patch(owner)
+    , m_showControl(owner)
+    , m_setup(owner)
 {
     Reset();
 }
@@ -386,6 +390,10 @@ void CommandStateC::Reset()
     m_copyDestination.Reset();
     m_targets.Reset();
     m_value.Reset();
+    m_effect.Reset();
+    m_patch.Reset();
+    m_showControl.Reset();
+    m_setup.Reset();
     m_subState = SUB_START;
     m_flag3 = false;
     if (ParsedCommandC* command = m_owner->GetParsedCommand())
@@ -491,6 +499,18 @@ std::int32_t CommandStateC::Dispatch(ParserToken* token)
         return SubmasterCommand(token, m_subState == SUB_COMMAND_SUBMASTER);
     case SUB_COPY_DESTINATION:
         return CopyDestination(token);
+    case SUB_EFFECT:
+        return ModeCommand(m_effect, token);
+    case SUB_PATCH:
+        if (m_patch.GetSubState() == 0)
+            m_owner->SetParserState(24, 0);
+        return ModeCommand(m_patch, token);
+    case SUB_SHOW_CONTROL:
+        m_owner->SetParserState(0, TargetType::EVENT);
+        return ModeCommand(m_showControl, token);
+    case SUB_SETUP:
+        m_owner->SetParserState(0, 0);
+        return ModeCommand(m_setup, token);
     case SUB_LEVEL:
         return HandleLevel(token);
     case SUB_AFTER_PARAMETERS:
@@ -1036,5 +1056,13 @@ std::int32_t CommandStateC::CopyDestination(ParserToken* token)
     if (!m_copyDestination.IsComplete())
         return RESULT_OK;
     ApplyCommandPart(&Command(), &m_copyDestination.GetPart());
+    return ChildComplete(token, result);
+}
+
+std::int32_t CommandStateC::ModeCommand(ParserStateC& child, ParserToken* token)
+{
+    const std::int32_t result = child.HandleToken(token);
+    if (!child.IsComplete())
+        return result;
     return ChildComplete(token, result);
 }

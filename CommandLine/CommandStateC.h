@@ -13,9 +13,10 @@
 // The cue, target, Go To Cue, submaster and copy-destination commands are
 // read by their own states (CueStateC, TargetStateC, GoToCueStateC,
 // SubmasterStateC, CopyDestinationStateC); the root applies what they
-// collected once they are complete. Children not built yet (effect, patch,
-// show control, setup) answer 2 ("Parser State Not Valid") in the
-// sub-states that hand them tokens.
+// collected once they are complete. The effect, patch, show-control and
+// setup commands are read by EffectStateC, PatchStateC, ShowControlStateC
+// and SetupStateC, which write into the command (or the show settings)
+// themselves; the root executes once they are complete.
 //
 // Runs inside CommandLineC::FeedText under the context lock.
 
@@ -23,10 +24,14 @@
 
 #include "CommandLine/CopyDestinationStateC.h"
 #include "CommandLine/CueStateC.h"
+#include "CommandLine/EffectStateC.h"
 #include "CommandLine/GoToCueStateC.h"
 #include "CommandLine/LevelStateC.h"
+#include "CommandLine/PatchStateC.h"
 #include "CommandLine/ParserStateC.h"
 #include "CommandLine/SelectionStateC.h"
+#include "CommandLine/SetupStateC.h"
+#include "CommandLine/ShowControlStateC.h"
 #include "CommandLine/SubmasterStateC.h"
 #include "CommandLine/TargetListStateC.h"
 #include "CommandLine/TargetStateC.h"
@@ -57,6 +62,7 @@ public:
         SUB_LOAD_CUE = 23,
         SUB_GO_TO_CUE = 24,
         SUB_SUBMASTER = 25,
+        SUB_EFFECT = 26,
         SUB_RECALL_FROM = 27,
         SUB_TARGET_ITEM = 28,
         SUB_COMMAND_SUBMASTER = 29,
@@ -71,6 +77,9 @@ public:
         SUB_MINUS_PARAMETERS = 87,
         SUB_LIVE = 88,
         SUB_PREVIEW = 89,
+        SUB_PATCH = 90,
+        SUB_SHOW_CONTROL = 91,
+        SUB_SETUP = 92,
         SUB_LIST_VIEW = 93,
         SUB_MINUS_SUBMASTERS = 94,
         SUB_UNDO = 96,
@@ -106,6 +115,10 @@ public:
     GoToCueStateC& GetGoToCue() { return m_goToCue; }
     SubmasterStateC& GetSubmaster() { return m_submaster; }
     CopyDestinationStateC& GetCopyDestination() { return m_copyDestination; }
+    EffectStateC& GetEffect() { return m_effect; }
+    PatchStateC& GetPatch() { return m_patch; }
+    ShowControlStateC& GetShowControl() { return m_showControl; }
+    SetupStateC& GetSetup() { return m_setup; }
 
 private:
     std::int32_t Dispatch(ParserToken* token);
@@ -132,6 +145,9 @@ private:
     std::int32_t GoToCueCommand(ParserToken* token, bool load);
     std::int32_t SubmasterCommand(ParserToken* token, bool afterCommandWord);
     std::int32_t CopyDestination(ParserToken* token);
+    // The mode commands (effect, patch, show control, setup): the child
+    // writes into the command; once it is complete the root executes.
+    std::int32_t ModeCommand(ParserStateC& child, ParserToken* token);
     // After a child completed: what it read is in the command; Enter (or
     // the token) goes on to execution.
     std::int32_t ChildComplete(ParserToken* token, std::int32_t result);
@@ -182,4 +198,8 @@ private:
     ValueEntryStateC m_value;
     // Set while the cue-timing path feeds the current cue, so that it runs once.
     bool m_feedingCue = false;
+    EffectStateC m_effect;
+    PatchStateC m_patch;
+    ShowControlStateC m_showControl;
+    SetupStateC m_setup;
 };

@@ -48,6 +48,17 @@ bool IsNumericWord(const char* word)
     return true;
 }
 
+bool IsDigitsWord(const char* word)
+{
+    if (word == nullptr || *word == '\0')
+        return false;
+    for (; *word != '\0'; ++word) {
+        if (*word < '0' || *word > '9')
+            return false;
+    }
+    return true;
+}
+
 bool ReadNumber(const char* word, double& value)
 {
     if (!IsNumericWord(word) || CountPoints(word) > 1)

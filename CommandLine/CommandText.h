@@ -18,6 +18,8 @@ bool SameWord(const char* a, const char* b);
 
 // Not empty and digits and points only (a number as the tokenizer cuts it).
 bool IsNumericWord(const char* word);
+// Not empty and digits only.
+bool IsDigitsWord(const char* word);
 // The value of a word of digits and points (at most one point, digits on
 // at least one side of it); false for anything else and for a value beyond
 // a double. Any number of digits is read without overflow.

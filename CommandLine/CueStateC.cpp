@@ -293,6 +293,7 @@ CueStateC::CueStateC(CommandLineC* owner)
     , m_targets(owner)
     , m_value(owner)
     , m_destination(owner)
+    , m_effect(owner)
 {
     Reset();
 }
@@ -303,6 +304,7 @@ void CueStateC::Reset()
     SetUpCueList(false);
     m_value.Reset();
     m_destination.Reset();
+    m_effect.Reset();
     m_category = CATEGORY_NONE;
     for (bool& flag : m_categoryFlags)
         flag = false;
@@ -532,11 +534,23 @@ std::int32_t CueStateC::Dispatch(ParserToken* token)
             m_subState = CUE_DESTINATION;
         return check;
     }
-    case CUE_EFFECT_NUMBER:
     case CUE_EFFECT:
-    case CUE_EFFECT_STATE:
-        // The effect state is not part of the grammar yet.
-        return RESULT_NOT_VALID;
+        m_targets.Reset();
+        m_targets.Configure(-1.0, TargetType::EFFECT, false);
+        m_targets.SetNoCurrent(true);
+        m_owner->SetParserState(PROMPT_EFFECT, 0);
+        m_effect.Reset();
+        m_effect.SetSubState(EffectStateC::SUB_TABLE);
+        m_subState = CUE_EFFECT_NUMBER;
+        return RESULT_OK;
+    case CUE_EFFECT_NUMBER:
+        return EffectNumber(token);
+    case CUE_EFFECT_STATE: {
+        const std::int32_t result = m_effect.HandleToken(token);
+        if (m_effect.IsComplete())
+            m_complete = true;
+        return result;
+    }
     case CUE_EXECUTE:
         return ExecuteWord(token);
     case CUE_EXECUTE_CUE:
@@ -985,4 +999,22 @@ std::int32_t CueStateC::End()
         m_owner->SetParserState(0, TargetType::CUE);
     m_complete = true;
     return RESULT_OK;
+}
+
+std::int32_t CueStateC::EffectNumber(ParserToken* token)
+{
+    const std::int32_t result = m_targets.HandleToken(token);
+    if (result == RESULT_NOTHING) {
+        // "Effect" without a number takes the effect away.
+        m_part.effect.identity.number = -2.0;
+        m_subState = CUE_ATTRIBUTES;
+        return HandleToken(token);
+    }
+    if (!ChildDone(result))
+        return result;
+    m_part.effect.type = TargetType::EFFECT;
+    m_part.effect.identity = m_targets.GetIdentity();
+    m_part.effect.numbers.Assign(&m_targets.GetNumbers());
+    m_effect.SetEffect(m_targets.GetIdentity());
+    return Finish(token, CUE_EFFECT_STATE, result);
 }

@@ -15,8 +15,8 @@
 // follow, hang and executed targets, the curve and the update mode go
 // straight into the parsed command's action.
 //
-// The effect after "Effect" is read by the effect state, which is not part
-// of the grammar yet: the word answers 2.
+// "Effect" and an effect number name the cue's effect; the settings that
+// follow are read by an effect state of its own.
 //
 // Results: 0 taken; 7 a word out of place or a flag given twice; 10 a rate
 // outside 1 to 2000; 11 a loop count of more than four digits; 24 "On" or
@@ -30,6 +30,7 @@
 
 #include "CommandLine/CommandPartC.h"
 #include "CommandLine/CopyDestinationStateC.h"
+#include "CommandLine/EffectStateC.h"
 #include "CommandLine/ParserStateC.h"
 #include "CommandLine/TargetListStateC.h"
 #include "CommandLine/ValueEntryStateC.h"
@@ -96,6 +97,7 @@ private:
     std::int32_t ExecutedNumbers(ParserToken* token);
     std::int32_t RelaySwitch(std::int32_t kind);
     std::int32_t Curve(ParserToken* token);
+    std::int32_t EffectNumber(ParserToken* token);
     std::int32_t End();
 
     // ---- helpers -------------------------------------------------------------------------
@@ -123,6 +125,7 @@ private:
     TargetListStateC m_targets;
     ValueEntryStateC m_value;
     CopyDestinationStateC m_destination;
+    EffectStateC m_effect;
     std::int32_t m_category = CATEGORY_NONE;
     bool m_categoryFlags[CATEGORY_COUNT] = {};
     bool m_timeGiven = false;

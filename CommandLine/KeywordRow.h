@@ -27,3 +27,10 @@ struct KeywordRow {
 };
 
 constexpr KeywordRow KEYWORD_TABLE_END {COMMAND_KEYWORD_COUNT, KeywordRow::REJECT, false, 0, -1, 0};
+
+// A row without action or condition.
+constexpr KeywordRow MakeRow(CommandKeywordId keyword, std::int32_t next, bool handleAgain = true,
+                             std::int32_t modeFilter = 0)
+{
+    return {keyword, next, handleAgain, modeFilter, -1, KeywordRow::ALWAYS};
+}

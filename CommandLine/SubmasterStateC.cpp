@@ -53,17 +53,6 @@ constexpr std::int32_t SUBMASTER_HIGHEST_LEVEL = 100;
 constexpr std::int32_t SUBMASTER_MODE_TIME_MANUAL = -3;
 constexpr std::int32_t SUBMASTER_MODE_TIME_HOLD = -5;
 
-bool SubmasterLevelDigits(const char* text)
-{
-    if (*text == '\0')
-        return false;
-    for (; *text != '\0'; ++text) {
-        if (*text < '0' || *text > '9')
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 SubmasterStateC::SubmasterStateC(CommandLineC* owner)
@@ -313,7 +302,7 @@ std::int32_t SubmasterStateC::Level(ParserToken* token)
         for (const auto& entry : m_part.first.numbers.Objects())
             record.AddNumber(static_cast<std::int32_t>(entry.first));
     };
-    if (SubmasterLevelDigits(token->text)) {
+    if (IsDigitsWord(token->text)) {
         double value = 0.0;
         if (!ReadNumber(token->text, value) || value > SUBMASTER_HIGHEST_LEVEL)
             return RESULT_OUT_OF_RANGE;

@@ -586,7 +586,8 @@ std::int32_t TargetListStateC::Validate()
         const std::int32_t result = Exists(identity);
         if (result != RESULT_OK)
             return result;
-    } else if (m_autoNumber) {
+    } else if (m_autoNumber && m_identity.number != -1.0) {
+        // A list named without a number stays the whole list.
         const ShowObjectListC* list = FindTargetObject(Show(), m_targetType, m_identity, false);
         if (list == nullptr || list->IsEmpty())
             m_identity.number = ToUnits(1.0);

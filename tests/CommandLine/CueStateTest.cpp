@@ -153,7 +153,7 @@ TEST_F(CueState, RefusedWordsAndValuesGiveTheirCodes)
         {"Cue 5 AutoMarkOff ", 29},
         {"Cue 5 Mark Mark ", 7},
         {"Cue 5 Execute Cue 3 On ", 24},
-        {"Cue 5 Effect ", 2},
+        {"Cue 5 Effect ", 0},
         {"Cue 5 Time Thru Time ", 7},
         {"Cue 9 \r", 15},
     };
