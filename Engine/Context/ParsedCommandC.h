@@ -51,9 +51,6 @@ public:
     void SetCreating(bool creating) { m_creating = creating; }
     bool GetInputFlag() const { return m_inputFlag; }
     void SetInputFlag(bool flag) { m_inputFlag = flag; }
-    // Set while the command makes a new effect ("Create Type").
-    bool IsCreating() const { return m_creating; }
-    void SetCreating(bool creating) { m_creating = creating; }
 
     std::int32_t GetResultType() const { return m_resultType; }
     void SetResultType(std::int32_t type) { m_resultType = type; }
