@@ -513,9 +513,9 @@ private:
 
     // ---- state of Live cue stores and updates ----------------------------------------------------
     CueListC* FindLiveCueList(double list);
-    // The entry takes the list's state at the cue and is registered again
-    // when it changed.
-    void RetrackPlaybackEntry(ParamLevelC& entry, CueListC& list, double cue, std::int32_t playback);
+    // The entry takes its state at the cue (CueListC::EntryStateAt) and is
+    // registered again when it changed.
+    void RetrackPlaybackEntry(ParamLevelC& entry, int state, std::int32_t playback);
     void LogSkippedUpdate(const char* where, const ParamLevelC& entry);
     // Each effect group's channels take its effect from the cue on (up to
     // the range end), the running effect is stored, and the playback that

@@ -76,9 +76,8 @@ std::int32_t TargetExecutorC::FindPlaybackForCue(const ParamLevelC& entry, doubl
     return inUse == 1 ? found : -1;
 }
 
-void TargetExecutorC::RetrackPlaybackEntry(ParamLevelC& entry, CueListC& list, double cue, std::int32_t playback)
+void TargetExecutorC::RetrackPlaybackEntry(ParamLevelC& entry, int state, std::int32_t playback)
 {
-    const int state = list.EntryStateAt(cue, entry);
     if (state == entry.GetState())
         return;
     entry.SetState(state);
@@ -95,10 +94,11 @@ void TargetExecutorC::ReevaluatePlaybackEntries(const TObjectId& cue, const Chan
     ChannelLevelListC* levels = playback != nullptr ? playback->GetLevels() : nullptr;
     if (levels == nullptr || list == nullptr)
         return;
+    const CueListC::EntryStatePlaceC place = list->EntryStatePlaceOf(cue.number);
     for (ParamLevelC* entry = levels->FirstEntry(); entry != nullptr; entry = levels->NextEntry(entry)) {
         if (entry->GetState() == RECORD_STATE_MARKED || (filter != nullptr && !filter->ContainsEntryLike(*entry)))
             continue;
-        RetrackPlaybackEntry(*entry, *list, cue.number, number);
+        RetrackPlaybackEntry(*entry, list->EntryStateAt(place, *entry), number);
     }
 }
 
@@ -131,6 +131,7 @@ std::int32_t TargetExecutorC::UpdatePlaybackValues(std::int32_t number, const Ch
     }
     const TObjectId current = playback->FindItem(FaderStateC::CURRENT);
     if (CueListC* list = FindLiveCueList(current.list)) {
+        const CueListC::EntryStatePlaceC place = list->EntryStatePlaceOf(current.number);
         for (ParamLevelC* entry = levels->FirstEntry(); entry != nullptr; entry = levels->NextEntry(entry)) {
             if (entry->GetState() == RECORD_STATE_MARKED) {
                 const ChannelLevelC* record = entries.FindChannel(entry->GetChannel());
@@ -138,7 +139,7 @@ std::int32_t TargetExecutorC::UpdatePlaybackValues(std::int32_t number, const Ch
                 if (given == nullptr || given->GetState() == RECORD_STATE_MARKED)
                     continue;
             }
-            RetrackPlaybackEntry(*entry, *list, current.number, number);
+            RetrackPlaybackEntry(*entry, list->EntryStateAt(place, *entry), number);
         }
     }
     playback->UpdateCompletion();

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "Common/AssertHandler.h"
@@ -25,6 +27,8 @@
 #include "ShowDataObjects/Objects/StepPointC.h"
 #include "ShowDataObjects/Patch/ColorModelC.h"
 #include "ShowDataObjects/Patch/ParameterDataFunctions.h"
+#include "ShowDataObjects/Patch/PatchCollectionC.h"
+#include "ShowDataObjects/Patch/PatchDefC.h"
 
 namespace {
 
@@ -255,14 +259,134 @@ bool IsEntryInScope(const ParamLevelC* entry, const ChannelLevelListC* channels,
 
 namespace {
 
+// The colour systems and the colour-driven intensity of the channels one
+// completion meets, kept by the channel's patch: what the colour model
+// answers for a channel depends only on the patch entries that serve it
+// (their fixture modes, pan/tilt swaps and fixture types) and on the
+// records the model holds, so channels patched alike share the answers and
+// a list of many channels of one fixture asks the model once per type. The
+// answers are dropped when the model enters a record (it builds its
+// fixture records lazily); the patch does not change during a completion.
+// With a model that serves another root than the completion every question
+// goes to the model and the patch.
+class ChannelPatchSystemsC {
+public:
+    ChannelPatchSystemsC(IShowDataC* root, ColorModelC* model)
+        : m_root(root), m_model(model),
+          m_patch(root != nullptr && root->GetFixtureLibrary() != nullptr ? root->GetPatch() : nullptr),
+          m_shared(model == nullptr || model->GetShowData() == root)
+    {
+    }
+
+    // Turns to the channel whose questions follow.
+    void SetChannel(int channel)
+    {
+        m_channel = channel;
+        m_answers = nullptr;
+        if (!m_shared || channel <= 0)
+            return;
+        if (m_model != nullptr && m_model->RecordCount() != m_recordCount) {
+            m_byPatch.clear();
+            m_recordCount = m_model->RecordCount();
+        }
+        m_key.clear();
+        if (m_patch != nullptr) {
+            const auto range = m_patch->EntriesOfChannel(static_cast<std::uint32_t>(channel));
+            for (auto it = range.first; it != range.second; ++it)
+                m_key.push_back({it->second->GetFixtureMode(), it->second->ArePanTiltSwapped(),
+                                 it->second->GetFixtureType()});
+        }
+        m_answers = &m_byPatch[m_key];
+    }
+
+    // ColorModelC::FindSystem with built-in systems allowed for the channel.
+    const ColorSystemC* FindSystem(int type, std::set<int>& linked)
+    {
+        if (m_answers == nullptr || m_model->RecordCount() != m_recordCount)
+            return m_model->FindSystem(m_channel, type, linked, true);
+        auto found = m_answers->systems.find(type);
+        if (found == m_answers->systems.end()) {
+            std::set<int> own;
+            const ColorSystemC* system = m_model->FindSystem(m_channel, type, own, true);
+            if (m_model->RecordCount() != m_recordCount) {
+                // The model built a record: what it answered may differ
+                // for the channels asked before.
+                linked.insert(own.begin(), own.end());
+                return system;
+            }
+            found = m_answers->systems.emplace(type, SystemAnswerC {system, std::move(own)}).first;
+        }
+        linked.insert(found->second.linked.begin(), found->second.linked.end());
+        return found->second.system;
+    }
+
+    // Whether the channel's intensity is driven by colour.
+    bool IntensityFromColour()
+    {
+        if (m_answers == nullptr)
+            return ReadIntensityFromColour();
+        if (m_answers->intensityFromColour < 0)
+            m_answers->intensityFromColour = ReadIntensityFromColour() ? 1 : 0;
+        return m_answers->intensityFromColour == 1;
+    }
+
+    // IsCopyableParameter for the channel.
+    bool IsCopyable(int type)
+    {
+        if (type == INTENSITY)
+            return !IntensityFromColour();
+        return IsCopyableParameter(m_root, m_channel, type);
+    }
+
+private:
+    struct PartKeyC {
+        const FixtureModeC* mode;
+        bool swapped;
+        CUUID fixture;
+        bool operator<(const PartKeyC& other) const
+        {
+            if (mode != other.mode)
+                return std::less<const FixtureModeC*>()(mode, other.mode);
+            if (swapped != other.swapped)
+                return swapped < other.swapped;
+            return fixture < other.fixture;
+        }
+    };
+    struct SystemAnswerC {
+        const ColorSystemC* system;
+        std::set<int> linked;
+    };
+    struct AnswersC {
+        std::map<int, SystemAnswerC> systems;
+        int intensityFromColour = -1;
+    };
+
+    bool ReadIntensityFromColour() const
+    {
+        const FixtureFunctionC* function = FindChannelFunction(m_root, m_channel, INTENSITY, nullptr, nullptr);
+        return function != nullptr && function->m_colorFlag;
+    }
+
+    IShowDataC* m_root;
+    ColorModelC* m_model;
+    PatchCollectionC* m_patch;
+    bool m_shared;
+    std::size_t m_recordCount = 0;
+    int m_channel = 0;
+    std::vector<PartKeyC> m_key;
+    std::map<std::vector<PartKeyC>, AnswersC> m_byPatch;
+    AnswersC* m_answers = nullptr;
+};
+
 // A channel's base and extra levels for the colour systems: asked for once,
 // when the first system that reads them is applied.
 using BaseFetch = std::function<void(ChannelLevelC*& base, const ChannelLevelC*& extra)>;
 
 void CompleteChannelRecord(IShowDataC* root, ChannelLevelC* record, bool allowWithoutBase, ColorModelC* model,
-                           const BaseFetch& fetch)
+                           ChannelPatchSystemsC& systems, const BaseFetch& fetch)
 {
     const int channel = record->GetChannel();
+    systems.SetChannel(channel);
     ChannelLevelC* base = record;
     const ChannelLevelC* extraRecord = record;
     bool fetched = false;
@@ -285,11 +409,10 @@ void CompleteChannelRecord(IShowDataC* root, ChannelLevelC* record, bool allowWi
         // Parameters set on their own drive their colour systems.
         for (int type : snapshot) {
             const ParamLevelC* own = record->FindEntry(type);
-            if (own == nullptr || !own->GetLevelFlag() || done.count(type) != 0
-                || !IsCopyableParameter(root, channel, type))
+            if (own == nullptr || !own->GetLevelFlag() || done.count(type) != 0 || !systems.IsCopyable(type))
                 continue;
             std::set<int> linked;
-            const ColorSystemC* system = model->FindSystem(channel, type, linked, true);
+            const ColorSystemC* system = systems.FindSystem(type, linked);
             if (linked.size() > 1)
                 apply(system, linked);
             done.insert(linked.begin(), linked.end());
@@ -300,14 +423,12 @@ void CompleteChannelRecord(IShowDataC* root, ChannelLevelC* record, bool allowWi
             if (done.count(type) != 0)
                 continue;
             bool derived = type == HUE || type == SATURATION || type == COLOUR_VALUE;
-            if (type == INTENSITY) {
-                const FixtureFunctionC* function = FindChannelFunction(root, channel, INTENSITY, nullptr, nullptr);
-                derived = function != nullptr && function->m_colorFlag;
-            }
+            if (type == INTENSITY)
+                derived = systems.IntensityFromColour();
             if (!derived)
                 continue;
             std::set<int> linked;
-            const ColorSystemC* system = model->FindSystem(channel, type, linked, true);
+            const ColorSystemC* system = systems.FindSystem(type, linked);
             bool untouched = true;
             for (int other : linked)
                 untouched = untouched && done.count(other) == 0;
@@ -333,7 +454,8 @@ void CopyChannelRecordValues(IShowDataC* root, ChannelLevelC* record, ChannelLev
 {
     if (root == nullptr || record == nullptr)
         return;
-    CompleteChannelRecord(root, record, allowWithoutBase, model,
+    ChannelPatchSystemsC systems(root, model);
+    CompleteChannelRecord(root, record, allowWithoutBase, model, systems,
                           [&](ChannelLevelC*& fetchedBase, const ChannelLevelC*& fetchedExtra) {
                               fetchedBase = base != nullptr ? base : record;
                               fetchedExtra =
@@ -397,9 +519,10 @@ void CopyChannelValuesFrom(IShowDataC* root, ChannelLevelListC* list,
 {
     if (root == nullptr || list == nullptr)
         return;
+    ChannelPatchSystemsC systems(root, model);
     for (ChannelLevelC* record = list->FirstRecord(); record != nullptr;) {
         ChannelLevelC* next = record->Next();
-        CompleteChannelRecord(root, record, allowWithoutBase, model,
+        CompleteChannelRecord(root, record, allowWithoutBase, model, systems,
                               [&](ChannelLevelC*& fetchedBase, const ChannelLevelC*& fetchedExtra) {
                                   ChannelLevelC* found = baseOf(record->GetChannel());
                                   fetchedBase = found != nullptr ? found : record;

@@ -221,6 +221,15 @@ public:
     bool IsRedundant(TargetC* cue, const ParamLevelC& templateEntry, bool includeBlocked);
     bool OthersRedundant(TargetC* cue, const ParamLevelC& templateEntry, bool includeBlocked);
     int EntryStateAt(double cue, const ParamLevelC& templateEntry);
+    // The states of many entries at one cue: the cue and the cue before it
+    // are found once, then each entry's state is the one EntryStateAt gives.
+    // A place holds while no cue is added or removed.
+    struct EntryStatePlaceC {
+        TargetC* cue;
+        TargetC* previous;
+    };
+    EntryStatePlaceC EntryStatePlaceOf(double cue);
+    int EntryStateAt(const EntryStatePlaceC& place, const ParamLevelC& templateEntry);
     bool HasRedundantMoves(double cue, double part);
     bool PartHasAsserts(double cue, double part);
     // The first cue after x that is a blocked cue or moves the template;

@@ -214,7 +214,18 @@ bool CueListC::OthersRedundant(TargetC* cue, const ParamLevelC& templateEntry, b
 
 int CueListC::EntryStateAt(double cueNumber, const ParamLevelC& templateEntry)
 {
+    return EntryStateAt(EntryStatePlaceOf(cueNumber), templateEntry);
+}
+
+CueListC::EntryStatePlaceC CueListC::EntryStatePlaceOf(double cueNumber)
+{
     TargetC* cue = CueAt(cueNumber);
+    return {cue, cue != nullptr ? PrevCue(cueNumber) : nullptr};
+}
+
+int CueListC::EntryStateAt(const EntryStatePlaceC& place, const ParamLevelC& templateEntry)
+{
+    TargetC* cue = place.cue;
     if (cue == nullptr)
         return STATE_TRACKED;
     const int parameter = templateEntry.GetParamNumber();
@@ -225,7 +236,7 @@ int CueListC::EntryStateAt(double cueNumber, const ParamLevelC& templateEntry)
         if (own->GetState() == TargetC::STATE_FOLLOWS_PREVIOUS)
             return STATE_TRACKED;
         LevelDataC before;
-        const bool found = TrackedValueAt(PrevCue(cueNumber), templateEntry, before);
+        const bool found = TrackedValueAt(place.previous, templateEntry, before);
         if (found && before.Matches(own->GetLevelData()) && OthersRedundant(cue, templateEntry, true))
             return own->GetState() == STATE_BLOCKED ? STATE_BLOCKED : STATE_REDUNDANT;
         if (parameter == INTENSITY && before.GetLevel() > own->GetStoredLevel())

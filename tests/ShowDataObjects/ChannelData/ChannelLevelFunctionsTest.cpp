@@ -502,6 +502,66 @@ TEST_F(ChannelLevelFunctionsTest, BaseLevelsAskedForByChannelCompleteAsAWholeBas
     EXPECT_DOUBLE_EQ(panOnly.FindEntry(2, TILT, false)->GetStoredLevel(), 70);
 }
 
+TEST_F(ChannelLevelFunctionsTest, ChannelsPatchedAlikeCompleteAsEachOnItsOwn)
+{
+    // Three channels of each fixture, one channel in two parts and two left
+    // unpatched; every other round the colour models start empty, so the
+    // records they build on the way are entered during the completion.
+    const char* const mover = "10000000-0000-4000-8000-000000000002";
+    const char* const scrollers = "10000000-0000-4000-8000-000000000003";
+    root.AddFixture(Fixture(mover, {Parameter(PAN, 0, {}, 50), Parameter(TILT, 1, {}, 30)}, true));
+    root.AddFixture(Fixture(scrollers,
+                            {Parameter(SCROLLER, 0), Parameter(SECOND_SCROLLER, 1), Parameter(HUE, -1),
+                             Parameter(SATURATION, -1)},
+                            true, 6));
+    const std::vector<const char*> fixtures = {RGB_FIXTURE, mover, scrollers};
+    for (int channel = 2; channel <= 9; ++channel)
+        root.Patch(channel, fixtures[static_cast<std::size_t>(channel % 3)], 10 * channel, 10 * channel + 2);
+    root.Patch(10, RGB_FIXTURE, 100, 102);
+    root.Patch(10, mover, 103, 104);
+    const std::vector<int> types = {INTENSITY, PAN, TILT, HUE, SATURATION, COLOUR_VALUE, RED, GREEN, BLUE,
+                                    SCROLLER, SECOND_SCROLLER};
+
+    std::mt19937 random(11);
+    const auto pick = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
+    const auto fill = [&](ChannelLevelListC& list, bool flags) {
+        for (int channel = 1; channel <= 12; ++channel) {
+            for (int type : types) {
+                if (pick(100) >= 50)
+                    continue;
+                ParamLevelC* entry = list.FindEntry(channel, type, true);
+                SetLevel(entry, Level(5.0 * pick(20)));
+                entry->SetLevelFlag(flags && pick(3) != 0);
+            }
+        }
+    };
+    int applied = 0;
+    for (int round = 0; round < 100; ++round) {
+        ChannelLevelListC levels(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
+        fill(levels, true);
+        ChannelLevelListC base(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
+        fill(base, false);
+        ChannelLevelListC oneByOne(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
+        oneByOne.AssignFrom(levels);
+        const std::string before = ListText(levels);
+
+        ColorModelC freshOld;
+        ColorModelC freshNew;
+        freshOld.SetShowData(&root);
+        freshNew.SetShowData(&root);
+        const bool fresh = round % 2 == 1;
+        CompleteWithWholeBase(&root, oneByOne, base, fresh ? freshOld : root.model());
+        CopyChannelValuesFrom(
+            &root, &levels, [&](int channel) { return base.FindChannel(channel, false); }, true,
+            fresh ? &freshNew : &root.model());
+        ASSERT_EQ(ListText(levels), ListText(oneByOne)) << "round " << round;
+        if (fresh)
+            EXPECT_EQ(freshNew.RecordCount(), freshOld.RecordCount());
+        applied += ListText(levels) != before ? 1 : 0;
+    }
+    EXPECT_GT(applied, 50);
+}
+
 TEST_F(ChannelLevelFunctionsTest, APatchChangeRefreshesTheStoredLevelsThroughTheRoot)
 {
     SetEntry(TargetType::PALETTE, PALETTE_5, HUE, Level(240));
