@@ -6,6 +6,7 @@
 # in a Unity/unity_*.cxx file, add the second file named in the error here
 # (or give the names distinct spellings).
 set(VEK_UNITY_SKIP
+  Console/Workspace/QtKeyboardModifiersC.cpp
   PersistentStorage/ShowStorageFiles.cpp
   ShowDataObjects/ChannelData/ChannelStateInContext.cpp
   ShowDataObjects/ChannelData/TargetStepping.cpp

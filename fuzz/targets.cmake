@@ -33,3 +33,5 @@ set(VEK_FUZZ_DEPS_acn_sdt_datagram AcnSdt AcnDiscovery Acn AcnIds PlatformSlp Pl
 set(VEK_FUZZ_DEPS_acn_dmp_proxy AcnDmp AcnSdt AcnDiscovery Acn AcnIds PlatformSlp Platform)
 set(VEK_FUZZ_DEPS_context_command ConsoleCore)
 set(VEK_FUZZ_DEPS_show_archive_path ConsoleCore)
+set(VEK_FUZZ_DEPS_input_items ConsoleCore)
+set(VEK_FUZZ_DEPS_show_filter_bytes ConsoleCore)

@@ -15,6 +15,8 @@ public:
     // Sends the bytes to the other consoles; false when sent, true when
     // there was nothing to send.
     virtual bool sendCommand(bool alwaysSent, int length, const unsigned char* bytes) = 0;
+    // Whether at least one other console is connected.
+    virtual bool hasConnections() const { return false; }
     // The periodic actions of the main pass.
     virtual void takeActions() {}
     // The show's description and the sending user, shown to the other

@@ -1,0 +1,11 @@
+#pragma once
+// The message line of a console user as the input processor uses it (the
+// message-line store implements it). GUI thread. Default: nothing shown.
+
+class IMessageLineC {
+public:
+    virtual ~IMessageLineC() = default;
+    // Shows the text (catalogue category and index) on the user's line.
+    virtual void Show(int user, int category, int index) {}
+    virtual void Clear(int user) {}
+};

@@ -1,0 +1,91 @@
+#pragma once
+// The workspace as the input processor uses it (the workspace manager
+// implements it): the channel display's mode, the displays, the browser,
+// the macro editor, the modal state, the arrows, tabs, flexi, expansion,
+// module views and snapshot layouts. Every operation runs on the GUI
+// thread. The bodies here are the plain default of a console without a
+// workspace (tests, the headless console): nothing happens, nothing is
+// focused, nothing takes a key.
+
+class IWorkspaceManagerC {
+public:
+    virtual ~IWorkspaceManagerC() = default;
+
+    // ---- the live/blind channel display (type 11) --------------------------------------
+    // Mode 6 live; 1 cue, 2 submaster, 3 palette, 4 preset in blind. Palette
+    // kind 0 none, 1 intensity, 2 focus, 3 colour, 4 beam.
+    virtual int GetChannelDisplayMode() const { return 0; }
+    virtual void SetChannelDisplayMode(int mode, int paletteKind) {}
+
+    // ---- displays ----------------------------------------------------------------------
+    // Focuses or raises an open display of the type; false when none is open.
+    virtual bool ShowDisplayOfType(int type) { return false; }
+    // Opens a display of the type in a new tab of the active area.
+    virtual void OpenDisplay(int type) {}
+    // Steps the active area to the next open display of the type.
+    virtual void NextDisplayOfType(int type) {}
+    virtual void CloseActiveDisplay() {}
+    // Gives the focus back from a temporary display; true when there was one.
+    virtual bool ReleaseTemporaryDisplay(int edge) { return false; }
+    virtual void DoSelect() {}
+    virtual void NextFormat() {}
+    virtual void SetTimingView(bool on) {}
+    virtual void ToggleCIA() {}
+    virtual void FocusActiveDisplay() {}
+
+    // ---- the CIA patch page's type list -------------------------------------------------
+    // True when the list has the focus (a digit, Backspace or "-" goes to it
+    // on edge 1).
+    virtual bool PatchPageDigitEntry(int edge, int key) { return false; }
+    virtual bool PatchPageEnter() { return false; }
+
+    // ---- arrows: Qt arrow keys (page mode) or moves of the selection ------------------------
+    virtual void DoArrowLeft() {}
+    virtual void DoArrowRight() {}
+    virtual void DoArrowUp() {}
+    virtual void DoArrowDown() {}
+    virtual bool MoveLeft() { return false; }
+    virtual bool MoveRight() { return false; }
+    virtual bool MoveUp() { return false; }
+    virtual bool MoveDown() { return false; }
+
+    // ---- tabs, flexi, expansion ------------------------------------------------------------
+    virtual bool StepTab(int direction) { return false; }
+    virtual bool NextTab(bool forward) { return false; }
+    virtual bool SelectTab(int number) { return false; }
+    virtual void ToggleFlexi() {}
+    virtual void SetFlexiMode(int mode) {}
+    virtual void ToggleExpansion() {}
+    virtual void ExpandAdd() {}
+    virtual void ExpandRemove() {}
+
+    // ---- surface module views ----------------------------------------------------------------
+    virtual void AddModuleView(int module, int viewKind) {}
+    virtual void RemoveModuleView(int module) {}
+
+    // ---- browser -----------------------------------------------------------------------------
+    virtual bool IsBrowserOpen() const { return false; }
+    virtual bool BrowserHasFocus() const { return false; }
+    // The browser's list is visible and has the focus.
+    virtual bool IsBrowserListFocused() const { return false; }
+    // Hands the focus from the browser back to the active display.
+    virtual void ReturnFocusFromBrowser() {}
+    // Sends Delete (key 37) or Return (38) to the browser; chooses its
+    // current entry (any other key).
+    virtual void BrowserKey(int key) {}
+
+    // ---- modal state and the macro editor ------------------------------------------------------
+    // The nesting count of modal mode (a dialog or a text field has the
+    // keys).
+    virtual int ModalCount() const { return 0; }
+    // The active display is a macro editor that records.
+    virtual bool IsMacroEditorRecording() const { return false; }
+    // A macro editor is the active display (recording or not).
+    virtual bool HasActiveMacroEditor() const { return false; }
+    // Records a key (character 0) or a typed character (key -1).
+    virtual void MacroEditorKey(int key, char character) {}
+
+    // ---- snapshots -----------------------------------------------------------------------------
+    virtual void SnapshotRecord(double number) {}
+    virtual void SnapshotRecall(double number) {}
+};

@@ -1,0 +1,186 @@
+#pragma once
+// Fakes of the input processor's seams: a workspace, a CIA manager and soft
+// keys that record what they were asked (one line each in a shared list),
+// and the keyboard, focus-widget and surface seams. Header only; GUI
+// thread.
+
+#include "Console/Core/ICIAManagerC.h"
+#include "Console/Core/IFocusKeySinkC.h"
+#include "Console/Core/IKeyboardModifiersC.h"
+#include "Console/Core/IMacroManagerC.h"
+#include "Console/Core/IMessageLineC.h"
+#include "Console/Core/ISoftkeyManagerC.h"
+#include "Console/Core/ISurfaceCommandsC.h"
+#include "Console/Core/IWorkspaceManagerC.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+class InputCallsC {
+public:
+    void Add(std::string call) { calls.push_back(std::move(call)); }
+    int Count(const std::string& call) const
+    {
+        int n = 0;
+        for (const std::string& c : calls) {
+            n += c == call ? 1 : 0;
+        }
+        return n;
+    }
+    std::vector<std::string> calls;
+};
+
+class FakeWorkspaceC : public IWorkspaceManagerC {
+public:
+    explicit FakeWorkspaceC(InputCallsC& calls)
+        : m_calls(calls)
+    {
+    }
+    int GetChannelDisplayMode() const override { return mode; }
+    void SetChannelDisplayMode(int m, int kind) override
+    {
+        mode = m;
+        paletteKind = kind;
+        m_calls.Add("SetChannelDisplayMode " + std::to_string(m) + " " + std::to_string(kind));
+    }
+    bool ShowDisplayOfType(int type) override
+    {
+        m_calls.Add("ShowDisplayOfType " + std::to_string(type));
+        return showFinds;
+    }
+    void OpenDisplay(int type) override { m_calls.Add("OpenDisplay " + std::to_string(type)); }
+    void NextDisplayOfType(int type) override { m_calls.Add("NextDisplayOfType " + std::to_string(type)); }
+    void CloseActiveDisplay() override { m_calls.Add("CloseActiveDisplay"); }
+    bool ReleaseTemporaryDisplay(int edge) override { return releaseAnswer; }
+    void DoSelect() override { m_calls.Add("DoSelect"); }
+    void NextFormat() override { m_calls.Add("NextFormat"); }
+    void SetTimingView(bool on) override { m_calls.Add(on ? "TimingView on" : "TimingView off"); }
+    void ToggleCIA() override { m_calls.Add("ToggleCIA"); }
+    void FocusActiveDisplay() override { m_calls.Add("FocusActiveDisplay"); }
+    bool PatchPageDigitEntry(int edge, int key) override { return patchListFocused; }
+    bool PatchPageEnter() override { return patchListFocused; }
+    void DoArrowLeft() override { m_calls.Add("DoArrowLeft"); }
+    void DoArrowRight() override { m_calls.Add("DoArrowRight"); }
+    void DoArrowUp() override { m_calls.Add("DoArrowUp"); }
+    void DoArrowDown() override { m_calls.Add("DoArrowDown"); }
+    bool MoveLeft() override { return m_calls.Add("MoveLeft"), true; }
+    bool MoveRight() override { return m_calls.Add("MoveRight"), true; }
+    bool MoveUp() override { return m_calls.Add("MoveUp"), true; }
+    bool MoveDown() override { return m_calls.Add("MoveDown"), true; }
+    bool StepTab(int direction) override { return m_calls.Add("StepTab " + std::to_string(direction)), true; }
+    bool NextTab(bool) override { return m_calls.Add("NextTab"), true; }
+    bool SelectTab(int number) override { return m_calls.Add("SelectTab " + std::to_string(number)), true; }
+    void ToggleFlexi() override { m_calls.Add("ToggleFlexi"); }
+    void SetFlexiMode(int m) override { m_calls.Add("SetFlexiMode " + std::to_string(m)); }
+    void ToggleExpansion() override { m_calls.Add("ToggleExpansion"); }
+    void ExpandAdd() override { m_calls.Add("ExpandAdd"); }
+    void ExpandRemove() override { m_calls.Add("ExpandRemove"); }
+    void AddModuleView(int module, int kind) override
+    {
+        m_calls.Add("AddModuleView " + std::to_string(module) + " " + std::to_string(kind));
+    }
+    void RemoveModuleView(int module) override { m_calls.Add("RemoveModuleView " + std::to_string(module)); }
+    bool IsBrowserOpen() const override { return browserOpen; }
+    bool BrowserHasFocus() const override { return browserFocus; }
+    bool IsBrowserListFocused() const override { return browserListFocused; }
+    void ReturnFocusFromBrowser() override { m_calls.Add("ReturnFocusFromBrowser"); }
+    void BrowserKey(int key) override { m_calls.Add("BrowserKey " + std::to_string(key)); }
+    int ModalCount() const override { return modal; }
+    bool IsMacroEditorRecording() const override { return macroRecording; }
+    void MacroEditorKey(int key, char character) override
+    {
+        m_calls.Add("MacroEditorKey " + std::to_string(key) + (character != 0 ? std::string(" ") + character : ""));
+    }
+    void SnapshotRecord(double number) override { m_calls.Add("SnapshotRecord " + std::to_string(int(number))); }
+    void SnapshotRecall(double number) override { m_calls.Add("SnapshotRecall " + std::to_string(int(number))); }
+
+    int mode = 0;
+    int paletteKind = 0;
+    bool showFinds = true;
+    bool releaseAnswer = false;
+    bool patchListFocused = false;
+    bool browserOpen = false;
+    bool browserFocus = false;
+    bool browserListFocused = false;
+    int modal = 0;
+    bool macroRecording = false;
+
+private:
+    InputCallsC& m_calls;
+};
+
+class FakeCIAManagerC : public ICIAManagerC {
+public:
+    explicit FakeCIAManagerC(InputCallsC& calls)
+        : m_calls(calls)
+    {
+    }
+    void ShowDisplay(int type) override { m_calls.Add("CIA ShowDisplay " + std::to_string(type)); }
+    void ShowCurrentPage() override { m_calls.Add("CIA ShowCurrentPage"); }
+    void ToggleLayout() override { m_calls.Add("CIA ToggleLayout"); }
+    void HandleModeKey(int key) override { m_calls.Add("CIA HandleModeKey " + std::to_string(key)); }
+
+private:
+    InputCallsC& m_calls;
+};
+
+class FakeSoftkeysC : public ISoftkeyManagerC {
+public:
+    explicit FakeSoftkeysC(InputCallsC& calls)
+        : m_calls(calls)
+    {
+        slots.fill(-1);
+    }
+    int GetKeyCode(int slot) const override { return slot >= 0 && slot < 6 ? slots[std::size_t(slot)] : -1; }
+    void NextPage() override { m_calls.Add("Softkeys NextPage"); }
+    void RequestRefresh() override { m_calls.Add("Softkeys Refresh"); }
+    void SetMode(int mode) override { m_calls.Add("Softkeys SetMode " + std::to_string(mode)); }
+    void PushMode(int mode) override { m_calls.Add("Softkeys PushMode " + std::to_string(mode)); }
+    void PopMode() override { m_calls.Add("Softkeys PopMode"); }
+
+    std::array<int, 6> slots{};
+
+private:
+    InputCallsC& m_calls;
+};
+
+class FakeMacrosC : public IMacroManagerC {
+public:
+    void StopMacro(int user) override { stops.push_back(user); }
+    std::vector<int> stops;
+};
+
+class FakeModifiersC : public IKeyboardModifiersC {
+public:
+    bool IsShiftDown() const override { return shift; }
+    bool IsCtrlDown() const override { return ctrl; }
+    bool IsAltDown() const override { return alt; }
+    bool IsScrollLockOn() const override { return scrollLock; }
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+    bool scrollLock = false;
+};
+
+class RecordingFocusKeysC : public IFocusKeySinkC {
+public:
+    void SendKey(int qtKey, const char* text) override { keys.emplace_back(qtKey, text); }
+    std::vector<std::pair<int, std::string>> keys;
+};
+
+class RecordingSurfaceC : public ISurfaceCommandsC {
+public:
+    void SendHardwareCommand(int location, int event, int code, int value) override
+    {
+        commands.push_back({location, event, code, value});
+    }
+    std::vector<std::array<int, 4>> commands;
+};
+
+class RecordingMessageLineC : public IMessageLineC {
+public:
+    void Show(int, int category, int index) override { shown.push_back(category * 100 + index); }
+    void Clear(int) override { shown.push_back(0); }
+    std::vector<int> shown;
+};

@@ -1,0 +1,96 @@
+#include "Console/Core/InputProcessorFixture.h"
+#include "Console/Workspace/FocusWidgetKeySinkC.h"
+#include "Console/Workspace/QtKeyboardModifiersC.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include <cstdlib>
+
+// Fontconfig keeps its configuration cache to the end of the process (the
+// line edit's font comes from it); not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+namespace {
+
+using P = ConsoleInputProcessorC;
+
+// The input processor on a real widget: a focused line edit in an
+// offscreen window.
+class KeyboardQt : public InputProcessorFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (QCoreApplication::instance() == nullptr) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            static int argc = 1;
+            static char name[] = "test_Console";
+            static char* argv[] = {name, nullptr};
+            // Kept to the end of the process: Qt Gui's own statics go first
+            // at exit, and a QApplication destroyed after them crashes.
+            static QApplication* app = new QApplication(argc, argv);
+            (void)app;
+        }
+        InputProcessorFixture::SetUpTestSuite();
+    }
+
+    void SetUp() override
+    {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+            GTEST_SKIP() << "needs a QApplication (run this suite on its own)";
+        }
+        focusSink = &sink;
+        InputProcessorFixture::SetUp();
+    }
+
+    FocusWidgetKeySinkC sink;
+};
+
+TEST_F(KeyboardQt, ModalConsoleKeysTypeIntoTheFocusedLineEdit)
+{
+    QLineEdit edit;
+    edit.show();
+    edit.activateWindow();
+    edit.setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), &edit);
+
+    workspace.modal = 1;
+    Tap(7);
+    Tap(39); // the point
+    Tap(5);
+    EXPECT_EQ(edit.text(), "7.5");
+    Tap(36); // _CLEAR_CMD is Backspace
+    EXPECT_EQ(edit.text(), "7.");
+    Tap(62); // Go is swallowed
+    EXPECT_EQ(edit.text(), "7.");
+    EXPECT_TRUE(line->fed.empty()) << "nothing reached the command line";
+
+    // Out of modal mode the same key goes to the command line again.
+    workspace.modal = 0;
+    Tap(7);
+    EXPECT_EQ(edit.text(), "7.");
+    EXPECT_EQ(line->fed, std::vector<std::string>{"7"});
+}
+
+TEST_F(KeyboardQt, WithoutAFocusWidgetNothingIsTyped)
+{
+    workspace.modal = 1;
+    Tap(7);
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(line->fed.empty());
+}
+
+TEST(QtKeyboardModifiers, NothingHeldAndScrollLockOffWithoutADisplay)
+{
+    const QByteArray saved = qgetenv("DISPLAY");
+    qunsetenv("DISPLAY");
+    QtKeyboardModifiersC modifiers;
+    EXPECT_FALSE(modifiers.HasDisplay());
+    EXPECT_FALSE(modifiers.IsScrollLockOn());
+    if (!saved.isEmpty()) {
+        qputenv("DISPLAY", saved);
+    }
+}
+
+} // namespace
