@@ -128,6 +128,7 @@ void ContextWrapperC::UpdataData()
                 processCommands(false);
             }
         }
+        PollSave();
     }
     if (m_PassCount > 8) {
         m_PassCount = 0;

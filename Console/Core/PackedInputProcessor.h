@@ -1,0 +1,52 @@
+#pragma once
+// The typed binary payloads (blobs) that consoles of one show exchange
+// inside a data-blob context command: the write side packs a local object,
+// the read side applies a received payload to the running console.
+//
+//   type  payload                    id1 / id2
+//   4     remote directory           0 / 0   (RemoteDirRecord's wire form)
+//   5     show request               0 / 0   name\0, int32 filter length L
+//                                            (15 or 0), L filter bytes
+//
+// Little-endian, packed. A request for a listing is answered only by a
+// console online and in control, a reply kept only by one that is not;
+// the other combinations are ignored with true. A show request is only
+// acted on by a console online and in control: the name must be a plain
+// name under the show folder ending in ".zod", the filter length must fit
+// in the payload. Every bad payload changes nothing and gives false.
+//
+// The wrapper owns one; every operation takes the context lock for its run
+// under its own label ("PackedInputProcessor Read", ...).
+
+#include <cstdint>
+#include <string>
+
+class ContextWrapperC;
+class RemoteDirRecord;
+class ShowFilter;
+
+class PackedInputProcessor {
+public:
+    static constexpr int EFFECT_STEP = 0;
+    static constexpr int FIXTURE = 1;
+    static constexpr int FADER_PAGES = 2;
+    static constexpr int MACRO = 3;
+    static constexpr int REMOTE_DIR = 4;
+    static constexpr int SHOW_REQUEST = 5;
+    static constexpr int SNAPSHOT = 6;
+
+    explicit PackedInputProcessor(ContextWrapperC& wrapper)
+        : m_wrapper(wrapper)
+    {
+    }
+
+    bool WriteRemoteDir(const RemoteDirRecord& record, bool request, std::string& out);
+    bool WriteShowRequest(const char* name, const ShowFilter* filter, std::string& out);
+    bool Read(int type, int id1, int id2, const std::uint8_t* data, int size);
+
+private:
+    bool ReadRemoteDir(const std::uint8_t* data, int size);
+    bool ReadShowRequest(const std::uint8_t* data, int size);
+
+    ContextWrapperC& m_wrapper;
+};
