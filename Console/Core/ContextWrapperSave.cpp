@@ -17,8 +17,6 @@
 #include "Platform/DrivePath.h"
 #include "Text/TextCatalogueC.h"
 
-#include <QFileInfo>
-
 #include <system_error>
 
 namespace {
@@ -42,6 +40,14 @@ std::string FileNamePart(const std::string& path)
 {
     const std::size_t cut = path.find_last_of("\\/");
     return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// The file name without its last extension (either separator form).
+std::string CompleteBaseName(const std::string& path)
+{
+    const std::string name = FileNamePart(path);
+    const std::size_t dot = name.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 } // namespace
 
@@ -67,7 +73,7 @@ void ContextWrapperC::SaveShow(const char* path, int storageOption, bool transfe
         if (!inArchive && information.GetShowName()[0] != '\0') {
             m_SaveShowName = std::make_unique<std::string>(information.GetShowName());
         }
-        information.SetShowName(QFileInfo(QString::fromStdString(m_SavePath)).completeBaseName().toStdString().c_str());
+        information.SetShowName(CompleteBaseName(m_SavePath).c_str());
     }
     // A console that follows its master lets the master save.
     if (IsOnline() && m_pMultiConsole->isConnectedToMaster() && !m_pMultiConsole->isInControl() && sendRequest &&
@@ -106,8 +112,9 @@ int ContextWrapperC::SaveThreadProc()
     }
     LogMessage(FormatLogText("Save thread started in %u ms", m_clock.Milliseconds() - m_SaveStart).c_str());
     m_SaveStart = m_clock.Milliseconds();
-    const bool saved =
-        m_pShowDocument->WriteShowFile(m_SavePath.c_str(), m_SaveOption != 0, m_SaveTransfer, m_SaveInArchive);
+    // The storage option has no counterpart in this console's storage: the
+    // file is written under the name asked for (never time-stamped).
+    const bool saved = m_pShowDocument->WriteShowFile(m_SavePath.c_str(), false, m_SaveTransfer, m_SaveInArchive);
     LogMessage(FormatLogText("Save thread finished in %u ms", m_clock.Milliseconds() - m_SaveStart).c_str());
     return saved ? 0 : 3;
 }

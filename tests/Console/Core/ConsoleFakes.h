@@ -317,7 +317,14 @@ public:
     void AddMessage(const char* text) override { m_journal.Add(std::string("event message ") + text); }
     void AddText(const char* text, ColourC colour) override
     {
-        m_journal.Add(std::string("event text ") + text + (colour.set ? " red" : ""));
+        std::string shade;
+        if (colour.set && colour.red == 180 && colour.green == 0 && colour.blue == 0) {
+            shade = " red";
+        } else if (colour.set) {
+            shade = " rgb(" + std::to_string(colour.red) + "," + std::to_string(colour.green) + "," +
+                    std::to_string(colour.blue) + ")";
+        }
+        m_journal.Add(std::string("event text ") + text + shade);
     }
     void CountDown(bool failure) override { m_journal.Add(failure ? "event countdown failed" : "event countdown"); }
     void Refresh() override { ++refreshes; }
