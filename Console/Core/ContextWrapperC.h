@@ -249,6 +249,15 @@ public:
     // refused, logged, or a folder is missing).
     std::unique_ptr<RemoteDirRecord> ListShowDirectory(const RemoteDirEntry* path);
     RemoteDirList& GetRemoteDirList() { return m_RemoteDirs; }
+    // The object-change relay (the data-change notifier's operation 1): a
+    // changed fader page (kind 17), macro (13) or snapshot (34) goes to the
+    // other consoles as a blob unless a received blob of the kind is being
+    // applied. Object numbers travel as int32: a number that is not whole is
+    // logged and not sent. GUI thread.
+    void OnObjectChanged(double objectId, double listId, int kind);
+    // Packs an object (PackedInputProcessor::Write) and sends it as a blob
+    // command; false offline, when packing fails or gives nothing.
+    bool SendBlob(int blobType, int firstId, int secondId);
     // Packs a record as a remote-directory blob and sends it (online only).
     bool SendRemoteDirBlob(const RemoteDirRecord& record, bool request);
     // On a console not in control: asks the master to load a show file of

@@ -23,6 +23,7 @@
 #include "Text/CommandKeywords.h"
 #include "Text/TextCatalogueC.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -533,4 +534,56 @@ bool ContextWrapperC::SendShowRequest(const char* name, const ShowFilter* filter
         m_MasterLoadResult = LOAD_NONE;
     }
     return sent;
+}
+
+bool ContextWrapperC::SendBlob(int blobType, int firstId, int secondId)
+{
+    std::string packed;
+    if (!IsOnline() || !m_pPackedInput->Write(blobType, firstId, secondId, packed)) {
+        return false;
+    }
+    if (!VEK_ASSERT_TEXT(!packed.empty(), "data")) {
+        return false;
+    }
+    ContextCommand command;
+    command.SetBlob(packed.data(), static_cast<int>(packed.size()), blobType, firstId, secondId);
+    SendCommand(command.Data(), command.Length());
+    return true;
+}
+
+void ContextWrapperC::OnObjectChanged(double objectId, double listId, int kind)
+{
+    int blobType = -1;
+    int relayKind = 0;
+    bool withList = false;
+    switch (kind) {
+    case 17:
+        blobType = PackedInputProcessor::FADER_PAGES;
+        relayKind = 0;
+        withList = true;
+        break;
+    case 13:
+        blobType = PackedInputProcessor::MACRO;
+        relayKind = 1;
+        break;
+    case 34:
+        blobType = PackedInputProcessor::SNAPSHOT;
+        relayKind = 2;
+        break;
+    default: return;
+    }
+    if (IsObjectRelaySuppressed(relayKind)) {
+        return;
+    }
+    const auto whole = [](double number) {
+        return number >= INT32_MIN && number <= INT32_MAX &&
+               static_cast<double>(static_cast<std::int32_t>(number)) == number;
+    };
+    if (!whole(objectId) || (withList && !whole(listId))) {
+        LogMessage(FormatLogText("Not relaying change %d of object %g (list %g): not a whole number", kind, objectId,
+                                 listId)
+                       .c_str());
+        return;
+    }
+    SendBlob(blobType, static_cast<int>(objectId), withList ? static_cast<int>(listId) : 0);
 }

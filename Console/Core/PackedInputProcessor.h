@@ -4,6 +4,11 @@
 // the read side applies a received payload to the running console.
 //
 //   type  payload                    id1 / id2
+//   2     fader pages                any     (FaderPagesC's packed form)
+//   3     macro                      number / 0   1 byte: 1 deleted on the
+//   6     snapshot                   number / 0   sender; 0 then the
+//                                                 object's memory archive
+//                                                 (version 5)
 //   4     remote directory           0 / 0   (RemoteDirRecord's wire form)
 //   5     show request               0 / 0   name\0, int32 filter length L
 //                                            (15 or 0), L filter bytes
@@ -40,12 +45,18 @@ public:
     {
     }
 
+    // Packs the fader pages (2), a macro (3) or a snapshot (6). True with
+    // out empty when there is nothing to pack.
+    bool Write(int type, int id1, int id2, std::string& out);
     bool WriteRemoteDir(const RemoteDirRecord& record, bool request, std::string& out);
     bool WriteShowRequest(const char* name, const ShowFilter* filter, std::string& out);
     bool Read(int type, int id1, int id2, const std::uint8_t* data, int size);
 
 private:
     bool ReadRemoteDir(const std::uint8_t* data, int size);
+    bool ReadFaderPages(const std::uint8_t* data, int size);
+    // A macro or snapshot (type 3 or 6) numbered id1.
+    bool ReadObject(int type, int id1, const std::uint8_t* data, int size);
     bool ReadShowRequest(const std::uint8_t* data, int size);
 
     ContextWrapperC& m_wrapper;

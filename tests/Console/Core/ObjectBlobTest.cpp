@@ -1,0 +1,127 @@
+// Fader pages, macros and snapshots as blobs between consoles: byte-exact
+// round trips, the delete form, oversized page counts and the relay of
+// local changes with its guard and its whole-number rule.
+
+#include "Console/Core/ContextCommand.h"
+#include "Console/Core/PackedInputProcessor.h"
+#include "ContextWrapperFixture.h"
+#include "PersistentStorage/ShowDocumentC.h"
+#include "ShowDataObjects/Objects/FaderPagesC.h"
+#include "ShowDataObjects/Objects/MacroListC.h"
+#include "ShowDataObjects/Objects/SnapshotListC.h"
+
+#include <filesystem>
+
+class ObjectBlobTest : public ContextWrapperTest {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(root.Path() + "/d");
+        multiConsole.master = true;
+        multiConsole.inControl = true;
+        wrapper = Make(true);
+        wrapper->Initialize();
+    }
+
+    std::string Write(int type, int id1)
+    {
+        std::string out;
+        EXPECT_TRUE(wrapper->GetPackedInput().Write(type, id1, 0, out));
+        return out;
+    }
+
+    bool Read(int type, int id1, const std::string& bytes)
+    {
+        return wrapper->GetPackedInput().Read(type, id1, 0, reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                              static_cast<int>(bytes.size()));
+    }
+
+    MacroListC& Macros() { return *wrapper->GetShowDocument()->GetMacroList(); }
+
+    std::unique_ptr<ContextWrapperC> wrapper;
+};
+
+TEST_F(ObjectBlobTest, MacrosAndSnapshotsRoundTripByteForByte)
+{
+    ASSERT_TRUE(Macros().AddText(5, "Chan 1 @ Full", false));
+    ASSERT_TRUE(Macros().AddKey(5, 42, false));
+    Macros().FindOrCreate(5, false)->SetLabel("Opening");
+    const std::string macro = Write(PackedInputProcessor::MACRO, 5);
+    ASSERT_GT(macro.size(), 1u);
+    EXPECT_EQ(macro[0], '\0');
+    Macros().DeleteRange(5, -1.0);
+    ASSERT_EQ(Macros().FindOrCreate(5, false), nullptr);
+    EXPECT_TRUE(Read(PackedInputProcessor::MACRO, 5, macro));
+    ASSERT_NE(Macros().FindOrCreate(5, false), nullptr);
+    EXPECT_EQ(Macros().FindOrCreate(5, false)->Count(), 2u);
+    EXPECT_EQ(Write(PackedInputProcessor::MACRO, 5), macro);
+
+    SnapshotListC& snapshots = *wrapper->GetShowDocument()->GetSnapshotList();
+    snapshots.FindOrCreate(3, true)->SetLabel("Look");
+    const std::string snapshot = Write(PackedInputProcessor::SNAPSHOT, 3);
+    snapshots.DeleteRange(3, -1.0);
+    EXPECT_TRUE(Read(PackedInputProcessor::SNAPSHOT, 3, snapshot));
+    EXPECT_EQ(Write(PackedInputProcessor::SNAPSHOT, 3), snapshot);
+}
+
+TEST_F(ObjectBlobTest, ADeletedObjectTravelsAsOneByte)
+{
+    EXPECT_EQ(Write(PackedInputProcessor::MACRO, 9), std::string(1, '\1'));
+    ASSERT_TRUE(Macros().AddText(9, "Go", false));
+    EXPECT_TRUE(Read(PackedInputProcessor::MACRO, 9, std::string(1, '\1')));
+    EXPECT_EQ(Macros().FindOrCreate(9, false), nullptr);
+    EXPECT_TRUE(Read(PackedInputProcessor::MACRO, 9, std::string(1, '\1'))); // one the receiver lacks
+    EXPECT_FALSE(Read(PackedInputProcessor::MACRO, 9, std::string()));
+    EXPECT_FALSE(Read(PackedInputProcessor::SNAPSHOT, 9, std::string("\0\7\7", 3))); // a broken archive
+}
+
+TEST_F(ObjectBlobTest, FaderPagesRoundTripAndExtraPagesAreReadToTheEnd)
+{
+    const std::string pages = Write(PackedInputProcessor::FADER_PAGES, 0);
+    ASSERT_GE(pages.size(), 8u + 600u);
+    EXPECT_TRUE(Read(PackedInputProcessor::FADER_PAGES, 0, pages));
+    EXPECT_EQ(Write(PackedInputProcessor::FADER_PAGES, 0), pages);
+
+    // 31 pages: the 31st is read and dropped.
+    std::string extra = pages;
+    extra[0] = 31;
+    for (int fader = 0; fader < 10; ++fader) {
+        extra += std::string("Sub 1") + '\0' + "submaster" + '\0';
+    }
+    EXPECT_TRUE(Read(PackedInputProcessor::FADER_PAGES, 0, extra));
+    EXPECT_EQ(Write(PackedInputProcessor::FADER_PAGES, 0), pages);
+}
+
+TEST_F(ObjectBlobTest, LocalChangesAreRelayedOnceAndOnlyWithWholeNumbers)
+{
+    ASSERT_TRUE(Macros().AddText(4, "Go", false));
+    wrapper->OnObjectChanged(4.0, -1.0, 13);
+    ASSERT_EQ(multiConsole.SentTypes(), std::vector<int>{ContextCommand::BLOB});
+    ContextCommand sent;
+    const auto bytes = multiConsole.Sent().back();
+    sent.SetFromBytes(bytes.data(), static_cast<int>(bytes.size()));
+    const std::uint8_t* data = nullptr;
+    int size = 0, type = 0, id1 = 0, id2 = 0;
+    ASSERT_TRUE(sent.ReadBlob(data, size, type, id1, id2));
+    EXPECT_EQ(type, PackedInputProcessor::MACRO);
+    EXPECT_EQ(id1, 4);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size)),
+              Write(PackedInputProcessor::MACRO, 4));
+
+    wrapper->OnObjectChanged(2.5, -1.0, 13); // would change macro 2 on the others
+    wrapper->OnObjectChanged(3.0, 0.5, 17);
+    wrapper->OnObjectChanged(3.0, -1.0, 99); // not a relayed kind
+    EXPECT_EQ(multiConsole.Sent().size(), 1u);
+
+    // While a received macro is applied, its change is not sent back; the next pass clears the guard.
+    EXPECT_TRUE(Read(PackedInputProcessor::MACRO, 4, Write(PackedInputProcessor::MACRO, 4)));
+    wrapper->OnObjectChanged(4.0, -1.0, 13);
+    EXPECT_EQ(multiConsole.Sent().size(), 1u);
+    wrapper->UpdataData();
+    wrapper->OnObjectChanged(4.0, -1.0, 34);
+    EXPECT_EQ(multiConsole.Sent().size(), 2u);
+
+    wrapper.reset();
+    const std::string log = TempVekRoot::ReadFile(root.Mapped("D:\\TambConsole.log"));
+    EXPECT_NE(log.find("Not relaying change 13 of object 2.5"), std::string::npos) << log;
+}
