@@ -21,6 +21,14 @@ protected:
         multiConsole.inControl = true;
         wrapper = Make(true);
         wrapper->Initialize();
+        // The macro player hands the show its macros.
+        wrapper->GetShowDocument()->SetMacroList(&macros);
+    }
+    void TearDown() override
+    {
+        if (wrapper != nullptr) {
+            wrapper->GetShowDocument()->SetMacroList(nullptr);
+        }
     }
 
     std::string Write(int type, int id1)
@@ -38,6 +46,7 @@ protected:
 
     MacroListC& Macros() { return *wrapper->GetShowDocument()->GetMacroList(); }
 
+    MacroListC macros;
     std::unique_ptr<ContextWrapperC> wrapper;
 };
 
@@ -121,6 +130,7 @@ TEST_F(ObjectBlobTest, LocalChangesAreRelayedOnceAndOnlyWithWholeNumbers)
     wrapper->OnObjectChanged(4.0, -1.0, 34);
     EXPECT_EQ(multiConsole.Sent().size(), 2u);
 
+    wrapper->GetShowDocument()->SetMacroList(nullptr);
     wrapper.reset();
     const std::string log = TempVekRoot::ReadFile(root.Mapped("D:\\TambConsole.log"));
     EXPECT_NE(log.find("Not relaying change 13 of object 2.5"), std::string::npos) << log;
