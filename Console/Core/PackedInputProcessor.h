@@ -18,7 +18,12 @@
 // the other combinations are ignored with true. A show request is only
 // acted on by a console online and in control: the name must be a plain
 // name under the show folder ending in ".zod", the filter length must fit
-// in the payload. Every bad payload changes nothing and gives false.
+// in the payload. A bad payload gives false; a bad remote-directory or
+// show-request payload changes nothing, fader pages applied before a bad
+// entry stay applied. Types 0 (effect step) and 1 (fixture description) are
+// not handled here yet: they give false with the "Unhandled" assertion.
+// While a received fader-page, macro or snapshot blob is applied, the
+// wrapper's relay of that kind is suppressed until the next main pass.
 //
 // The wrapper owns one; every operation takes the context lock for its run
 // under its own label ("PackedInputProcessor Read", ...).
