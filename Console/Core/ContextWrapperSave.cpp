@@ -42,6 +42,23 @@ std::string FileNamePart(const std::string& path)
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+// The filter another console sent (null without bytes).
+std::unique_ptr<ShowFilter> ReceivedFilter(const unsigned char* bytes, int size)
+{
+    if (bytes == nullptr || size <= 0) {
+        return nullptr;
+    }
+    auto filter = std::make_unique<ShowFilter>();
+    filter->FromBytes(bytes, static_cast<unsigned>(size));
+    return filter;
+}
+
+// "Success!" in green or "Failed!" in red.
+void AddResultText(IEventLogDialogC& log, bool success)
+{
+    log.AddText(SaveEventText(success ? 25 : 26).c_str(), success ? SaveColour(0, 128, 0) : SaveColour(180, 0, 0));
+}
+
 // The file name without its last extension (either separator form).
 std::string CompleteBaseName(const std::string& path)
 {
@@ -153,8 +170,7 @@ void ContextWrapperC::PostSave(bool success)
         m_ShowArchiveDir.Touch(0.0);
     }
     if (m_pEventLog != nullptr) {
-        m_pEventLog->AddText(SaveEventText(success ? 25 : 26).c_str(),
-                             success ? SaveColour(0, 128, 0) : SaveColour(180, 0, 0));
+        AddResultText(*m_pEventLog, success);
         m_pEventLog->CountDown(!success);
     }
     if (m_pShowDocument == nullptr) {
@@ -216,8 +232,7 @@ bool ContextWrapperC::LoadShow(const char* path, bool synchronising, bool keepAr
         SuppressObjectRelay(kind);
     }
     if (m_LoadMessageShown && m_pEventLog != nullptr) {
-        m_pEventLog->AddText(SaveEventText(success ? 25 : 26).c_str(),
-                             success ? SaveColour(0, 128, 0) : SaveColour(180, 0, 0));
+        AddResultText(*m_pEventLog, success);
     }
     if (IsOnline()) {
         if (m_pEventLog != nullptr && m_ClientLoadActive) {
@@ -274,11 +289,7 @@ bool ContextWrapperC::loadFile(const char* path, bool ordinary, const unsigned c
 {
     VEK_ASSERT(ThreadDebug::AmITheGuiThread());
     LogMessage(SaveLogText(27).c_str());
-    std::unique_ptr<ShowFilter> filter;
-    if (filterBytes != nullptr && filterSize > 0) {
-        filter = std::make_unique<ShowFilter>();
-        filter->FromBytes(filterBytes, static_cast<unsigned>(filterSize));
-    }
+    const std::unique_ptr<ShowFilter> filter = ReceivedFilter(filterBytes, filterSize);
     const bool ok = LoadShow(path, !ordinary, false, filter.get(), showType);
     if (showFileName != nullptr && m_pShowDocument != nullptr) {
         const std::string kept = m_ShowArchiveDir.GetArchivePath().toStdString() + showFileName;
@@ -296,11 +307,7 @@ bool ContextWrapperC::LoadUploadedShow(const char* path, const unsigned char* fi
     if (path == nullptr) {
         return false;
     }
-    std::unique_ptr<ShowFilter> filter;
-    if (filterBytes != nullptr && filterSize > 0) {
-        filter = std::make_unique<ShowFilter>();
-        filter->FromBytes(filterBytes, static_cast<unsigned>(filterSize));
-    }
+    const std::unique_ptr<ShowFilter> filter = ReceivedFilter(filterBytes, filterSize);
     const bool ok = LoadShow(path, false, true, filter.get(), showType);
     enableCommandQ(true, true);
     return ok;

@@ -9,7 +9,11 @@
 #include "Console/Core/ShowFolderListing.h"
 #include "Archive/TambFile.h"
 #include "PersistentStorage/ShowDocumentC.h"
+#include "ShowDataObjects/Objects/EffectC.h"
+#include "ShowDataObjects/Objects/EffectListC.h"
+#include "ShowDataObjects/Objects/EffectStepC.h"
 #include "ShowDataObjects/Objects/FaderPagesC.h"
+#include "ShowDataObjects/Objects/StepPointC.h"
 #include "ShowDataObjects/Objects/MacroListC.h"
 #include "ShowDataObjects/Objects/SnapshotListC.h"
 
@@ -43,13 +47,16 @@ void StoreObject(ShowObjectC& object, int type, TambFile& archive)
 }
 } // namespace
 
-bool PackedInputProcessor::Write(int type, int id1, int, std::string& out)
+bool PackedInputProcessor::Write(int type, int id1, int id2, std::string& out)
 {
     ScopedTrackedLockC guard(m_wrapper.GetLock(), "PackedInputProcessor Write");
     out.clear();
     ShowDocumentC* show = m_wrapper.GetShowDocument();
     if (!VEK_ASSERT_TEXT(show != nullptr, "sd")) {
         return false;
+    }
+    if (type == EFFECT_STEP) {
+        return WriteEffectStep(id1, id2, out);
     }
     if (type == FADER_PAGES) {
         FaderPagesC* pages = show->GetFaderPages();
@@ -87,6 +94,107 @@ bool PackedInputProcessor::Write(int type, int id1, int, std::string& out)
     }
     out.assign(1, '\0');
     out.append(reinterpret_cast<const char*>(bytes), size);
+    return true;
+}
+
+bool PackedInputProcessor::WriteEffectStep(int effectNumber, int stepNumber, std::string& out)
+{
+    ScopedTrackedLockC guard(m_wrapper.GetLock(), "PackedInputProcessor PackedEffectStep Write");
+    ShowDocumentC* show = m_wrapper.GetShowDocument();
+    EffectListC* effects = show != nullptr ? show->GetEffectList() : nullptr;
+    EffectC* effect = effects != nullptr ? effects->FindOrCreate(effectNumber, true) : nullptr;
+    if (effect == nullptr) {
+        return true;
+    }
+    EffectStepC* step = effect->FindOrCreateStep(stepNumber, false, false);
+    if (step == nullptr) {
+        return false;
+    }
+    const StepPointListC& points = step->Pattern().Points();
+    PayloadWriterC writer;
+    // Source flag 0 (the show's effect), then the option bytes at their
+    // defaults: the receiver does not apply them.
+    const std::uint8_t header[12] = {0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    writer.Bytes(header, sizeof header);
+    writer.I32(static_cast<std::int32_t>(points.Count()));
+    for (const StepPointC* point = points.First(); point != nullptr;
+         point = points.FindAfter(point->GetNumber())) {
+        writer.I32(static_cast<std::int32_t>(point->GetNumber()));
+        writer.I32(0);
+        writer.F64(point->GetDwellTime());
+        writer.F64(point->GetInTime());
+        const int kind = point->GetOnKind();
+        writer.I32(kind);
+        writer.I32(0);
+        const TObjectId source = kind != 0 ? point->GetSource() : TObjectId(0.0, 0.0, 0.0);
+        writer.F64(source.number);
+        writer.F64(source.list);
+        writer.F64(source.part);
+        for (int coordinate = 0; coordinate < StepPointC::COORDINATE_COUNT; ++coordinate) {
+            writer.F64(point->GetCoordinate(coordinate));
+        }
+    }
+    out = writer.Result();
+    return true;
+}
+
+bool PackedInputProcessor::ReadEffectStep(int effectNumber, int stepNumber, const std::uint8_t* data, int size)
+{
+    ScopedTrackedLockC guard(m_wrapper.GetLock(), "PackedInputProcessor PackedEffectStep Read");
+    PayloadReaderC in(data, size);
+    const std::uint8_t sourceFlag = in.U8();
+    in.Take(11);
+    const std::int32_t count = in.I32();
+    // All N entries must be there before the timeline is touched.
+    if (!in.Ok() || count < 0 || count > in.Remaining() / STEP_ENTRY) {
+        return false;
+    }
+    if (sourceFlag != 0) {
+        m_wrapper.LogMessage("Effect step of a running effect copy not applied");
+        return true;
+    }
+    ShowDocumentC* show = m_wrapper.GetShowDocument();
+    EffectListC* effects = show != nullptr ? show->GetEffectList() : nullptr;
+    EffectC* effect = effects != nullptr ? effects->FindOrCreate(effectNumber, true) : nullptr;
+    EffectStepC* step = effect != nullptr ? effect->FindOrCreateStep(stepNumber, true, false) : nullptr;
+    if (step == nullptr) {
+        return false;
+    }
+    StepListC& pattern = step->Pattern();
+    pattern.ClearPoints();
+    double total = 0.0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t number = in.I32();
+        in.Take(4);
+        const double dwell = in.F64();
+        const double inTime = in.F64();
+        const std::int32_t kind = in.I32();
+        in.Take(4);
+        const double sourceNumber = in.F64();
+        const double sourceList = in.F64();
+        const double sourcePart = in.F64();
+        double values[StepPointC::COORDINATE_COUNT];
+        for (double& value : values) {
+            value = in.F64();
+        }
+        StepPointC* point = pattern.FindOrCreate(number, true, false);
+        if (point == nullptr) {
+            continue;
+        }
+        point->SetDwellTime(dwell);
+        point->SetInTime(inTime);
+        // The values first: the reference is set after them so that it
+        // survives the link.
+        for (int coordinate = 0; coordinate < StepPointC::COORDINATE_COUNT; ++coordinate) {
+            point->SetCoordinate(coordinate, values[coordinate]);
+        }
+        point->SetOnKind(kind);
+        if (kind != 0) {
+            point->SetSource(TObjectId(sourceNumber, sourceList, sourcePart));
+        }
+        total += dwell + inTime;
+    }
+    step->SetStepTime(static_cast<std::int32_t>(total));
     return true;
 }
 
@@ -148,10 +256,11 @@ bool PackedInputProcessor::WriteShowRequest(const char* name, const ShowFilter* 
     return true;
 }
 
-bool PackedInputProcessor::Read(int type, int id1, int, const std::uint8_t* data, int size)
+bool PackedInputProcessor::Read(int type, int id1, int id2, const std::uint8_t* data, int size)
 {
     ScopedTrackedLockC guard(m_wrapper.GetLock(), "PackedInputProcessor Read");
     switch (type) {
+    case EFFECT_STEP: return ReadEffectStep(id1, id2, data, size);
     case FADER_PAGES: return ReadFaderPages(data, size);
     case MACRO:
     case SNAPSHOT: return ReadObject(type, id1, data, size);

@@ -4,6 +4,11 @@
 // the read side applies a received payload to the running console.
 //
 //   type  payload                    id1 / id2
+//   0     effect step                effect / step: 16-byte header (source
+//         flag, option bytes, int32 at 12: entry count N), then N entries
+//         of 80 bytes: int32 point number, 4 reserved, double dwell
+//         (delay), double in time (duration), int32 reference kind, 4 zero,
+//         the reference (3 doubles, zero for kind 0), 3 coordinates
 //   2     fader pages                any     (FaderPagesC's packed form)
 //   3     macro                      number / 0   1 byte: 1 deleted on the
 //   6     snapshot                   number / 0   sender; 0 then the
@@ -20,8 +25,9 @@
 // name under the show folder ending in ".zod", the filter length must fit
 // in the payload. A bad payload gives false; a bad remote-directory or
 // show-request payload changes nothing, fader pages applied before a bad
-// entry stay applied. Types 0 (effect step) and 1 (fixture description) are
-// not handled here yet: they give false with the "Unhandled" assertion.
+// entry stay applied; an effect step whose N entries do not all fit
+// changes nothing. Type 1 (fixture description) is not handled here yet,
+// nor the running copy of an effect (source flag 1: ignored with true).
 // While a received fader-page, macro or snapshot blob is applied, the
 // wrapper's relay of that kind is suppressed until the next main pass.
 //
@@ -44,6 +50,8 @@ public:
     static constexpr int REMOTE_DIR = 4;
     static constexpr int SHOW_REQUEST = 5;
     static constexpr int SNAPSHOT = 6;
+    static constexpr int STEP_HEADER = 16;
+    static constexpr int STEP_ENTRY = 80;
 
     explicit PackedInputProcessor(ContextWrapperC& wrapper)
         : m_wrapper(wrapper)
@@ -60,6 +68,8 @@ public:
 private:
     bool ReadRemoteDir(const std::uint8_t* data, int size);
     bool ReadFaderPages(const std::uint8_t* data, int size);
+    bool WriteEffectStep(int effect, int step, std::string& out);
+    bool ReadEffectStep(int effect, int step, const std::uint8_t* data, int size);
     // A macro or snapshot (type 3 or 6) numbered id1.
     bool ReadObject(int type, int id1, const std::uint8_t* data, int size);
     bool ReadShowRequest(const std::uint8_t* data, int size);

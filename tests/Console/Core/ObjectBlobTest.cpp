@@ -6,7 +6,11 @@
 #include "Console/Core/PackedInputProcessor.h"
 #include "ContextWrapperFixture.h"
 #include "PersistentStorage/ShowDocumentC.h"
+#include "ShowDataObjects/Objects/EffectC.h"
+#include "ShowDataObjects/Objects/EffectListC.h"
+#include "ShowDataObjects/Objects/EffectStepC.h"
 #include "ShowDataObjects/Objects/FaderPagesC.h"
+#include "ShowDataObjects/Objects/StepPointC.h"
 #include "ShowDataObjects/Objects/MacroListC.h"
 #include "ShowDataObjects/Objects/SnapshotListC.h"
 
@@ -31,16 +35,17 @@ protected:
         }
     }
 
-    std::string Write(int type, int id1)
+    std::string Write(int type, int id1, int id2 = 0)
     {
         std::string out;
-        EXPECT_TRUE(wrapper->GetPackedInput().Write(type, id1, 0, out));
+        EXPECT_TRUE(wrapper->GetPackedInput().Write(type, id1, id2, out));
         return out;
     }
 
-    bool Read(int type, int id1, const std::string& bytes)
+    bool Read(int type, int id1, const std::string& bytes) { return Read(type, id1, 0, bytes); }
+    bool Read(int type, int id1, int id2, const std::string& bytes)
     {
-        return wrapper->GetPackedInput().Read(type, id1, 0, reinterpret_cast<const std::uint8_t*>(bytes.data()),
+        return wrapper->GetPackedInput().Read(type, id1, id2, reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                               static_cast<int>(bytes.size()));
     }
 
@@ -134,4 +139,58 @@ TEST_F(ObjectBlobTest, LocalChangesAreRelayedOnceAndOnlyWithWholeNumbers)
     wrapper.reset();
     const std::string log = TempVekRoot::ReadFile(root.Mapped("D:\\TambConsole.log"));
     EXPECT_NE(log.find("Not relaying change 13 of object 2.5"), std::string::npos) << log;
+}
+
+TEST_F(ObjectBlobTest, EffectStepsRoundTripAndATruncatedOneChangesNothing)
+{
+    EffectListC& effects = *wrapper->GetShowDocument()->GetEffectList();
+    EffectStepC* step = effects.FindOrCreate(7, true)->FindOrCreateStep(2, true, false);
+    ASSERT_NE(step, nullptr);
+    step->Pattern().ClearPoints();
+    EXPECT_EQ(Write(PackedInputProcessor::EFFECT_STEP, 7, 2).size(), 16u);
+
+    StepPointC* first = step->Pattern().FindOrCreate(1, true, false);
+    first->SetInTime(400);
+    first->SetDwellTime(100);
+    first->SetCoordinate(0, 0.5);
+    StepPointC* referenced = step->Pattern().FindOrCreate(2, true, false);
+    referenced->SetInTime(250);
+    referenced->SetCoordinate(1, -0.25);
+    referenced->SetOnKind(9);
+    referenced->SetSource(TObjectId(12.0, 1.0, -1.0));
+    const std::string packed = Write(PackedInputProcessor::EFFECT_STEP, 7, 2);
+    ASSERT_EQ(packed.size(), 16u + 2 * 80u);
+
+    // A payload that lacks part of its last entry changes nothing.
+    EXPECT_FALSE(Read(PackedInputProcessor::EFFECT_STEP, 7, 2, packed.substr(0, packed.size() - 1)));
+    EXPECT_EQ(step->Pattern().PointCount(), 2u);
+
+    step->Pattern().ClearPoints();
+    EXPECT_TRUE(Read(PackedInputProcessor::EFFECT_STEP, 7, 2, packed));
+    EXPECT_EQ(Write(PackedInputProcessor::EFFECT_STEP, 7, 2), packed);
+    // A received entry keeps its reference.
+    const StepPointC* arrived = step->Pattern().FindPoint(2.0);
+    ASSERT_NE(arrived, nullptr);
+    EXPECT_EQ(arrived->GetOnKind(), 9);
+    EXPECT_EQ(arrived->GetSource().number, 12.0);
+    EXPECT_EQ(arrived->GetCoordinate(1), -0.25);
+    // The step's time is the sum of the entries' delays and durations.
+    const StepPointC* one = step->Pattern().FindPoint(1.0);
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(step->GetStepTime(), static_cast<int>(one->GetDwellTime() + one->GetInTime() + arrived->GetDwellTime() +
+                                                    arrived->GetInTime()));
+    EXPECT_EQ(one->GetInTime(), 400.0);
+    EXPECT_EQ(one->GetDwellTime(), 100.0);
+
+    // A fractional entry number travels cut to a whole one: 2.5 arrives as 2.
+    EffectStepC* other = effects.FindOrCreate(7, true)->FindOrCreateStep(3, true, false);
+    other->Pattern().ClearPoints();
+    other->Pattern().FindOrCreate(2.5, true, false);
+    const std::string cut = Write(PackedInputProcessor::EFFECT_STEP, 7, 3);
+    ASSERT_GE(cut.size(), 16u + 80u);
+    EXPECT_EQ(cut[cut.size() - 80], '\2');
+
+    // An empty step empties the timeline.
+    EXPECT_TRUE(Read(PackedInputProcessor::EFFECT_STEP, 7, 2, packed.substr(0, 12) + std::string(4, '\0')));
+    EXPECT_EQ(step->Pattern().PointCount(), 0u);
 }
