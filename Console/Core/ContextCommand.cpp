@@ -66,7 +66,25 @@ bool ContextCommand::IsValid(const std::uint8_t* bytes, int length)
         VEK_ASSERT_TEXT(false, "0 && \"Invalid Command Type!\"");
         return false;
     }
-    return length >= minimum;
+    if (length < minimum) {
+        return false;
+    }
+    // A declared size must fit in the message and a text must end inside
+    // it: a peer's message is checked before anything reads it.
+    switch (GetInt(bytes + 1)) {
+    case BLOB: {
+        const std::int32_t size = GetInt(bytes + 17);
+        return size >= 0 && size <= length - 21;
+    }
+    case UNDO_FILE:
+    case HISTORY_RECORD: {
+        const std::int32_t size = GetInt(bytes + 5);
+        return size >= 0 && size <= length - 9;
+    }
+    case TEXT: return std::memchr(bytes + 29, 0, static_cast<std::size_t>(length - 29)) != nullptr;
+    case SAVE_REQUEST: return std::memchr(bytes + 5, 0, static_cast<std::size_t>(length - 5)) != nullptr;
+    default: return true;
+    }
 }
 
 void ContextCommand::SetFromBytes(const std::uint8_t* bytes, int length)

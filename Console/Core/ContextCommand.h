@@ -19,9 +19,9 @@
 //
 // Checks, in this order: a null buffer or fewer than 5 bytes is invalid; an
 // unknown type is invalid (assertion "Invalid Command Type!"); a length below
-// the type's minimum is invalid. The readers never read past m_Length: a
-// text or name that lacks its NUL inside the message, and a size field that
-// reaches past the end, make the reader answer false.
+// the type's minimum is invalid; a declared size (types 1, 4, 7) below 0 or
+// past the end, and a text (types 0, 3) without its NUL inside the message,
+// are invalid. The readers never read past m_Length either.
 //
 // Not thread-safe: one owner at a time.
 

@@ -1,4 +1,6 @@
 #include "Console/Core/ContextWrapperC.h"
+#include "Console/Core/PackedInputProcessor.h"
+#include "Console/Core/QueuedContextCommand.h"
 
 #include "Common/AssertHandler.h"
 #include "Common/FormatLogTime.h"
@@ -104,6 +106,7 @@ ContextWrapperC::ContextWrapperC(ContextWrapperServicesC services)
     m_UserID = user;
     Platform::WritePrivateProfileString("MultiConsole", "UserID", std::to_string(user).c_str(), INI_FILE);
     m_pServiceListNotifier = std::make_unique<ServiceListNotifierC>();
+    m_pPackedInput = std::make_unique<PackedInputProcessor>(*this);
     {
         ScopedTrackedLockC guard(&m_CommandLock, "ctor");
         m_QueueEnabled = false;
@@ -241,6 +244,8 @@ void ContextWrapperC::Initialize()
 
 ContextWrapperC::~ContextWrapperC()
 {
+    // A running save finishes before anything it reads goes.
+    WaitForSave();
     if (CommandHistory* history = CommandHistory::InstanceIfAny(); history != nullptr) {
         history->SetListener(nullptr);
     }
@@ -286,6 +291,7 @@ ContextWrapperC::~ContextWrapperC()
     }
     {
         ScopedTrackedLockC guard(&m_CommandLock, "dtor");
+        m_Commands.clear();
         m_QueuedBytes = 0;
     }
     m_pEventLog.reset();

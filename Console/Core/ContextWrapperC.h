@@ -34,6 +34,7 @@
 #include "Console/Core/IBrenixFrameworkC.h"
 #include "Console/Core/IEventLogDialogC.h"
 #include "Console/Core/IShowControlC.h"
+#include "Console/Core/RemoteDirList.h"
 #include "Console/Core/ShowArchiveDirC.h"
 #include "PersistentStorage/IContextAccessorC.h"
 #include "PersistentStorage/IEventLogSinkC.h"
@@ -78,6 +79,9 @@ class IMultiConsoleC;
 class IPatchManagerC;
 class ITimeLogC;
 class MessageLog;
+class PackedInputProcessor;
+class QueuedContextCommand;
+class ShowFilter;
 class RuntimeDataC;
 class ChannelLevelListC;
 class ServiceListNotifierC;
@@ -193,15 +197,111 @@ public:
     // A key word wrapped in blanks (not digits, "." or kind 2); false
     // without an own command line.
     bool SendTextCommand(const char* text, int kind, int user = -1);
-    // The multi-console queue's send: hands the bytes to the multi-console
-    // object; false when nothing could be sent.
-    bool SendCommand(const unsigned char* bytes, int length, bool alwaysSent);
-    // Runs the commands queued from other consoles (on the fade thread
-    // when onFadeThread); the queue arrives with the multi-console issue.
+    // Sends a context command to the other consoles: types 0 to 7 only
+    // while the queue runs (read under the queue lock), types 9 to 12
+    // always. False for an empty or unreadable command and when the
+    // multi-console object did not take it.
+    bool SendCommand(const unsigned char* bytes, int length);
+    // The same; the always-sent flag follows the command's type.
+    bool SendCommand(const unsigned char* bytes, int length, bool) { return SendCommand(bytes, length); }
+    // Runs the queued commands in order for at most 500 ms: ticks on the
+    // fade thread (onFadeThread), everything else on the GUI thread; a head
+    // of the other kind, or of types 0 to 7 while the queue does not run,
+    // stops the run. Takes the context lock for the run and the queue lock
+    // inside it.
     void processCommands(bool onFadeThread);
     // Takes the command-queue lock.
     bool IsCommandQueueEnabled();
     bool IsCommandQueueRunning();
+    int QueuedCommandCount();
+    std::uint32_t QueuedBytes();
+
+    // ---- the multi-console link (the multi-console object's threads) -------------------
+    static constexpr std::uint32_t QUEUE_LIMIT = 327272;
+    static constexpr std::uint32_t PROCESS_LIMIT_MS = 500;
+    // Queues a received message. True when it was refused (negative length,
+    // unreadable, from a peer or for a user that may not send it, queue
+    // overflow); false when queued or left out while queueing is disabled.
+    // Takes the queue lock.
+    bool receivedCommand(int length, const unsigned char* bytes, int source);
+    // Starts or stops queueing; purge removes every queued command but
+    // types 9 to 12. Takes the queue lock.
+    void enableCommandQ(bool start, bool purge);
+    void getCommandQState(bool& enabled, bool& running);
+    // After a transferred show was loaded: the queue runs (ok) or stops and
+    // is purged.
+    void StartQueuedCommands(bool ok);
+    // This console has just connected to its master (GUI thread).
+    void Connected();
+    // A connection to another console dropped (its component identifier,
+    // 16 bytes or null, and its handle).
+    void ServiceDisconnected(const std::uint8_t* cid, int handle);
+    // Switches the backup state; false on a console that is not online or
+    // is a client.
+    bool NotifyBackup(const char* text, bool activate, bool send);
+    // On an online console with a name: a type-3 save request.
+    bool SendSaveRequest(const char* name);
+    // Role predicates, read afresh each time.
+    bool isOnlineAndInControl() const;
+    bool IsStandingBy() const;
+    bool IsBackupLinked() const;
+    // The folders and show files of a folder under the show folder (null:
+    // refused, logged, or a folder is missing).
+    std::unique_ptr<RemoteDirRecord> ListShowDirectory(const RemoteDirEntry* path);
+    RemoteDirList& GetRemoteDirList() { return m_RemoteDirs; }
+    // The object-change relay (the data-change notifier's operation 1): a
+    // changed fader page (kind 17), macro (13) or snapshot (34) goes to the
+    // other consoles as a blob unless a received blob of the kind is being
+    // applied. Object numbers travel as int32: a number that is not whole is
+    // logged and not sent. GUI thread.
+    void OnObjectChanged(double objectId, double listId, int kind);
+    // Packs an object (PackedInputProcessor::Write) and sends it as a blob
+    // command; false offline, when packing fails or gives nothing.
+    bool SendBlob(int blobType, int firstId, int secondId);
+    // Packs a record as a remote-directory blob and sends it (online only).
+    bool SendRemoteDirBlob(const RemoteDirRecord& record, bool request);
+    // On a console not in control: asks the master to load a show file of
+    // its show folder; the event log shows the wait.
+    bool SendShowRequest(const char* name, const ShowFilter* filter);
+    PackedInputProcessor& GetPackedInput() { return *m_pPackedInput; }
+
+    // ---- show saving and loading (GUI thread) ------------------------------------------
+    // Saves the show on the save thread; nothing while a save runs. The
+    // next main pass (or a load, or the teardown) runs the post-save.
+    void SaveShow(const char* path, int storageOption, bool transfer, bool sendRequest);
+    // The save thread's work; its exit code (0 saved, 2 no show, 3 failed).
+    int SaveThreadProc();
+    void PostSave(bool success);
+    bool IsSaving() const { return m_saveThread.joinable(); }
+    // Main pass: the post-save once the save thread has ended.
+    void PollSave();
+    // Waits for a running save and runs its post-save.
+    void WaitForSave();
+    // Loads a show file under the context lock; true when it loaded.
+    bool LoadShow(const char* path, bool synchronising, bool keepArchivePath, const ShowFilter* filter, int showType);
+    // A save request from another console: a plain name relative to the
+    // show folder ending in ".zod"; anything else is refused and logged.
+    void SaveRequested(const char* name);
+    // ---- the multi-console object's save and load hooks ----
+    // The master writes the show for a transfer.
+    void WriteTransferFile();
+    static const char* TransferSourceName() { return "transfer_src.zod"; }
+    static const char* TransferDestinationName() { return "transfer_dst.zod"; }
+    // A client loads a received show (synchronising unless ordinary), then
+    // its queue starts (or stops on failure).
+    bool loadFile(const char* path, bool ordinary, const unsigned char* filter, int filterSize, int showType,
+                  const char* showFileName);
+    // The master loads a show uploaded by a client.
+    bool LoadUploadedShow(const char* path, const unsigned char* filter, int filterSize, int showType);
+    // The archive-relative form of a show file (null: the show's own
+    // path); empty when none.
+    std::string ShowFileRelativePath(const char* name);
+    // The show folder joined with the file-name part of name; empty when
+    // name is empty.
+    std::string ArchivePathOf(const char* name);
+    void SynchronizationStarted();
+    void SynchronizationEnded(bool ok);
+    void IncompatibleVersions();
 
     // ---- accessors (GUI thread) ----------------------------------------------------------
     ContextC* GetContext(const void* key, int user, bool create);
@@ -352,6 +452,15 @@ private:
     void StartFadeThread();
     void StopFadeThread();
     FaderPotC* FindPot(const char* name, int number) const;
+    // Whether a received message may be queued: its source and, for a
+    // text, its user; logs a refusal.
+    bool AcceptsFrom(const ContextCommand& command, int type, int source);
+    // Executes one command taken from the queue (context lock held).
+    void ExecuteCommand(const ContextCommand& command, int type, int source);
+    void ExecuteText(const ContextCommand& command, int source);
+    // Removes every queued command but types 9 to 12; the number removed.
+    // Needs the queue lock held.
+    int PurgeQueue();
     // Sends a built context command when the console is online.
     void SendIfOnline(const ContextCommand& command);
     // Main-pass step: the load results in the event log.
@@ -368,12 +477,27 @@ private:
     TrackedMutexC m_ContextLock;
     QTimer m_UpdateTimer;
     QTimer m_SpareTimer;
-    // The multi-console command queue's flags (the queue itself arrives
-    // with the multi-console issue); under m_CommandLock.
+    // The multi-console command queue and its flags; under m_CommandLock.
     TrackedMutexC m_CommandLock;
+    std::vector<std::unique_ptr<QueuedContextCommand>> m_Commands;
     bool m_QueueEnabled = false;
     bool m_QueueRunning = false;
     std::uint32_t m_QueuedBytes = 0;
+    RemoteDirList m_RemoteDirs;
+    std::unique_ptr<PackedInputProcessor> m_pPackedInput;
+
+    // The save record and the save thread (its exit code is read after it
+    // ended; m_saveEnded tells the pass).
+    std::thread m_saveThread;
+    std::atomic<bool> m_saveEnded{false};
+    std::atomic<int> m_saveExit{0};
+    std::string m_SavePath;
+    std::unique_ptr<std::string> m_SaveShowName;
+    int m_SaveOption = 0;
+    bool m_SaveTransfer = false;
+    bool m_SaveInArchive = false;
+    std::atomic<std::uint32_t> m_SaveStart{0};
+    bool m_LoadMessageShown = false;
 
     std::array<std::uint8_t, KEY_LATCH_COUNT> m_KeyLatches{};
     ChangeSetC m_KeyLatchNotifier;

@@ -69,16 +69,6 @@ bool ContextWrapperC::SendTextCommand(const char* text, int kind, int user)
     return true;
 }
 
-bool ContextWrapperC::SendCommand(const unsigned char* bytes, int length, bool alwaysSent)
-{
-    if (m_pMultiConsole == nullptr || bytes == nullptr || length <= 0) {
-        return false;
-    }
-    return !m_pMultiConsole->sendCommand(alwaysSent, length, bytes);
-}
-
-void ContextWrapperC::processCommands(bool) {}
-
 bool ContextWrapperC::IsCommandQueueEnabled()
 {
     ScopedTrackedLockC guard(&m_CommandLock, "IsCommandQueueEnabled");

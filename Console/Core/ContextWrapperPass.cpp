@@ -7,8 +7,8 @@
 #include "Console/Core/IMainPassStagesC.h"
 #include "Console/Core/IMultiConsoleC.h"
 #include "Console/Core/ITimeLogC.h"
-#include "Console/Core/ServiceListNotifierC.h"
 #include "Console/Core/ParameterKeyManager.h"
+#include "Console/Core/ServiceListNotifierC.h"
 #include "Console/Core/ShowAndNetworkInfo.h"
 #include "Console/Core/SoftkeyManager.h"
 #include "Console/Core/SystemTime.h"
@@ -128,6 +128,7 @@ void ContextWrapperC::UpdataData()
                 processCommands(false);
             }
         }
+        PollSave();
     }
     if (m_PassCount > 8) {
         m_PassCount = 0;

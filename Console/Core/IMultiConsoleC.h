@@ -35,4 +35,70 @@ public:
     virtual bool abortSynchronization() { return false; }
     // Runs the master-selection dialog modally (GUI thread).
     virtual void runMasterSelection() {}
+
+    // ---- roles and connections read by the command queue ----------------------
+    virtual bool isBackup() const { return false; }
+    virtual bool isClient() const { return false; }
+    virtual bool isBackupActive() const { return false; }
+    virtual void setBackupActive(bool active) { (void)active; }
+    virtual bool isAutoSwitch() const { return false; }
+    virtual bool hasConnectedToMaster() const { return false; }
+    virtual bool isConnectedToMaster() const { return false; }
+    virtual bool isBackupConnected() const { return false; }
+    // The connection handle of the master (-1 when none).
+    virtual int masterConnection() const { return -1; }
+    // The master's component identifier (false when unknown).
+    virtual bool masterCid(unsigned char (&cid)[16]) const
+    {
+        (void)cid;
+        return false;
+    }
+    // Connection kinds: 0 backup, 1 client.
+    virtual bool addConnection(int kind, int handle)
+    {
+        (void)kind;
+        (void)handle;
+        return false;
+    }
+    virtual bool removeConnection(int handle)
+    {
+        (void)handle;
+        return false;
+    }
+    // False when the handle is not a connection of this object.
+    virtual bool getConnectionInfo(int handle, int& kind, int& user) const
+    {
+        (void)handle;
+        (void)kind;
+        (void)user;
+        return false;
+    }
+    virtual void setConnectionUserId(int handle, int user)
+    {
+        (void)handle;
+        (void)user;
+    }
+    virtual int getNumUsersConnected(int user) const
+    {
+        (void)user;
+        return 0;
+    }
+    // Set by the console when its queue's flags changed; the object
+    // publishes them.
+    virtual void setQueueStateChanged() {}
+
+    // ---- save and load announcements -------------------------------------------
+    // 0 save or load finished, 1 transfer save, 2 save, 3 load.
+    virtual void sendIntCommand(int value) { (void)value; }
+    // The result of a save.
+    virtual void saveResult(bool ok) { (void)ok; }
+    // Hands a loaded show to the other consoles; false when not sent.
+    virtual bool sendNewShow(const char* path, const unsigned char* filter, int filterSize, int showType)
+    {
+        (void)path;
+        (void)filter;
+        (void)filterSize;
+        (void)showType;
+        return false;
+    }
 };

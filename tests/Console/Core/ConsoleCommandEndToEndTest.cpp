@@ -84,6 +84,7 @@ TEST_F(ConsoleCommandEndToEnd, AClientSendsTheTextAndTypesNothingItself)
     ShowDocumentC& show = *wrapper->GetShowDocument();
     show.GetSystemSettings()->SetNumberOfChannels(CHANNELS);
     wrapper->Initialize();
+    wrapper->StartQueuedCommands(true); // the client's show has loaded
     EXPECT_EQ(wrapper->ProcessInput("Chan 1 @ 50 \r ", 0), 0);
     EXPECT_EQ(multiConsole.Sent().size(), 1u);
     EXPECT_EQ(Levels(wrapper->GetRuntime()->GetManualList(), false), std::vector<double>(7, -1.0));

@@ -77,9 +77,89 @@ public:
         return sent;
     }
 
+    bool isBackup() const override { return backup; }
+    bool isClient() const override { return client; }
+    bool isBackupActive() const override { return backupActive; }
+    void setBackupActive(bool active) override
+    {
+        backupActive = active;
+        backupActivations.push_back(active);
+    }
+    bool isAutoSwitch() const override { return autoSwitch; }
+    bool hasConnectedToMaster() const override { return connectedToMaster; }
+    bool isConnectedToMaster() const override { return connectedToMaster; }
+    int masterConnection() const override { return masterHandle; }
+    bool masterCid(unsigned char (&cid)[16]) const override
+    {
+        std::memcpy(cid, masterId, sizeof masterId);
+        return true;
+    }
+    bool addConnection(int kind, int handle) override
+    {
+        connections[handle] = {kind, -1};
+        return true;
+    }
+    bool removeConnection(int handle) override { return connections.erase(handle) > 0; }
+    bool getConnectionInfo(int handle, int& kind, int& user) const override
+    {
+        auto it = connections.find(handle);
+        if (it == connections.end()) {
+            return false;
+        }
+        kind = it->second.first;
+        user = it->second.second;
+        return true;
+    }
+    void setConnectionUserId(int handle, int user) override
+    {
+        auto it = connections.find(handle);
+        if (it != connections.end()) {
+            it->second.second = user;
+        }
+    }
+    int getNumUsersConnected(int user) const override
+    {
+        int count = 0;
+        for (const auto& [handle, connection] : connections) {
+            count += connection.second == user ? 1 : 0;
+        }
+        return count;
+    }
+    void setQueueStateChanged() override { ++queueStateChanges; }
+    void sendIntCommand(int value) override { intCommands.push_back(value); }
+    void saveResult(bool ok) override { saveResults.push_back(ok); }
+    bool sendNewShow(const char* path, const unsigned char*, int filterSize, int) override
+    {
+        newShows.push_back(std::string(path) + " / " + std::to_string(filterSize));
+        return true;
+    }
+    // The types of the context commands sent so far.
+    std::vector<int> SentTypes()
+    {
+        std::vector<int> types;
+        for (const auto& bytes : Sent()) {
+            types.push_back(bytes.size() >= 5 ? bytes[1] : -1);
+        }
+        return types;
+    }
+
     std::atomic<bool> master{false};
     std::atomic<bool> offline{false};
     std::atomic<bool> inControl{false};
+    bool backup = false;
+    bool client = false;
+    bool backupActive = false;
+    bool autoSwitch = false;
+    bool connectedToMaster = false;
+    int masterHandle = -1;
+    unsigned char masterId[16] = {0xB0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0xBF};
+    // handle -> (kind, user)
+    std::map<int, std::pair<int, int>> connections;
+    std::vector<bool> backupActivations;
+    int queueStateChanges = 0;
+    std::vector<int> intCommands;
+    std::vector<bool> saveResults;
+    std::vector<std::string> newShows;
     std::vector<std::string> serviceTexts;
     int transfer = 0;
     bool synchronizing = false;
@@ -237,7 +317,14 @@ public:
     void AddMessage(const char* text) override { m_journal.Add(std::string("event message ") + text); }
     void AddText(const char* text, ColourC colour) override
     {
-        m_journal.Add(std::string("event text ") + text + (colour.set ? " red" : ""));
+        std::string shade;
+        if (colour.set && colour.red == 180 && colour.green == 0 && colour.blue == 0) {
+            shade = " red";
+        } else if (colour.set) {
+            shade = " rgb(" + std::to_string(colour.red) + "," + std::to_string(colour.green) + "," +
+                    std::to_string(colour.blue) + ")";
+        }
+        m_journal.Add(std::string("event text ") + text + shade);
     }
     void CountDown(bool failure) override { m_journal.Add(failure ? "event countdown failed" : "event countdown"); }
     void Refresh() override { ++refreshes; }

@@ -207,7 +207,9 @@ TEST_F(ContextWrapperTest, AClientFollowsAndAdvancesNothing)
     journal.Clear();
     clock.now += 22;
     EXPECT_EQ(wrapper->TickFadeEngine(), 0);
-    EXPECT_TRUE(journal.Entries().empty());
+    // Only the queue's run is timed (its graph's sample); nothing advances.
+    const auto entries = journal.Entries();
+    EXPECT_EQ(entries.size(), JournalWith("Process Commands sample").size());
     EXPECT_TRUE(multiConsole.Sent().empty());
     EXPECT_EQ(wrapper->LastTickTime(), clock.now.load());
 }
@@ -287,6 +289,9 @@ TEST_F(ContextWrapperTest, ProcessInputByRole)
         multiConsole.inControl = row.inControl;
         auto wrapper = Make(row.network);
         wrapper->Initialize();
+        if (row.network) {
+            wrapper->StartQueuedCommands(true); // a client sends once its show has loaded
+        }
         FakeCommandLineC* line = commandLines.Of(1);
         ASSERT_NE(line, nullptr);
         line->fed.clear();

@@ -4,6 +4,7 @@
 // core's singletons that read the show and the own user's context.
 
 #include "Console/Core/ContextWrapperC.h"
+#include "Support/Fakes/FakeCommandLineC.h"
 #include "Support/TempVekRoot.h"
 #include "Text/CommandKeywords.h"
 
@@ -23,10 +24,13 @@ struct CoreWrapperStageC {
         FillCommandKeywords();
         ContextWrapperServicesC services;
         services.startFadeThread = false;
+        // Detached: the wrapper's own default runs the console's grammar.
+        services.commandLines = &commandLines;
         wrapper = std::make_unique<ContextWrapperC>(std::move(services));
         wrapper->Initialize();
     }
 
     TempVekRoot root;
+    FakeCommandLineFactoryC commandLines;
     std::unique_ptr<ContextWrapperC> wrapper;
 };

@@ -1,0 +1,367 @@
+// Show saving and loading of the context wrapper: the save thread with its
+// pre- and post-save, loading under the context lock, the load texts of the
+// event log and the hooks the multi-console object uses for a show
+// transfer.
+
+#include "Common/AssertHandler.h"
+#include "Common/ScopedTrackedLockC.h"
+#include "Console/Core/ContextWrapperC.h"
+#include "Console/Core/GuiThread.h"
+#include "Console/Core/IMultiConsoleC.h"
+#include "Console/Core/LogFormat.h"
+#include "Console/Core/ShowFilter.h"
+#include "Console/Core/ShowFolderListing.h"
+#include "Console/Core/ShowLoadFilterC.h"
+#include "PersistentStorage/ShowDocumentC.h"
+#include "Platform/Clock.h"
+#include "Platform/DrivePath.h"
+#include "Text/TextCatalogueC.h"
+
+#include <system_error>
+
+namespace {
+constexpr int SAVE_EVENT_TEXTS = 13;
+constexpr int SAVE_LOG_TEXTS = 18;
+
+std::string SaveEventText(int index) { return GetText(SAVE_EVENT_TEXTS, index).toStdString(); }
+std::string SaveLogText(int index) { return GetText(SAVE_LOG_TEXTS, index).toStdString(); }
+
+IEventLogDialogC::ColourC SaveColour(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
+    IEventLogDialogC::ColourC colour;
+    colour.red = red;
+    colour.green = green;
+    colour.blue = blue;
+    colour.set = true;
+    return colour;
+}
+
+std::string FileNamePart(const std::string& path)
+{
+    const std::size_t cut = path.find_last_of("\\/");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// The filter another console sent (null without bytes).
+std::unique_ptr<ShowFilter> ReceivedFilter(const unsigned char* bytes, int size)
+{
+    if (bytes == nullptr || size <= 0) {
+        return nullptr;
+    }
+    auto filter = std::make_unique<ShowFilter>();
+    filter->FromBytes(bytes, static_cast<unsigned>(size));
+    return filter;
+}
+
+// "Success!" in green or "Failed!" in red.
+void AddResultText(IEventLogDialogC& log, bool success)
+{
+    log.AddText(SaveEventText(success ? 25 : 26).c_str(), success ? SaveColour(0, 128, 0) : SaveColour(180, 0, 0));
+}
+
+// The file name without its last extension (either separator form).
+std::string CompleteBaseName(const std::string& path)
+{
+    const std::string name = FileNamePart(path);
+    const std::size_t dot = name.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+} // namespace
+
+void ContextWrapperC::SaveShow(const char* path, int storageOption, bool transfer, bool sendRequest)
+{
+    VEK_ASSERT(ThreadDebug::AmITheGuiThread());
+    if (m_saveThread.joinable() || path == nullptr) {
+        return;
+    }
+    m_SavePath = path;
+    if (m_pShowDocument == nullptr) {
+        LogError(SaveLogText(2).c_str());
+        return;
+    }
+    QString relative;
+    const bool inArchive = m_ShowArchiveDir.IsInShowArchive(QString::fromStdString(m_SavePath), &relative);
+    if (sendRequest && IsOnline() && inArchive) {
+        SendSaveRequest(relative.toStdString().c_str());
+    }
+    m_SaveShowName.reset();
+    ShowInformationC& information = m_pShowDocument->GetShowInformationRecord();
+    if (!transfer) {
+        if (!inArchive && information.GetShowName()[0] != '\0') {
+            m_SaveShowName = std::make_unique<std::string>(information.GetShowName());
+        }
+        information.SetShowName(CompleteBaseName(m_SavePath).c_str());
+    }
+    // A console that follows its master lets the master save.
+    if (IsOnline() && m_pMultiConsole->isConnectedToMaster() && !m_pMultiConsole->isInControl() && sendRequest &&
+        inArchive) {
+        return;
+    }
+    if (m_pEventLog != nullptr) {
+        m_pEventLog->AddMessage(SaveEventText(transfer ? 38 : 39).c_str());
+    }
+    Platform::EnsureParentDirectory(Platform::MapDrivePath(m_SavePath));
+    if (isOnlineAndInControl()) {
+        m_pMultiConsole->sendIntCommand(transfer ? 1 : 2);
+    }
+    m_SaveOption = storageOption;
+    m_SaveTransfer = transfer;
+    m_SaveInArchive = inArchive;
+    m_SaveStart = m_clock.Milliseconds();
+    m_pShowDocument->PreSave([this] { OnSaveFinished(); }, transfer, inArchive);
+    LogMessage(FormatLogText("Pre-save finished in %u ms", m_clock.Milliseconds() - m_SaveStart).c_str());
+    m_SaveStart = m_clock.Milliseconds();
+    m_saveEnded = false;
+    try {
+        m_saveThread = std::thread([this] {
+            m_saveExit = SaveThreadProc();
+            m_saveEnded = true;
+        });
+    } catch (const std::system_error&) {
+        PostSave(false);
+    }
+}
+
+int ContextWrapperC::SaveThreadProc()
+{
+    if (m_pShowDocument == nullptr) {
+        return 2;
+    }
+    LogMessage(FormatLogText("Save thread started in %u ms", m_clock.Milliseconds() - m_SaveStart).c_str());
+    m_SaveStart = m_clock.Milliseconds();
+    // The storage option has no counterpart in this console's storage: the
+    // file is written under the name asked for (never time-stamped).
+    const bool saved = m_pShowDocument->WriteShowFile(m_SavePath.c_str(), false, m_SaveTransfer, m_SaveInArchive);
+    LogMessage(FormatLogText("Save thread finished in %u ms", m_clock.Milliseconds() - m_SaveStart).c_str());
+    return saved ? 0 : 3;
+}
+
+void ContextWrapperC::PollSave()
+{
+    if (m_saveThread.joinable() && m_saveEnded) {
+        WaitForSave();
+    }
+}
+
+void ContextWrapperC::WaitForSave()
+{
+    if (!m_saveThread.joinable()) {
+        return;
+    }
+    m_saveThread.join();
+    PostSave(m_saveExit == 0);
+}
+
+void ContextWrapperC::PostSave(bool success)
+{
+    if (m_pShowDocument != nullptr) {
+        m_pShowDocument->AfterSave();
+    }
+    if (isOnlineAndInControl()) {
+        m_pMultiConsole->sendIntCommand(0);
+    }
+    if (!success) {
+        LogError(SaveLogText(1).c_str());
+    }
+    if (m_pMultiConsole != nullptr) {
+        m_pMultiConsole->saveResult(success);
+    }
+    if (success) {
+        m_ShowArchiveDir.Touch(0.0);
+    }
+    if (m_pEventLog != nullptr) {
+        AddResultText(*m_pEventLog, success);
+        m_pEventLog->CountDown(!success);
+    }
+    if (m_pShowDocument == nullptr) {
+        return;
+    }
+    ShowInformationC& information = m_pShowDocument->GetShowInformationRecord();
+    if (m_SaveShowName != nullptr) {
+        information.SetShowName(m_SaveShowName->c_str());
+        m_SaveShowName.reset();
+    }
+    if (!m_SaveTransfer && information.GetShowFilePath()[0] == '\0') {
+        const std::string path = m_ShowArchiveDir.GetArchivePath().toStdString() + FileNamePart(m_SavePath);
+        information.SetShowFilePath(path.c_str());
+    }
+}
+
+bool ContextWrapperC::LoadShow(const char* path, bool synchronising, bool keepArchivePath, const ShowFilter* filter,
+                               int showType)
+{
+    VEK_ASSERT(ThreadDebug::AmITheGuiThread());
+    WaitForSave();
+    ScopedTrackedLockC guard(&m_ContextLock, "ContextWrapperC LoadShow");
+    if (!m_LoadMessageShown && m_pEventLog != nullptr) {
+        m_pEventLog->AddMessage(SaveEventText(synchronising ? 43 : 42).c_str());
+        m_LoadMessageShown = true;
+    }
+    bool success = false;
+    if (m_pShowDocument != nullptr && path != nullptr) {
+        if (filter != nullptr) {
+            LogMessage((std::string("loading show with show filter: ") + filter->ToText().get()).c_str());
+        } else {
+            LogMessage("loading show with show filter: none");
+        }
+        const bool inControl = isOnlineAndInControl();
+        if (inControl) {
+            m_pMultiConsole->sendIntCommand(3);
+        }
+        LogMessage(FormatLogText("loading show type %d", showType).c_str());
+        QString relative;
+        const bool inArchive = m_ShowArchiveDir.IsInShowArchive(QString::fromUtf8(path), &relative);
+        std::unique_ptr<ShowLoadFilterC> loadFilter;
+        if (filter != nullptr) {
+            loadFilter = std::make_unique<ShowLoadFilterC>(*filter);
+        }
+        const int code = m_pShowDocument->OpenShowFile(path, this, loadFilter.get(), synchronising, true, showType);
+        if (keepArchivePath && !inArchive) {
+            const std::string kept = m_ShowArchiveDir.GetArchivePath().toStdString() + FileNamePart(path);
+            m_pShowDocument->GetShowInformationRecord().SetShowFilePath(kept.c_str());
+        }
+        success = code == 0;
+        if (code >= 2 && code <= 8 && m_pEventLog != nullptr) {
+            m_pEventLog->AddText(SaveEventText(48 + code).c_str(), SaveColour(199, 139, 7));
+        }
+        if (inControl) {
+            m_pMultiConsole->sendIntCommand(0);
+        }
+    }
+    for (int kind = 0; kind < RELAY_KIND_COUNT; ++kind) {
+        SuppressObjectRelay(kind);
+    }
+    if (m_LoadMessageShown && m_pEventLog != nullptr) {
+        AddResultText(*m_pEventLog, success);
+    }
+    if (IsOnline()) {
+        if (m_pEventLog != nullptr && m_ClientLoadActive) {
+            m_pEventLog->CountDown(!success);
+        }
+        if (m_pEventLog != nullptr && m_MasterLoadPending) {
+            m_pEventLog->CountDown(!success);
+        }
+        m_ClientLoadActive = false;
+        m_MasterLoadPending = false;
+        if (m_pShowDocument != nullptr) {
+            m_pMultiConsole->sendServiceText(m_pShowDocument->GetShowInformationRecord().GetText1(), m_UserID);
+        }
+        if (m_pMultiConsole->isInControl() && path != nullptr) {
+            std::size_t size = 0;
+            const auto packed = filter != nullptr ? filter->ToBytes(&size) : nullptr;
+            if (m_pMultiConsole->sendNewShow(path, packed.get(), static_cast<int>(size), showType) &&
+                m_LoadMessageShown && m_pEventLog != nullptr) {
+                m_pEventLog->CountDown(!success);
+                m_LoadMessageShown = false;
+            }
+        }
+    } else if (m_LoadMessageShown && m_pEventLog != nullptr) {
+        m_pEventLog->CountDown(!success);
+        m_LoadMessageShown = false;
+    }
+    if (!success) {
+        LogError(SaveLogText(3).c_str());
+    }
+    return success;
+}
+
+void ContextWrapperC::SaveRequested(const char* name)
+{
+    std::string path;
+    std::string refusal;
+    if (!ArchiveFileOf(m_ShowArchiveDir.GetArchivePath().toStdString(), name, path, refusal)) {
+        LogMessage(refusal.c_str());
+        return;
+    }
+    SaveShow(path.c_str(), 1, false, false);
+}
+
+void ContextWrapperC::WriteTransferFile()
+{
+    VEK_ASSERT(ThreadDebug::AmITheGuiThread());
+    LogMessage(SaveLogText(24).c_str());
+    const std::string path = std::string(Platform::ProgramDirectory()) + "/" + TransferSourceName();
+    SaveShow(path.c_str(), 0, true, false);
+}
+
+bool ContextWrapperC::loadFile(const char* path, bool ordinary, const unsigned char* filterBytes, int filterSize,
+                               int showType, const char* showFileName)
+{
+    VEK_ASSERT(ThreadDebug::AmITheGuiThread());
+    LogMessage(SaveLogText(27).c_str());
+    const std::unique_ptr<ShowFilter> filter = ReceivedFilter(filterBytes, filterSize);
+    const bool ok = LoadShow(path, !ordinary, false, filter.get(), showType);
+    if (showFileName != nullptr && m_pShowDocument != nullptr) {
+        const std::string kept = m_ShowArchiveDir.GetArchivePath().toStdString() + showFileName;
+        m_pShowDocument->GetShowInformationRecord().SetShowFilePath(kept.c_str());
+    }
+    LogMessage(SaveLogText(ok ? 28 : 29).c_str());
+    StartQueuedCommands(ok);
+    return ok;
+}
+
+bool ContextWrapperC::LoadUploadedShow(const char* path, const unsigned char* filterBytes, int filterSize,
+                                       int showType)
+{
+    VEK_ASSERT(ThreadDebug::AmITheGuiThread());
+    if (path == nullptr) {
+        return false;
+    }
+    const std::unique_ptr<ShowFilter> filter = ReceivedFilter(filterBytes, filterSize);
+    const bool ok = LoadShow(path, false, true, filter.get(), showType);
+    enableCommandQ(true, true);
+    return ok;
+}
+
+std::string ContextWrapperC::ShowFileRelativePath(const char* name)
+{
+    const char* path = name;
+    if (path == nullptr && m_pShowDocument != nullptr) {
+        path = m_pShowDocument->GetShowInformationRecord().GetShowFilePath();
+    }
+    if (path == nullptr || path[0] == '\0') {
+        return std::string();
+    }
+    QString relative;
+    m_ShowArchiveDir.IsInShowArchive(QString::fromUtf8(path), &relative);
+    return relative.toStdString();
+}
+
+std::string ContextWrapperC::ArchivePathOf(const char* name)
+{
+    if (name == nullptr || name[0] == '\0') {
+        return std::string();
+    }
+    return m_ShowArchiveDir.GetArchivePath().toStdString() + FileNamePart(name);
+}
+
+void ContextWrapperC::SynchronizationStarted()
+{
+    if (m_pEventLog == nullptr || m_Synchronizing) {
+        return;
+    }
+    m_pEventLog->AddMessage(SaveEventText(44).c_str());
+    m_pEventLog->AddText(SaveEventText(45).c_str(), {});
+    m_Synchronizing = true;
+}
+
+void ContextWrapperC::SynchronizationEnded(bool ok)
+{
+    if (m_pEventLog == nullptr || !m_Synchronizing) {
+        return;
+    }
+    if (!ok) {
+        m_pEventLog->AddText(SaveEventText(47).c_str(), SaveColour(180, 0, 0));
+    }
+    m_pEventLog->CountDown(!ok);
+    m_Synchronizing = false;
+}
+
+void ContextWrapperC::IncompatibleVersions()
+{
+    if (m_pEventLog == nullptr || !m_Synchronizing) {
+        return;
+    }
+    m_pEventLog->AddText(SaveEventText(48).c_str(), SaveColour(180, 0, 0));
+    m_pEventLog->AddText(SaveEventText(49).c_str(), SaveColour(180, 0, 0));
+}

@@ -1,0 +1,14 @@
+#include "Console/Core/LogFormat.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+std::string FormatLogText(const char* format, ...)
+{
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}

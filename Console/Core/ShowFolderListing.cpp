@@ -1,0 +1,139 @@
+#include "Console/Core/ShowFolderListing.h"
+
+#include "Platform/DrivePath.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <strings.h>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+bool HasShowExtension(const std::string& name)
+{
+    return name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".zod") == 0;
+}
+
+bool LiesInside(const std::filesystem::path& folder, const std::filesystem::path& root)
+{
+    auto r = root.begin();
+    auto f = folder.begin();
+    for (; r != root.end(); ++r, ++f) {
+        if (r->empty()) {
+            continue; // the trailing separator's empty element
+        }
+        if (f == folder.end() || *f != *r) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct ListedName {
+    std::string name;
+    bool folder;
+};
+
+} // namespace
+
+bool IsPlainRemoteName(const char* name)
+{
+    if (name == nullptr || name[0] == '\0' || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
+        return false;
+    }
+    return std::strpbrk(name, "/\\:") == nullptr;
+}
+
+std::unique_ptr<RemoteDirRecord> ListShowFolder(const std::string& showFolder, const RemoteDirEntry* path,
+                                                std::string& refusal)
+{
+    namespace fs = std::filesystem;
+    refusal.clear();
+    std::error_code error;
+    const fs::path root = fs::canonical(showFolder, error);
+    if (error) {
+        return nullptr;
+    }
+    fs::path folder = root;
+    for (const RemoteDirEntry* at = path; at != nullptr; at = at->Next()) {
+        if (!IsPlainRemoteName(at->Text())) {
+            refusal = std::string("refused remote folder name \"") + (at->Text() != nullptr ? at->Text() : "") + "\"";
+            return nullptr;
+        }
+        folder /= at->Text();
+        if (!fs::is_directory(folder, error)) {
+            return nullptr;
+        }
+    }
+    const fs::path resolved = fs::canonical(folder, error);
+    if (error) {
+        return nullptr;
+    }
+    if (!LiesInside(resolved, root)) {
+        refusal = "refused remote folder outside the show folder";
+        return nullptr;
+    }
+    std::vector<ListedName> names;
+    for (fs::directory_iterator it(resolved, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        std::error_code statError;
+        const bool isFolder = it->is_directory(statError);
+        if (isFolder || HasShowExtension(name)) {
+            names.push_back({name, isFolder});
+        }
+    }
+    std::sort(names.begin(), names.end(), [](const ListedName& a, const ListedName& b) {
+        if (a.folder != b.folder) {
+            return a.folder;
+        }
+        const int order = strcasecmp(a.name.c_str(), b.name.c_str());
+        return order != 0 ? order < 0 : a.name < b.name;
+    });
+    auto record = std::make_unique<RemoteDirRecord>();
+    if (path != nullptr) {
+        record->SetPath(path->CopyChain());
+    }
+    for (const ListedName& listed : names) {
+        record->AddListing(listed.name.c_str(), listed.folder);
+    }
+    return record;
+}
+
+bool ArchiveFileOf(const std::string& archive, const char* name, std::string& windowsPath, std::string& refusal)
+{
+    namespace fs = std::filesystem;
+    refusal.clear();
+    const std::string text = name != nullptr ? name : "";
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t at = text.find_first_of("/\\", from);
+        parts.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
+        if (at == std::string::npos) {
+            break;
+        }
+        from = at + 1;
+    }
+    bool plain = HasShowExtension(parts.back());
+    for (const std::string& part : parts) {
+        plain = plain && IsPlainRemoteName(part.c_str());
+    }
+    std::string joined = archive;
+    for (std::size_t i = 0; plain && i < parts.size(); ++i) {
+        joined += (i == 0 ? "" : "\\") + parts[i];
+    }
+    std::error_code error;
+    if (plain) {
+        const fs::path root = fs::weakly_canonical(Platform::MapDrivePath(archive), error);
+        const fs::path file = fs::weakly_canonical(Platform::MapDrivePath(joined), error);
+        plain = !error && LiesInside(file, root);
+    }
+    if (!plain) {
+        refusal = "refused show file name \"" + text + "\" from another console";
+        return false;
+    }
+    windowsPath = joined;
+    return true;
+}
