@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "Engine/Live/ParameterRecordC.h"
+#include "Engine/Live/ParameterRecordPoolC.h"
 #include "ShowDataObjects/ChannelData/IParameterStoreC.h"
 
 class IShowDataC;
@@ -40,7 +41,7 @@ class RuntimeDataC;
 class ParameterStoreC : public IParameterStoreC {
 public:
     using ChangeQueue = std::vector<std::pair<int, int>>;
-    using RecordMap = std::map<int, std::unique_ptr<ParameterRecordC>>;
+    using RecordMap = std::map<int, ParameterRecordPoolC::Pointer>;
 
     // Recompute modes: 0..3 compute down to that stage into its output
     // only; any other (the tick's -1) computes every stage into its own.
@@ -107,12 +108,23 @@ private:
     bool TryShortcut(ParameterRecordC& record, int ms);
     // The same for a record whose stages 3 and 2 take it.
     bool TryUpperShortcut(ParameterRecordC& record, int ms);
+    // The effect stages of such a record while it keeps effectOffsets:
+    // stages 1 and 0 take the source's progress and the effects' offset;
+    // false (nothing written) when the record must build them again.
+    bool TakeEffectOffsets(ParameterRecordC& record);
     // After a full recompute: whether the record may take the short way.
     void UpdateShortcut(ParameterRecordC& record);
     // Whether the record's short way copies every stage.
     static bool TakesWholeShortcut(const ParameterRecordC& record)
     {
         return record.shortcutSource != nullptr && record.masterEpoch != ParameterRecordC::UPPER_STAGES;
+    }
+    // Whether a tick reads only the first two lines of the record: it takes
+    // the whole short way, or its upper stages do and its effects set only
+    // offsets.
+    static bool ReadsFirstLinesOnly(const ParameterRecordC& record)
+    {
+        return TakesWholeShortcut(record) || (record.shortcutSource != nullptr && record.effectOffsets);
     }
     // Asks the processor for the record's lines after the first two (a
     // record that takes the whole short way needs none).
@@ -124,17 +136,21 @@ private:
     ParamValueC* BestPlaybackSource(ParameterRecordC& record, int ms);
     ParamValueC* PlaybackStage(ParameterRecordC& record, ParamValueC& output, int ms, ParamValueC** bestSub);
     void ManualStage(ParameterRecordC& record, ParamValueC& output, ParamValueC* bestSub, int ms);
-    void MasterStage(ParameterRecordC& record, ParamValueC& output, ParamValueC* bestSub);
+    // True when it changed nothing but the offset and the level data's flag
+    // (an effect whose values set only offsets, nothing else on the stage).
+    bool MasterStage(ParameterRecordC& record, ParamValueC& output, ParamValueC* bestSub);
     void ParkStage(ParameterRecordC& record, ParamValueC& output);
     ParamValueC* MinMovingInhibitive(ParameterRecordC& record);
     ParameterRecordC* Find(int channel, int parameter);
     // Inserts or erases a record, keeping the walk order in step.
-    ParameterRecordC* Insert(std::unique_ptr<ParameterRecordC> record);
+    ParameterRecordC* Insert(ParameterRecordPoolC::Pointer record);
     void Erase(int key);
 
     RuntimeDataC* m_root;
     IShowDataC* m_showRoot;
     std::recursive_mutex m_lock;
+    // Before the map: its records go first.
+    ParameterRecordPoolC m_pool;
     RecordMap m_records;
     // The records in key order, for the tick's walk (a map's walk costs
     // more than the work on most records).
