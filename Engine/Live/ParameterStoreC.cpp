@@ -162,7 +162,7 @@ void ParameterStoreC::UpdateValue(int kind, int number, int channel, int paramet
     if (record == nullptr) {
         if (value == nullptr)
             return;
-        ParameterRecordPoolC::Pointer made = m_pool.Make(channel, parameter);
+        auto made = std::make_unique<ParameterRecordC>(channel, parameter);
         for (int stage = 0; stage < LiveKind::STAGE_COUNT; ++stage) {
             ChannelLevelListC* outputs = m_root->GetOutputList(stage);
             ParamLevelC* output = outputs != nullptr ? outputs->FindEntry(channel, parameter, true) : nullptr;
@@ -309,7 +309,7 @@ bool ParameterStoreC::RemoveRecords(int channel, int parameter)
     return true;
 }
 
-ParameterRecordC* ParameterStoreC::Insert(ParameterRecordPoolC::Pointer record)
+ParameterRecordC* ParameterStoreC::Insert(std::unique_ptr<ParameterRecordC> record)
 {
     ParameterRecordC* raw = record.get();
     m_records.emplace(KeyOf(raw->channel, raw->parameter), std::move(record));

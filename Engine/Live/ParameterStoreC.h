@@ -30,7 +30,6 @@
 #include <vector>
 
 #include "Engine/Live/ParameterRecordC.h"
-#include "Engine/Live/ParameterRecordPoolC.h"
 #include "ShowDataObjects/ChannelData/IParameterStoreC.h"
 
 class IShowDataC;
@@ -41,7 +40,7 @@ class RuntimeDataC;
 class ParameterStoreC : public IParameterStoreC {
 public:
     using ChangeQueue = std::vector<std::pair<int, int>>;
-    using RecordMap = std::map<int, ParameterRecordPoolC::Pointer>;
+    using RecordMap = std::map<int, std::unique_ptr<ParameterRecordC>>;
 
     // Recompute modes: 0..3 compute down to that stage into its output
     // only; any other (the tick's -1) computes every stage into its own.
@@ -143,14 +142,12 @@ private:
     ParamValueC* MinMovingInhibitive(ParameterRecordC& record);
     ParameterRecordC* Find(int channel, int parameter);
     // Inserts or erases a record, keeping the walk order in step.
-    ParameterRecordC* Insert(ParameterRecordPoolC::Pointer record);
+    ParameterRecordC* Insert(std::unique_ptr<ParameterRecordC> record);
     void Erase(int key);
 
     RuntimeDataC* m_root;
     IShowDataC* m_showRoot;
     std::recursive_mutex m_lock;
-    // Before the map: its records go first.
-    ParameterRecordPoolC m_pool;
     RecordMap m_records;
     // The records in key order, for the tick's walk (a map's walk costs
     // more than the work on most records).
