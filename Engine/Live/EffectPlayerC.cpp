@@ -277,6 +277,7 @@ void EffectPlayerC::RebuildDrivers()
     std::stable_sort(m_drivers.begin(), m_drivers.end(),
                      [](const DriverC& a, const DriverC& b) { return a.key < b.key; });
     m_driverHint = 0;
+    m_driverFirst = 0;
     m_driversValid = true;
 }
 
@@ -287,7 +288,9 @@ void EffectPlayerC::FindDrivers(int channel, int parameter, std::size_t& first, 
     const std::int64_t key = DriverKey(channel, parameter);
     const std::size_t count = m_drivers.size();
     std::size_t at = m_driverHint;
-    if (at >= count || m_drivers[at].key != key) {
+    if (m_driverFirst < count && m_drivers[m_driverFirst].key == key)
+        at = m_driverFirst;
+    else if (at >= count || m_drivers[at].key != key) {
         if (at < count && m_drivers[at].key < key && (at + 1 >= count || m_drivers[at + 1].key >= key))
             ++at;
         else
@@ -297,6 +300,7 @@ void EffectPlayerC::FindDrivers(int channel, int parameter, std::size_t& first, 
                 - m_drivers.begin());
     }
     first = at;
+    m_driverFirst = at;
     while (at < count && m_drivers[at].key == key)
         ++at;
     last = at;
@@ -310,16 +314,19 @@ void EffectPlayerC::FindDrivers(int channel, int parameter, std::size_t& first, 
     }
 }
 
-void EffectPlayerC::ApplyTo(int channel, int parameter, ParamValueC& value)
+bool EffectPlayerC::ApplyTo(int channel, int parameter, ParamValueC& value)
 {
     std::size_t first = 0;
     std::size_t last = 0;
     FindDrivers(channel, parameter, first, last);
     if (first == last)
-        return;
+        return true;
+    bool offsetOnly = true;
+    for (std::size_t i = first; i < last; ++i)
+        offsetOnly = offsetOnly && m_drivers[i].value->SetsOffsetOnly();
     m_drivers[first].value->ApplyTo(&value);
     if (last - first == 1)
-        return;
+        return offsetOnly;
     // Each value sets the offset to its own sum: the instances' sums add up.
     double offset = value.GetOffset();
     for (std::size_t i = first + 1; i < last; ++i) {
@@ -327,6 +334,35 @@ void EffectPlayerC::ApplyTo(int channel, int parameter, ParamValueC& value)
         offset += value.GetOffset();
     }
     value.SetOffset(offset);
+    return offsetOnly;
+}
+
+bool EffectPlayerC::TakeOffset(int channel, int parameter, double& offset)
+{
+    std::size_t first = 0;
+    std::size_t last = 0;
+    FindDrivers(channel, parameter, first, last);
+    for (std::size_t i = first; i < last; ++i)
+        if (!m_drivers[i].value->SetsOffsetOnly())
+            return false;
+    if (first == last)
+        return true;
+    // ApplyTo's steps on the offset alone: a value's SetOffset keeps the
+    // bits it holds when the new offset compares equal (0.0 and -0.0).
+    auto set = [&offset](double x) {
+        if (offset != x)
+            offset = x;
+    };
+    set(m_drivers[first].value->RelativeSum());
+    if (last - first == 1)
+        return true;
+    double sum = offset;
+    for (std::size_t i = first + 1; i < last; ++i) {
+        set(m_drivers[i].value->RelativeSum());
+        sum += offset;
+    }
+    set(sum);
+    return true;
 }
 
 void EffectPlayerC::DropFinished()

@@ -110,7 +110,14 @@ public:
     bool Advance(int ms);
     // The running effects' values act on the channel parameter's value, in
     // start order: relative steps add to its offset, absolute ones set it.
-    void ApplyTo(int channel, int parameter, ParamValueC& value);
+    // True when they set nothing but the offset (relative or inert steps
+    // alone, or no effect at all).
+    bool ApplyTo(int channel, int parameter, ParamValueC& value);
+    // ApplyTo's offset without a value: when every effect value of the
+    // channel parameter sets nothing but the offset, offset becomes what
+    // ApplyTo would leave in a value whose offset it is now, bit for bit,
+    // and the answer is true; otherwise nothing changes.
+    bool TakeOffset(int channel, int parameter, double& offset);
     // Drops the finished values; a channel parameter no instance drives any
     // more leaves the effect output list; an instance left without values
     // goes.
@@ -176,5 +183,8 @@ private:
     // in ascending order: the search starts where the last one ended.
     std::vector<DriverC> m_drivers;
     std::size_t m_driverHint = 0;
+    // The first driver of the channel parameter found last (asked again
+    // when the offset alone did not serve).
+    std::size_t m_driverFirst = 0;
     bool m_driversValid = false;
 };

@@ -123,6 +123,14 @@ public:
     int channel;
     std::uint16_t flags = 0;
     bool dirty = true;
+    // Of a record whose upper stages take the short way (masterEpoch
+    // UPPER_STAGES): the last tick left stage 1 the copy of stage 2 (whose
+    // offset is 0.0) but for the effects' offset and the level data's flag
+    // (set), stage 0 the copy of stage 1, and no change counted on either
+    // since. While the effects set nothing but the offset and no grand
+    // master scales the record, a tick writes only their progress and
+    // offset.
+    bool effectOffsets = false;
     // Stages 0, 1, 2, 3.
     ParamValueC* outputs[4] = {nullptr, nullptr, nullptr, nullptr};
     SourceMap playbacks;
@@ -141,5 +149,7 @@ static_assert(offsetof(ParameterRecordC, sourceChanges) + 4 == 64,
               "the progress of a record's outputs and source fills its first cache line");
 static_assert(offsetof(ParameterRecordC, sourceTime) + 4 <= ParameterRecordC::SHORTCUT_BYTES,
               "the short way reads the first two cache lines of a record");
+static_assert(offsetof(ParameterRecordC, outputs) + 2 * sizeof(ParamValueC*) <= ParameterRecordC::SHORTCUT_BYTES,
+              "an effect record whose effects set only offsets is read in its first two cache lines");
 static_assert(offsetof(ParameterRecordC, additiveSubs) <= ParameterRecordC::HOT_BYTES,
               "the fields a tick reads of most records lie in the first four cache lines");

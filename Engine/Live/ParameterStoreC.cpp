@@ -263,7 +263,7 @@ void ParameterStoreC::Tick(int ms, ChangeQueue* queue, int mode)
             for (std::size_t line = 0; line < ParameterRecordC::SHORTCUT_BYTES; line += 64)
                 __builtin_prefetch(ahead + line);
         }
-        if (i + LINES_AHEAD < count && !TakesWholeShortcut(*order[i + LINES_AHEAD]))
+        if (i + LINES_AHEAD < count && !ReadsFirstLinesOnly(*order[i + LINES_AHEAD]))
             PrefetchRecord(*order[i + LINES_AHEAD]);
         if (i + VALUES_AHEAD < count && !TakesWholeShortcut(*order[i + VALUES_AHEAD]))
             PrefetchValues(*order[i + VALUES_AHEAD]);
@@ -383,6 +383,11 @@ void ParameterStoreC::PrefetchValues(const ParameterRecordC& record)
         for (std::size_t offset = 0; offset < sizeof(ParamValueC); offset += 64)
             __builtin_prefetch(at + offset);
     };
+    if (record.shortcutSource != nullptr && record.effectOffsets) {
+        for (int stage = 0; stage <= 1; ++stage)
+            __builtin_prefetch(record.outputs[stage]->OffsetField());
+        return;
+    }
     if (record.shortcutSource != nullptr) {
         for (int stage = 0; stage <= 2; ++stage)
             fetch(record.outputs[stage]);
@@ -470,16 +475,46 @@ bool ParameterStoreC::TryUpperShortcut(ParameterRecordC& record, int ms)
         record.progress[stage].state = progress.state;
     }
     // Due on every tick: its effect moves.
+    if (record.effectOffsets && TakeEffectOffsets(record))
+        return true;
+    ParamValueC& stage2 = *record.outputs[2];
     ParamValueC& stage1 = *record.outputs[1];
-    stage1.CopyFrom(*record.outputs[2]);
-    MasterStage(record, stage1, nullptr);
-    record.outputs[0]->CopyFrom(stage1);
+    ParamValueC& stage0 = *record.outputs[0];
+    stage1.CopyFrom(stage2);
+    const bool offsetOnly = MasterStage(record, stage1, nullptr);
+    stage0.CopyFrom(stage1);
+    record.effectOffsets = offsetOnly && std::bit_cast<std::uint64_t>(stage2.GetOffset()) == 0 &&
+                           stage1.SharesProgress(&record.progress[1]) && stage0.SharesProgress(&record.progress[0]);
+    record.progress[1].ClearChanges();
+    record.progress[0].ClearChanges();
+    return true;
+}
+
+bool ParameterStoreC::TakeEffectOffsets(ParameterRecordC& record)
+{
+    // Anybody else's change of stage 1 or 0 counts (the store's own writes
+    // below do not). A grand master that scales the record left the flag
+    // clear at the last build, and one that comes marks the record dirty.
+    if (((record.progress[1].changes | record.progress[0].changes) & ~ParamProgressC::IN_USE) != 0)
+        return false;
+    EffectPlayerC* effects = m_root != nullptr ? m_root->GetEffectPlayer() : nullptr;
+    // Stage 1 starts as the copy of stage 2, whose offset is 0.0.
+    double offset = 0.0;
+    if (effects == nullptr || !effects->TakeOffset(record.channel, record.parameter, offset))
+        return false;
+    const ParamProgressC& progress = record.sourceProgress;
+    for (int stage = 0; stage <= 1; ++stage) {
+        record.progress[stage].elapsed = progress.elapsed;
+        record.progress[stage].state = progress.state;
+        record.outputs[stage]->SetOffsetUncounted(offset);
+    }
     return true;
 }
 
 void ParameterStoreC::UpdateShortcut(ParameterRecordC& record)
 {
     record.shortcutSource = nullptr;
+    record.effectOffsets = false;
     constexpr std::uint16_t ALLOWED =
         ParameterRecordC::PLAYBACKS | ParameterRecordC::GRAND_MASTER | ParameterRecordC::EFFECT;
     if ((record.flags & ~ALLOWED) != 0 || record.playbacks.size() != 1)
@@ -621,19 +656,27 @@ void ParameterStoreC::ManualStage(ParameterRecordC& record, ParamValueC& output,
         Scale(output, inhibitive->CurrentOutput() * 0.01, false);
 }
 
-void ParameterStoreC::MasterStage(ParameterRecordC& record, ParamValueC& output, ParamValueC* bestSub)
+bool ParameterStoreC::MasterStage(ParameterRecordC& record, ParamValueC& output, ParamValueC* bestSub)
 {
     EffectPlayerC* effects = m_root != nullptr ? m_root->GetEffectPlayer() : nullptr;
+    bool offsetOnly = false;
     if (effects != nullptr && record.effect != nullptr) {
-        effects->ApplyTo(record.channel, record.parameter, output);
+        offsetOnly = effects->ApplyTo(record.channel, record.parameter, output);
         output.GetLevelData().SetFlag(true);
-        if (HasPrecedence(*record.effect) && bestSub != nullptr && bestSub->CurrentOutput() > output.CurrentOutput())
+        if (HasPrecedence(*record.effect) && bestSub != nullptr && bestSub->CurrentOutput() > output.CurrentOutput()) {
             output.SetValue(bestSub->CurrentOutput());
-        if (const ParamValueC* inhibitive = MinMovingInhibitive(record))
+            offsetOnly = false;
+        }
+        if (const ParamValueC* inhibitive = MinMovingInhibitive(record)) {
             Scale(output, inhibitive->CurrentOutput() * 0.01, true);
+            offsetOnly = false;
+        }
     }
-    if (record.Has(ParameterRecordC::GRAND_MASTER) && m_effectiveGrandMaster != nullptr)
+    if (record.Has(ParameterRecordC::GRAND_MASTER) && m_effectiveGrandMaster != nullptr) {
         Scale(output, m_effectiveGrandMaster->CurrentOutput() * 0.01, true);
+        offsetOnly = false;
+    }
+    return offsetOnly;
 }
 
 void ParameterStoreC::ParkStage(ParameterRecordC& record, ParamValueC& output)

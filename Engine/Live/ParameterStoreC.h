@@ -107,12 +107,23 @@ private:
     bool TryShortcut(ParameterRecordC& record, int ms);
     // The same for a record whose stages 3 and 2 take it.
     bool TryUpperShortcut(ParameterRecordC& record, int ms);
+    // The effect stages of such a record while it keeps effectOffsets:
+    // stages 1 and 0 take the source's progress and the effects' offset;
+    // false (nothing written) when the record must build them again.
+    bool TakeEffectOffsets(ParameterRecordC& record);
     // After a full recompute: whether the record may take the short way.
     void UpdateShortcut(ParameterRecordC& record);
     // Whether the record's short way copies every stage.
     static bool TakesWholeShortcut(const ParameterRecordC& record)
     {
         return record.shortcutSource != nullptr && record.masterEpoch != ParameterRecordC::UPPER_STAGES;
+    }
+    // Whether a tick reads only the first two lines of the record: it takes
+    // the whole short way, or its upper stages do and its effects set only
+    // offsets.
+    static bool ReadsFirstLinesOnly(const ParameterRecordC& record)
+    {
+        return TakesWholeShortcut(record) || (record.shortcutSource != nullptr && record.effectOffsets);
     }
     // Asks the processor for the record's lines after the first two (a
     // record that takes the whole short way needs none).
@@ -124,7 +135,9 @@ private:
     ParamValueC* BestPlaybackSource(ParameterRecordC& record, int ms);
     ParamValueC* PlaybackStage(ParameterRecordC& record, ParamValueC& output, int ms, ParamValueC** bestSub);
     void ManualStage(ParameterRecordC& record, ParamValueC& output, ParamValueC* bestSub, int ms);
-    void MasterStage(ParameterRecordC& record, ParamValueC& output, ParamValueC* bestSub);
+    // True when it changed nothing but the offset and the level data's flag
+    // (an effect whose values set only offsets, nothing else on the stage).
+    bool MasterStage(ParameterRecordC& record, ParamValueC& output, ParamValueC* bestSub);
     void ParkStage(ParameterRecordC& record, ParamValueC& output);
     ParamValueC* MinMovingInhibitive(ParameterRecordC& record);
     ParameterRecordC* Find(int channel, int parameter);

@@ -120,6 +120,12 @@ public:
             NotifyOwner();
     }
     void SetReserve(double value);
+    // Exactly these bits, neither counted nor reported: for a holder that
+    // keeps the value in step itself and watches the count for the changes
+    // of others (the parameter store's effect stages).
+    void SetOffsetUncounted(double offset) { m_offset = offset; }
+    // Where the offset lies, for a holder that fetches it early.
+    const double* OffsetField() const { return &m_offset; }
     // Without a report (progress alone: the change count stays).
     void SetElapsed(int elapsed) { m_progress->elapsed = elapsed; }
 

@@ -102,6 +102,11 @@ public:
     // sum as its output offset (faded with a stop-and-fade exit), the
     // absolute nodes as its target. Stopped: offset 0. Nothing for null.
     inline void ApplyTo(ParamValueC* value) const;
+    // Whether ApplyTo sets nothing but the offset this tick: stopped, or
+    // every node relative or inert.
+    inline bool SetsOffsetOnly() const;
+    // The offset ApplyTo sets when it sets nothing else.
+    inline double RelativeSum() const;
 
     // ---- fields -----------------------------------------------------------------------
     std::int32_t GetState() const { return m_state; }
@@ -140,6 +145,9 @@ private:
     // ApplyTo's step for one node: a relative node adds to offset, an
     // absolute one sets the fading value.
     inline void ApplyNode(const EffectPlaybackNodeC& node, ParamValueC* value, double& offset) const;
+    // A relative node's share of the offset (faded with a stop-and-fade
+    // exit).
+    inline double RelativeShare(const EffectPlaybackNodeC& node) const;
     // The parts of Advance and ApplyTo that few values need: a new rate
     // factor (drawn when the first node wraps), the nodes after the first.
     void DrawRateFactor();
@@ -232,10 +240,7 @@ inline void EffectPlaybackC::ApplyNode(const EffectPlaybackNodeC& node, ParamVal
     if (node.GetPattern() == nullptr)
         return; // inert: its step is gone
     if (node.IsRelative()) {
-        double contribution = node.GetValue();
-        if (m_state == STATE_FADING_OUT && m_fadeOutMode == MODE_STOP_AND_FADE)
-            contribution *= FadeOutLeft();
-        offset += contribution;
+        offset += RelativeShare(node);
     } else if (m_state == STATE_FADING_IN) {
         value->SetStart(m_fadeInLevel);
         value->SetTargetValue(node.GetValue());
@@ -248,4 +253,39 @@ inline void EffectPlaybackC::ApplyNode(const EffectPlaybackNodeC& node, ParamVal
     } else {
         value->Start(node.GetValue(), 0, 0);
     }
+}
+
+inline double EffectPlaybackC::RelativeShare(const EffectPlaybackNodeC& node) const
+{
+    double contribution = node.GetValue();
+    if (m_state == STATE_FADING_OUT && m_fadeOutMode == MODE_STOP_AND_FADE)
+        contribution *= FadeOutLeft();
+    return contribution;
+}
+
+inline bool EffectPlaybackC::SetsOffsetOnly() const
+{
+    if (m_state == STATE_STOPPED || m_nodes.empty())
+        return true;
+    auto offsetOnly = [](const EffectPlaybackNodeC& node) { return node.GetPattern() == nullptr || node.IsRelative(); };
+    if (!offsetOnly(m_nodes.front()))
+        return false;
+    for (const EffectPlaybackNodeC& node : m_nodes.Older())
+        if (!offsetOnly(node))
+            return false;
+    return true;
+}
+
+inline double EffectPlaybackC::RelativeSum() const
+{
+    // The same sum in the same order as ApplyTo's.
+    double offset = 0.0;
+    if (m_state == STATE_STOPPED || m_nodes.empty())
+        return offset;
+    if (m_nodes.front().GetPattern() != nullptr)
+        offset += RelativeShare(m_nodes.front());
+    for (const EffectPlaybackNodeC& node : m_nodes.Older())
+        if (node.GetPattern() != nullptr)
+            offset += RelativeShare(node);
+    return offset;
 }

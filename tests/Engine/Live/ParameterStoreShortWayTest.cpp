@@ -153,19 +153,30 @@ void Apply(RuntimeDataC& root, const StepC& step, ParameterStoreC::ChangeQueue& 
             store.UpdateSource(step.kind, step.number, step.channel, step.parameter, &queue);
         }
     } else if (step.what < EFFECTS) {
-        // A circle starts over three channels' parameters 2 and 7, or the
-        // effects of a key end or freeze.
+        // A circle (relative: it sets the offsets) starts over three
+        // channels' parameters 2 and 7, or a linear effect (relative too)
+        // over those and their intensity, or an absolute effect (it sets
+        // the levels) over the same, or the effects of a key end or freeze.
         EffectPlayerC& effects = *root.GetEffectPlayer();
         const int key = step.number % 2;
         if (step.edit < 6) {
             EffectC effect;
-            effect.ApplyTemplate(EffectC::TEMPLATE_CIRCLE);
-            effect.SetNumber(1 + key);
+            const bool linear = step.edit == 4 && step.whole % 2 == 0;
+            if (step.edit == 5 || linear) {
+                effect.SetType(linear ? EffectC::TYPE_LINEAR : EffectC::TYPE_ABSOLUTE);
+                effect.SetNumber((linear ? 5 : 3) + key);
+            } else {
+                effect.ApplyTemplate(EffectC::TEMPLATE_CIRCLE);
+                effect.SetNumber(1 + key);
+            }
             effect.SetEntryTime(step.delay);
             ChannelLevelListC channels;
-            for (int channel = step.channel; channel < step.channel + 3 && channel <= CHANNELS; ++channel)
+            for (int channel = step.channel; channel < step.channel + 3 && channel <= CHANNELS; ++channel) {
                 for (int parameter : {2, 7})
                     channels.FindEntry(channel, parameter, true);
+                if (linear || step.edit == 5)
+                    channels.FindEntry(channel, LiveKind::INTENSITY, true);
+            }
             effects.StartEffect(effect, nullptr, key, step.time, channels);
         } else if (step.edit < 8) {
             effects.ExitEffects(key, nullptr, step.time);
@@ -227,7 +238,8 @@ std::string Difference(RuntimeDataC& shortWay, RuntimeDataC& fullWay)
 TEST(ParameterStoreShortWay, OutputsMatchTheFullRecomputeOverRandomScripts)
 {
     constexpr int STEPS = 600;
-    int shortRecords = 0; // records on the short way after a tick
+    int shortRecords = 0;  // records on the short way after a tick
+    int offsetRecords = 0; // of them records whose effects set offsets only
     for (unsigned seed = 1; seed <= 8; ++seed) {
         RuntimeDataC shortWay;
         RuntimeDataC fullWay;
@@ -247,11 +259,14 @@ TEST(ParameterStoreShortWay, OutputsMatchTheFullRecomputeOverRandomScripts)
             if (step.what >= STAGE_TICKS)
                 for (int channel = 1; channel <= CHANNELS; ++channel)
                     for (int parameter : PARAMETERS)
-                        if (const ParameterRecordC* record = shortWay.Store().FindRecord(channel, parameter))
+                        if (const ParameterRecordC* record = shortWay.Store().FindRecord(channel, parameter)) {
                             shortRecords += record->shortcutSource != nullptr ? 1 : 0;
+                            offsetRecords += record->shortcutSource != nullptr && record->effectOffsets ? 1 : 0;
+                        }
         }
     }
     EXPECT_GT(shortRecords, 5000); // the short way is taken often
+    EXPECT_GT(offsetRecords, 500);
 }
 
 // The short way is taken: a record fading on one playback keeps its outputs
@@ -309,6 +324,94 @@ TEST(ParameterStoreShortWay, FollowsAFadeAndSeesEdits)
     root.Store().Tick(100, &queue, ParameterStoreC::MODE_FULL);
     for (int stage = 0; stage < 4; ++stage)
         EXPECT_EQ(output(stage)->GetRawSpan(), 65535) << "stage " << stage;
+}
+
+// A record with a relative effect keeps stages 1 and 0 in step by their
+// progress and offset alone, and builds them again (as the full recompute
+// does) when somebody writes them, an absolute effect joins, or a grand
+// master scales them.
+TEST(ParameterStoreShortWay, AnEffectThatSetsOffsetsOnlyMovesTheOffsets)
+{
+    RuntimeDataC shortWay;
+    RuntimeDataC fullWay;
+    fullWay.Store().SetShortcuts(false);
+    ParameterStoreC::ChangeQueue queue;
+    auto both = [&](const std::function<void(RuntimeDataC&)>& act) {
+        act(shortWay);
+        act(fullWay);
+    };
+    auto effect = [](RuntimeDataC& root, int type, int number, int parameter) {
+        EffectC definition;
+        if (type == EffectC::TYPE_FOCUS)
+            definition.ApplyTemplate(EffectC::TEMPLATE_CIRCLE);
+        else
+            definition.SetType(type);
+        definition.SetNumber(number);
+        definition.SetEntryTime(0);
+        ChannelLevelListC channels;
+        channels.FindEntry(4, parameter, true);
+        root.GetEffectPlayer()->StartEffect(definition, nullptr, number, 0, channels);
+    };
+    for (int parameter : {1, 2}) {
+        both([&](RuntimeDataC& root) {
+            ParamValueC* source = ValueOf(root, LiveKind::PLAYBACK, 1, 4, parameter, true);
+            source->SetValueB(LiveKind::PLAYBACK);
+            source->SetValueA(1);
+            source->Start(80, 5000, 0);
+            root.Store().UpdateSource(LiveKind::PLAYBACK, 1, 4, parameter, &queue);
+            effect(root, parameter == LiveKind::INTENSITY ? EffectC::TYPE_LINEAR : EffectC::TYPE_FOCUS, 1 + parameter, parameter);
+        });
+    }
+    const ParameterRecordC& record = *shortWay.Store().FindRecord(4, 2);
+    auto stage = [&](int number) { return shortWay.GetOutputList(number)->FindEntry(4, 2, false)->GetValue(); };
+    auto tick = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            both([&](RuntimeDataC& root) { root.Store().Tick(22, &queue, ParameterStoreC::MODE_FULL); });
+            ASSERT_EQ(Difference(shortWay, fullWay), "") << "tick " << i;
+        }
+    };
+    tick(3);
+    ASSERT_TRUE(record.effectOffsets);
+    const double offset = stage(0)->GetOffset();
+    tick(2);
+    EXPECT_NE(stage(0)->GetOffset(), offset) << "the circle moves";
+    EXPECT_EQ(stage(1)->GetElapsed(), stage(3)->GetElapsed());
+
+    // Somebody writes stage 1 or stage 0.
+    both([](RuntimeDataC& root) { root.GetOutputList(1)->FindEntry(4, 2, false)->GetValue()->SetStart(33); });
+    tick(2);
+    both([](RuntimeDataC& root) { root.GetOutputList(0)->FindEntry(4, 2, false)->GetValue()->SetTargetLevel(9); });
+    tick(2);
+    EXPECT_TRUE(record.effectOffsets);
+
+    // A second relative instance adds its offset; an absolute one sets the
+    // level while it runs, then the offsets alone serve again.
+    both([&](RuntimeDataC& root) { effect(root, EffectC::TYPE_FOCUS, 4, 2); });
+    tick(3);
+    EXPECT_TRUE(record.effectOffsets);
+    both([&](RuntimeDataC& root) { effect(root, EffectC::TYPE_ABSOLUTE, 5, 2); });
+    tick(3);
+    EXPECT_FALSE(record.effectOffsets);
+    both([](RuntimeDataC& root) { root.GetEffectPlayer()->ExitEffects(5, nullptr, 0); });
+    tick(4);
+    EXPECT_TRUE(record.effectOffsets);
+
+    // A grand master scales the intensity's stage 1 beyond its offset.
+    const ParameterRecordC& intensity = *shortWay.Store().FindRecord(4, 1);
+    EXPECT_TRUE(intensity.effectOffsets);
+    both([&](RuntimeDataC& root) {
+        ParamValueC* master = ValueOf(root, LiveKind::GRAND_MASTER, 1, 1, LiveKind::INTENSITY, true);
+        master->SetValueB(LiveKind::GRAND_MASTER);
+        master->SetValueA(1);
+        master->SetValue(50);
+        root.Store().UpdateSource(LiveKind::GRAND_MASTER, 1, 1, LiveKind::INTENSITY, &queue);
+    });
+    tick(3);
+    EXPECT_FALSE(intensity.effectOffsets);
+    both([](RuntimeDataC& root) {
+        ValueOf(root, LiveKind::GRAND_MASTER, 1, 1, LiveKind::INTENSITY, false)->SetValue(70);
+    });
+    tick(2);
 }
 
 } // namespace
