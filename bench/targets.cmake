@@ -24,4 +24,5 @@ set(VEK_BENCH_DEPS_acn_sdt_datagram AcnSdt AcnDiscovery Acn AcnIds PlatformSlp P
 set(VEK_BENCH_DEPS_acn_dmp_proxy AcnDmp AcnSdt AcnDiscovery Acn AcnIds PlatformSlp Platform)
 set(VEK_BENCH_DEPS_command_keys CommandLine CommandLineKeyNames EngineCommands EngineLive EngineContext PersistentStorage ShowDataObjects Text)
 set(VEK_BENCH_DEPS_console_pass ConsoleCore CommandLine EngineCommands EngineLive EngineContext PersistentStorage ShowDataObjects Text)
+set(VEK_BENCH_DEPS_parameter_keys ConsoleCore CommandLine EngineCommands EngineLive EngineContext PersistentStorage ShowDataObjects Text)
 set(VEK_BENCH_DEPS_input_queue ConsoleCore EngineLive EngineContext PersistentStorage ShowDataObjects Text)

@@ -34,3 +34,4 @@ set(VEK_FUZZ_DEPS_acn_dmp_proxy AcnDmp AcnSdt AcnDiscovery Acn AcnIds PlatformSl
 set(VEK_FUZZ_DEPS_context_command ConsoleCore)
 set(VEK_FUZZ_DEPS_input_items ConsoleCore)
 set(VEK_FUZZ_DEPS_show_archive_path ConsoleCore)
+set(VEK_FUZZ_DEPS_show_filter_bytes ConsoleCore)

@@ -6,6 +6,7 @@
 
 #include "CommandLine/KeyNames/KeyNameTable.h"
 #include "Console/Core/ConsoleInputProcessorC.h"
+#include "Console/Core/AppObserverList.h"
 #include "Console/Core/ICIAManagerC.h"
 #include "Console/Core/IDeskSettingsC.h"
 #include "Console/Core/IMessageLineC.h"
@@ -351,6 +352,10 @@ int ConsoleInputProcessorC::HandleClearKey(ItemsC&, CommandItemC&, int edge)
         m_serviceCode = 0;
     }
     clear.down = edge == EDGE_DOWN;
+    if (edge == EDGE_DOWN) {
+        // A pending keyboard-command error goes with the Clear key.
+        AppObserverList::Instance()->ClearMessage();
+    }
     return m_workspace.PatchPageDigitEntry(edge, HK_CLEAR) ? HANDLED : 0;
 }
 
@@ -535,7 +540,7 @@ int ConsoleInputProcessorC::HandleDisplayKey(ItemsC&, CommandItemC& item, int ed
     switch (key) {
     case 354: // Displays
         m_cia.ShowCurrentPage();
-        m_softkeys.Refresh();
+        m_softkeys.RequestRefresh();
         m_softkeys.SetMode(20);
         break;
     case 424: // Channels
@@ -552,7 +557,7 @@ int ConsoleInputProcessorC::HandleDisplayKey(ItemsC&, CommandItemC& item, int ed
     case 404: // Open_Pattern_Effects
     case 492: // Open_Effect_Status
     case 794: { // Open_Command_History
-        m_softkeys.Refresh();
+        m_softkeys.RequestRefresh();
         m_softkeys.PopMode();
         const int type = key == 397   ? DT_COLOR_PICKER
                          : key == 398 ? DT_BROWSER
@@ -570,16 +575,16 @@ int ConsoleInputProcessorC::HandleDisplayKey(ItemsC&, CommandItemC& item, int ed
         break;
     case 405: // Open_DMX_Patch
     case 783:
-        m_softkeys.Refresh();
+        m_softkeys.RequestRefresh();
         m_softkeys.PopMode();
         ShowOrOpen(key == 405 ? DT_PATCH : DT_CURVES);
         break;
     case 528: // Toggle_Effects
         m_cia.ToggleLayout();
-        m_softkeys.Refresh();
+        m_softkeys.RequestRefresh();
         break;
     case 531: // Open_Setup
-        m_softkeys.Refresh();
+        m_softkeys.RequestRefresh();
         m_softkeys.PopMode();
         QueueResetCommand(-1);
         ProcessKeys({HK_PREVIEW, HK_SETUP, HK_ENTER}, SOURCE_CIA_AREA, 0);

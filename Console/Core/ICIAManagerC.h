@@ -3,6 +3,8 @@
 // manager implements it). GUI thread. The bodies are the plain default: no
 // page is shown and nothing happens.
 
+#include <vector>
+
 class ICIAManagerC {
 public:
     virtual ~ICIAManagerC() = default;
@@ -14,4 +16,19 @@ public:
     virtual void ToggleLayout() {}
     // The patch-page and setup-page mode keys; nothing on other pages.
     virtual void HandleModeKey(int key) {}
+
+    // ---- what the soft keys use -----------------------------------------------------------
+    // Shows the page of the display type with its arguments: remember the
+    // page shown before, the page's parameter, force, option, title, and
+    // the key ids a pop-up lists (null: none).
+    virtual void ShowPage(int type, bool remember, int parameter, bool force, int option, const char* title,
+                          const std::vector<int>* keyIds)
+    {
+    }
+    // The display type of the page shown; -1 when none is.
+    virtual int GetCurrentDisplayType() const { return -1; }
+    // Returns to the page shown before the current one.
+    virtual void ShowPreviousPage() {}
+    // Clears the effect page's status flag (the effect editor shows next).
+    virtual void ClearEffectStatusFlag() {}
 };

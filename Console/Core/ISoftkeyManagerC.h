@@ -10,7 +10,8 @@ public:
     // when the slot is empty.
     virtual int GetKeyCode(int slot) const { return -1; }
     virtual void NextPage() {}
-    virtual void Refresh() {}
+    // The AutoMark slot is evaluated again on the next pass.
+    virtual void RequestRefresh() {}
     virtual void SetMode(int mode) {}
     // Overlays a mode; PopMode returns to the saved one.
     virtual void PushMode(int mode) {}

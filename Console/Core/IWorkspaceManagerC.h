@@ -80,6 +80,8 @@ public:
     virtual int ModalCount() const { return 0; }
     // The active display is a macro editor that records.
     virtual bool IsMacroEditorRecording() const { return false; }
+    // A macro editor is the active display (recording or not).
+    virtual bool HasActiveMacroEditor() const { return false; }
     // Records a key (character 0) or a typed character (key -1).
     virtual void MacroEditorKey(int key, char character) {}
 

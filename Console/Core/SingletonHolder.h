@@ -36,6 +36,9 @@ public:
 
     void Shutdown() { delete m_instance.exchange(nullptr); }
 
+    // The object when it was made, else null (makes nothing).
+    T* Existing() const { return m_instance.load(std::memory_order_acquire); }
+
 private:
     TrackedMutexC m_lock;
     std::atomic<T*> m_instance{nullptr};

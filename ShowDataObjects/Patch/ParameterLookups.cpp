@@ -3,6 +3,7 @@
 #include "ShowDataObjects/Patch/ParameterDataFunctions.h"
 
 #include <cctype>
+#include <unordered_set>
 
 #include "Common/AssertHandler.h"
 #include "ShowDataObjects/Core/ChannelLevelC.h"
@@ -223,12 +224,19 @@ std::unique_ptr<IntMapC> ParameterTypesInUse(const ChannelLevelListC* channels, 
 
     auto result = std::make_unique<IntMapC>();
     if (channels != nullptr) {
+        // Selections are large and share few fixture modes: each mode's
+        // types are added once (a mode always adds the same types).
+        std::unordered_set<const FixtureModeC*> modesDone;
         for (const ChannelLevelC* record = channels->FirstRecord(); record != nullptr; record = record->Next()) {
             if (record->GetChannel() < 0)
                 continue;
             const auto range = patch->EntriesOfChannel(static_cast<std::uint32_t>(record->GetChannel()));
-            for (auto it = range.first; it != range.second; ++it)
+            for (auto it = range.first; it != range.second; ++it) {
+                const FixtureModeC* mode = it->second != nullptr ? it->second->GetFixtureMode() : nullptr;
+                if (mode != nullptr && !modesDone.insert(mode).second)
+                    continue;
                 AddTypesOfEntry(*result, *table, it->second, false);
+            }
         }
     } else {
         for (const auto& node : patch->ByChannel())

@@ -134,7 +134,7 @@ public:
     }
     int GetKeyCode(int slot) const override { return slot >= 0 && slot < 6 ? slots[std::size_t(slot)] : -1; }
     void NextPage() override { m_calls.Add("Softkeys NextPage"); }
-    void Refresh() override { m_calls.Add("Softkeys Refresh"); }
+    void RequestRefresh() override { m_calls.Add("Softkeys Refresh"); }
     void SetMode(int mode) override { m_calls.Add("Softkeys SetMode " + std::to_string(mode)); }
     void PushMode(int mode) override { m_calls.Add("Softkeys PushMode " + std::to_string(mode)); }
     void PopMode() override { m_calls.Add("Softkeys PopMode"); }

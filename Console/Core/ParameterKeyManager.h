@@ -1,0 +1,113 @@
+#pragma once
+// The parameter keys of the CIA's button strip: one row per parameter
+// category (row i shows category i + 1: intensity, focus, colour, image,
+// form, shutter, control), six keys per page, as many pages as the row
+// needs. Rebuilt from scratch on every main pass from the parameter types
+// in use by the user's selection (or by the whole patch while the
+// Filter_Mode or Parameter_View key is held), ordered in each row by the
+// types' mapping priority (1000 first, then 1, then the types without one
+// by id). Rows that cannot apply to the command's target are left empty: a
+// submaster takes intensity only, a palette the categories of its kind.
+//
+// Keys: a parameter sends 223 with its type id; rows 3..5 start each page
+// with a category header (383, the category); key 6 of row 0 is "All NPs"
+// (513), or "Clear Filter" (671) while Filter_Mode is held; key 6 of the
+// other rows is "More" (304, the row) on every page of a row that needs
+// more than one. After every rebuild the observers are told (number 0).
+//
+// GUI thread only; the singleton's lock ("ParameterKeyManager") guards
+// creation.
+
+#include "ShowDataObjects/Core/ChangeSetC.h"
+
+#include <QString>
+
+#include <array>
+#include <map>
+#include <vector>
+
+class ContextWrapperC;
+class IntMapC;
+class MessageLogWrapper;
+
+// A parameter key: label, the key id it sends (-1: nothing) and the value
+// sent with it (type id, category or row).
+struct ParameterKeyC {
+    QString m_label;
+    int m_keyId = -1;
+    int m_value = 0;
+};
+
+// What the manager reads; null members: no context (nothing is rebuilt),
+// the application's message-log wrapper.
+struct ParameterKeyServicesC {
+    ContextWrapperC* context = nullptr;
+    MessageLogWrapper* log = nullptr;
+};
+
+class ParameterKeyManager : public ChangeSetC {
+public:
+    static constexpr int ROW_COUNT = 7;
+    static constexpr int KEY_COUNT = 6;
+    static constexpr int CATEGORY_COUNT = 10;
+    static constexpr int KEY_PARAMETER = 223;
+    static constexpr int KEY_CATEGORY = 383;
+    static constexpr int KEY_MORE = 304;
+    static constexpr int KEY_ALL_NPS = 513;
+    static constexpr int KEY_CLEAR_FILTER = 671;
+    static constexpr int FIRST_UNPRIORITISED = 10001;
+
+    using PageC = std::array<ParameterKeyC, KEY_COUNT>;
+    using CategoryFlags = std::array<bool, CATEGORY_COUNT>;
+
+    explicit ParameterKeyManager(ParameterKeyServicesC services = {});
+    ~ParameterKeyManager() override;
+    ParameterKeyManager(const ParameterKeyManager&) = delete;
+    ParameterKeyManager& operator=(const ParameterKeyManager&) = delete;
+
+    static ParameterKeyManager* Instance();
+    // The instance when the workspace made it, else null.
+    static ParameterKeyManager* Existing();
+    static void Shutdown();
+    // Binds the manager to the console (the workspace does so after making
+    // it).
+    void Attach(ParameterKeyServicesC services) { m_services = services; }
+
+    // The main pass's rebuild: the categories the target admits, the types
+    // in use, the rows; then the shown pages are clamped and a change is
+    // reported. Without a show or types in use the rows stay as they were.
+    void Refresh();
+    // Steps 4 and 5 of the rebuild on a given collection (ascending ids).
+    void BuildRows(const IntMapC& types, const CategoryFlags& enabled);
+    // The categories a command target admits (kind: the context's target
+    // kind; list: its list number, for a palette the palette kind).
+    static CategoryFlags EnabledCategories(int targetKind, int list);
+
+    int GetPage(int row) const;
+    // Negative: the last page; the page count or more: page 0.
+    void SetPage(int row, int page);
+    using ChangeNotifierC::GetKey;
+    // Key 0..5 of the shown page of row 0..6; null outside or without pages.
+    const ParameterKeyC* GetKey(int slot, int row) const;
+    int GetPageCount(int row) const;
+    // The first category (0..9) whose order holds the type; 0 when none.
+    int GetCategoryOfParameter(int type) const;
+
+    // The input processor: while Filter_Mode or Parameter_View is held the
+    // keys come from the whole patch; while Filter_Mode is held row 0 offers
+    // "Clear Filter". Both take effect on the next rebuild.
+    void SetWholePatch(bool on) { m_wholePatch = on; }
+    void SetFilterMode(bool on) { m_filterMode = on; }
+
+private:
+    void BuildRow(int row, const std::map<int, int>& order, const IntMapC& types);
+    void ClampPages();
+    void LogPriorityError();
+
+    ParameterKeyServicesC m_services;
+    std::array<std::vector<PageC>, ROW_COUNT> m_rows;
+    std::array<int, ROW_COUNT> m_rowPage{};
+    std::array<std::map<int, int>, CATEGORY_COUNT> m_orderMaps;
+    bool m_wholePatch = false;
+    bool m_filterMode = false;
+};
