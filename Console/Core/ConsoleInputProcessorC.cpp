@@ -8,6 +8,7 @@
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/ContextCommand.h"
 #include "Console/Core/ContextWrapperC.h"
+#include "Console/Core/IConsoleDialogsC.h"
 #include "Console/Core/ICIAManagerC.h"
 #include "Console/Core/IDeskSettingsC.h"
 #include "Console/Core/IFocusKeySinkC.h"
@@ -42,6 +43,7 @@ IKeyboardModifiersC s_noModifiers;
 IFocusKeySinkC s_noFocusKeys;
 IMessageLineC s_noMessageLine;
 ISurfaceCommandsC s_noSurface;
+IConsoleDialogsC s_noDialogs;
 
 template <class T>
 T& Or(T* given, T& plain)
@@ -107,6 +109,7 @@ ConsoleInputProcessorC::ConsoleInputProcessorC(ConsoleInputServicesC services)
       m_focusKeys(Or(services.focusKeys, s_noFocusKeys)),
       m_messageLine(Or(services.messageLine, s_noMessageLine)),
       m_surface(Or(services.surface, s_noSurface)),
+      m_dialogs(Or(services.dialogs, s_noDialogs)),
       m_queueLock("ConsoleInputProcessor Commands")
 {
     State(KEY_HELP).used = true;
@@ -284,7 +287,9 @@ std::string ConsoleInputProcessorC::BuildCommandText(const ItemsC& items) const
 
 int ConsoleInputProcessorC::HandleLocalKey(ItemsC& items, int source, int feedMode, int edge)
 {
-    // The key-help stage runs first here once the help keys exist.
+    if (HandleKeyHelp(items, edge)) {
+        return HANDLED;
+    }
     int r = 0;
     for (CommandItemC& item : items) {
         const bool isKey = IsKeyItem(item);
@@ -342,6 +347,9 @@ int ConsoleInputProcessorC::HandleLocalKey(ItemsC& items, int source, int feedMo
             }
         } else if (edge == EDGE_DOWN) {
             // A key's press never builds text; its release does.
+            return HANDLED;
+        }
+        if (isKey && ServiceCodeStage(item)) {
             return HANDLED;
         }
         // The learn stage of the macro keys and the error-message clear of

@@ -31,4 +31,7 @@ public:
     virtual void ShowPreviousPage() {}
     // Clears the effect page's status flag (the effect editor shows next).
     virtual void ClearEffectStatusFlag() {}
+    // The about page, when shown, is told its target (kind 10 submaster,
+    // 11 playback, 12 grandmaster).
+    virtual void SetAboutTarget(int kind, int number) {}
 };

@@ -40,6 +40,14 @@ public:
     virtual bool PatchPageEnter() { return false; }
 
     // ---- arrows: Qt arrow keys (page mode) or moves of the selection ------------------------
+    // The display toggle flag: stored, then every open display gets the
+    // flag (apply false) or applies its second toggle (apply true).
+    virtual bool GetGlobalToggle() const { return false; }
+    virtual void SetGlobalToggle(bool flag, bool apply) {}
+    // Modal mode around a dialog (areas disabled while on).
+    virtual void SetModalMode(bool on, bool disableAreas, int focusWidget) {}
+    // Zooms the active display by steps (nothing while the browser is open).
+    virtual void ZoomActiveDisplay(int steps) {}
     virtual void DoArrowLeft() {}
     virtual void DoArrowRight() {}
     virtual void DoArrowUp() {}

@@ -5,6 +5,7 @@
 // thread.
 
 #include "Console/Core/ICIAManagerC.h"
+#include "Console/Core/IConsoleDialogsC.h"
 #include "Console/Core/IFocusKeySinkC.h"
 #include "Console/Core/IKeyboardModifiersC.h"
 #include "Console/Core/IMacroManagerC.h"
@@ -60,6 +61,15 @@ public:
     void FocusActiveDisplay() override { m_calls.Add("FocusActiveDisplay"); }
     bool PatchPageDigitEntry(int edge, int key) override { return patchListFocused; }
     bool PatchPageEnter() override { return patchListFocused; }
+    bool GetGlobalToggle() const override { return globalToggle; }
+    void SetGlobalToggle(bool flag, bool apply) override
+    {
+        globalToggle = flag;
+        m_calls.Add(std::string(apply ? "ApplyGlobalToggle " : "SetGlobalToggle ") + (flag ? "1" : "0"));
+    }
+    void SetModalMode(bool on, bool, int) override { m_calls.Add(on ? "Modal on" : "Modal off"); }
+    bool globalToggle = false;
+    void ZoomActiveDisplay(int steps) override { m_calls.Add("Zoom " + std::to_string(steps)); }
     void DoArrowLeft() override { m_calls.Add("DoArrowLeft"); }
     void DoArrowRight() override { m_calls.Add("DoArrowRight"); }
     void DoArrowUp() override { m_calls.Add("DoArrowUp"); }
@@ -120,6 +130,12 @@ public:
     void ShowCurrentPage() override { m_calls.Add("CIA ShowCurrentPage"); }
     void ToggleLayout() override { m_calls.Add("CIA ToggleLayout"); }
     void HandleModeKey(int key) override { m_calls.Add("CIA HandleModeKey " + std::to_string(key)); }
+    int GetCurrentDisplayType() const override { return currentType; }
+    void SetAboutTarget(int kind, int number) override
+    {
+        m_calls.Add("CIA SetAboutTarget " + std::to_string(kind) + " " + std::to_string(number));
+    }
+    int currentType = -1;
 
 private:
     InputCallsC& m_calls;
@@ -175,7 +191,23 @@ public:
     {
         commands.push_back({location, event, code, value});
     }
+    void SetFaderPosition(int index, int position) override { positions.push_back({index, position}); }
+    void FaderPageKeyHeld(bool held) override { pageKeyHeld = held; }
     std::vector<std::array<int, 4>> commands;
+    std::vector<std::array<int, 2>> positions;
+    bool pageKeyHeld = false;
+};
+
+class RecordingDialogsC : public IConsoleDialogsC {
+public:
+    explicit RecordingDialogsC(InputCallsC& calls)
+        : m_calls(calls)
+    {
+    }
+    void RunCredits() override { m_calls.Add("Credits"); }
+
+private:
+    InputCallsC& m_calls;
 };
 
 class RecordingMessageLineC : public IMessageLineC {
