@@ -230,6 +230,14 @@ private:
     void ProcessKeys(std::initializer_list<int> keys, int source, int feedMode);
     void ShowOrOpen(int type);
 
+    // ---- parameter, category and filter keys (ConsoleInputParameterKeys.cpp) --------------------
+    int HandleParameterKey(ItemsC& items, CommandItemC& item, int edge);
+    int HandleParameterCategoryKey(ItemsC& items, CommandItemC& item, int edge);
+    int HandleFilterKey(ItemsC& items, CommandItemC& item, int edge);
+    int HandleFilterModeKey(ItemsC& items, CommandItemC& item, int edge);
+    int HandlePageColumnKey(ItemsC& items, CommandItemC& item, int edge);
+    void RefreshButtonArray();
+
     // ---- key help (ConsoleInputHelpKeys.cpp) -----------------------------------------------------
     // The first stage: while Help is held, the first key pressed (with the
     // extra flag of keys from the surface and the PC keyboard) is explained

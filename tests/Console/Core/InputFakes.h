@@ -69,6 +69,15 @@ public:
     }
     void SetModalMode(bool on, bool, int) override { m_calls.Add(on ? "Modal on" : "Modal off"); }
     bool globalToggle = false;
+    void SelectViewParameter(int p) override { m_calls.Add("SelectViewParameter " + std::to_string(p)); }
+    void ShowParameterCategory(int c, bool held) override
+    {
+        m_calls.Add("ShowParameterCategory " + std::to_string(c) + (held ? " held" : ""));
+    }
+    void RefreshButtonArray(bool whole, bool view) override
+    {
+        m_calls.Add(std::string("RefreshButtonArray") + (whole ? " whole" : "") + (view ? " view" : ""));
+    }
     void ZoomActiveDisplay(int steps) override { m_calls.Add("Zoom " + std::to_string(steps)); }
     void DoArrowLeft() override { m_calls.Add("DoArrowLeft"); }
     void DoArrowRight() override { m_calls.Add("DoArrowRight"); }
@@ -135,6 +144,7 @@ public:
     {
         m_calls.Add("CIA SetAboutTarget " + std::to_string(kind) + " " + std::to_string(number));
     }
+    void SelectPatchCategory(int c) override { m_calls.Add("CIA SelectPatchCategory " + std::to_string(c)); }
     int currentType = -1;
 
 private:
