@@ -190,26 +190,25 @@ void ConsoleInputProcessorC::SetMotorizedSliderPositions()
     }
 }
 
-bool ConsoleInputProcessorC::SetFaderLevelPosition(int kind, int number, int level)
+void ConsoleInputProcessorC::SetFaderLevelPosition(int kind, double number, int level)
 {
     const int position = level * 255 / 100;
-    if (number == 0) {
+    if (number == 0.0) {
         m_surface.SetFaderPosition(10, position);
-        return true;
+        return;
     }
-    if (number == -5) {
+    if (number == -5.0) {
         m_surface.SetFaderPosition(11, position);
-        return true;
+        return;
     }
     ContextWrapperC* context = Context();
     for (int i = 0; i < FK_FADERS; ++i) {
         const FaderConfigC* entry = CurrentEntry(context, i);
         if (entry != nullptr && entry->GetTargetKind() != FaderConfigC::KIND_NONE &&
-            entry->GetTargetKind() == kind && TargetOf(*entry) == number) {
+            entry->GetTargetKind() == kind && static_cast<double>(TargetOf(*entry)) == number) {
             m_surface.SetFaderPosition(i, position);
         }
     }
-    return true;
 }
 
 // ---- fader, stop and bump buttons ---------------------------------------------------------------------------

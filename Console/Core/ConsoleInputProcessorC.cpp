@@ -9,6 +9,7 @@
 #include "Console/Core/ContextCommand.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Core/IConsoleDialogsC.h"
+#include "Console/Core/IEncoderManagerC.h"
 #include "Console/Core/ICIAManagerC.h"
 #include "Console/Core/IDeskSettingsC.h"
 #include "Console/Core/IFocusKeySinkC.h"
@@ -44,6 +45,7 @@ IFocusKeySinkC s_noFocusKeys;
 IMessageLineC s_noMessageLine;
 ISurfaceCommandsC s_noSurface;
 IConsoleDialogsC s_noDialogs;
+IEncoderManagerC s_noEncoders;
 
 template <class T>
 T& Or(T* given, T& plain)
@@ -110,6 +112,7 @@ ConsoleInputProcessorC::ConsoleInputProcessorC(ConsoleInputServicesC services)
       m_messageLine(Or(services.messageLine, s_noMessageLine)),
       m_surface(Or(services.surface, s_noSurface)),
       m_dialogs(Or(services.dialogs, s_noDialogs)),
+      m_encoders(Or(services.encoders, s_noEncoders)),
       m_queueLock("ConsoleInputProcessor Commands")
 {
     State(KEY_HELP).used = true;

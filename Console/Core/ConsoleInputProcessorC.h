@@ -47,6 +47,7 @@ class IClockC;
 class ContextWrapperC;
 class ICIAManagerC;
 class IConsoleDialogsC;
+class IEncoderManagerC;
 class IDeskSettingsC;
 class IFocusKeySinkC;
 class IKeyboardModifiersC;
@@ -72,6 +73,7 @@ struct ConsoleInputServicesC {
     IMessageLineC* messageLine = nullptr;
     ISurfaceCommandsC* surface = nullptr;
     IConsoleDialogsC* dialogs = nullptr;
+    IEncoderManagerC* encoders = nullptr;
 };
 
 class ConsoleInputProcessorC : public ChangeSetC, public IConsoleInputC {
@@ -181,8 +183,8 @@ public:
     void SetMotorizedSliderPositions();
     // Moves every motorised fader that shows the target (kind 7 playback, 8
     // submaster, 30 grandmaster; playback 0 is fader 10, -5 fader 11) to
-    // level x 255 / 100. True.
-    bool SetFaderLevelPosition(int kind, int number, int level);
+    // level x 255 / 100 (the context wrapper calls it when a level changes).
+    void SetFaderLevelPosition(int kind, double number, int level) override;
     // The key id of the held playback function key; -1 none.
     int GetPendingPlaybackFunction() const { return m_pendingFunction; }
 
@@ -229,6 +231,15 @@ private:
     // user).
     void ProcessKeys(std::initializer_list<int> keys, int source, int feedMode);
     void ShowOrOpen(int type);
+
+    // ---- encoder module (ConsoleInputEncoderKeys.cpp) ---------------------------------------------
+    int HandleEncoderCategoryKey(ItemsC& items, CommandItemC& item, int edge);
+    int HandleEncoderKey(ItemsC& items, CommandItemC& item, int edge);
+    int HandleEncoderModeKey(ItemsC& items, CommandItemC& item, int edge);
+    int HandleEffectShapeKey(ItemsC& items, CommandItemC& item, int edge);
+    int HandleEncoderWheel(ItemsC& items, CommandItemC& item, int edge);
+    // Runs a list count times (source Encoder Module, no edge, feed mode 0).
+    void RepeatList(const CommandItemListC& list, int count);
 
     // ---- parameter, category and filter keys (ConsoleInputParameterKeys.cpp) --------------------
     int HandleParameterKey(ItemsC& items, CommandItemC& item, int edge);
@@ -316,6 +327,7 @@ private:
     IMessageLineC& m_messageLine;
     ISurfaceCommandsC& m_surface;
     IConsoleDialogsC& m_dialogs;
+    IEncoderManagerC& m_encoders;
 
     int m_lastUser = -1;
     std::string m_lastCommandText;

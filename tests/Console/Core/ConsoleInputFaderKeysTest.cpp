@@ -171,7 +171,7 @@ TEST_F(FaderKeysTest, FaderMovesSendTheTargetAndThePercent)
 
 TEST_F(FaderKeysTest, MotorisedFadersFollowTheLevelsOfTheirTargets)
 {
-    EXPECT_TRUE(processor->SetFaderLevelPosition(8, 20, 50));
+    processor->SetFaderLevelPosition(8, 20, 50);
     EXPECT_EQ(surface.positions, (std::vector<std::array<int, 2>>{{4, 127}}));
     surface.positions.clear();
     processor->SetFaderLevelPosition(7, 0, 100);
