@@ -25,16 +25,6 @@ constexpr int EK_MODE_KEYS = 5;
 constexpr int EK_MSG_CATEGORY = 22;
 constexpr int EK_MSG_ENCODER_PAGE = 11;
 
-// The number after the item (0 when none).
-int EncoderNumberAfter(const std::vector<CommandItemC>& items, const CommandItemC& item)
-{
-    const std::size_t at = static_cast<std::size_t>(&item - items.data());
-    if (at + 1 >= items.size() || items[at + 1].GetKind() == CommandItemC::KIND_KEY) {
-        return 0;
-    }
-    return items[at + 1].GetNumber();
-}
-
 } // namespace
 
 void ConsoleInputProcessorC::RepeatList(const CommandItemListC& list, int count)
@@ -114,7 +104,7 @@ int ConsoleInputProcessorC::HandleEncoderModeKey(ItemsC&, CommandItemC& item, in
 int ConsoleInputProcessorC::HandleEncoderWheel(ItemsC& items, CommandItemC& item, int edge)
 {
     const int delta = edge;
-    const int encoder = EncoderNumberAfter(items, item);
+    const int encoder = NumberAfter(items, item);
     if (!m_encoders.GetCategoryKeyFlag()) {
         return HANDLED | WORK_DONE | STOP_ITEMS;
     }

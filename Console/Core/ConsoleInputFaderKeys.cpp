@@ -524,6 +524,10 @@ int ConsoleInputProcessorC::HandleFaderPageKey(ItemsC&, CommandItemC& item, int 
         m_surface.FaderPageKeyHeld(true);
         return HANDLED;
     }
+    if (!pages.down) {
+        // The press was ignored (a playback function was held): so is the release.
+        return HANDLED;
+    }
     pages.down = false;
     if (!pages.used) {
         SliderManager* sliders = SliderManager::Instance();

@@ -15,6 +15,7 @@
 #include "Engine/Context/UserC.h"
 #include "Text/CommandKeywords.h"
 
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -38,17 +39,6 @@ enum ParameterKey {
 
 constexpr int PK_DT_PATCH = 20;
 
-// The number item after the item at index at (a number, or a text read as
-// one); 0 when there is none.
-int NumberAfter(const std::vector<CommandItemC>& items, const CommandItemC& item)
-{
-    const std::size_t at = static_cast<std::size_t>(&item - items.data());
-    if (at + 1 >= items.size() || items[at + 1].GetKind() == CommandItemC::KIND_KEY) {
-        return 0;
-    }
-    return items[at + 1].GetNumber();
-}
-
 // The own user's record filters; null without a user.
 UserC* OwnUser(ContextWrapperC* context)
 {
@@ -57,6 +47,32 @@ UserC* OwnUser(ContextWrapperC* context)
 }
 
 } // namespace
+
+int ConsoleInputProcessorC::NumberAfter(const ItemsC& items, const CommandItemC& item)
+{
+    const std::size_t at = static_cast<std::size_t>(&item - items.data());
+    if (at + 1 >= items.size()) {
+        return 0;
+    }
+    const CommandItemC& next = items[at + 1];
+    if (next.GetKind() == CommandItemC::KIND_NUMBER) {
+        return next.GetNumber();
+    }
+    return next.GetKind() == CommandItemC::KIND_TEXT && next.GetText() != nullptr ? std::atoi(next.GetText()) : 0;
+}
+
+bool ConsoleInputProcessorC::IsNumeric(const CommandItemC& item)
+{
+    if (item.GetKind() == CommandItemC::KIND_NUMBER) {
+        return true;
+    }
+    const char* text = item.GetText();
+    if (item.GetKind() != CommandItemC::KIND_TEXT || text == nullptr) {
+        return false;
+    }
+    const char* digits = text[0] == '-' ? text + 1 : text;
+    return digits[0] >= '0' && digits[0] <= '9';
+}
 
 void ConsoleInputProcessorC::RefreshButtonArray()
 {
@@ -154,14 +170,10 @@ int ConsoleInputProcessorC::HandleFilterKey(ItemsC& items, CommandItemC& item, i
     const std::size_t at = static_cast<std::size_t>(&item - items.data());
     for (std::size_t i = at + 1; i < items.size(); ++i) {
         const CommandItemC& next = items[i];
-        const char* text = next.GetText();
-        const bool numeric = next.GetKind() == CommandItemC::KIND_NUMBER ||
-                             (next.GetKind() == CommandItemC::KIND_TEXT && text != nullptr &&
-                              ((text[0] >= '0' && text[0] <= '9') || (text[0] == '-' && text[1] >= '0' && text[1] <= '9')));
-        if (!numeric) {
+        if (!IsNumeric(next)) {
             return 0;
         }
-        ProcessWords({keyword}, {next.GetNumber()}, false, SOURCE_CIA_AREA, 2);
+        ProcessWords({keyword}, {NumberAfter(items, items[i - 1])}, false, SOURCE_CIA_AREA, 2);
     }
     return HANDLED | WORK_DONE | STOP_ITEMS;
 }

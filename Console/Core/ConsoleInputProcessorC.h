@@ -248,6 +248,11 @@ private:
     int HandleFilterModeKey(ItemsC& items, CommandItemC& item, int edge);
     int HandlePageColumnKey(ItemsC& items, CommandItemC& item, int edge);
     void RefreshButtonArray();
+    // The number of the item after item: a number item's number, a text
+    // item read as one; 0 when there is none or it is a key.
+    static int NumberAfter(const ItemsC& items, const CommandItemC& item);
+    // A number item, or a text item that starts like a number.
+    static bool IsNumeric(const CommandItemC& item);
 
     // ---- key help (ConsoleInputHelpKeys.cpp) -----------------------------------------------------
     // The first stage: while Help is held, the first key pressed (with the

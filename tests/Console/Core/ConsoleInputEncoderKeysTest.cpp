@@ -121,9 +121,9 @@ TEST_F(EncoderKeysTest, WheelsStepByTheirEntries)
     Wheel(kWheel, 9, 5);  // outside the page
     Wheel(kHapticWheel, 6, 60);
     Wheel(kHapticWheel, 5, 60);
-    EXPECT_EQ(line->fed, (std::vector<std::string>{" AttributeWheel 12 30", " AttributeWheel 12 -30", " Next ",
-                                                   " Next ", " Last ", " AttributeWheel 41 30",
-                                                   " AttributeWheel 40 60"}));
+    EXPECT_EQ(line->fed, (std::vector<std::string>{"AttributeWheel 12  30 ", "AttributeWheel 12  -30 ", " Next ",
+                                                   " Next ", " Last ", "AttributeWheel 41  30 ",
+                                                   "AttributeWheel 40  60 "}));
     line->fed.clear();
     encoders.flag = false;
     Wheel(kWheel, 1, 30);

@@ -4,6 +4,8 @@
 // level wheel.
 
 #include "Console/Core/SliderManager.h"
+#include "Engine/Live/FaderPotSetC.h"
+#include "Engine/Live/RuntimeDataC.h"
 #include "InputProcessorFixture.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "ShowDataObjects/Objects/FaderPagesC.h"
@@ -78,7 +80,7 @@ TEST_F(FaderKeysTest, PlaybackFunctionActsOnTheFadersPressedWhileItIsHeld)
     EXPECT_FALSE(wrapper->GetKeyLatch(5));
     EXPECT_TRUE(line->fed.empty()) << "the fader buttons only latch while a function is held";
     Key(kRelease, kUp);
-    EXPECT_EQ(line->fed, (std::vector<std::string>{" PlaybackRelease 3", " SubUnload 12"}));
+    EXPECT_EQ(line->fed, (std::vector<std::string>{"PlaybackRelease 3 ", "SubUnload 12 "}));
     for (int i = 0; i < ContextWrapperC::KEY_LATCH_COUNT; ++i) {
         EXPECT_FALSE(wrapper->GetKeyLatch(i)) << i;
     }
@@ -99,14 +101,14 @@ TEST_F(FaderKeysTest, FreezeAloneFiresAndASecondFunctionIsIgnoredWhileOneIsHeld)
     Key(kRelease, kUp);
     EXPECT_TRUE(line->fed.empty());
     Key(kAssert, kUp);
-    EXPECT_EQ(line->fed, (std::vector<std::string>{" PlaybackAssert 0", " SubAssert 7"}));
+    EXPECT_EQ(line->fed, (std::vector<std::string>{"PlaybackAssert 0 ", "SubAssert 7 "}));
 
     // Freeze with a fader is not Freeze alone.
     line->fed.clear();
     Key(kFreeze, kDown);
     Tap(kFader1 + 0);
     Key(kFreeze, kUp);
-    EXPECT_EQ(line->fed, std::vector<std::string>{" Freeze 3"});
+    EXPECT_EQ(line->fed, std::vector<std::string>{"Freeze 3 "});
 }
 
 TEST_F(FaderKeysTest, StopAndBumpButtonsByTheEntryType)
@@ -117,11 +119,11 @@ TEST_F(FaderKeysTest, StopAndBumpButtonsByTheEntryType)
         std::vector<std::string> fed;
     };
     const Row rows[] = {
-        {kBump1 + 0, kDown, {" Go 3  Enter "}},
+        {kBump1 + 0, kDown, {"Go 3  \r "}},
         {kBump1 + 0, kUp, {}},
-        {kStop1 + 0, kDown, {" PlaybackStopBack 3  Enter "}},
-        {kBump1 + 1, kDown, {" SubBumpDown 7  Enter "}},
-        {kBump1 + 1, kUp, {" SubBumpUp 7  Enter "}},
+        {kStop1 + 0, kDown, {"PlaybackStopBack 3  \r "}},
+        {kBump1 + 1, kDown, {"SubBumpDown 7  \r "}},
+        {kBump1 + 1, kUp, {"SubBumpUp 7  \r "}},
         {kStop1 + 1, kDown, {}},
         {kBump1 + 5, kDown, {}},
         {kStop1 + 9, kDown, {}},
@@ -138,7 +140,7 @@ TEST_F(FaderKeysTest, GrandmasterStopAndBumpTogetherGiveBlackout)
     Key(kStop1 + 3, kDown);
     EXPECT_TRUE(line->fed.empty());
     Key(kBump1 + 3, kDown);
-    EXPECT_EQ(line->fed, std::vector<std::string>{" Blackout  Enter "});
+    EXPECT_EQ(line->fed, std::vector<std::string>{"Blackout \r "});
     Key(kBump1 + 3, kUp);
     Key(kStop1 + 3, kUp);
     line->fed.clear();
@@ -154,8 +156,9 @@ TEST_F(FaderKeysTest, FaderMovesSendTheTargetAndThePercent)
         const char* fed; // null: nothing
     };
     const Row rows[] = {
-        {3, 128, " SubMove 7 50"},     {1, 255, " PlaybackMove 3 100"}, {4, 0, " GrandmasterMove 1 0"},
-        {11, 51, " PlaybackMove 0 20"}, {12, 255, " PlaybackMove -5 100"}, {6, 100, nullptr},
+        {2, 128, "SubMove 7  50 "},   {3, 255, "SubMove 12  100 "}, {1, 255, "PlaybackMove 3  100 "},
+        {4, 0, "GrandmasterMove 1  0 "},
+        {11, 51, "PlaybackMove 0  20 "}, {12, 255, "PlaybackMove -5  100 "}, {6, 100, nullptr},
         {13, 100, nullptr},            {0, 100, nullptr},
     };
     for (const Row& row : rows) {
@@ -234,8 +237,8 @@ TEST_F(FaderKeysTest, MasterKeysAndWheelsSendTheirTexts)
     Value(kLevelWheel, -1);
     Value(kLevelWheel, 5);  // accelerated: 25 / 2.5 = 10
     Value(kLevelWheel, -2); // 4 / 2.5 = 1.6: the delta itself
-    EXPECT_EQ(line->fed, (std::vector<std::string>{" Go 0", " RateWheel -4", " Wheel 1 1", " Wheel 1 -1",
-                                                   " Wheel 1 10", " Wheel 1 -2"}));
+    EXPECT_EQ(line->fed, (std::vector<std::string>{"Go 0", "RateWheel -4", "Wheel 1 1", "Wheel 1 -1", "Wheel 1 10",
+                                                   "Wheel 1 -2"}));
 
     // A held Format key zooms, a held arrow moves; nothing reaches the command line.
     line->fed.clear();

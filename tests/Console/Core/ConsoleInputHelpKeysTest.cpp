@@ -8,7 +8,7 @@ namespace {
 
 constexpr int kHelp = 78;
 constexpr int kGo = 62;
-constexpr int kRecord = 22;
+constexpr int kMark = 22;
 constexpr int kSoftkey2 = 123;
 constexpr int kDown = ConsoleInputProcessorC::EDGE_DOWN;
 constexpr int kUp = ConsoleInputProcessorC::EDGE_UP;
@@ -58,12 +58,12 @@ TEST_F(KeyHelpTest, HelpAloneExplainsHelpAndSoftKeysAreExplainedAsTheirKey)
     SurfaceKey(kHelp, kUp);
     EXPECT_EQ(Explained(), KeyHelpManager::CanonicalKeyOf(kHelp));
 
-    softkeys.slots[1] = kRecord;
+    softkeys.slots[1] = kMark;
     SurfaceKey(kHelp, kDown);
     SurfaceKey(kSoftkey2, kDown);
     SurfaceKey(kSoftkey2, kUp);
     SurfaceKey(kHelp, kUp);
-    EXPECT_EQ(Explained(), KeyHelpManager::CanonicalKeyOf(kRecord));
+    EXPECT_EQ(Explained(), KeyHelpManager::CanonicalKeyOf(kMark));
     EXPECT_TRUE(line->fed.empty());
 }
 

@@ -53,8 +53,8 @@ TEST_F(ParameterKeysTest, FilterModeTogglesParametersAndCategoriesOfTheUsersFilt
     Tap(kColor);
     Tap(kImage); // no filter of its own
     Key(kFilterMode, kUp);
-    EXPECT_EQ(line->fed, (std::vector<std::string>{" AddFilterParam 12", " RemFilterParam 12", " AddFilterCat 3",
-                                                   " RemFilterCat 3"}));
+    EXPECT_EQ(line->fed, (std::vector<std::string>{"AddFilterParam 12 ", "RemFilterParam 12 ", "AddFilterCat 3 ",
+                                                   "RemFilterCat 3 "}));
     EXPECT_EQ(calls.calls.back(), "RefreshButtonArray");
 
     // Without Filter_Mode the parameter reaches the command line.
@@ -83,7 +83,7 @@ TEST_F(ParameterKeysTest, ParameterViewAndCategoriesGoToTheWorkspace)
 TEST_F(ParameterKeysTest, FilterKeysProcessEachNumberUntilAWord)
 {
     KeyWith(kAddFilterParam, {5, 7});
-    EXPECT_EQ(line->fed, (std::vector<std::string>{" AddFilterParam 5", " AddFilterParam 7"}));
+    EXPECT_EQ(line->fed, (std::vector<std::string>{"AddFilterParam 5 ", "AddFilterParam 7 "}));
     line->fed.clear();
     CommandItemListC list(kAddFilterCat, false, 0);
     list.AddText("3", CommandItemC::KIND_TEXT, false, 0);
@@ -91,7 +91,7 @@ TEST_F(ParameterKeysTest, FilterKeysProcessEachNumberUntilAWord)
     processor->QueueCommands(list, ConsoleInputProcessorC::SOURCE_CIA_AREA, kNoEdge, 0, -1, true);
     processor->ClearQueue();
     ASSERT_GE(line->fed.size(), 1u);
-    EXPECT_EQ(line->fed[0], " AddFilterCat 3");
+    EXPECT_EQ(line->fed[0], "AddFilterCat 3 ");
 }
 
 } // namespace
