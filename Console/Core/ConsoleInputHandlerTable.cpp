@@ -55,7 +55,7 @@ std::span<const ConsoleInputProcessorC::HandlerRowC> ConsoleInputProcessorC::Han
         {90, &P::HandleParameterCategoryKey, "HandleParameterCategoryKey"},
         {91, &P::HandleParameterCategoryKey, "HandleParameterCategoryKey"},
         {92, &P::HandleTimingKey, "HandleTimingKey"},
-        {102, &P::PassKeyOn, "HandleMacroKey"},
+        {102, &P::HandleMacroKey, "HandleMacroKey"},
         {106, &P::HandleAboutKey, "HandleAboutKey"},
         {120, &P::HandlePageModeKey, "HandlePageModeKey"},
         {122, &P::HandleSoftKey, "HandleSoftKey"},

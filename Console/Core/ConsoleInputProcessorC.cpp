@@ -294,6 +294,7 @@ int ConsoleInputProcessorC::HandleLocalKey(ItemsC& items, int source, int feedMo
         return HANDLED;
     }
     int r = 0;
+    bool learnTook = false;
     for (CommandItemC& item : items) {
         const bool isKey = IsKeyItem(item);
         if (isKey && source != SOURCE_AUTO_REPEAT) {
@@ -355,8 +356,16 @@ int ConsoleInputProcessorC::HandleLocalKey(ItemsC& items, int source, int feedMo
         if (isKey && ServiceCodeStage(item)) {
             return HANDLED;
         }
-        // The learn stage of the macro keys and the error-message clear of
-        // _CLEAR_CMD go here.
+        // The learn stage; a handler that finished its key skips it. An
+        // item taken here builds no text; the next item goes on.
+        if ((r & WORK_DONE) == 0 && HandleMacroLearn(item, feedMode) != 0) {
+            item = CommandItemC();
+            learnTook = true;
+            continue;
+        }
+    }
+    if (learnTook && BuildCommandText(items).empty()) {
+        return r | HANDLED;
     }
     return r;
 }

@@ -48,6 +48,7 @@ class ContextWrapperC;
 class ICIAManagerC;
 class IConsoleDialogsC;
 class IEncoderManagerC;
+class MessageLogWrapper;
 class IDeskSettingsC;
 class IFocusKeySinkC;
 class IKeyboardModifiersC;
@@ -74,6 +75,7 @@ struct ConsoleInputServicesC {
     ISurfaceCommandsC* surface = nullptr;
     IConsoleDialogsC* dialogs = nullptr;
     IEncoderManagerC* encoders = nullptr;
+    MessageLogWrapper* log = nullptr; // null: MessageLogWrapper::Instance
 };
 
 class ConsoleInputProcessorC : public ChangeSetC, public IConsoleInputC {
@@ -202,6 +204,8 @@ public:
     int GetLastUser() const { return m_lastUser; }
     // The Help key is held (the CIA keeps the key help page in view while
     // it is; the page's close button clears it).
+    bool IsLearning() const { return m_learning; }
+    int GetMacroNumber() const { return m_macroNumber; }
     bool IsHelpKeyHeld() const { return KeyState(HELP_KEY).down; }
     void SetHelpKeyHeld(bool held) { State(HELP_KEY).down = held; }
     // The page mode decides what the arrows do (the workspace reads it and
@@ -253,6 +257,19 @@ private:
     static int NumberAfter(const ItemsC& items, const CommandItemC& item);
     // A number item, or a text item that starts like a number.
     static bool IsNumeric(const CommandItemC& item);
+
+    // ---- macro learning and macro keys (ConsoleInputMacroKeys.cpp) ------------------------------
+    // Macro's row: a word of the command in show-control and macro mode.
+    int HandleMacroKey(ItemsC& items, CommandItemC& item, int edge);
+    // The learn stage (each item of a release or of input without an
+    // edge): HANDLED when the item was taken here, 0 when it goes on.
+    int HandleMacroLearn(const CommandItemC& item, int feedMode);
+    void StartLearning(int number);
+    void EndLearning();
+    bool RunMacro(int number);
+    void ShowMacroMessage(const std::string& text, bool blink);
+    // Logs a text of the log-message catalogue with its code.
+    void LogMacro(int index, const char* code);
 
     // ---- key help (ConsoleInputHelpKeys.cpp) -----------------------------------------------------
     // The first stage: while Help is held, the first key pressed (with the
@@ -358,6 +375,10 @@ private:
     std::array<CommandItemListC, FACE_BUTTON_COUNT> m_faceButtons;
     int m_doubleTapKey = -1;
     int m_pendingFunction = -1;     // the held playback function key
+    bool m_learning = false;        // a macro is being learned
+    int m_macroNumber = 0;          // typed after Learn or Macro; the macro being learned
+    bool m_macroWordAfterLearn = false;
+    bool m_macroCallPending = false; // Macro recorded while learning
     bool m_grandmasterStopHeld = false;
     bool m_grandmasterBumpHeld = false;
 };

@@ -14,7 +14,6 @@ namespace {
 using P = ConsoleInputProcessorC;
 
 constexpr int KEY_CHAN = 460;
-constexpr int KEY_MACRO = 102;
 constexpr int KEY_ENTER = 38;
 constexpr int KEY_RECORD = 27; // a key that reaches the command line as its word
 constexpr int KEY_LIVE = 44;
@@ -37,8 +36,8 @@ TEST_F(InputProcessor, CommandTextIsBuiltFromTheItems)
         {"digits join", [](CommandItemListC& l) { l.AddKey(KEY_CHAN, false, 0), l.AddKey(1, false, 0), l.AddKey(2, false, 0); },
          "Chan12"},
         {"numbers and keys are padded",
-         [](CommandItemListC& l) { l.AddKey(KEY_MACRO, false, 0), l.AddNumber(5, false, 0), l.AddKey(KEY_ENTER, false, 0); },
-         "Macro 5  \r "},
+         [](CommandItemListC& l) { l.AddKey(KEY_CHAN, false, 0), l.AddNumber(5, false, 0), l.AddKey(KEY_ENTER, false, 0); },
+         "Chan 5  \r "},
         {"point joins", [](CommandItemListC& l) { l.AddKey(5, false, 0), l.AddKey(39, false, 0), l.AddKey(5, false, 0); },
          "5.5"},
         {"text item", [](CommandItemListC& l) { l.AddKey(KEY_RECORD, false, 0), l.AddText("Fred", 1, false, 0); }, "Record Fred "},
@@ -128,15 +127,11 @@ TEST_F(InputProcessor, FacePanelButtonsRunTheirListFromTheSettings)
 {
     struct Row {
         const char* value; // null: the key is missing
-        const char* text;  // expected last command text on release; null: none
+        int macro;         // the macro the release starts; 0: none
         int mode;          // expected channel display mode after the press
     };
     const Row rows[] = {
-        {nullptr, "Macro 3  \r ", 0},
-        {"0", "Macro 3  \r ", 0},
-        {"-905", "Macro 905  \r ", 0},
-        {"44", nullptr, 6},
-        {"abc", "Macro 3  \r ", 0},
+        {nullptr, 3, 0}, {"0", 3, 0}, {"-905", 905, 0}, {"44", 0, 6}, {"abc", 3, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.value == nullptr ? "missing" : row.value);
@@ -149,12 +144,13 @@ TEST_F(InputProcessor, FacePanelButtonsRunTheirListFromTheSettings)
         EXPECT_EQ(workspace.mode, row.mode);
         Key(KEY_DRAVO_1 + 3, P::EDGE_UP);
         EXPECT_EQ(processor->GetLastSource(), P::SOURCE_FACE_BUTTON);
-        if (row.text != nullptr) {
-            EXPECT_EQ(processor->GetLastCommandText(), row.text);
-            EXPECT_EQ(line->fed.size(), 1u);
-        } else {
-            EXPECT_TRUE(line->fed.empty());
+        // The default lists call a macro: Macro, its number, Enter.
+        EXPECT_TRUE(line->fed.empty());
+        if (row.macro != 0) {
+            ASSERT_FALSE(macros.started.empty());
+            EXPECT_EQ(macros.started.back(), row.macro);
         }
+        macros.started.clear();
     }
 }
 
@@ -400,9 +396,10 @@ TEST_F(InputProcessor, OpenSetupResetsAndRunsPreviewSetup)
 
 TEST_F(InputProcessor, KeysWhoseHandlersAreLaterReachTheCommandLine)
 {
-    Tap(KEY_MACRO);
+    // The file and clear-function keys: their handlers are not built yet.
+    Tap(583);
     Tap(5);
-    EXPECT_EQ(line->fed, (std::vector<std::string>{" Macro ", "5"}));
+    EXPECT_EQ(line->fed, (std::vector<std::string>{" Save ", "5"}));
 }
 
 TEST(ConsoleInputHandlerTable, RowsAreAscendingAndNameTheirHandlers)

@@ -174,6 +174,8 @@ private:
 class FakeMacrosC : public IMacroManagerC {
 public:
     void StopMacro(int user) override { stops.push_back(user); }
+    bool StartMacro(int number, int) override { return started.push_back(number), false; }
+    std::vector<int> started;
     std::vector<int> stops;
 };
 
@@ -224,5 +226,9 @@ class RecordingMessageLineC : public IMessageLineC {
 public:
     void Show(int, int category, int index) override { shown.push_back(category * 100 + index); }
     void Clear(int) override { shown.push_back(0); }
+    void ShowText(int, const std::string& text) override { texts.push_back(text); }
+    void Blink(int, bool on) override { blink = on; }
+    std::vector<std::string> texts;
+    bool blink = false;
     std::vector<int> shown;
 };
