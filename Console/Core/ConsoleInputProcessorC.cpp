@@ -8,6 +8,8 @@
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/ContextCommand.h"
 #include "Console/Core/ContextWrapperC.h"
+#include "Console/Core/IConsoleDialogsC.h"
+#include "Console/Core/IEncoderManagerC.h"
 #include "Console/Core/ICIAManagerC.h"
 #include "Console/Core/IDeskSettingsC.h"
 #include "Console/Core/IFocusKeySinkC.h"
@@ -42,6 +44,8 @@ IKeyboardModifiersC s_noModifiers;
 IFocusKeySinkC s_noFocusKeys;
 IMessageLineC s_noMessageLine;
 ISurfaceCommandsC s_noSurface;
+IConsoleDialogsC s_noDialogs;
+IEncoderManagerC s_noEncoders;
 
 template <class T>
 T& Or(T* given, T& plain)
@@ -107,6 +111,8 @@ ConsoleInputProcessorC::ConsoleInputProcessorC(ConsoleInputServicesC services)
       m_focusKeys(Or(services.focusKeys, s_noFocusKeys)),
       m_messageLine(Or(services.messageLine, s_noMessageLine)),
       m_surface(Or(services.surface, s_noSurface)),
+      m_dialogs(Or(services.dialogs, s_noDialogs)),
+      m_encoders(Or(services.encoders, s_noEncoders)),
       m_queueLock("ConsoleInputProcessor Commands")
 {
     State(KEY_HELP).used = true;
@@ -284,8 +290,11 @@ std::string ConsoleInputProcessorC::BuildCommandText(const ItemsC& items) const
 
 int ConsoleInputProcessorC::HandleLocalKey(ItemsC& items, int source, int feedMode, int edge)
 {
-    // The key-help stage runs first here once the help keys exist.
+    if (HandleKeyHelp(items, edge)) {
+        return HANDLED;
+    }
     int r = 0;
+    bool learnTook = false;
     for (CommandItemC& item : items) {
         const bool isKey = IsKeyItem(item);
         if (isKey && source != SOURCE_AUTO_REPEAT) {
@@ -344,8 +353,19 @@ int ConsoleInputProcessorC::HandleLocalKey(ItemsC& items, int source, int feedMo
             // A key's press never builds text; its release does.
             return HANDLED;
         }
-        // The learn stage of the macro keys and the error-message clear of
-        // _CLEAR_CMD go here.
+        if (isKey && ServiceCodeStage(item)) {
+            return HANDLED;
+        }
+        // The learn stage; a handler that finished its key skips it. An
+        // item taken here builds no text; the next item goes on.
+        if ((r & WORK_DONE) == 0 && HandleMacroLearn(item, feedMode) != 0) {
+            item = CommandItemC();
+            learnTook = true;
+            continue;
+        }
+    }
+    if (learnTook && BuildCommandText(items).empty()) {
+        return r | HANDLED;
     }
     return r;
 }

@@ -46,6 +46,9 @@ class IClockC;
 }
 class ContextWrapperC;
 class ICIAManagerC;
+class IConsoleDialogsC;
+class IEncoderManagerC;
+class MessageLogWrapper;
 class IDeskSettingsC;
 class IFocusKeySinkC;
 class IKeyboardModifiersC;
@@ -70,6 +73,9 @@ struct ConsoleInputServicesC {
     IFocusKeySinkC* focusKeys = nullptr;
     IMessageLineC* messageLine = nullptr;
     ISurfaceCommandsC* surface = nullptr;
+    IConsoleDialogsC* dialogs = nullptr;
+    IEncoderManagerC* encoders = nullptr;
+    MessageLogWrapper* log = nullptr; // null: MessageLogWrapper::Instance
 };
 
 class ConsoleInputProcessorC : public ChangeSetC, public IConsoleInputC {
@@ -95,6 +101,7 @@ public:
     enum Result { HANDLED = 1, WORK_DONE = 2, STOP_ITEMS = 4 };
     static constexpr int KEY_COUNT = 805; // key ids 0 to 804
     static constexpr int FACE_BUTTON_COUNT = 20;
+    static constexpr int HELP_KEY = 78;
     static constexpr int CHANGE_CODE = 28;
     // A key held longer than this stops repeating.
     static constexpr std::uint32_t REPEAT_HOLD_LIMIT_MS = 60000;
@@ -172,6 +179,17 @@ public:
     void RecordSnapshotLayout(double number);
     void RecallSnapshotLayout(double number);
 
+    // ---- motorised faders (ConsoleInputFaderKeys.cpp) ------------------------------------------
+    // Positions the ten motorised faders for the current fader page (level
+    // percent x 255 / 100). Takes the context lock.
+    void SetMotorizedSliderPositions();
+    // Moves every motorised fader that shows the target (kind 7 playback, 8
+    // submaster, 30 grandmaster; playback 0 is fader 10, -5 fader 11) to
+    // level x 255 / 100 (the context wrapper calls it when a level changes).
+    void SetFaderLevelPosition(int kind, double number, int level) override;
+    // The key id of the held playback function key; -1 none.
+    int GetPendingPlaybackFunction() const { return m_pendingFunction; }
+
     // ---- IConsoleInputC: the context wrapper's requests -----------------------------------
     // Engine requests run as CIA Area input of user 0; show-control items
     // go through the show-control drop rule. Any thread (takes the queue lock).
@@ -184,8 +202,12 @@ public:
     std::string GetLastKeyText() const { return m_lastKeyText; }
     int GetLastSource() const { return m_lastSource; }
     int GetLastUser() const { return m_lastUser; }
-    bool IsHelpKeyHeld() const { return m_helpKeyHeld; }
-    void SetHelpKeyHeld(bool held) { m_helpKeyHeld = held; }
+    // The Help key is held (the CIA keeps the key help page in view while
+    // it is; the page's close button clears it).
+    bool IsLearning() const { return m_learning; }
+    int GetMacroNumber() const { return m_macroNumber; }
+    bool IsHelpKeyHeld() const { return KeyState(HELP_KEY).down; }
+    void SetHelpKeyHeld(bool held) { State(HELP_KEY).down = held; }
     // The page mode decides what the arrows do (the workspace reads it and
     // switches it on for a temporary display).
     bool IsPageMode() const { return m_pageMode; }
@@ -214,6 +236,52 @@ private:
     void ProcessKeys(std::initializer_list<int> keys, int source, int feedMode);
     void ShowOrOpen(int type);
 
+    // ---- encoder module (ConsoleInputEncoderKeys.cpp) ---------------------------------------------
+    int HandleEncoderCategoryKey(ItemsC& items, CommandItemC& item, int edge);
+    int HandleEncoderKey(ItemsC& items, CommandItemC& item, int edge);
+    int HandleEncoderModeKey(ItemsC& items, CommandItemC& item, int edge);
+    int HandleEffectShapeKey(ItemsC& items, CommandItemC& item, int edge);
+    int HandleEncoderWheel(ItemsC& items, CommandItemC& item, int edge);
+    // Runs a list count times (source Encoder Module, no edge, feed mode 0).
+    void RepeatList(const CommandItemListC& list, int count);
+
+    // ---- parameter, category and filter keys (ConsoleInputParameterKeys.cpp) --------------------
+    int HandleParameterKey(ItemsC& items, CommandItemC& item, int edge);
+    int HandleParameterCategoryKey(ItemsC& items, CommandItemC& item, int edge);
+    int HandleFilterKey(ItemsC& items, CommandItemC& item, int edge);
+    int HandleFilterModeKey(ItemsC& items, CommandItemC& item, int edge);
+    int HandlePageColumnKey(ItemsC& items, CommandItemC& item, int edge);
+    void RefreshButtonArray();
+    // The number of the item after item: a number item's number, a text
+    // item read as one; 0 when there is none or it is a key.
+    static int NumberAfter(const ItemsC& items, const CommandItemC& item);
+    // A number item, or a text item that starts like a number.
+    static bool IsNumeric(const CommandItemC& item);
+
+    // ---- macro learning and macro keys (ConsoleInputMacroKeys.cpp) ------------------------------
+    // Macro's row: a word of the command in show-control and macro mode.
+    int HandleMacroKey(ItemsC& items, CommandItemC& item, int edge);
+    // The learn stage (each item of a release or of input without an
+    // edge): HANDLED when the item was taken here, 0 when it goes on.
+    int HandleMacroLearn(const CommandItemC& item, int feedMode);
+    void StartLearning(int number);
+    void EndLearning();
+    bool RunMacro(int number);
+    void ShowMacroMessage(const std::string& text, bool blink);
+    // Logs a text of the log-message catalogue with its code.
+    void LogMacro(int index, const char* code);
+
+    // ---- key help (ConsoleInputHelpKeys.cpp) -----------------------------------------------------
+    // The first stage: while Help is held, the first key pressed (with the
+    // extra flag of keys from the surface and the PC keyboard) is explained
+    // instead of acted on, and its release is swallowed; Help pressed and
+    // released alone explains Help. True: the stage took the list.
+    bool HandleKeyHelp(ItemsC& items, int edge);
+    // Help's own row: it never reaches the command line.
+    int HandleHelpKey(ItemsC& items, CommandItemC& item, int edge);
+    // Looks up and shows the help of a key; marks the key as answered.
+    void ExplainKey(int key);
+
     // ---- text entry and macro-editor capture (ConsoleInputKeyboard.cpp): 0 took the key ------
     int TextEntryStage(ItemsC& items, CommandItemC& item, int edge);
     int MacroEditorStage(ItemsC& items, CommandItemC& item, int edge);
@@ -239,6 +307,29 @@ private:
     int HandlePreviewKey(ItemsC& items, CommandItemC& item, int edge);
     int HandleSheetKey(ItemsC& items, CommandItemC& item, int edge);
     int HandleDisplayKey(ItemsC& items, CommandItemC& item, int edge);
+    // ---- fader, playback and wheel keys (ConsoleInputFaderKeys.cpp) ----------------------------
+    int DoFaderButton(ItemsC& items, CommandItemC& item, int edge);
+    int HandleStopKey(ItemsC& items, CommandItemC& item, int edge);
+    int HandleBumpKey(ItemsC& items, CommandItemC& item, int edge);
+    int HandleSliderPositionKey(ItemsC& items, CommandItemC& item, int edge);
+    int HandleFaderPageKey(ItemsC& items, CommandItemC& item, int edge);
+    int HandlePlaybackKey(ItemsC& items, CommandItemC& item, int edge);
+    int HandleDigitKey(ItemsC& items, CommandItemC& item, int edge);
+    int SendTextCommandToContext(ItemsC& items, CommandItemC& item, int edge);
+    // The wheel keys' part of SendTextCommandToContext.
+    int HandleWheel(int key, int delta);
+    // Digits typed while Clear is held (the release of each): the service
+    // codes 9317 (flip the display toggle), 8527 (apply it) and 7529 (the
+    // credits dialog); only the last four digits count. True: the digit was
+    // taken.
+    bool ServiceCodeStage(const CommandItemC& item);
+    // Processes keyword texts and numbers at once (source, no edge, feed
+    // mode, the last user); an Enter key ends the list when enter is set.
+    void ProcessWords(std::initializer_list<int> keywords, std::initializer_list<int> numbers, bool enter,
+                      int source, int feedMode);
+    // Sends a text for the last user (feed mode 2).
+    void SendText(const std::string& text);
+
     // The rows of the fader, playback, wheel, encoder, parameter, filter,
     // file, clear, macro and help keys: their handlers are not part of this
     // processor yet, so these keys go on to the command line (result 0).
@@ -257,6 +348,8 @@ private:
     IFocusKeySinkC& m_focusKeys;
     IMessageLineC& m_messageLine;
     ISurfaceCommandsC& m_surface;
+    IConsoleDialogsC& m_dialogs;
+    IEncoderManagerC& m_encoders;
 
     int m_lastUser = -1;
     std::string m_lastCommandText;
@@ -267,7 +360,6 @@ private:
     bool m_firstRepeatPending = false;
     std::uint32_t m_repeatTimer = 0; // clock at the press or the last repeat
     std::uint32_t m_holdTimer = 0;   // clock at the press
-    bool m_helpKeyHeld = false;
     bool m_pageMode = false;
     bool m_scrollLockSuppressed = false;
     bool m_sheetReturnedFocus = false; // Tab_Down handed the browser's focus back
@@ -282,4 +374,11 @@ private:
     std::array<KeyStateC, KEY_COUNT> m_keyStates;
     std::array<CommandItemListC, FACE_BUTTON_COUNT> m_faceButtons;
     int m_doubleTapKey = -1;
+    int m_pendingFunction = -1;     // the held playback function key
+    bool m_learning = false;        // a macro is being learned
+    int m_macroNumber = 0;          // typed after Learn or Macro; the macro being learned
+    bool m_macroWordAfterLearn = false;
+    bool m_macroCallPending = false; // Macro recorded while learning
+    bool m_grandmasterStopHeld = false;
+    bool m_grandmasterBumpHeld = false;
 };

@@ -31,4 +31,10 @@ public:
     virtual void ShowPreviousPage() {}
     // Clears the effect page's status flag (the effect editor shows next).
     virtual void ClearEffectStatusFlag() {}
+    // The about page, when shown, is told its target (kind 10 submaster,
+    // 11 playback, 12 grandmaster).
+    virtual void SetAboutTarget(int kind, int number) {}
+    // The patch page's type list shows a parameter category (Intensity 0,
+    // Focus 1, Color 2, Image 3, Beam 4, ShutterCat 5, Other 6).
+    virtual void SelectPatchCategory(int category) {}
 };

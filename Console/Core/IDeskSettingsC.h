@@ -11,4 +11,8 @@ public:
     // Milliseconds between further repeats.
     virtual int AutoRepeatSpeed() const { return 100; }
     virtual int LevelWheelTicks() const { return 150; }
+    // "Encoder Acc. Factor".
+    virtual int EncoderAccFactor() const { return 75; }
+    // "Level Wheel Acc. Factor" (used divided by 100).
+    virtual int LevelWheelAccFactor() const { return 250; }
 };

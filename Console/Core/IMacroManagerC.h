@@ -7,4 +7,17 @@ public:
     virtual ~IMacroManagerC() = default;
     // Stops the macro running for the user (-1: the console's own user).
     virtual void StopMacro(int user) {}
+    // Starts macro n (1..1000) for the user in place of the user's running
+    // macro; false when it does not exist or is empty.
+    virtual bool StartMacro(int number, int user) { return false; }
+    // Deletes macro n.
+    virtual void ClearMacro(int number) {}
+    // Append one item to macro n (made when it does not exist); value: the
+    // feed mode the item is replayed with.
+    virtual void AddKeyStep(int number, int key, int value) {}
+    virtual void AddTextStep(int number, const char* text, int value) {}
+    virtual void AddNumberStep(int number, int value, int itemValue) {}
+    // A macro is started by a key (the show-control engine hears of it as
+    // console event 13; learnable: it may be learned by an event list).
+    virtual void NotifyMacroStarted(int number, bool learnable) {}
 };

@@ -10,4 +10,9 @@ public:
     // location -1, code 1 and the mode value.
     static constexpr int EV_ENCODER_MODE_SET = 20;
     virtual void SendHardwareCommand(int location, int event, int code, int value) {}
+    // The position (0..255) of motorised fader index (0..11), sent to the
+    // fader module later.
+    virtual void SetFaderPosition(int index, int position) {}
+    // The fader wings are told whether the fader page key is held.
+    virtual void FaderPageKeyHeld(bool held) {}
 };

@@ -40,6 +40,25 @@ public:
     virtual bool PatchPageEnter() { return false; }
 
     // ---- arrows: Qt arrow keys (page mode) or moves of the selection ------------------------
+    // The display toggle flag: stored, then every open display gets the
+    // flag (apply false) or applies its second toggle (apply true).
+    virtual bool GetGlobalToggle() const { return false; }
+    virtual void SetGlobalToggle(bool flag, bool apply) {}
+    // Modal mode around a dialog (areas disabled while on).
+    virtual void SetModalMode(bool on, bool disableAreas, int focusWidget) {}
+    // ---- the parameter view and the button array -------------------------------------
+    // The parameter view shows parameter p (while Parameter_View is held).
+    virtual void SelectViewParameter(int parameter) {}
+    // The view shows a parameter category (7 Other), held: while
+    // Parameter_View is held.
+    virtual void ShowParameterCategory(int category, bool held) {}
+    // The button array of parameter keys rebuilds (whole patch: every
+    // parameter of the patch; view: the parameter-view flag).
+    virtual void RefreshButtonArray(bool wholePatch, bool parameterView) {}
+    // Data held: the displays show data values.
+    virtual void ShowDataValues(bool on) {}
+    // Zooms the active display by steps (nothing while the browser is open).
+    virtual void ZoomActiveDisplay(int steps) {}
     virtual void DoArrowLeft() {}
     virtual void DoArrowRight() {}
     virtual void DoArrowUp() {}

@@ -50,6 +50,8 @@ public:
     // the empty text.
     void Show(int user, int category, int index) override;
     void Clear(int user) override;
+    void ShowText(int user, const std::string& text) override { SetMessage(QString::fromStdString(text), user); }
+    void Blink(int user, bool on) override { SetBlink(on, user); }
 
 private:
     struct EntryC {

@@ -144,9 +144,9 @@ TEST_F(InputKeyboard, RecordingMacroEditorCapturesKeys)
     Tap(26);
     Tap(123); // Softkey_2 is recorded as the key it stands for
     Tap(61);  // arrows go on
-    Tap(21);  // Learn goes on
+    Tap(21);  // Learn goes on to the learn stage
     EXPECT_EQ(calls.calls, (std::vector<std::string>{"MacroEditorKey 26", "MacroEditorKey 44", "MoveDown"}));
-    EXPECT_EQ(line->fed, std::vector<std::string>{" Learn "});
+    EXPECT_TRUE(processor->KeyState(21).toggled);
 }
 
 TEST_F(InputKeyboard, ScrollLockCanBeSuppressed)

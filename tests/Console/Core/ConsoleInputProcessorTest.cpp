@@ -14,9 +14,8 @@ namespace {
 using P = ConsoleInputProcessorC;
 
 constexpr int KEY_CHAN = 460;
-constexpr int KEY_MACRO = 102;
 constexpr int KEY_ENTER = 38;
-constexpr int KEY_GO = 62;
+constexpr int KEY_RECORD = 27; // a key that reaches the command line as its word
 constexpr int KEY_LIVE = 44;
 constexpr int KEY_PREVIEW = 45;
 constexpr int KEY_CUE = 26;
@@ -37,11 +36,11 @@ TEST_F(InputProcessor, CommandTextIsBuiltFromTheItems)
         {"digits join", [](CommandItemListC& l) { l.AddKey(KEY_CHAN, false, 0), l.AddKey(1, false, 0), l.AddKey(2, false, 0); },
          "Chan12"},
         {"numbers and keys are padded",
-         [](CommandItemListC& l) { l.AddKey(KEY_MACRO, false, 0), l.AddNumber(5, false, 0), l.AddKey(KEY_ENTER, false, 0); },
-         "Macro 5  \r "},
+         [](CommandItemListC& l) { l.AddKey(KEY_CHAN, false, 0), l.AddNumber(5, false, 0), l.AddKey(KEY_ENTER, false, 0); },
+         "Chan 5  \r "},
         {"point joins", [](CommandItemListC& l) { l.AddKey(5, false, 0), l.AddKey(39, false, 0), l.AddKey(5, false, 0); },
          "5.5"},
-        {"text item", [](CommandItemListC& l) { l.AddKey(KEY_GO, false, 0), l.AddText("Fred", 1, false, 0); }, "Go Fred "},
+        {"text item", [](CommandItemListC& l) { l.AddKey(KEY_RECORD, false, 0), l.AddText("Fred", 1, false, 0); }, "Record Fred "},
         {"key outside 0..804", [](CommandItemListC& l) { l.AddKey(900, false, 0); }, nullptr},
         {"key -1", [](CommandItemListC& l) { l.AddKey(-1, false, 0); }, nullptr},
         {"key without a name", [](CommandItemListC& l) { l.AddKey(786, false, 0); }, nullptr},
@@ -63,7 +62,7 @@ TEST_F(InputProcessor, CommandTextIsBuiltFromTheItems)
         ASSERT_EQ(line->fed.size(), 1u);
         EXPECT_EQ(line->fed[0], std::string(" ") + row.text + " ") << "the context wrapper pads the text";
     }
-    EXPECT_EQ(processor->GetLastCommandText(), "Go Fred ") << "input that built nothing leaves the last text";
+    EXPECT_EQ(processor->GetLastCommandText(), "Record Fred ") << "input that built nothing leaves the last text";
 }
 
 TEST_F(InputProcessor, DownEdgeBuildsNothingAndTheReleaseBuildsTheText)
@@ -74,12 +73,12 @@ TEST_F(InputProcessor, DownEdgeBuildsNothingAndTheReleaseBuildsTheText)
         std::vector<std::pair<double, int>> reports;
     } observer;
     processor->AddObserver(&observer);
-    Key(KEY_GO, P::EDGE_DOWN);
+    Key(KEY_RECORD, P::EDGE_DOWN);
     EXPECT_TRUE(line->fed.empty());
     EXPECT_TRUE(observer.reports.empty());
     EXPECT_EQ(macros.stops, std::vector<int>{-1}) << "the press stops the user's macro";
-    Key(KEY_GO, P::EDGE_UP);
-    EXPECT_EQ(line->fed, std::vector<std::string>{" Go "});
+    Key(KEY_RECORD, P::EDGE_UP);
+    EXPECT_EQ(line->fed, std::vector<std::string>{" Record "});
     EXPECT_EQ(observer.reports, (std::vector<std::pair<double, int>>{{0.0, 28}}));
     processor->RemoveObserver(&observer);
     EXPECT_EQ(macros.stops.size(), 1u) << "a release stops no macro";
@@ -128,15 +127,11 @@ TEST_F(InputProcessor, FacePanelButtonsRunTheirListFromTheSettings)
 {
     struct Row {
         const char* value; // null: the key is missing
-        const char* text;  // expected last command text on release; null: none
+        int macro;         // the macro the release starts; 0: none
         int mode;          // expected channel display mode after the press
     };
     const Row rows[] = {
-        {nullptr, "Macro 3  \r ", 0},
-        {"0", "Macro 3  \r ", 0},
-        {"-905", "Macro 905  \r ", 0},
-        {"44", nullptr, 6},
-        {"abc", "Macro 3  \r ", 0},
+        {nullptr, 3, 0}, {"0", 3, 0}, {"-905", 905, 0}, {"44", 0, 6}, {"abc", 3, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.value == nullptr ? "missing" : row.value);
@@ -149,12 +144,13 @@ TEST_F(InputProcessor, FacePanelButtonsRunTheirListFromTheSettings)
         EXPECT_EQ(workspace.mode, row.mode);
         Key(KEY_DRAVO_1 + 3, P::EDGE_UP);
         EXPECT_EQ(processor->GetLastSource(), P::SOURCE_FACE_BUTTON);
-        if (row.text != nullptr) {
-            EXPECT_EQ(processor->GetLastCommandText(), row.text);
-            EXPECT_EQ(line->fed.size(), 1u);
-        } else {
-            EXPECT_TRUE(line->fed.empty());
+        // The default lists call a macro: Macro, its number, Enter.
+        EXPECT_TRUE(line->fed.empty());
+        if (row.macro != 0) {
+            ASSERT_FALSE(macros.started.empty());
+            EXPECT_EQ(macros.started.back(), row.macro);
         }
+        macros.started.clear();
     }
 }
 
@@ -207,7 +203,7 @@ TEST_F(InputProcessor, ArrowAutoRepeatsOnTheFakeClock)
 TEST_F(InputProcessor, DoubleTapOpensThePreviewAndItsReleaseDoesNothing)
 {
     EXPECT_EQ(P::FilterDoubleTap(KEY_CUE), P::EDGE_DOUBLE_TAP);
-    EXPECT_EQ(P::FilterDoubleTap(KEY_GO), P::EDGE_DOWN);
+    EXPECT_EQ(P::FilterDoubleTap(KEY_RECORD), P::EDGE_DOWN);
     workspace.showFinds = false;
     Key(KEY_CUE, P::EDGE_DOUBLE_TAP);
     EXPECT_EQ(calls.calls, (std::vector<std::string>{"ShowDisplayOfType 23", "OpenDisplay 23"}));
@@ -254,7 +250,7 @@ TEST_F(InputProcessor, LiveAloneSwitchesTheDisplayAndInAListReachesTheCommandLin
 
 TEST_F(InputProcessor, ShowControlRunsAsUserZeroOnAStandaloneConsole)
 {
-    CommandItemListC list(KEY_GO, false, 0);
+    CommandItemListC list(KEY_RECORD, false, 0);
     processor->QueueCommands(list, P::SOURCE_SHOW_CONTROL, P::EDGE_NONE_GIVEN, 2, 5, false);
     EXPECT_EQ(processor->QueueLength(), 1u);
     processor->ClearQueue();
@@ -262,7 +258,7 @@ TEST_F(InputProcessor, ShowControlRunsAsUserZeroOnAStandaloneConsole)
     EXPECT_EQ(processor->GetLastUser(), 0);
     FakeCommandLineC* userZero = commandLines.Of(0);
     ASSERT_NE(userZero, nullptr);
-    EXPECT_EQ(userZero->fed, std::vector<std::string>{"Go"}) << "feed mode 2: the text unchanged";
+    EXPECT_EQ(userZero->fed, std::vector<std::string>{"Record"}) << "feed mode 2: the text unchanged";
     EXPECT_EQ(userZero->fedFlags, std::vector<std::int32_t>{2});
 }
 
@@ -284,7 +280,7 @@ TEST_F(InputProcessorOnline, ShowControlIsDroppedOnAClientNotInControl)
     for (const Row& row : {Row{false, false, 0}, Row{true, false, 1}, Row{false, true, 1}}) {
         multiConsole.offline = row.offline;
         multiConsole.inControl = row.inControl;
-        processor->QueueCommands(CommandItemListC(KEY_GO, false, 0), P::SOURCE_SHOW_CONTROL, P::EDGE_NONE_GIVEN, 2, 5,
+        processor->QueueCommands(CommandItemListC(KEY_RECORD, false, 0), P::SOURCE_SHOW_CONTROL, P::EDGE_NONE_GIVEN, 2, 5,
                                  false);
         EXPECT_EQ(processor->QueueLength(), row.queued) << "offline " << row.offline << " in control " << row.inControl;
         processor->ClearQueue();
@@ -298,9 +294,9 @@ TEST_F(InputProcessorOnline, TheWrappersRequestsKeepTheirOriginThroughTheSeam)
     multiConsole.offline = false;
     multiConsole.inControl = false;
     IConsoleInputC& seam = *processor;
-    seam.QueueCommands(CommandItemListC(KEY_GO, false, 0), IConsoleInputC::InputOrigin::ShowControl);
+    seam.QueueCommands(CommandItemListC(KEY_RECORD, false, 0), IConsoleInputC::InputOrigin::ShowControl);
     EXPECT_EQ(processor->QueueLength(), 0u);
-    seam.QueueCommands(CommandItemListC(KEY_GO, false, 0), IConsoleInputC::InputOrigin::Engine);
+    seam.QueueCommands(CommandItemListC(KEY_RECORD, false, 0), IConsoleInputC::InputOrigin::Engine);
     EXPECT_EQ(processor->QueueLength(), 1u);
     processor->ClearQueue();
     EXPECT_EQ(processor->GetLastSource(), P::SOURCE_CIA_AREA);
@@ -400,9 +396,10 @@ TEST_F(InputProcessor, OpenSetupResetsAndRunsPreviewSetup)
 
 TEST_F(InputProcessor, KeysWhoseHandlersAreLaterReachTheCommandLine)
 {
-    Tap(KEY_MACRO);
+    // The file and clear-function keys: their handlers are not built yet.
+    Tap(583);
     Tap(5);
-    EXPECT_EQ(line->fed, (std::vector<std::string>{" Macro ", "5"}));
+    EXPECT_EQ(line->fed, (std::vector<std::string>{" Save ", "5"}));
 }
 
 TEST(ConsoleInputHandlerTable, RowsAreAscendingAndNameTheirHandlers)

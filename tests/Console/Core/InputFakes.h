@@ -5,6 +5,7 @@
 // thread.
 
 #include "Console/Core/ICIAManagerC.h"
+#include "Console/Core/IConsoleDialogsC.h"
 #include "Console/Core/IFocusKeySinkC.h"
 #include "Console/Core/IKeyboardModifiersC.h"
 #include "Console/Core/IMacroManagerC.h"
@@ -60,6 +61,24 @@ public:
     void FocusActiveDisplay() override { m_calls.Add("FocusActiveDisplay"); }
     bool PatchPageDigitEntry(int edge, int key) override { return patchListFocused; }
     bool PatchPageEnter() override { return patchListFocused; }
+    bool GetGlobalToggle() const override { return globalToggle; }
+    void SetGlobalToggle(bool flag, bool apply) override
+    {
+        globalToggle = flag;
+        m_calls.Add(std::string(apply ? "ApplyGlobalToggle " : "SetGlobalToggle ") + (flag ? "1" : "0"));
+    }
+    void SetModalMode(bool on, bool, int) override { m_calls.Add(on ? "Modal on" : "Modal off"); }
+    bool globalToggle = false;
+    void SelectViewParameter(int p) override { m_calls.Add("SelectViewParameter " + std::to_string(p)); }
+    void ShowParameterCategory(int c, bool held) override
+    {
+        m_calls.Add("ShowParameterCategory " + std::to_string(c) + (held ? " held" : ""));
+    }
+    void RefreshButtonArray(bool whole, bool view) override
+    {
+        m_calls.Add(std::string("RefreshButtonArray") + (whole ? " whole" : "") + (view ? " view" : ""));
+    }
+    void ZoomActiveDisplay(int steps) override { m_calls.Add("Zoom " + std::to_string(steps)); }
     void DoArrowLeft() override { m_calls.Add("DoArrowLeft"); }
     void DoArrowRight() override { m_calls.Add("DoArrowRight"); }
     void DoArrowUp() override { m_calls.Add("DoArrowUp"); }
@@ -120,6 +139,13 @@ public:
     void ShowCurrentPage() override { m_calls.Add("CIA ShowCurrentPage"); }
     void ToggleLayout() override { m_calls.Add("CIA ToggleLayout"); }
     void HandleModeKey(int key) override { m_calls.Add("CIA HandleModeKey " + std::to_string(key)); }
+    int GetCurrentDisplayType() const override { return currentType; }
+    void SetAboutTarget(int kind, int number) override
+    {
+        m_calls.Add("CIA SetAboutTarget " + std::to_string(kind) + " " + std::to_string(number));
+    }
+    void SelectPatchCategory(int c) override { m_calls.Add("CIA SelectPatchCategory " + std::to_string(c)); }
+    int currentType = -1;
 
 private:
     InputCallsC& m_calls;
@@ -148,6 +174,8 @@ private:
 class FakeMacrosC : public IMacroManagerC {
 public:
     void StopMacro(int user) override { stops.push_back(user); }
+    bool StartMacro(int number, int) override { return started.push_back(number), false; }
+    std::vector<int> started;
     std::vector<int> stops;
 };
 
@@ -175,12 +203,32 @@ public:
     {
         commands.push_back({location, event, code, value});
     }
+    void SetFaderPosition(int index, int position) override { positions.push_back({index, position}); }
+    void FaderPageKeyHeld(bool held) override { pageKeyHeld = held; }
     std::vector<std::array<int, 4>> commands;
+    std::vector<std::array<int, 2>> positions;
+    bool pageKeyHeld = false;
+};
+
+class RecordingDialogsC : public IConsoleDialogsC {
+public:
+    explicit RecordingDialogsC(InputCallsC& calls)
+        : m_calls(calls)
+    {
+    }
+    void RunCredits() override { m_calls.Add("Credits"); }
+
+private:
+    InputCallsC& m_calls;
 };
 
 class RecordingMessageLineC : public IMessageLineC {
 public:
     void Show(int, int category, int index) override { shown.push_back(category * 100 + index); }
     void Clear(int) override { shown.push_back(0); }
+    void ShowText(int, const std::string& text) override { texts.push_back(text); }
+    void Blink(int, bool on) override { blink = on; }
+    std::vector<std::string> texts;
+    bool blink = false;
     std::vector<int> shown;
 };

@@ -61,6 +61,7 @@ protected:
         services.focusKeys = focusSink != nullptr ? focusSink : &focusKeys;
         services.messageLine = &messageLine;
         services.surface = &surface;
+        services.dialogs = &dialogs;
         return std::make_unique<ConsoleInputProcessorC>(services);
     }
 
@@ -96,5 +97,6 @@ protected:
     IFocusKeySinkC* focusSink = nullptr; // null: focusKeys
     RecordingMessageLineC messageLine;
     RecordingSurfaceC surface;
+    RecordingDialogsC dialogs{calls};
     std::unique_ptr<ConsoleInputProcessorC> processor;
 };

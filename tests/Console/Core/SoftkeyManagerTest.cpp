@@ -356,10 +356,12 @@ TEST_F(SoftkeyManagerTest, MacroEditorKeys)
     workspace.editor = false;
     keys->Refresh();
     EXPECT_EQ(KeyIds(), (std::vector<int>{168, -1, -1, -1, -1, 213}));
-    // Outside the macro target the editor is not looked at.
+    // Outside the macro target the editor is not looked at. (The command
+    // line reports its own state for the new target; the macro mode is
+    // reported again.)
     stage.wrapper->GetOwnContext()->SetCurrentTarget(1, TObjectId(1.0, -1.0, -1.0), nullptr);
     workspace.editor = true;
-    keys->Refresh();
+    Report(25);
     EXPECT_EQ(keys->GetLabel(0).toStdString(), "Move To");
 }
 

@@ -1,0 +1,81 @@
+// The key-help stage: Help held, the first key pressed is explained and
+// does not act.
+
+#include "InputProcessorFixture.h"
+#include "Text/KeyHelpManager.h"
+
+namespace {
+
+constexpr int kHelp = 78;
+constexpr int kGo = 62;
+constexpr int kMark = 22;
+constexpr int kSoftkey2 = 123;
+constexpr int kDown = ConsoleInputProcessorC::EDGE_DOWN;
+constexpr int kUp = ConsoleInputProcessorC::EDGE_UP;
+
+class KeyHelpTest : public InputProcessorFixture {
+protected:
+    void SetUp() override
+    {
+        InputProcessorFixture::SetUp();
+        KeyHelpManager::Shutdown();
+        line->fed.clear();
+    }
+    void TearDown() override { KeyHelpManager::Shutdown(); }
+
+    // A key as the surface queues it (extra flag set) or as a macro replays it.
+    void SurfaceKey(int key, int edge, bool extra = true)
+    {
+        processor->QueueCommands(CommandItemListC(key, extra, 0), ConsoleInputProcessorC::SOURCE_FACEPANEL, edge, 0,
+                                 -1, true);
+        processor->ClearQueue();
+    }
+    int Explained() const { return KeyHelpManager::Instance()->m_CurrentKey; }
+};
+
+TEST_F(KeyHelpTest, TheFirstKeyWhileHelpIsHeldIsExplainedNotExecuted)
+{
+    SurfaceKey(kHelp, kDown);
+    EXPECT_TRUE(processor->IsHelpKeyHeld());
+    EXPECT_EQ(messageLine.shown.back(), 3104);
+    SurfaceKey(kGo, kDown);
+    SurfaceKey(kGo, kUp);
+    EXPECT_EQ(Explained(), KeyHelpManager::CanonicalKeyOf(kGo));
+    EXPECT_TRUE(line->fed.empty()) << "Go neither fires nor is its release passed on";
+
+    // The second key acts normally.
+    SurfaceKey(kGo, kDown);
+    SurfaceKey(kGo, kUp);
+    EXPECT_EQ(line->fed.size(), 1u);
+    SurfaceKey(kHelp, kUp);
+    EXPECT_FALSE(processor->IsHelpKeyHeld());
+    EXPECT_EQ(messageLine.shown.back(), 0) << "Help's release clears the message line";
+}
+
+TEST_F(KeyHelpTest, HelpAloneExplainsHelpAndSoftKeysAreExplainedAsTheirKey)
+{
+    SurfaceKey(kHelp, kDown);
+    SurfaceKey(kHelp, kUp);
+    EXPECT_EQ(Explained(), KeyHelpManager::CanonicalKeyOf(kHelp));
+
+    softkeys.slots[1] = kMark;
+    SurfaceKey(kHelp, kDown);
+    SurfaceKey(kSoftkey2, kDown);
+    SurfaceKey(kSoftkey2, kUp);
+    SurfaceKey(kHelp, kUp);
+    EXPECT_EQ(Explained(), KeyHelpManager::CanonicalKeyOf(kMark));
+    EXPECT_TRUE(line->fed.empty());
+}
+
+TEST_F(KeyHelpTest, KeysReplayedByAMacroAreNeverExplained)
+{
+    SurfaceKey(kHelp, kDown);
+    SurfaceKey(kGo, kDown, false);
+    SurfaceKey(kGo, kUp, false);
+    EXPECT_EQ(line->fed.size(), 1u) << "the replayed Go acts";
+    EXPECT_EQ(Explained(), KeyHelpManager::INITIAL_KEY);
+    SurfaceKey(kGo, kDown);
+    EXPECT_EQ(Explained(), KeyHelpManager::CanonicalKeyOf(kGo)) << "a key of the surface still is";
+}
+
+} // namespace
