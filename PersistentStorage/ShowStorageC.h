@@ -362,11 +362,13 @@ private:
     bool m_sizeCheckDue = false;
     bool m_writeFailed = false;
     int m_commitError = 0; // errno of CommitSavePair's failed step
-    // The working pair could not be moved aside (CheckVersion) and is left
-    // in place untouched: it is never opened, and no new pair replaces it
-    // (which would make it the backup pair, deleted by the next
-    // replacement) until it has been moved aside.
+    // The working pair could not be moved aside (CheckVersion, or a torn
+    // pair at start-up) and is left in place untouched: it is never opened,
+    // and no new pair replaces it (which would make it the backup pair,
+    // deleted by the next replacement) until it has been moved aside.
     bool m_pairHeldInPlace = false;
+    // The backup pair beside a held pair has been kept aside.
+    bool m_backupKeptAside = false;
     bool m_subscribed = false;
     std::uint32_t m_generation = 0;
     std::uint32_t m_guiThread = 0;

@@ -123,8 +123,21 @@ bool ShowStorageC::CommitSavePair(bool& durable)
     const std::string backupData = WorkingFileNames::BackupName(data);
 
     // A pair held in place would become the backup pair here, and the next
-    // replacement would remove it: it must be moved aside first.
+    // replacement would remove it: it must be moved aside first. The backup
+    // pair, removed below, was not loaded either (the show in memory does
+    // not hold it): it is kept aside too, once.
     if (m_pairHeldInPlace) {
+        if (!m_backupKeptAside) {
+            const std::time_t now = std::time(nullptr);
+            if (!WorkingPairRecovery::KeepAside(backupJournal, now) || !WorkingPairRecovery::KeepAside(backupData, now)
+                || !Platform::SyncParentFolder(backupJournal)) {
+                m_commitError = errno;
+                AssertLog("ShowStorageC: the backup pair could not be kept aside; the working files are not replaced",
+                          __FILE__, __LINE__);
+                return false;
+            }
+            m_backupKeptAside = true;
+        }
         if (!MoveWorkingPairAside("held in place; a new pair is to replace it")) {
             m_commitError = errno;
             return false;
@@ -230,25 +243,40 @@ bool ShowStorageC::MoveWorkingPairAside(const char* why)
 void ShowStorageC::Load(bool compact)
 {
     ReplayReportC report;
+    int heldError = 0;
     {
         ScopedTrackedLockC lock(&m_lock, "Load");
         CloseWorkingPair();
-        m_generation = WorkingPairRecovery::Recover(m_journal->GetName(), m_dataFile->GetName(), SaveJournalName(),
-                                                    SaveDataName());
-        if (!m_journal->Open(TambFile::OPEN_APPEND))
-            AssertLog("ShowStorageC: the journal could not be opened", __FILE__, __LINE__);
-        if (!CheckVersion()) {
-            report.dataUnreadable = true; // neither replayed nor compacted over
+        const WorkingPairRecovery::Outcome recovered = WorkingPairRecovery::Recover(
+            m_journal->GetName(), m_dataFile->GetName(), SaveJournalName(), SaveDataName());
+        m_generation = recovered.generation;
+        m_pairHeldInPlace = recovered.heldInPlace;
+        m_backupKeptAside = false;
+        if (recovered.heldInPlace) {
+            // A torn pair that could not be kept aside: its journal is not
+            // read against a data file of another generation, and nothing
+            // replaces it until it can be moved aside (CommitSavePair).
+            report.marksDiffer = true;
+            heldError = recovered.error;
         } else {
-            ProcessFiles(nullptr, *m_journal, *m_dataFile, false, false, true, &report);
-            if (!m_dataFile->Open(TambFile::OPEN_APPEND, false))
-                AssertLog("ShowStorageC: the data file could not be opened", __FILE__, __LINE__);
+            if (!m_journal->Open(TambFile::OPEN_APPEND))
+                AssertLog("ShowStorageC: the journal could not be opened", __FILE__, __LINE__);
+            if (!CheckVersion()) {
+                report.dataUnreadable = true; // neither replayed nor compacted over
+            } else {
+                ProcessFiles(nullptr, *m_journal, *m_dataFile, false, false, true, &report);
+                if (!m_dataFile->Open(TambFile::OPEN_APPEND, false))
+                    AssertLog("ShowStorageC: the data file could not be opened", __FILE__, __LINE__);
+            }
         }
     }
     // A partial load is not compacted over the files it came from: they
     // still hold what could not be loaded.
     const bool whole = report.IsWhole();
-    if (!whole)
+    if (report.marksDiffer)
+        ReportFailure(State::LOAD_FAILED, "the working files did not match and could not be kept aside; left in place",
+                      heldError);
+    else if (!whole)
         ReportFailure(State::LOAD_FAILED, "the working files could not be replayed whole; they are not compacted", 0);
     PostLoadFlush(true, false, false, whole && compact);
 }
@@ -305,6 +333,7 @@ bool ShowStorageC::CheckVersion()
     std::snprintf(why, sizeof why, "journal of unknown version %d", version);
     CloseWorkingPair();
     m_pairHeldInPlace = !MoveWorkingPairAside(why);
+    m_backupKeptAside = false;
     if (m_pairHeldInPlace)
         return false;
     if (!m_journal->Open(TambFile::OPEN_APPEND))

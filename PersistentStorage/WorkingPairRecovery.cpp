@@ -7,6 +7,7 @@
 #include "PersistentStorage/WorkingFileNames.h"
 #include "Platform/DurableFile.h"
 
+#include <cerrno>
 #include <ctime>
 
 namespace WorkingPairRecovery {
@@ -75,12 +76,14 @@ bool KeepAside(const std::string& name, std::time_t now, std::string* keptAs)
             *keptAs = free;
         return true;
     }
+    const int error = errno;
     Log("Working files: " + name + " could not be kept aside");
+    errno = error;
     return false;
 }
 
-std::uint32_t Recover(const std::string& journal, const std::string& data, const std::string& saveJournal,
-                      const std::string& saveData)
+Outcome Recover(const std::string& journal, const std::string& data, const std::string& saveJournal,
+                const std::string& saveData)
 {
     const Mark journalMark = StorageGeneration::ReadJournalMark(journal);
     const Mark dataMark = StorageGeneration::ReadDataMark(data);
@@ -88,7 +91,7 @@ std::uint32_t Recover(const std::string& journal, const std::string& data, const
     if (journalMark == dataMark) {
         Platform::RemoveFile(saveJournal);
         Platform::RemoveFile(saveData);
-        return GenerationOf(journalMark);
+        return {GenerationOf(journalMark), false, 0};
     }
 
     if (dataMark.state == State::MARKED && StorageGeneration::ReadJournalMark(saveJournal) == dataMark) {
@@ -97,7 +100,7 @@ std::uint32_t Recover(const std::string& journal, const std::string& data, const
             SyncFolder(journal);
             Platform::RemoveFile(saveData);
             Log("Working files: an interrupted replacement of " + journal + " was finished");
-            return dataMark.generation;
+            return {dataMark.generation, false, 0};
         }
     }
 
@@ -105,12 +108,18 @@ std::uint32_t Recover(const std::string& journal, const std::string& data, const
         // Nothing to replay, whatever the data file holds.
         Platform::RemoveFile(saveJournal);
         Platform::RemoveFile(saveData);
-        return GenerationOf(journalMark);
+        return {GenerationOf(journalMark), false, 0};
     }
 
+    // Nothing below may remove or replace the torn files before their aside
+    // names are on the disk.
     const std::time_t now = std::time(nullptr);
-    KeepAside(data, now);
-    KeepAside(journal, now);
+    if (!KeepAside(data, now) || !KeepAside(journal, now) || !Platform::SyncParentFolder(journal)) {
+        const int error = errno;
+        Log("Working files: " + journal + " and its data file did not match and could not be kept aside; "
+            "left in place, not used");
+        return {0, true, error};
+    }
     Platform::RemoveFile(saveJournal);
     Platform::RemoveFile(saveData);
 
@@ -124,7 +133,7 @@ std::uint32_t Recover(const std::string& journal, const std::string& data, const
         if (PutBack(backupData, saveData, data) && Platform::ReplaceFile(saveJournal, journal)) {
             SyncFolder(journal);
             Log("Working files: " + journal + " and its data file did not match; kept aside, the backup pair is used");
-            return GenerationOf(backupJournalMark);
+            return {GenerationOf(backupJournalMark), false, 0};
         }
         Platform::RemoveFile(saveJournal);
         Platform::RemoveFile(saveData);
@@ -134,7 +143,7 @@ std::uint32_t Recover(const std::string& journal, const std::string& data, const
     SyncFolder(journal);
     Log("Working files: " + journal + " and its data file did not match and no backup matched; kept aside, "
         "the show starts empty");
-    return 0;
+    return {};
 }
 
 } // namespace WorkingPairRecovery

@@ -14,7 +14,10 @@
 // - anything else (a pair torn some other way): the torn files are kept
 //   aside with a time stamp and the ".bak" pair is put back when it matches
 //   (linked, or copied on media without links); otherwise the storage
-//   starts empty (and says so in the log).
+//   starts empty (and says so in the log). Where the torn files cannot be
+//   kept aside (no links and no room for a copy), nothing is removed or
+//   replaced: the pair is held in place, unused, for the storage to move
+//   aside once it can.
 //
 // The repair itself may be cut short by a power cut at any step: the torn
 // files get their aside names as second names before anything replaces
@@ -33,10 +36,19 @@
 
 namespace WorkingPairRecovery {
 
-// Returns the generation of the pair in place afterwards (0 when it has no
-// marker or none is left).
-std::uint32_t Recover(const std::string& journal, const std::string& data, const std::string& saveJournal,
-                      const std::string& saveData);
+struct Outcome {
+    // The generation of the pair in place afterwards (0 when it has no
+    // marker or none is left).
+    std::uint32_t generation = 0;
+    // The pair is torn and could not be kept aside: it is left as it was and
+    // must be neither replayed, written into nor replaced (error: errno of
+    // the failed step).
+    bool heldInPlace = false;
+    int error = 0;
+};
+
+Outcome Recover(const std::string& journal, const std::string& data, const std::string& saveJournal,
+                const std::string& saveData);
 
 // Gives the file a second name aside, WorkingFileNames::AsideName(name, now)
 // or, when that is taken (a repair cut short and run again in the same

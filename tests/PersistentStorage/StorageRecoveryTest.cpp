@@ -278,6 +278,72 @@ TEST_F(RecoveryFixture, PairThatCannotBeKeptAsideIsLeftAloneUntilItIsKeptAside)
     EXPECT_NE(m_root->presets.FindOrCreate(70000.0, false), nullptr);
 }
 
+// A torn pair (an old journal beside a newer data file) that cannot be kept
+// aside is neither replayed nor replaced by the backup pair: both stay as
+// they are until a compaction with room keeps them all aside, and the kept
+// backup still loads as the show it was.
+TEST_F(RecoveryFixture, TornPairThatCannotBeKeptAsideIsHeldInPlaceWithItsBackup)
+{
+    JournalAShow();
+    const std::string oldJournal = Read(JournalName());
+    Storage().Load(); // a compaction: the old pair becomes the backup pair
+    m_storage.reset();
+    Write(JournalName(), oldJournal);
+    const std::string data = Read(DataName());
+    const std::string backupJournal = Read(WorkingFileNames::BackupName(JournalName()));
+    const std::string backupData = Read(WorkingFileNames::BackupName(DataName()));
+    auto filesStillThere = [&](const char* where) {
+        EXPECT_TRUE(Read(JournalName()) == oldJournal) << where;
+        EXPECT_TRUE(Read(DataName()) == data) << where;
+        EXPECT_TRUE(Read(WorkingFileNames::BackupName(JournalName())) == backupJournal) << where;
+        EXPECT_TRUE(Read(WorkingFileNames::BackupName(DataName())) == backupData) << where;
+    };
+    Platform::RecordingFileSystemC full;
+    {
+        Platform::ScopedFileSystemC scope(full);
+        FailKeepingAside(full);
+        Restart();
+        EXPECT_EQ(m_root->presets.Count(), 0u);
+        EXPECT_EQ(Storage().GetStatus().state, ShowStorageC::State::LOAD_FAILED);
+        EXPECT_NE(Storage().GetStatus().text.find("disk full"), std::string::npos);
+        EXPECT_NE(AssertLog().find("did not match and could not be kept aside"), std::string::npos);
+        filesStillThere("after the start");
+        SetPreset(*m_root, 70000.0, 70.0);
+        Pass();
+        EXPECT_GT(Storage().PendingCount(), 0u);
+        EXPECT_FALSE(Storage().CompressFiles(false));
+        EXPECT_EQ(Storage().GetStatus().state, ShowStorageC::State::COMPACTION_FAILED);
+        Storage().Clear();
+        Pass();
+        filesStillThere("after a compaction, a clear and a pass");
+        EXPECT_GT(Storage().PendingCount(), 0u);
+    }
+
+    const ShowImage show = Image();
+    EXPECT_TRUE(Storage().CompressFiles(false));
+    Pass();
+    EXPECT_EQ(Storage().PendingCount(), 0u);
+    const std::pair<const char*, const std::string*> kept[] = {
+        {"showlog.log.", &oldJournal}, {"showdat.dat.", &data}, {"showlog.bak.", &backupJournal},
+        {"showdat.bak.", &backupData}};
+    std::vector<std::string> asideNames;
+    for (const auto& [prefix, bytes] : kept) {
+        const auto names = FilesStartingWith(prefix);
+        ASSERT_EQ(names.size(), 1u) << prefix;
+        EXPECT_TRUE(Read(WorkingFileNames::InProgramFolder(names.front().c_str())) == *bytes) << prefix;
+        asideNames.push_back(WorkingFileNames::InProgramFolder(names.front().c_str()));
+    }
+    Restart();
+    EXPECT_EQ(Differences(show, Image()), std::vector<std::string>{});
+
+    // The backup kept aside is the show the torn pair's start would have used.
+    m_storage.reset();
+    Write(JournalName(), Read(asideNames[2]));
+    Write(DataName(), Read(asideNames[3]));
+    Restart();
+    EXPECT_EQ(Differences(m_show, Image()), std::vector<std::string>{});
+}
+
 TEST_F(RecoveryFixture, VersionOneJournalIsReplayedAndRewritten)
 {
     // An older pair: a version-1 journal (32-byte records) without a
