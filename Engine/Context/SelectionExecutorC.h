@@ -8,6 +8,7 @@
 //
 // Locking: runs under the context lock, like its context.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -31,8 +32,16 @@ public:
     // A command that replaces the selection rebuilds the current selection
     // from all its terms (and re-arms the level scaler). 0.
     std::int32_t ApplySelection(ParsedCommandC& command);
-    // Rebuilds the pending selection from the set's terms. 0.
-    std::int32_t ApplyItems(SelectionSetC& set, SelectionListC* numbers);
+    // Applies the set's terms from the first-th on to the pending selection,
+    // which must hold what the earlier terms gave; with 0 the pending
+    // selection is rebuilt from every term. 0.
+    std::int32_t ApplyItems(SelectionSetC& set, SelectionListC* numbers, std::size_t first = 0);
+    // Whether the term always adds or removes the same channels of a list: a
+    // channel range without a filter beside odd or even, not shuffled, and
+    // not in the curve mode (where the curve's points decide).
+    bool IsRepeatable(const SelectionItemC& term) const;
+    // The highest channel a range reaches: the show's channel count.
+    int HighestChannel() const;
     // Evaluates one term into the selection. set and numbers may be null.
     void ApplyItem(const SelectionItemC& term, ChannelLevelListC& selection, SelectionSetC* set,
                    SelectionListC* numbers);

@@ -2,6 +2,7 @@
 
 #include "Engine/Context/ContextC.h"
 #include "Engine/Context/SelectionExecutorC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Objects/SelectionListC.h"
 
 SelectionSetC::SelectionSetC(ContextC* context)
@@ -25,6 +26,8 @@ void SelectionSetC::Reset()
     plus = false;
     parameterExclusion = false;
     m_numbers->Clear();
+    m_applied.clear();
+    m_mark = PendingMarkC();
 }
 
 void SelectionSetC::AddItem(const SelectionItemC& item)
@@ -81,5 +84,35 @@ void SelectionSetC::ApplyNow()
 {
     if (deferred || m_context == nullptr)
         return;
-    m_context->GetSelectionExecutor().ApplyItems(*this, m_numbers.get());
+    ChannelLevelListC* pending = m_context->GetUserLastSelection();
+    if (pending == nullptr)
+        return;
+    m_context->GetSelectionExecutor().ApplyItems(*this, m_numbers.get(), AppliedTerms(*pending));
+    m_applied.clear();
+    for (const auto& item : m_items)
+        m_applied.push_back(*item);
+    m_mark = MarkOf(*pending);
+}
+
+std::size_t SelectionSetC::AppliedTerms(const ChannelLevelListC& pending) const
+{
+    if (m_applied.size() > m_items.size() || !(MarkOf(pending) == m_mark))
+        return 0;
+    const SelectionExecutorC& executor = m_context->GetSelectionExecutor();
+    for (std::size_t n = 0; n < m_applied.size(); ++n) {
+        if (*m_items[n] != m_applied[n] || !executor.IsRepeatable(m_applied[n]))
+            return 0;
+    }
+    return m_applied.size();
+}
+
+SelectionSetC::PendingMarkC SelectionSetC::MarkOf(const ChannelLevelListC& pending) const
+{
+    PendingMarkC mark;
+    mark.list = &pending;
+    mark.first = pending.FirstRecord();
+    mark.last = pending.LastRecord();
+    mark.count = pending.Count();
+    mark.highest = m_context->GetSelectionExecutor().HighestChannel();
+    return mark;
 }
