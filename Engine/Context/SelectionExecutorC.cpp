@@ -104,16 +104,14 @@ std::int32_t SelectionExecutorC::ApplySelection(ParsedCommandC& command)
     return 0;
 }
 
-std::int32_t SelectionExecutorC::ApplyItems(SelectionSetC& set, SelectionListC* numbers, std::size_t first)
+std::int32_t SelectionExecutorC::ApplyItems(SelectionSetC& set, SelectionListC* numbers)
 {
     ChannelLevelListC* pending = m_context->GetUserLastSelection();
     if (pending == nullptr)
         return 0;
-    if (first == 0)
-        pending->Clear();
-    const auto& terms = set.Items();
-    for (std::size_t n = first; n < terms.size(); ++n)
-        ApplyItem(*terms[n], *pending, &set, numbers);
+    pending->Clear();
+    for (const auto& term : set.Items())
+        ApplyItem(*term, *pending, &set, numbers);
     return 0;
 }
 

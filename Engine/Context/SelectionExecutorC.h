@@ -8,7 +8,6 @@
 //
 // Locking: runs under the context lock, like its context.
 
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -32,11 +31,10 @@ public:
     // A command that replaces the selection rebuilds the current selection
     // from all its terms (and re-arms the level scaler). 0.
     std::int32_t ApplySelection(ParsedCommandC& command);
-    // Applies the set's terms from the first-th on to the pending selection,
-    // which must hold what the earlier terms gave; with 0 the pending
-    // selection is rebuilt from every term. 0.
-    std::int32_t ApplyItems(SelectionSetC& set, SelectionListC* numbers, std::size_t first = 0);
-    // Whether the term always adds or removes the same channels of a list: a
+    // Rebuilds the pending selection from the set's terms. 0.
+    std::int32_t ApplyItems(SelectionSetC& set, SelectionListC* numbers);
+    // Whether the term always adds or removes the same channels of a list
+    // (adding them at its end, removing them where they are): a
     // channel range without a filter beside odd or even, not shuffled, and
     // not in the curve mode (where the curve's points decide).
     bool IsRepeatable(const SelectionItemC& term) const;

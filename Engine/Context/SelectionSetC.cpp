@@ -2,6 +2,7 @@
 
 #include "Engine/Context/ContextC.h"
 #include "Engine/Context/SelectionExecutorC.h"
+#include "ShowDataObjects/Core/ChannelLevelC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Objects/SelectionListC.h"
 
@@ -27,6 +28,7 @@ void SelectionSetC::Reset()
     parameterExclusion = false;
     m_numbers->Clear();
     m_applied.clear();
+    m_countAfter.clear();
     m_mark = PendingMarkC();
 }
 
@@ -87,23 +89,41 @@ void SelectionSetC::ApplyNow()
     ChannelLevelListC* pending = m_context->GetUserLastSelection();
     if (pending == nullptr)
         return;
-    m_context->GetSelectionExecutor().ApplyItems(*this, m_numbers.get(), AppliedTerms(*pending));
-    m_applied.clear();
-    for (const auto& item : m_items)
-        m_applied.push_back(*item);
+    const std::size_t kept = KeptTerms(*pending);
+    if (kept > 0) {
+        // The terms after the kept ones only added records at the end.
+        while (pending->Count() > m_countAfter[kept - 1] && pending->LastRecord() != nullptr)
+            pending->RemoveChannel(pending->LastRecord()->GetChannel());
+    }
+    m_applied.resize(kept);
+    m_countAfter.resize(kept);
+    SelectionExecutorC& executor = m_context->GetSelectionExecutor();
+    if (kept == 0)
+        pending->Clear();
+    for (std::size_t n = kept; n < m_items.size(); ++n) {
+        executor.ApplyItem(*m_items[n], *pending, this, m_numbers.get());
+        m_applied.push_back(*m_items[n]);
+        m_countAfter.push_back(pending->Count());
+    }
     m_mark = MarkOf(*pending);
 }
 
-std::size_t SelectionSetC::AppliedTerms(const ChannelLevelListC& pending) const
+std::size_t SelectionSetC::KeptTerms(const ChannelLevelListC& pending) const
 {
-    if (m_applied.size() > m_items.size() || !(MarkOf(pending) == m_mark))
+    if (!(MarkOf(pending) == m_mark))
         return 0;
     const SelectionExecutorC& executor = m_context->GetSelectionExecutor();
-    for (std::size_t n = 0; n < m_applied.size(); ++n) {
-        if (*m_items[n] != m_applied[n] || !executor.IsRepeatable(m_applied[n]))
+    std::size_t kept = 0;
+    while (kept < m_applied.size() && kept < m_items.size() && *m_items[kept] == m_applied[kept]
+           && executor.IsRepeatable(m_applied[kept]))
+        ++kept;
+    // A term given up must have only added channels, so that cutting the
+    // records it added takes it back.
+    for (std::size_t n = kept; n < m_applied.size(); ++n) {
+        if (!executor.IsRepeatable(m_applied[n]) || m_applied[n].remove)
             return 0;
     }
-    return m_applied.size();
+    return kept;
 }
 
 SelectionSetC::PendingMarkC SelectionSetC::MarkOf(const ChannelLevelListC& pending) const

@@ -3,10 +3,11 @@
 // the minus, plus and parameter-exclusion flags, the parameter types and
 // categories named with it, and whether the command replaces the user's
 // selection. While a command is typed each added term is applied to the
-// user's pending selection at once (unless deferred): when the terms
-// applied before are still there, all repeatable and the pending selection
-// is as they left it, only the new terms are applied, else it is rebuilt
-// from every term (the same channels in the same order either way). The
+// user's pending selection at once (unless deferred): when the pending
+// selection is as the terms applied before left it, the leading terms still
+// there and repeatable stay, the records of the repeatable adding terms
+// after them are cut and only the rest is applied; else it is rebuilt from
+// every term (the same channels in the same order either way). The
 // command's execution rebuilds the current selection from all terms. Used
 // under the context lock.
 
@@ -76,13 +77,15 @@ private:
     // Brings the pending selection up to the terms (not when deferred).
     void ApplyNow();
     // The number of leading terms whose channels the pending selection
-    // holds already and which need not be applied again.
-    std::size_t AppliedTerms(const ChannelLevelListC& pending) const;
+    // holds already and which need not be applied again; the terms applied
+    // after them can be taken back by cutting the records they added.
+    std::size_t KeptTerms(const ChannelLevelListC& pending) const;
     PendingMarkC MarkOf(const ChannelLevelListC& pending) const;
 
     ContextC* m_context;
     std::vector<std::unique_ptr<SelectionItemC>> m_items;
     std::unique_ptr<SelectionListC> m_numbers;
-    std::vector<SelectionItemC> m_applied;
+    std::vector<SelectionItemC> m_applied; // the terms the pending selection holds
+    std::vector<int> m_countAfter;         // its record count after each of them
     PendingMarkC m_mark;
 };

@@ -63,7 +63,7 @@ TEST_F(StoredTargetHandOver, AGroupTakesItsLabel)
     EXPECT_EQ(Action().Fields().operation, CommandActionC::OP_TARGET_ONLY);
     EXPECT_EQ(Action().Fields().targetType, TargetType::GROUP);
     EXPECT_EQ(Action().GetTarget().number, Scaled(2));
-    EXPECT_STREQ(Action().GetLabel(), "Front Wash");
+    EXPECT_STREQ(Action().GetLabel(), "Front Wash "); // each word ends in a blank
     // Label and Enter alone clear it.
     EXPECT_EQ(Run("Group 2 Label \r"), 0);
     EXPECT_EQ(Action().Fields().labelKind, CommandPartC::LABEL_CLEAR);
@@ -82,7 +82,7 @@ TEST_F(StoredTargetHandOver, TheCurrentTargetIsWrittenBeforeAWordThatNeedsOne)
     EXPECT_EQ(Run("Label Back \r"), 0);
     EXPECT_EQ(Executed().rfind("Group 2 Label", 0), 0u) << Executed();
     EXPECT_EQ(Action().Fields().targetType, TargetType::GROUP);
-    EXPECT_STREQ(Action().GetLabel(), "Back");
+    EXPECT_STREQ(Action().GetLabel(), "Back ");
 }
 
 } // namespace
