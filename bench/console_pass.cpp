@@ -87,7 +87,7 @@ void BM_ProcessInput(benchmark::State& state)
     ConsoleStage stage;
     int typed = 0;
     int entered = 0;
-    ContextC* context = stage.wrapper->GetContext(&stage, 0, false);
+    ContextC* context = stage.wrapper->GetContext(&stage, -1, false); // the own user's
     ICommandLineC* line = context != nullptr ? context->GetCommandLine() : nullptr;
     for (auto _ : state) {
         // Each command starts on a cleared line: typed after a finished
