@@ -523,8 +523,8 @@ std::int32_t CommandStateC::Dispatch(ParserToken* token)
     case SUB_NEXT_LAST:
         return NextLast(token);
     case SUB_COPY:
+        // The word stays in the text; the destination follows it.
         m_subState = SUB_COPY_DESTINATION;
-        token->text[0] = '\0';
         return RESULT_OK;
     case SUB_MARK:
         return Mark();

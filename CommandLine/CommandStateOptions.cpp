@@ -276,7 +276,10 @@ std::int32_t CommandStateC::Label(ParserToken* token)
     action.SetTarget(TObjectId(entry.from, -1.0, -1.0));
     selection.Reset();
     ClearUserSelection();
-    // The target state takes the label from here.
+    // The target state takes the label from here: the group is its target
+    // already, so it starts after the target.
+    m_target.Reset();
+    m_target.SetSubState(TargetStateC::SUB_AFTER_TARGET);
     m_subState = 15;
     return HandleToken(token);
 }

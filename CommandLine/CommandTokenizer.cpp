@@ -131,8 +131,11 @@ TokenCutC CutCommandToken(const char* input, char* token, bool longInput, bool m
         std::size_t bestUsed = 0;
         bool restIsToken = false;
         if (matchKeywords) {
+            // A keyword whose first letter differs matches nothing (the
+            // input has a word character there).
+            const char first = LowerAscii(*start);
             for (const char* const* entry = TokenizerKeywords(); *entry != nullptr; ++entry) {
-                if (**entry == '\0')
+                if (**entry == '\0' || LowerAscii(**entry) != first)
                     continue;
                 bool atEnd = false;
                 const std::size_t used = MatchKeyword(*entry, start, atEnd);

@@ -304,7 +304,10 @@ void SelectionStateC::AddEntry(bool replace)
 
 std::int32_t SelectionStateC::HandleToken(ParserToken* token)
 {
-    if (m_implicitChannel && IsNumericWord(token->text)) {
+    // Next and Last stand for a channel number: they get the same "Chan",
+    // so that the text reads back as typed.
+    const bool channelWord = IsNumericWord(token->text) || IsWord(token, KW_TOKEN_Next) || IsWord(token, KW_TOKEN_Last);
+    if (m_implicitChannel && channelWord) {
         // A refused number takes the words written for it ("Chan", and
         // the "+" before it after an item) back out of the text.
         const std::string before = m_owner->GetText();

@@ -11,6 +11,8 @@
 
 #include "Console/Core/ContextWrapperC.h"
 
+#include "Engine/Context/ContextC.h"
+#include "Engine/Context/ICommandLineC.h"
 #include "Engine/Live/RuntimeDataC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
@@ -85,7 +87,16 @@ void BM_ProcessInput(benchmark::State& state)
     ConsoleStage stage;
     int typed = 0;
     int entered = 0;
+    ContextC* context = stage.wrapper->GetContext(&stage, -1, false); // the own user's
+    ICommandLineC* line = context != nullptr ? context->GetCommandLine() : nullptr;
     for (auto _ : state) {
+        // Each command starts on a cleared line: typed after a finished
+        // command, "Chan" continues it, and the command would grow by one
+        // selection every round up to the line's limit.
+        state.PauseTiming();
+        if (line != nullptr)
+            line->Clear();
+        state.ResumeTiming();
         typed = stage.wrapper->ProcessInput("Chan 1 Thru 100 @ 50", 0);
         entered = stage.wrapper->ProcessInput(" \r ", 0);
         benchmark::DoNotOptimize(entered);

@@ -115,15 +115,28 @@ std::int32_t SelectionExecutorC::ApplyItems(SelectionSetC& set, SelectionListC* 
     return 0;
 }
 
+bool SelectionExecutorC::IsRepeatable(const SelectionItemC& term) const
+{
+    const bool filter = term.mode != SelectionItemC::MODE_ANY && term.mode != SelectionItemC::MODE_ODD
+                        && term.mode != SelectionItemC::MODE_EVEN;
+    return term.from != -1.0 && term.targetType == 0 && term.queryMode == 0 && !filter && !term.random
+           && m_context->GetKind() != TargetType::CURVE;
+}
+
+int SelectionExecutorC::HighestChannel() const
+{
+    IShowDataC* root = m_context->GetShowData();
+    return root != nullptr && root->GetSystemSettings() != nullptr ? root->GetSystemSettings()->GetNumberOfChannels()
+                                                                   : MAX_CHANNEL;
+}
+
 void SelectionExecutorC::ApplyItem(const SelectionItemC& term, ChannelLevelListC& selection, SelectionSetC* set,
                                    SelectionListC* numbers)
 {
     const bool computed = term.targetType != 0 || term.mode != 0 || term.queryMode != 0;
     ChannelLevelListC* levels = m_context->GetTargetLevels(!computed, true, 0);
     IShowDataC* root = m_context->GetShowData();
-    const int highest = root != nullptr && root->GetSystemSettings() != nullptr
-                            ? root->GetSystemSettings()->GetNumberOfChannels()
-                            : MAX_CHANNEL;
+    const int highest = HighestChannel();
     ChannelRuntimeDataC* runtime = m_context->GetRuntimeData();
     ChannelLevelListC* manual = runtime != nullptr ? runtime->GetManualLevels() : nullptr;
 

@@ -33,6 +33,13 @@ public:
     std::int32_t ApplySelection(ParsedCommandC& command);
     // Rebuilds the pending selection from the set's terms. 0.
     std::int32_t ApplyItems(SelectionSetC& set, SelectionListC* numbers);
+    // Whether the term always adds or removes the same channels of a list
+    // (adding them at its end, removing them where they are): a
+    // channel range without a filter beside odd or even, not shuffled, and
+    // not in the curve mode (where the curve's points decide).
+    bool IsRepeatable(const SelectionItemC& term) const;
+    // The highest channel a range reaches: the show's channel count.
+    int HighestChannel() const;
     // Evaluates one term into the selection. set and numbers may be null.
     void ApplyItem(const SelectionItemC& term, ChannelLevelListC& selection, SelectionSetC* set,
                    SelectionListC* numbers);

@@ -3,10 +3,15 @@
 // the minus, plus and parameter-exclusion flags, the parameter types and
 // categories named with it, and whether the command replaces the user's
 // selection. While a command is typed each added term is applied to the
-// user's pending selection at once (unless deferred); the command's
-// execution rebuilds the current selection from all terms. Used under the
-// context lock.
+// user's pending selection at once (unless deferred): when the pending
+// selection is as the terms applied before left it, the leading terms still
+// there and repeatable stay, the records of the repeatable adding terms
+// after them are cut and only the rest is applied; else it is rebuilt from
+// every term (the same channels in the same order either way). The
+// command's execution rebuilds the current selection from all terms. Used
+// under the context lock.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -15,6 +20,8 @@
 
 #include "Engine/Context/SelectionItemC.h"
 
+class ChannelLevelC;
+class ChannelLevelListC;
 class ContextC;
 class SelectionListC;
 
@@ -56,10 +63,29 @@ public:
     SelectionListC& Numbers() { return *m_numbers; }
 
 private:
-    // Rebuilds the pending selection from every term (not when deferred).
+    // What the pending selection looked like after the last apply: a
+    // changed one is rebuilt.
+    struct PendingMarkC {
+        const ChannelLevelListC* list = nullptr;
+        const ChannelLevelC* first = nullptr;
+        const ChannelLevelC* last = nullptr;
+        int count = -1;
+        int highest = -1;
+        bool operator==(const PendingMarkC& other) const = default;
+    };
+
+    // Brings the pending selection up to the terms (not when deferred).
     void ApplyNow();
+    // The number of leading terms whose channels the pending selection
+    // holds already and which need not be applied again; the terms applied
+    // after them can be taken back by cutting the records they added.
+    std::size_t KeptTerms(const ChannelLevelListC& pending) const;
+    PendingMarkC MarkOf(const ChannelLevelListC& pending) const;
 
     ContextC* m_context;
     std::vector<std::unique_ptr<SelectionItemC>> m_items;
     std::unique_ptr<SelectionListC> m_numbers;
+    std::vector<SelectionItemC> m_applied; // the terms the pending selection holds
+    std::vector<int> m_countAfter;         // its record count after each of them
+    PendingMarkC m_mark;
 };

@@ -3,6 +3,8 @@
 // commands.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "CommandLine/CommandShortcutsC.h"
 #include "Engine/Context/CommandActionC.h"
 #include "Engine/Context/CommandTokenListC.h"
@@ -117,6 +119,28 @@ TEST_F(CommandShortcuts, NextAndLastWrapAtTheShowsChannelCount)
     EXPECT_EQ(SelectionStateC::StepChannel(5000, true, 1, 5000), 1);
     EXPECT_EQ(SelectionStateC::StepChannel(100, false, 0, 100), 99);
     EXPECT_EQ(SelectionStateC::StepChannel(0, false, 0, 100), 100);
+}
+
+TEST_F(CommandShortcuts, NextAndLastInASelectionReadBackAsTyped)
+{
+    // "Last" stands for a channel number and gets its "Chan" as a number
+    // would: a refused word after it re-reads the text and finds it as it
+    // was (a re-read keeps the number open, without the blank after it).
+    const auto trimmed = [](std::string text) {
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+        return text;
+    };
+    line.Clear();
+    f.Type({"+ ", "_Last "});
+    EXPECT_STREQ(line.GetDisplayText(), "+ Chan 100 ");
+    for (const char* start : {"+ ", "Chan 3 + "}) {
+        line.Clear();
+        f.Type({start, "_Last "});
+        const std::string shown = trimmed(line.GetDisplayText());
+        EXPECT_NE(f.Type({"9 "}), 0) << start;
+        EXPECT_EQ(trimmed(line.GetDisplayText()), shown) << start;
+    }
 }
 
 TEST_F(CommandShortcuts, SeveralSelectedChannelsRerunTheCommandOnTheFirstOrLast)

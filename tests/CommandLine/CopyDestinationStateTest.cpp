@@ -45,6 +45,7 @@ TEST_F(CopyDestinationState, AWholeListCopiesIntoAWholeList)
 TEST_F(CopyDestinationState, ChannelsGoThroughTheSelectionExecutor)
 {
     EXPECT_EQ(TypeFresh("Chan 7 CopyTo Chan 1 Thru 3 \r"), 0);
+    EXPECT_STREQ(line.GetParsedCommand()->GetText(), "Chan 7 CopyTo Chan 1 Thru 3 ");
     std::vector<int> channels;
     ChannelLevelListC& destination = Action().DestinationChannels();
     for (ChannelLevelC* record = destination.FirstRecord(); record != nullptr; record = record->Next())
