@@ -47,6 +47,12 @@ std::string SubmasterTimeText(int milliseconds)
     return text;
 }
 
+// The live fader states of the wrapper; null without them.
+FaderPotSetC* StagesFaderPots(ContextWrapperC* wrapper)
+{
+    return wrapper != nullptr ? dynamic_cast<FaderPotSetC*>(wrapper->GetFaderList(true)) : nullptr;
+}
+
 // An item still plays until the engine marks it complete (its fades done).
 bool IsItemActive(const FaderItemC& item) { return !item.complete; }
 
@@ -170,7 +176,7 @@ void ConsoleStateStagesC::RefreshPlaybacks()
 {
     if (m_next != nullptr)
         m_next->RefreshPlaybacks();
-    auto* pots = m_wrapper != nullptr ? dynamic_cast<FaderPotSetC*>(m_wrapper->GetFaderList(true)) : nullptr;
+    FaderPotSetC* pots = StagesFaderPots(m_wrapper);
     if (pots == nullptr)
         return;
     for (int fader = 0; fader < PlaybackCacheC::FADER_COUNT; ++fader) {
@@ -198,7 +204,7 @@ void ConsoleStateStagesC::RefreshSubmasters()
 {
     if (m_next != nullptr)
         m_next->RefreshSubmasters();
-    auto* pots = m_wrapper != nullptr ? dynamic_cast<FaderPotSetC*>(m_wrapper->GetFaderList(true)) : nullptr;
+    FaderPotSetC* pots = StagesFaderPots(m_wrapper);
     ShowDocumentC* show = m_wrapper != nullptr ? m_wrapper->GetShowDocument() : nullptr;
     if (pots == nullptr || show == nullptr)
         return;
@@ -227,7 +233,7 @@ void ConsoleStateStagesC::RefreshGrandMasters()
 {
     if (m_next != nullptr)
         m_next->RefreshGrandMasters();
-    auto* pots = m_wrapper != nullptr ? dynamic_cast<FaderPotSetC*>(m_wrapper->GetFaderList(true)) : nullptr;
+    FaderPotSetC* pots = StagesFaderPots(m_wrapper);
     if (pots == nullptr)
         return;
     for (int index = 0; index < GrandMasterWatcherC::GRAND_MASTER_COUNT; ++index) {
@@ -246,7 +252,7 @@ void ConsoleStateStagesC::UpdateCurrentCues()
     ScopedTrackedLockC guard(m_wrapper->GetLock(), "ConsoleCurrentCuesC DoUpdate");
     // Without the fader states the playbacks' copies stay as they are.
     std::vector<ConsoleCurrentCuesC::PlaybackCuesC> playbacks;
-    auto* pots = dynamic_cast<FaderPotSetC*>(m_wrapper->GetFaderList(true));
+    FaderPotSetC* pots = StagesFaderPots(m_wrapper);
     ShowDocumentC* show = m_wrapper->GetShowDocument();
     const CueListsC* lists = show != nullptr ? show->GetCueLists() : nullptr;
     if (pots != nullptr && lists != nullptr) {
