@@ -10,6 +10,7 @@
 #include "Console/Core/TessaryWrapperC.h"
 #include "Engine/Context/ContextC.h"
 #include "Engine/Live/FaderPotSetC.h"
+#include "Engine/Live/FaderStateC.h"
 #include "Engine/Live/GrandPotC.h"
 #include "Engine/Live/SubPotC.h"
 #include "PersistentStorage/ShowDocumentC.h"
@@ -30,6 +31,8 @@
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -42,6 +45,34 @@ std::string SubmasterTimeText(int milliseconds)
     else
         std::snprintf(text, sizeof text, "%d.%d", milliseconds / 1000, (milliseconds / 100) % 10);
     return text;
+}
+
+// The live fader states of the wrapper; null without them.
+FaderPotSetC* StagesFaderPots(ContextWrapperC* wrapper)
+{
+    return wrapper != nullptr ? dynamic_cast<FaderPotSetC*>(wrapper->GetFaderList(true)) : nullptr;
+}
+
+// An item still plays until the engine marks it complete (its fades done).
+bool IsItemActive(const FaderItemC& item) { return !item.complete; }
+
+bool HasActiveItem(const FaderStateC& state)
+{
+    for (const auto& entry : state.Items())
+        if (IsItemActive(*entry.second))
+            return true;
+    return false;
+}
+
+// The playback whose current item belongs to the cue list; null when none.
+FaderStateC* RunningPlaybackOf(FaderPotSetC& pots, double list)
+{
+    for (int fader = 0; fader < PlaybackCacheC::FADER_COUNT; ++fader) {
+        FaderStateC* state = pots.Playbacks().Get(fader);
+        if (state != nullptr && state->FindItem(FaderStateC::CURRENT).list == list)
+            return state;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -92,11 +123,6 @@ void ConsoleStateStagesC::ShutdownNotifier()
         m_next->ShutdownNotifier();
 }
 
-void ConsoleStateStagesC::RefreshPlaybacks()
-{
-    if (m_next != nullptr)
-        m_next->RefreshPlaybacks();
-}
 
 // ---- own stages ----------------------------------------------------------------------------
 
@@ -128,7 +154,8 @@ void ConsoleStateStagesC::UpdateCommandState()
     ContextC* context = m_wrapper != nullptr ? m_wrapper->GetOwnContext() : nullptr;
     if (context == nullptr)
         return;
-    m_commandState.Update(context->GetKind(), context->GetCurrentTarget(), context->GetTargetList(), false);
+    m_commandState.Update(context->GetKind(), context->GetCurrentTarget(), context->GetTargetList(),
+                          context->IsListView());
 }
 
 void ConsoleStateStagesC::RefreshChannelSelection()
@@ -145,11 +172,39 @@ void ConsoleStateStagesC::RefreshChannelSelection()
     m_channelSelection.DoUpdate();
 }
 
+void ConsoleStateStagesC::RefreshPlaybacks()
+{
+    if (m_next != nullptr)
+        m_next->RefreshPlaybacks();
+    FaderPotSetC* pots = StagesFaderPots(m_wrapper);
+    if (pots == nullptr)
+        return;
+    for (int fader = 0; fader < PlaybackCacheC::FADER_COUNT; ++fader) {
+        FaderStateC* state = pots->Playbacks().Get(fader);
+        if (state == nullptr)
+            continue;
+        // The engine keeps no back test, no link record of the current item
+        // and no frozen mark: those fields stay at their initial values
+        // (stop acts as Back, link value 0, not frozen).
+        PlaybackCacheC::ValuesC values;
+        values.currentCue = state->FindItem(FaderStateC::CURRENT);
+        values.levelPercent = state->GetValue();
+        values.pendingCue = state->GetPendingCue();
+        values.haltIsResume = state->IsHalted();
+        values.independent = state->IsIndependent();
+        values.timingDisabled = state->IsTimingDisabled();
+        values.ratePercent = state->GetRate();
+        values.noLevels = state->GetLevels() == nullptr || state->GetLevels()->Count() == 0;
+        values.running = HasActiveItem(*state);
+        m_playbacks.Update(fader, values);
+    }
+}
+
 void ConsoleStateStagesC::RefreshSubmasters()
 {
     if (m_next != nullptr)
         m_next->RefreshSubmasters();
-    auto* pots = m_wrapper != nullptr ? dynamic_cast<FaderPotSetC*>(m_wrapper->GetFaderList(true)) : nullptr;
+    FaderPotSetC* pots = StagesFaderPots(m_wrapper);
     ShowDocumentC* show = m_wrapper != nullptr ? m_wrapper->GetShowDocument() : nullptr;
     if (pots == nullptr || show == nullptr)
         return;
@@ -178,7 +233,7 @@ void ConsoleStateStagesC::RefreshGrandMasters()
 {
     if (m_next != nullptr)
         m_next->RefreshGrandMasters();
-    auto* pots = m_wrapper != nullptr ? dynamic_cast<FaderPotSetC*>(m_wrapper->GetFaderList(true)) : nullptr;
+    FaderPotSetC* pots = StagesFaderPots(m_wrapper);
     if (pots == nullptr)
         return;
     for (int index = 0; index < GrandMasterWatcherC::GRAND_MASTER_COUNT; ++index) {
@@ -195,8 +250,26 @@ void ConsoleStateStagesC::UpdateCurrentCues()
     if (context == nullptr)
         return;
     ScopedTrackedLockC guard(m_wrapper->GetLock(), "ConsoleCurrentCuesC DoUpdate");
+    // Without the fader states the playbacks' copies stay as they are.
+    std::vector<ConsoleCurrentCuesC::PlaybackCuesC> playbacks;
+    FaderPotSetC* pots = StagesFaderPots(m_wrapper);
+    ShowDocumentC* show = m_wrapper->GetShowDocument();
+    const CueListsC* lists = show != nullptr ? show->GetCueLists() : nullptr;
+    if (pots != nullptr && lists != nullptr) {
+        for (const auto& entry : lists->Lists()) {
+            FaderStateC* state = RunningPlaybackOf(*pots, entry.first);
+            if (state == nullptr)
+                continue;
+            ConsoleCurrentCuesC::PlaybackCuesC cues;
+            for (const auto& item : state->Items())
+                if (IsItemActive(*item.second))
+                    cues.running.push_back(item.second->GetIdentity());
+            cues.completed = state->GetLastCompleteCue();
+            playbacks.push_back(std::move(cues));
+        }
+    }
     m_currentCues.Update(m_wrapper->GetCurrentTarget(ContextC::KIND_CUE, -1.0, false, true), context->GetTargetList(),
-                         nullptr);
+                         pots != nullptr ? &playbacks : nullptr);
 }
 
 void ConsoleStateStagesC::UpdateParameterCategories()

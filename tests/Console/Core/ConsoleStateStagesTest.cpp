@@ -10,6 +10,10 @@
 #include "Console/Core/ScriptedTessaryC.h"
 #include "Console/Core/SurfaceInputTargetsC.h"
 #include "Console/Core/TessaryWrapperC.h"
+#include "Common/ScopedTrackedLockC.h"
+#include "Engine/Context/ContextC.h"
+#include "Engine/Live/FaderPotSetC.h"
+#include "ShowDataObjects/Cues/CueListsC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "ShowDataObjects/Objects/CommandHistory.h"
 #include "ShowDataObjects/Objects/SubMasterC.h"
@@ -71,6 +75,23 @@ protected:
         consoleStages.reset();
         hardware.reset();
         CommandHistory::Shutdown();
+    }
+
+    // Starts a cue on a playback as a Go does: a new current item running it.
+    FaderStateC* StartCue(int fader, const TObjectId& cue)
+    {
+        ScopedTrackedLockC guard(wrapper->GetLock(), "test StartCue");
+        auto* pots = dynamic_cast<FaderPotSetC*>(wrapper->GetFaderList(true));
+        FaderStateC* playback = pots != nullptr ? pots->Playbacks().Get(fader) : nullptr;
+        if (playback != nullptr)
+            playback->SetItemCue(cue, playback->NewItem());
+        return playback;
+    }
+    // The fade tick's completion step: items without moving fades end.
+    void CompleteFades(FaderStateC* playback)
+    {
+        ScopedTrackedLockC guard(wrapper->GetLock(), "test CompleteFades");
+        playback->UpdateCompletion();
     }
 
     ScriptedTessaryC* component = nullptr;
@@ -165,6 +186,93 @@ TEST_F(ConsoleStateStages, SubmastersAndGrandMastersAreRefreshedFromTheShow)
     EXPECT_EQ(record->m_label, "");
     wrapper->UpdataData();
     ASSERT_EQ(display.refreshes.size(), 1u);
+}
+
+TEST_F(ConsoleStateStages, RunningPlaybackReportsEveryPassAndAnIdleOneOnlyOnChange)
+{
+    Start();
+    KindRecorderC display;
+    consoleStages->GetNotifier().Register(&display, 15);
+    wrapper->UpdataData();
+    wrapper->UpdataData();
+    const std::size_t idle = display.refreshes.size();
+    wrapper->UpdataData();
+    EXPECT_EQ(display.refreshes.size(), idle); // idle: nothing to report
+
+    const TObjectId cue(30000.0, 1.0, -1.0);
+    FaderStateC* playback = StartCue(2, cue);
+    ASSERT_NE(playback, nullptr);
+    for (int pass = 1; pass <= 3; ++pass) {
+        wrapper->UpdataData();
+        ASSERT_EQ(display.refreshes.size(), idle + pass);
+        EXPECT_EQ(display.refreshes.back(), (std::vector<int>{15}));
+    }
+    const PlaybackCacheC& cache = consoleStages->GetPlaybacks();
+    EXPECT_EQ(cache.GetRecord(2)->m_currentCue, cue);
+    EXPECT_EQ(cache.GetCurrentCueText(2), PlaybackCacheC::CueText(cue));
+    EXPECT_TRUE(cache.GetRecord(1)->m_currentCue.IsUnset()); // other faders untouched
+
+    CompleteFades(playback);
+    wrapper->UpdataData(); // the last item stopped: nothing else differs
+    wrapper->UpdataData();
+    EXPECT_EQ(display.refreshes.size(), idle + 3);
+
+    {
+        ScopedTrackedLockC guard(wrapper->GetLock(), "test");
+        playback->SetPendingCue(TObjectId(40000.0, 1.0, -1.0));
+        playback->SetIndependent(true);
+    }
+    wrapper->UpdataData();
+    wrapper->UpdataData();
+    EXPECT_EQ(display.refreshes.size(), idle + 4); // a change of an idle playback: once
+    EXPECT_EQ(cache.GetRecord(2)->m_pendingCue, TObjectId(40000.0, 1.0, -1.0));
+    EXPECT_TRUE(cache.GetRecord(2)->m_independent);
+}
+
+TEST_F(ConsoleStateStages, StartingACueReportsTheCurrentCuesOnce)
+{
+    Start();
+    ASSERT_NE(wrapper->GetShowDocument()->GetCueLists()->FindOrCreate(1.0, true), nullptr);
+    KindRecorderC display;
+    consoleStages->GetNotifier().Register(&display, 24);
+    wrapper->UpdataData();
+    wrapper->UpdataData();
+    const std::size_t before = display.refreshes.size();
+
+    const TObjectId cue(10000.0, 1.0, -1.0);
+    FaderStateC* playback = StartCue(0, cue);
+    ASSERT_NE(playback, nullptr);
+    wrapper->UpdataData();
+    wrapper->UpdataData(); // still running the same cue: nothing new
+    ASSERT_EQ(display.refreshes.size(), before + 1);
+    EXPECT_EQ(display.refreshes.back(), (std::vector<int>{24}));
+    const ConsoleCurrentCuesC& cues = consoleStages->GetCurrentCues();
+    ASSERT_EQ(cues.GetPlaybackCues().size(), 1u);
+    EXPECT_EQ(cues.GetPlaybackCues()[0], (std::vector<TObjectId>{cue}));
+    EXPECT_TRUE(cues.GetPlaybackCompleted()[0].IsUnset());
+
+    CompleteFades(playback); // the cue ends: no running items, completed last
+    wrapper->UpdataData();
+    ASSERT_EQ(display.refreshes.size(), before + 2);
+    EXPECT_TRUE(cues.GetPlaybackCues()[0].empty());
+    EXPECT_EQ(cues.GetPlaybackCompleted()[0], cue);
+}
+
+TEST_F(ConsoleStateStages, CommandStateCarriesTheContextsConditionFlag)
+{
+    Start();
+    KindRecorderC display;
+    consoleStages->GetNotifier().Register(&display, 23);
+    wrapper->UpdataData();
+    wrapper->UpdataData();
+    const std::size_t before = display.refreshes.size();
+    EXPECT_FALSE(consoleStages->GetCommandState().GetCondition());
+
+    wrapper->GetOwnContext()->SetListView(true);
+    wrapper->UpdataData();
+    wrapper->UpdataData();
+    EXPECT_TRUE(consoleStages->GetCommandState().GetCondition());
+    EXPECT_EQ(display.refreshes.size(), before + 1);
 }
 
 } // namespace
