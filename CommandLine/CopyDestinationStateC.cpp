@@ -98,6 +98,17 @@ std::int32_t CopyDestinationStateC::TypeWordAsCopy(ParserStateC& owner, std::int
     return owner.HandleToken(token);
 }
 
+std::int32_t CopyDestinationStateC::TakeToken(ParserToken* token, CommandPartC& part, bool& complete)
+{
+    complete = false;
+    const std::int32_t result = HandleToken(token);
+    if (result != RESULT_OK || !IsComplete())
+        return result;
+    part = m_part;
+    complete = true;
+    return RESULT_OK;
+}
+
 bool CopyDestinationStateC::AllowsTrackMode() const
 {
     if (m_part.first.type == TargetType::CUE)

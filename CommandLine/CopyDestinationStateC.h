@@ -57,6 +57,10 @@ public:
     // the owner gets the token itself. Its answer.
     static std::int32_t TypeWordAsCopy(ParserStateC& owner, std::int32_t copySubState, ParserToken* token);
 
+    // Hands an owner's token on. Once the destination is complete, `part`
+    // takes what it read and `complete` is set; the owner then finishes its
+    // own command on the same token.
+    std::int32_t TakeToken(ParserToken* token, CommandPartC& part, bool& complete);
     CommandPartC& GetPart() { return m_part; }
     const CommandPartC& GetPart() const { return m_part; }
 

@@ -927,12 +927,10 @@ std::int32_t CueStateC::Curve(ParserToken* token)
 
 std::int32_t CueStateC::Destination(ParserToken* token)
 {
-    const std::int32_t result = m_destination.HandleToken(token);
-    if (result != RESULT_OK)
+    bool complete = false;
+    const std::int32_t result = m_destination.TakeToken(token, m_part, complete);
+    if (!complete)
         return result;
-    if (!m_destination.IsComplete())
-        return RESULT_OK;
-    m_part = m_destination.GetPart();
     m_subState = CUE_END;
     return HandleToken(token);
 }
