@@ -1,13 +1,16 @@
 // Takes arbitrary bytes as a blob payload from another console: the first
 // byte picks the receiving console (bit 0: a master in control, else a
-// client), the second the blob type (0 to 7), the rest is the payload given
-// to PackedInputProcessor::Read. A payload that is read as a remote
-// directory must read back the same after a round trip.
+// client) and the first id (bit 1: 1, else 0; a fixture description whole
+// or by its identity), the second the blob type (0 to 7), the rest is the
+// payload given to PackedInputProcessor::Read. A payload that is read as a
+// remote directory must read back the same after a round trip.
 
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Core/PackedInputProcessor.h"
 #include "Console/Core/RemoteDirRecord.h"
+#include "PersistentStorage/ShowDocumentC.h"
+#include "ShowDataObjects/Fixtures/FixtureDescListC.h"
 #include "fuzz/support/FuzzConsole.h"
 
 #include <cstdint>
@@ -27,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int type = data[1] & 7;
     const std::uint8_t* payload = data + 2;
     const int length = static_cast<int>(size - 2);
-    wrapper.GetPackedInput().Read(type, 0, 0, payload, length);
+    const int id1 = (data[0] & 2) != 0 ? 1 : 0;
+    wrapper.GetPackedInput().Read(type, id1, 0, payload, length);
 
     bool request = false;
     auto record = RemoteDirRecord::FromBytes(payload, length, request);
@@ -38,6 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                static_cast<int>(again.size()), requestAgain);
         FuzzSupport::FuzzCheck(back != nullptr && requestAgain == request && back->ToBytes(request) == again,
                                "packed_input_read", "a remote directory record does not round-trip");
+    }
+    // Each input starts from the library file's descriptions alone.
+    {
+        ScopedTrackedLockC context(wrapper.GetLock(), "packed_input_read");
+        const bool relay = wrapper.SuppressFixtureRelay(true);
+        wrapper.GetShowDocument()->GetFixtureLibrary()->RemoveAllUserDescs();
+        wrapper.SuppressFixtureRelay(relay);
     }
     RemoteDirList& list = wrapper.GetRemoteDirList();
     ScopedTrackedLockC guard(list.GetLock(), "RefreshRemoteDirs");

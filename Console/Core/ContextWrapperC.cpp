@@ -231,6 +231,7 @@ void ContextWrapperC::Initialize()
             LogMessage(CatalogueText(20).c_str());
         }
     }
+    AttachLink();
     m_pShowDocument->GetShowInformationRecord().AddListener(this);
     m_pShowDocument->SetContext(this, false);
     m_ShowArchiveDir.InitArchivePath();
@@ -246,6 +247,7 @@ ContextWrapperC::~ContextWrapperC()
 {
     // A running save finishes before anything it reads goes.
     WaitForSave();
+    DetachLink();
     if (CommandHistory* history = CommandHistory::InstanceIfAny(); history != nullptr) {
         history->SetListener(nullptr);
     }

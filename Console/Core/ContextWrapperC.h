@@ -34,6 +34,7 @@
 #include "Console/Core/IBrenixFrameworkC.h"
 #include "Console/Core/IEventLogDialogC.h"
 #include "Console/Core/IShowControlC.h"
+#include "Console/Core/MultiConsoleNotifyC.h"
 #include "Console/Core/RemoteDirList.h"
 #include "Console/Core/ShowArchiveDirC.h"
 #include "PersistentStorage/IContextAccessorC.h"
@@ -67,6 +68,8 @@ class CommandGrammarC;
 class ContextC;
 class ContextCommand;
 class FaderPotC;
+class GenericDescC;
+class MacroListC;
 class ICommandLineC;
 class IConsoleInputC;
 class ILevelStoreC;
@@ -122,6 +125,10 @@ struct ContextWrapperServicesC {
     // False: the first pass does not start the fade thread (tests drive
     // TickFadeEngine themselves).
     bool startFadeThread = true;
+    // The software's whole release text and the language name of the
+    // application (empty: none), joined for the other consoles' check.
+    std::string versionText;
+    std::string languageName;
 };
 
 class ContextWrapperC : public QObject,
@@ -134,7 +141,9 @@ class ContextWrapperC : public QObject,
                         public IContextC::IContextCallbackC,
                         public IContextAccessorC,
                         public IEventLogDialogC::ClosingCallbackC,
-                        public CommandHistory::ListenerC {
+                        public CommandHistory::ListenerC,
+                        public MultiConsoleNotifyC,
+                        public ChangeSetC::ChangeObserverC {
     Q_OBJECT
 
 public:
@@ -143,6 +152,7 @@ public:
     static constexpr int KEY_LATCH_COUNT = 11;
     static constexpr int PASS_PERIOD_MS = 62;
     static constexpr int SPARE_PERIOD_MS = 22;
+    static constexpr int CONNECTION_DIALOG_DELAY_MS = 2000;
     static constexpr int MIN_TICK_SIZE = 22;
     static constexpr std::uint32_t MIN_FADE_WAIT = 5;
     static constexpr std::uint32_t LOG_SIZE_LIMIT = 20971520;
@@ -223,16 +233,16 @@ public:
     // unreadable, from a peer or for a user that may not send it, queue
     // overflow); false when queued or left out while queueing is disabled.
     // Takes the queue lock.
-    bool receivedCommand(int length, const unsigned char* bytes, int source);
+    bool receivedCommand(int length, const unsigned char* bytes, int source) override;
     // Starts or stops queueing; purge removes every queued command but
     // types 9 to 12. Takes the queue lock.
-    void enableCommandQ(bool start, bool purge);
-    void getCommandQState(bool& enabled, bool& running);
+    void enableCommandQ(bool start, bool purge) override;
+    void getCommandQState(bool& enabled, bool& running) override;
     // After a transferred show was loaded: the queue runs (ok) or stops and
     // is purged.
     void StartQueuedCommands(bool ok);
     // This console has just connected to its master (GUI thread).
-    void Connected();
+    void Connected() override;
     // A connection to another console dropped (its component identifier,
     // 16 bytes or null, and its handle).
     void ServiceDisconnected(const std::uint8_t* cid, int handle);
@@ -260,6 +270,18 @@ public:
     bool SendBlob(int blobType, int firstId, int secondId);
     // Packs a record as a remote-directory blob and sends it (online only).
     bool SendRemoteDirBlob(const RemoteDirRecord& record, bool request);
+    // Packs a fixture description (whole: 1, its identity: 0) and sends it
+    // as a blob command; false offline or when packing fails.
+    bool SendFixtureBlob(GenericDescC* description, int whole);
+    // Sets whether fixture changes are relayed; the old setting. GUI
+    // thread, under the context lock.
+    bool SuppressFixtureRelay(bool on);
+    // The three relayed object lists (fader pages, macros, snapshots) are
+    // observed while the wrapper is initialised; the macro list follows the
+    // one the show holds now. Needs the context lock held.
+    void TrackRelayedLists();
+    // ---- ChangeSetC::ChangeObserverC: the relayed lists' changes ---------
+    void OnDataChanged(double number, double listNumber, int changeCode) override;
     // On a console not in control: asks the master to load a show file of
     // its show folder; the event log shows the wait.
     bool SendShowRequest(const char* name, const ShowFilter* filter);
@@ -283,25 +305,45 @@ public:
     // show folder ending in ".zod"; anything else is refused and logged.
     void SaveRequested(const char* name);
     // ---- the multi-console object's save and load hooks ----
-    // The master writes the show for a transfer.
-    void WriteTransferFile();
+    // The master writes the show for a transfer; false when the save
+    // started.
+    bool WriteTransferFile() override;
     static const char* TransferSourceName() { return "transfer_src.zod"; }
     static const char* TransferDestinationName() { return "transfer_dst.zod"; }
+    const char* TransferSourceFile() const override { return TransferSourceName(); }
+    const char* TransferDestinationFile() const override { return TransferDestinationName(); }
     // A client loads a received show (synchronising unless ordinary), then
     // its queue starts (or stops on failure).
     bool loadFile(const char* path, bool ordinary, const unsigned char* filter, int filterSize, int showType,
-                  const char* showFileName);
+                  const char* showFileName) override;
     // The master loads a show uploaded by a client.
-    bool LoadUploadedShow(const char* path, const unsigned char* filter, int filterSize, int showType);
+    bool LoadUploadedShow(const char* path, const unsigned char* filter, int filterSize, int showType) override;
     // The archive-relative form of a show file (null: the show's own
     // path); empty when none.
-    std::string ShowFileRelativePath(const char* name);
+    std::string ShowFileRelativePath(const char* name) override;
     // The show folder joined with the file-name part of name; empty when
     // name is empty.
-    std::string ArchivePathOf(const char* name);
-    void SynchronizationStarted();
-    void SynchronizationEnded(bool ok);
-    void IncompatibleVersions();
+    std::string ArchivePathOf(const char* name) override;
+    void SynchronizationStarted() override;
+    void SynchronizationEnded(bool ok) override;
+    void IncompatibleVersions() override;
+    // A transfer's progress bar in the event log (GUI thread).
+    void TransferProgress(int index, int kind, std::int64_t done, std::int64_t total) override;
+    // Tells the patch manager.
+    void RoleChanged() override;
+    void MasterStateChanged(int) override {}
+    // The release text, then "." and the language name when there is one.
+    std::string VersionText() override;
+    // A show request waits for the operator (0 -> 1); the old state. Any
+    // thread.
+    int ShowRequested() override;
+    // Main pass: runs the show-request confirmation once the connection
+    // dialog may show (GUI thread).
+    void HandleShowRequest();
+    int ShowRequestState() const { return m_ShowRequestState.load(); }
+    // The workspace's window is up: the connection dialog shows 2000 ms
+    // later, and show requests may be confirmed from now on.
+    void ScheduleConnectionDialog();
 
     // ---- accessors (GUI thread) ----------------------------------------------------------
     ContextC* GetContext(const void* key, int user, bool create);
@@ -360,8 +402,8 @@ public:
     // ---- load status (the event log shows it) -------------------------------------------
     // A client load began (GUI thread); its result (any thread). Take the
     // load-status lock.
-    void ClientLoadInitiated();
-    void ClientLoadFileResult(bool ok);
+    void clientLoadInitiated() override;
+    void clientLoadFileResult(bool ok) override;
     // A show requested from the master: the pass watches for its failure.
     void SetMasterLoadPending(bool pending) { m_MasterLoadPending = pending; }
     void MasterLoadFailed();
@@ -380,7 +422,12 @@ public:
     // ---- IShowInformationC::ListenerC (GUI thread) -----------------------------------------
     void OnShowPropertyChanged() override;
     // ---- IEventLogSinkC ----------------------------------------------------------------------
+    // Any thread: a text for the event log off the GUI thread waits for the
+    // next pass (or post-save), which adds it; the dialog is GUI-only.
     void LogEvent(const char* text, int flag) override;
+    // Hands the waiting event-log texts to the dialog (GUI thread; takes
+    // "ContextWrapper EventTexts" around the list only).
+    void FlushEventTexts();
     // ---- FixtureDescListC::FixtureListNotifier (under the context lock) ---------------------
     void FixtureChanged(GenericDescC* description, bool added) override;
     IPatchCollectionC* GetPatchCollection() override;
@@ -436,6 +483,8 @@ public:
 public Q_SLOTS:
     // The main pass (GUI thread).
     void UpdataData();
+    // Creates and shows the connection dialog (GUI thread).
+    void onInitMultiConsoleConnectionDialog();
 
 private:
     // Whether this console executes what it is given (standalone, offline,
@@ -469,6 +518,10 @@ private:
     template <class ReadT>
     bool ChannelFlag(int channel, ReadT read);
     void LoadFixtureLibrary();
+    // The multi-console listener and the relay observers, taken on by
+    // Initialize and given up by the teardown.
+    void AttachLink();
+    void DetachLink();
 
     Platform::IClockC& m_clock;
     IMainPassStagesC& m_stages;
@@ -506,6 +559,20 @@ private:
     std::vector<std::pair<int, PatchListenerC>> m_PatchListeners;
     int m_nextPatchListener = 1;
     std::array<std::uint8_t, RELAY_KIND_COUNT> m_SuppressObjectRelay{};
+    bool m_SuppressFixtureRelay = false;
+    // The macro list observed for the relay (the show's may change).
+    MacroListC* m_RelayMacroList = nullptr;
+    bool m_RelayObserved = false;
+    // 0 none, 1 waiting for confirmation, 2 the dialog is open.
+    std::atomic<int> m_ShowRequestState{0};
+    bool m_ConnectionDialogReady = false;
+    // The event-log items of the download and upload progress bars.
+    std::array<int, 2> m_TransferItems{{-1, -1}};
+    // Event-log texts from other threads, under m_EventTextLock.
+    TrackedMutexC m_EventTextLock{"ContextWrapper EventTexts"};
+    std::vector<std::string> m_PendingEventTexts;
+    // The thread that made the wrapper: the GUI thread.
+    const std::thread::id m_guiThread = std::this_thread::get_id();
 
     // Under m_LoadStatus; the two flags on the GUI thread.
     TrackedMutexC m_LoadStatus;

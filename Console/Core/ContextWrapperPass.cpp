@@ -99,6 +99,7 @@ void ContextWrapperC::UpdataData()
                 m_pRuntimeData->ReportChanges();
             }
             if (m_pShowDocument != nullptr) {
+                TrackRelayedLists();
                 m_pShowDocument->DispatchAllChanges();
             }
         }
@@ -124,6 +125,7 @@ void ContextWrapperC::UpdataData()
             UpdateLoadStatus();
             m_pServiceListNotifier->Update();
             m_pMultiConsole->takeActions();
+            HandleShowRequest();
             if (!m_pMultiConsole->isOffline()) {
                 processCommands(false);
             }
@@ -136,6 +138,7 @@ void ContextWrapperC::UpdataData()
     ++m_PassCount;
     Mark(13);
     TimeInformation::Instance()->EndPass();
+    FlushEventTexts();
     if (m_pEventLog != nullptr) {
         m_pEventLog->Refresh();
     }
@@ -191,7 +194,7 @@ void ContextWrapperC::UpdateLoadStatus()
     }
 }
 
-void ContextWrapperC::ClientLoadInitiated()
+void ContextWrapperC::clientLoadInitiated()
 {
     if (m_pEventLog == nullptr || m_ClientLoadActive) {
         return;
@@ -202,7 +205,7 @@ void ContextWrapperC::ClientLoadInitiated()
     m_ClientLoadResult = LOAD_NONE;
 }
 
-void ContextWrapperC::ClientLoadFileResult(bool ok)
+void ContextWrapperC::clientLoadFileResult(bool ok)
 {
     ScopedTrackedLockC guard(&m_LoadStatus, "clientLoadFileResult");
     m_ClientLoadResult = ok ? LOAD_SUCCEEDED : LOAD_FAILED;
@@ -212,4 +215,36 @@ void ContextWrapperC::MasterLoadFailed()
 {
     ScopedTrackedLockC guard(&m_LoadStatus, "MasterLoadFailed");
     m_MasterLoadResult = LOAD_FAILED;
+}
+
+void ContextWrapperC::HandleShowRequest()
+{
+    if (m_pMultiConsole == nullptr || !m_ConnectionDialogReady) {
+        return;
+    }
+    int waiting = 1;
+    if (!m_ShowRequestState.compare_exchange_strong(waiting, 2)) {
+        return;
+    }
+    // Modal: passes that run meanwhile see state 2 and leave it alone.
+    if (m_pMultiConsole->runShowRequestConfirmation() == 1) {
+        m_pMultiConsole->initCurrentShowRequest();
+    } else {
+        m_pMultiConsole->cancelSyncPrompt();
+        m_pMultiConsole->runMasterSelection();
+    }
+    m_ShowRequestState = 0;
+}
+
+void ContextWrapperC::ScheduleConnectionDialog()
+{
+    m_ConnectionDialogReady = true;
+    QTimer::singleShot(CONNECTION_DIALOG_DELAY_MS, this, &ContextWrapperC::onInitMultiConsoleConnectionDialog);
+}
+
+void ContextWrapperC::onInitMultiConsoleConnectionDialog()
+{
+    if (m_pMultiConsole != nullptr) {
+        m_pMultiConsole->showConnectionDialog();
+    }
 }

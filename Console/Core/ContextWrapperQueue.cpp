@@ -447,7 +447,7 @@ void ContextWrapperC::ServiceDisconnected(const std::uint8_t* cid, int handle)
     }
     unsigned char master[IBrenixFrameworkC::CID_SIZE] = {};
     if (cid != nullptr && m_pMultiConsole->masterCid(master) && std::memcmp(cid, master, sizeof master) == 0) {
-        ClientLoadFileResult(false);
+        clientLoadFileResult(false);
         MasterLoadFailed();
         if (m_pMultiConsole->isBackup() && m_pMultiConsole->isAutoSwitch() && IsStandingBy()) {
             NotifyBackup("I lost connection to my master", true, true);
@@ -534,6 +534,25 @@ bool ContextWrapperC::SendShowRequest(const char* name, const ShowFilter* filter
         m_MasterLoadResult = LOAD_NONE;
     }
     return sent;
+}
+
+bool ContextWrapperC::SendFixtureBlob(GenericDescC* description, int whole)
+{
+    std::string packed;
+    if (!IsOnline() || !m_pPackedInput->WriteFixture(description, whole > 0, packed)) {
+        return false;
+    }
+    ContextCommand command;
+    command.SetBlob(packed.data(), static_cast<int>(packed.size()), PackedInputProcessor::FIXTURE, whole, 0);
+    SendCommand(command.Data(), command.Length());
+    return true;
+}
+
+int ContextWrapperC::ShowRequested()
+{
+    int old = 0;
+    m_ShowRequestState.compare_exchange_strong(old, 1);
+    return old;
 }
 
 bool ContextWrapperC::SendBlob(int blobType, int firstId, int secondId)

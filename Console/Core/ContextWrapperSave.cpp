@@ -154,6 +154,8 @@ void ContextWrapperC::WaitForSave()
 
 void ContextWrapperC::PostSave(bool success)
 {
+    // What the save thread wrote for the event log comes before the result.
+    FlushEventTexts();
     if (m_pShowDocument != nullptr) {
         m_pShowDocument->AfterSave();
     }
@@ -215,7 +217,11 @@ bool ContextWrapperC::LoadShow(const char* path, bool synchronising, bool keepAr
         if (filter != nullptr) {
             loadFilter = std::make_unique<ShowLoadFilterC>(*filter);
         }
+        // The loaded fixture descriptions are the show's, not changes to
+        // relay.
+        const bool relaySuppressed = SuppressFixtureRelay(true);
         const int code = m_pShowDocument->OpenShowFile(path, this, loadFilter.get(), synchronising, true, showType);
+        SuppressFixtureRelay(relaySuppressed);
         if (keepArchivePath && !inArchive) {
             const std::string kept = m_ShowArchiveDir.GetArchivePath().toStdString() + FileNamePart(path);
             m_pShowDocument->GetShowInformationRecord().SetShowFilePath(kept.c_str());
@@ -276,12 +282,14 @@ void ContextWrapperC::SaveRequested(const char* name)
     SaveShow(path.c_str(), 1, false, false);
 }
 
-void ContextWrapperC::WriteTransferFile()
+bool ContextWrapperC::WriteTransferFile()
 {
     VEK_ASSERT(ThreadDebug::AmITheGuiThread());
     LogMessage(SaveLogText(24).c_str());
+    const bool wasSaving = IsSaving();
     const std::string path = std::string(Platform::ProgramDirectory()) + "/" + TransferSourceName();
     SaveShow(path.c_str(), 0, true, false);
+    return wasSaving || !IsSaving();
 }
 
 bool ContextWrapperC::loadFile(const char* path, bool ordinary, const unsigned char* filterBytes, int filterSize,
@@ -342,6 +350,7 @@ void ContextWrapperC::SynchronizationStarted()
     }
     m_pEventLog->AddMessage(SaveEventText(44).c_str());
     m_pEventLog->AddText(SaveEventText(45).c_str(), {});
+    m_pEventLog->SetBusy(true);
     m_Synchronizing = true;
 }
 
@@ -353,6 +362,7 @@ void ContextWrapperC::SynchronizationEnded(bool ok)
     if (!ok) {
         m_pEventLog->AddText(SaveEventText(47).c_str(), SaveColour(180, 0, 0));
     }
+    m_pEventLog->SetBusy(false);
     m_pEventLog->CountDown(!ok);
     m_Synchronizing = false;
 }
@@ -364,4 +374,36 @@ void ContextWrapperC::IncompatibleVersions()
     }
     m_pEventLog->AddText(SaveEventText(48).c_str(), SaveColour(180, 0, 0));
     m_pEventLog->AddText(SaveEventText(49).c_str(), SaveColour(180, 0, 0));
+}
+
+void ContextWrapperC::TransferProgress(int index, int kind, std::int64_t done, std::int64_t total)
+{
+    VEK_ASSERT(ThreadDebug::AmITheGuiThread());
+    if (m_pEventLog == nullptr || index < 0 || index >= static_cast<int>(m_TransferItems.size()) ||
+        kind < TRANSFER_DOWNLOAD || kind > TRANSFER_UPLOAD_ABORTED) {
+        return;
+    }
+    int& item = m_TransferItems[static_cast<std::size_t>(index)];
+    if (item == -1) {
+        const bool upload = kind == TRANSFER_UPLOAD;
+        m_pEventLog->AddMessage(SaveEventText(upload ? 37 : 36).c_str());
+        item = m_pEventLog->AddProgress(SaveEventText(upload ? 41 : 40).c_str(),
+                                        upload ? SaveColour(10, 130, 255) : SaveColour(199, 139, 7));
+    }
+    if (kind == TRANSFER_DOWNLOAD || kind == TRANSFER_UPLOAD) {
+        m_pEventLog->SetProgress(item, total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 0.0);
+        return;
+    }
+    const bool aborted = kind >= TRANSFER_DOWNLOAD_ABORTED;
+    if (aborted) {
+        m_pEventLog->AddText(SaveEventText(27).c_str(), SaveColour(180, 0, 0));
+    } else {
+        m_pEventLog->SetProgress(item, 1.0);
+    }
+    item = -1;
+    m_pEventLog->CountDown(aborted);
+    if (m_LoadMessageShown) {
+        m_pEventLog->CountDown(aborted);
+        m_LoadMessageShown = false;
+    }
 }

@@ -32,4 +32,20 @@ public:
     virtual void CountDown(bool failure) = 0;
     // Repaints when something changed since the last pass.
     virtual void Refresh() = 0;
+    // A progress bar with its label in a colour; its item number, 0 or
+    // more (a dialog without bars answers 0 and ignores SetProgress).
+    virtual int AddProgress(const char* label, ColourC colour)
+    {
+        (void)label;
+        (void)colour;
+        return 0;
+    }
+    // The bar's value, 0.0 to 1.0.
+    virtual void SetProgress(int item, double value)
+    {
+        (void)item;
+        (void)value;
+    }
+    // The busy indicator (a synchronisation runs).
+    virtual void SetBusy(bool busy) { (void)busy; }
 };

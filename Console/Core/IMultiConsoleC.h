@@ -6,6 +6,8 @@
 // The role predicates may be read from any thread and are read afresh for
 // every decision (a role can change while the passes run).
 
+class MultiConsoleNotifyC;
+
 class IMultiConsoleC {
 public:
     virtual ~IMultiConsoleC() = default;
@@ -101,4 +103,17 @@ public:
         (void)showType;
         return false;
     }
+
+    // ---- the console's side and the dialogs of the link ------------------------
+    // The listener the object calls (null: none); not owned.
+    virtual void setListener(MultiConsoleNotifyC* listener) { (void)listener; }
+    // Runs the show-request confirmation modally (GUI thread); 1 when the
+    // operator accepted.
+    virtual int runShowRequestConfirmation() { return 0; }
+    // The operator's answer to a show request: fetch the master's current
+    // show, or decline the new synchronisation.
+    virtual void initCurrentShowRequest() {}
+    virtual void cancelSyncPrompt() {}
+    // Creates and shows the connection dialog (GUI thread).
+    virtual void showConnectionDialog() {}
 };

@@ -8,6 +8,10 @@
 #include "Console/Core/ShowFilter.h"
 #include "Console/Core/ShowFolderListing.h"
 #include "Archive/TambFile.h"
+#include "Engine/Context/ContextC.h"
+#include "Engine/Live/EffectInstanceC.h"
+#include "Engine/Live/EffectPlayerC.h"
+#include "Engine/Live/RuntimeDataC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "ShowDataObjects/Objects/EffectC.h"
 #include "ShowDataObjects/Objects/EffectListC.h"
@@ -16,6 +20,8 @@
 #include "ShowDataObjects/Objects/StepPointC.h"
 #include "ShowDataObjects/Objects/MacroListC.h"
 #include "ShowDataObjects/Objects/SnapshotListC.h"
+
+#include <memory>
 
 namespace {
 constexpr std::int32_t BLOB_ARCHIVE_VERSION = 5;
@@ -35,6 +41,28 @@ ShowObjectListC* ObjectList(ContextWrapperC& wrapper, int type)
 int RelayKind(int type)
 {
     return type == PackedInputProcessor::FADER_PAGES ? 0 : (type == PackedInputProcessor::MACRO ? 1 : 2);
+}
+
+// The running instance of the effect, or null.
+EffectInstanceC* RunningEffect(ContextWrapperC& wrapper, int number)
+{
+    RuntimeDataC* runtime = wrapper.GetRuntime();
+    EffectPlayerC* player = runtime != nullptr ? runtime->GetEffectPlayer() : nullptr;
+    return player != nullptr ? player->FindByNumber(number) : nullptr;
+}
+
+// A copy of the running instance's definition (numbered as the effect) to
+// read or change: the instance takes a changed one through the player.
+std::unique_ptr<EffectC> RunningCopy(const EffectInstanceC* instance, int number)
+{
+    const EffectC* loaded = instance != nullptr ? instance->GetLoadedDefinition() : nullptr;
+    if (loaded == nullptr) {
+        return nullptr;
+    }
+    auto copy = std::make_unique<EffectC>();
+    copy->CopyFrom(*loaded, true);
+    copy->SetNumber(number);
+    return copy;
 }
 
 void StoreObject(ShowObjectC& object, int type, TambFile& archive)
@@ -100,9 +128,19 @@ bool PackedInputProcessor::Write(int type, int id1, int id2, std::string& out)
 bool PackedInputProcessor::WriteEffectStep(int effectNumber, int stepNumber, std::string& out)
 {
     ScopedTrackedLockC guard(m_wrapper.GetLock(), "PackedInputProcessor PackedEffectStep Write");
-    ShowDocumentC* show = m_wrapper.GetShowDocument();
-    EffectListC* effects = show != nullptr ? show->GetEffectList() : nullptr;
-    EffectC* effect = effects != nullptr ? effects->FindOrCreate(effectNumber, true) : nullptr;
+    // In Live the own user edits the running copy of the effect.
+    const ContextC* own = m_wrapper.GetOwnContext();
+    const bool running = own != nullptr && own->GetKind() == ContextC::KIND_LIVE;
+    std::unique_ptr<EffectC> copy;
+    EffectC* effect = nullptr;
+    if (running) {
+        copy = RunningCopy(RunningEffect(m_wrapper, effectNumber), effectNumber);
+        effect = copy.get();
+    } else {
+        ShowDocumentC* show = m_wrapper.GetShowDocument();
+        EffectListC* effects = show != nullptr ? show->GetEffectList() : nullptr;
+        effect = effects != nullptr ? effects->FindOrCreate(effectNumber, true) : nullptr;
+    }
     if (effect == nullptr) {
         return true;
     }
@@ -112,9 +150,9 @@ bool PackedInputProcessor::WriteEffectStep(int effectNumber, int stepNumber, std
     }
     const StepPointListC& points = step->Pattern().Points();
     PayloadWriterC writer;
-    // Source flag 0 (the show's effect), then the option bytes at their
-    // defaults: the receiver does not apply them.
-    const std::uint8_t header[12] = {0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    // The source flag, then the option bytes at their defaults: the
+    // receiver does not apply them.
+    const std::uint8_t header[12] = {running ? std::uint8_t{1} : std::uint8_t{0}, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
     writer.Bytes(header, sizeof header);
     writer.I32(static_cast<std::int32_t>(points.Count()));
     for (const StepPointC* point = points.First(); point != nullptr;
@@ -149,13 +187,22 @@ bool PackedInputProcessor::ReadEffectStep(int effectNumber, int stepNumber, cons
     if (!in.Ok() || count < 0 || count > in.Remaining() / STEP_ENTRY) {
         return false;
     }
+    EffectInstanceC* instance = RunningEffect(m_wrapper, effectNumber);
+    std::unique_ptr<EffectC> copy;
+    EffectC* effect = nullptr;
     if (sourceFlag != 0) {
-        m_wrapper.LogMessage("Effect step of a running effect copy not applied");
-        return true;
+        // The sender changed its running copy: so does this console, when
+        // the effect runs here.
+        copy = RunningCopy(instance, effectNumber);
+        if (copy == nullptr) {
+            return true;
+        }
+        effect = copy.get();
+    } else {
+        ShowDocumentC* show = m_wrapper.GetShowDocument();
+        EffectListC* effects = show != nullptr ? show->GetEffectList() : nullptr;
+        effect = effects != nullptr ? effects->FindOrCreate(effectNumber, true) : nullptr;
     }
-    ShowDocumentC* show = m_wrapper.GetShowDocument();
-    EffectListC* effects = show != nullptr ? show->GetEffectList() : nullptr;
-    EffectC* effect = effects != nullptr ? effects->FindOrCreate(effectNumber, true) : nullptr;
     EffectStepC* step = effect != nullptr ? effect->FindOrCreateStep(stepNumber, true, false) : nullptr;
     if (step == nullptr) {
         return false;
@@ -195,6 +242,9 @@ bool PackedInputProcessor::ReadEffectStep(int effectNumber, int stepNumber, cons
         total += dwell + inTime;
     }
     step->SetStepTime(static_cast<std::int32_t>(total));
+    if (instance != nullptr) {
+        m_wrapper.GetRuntime()->GetEffectPlayer()->UpdateEffect(*effect, true, sourceFlag != 0, false);
+    }
     return true;
 }
 
@@ -261,6 +311,7 @@ bool PackedInputProcessor::Read(int type, int id1, int id2, const std::uint8_t* 
     ScopedTrackedLockC guard(m_wrapper.GetLock(), "PackedInputProcessor Read");
     switch (type) {
     case EFFECT_STEP: return ReadEffectStep(id1, id2, data, size);
+    case FIXTURE: return ReadFixture(id1 > 0, data, size);
     case FADER_PAGES: return ReadFaderPages(data, size);
     case MACRO:
     case SNAPSHOT: return ReadObject(type, id1, data, size);

@@ -9,6 +9,10 @@
 //         of 80 bytes: int32 point number, 4 reserved, double dwell
 //         (delay), double in time (duration), int32 reference kind, 4 zero,
 //         the reference (3 doubles, zero for kind 0), 3 coordinates
+//   1     fixture description        1 whole / 0: int32 type (1 fixture,
+//                                    4 wheel), int32 sub-kind, memory
+//                                    archive (version 5); 0 identity / 0:
+//                                    its 16 UUID bytes
 //   2     fader pages                any     (FaderPagesC's packed form)
 //   3     macro                      number / 0   1 byte: 1 deleted on the
 //   6     snapshot                   number / 0   sender; 0 then the
@@ -26,10 +30,18 @@
 // in the payload. A bad payload gives false; a bad remote-directory or
 // show-request payload changes nothing, fader pages applied before a bad
 // entry stay applied; an effect step whose N entries do not all fit
-// changes nothing. Type 1 (fixture description) is not handled here yet,
-// nor the running copy of an effect (source flag 1: ignored with true).
-// While a received fader-page, macro or snapshot blob is applied, the
-// wrapper's relay of that kind is suppressed until the next main pass.
+// changes nothing.
+//
+// Source flag 1 of an effect step: the step of the running copy of the
+// effect (the sender's own user was in Live), which the receiver's running
+// copy takes (none running: nothing applied, true); flag 0: the show's
+// effect, whose running copy, if any, takes it afresh. A fixture
+// description is added or replaced as a user description (one from the
+// library file is never removed); a removal of one the receiver lacks is
+// true and changes nothing; a description that does not load changes
+// nothing. While a received fader-page, macro or snapshot blob is applied,
+// the wrapper's relay of that kind is suppressed until the next main pass;
+// the fixture relay is off while the library changes.
 //
 // The wrapper owns one; every operation takes the context lock for its run
 // under its own label ("PackedInputProcessor Read", ...).
@@ -38,6 +50,7 @@
 #include <string>
 
 class ContextWrapperC;
+class GenericDescC;
 class RemoteDirRecord;
 class ShowFilter;
 
@@ -52,6 +65,7 @@ public:
     static constexpr int SNAPSHOT = 6;
     static constexpr int STEP_HEADER = 16;
     static constexpr int STEP_ENTRY = 80;
+    static constexpr int UUID_SIZE = 16;
 
     explicit PackedInputProcessor(ContextWrapperC& wrapper)
         : m_wrapper(wrapper)
@@ -61,12 +75,15 @@ public:
     // Packs the fader pages (2), a macro (3) or a snapshot (6). True with
     // out empty when there is nothing to pack.
     bool Write(int type, int id1, int id2, std::string& out);
+    // The whole description (a fixture or a wheel) or its UUID alone.
+    bool WriteFixture(GenericDescC* description, bool whole, std::string& out);
     bool WriteRemoteDir(const RemoteDirRecord& record, bool request, std::string& out);
     bool WriteShowRequest(const char* name, const ShowFilter* filter, std::string& out);
     bool Read(int type, int id1, int id2, const std::uint8_t* data, int size);
 
 private:
     bool ReadRemoteDir(const std::uint8_t* data, int size);
+    bool ReadFixture(bool whole, const std::uint8_t* data, int size);
     bool ReadFaderPages(const std::uint8_t* data, int size);
     bool WriteEffectStep(int effect, int step, std::string& out);
     bool ReadEffectStep(int effect, int step, const std::uint8_t* data, int size);

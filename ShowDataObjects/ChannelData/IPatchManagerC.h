@@ -23,4 +23,6 @@ public:
         (void)fixture;
         (void)added;
     }
+    // The console's multi-console role or link changed.
+    virtual void multiConsoleChanged() {}
 };

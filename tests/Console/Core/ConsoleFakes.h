@@ -24,6 +24,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class ConsoleJournalC {
@@ -70,7 +71,11 @@ public:
         ++aborts;
         return synchronizing;
     }
-    void runMasterSelection() override { ++masterSelections; }
+    void runMasterSelection() override
+    {
+        ++masterSelections;
+        dialogs.push_back("master selection");
+    }
     std::vector<std::vector<unsigned char>> Sent()
     {
         std::lock_guard<std::mutex> guard(lock);
@@ -133,6 +138,18 @@ public:
         newShows.push_back(std::string(path) + " / " + std::to_string(filterSize));
         return true;
     }
+    void setListener(MultiConsoleNotifyC* to) override { listener = to; }
+    int runShowRequestConfirmation() override
+    {
+        dialogs.push_back("confirmation");
+        if (duringConfirmation) {
+            duringConfirmation();
+        }
+        return confirmationResult;
+    }
+    void initCurrentShowRequest() override { dialogs.push_back("current show"); }
+    void cancelSyncPrompt() override { dialogs.push_back("cancel sync"); }
+    void showConnectionDialog() override { dialogs.push_back("connection"); }
     // The types of the context commands sent so far.
     std::vector<int> SentTypes()
     {
@@ -165,6 +182,11 @@ public:
     bool synchronizing = false;
     int aborts = 0;
     int masterSelections = 0;
+    MultiConsoleNotifyC* listener = nullptr;
+    // The dialogs run, in order.
+    std::vector<std::string> dialogs;
+    int confirmationResult = 0;
+    std::function<void()> duringConfirmation;
     std::mutex lock;
     std::vector<std::vector<unsigned char>> sent;
 };
@@ -225,6 +247,7 @@ public:
     {
         m_journal.Add(added ? "fixture added" : "fixture removed");
     }
+    void multiConsoleChanged() override { m_journal.Add("patch manager role"); }
 
 private:
     ConsoleJournalC& m_journal;
@@ -307,16 +330,22 @@ public:
     int ticksUnderLock = 0;
 };
 
-// Journals "event ..." entries.
+// Journals "event ..." entries; counts the calls that came from another
+// thread than the one that made it (the dialog is the GUI thread's).
 class FakeEventLogC : public IEventLogDialogC {
 public:
     explicit FakeEventLogC(ConsoleJournalC& journal)
         : m_journal(journal)
     {
     }
-    void AddMessage(const char* text) override { m_journal.Add(std::string("event message ") + text); }
+    void AddMessage(const char* text) override
+    {
+        CheckThread();
+        m_journal.Add(std::string("event message ") + text);
+    }
     void AddText(const char* text, ColourC colour) override
     {
+        CheckThread();
         std::string shade;
         if (colour.set && colour.red == 180 && colour.green == 0 && colour.blue == 0) {
             shade = " red";
@@ -328,8 +357,28 @@ public:
     }
     void CountDown(bool failure) override { m_journal.Add(failure ? "event countdown failed" : "event countdown"); }
     void Refresh() override { ++refreshes; }
+    int AddProgress(const char* label, ColourC colour) override
+    {
+        AddText((std::string("bar ") + label).c_str(), colour);
+        return nextItem++;
+    }
+    void SetProgress(int item, double value) override
+    {
+        m_journal.Add("event bar " + std::to_string(item) + " " + std::to_string(static_cast<int>(value * 100)) + "%");
+    }
+    void SetBusy(bool busy) override { m_journal.Add(busy ? "event busy" : "event idle"); }
+
+    void CheckThread()
+    {
+        if (std::this_thread::get_id() != owner) {
+            ++callsOffOwner;
+        }
+    }
 
     int refreshes = 0;
+    int nextItem = 7;
+    const std::thread::id owner = std::this_thread::get_id();
+    std::atomic<int> callsOffOwner{0};
 
 private:
     ConsoleJournalC& m_journal;

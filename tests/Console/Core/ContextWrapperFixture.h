@@ -66,6 +66,8 @@ protected:
             return std::make_unique<FakeTimeLogC>(journal, name);
         };
         services.startFadeThread = startFadeThread;
+        services.versionText = versionText;
+        services.languageName = languageName;
         return std::make_unique<ContextWrapperC>(std::move(services));
     }
 
@@ -102,6 +104,8 @@ protected:
     FakeShowControlC* showControl = nullptr;
     bool withEventLog = false;
     FakeEventLogC* eventLog = nullptr;
+    std::string versionText;
+    std::string languageName;
 };
 
 

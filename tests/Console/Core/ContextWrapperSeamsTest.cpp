@@ -121,17 +121,17 @@ TEST_F(ContextWrapperTest, LoadResultsReachTheEventLogOnTheNextPass)
     withEventLog = true;
     auto wrapper = Make(true);
     wrapper->Initialize();
-    wrapper->ClientLoadInitiated(); // no dialog before the first pass: nothing shown
+    wrapper->clientLoadInitiated(); // no dialog before the first pass: nothing shown
     EXPECT_TRUE(JournalWith("event").empty());
     wrapper->UpdataData();
     ASSERT_NE(eventLog, nullptr);
     EXPECT_EQ(eventLog->refreshes, 1);
 
-    wrapper->ClientLoadInitiated();
-    wrapper->ClientLoadFileResult(true);
+    wrapper->clientLoadInitiated();
+    wrapper->clientLoadFileResult(true);
     wrapper->UpdataData();
     wrapper->UpdataData(); // the success is shown once
-    wrapper->ClientLoadFileResult(false);
+    wrapper->clientLoadFileResult(false);
     wrapper->UpdataData();
     wrapper->SetMasterLoadPending(true);
     wrapper->MasterLoadFailed();

@@ -89,6 +89,17 @@ TEST_F(ShowSaveLoadTest, ASaveRunsOnItsThreadAndTheNextPassFinishesIt)
     EXPECT_NE(log.find("Save thread finished in"), std::string::npos);
 }
 
+TEST_F(ShowSaveLoadTest, TheSaveThreadsProgressTextReachesTheEventLogOnTheGuiThread)
+{
+    auto wrapper = MakeStarted();
+    wrapper->SaveShow("D:\\ShowArchive\\First.zod", 0, false, false);
+    PassUntilSaved(*wrapper);
+    EXPECT_EQ(eventLog->callsOffOwner.load(), 0);
+    const std::vector<std::string> events = {"event message Saving Show", "event text Writing show to file...",
+                                             "event text Success! rgb(0,128,0)", "event countdown"};
+    EXPECT_EQ(JournalWith("event"), events);
+}
+
 TEST_F(ShowSaveLoadTest, AFailedSaveSaysSo)
 {
     auto wrapper = MakeStarted();
