@@ -12,6 +12,7 @@
 #include "Console/Core/ShowFilter.h"
 #include "Console/Core/ShowFolderListing.h"
 #include "Console/Core/ShowLoadFilterC.h"
+#include "Engine/Context/ContextC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "Platform/Clock.h"
 #include "Platform/DrivePath.h"
@@ -296,6 +297,11 @@ bool ContextWrapperC::loadFile(const char* path, bool ordinary, const unsigned c
                                int showType, const char* showFileName)
 {
     VEK_ASSERT(ThreadDebug::AmITheGuiThread());
+    if (!ordinary && m_pContext != nullptr) {
+        // A synchronisation starts from an empty show and a reset live state.
+        ScopedTrackedLockC guard(&m_ContextLock, "ContextWrapperC loadFile");
+        m_pContext->ClearAll();
+    }
     LogMessage(SaveLogText(27).c_str());
     const std::unique_ptr<ShowFilter> filter = ReceivedFilter(filterBytes, filterSize);
     const bool ok = LoadShow(path, !ordinary, false, filter.get(), showType);

@@ -5,7 +5,12 @@
 
 #include "Console/Core/ContextCommand.h"
 #include "ContextWrapperFixture.h"
+#include "Engine/Live/EffectPlayerC.h"
+#include "Engine/Live/RuntimeDataC.h"
 #include "PersistentStorage/ShowDocumentC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Objects/EffectC.h"
+#include "ShowDataObjects/Objects/EffectListC.h"
 
 #include <chrono>
 #include <filesystem>
@@ -225,4 +230,21 @@ TEST_F(ShowSaveLoadTest, ATransferredShowStartsOrStopsTheQueue)
     EXPECT_TRUE(wrapper->loadFile("D:\\ShowArchive\\Source.zod", true, nullptr, 0, 0, "Tour/Source.zod"));
     EXPECT_TRUE(wrapper->IsCommandQueueRunning());
     EXPECT_STREQ(Information(*wrapper).GetShowFilePath(), "D:\\ShowArchive\\Tour/Source.zod");
+}
+
+TEST_F(ShowSaveLoadTest, ASynchronisationStartsFromAResetLiveState)
+{
+    multiConsole.client = true;
+    auto wrapper = MakeStarted(true);
+    wrapper->SaveShow("D:\\ShowArchive\\Source.zod", 0, false, false);
+    wrapper->WaitForSave();
+    EffectPlayerC& player = *wrapper->GetRuntime()->GetEffectPlayer();
+    EffectC* effect = wrapper->GetShowDocument()->GetEffectList()->FindOrCreate(3, true);
+    const ChannelLevelListC noChannels;
+    ASSERT_NE(player.StartEffect(*effect, nullptr, -2, 0, noChannels), nullptr);
+    // An ordinary transfer load leaves the live state alone; a synchronisation resets it.
+    EXPECT_TRUE(wrapper->loadFile("D:\\ShowArchive\\Source.zod", true, nullptr, 0, 0, nullptr));
+    EXPECT_EQ(player.Count(), 1u);
+    EXPECT_TRUE(wrapper->loadFile("D:\\ShowArchive\\Source.zod", false, nullptr, 0, 0, nullptr));
+    EXPECT_EQ(player.Count(), 0u);
 }
