@@ -357,3 +357,22 @@ TEST_F(ObjectBlobTest, FixtureDescriptionsTravelWholeAndGoByTheirIdentity)
     EXPECT_EQ(model(key), "<none>");
     EXPECT_EQ(multiConsole.Sent().size(), 2u);
 }
+
+TEST_F(ObjectBlobTest, TheDescriptionsOfALoadedShowAreNotSentOut)
+{
+    wrapper->GetShowDocument()->SetContext(wrapper.get(), true); // the show's working files
+    FixtureDescListC& library = *wrapper->GetShowDocument()->GetFixtureLibrary();
+    SubKind2FixtureDescC fixture;
+    fixture.SetModel("Beam 7");
+    const CUUID key = CUUID::NewCUUID();
+    fixture.SetKey(&key);
+    ASSERT_TRUE(library.AddDesc(fixture));
+    wrapper->UpdataData(); // the change reaches the show's working files
+    wrapper->SaveShow("D:\\ShowArchive\\Rig.zod", 0, false, false);
+    wrapper->WaitForSave();
+    multiConsole.sent.clear();
+    // The load replaces the show's user descriptions.
+    ASSERT_TRUE(wrapper->LoadShow("D:\\ShowArchive\\Rig.zod", false, false, nullptr, 0));
+    wrapper->UpdataData();
+    EXPECT_EQ(SentBlobs(), (std::vector<std::pair<int, int>>{}));
+}
