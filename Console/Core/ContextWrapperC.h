@@ -27,8 +27,9 @@
 //
 // Further locks: "ContextWrapper Commands" guards the multi-console
 // command queue and its flags (taken after the context lock, never
-// before), "ContextWrapper LoadStatus" the load results; each is held only
-// around its own words.
+// before), "ContextWrapper LoadStatus" the load results, "ContextWrapper
+// EventTexts" the event-log texts waiting for the GUI thread; each is held
+// only around its own words.
 
 #include "Common/TrackedMutexC.h"
 #include "Console/Core/IBrenixFrameworkC.h"
