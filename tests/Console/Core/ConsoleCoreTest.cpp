@@ -5,6 +5,7 @@
 // the teardown (notifier first, then every singleton).
 
 #include "ContextWrapperFixture.h"
+#include "NotifierProbes.h"
 #include "CountingObserverC.h"
 
 #include "Common/ScopedTrackedLockC.h"
@@ -29,9 +30,8 @@
 #include "ShowDataObjects/Objects/SystemSettingsC.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "ShowDataObjects/Patch/PatchDefC.h"
-#include "Text/CommandKeywords.h"
-
 #include "Platform/DrivePath.h"
+#include "Text/CommandKeywords.h"
 
 #include <filesystem>
 #include <functional>
@@ -39,47 +39,6 @@
 #include <vector>
 
 namespace {
-
-class KindRecorderC : public DataObserverC {
-public:
-    KindRecorderC() : DataObserverC(1) {}
-    void DoRefresh() override { refreshes.push_back(ChangedKinds()); }
-    std::vector<std::vector<int>> refreshes;
-};
-
-// Notes whether the context lock or the notifier's lock is held while it is
-// refreshed from the dispatch.
-class LockProbeC : public DataObserverC {
-public:
-    explicit LockProbeC(TrackedMutexC* context) : DataObserverC(1), m_context(context) {}
-    void DoRefresh() override
-    {
-        ++refreshes;
-        if (m_context->OwnerLabelCount() > 0)
-            ++underContextLock;
-    }
-    int refreshes = 0;
-    int underContextLock = 0;
-
-private:
-    TrackedMutexC* m_context;
-};
-
-class LockCheckingObserverC : public ChangeSetC::ChangeObserverC {
-public:
-    explicit LockCheckingObserverC(TrackedMutexC* lock) : m_lock(lock) {}
-    void OnDataChanged(double, double, int) override
-    {
-        ++reports;
-        if (m_lock->OwnerLabelCount() > 0)
-            ++reportsUnderLock;
-    }
-    int reports = 0;
-    int reportsUnderLock = 0;
-
-private:
-    TrackedMutexC* m_lock;
-};
 
 class ConsoleCoreTest : public ContextWrapperTest {
 protected:
@@ -317,11 +276,11 @@ TEST_F(ConsoleCoreTest, ObserversRunFromTheDispatchWithTheContextLockFree)
         EXPECT_EQ(wrapper->ProcessInput(pass % 2 == 0 ? "Chan 3 \r " : "Chan 4 Thru 6 \r ", 0), 0);
         wrapper->UpdataData();
     }
-    EXPECT_GE(probe.refreshes, 2);
-    EXPECT_EQ(probe.underContextLock, 0);
+    EXPECT_GE(probe.calls, 2);
+    EXPECT_EQ(probe.callsUnderLock, 0);
     // Every pass, and once more in each pass that delivered a selection.
-    EXPECT_EQ(keyReports.reports, 7 + probe.refreshes);
-    EXPECT_EQ(keyReports.reportsUnderLock, 0);
+    EXPECT_EQ(keyReports.calls, 7 + probe.calls);
+    EXPECT_EQ(keyReports.callsUnderLock, 0);
     ParameterKeyManager::Existing()->RemoveObserver(&keyReports);
 }
 
