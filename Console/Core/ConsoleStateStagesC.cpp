@@ -346,8 +346,8 @@ ChangeSetC* ConsoleStateStagesC::ParkedSubject(int kind)
 
 ChangeSetC* ConsoleStateStagesC::Subject(int kind)
 {
-    if (m_wrapper == nullptr)
-        return nullptr;
+    // The console singletons, whether or not a wrapper is attached, so that
+    // a shutdown always finds what the initialisation attached to.
     switch (kind) {
     case 8: return SoftkeyManager::Existing();
     case 10: return InputProcessorMessageManager::Existing();
@@ -355,6 +355,11 @@ ChangeSetC* ConsoleStateStagesC::Subject(int kind)
     case 13: return SliderManager::Existing();
     case 25: return MessageLogWrapper::Existing();
     case 28: return ConsoleInputProcessorC::Existing();
+    default: break;
+    }
+    if (m_wrapper == nullptr)
+        return nullptr;
+    switch (kind) {
     case 30: return m_wrapper->GetMagicSheets();
     case 34:
     case 35:
