@@ -13,6 +13,7 @@
 #include "Console/Core/BlinkPhaseC.h"
 #include "Console/Core/ConsoleCoreC.h"
 #include "Console/Core/ConsoleKeyboardMap.h"
+#include "Console/Core/HardwareEvent.h"
 #include "Console/Core/InputProcessorMessageManager.h"
 #include "Console/Core/MessageLogWrapper.h"
 #include "Console/Core/ParameterKeyManager.h"
@@ -139,6 +140,21 @@ TEST_F(ConsoleCoreTest, MakesTheSingletonsWiredToTheWrapperAndTearsThemDown)
     EXPECT_EQ(MessageLogWrapper::Existing(), nullptr);
     EXPECT_EQ(CommandHistory::InstanceIfAny(), nullptr);
     core->DestroySingletons(); // a second teardown does nothing
+}
+
+// A key from the control surface goes through the hardware queue's pump
+// and the input processor's queue to the command line in one pass.
+TEST_F(ConsoleCoreTest, SurfaceKeysReachTheCommandLineInThePass)
+{
+    Start();
+    wrapper->UpdataData();
+    ConsoleInputProcessorC& input = *ConsoleInputProcessorC::Existing();
+    TessaryWrapperC::Instance()->CallBack(1, -1, 9, HardwareEvent::EV_KEY, 7, HardwareEvent::EDGE_UP);
+    EXPECT_TRUE(input.GetLastCommandText().empty());
+    wrapper->UpdataData();
+    EXPECT_EQ(TessaryWrapperC::Instance()->QueuedEventCount(), 0u);
+    EXPECT_EQ(input.QueueLength(), 0u);
+    EXPECT_FALSE(input.GetLastCommandText().empty());
 }
 
 // Each console source of a data kind: a change reaches a keyed observer of
