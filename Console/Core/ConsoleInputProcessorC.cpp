@@ -144,6 +144,10 @@ ConsoleInputProcessorC::~ConsoleInputProcessorC() = default;
 
 ConsoleInputProcessorC* ConsoleInputProcessorC::Instance() { return s_inputProcessor.Instance(); }
 
+ConsoleInputProcessorC* ConsoleInputProcessorC::Existing() { return s_inputProcessor.Existing(); }
+
+ConsoleInputProcessorC* ConsoleInputProcessorC::Create(ConsoleInputServicesC services) { return s_inputProcessor.Create(services); }
+
 void ConsoleInputProcessorC::Shutdown() { s_inputProcessor.Shutdown(); }
 
 ContextWrapperC* ConsoleInputProcessorC::Context()

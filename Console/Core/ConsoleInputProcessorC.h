@@ -124,6 +124,11 @@ public:
     // The application's instance with the plain services (the workspace
     // makes it during start-up); Shutdown deletes it.
     static ConsoleInputProcessorC* Instance();
+    // The instance when it was made, else null (makes nothing).
+    static ConsoleInputProcessorC* Existing();
+    // Makes the instance with these services unless one exists; the
+    // instance either way.
+    static ConsoleInputProcessorC* Create(ConsoleInputServicesC services);
     static void Shutdown();
 
     int GetChangeCode() const override { return CHANGE_CODE; }

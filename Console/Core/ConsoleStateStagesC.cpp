@@ -2,9 +2,15 @@
 
 #include "CommandLine/CommandLineC.h"
 #include "Common/ScopedTrackedLockC.h"
+#include "Console/Core/ConsoleInputProcessorC.h"
 #include "Console/Core/ContextWrapperC.h"
+#include "Console/Core/InputProcessorMessageManager.h"
+#include "Console/Core/MessageLogWrapper.h"
 #include "Console/Core/ServiceListNotifierC.h"
+#include "Console/Core/ShowAndNetworkInfo.h"
 #include "Console/Core/ShowArchiveDirC.h"
+#include "Console/Core/SliderManager.h"
+#include "Console/Core/SoftkeyManager.h"
 #include "Console/Core/SystemTime.h"
 #include "Console/Core/TimeInformation.h"
 #include "Console/Core/TessaryWrapperC.h"
@@ -12,6 +18,8 @@
 #include "Engine/Live/FaderPotSetC.h"
 #include "Engine/Live/FaderStateC.h"
 #include "Engine/Live/GrandPotC.h"
+#include "Engine/Live/LiveLevelStoreC.h"
+#include "Engine/Live/RuntimeDataC.h"
 #include "Engine/Live/SubPotC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "ShowDataObjects/Cues/CueListsC.h"
@@ -112,6 +120,8 @@ void ConsoleStateStagesC::StepMacros()
 
 void ConsoleStateStagesC::ClearInputQueue()
 {
+    if (m_input != nullptr)
+        m_input->ClearQueue();
     if (m_next != nullptr)
         m_next->ClearInputQueue();
 }
@@ -321,11 +331,43 @@ ChangeSetC* ConsoleStateStagesC::ShowDataSubject(int kind)
     }
 }
 
+ChangeSetC* ConsoleStateStagesC::ParkedSubject(int kind)
+{
+    RuntimeDataC* runtime = m_wrapper->GetRuntime();
+    if (runtime == nullptr)
+        return nullptr;
+    switch (kind) {
+    case 34: return runtime->GetParkList();
+    case 35: return runtime->GetScaledParkList();
+    case 43: return &runtime->Levels().ParkedAddresses();
+    default: return nullptr;
+    }
+}
+
 ChangeSetC* ConsoleStateStagesC::Subject(int kind)
 {
+    // The console singletons, whether or not a wrapper is attached, so that
+    // a shutdown always finds what the initialisation attached to.
+    switch (kind) {
+    case 8: return SoftkeyManager::Existing();
+    case 10: return InputProcessorMessageManager::Existing();
+    case 11: return ShowAndNetworkInfo::Existing();
+    case 13: return SliderManager::Existing();
+    case 25: return MessageLogWrapper::Existing();
+    case 28: return ConsoleInputProcessorC::Existing();
+    default: break;
+    }
     if (m_wrapper == nullptr)
         return nullptr;
     switch (kind) {
+    case 30: return m_wrapper->GetMagicSheets();
+    case 34:
+    case 35:
+    case 43: {
+        ScopedTrackedLockC guard(m_wrapper->GetLock(), "ConsoleStateStagesC Subject (Parked)");
+        return ParkedSubject(kind);
+    }
+    case 38: return &m_wrapper->GetRemoteDirList();
     case 9: return SystemTime::Instance();
     case 14: return &m_wrapper->GetKeyLatchNotifier();
     case 15: return &m_playbacks;
@@ -341,6 +383,55 @@ ChangeSetC* ConsoleStateStagesC::Subject(int kind)
     case 42: return &m_wrapper->GetShowArchiveDir();
     default: return ShowDataSubject(kind);
     }
+}
+
+bool ConsoleStateStagesC::AttachGuarded(int kind, ChangeSetC::ChangeObserverC* adapter, bool attach)
+{
+    const bool parked = kind == 34 || kind == 35 || kind == 43;
+    if (m_wrapper == nullptr || (!parked && kind != 38))
+        return false;
+    if (kind == 38) {
+        // Replies arrive on the multi-console object's threads.
+        RemoteDirList& list = m_wrapper->GetRemoteDirList();
+        ScopedTrackedLockC guard(list.GetLock(), attach ? "DataNotifierC Initialize (Remote Dirs)"
+                                                         : "DataNotifierC Shutdown (Remote Dirs)");
+        if (attach)
+            list.AddObserver(adapter);
+        else
+            list.RemoveObserver(adapter);
+        return true;
+    }
+    static constexpr const char* ATTACH_LABELS[] = {"DataNotifierC Initialize (Parked)",
+                                                    "DataNotifierC Initialize (Scaled Parked)",
+                                                    "DataNotifierC Initialize (Parked Dimmers)"};
+    static constexpr const char* DETACH_LABELS[] = {"DataNotifierC Shutdown (Parked)",
+                                                    "DataNotifierC Shutdown (Scaled Parked)",
+                                                    "DataNotifierC Shutdown (Parked Dimmers)"};
+    const std::size_t which = kind == 34 ? 0 : (kind == 35 ? 1 : 2);
+    ScopedTrackedLockC guard(m_wrapper->GetLock(), attach ? ATTACH_LABELS[which] : DETACH_LABELS[which]);
+    ChangeSetC* subject = ParkedSubject(kind);
+    if (subject == nullptr)
+        return false;
+    if (attach)
+        subject->AddObserver(adapter);
+    else
+        subject->RemoveObserver(adapter);
+    return true;
+}
+
+bool ConsoleStateStagesC::Attach(int kind, ChangeSetC::ChangeObserverC* adapter)
+{
+    if (kind == 34 || kind == 35 || kind == 38 || kind == 43)
+        return AttachGuarded(kind, adapter, true);
+    return IDataNotifierSourcesC::Attach(kind, adapter);
+}
+
+void ConsoleStateStagesC::Detach(int kind, ChangeSetC::ChangeObserverC* adapter)
+{
+    if (kind == 34 || kind == 35 || kind == 38 || kind == 43)
+        AttachGuarded(kind, adapter, false);
+    else
+        IDataNotifierSourcesC::Detach(kind, adapter);
 }
 
 void ConsoleStateStagesC::AddPatchListener(INotifyC* listener)

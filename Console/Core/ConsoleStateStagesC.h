@@ -1,7 +1,8 @@
 #pragma once
 // The main pass's stages of the console's change reporting: the data-change
 // notifier (initialised on the first pass, dispatched at the end of every
-// pass), the hardware event queue's pump and periodic refresh, and the
+// pass), the hardware event queue's pump and periodic refresh, the drain of
+// the input processor's queue (when one is handed in), and the
 // console caches and watchers that the pass refreshes. It owns the notifier,
 // the channel selection cache, the four watchers and the two fader caches,
 // and tells the notifier where each data kind comes from.
@@ -25,6 +26,7 @@
 #include "Console/Core/PlaybackCacheC.h"
 #include "Console/Core/SubmasterCacheC.h"
 
+class ConsoleInputProcessorC;
 class ContextWrapperC;
 class TessaryWrapperC;
 
@@ -40,6 +42,12 @@ public:
     // The wrapper is made with the stages, so it is handed in afterwards;
     // null detaches (call Shutdown of the notifier first).
     void SetWrapper(ContextWrapperC* wrapper) { m_wrapper = wrapper; }
+    // The hardware queue, when it is made after the stages; null detaches
+    // (shut the notifier down first: the queue is kind 27's subject).
+    void SetHardware(TessaryWrapperC* hardware) { m_hardware = hardware; }
+    // The input processor whose queue the pass drains (ClearInputQueue)
+    // after the hardware queue's pump; null: the next stages drain it.
+    void SetInputProcessor(ConsoleInputProcessorC* input) { m_input = input; }
 
     DataNotifierC& GetNotifier() { return m_notifier; }
     ConsoleChannelSelectionC& GetChannelSelection() { return m_channelSelection; }
@@ -71,7 +79,15 @@ public:
 
     // ---- IDataNotifierSourcesC -----------------------------------------------------------
     bool HasShowData() const override;
+    // The show data's lists, the caches above, the context wrapper's own
+    // change sets and the console singletons that exist (kinds 8, 10, 11,
+    // 13, 25, 28); none for kinds 37 (multi-console state) and 40 (workspace
+    // manager), which have no change set here.
     ChangeSetC* Subject(int kind) override;
+    // The parked kinds under the context lock, the remote directory list
+    // under its own lock; the rest without a lock.
+    bool Attach(int kind, ChangeSetC::ChangeObserverC* adapter) override;
+    void Detach(int kind, ChangeSetC::ChangeObserverC* adapter) override;
     void AddPatchListener(INotifyC* listener) override;
     void RemovePatchListener(INotifyC* listener) override;
     void AddCommandLineListener(CommandLineListener* listener) override;
@@ -80,9 +96,15 @@ public:
 
 private:
     ChangeSetC* ShowDataSubject(int kind);
+    // The parked channels (34), scaled parked channels (35) and parked
+    // dimmers (43) of the live playback state. Needs the context lock held.
+    ChangeSetC* ParkedSubject(int kind);
+    // Attaches or detaches under the lock that guards the subject.
+    bool AttachGuarded(int kind, ChangeSetC::ChangeObserverC* adapter, bool attach);
 
     ContextWrapperC* m_wrapper = nullptr;
     TessaryWrapperC* m_hardware;
+    ConsoleInputProcessorC* m_input = nullptr;
     IMainPassStagesC* m_next;
     ConsoleChannelSelectionC m_channelSelection;
     CommandStateWatcherC m_commandState;

@@ -320,6 +320,18 @@ ContextWrapperC* ContextWrapperC::Instance()
     return current;
 }
 
+ContextWrapperC* ContextWrapperC::Create(ContextWrapperServicesC services)
+{
+    ScopedTrackedLockC guard(&ClassLock(), "Instance");
+    ContextWrapperC* current = s_instance.load(std::memory_order_relaxed);
+    if (current == nullptr) {
+        current = new ContextWrapperC(std::move(services));
+        s_instance.store(current, std::memory_order_release);
+        s_singleInstanceCreated = true;
+    }
+    return current;
+}
+
 void ContextWrapperC::Shutdown()
 {
     ScopedTrackedLockC guard(&ClassLock(), "Shutdown");

@@ -182,6 +182,10 @@ public:
     // The application's instance, made on first use from any thread under
     // the class lock "ContextWrapper"; Shutdown deletes it.
     static ContextWrapperC* Instance();
+    // Makes the application's instance with these services (the console
+    // core does so at start-up); the instance that exists already, with its
+    // own services, when one was made before.
+    static ContextWrapperC* Create(ContextWrapperServicesC services);
     static void Shutdown();
 
     // Second start-up phase: the network (or the offline patch), the

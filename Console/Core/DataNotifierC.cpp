@@ -153,8 +153,7 @@ bool DataNotifierC::Initialize()
         }
         auto& adapter = m_adapters[static_cast<std::size_t>(kind)];
         adapter = std::make_unique<KindAdapterC>(kind, this);
-        if (ChangeSetC* subject = m_sources->Subject(kind))
-            subject->AddObserver(adapter.get());
+        m_sources->Attach(kind, adapter.get());
     }
     m_initialized = true;
     return true;
@@ -169,8 +168,7 @@ bool DataNotifierC::Shutdown()
         auto& adapter = m_adapters[static_cast<std::size_t>(kind)];
         if (!adapter)
             continue;
-        if (ChangeSetC* subject = m_sources->Subject(kind))
-            subject->RemoveObserver(adapter.get());
+        m_sources->Detach(kind, adapter.get());
         adapter.reset();
     }
     if (m_patchListening) {

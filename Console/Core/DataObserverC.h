@@ -26,6 +26,9 @@ public:
 
     int GetDivider() const { return m_divider; }
     const std::vector<int>& ChangedKinds() const { return m_changedKinds; }
+    // The notifier the observer is registered with; null when none (or
+    // when that notifier is gone).
+    DataNotifierC* RegisteredWith() const { return m_notifier; }
 
 protected:
     std::vector<int> m_changedKinds;

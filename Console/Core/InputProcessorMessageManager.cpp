@@ -27,6 +27,8 @@ InputProcessorMessageManager::~InputProcessorMessageManager()
 
 InputProcessorMessageManager* InputProcessorMessageManager::Instance() { return s_messageManager.Instance(); }
 
+InputProcessorMessageManager* InputProcessorMessageManager::Existing() { return s_messageManager.Existing(); }
+
 void InputProcessorMessageManager::Shutdown() { s_messageManager.Shutdown(); }
 
 void InputProcessorMessageManager::SetMessage(const QString& text, int user)

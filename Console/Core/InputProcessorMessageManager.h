@@ -27,6 +27,8 @@ public:
     InputProcessorMessageManager& operator=(const InputProcessorMessageManager&) = delete;
 
     static InputProcessorMessageManager* Instance();
+    // The instance when it was made, else null (makes nothing).
+    static InputProcessorMessageManager* Existing();
     static void Shutdown();
 
     // Creates the user's entry when missing; the text is shown at once (the

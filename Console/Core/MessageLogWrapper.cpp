@@ -32,6 +32,8 @@ MessageLogWrapper::~MessageLogWrapper()
 
 MessageLogWrapper* MessageLogWrapper::Instance() { return s_messageLogWrapper.Instance(); }
 
+MessageLogWrapper* MessageLogWrapper::Existing() { return s_messageLogWrapper.Existing(); }
+
 void MessageLogWrapper::Shutdown() { s_messageLogWrapper.Shutdown(); }
 
 void MessageLogWrapper::LogEvent(const QString& text, const QString& object) { Log(SEVERITY_INFO, text, object); }

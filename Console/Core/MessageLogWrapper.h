@@ -36,6 +36,8 @@ public:
     MessageLogWrapper& operator=(const MessageLogWrapper&) = delete;
 
     static MessageLogWrapper* Instance();
+    // The instance when it was made, else null (makes nothing).
+    static MessageLogWrapper* Existing();
     static void Shutdown();
 
     // One information / error message with the time now; nothing without a

@@ -1,6 +1,8 @@
 #include "Console/Core/ParameterKeyManager.h"
 
+#include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/ContextWrapperC.h"
+#include "Console/Core/DataNotifierC.h"
 #include "Console/Core/MessageLogWrapper.h"
 #include "Console/Core/SingletonHolder.h"
 #include "Engine/Context/ContextC.h"
@@ -16,6 +18,7 @@ namespace {
 SingletonHolder<ParameterKeyManager> s_parameterKeyManager("ParameterKeyManager");
 
 constexpr int PK_HIGHEST_PRIORITY = 1000;
+constexpr int KIND_CHANNEL_SELECTION = 19;
 
 // The category headers of rows 3..5.
 const char* ParameterKeyHeaderOf(int row)
@@ -39,9 +42,22 @@ constexpr int PK_PALETTE_COLOR = 3;
 constexpr int PK_PALETTE_BEAM = 4;
 } // namespace
 
-ParameterKeyManager::ParameterKeyManager(ParameterKeyServicesC services) : m_services(services) {}
+ParameterKeyManager::ParameterKeyManager(ParameterKeyServicesC services) { Attach(services); }
 
+// The observer leaves its notifier itself, when that still exists.
 ParameterKeyManager::~ParameterKeyManager() = default;
+
+void ParameterKeyManager::Attach(ParameterKeyServicesC services)
+{
+    if (DataNotifierC* old = m_observer.RegisteredWith(); old != nullptr && old != services.notifier) {
+        old->Unregister(&m_observer);
+    }
+    m_services = services;
+    if (m_services.notifier != nullptr) {
+        m_services.notifier->Register(&m_observer, DataNotifierC::KIND_PATCH);
+        m_services.notifier->Register(&m_observer, KIND_CHANNEL_SELECTION);
+    }
+}
 
 ParameterKeyManager* ParameterKeyManager::Instance() { return s_parameterKeyManager.Instance(); }
 
@@ -79,6 +95,16 @@ ParameterKeyManager::CategoryFlags ParameterKeyManager::EnabledCategories(int ta
 
 void ParameterKeyManager::Refresh()
 {
+    if (ContextWrapperC* context = m_services.context) {
+        ScopedTrackedLockC guard(context->GetLock(), "ParameterKeyManager Refresh");
+        RebuildFromSelection();
+    }
+    ClampPages();
+    Touch(0.0);
+}
+
+void ParameterKeyManager::RebuildFromSelection()
+{
     ContextWrapperC* context = m_services.context;
     const ContextC* own = context != nullptr ? context->GetOwnContext() : nullptr;
     const CategoryFlags enabled =
@@ -103,8 +129,6 @@ void ParameterKeyManager::Refresh()
             BuildRows(*types, enabled);
         }
     }
-    ClampPages();
-    Touch(0.0);
 }
 
 void ParameterKeyManager::BuildRows(const IntMapC& types, const CategoryFlags& enabled)

@@ -15,9 +15,18 @@
 // other rows is "More" (304, the row) on every page of a row that needs
 // more than one. After every rebuild the observers are told (number 0).
 //
+// Besides the main pass's rebuild, the manager rebuilds in the notifier's
+// dispatch of a pass in which the patch (data kind 18) or the channel
+// selection (19) changed: its observer (divider 1) is registered for both
+// kinds with the notifier it is attached to, and unregistered when it is
+// attached elsewhere or destroyed.
+//
 // GUI thread only; the singleton's lock ("ParameterKeyManager") guards
-// creation.
+// creation. Refresh takes the context lock ("ParameterKeyManager Refresh")
+// while it reads the selection and the patch, which the fade thread and
+// the commands change, and releases it before the observers are told.
 
+#include "Console/Core/DataObserverC.h"
 #include "ShowDataObjects/Core/ChangeSetC.h"
 
 #include <QString>
@@ -27,6 +36,7 @@
 #include <vector>
 
 class ContextWrapperC;
+class DataNotifierC;
 class IntMapC;
 class MessageLogWrapper;
 
@@ -39,10 +49,12 @@ struct ParameterKeyC {
 };
 
 // What the manager reads; null members: no context (nothing is rebuilt),
-// the application's message-log wrapper.
+// the application's message-log wrapper, no notifier (rebuilt only by the
+// main pass).
 struct ParameterKeyServicesC {
     ContextWrapperC* context = nullptr;
     MessageLogWrapper* log = nullptr;
+    DataNotifierC* notifier = nullptr;
 };
 
 class ParameterKeyManager : public ChangeSetC {
@@ -70,8 +82,10 @@ public:
     static ParameterKeyManager* Existing();
     static void Shutdown();
     // Binds the manager to the console (the workspace does so after making
-    // it).
-    void Attach(ParameterKeyServicesC services) { m_services = services; }
+    // it); moves the observer's registration to the services' notifier.
+    void Attach(ParameterKeyServicesC services);
+    // The notifier's observer of kinds 18 and 19 (diagnostics and tests).
+    const DataObserverC& GetObserver() const { return m_observer; }
 
     // The main pass's rebuild: the categories the target admits, the types
     // in use, the rows; then the shown pages are clamped and a change is
@@ -100,6 +114,18 @@ public:
     void SetFilterMode(bool on) { m_filterMode = on; }
 
 private:
+    // The notifier's observer: a delivered kind rebuilds the keys.
+    class RefreshObserverC final : public DataObserverC {
+    public:
+        explicit RefreshObserverC(ParameterKeyManager& owner) : DataObserverC(1), m_owner(owner) {}
+        void DoRefresh() override { m_owner.Refresh(); }
+
+    private:
+        ParameterKeyManager& m_owner;
+    };
+
+    // Steps 1 to 6 of the rebuild (context lock held).
+    void RebuildFromSelection();
     void BuildRow(int row, const std::map<int, int>& order, const IntMapC& types);
     void ClampPages();
     void LogPriorityError();
@@ -110,4 +136,5 @@ private:
     std::array<std::map<int, int>, CATEGORY_COUNT> m_orderMaps;
     bool m_wholePatch = false;
     bool m_filterMode = false;
+    RefreshObserverC m_observer{*this};
 };

@@ -24,6 +24,8 @@ bool CopyIfChanged(QString& field, const QString& text)
 
 ShowAndNetworkInfo* ShowAndNetworkInfo::Instance() { return s_showAndNetworkInfo.Instance(); }
 
+ShowAndNetworkInfo* ShowAndNetworkInfo::Existing() { return s_showAndNetworkInfo.Existing(); }
+
 void ShowAndNetworkInfo::Shutdown() { s_showAndNetworkInfo.Shutdown(); }
 
 void ShowAndNetworkInfo::Refresh(const ContextWrapperC& context)

@@ -19,6 +19,8 @@ public:
     ShowAndNetworkInfo() = default;
 
     static ShowAndNetworkInfo* Instance();
+    // The instance when it was made, else null (makes nothing).
+    static ShowAndNetworkInfo* Existing();
     static void Shutdown();
 
     // Compares the show's texts and the wrapper's network mode with the

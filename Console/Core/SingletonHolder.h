@@ -10,6 +10,7 @@
 #include "Common/TrackedMutexC.h"
 
 #include <atomic>
+#include <utility>
 
 template <class T>
 class SingletonHolder {
@@ -29,6 +30,20 @@ public:
         current = m_instance.load(std::memory_order_relaxed);
         if (current == nullptr) {
             current = new T();
+            m_instance.store(current, std::memory_order_release);
+        }
+        return current;
+    }
+
+    // Makes the object from the arguments unless it exists (the first
+    // maker wins); the object either way. Same lock as Instance.
+    template <class... ArgsT>
+    T* Create(ArgsT&&... args)
+    {
+        ScopedTrackedLockC guard(&m_lock, "Instance");
+        T* current = m_instance.load(std::memory_order_relaxed);
+        if (current == nullptr) {
+            current = new T(std::forward<ArgsT>(args)...);
             m_instance.store(current, std::memory_order_release);
         }
         return current;

@@ -16,6 +16,8 @@ SingletonHolder<SliderManager> s_sliderManager("SliderManager");
 
 SliderManager* SliderManager::Instance() { return s_sliderManager.Instance(); }
 
+SliderManager* SliderManager::Existing() { return s_sliderManager.Existing(); }
+
 void SliderManager::Shutdown() { s_sliderManager.Shutdown(); }
 
 void SliderManager::SetPage(int page)

@@ -15,6 +15,8 @@ public:
     SliderManager() = default;
 
     static SliderManager* Instance();
+    // The instance when it was made, else null (makes nothing).
+    static SliderManager* Existing();
     static void Shutdown();
 
     // Nothing when the page is current; otherwise 30 and above become 0, a

@@ -4,6 +4,7 @@
 // console's grammar.
 
 #include "ContextWrapperFixture.h"
+#include "NotifierProbes.h"
 
 #include "Console/Core/ConsoleStateStagesC.h"
 #include "Console/Core/ConsoleInputProcessorC.h"
@@ -25,29 +26,6 @@
 #include <thread>
 
 namespace {
-
-class KindRecorderC : public DataObserverC {
-public:
-    KindRecorderC() : DataObserverC(1) {}
-    void DoRefresh() override { refreshes.push_back(ChangedKinds()); }
-    std::vector<std::vector<int>> refreshes;
-};
-
-class LockCheckingObserverC : public ChangeSetC::ChangeObserverC {
-public:
-    explicit LockCheckingObserverC(TrackedMutexC* lock) : m_lock(lock) {}
-    void OnDataChanged(double, double, int) override
-    {
-        ++reports;
-        if (m_lock->OwnerLabelCount() > 0)
-            ++reportsUnderLock;
-    }
-    int reports = 0;
-    int reportsUnderLock = 0;
-
-private:
-    TrackedMutexC* m_lock;
-};
 
 class ConsoleStateStages : public ContextWrapperTest {
 protected:
@@ -135,8 +113,8 @@ TEST_F(ConsoleStateStages, SelectionCacheReportsUnderTheContextLockWhileTheFadeT
         EXPECT_EQ(wrapper->ProcessInput(pass % 2 == 0 ? "Chan 3 \r " : "Chan 4 \r ", 0), 0);
         wrapper->UpdataData();
     }
-    EXPECT_GE(observer.reports, 2); // the first refresh and a new selection
-    EXPECT_EQ(observer.reportsUnderLock, observer.reports);
+    EXPECT_GE(observer.calls, 2); // the first refresh and a new selection
+    EXPECT_EQ(observer.callsUnderLock, observer.calls);
     consoleStages->GetChannelSelection().RemoveObserver(&observer);
 }
 

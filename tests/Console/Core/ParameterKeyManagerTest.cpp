@@ -1,6 +1,7 @@
 #include "Console/Core/ParameterKeyManager.h"
 #include "CountingObserverC.h"
 
+#include "Console/Core/DataNotifierC.h"
 #include "Console/Core/MessageLogWrapper.h"
 #include "CoreWrapperStageC.h"
 #include "Engine/Context/ContextC.h"
@@ -300,3 +301,42 @@ TEST(ParameterKeyManagerPass, TheMainPassRebuildsTheKeys)
 }
 
 } // namespace
+
+// The observer follows the notifier the manager is attached to: a delivered
+// patch or selection change rebuilds the keys once, other kinds do not, and
+// a notifier that goes first leaves the manager safe to destroy.
+TEST(ParameterKeyManagerObserver, RebuildsForThePatchAndTheSelectionOfItsNotifier)
+{
+    DataNotifierC first;
+    auto second = std::make_unique<DataNotifierC>();
+    ParameterKeyManager keys({nullptr, nullptr, &first});
+    EXPECT_TRUE(first.IsKeyed(&keys.GetObserver()));
+    CountingObserverC rebuilds;
+    keys.AddObserver(&rebuilds);
+
+    struct Case {
+        int kind;
+        int rebuilds;
+    };
+    for (const Case c : {Case{18, 1}, Case{19, 1}, Case{5, 0}, Case{8, 0}}) {
+        rebuilds.changes = 0;
+        first.Notify(c.kind);
+        first.DispatchNotifications();
+        first.DispatchNotifications();
+        EXPECT_EQ(rebuilds.changes, c.rebuilds) << "kind " << c.kind;
+    }
+
+    keys.Attach({nullptr, nullptr, second.get()});
+    EXPECT_FALSE(first.IsKeyed(&keys.GetObserver()));
+    EXPECT_TRUE(second->IsKeyed(&keys.GetObserver()));
+    rebuilds.changes = 0;
+    first.Notify(18);
+    first.DispatchNotifications();
+    EXPECT_EQ(rebuilds.changes, 0);
+    second->Notify(19);
+    second->DispatchNotifications();
+    EXPECT_EQ(rebuilds.changes, 1);
+    second.reset(); // the notifier goes before the manager
+    EXPECT_EQ(keys.GetObserver().RegisteredWith(), nullptr);
+    keys.RemoveObserver(&rebuilds);
+}
