@@ -45,6 +45,7 @@ namespace Platform {
 class IClockC;
 }
 class ContextWrapperC;
+class FaderConfigC;
 class ICIAManagerC;
 class IConsoleDialogsC;
 class IEncoderManagerC;
@@ -353,6 +354,11 @@ private:
     int HandleDisplayKey(ItemsC& items, CommandItemC& item, int edge);
     // ---- fader, playback and wheel keys (ConsoleInputFaderKeys.cpp) ----------------------------
     int DoFaderButton(ItemsC& items, CommandItemC& item, int edge);
+    // A fader button (index 0 to 9, entry of the current page) or, with
+    // index -1 and no entry, Fader_AB for the master playback: the last
+    // command on the console user's command line decides what it loads or
+    // selects. Needs the context lock held.
+    void FaderButtonFromCommand(ContextWrapperC& context, int index, const FaderConfigC* entry);
     int HandleStopKey(ItemsC& items, CommandItemC& item, int edge);
     int HandleBumpKey(ItemsC& items, CommandItemC& item, int edge);
     int HandleSliderPositionKey(ItemsC& items, CommandItemC& item, int edge);
@@ -371,6 +377,10 @@ private:
     // mode, the last user); an Enter key ends the list when enter is set.
     void ProcessWords(std::initializer_list<int> keywords, std::initializer_list<int> numbers, bool enter,
                       int source, int feedMode);
+    // [LoadCue, playback] (feed mode 2) and [Cue, the cue's text, Enter]
+    // (feed mode 0) for the fader buttons.
+    void ProcessLoadCue(int playback);
+    void ProcessCueText(const std::string& cue);
     // Sends a text for the last user (feed mode 2).
     void SendText(const std::string& text);
 
