@@ -31,6 +31,7 @@
 #include "PersistentStorage/ShowDocumentC.h"
 #include "ShowDataObjects/ChannelData/TargetStepping.h"
 #include "Text/CommandKeywords.h"
+#include "Text/TextCatalogueC.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -173,6 +174,12 @@ void ConsoleInputProcessorC::ProcessWords(std::initializer_list<int> keywords, s
         list.AddKey(FK_ENTER, false, 0);
     }
     ProcessCommandItems(list, source, EDGE_NONE_GIVEN, feedMode, m_lastUser, true);
+}
+
+void ConsoleInputProcessorC::ShowTypedNumber(int index, int number)
+{
+    m_messageLine.ShowText(m_lastUser,
+                           GetText(FK_MSG_CATEGORY, index).toStdString() + " " + std::to_string(number));
 }
 
 void ConsoleInputProcessorC::SendText(const std::string& text)
@@ -636,8 +643,9 @@ int ConsoleInputProcessorC::HandleFaderPageKey(ItemsC&, CommandItemC& item, int 
     if (!pages.used) {
         SliderManager* sliders = SliderManager::Instance();
         sliders->SetPage(pages.accumulator > 0 ? pages.accumulator - 1 : sliders->m_CurrentPage + 1);
-        SetMotorizedSliderPositions();
     }
+    // Also after the rate wheel stepped the pages while the key was held.
+    SetMotorizedSliderPositions();
     pages.used = false;
     pages.accumulator = 0;
     m_messageLine.Clear(m_lastUser);
@@ -655,7 +663,7 @@ int ConsoleInputProcessorC::HandleDigitKey(ItemsC&, CommandItemC& item, int edge
         if (edge != EDGE_DOWN) {
             sheet.number = ExtendTyped(sheet.number, digit);
             sheet.toggled = sheet.number != 0;
-            m_messageLine.Show(m_lastUser, FK_MSG_CATEGORY, FK_MSG_TAB);
+            ShowTypedNumber(FK_MSG_TAB, sheet.number);
         }
         return HANDLED;
     }
@@ -664,7 +672,7 @@ int ConsoleInputProcessorC::HandleDigitKey(ItemsC&, CommandItemC& item, int edge
         if (edge == EDGE_DOWN) {
             pages.accumulator = ExtendTyped(pages.accumulator, digit);
             pages.used = false;
-            m_messageLine.Show(m_lastUser, FK_MSG_CATEGORY, FK_MSG_FADER_PAGE);
+            ShowTypedNumber(FK_MSG_FADER_PAGE, pages.accumulator);
         }
         return HANDLED;
     }
@@ -672,7 +680,7 @@ int ConsoleInputProcessorC::HandleDigitKey(ItemsC&, CommandItemC& item, int edge
     if (category.down) {
         if (edge == EDGE_DOWN) {
             category.accumulator = ExtendTyped(category.accumulator, digit);
-            m_messageLine.Show(m_lastUser, FK_MSG_CATEGORY, FK_MSG_ENCODER_PAGE);
+            ShowTypedNumber(FK_MSG_ENCODER_PAGE, category.accumulator);
         }
         return HANDLED;
     }

@@ -381,6 +381,9 @@ private:
     // (feed mode 0) for the fader buttons.
     void ProcessLoadCue(int playback);
     void ProcessCueText(const std::string& cue);
+    // The message line shows a text of category 22 and a number being
+    // typed ("Fader Page 12").
+    void ShowTypedNumber(int index, int number);
     // Sends a text for the last user (feed mode 2).
     void SendText(const std::string& text);
 

@@ -198,6 +198,7 @@ TEST_F(FaderKeysTest, FaderPageKeySelectsTypedOrNextPage)
     EXPECT_TRUE(surface.pageKeyHeld);
     Tap(1);
     Tap(2);
+    EXPECT_EQ(messageLine.texts.back(), "Fader Page 12");
     Key(kFaderPages, kUp);
     EXPECT_EQ(Page(), 11);
     EXPECT_FALSE(surface.pageKeyHeld);
@@ -213,8 +214,10 @@ TEST_F(FaderKeysTest, FaderPageKeySelectsTypedOrNextPage)
     Value(kRateWheel, 1);
     Value(kRateWheel, 1);
     Value(kRateWheel, -3);
+    surface.positions.clear();
     Key(kFaderPages, kUp);
     EXPECT_EQ(Page(), 13);
+    EXPECT_EQ(surface.positions.size(), 10u) << "the motorised faders follow the stepped page";
     EXPECT_TRUE(line->fed.empty());
 
     SliderManager::Instance()->SetPage(0);
