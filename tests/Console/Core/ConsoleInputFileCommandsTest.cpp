@@ -285,4 +285,32 @@ TEST_F(FileCommandsTest, OptionKeysGoOnAndTheCommandStaysPending)
     EXPECT_EQ(line->fed.back(), "5");
 }
 
+class FileCommandsOnlineTest : public FileCommandsTest {
+protected:
+    void SetUp() override
+    {
+        network = true;
+        FileCommandsTest::SetUp();
+        wrapper->StartQueuedCommands(true); // a client that has the master's show
+    }
+};
+
+TEST_F(FileCommandsOnlineTest, RequestFileAsksTheMasterForTheChosenShowWithItsParts)
+{
+    cia.chosenFile = "Tours/Gala.zod";
+    Tap(681);
+    Tap(kOptions);
+    Tap(kPatch);
+    Tap(kConfirm);
+    const auto sent = multiConsole.Sent();
+    const auto request = std::find_if(sent.begin(), sent.end(), [](const std::vector<unsigned char>& bytes) {
+        return std::search(bytes.begin(), bytes.end(), std::begin("Tours/Gala.zod"),
+                           std::end("Tours/Gala.zod") - 1) != bytes.end();
+    });
+    ASSERT_NE(request, sent.end());
+    // The packed filter follows the name: Patch only, not a full open.
+    const unsigned char filter[] = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    EXPECT_NE(std::search(request->begin(), request->end(), std::begin(filter), std::end(filter)), request->end());
+}
+
 } // namespace
