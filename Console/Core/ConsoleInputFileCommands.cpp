@@ -173,10 +173,13 @@ bool ConsoleInputProcessorC::HandlePendingCommand(int key, int edge)
         // the press).
         return true;
     }
+    // Advisory_Options and the parts chosen after it stay off the command
+    // line: there they are unknown words or start a command of their own
+    // ("Patch") that spoils the operator's next one.
     if (key == FC_ADVISORY_OPTIONS) {
         m_optionsActive = true;
         m_optionKeys.clear();
-        return false;
+        return true;
     }
     if (key == FC_ENTER) {
         if (!m_cia.PressAdvisoryOk()) {
@@ -193,7 +196,7 @@ bool ConsoleInputProcessorC::HandlePendingCommand(int key, int edge)
     }
     if (m_optionsActive) {
         m_optionKeys.push_back(key);
-        return false;
+        return true;
     }
     EndPendingCommand();
     return true;

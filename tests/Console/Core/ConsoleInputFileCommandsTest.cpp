@@ -275,14 +275,15 @@ TEST_F(FileCommandsTest, OpenAndImportTakeTheChosenPartsOfTheChosenFile)
     EXPECT_NE(log.find("loading show with show filter: none"), std::string::npos);
 }
 
-TEST_F(FileCommandsTest, OptionKeysGoOnAndTheCommandStaysPending)
+TEST_F(FileCommandsTest, OptionKeysAreCollectedAndStayOffTheCommandLine)
 {
-    Tap(kSave);
+    Tap(kOpenFile);
     Tap(kOptions);
+    Tap(kPatch);
     Tap(kDigit5);
-    EXPECT_EQ(processor->GetPendingCommand(), kSave);
-    EXPECT_EQ(processor->GetOptionKeys(), (std::list<int>{kDigit5}));
-    EXPECT_EQ(line->fed.back(), "5");
+    EXPECT_EQ(processor->GetPendingCommand(), kOpenFile);
+    EXPECT_EQ(processor->GetOptionKeys(), (std::list<int>{kPatch, kDigit5}));
+    EXPECT_TRUE(line->fed.empty()) << "\"Patch\" would start a patch command there";
 }
 
 class FileCommandsOnlineTest : public FileCommandsTest {
