@@ -20,8 +20,18 @@
 #include "Console/Core/SliderManager.h"
 #include "ShowDataObjects/Objects/FaderConfigC.h"
 #include "ShowDataObjects/Objects/FaderPagesC.h"
+#include "Engine/Context/CommandActionC.h"
+#include "Engine/Context/ContextC.h"
+#include "Engine/Context/ICommandLineC.h"
+#include "Engine/Context/ParsedCommandC.h"
+#include "Engine/Live/FaderPotSetC.h"
+#include "Engine/Live/FaderStateC.h"
+#include "Engine/Live/RuntimeDataC.h"
+#include "Engine/Live/SubPotC.h"
 #include "PersistentStorage/ShowDocumentC.h"
+#include "ShowDataObjects/ChannelData/TargetStepping.h"
 #include "Text/CommandKeywords.h"
+#include "Text/TextCatalogueC.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +88,10 @@ constexpr int FK_PAGE_KEY_HELD_MODE = 15375;
 constexpr int FK_PAGE_KEY_RELEASED_MODE = 1355;
 constexpr int FK_DT_ABOUT = 65;
 constexpr int FK_NO_KEYWORD = -1;
+// Command target types.
+constexpr int FK_TARGET_PLAYBACK = 0;
+constexpr int FK_TARGET_CUE = 1;
+constexpr int FK_TARGET_SUBMASTER = 2;
 
 // The playback and submaster keywords of a playback function key.
 struct PlaybackFunctionC {
@@ -160,6 +174,12 @@ void ConsoleInputProcessorC::ProcessWords(std::initializer_list<int> keywords, s
         list.AddKey(FK_ENTER, false, 0);
     }
     ProcessCommandItems(list, source, EDGE_NONE_GIVEN, feedMode, m_lastUser, true);
+}
+
+void ConsoleInputProcessorC::ShowTypedNumber(int index, int number)
+{
+    m_messageLine.ShowText(m_lastUser,
+                           GetText(FK_MSG_CATEGORY, index).toStdString() + " " + std::to_string(number));
 }
 
 void ConsoleInputProcessorC::SendText(const std::string& text)
@@ -254,10 +274,99 @@ int ConsoleInputProcessorC::DoFaderButton(ItemsC&, CommandItemC& item, int edge)
         about.used = true;
         return HANDLED | WORK_DONE;
     }
-    // The selection on the command line decides what the button loads or
-    // selects; that decision lives with the command-line state and is not
-    // made here yet, so the button does nothing more.
+    FaderButtonFromCommand(*context, index, entry);
     return HANDLED | WORK_DONE;
+}
+
+void ConsoleInputProcessorC::FaderButtonFromCommand(ContextWrapperC& context, int index, const FaderConfigC* entry)
+{
+    const bool master = entry == nullptr;
+    const int kind = master ? FaderConfigC::KIND_PLAYBACK : entry->GetTargetKind();
+    if (!master && kind != FaderConfigC::KIND_PLAYBACK && kind != FaderConfigC::KIND_SUBMASTER) {
+        return;
+    }
+    ContextC* own = context.GetOwnContext();
+    ICommandLineC* line = own != nullptr ? own->GetCommandLine() : nullptr;
+    const ParsedCommandC* command = line != nullptr ? line->GetCommandInProgress() : nullptr;
+    RuntimeDataC* runtime = context.GetRuntime();
+    if (command == nullptr || runtime == nullptr) {
+        return;
+    }
+    const CommandActionC& action = command->Action();
+    const int operation = action.Fields().operation;
+    const int targetType = action.Fields().targetType;
+    const TObjectId chosen = action.GetTarget();
+    const bool finished = line->IsFinished();
+    const bool listSet = chosen.list != -1.0;
+    const bool numberSet = chosen.number != -1.0;
+    const int target = master ? 0 : TargetOf(*entry);
+    FaderPotSetC& pots = runtime->Pots();
+    FaderStateC* playback = kind == FaderConfigC::KIND_PLAYBACK ? pots.Playbacks().Get(target) : nullptr;
+    const SubPotC* submaster = kind == FaderConfigC::KIND_SUBMASTER ? pots.Subs().Get(target) : nullptr;
+    ShowDocumentC* show = context.GetShowDocument();
+    FaderPagesC* pages = show != nullptr ? show->GetFaderPages() : nullptr;
+    const int page = SliderManager::Instance()->m_CurrentPage;
+
+    // A cue list was chosen: the fader shows the playback that holds it,
+    // or its own playback loads it.
+    if (finished && targetType == (master ? FK_TARGET_PLAYBACK : FK_TARGET_CUE) && listSet && !numberSet) {
+        const int holder = pots.FindPlaybackByCueList(chosen.list, false);
+        if (holder >= 0) {
+            if (!master && pages != nullptr) {
+                pages->SetFader(page, index, "playback", std::to_string(holder).c_str());
+                SetMotorizedSliderPositions();
+            }
+        } else if (kind == FaderConfigC::KIND_PLAYBACK) {
+            ProcessLoadCue(target);
+        }
+        return;
+    }
+    // A cue was chosen: the playback loads it.
+    if (playback != nullptr && finished && targetType == FK_TARGET_CUE && listSet && numberSet) {
+        ProcessLoadCue(target);
+        return;
+    }
+    // A submaster was chosen: the fader shows it.
+    if (!master && finished && targetType == FK_TARGET_SUBMASTER && numberSet) {
+        if (pages != nullptr) {
+            pages->SetFader(page, index, "submaster", std::to_string(static_cast<int>(chosen.number)).c_str());
+            SetMotorizedSliderPositions();
+        }
+        return;
+    }
+    const TObjectId current = playback != nullptr ? playback->FindItem(FaderStateC::CURRENT) : TObjectId();
+    // Record typed without a target: the next cue number after the
+    // playback's current cue completes it.
+    if (playback != nullptr && !finished && operation == CommandActionC::OP_RECORD &&
+        (targetType == FK_TARGET_CUE || targetType == FK_TARGET_PLAYBACK) && !listSet && !numberSet) {
+        const TObjectId next = NextNewTargetNumber(show, FK_TARGET_CUE, current);
+        if (next.number != -1.0) {
+            ProcessCueText(next.Format(true, FK_TARGET_CUE));
+        }
+        return;
+    }
+    // Otherwise the fader selects what it shows.
+    if (playback != nullptr && current.number != -1.0) {
+        ProcessCueText(current.Format(true, FK_TARGET_CUE));
+        return;
+    }
+    if (!master && submaster != nullptr) {
+        ProcessWords({KW_Sub}, {target}, true, SOURCE_FACEPANEL, 0);
+    }
+}
+
+void ConsoleInputProcessorC::ProcessLoadCue(int playback)
+{
+    ProcessWords({KW_LoadCue}, {playback}, false, SOURCE_FACEPANEL, 2);
+}
+
+void ConsoleInputProcessorC::ProcessCueText(const std::string& cue)
+{
+    CommandItemListC list;
+    list.AddText(CommandKeyword(KW_Cue), CommandItemC::KIND_TEXT, false, 0);
+    list.AddText(cue.c_str(), CommandItemC::KIND_TEXT, false, 0);
+    list.AddKey(FK_ENTER, false, 0);
+    ProcessCommandItems(list, SOURCE_FACEPANEL, EDGE_NONE_GIVEN, 0, m_lastUser, true);
 }
 
 int ConsoleInputProcessorC::HandleStopKey(ItemsC&, CommandItemC& item, int edge)
@@ -439,8 +548,10 @@ int ConsoleInputProcessorC::SendTextCommandToContext(ItemsC&, CommandItemC& item
             }
             return HANDLED | WORK_DONE;
         }
-        // Loading the master from the command line's selection is not made
-        // here yet (as for the fader buttons).
+        if (ContextWrapperC* context = Context()) {
+            ScopedTrackedLockC guard(context->GetLock(), "ConsoleInputProcessorC SendTextCommandToContext");
+            FaderButtonFromCommand(*context, -1, nullptr);
+        }
         return HANDLED;
     }
     const int keyword = key == FK_GO ? KW_Go : key == FK_STOP_BACK ? KW_PlaybackStopBack : KW_PlaybackHalt;
@@ -532,8 +643,9 @@ int ConsoleInputProcessorC::HandleFaderPageKey(ItemsC&, CommandItemC& item, int 
     if (!pages.used) {
         SliderManager* sliders = SliderManager::Instance();
         sliders->SetPage(pages.accumulator > 0 ? pages.accumulator - 1 : sliders->m_CurrentPage + 1);
-        SetMotorizedSliderPositions();
     }
+    // Also after the rate wheel stepped the pages while the key was held.
+    SetMotorizedSliderPositions();
     pages.used = false;
     pages.accumulator = 0;
     m_messageLine.Clear(m_lastUser);
@@ -551,7 +663,7 @@ int ConsoleInputProcessorC::HandleDigitKey(ItemsC&, CommandItemC& item, int edge
         if (edge != EDGE_DOWN) {
             sheet.number = ExtendTyped(sheet.number, digit);
             sheet.toggled = sheet.number != 0;
-            m_messageLine.Show(m_lastUser, FK_MSG_CATEGORY, FK_MSG_TAB);
+            ShowTypedNumber(FK_MSG_TAB, sheet.number);
         }
         return HANDLED;
     }
@@ -560,7 +672,7 @@ int ConsoleInputProcessorC::HandleDigitKey(ItemsC&, CommandItemC& item, int edge
         if (edge == EDGE_DOWN) {
             pages.accumulator = ExtendTyped(pages.accumulator, digit);
             pages.used = false;
-            m_messageLine.Show(m_lastUser, FK_MSG_CATEGORY, FK_MSG_FADER_PAGE);
+            ShowTypedNumber(FK_MSG_FADER_PAGE, pages.accumulator);
         }
         return HANDLED;
     }
@@ -568,7 +680,7 @@ int ConsoleInputProcessorC::HandleDigitKey(ItemsC&, CommandItemC& item, int edge
     if (category.down) {
         if (edge == EDGE_DOWN) {
             category.accumulator = ExtendTyped(category.accumulator, digit);
-            m_messageLine.Show(m_lastUser, FK_MSG_CATEGORY, FK_MSG_ENCODER_PAGE);
+            ShowTypedNumber(FK_MSG_ENCODER_PAGE, category.accumulator);
         }
         return HANDLED;
     }

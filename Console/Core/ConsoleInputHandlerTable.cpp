@@ -1,8 +1,6 @@
 // The table of local key handlers: one row per console key that a local
 // handler takes before (and often instead of) the command line, in key
-// order. The fader, playback, wheel, encoder, parameter, filter, file,
-// clear, macro and help keys keep their handlers' names; until those
-// handlers are part of the processor their keys go on to the command line.
+// order.
 
 #include "Console/Core/ConsoleInputProcessorC.h"
 
@@ -220,28 +218,28 @@ std::span<const ConsoleInputProcessorC::HandlerRowC> ConsoleInputProcessorC::Han
         {528, &P::HandleDisplayKey, "HandleDisplayKey"},
         {529, &P::HandleEffectShapeKey, "HandleEffectShapeKey"},
         {531, &P::HandleDisplayKey, "HandleDisplayKey"},
-        {559, &P::PassKeyOn, "HandleClearFunctionKey"},
-        {560, &P::PassKeyOn, "HandleClearFunctionKey"},
-        {561, &P::PassKeyOn, "HandleClearFunctionKey"},
-        {562, &P::PassKeyOn, "HandleClearFunctionKey"},
-        {563, &P::PassKeyOn, "HandleClearFunctionKey"},
-        {564, &P::PassKeyOn, "HandleClearFunctionKey"},
-        {565, &P::PassKeyOn, "HandleClearFunctionKey"},
-        {566, &P::PassKeyOn, "HandleClearFunctionKey"},
-        {567, &P::PassKeyOn, "HandleClearFunctionKey"},
-        {568, &P::PassKeyOn, "HandleFileKey"},
+        {559, &P::HandleClearFunctionKey, "HandleClearFunctionKey"},
+        {560, &P::HandleClearFunctionKey, "HandleClearFunctionKey"},
+        {561, &P::HandleClearFunctionKey, "HandleClearFunctionKey"},
+        {562, &P::HandleClearFunctionKey, "HandleClearFunctionKey"},
+        {563, &P::HandleClearFunctionKey, "HandleClearFunctionKey"},
+        {564, &P::HandleClearFunctionKey, "HandleClearFunctionKey"},
+        {565, &P::HandleClearFunctionKey, "HandleClearFunctionKey"},
+        {566, &P::HandleClearFunctionKey, "HandleClearFunctionKey"},
+        {567, &P::HandleClearFunctionKey, "HandleClearFunctionKey"},
+        {568, &P::HandleFileKey, "HandleFileKey"},
         {572, &P::HandlePlaybackKey, "HandlePlaybackKey"},
         {581, &P::HandlePreviewKey, "HandlePreviewKey"},
-        {583, &P::PassKeyOn, "HandleFileKey"},
-        {587, &P::PassKeyOn, "HandleFileKey"},
-        {591, &P::PassKeyOn, "HandleFileKey"},
-        {592, &P::PassKeyOn, "HandleFileKey"},
-        {593, &P::PassKeyOn, "HandleFileKey"},
-        {594, &P::PassKeyOn, "HandleFileKey"},
-        {595, &P::PassKeyOn, "HandleFileKey"},
-        {604, &P::PassKeyOn, "HandleFileKey"},
-        {606, &P::PassKeyOn, "HandleFileKey"},
-        {607, &P::PassKeyOn, "HandleFileKey"},
+        {583, &P::HandleFileKey, "HandleFileKey"},
+        {587, &P::HandleFileKey, "HandleFileKey"},
+        {591, &P::HandleFileKey, "HandleFileKey"},
+        {592, &P::HandleFileKey, "HandleFileKey"},
+        {593, &P::HandleFileKey, "HandleFileKey"},
+        {594, &P::HandleFileKey, "HandleFileKey"},
+        {595, &P::HandleFileKey, "HandleFileKey"},
+        {604, &P::HandleFileKey, "HandleFileKey"},
+        {606, &P::HandleFileKey, "HandleFileKey"},
+        {607, &P::HandleFileKey, "HandleFileKey"},
         {640, &P::HandleEncoderModeKey, "HandleEncoderModeKey"},
         {641, &P::HandleEncoderModeKey, "HandleEncoderModeKey"},
         {642, &P::HandleEncoderModeKey, "HandleEncoderModeKey"},
@@ -249,18 +247,18 @@ std::span<const ConsoleInputProcessorC::HandlerRowC> ConsoleInputProcessorC::Han
         {644, &P::HandleEncoderModeKey, "HandleEncoderModeKey"},
         {671, &P::HandleParameterKey, "HandleParameterKey"},
         {673, &P::HandlePreviewKey, "HandlePreviewKey"},
-        {681, &P::PassKeyOn, "HandleFileKey"},
+        {681, &P::HandleFileKey, "HandleFileKey"},
         {783, &P::HandleDisplayKey, "HandleDisplayKey"},
         {784, &P::HandlePreviewKey, "HandlePreviewKey"},
-        {785, &P::PassKeyOn, "HandleFileKey"},
-        {786, &P::PassKeyOn, "HandleFileKey"},
+        {785, &P::HandleFileKey, "HandleFileKey"},
+        {786, &P::HandleFileKey, "HandleFileKey"},
         {790, &P::HandleSheetKey, "HandleSheetKey"},
         {791, &P::HandleSheetKey, "HandleSheetKey"},
         {792, &P::HandleFaderPageKey, "HandleFaderPageKey"},
         {793, &P::HandleFaderPageKey, "HandleFaderPageKey"},
         {794, &P::HandleDisplayKey, "HandleDisplayKey"},
         {797, &P::HandleDisplayKey, "HandleDisplayKey"},
-        {800, &P::PassKeyOn, "HandleFileKey"},
+        {800, &P::HandleFileKey, "HandleFileKey"},
         {801, &P::HandleFlexiKey, "HandleFlexiKey"},
         {802, &P::HandleCIAModeKey, "HandleCIAModeKey"},
         {803, &P::HandleFilterKey, "HandleFilterKey"},
@@ -276,5 +274,3 @@ const ConsoleInputProcessorC::HandlerRowC* ConsoleInputProcessorC::FindHandler(i
         std::lower_bound(rows.begin(), rows.end(), key, [](const HandlerRowC& row, int k) { return row.key < k; });
     return found != rows.end() && found->key == key ? &*found : nullptr;
 }
-
-int ConsoleInputProcessorC::PassKeyOn(ItemsC&, CommandItemC&, int) { return 0; }

@@ -6,7 +6,6 @@
 
 #include "CommandLine/KeyNames/KeyNameTable.h"
 #include "Console/Core/ConsoleInputProcessorC.h"
-#include "Console/Core/AppObserverList.h"
 #include "Console/Core/ICIAManagerC.h"
 #include "Console/Core/IDeskSettingsC.h"
 #include "Console/Core/IMessageLineC.h"
@@ -352,10 +351,6 @@ int ConsoleInputProcessorC::HandleClearKey(ItemsC&, CommandItemC&, int edge)
         m_serviceCode = 0;
     }
     clear.down = edge == EDGE_DOWN;
-    if (edge == EDGE_DOWN) {
-        // A pending keyboard-command error goes with the Clear key.
-        AppObserverList::Instance()->ClearMessage();
-    }
     return m_workspace.PatchPageDigitEntry(edge, HK_CLEAR) ? HANDLED : 0;
 }
 

@@ -7,13 +7,18 @@
 // recorded with the record's feed mode, and every item but the ones that
 // end learning is also executed. GUI thread, inside the drain.
 
+#include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/ConsoleInputProcessorC.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Core/IMacroManagerC.h"
 #include "Console/Core/IMessageLineC.h"
 #include "Console/Core/IWorkspaceManagerC.h"
 #include "Console/Core/MessageLogWrapper.h"
+#include "Engine/Context/CommandActionC.h"
 #include "Engine/Context/ContextC.h"
+#include "Engine/Context/ICommandLineC.h"
+#include "Engine/Context/ParsedCommandC.h"
+#include "ShowDataObjects/Cues/TargetRefC.h"
 #include "Text/TextCatalogueC.h"
 
 #include <QString>
@@ -54,6 +59,25 @@ int OwnMode(ContextWrapperC* context)
 {
     const ContextC* own = context != nullptr ? context->GetOwnContext() : nullptr;
     return own != nullptr ? own->GetKind() : -1;
+}
+
+// The command being typed on the console user's command line names what
+// it executes (its executed record names an object: a kind other than none
+// and follow/hang).
+bool ExecutesTarget(ContextWrapperC* context)
+{
+    if (context == nullptr) {
+        return false;
+    }
+    ScopedTrackedLockC guard(context->GetLock(), "ConsoleInputProcessorC HandleMacroKey");
+    ContextC* own = context->GetOwnContext();
+    ICommandLineC* line = own != nullptr ? own->GetCommandLine() : nullptr;
+    ParsedCommandC* command = line != nullptr && !line->IsFinished() ? line->GetCommandInProgress() : nullptr;
+    if (command == nullptr) {
+        return false;
+    }
+    const int kind = command->Action().FollowEntry().GetKind();
+    return kind != TargetRefC::KIND_NONE && kind != TargetRefC::KIND_FOLLOW_HANG;
 }
 
 } // namespace
@@ -106,11 +130,12 @@ int ConsoleInputProcessorC::HandleMacroKey(ItemsC&, CommandItemC&, int edge)
     if (edge == EDGE_DOWN) {
         return 0;
     }
-    // In show-control event commands ("Macro" names what an event fires)
-    // and in macro mode ("Macro" selects macros) the key is a word of the
-    // command; the learn stage leaves it alone.
+    // In show-control event commands ("Macro" names what an event fires),
+    // in macro mode ("Macro" selects macros) and after "Execute" in a
+    // command being typed ("Cue 5 Execute Macro 3") the key is a word of
+    // the command; the learn stage leaves it alone.
     const int mode = OwnMode(Context());
-    return mode == MK_SHOW_CONTROL_MODE || mode == MK_MACRO_MODE ? WORK_DONE : 0;
+    return mode == MK_SHOW_CONTROL_MODE || mode == MK_MACRO_MODE || ExecutesTarget(Context()) ? WORK_DONE : 0;
 }
 
 int ConsoleInputProcessorC::HandleMacroLearn(const CommandItemC& item, int feedMode)

@@ -6,6 +6,7 @@
 
 #include "CommandLine/KeyNames/KeyNameTable.h"
 #include "Common/ScopedTrackedLockC.h"
+#include "Console/Core/AppObserverList.h"
 #include "Console/Core/ContextCommand.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Core/IConsoleDialogsC.h"
@@ -331,7 +332,10 @@ int ConsoleInputProcessorC::HandleLocalKey(ItemsC& items, int source, int feedMo
             if (TextEntryStage(items, item, edge) == 0 || MacroEditorStage(items, item, edge) == 0) {
                 return HANDLED;
             }
-            // The pending-command stage of the file commands goes here.
+            if (HandlePendingCommand(key, edge)) {
+                const bool press = edge == EDGE_DOWN || edge == EDGE_DOUBLE_TAP;
+                return (press ? 0 : HandleMacroLearn(item, feedMode)) | HANDLED;
+            }
             if (HandleDisplaySelect(items, item, edge) == 0) {
                 m_workspace.ReleaseTemporaryDisplay(1);
                 return HANDLED;
@@ -359,6 +363,10 @@ int ConsoleInputProcessorC::HandleLocalKey(ItemsC& items, int source, int feedMo
         }
         if (isKey && ServiceCodeStage(item)) {
             return HANDLED;
+        }
+        // A pending keyboard-command error goes with the Clear key.
+        if (isKey && item.GetNumber() == KEY_CLEAR) {
+            AppObserverList::Instance()->ClearMessage();
         }
         // The learn stage; a handler that finished its key skips it. An
         // item taken here builds no text; the next item goes on.

@@ -45,6 +45,7 @@ namespace Platform {
 class IClockC;
 }
 class ContextWrapperC;
+class FaderConfigC;
 class ICIAManagerC;
 class IConsoleDialogsC;
 class IEncoderManagerC;
@@ -195,6 +196,22 @@ public:
     // The key id of the held playback function key; -1 none.
     int GetPendingPlaybackFunction() const { return m_pendingFunction; }
 
+    // ---- file, print, clear and power commands (ConsoleInputFileCommands.cpp) --------------
+    // The key id of the command waiting for its confirmation; -1 none.
+    int GetPendingCommand() const { return m_pendingCommand; }
+    // Advisory_Options was pressed: the keys that follow choose the show
+    // parts (the option keys).
+    bool AreOptionsActive() const { return m_optionsActive; }
+    const std::list<int>& GetOptionKeys() const { return m_optionKeys; }
+    // The path of the show last saved by a file command (Windows form).
+    const std::string& GetShowFilePath() const { return m_showFilePath; }
+    // The show file name a named show is saved under: the name with ".zod"
+    // appended unless it already ends in ".zod" (in any case).
+    static std::string ShowFileNameOf(const std::string& showName);
+    // Executes the pending clear function as the command text of its key
+    // (feed mode 2, the last user) and positions the motorised faders.
+    void ExecuteClearFunction();
+
     // ---- IConsoleInputC: the context wrapper's requests -----------------------------------
     // Engine requests run as CIA Area input of user 0; show-control items
     // go through the show-control drop rule. Any thread (takes the queue lock).
@@ -287,6 +304,34 @@ private:
     // Looks up and shows the help of a key; marks the key as answered.
     void ExplainKey(int key);
 
+    // ---- file, print, clear and power commands (ConsoleInputFileCommands.cpp) -------------------
+    int HandleFileKey(ItemsC& items, CommandItemC& item, int edge);
+    int HandleClearFunctionKey(ItemsC& items, CommandItemC& item, int edge);
+    // The pending-command stage: confirms, cancels or collects the options
+    // of a pending command; true when it took the key.
+    bool HandlePendingCommand(int key, int edge);
+    // The advisory page asks the question (text catalogue category and
+    // index), offering the show-file filters or not; the key is pending.
+    void AskConfirmation(int key, int category, int index, bool offerFilters);
+    void ExecutePendingCommand();
+    // The command ends: the CIA shows its page again, nothing is pending.
+    void EndPendingCommand();
+    void SaveCurrentShow();
+    void SaveIntoFolder(bool exportAscii);
+    void OpenChosenFile(int key);
+    // Asks for a name in the edit-label dialog (prompt: user-dialog text
+    // index) in modal mode; false when the dialog was not accepted.
+    bool AskName(int promptIndex, std::string& name);
+    // The Windows path of a file named by the operator: folder (relative
+    // to the show folder, "" the folder itself) and a plain file name that
+    // ends in the extension; the file must stay inside the show folder.
+    // False, logged and shown in a warning when it does not.
+    bool ShowFolderFile(const std::string& folder, const std::string& fileName, const char* extension,
+                        std::string& path);
+    // The filter keys among the option keys; every filter key when none
+    // was chosen.
+    std::list<int> ChosenFilterKeys() const;
+
     // ---- text entry and macro-editor capture (ConsoleInputKeyboard.cpp): 0 took the key ------
     int TextEntryStage(ItemsC& items, CommandItemC& item, int edge);
     int MacroEditorStage(ItemsC& items, CommandItemC& item, int edge);
@@ -314,6 +359,11 @@ private:
     int HandleDisplayKey(ItemsC& items, CommandItemC& item, int edge);
     // ---- fader, playback and wheel keys (ConsoleInputFaderKeys.cpp) ----------------------------
     int DoFaderButton(ItemsC& items, CommandItemC& item, int edge);
+    // A fader button (index 0 to 9, entry of the current page) or, with
+    // index -1 and no entry, Fader_AB for the master playback: the last
+    // command on the console user's command line decides what it loads or
+    // selects. Needs the context lock held.
+    void FaderButtonFromCommand(ContextWrapperC& context, int index, const FaderConfigC* entry);
     int HandleStopKey(ItemsC& items, CommandItemC& item, int edge);
     int HandleBumpKey(ItemsC& items, CommandItemC& item, int edge);
     int HandleSliderPositionKey(ItemsC& items, CommandItemC& item, int edge);
@@ -332,13 +382,16 @@ private:
     // mode, the last user); an Enter key ends the list when enter is set.
     void ProcessWords(std::initializer_list<int> keywords, std::initializer_list<int> numbers, bool enter,
                       int source, int feedMode);
+    // [LoadCue, playback] (feed mode 2) and [Cue, the cue's text, Enter]
+    // (feed mode 0) for the fader buttons.
+    void ProcessLoadCue(int playback);
+    void ProcessCueText(const std::string& cue);
+    // The message line shows a text of category 22 and a number being
+    // typed ("Fader Page 12").
+    void ShowTypedNumber(int index, int number);
     // Sends a text for the last user (feed mode 2).
     void SendText(const std::string& text);
 
-    // The rows of the fader, playback, wheel, encoder, parameter, filter,
-    // file, clear, macro and help keys: their handlers are not part of this
-    // processor yet, so these keys go on to the command line (result 0).
-    int PassKeyOn(ItemsC& items, CommandItemC& item, int edge);
 
     KeyStateC& State(int key) { return m_keyStates[static_cast<std::size_t>(key)]; }
 
@@ -386,4 +439,9 @@ private:
     bool m_macroCallPending = false; // Macro recorded while learning
     bool m_grandmasterStopHeld = false;
     bool m_grandmasterBumpHeld = false;
+    int m_pendingCommand = -1;          // a file, print or clear command awaiting confirmation
+    bool m_pendingCommandFlag = false;  // a confirmed command runs (its dialogs may run passes)
+    bool m_optionsActive = false;
+    std::list<int> m_optionKeys;
+    std::string m_showFilePath;
 };

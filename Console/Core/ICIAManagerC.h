@@ -3,6 +3,8 @@
 // manager implements it). GUI thread. The bodies are the plain default: no
 // page is shown and nothing happens.
 
+#include <list>
+#include <string>
 #include <vector>
 
 class ICIAManagerC {
@@ -37,4 +39,19 @@ public:
     // The patch page's type list shows a parameter category (Intensity 0,
     // Focus 1, Color 2, Image 3, Beam 4, ShutterCat 5, Other 6).
     virtual void SelectPatchCategory(int category) {}
+
+    // ---- the file commands' advisory page and file pages -----------------------------------
+    // The advisory pop-up (display type 82) asks the question; the two
+    // lists are the show-file filter keys it offers (both empty: none).
+    virtual void ShowAdvisory(const std::string& question, const std::list<int>& first, const std::list<int>& second)
+    {
+    }
+    // Presses the advisory's OK button (which normally queues
+    // Confirm_Command); false when no advisory page is there to press.
+    virtual bool PressAdvisoryOk() { return false; }
+    // The file and the folder chosen on the CIA's file pages, relative to
+    // the show folder ("/" or "\" between folders; the folder "" is the
+    // show folder itself); the file is empty when none is chosen.
+    virtual std::string GetChosenFile() const { return {}; }
+    virtual std::string GetChosenFolder() const { return {}; }
 };

@@ -7,6 +7,9 @@
 // workspace (tests, the headless console): nothing happens, nothing is
 // focused, nothing takes a key.
 
+#include <list>
+#include <string>
+
 class IWorkspaceManagerC {
 public:
     virtual ~IWorkspaceManagerC() = default;
@@ -103,6 +106,17 @@ public:
     virtual bool HasActiveMacroEditor() const { return false; }
     // Records a key (character 0) or a typed character (key -1).
     virtual void MacroEditorKey(int key, char character) {}
+
+    // ---- the file commands: reports, export, quitting -----------------------------------------
+    // The show report of the parts the show-file filter keys (686 to 699)
+    // name, on the printer or as a PDF file (path: Windows form).
+    virtual void PrintReport(const std::list<int>& filterKeys) {}
+    virtual void PrintReportToFile(const std::string& path, const std::list<int>& filterKeys) {}
+    // Writes the show as USITT ASCII (".asc").
+    virtual void ExportShowToAscii(const std::string& path, const std::list<int>& filterKeys) {}
+    // Writes the workspace configuration and ends the program (exit code
+    // 57005 with power off, else 0).
+    virtual void Quit(bool powerOff) {}
 
     // ---- snapshots -----------------------------------------------------------------------------
     virtual void SnapshotRecord(double number) {}

@@ -11,10 +11,13 @@
 
 namespace {
 
-bool HasShowExtension(const std::string& name)
+bool HasExtension(const std::string& name, const char* extension)
 {
-    return name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".zod") == 0;
+    const std::size_t length = std::strlen(extension);
+    return name.size() >= length && strcasecmp(name.c_str() + name.size() - length, extension) == 0;
 }
+
+bool HasShowExtension(const std::string& name) { return HasExtension(name, ".zod"); }
 
 bool LiesInside(const std::filesystem::path& folder, const std::filesystem::path& root)
 {
@@ -101,7 +104,8 @@ std::unique_ptr<RemoteDirRecord> ListShowFolder(const std::string& showFolder, c
     return record;
 }
 
-bool ArchiveFileOf(const std::string& archive, const char* name, std::string& windowsPath, std::string& refusal)
+bool ArchiveFileOf(const std::string& archive, const char* name, std::string& windowsPath, std::string& refusal,
+                   const char* extension)
 {
     namespace fs = std::filesystem;
     refusal.clear();
@@ -116,7 +120,7 @@ bool ArchiveFileOf(const std::string& archive, const char* name, std::string& wi
         }
         from = at + 1;
     }
-    bool plain = HasShowExtension(parts.back());
+    bool plain = HasExtension(parts.back(), extension);
     for (const std::string& part : parts) {
         plain = plain && IsPlainRemoteName(part.c_str());
     }

@@ -30,5 +30,7 @@ bool IsPlainRemoteName(const char* name);
 // show folder (archive: the folder with its trailing separator). The name's
 // parts, split at "/" or "\", must each be plain and the last end in ".zod";
 // the mapped result must stay inside the show folder. False with refusal
-// set otherwise.
-bool ArchiveFileOf(const std::string& archive, const char* name, std::string& windowsPath, std::string& refusal);
+// set otherwise. The operator's file commands use the same rule for their
+// names, with the extension of what they write (".asc", ".pdf").
+bool ArchiveFileOf(const std::string& archive, const char* name, std::string& windowsPath, std::string& refusal,
+                   const char* extension = ".zod");

@@ -4,7 +4,9 @@
 // level wheel.
 
 #include "Console/Core/SliderManager.h"
+#include "Engine/Context/CommandActionC.h"
 #include "Engine/Live/FaderPotSetC.h"
+#include "Engine/Live/FaderStateC.h"
 #include "Engine/Live/RuntimeDataC.h"
 #include "InputProcessorFixture.h"
 #include "PersistentStorage/ShowDocumentC.h"
@@ -196,6 +198,7 @@ TEST_F(FaderKeysTest, FaderPageKeySelectsTypedOrNextPage)
     EXPECT_TRUE(surface.pageKeyHeld);
     Tap(1);
     Tap(2);
+    EXPECT_EQ(messageLine.texts.back(), "Fader Page 12");
     Key(kFaderPages, kUp);
     EXPECT_EQ(Page(), 11);
     EXPECT_FALSE(surface.pageKeyHeld);
@@ -211,8 +214,10 @@ TEST_F(FaderKeysTest, FaderPageKeySelectsTypedOrNextPage)
     Value(kRateWheel, 1);
     Value(kRateWheel, 1);
     Value(kRateWheel, -3);
+    surface.positions.clear();
     Key(kFaderPages, kUp);
     EXPECT_EQ(Page(), 13);
+    EXPECT_EQ(surface.positions.size(), 10u) << "the motorised faders follow the stepped page";
     EXPECT_TRUE(line->fed.empty());
 
     SliderManager::Instance()->SetPage(0);
@@ -262,6 +267,92 @@ TEST_F(FaderKeysTest, AboutHeldWithAFaderButtonShowsThatTargetsPage)
     EXPECT_EQ(calls.Count("CIA SetAboutTarget 10 6"), 1);
     EXPECT_EQ(calls.Count("CIA ShowDisplay 65"), 1) << "the About release opens nothing more once used";
     EXPECT_TRUE(line->fed.empty());
+}
+
+// The last command on the console user's command line: finished or being
+// typed, its operation, target type and identity (number, list).
+struct LastCommandC {
+    bool finished;
+    int operation;
+    int targetType;
+    double number;
+    double list;
+};
+
+TEST_F(FaderKeysTest, TheLastCommandDecidesWhatAFaderButtonLoadsOrSelects)
+{
+    constexpr double kCue5 = 50000.0; // cue numbers in 1/10000
+    FaderPotSetC& pots = wrapper->GetRuntime()->Pots();
+    // Playback 3 (fader 1) runs cue 5 of list 1; playback 4 holds list 2.
+    FaderStateC& playback3 = *pots.Playbacks().Get(3);
+    playback3.SetItemCue(TObjectId(kCue5, 1.0, -1.0), playback3.NewItem());
+    FaderStateC& playback4 = *pots.Playbacks().Get(4);
+    playback4.SetItemCue(TObjectId(10000.0, 2.0, -1.0), playback4.NewItem());
+    FaderPagesC& pages = *wrapper->GetShowDocument()->GetFaderPages();
+
+    struct Row {
+        LastCommandC command;
+        int fader; // 0 playback 3, 1 submaster 7
+        std::vector<std::string> fed;
+        const char* entryAfter; // the fader's entry afterwards: "type target"
+    };
+    const Row rows[] = {
+        // a cue list that playback 4 holds: the fader shows playback 4
+        {{true, 0, 1, -1.0, 2.0}, 0, {}, "playback 4"},
+        {{true, 0, 1, -1.0, 2.0}, 1, {}, "playback 4"},
+        // a cue list no playback holds: the fader's playback loads it
+        {{true, 0, 1, -1.0, 7.0}, 0, {"LoadCue 3 "}, "playback 3"},
+        {{true, 0, 1, -1.0, 7.0}, 1, {}, "submaster 7"},
+        // a cue: the playback loads it
+        {{true, 0, 1, 80000.0, 1.0}, 0, {"LoadCue 3 "}, "playback 3"},
+        // a submaster: the fader shows it
+        {{true, 0, 2, 9.0, -1.0}, 0, {}, "submaster 9"},
+        // Record typed without a target: the next cue after the current one
+        {{false, 1, 1, -1.0, -1.0}, 0, {" Cue 6  \r  "}, "playback 3"},
+        // otherwise the fader selects what it shows
+        {{false, 0, 0, -1.0, -1.0}, 0, {" Cue 5  \r  "}, "playback 3"},
+        {{false, 1, 1, -1.0, -1.0}, 1, {" Sub 7  \r  "}, "submaster 7"},
+        {{true, 0, 3, 4.0, -1.0}, 1, {" Sub 7  \r  "}, "submaster 7"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.entryAfter);
+        pages.SetFader(0, 0, "playback", "3");
+        pages.SetFader(0, 1, "submaster", "7");
+        line->inProgress = true;
+        line->finished = row.command.finished;
+        line->command.Action().Fields().operation = row.command.operation;
+        line->command.Action().Fields().targetType = row.command.targetType;
+        line->command.Action().ReplaceTarget(TObjectId(row.command.number, row.command.list, -1.0));
+        line->fed.clear();
+        Tap(kFader1 + row.fader);
+        EXPECT_EQ(line->fed, row.fed);
+        const FaderConfigC& entry = *pages.GetFader(0, row.fader);
+        EXPECT_EQ(std::string(entry.GetTypeName()) + " " + entry.GetTargetText(), row.entryAfter);
+    }
+}
+
+TEST_F(FaderKeysTest, FaderABLoadsTheMasterFromTheLastCommand)
+{
+    FaderStateC& master = *wrapper->GetRuntime()->Pots().Playbacks().Get(0);
+    FaderStateC& playback4 = *wrapper->GetRuntime()->Pots().Playbacks().Get(4);
+    playback4.SetItemCue(TObjectId(10000.0, 2.0, -1.0), playback4.NewItem());
+    line->inProgress = true;
+    line->finished = true;
+    line->command.Action().Fields().targetType = 0; // a cue list chosen for the master
+    line->command.Action().ReplaceTarget(TObjectId(-1.0, 7.0, -1.0));
+    Tap(kFaderAB);
+    EXPECT_EQ(line->fed, std::vector<std::string>{"LoadCue 0 "});
+    line->fed.clear();
+    line->command.Action().ReplaceTarget(TObjectId(-1.0, 2.0, -1.0)); // held by playback 4: nothing
+    Tap(kFaderAB);
+    EXPECT_TRUE(line->fed.empty());
+    line->command.Action().Fields().targetType = 2; // a submaster means nothing to the master
+    line->command.Action().ReplaceTarget(TObjectId(9.0, -1.0, -1.0));
+    Tap(kFaderAB);
+    EXPECT_TRUE(line->fed.empty());
+    master.SetItemCue(TObjectId(30000.0, 1.0, -1.0), master.NewItem());
+    Tap(kFaderAB); // the master selects its current cue
+    EXPECT_EQ(line->fed, std::vector<std::string>{" Cue 3  \r  "});
 }
 
 } // namespace

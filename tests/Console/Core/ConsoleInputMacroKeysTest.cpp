@@ -3,7 +3,9 @@
 
 #include "Common/MessageLog.h"
 #include "Console/Core/MessageLogWrapper.h"
+#include "Engine/Context/CommandActionC.h"
 #include "InputProcessorFixture.h"
+#include "ShowDataObjects/Cues/TargetRefC.h"
 
 #include <filesystem>
 #include <set>
@@ -157,6 +159,29 @@ TEST_F(MacroKeysTest, MacroNumberEnterRunsAndLargeNumbersCancel)
     EXPECT_EQ(recording.started.back(), 4);
     EXPECT_EQ(recording.learnables.back(), false);
     EXPECT_TRUE(line->fed.empty() || line->fed.back().find("Macro") == std::string::npos);
+}
+
+TEST_F(MacroKeysTest, MacroAfterExecuteInACommandBeingTypedIsAWordOfIt)
+{
+    // "Cue 5 Execute" typed: the command's executed record names an object.
+    line->inProgress = true;
+    line->command.Action().FollowEntry().SetKind(3);
+    Type({kMacro, 3});
+    EXPECT_EQ(line->fed, (std::vector<std::string>{" Macro ", "3"}));
+    EXPECT_FALSE(processor->KeyState(kMacro).toggled) << "the learn stage did not take Macro";
+
+    // Once the command completed, Macro is the macro key again.
+    line->fed.clear();
+    line->finished = true;
+    Type({kMacro, 4, kEnter});
+    EXPECT_TRUE(line->fed.empty());
+    EXPECT_EQ(recording.started, std::vector<int>{4});
+
+    // A follow or hang names nothing to execute.
+    line->finished = false;
+    line->command.Action().FollowEntry().SetKind(1);
+    Type({kMacro, 4, kEnter});
+    EXPECT_EQ(recording.started, (std::vector<int>{4, 4}));
 }
 
 } // namespace

@@ -394,14 +394,6 @@ TEST_F(InputProcessor, OpenSetupResetsAndRunsPreviewSetup)
     EXPECT_EQ(line->fed[1], " _RESET_COMMAND ");
 }
 
-TEST_F(InputProcessor, KeysWhoseHandlersAreLaterReachTheCommandLine)
-{
-    // The file and clear-function keys: their handlers are not built yet.
-    Tap(583);
-    Tap(5);
-    EXPECT_EQ(line->fed, (std::vector<std::string>{" Save ", "5"}));
-}
-
 TEST(ConsoleInputHandlerTable, RowsAreAscendingAndNameTheirHandlers)
 {
     const auto rows = ConsoleInputProcessorC::HandlerTable();

@@ -15,6 +15,7 @@
 #include "Console/Core/IWorkspaceManagerC.h"
 
 #include <array>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,28 @@ public:
     {
         m_calls.Add("MacroEditorKey " + std::to_string(key) + (character != 0 ? std::string(" ") + character : ""));
     }
+    void PrintReport(const std::list<int>& keys) override { m_calls.Add("PrintReport" + KeysText(keys)); }
+    void PrintReportToFile(const std::string& path, const std::list<int>& keys) override
+    {
+        m_calls.Add("PrintReportToFile " + path + KeysText(keys));
+    }
+    void ExportShowToAscii(const std::string& path, const std::list<int>& keys) override
+    {
+        m_calls.Add("ExportShowToAscii " + path + KeysText(keys));
+    }
+    void Quit(bool powerOff) override { m_calls.Add(powerOff ? "Quit power off" : "Quit"); }
+    // " 686 687", or " all" for every show-file filter key.
+    static std::string KeysText(const std::list<int>& keys)
+    {
+        if (keys.size() == 14 && keys.front() == 686 && keys.back() == 699) {
+            return " all";
+        }
+        std::string text;
+        for (const int key : keys) {
+            text += " " + std::to_string(key);
+        }
+        return text;
+    }
     void SnapshotRecord(double number) override { m_calls.Add("SnapshotRecord " + std::to_string(int(number))); }
     void SnapshotRecall(double number) override { m_calls.Add("SnapshotRecall " + std::to_string(int(number))); }
 
@@ -145,7 +168,17 @@ public:
         m_calls.Add("CIA SetAboutTarget " + std::to_string(kind) + " " + std::to_string(number));
     }
     void SelectPatchCategory(int c) override { m_calls.Add("CIA SelectPatchCategory " + std::to_string(c)); }
+    void ShowAdvisory(const std::string& question, const std::list<int>& first, const std::list<int>& second) override
+    {
+        m_calls.Add("CIA Advisory " + question + (first.empty() && second.empty() ? "" : " +filters"));
+    }
+    bool PressAdvisoryOk() override { return m_calls.Add("CIA AdvisoryOk"), advisoryShown; }
+    std::string GetChosenFile() const override { return chosenFile; }
+    std::string GetChosenFolder() const override { return chosenFolder; }
     int currentType = -1;
+    bool advisoryShown = false; // PressAdvisoryOk finds a page to press
+    std::string chosenFile;
+    std::string chosenFolder;
 
 private:
     InputCallsC& m_calls;
@@ -217,6 +250,15 @@ public:
     {
     }
     void RunCredits() override { m_calls.Add("Credits"); }
+    bool RunEditLabel(const std::string& prompt, std::string& entered) override
+    {
+        m_calls.Add("EditLabel " + prompt);
+        entered = label;
+        return accept;
+    }
+    void RunWarning(const std::string& text) override { m_calls.Add("Warning " + text); }
+    bool accept = false;
+    std::string label;
 
 private:
     InputCallsC& m_calls;

@@ -1,0 +1,317 @@
+// The file, print, clear, quit and power-off commands: the question on the
+// advisory page, confirmation, cancelling, the chosen show parts, and the
+// names that reach the file system.
+
+#include "InputProcessorFixture.h"
+#include "PersistentStorage/ShowDocumentC.h"
+#include "ShowDataObjects/Objects/FaderPagesC.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+enum Keys {
+    kDigit5 = 5,
+    kEnter = 38,
+    kFormat = 210,
+    kClearPatch = 564,
+    kPrintShow = 568,
+    kSave = 583,
+    kSaveFolder = 587,
+    kExportFolder = 591,
+    kSaveFile = 592,
+    kExportFile = 593,
+    kOpenFile = 594,
+    kImportFile = 595,
+    kQuit = 604,
+    kConfirm = 606,
+    kCancel = 607,
+    kOptions = 639,
+    kCues = 686,
+    kPatch = 687,
+    kPrintNamedFile = 786,
+    kPowerOff = 800,
+};
+
+class FileCommandsTest : public InputProcessorFixture {
+protected:
+    void SetUp() override
+    {
+        // Before the wrapper starts: its log file lies on D:.
+        std::filesystem::create_directories(root.Mapped("D:\\ShowArchive"));
+        InputProcessorFixture::SetUp();
+        line->fed.clear();
+    }
+
+    // Asks for the command and confirms it with Confirm_Command.
+    void Confirmed(int key)
+    {
+        Tap(key);
+        Tap(kConfirm);
+    }
+    bool Called(const std::string& call) const { return calls.Count(call) > 0; }
+    bool CalledStartingWith(const std::string& start) const
+    {
+        return std::any_of(calls.calls.begin(), calls.calls.end(),
+                           [&](const std::string& call) { return call.rfind(start, 0) == 0; });
+    }
+    std::string LogText()
+    {
+        wrapper.reset();
+        return TempVekRoot::ReadFile(root.Mapped("D:\\TambConsole.log"));
+    }
+};
+
+TEST_F(FileCommandsTest, EachKeyAsksItsQuestionAndWaits)
+{
+    struct CaseC {
+        int key;
+        const char* question;
+        bool filters;
+    };
+    const CaseC cases[] = {
+        {kPrintShow, "Do you really want to print the show?", true},
+        {kSave, "Do you really want to save?", false},
+        {kSaveFolder, "Do you really want to save?", false},
+        {kExportFile, "Do you really want to export file?", false},
+        {kOpenFile, "Do you really want to open file?", true},
+        {kImportFile, "Do you really want to import items into your show?", true},
+        {kQuit, "Do you really want to quit?", false},
+        {kPowerOff, "Do you really want to power down your console?", false},
+        {559, "Do you really want to reset the system?", false},
+        {kClearPatch, "Do you really want to clear your patch?", false},
+        {567, "Do you really want to clear your SMPTE setup?", false},
+    };
+    for (const CaseC& c : cases) {
+        SCOPED_TRACE(c.key);
+        calls.calls.clear();
+        Tap(c.key); // the clear functions ask on the press, the file keys on the release
+        EXPECT_EQ(processor->GetPendingCommand(), c.key);
+        EXPECT_EQ(calls.calls, std::vector<std::string>{std::string("CIA Advisory ") + c.question +
+                                                         (c.filters ? " +filters" : "")});
+        Tap(kCancel);
+        EXPECT_EQ(processor->GetPendingCommand(), -1);
+    }
+    EXPECT_TRUE(line->fed.empty());
+}
+
+TEST_F(FileCommandsTest, ClearPatchThenEnterRunsItForTheLastUserAndMovesTheFaders)
+{
+    FaderPagesC& pages = *wrapper->GetShowDocument()->GetFaderPages();
+    pages.SetFader(0, 0, "submaster", "7");
+    Tap(kClearPatch);
+    Tap(kEnter); // no advisory page to press: Enter confirms by itself
+    ASSERT_EQ(line->fed.size(), 1u);
+    EXPECT_NE(line->fed[0].find("Clear_Patch"), std::string::npos);
+    EXPECT_EQ(line->fedFlags[0], 2);
+    EXPECT_FALSE(surface.positions.empty());
+    EXPECT_EQ(processor->GetPendingCommand(), -1);
+    EXPECT_TRUE(Called("CIA ShowCurrentPage"));
+}
+
+TEST_F(FileCommandsTest, EnterPressesTheAdvisorysOkWhichSendsConfirm)
+{
+    cia.advisoryShown = true;
+    Tap(kQuit);
+    Tap(kEnter);
+    EXPECT_TRUE(Called("CIA AdvisoryOk"));
+    EXPECT_FALSE(Called("Quit")); // the page's OK queues Confirm_Command
+    EXPECT_EQ(processor->GetPendingCommand(), kQuit);
+    Tap(kConfirm);
+    EXPECT_TRUE(Called("Quit"));
+    Confirmed(kPowerOff);
+    EXPECT_TRUE(Called("Quit power off"));
+    EXPECT_TRUE(line->fed.empty());
+}
+
+TEST_F(FileCommandsTest, AnyOtherKeyCancelsWithNoOtherEffect)
+{
+    Tap(kQuit);
+    Tap(kFormat);
+    EXPECT_EQ(processor->GetPendingCommand(), -1);
+    EXPECT_FALSE(Called("Quit"));
+    EXPECT_FALSE(processor->KeyState(kFormat).down);
+    EXPECT_TRUE(surface.commands.empty()); // Format's press did not switch the wheel
+    EXPECT_FALSE(Called("NextFormat"));
+    EXPECT_TRUE(line->fed.empty());
+    Tap(kEnter); // nothing pending any more: Enter goes on as usual
+    EXPECT_FALSE(Called("Quit"));
+}
+
+TEST_F(FileCommandsTest, EngineRequestsOfUserZeroPassAPendingCommand)
+{
+    Tap(kQuit);
+    processor->QueueCommands(CommandItemListC(kDigit5, false, 0), ConsoleInputProcessorC::SOURCE_CIA_AREA,
+                             ConsoleInputProcessorC::EDGE_NONE_GIVEN, 0, 0, false);
+    processor->ClearQueue();
+    EXPECT_EQ(processor->GetPendingCommand(), kQuit);
+    Key(kDigit5, ConsoleInputProcessorC::EDGE_UP); // the console's user cancels
+    EXPECT_EQ(processor->GetPendingCommand(), -1);
+}
+
+TEST_F(FileCommandsTest, TheChosenPartsDecideWhatAPrintCovers)
+{
+    Tap(kPrintShow);
+    Tap(kOptions);
+    Tap(kCues);
+    Tap(kPatch);
+    EXPECT_TRUE(processor->AreOptionsActive());
+    Tap(kConfirm);
+    EXPECT_TRUE(Called("PrintReport 686 687"));
+    EXPECT_FALSE(processor->AreOptionsActive());
+    EXPECT_TRUE(processor->GetOptionKeys().empty());
+    // Without a choice the report covers the whole show.
+    Confirmed(kPrintShow);
+    EXPECT_TRUE(Called("PrintReport all"));
+}
+
+TEST(ShowFileName, ZodIsAppendedUnlessTheNameEndsInIt)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Show.v2", "Show.v2.zod"}, {"Gala", "Gala.zod"},     {"Gala.ZOD", "Gala.ZOD"},
+        {"Gala.zod", "Gala.zod"},   {"Act1.old", "Act1.old.zod"}, {"zod", "zod.zod"},
+    };
+    for (const auto& [name, file] : cases) {
+        EXPECT_EQ(ConsoleInputProcessorC::ShowFileNameOf(name), file) << name;
+    }
+}
+
+TEST_F(FileCommandsTest, ANamedShowIsSavedUnderItsWholeName)
+{
+    wrapper->GetShowDocument()->SetContext(wrapper.get(), true);
+    wrapper->UpdataData();
+    wrapper->GetShowDocument()->GetShowInformationRecord().SetShowName("Show.v2");
+    Confirmed(kSave);
+    EXPECT_EQ(processor->GetShowFilePath(), "D:\\ShowArchive\\Show.v2.zod");
+    EXPECT_FALSE(Called("EditLabel Enter new show name: "));
+    wrapper->WaitForSave();
+    EXPECT_TRUE(std::filesystem::exists(root.Mapped("D:\\ShowArchive\\Show.v2.zod")));
+    EXPECT_FALSE(std::filesystem::exists(root.Mapped("D:\\ShowArchive\\Sho.zod")));
+}
+
+TEST_F(FileCommandsTest, AShowWithoutANameAsksForOne)
+{
+    Confirmed(kSave); // the dialog is cancelled: nothing is saved
+    const std::vector<std::string> asked = {"CIA Advisory Do you really want to save?", "Modal on",
+                                            "EditLabel Enter new show name: ", "Modal off", "CIA ShowCurrentPage"};
+    EXPECT_EQ(calls.calls, asked);
+    EXPECT_FALSE(wrapper->IsSaving());
+    EXPECT_TRUE(processor->GetShowFilePath().empty());
+
+    dialogs.accept = true;
+    dialogs.label = "Gala";
+    Confirmed(kSave);
+    EXPECT_TRUE(wrapper->IsSaving());
+    EXPECT_EQ(processor->GetShowFilePath(), "D:\\ShowArchive\\Gala.zod");
+    wrapper->WaitForSave();
+}
+
+TEST_F(FileCommandsTest, TypedNamesMustStayPlainNamesInTheShowFolder)
+{
+    dialogs.accept = true;
+    for (const char* name : {"../Gala", "sub/Gala", "..\\Gala", "C:\\Gala", "D:Gala"}) {
+        SCOPED_TRACE(name);
+        calls.calls.clear();
+        dialogs.label = name;
+        Confirmed(kSave);
+        EXPECT_FALSE(wrapper->IsSaving());
+        EXPECT_TRUE(CalledStartingWith("Warning The file name"));
+        Confirmed(kExportFolder);
+        EXPECT_FALSE(CalledStartingWith("ExportShowToAscii"));
+        Confirmed(kPrintNamedFile);
+        EXPECT_FALSE(CalledStartingWith("PrintReportToFile"));
+    }
+    EXPECT_TRUE(processor->GetShowFilePath().empty());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root.Mapped("D:\\ShowArchive")),
+                            std::filesystem::directory_iterator()),
+              0);
+}
+
+TEST_F(FileCommandsTest, AChosenFolderMustNotLeadOutOfTheShowFolder)
+{
+    std::filesystem::create_directories(root.Mapped("D:\\Elsewhere"));
+    std::filesystem::create_directory_symlink(root.Mapped("D:\\Elsewhere"), root.Mapped("D:\\ShowArchive\\Out"));
+    std::filesystem::create_directories(root.Mapped("D:\\ShowArchive\\Tours"));
+    dialogs.accept = true;
+    dialogs.label = "Gala";
+    cia.chosenFolder = "Tours";
+    Confirmed(kExportFolder);
+    EXPECT_TRUE(Called("ExportShowToAscii D:\\ShowArchive\\Tours\\Gala.asc all"));
+    cia.chosenFolder = "Out";
+    Confirmed(kSaveFolder);
+    EXPECT_FALSE(wrapper->IsSaving());
+    EXPECT_TRUE(CalledStartingWith("Warning The file name \"Out\\Gala.zod\""));
+}
+
+TEST_F(FileCommandsTest, ChosenFilesAndTypedPrintNames)
+{
+    dialogs.accept = true;
+    dialogs.label = "Report";
+    Confirmed(kPrintNamedFile);
+    EXPECT_TRUE(Called("PrintReportToFile D:\\ShowArchive\\Report.pdf all"));
+    cia.chosenFile = "Tours/Gala.asc";
+    Confirmed(kExportFile);
+    EXPECT_TRUE(Called("ExportShowToAscii D:\\ShowArchive\\Tours\\Gala.asc all"));
+    cia.chosenFile = "Gala.asc"; // a show file must end in ".zod"
+    Confirmed(kSaveFile);
+    EXPECT_FALSE(wrapper->IsSaving());
+    EXPECT_TRUE(CalledStartingWith("Warning"));
+}
+
+TEST_F(FileCommandsTest, OpenAndImportTakeTheChosenPartsOfTheChosenFile)
+{
+    Confirmed(kOpenFile); // no file chosen: nothing is opened
+    cia.chosenFile = "Gala.zod";
+    Tap(kOpenFile);
+    Tap(kOptions);
+    Tap(kCues);
+    Tap(kConfirm);
+    Confirmed(kImportFile);
+    Confirmed(kOpenFile);
+    const std::string log = LogText();
+    EXPECT_NE(log.find("loading show with show filter: 10000000000000,1"), std::string::npos) << log;
+    EXPECT_NE(log.find("loading show with show filter: 11111111111111,0"), std::string::npos);
+    EXPECT_NE(log.find("loading show with show filter: none"), std::string::npos);
+}
+
+TEST_F(FileCommandsTest, OptionKeysAreCollectedAndStayOffTheCommandLine)
+{
+    Tap(kOpenFile);
+    Tap(kOptions);
+    Tap(kPatch);
+    Tap(kDigit5);
+    EXPECT_EQ(processor->GetPendingCommand(), kOpenFile);
+    EXPECT_EQ(processor->GetOptionKeys(), (std::list<int>{kPatch, kDigit5}));
+    EXPECT_TRUE(line->fed.empty()) << "\"Patch\" would start a patch command there";
+}
+
+class FileCommandsOnlineTest : public FileCommandsTest {
+protected:
+    void SetUp() override
+    {
+        network = true;
+        FileCommandsTest::SetUp();
+        wrapper->StartQueuedCommands(true); // a client that has the master's show
+    }
+};
+
+TEST_F(FileCommandsOnlineTest, RequestFileAsksTheMasterForTheChosenShowWithItsParts)
+{
+    cia.chosenFile = "Tours/Gala.zod";
+    Tap(681);
+    Tap(kOptions);
+    Tap(kPatch);
+    Tap(kConfirm);
+    const auto sent = multiConsole.Sent();
+    const auto request = std::find_if(sent.begin(), sent.end(), [](const std::vector<unsigned char>& bytes) {
+        return std::search(bytes.begin(), bytes.end(), std::begin("Tours/Gala.zod"),
+                           std::end("Tours/Gala.zod") - 1) != bytes.end();
+    });
+    ASSERT_NE(request, sent.end());
+    // The packed filter follows the name: Patch only, not a full open.
+    const unsigned char filter[] = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    EXPECT_NE(std::search(request->begin(), request->end(), std::begin(filter), std::end(filter)), request->end());
+}
+
+} // namespace
