@@ -55,6 +55,19 @@ void ShowDocumentC::SuspendForLoad()
     m_storage->Suspend();
 }
 
+void ShowDocumentC::EndLoad()
+{
+    // The loaded objects' own change reports are still waiting in the lists'
+    // change sets: they go out now, while the storage ignores them (the
+    // load's compaction has written the show already). An edit made after
+    // the load and before the next pass is then journalled like any other;
+    // were the storage still suspended when that pass dispatches, the edit
+    // would stay in memory but never reach the working files or a save.
+    // The next ProcessStorage still only clears the load-pending flag.
+    DispatchAllChanges();
+    m_storage->Resume();
+}
+
 int ShowDocumentC::OpenShowFile(const char* path, IContextAccessorC*, const ShowFilterC* filter, bool stage,
                                 bool rememberPath, int kind)
 {
@@ -88,8 +101,10 @@ int ShowDocumentC::OpenShowFile(const char* path, IContextAccessorC*, const Show
         m_opening = false;
         ClearPatch();
         m_storage->Load(false);
+        EndLoad();
         return ShowArchiveReaderC::READ_CORRUPT;
     }
+    EndLoad();
     return 0;
 }
 
@@ -153,6 +168,7 @@ bool ShowDocumentC::SetContext(IContextAccessorC* context, bool load)
     if (load) {
         SuspendForLoad();
         m_storage->Load();
+        EndLoad();
     }
     return true;
 }

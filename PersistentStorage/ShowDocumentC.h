@@ -141,6 +141,9 @@ public:
 
 private:
     void SuspendForLoad();
+    // After a load or replay: drops the load's own change reports and lets
+    // the storage journal again. Needs the show's context lock held, as the load.
+    void EndLoad();
 
     Platform::ILocalClockC& m_localClock;
     // The storage observes the record and the patch view: it goes first.

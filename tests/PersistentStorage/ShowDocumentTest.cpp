@@ -389,3 +389,40 @@ TEST_F(ShowDocumentTest, ShowInformationListenersHearAfterTheShowData)
     Restart();
     EXPECT_STREQ(Information().GetText1(), "Designer");
 }
+
+// An edit made after a load and before the next pass must be journalled:
+// the save copies the working files, so an edit they miss is lost from every
+// later save and restart although the show in memory still has it.
+TEST_F(ShowDocumentTest, AnEditBeforeThePassAfterALoadReachesSavesAndRestarts)
+{
+    BuildShow();
+    ASSERT_TRUE(Save());
+
+    ASSERT_EQ(m_document->OpenShowFile(kShow, &m_context, nullptr, false, true, ShowDocumentC::KIND_SHOW_FILE), 0);
+    m_document->FindGroup(3.0, true)->SetLabel("Edited after the open");
+    Pass();
+    Pass();
+    ASSERT_TRUE(Save("D:\\Shows\\Edited.zod"));
+    m_document->ClearShow(true);
+    Pass();
+    ASSERT_EQ(m_document->OpenShowFile("D:\\Shows\\Edited.zod", &m_context, nullptr, false, true, 0), 0);
+    Pass();
+    EXPECT_EQ(GroupLabel(3.0), "Edited after the open");
+    EXPECT_EQ(GroupLabel(1.0), "Front");
+
+    // The same after the start-up replay of the working files.
+    m_document->Shutdown();
+    m_document.reset();
+    m_document = std::make_unique<ShowDocumentC>(nullptr, m_localClock, &m_clock);
+    ShowStorageC& storage = m_document->GetStorage();
+    storage.SetClock(&m_clock);
+    storage.SetTimeSource(&StorageTest::FixedTime);
+    storage.SetCommandHistory(&m_history);
+    m_document->SetContext(&m_context, true);
+    m_document->FindGroup(4.0, true)->SetLabel("Edited after the replay");
+    Pass();
+    Pass();
+    Restart();
+    EXPECT_EQ(GroupLabel(4.0), "Edited after the replay");
+    EXPECT_EQ(GroupLabel(3.0), "Edited after the open");
+}
