@@ -218,9 +218,12 @@ bool ContextWrapperC::LoadShow(const char* path, bool synchronising, bool keepAr
         if (filter != nullptr) {
             loadFilter = std::make_unique<ShowLoadFilterC>(*filter);
         }
-        // The loaded fixture descriptions are the show's, not changes to
-        // relay.
+        // The loaded fixture descriptions and objects are the show's, not
+        // changes to relay (the open reports its objects before it returns).
         const bool relaySuppressed = SuppressFixtureRelay(true);
+        for (int kind = 0; kind < RELAY_KIND_COUNT; ++kind) {
+            SuppressObjectRelay(kind);
+        }
         const int code = m_pShowDocument->OpenShowFile(path, this, loadFilter.get(), synchronising, true, showType);
         SuppressFixtureRelay(relaySuppressed);
         if (keepArchivePath && !inArchive) {
