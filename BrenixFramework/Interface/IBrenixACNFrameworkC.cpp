@@ -146,7 +146,7 @@ bool IBrenixACNFrameworkC::setStreamingPatch(const DataBufferC*, std::uint8_t)
     return true;
 }
 
-DataBufferC* IBrenixACNFrameworkC::getStreamingPatch()
+const DataBufferC* IBrenixACNFrameworkC::getStreamingPatch()
 {
     return nullptr;
 }
@@ -171,7 +171,7 @@ bool IBrenixACNFrameworkC::setWyre2Patch(const DataBufferC*, std::uint8_t)
     return true;
 }
 
-DataBufferC* IBrenixACNFrameworkC::getWyre2Patch()
+const DataBufferC* IBrenixACNFrameworkC::getWyre2Patch()
 {
     return nullptr;
 }

@@ -97,7 +97,7 @@ public:
     virtual void setACNPriority(std::uint8_t priority);
     // True: no output.
     virtual bool setStreamingPatch(const DataBufferC* patch, std::uint8_t priority);
-    virtual DataBufferC* getStreamingPatch();
+    virtual const DataBufferC* getStreamingPatch();
     // 0, or 1 when there is no output.
     virtual int setStreamingLevels(int firstSlot, int count, const std::uint8_t* levels);
     // The older line's priority minus 1 in control while above 1.
@@ -105,7 +105,7 @@ public:
     virtual void setWyre2Priority(std::uint8_t priority);
     // True: no node.
     virtual bool setWyre2Patch(const DataBufferC* patch, std::uint8_t priority);
-    virtual DataBufferC* getWyre2Patch();
+    virtual const DataBufferC* getWyre2Patch();
     // 0, or 1 when there is no node.
     virtual int setWyre2Levels(int firstSlot, int count, const std::uint8_t* levels);
 
