@@ -20,35 +20,46 @@ namespace {
 
 constexpr int SLOTS = FrameworkOutputC::PATCH_SLOTS;
 
-// Starts the sender on sockets and the output on it with every slot
-// patched; false (benchmark skipped) when it could not be built.
-bool FullPatch(benchmark::State& state, CSocketLib& sockets, CStreamingACNServer& server, FrameworkOutputC& output)
-{
-    if (!server.Start(&sockets)) {
-        state.SkipWithError("the sender did not start");
-        return false;
+// The output on the real sender over a counting socket library, with every
+// slot patched. ready is false (the benchmark skipped) when it could not be
+// built.
+struct FullOutputC {
+    explicit FullOutputC(benchmark::State& state)
+    {
+        if (!server.Start(&sockets)) {
+            state.SkipWithError("the sender did not start");
+            return;
+        }
+        if (!output.startStreaming(&server, AcnBench::SOURCE, nullptr, 0)) {
+            state.SkipWithError("the output did not start");
+            return;
+        }
+        DataBufferC map;
+        map.Resize(SLOTS);
+        for (int slot = 1; slot <= SLOTS; ++slot)
+            map.SetByte(slot, 1);
+        if (output.setStreamingPatch(&map, 100)) {
+            state.SkipWithError("no universe output");
+            return;
+        }
+        ready = true;
     }
-    if (!output.startStreaming(&server, AcnBench::SOURCE, nullptr, 0)) {
-        state.SkipWithError("the output did not start");
-        return false;
+    ~FullOutputC()
+    {
+        output.stopStreaming();
+        server.Stop();
     }
-    DataBufferC map;
-    map.Resize(SLOTS);
-    for (int slot = 1; slot <= SLOTS; ++slot)
-        map.SetByte(slot, 1);
-    if (output.setStreamingPatch(&map, 100)) {
-        state.SkipWithError("no universe output");
-        return false;
-    }
-    return true;
-}
 
-void BM_OutputTickSingleSlot(benchmark::State& state)
-{
     AcnBench::CountingSocketLibC sockets;
     CStreamingACNServer server;
     FrameworkOutputC output;
-    if (!FullPatch(state, sockets, server, output))
+    bool ready = false;
+};
+
+void BM_OutputTickSingleSlot(benchmark::State& state)
+{
+    FullOutputC full(state);
+    if (!full.ready)
         return;
     std::vector<uint8_t> levels(SLOTS);
     uint8_t frame = 0;
@@ -57,27 +68,21 @@ void BM_OutputTickSingleSlot(benchmark::State& state)
         for (int slot = 0; slot < SLOTS; ++slot)
             levels[static_cast<size_t>(slot)] = static_cast<uint8_t>(frame + slot);
         for (int slot = 1; slot <= SLOTS; ++slot)
-            output.setStreamingLevels(slot, 1, &levels[static_cast<size_t>(slot - 1)]);
-        output.sendChangedUniverses();
+            full.output.setStreamingLevels(slot, 1, &levels[static_cast<size_t>(slot - 1)]);
+        full.output.sendChangedUniverses();
     }
     state.counters["bytes/tick"] =
-        benchmark::Counter(static_cast<double>(sockets.bytes), benchmark::Counter::kAvgIterations);
-    output.stopStreaming();
-    server.Stop();
+        benchmark::Counter(static_cast<double>(full.sockets.bytes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_OutputTickSingleSlot)->Unit(benchmark::kMicrosecond);
 
 void BM_OutputTickUnchanged(benchmark::State& state)
 {
-    AcnBench::CountingSocketLibC sockets;
-    CStreamingACNServer server;
-    FrameworkOutputC output;
-    if (!FullPatch(state, sockets, server, output))
+    FullOutputC full(state);
+    if (!full.ready)
         return;
     for (auto _ : state)
-        output.sendChangedUniverses();
-    output.stopStreaming();
-    server.Stop();
+        full.output.sendChangedUniverses();
 }
 BENCHMARK(BM_OutputTickUnchanged)->Unit(benchmark::kMicrosecond);
 
