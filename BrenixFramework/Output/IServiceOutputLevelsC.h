@@ -9,6 +9,7 @@
 class IServiceOutputLevelsC : public INs2ServiceC {
 public:
     static constexpr int LAST_SLOT = 0x7FFF;
+    static constexpr int SLOT_COUNT = LAST_SLOT + 1;
 
     virtual void SetPriority(uint8_t priority) = 0;
     // Stores the bytes that differ from firstSlot (from 0) on and marks them

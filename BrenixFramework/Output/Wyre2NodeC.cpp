@@ -82,7 +82,8 @@ void Wyre2NodeC::Patch(const DataBufferC* map)
 {
     if (!m_outputLevels)
         return;
-    m_outputLevels->ClearPatch(0, IServiceOutputLevelsC::LAST_SLOT);
+    // Every slot of the line, 0 to 32767 (the last one included).
+    m_outputLevels->ClearPatch(0, IServiceOutputLevelsC::SLOT_COUNT);
     const uint8_t* bytes = map != nullptr ? map->Data() : nullptr;
     if (bytes != nullptr) {
         for (int s = 1; s <= map->Length(); ++s) {

@@ -105,10 +105,10 @@ TEST_F(Wyre2Node, LevelsCountFromZeroAndThePatchIsReplacedWhole)
     EXPECT_EQ(line.appliedPatch, (std::set<int>{0, 4, 32767}));
     line.journal.clear();
     node.Patch(Map({}).get());
-    EXPECT_EQ(line.journal, (Journal{"clear patch 0 32767", "apply patch"}));
-    EXPECT_EQ(line.appliedPatch, std::set<int>{32767}) << "the clear covers 32767 slots from 0";
+    EXPECT_EQ(line.journal, (Journal{"clear patch 0 32768", "apply patch"}));
+    EXPECT_TRUE(line.appliedPatch.empty()) << "the clear reaches the line's last slot too";
     node.Patch(Map({3}).get());
-    EXPECT_EQ(line.appliedPatch, (std::set<int>{2, 32767}));
+    EXPECT_EQ(line.appliedPatch, (std::set<int>{2}));
     node.Patch(Map({}, 0).get());
     node.Patch(nullptr);
     node.Poll();
