@@ -15,9 +15,10 @@
 // calls after each fade tick (setStreamingLevels, setWyre2Levels, the patch
 // and priority operations, getStreamingPatch, getWyre2Patch); the framework
 // takes it around sendChangedUniverses (called by the context wrapper on the
-// fade tick thread without it) and around start/stop of the output and the
-// node (start-up, shut-down), so that no output call runs while a road comes
-// or goes. getACNPriority and getWyre2Priority read one byte: any thread.
+// fade tick thread without it), around setACNPriority and setWyre2Priority
+// when it calls them itself (start-up), and around start/stop of the output
+// and the node (start-up, shut-down), so that no output call runs while a
+// road comes or goes.
 
 #include "Acn/Ids/CID.h"
 
