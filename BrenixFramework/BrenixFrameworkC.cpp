@@ -14,7 +14,8 @@ BrenixFrameworkC::BrenixFrameworkC(IBrenixFrameworkNotifyC* listener, const char
     : IBrenixACNFrameworkC(listener, cidText, createShowControlClients),
       m_ACN(std::move(makers)),
       m_LogSink(*this),
-      m_Callbacks(*this)
+      m_Callbacks(*this),
+      m_Output(&m_LogSink)
 {
     for (DMPDataDescriptor& descriptor : m_PropertyDescriptors) {
         descriptor.type = ONE_BYTE_PROPERTY_TYPE;
@@ -205,9 +206,21 @@ void BrenixFrameworkC::DestroyConnectedServices()
 
 void BrenixFrameworkC::ShutdownACN(IBrenixFrameworkNotifyC* progress)
 {
-    (void)progress;
     m_LogSink.Silence();
     ReleaseIdentity();
+    if (m_Started) {
+        ScopedTrackedLockC guard(&m_FrameworkLock, "Shutdown");
+        if (m_Wyre2Enabled && m_Output.hasWyre2Node()) {
+            Progress(progress, "Wyre2 Shutdown...");
+            m_Output.stopWyre2();
+            Progress(progress, "Wyre2 Shutdown Complete");
+        }
+        if (m_ACNEnabled && m_Output.hasStreamingOutput()) {
+            Progress(progress, "Streaming ACN Shutdown...");
+            m_Output.stopStreaming();
+            Progress(progress, "Streaming ACN Shutdown Complete");
+        }
+    }
     // Nothing of the network runs before the framework started; what the
     // ACN start made is released all the same when it exists.
     ReleaseACNObject(m_pDMPProxy);
@@ -217,5 +230,66 @@ void BrenixFrameworkC::ShutdownACN(IBrenixFrameworkNotifyC* progress)
     m_pInterfaceIds.reset();
     m_pInterfaces.reset();
     m_InterfaceCount = 0;
+    m_Output.freePatchMaps();
     m_Started = false;
+}
+
+// ---- DMX output ------------------------------------------------------------------------------
+
+void BrenixFrameworkC::sendChangedUniverses()
+{
+    ScopedTrackedLockC guard(&m_FrameworkLock, "sendChangedUniverses");
+    if (guard.IsLocked()) {
+        m_Output.sendChangedUniverses();
+    }
+}
+
+std::uint8_t BrenixFrameworkC::getACNPriority(bool inControl)
+{
+    return m_Output.getACNPriority(inControl);
+}
+
+void BrenixFrameworkC::setACNPriority(std::uint8_t priority)
+{
+    m_Output.setACNPriority(priority);
+}
+
+bool BrenixFrameworkC::setStreamingPatch(const DataBufferC* patch, std::uint8_t priority)
+{
+    return m_Output.setStreamingPatch(patch, priority);
+}
+
+const DataBufferC* BrenixFrameworkC::getStreamingPatch()
+{
+    return m_Output.getStreamingPatch();
+}
+
+int BrenixFrameworkC::setStreamingLevels(int firstSlot, int count, const std::uint8_t* levels)
+{
+    return m_Output.setStreamingLevels(firstSlot, count, levels);
+}
+
+std::uint8_t BrenixFrameworkC::getWyre2Priority(bool inControl)
+{
+    return m_Output.getWyre2Priority(inControl);
+}
+
+void BrenixFrameworkC::setWyre2Priority(std::uint8_t priority)
+{
+    m_Output.setWyre2Priority(priority);
+}
+
+bool BrenixFrameworkC::setWyre2Patch(const DataBufferC* patch, std::uint8_t priority)
+{
+    return m_Output.setWyre2Patch(patch, priority);
+}
+
+const DataBufferC* BrenixFrameworkC::getWyre2Patch()
+{
+    return m_Output.getWyre2Patch();
+}
+
+int BrenixFrameworkC::setWyre2Levels(int firstSlot, int count, const std::uint8_t* levels)
+{
+    return m_Output.setWyre2Levels(firstSlot, count, levels);
 }

@@ -22,10 +22,16 @@
 // table). Every operation that reads or changes a service list takes the
 // framework lock with its own owner label; lockServiceList hands it to the
 // caller.
+//
+// The output operations forward to the framework's DMX output
+// (FrameworkOutputC); the caller holds the framework lock around them (the
+// patch manager does, after each fade tick), except sendChangedUniverses,
+// which takes it itself.
 
 #include "BrenixFramework/FrameworkCallbacksC.h"
 #include "BrenixFramework/FrameworkLogSinkC.h"
 #include "BrenixFramework/Interface/IBrenixACNFrameworkC.h"
+#include "BrenixFramework/Output/FrameworkOutputC.h"
 #include "BrenixFramework/SessionDefC.h"
 
 #include "Acn/CNetworkInterfaceInfo.h"
@@ -74,6 +80,24 @@ public:
     // afterwards. Always false.
     bool Shutdown(IBrenixFrameworkNotifyC* progress) override;
 
+    // ---- DMX output (forwarded to the output; framework lock held) ----------------------
+    // Takes the framework lock ("sendChangedUniverses"); nothing after the
+    // shut-down.
+    void sendChangedUniverses() override;
+    std::uint8_t getACNPriority(bool inControl) override;
+    void setACNPriority(std::uint8_t priority) override;
+    bool setStreamingPatch(const DataBufferC* patch, std::uint8_t priority) override;
+    const DataBufferC* getStreamingPatch() override;
+    int setStreamingLevels(int firstSlot, int count, const std::uint8_t* levels) override;
+    std::uint8_t getWyre2Priority(bool inControl) override;
+    void setWyre2Priority(std::uint8_t priority) override;
+    bool setWyre2Patch(const DataBufferC* patch, std::uint8_t priority) override;
+    const DataBufferC* getWyre2Patch() override;
+    int setWyre2Levels(int firstSlot, int count, const std::uint8_t* levels) override;
+
+    // The DMX output: start-up starts its roads, the shut-down stops them.
+    FrameworkOutputC& Output() { return m_Output; }
+
     // The lock guarding the service lists (the patch manager holds it around
     // its output calls).
     TrackedMutexC& FrameworkLock() { return m_FrameworkLock; }
@@ -108,6 +132,8 @@ private:
     CDefaultACN m_ACN;
     FrameworkLogSinkC m_LogSink;
     FrameworkCallbacksC m_Callbacks;
+    // The universe output, the older line's node and the last patch maps.
+    FrameworkOutputC m_Output;
     CDMPProxy* m_pDMPProxy = nullptr;
     CQueuedDiscoveryListener* m_pDiscoveryAdapter = nullptr;
     int m_InterfaceCount = 0;

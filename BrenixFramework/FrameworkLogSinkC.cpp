@@ -3,6 +3,7 @@
 #include "BrenixFramework/Interface/IBrenixFrameworkC.h"
 
 #include <climits>
+#include <cstdint>
 
 FrameworkLogSinkC::FrameworkLogSinkC(IBrenixFrameworkC& framework)
     : m_framework(framework)
@@ -14,6 +15,11 @@ FrameworkLogSinkC::FrameworkLogSinkC(IBrenixFrameworkC& framework)
 void FrameworkLogSinkC::Write(void*, int32_t level, uint32_t categoryBits, uint32_t kindBits, const char* text)
 {
     m_framework.logMessage(0, level, categoryBits, kindBits, text);
+}
+
+void FrameworkLogSinkC::OutputLog(int category, int severity, const char* text)
+{
+    m_framework.logMessage(0, 0, static_cast<std::uint32_t>(category), static_cast<std::uint32_t>(severity), text);
 }
 
 void FrameworkLogSinkC::Silence()

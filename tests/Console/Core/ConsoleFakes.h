@@ -202,8 +202,26 @@ public:
         m_journal.Add("framework Shutdown");
         return OfflineFrameworkC::Shutdown(progress);
     }
+    // The multi-console list: taking and releasing it and destroying a
+    // service are journaled ("lock 0 <label>", "unlock", "destroy <name>").
+    ServiceDefListC* lockServiceList(int kind, const char* ownerLabel) override
+    {
+        if (kind == UNLOCK_SERVICE_LIST) {
+            m_journal.Add("unlock");
+            return nullptr;
+        }
+        m_journal.Add("lock " + std::to_string(kind) + " " + ownerLabel);
+        return kind == ServiceDefC::KIND_MULTI_CONSOLE ? &multiConsoleServices : nullptr;
+    }
+    int destroyService(ServiceDefC definition, bool* removed) override
+    {
+        m_journal.Add(std::string("destroy ") + (definition.getName() != nullptr ? definition.getName() : ""));
+        return OfflineFrameworkC::destroyService(definition, removed);
+    }
     // The wrapper as the framework's listener.
     IBrenixFrameworkNotifyC* Listener() const { return m_pNotify; }
+
+    ServiceDefListC multiConsoleServices;
 
     bool startResult = false;
     bool acn = false;
