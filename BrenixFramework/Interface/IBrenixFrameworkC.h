@@ -81,6 +81,13 @@ public:
     // The component handle of that service of kind 2, or -1.
     virtual int getOtherService(int serviceHandle) = 0;
 
+    // The listener (not owned; null: none). The patch manager puts itself
+    // in the console core's place when it binds, and puts the console core
+    // back when it lets go. Set on the GUI thread before or after the
+    // network runs.
+    void setListener(IBrenixFrameworkNotifyC* listener) { m_pNotify = listener; }
+    IBrenixFrameworkNotifyC* getListener() const { return m_pNotify; }
+
     // The show-control engine's gateway input; the console core assigns it
     // once the engine exists. Cleared by the shut-down.
     IShowControlInputC* m_pShowControlSink = nullptr;

@@ -1,0 +1,81 @@
+#pragma once
+// The output tables of the patch manager: per patch entry an output group,
+// per slot of its fixture description an output slot with the inputs that
+// drive it, the addresses it writes and its value table; and the colour-mix
+// records of fixtures that mix colour. Built by the rebuild, read by every
+// tick (under the patch manager's lock).
+
+#include "Acn/Ids/CUUID.h"
+
+#include <cstdint>
+#include <vector>
+
+class ParamValueC;
+
+// One input of a slot: the live parameter that may drive it.
+struct OutputInputC {
+    std::uint32_t channel = 0;
+    std::uint32_t parameter = 0;
+    // The library's colour flag of the input's function.
+    std::uint8_t flag = 0;
+    // 0 for the input that normally drives the slot.
+    int alternative = 0;
+};
+
+// One condition of a value-table row; it belongs to the input of the same
+// position.
+struct ValueConditionC {
+    std::uint32_t minimum = 0;
+    std::uint32_t maximum = 0;
+    bool fixed = false;
+};
+
+struct ValueRowC {
+    std::vector<ValueConditionC> conditions;
+    std::uint32_t low = 0;
+    std::uint32_t high = 0;
+};
+
+class OutputSlotC {
+public:
+    // Bits of the options byte (the patch entry's pan and tilt options).
+    static constexpr std::uint8_t INVERT_PAN = 1;
+    static constexpr std::uint8_t INVERT_TILT = 2;
+    static constexpr std::uint8_t SWAP_PAN_TILT = 4;
+
+    // The input that normally drives the slot: the first with alternative
+    // 0, else the last; -1 without inputs.
+    int NormalInput() const;
+    bool UsesParameter(std::uint32_t parameter) const;
+
+    int groupIndex = -1;
+    std::vector<OutputInputC> inputs;
+    // Absolute addresses, in the slot's order (0: no address).
+    std::vector<std::uint32_t> addresses;
+    std::vector<ValueRowC> valueTable;
+    std::uint32_t startAddress = 0;
+    CUUID fixtureType;
+    std::uint8_t options = 0;
+    int proportion = 100;
+    bool intensityScaled = false;
+    double curve = 0.0;
+};
+
+class OutputGroupC {
+public:
+    std::uint32_t FirstStartAddress() const { return slots.empty() ? 0 : slots.front().startAddress; }
+
+    std::vector<OutputSlotC> slots;
+};
+
+// One fixture that mixes colour: its hue, saturation (and brightness)
+// values and the mixing parameters computed from them, or back.
+class ColorMixC {
+public:
+    int channel = 0;
+    // 1 to 10: the colour-mixing kind, kind 6 stored as 8.
+    int code = 0;
+    std::vector<ParamValueC*> sources;
+    std::vector<ParamValueC*> targets;
+    CUUID fixtureType;
+};

@@ -1,0 +1,313 @@
+// The patch manager's fade tick: colour mix, level frame, parked addresses,
+// timed commands and the hand-off to the framework.
+
+#include "PatchManager/PatchManagerC.h"
+#include "PatchManager/SlotOutput.h"
+
+#include "ShowDataObjects/ChannelData/ILevelStoreC.h"
+#include "ShowDataObjects/ChannelData/IRuntimeDataC.h"
+#include "ShowDataObjects/Core/ChannelLevelC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/IShowDataC.h"
+#include "ShowDataObjects/Core/ParamLevelC.h"
+#include "ShowDataObjects/Core/ParamValueC.h"
+#include "ShowDataObjects/Core/ShowObjectListC.h"
+#include "ShowDataObjects/Fixtures/ColorConversion.h"
+#include "ShowDataObjects/Fixtures/FixtureSlotC.h"
+#include "ShowDataObjects/Objects/CurveC.h"
+#include "ShowDataObjects/Patch/ParameterDataFunctions.h"
+#include "ShowDataObjects/Patch/PatchCollectionC.h"
+
+#include "Engine/Live/ParkedAddressC.h"
+#include "Platform/Clock.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr std::uint32_t INTENSITY = 1;
+constexpr std::uint32_t PAN = 2;
+constexpr std::uint32_t TILT = 3;
+
+ParamValueC* FindLive(ChannelLevelListC& live, std::uint32_t channel, std::uint32_t parameter)
+{
+    ParamLevelC* entry = live.FindEntry(static_cast<int>(channel), static_cast<int>(parameter), false);
+    return entry != nullptr ? entry->GetValue() : nullptr;
+}
+
+// Sets a live value without timing when it differs.
+void SetLive(ParamValueC* value, double level)
+{
+    if (value != nullptr && value->GetTarget() != level)
+        value->SetValue(level);
+}
+
+// The addresses of the first slot of the group that has an input of the
+// parameter; null when none.
+const std::vector<std::uint32_t>* AddressesOfParameter(const OutputGroupC& group, std::uint32_t parameter)
+{
+    for (const OutputSlotC& slot : group.slots) {
+        if (slot.UsesParameter(parameter))
+            return &slot.addresses;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int PatchManagerC::updateInputs()
+{
+    if (m_patch != nullptr && m_patch->IsDirty())
+        return 0;
+    if (m_runtime == nullptr)
+        return NO_RUNTIME_DATA;
+    ChannelLevelListC* live = m_runtime->GetOutputList(0);
+    if (live == nullptr)
+        return NO_LIVE_LEVELS;
+
+    const std::uint32_t now = m_clock.Milliseconds();
+    if (m_ticked) {
+        m_intervals[m_intervalIndex] = now - m_lastTick;
+        m_intervalIndex = (m_intervalIndex + 1) % RATE_RING;
+    }
+    m_ticked = true;
+    m_lastTick = now;
+
+    LocksC locks(*this, "updateInputs", true);
+    if (!locks.Held())
+        return LOCK_FAILED;
+    if (m_outputGroups == nullptr) {
+        if (m_library != nullptr && m_patch != nullptr)
+            RebuildLocked();
+        if (m_outputGroups == nullptr)
+            return NO_TABLES;
+    }
+    ColorMixPass();
+    if (!IsInControl())
+        return NotInControl();
+
+    m_previous.CopyFrom(m_current);
+    bool wrote = false;
+    for (const OutputGroupC& group : *m_outputGroups) {
+        wrote = wrote || !group.slots.empty();
+        for (const OutputSlotC& slot : group.slots) {
+            const std::vector<std::uint32_t>* addresses = &slot.addresses;
+            const std::int64_t value = SlotValue(slot, group, *live, &addresses);
+            WriteSlotValue(value, *addresses, m_current);
+        }
+    }
+    ApplyParkedAddresses();
+    if (ApplyCommands(now))
+        wrote = true;
+    CountDownInControl();
+    m_current.SetValid(true);
+    SendLevels();
+    return wrote ? 1 : 0;
+}
+
+std::int64_t PatchManagerC::SlotValue(const OutputSlotC& slot, const OutputGroupC& group, ChannelLevelListC& live,
+                                      const std::vector<std::uint32_t>** addresses)
+{
+    const int normal = slot.NormalInput();
+    if (normal < 0)
+        return 0;
+    // The driving input: an intensity input with an alternative gives way
+    // to the second while that one's value lies outside the intensity's
+    // range slot.
+    std::size_t driving = static_cast<std::size_t>(normal);
+    std::uint32_t channel = slot.inputs[driving].channel;
+    if (slot.inputs.size() >= 2 && slot.inputs[0].parameter == INTENSITY) {
+        driving = 0;
+        channel = slot.inputs[0].channel;
+        const std::uint32_t secondChannel = slot.inputs[1].channel != 0 ? slot.inputs[1].channel : channel;
+        const ParamValueC* second = FindLive(live, secondChannel, slot.inputs[1].parameter);
+        const ChannelLevelC* record = live.FindChannel(static_cast<int>(channel));
+        const FixtureSlotC* range =
+            second != nullptr && m_showData != nullptr
+                ? FindRangeSlot(m_showData, record, static_cast<int>(channel),
+                                static_cast<int>(slot.inputs[0].parameter), nullptr)
+                : nullptr;
+        if (second != nullptr && range != nullptr) {
+            const std::int64_t raw = second->CurrentRaw();
+            if (raw < static_cast<std::int64_t>(range->m_outputFrom) ||
+                raw > static_cast<std::int64_t>(range->m_outputTo)) {
+                driving = 1;
+                channel = secondChannel;
+            }
+        }
+    }
+    const OutputInputC& input = slot.inputs[driving];
+    if (input.parameter == PAN && (slot.options & OutputSlotC::SWAP_PAN_TILT) != 0) {
+        if (const auto* swapped = AddressesOfParameter(group, TILT); swapped != nullptr)
+            *addresses = swapped;
+    } else if (input.parameter == TILT && (slot.options & OutputSlotC::SWAP_PAN_TILT) != 0) {
+        if (const auto* swapped = AddressesOfParameter(group, PAN); swapped != nullptr)
+            *addresses = swapped;
+    }
+
+    const ParamValueC* value = FindLive(live, channel, input.parameter);
+    std::int64_t raw = 0;
+    if (value != nullptr) {
+        const CurveC* curve =
+            slot.curve > 0.0 && m_showData != nullptr ? m_showData->FindCurve(slot.curve, false) : nullptr;
+        if (input.parameter == INTENSITY && curve != nullptr)
+            raw = value->ScaleToRaw(curve->Evaluate(value->CurrentOutput()));
+        else
+            raw = value->CurrentRaw();
+    }
+    if (slot.intensityScaled) {
+        if (const ParamValueC* intensity = FindLive(live, channel, INTENSITY); intensity != nullptr)
+            raw = static_cast<std::int64_t>(static_cast<double>(raw) * intensity->CurrentOutput() / 100.0);
+    }
+    if (!slot.valueTable.empty()) {
+        std::uint32_t tableChannel = 0;
+        for (const OutputInputC& each : slot.inputs) {
+            if (each.channel != 0) {
+                tableChannel = each.channel;
+                break;
+            }
+        }
+        m_tableInputs.clear();
+        for (const OutputInputC& each : slot.inputs) {
+            const ParamValueC* inputValue = FindLive(live, tableChannel, each.parameter);
+            m_tableInputs.push_back(inputValue != nullptr ? inputValue->CurrentRaw() : 0);
+        }
+        raw = ValueTableValue(slot.valueTable, m_tableInputs);
+    }
+    const bool invert = (input.parameter == PAN && (slot.options & OutputSlotC::INVERT_PAN) != 0) ||
+                        (input.parameter == TILT && (slot.options & OutputSlotC::INVERT_TILT) != 0);
+    if (invert) {
+        // An inverted slot without a value stays at 0.
+        raw = value != nullptr ? value->ScaleToRaw(-value->CurrentOutput()) : 0;
+    } else if (input.parameter == INTENSITY && slot.proportion != 100) {
+        raw = ProportionedValue(raw, slot.proportion, value != nullptr ? value->GetRawSpan() : 255);
+    }
+    return raw;
+}
+
+void PatchManagerC::ApplyParkedAddresses()
+{
+    ILevelStoreC* store = m_runtime->GetLevelStore();
+    ShowObjectListC* parked = store != nullptr ? store->GetParkedAddresses() : nullptr;
+    if (parked == nullptr)
+        return;
+    for (const auto& [number, object] : parked->Objects()) {
+        const auto* address = dynamic_cast<const ParkedAddressC*>(object);
+        if (address != nullptr)
+            m_current.SetLevel(static_cast<std::uint32_t>(number),
+                               static_cast<std::uint8_t>(std::clamp(address->GetLevel(), 0.0, 255.0)));
+    }
+}
+
+void PatchManagerC::CountDownInControl()
+{
+    if (m_countdown == 0)
+        return;
+    --m_countdown;
+    if (m_countdown != 0 || m_framework == nullptr)
+        return;
+    const bool backup = IsBackup();
+    m_framework->setWyre2Patch(&m_wyre2Priorities, m_framework->getWyre2Priority(backup));
+    m_framework->setStreamingPatch(&m_acnPriorities, m_framework->getACNPriority(backup));
+    m_previousHighestWyre2 = 0;
+    m_previousHighestAcn = 0;
+    m_previous.SetValid(false);
+}
+
+void PatchManagerC::SendLevels()
+{
+    if (m_framework == nullptr || !m_current.HasFlags())
+        return;
+    static constexpr std::uint8_t ZERO = 0;
+    if (m_countdown != 0) {
+        for (std::uint32_t address = 1; address <= m_previousHighestWyre2; ++address)
+            m_framework->setWyre2Levels(static_cast<int>(address), 1, &ZERO);
+        for (std::uint32_t address = 1; address <= m_previousHighestAcn; ++address)
+            m_framework->setStreamingLevels(static_cast<int>(address), 1, &ZERO);
+    }
+    const std::uint8_t* levels = m_current.Levels();
+    for (std::uint32_t address = 1; address <= m_highestWyre2; ++address) {
+        if ((m_current.Flags(address) & OutputFrameC::FLAG_WYRE2) != 0)
+            m_framework->setWyre2Levels(static_cast<int>(address), 1, &levels[address]);
+    }
+    const bool everyAddress = !m_previous.IsValid() || m_countdown != 0;
+    for (std::uint32_t address = 1; address <= m_highestAcn; ++address) {
+        if ((m_current.Flags(address) & OutputFrameC::FLAG_ACN) != 0 &&
+            (everyAddress || levels[address] != m_previous.Level(address)))
+            m_framework->setStreamingLevels(static_cast<int>(address), 1, &levels[address]);
+    }
+}
+
+int PatchManagerC::NotInControl()
+{
+    if (!IsBackup() || m_countdown == 0)
+        return 0;
+    --m_countdown;
+    if (m_framework == nullptr)
+        return 1;
+    if (m_countdown == 0) {
+        m_framework->setWyre2Patch(nullptr, m_framework->getWyre2Priority(true));
+        m_framework->setStreamingPatch(nullptr, m_framework->getACNPriority(true));
+        m_previousHighestWyre2 = 0;
+        m_previousHighestAcn = 0;
+        return 1;
+    }
+    static constexpr std::uint8_t ZERO = 0;
+    for (std::uint32_t address = 1; address <= m_previousHighestWyre2; ++address)
+        m_framework->setWyre2Levels(static_cast<int>(address), 1, &ZERO);
+    if (m_countdown == 3) {
+        m_framework->setStreamingPatch(nullptr, 0);
+    } else {
+        for (std::uint32_t address = 1; address <= m_previousHighestAcn; ++address)
+            m_framework->setStreamingLevels(static_cast<int>(address), 1, &ZERO);
+    }
+    return 1;
+}
+
+void PatchManagerC::ColorMixPass()
+{
+    for (ColorMixC& mix : *m_colorMixes) {
+        // Codes 2, 8 and 9 mix through colour tables: see README.
+        const bool rgb = mix.code == 1 || mix.code == 3 || mix.code == 4 || mix.code == 5 || mix.code == 7 ||
+                         mix.code == 10;
+        if (!rgb || mix.sources.size() < 3 || mix.targets.size() < 3)
+            continue;
+        ParamValueC* hue = mix.sources[0];
+        ParamValueC* saturation = mix.sources[1];
+        ParamValueC* brightness = mix.sources[2];
+        if (hue->GetFlag()) {
+            double red = 0.0;
+            double green = 0.0;
+            double blue = 0.0;
+            HsvToRgb(hue->CurrentOutput(), saturation->CurrentOutput() / 100.0, brightness->CurrentOutput() / 100.0,
+                     red, green, blue);
+            SetLive(mix.targets[0], red * 100.0);
+            SetLive(mix.targets[1], green * 100.0);
+            SetLive(mix.targets[2], blue * 100.0);
+            for (std::size_t i = 3; i < mix.targets.size(); ++i)
+                SetLive(mix.targets[i], 0.0);
+            continue;
+        }
+        bool extra = false;
+        for (std::size_t i = 3; i < mix.targets.size(); ++i)
+            extra = extra || mix.targets[i]->CurrentOutput() != 0.0;
+        if (extra) {
+            SetLive(hue, 0.0);
+            SetLive(saturation, 0.0);
+            SetLive(brightness, 100.0);
+            continue;
+        }
+        double h = 0.0;
+        double s = 0.0;
+        double v = 0.0;
+        RgbToHsv(mix.targets[0]->CurrentOutput() / 100.0, mix.targets[1]->CurrentOutput() / 100.0,
+                 mix.targets[2]->CurrentOutput() / 100.0, h, s, v);
+        h = std::fmod(h, 360.0);
+        if (h < 0.0)
+            h += 360.0;
+        SetLive(hue, h);
+        SetLive(saturation, s * 100.0);
+        SetLive(brightness, v * 100.0);
+    }
+}
