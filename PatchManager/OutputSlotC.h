@@ -12,6 +12,14 @@
 
 class ParamValueC;
 
+// The parameter types the output tables treat in their own way.
+constexpr std::uint32_t PARAMETER_INTENSITY = 1;
+constexpr std::uint32_t PARAMETER_PAN = 2;
+constexpr std::uint32_t PARAMETER_TILT = 3;
+constexpr std::uint32_t PARAMETER_HUE = 7;
+constexpr std::uint32_t PARAMETER_SATURATION = 8;
+constexpr std::uint32_t PARAMETER_BRIGHTNESS = 16;
+
 // One input of a slot: the live parameter that may drive it.
 struct OutputInputC {
     std::uint32_t channel = 0;

@@ -8,35 +8,13 @@
 #include "ShowDataObjects/Fixtures/FixtureDescC.h"
 #include "ShowDataObjects/Fixtures/FixtureDescListC.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
-#include "ShowDataObjects/Patch/UniversesDefinitionAccessC.h"
+#include "PatchManager/UniversesScopeC.h"
 
 #include <cstdio>
 
 namespace {
 
 constexpr const char* INI_FILE = "vek.ini";
-
-// The universes definition of a show for the scope, through the show's own
-// lock.
-class UniversesScopeC {
-public:
-    UniversesScopeC(IShowDataC* show, const char* label)
-        : m_show(show), m_definition(show != nullptr ? show->GetUniversesDefinition(label) : nullptr)
-    {
-    }
-    ~UniversesScopeC()
-    {
-        if (m_definition != nullptr)
-            m_show->ReleaseUniversesDefinition();
-    }
-    UniversesScopeC(const UniversesScopeC&) = delete;
-    UniversesScopeC& operator=(const UniversesScopeC&) = delete;
-    UniversesDefinitionC* Get() const { return m_definition; }
-
-private:
-    IShowDataC* m_show;
-    UniversesDefinitionC* m_definition;
-};
 
 } // namespace
 

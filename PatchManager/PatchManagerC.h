@@ -193,6 +193,8 @@ private:
 
     void Log(const char* text);
     void LogComponent(const char* format, const FixtureDescC& description, const ServiceDefC& component);
+    // A line of the format with the component's address and CID texts.
+    void LogAddress(const char* format, const ServiceDefC& component);
     const FixtureDescC* FindDescription(const CUUID& deviceClass) const;
     // Copies of the framework's known components (list 2).
     std::vector<ServiceDefC> KnownComponents(const char* label);

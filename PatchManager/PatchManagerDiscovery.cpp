@@ -5,6 +5,7 @@
 #include "PatchManager/DescriptionView.h"
 #include "PatchManager/PatchManagerC.h"
 #include "PatchManager/SlotOutput.h"
+#include "PatchManager/UniversesScopeC.h"
 
 #include "Acn/Dmp/CDMPAddress.h"
 #include "ShowDataObjects/Core/IShowDataC.h"
@@ -53,27 +54,6 @@ UniverseDefC& FindOrAddUniverse(UniversesDefinitionC& universes, std::int32_t nu
     universes.AddUniverse(UniverseDefC(number));
     return *universes.FindUniverse(number);
 }
-
-// The universes definition of a show for the scope.
-class UniversesUseC {
-public:
-    UniversesUseC(IShowDataC* show, const char* label)
-        : m_show(show), m_definition(show != nullptr ? show->GetUniversesDefinition(label) : nullptr)
-    {
-    }
-    ~UniversesUseC()
-    {
-        if (m_definition != nullptr)
-            m_show->ReleaseUniversesDefinition();
-    }
-    UniversesUseC(const UniversesUseC&) = delete;
-    UniversesUseC& operator=(const UniversesUseC&) = delete;
-    UniversesDefinitionC* Get() const { return m_definition; }
-
-private:
-    IShowDataC* m_show;
-    UniversesDefinitionC* m_definition;
-};
 
 } // namespace
 
@@ -150,7 +130,7 @@ void PatchManagerC::addDefaultPatch(const FixtureDescC* description, const Servi
     const auto* gateway = dynamic_cast<const SubKind1FixtureDescC*>(description);
     if (gateway == nullptr)
         return;
-    UniversesUseC universes(m_showData, "addDefaultPatch");
+    UniversesScopeC universes(m_showData, "addDefaultPatch");
     if (universes.Get() == nullptr)
         return;
     std::int32_t number = 0;
@@ -197,7 +177,7 @@ void PatchManagerC::updateUniverses()
     const std::vector<ServiceDefC> components = KnownComponents("PatchManagerC updateUniverses");
     std::vector<const ServiceDefC*> unnamed;
     {
-        UniversesUseC universes(m_showData, "PatchManagerC updateUniverses");
+        UniversesScopeC universes(m_showData, "PatchManagerC updateUniverses");
         if (universes.Get() == nullptr)
             return;
         for (const ServiceDefC& component : components) {
@@ -229,23 +209,28 @@ void PatchManagerC::updateRigConnections(bool connect)
     }
 }
 
+void PatchManagerC::LogAddress(const char* format, const ServiceDefC& component)
+{
+    char address[96];
+    char cid[40];
+    char line[256];
+    std::snprintf(line, sizeof line, format, component.m_Address.ToString(address, true, true),
+                  component.m_CID.ToString(cid));
+    Log(line);
+}
+
 void PatchManagerC::componentConnected(const ServiceDefC& component)
 {
     if (component.m_Kind == ServiceDefC::KIND_OTHER)
         updateUniverses();
-    char address[96];
-    char cid[40];
-    char line[256];
-    std::snprintf(line, sizeof line, "Connected to %s (CID: %s)", component.m_Address.ToString(address, true, true),
-                  component.m_CID.ToString(cid));
-    Log(line);
+    LogAddress("Connected to %s (CID: %s)", component);
     if (m_listener != nullptr)
         m_listener->OnServiceConnected(component);
     if (m_framework == nullptr || m_showData == nullptr)
         return;
     std::vector<std::uint32_t> properties;
     {
-        UniversesUseC universes(m_showData, "PatchManagerC componentConnected");
+        UniversesScopeC universes(m_showData, "PatchManagerC componentConnected");
         if (universes.Get() == nullptr)
             return;
         ForEachPort(*universes.Get(), [&](UniverseDefC&, UniverseOutputC& port) {
@@ -282,7 +267,7 @@ void PatchManagerC::propertyValueReceived(const ServiceDefC& component, std::uin
     if (m_showData == nullptr)
         return;
     const std::optional<std::int32_t> reported = ParseGatewayUniverse(values, length);
-    UniversesUseC universes(m_showData, "PatchManagerC propertyValueReceived");
+    UniversesScopeC universes(m_showData, "PatchManagerC propertyValueReceived");
     if (universes.Get() == nullptr)
         return;
     bool moved = true;
@@ -321,12 +306,7 @@ void PatchManagerC::componentDisconnected(const ServiceDefC& component)
 {
     if (component.m_Kind == ServiceDefC::KIND_OTHER)
         updateUniverses();
-    char address[96];
-    char cid[40];
-    char line[256];
-    std::snprintf(line, sizeof line, "Disconnected from %s (CID: %s)",
-                  component.m_Address.ToString(address, true, true), component.m_CID.ToString(cid));
-    Log(line);
+    LogAddress("Disconnected from %s (CID: %s)", component);
     if (m_listener != nullptr)
         m_listener->OnServiceDisconnected(component);
 }

@@ -3,6 +3,7 @@
 
 #include "PatchManager/DescriptionView.h"
 #include "PatchManager/PatchManagerC.h"
+#include "PatchManager/SlotOutput.h"
 
 #include "Engine/Live/ParkedAddressC.h"
 #include "ShowDataObjects/ChannelData/ILevelStoreC.h"
@@ -47,18 +48,7 @@ const std::array<MixTableRowC, 10>& MixTable()
     return table;
 }
 
-constexpr std::uint32_t HUE = 7;
-constexpr std::uint32_t SATURATION = 8;
-constexpr std::uint32_t BRIGHTNESS = 16;
-constexpr std::uint32_t INTENSITY = 1;
-
 bool MixesRgb(int kind) { return kind == 1 || kind == 3 || kind == 4 || kind == 5 || kind == 7 || kind == 10; }
-
-ParamValueC* LiveValue(ChannelLevelListC& live, std::uint32_t channel, std::uint32_t parameter)
-{
-    ParamLevelC* entry = live.FindEntry(static_cast<int>(channel), static_cast<int>(parameter), false);
-    return entry != nullptr ? entry->GetValue() : nullptr;
-}
 
 } // namespace
 
@@ -191,7 +181,7 @@ void PatchManagerC::BuildEntry(const PatchDefC& entry, const FixtureDescC& descr
                 slot.inputs.push_back(input);
                 // An intensity input up to the driving one with its flag
                 // set: the fixture's colour outputs follow intensity.
-                if (i == 0 && input.parameter == INTENSITY && input.flag != 0)
+                if (i == 0 && input.parameter == PARAMETER_INTENSITY && input.flag != 0)
                     scaleMix = true;
             }
             for (const OffsetEntryC& offset : parameter.Offsets()) {
@@ -242,17 +232,17 @@ void PatchManagerC::BuildColorMix(const PatchDefC& entry, const FixtureDescC& de
     mix.channel = static_cast<int>(entry.GetChannel());
     mix.code = row.code;
     mix.fixtureType = description.GetKey();
-    std::vector<std::uint32_t> sources{HUE, SATURATION};
+    std::vector<std::uint32_t> sources{PARAMETER_HUE, PARAMETER_SATURATION};
     if (row.needsBrightness)
-        sources.push_back(BRIGHTNESS);
+        sources.push_back(PARAMETER_BRIGHTNESS);
     for (std::uint32_t parameter : sources) {
-        ParamValueC* value = LiveValue(live, entry.GetChannel(), parameter);
+        ParamValueC* value = FindLiveValue(live, entry.GetChannel(), parameter);
         if (value == nullptr)
             return;
         mix.sources.push_back(value);
     }
     for (std::uint32_t parameter : row.targets) {
-        ParamValueC* value = LiveValue(live, entry.GetChannel(), parameter);
+        ParamValueC* value = FindLiveValue(live, entry.GetChannel(), parameter);
         if (value == nullptr)
             return;
         mix.targets.push_back(value);

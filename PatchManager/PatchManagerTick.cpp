@@ -26,16 +26,6 @@
 
 namespace {
 
-constexpr std::uint32_t INTENSITY = 1;
-constexpr std::uint32_t PAN = 2;
-constexpr std::uint32_t TILT = 3;
-
-ParamValueC* FindLive(ChannelLevelListC& live, std::uint32_t channel, std::uint32_t parameter)
-{
-    ParamLevelC* entry = live.FindEntry(static_cast<int>(channel), static_cast<int>(parameter), false);
-    return entry != nullptr ? entry->GetValue() : nullptr;
-}
-
 // Sets a live value without timing when it differs.
 void SetLive(ParamValueC* value, double level)
 {
@@ -117,11 +107,11 @@ std::int64_t PatchManagerC::SlotValue(const OutputSlotC& slot, const OutputGroup
     // range slot.
     std::size_t driving = static_cast<std::size_t>(normal);
     std::uint32_t channel = slot.inputs[driving].channel;
-    if (slot.inputs.size() >= 2 && slot.inputs[0].parameter == INTENSITY) {
+    if (slot.inputs.size() >= 2 && slot.inputs[0].parameter == PARAMETER_INTENSITY) {
         driving = 0;
         channel = slot.inputs[0].channel;
         const std::uint32_t secondChannel = slot.inputs[1].channel != 0 ? slot.inputs[1].channel : channel;
-        const ParamValueC* second = FindLive(live, secondChannel, slot.inputs[1].parameter);
+        const ParamValueC* second = FindLiveValue(live, secondChannel, slot.inputs[1].parameter);
         const ChannelLevelC* record = live.FindChannel(static_cast<int>(channel));
         const FixtureSlotC* range =
             second != nullptr && m_showData != nullptr
@@ -138,26 +128,26 @@ std::int64_t PatchManagerC::SlotValue(const OutputSlotC& slot, const OutputGroup
         }
     }
     const OutputInputC& input = slot.inputs[driving];
-    if (input.parameter == PAN && (slot.options & OutputSlotC::SWAP_PAN_TILT) != 0) {
-        if (const auto* swapped = AddressesOfParameter(group, TILT); swapped != nullptr)
+    if (input.parameter == PARAMETER_PAN && (slot.options & OutputSlotC::SWAP_PAN_TILT) != 0) {
+        if (const auto* swapped = AddressesOfParameter(group, PARAMETER_TILT); swapped != nullptr)
             *addresses = swapped;
-    } else if (input.parameter == TILT && (slot.options & OutputSlotC::SWAP_PAN_TILT) != 0) {
-        if (const auto* swapped = AddressesOfParameter(group, PAN); swapped != nullptr)
+    } else if (input.parameter == PARAMETER_TILT && (slot.options & OutputSlotC::SWAP_PAN_TILT) != 0) {
+        if (const auto* swapped = AddressesOfParameter(group, PARAMETER_PAN); swapped != nullptr)
             *addresses = swapped;
     }
 
-    const ParamValueC* value = FindLive(live, channel, input.parameter);
+    const ParamValueC* value = FindLiveValue(live, channel, input.parameter);
     std::int64_t raw = 0;
     if (value != nullptr) {
         const CurveC* curve =
             slot.curve > 0.0 && m_showData != nullptr ? m_showData->FindCurve(slot.curve, false) : nullptr;
-        if (input.parameter == INTENSITY && curve != nullptr)
+        if (input.parameter == PARAMETER_INTENSITY && curve != nullptr)
             raw = value->ScaleToRaw(curve->Evaluate(value->CurrentOutput()));
         else
             raw = value->CurrentRaw();
     }
     if (slot.intensityScaled) {
-        if (const ParamValueC* intensity = FindLive(live, channel, INTENSITY); intensity != nullptr)
+        if (const ParamValueC* intensity = FindLiveValue(live, channel, PARAMETER_INTENSITY); intensity != nullptr)
             raw = static_cast<std::int64_t>(static_cast<double>(raw) * intensity->CurrentOutput() / 100.0);
     }
     if (!slot.valueTable.empty()) {
@@ -170,17 +160,17 @@ std::int64_t PatchManagerC::SlotValue(const OutputSlotC& slot, const OutputGroup
         }
         m_tableInputs.clear();
         for (const OutputInputC& each : slot.inputs) {
-            const ParamValueC* inputValue = FindLive(live, tableChannel, each.parameter);
+            const ParamValueC* inputValue = FindLiveValue(live, tableChannel, each.parameter);
             m_tableInputs.push_back(inputValue != nullptr ? inputValue->CurrentRaw() : 0);
         }
         raw = ValueTableValue(slot.valueTable, m_tableInputs);
     }
-    const bool invert = (input.parameter == PAN && (slot.options & OutputSlotC::INVERT_PAN) != 0) ||
-                        (input.parameter == TILT && (slot.options & OutputSlotC::INVERT_TILT) != 0);
+    const bool invert = (input.parameter == PARAMETER_PAN && (slot.options & OutputSlotC::INVERT_PAN) != 0) ||
+                        (input.parameter == PARAMETER_TILT && (slot.options & OutputSlotC::INVERT_TILT) != 0);
     if (invert) {
         // An inverted slot without a value stays at 0.
         raw = value != nullptr ? value->ScaleToRaw(-value->CurrentOutput()) : 0;
-    } else if (input.parameter == INTENSITY && slot.proportion != 100) {
+    } else if (input.parameter == PARAMETER_INTENSITY && slot.proportion != 100) {
         raw = ProportionedValue(raw, slot.proportion, value != nullptr ? value->GetRawSpan() : 255);
     }
     return raw;

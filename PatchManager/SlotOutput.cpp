@@ -1,6 +1,8 @@
 #include "PatchManager/SlotOutput.h"
 
 #include "PatchManager/OutputFrameC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/ParamLevelC.h"
 
 #include <algorithm>
 
@@ -86,4 +88,10 @@ std::optional<std::int32_t> ParseGatewayUniverse(const std::uint8_t* values, std
     if (number < 1 || number > 65535)
         return std::nullopt;
     return static_cast<std::int32_t>(number);
+}
+
+ParamValueC* FindLiveValue(ChannelLevelListC& live, std::uint32_t channel, std::uint32_t parameter)
+{
+    ParamLevelC* entry = live.FindEntry(static_cast<int>(channel), static_cast<int>(parameter), false);
+    return entry != nullptr ? entry->GetValue() : nullptr;
 }

@@ -9,7 +9,12 @@
 #include <optional>
 #include <vector>
 
+class ChannelLevelListC;
 class OutputFrameC;
+class ParamValueC;
+
+// The live value of a channel parameter, or null.
+ParamValueC* FindLiveValue(ChannelLevelListC& live, std::uint32_t channel, std::uint32_t parameter);
 
 // One address: the low byte. Two: coarse then fine (value >> 8, low byte).
 // Three or more: the low byte first, then each next byte. Addresses outside

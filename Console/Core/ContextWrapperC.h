@@ -447,6 +447,8 @@ public:
     ChangeSetC* GetMagicSheets() const { return m_pMagicSheets.get(); }
     ShowArchiveDirC& GetShowArchiveDir() { return m_ShowArchiveDir; }
     IMultiConsoleC* GetMultiConsole() const { return m_pMultiConsole; }
+    // The framework object (an offline one when the application gave none).
+    IBrenixACNFrameworkC* GetFramework() const { return m_pFramework.get(); }
     IPatchManagerC* GetPatchManager() const { return m_pPatchManager.get(); }
     RuntimeDataC* GetRuntime() const { return m_pRuntimeData.get(); }
     ShowDocumentC* GetShowDocument() const { return m_pShowDocument.get(); }

@@ -42,9 +42,17 @@ public:
         bool operator==(const LevelC&) const = default;
     };
 
-    explicit RecordingFrameworkC(TrackedMutexC* contextLock = nullptr)
-        : OfflineFrameworkC(nullptr, OWN_CID, false), m_contextLock(contextLock)
+    explicit RecordingFrameworkC(TrackedMutexC* contextLock = nullptr, IBrenixFrameworkNotifyC* listener = nullptr)
+        : OfflineFrameworkC(listener, OWN_CID, false), m_contextLock(contextLock)
     {
+    }
+
+    // A network that starts (nothing runs but this recording).
+    bool Startup(const VersionInfoC*, const char*, const StartupOptionsC&) override
+    {
+        m_Started = startResult;
+        m_ACNEnabled = startResult;
+        return startResult;
     }
     ~RecordingFrameworkC() override
     {
@@ -146,6 +154,7 @@ public:
     TrackedMutexC lock{"BrenixFramework"};
     ServiceDefListC components;
     int createResult = 7;
+    bool startResult = true;
     std::vector<ServiceDefC> created;
     std::vector<ServiceDefC> destroyed;
     std::vector<std::pair<std::string, bool>> lockLabels; // label, context lock held

@@ -9,6 +9,7 @@
 #include <QColor>
 
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -54,7 +55,6 @@ TEST_F(OutputTest, SlotValuesByCase)
         {"24-bit low byte first", 20, 0x123456, 0xFFFFFF, 100, 0, 5, {0x56, 0x34, 0x12}},
         {"proportion 50", 1, 255, 255, 50, 0, 1, {127}},
         {"proportion 150 stops at the raw range", 1, 255, 255, 150, 0, 1, {255}},
-        {"tilt inverted", 3, 64, 255, 100, PatchDefC::OPTION_INVERT_TILT, 4, {0}},
         {"pan written to the tilt address when swapped", 2, 0x0102, 65535, 100, PatchDefC::OPTION_SWAP_PAN_TILT,
          4, {0x02}},
     };
@@ -77,8 +77,33 @@ TEST_F(OutputTest, SlotValuesByCase)
         ASSERT_EQ(Tick(), 1);
         EXPECT_EQ(LevelsAt(c.first, static_cast<std::uint32_t>(c.levels.size())), c.levels);
     }
-    // The inverted tilt is the raw form of the negated output: at the low
-    // end of its range that is 0; the same value not inverted is 64.
+}
+
+// An inverted pan outputs the raw form of its negated value: on a range of
+// -270 to 270 degrees, 135 becomes -135.
+TEST_F(OutputTest, InvertedPanMirrorsItsValue)
+{
+    AddDescription(MakeDescription(FIXTURE, {{{{2}, {0, 1}}}}));
+    for (const auto& [options, coarse, fine] : std::vector<std::tuple<std::uint32_t, int, int>>{
+             {0, 0xBF, 0xFF}, {PatchDefC::OPTION_INVERT_PAN, 0x40, 0x00}}) {
+        SCOPED_TRACE(options);
+        manager.reset();
+        show.GetPatch()->Clear();
+        PatchDefC entry;
+        entry.SetChannel(1);
+        entry.SetFixtureType(CUUID::CUUIDFromText(FIXTURE));
+        entry.SetAddress(1);
+        entry.SetEndAddress(2);
+        entry.SetPanTiltOptions(options);
+        ASSERT_TRUE(show.GetPatch()->AddEntry(entry));
+        show.GetPatch()->NotifyObservers();
+        ParamValueC& pan = Live(1, 2);
+        pan.SetRange(-270, -270, 540, 65535);
+        pan.SetValue(135.0);
+        Bind();
+        Tick();
+        EXPECT_EQ(LevelsAt(1, 2), (std::vector<int>{coarse, fine}));
+    }
 }
 
 TEST_F(OutputTest, ValueTableMidpointGivesTheMiddleOfLowAndHigh)
