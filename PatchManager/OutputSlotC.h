@@ -77,9 +77,14 @@ public:
 };
 
 // One fixture that mixes colour: its hue, saturation (and brightness)
-// values and the mixing parameters computed from them, or back.
+// values and the mixing parameters computed from them, or back. The record
+// mixes from hue and saturation while those were the last to change (since
+// the pass before), else turns the mixing parameters back into hue and
+// saturation; it remembers what it last saw of both sides.
 class ColorMixC {
 public:
+    std::vector<double> seenSources;
+    std::vector<double> seenTargets;
     int channel = 0;
     // 1 to 10: the colour-mixing kind, kind 6 stored as 8.
     int code = 0;

@@ -328,7 +328,10 @@ void PatchManagerC::removeDevice(const CID& device)
     if (m_patch == nullptr)
         return;
     for (const auto& stored : m_patch->ByChannel()) {
-        if (stored.second->GetDevice() == device)
-            stored.second->SetDevice(CID());
+        if (stored.second->GetDevice() == device) {
+            PatchDefC copy(*stored.second);
+            copy.SetDevice(CID());
+            m_patch->ChangeEntry(stored.second, &copy);
+        }
     }
 }

@@ -155,8 +155,11 @@ void PatchManagerC::updateOnlineFlags()
         // Written only on a change: an unchanged write would mark the patch
         // changed and every pass would rebuild again.
         const bool flagged = (entry.GetStateFlags() & PatchDefC::STATE_FOUND) != 0;
-        if (flagged != online)
-            entry.SetFlag(online);
+        if (flagged != online) {
+            PatchDefC copy(entry);
+            copy.SetFlag(online);
+            m_patch->ChangeEntry(&entry, &copy);
+        }
     }
 }
 

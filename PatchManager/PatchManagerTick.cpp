@@ -255,6 +255,24 @@ int PatchManagerC::NotInControl()
     return 1;
 }
 
+namespace {
+
+// Whether any value's current output differs from what was seen; the seen
+// values become the current ones.
+bool OutputsMoved(const std::vector<ParamValueC*>& values, std::vector<double>& seen)
+{
+    bool moved = seen.size() != values.size();
+    seen.resize(values.size(), 0.0);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double output = values[i]->CurrentOutput();
+        moved = moved || output != seen[i];
+        seen[i] = output;
+    }
+    return moved;
+}
+
+} // namespace
+
 void PatchManagerC::ColorMixPass()
 {
     for (ColorMixC& mix : *m_colorMixes) {
@@ -266,7 +284,9 @@ void PatchManagerC::ColorMixPass()
         ParamValueC* hue = mix.sources[0];
         ParamValueC* saturation = mix.sources[1];
         ParamValueC* brightness = mix.sources[2];
-        if (hue->GetFlag()) {
+        const bool sourcesMoved = OutputsMoved(mix.sources, mix.seenSources);
+        const bool targetsMoved = OutputsMoved(mix.targets, mix.seenTargets);
+        if (sourcesMoved) {
             double red = 0.0;
             double green = 0.0;
             double blue = 0.0;
@@ -277,27 +297,31 @@ void PatchManagerC::ColorMixPass()
             SetLive(mix.targets[2], blue * 100.0);
             for (std::size_t i = 3; i < mix.targets.size(); ++i)
                 SetLive(mix.targets[i], 0.0);
+        } else if (targetsMoved) {
+            bool extra = false;
+            for (std::size_t i = 3; i < mix.targets.size(); ++i)
+                extra = extra || mix.targets[i]->CurrentOutput() != 0.0;
+            if (extra) {
+                SetLive(hue, 0.0);
+                SetLive(saturation, 0.0);
+                SetLive(brightness, 100.0);
+            } else {
+                double h = 0.0;
+                double s = 0.0;
+                double v = 0.0;
+                RgbToHsv(mix.targets[0]->CurrentOutput() / 100.0, mix.targets[1]->CurrentOutput() / 100.0,
+                         mix.targets[2]->CurrentOutput() / 100.0, h, s, v);
+                h = std::fmod(h, 360.0);
+                if (h < 0.0)
+                    h += 360.0;
+                SetLive(hue, h);
+                SetLive(saturation, s * 100.0);
+                SetLive(brightness, v * 100.0);
+            }
+        } else {
             continue;
         }
-        bool extra = false;
-        for (std::size_t i = 3; i < mix.targets.size(); ++i)
-            extra = extra || mix.targets[i]->CurrentOutput() != 0.0;
-        if (extra) {
-            SetLive(hue, 0.0);
-            SetLive(saturation, 0.0);
-            SetLive(brightness, 100.0);
-            continue;
-        }
-        double h = 0.0;
-        double s = 0.0;
-        double v = 0.0;
-        RgbToHsv(mix.targets[0]->CurrentOutput() / 100.0, mix.targets[1]->CurrentOutput() / 100.0,
-                 mix.targets[2]->CurrentOutput() / 100.0, h, s, v);
-        h = std::fmod(h, 360.0);
-        if (h < 0.0)
-            h += 360.0;
-        SetLive(hue, h);
-        SetLive(saturation, s * 100.0);
-        SetLive(brightness, v * 100.0);
+        OutputsMoved(mix.sources, mix.seenSources);
+        OutputsMoved(mix.targets, mix.seenTargets);
     }
 }

@@ -10,7 +10,8 @@
 #include "ShowDataObjects/Patch/UniversesDefinitionC.h"
 
 #include <string>
-#include <thread>
+#include <chrono>
+#include <future>
 
 namespace {
 
@@ -214,22 +215,25 @@ TEST_F(DiscoveryTest, UniverseRepliesOutsideTheUniverseRangeAreIgnored)
     }
 }
 
-// The default patch changes the show's patch from a framework thread: the
-// context lock is taken before the framework's.
+// The default patch changes the show's patch from a framework thread: it
+// waits for the context lock before it takes the framework's. While the
+// console holds the context lock, the framework thread's default patch
+// neither finishes nor takes the framework lock.
 TEST_F(DiscoveryTest, DefaultPatchTakesTheContextLockBeforeTheFrameworkLock)
 {
     Bind();
     ServiceDefC& device = framework.AddComponent(DEVICE_CID, CUUID::CUUIDFromText(DEVICE_CLASS));
     framework.lockLabels.clear();
-    std::thread frameworkThread([&] { manager->componentFound(device); });
-    frameworkThread.join();
+    ASSERT_TRUE(contextLock.Lock("test"));
+    auto found = std::async(std::launch::async, [&] { manager->componentFound(device); });
+    EXPECT_EQ(found.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    for (const auto& [label, held] : framework.lockLabels)
+        EXPECT_NE(label, "addDefaultPatch");
+    contextLock.Unlock();
+    found.get();
     bool sawDefaultPatch = false;
-    for (const auto& [label, contextHeld] : framework.lockLabels) {
-        if (label == "addDefaultPatch") {
-            sawDefaultPatch = true;
-            EXPECT_TRUE(contextHeld);
-        }
-    }
+    for (const auto& [label, held] : framework.lockLabels)
+        sawDefaultPatch = sawDefaultPatch || label == "addDefaultPatch";
     EXPECT_TRUE(sawDefaultPatch);
     EXPECT_EQ(DeviceEntries(), 2u);
 }

@@ -133,16 +133,17 @@ TEST_F(OutputTest, ColorMixTurnsHueAndSaturationIntoRedGreenBlueAsQColorDoes)
     description.SetColorMixing(3);
     AddDescription(description);
     Patch(1, RGB, 1, 4);
+    for (int parameter : {7, 8, 16, 12, 13, 14})
+        Live(1, parameter);
     Bind();
+    ASSERT_EQ(manager->getColorMixes()->size(), 1u);
     for (const auto& [hue, saturation, brightness] :
          std::vector<std::tuple<double, double, double>>{{120, 100, 100}, {30, 50, 80}, {300, 100, 40}}) {
         ParamValueC& h = Live(1, 7);
         h.SetRange(0, 0, 360, 65535);
-        h.SetFlag(true); // hue and saturation drive the mix
         h.SetValue(hue);
         Live(1, 8).SetValue(saturation);
         Live(1, 16).SetValue(brightness);
-        manager->Notify();
         Tick();
         const QColor color = QColor::fromHsvF(static_cast<float>(hue / 360.0), static_cast<float>(saturation / 100),
                                               static_cast<float>(brightness / 100));
@@ -150,6 +151,17 @@ TEST_F(OutputTest, ColorMixTurnsHueAndSaturationIntoRedGreenBlueAsQColorDoes)
         EXPECT_NEAR(Live(1, 13).CurrentValue(), color.greenF() * 100, 0.01) << hue;
         EXPECT_NEAR(Live(1, 14).CurrentValue(), color.blueF() * 100, 0.01) << hue;
     }
+    // Red, green and blue set on their own turn back into hue and
+    // saturation.
+    Live(1, 12).SetValue(100);
+    Live(1, 13).SetValue(50);
+    Live(1, 14).SetValue(0);
+    Tick();
+    const QColor color = QColor::fromRgbF(1.0f, 0.5f, 0.0f);
+    EXPECT_NEAR(Live(1, 7).CurrentValue(), color.hsvHueF() * 360, 0.1);
+    EXPECT_NEAR(Live(1, 8).CurrentValue(), color.hsvSaturationF() * 100, 0.1);
+    EXPECT_NEAR(Live(1, 16).CurrentValue(), color.valueF() * 100, 0.1);
+    EXPECT_NEAR(Live(1, 12).CurrentValue(), 100, 0.01);
 }
 
 // After a rebuild on a master: three ticks zero the formerly patched
@@ -169,8 +181,11 @@ TEST_F(OutputTest, RebuildHandsOffOverFourTicks)
     framework.patchCalls.clear();
 
     // Channel 2 moves from address 3 to 2.
-    show.GetPatch()->GetByChannel(2, -1, false)->SetAddress(2);
-    show.GetPatch()->GetByChannel(2, -1, false)->SetEndAddress(2);
+    PatchDefC* stored = show.GetPatch()->GetByChannel(2, -1, false);
+    PatchDefC moved(*stored);
+    moved.SetAddress(2);
+    moved.SetEndAddress(2);
+    ASSERT_TRUE(show.GetPatch()->ChangeEntry(stored, &moved));
     show.GetPatch()->NotifyObservers();
     for (int tick = 1; tick <= 3; ++tick) {
         SCOPED_TRACE(tick);
@@ -267,7 +282,9 @@ TEST_F(OutputTest, OnlineFlagsAreWrittenOnlyWhenTheyChange)
     Patch(1, DIMMER, 1, 1);
     Bind();
     PatchDefC* entry = show.GetPatch()->GetByChannel(1, -1, false);
-    entry->SetSubDevice(0);
+    PatchDefC grouped(*entry);
+    grouped.SetSubDevice(0);
+    ASSERT_TRUE(show.GetPatch()->ChangeEntry(entry, &grouped));
     show.GetPatch()->NotifyObservers();
     EXPECT_NE(entry->GetStateFlags() & PatchDefC::STATE_FOUND, 0u);
     show.GetPatch()->NotifyObservers();
@@ -276,7 +293,9 @@ TEST_F(OutputTest, OnlineFlagsAreWrittenOnlyWhenTheyChange)
     EXPECT_EQ(Tick(), 1);
 
     // A device entry is online only while its device is connected.
-    entry->SetDevice(CID::CIDFromText("AAAAAAAA-0000-0000-0000-000000000001"));
+    PatchDefC device(*entry);
+    device.SetDevice(CID::CIDFromText("AAAAAAAA-0000-0000-0000-000000000001"));
+    ASSERT_TRUE(show.GetPatch()->ChangeEntry(entry, &device));
     show.GetPatch()->NotifyObservers();
     EXPECT_EQ(entry->GetStateFlags() & PatchDefC::STATE_FOUND, 0u);
     framework.handles["AAAAAAAA-0000-0000-0000-000000000001"] = 5;
