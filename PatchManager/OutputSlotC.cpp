@@ -17,3 +17,12 @@ bool OutputSlotC::UsesParameter(std::uint32_t parameter) const
     }
     return false;
 }
+
+void OutputSlotC::Finish()
+{
+    normalInput = NormalInput();
+    normal = normalInput >= 0 ? inputs[static_cast<std::size_t>(normalInput)] : OutputInputC{};
+    intensityWithAlternative = inputs.size() >= 2 && inputs[0].parameter == PARAMETER_INTENSITY;
+    for (std::size_t i = 0; i < addresses.size() && i < INLINE_ADDRESSES; ++i)
+        m_inline[i] = addresses[i];
+}

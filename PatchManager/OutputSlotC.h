@@ -7,6 +7,7 @@
 
 #include "Acn/Ids/CUUID.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -51,10 +52,21 @@ public:
     static constexpr std::uint8_t INVERT_TILT = 2;
     static constexpr std::uint8_t SWAP_PAN_TILT = 4;
 
+    // Slots of up to this many addresses keep them inside the slot too.
+    static constexpr std::size_t INLINE_ADDRESSES = 4;
+
     // The input that normally drives the slot: the first with alternative
     // 0, else the last; -1 without inputs.
     int NormalInput() const;
     bool UsesParameter(std::uint32_t parameter) const;
+    // Once the inputs and addresses are in: keeps what every tick reads
+    // inside the slot (the normal input, the first addresses).
+    void Finish();
+    const std::uint32_t* AddressData() const
+    {
+        return addresses.size() <= INLINE_ADDRESSES ? m_inline.data() : addresses.data();
+    }
+    std::size_t AddressCount() const { return addresses.size(); }
 
     int groupIndex = -1;
     std::vector<OutputInputC> inputs;
@@ -67,6 +79,14 @@ public:
     int proportion = 100;
     bool intensityScaled = false;
     double curve = 0.0;
+    // Set by Finish: the normal input's index and a copy of it, and whether
+    // an intensity input comes first with an alternative behind it.
+    int normalInput = -1;
+    OutputInputC normal;
+    bool intensityWithAlternative = false;
+
+private:
+    std::array<std::uint32_t, INLINE_ADDRESSES> m_inline{};
 };
 
 class OutputGroupC {

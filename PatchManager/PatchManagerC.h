@@ -213,8 +213,10 @@ private:
 
     // Tick parts (locks held).
     void ColorMixPass();
+    // The slot's raw value; target becomes the slot whose addresses it
+    // goes to (the other axis when pan and tilt are swapped).
     std::int64_t SlotValue(const OutputSlotC& slot, const OutputGroupC& group, ChannelLevelListC& live,
-                           const std::vector<std::uint32_t>** addresses);
+                           const OutputSlotC** target);
     bool ApplyCommands(std::uint32_t now);
     void ApplyParkedAddresses();
     void CountDownInControl();

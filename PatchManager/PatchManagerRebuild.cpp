@@ -209,6 +209,7 @@ void PatchManagerC::BuildEntry(const PatchDefC& entry, const FixtureDescC& descr
             slot.options = static_cast<std::uint8_t>(entry.GetPanTiltOptions());
             slot.proportion = entry.GetProportion();
             slot.curve = entry.GetCurve();
+            slot.Finish();
             outputs.slots.push_back(std::move(slot));
         }
     }

@@ -33,13 +33,13 @@ void SetLive(ParamValueC* value, double level)
         value->SetValue(level);
 }
 
-// The addresses of the first slot of the group that has an input of the
-// parameter; null when none.
-const std::vector<std::uint32_t>* AddressesOfParameter(const OutputGroupC& group, std::uint32_t parameter)
+// The first slot of the group that has an input of the parameter; null
+// when none.
+const OutputSlotC* SlotOfParameter(const OutputGroupC& group, std::uint32_t parameter)
 {
     for (const OutputSlotC& slot : group.slots) {
         if (slot.UsesParameter(parameter))
-            return &slot.addresses;
+            return &slot;
     }
     return nullptr;
 }
@@ -82,9 +82,9 @@ int PatchManagerC::updateInputs()
     for (const OutputGroupC& group : *m_outputGroups) {
         wrote = wrote || !group.slots.empty();
         for (const OutputSlotC& slot : group.slots) {
-            const std::vector<std::uint32_t>* addresses = &slot.addresses;
-            const std::int64_t value = SlotValue(slot, group, *live, &addresses);
-            WriteSlotValue(value, *addresses, m_current);
+            const OutputSlotC* target = &slot;
+            const std::int64_t value = SlotValue(slot, group, *live, &target);
+            WriteSlotValue(value, target->AddressData(), target->AddressCount(), m_current);
         }
     }
     ApplyParkedAddresses();
@@ -97,18 +97,17 @@ int PatchManagerC::updateInputs()
 }
 
 std::int64_t PatchManagerC::SlotValue(const OutputSlotC& slot, const OutputGroupC& group, ChannelLevelListC& live,
-                                      const std::vector<std::uint32_t>** addresses)
+                                      const OutputSlotC** target)
 {
-    const int normal = slot.NormalInput();
-    if (normal < 0)
+    if (slot.normalInput < 0)
         return 0;
     // The driving input: an intensity input with an alternative gives way
     // to the second while that one's value lies outside the intensity's
     // range slot.
-    std::size_t driving = static_cast<std::size_t>(normal);
-    std::uint32_t channel = slot.inputs[driving].channel;
-    if (slot.inputs.size() >= 2 && slot.inputs[0].parameter == PARAMETER_INTENSITY) {
-        driving = 0;
+    const OutputInputC* driving = &slot.normal;
+    std::uint32_t channel = slot.normal.channel;
+    if (slot.intensityWithAlternative) {
+        driving = &slot.inputs[0];
         channel = slot.inputs[0].channel;
         const std::uint32_t secondChannel = slot.inputs[1].channel != 0 ? slot.inputs[1].channel : channel;
         const ParamValueC* second = FindLiveValue(live, secondChannel, slot.inputs[1].parameter);
@@ -122,18 +121,18 @@ std::int64_t PatchManagerC::SlotValue(const OutputSlotC& slot, const OutputGroup
             const std::int64_t raw = second->CurrentRaw();
             if (raw < static_cast<std::int64_t>(range->m_outputFrom) ||
                 raw > static_cast<std::int64_t>(range->m_outputTo)) {
-                driving = 1;
+                driving = &slot.inputs[1];
                 channel = secondChannel;
             }
         }
     }
-    const OutputInputC& input = slot.inputs[driving];
+    const OutputInputC& input = *driving;
     if (input.parameter == PARAMETER_PAN && (slot.options & OutputSlotC::SWAP_PAN_TILT) != 0) {
-        if (const auto* swapped = AddressesOfParameter(group, PARAMETER_TILT); swapped != nullptr)
-            *addresses = swapped;
+        if (const OutputSlotC* swapped = SlotOfParameter(group, PARAMETER_TILT); swapped != nullptr)
+            *target = swapped;
     } else if (input.parameter == PARAMETER_TILT && (slot.options & OutputSlotC::SWAP_PAN_TILT) != 0) {
-        if (const auto* swapped = AddressesOfParameter(group, PARAMETER_PAN); swapped != nullptr)
-            *addresses = swapped;
+        if (const OutputSlotC* swapped = SlotOfParameter(group, PARAMETER_PAN); swapped != nullptr)
+            *target = swapped;
     }
 
     const ParamValueC* value = FindLiveValue(live, channel, input.parameter);

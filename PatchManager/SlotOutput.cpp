@@ -6,16 +6,16 @@
 
 #include <algorithm>
 
-void WriteSlotValue(std::int64_t value, const std::vector<std::uint32_t>& addresses, OutputFrameC& frame)
+void WriteSlotValue(std::int64_t value, const std::uint32_t* addresses, std::size_t count, OutputFrameC& frame)
 {
     const auto raw = static_cast<std::uint64_t>(value);
-    if (addresses.size() == 1) {
+    if (count == 1) {
         frame.SetLevel(addresses[0], static_cast<std::uint8_t>(raw & 0xFF));
-    } else if (addresses.size() == 2) {
+    } else if (count == 2) {
         frame.SetLevel(addresses[0], static_cast<std::uint8_t>((raw >> 8) & 0xFF));
         frame.SetLevel(addresses[1], static_cast<std::uint8_t>(raw & 0xFF));
     } else {
-        for (std::size_t i = 0; i < addresses.size(); ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             const std::uint64_t shifted = i < 8 ? raw >> (8 * i) : 0;
             frame.SetLevel(addresses[i], static_cast<std::uint8_t>(shifted & 0xFF));
         }

@@ -19,7 +19,11 @@ ParamValueC* FindLiveValue(ChannelLevelListC& live, std::uint32_t channel, std::
 // One address: the low byte. Two: coarse then fine (value >> 8, low byte).
 // Three or more: the low byte first, then each next byte. Addresses outside
 // 1 to 32768 are not written.
-void WriteSlotValue(std::int64_t value, const std::vector<std::uint32_t>& addresses, OutputFrameC& frame);
+void WriteSlotValue(std::int64_t value, const std::uint32_t* addresses, std::size_t count, OutputFrameC& frame);
+inline void WriteSlotValue(std::int64_t value, const std::vector<std::uint32_t>& addresses, OutputFrameC& frame)
+{
+    WriteSlotValue(value, addresses.data(), addresses.size(), frame);
+}
 
 // The value-table value for the inputs' raw values (one per input, in input
 // order): the first row with the most leading conditions met (stopping at a
