@@ -40,6 +40,7 @@
 #include "PatchManager/OutputSlotC.h"
 #include "PatchManager/RunningCommandC.h"
 #include "ShowDataObjects/ChannelData/IPatchManagerC.h"
+#include "ShowDataObjects/Fixtures/ColorTypes.h"
 #include "ShowDataObjects/Patch/INotifyC.h"
 #include "ShowDataObjects/Patch/UniversesDefinitionC.h"
 
@@ -213,6 +214,9 @@ private:
 
     // Tick parts (locks held).
     void ColorMixPass();
+    // Cyan, magenta and yellow from hue and saturation through the fixture's
+    // colour table (or the default conversion), or back.
+    void MixSubtractive(ColorMixC& mix, bool fromHueSat);
     // The slot's raw value; target becomes the slot whose addresses it
     // goes to (the other axis when pan and tilt are swapped).
     std::int64_t SlotValue(const OutputSlotC& slot, const OutputGroupC& group, ChannelLevelListC& live,
@@ -253,6 +257,9 @@ private:
     bool m_ticked = false;
 
     std::vector<std::unique_ptr<RunningCommandC>> m_commands;
+    // The 5600 K white that colour tables are matched against; made by the
+    // first tick.
+    std::unique_ptr<ColorSpectrum> m_reference;
     // Scratch of the value table (kept to avoid allocating per tick).
     std::vector<std::int64_t> m_tableInputs;
 };

@@ -13,6 +13,9 @@
 #include "ShowDataObjects/Core/ParamValueC.h"
 #include "ShowDataObjects/Core/ShowObjectListC.h"
 #include "ShowDataObjects/Fixtures/ColorConversion.h"
+#include "ShowDataObjects/Fixtures/ColorSpectra.h"
+#include "ShowDataObjects/Fixtures/FixtureDescC.h"
+#include "ShowDataObjects/Fixtures/FixtureDescListC.h"
 #include "ShowDataObjects/Fixtures/FixtureSlotC.h"
 #include "ShowDataObjects/Objects/CurveC.h"
 #include "ShowDataObjects/Patch/ParameterDataFunctions.h"
@@ -56,6 +59,8 @@ int PatchManagerC::updateInputs()
     if (live == nullptr)
         return NO_LIVE_LEVELS;
 
+    if (m_reference == nullptr)
+        m_reference = std::make_unique<ColorSpectrum>(BlackbodySpectrum(5600.0));
     const std::uint32_t now = m_clock.Milliseconds();
     if (m_ticked) {
         m_intervals[m_intervalIndex] = now - m_lastTick;
@@ -270,22 +275,33 @@ bool OutputsMoved(const std::vector<ParamValueC*>& values, std::vector<double>& 
     return moved;
 }
 
+// A hue in degrees within 0 (inclusive) to 360.
+double WrappedHue(double hue)
+{
+    hue = std::fmod(hue, 360.0);
+    return hue < 0.0 ? hue + 360.0 : hue;
+}
+
 } // namespace
 
 void PatchManagerC::ColorMixPass()
 {
     for (ColorMixC& mix : *m_colorMixes) {
-        // Codes 2, 8 and 9 mix through colour tables: see README.
+        // Codes 8 and 9 convert through the colour converter table: see
+        // README.
         const bool rgb = mix.code == 1 || mix.code == 3 || mix.code == 4 || mix.code == 5 || mix.code == 7 ||
                          mix.code == 10;
-        if (!rgb || mix.sources.size() < 3 || mix.targets.size() < 3)
+        if ((!rgb && mix.code != 2) || mix.sources.size() < 3 || mix.targets.size() < 3)
             continue;
         ParamValueC* hue = mix.sources[0];
         ParamValueC* saturation = mix.sources[1];
         ParamValueC* brightness = mix.sources[2];
         const bool sourcesMoved = OutputsMoved(mix.sources, mix.seenSources);
         const bool targetsMoved = OutputsMoved(mix.targets, mix.seenTargets);
-        if (sourcesMoved) {
+        if (mix.code == 2) {
+            if (sourcesMoved || targetsMoved)
+                MixSubtractive(mix, sourcesMoved);
+        } else if (sourcesMoved) {
             double red = 0.0;
             double green = 0.0;
             double blue = 0.0;
@@ -310,10 +326,7 @@ void PatchManagerC::ColorMixPass()
                 double v = 0.0;
                 RgbToHsv(mix.targets[0]->CurrentOutput() / 100.0, mix.targets[1]->CurrentOutput() / 100.0,
                          mix.targets[2]->CurrentOutput() / 100.0, h, s, v);
-                h = std::fmod(h, 360.0);
-                if (h < 0.0)
-                    h += 360.0;
-                SetLive(hue, h);
+                SetLive(hue, WrappedHue(h));
                 SetLive(saturation, s * 100.0);
                 SetLive(brightness, v * 100.0);
             }
@@ -323,4 +336,34 @@ void PatchManagerC::ColorMixPass()
         OutputsMoved(mix.sources, mix.seenSources);
         OutputsMoved(mix.targets, mix.seenTargets);
     }
+}
+
+void PatchManagerC::MixSubtractive(ColorMixC& mix, bool fromHueSat)
+{
+    const auto* description =
+        m_library != nullptr ? dynamic_cast<const FixtureDescC*>(m_library->FindByUuid(&mix.fixtureType)) : nullptr;
+    const ColorTableMatchDataC* table = description != nullptr ? description->GetColorTable() : nullptr;
+    ParamValueC* hue = mix.sources[0];
+    ParamValueC* saturation = mix.sources[1];
+    ParamValueC* brightness = mix.sources[2];
+    if (fromHueSat) {
+        ColorHsv hsv;
+        hsv.hue = hue->CurrentOutput();
+        while (hsv.hue > 360.0)
+            hsv.hue -= 360.0;
+        hsv.saturation = saturation->CurrentOutput() / 100.0;
+        hsv.value = brightness->CurrentOutput() / 100.0;
+        ColorHsv achieved;
+        const ColorTriple bytes = HsvToDevice(hsv, *m_reference, table, achieved);
+        for (std::size_t i = 0; i < 3; ++i)
+            SetLive(mix.targets[i], static_cast<double>(bytes.v[i] * 100 / 255));
+        return;
+    }
+    ColorTriple bytes;
+    for (std::size_t i = 0; i < 3; ++i)
+        bytes.v[i] = static_cast<std::uint8_t>(std::clamp(mix.targets[i]->CurrentOutput() * 2.55, 0.0, 255.0));
+    const ColorHsv hsv = DeviceToHsv(bytes, *m_reference, table);
+    SetLive(hue, WrappedHue(hsv.hue));
+    SetLive(saturation, hsv.saturation * 100.0);
+    SetLive(brightness, hsv.value * 100.0);
 }

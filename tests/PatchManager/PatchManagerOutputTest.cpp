@@ -164,6 +164,40 @@ TEST_F(OutputTest, ColorMixTurnsHueAndSaturationIntoRedGreenBlueAsQColorDoes)
     EXPECT_NEAR(Live(1, 12).CurrentValue(), 100, 0.01);
 }
 
+// Without a colour table, cyan, magenta and yellow are the complement of
+// the red, green and blue that QColor gives for the hue; and back.
+TEST_F(OutputTest, ColorMixOfCyanMagentaYellowWithoutAColorTable)
+{
+    constexpr const char* CMY = "0A000000-0000-0000-0000-000000000005";
+    FixtureDescC description = MakeDescription(CMY, {{{{1}, {0}}, {{9}, {1}}, {{10}, {2}}, {{11}, {3}}}});
+    description.SetColorMixing(2);
+    AddDescription(description);
+    Patch(1, CMY, 1, 4);
+    for (int parameter : {7, 8, 16, 9, 10, 11})
+        Live(1, parameter);
+    Bind();
+    ASSERT_EQ(manager->getColorMixes()->size(), 1u);
+    ParamValueC& hue = Live(1, 7);
+    hue.SetRange(0, 0, 360, 65535);
+    for (double degrees : {0.0, 120.0, 240.0}) {
+        hue.SetValue(degrees);
+        Live(1, 8).SetValue(100);
+        Live(1, 16).SetValue(100);
+        Tick();
+        const QColor color = QColor::fromHsvF(static_cast<float>(degrees / 360.0), 1.0f, 1.0f);
+        EXPECT_EQ(Live(1, 9).CurrentValue(), (255 - color.red()) * 100 / 255) << degrees;
+        EXPECT_EQ(Live(1, 10).CurrentValue(), (255 - color.green()) * 100 / 255) << degrees;
+        EXPECT_EQ(Live(1, 11).CurrentValue(), (255 - color.blue()) * 100 / 255) << degrees;
+    }
+    // Full magenta and yellow alone are red again.
+    Live(1, 9).SetValue(0);
+    Live(1, 10).SetValue(100);
+    Live(1, 11).SetValue(100);
+    Tick();
+    EXPECT_NEAR(Live(1, 7).CurrentValue(), 0.0, 0.5);
+    EXPECT_NEAR(Live(1, 8).CurrentValue(), 100.0, 0.5);
+}
+
 // After a rebuild on a master: three ticks zero the formerly patched
 // addresses and send every streaming address; the fourth hands both
 // priority maps over; a quiet tick then sends no streaming address while
