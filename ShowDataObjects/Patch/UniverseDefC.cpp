@@ -49,3 +49,15 @@ void UniverseDefC::MarkDefinitionChanged()
     if (m_owner != nullptr)
         m_owner->MarkChanged();
 }
+
+bool UniverseDefC::RemoveOutput(const UniverseOutputC& output)
+{
+    for (auto it = m_outputs.begin(); it != m_outputs.end(); ++it) {
+        if (*it == output) {
+            m_outputs.erase(it);
+            MarkDefinitionChanged();
+            return true;
+        }
+    }
+    return false;
+}

@@ -36,6 +36,9 @@ public:
     // definition changed; answers the copy, which stays where it is while
     // outputs are appended.
     UniverseOutputC& AddOutput(const UniverseOutputC& output);
+    // Removes the first output equal to the given one (all eight values)
+    // and marks the definition changed; false when there is none.
+    bool RemoveOutput(const UniverseOutputC& output);
 
     UniversesDefinitionC* GetOwner() const { return m_owner; }
     // Used by the definition when it takes the universe in.

@@ -1,0 +1,28 @@
+#include "PatchManager/OutputFrameC.h"
+
+#include <cstring>
+
+OutputFrameC::OutputFrameC() : m_levels(new std::uint8_t[SIZE]()) {}
+
+void OutputFrameC::SetValid(bool valid)
+{
+    if (!valid)
+        std::memset(m_levels.get(), 0, SIZE);
+    m_valid = valid;
+}
+
+void OutputFrameC::ClearFlags()
+{
+    if (m_flags == nullptr)
+        m_flags.reset(new std::uint8_t[SIZE]);
+    std::memset(m_flags.get(), 0, SIZE);
+}
+
+void OutputFrameC::CopyFrom(const OutputFrameC& other)
+{
+    m_valid = other.m_valid;
+    if (m_valid)
+        std::memcpy(m_levels.get(), other.m_levels.get(), SIZE);
+    else
+        std::memset(m_levels.get(), 0, SIZE);
+}

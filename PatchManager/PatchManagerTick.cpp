@@ -1,0 +1,369 @@
+// The patch manager's fade tick: colour mix, level frame, parked addresses,
+// timed commands and the hand-off to the framework.
+
+#include "PatchManager/PatchManagerC.h"
+#include "PatchManager/SlotOutput.h"
+
+#include "ShowDataObjects/ChannelData/ILevelStoreC.h"
+#include "ShowDataObjects/ChannelData/IRuntimeDataC.h"
+#include "ShowDataObjects/Core/ChannelLevelC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/IShowDataC.h"
+#include "ShowDataObjects/Core/ParamLevelC.h"
+#include "ShowDataObjects/Core/ParamValueC.h"
+#include "ShowDataObjects/Core/ShowObjectListC.h"
+#include "ShowDataObjects/Fixtures/ColorConversion.h"
+#include "ShowDataObjects/Fixtures/ColorSpectra.h"
+#include "ShowDataObjects/Fixtures/FixtureDescC.h"
+#include "ShowDataObjects/Fixtures/FixtureDescListC.h"
+#include "ShowDataObjects/Fixtures/FixtureSlotC.h"
+#include "ShowDataObjects/Objects/CurveC.h"
+#include "ShowDataObjects/Patch/ParameterDataFunctions.h"
+#include "ShowDataObjects/Patch/PatchCollectionC.h"
+
+#include "Engine/Live/ParkedAddressC.h"
+#include "Platform/Clock.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Sets a live value without timing when it differs.
+void SetLive(ParamValueC* value, double level)
+{
+    if (value != nullptr && value->GetTarget() != level)
+        value->SetValue(level);
+}
+
+// The first slot of the group that has an input of the parameter; null
+// when none.
+const OutputSlotC* SlotOfParameter(const OutputGroupC& group, std::uint32_t parameter)
+{
+    for (const OutputSlotC& slot : group.slots) {
+        if (slot.UsesParameter(parameter))
+            return &slot;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int PatchManagerC::updateInputs()
+{
+    if (m_patch != nullptr && m_patch->IsDirty())
+        return 0;
+    if (m_runtime == nullptr)
+        return NO_RUNTIME_DATA;
+    ChannelLevelListC* live = m_runtime->GetOutputList(0);
+    if (live == nullptr)
+        return NO_LIVE_LEVELS;
+
+    if (m_reference == nullptr)
+        m_reference = std::make_unique<ColorSpectrum>(BlackbodySpectrum(5600.0));
+    const std::uint32_t now = m_clock.Milliseconds();
+    if (m_ticked) {
+        m_intervals[m_intervalIndex] = now - m_lastTick;
+        m_intervalIndex = (m_intervalIndex + 1) % RATE_RING;
+    }
+    m_ticked = true;
+    m_lastTick = now;
+
+    LocksC locks(*this, "updateInputs", true);
+    if (!locks.Held())
+        return LOCK_FAILED;
+    if (m_outputGroups == nullptr) {
+        if (m_library != nullptr && m_patch != nullptr)
+            RebuildLocked();
+        if (m_outputGroups == nullptr)
+            return NO_TABLES;
+    }
+    ColorMixPass();
+    if (!IsInControl())
+        return NotInControl();
+
+    m_previous.CopyFrom(m_current);
+    bool wrote = false;
+    for (const OutputGroupC& group : *m_outputGroups) {
+        wrote = wrote || !group.slots.empty();
+        for (const OutputSlotC& slot : group.slots) {
+            const OutputSlotC* target = &slot;
+            const std::int64_t value = SlotValue(slot, group, *live, &target);
+            WriteSlotValue(value, target->AddressData(), target->AddressCount(), m_current);
+        }
+    }
+    ApplyParkedAddresses();
+    if (ApplyCommands(now))
+        wrote = true;
+    CountDownInControl();
+    m_current.SetValid(true);
+    SendLevels();
+    return wrote ? 1 : 0;
+}
+
+std::int64_t PatchManagerC::SlotValue(const OutputSlotC& slot, const OutputGroupC& group, ChannelLevelListC& live,
+                                      const OutputSlotC** target)
+{
+    if (slot.normalInput < 0)
+        return 0;
+    // The driving input: an intensity input with an alternative gives way
+    // to the second while that one's value lies outside the intensity's
+    // range slot.
+    const OutputInputC* driving = &slot.normal;
+    std::uint32_t channel = slot.normal.channel;
+    if (slot.intensityWithAlternative) {
+        driving = &slot.inputs[0];
+        channel = slot.inputs[0].channel;
+        const std::uint32_t secondChannel = slot.inputs[1].channel != 0 ? slot.inputs[1].channel : channel;
+        const ParamValueC* second = FindLiveValue(live, secondChannel, slot.inputs[1].parameter);
+        const ChannelLevelC* record = live.FindChannel(static_cast<int>(channel));
+        const FixtureSlotC* range =
+            second != nullptr && m_showData != nullptr
+                ? FindRangeSlot(m_showData, record, static_cast<int>(channel),
+                                static_cast<int>(slot.inputs[0].parameter), nullptr)
+                : nullptr;
+        if (second != nullptr && range != nullptr) {
+            const std::int64_t raw = second->CurrentRaw();
+            if (raw < static_cast<std::int64_t>(range->m_outputFrom) ||
+                raw > static_cast<std::int64_t>(range->m_outputTo)) {
+                driving = &slot.inputs[1];
+                channel = secondChannel;
+            }
+        }
+    }
+    const OutputInputC& input = *driving;
+    if (input.parameter == PARAMETER_PAN && (slot.options & OutputSlotC::SWAP_PAN_TILT) != 0) {
+        if (const OutputSlotC* swapped = SlotOfParameter(group, PARAMETER_TILT); swapped != nullptr)
+            *target = swapped;
+    } else if (input.parameter == PARAMETER_TILT && (slot.options & OutputSlotC::SWAP_PAN_TILT) != 0) {
+        if (const OutputSlotC* swapped = SlotOfParameter(group, PARAMETER_PAN); swapped != nullptr)
+            *target = swapped;
+    }
+
+    const ParamValueC* value = FindLiveValue(live, channel, input.parameter);
+    std::int64_t raw = 0;
+    if (value != nullptr) {
+        const CurveC* curve =
+            slot.curve > 0.0 && m_showData != nullptr ? m_showData->FindCurve(slot.curve, false) : nullptr;
+        if (input.parameter == PARAMETER_INTENSITY && curve != nullptr)
+            raw = value->ScaleToRaw(curve->Evaluate(value->CurrentOutput()));
+        else
+            raw = value->CurrentRaw();
+    }
+    if (slot.intensityScaled) {
+        if (const ParamValueC* intensity = FindLiveValue(live, channel, PARAMETER_INTENSITY); intensity != nullptr)
+            raw = static_cast<std::int64_t>(static_cast<double>(raw) * intensity->CurrentOutput() / 100.0);
+    }
+    if (!slot.valueTable.empty()) {
+        std::uint32_t tableChannel = 0;
+        for (const OutputInputC& each : slot.inputs) {
+            if (each.channel != 0) {
+                tableChannel = each.channel;
+                break;
+            }
+        }
+        m_tableInputs.clear();
+        for (const OutputInputC& each : slot.inputs) {
+            const ParamValueC* inputValue = FindLiveValue(live, tableChannel, each.parameter);
+            m_tableInputs.push_back(inputValue != nullptr ? inputValue->CurrentRaw() : 0);
+        }
+        raw = ValueTableValue(slot.valueTable, m_tableInputs);
+    }
+    const bool invert = (input.parameter == PARAMETER_PAN && (slot.options & OutputSlotC::INVERT_PAN) != 0) ||
+                        (input.parameter == PARAMETER_TILT && (slot.options & OutputSlotC::INVERT_TILT) != 0);
+    if (invert) {
+        // An inverted slot without a value stays at 0.
+        raw = value != nullptr ? value->ScaleToRaw(-value->CurrentOutput()) : 0;
+    } else if (input.parameter == PARAMETER_INTENSITY && slot.proportion != 100) {
+        raw = ProportionedValue(raw, slot.proportion, value != nullptr ? value->GetRawSpan() : 255);
+    }
+    return raw;
+}
+
+void PatchManagerC::ApplyParkedAddresses()
+{
+    ILevelStoreC* store = m_runtime->GetLevelStore();
+    ShowObjectListC* parked = store != nullptr ? store->GetParkedAddresses() : nullptr;
+    if (parked == nullptr)
+        return;
+    for (const auto& [number, object] : parked->Objects()) {
+        const auto* address = dynamic_cast<const ParkedAddressC*>(object);
+        if (address != nullptr)
+            m_current.SetLevel(static_cast<std::uint32_t>(number),
+                               static_cast<std::uint8_t>(std::clamp(address->GetLevel(), 0.0, 255.0)));
+    }
+}
+
+void PatchManagerC::CountDownInControl()
+{
+    if (m_countdown == 0)
+        return;
+    --m_countdown;
+    if (m_countdown != 0 || m_framework == nullptr)
+        return;
+    const bool backup = IsBackup();
+    m_framework->setWyre2Patch(&m_wyre2Priorities, m_framework->getWyre2Priority(backup));
+    m_framework->setStreamingPatch(&m_acnPriorities, m_framework->getACNPriority(backup));
+    m_previousHighestWyre2 = 0;
+    m_previousHighestAcn = 0;
+    m_previous.SetValid(false);
+}
+
+void PatchManagerC::SendLevels()
+{
+    if (m_framework == nullptr || !m_current.HasFlags())
+        return;
+    static constexpr std::uint8_t ZERO = 0;
+    if (m_countdown != 0) {
+        for (std::uint32_t address = 1; address <= m_previousHighestWyre2; ++address)
+            m_framework->setWyre2Levels(static_cast<int>(address), 1, &ZERO);
+        for (std::uint32_t address = 1; address <= m_previousHighestAcn; ++address)
+            m_framework->setStreamingLevels(static_cast<int>(address), 1, &ZERO);
+    }
+    const std::uint8_t* levels = m_current.Levels();
+    for (std::uint32_t address = 1; address <= m_highestWyre2; ++address) {
+        if ((m_current.Flags(address) & OutputFrameC::FLAG_WYRE2) != 0)
+            m_framework->setWyre2Levels(static_cast<int>(address), 1, &levels[address]);
+    }
+    const bool everyAddress = !m_previous.IsValid() || m_countdown != 0;
+    for (std::uint32_t address = 1; address <= m_highestAcn; ++address) {
+        if ((m_current.Flags(address) & OutputFrameC::FLAG_ACN) != 0 &&
+            (everyAddress || levels[address] != m_previous.Level(address)))
+            m_framework->setStreamingLevels(static_cast<int>(address), 1, &levels[address]);
+    }
+}
+
+int PatchManagerC::NotInControl()
+{
+    if (!IsBackup() || m_countdown == 0)
+        return 0;
+    --m_countdown;
+    if (m_framework == nullptr)
+        return 1;
+    if (m_countdown == 0) {
+        m_framework->setWyre2Patch(nullptr, m_framework->getWyre2Priority(true));
+        m_framework->setStreamingPatch(nullptr, m_framework->getACNPriority(true));
+        m_previousHighestWyre2 = 0;
+        m_previousHighestAcn = 0;
+        return 1;
+    }
+    static constexpr std::uint8_t ZERO = 0;
+    for (std::uint32_t address = 1; address <= m_previousHighestWyre2; ++address)
+        m_framework->setWyre2Levels(static_cast<int>(address), 1, &ZERO);
+    if (m_countdown == 3) {
+        m_framework->setStreamingPatch(nullptr, 0);
+    } else {
+        for (std::uint32_t address = 1; address <= m_previousHighestAcn; ++address)
+            m_framework->setStreamingLevels(static_cast<int>(address), 1, &ZERO);
+    }
+    return 1;
+}
+
+namespace {
+
+// Whether any value's current output differs from what was seen; the seen
+// values become the current ones.
+bool OutputsMoved(const std::vector<ParamValueC*>& values, std::vector<double>& seen)
+{
+    bool moved = seen.size() != values.size();
+    seen.resize(values.size(), 0.0);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double output = values[i]->CurrentOutput();
+        moved = moved || output != seen[i];
+        seen[i] = output;
+    }
+    return moved;
+}
+
+// A hue in degrees within 0 (inclusive) to 360.
+double WrappedHue(double hue)
+{
+    hue = std::fmod(hue, 360.0);
+    return hue < 0.0 ? hue + 360.0 : hue;
+}
+
+} // namespace
+
+void PatchManagerC::ColorMixPass()
+{
+    for (ColorMixC& mix : *m_colorMixes) {
+        // Codes 8 and 9 convert through the colour converter table: see
+        // README.
+        const bool rgb = mix.code == 1 || mix.code == 3 || mix.code == 4 || mix.code == 5 || mix.code == 7 ||
+                         mix.code == 10;
+        if ((!rgb && mix.code != 2) || mix.sources.size() < 3 || mix.targets.size() < 3)
+            continue;
+        ParamValueC* hue = mix.sources[0];
+        ParamValueC* saturation = mix.sources[1];
+        ParamValueC* brightness = mix.sources[2];
+        const bool sourcesMoved = OutputsMoved(mix.sources, mix.seenSources);
+        const bool targetsMoved = OutputsMoved(mix.targets, mix.seenTargets);
+        if (mix.code == 2) {
+            if (sourcesMoved || targetsMoved)
+                MixSubtractive(mix, sourcesMoved);
+        } else if (sourcesMoved) {
+            double red = 0.0;
+            double green = 0.0;
+            double blue = 0.0;
+            HsvToRgb(hue->CurrentOutput(), saturation->CurrentOutput() / 100.0, brightness->CurrentOutput() / 100.0,
+                     red, green, blue);
+            SetLive(mix.targets[0], red * 100.0);
+            SetLive(mix.targets[1], green * 100.0);
+            SetLive(mix.targets[2], blue * 100.0);
+            for (std::size_t i = 3; i < mix.targets.size(); ++i)
+                SetLive(mix.targets[i], 0.0);
+        } else if (targetsMoved) {
+            bool extra = false;
+            for (std::size_t i = 3; i < mix.targets.size(); ++i)
+                extra = extra || mix.targets[i]->CurrentOutput() != 0.0;
+            if (extra) {
+                SetLive(hue, 0.0);
+                SetLive(saturation, 0.0);
+                SetLive(brightness, 100.0);
+            } else {
+                double h = 0.0;
+                double s = 0.0;
+                double v = 0.0;
+                RgbToHsv(mix.targets[0]->CurrentOutput() / 100.0, mix.targets[1]->CurrentOutput() / 100.0,
+                         mix.targets[2]->CurrentOutput() / 100.0, h, s, v);
+                SetLive(hue, WrappedHue(h));
+                SetLive(saturation, s * 100.0);
+                SetLive(brightness, v * 100.0);
+            }
+        } else {
+            continue;
+        }
+        OutputsMoved(mix.sources, mix.seenSources);
+        OutputsMoved(mix.targets, mix.seenTargets);
+    }
+}
+
+void PatchManagerC::MixSubtractive(ColorMixC& mix, bool fromHueSat)
+{
+    const auto* description =
+        m_library != nullptr ? dynamic_cast<const FixtureDescC*>(m_library->FindByUuid(&mix.fixtureType)) : nullptr;
+    const ColorTableMatchDataC* table = description != nullptr ? description->GetColorTable() : nullptr;
+    ParamValueC* hue = mix.sources[0];
+    ParamValueC* saturation = mix.sources[1];
+    ParamValueC* brightness = mix.sources[2];
+    if (fromHueSat) {
+        ColorHsv hsv;
+        hsv.hue = hue->CurrentOutput();
+        while (hsv.hue > 360.0)
+            hsv.hue -= 360.0;
+        hsv.saturation = saturation->CurrentOutput() / 100.0;
+        hsv.value = brightness->CurrentOutput() / 100.0;
+        ColorHsv achieved;
+        const ColorTriple bytes = HsvToDevice(hsv, *m_reference, table, achieved);
+        for (std::size_t i = 0; i < 3; ++i)
+            SetLive(mix.targets[i], static_cast<double>(bytes.v[i] * 100 / 255));
+        return;
+    }
+    ColorTriple bytes;
+    for (std::size_t i = 0; i < 3; ++i)
+        bytes.v[i] = static_cast<std::uint8_t>(std::clamp(mix.targets[i]->CurrentOutput() * 2.55, 0.0, 255.0));
+    const ColorHsv hsv = DeviceToHsv(bytes, *m_reference, table);
+    SetLive(hue, WrappedHue(hsv.hue));
+    SetLive(saturation, hsv.saturation * 100.0);
+    SetLive(brightness, hsv.value * 100.0);
+}
