@@ -137,15 +137,10 @@ bool ParameterRecordC::RemoveSource(int kind, int number)
 
 void* ParameterRecordC::operator new(std::size_t size, std::align_val_t alignment)
 {
-    if (size != sizeof(ParameterRecordC) || static_cast<std::size_t>(alignment) > alignof(ParameterRecordC))
-        return ::operator new(size, alignment);
-    return RecordArena().Allocate();
+    return RecordArena().AllocateFor(size, static_cast<std::size_t>(alignment));
 }
 
 void ParameterRecordC::operator delete(void* record, std::size_t size, std::align_val_t alignment) noexcept
 {
-    if (size != sizeof(ParameterRecordC) || static_cast<std::size_t>(alignment) > alignof(ParameterRecordC))
-        ::operator delete(record, alignment);
-    else
-        RecordArena().Free(record);
+    RecordArena().FreeFor(record, size, static_cast<std::size_t>(alignment));
 }

@@ -35,17 +35,12 @@ SlabArenaC& ValueArena()
 
 void* ParamValueC::operator new(std::size_t size, std::align_val_t alignment)
 {
-    if (size != sizeof(ParamValueC) || static_cast<std::size_t>(alignment) > alignof(ParamValueC))
-        return ::operator new(size, alignment);
-    return ValueArena().Allocate();
+    return ValueArena().AllocateFor(size, static_cast<std::size_t>(alignment));
 }
 
 void ParamValueC::operator delete(void* value, std::size_t size, std::align_val_t alignment) noexcept
 {
-    if (size != sizeof(ParamValueC) || static_cast<std::size_t>(alignment) > alignof(ParamValueC))
-        ::operator delete(value, alignment);
-    else
-        ValueArena().Free(value);
+    ValueArena().FreeFor(value, size, static_cast<std::size_t>(alignment));
 }
 
 ParamValueC::ParamValueC()

@@ -34,7 +34,9 @@ std::size_t RoundUp(std::size_t size, std::size_t alignment)
 
 SlabArenaC::SlabArenaC(std::size_t slotSize, std::size_t alignment)
     : m_slotSize(RoundUp(slotSize < sizeof(FreeSlot) ? sizeof(FreeSlot) : slotSize,
-                         alignment < alignof(FreeSlot) ? alignof(FreeSlot) : alignment))
+                         alignment < alignof(FreeSlot) ? alignof(FreeSlot) : alignment)),
+      m_alignment(alignment < alignof(FreeSlot) ? alignof(FreeSlot) : alignment),
+      m_objectSize(slotSize)
 {
 }
 
@@ -92,4 +94,23 @@ std::size_t SlabArenaC::BlockCount()
 {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_blocks.size();
+}
+
+void* SlabArenaC::AllocateFor(std::size_t size, std::size_t alignment)
+{
+    if (size == m_objectSize && alignment <= m_alignment)
+        return Allocate();
+    if (alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+        return ::operator new(size, std::align_val_t {alignment});
+    return ::operator new(size);
+}
+
+void SlabArenaC::FreeFor(void* object, std::size_t size, std::size_t alignment) noexcept
+{
+    if (size == m_objectSize && alignment <= m_alignment)
+        Free(object);
+    else if (alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+        ::operator delete(object, std::align_val_t {alignment});
+    else
+        ::operator delete(object);
 }

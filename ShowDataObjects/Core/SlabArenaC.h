@@ -31,6 +31,12 @@ public:
     // Gives back a slot of this arena (null is ignored).
     void Free(void* slot);
 
+    // For a class's own operator new and delete: a slot for one object of
+    // the slot's size at no stricter alignment than the arena's (0: the
+    // default alignment of new), the global heap for anything else.
+    void* AllocateFor(std::size_t size, std::size_t alignment);
+    void FreeFor(void* object, std::size_t size, std::size_t alignment) noexcept;
+
     std::size_t SlotSize() const { return m_slotSize; }
     std::size_t BlockCount();
 
@@ -40,6 +46,8 @@ private:
     };
 
     const std::size_t m_slotSize;
+    const std::size_t m_alignment;
+    const std::size_t m_objectSize;
     std::mutex m_lock;
     FreeSlot* m_free = nullptr;
     unsigned char* m_next = nullptr; // the unused rest of the last block

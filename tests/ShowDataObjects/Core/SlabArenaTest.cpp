@@ -9,6 +9,7 @@
 
 #include "ShowDataObjects/Core/ParamValueC.h"
 #include "ShowDataObjects/Core/SlabArenaC.h"
+#include "ShowDataObjects/Objects/EffectPlaybackC.h"
 
 namespace {
 
@@ -67,6 +68,25 @@ TEST(SlabArena, FreedSlotsAreHandedOutAgainBeforeNewOnes)
     EXPECT_EQ(arena.BlockCount(), 1u);
 }
 
+// A class's own operator new takes a slot only for one object of the slot's
+// size at the arena's alignment or less; anything else comes from the heap.
+TEST(SlabArena, OtherSizesAndStricterAlignmentsGoToTheHeap)
+{
+    SlabArenaC arena(48, 16);
+    void* slot = arena.AllocateFor(48, 16);
+    void* larger = arena.AllocateFor(64, 0);
+    void* stricter = arena.AllocateFor(48, 64);
+    EXPECT_EQ(Address(stricter) % 64, 0u);
+    void* next = arena.AllocateFor(48, 0);
+    EXPECT_EQ(Address(next) - Address(slot), arena.SlotSize()); // the others took no slot
+    arena.FreeFor(larger, 64, 0);
+    arena.FreeFor(stricter, 48, 64);
+    arena.FreeFor(next, 48, 0);
+    EXPECT_EQ(arena.Allocate(), next);
+    arena.Free(next);
+    arena.Free(slot);
+}
+
 // Values are slots of the arena: each lies a whole number of value sizes
 // into a block of its own alignment; a value that goes leaves its slot to
 // the next one made.
@@ -83,4 +103,12 @@ TEST(SlabArena, LiveValuesComeFromTheArena)
     std::unique_ptr<ParamValueC> again(new ParamValueC());
     EXPECT_EQ(again.get(), freed);
     EXPECT_EQ(again->GetTime(), -1); // made fresh in the slot
+
+    // Effect values take slots that start on cache lines.
+    const std::size_t effectSlot = (sizeof(EffectPlaybackC) + 63) / 64 * 64;
+    std::vector<std::unique_ptr<EffectPlaybackC>> effects;
+    for (int i = 0; i < 8; ++i)
+        effects.push_back(std::make_unique<EffectPlaybackC>());
+    for (const auto& effect : effects)
+        EXPECT_EQ(Address(effect.get()) % SlabArenaC::BLOCK_BYTES % effectSlot, 0u);
 }
