@@ -4,6 +4,7 @@
 
 #include "Engine/Live/LiveChangeKinds.h"
 #include "ShowDataObjects/Core/ParamValueC.h"
+#include "ShowDataObjects/Core/SlabArenaC.h"
 
 namespace {
 
@@ -35,6 +36,13 @@ SourceSlotC SlotOf(ParameterRecordC& record, int kind)
     default:
         return {};
     }
+}
+
+// Kept for the life of the process, as the values' arena.
+SlabArenaC& RecordArena()
+{
+    static SlabArenaC* const arena = new SlabArenaC(sizeof(ParameterRecordC), alignof(ParameterRecordC));
+    return *arena;
 }
 
 } // namespace
@@ -125,4 +133,14 @@ bool ParameterRecordC::RemoveSource(int kind, int number)
         flags &= static_cast<std::uint16_t>(~slot.bit);
     }
     return flags == 0;
+}
+
+void* ParameterRecordC::operator new(std::size_t size, std::align_val_t alignment)
+{
+    return RecordArena().AllocateFor(size, static_cast<std::size_t>(alignment));
+}
+
+void ParameterRecordC::operator delete(void* record, std::size_t size, std::align_val_t alignment) noexcept
+{
+    RecordArena().FreeFor(record, size, static_cast<std::size_t>(alignment));
 }

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -72,6 +73,12 @@ public:
     ~ParameterRecordC();
     ParameterRecordC(const ParameterRecordC&) = delete;
     ParameterRecordC& operator=(const ParameterRecordC&) = delete;
+
+    // Records come from one arena of their own (SlabArenaC), side by side
+    // in the order they are made: a tick walks every one.
+    static void* operator new(std::size_t size, std::align_val_t alignment);
+    static void* operator new(std::size_t /*size*/, void* where) noexcept { return where; }
+    static void operator delete(void* record, std::size_t size, std::align_val_t alignment) noexcept;
 
     // Lends output stage s the record's block s.
     void LendProgress(int stage);

@@ -72,7 +72,17 @@ void ParameterStoreC::SetShowRoot(IShowDataC* showRoot)
 
 ParameterRecordC* ParameterStoreC::Find(int channel, int parameter)
 {
-    auto it = m_records.find(KeyOf(channel, parameter));
+    const int key = KeyOf(channel, parameter);
+    const int bucket = BucketOf(key);
+    if (bucket >= 0) {
+        if (static_cast<std::size_t>(bucket) >= m_buckets.size())
+            return nullptr;
+        for (const auto& item : m_buckets[static_cast<std::size_t>(bucket)])
+            if (item.first == key)
+                return item.second;
+        return nullptr;
+    }
+    auto it = m_records.find(key);
     return it != m_records.end() ? it->second.get() : nullptr;
 }
 
@@ -297,6 +307,7 @@ bool ParameterStoreC::RemoveRecords(int channel, int parameter)
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (channel == 0) {
         m_records.clear();
+        m_buckets.clear();
         m_order.clear();
         m_effectiveGrandMaster = nullptr;
         std::fill(std::begin(m_grandMasters), std::end(m_grandMasters), nullptr);
@@ -312,14 +323,28 @@ bool ParameterStoreC::RemoveRecords(int channel, int parameter)
 ParameterRecordC* ParameterStoreC::Insert(std::unique_ptr<ParameterRecordC> record)
 {
     ParameterRecordC* raw = record.get();
-    m_records.emplace(KeyOf(raw->channel, raw->parameter), std::move(record));
+    const int key = KeyOf(raw->channel, raw->parameter);
+    if (!m_records.emplace(key, std::move(record)).second)
+        return raw;
+    const int bucket = BucketOf(key);
+    if (bucket >= 0) {
+        if (static_cast<std::size_t>(bucket) >= m_buckets.size())
+            m_buckets.resize(static_cast<std::size_t>(bucket) + 1);
+        m_buckets[static_cast<std::size_t>(bucket)].emplace_back(key, raw);
+    }
     m_orderStale = true;
     return raw;
 }
 
 void ParameterStoreC::Erase(int key)
 {
-    m_records.erase(key);
+    if (m_records.erase(key) == 0)
+        return;
+    const int bucket = BucketOf(key);
+    if (bucket >= 0 && static_cast<std::size_t>(bucket) < m_buckets.size()) {
+        auto& items = m_buckets[static_cast<std::size_t>(bucket)];
+        items.erase(std::find_if(items.begin(), items.end(), [key](const auto& item) { return item.first == key; }));
+    }
     m_orderStale = true;
 }
 

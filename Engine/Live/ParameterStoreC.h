@@ -31,6 +31,7 @@
 
 #include "Engine/Live/ParameterRecordC.h"
 #include "ShowDataObjects/ChannelData/IParameterStoreC.h"
+#include "ShowDataObjects/Core/LevelKinds.h"
 
 class IShowDataC;
 class ParamLevelC;
@@ -141,6 +142,14 @@ private:
     void ParkStage(ParameterRecordC& record, ParamValueC& output);
     ParamValueC* MinMovingInhibitive(ParameterRecordC& record);
     ParameterRecordC* Find(int channel, int parameter);
+    // The look-up bucket of a key: its channel part when that lies in the
+    // channels a live list holds; -1 (the map alone) otherwise.
+    static int BucketOf(int key)
+    {
+        const int bucket = key >> 16;
+        return bucket >= 0 && bucket <= MAX_BUCKET ? bucket : -1;
+    }
+    static constexpr int MAX_BUCKET = LEVEL_LIST_HIGHEST_CHANNEL;
     // Inserts or erases a record, keeping the walk order in step.
     ParameterRecordC* Insert(std::unique_ptr<ParameterRecordC> record);
     void Erase(int key);
@@ -149,6 +158,9 @@ private:
     IShowDataC* m_showRoot;
     std::recursive_mutex m_lock;
     RecordMap m_records;
+    // The records again, by the channel part of their key (see BucketOf):
+    // a look-up reads one short vector instead of a path down the map.
+    std::vector<std::vector<std::pair<int, ParameterRecordC*>>> m_buckets;
     // The records in key order, for the tick's walk (a map's walk costs
     // more than the work on most records).
     std::vector<ParameterRecordC*> m_order;

@@ -33,7 +33,13 @@ void ChangeSetC::Touch(double number)
 {
     if (m_allMode)
         number = -1.0;
-    m_changed.insert(number);
+    // An object reports every field it changes: the same number again is
+    // in the set already.
+    if (!m_lastKept || number != m_lastTouched) {
+        m_changed.insert(number);
+        m_lastTouched = number;
+        m_lastKept = true;
+    }
     SetReported(true);
     if (!m_deferred)
         DispatchChanges();
@@ -46,6 +52,7 @@ void ChangeSetC::DispatchChanges()
     // instead of being lost with the cleared set.
     std::set<double> numbers;
     numbers.swap(m_changed);
+    m_lastKept = false;
     for (double number : numbers) {
         // Indexed walk: an observer may register or remove observers while
         // it is called.

@@ -69,6 +69,9 @@ protected:
 private:
     bool m_deferred;
     std::set<double> m_changed;
+    // The number Touch recorded last, while it is still in m_changed.
+    double m_lastTouched = 0.0;
+    bool m_lastKept = false;
     std::vector<ChangeObserverC*> m_observers;
     bool m_allMode;
 };

@@ -10,6 +10,7 @@
 #include "Archive/TambFile.h"
 #include "ShowDataObjects/Core/ObjectNumbers.h"
 #include "ShowDataObjects/Core/RangeNumbers.h"
+#include "ShowDataObjects/Core/SlabArenaC.h"
 
 namespace {
 
@@ -20,6 +21,27 @@ int ClampToInt(std::int64_t x)
 }
 
 } // namespace
+
+namespace {
+
+// Kept for the life of the process: values outlive any owner of the arena.
+SlabArenaC& ValueArena()
+{
+    static SlabArenaC* const arena = new SlabArenaC(sizeof(ParamValueC), alignof(ParamValueC));
+    return *arena;
+}
+
+} // namespace
+
+void* ParamValueC::operator new(std::size_t size, std::align_val_t alignment)
+{
+    return ValueArena().AllocateFor(size, static_cast<std::size_t>(alignment));
+}
+
+void ParamValueC::operator delete(void* value, std::size_t size, std::align_val_t alignment) noexcept
+{
+    ValueArena().FreeFor(value, size, static_cast<std::size_t>(alignment));
+}
 
 ParamValueC::ParamValueC()
     : m_rate(100),

@@ -17,8 +17,10 @@
 // hold the context lock.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <new>
 
 #include "ShowDataObjects/Core/ChangeNotifierC.h"
 #include "ShowDataObjects/Core/LevelDataC.h"
@@ -37,6 +39,12 @@ public:
 
     ParamValueC();
     ~ParamValueC() override;
+
+    // Values made with new come from one arena of their own (SlabArenaC),
+    // side by side in the order they are made: a fade step reads thousands.
+    static void* operator new(std::size_t size, std::align_val_t alignment);
+    static void* operator new(std::size_t /*size*/, void* where) noexcept { return where; }
+    static void operator delete(void* value, std::size_t size, std::align_val_t alignment) noexcept;
 
     // Start 0, time -1, delay 0, flags off (flag C on), reserve -1, offset 0,
     // state fading, elapsed 100, rate 100, state code 1, B 32, A 0,

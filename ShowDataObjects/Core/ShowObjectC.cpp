@@ -19,7 +19,10 @@ void ShowObjectC::SetNumber(double x)
 
 void ShowObjectC::SetLabel(const char* text)
 {
-    m_label = text != nullptr ? text : "";
+    if (text == nullptr || *text == '\0')
+        m_label.clear();
+    else
+        m_label = text;
     NotifyOwner();
 }
 

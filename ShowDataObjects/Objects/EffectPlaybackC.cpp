@@ -11,6 +11,7 @@
 #include "ShowDataObjects/Core/ObjectNumbers.h"
 #include "ShowDataObjects/Core/ParamValueC.h"
 #include "ShowDataObjects/Core/RangeNumbers.h"
+#include "ShowDataObjects/Core/SlabArenaC.h"
 #include "ShowDataObjects/Objects/EffectC.h"
 
 namespace {
@@ -24,6 +25,28 @@ bool ScalesSize(std::int32_t mode)
 }
 
 } // namespace
+
+namespace {
+
+// Kept for the life of the process, as the live values' arena. Slots start
+// on cache lines.
+SlabArenaC& EffectValueArena()
+{
+    static SlabArenaC* const arena = new SlabArenaC(sizeof(EffectPlaybackC), 64);
+    return *arena;
+}
+
+} // namespace
+
+void* EffectPlaybackC::operator new(std::size_t size)
+{
+    return EffectValueArena().AllocateFor(size, 0);
+}
+
+void EffectPlaybackC::operator delete(void* value, std::size_t size) noexcept
+{
+    EffectValueArena().FreeFor(value, size, 0);
+}
 
 EffectPlaybackC::EffectPlaybackC(Platform::IClockC* clock) : m_clock(clock)
 {

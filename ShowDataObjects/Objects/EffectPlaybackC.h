@@ -14,6 +14,7 @@
 // lock.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "ShowDataObjects/Core/ForeignLevelValueC.h"
@@ -50,6 +51,12 @@ public:
     // clock; must outlive the value).
     explicit EffectPlaybackC(Platform::IClockC* clock = nullptr);
     ~EffectPlaybackC() override;
+
+    // Values made with new come from one arena of their own (SlabArenaC),
+    // side by side in the order they are made: a fade step advances them all.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t /*size*/, void* where) noexcept { return where; }
+    static void operator delete(void* value, std::size_t size) noexcept;
 
     // ---- ForeignLevelValueC ---------------------------------------------------------
     // The defaults; every node is deleted. Reports.

@@ -244,6 +244,27 @@ TEST_F(ParameterStoreTest, QueriesAndRemovingEveryRecord)
     EXPECT_EQ(root.Store().GetEffectiveGrandMaster(), nullptr);
 }
 
+TEST_F(ParameterStoreTest, TheRecordsOfAChannelAreFoundAfterOneOfThemGoes)
+{
+    for (int parameter : {INTENSITY, 2, COLOUR})
+        Source(7, 1, 40, parameter);
+    EXPECT_TRUE(root.Store().RemoveRecords(CHANNEL, 2));
+    EXPECT_FALSE(root.Store().RemoveRecords(CHANNEL, 2));
+    EXPECT_EQ(root.Store().FindRecord(CHANNEL, 2), nullptr);
+    for (int parameter : {INTENSITY, COLOUR}) {
+        const ParameterRecordC* record = root.Store().FindRecord(CHANNEL, parameter);
+        ASSERT_NE(record, nullptr) << parameter;
+        EXPECT_EQ(record->channel, CHANNEL);
+        EXPECT_EQ(record->parameter, parameter);
+    }
+    EXPECT_EQ(root.Store().FindRecord(CHANNEL + 1, INTENSITY), nullptr);
+    EXPECT_EQ(root.Store().RecordCount(), 2u);
+    Source(7, 1, 40, 2); // made again
+    EXPECT_EQ(root.Store().FindRecord(CHANNEL, 2)->parameter, 2);
+    EXPECT_TRUE(root.Store().RemoveRecords(0, 0));
+    EXPECT_EQ(root.Store().FindRecord(CHANNEL, INTENSITY), nullptr);
+}
+
 // The fade thread ticks the store while a command replaces its records:
 // each operation takes the store's lock, so neither sees the other half
 // done (run under the address sanitizer, a missing lock shows as a use of a

@@ -121,6 +121,12 @@ TEST(ChangeSet, ThreeReportsOfOneNumberReachAnObserverOnceInAscendingOrder)
 
     set.DispatchChanges(); // nothing pending: nobody is told
     EXPECT_EQ(observer.calls.size(), 2u);
+
+    // The number touched last before the dispatch is recorded again after it.
+    set.Touch(7.0);
+    EXPECT_TRUE(set.HasPendingChanges());
+    set.DispatchChanges();
+    EXPECT_EQ(observer.calls.size(), 3u);
 }
 
 TEST(ChangeSet, AllModeReportsEverythingAsMinusOne)
@@ -223,8 +229,10 @@ TEST(ChangeSet, ChangeMadeByAnObserverDuringDispatchIsKeptForTheNextOne)
         void OnDataChanged(double number, double, int) override
         {
             seen.push_back(number);
-            if (number == 1.0)
+            if (number == 1.0 && seen.size() == 1)
                 set->Touch(0.5);
+            if (number == 0.5 && seen.size() == 2)
+                set->Touch(0.5); // the number touched last before this dispatch
         }
     } observer;
     observer.set = &set;
@@ -235,4 +243,6 @@ TEST(ChangeSet, ChangeMadeByAnObserverDuringDispatchIsKeptForTheNextOne)
     EXPECT_TRUE(set.HasPendingChanges());
     set.DispatchChanges();
     EXPECT_EQ(observer.seen, (std::vector<double>{1.0, 0.5}));
+    set.DispatchChanges();
+    EXPECT_EQ(observer.seen, (std::vector<double>{1.0, 0.5, 0.5}));
 }

@@ -263,6 +263,33 @@ TEST(ChannelLevelList, IterationSkipsRecordsWithoutEntries)
     EXPECT_EQ(empty.FirstChannelNumber(), -1);
 }
 
+// Clear empties the array index slot by slot for a few records and whole
+// for many; either way no channel is found afterwards, and a refill indexes
+// only what it adds.
+TEST(ChannelLevelList, ClearLeavesNoChannelInTheIndex)
+{
+    for (int count : {2, 40, 624, 626, 5000}) {
+        for (int mode : {LEVEL_INDEX_ARRAY, LEVEL_INDEX_MAP}) {
+            ChannelLevelListC list(LEVEL_KIND_NONE, mode);
+            // Every 8th channel from the top down, so that the slots lie apart.
+            std::vector<int> held;
+            for (int i = 0; i < count; ++i)
+                held.push_back(5000 - (i * 8) % 5000 - i / 625);
+            for (int n : held)
+                list.FindChannel(n, true);
+            ASSERT_EQ(list.Count(), count);
+            list.Clear();
+            for (int n : held)
+                ASSERT_EQ(list.FindChannel(n, false), nullptr) << count << "/" << mode << " channel " << n;
+            list.FindChannel(held.back(), true);
+            list.FindChannel(7, true);
+            EXPECT_EQ(list.FindChannel(held.front(), false) != nullptr, held.front() == held.back());
+            EXPECT_EQ(list.FindChannel(7, false)->GetChannel(), 7);
+            EXPECT_EQ(list.Count(), 2);
+        }
+    }
+}
+
 TEST(ChannelLevelList, ClearedRecordsAndEntriesAreReusedFresh)
 {
     FadingValueListC list;
