@@ -489,3 +489,22 @@ TEST_F(ShowControlEngineTest, SeveralProducerThreadsFeedOneTick)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ShowControlEngineTest, MscOnAReceiveStreamBecomesAShowControlCommand)
+{
+    SystemSettingsC& settings = *show.GetSystemSettings();
+    settings.SetMscReceiveEnabled(true);
+    settings.SetMscReceiveChannel(1);
+    settings.GetMscReceiveIds().FindOrCreate(4, true);
+    show.DispatchAllChanges();
+    engine.Tick();
+    const std::vector<std::uint8_t> go = {0xF0, 0x7F, 0x7F, 0x02, 0x01, 0x01, 0x35, 0x2E, 0x32, 0x35, 0x00, 0x32, 0xF7};
+    Midi(4, go);
+    Midi(2, go); // not a receive stream
+    engine.Tick();
+    EXPECT_EQ(callback.commands, (Commands{{"Go", "num:-1", "Cue", "num:2", "num:52500", "\r"}}));
+}
+
+} // namespace
