@@ -386,6 +386,7 @@ public:
     IPatchCollectionC* GetPatchCollection() override;
     // ---- IShowCtrlCallback -------------------------------------------------------------------
     void OnShowControlItems(const CommandItemListC& items) override;
+    void OnLearnedItems(const CommandItemListC& items) override;
     // ---- IEventLogDialogC::ClosingCallbackC (GUI thread) --------------------------------------
     void OnEventLogClosing() override;
     // ---- CommandHistory::ListenerC (GUI thread, under the context lock) ----------------------

@@ -27,6 +27,9 @@ public:
     // A show-control action fired: the command items it runs (a copy is
     // taken; the list stays the caller's).
     virtual void OnShowControlItems(const CommandItemListC& items) = 0;
+    // A learned show-control event: the command items that record it, queued
+    // as ordinary console input (not dropped where show-control input is).
+    virtual void OnLearnedItems(const CommandItemListC& items) = 0;
 };
 
 class IShowControlC {
