@@ -80,13 +80,6 @@ void ContextWrapperC::OnShowControlItems(const CommandItemListC& items)
     }
 }
 
-void ContextWrapperC::OnLearnedItems(const CommandItemListC& items)
-{
-    if (m_pInput != nullptr) {
-        m_pInput->QueueCommands(items, IConsoleInputC::InputOrigin::Engine);
-    }
-}
-
 void ContextWrapperC::OnEventLogClosing()
 {
     if (m_Synchronizing && m_pMultiConsole != nullptr && m_pMultiConsole->abortSynchronization()) {
