@@ -264,6 +264,9 @@ ContextWrapperC::~ContextWrapperC()
             patch->RemoveObserver(this);
         }
         m_pShowDocument->GetFixtureLibrary()->SetNotifier(nullptr);
+        if (m_pShowControl != nullptr) {
+            m_pShowControl->ReleaseShow();
+        }
         // What is pending reaches the working files before the show goes.
         m_pShowDocument->Shutdown();
     }
