@@ -154,6 +154,7 @@ ContextWrapperC::ContextWrapperC(ContextWrapperServicesC services)
     }
     if (m_pShowControl != nullptr) {
         m_pShowControl->SetCallback(this);
+        m_pFramework->m_pShowControlSink = m_pShowControl->InputInterface();
     }
     LogMessage(CatalogueText(13).c_str());
 
@@ -266,6 +267,9 @@ ContextWrapperC::~ContextWrapperC()
             patch->RemoveObserver(this);
         }
         m_pShowDocument->GetFixtureLibrary()->SetNotifier(nullptr);
+        if (m_pShowControl != nullptr) {
+            m_pShowControl->ReleaseShow();
+        }
         // What is pending reaches the working files before the show goes.
         m_pShowDocument->Shutdown();
     }

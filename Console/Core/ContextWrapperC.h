@@ -34,8 +34,8 @@
 #include "BrenixFramework/Interface/IBrenixACNFrameworkC.h"
 #include "Common/TrackedMutexC.h"
 #include "Console/Core/IEventLogDialogC.h"
-#include "Console/Core/IShowControlC.h"
 #include "Console/Core/MultiConsoleNotifyC.h"
+#include "ShowDataObjects/ChannelData/IShowControlC.h"
 #include "Console/Core/RemoteDirList.h"
 #include "Console/Core/ShowArchiveDirC.h"
 #include "PersistentStorage/IContextAccessorC.h"
@@ -444,6 +444,8 @@ public:
     IPatchCollectionC* GetPatchCollection() override;
     // ---- IShowCtrlCallback -------------------------------------------------------------------
     void OnShowControlItems(const CommandItemListC& items) override;
+    // A learned show-control event: queued as the console's own input.
+    void OnLearnedItems(const CommandItemListC& items) override;
     // ---- IEventLogDialogC::ClosingCallbackC (GUI thread) --------------------------------------
     void OnEventLogClosing() override;
     // ---- CommandHistory::ListenerC (GUI thread, under the context lock) ----------------------

@@ -12,7 +12,7 @@
 #include "Console/Core/IEventLogDialogC.h"
 #include "Console/Core/IMainPassStagesC.h"
 #include "Console/Core/IMultiConsoleC.h"
-#include "Console/Core/IShowControlC.h"
+#include "ShowDataObjects/ChannelData/IShowControlC.h"
 #include "Console/Core/ITimeLogC.h"
 #include "Platform/Clock.h"
 #include "ShowDataObjects/ChannelData/IPatchManagerC.h"
@@ -349,7 +349,14 @@ public:
         }
     }
 
+    void ReportAction(std::int32_t, const TObjectId&, std::int32_t, bool) override {}
+    void Fire(std::int32_t, double, double, double, std::int32_t, std::int32_t) override {}
+    void SetListTime(double, std::int32_t) override {}
+    IShowControlInputC* InputInterface() override { return input; }
+
     IShowCtrlCallback* callback = nullptr;
+    // What InputInterface hands out (only compared, never called).
+    IShowControlInputC* input = reinterpret_cast<IShowControlInputC*>(&ticks);
     TrackedMutexC* contextLock = nullptr;
     int ticks = 0;
     int ticksUnderLock = 0;

@@ -44,6 +44,7 @@ TEST_F(ContextWrapperTest, ShowControlTicksOncePerPassUnderTheContextLockAndQueu
     auto wrapper = Make();
     ASSERT_NE(showControl, nullptr);
     EXPECT_EQ(showControl->callback, static_cast<IShowCtrlCallback*>(wrapper.get()));
+    EXPECT_EQ(framework->m_pShowControlSink, showControl->input);
     showControl->contextLock = wrapper->GetLock();
     wrapper->Initialize();
     for (int pass = 0; pass < 3; ++pass)
@@ -56,6 +57,9 @@ TEST_F(ContextWrapperTest, ShowControlTicksOncePerPassUnderTheContextLockAndQueu
     items.AddNumber(7, false, 0);
     showControl->callback->OnShowControlItems(items);
     EXPECT_EQ(JournalWith("input"), std::vector<std::string>{"input show-control queue 2"});
+    // A learned event is ordinary input.
+    showControl->callback->OnLearnedItems(items);
+    EXPECT_EQ(JournalWith("input"), (std::vector<std::string>{"input show-control queue 2", "input queue 2"}));
 }
 
 TEST_F(ContextWrapperTest, EngineRequestsGoToTheInputProcessor)
