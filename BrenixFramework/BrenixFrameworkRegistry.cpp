@@ -25,6 +25,10 @@ constexpr std::uint32_t REGISTRY_LOG_SEVERITY = 2;
 void BrenixFrameworkC::updateServiceLists(int event, int component, const CID& cid, const DmpDiscoveryRecord* record,
                                           const CIPAddr* address)
 {
+    // Network events come only from the libraries a start made.
+    if (!ACNRunning()) {
+        return;
+    }
     // 1. Class and name from the record, else from discovery.
     CUUID serviceClass;
     std::string name;
