@@ -105,7 +105,8 @@ void BrenixFrameworkC::SubscribeRequest(const CSessionID& session, int owner, co
                 return;
             }
         }
-        dmp->AcceptSubscription(session, subscriber, address, false);
+        // The acceptance goes out on the event session the owner leads.
+        dmp->AcceptSubscription(*events, subscriber, address, false);
         return;
     }
 
@@ -306,15 +307,16 @@ bool BrenixFrameworkC::SendEvent(int owner, int target, const CDMPAddress& addre
 
 // ---- requests and replies --------------------------------------------------------------------
 
-void BrenixFrameworkC::GetPropertyRequest(const CSessionID& session, int, const CDMPAddress& address)
+void BrenixFrameworkC::GetPropertyRequest(const CSessionID& session, int component, const CDMPAddress& address)
 {
     if (!ACNRunning()) {
         return;
     }
     // No service of the console answers reads here: the multi-console
-    // service answers its own.
+    // service answers its own. A reply goes out as the component that was
+    // asked, a member of the asker's session.
     const std::uint8_t reason = REASON_NO_VALUE;
-    m_ACN.GetDMP()->GetPropertyFail(session, session.Leader(), address, 1, &reason, false, true);
+    m_ACN.GetDMP()->GetPropertyFail(session, component, address, 1, &reason, false, true);
 }
 
 void BrenixFrameworkC::SetPropertyRequest(const CSessionID&, int, const CDMPAddress&, std::uint32_t,

@@ -93,6 +93,14 @@ TEST_F(FrameworkSubscriptionTest, PendingSubscriptionsAreAcceptedWhenTheSubscrib
     EXPECT_EQ(entries[0].m_State, SubscriptionC::STATE_ACCEPTED);
     EXPECT_EQ(entries[1].m_State, SubscriptionC::STATE_ACCEPTED);
 
+    // Once the subscriber is in the event session, a further subscription
+    // is accepted at once, on that session.
+    rig.dmp->Clear();
+    rig.sdt->Connect(*events, SUBSCRIBER);
+    framework->SubscribeRequest(Request(), owner, CDMPAddress(0x10000012));
+    EXPECT_EQ(rig.dmp->Sent(), (std::vector<std::string>{"AcceptSubscription " + on + " 0x10000012"}));
+    EXPECT_EQ(Entries().back().m_State, SubscriptionC::STATE_ACCEPTED);
+
     // Events to every subscriber, and to one subscriber by its handle.
     rig.dmp->Clear();
     EXPECT_FALSE(framework->Trigger(owner, -1, CDMPAddress(LEVEL), 7, 4, value, 0));
@@ -155,7 +163,8 @@ TEST_F(FrameworkSubscriptionTest, SubscriptionsAreBoundedPerSubscriber)
 TEST_F(FrameworkSubscriptionTest, ReadsAreRefusedAndPropertiesDescribedByServiceKind)
 {
     framework->GetPropertyRequest(Request(), owner, CDMPAddress(LEVEL));
-    EXPECT_EQ(rig.dmp->Sent(), (std::vector<std::string>{"GetPropertyFail 3 9 0x10000010 reason 2"}));
+    EXPECT_EQ(rig.dmp->Sent(),
+              (std::vector<std::string>{"GetPropertyFail 3 " + OwnerText() + " 0x10000010 reason 2"}));
 
     struct Case {
         std::uint32_t address;
