@@ -129,16 +129,19 @@ void SunCalculatorC::SunTimes(const std::tm& localNow, int& sunrise, int& sunset
     sunrise = NO_SUNRISE_MINUTE;
     sunset = NO_SUNSET_MINUTE;
 
+    // The day is the local date's: at local midnight east of Greenwich the
+    // UTC date is still yesterday. The method counts its days from
+    // 0 January, so 1 January is day 1.
     std::tm local = localNow;
-    const std::time_t now = std::mktime(&local);
-    std::tm utc{};
-    if (now == static_cast<std::time_t>(-1) || gmtime_r(&now, &utc) == nullptr)
+    if (std::mktime(&local) == static_cast<std::time_t>(-1))
         return;
-    // The method counts its days from 0 January: 1 January is day 1.
-    m_dayOfYear = utc.tm_yday + 1;
-    utc.tm_hour = 0;
-    utc.tm_min = 0;
-    utc.tm_sec = 0;
+    m_dayOfYear = local.tm_yday + 1;
+    // The method's times are UTC times of day; they are placed on the UTC
+    // day of the same date and read back on the local clock.
+    std::tm utc{};
+    utc.tm_year = local.tm_year;
+    utc.tm_mon = local.tm_mon;
+    utc.tm_mday = local.tm_mday;
     const std::time_t utcMidnight = timegm(&utc);
     if (utcMidnight == static_cast<std::time_t>(-1))
         return;

@@ -10,10 +10,10 @@
 // keeps its earlier value) and kept in DroppedTokens for the caller to log.
 //
 // The sun's times follow the almanac method for computers (sun centre at a
-// zenith of 90 degrees 50 minutes): the day of the year (1 for 1 January)
-// is taken from the UTC date of the given local time, and each result goes back through the
-// operating system's time zone (TZ, tzdata) to the local clock. When the sun
-// does not rise or set that day, sunrise stays 0 and sunset 1439.
+// zenith of 90 degrees 50 minutes) for the local date (day 1 is 1 January);
+// each result, a UTC time of day, goes back through the operating system's
+// time zone (TZ, tzdata) to the local clock. When the sun does not rise or
+// set that day, sunrise stays 0 and sunset 1439.
 //
 // A plain value object: no lock, no shared state (localtime_r, timegm and
 // mktime read only the process's time zone).

@@ -223,16 +223,20 @@ TEST(SunCalculatorTimesTest, AgreesWithAnIndependentEphemeris)
         SunCalculatorC sun;
         sun.SetPosition(place.latitude * DEG, -place.longitude * DEG);
         for (const auto& date : dates) {
-            int sunrise = -1;
-            int sunset = -1;
-            sun.SunTimes(LocalDateTime(2026, date[0], date[1], 12, 0), sunrise, sunset);
             const auto& [expectedRise, expectedSet] = expected[index++];
-            EXPECT_LE(MinutesApart(sunrise, expectedRise), 3.0)
-                << place.zone << ' ' << date[0] << '/' << date[1] << " sunrise " << sunrise << " ephemeris "
-                << expectedRise;
-            EXPECT_LE(MinutesApart(sunset, expectedSet), 3.0)
-                << place.zone << ' ' << date[0] << '/' << date[1] << " sunset " << sunset << " ephemeris "
-                << expectedSet;
+            // At local midnight (when the clock lists compute the day) and
+            // at noon: the same day's times.
+            for (int hour : {0, 12}) {
+                int sunrise = -1;
+                int sunset = -1;
+                sun.SunTimes(LocalDateTime(2026, date[0], date[1], hour, 0), sunrise, sunset);
+                EXPECT_LE(MinutesApart(sunrise, expectedRise), 3.0)
+                    << place.zone << ' ' << date[0] << '/' << date[1] << ' ' << hour << ":00 sunrise " << sunrise
+                    << " ephemeris " << expectedRise;
+                EXPECT_LE(MinutesApart(sunset, expectedSet), 3.0)
+                    << place.zone << ' ' << date[0] << '/' << date[1] << ' ' << hour << ":00 sunset " << sunset
+                    << " ephemeris " << expectedSet;
+            }
         }
     }
 }
