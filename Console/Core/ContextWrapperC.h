@@ -33,7 +33,7 @@
 #include "Common/TrackedMutexC.h"
 #include "Console/Core/IBrenixFrameworkC.h"
 #include "Console/Core/IEventLogDialogC.h"
-#include "Console/Core/IShowControlC.h"
+#include "ShowDataObjects/ChannelData/IShowControlC.h"
 #include "Console/Core/RemoteDirList.h"
 #include "Console/Core/ShowArchiveDirC.h"
 #include "PersistentStorage/IContextAccessorC.h"

@@ -12,7 +12,7 @@
 #include "Console/Core/IEventLogDialogC.h"
 #include "Console/Core/IMainPassStagesC.h"
 #include "Console/Core/IMultiConsoleC.h"
-#include "Console/Core/IShowControlC.h"
+#include "ShowDataObjects/ChannelData/IShowControlC.h"
 #include "Console/Core/ITimeLogC.h"
 #include "Platform/Clock.h"
 #include "ShowDataObjects/ChannelData/IPatchManagerC.h"
@@ -300,6 +300,10 @@ public:
             ++ticksUnderLock;
         }
     }
+
+    void ReportAction(std::int32_t, const TObjectId&, std::int32_t, bool) override {}
+    void Fire(std::int32_t, double, double, double, std::int32_t, std::int32_t) override {}
+    void SetListTime(double, std::int32_t) override {}
 
     IShowCtrlCallback* callback = nullptr;
     TrackedMutexC* contextLock = nullptr;

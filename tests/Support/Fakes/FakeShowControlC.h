@@ -36,6 +36,11 @@ public:
     }
 
     void SetListTime(double list, std::int32_t time) override { listTimes.emplace_back(list, time); }
+    void SetCallback(IShowCtrlCallback* to) override { callback = to; }
+    void Tick() override { ++ticks; }
+
+    IShowCtrlCallback* callback = nullptr;
+    int ticks = 0;
 
     std::vector<ActionC> actions;
     std::vector<std::pair<double, std::int32_t>> listTimes;
