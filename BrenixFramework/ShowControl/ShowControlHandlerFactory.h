@@ -9,9 +9,22 @@
 
 #include "BrenixFramework/ShowControl/ShowControlHandlerC.h"
 
+namespace Platform {
+class IClockC;
+class ILocalClockC;
+}
+
+// The clocks the handlers read; null for the system's own. They outlive the
+// handlers.
+struct ShowControlClocks {
+    Platform::IClockC* milliseconds = nullptr;
+    Platform::ILocalClockC* local = nullptr;
+};
+
 // The handler type that serves a list type.
 std::int32_t ShowControlHandlerTypeOf(std::int32_t listType);
 
 // A new handler of the type that serves the list type, for list listNumber.
 std::unique_ptr<ShowControlHandlerC> MakeShowControlHandler(std::int32_t listType, IShowControlSinkC& sink,
-                                                            std::int32_t listNumber, IShowCtrlCallback* callback);
+                                                            std::int32_t listNumber, IShowCtrlCallback* callback,
+                                                            const ShowControlClocks& clocks = {});

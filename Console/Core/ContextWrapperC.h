@@ -386,6 +386,8 @@ public:
     IPatchCollectionC* GetPatchCollection() override;
     // ---- IShowCtrlCallback -------------------------------------------------------------------
     void OnShowControlItems(const CommandItemListC& items) override;
+    // A learned show-control event: queued as the console's own input.
+    void OnLearnedItems(const CommandItemListC& items) override;
     // ---- IEventLogDialogC::ClosingCallbackC (GUI thread) --------------------------------------
     void OnEventLogClosing() override;
     // ---- CommandHistory::ListenerC (GUI thread, under the context lock) ----------------------

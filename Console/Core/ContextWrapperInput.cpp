@@ -279,3 +279,10 @@ void ContextWrapperC::ClearKeyLatches()
     m_KeyLatches.fill(0);
     m_KeyLatchNotifier.Touch(0.0);
 }
+
+void ContextWrapperC::OnLearnedItems(const CommandItemListC& items)
+{
+    if (m_pInput != nullptr) {
+        m_pInput->QueueCommands(items, IConsoleInputC::InputOrigin::Engine);
+    }
+}

@@ -27,6 +27,10 @@ public:
     // A show-control action fired: the command items it runs (a copy is
     // taken; the list stays the caller's).
     virtual void OnShowControlItems(const CommandItemListC& items) = 0;
+    // A command a learning time-code list made (the new event): run as the
+    // console's own input, so that the command line records it as if typed.
+    // By default as show-control items.
+    virtual void OnLearnedItems(const CommandItemListC& items) { OnShowControlItems(items); }
 };
 
 class IShowControlC {
