@@ -17,8 +17,15 @@ std::int32_t ShowControlHandlerTypeOf(std::int32_t listType)
 }
 
 std::unique_ptr<ShowControlHandlerC> MakeShowControlHandler(std::int32_t listType, IShowControlSinkC& sink,
-                                                            std::int32_t listNumber, IShowCtrlCallback* callback,
-                                                            const ShowControlClocks& clocks)
+                                                            std::int32_t listNumber, IShowCtrlCallback* callback)
+{
+    return MakeShowControlHandlerOnClocks(listType, sink, listNumber, callback, ShowControlClocks{});
+}
+
+std::unique_ptr<ShowControlHandlerC> MakeShowControlHandlerOnClocks(std::int32_t listType, IShowControlSinkC& sink,
+                                                                    std::int32_t listNumber,
+                                                                    IShowCtrlCallback* callback,
+                                                                    const ShowControlClocks& clocks)
 {
     switch (ShowControlHandlerTypeOf(listType)) {
     case ShowControlHandlerC::TYPE_ANALOG:

@@ -24,7 +24,12 @@ struct ShowControlClocks {
 // The handler type that serves a list type.
 std::int32_t ShowControlHandlerTypeOf(std::int32_t listType);
 
-// A new handler of the type that serves the list type, for list listNumber.
+// A new handler of the type that serves the list type, for list listNumber,
+// on the system's clocks.
 std::unique_ptr<ShowControlHandlerC> MakeShowControlHandler(std::int32_t listType, IShowControlSinkC& sink,
-                                                            std::int32_t listNumber, IShowCtrlCallback* callback,
-                                                            const ShowControlClocks& clocks = {});
+                                                            std::int32_t listNumber, IShowCtrlCallback* callback);
+// The same on the given clocks (tests).
+std::unique_ptr<ShowControlHandlerC> MakeShowControlHandlerOnClocks(std::int32_t listType, IShowControlSinkC& sink,
+                                                                    std::int32_t listNumber,
+                                                                    IShowCtrlCallback* callback,
+                                                                    const ShowControlClocks& clocks);
