@@ -12,8 +12,7 @@ AnalogEventC AnalogEventC::FromShowEvent(const ShowEventC& event)
     analog.triggerState = event.GetFlagA();
     analog.lowThreshold = event.GetValueB();
     analog.highThreshold = event.GetValueC();
-    const std::int32_t mode = event.GetAction();
-    analog.mode = (mode == 1 || mode == 2) ? mode : 3;
+    analog.mode = ShowControlEventMode(event.GetAction());
     analog.isSwitch = analog.actionType != ShowControlAction::TARGET_PLAYBACK &&
                       analog.actionType != ShowControlAction::TARGET_SUB_FADER &&
                       analog.actionType != ShowControlAction::TARGET_GRANDMASTER;

@@ -1,6 +1,7 @@
 #include "BrenixFramework/ShowControl/ClockEventC.h"
 
 #include "BrenixFramework/ShowControl/LocalTimeSnapshotC.h"
+#include "BrenixFramework/ShowControl/ShowControlEventAction.h"
 #include "ShowDataObjects/Objects/ShowEventC.h"
 
 #include <algorithm>
@@ -10,8 +11,7 @@ ClockEventC ClockEventC::FromShowEvent(const ShowEventC& event)
     ClockEventC clock;
     clock.actionType = event.GetTargetType();
     clock.target = event.GetTarget();
-    const std::int32_t mode = event.GetAction();
-    clock.mode = (mode == 1 || mode == 2) ? mode : 3;
+    clock.mode = ShowControlEventMode(event.GetAction());
     clock.offset = event.GetTime() == ShowEventC::NO_TIME ? -1 : event.GetTime() / 1800;
     clock.timeBase = event.GetTimeReference();
     clock.dayOfWeekMode = event.IsWeekdayMode();

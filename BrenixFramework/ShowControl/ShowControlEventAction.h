@@ -10,3 +10,9 @@
 #include "BrenixFramework/ShowControl/ShowControlAction.h"
 
 ShowControlAction MakeShowControlEventAction(std::int32_t actionType, const TObjectId& target, std::int32_t mode);
+
+// The mode a clock or analog event keeps: 1 and 2 as they are, any other 3.
+constexpr std::int32_t ShowControlEventMode(std::int32_t mode)
+{
+    return (mode == 1 || mode == 2) ? mode : 3;
+}
