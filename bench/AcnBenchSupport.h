@@ -1,7 +1,8 @@
 #pragma once
-// Shared by the streaming ACN benchmarks: the console's output load and a
-// private network to send it into.
+// Shared by the streaming ACN benchmarks: the console's output load, a socket
+// library that only counts, and a private network to send it into.
 
+#include "Acn/CSocketLib.h"
 #include "Acn/CStreamingACNServer.h"
 #include "Acn/StreamingPacket.h"
 
@@ -17,6 +18,35 @@ namespace AcnBench {
 
 constexpr int UNIVERSES = 64;
 const CID SOURCE = CID::CIDFromText("3F2504E0-4F89-11D3-9A0C-0305E82C3301");
+
+// A socket library whose sends only count (for the sender's own share).
+class CountingSocketLibC : public CSocketLib {
+public:
+    int32_t GetInterfaceCount() override { return 1; }
+    void GetInterfaces(CNetworkInterfaceInfo* entries) override
+    {
+        entries[0] = CNetworkInterfaceInfo();
+        entries[0].index = 0;
+        entries[0].address = CIPAddr(-1, 0, 0xA9FE0101);
+    }
+    bool CreateSocket(CSocketReceiver*, int32_t, int32_t& socketId, uint16_t&, uint32_t, bool) override
+    {
+        socketId = 1;
+        return true;
+    }
+    void DestroySocket(int32_t) override {}
+    SendCountsC SendMany(int32_t, const DatagramC* datagrams, uint32_t count) override
+    {
+        for (uint32_t i = 0; i < count; ++i) {
+            benchmark::DoNotOptimize(datagrams[i].data);
+            bytes += datagrams[i].length;
+        }
+        SendCountsC counts;
+        counts.sent = count;
+        return counts;
+    }
+    uint64_t bytes = 0;
+};
 
 // The console's streams: for each of the 64 universes its levels (850 ms
 // keep-alive) and its per-slot priorities (1000 ms). False, with the

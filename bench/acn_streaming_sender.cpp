@@ -31,35 +31,6 @@ double ProcessCpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// A socket library whose sends only count (for the sender's own share).
-class CountingSocketLibC : public CSocketLib {
-public:
-    int32_t GetInterfaceCount() override { return 1; }
-    void GetInterfaces(CNetworkInterfaceInfo* entries) override
-    {
-        entries[0] = CNetworkInterfaceInfo();
-        entries[0].index = 0;
-        entries[0].address = CIPAddr(-1, 0, 0xA9FE0101);
-    }
-    bool CreateSocket(CSocketReceiver*, int32_t, int32_t& socketId, uint16_t&, uint32_t, bool) override
-    {
-        socketId = 1;
-        return true;
-    }
-    void DestroySocket(int32_t) override {}
-    SendCountsC SendMany(int32_t, const DatagramC* datagrams, uint32_t count) override
-    {
-        for (uint32_t i = 0; i < count; ++i) {
-            benchmark::DoNotOptimize(datagrams[i].data);
-            bytes += datagrams[i].length;
-        }
-        SendCountsC counts;
-        counts.sent = count;
-        return counts;
-    }
-    uint64_t bytes = 0;
-};
-
 void RunFrames(benchmark::State& state, CSocketLib& sockets)
 {
     CStreamingACNServer server;
@@ -101,7 +72,7 @@ BENCHMARK(BM_SendFrameOverUdp)->Unit(benchmark::kMicrosecond)->MeasureProcessCPU
 
 void BM_SendFrameLibraryOnly(benchmark::State& state)
 {
-    CountingSocketLibC sockets;
+    AcnBench::CountingSocketLibC sockets;
     RunFrames(state, sockets);
 }
 BENCHMARK(BM_SendFrameLibraryOnly)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();

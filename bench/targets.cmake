@@ -27,3 +27,4 @@ set(VEK_BENCH_DEPS_console_pass ConsoleCore CommandLine EngineCommands EngineLiv
 set(VEK_BENCH_DEPS_parameter_keys ConsoleCore CommandLine EngineCommands EngineLive EngineContext PersistentStorage ShowDataObjects Text)
 set(VEK_BENCH_DEPS_input_queue ConsoleCore EngineLive EngineContext PersistentStorage ShowDataObjects Text)
 set(VEK_BENCH_DEPS_console_notify ConsoleCore CommandLine EngineLive EngineContext PersistentStorage ShowDataObjects Text)
+set(VEK_BENCH_DEPS_framework_output BrenixFrameworkOutput Acn AcnIds Common Platform)

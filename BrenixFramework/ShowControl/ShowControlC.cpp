@@ -19,7 +19,7 @@
 #include "ShowDataObjects/Objects/SystemSettingsC.h"
 
 ShowControlC::ShowControlC(IShowControlGatewaysC* gateways, IShowDataC& show, IShowMessageSinkC* messages)
-    : m_clients(gateways), m_show(show), m_messages(messages), m_makeHandler(MakeShowControlHandler)
+    : m_clients(gateways), m_show(&show), m_messages(messages), m_makeHandler(MakeShowControlHandler)
 {
     m_msc = std::make_unique<MscHandlerC>(static_cast<IShowControlSinkC&>(*this), nullptr);
     if (m_messages == nullptr) {
@@ -34,12 +34,20 @@ ShowControlC::ShowControlC(IShowControlGatewaysC* gateways, IShowDataC& show, IS
 
 ShowControlC::~ShowControlC()
 {
-    if (ShowControlListC* lists = m_show.GetShowControlList())
-        lists->RemoveObserver(this);
-    if (SystemSettingsC* settings = m_show.GetSystemSettings())
-        settings->RemoveObserver(this);
-    m_handlers.clear();
+    ReleaseShow();
     m_msc.reset();
+}
+
+void ShowControlC::ReleaseShow()
+{
+    m_handlers.clear();
+    if (m_show == nullptr)
+        return;
+    if (ShowControlListC* lists = m_show->GetShowControlList())
+        lists->RemoveObserver(this);
+    if (SystemSettingsC* settings = m_show->GetSystemSettings())
+        settings->RemoveObserver(this);
+    m_show = nullptr;
 }
 
 std::unique_ptr<ShowControlC> CreateShowControl(IShowControlGatewaysC* gateways, IShowDataC& show,
@@ -186,7 +194,7 @@ void ShowControlC::LogMessage(const char* text)
 
 ShowControlListC* ShowControlC::ShowControlLists()
 {
-    return m_show.GetShowControlList();
+    return m_show != nullptr ? m_show->GetShowControlList() : nullptr;
 }
 
 // ---- change notifications -------------------------------------------------------------------------
@@ -218,7 +226,7 @@ void ShowControlC::CheckServed(const char* what, std::int32_t owner, std::int32_
 
 void ShowControlC::ReadSettings()
 {
-    SystemSettingsC* settings = m_show.GetSystemSettings();
+    SystemSettingsC* settings = m_show != nullptr ? m_show->GetSystemSettings() : nullptr;
     if (settings == nullptr)
         return;
     m_midiTimeCodeEnabled = settings->GetMidiTimeCode();
@@ -248,7 +256,7 @@ void ShowControlC::RemoveHandler(std::int32_t list)
 
 void ShowControlC::ReloadList(std::int32_t number)
 {
-    ShowControlListC* lists = m_show.GetShowControlList();
+    ShowControlListC* lists = ShowControlLists();
     EventListC* list = lists != nullptr ? lists->FindOrCreate(number, false) : nullptr;
     if (list == nullptr) {
         RemoveHandler(number);
@@ -273,7 +281,7 @@ void ShowControlC::ReloadList(std::int32_t number)
 
 void ShowControlC::ReloadAllLists()
 {
-    ShowControlListC* lists = m_show.GetShowControlList();
+    ShowControlListC* lists = ShowControlLists();
     std::vector<std::int32_t> gone;
     for (const HandlerEntryC& entry : m_handlers)
         if (lists == nullptr || lists->FindOrCreate(entry.list, false) == nullptr)

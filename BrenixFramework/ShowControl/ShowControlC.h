@@ -56,11 +56,12 @@ public:
 
     // gateways: the gateway clients (not owned; may be null: nothing is
     // connected or sent). show: the show whose lists and settings drive the
-    // engine (must outlive it). messages: the message sink (not owned); null
+    // engine (must outlive it, or be released first with ReleaseShow). messages: the message sink (not owned); null
     // takes the show's message log. Registers as an observer of the lists
     // and the settings; reads neither until they report a change.
     ShowControlC(IShowControlGatewaysC* gateways, IShowDataC& show, IShowMessageSinkC* messages = nullptr);
-    // Unregisters, destroys every handler and frees what is still queued.
+    // Releases the show, destroys every handler and frees what is still
+    // queued.
     ~ShowControlC() override;
     ShowControlC(const ShowControlC&) = delete;
     ShowControlC& operator=(const ShowControlC&) = delete;
@@ -68,6 +69,7 @@ public:
     // ---- IShowControlC -------------------------------------------------------------------------
     void SetCallback(IShowCtrlCallback* callback) override;
     void Tick() override;
+    void ReleaseShow() override;
     IShowControlInputC* InputInterface() override { return this; }
     void ReportAction(std::int32_t type, const TObjectId& target, std::int32_t mode, bool echo) override;
     // The relay reference of a cue (kind 37) is logged: nothing here can
@@ -157,7 +159,8 @@ private:
     ShowControlInputMask m_mscMask;
     bool m_midiTimeCodeEnabled = true;
     bool m_smpteEnabled = true;
-    IShowDataC& m_show;
+    // Null once released.
+    IShowDataC* m_show;
     IShowCtrlCallback* m_callback = nullptr;
     std::unique_ptr<IShowMessageSinkC> m_ownSink;
     IShowMessageSinkC* m_messages;

@@ -25,20 +25,19 @@ void TimeCodeC::Normalise(std::int32_t value)
 
 std::int32_t TimeCodeC::Frames() const
 {
-    std::int32_t hours = 0;
-    std::int32_t minutes = 0;
-    std::int32_t seconds = 0;
-    std::int32_t frames = 0;
-    Get(&hours, &minutes, &seconds, &frames);
-    return hours * FRAMES_PER_HOUR + minutes * FRAMES_PER_MINUTE + seconds * FRAME_SLOTS + frames;
+    const Fields f = Unpacked();
+    return f.hours * FRAMES_PER_HOUR + f.minutes * FRAMES_PER_MINUTE + f.seconds * FRAME_SLOTS + f.frames;
 }
 
 std::int32_t TimeCodeC::AsDecimal() const
 {
-    std::int32_t hours = 0;
-    std::int32_t minutes = 0;
-    std::int32_t seconds = 0;
-    std::int32_t frames = 0;
-    Get(&hours, &minutes, &seconds, &frames);
-    return hours * 1000000 + minutes * 10000 + seconds * 100 + frames;
+    const Fields f = Unpacked();
+    return f.hours * 1000000 + f.minutes * 10000 + f.seconds * 100 + f.frames;
+}
+
+TimeCodeC::Fields TimeCodeC::Unpacked() const
+{
+    Fields f;
+    Get(&f.hours, &f.minutes, &f.seconds, &f.frames);
+    return f;
 }

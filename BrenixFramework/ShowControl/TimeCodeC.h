@@ -34,5 +34,13 @@ public:
     std::int32_t Value() const { return m_value; }
 
 private:
+    struct Fields {
+        std::int32_t hours = 0;
+        std::int32_t minutes = 0;
+        std::int32_t seconds = 0;
+        std::int32_t frames = 0;
+    };
+    Fields Unpacked() const;
+
     std::int32_t m_value = 0;
 };

@@ -2,6 +2,7 @@
 #include "Console/Core/PackedInputProcessor.h"
 #include "Console/Core/QueuedContextCommand.h"
 
+#include "BrenixFramework/Interface/OfflineFrameworkC.h"
 #include "Common/AssertHandler.h"
 #include "Common/FormatLogTime.h"
 #include "Common/LockThreadTableC.h"
@@ -122,11 +123,12 @@ ContextWrapperC::ContextWrapperC(ContextWrapperServicesC services)
     }
     m_KeyLatches.fill(0);
 
-    m_pFramework = std::move(m_services.framework);
-    if (m_pFramework == nullptr) {
-        m_pFramework = std::make_unique<IBrenixFrameworkC>();
+    if (m_services.makeFramework) {
+        m_pFramework = m_services.makeFramework(this);
     }
-    m_pFramework->SetNotify(this);
+    if (m_pFramework == nullptr) {
+        m_pFramework = std::make_unique<OfflineFrameworkC>(this, nullptr, true);
+    }
 
     m_LogPath = ReadSettingText("VEK", "Log", "D:\\TambConsole.log", LOG_PATH_SIZE);
     m_pMessageLog = std::make_unique<MessageLog>();
@@ -152,7 +154,6 @@ ContextWrapperC::ContextWrapperC(ContextWrapperServicesC services)
     }
     if (m_pShowControl != nullptr) {
         m_pShowControl->SetCallback(this);
-        m_pFramework->SetShowControl(m_pShowControl.get());
     }
     LogMessage(CatalogueText(13).c_str());
 
@@ -200,7 +201,7 @@ void ContextWrapperC::LoadFixtureLibrary()
 void ContextWrapperC::Initialize()
 {
     m_ConsoleName = ReadSettingText("MultiConsole", "Name", "Console", CONSOLE_NAME_SIZE);
-    if (!m_pFramework->Startup(nullptr, m_ConsoleName.c_str())) {
+    if (!m_pFramework->Startup(nullptr, m_ConsoleName.c_str(), IBrenixACNFrameworkC::StartupOptionsC{})) {
         LogMessage(CatalogueText(14).c_str());
         m_NetworkMode = 0;
         LogMessage(CatalogueText(15).c_str());
@@ -211,8 +212,10 @@ void ContextWrapperC::Initialize()
         LogMessage(CatalogueText(17).c_str());
     } else {
         LogMessage(CatalogueText(18).c_str());
-        m_NetworkMode = (m_pFramework->IsAcnEnabled() ? 1 : 0) | (m_pFramework->IsWyre2Enabled() ? 2 : 0);
-        m_pMultiConsole = m_pFramework->createService("MultiConsole", m_UserID);
+        m_NetworkMode = (m_pFramework->isACNEnabled() ? 1 : 0) | (m_pFramework->isWyre2Enabled() ? 2 : 0);
+        m_pMultiConsole = m_services.createMultiConsole
+                              ? m_services.createMultiConsole(*m_pFramework, "MultiConsole", m_UserID)
+                              : nullptr;
         if (m_pMultiConsole == nullptr) {
             LogMessage("Error: Multiconsole failed to initialize properly");
         } else if (IsOnline() && m_pMultiConsole->isInControl()) {
@@ -261,6 +264,9 @@ ContextWrapperC::~ContextWrapperC()
             patch->RemoveObserver(this);
         }
         m_pShowDocument->GetFixtureLibrary()->SetNotifier(nullptr);
+        if (m_pShowControl != nullptr) {
+            m_pShowControl->ReleaseShow();
+        }
         // What is pending reaches the working files before the show goes.
         m_pShowDocument->Shutdown();
     }
@@ -272,19 +278,18 @@ ContextWrapperC::~ContextWrapperC()
     m_pContexts.reset();
     m_pPatchManager.reset();
     if (m_pMultiConsole != nullptr) {
-        m_pFramework->destroyServices();
+        DestroyMultiConsoleServices();
         m_pMultiConsole = nullptr;
     }
     m_pShowDocument.reset();
     m_pRuntimeData.reset();
+    LogMessage(CatalogueText(22).c_str());
+    m_pFramework->Shutdown(this);
+    m_pFramework.reset();
     if (m_pShowControl != nullptr) {
         m_pShowControl->SetCallback(nullptr);
-        m_pFramework->SetShowControl(nullptr);
         m_pShowControl.reset();
     }
-    LogMessage(CatalogueText(22).c_str());
-    m_pFramework->Shutdown();
-    m_pFramework.reset();
     m_pMessageLog.reset();
     for (auto& log : m_pTimeLogs) {
         log.reset();
@@ -348,8 +353,53 @@ void ContextWrapperC::LogRecord(std::uint32_t category, std::uint32_t severity, 
     char buffer[64];
     char time[64];
     FormatLogTime(time, sizeof time);
+    const bool ownObject = object == nullptr || object[0] == '\0';
     m_pMessageLog->LogMsg(category, severity, time, source != nullptr ? source : m_LogPath.c_str(),
-                          object != nullptr ? object : ObjectText(buffer, true), text);
+                          ownObject ? ObjectText(buffer, true) : object, text);
+}
+
+void ContextWrapperC::OnServiceOnline(ServiceDefC) {}
+
+void ContextWrapperC::OnServiceOffline(ServiceDefC) {}
+
+void ContextWrapperC::OnServiceConnected(ServiceDefC) {}
+
+void ContextWrapperC::OnRemoteProperty(ServiceDefC, const CSessionID&, std::int32_t, const CDMPAddress&,
+                                       std::uint32_t, const std::uint8_t*, int)
+{
+}
+
+void ContextWrapperC::OnServiceDisconnected(ServiceDefC definition)
+{
+    ServiceDisconnected(definition.m_CID.Bytes(), definition.m_ComponentHandle);
+}
+
+bool ContextWrapperC::CopyOwnCid(std::uint8_t (&cid)[CID::BYTES]) const
+{
+    if (m_pFramework == nullptr) {
+        return false;
+    }
+    m_pFramework->getCID().GetBytes(cid);
+    return true;
+}
+
+// Destroys every multi-console service that still has a definition.
+void ContextWrapperC::DestroyMultiConsoleServices()
+{
+    ServiceDefListC* list = m_pFramework->lockServiceList(ServiceDefC::KIND_MULTI_CONSOLE, "ContextWrapperC dtor");
+    if (list == nullptr) {
+        return;
+    }
+    std::vector<ServiceDefC> definitions;
+    for (const ServiceDefC* definition : *list) {
+        if (definition != nullptr) {
+            definitions.push_back(*definition);
+        }
+    }
+    for (const ServiceDefC& definition : definitions) {
+        m_pFramework->destroyService(definition);
+    }
+    m_pFramework->lockServiceList(IBrenixFrameworkC::UNLOCK_SERVICE_LIST, "ContextWrapperC dtor");
 }
 
 IRuntimeDataC* ContextWrapperC::GetRuntimeData(const ScopedTrackedLockC* guard)

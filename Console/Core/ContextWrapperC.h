@@ -30,8 +30,8 @@
 // before), "ContextWrapper LoadStatus" the load results; each is held only
 // around its own words.
 
+#include "BrenixFramework/Interface/IBrenixACNFrameworkC.h"
 #include "Common/TrackedMutexC.h"
-#include "Console/Core/IBrenixFrameworkC.h"
 #include "Console/Core/IEventLogDialogC.h"
 #include "ShowDataObjects/ChannelData/IShowControlC.h"
 #include "Console/Core/RemoteDirList.h"
@@ -93,8 +93,14 @@ class UserListC;
 struct ContextWrapperServicesC {
     // The millisecond clock of the passes and ticks (null: the system clock).
     Platform::IClockC* clock = nullptr;
-    // The framework object (null: one whose network never starts).
-    std::unique_ptr<IBrenixFrameworkC> framework;
+    // Makes the framework object with the wrapper as its listener (null: an
+    // OfflineFrameworkC, whose network never starts).
+    std::function<std::unique_ptr<IBrenixACNFrameworkC>(IBrenixFrameworkC::IBrenixFrameworkNotifyC*)>
+        makeFramework;
+    // Makes the multi-console object through the started framework from
+    // vek.ini (text, user number); owned by the framework's service (null
+    // function or null result: a console without one).
+    std::function<IMultiConsoleC*(IBrenixACNFrameworkC&, const char*, int)> createMultiConsole;
     // Makes the patch manager (null: one that sends nothing).
     std::function<std::unique_ptr<IPatchManagerC>()> makePatchManager;
     // Makes the users' command lines (null: command lines running the
@@ -108,7 +114,7 @@ struct ContextWrapperServicesC {
     std::function<std::unique_ptr<ITimeLogC>(const char*, double, double)> makeTimeLog;
     // Makes the show-control engine over the framework and the show (null:
     // a console without show control).
-    std::function<std::unique_ptr<IShowControlC>(IBrenixFrameworkC&, ShowDocumentC&)> makeShowControl;
+    std::function<std::unique_ptr<IShowControlC>(IBrenixACNFrameworkC&, ShowDocumentC&)> makeShowControl;
     // Makes the event log dialog on the first pass (null: none; texts go to
     // the message log).
     std::function<std::unique_ptr<IEventLogDialogC>(IEventLogDialogC::ClosingCallbackC&)> makeEventLog;
@@ -403,9 +409,22 @@ public:
     IRuntimeDataC* GetRuntimeData(const ScopedTrackedLockC* guard) override;
 
     // ---- IBrenixFrameworkNotifyC ---------------------------------------------------------
+    // Kind 0 marks the multi-console service list changed; returns code.
     int SetServiceListDirty(int code) override;
+    // A message-log line; a null or empty object takes the framework's CID
+    // text.
     void LogRecord(std::uint32_t category, std::uint32_t severity, const char* source, const char* object,
                    const char* text) override;
+    // Ignored.
+    void OnServiceOnline(ServiceDefC definition) override;
+    void OnServiceOffline(ServiceDefC definition) override;
+    void OnServiceConnected(ServiceDefC definition) override;
+    void OnRemoteProperty(ServiceDefC definition, const CSessionID& session, std::int32_t sender,
+                          const CDMPAddress& address, std::uint32_t length, const std::uint8_t* values,
+                          int reply) override;
+    // The master lost, or a backup or client connection of the multi-console
+    // object (ServiceDisconnected).
+    void OnServiceDisconnected(ServiceDefC definition) override;
 
     // ---- IContextCallbackC (under the context lock) -----------------------------------------
     void Undo(int value) override;
@@ -451,6 +470,11 @@ private:
     void AddTimeSample(int index, std::uint32_t time, double value);
     void LogLine(std::uint32_t severity, const char* object, const char* source, const char* text);
     const char* ObjectText(char (&buffer)[64], bool frameworkWhenPresent) const;
+    // Teardown: every multi-console service destroyed through the framework's
+    // first service list (under its lock).
+    void DestroyMultiConsoleServices();
+    // The console's own CID into cid; false without a framework.
+    bool CopyOwnCid(std::uint8_t (&cid)[CID::BYTES]) const;
     void StartFadeThread();
     void StopFadeThread();
     FaderPotC* FindPot(const char* name, int number) const;
@@ -521,7 +545,7 @@ private:
     std::unique_ptr<ServiceListNotifierC> m_pServiceListNotifier;
 
     std::array<std::unique_ptr<ITimeLogC>, TIMELOG_COUNT> m_pTimeLogs;
-    std::unique_ptr<IBrenixFrameworkC> m_pFramework;
+    std::unique_ptr<IBrenixACNFrameworkC> m_pFramework;
     std::unique_ptr<MessageLog> m_pMessageLog;
     std::unique_ptr<ShowDocumentC> m_pShowDocument;
     std::unique_ptr<RuntimeDataC> m_pRuntimeData;

@@ -41,8 +41,8 @@ int ContextWrapperC::ProcessInput(const char* text, int kind, int user)
         user = m_UserID;
     }
     if (IsOnline()) {
-        std::uint8_t cid[IBrenixFrameworkC::CID_SIZE] = {};
-        const bool sendCid = !m_pMultiConsole->isInControl() && m_pFramework->getCID(cid);
+        std::uint8_t cid[CID::BYTES] = {};
+        const bool sendCid = !m_pMultiConsole->isInControl() && CopyOwnCid(cid);
         ContextCommand command;
         command.SetText(text, user, kind, sendCid ? cid : nullptr);
         SendCommand(command.Data(), command.Length(), false);

@@ -287,10 +287,10 @@ void ContextWrapperC::ExecuteText(const ContextCommand& command, int source)
     if (!command.ReadText(user, kind, cid, text)) {
         return;
     }
-    std::uint8_t own[IBrenixFrameworkC::CID_SIZE] = {};
-    static const std::uint8_t none[IBrenixFrameworkC::CID_SIZE] = {};
+    std::uint8_t own[CID::BYTES] = {};
+    static const std::uint8_t none[CID::BYTES] = {};
     const bool present = std::memcmp(cid, none, sizeof none) != 0;
-    const bool fromSelf = present && m_pFramework != nullptr && m_pFramework->getCID(own) &&
+    const bool fromSelf = present && CopyOwnCid(own) &&
                           std::memcmp(cid, own, sizeof own) == 0;
     if (m_pMultiConsole != nullptr) {
         m_pMultiConsole->setConnectionUserId(source, user);
@@ -445,7 +445,7 @@ void ContextWrapperC::ServiceDisconnected(const std::uint8_t* cid, int handle)
     if (!IsOnline()) {
         return;
     }
-    unsigned char master[IBrenixFrameworkC::CID_SIZE] = {};
+    unsigned char master[CID::BYTES] = {};
     if (cid != nullptr && m_pMultiConsole->masterCid(master) && std::memcmp(cid, master, sizeof master) == 0) {
         ClientLoadFileResult(false);
         MasterLoadFailed();
@@ -471,8 +471,8 @@ void ContextWrapperC::ServiceDisconnected(const std::uint8_t* cid, int handle)
     }
     if (user >= 0 && m_pMultiConsole->getNumUsersConnected(user) < 1) {
         LogMessage(FormatLogText("Automatically clearing command line on behalf of dropped user %d", user).c_str());
-        std::uint8_t own[IBrenixFrameworkC::CID_SIZE] = {};
-        const bool haveCid = m_pFramework != nullptr && m_pFramework->getCID(own);
+        std::uint8_t own[CID::BYTES] = {};
+        const bool haveCid = CopyOwnCid(own);
         const std::string text = FormatLogText(" %s ", CommandKeyword(KW_TOKEN_RESET_COMMAND));
         ContextCommand command;
         command.SetText(text.c_str(), user, 0, haveCid ? own : nullptr);

@@ -50,6 +50,9 @@ public:
     virtual void SetCallback(IShowCtrlCallback* callback) = 0;
     // Once per main pass on the GUI thread.
     virtual void Tick() = 0;
+    // The show goes before the engine: the engine stops observing it and
+    // drops its handlers, and reads no show afterwards.
+    virtual void ReleaseShow() {}
     // The gateway input the framework's show-control clients deliver to;
     // null when the engine takes none.
     virtual IShowControlInputC* InputInterface() { return nullptr; }

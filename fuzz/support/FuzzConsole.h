@@ -5,6 +5,7 @@
 // connection 8 as a linked client and swallows what is sent, on a
 // QCoreApplication in the fuzz root. Made once per process.
 
+#include "BrenixFramework/Interface/OfflineFrameworkC.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Core/IMultiConsoleC.h"
 #include "fuzz/support/FuzzEnvironment.h"
@@ -32,17 +33,13 @@ public:
     bool inControl = false;
 };
 
-class FuzzFrameworkC : public IBrenixFrameworkC {
+class FuzzFrameworkC : public OfflineFrameworkC {
 public:
-    explicit FuzzFrameworkC(IMultiConsoleC& multi)
-        : m_multi(multi)
+    explicit FuzzFrameworkC(IBrenixFrameworkNotifyC* listener)
+        : OfflineFrameworkC(listener, nullptr, true)
     {
     }
-    bool Startup(const char*, const char*) override { return true; }
-    IMultiConsoleC* createService(const char*, int) override { return &m_multi; }
-
-private:
-    IMultiConsoleC& m_multi;
+    bool Startup(const VersionInfoC*, const char*, const StartupOptionsC&) override { return true; }
 };
 
 struct FuzzConsoleC {
@@ -62,7 +59,12 @@ inline ContextWrapperC& FuzzConsole(bool inControl)
     if (console.wrapper == nullptr) {
         console.multi.inControl = inControl;
         ContextWrapperServicesC services;
-        services.framework = std::make_unique<FuzzFrameworkC>(console.multi);
+        services.makeFramework = [](IBrenixFrameworkC::IBrenixFrameworkNotifyC* listener) {
+            return std::make_unique<FuzzFrameworkC>(listener);
+        };
+        services.createMultiConsole = [&console](IBrenixACNFrameworkC&, const char*, int) -> IMultiConsoleC* {
+            return &console.multi;
+        };
         services.startMutexLog = false;
         services.startFadeThread = false;
         console.wrapper = std::make_unique<ContextWrapperC>(std::move(services));

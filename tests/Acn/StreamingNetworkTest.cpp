@@ -8,6 +8,7 @@
 #include "Acn/StreamingPacket.h"
 #include "ChildProcessC.h"
 #include "LinkedNamespaces.h"
+#include "OlaDaemonC.h"
 #include "Platform/FakeClockC.h"
 #include "Platform/UdpSocketC.h"
 #include "RecordingListenerC.h"
@@ -18,7 +19,6 @@
 
 #include <net/if.h>
 #include <poll.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <iostream>
@@ -343,46 +343,6 @@ TEST_F(StreamingLinked, TsharkDecodesTheCapturedStreamAsTheDraftProtocol)
     }
 }
 
-namespace {
-
-// olad in namespace b, as an unprivileged user (it refuses root), with only
-// its E1.31 plugin, set to the draft revision on b's link address.
-class OlaDaemonC {
-public:
-    bool Start(NetNamespaceC& space, const std::string& folder)
-    {
-        ::chmod(folder.c_str(), 0755);
-        m_config = folder + "/ola";
-        ::mkdir(m_config.c_str(), 0777);
-        ::chmod(m_config.c_str(), 0777);
-        for (const char* plugin : {"artnet", "dummy", "espnet", "ftdidmx", "gpio", "karate", "kinet", "milinst",
-                                   "opendmx", "openpixelcontrol", "osc", "pathport", "renard", "sandnet", "shownet",
-                                   "spi", "stageprofi", "uartdmx", "usbdmx", "usbserial"})
-            Write(std::string("ola-") + plugin + ".conf", "enabled = false\n");
-        Write("ola-e131.conf", "cid = 0e4f3a10-7b2c-4d5e-8f90-a1b2c3d4e5f6\ndraft_discovery = false\ndscp = 0\n"
-                               "enabled = true\nignore_preview = true\ninput_ports = 1\nip = 169.254.77.2\n"
-                               "output_ports = 1\nprepend_hostname = false\nrevision = 0.2\n");
-        NetNamespaceC::EnterC inside(space);
-        return m_daemon.Start({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "olad", "-c",
-                               m_config, "--no-http", "-l", "2"});
-    }
-    ChildProcessC& Process() { return m_daemon; }
-
-private:
-    void Write(const std::string& name, const std::string& text)
-    {
-        std::ofstream file(m_config + "/" + name);
-        file << text;
-        file.close();
-        ::chmod((m_config + "/" + name).c_str(), 0666);
-    }
-
-    std::string m_config;
-    ChildProcessC m_daemon;
-};
-
-} // namespace
-
 TEST_F(StreamingLinked, OlaDraftPluginReceivesOurUniverseAndFeedsOurReceiver)
 {
     VEK_REQUIRE_PEER_TOOLS("OLA (olad and its command-line clients) or setpriv", "olad", "ola_patch", "ola_dev_info",
@@ -391,15 +351,8 @@ TEST_F(StreamingLinked, OlaDraftPluginReceivesOurUniverseAndFeedsOurReceiver)
     OlaDaemonC ola;
     ASSERT_TRUE(ola.Start(b, root.Path()));
     std::string devices;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            devices = b.Output("ola_dev_info 2>/dev/null");
-            return devices.find("E1.31") != std::string::npos;
-        },
-        std::chrono::seconds(30)))
-        << devices << ola.Process().ErrorText();
-    int device = 0;
-    ASSERT_EQ(std::sscanf(devices.substr(devices.find("Device ")).c_str(), "Device %d", &device), 1);
+    const int device = ola.E131Device(b, devices);
+    ASSERT_GE(device, 0) << devices << ola.Process().ErrorText();
     ASSERT_TRUE(b.Run("ola_patch --device " + std::to_string(device) + " --port 0 --universe 1 --input"));
     ASSERT_TRUE(b.Run("ola_patch --device " + std::to_string(device) + " --port 0 --universe 2"));
 

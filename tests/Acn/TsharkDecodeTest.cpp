@@ -24,29 +24,12 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 using TsharkDecoder::ExpectLinesInOrder;
+using TsharkDecoder::SlotValues;
 
 std::vector<std::string> Decode(const Bytes& datagram, const std::string& destination)
 {
     return TsharkDecoder::Decode(datagram, destination,
                                  "-o acn.dmx_enable:TRUE -o acn.dmx_display_view:Decimal -o acn.dmx_display_zeros:TRUE");
-}
-
-// The slot values of the data rows ("001-020:  0  7 14 ... | ..."), in order.
-std::vector<int> SlotValues(const std::vector<std::string>& lines)
-{
-    std::vector<int> values;
-    for (const std::string& line : lines) {
-        int from = 0, to = 0;
-        char colon = 0;
-        if (std::sscanf(line.c_str(), "%3d-%3d%c", &from, &to, &colon) != 3 || colon != ':')
-            continue;
-        std::istringstream in(line.substr(line.find(':') + 1));
-        for (std::string word; in >> word;) {
-            if (word != "|")
-                values.push_back(std::atoi(word.c_str()));
-        }
-    }
-    return values;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -28,6 +29,22 @@ inline std::string Run(const std::string& command)
         output.append(chunk, n);
     pclose(pipe);
     return output;
+}
+
+// tshark's detail output (-V) as one list of trimmed lines per frame.
+inline std::vector<std::vector<std::string>> SplitFrames(const std::string& text)
+{
+    std::vector<std::vector<std::string>> frames;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("Frame ", 0) == 0)
+            frames.emplace_back();
+        const size_t first = line.find_first_not_of(' ');
+        const size_t last = line.find_last_not_of(' ');
+        if (first != std::string::npos && !frames.empty())
+            frames.back().push_back(line.substr(first, last - first + 1));
+    }
+    return frames;
 }
 
 // tshark's detail lines of each datagram to destination, trimmed, one list
@@ -60,17 +77,7 @@ inline std::vector<std::vector<std::string>> DecodeEach(const std::vector<std::v
         "' 2>/dev/null");
     const std::string text =
         Run("tshark -r '" + pcapFile + "' --enable-heuristic acn -V " + options + " 2>/dev/null");
-    std::vector<std::vector<std::string>> frames;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("Frame ", 0) == 0)
-            frames.emplace_back();
-        const size_t first = line.find_first_not_of(' ');
-        const size_t last = line.find_last_not_of(' ');
-        if (first != std::string::npos && !frames.empty())
-            frames.back().push_back(line.substr(first, last - first + 1));
-    }
-    return frames;
+    return SplitFrames(text);
 }
 
 // The same for one datagram.
@@ -79,6 +86,25 @@ inline std::vector<std::string> Decode(const std::vector<uint8_t>& datagram, con
 {
     std::vector<std::vector<std::string>> frames = DecodeEach({datagram}, destination, options);
     return frames.empty() ? std::vector<std::string>() : frames.front();
+}
+
+// The slot values of tshark's DMX data rows ("001-020:  0  7 14 ... | ..."),
+// in order (decoded with acn.dmx_enable, the decimal view and zeros shown).
+inline std::vector<int> SlotValues(const std::vector<std::string>& lines)
+{
+    std::vector<int> values;
+    for (const std::string& line : lines) {
+        int from = 0, to = 0;
+        char colon = 0;
+        if (std::sscanf(line.c_str(), "%3d-%3d%c", &from, &to, &colon) != 3 || colon != ':')
+            continue;
+        std::istringstream in(line.substr(line.find(':') + 1));
+        for (std::string word; in >> word;) {
+            if (word != "|")
+                values.push_back(std::atoi(word.c_str()));
+        }
+    }
+    return values;
 }
 
 // Each expected line must appear, in this order (other lines may lie between).

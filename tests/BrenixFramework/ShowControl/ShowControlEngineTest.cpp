@@ -508,3 +508,27 @@ TEST_F(ShowControlEngineTest, MscOnAReceiveStreamBecomesAShowControlCommand)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ShowControlLifetimeTest, AShowReleasedFirstMayGoBeforeTheEngine)
+{
+    FakeShowMessageSinkC messages;
+    auto show = std::make_unique<ShowUnderTestC>();
+    auto engine = std::make_unique<ShowControlC>(nullptr, *show, &messages);
+    show->GetShowControlList()->FindOrCreate(1, true);
+    show->DispatchAllChanges();
+    ASSERT_NE(engine->FindHandler(1), nullptr);
+
+    engine->ReleaseShow();
+    EXPECT_EQ(engine->FindHandler(1), nullptr);
+    EXPECT_EQ(engine->ShowControlLists(), nullptr);
+    show->GetShowControlList()->FindOrCreate(2, true);
+    show->DispatchAllChanges();
+    EXPECT_EQ(engine->FindHandler(2), nullptr);
+    show.reset();
+    engine->Tick();
+    engine.reset(); // touches no show (the sanitizers would see it)
+}
+
+} // namespace

@@ -71,7 +71,15 @@ public:
         }
         commands.push_back(command);
     }
+    void OnLearnedItems(const CommandItemListC& items) override
+    {
+        const std::size_t before = commands.size();
+        OnShowControlItems(items);
+        learned.push_back(commands[before]);
+        commands.resize(before);
+    }
     std::vector<std::vector<std::string>> commands;
+    std::vector<std::vector<std::string>> learned;
 };
 
 class FakeShowMessageSinkC : public IShowMessageSinkC {

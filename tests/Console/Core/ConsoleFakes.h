@@ -7,7 +7,7 @@
 // Header only. The journal takes its own lock (the fade thread writes too).
 
 #include "Common/TrackedMutexC.h"
-#include "Console/Core/IBrenixFrameworkC.h"
+#include "BrenixFramework/Interface/OfflineFrameworkC.h"
 #include "Console/Core/IConsoleInputC.h"
 #include "Console/Core/IEventLogDialogC.h"
 #include "Console/Core/IMainPassStagesC.h"
@@ -169,26 +169,27 @@ public:
     std::vector<std::vector<unsigned char>> sent;
 };
 
-class FakeFrameworkC : public IBrenixFrameworkC {
+class FakeFrameworkC : public OfflineFrameworkC {
 public:
-    explicit FakeFrameworkC(ConsoleJournalC& journal)
-        : m_journal(journal)
+    // The identity of cid below.
+    static constexpr const char* CID_TEXT = "A0010203-0405-0607-0809-0A0B0C0D0EAF";
+
+    FakeFrameworkC(ConsoleJournalC& journal, IBrenixFrameworkNotifyC* listener)
+        : OfflineFrameworkC(listener, CID_TEXT, true), m_journal(journal)
     {
     }
-    bool Startup(const char*, const char* name) override
+    bool Startup(const VersionInfoC*, const char* name, const StartupOptionsC&) override
     {
         startedWithName = name;
         return startResult;
     }
-    bool IsAcnEnabled() const override { return acn; }
-    bool IsWyre2Enabled() const override { return wyre2; }
-    IMultiConsoleC* createService(const char*, int) override { return multiConsole; }
-    bool getCID(std::uint8_t (&out)[CID_SIZE]) const override
+    bool isACNEnabled() const override { return acn; }
+    bool isWyre2Enabled() const override { return wyre2; }
+    int Commit() override
     {
-        std::memcpy(out, cid, CID_SIZE);
-        return true;
+        m_journal.Add("Commit");
+        return 1;
     }
-    void Commit() override { m_journal.Add("Commit"); }
     void sendChangedUniverses() override
     {
         m_journal.Add("sendChangedUniverses");
@@ -196,12 +197,36 @@ public:
             onSend();
         }
     }
+    bool Shutdown(IBrenixFrameworkNotifyC* progress) override
+    {
+        m_journal.Add("framework Shutdown");
+        return OfflineFrameworkC::Shutdown(progress);
+    }
+    // The multi-console list: taking and releasing it and destroying a
+    // service are journaled ("lock 0 <label>", "unlock", "destroy <name>").
+    ServiceDefListC* lockServiceList(int kind, const char* ownerLabel) override
+    {
+        if (kind == UNLOCK_SERVICE_LIST) {
+            m_journal.Add("unlock");
+            return nullptr;
+        }
+        m_journal.Add("lock " + std::to_string(kind) + " " + ownerLabel);
+        return kind == ServiceDefC::KIND_MULTI_CONSOLE ? &multiConsoleServices : nullptr;
+    }
+    int destroyService(ServiceDefC definition, bool* removed) override
+    {
+        m_journal.Add(std::string("destroy ") + (definition.getName() != nullptr ? definition.getName() : ""));
+        return OfflineFrameworkC::destroyService(definition, removed);
+    }
+    // The wrapper as the framework's listener.
+    IBrenixFrameworkNotifyC* Listener() const { return m_pNotify; }
+
+    ServiceDefListC multiConsoleServices;
 
     bool startResult = false;
     bool acn = false;
     bool wyre2 = false;
-    IMultiConsoleC* multiConsole = nullptr;
-    std::uint8_t cid[CID_SIZE] = {0xA0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0xAF};
+    std::uint8_t cid[CID::BYTES] = {0xA0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0xAF};
     std::string startedWithName;
     std::function<void()> onSend;
 

@@ -34,7 +34,7 @@ protected:
         ContextWrapperServicesC services;
         services.input = &input;
         if (withShowControl) {
-            services.makeShowControl = [this](IBrenixFrameworkC&, ShowDocumentC&) {
+            services.makeShowControl = [this](IBrenixACNFrameworkC&, ShowDocumentC&) {
                 auto made = std::make_unique<FakeShowControlC>();
                 showControl = made.get();
                 return made;
@@ -48,13 +48,17 @@ protected:
             };
         }
         services.clock = &clock;
-        auto framework = std::make_unique<FakeFrameworkC>(journal);
-        framework->startResult = network;
-        framework->acn = network;
-        framework->wyre2 = network;
-        framework->multiConsole = network ? &multiConsole : nullptr;
-        this->framework = framework.get();
-        services.framework = std::move(framework);
+        services.makeFramework = [this, network](IBrenixFrameworkC::IBrenixFrameworkNotifyC* listener) {
+            auto made = std::make_unique<FakeFrameworkC>(journal, listener);
+            made->startResult = network;
+            made->acn = network;
+            made->wyre2 = network;
+            framework = made.get();
+            return made;
+        };
+        services.createMultiConsole = [this, network](IBrenixACNFrameworkC&, const char*, int) -> IMultiConsoleC* {
+            return network ? &multiConsole : nullptr;
+        };
         services.makePatchManager = [this, patchChanges] {
             return std::make_unique<CountingPatchManagerC>(journal, patchChanges);
         };

@@ -56,6 +56,9 @@ TEST_F(ContextWrapperTest, ShowControlTicksOncePerPassUnderTheContextLockAndQueu
     items.AddNumber(7, false, 0);
     showControl->callback->OnShowControlItems(items);
     EXPECT_EQ(JournalWith("input"), std::vector<std::string>{"input show-control queue 2"});
+    // A learned event is ordinary input.
+    showControl->callback->OnLearnedItems(items);
+    EXPECT_EQ(JournalWith("input"), (std::vector<std::string>{"input show-control queue 2", "input queue 2"}));
 }
 
 TEST_F(ContextWrapperTest, EngineRequestsGoToTheInputProcessor)

@@ -58,7 +58,9 @@ TEST_F(ContextWrapperTest, OfflineStartLogsTheStepsAndStartsThePassTimer)
         const std::string line = log.substr(lineStart, found - lineStart);
         // Category 16 (the log prints it as "SYS"), information, the source cut to its column.
         EXPECT_EQ(line.rfind("SYS INF ", 0), 0u) << line;
-        EXPECT_NE(line.find(" TambConsol NO CID "), std::string::npos) << line;
+        // The framework's identity as the object.
+        EXPECT_NE(line.find(std::string(" TambConsol ") + FakeFrameworkC::CID_TEXT + " "), std::string::npos)
+            << line;
         at = found;
     }
 }

@@ -34,11 +34,15 @@ protected:
     {
         ContextWrapperServicesC services;
         services.clock = &wrapperClock;
-        auto framework = std::make_unique<FakeFrameworkC>(journal);
-        framework->startResult = network;
-        framework->acn = network;
-        framework->multiConsole = network ? &multiConsole : nullptr;
-        services.framework = std::move(framework);
+        services.makeFramework = [this](IBrenixFrameworkC::IBrenixFrameworkNotifyC* listener) {
+            auto made = std::make_unique<FakeFrameworkC>(journal, listener);
+            made->startResult = network;
+            made->acn = network;
+            return made;
+        };
+        services.createMultiConsole = [this](IBrenixACNFrameworkC&, const char*, int) -> IMultiConsoleC* {
+            return network ? &multiConsole : nullptr;
+        };
         services.commandLines = &commandLines;
         services.startFadeThread = false;
         wrapper = std::make_unique<ContextWrapperC>(std::move(services));
