@@ -2,6 +2,8 @@
 // Sets the process's time zone (TZ, read from tzdata) for one test and puts
 // the previous one back afterwards.
 
+#include "Platform/FakeLocalClockC.h"
+
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -42,12 +44,5 @@ private:
 // the time zone).
 inline std::tm LocalDateTime(int year, int month, int day, int hour, int minute)
 {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_isdst = -1;
-    return t;
+    return Platform::FakeLocalClockC(year, month, day, hour, minute, 0).LocalNow();
 }
