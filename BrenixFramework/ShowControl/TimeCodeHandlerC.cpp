@@ -113,13 +113,26 @@ std::int32_t TimeCodeHandlerC::FirstEventFrom(std::int32_t time) const
     return found == m_events.end() ? -1 : static_cast<std::int32_t>(found - m_events.begin());
 }
 
+std::int32_t TimeCodeHandlerC::FirstEventAfter(std::int32_t time) const
+{
+    const auto found = std::upper_bound(m_events.begin(), m_events.end(), time,
+                                        [](std::int32_t t, const TimeCodeEventC& event) { return t < event.time; });
+    return found == m_events.end() ? -1 : static_cast<std::int32_t>(found - m_events.begin());
+}
+
 void TimeCodeHandlerC::Tick()
 {
     const bool enabled = IsSourceEnabled();
     m_follower.RefreshClockState(enabled);
     const TimeCodeFollowerC::Result result = m_follower.Update(m_clock.Milliseconds(), enabled);
-    if (result.movement == TimeCodeFollowerC::MOVE_NONE || m_learning)
+    if (result.movement == TimeCodeFollowerC::MOVE_NONE)
         return;
+    if (m_learning) {
+        // Nothing fires while learning, and what the time passes stays
+        // passed: ending learning must not fire a backlog.
+        m_nextEvent = FirstEventAfter(result.time);
+        return;
+    }
     switch (result.movement) {
     case TimeCodeFollowerC::MOVE_WRAPPED:
         FireUpTo(m_follower.LastTime());

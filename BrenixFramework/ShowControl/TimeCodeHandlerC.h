@@ -7,7 +7,8 @@
 // time to the first fires the tail, then the head; a relocation fires only
 // the events at exactly the new time.
 //
-// While learning it fires nothing and records the console's reported
+// While learning it fires nothing (the events the time passes stay passed,
+// so ending learning fires no backlog) and records the console's reported
 // playback actions as new events of its list, through commands handed to
 // the command callback as the console's own input.
 //
@@ -75,6 +76,8 @@ private:
     bool IsSourceEnabled();
     // The index of the first event at or after time; -1 when none.
     std::int32_t FirstEventFrom(std::int32_t time) const;
+    // The index of the first event after time; -1 when none.
+    std::int32_t FirstEventAfter(std::int32_t time) const;
     void FireUpTo(std::int32_t time);
     void Learn(const ShowControlAction& action);
 

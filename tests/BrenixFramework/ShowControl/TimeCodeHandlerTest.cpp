@@ -348,15 +348,24 @@ TEST_F(TimeCodeHandlerTest, LearningRecordsReportedActionsAsNewEvents)
     EXPECT_TRUE(m_callback.learned.empty());
 }
 
-TEST_F(TimeCodeHandlerTest, WhileLearningNothingFires)
+TEST_F(TimeCodeHandlerTest, WhileLearningNothingFiresAndEndingItFiresNoBacklog)
 {
     AddEvent(1, Tc(0, 0, 0, 3), 13, 1);
+    AddEvent(2, Tc(0, 0, 0, 10), 13, 2);
+    AddEvent(3, Tc(0, 0, 0, 12), 13, 3);
     LoadInternal();
     m_handler.SetLearning(true);
-    for (int i = 0; i < 10; ++i)
-        TickAfter(34);
-    EXPECT_GT(m_handler.CurrentTime(), Tc(0, 0, 0, 3));
+    for (int i = 0; i < 9; ++i)
+        TickAfter(34); // the frame due at once and one per tick
+    EXPECT_EQ(m_handler.CurrentTime(), Tc(0, 0, 0, 10));
     EXPECT_TRUE(m_sink.fired.empty());
+    // Learning ends: the events passed meanwhile stay passed; the next one
+    // fires when its time comes.
+    m_handler.SetLearning(false);
+    TickAfter(34);
+    EXPECT_TRUE(TakeFired().empty());
+    TickAfter(34);
+    EXPECT_EQ(TakeFired(), (std::vector<std::string>{"7:3"}));
 }
 
 TEST_F(TimeCodeHandlerTest, SetTimeMovesTheNextEvent)
