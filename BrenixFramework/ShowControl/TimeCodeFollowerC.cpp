@@ -42,7 +42,9 @@ void TimeCodeFollowerC::Receive(std::int32_t hours, std::int32_t minutes, std::i
 {
     if (!m_external)
         return;
-    m_received = hours * 108000 + minutes * 1800 + seconds * 30 + frames;
+    const std::int64_t packed = std::int64_t{hours} * 108000 + std::int64_t{minutes} * 1800 +
+                                std::int64_t{seconds} * FOLLOWER_FRAME_SLOTS + frames;
+    m_received = static_cast<std::int32_t>(std::clamp<std::int64_t>(packed, INT32_MIN, INT32_MAX));
 }
 
 std::int32_t TimeCodeFollowerC::Classify(std::int32_t from, std::int32_t to) const

@@ -251,7 +251,10 @@ TEST(TimeCodeFollowerTest, OddListSettingsRunWithoutOverflow)
             follower.Update(now += 997, true);
         Receive(follower, 12345);
         follower.Update(now += 10, true);
-        follower.Update(now += 4000000, true);
+        follower.Receive(INT32_MAX, INT32_MAX, -1, INT32_MIN); // fields no decoder makes
+        follower.Update(now += 10, true);
+        follower.Update(now += 4000000, true); // a lock, if any, ends
+        follower.Update(now += 50, true);
         EXPECT_EQ(follower.LastResult().status, Follower::STATUS_FREE) << c.first << ' ' << c.last;
         EXPECT_EQ(follower.RefreshClockState(true), Follower::CLOCK_INTERNAL);
     }
