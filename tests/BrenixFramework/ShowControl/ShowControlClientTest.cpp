@@ -342,7 +342,8 @@ TEST_F(ShowControlClientTest, TheRoadFromTheGatewayThroughTheEngineAndBack)
     engine.Tick();
     EXPECT_TRUE(engine.Gateways().empty());
     // A gateway the framework no longer knows is skipped.
-    framework.lists.clear();
+    delete framework.lists.back();
+    framework.lists.pop_back();
     EXPECT_FALSE(gateways.SendRawMidi(7, nullptr, 0));
     EXPECT_EQ(framework.held, 0);
 }
