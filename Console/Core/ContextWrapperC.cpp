@@ -154,6 +154,7 @@ ContextWrapperC::ContextWrapperC(ContextWrapperServicesC services)
     }
     if (m_pShowControl != nullptr) {
         m_pShowControl->SetCallback(this);
+        m_pFramework->m_pShowControlSink = m_pShowControl->InputInterface();
     }
     LogMessage(CatalogueText(13).c_str());
 

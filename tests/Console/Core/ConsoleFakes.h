@@ -329,8 +329,11 @@ public:
     void ReportAction(std::int32_t, const TObjectId&, std::int32_t, bool) override {}
     void Fire(std::int32_t, double, double, double, std::int32_t, std::int32_t) override {}
     void SetListTime(double, std::int32_t) override {}
+    IShowControlInputC* InputInterface() override { return input; }
 
     IShowCtrlCallback* callback = nullptr;
+    // What InputInterface hands out (only compared, never called).
+    IShowControlInputC* input = reinterpret_cast<IShowControlInputC*>(&ticks);
     TrackedMutexC* contextLock = nullptr;
     int ticks = 0;
     int ticksUnderLock = 0;

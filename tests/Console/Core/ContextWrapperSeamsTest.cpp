@@ -44,6 +44,7 @@ TEST_F(ContextWrapperTest, ShowControlTicksOncePerPassUnderTheContextLockAndQueu
     auto wrapper = Make();
     ASSERT_NE(showControl, nullptr);
     EXPECT_EQ(showControl->callback, static_cast<IShowCtrlCallback*>(wrapper.get()));
+    EXPECT_EQ(framework->m_pShowControlSink, showControl->input);
     showControl->contextLock = wrapper->GetLock();
     wrapper->Initialize();
     for (int pass = 0; pass < 3; ++pass)
