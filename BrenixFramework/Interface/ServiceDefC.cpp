@@ -2,23 +2,11 @@
 
 #include "Common/AssertHandler.h"
 
-#include <cstring>
 #include <strings.h>
 
 ServiceDefC::ServiceDefC(const ServiceDefC& other)
-    : m_Handle(other.m_Handle),
-      m_Kind(other.m_Kind),
-      m_Status(other.m_Status),
-      m_Remote(other.m_Remote),
-      m_Role(other.m_Role),
-      m_ComponentHandle(other.m_ComponentHandle),
-      m_CID(other.m_CID),
-      m_ServiceClass(other.m_ServiceClass),
-      m_Address(other.m_Address),
-      m_pObject(other.m_pObject),
-      m_Name(other.m_Name)
 {
-    CheckStatus();
+    *this = other;
 }
 
 ServiceDefC& ServiceDefC::operator=(const ServiceDefC& other)
