@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "BrenixFramework/ShowControl/FrameworkGatewaysC.h"
 #include "BrenixFramework/ShowControl/IShowControlGatewaysC.h"
 #include "BrenixFramework/ShowControl/MessageLogSinkC.h"
 #include "BrenixFramework/ShowControl/MscHandlerC.h"
@@ -54,6 +55,19 @@ std::unique_ptr<ShowControlC> CreateShowControl(IShowControlGatewaysC* gateways,
                                                 IShowMessageSinkC* messages)
 {
     return std::make_unique<ShowControlC>(gateways, show, messages);
+}
+
+std::unique_ptr<ShowControlC> CreateShowControl(IBrenixFrameworkC& framework, IShowDataC& show)
+{
+    auto engine = std::make_unique<ShowControlC>(nullptr, show);
+    engine->OwnGateways(std::make_unique<FrameworkGatewaysC>(framework));
+    return engine;
+}
+
+void ShowControlC::OwnGateways(std::unique_ptr<IShowControlGatewaysC> gateways)
+{
+    m_ownGateways = std::move(gateways);
+    m_clients = m_ownGateways.get();
 }
 
 // ---- the console core, the command engine and the displays ------------------------------------

@@ -34,6 +34,7 @@
 #include "ShowDataObjects/Core/ChangeSetC.h"
 
 class EventListC;
+class IBrenixFrameworkC;
 class IShowControlGatewaysC;
 class IShowDataC;
 class IShowMessageSinkC;
@@ -114,6 +115,9 @@ public:
     // The settings re-read them; list n (or every list, for -1) reloads.
     void OnDataChanged(double number, double listNumber, int changeCode) override;
 
+    // Hands the engine the gateway clients it uses from now on, to own.
+    void OwnGateways(std::unique_ptr<IShowControlGatewaysC> gateways);
+
     // Handlers made from now on come from the maker (a test's own handlers).
     void SetHandlerMaker(HandlerMaker maker) { m_makeHandler = std::move(maker); }
 
@@ -169,8 +173,14 @@ private:
     std::set<std::pair<std::string, std::int32_t>> m_loggedUnserved;
     std::set<std::pair<int, std::int32_t>> m_loggedBadTimeCode;
     HandlerMaker m_makeHandler;
+    std::unique_ptr<IShowControlGatewaysC> m_ownGateways;
 };
 
 // A new engine for the gateways and the show (see the constructor).
 std::unique_ptr<ShowControlC> CreateShowControl(IShowControlGatewaysC* gateways, IShowDataC& show,
                                                 IShowMessageSinkC* messages = nullptr);
+// A new engine that reaches the gateway clients through the framework (it
+// owns its FrameworkGatewaysC; the framework must outlive it) and logs to
+// the show's message log: what the console core's show-control maker
+// returns.
+std::unique_ptr<ShowControlC> CreateShowControl(IBrenixFrameworkC& framework, IShowDataC& show);

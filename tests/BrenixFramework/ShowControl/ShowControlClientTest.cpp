@@ -349,3 +349,22 @@ TEST_F(ShowControlClientTest, TheRoadFromTheGatewayThroughTheEngineAndBack)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ShowControlClientTest, TheConsolesEngineReachesTheClientsThroughTheFramework)
+{
+    ShowUnderTestC show;
+    gateway.m_pObject = &client;
+    framework.lists.push_back(new ServiceDefC(gateway));
+    std::unique_ptr<ShowControlC> engine = CreateShowControl(framework, show);
+    framework.m_pShowControlSink = engine->InputInterface();
+    Receive(ShowControlClientC::PROPERTY_MIDI_OUT_STREAM, {1});
+    engine->Tick(); // the MSC handler sends on stream 1 from the start
+    EXPECT_TRUE(client.IsConnected(3));
+    EXPECT_GT(framework.locks, 0);
+    EXPECT_EQ(framework.held, 0);
+    framework.m_pShowControlSink = nullptr;
+}
+
+} // namespace
