@@ -29,4 +29,5 @@ set(VEK_BENCH_DEPS_input_queue ConsoleCore EngineLive EngineContext PersistentSt
 set(VEK_BENCH_DEPS_console_notify ConsoleCore CommandLine EngineLive EngineContext PersistentStorage ShowDataObjects Text)
 set(VEK_BENCH_DEPS_framework_output BrenixFrameworkOutput Acn AcnIds Common Platform)
 set(VEK_BENCH_DEPS_patch_manager_tick PatchManager PersistentStorage ShowDataObjects EngineLive)
+set(VEK_BENCH_DEPS_show_control_lists ShowControl)
 set(VEK_BENCH_DEPS_show_control_input ShowControl PersistentStorage ShowDataObjects Text)

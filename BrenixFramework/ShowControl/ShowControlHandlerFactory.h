@@ -9,9 +9,27 @@
 
 #include "BrenixFramework/ShowControl/ShowControlHandlerC.h"
 
+namespace Platform {
+class IClockC;
+class ILocalClockC;
+}
+
+// The clocks the handlers read; null for the system's own. They outlive the
+// handlers.
+struct ShowControlClocks {
+    Platform::IClockC* milliseconds = nullptr;
+    Platform::ILocalClockC* local = nullptr;
+};
+
 // The handler type that serves a list type.
 std::int32_t ShowControlHandlerTypeOf(std::int32_t listType);
 
-// A new handler of the type that serves the list type, for list listNumber.
+// A new handler of the type that serves the list type, for list listNumber,
+// on the system's clocks.
 std::unique_ptr<ShowControlHandlerC> MakeShowControlHandler(std::int32_t listType, IShowControlSinkC& sink,
                                                             std::int32_t listNumber, IShowCtrlCallback* callback);
+// The same on the given clocks (tests).
+std::unique_ptr<ShowControlHandlerC> MakeShowControlHandlerOnClocks(std::int32_t listType, IShowControlSinkC& sink,
+                                                                    std::int32_t listNumber,
+                                                                    IShowCtrlCallback* callback,
+                                                                    const ShowControlClocks& clocks);

@@ -94,7 +94,7 @@ TEST(ShowControlHandlerFactoryTest, ListTypesGetTheirHandlerTypes)
 TEST(ShowControlHandlerFactoryTest, TheBaseHandlerWantsNothingAndReportsNoState)
 {
     NullSinkC sink;
-    auto handler = MakeShowControlHandler(EventListC::TYPE_SMPTE_TIME_CODE, sink, 3, nullptr);
+    auto handler = std::make_unique<ShowControlHandlerC>(ShowControlHandlerC::TYPE_TIME_CODE, sink, 3, nullptr);
     ShowControlInputMask mask;
     mask.words.fill(~0u);
     handler->GetInputMask(mask);
