@@ -6,6 +6,8 @@
 // The role predicates may be read from any thread and are read afresh for
 // every decision (a role can change while the passes run).
 
+class MultiConsoleNotifyC;
+
 class IMultiConsoleC {
 public:
     virtual ~IMultiConsoleC() = default;
@@ -19,6 +21,9 @@ public:
     virtual bool hasConnections() const { return false; }
     // The periodic actions of the main pass.
     virtual void takeActions() {}
+    // The change set that tells of changes of the object's state (its
+    // displays observe it); null when it has none.
+    virtual class ChangeSetC* changeSet() { return nullptr; }
     // The show's description and the sending user, shown to the other
     // consoles beside this console's service.
     virtual void sendServiceText(const char* text, int user)
@@ -101,4 +106,17 @@ public:
         (void)showType;
         return false;
     }
+
+    // ---- the console's side and the dialogs of the link ------------------------
+    // The listener the object calls (null: none); not owned.
+    virtual void setListener(MultiConsoleNotifyC* listener) { (void)listener; }
+    // Runs the show-request confirmation modally (GUI thread); 1 when the
+    // operator accepted.
+    virtual int runShowRequestConfirmation() { return 0; }
+    // The operator's answer to a show request: fetch the master's current
+    // show, or decline the new synchronisation.
+    virtual void initCurrentShowRequest() {}
+    virtual void cancelSyncPrompt() {}
+    // Creates and shows the connection dialog (GUI thread).
+    virtual void showConnectionDialog() {}
 };
