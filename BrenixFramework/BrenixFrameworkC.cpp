@@ -1,5 +1,7 @@
 #include "BrenixFramework/BrenixFrameworkC.h"
 
+#include "BrenixFramework/Interface/IMultiConsoleServerC.h"
+
 #include "Common/ScopedTrackedLockC.h"
 
 namespace {
@@ -25,21 +27,33 @@ BrenixFrameworkC::BrenixFrameworkC(IBrenixFrameworkNotifyC* listener, const char
 
 BrenixFrameworkC::~BrenixFrameworkC()
 {
+    // Multi-console objects still here leave their roles while the
+    // framework is whole (their definitions go with the lists).
+    for (auto& object : m_MultiConsoles) {
+        object->setDefinition(nullptr);
+    }
+    m_MultiConsoles.clear();
     ReleaseACNObject(m_pDMPProxy);
     ReleaseACNObject(m_pDiscoveryAdapter);
 }
 
 // ---- service operations ---------------------------------------------------------------
 
-int BrenixFrameworkC::createService(ServiceDefC)
+int BrenixFrameworkC::createService(ServiceDefC definition)
 {
+    if (definition.m_Kind == ServiceDefC::KIND_MULTI_CONSOLE) {
+        return CreateMultiConsoleService(definition);
+    }
     return 0;
 }
 
-int BrenixFrameworkC::destroyService(ServiceDefC, bool* removed)
+int BrenixFrameworkC::destroyService(ServiceDefC definition, bool* removed)
 {
     if (removed != nullptr) {
         *removed = false;
+    }
+    if (definition.m_Kind == ServiceDefC::KIND_MULTI_CONSOLE) {
+        return DestroyMultiConsoleService(definition, removed);
     }
     return -1;
 }
@@ -105,7 +119,8 @@ IMultiConsoleC* BrenixFrameworkC::getMultiConsole(int serviceHandle)
     if (found == nullptr) {
         return nullptr;
     }
-    auto* object = static_cast<IMultiConsoleC*>(found->m_pObject);
+    auto* server = static_cast<IMultiConsoleServerC*>(found->m_pObject);
+    IMultiConsoleC* object = server != nullptr ? server->consoleSide() : nullptr;
     m_FrameworkLock.Unlock();
     return object;
 }

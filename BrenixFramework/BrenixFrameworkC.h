@@ -31,6 +31,7 @@
 #include "BrenixFramework/FrameworkCallbacksC.h"
 #include "BrenixFramework/FrameworkLogSinkC.h"
 #include "BrenixFramework/Interface/IBrenixACNFrameworkC.h"
+#include "BrenixFramework/Interface/IMultiConsoleServerC.h"
 #include "BrenixFramework/Output/FrameworkOutputC.h"
 #include "BrenixFramework/SessionDefC.h"
 
@@ -40,6 +41,7 @@
 #include "Common/TrackedMutexC.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,11 +57,22 @@ public:
                      ACNLibraryMakers makers = ACNLibraryMakers::Defaults());
     ~BrenixFrameworkC() override;
 
+    // Makes the multi-console object of a multi-console service (the
+    // application passes MultiConsoleC::Make).
+    using MultiConsoleMakerT = std::function<std::unique_ptr<IMultiConsoleServerC>(IBrenixACNFrameworkC&)>;
+
     // ---- service operations -----------------------------------------------------------
-    // 0 until the framework runs a service registry (no service is made).
+    // Kind 0: the multi-console object is made (with the maker set) and put
+    // in the role of the definition; 0 when there is no maker, the role
+    // fails or is none. Other kinds: 0 until the framework runs a service
+    // registry.
     int createService(ServiceDefC definition) override;
-    // -1 until the framework runs a service registry; removed stays false.
+    // Kind 0: the object goes when it is the definition's own (see
+    // DestroyMultiConsoleService); other kinds -1 until the framework runs a
+    // service registry; removed stays false.
     int destroyService(ServiceDefC definition, bool* removed = nullptr) override;
+    // The maker of multi-console objects (none: no multi-console service).
+    void setMultiConsoleMaker(MultiConsoleMakerT maker) { m_MultiConsoleMaker = std::move(maker); }
     ServiceDefListC* lockServiceList(int kind, const char* ownerLabel) override;
     // Label "getDefinition1".
     bool getDefinition1(int component, ServiceDefC& definition) override;
@@ -124,6 +137,11 @@ private:
     // The next service handle (counted from 1, never reused). Needs the
     // framework lock held.
     int AllocateServiceHandle() { return m_NextServiceHandle++; }
+    // createService and destroyService of kind 0 (framework lock taken
+    // inside, labels "BrenixFrameworkC createService", "destroyService",
+    // "destroyMultiConsoleServer").
+    int CreateMultiConsoleService(ServiceDefC& definition);
+    int DestroyMultiConsoleService(ServiceDefC& definition, bool* removed);
     // The network part of the shut-down.
     void ShutdownACN(IBrenixFrameworkNotifyC* progress);
     static void Progress(IBrenixFrameworkNotifyC* progress, const char* text);
@@ -148,6 +166,10 @@ private:
 
     // The service registry.
     int m_NextServiceHandle = 1;
+    // The multi-console objects the framework made, owned until their
+    // service is destroyed.
+    MultiConsoleMakerT m_MultiConsoleMaker;
+    std::vector<std::unique_ptr<IMultiConsoleServerC>> m_MultiConsoles;
     std::array<ServiceDefListC, ServiceDefC::KIND_COUNT> m_ServiceLists;
     TrackedMutexC m_FrameworkLock{"BrenixFramework"};
 };

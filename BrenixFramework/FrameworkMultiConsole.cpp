@@ -1,0 +1,112 @@
+// The framework's multi-console services: the object of a kind-0 service is
+// made with the maker the framework was given, put in the definition's role,
+// and owned until its service is destroyed.
+#include "BrenixFramework/BrenixFrameworkC.h"
+
+#include <algorithm>
+
+int BrenixFrameworkC::CreateMultiConsoleService(ServiceDefC& definition)
+{
+    if (!m_MultiConsoleMaker) {
+        return 0;
+    }
+    const int role = definition.m_Role;
+    if (role != ServiceDefC::ROLE_CLIENT && role != ServiceDefC::ROLE_BACKUP && role != ServiceDefC::ROLE_MASTER) {
+        return 0;
+    }
+    std::unique_ptr<IMultiConsoleServerC> object = m_MultiConsoleMaker(*this);
+    if (!object) {
+        return 0;
+    }
+    definition.m_pObject = object.get();
+    object->setDefinition(&definition);
+    const CID masterCid = definition.m_CID;
+    const bool failed = role == ServiceDefC::ROLE_MASTER
+                            ? object->changeMode(true, false, nullptr, false)
+                            : object->changeMode(false, role == ServiceDefC::ROLE_BACKUP, &masterCid, false);
+    if (failed) {
+        object->setDefinition(nullptr);
+        return 0;
+    }
+    if (!m_FrameworkLock.Lock("BrenixFrameworkC createService")) {
+        object->setDefinition(nullptr);
+        return 0;
+    }
+    const int handle = AllocateServiceHandle();
+    definition.m_Handle = handle;
+    ServiceDefListC& list = m_ServiceLists[ServiceDefC::KIND_MULTI_CONSOLE];
+    auto found = std::find_if(list.begin(), list.end(),
+                              [&definition](const ServiceDefC* d) { return d != nullptr && d->m_CID == definition.m_CID; });
+    ServiceDefC* entry = nullptr;
+    if (found != list.end()) {
+        entry = *found;
+        entry->m_Handle = handle;
+        entry->m_Role = definition.m_Role;
+    } else {
+        list.push_back(new ServiceDefC(definition));
+        entry = list.back();
+    }
+    entry->m_pObject = object.get();
+    object->setDefinition(entry);
+    m_MultiConsoles.push_back(std::move(object));
+    IBrenixFrameworkNotifyC* listener = m_pNotify;
+    m_FrameworkLock.Unlock();
+    if (listener != nullptr) {
+        listener->SetServiceListDirty(ServiceDefC::KIND_MULTI_CONSOLE);
+    }
+    return handle;
+}
+
+int BrenixFrameworkC::DestroyMultiConsoleService(ServiceDefC& definition, bool* removed)
+{
+    if (!m_FrameworkLock.Lock("destroyService")) {
+        return -1;
+    }
+    ServiceDefListC& list = m_ServiceLists[ServiceDefC::KIND_MULTI_CONSOLE];
+    auto found = std::find_if(list.begin(), list.end(),
+                              [&definition](const ServiceDefC* d) { return d != nullptr && d->m_CID == definition.m_CID; });
+    std::unique_ptr<IMultiConsoleServerC> doomed;
+    auto* object = static_cast<IMultiConsoleServerC*>(definition.m_pObject);
+    if (object == nullptr && found != list.end()) {
+        object = static_cast<IMultiConsoleServerC*>((*found)->m_pObject);
+    }
+    definition.setConnected(false);
+    definition.m_pObject = nullptr;
+    if (object != nullptr && object->getMasterHandle() == definition.m_ComponentHandle) {
+        const int takeOver = object->getBackupAsMasterHandle();
+        for (ServiceDefC* entry : list) {
+            if (entry != nullptr && (entry->m_pObject == object ||
+                                     (takeOver != -1 && entry->m_ComponentHandle == takeOver))) {
+                entry->m_pObject = nullptr;
+            }
+        }
+        auto owned = std::find_if(m_MultiConsoles.begin(), m_MultiConsoles.end(),
+                                  [object](const std::unique_ptr<IMultiConsoleServerC>& o) { return o.get() == object; });
+        if (owned != m_MultiConsoles.end()) {
+            doomed = std::move(*owned);
+            m_MultiConsoles.erase(owned);
+            // It leaves its role on the caller's copy of the definition.
+            doomed->setDefinition(&definition);
+        }
+    }
+    definition.m_Handle = 0;
+    if (found != list.end()) {
+        if (definition.m_Remote) {
+            **found = definition;
+        } else {
+            delete *found;
+            list.erase(found);
+            if (removed != nullptr) {
+                *removed = true;
+            }
+        }
+    }
+    IBrenixFrameworkNotifyC* listener = m_pNotify;
+    m_FrameworkLock.Unlock();
+    // The object leaves its role (and the network) without the lock held.
+    doomed.reset();
+    if (listener != nullptr) {
+        listener->SetServiceListDirty(ServiceDefC::KIND_MULTI_CONSOLE);
+    }
+    return 0;
+}
