@@ -3,6 +3,7 @@
 #include "CommandLine/CommandLineC.h"
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/ContextWrapperC.h"
+#include "Console/Core/IMultiConsoleC.h"
 #include "Console/Core/ServiceListNotifierC.h"
 #include "Console/Core/ShowArchiveDirC.h"
 #include "Console/Core/SystemTime.h"
@@ -337,6 +338,7 @@ ChangeSetC* ConsoleStateStagesC::Subject(int kind)
     case 26: return TimeInformation::Instance();
     case 27: return m_hardware != nullptr ? &m_hardware->GetChangeSet() : nullptr;
     case 29: return &m_categories;
+    case 37: return m_wrapper->GetMultiConsole() != nullptr ? m_wrapper->GetMultiConsole()->changeSet() : nullptr;
     case 41: return m_wrapper->GetServiceListNotifier();
     case 42: return &m_wrapper->GetShowArchiveDir();
     default: return ShowDataSubject(kind);
