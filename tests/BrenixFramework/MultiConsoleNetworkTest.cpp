@@ -14,6 +14,7 @@
 #include "Platform/PrivateProfile.h"
 #include "Platform/Slp/Slp.h"
 #include "Platform/Slp/SlpProperties.h"
+#include "NetworkPeerHelpers.h"
 #include "RecordingFrameworkListenerC.h"
 #include "Support/TempVekRoot.h"
 
@@ -66,30 +67,6 @@ public:
     }
     std::mutex lock;
 };
-
-bool PollUntil(const std::function<bool()>& done, std::chrono::seconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
-
-std::string OwnExecutable()
-{
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    return length <= 0 ? std::string() : std::string(path, static_cast<size_t>(length));
-}
-
-void NetworkOnly()
-{
-    Platform::WritePrivateProfileString("Wyre2", "Enable", "0", "vek.ini");
-    Platform::WritePrivateProfileString("ACN", "Streaming", "0", "vek.ini");
-}
 
 std::vector<std::uint8_t> Command(std::size_t size)
 {
