@@ -24,27 +24,13 @@ constexpr std::uint32_t SESSION_LOG_SEVERITY = 2;
 // The size of one value of a DMP data type (1 to 12); 0 outside.
 std::uint32_t DataTypeSize(int dataType, std::uint32_t length)
 {
-    switch (dataType) {
-    case 1:
-    case 5:
-        return 1;
-    case 2:
-    case 6:
-        return 2;
-    case 3:
-    case 7:
-    case 9:
-        return 4;
-    case 4:
-    case 8:
-    case 10:
-        return 8;
-    case 11:
-    case 12:
-        return length;
-    default:
+    if (dataType < 1 || dataType > static_cast<int>(DMP_TYPE_STRING)) {
         return 0;
     }
+    if (dataType >= static_cast<int>(DMP_TYPE_OCTETS)) {
+        return length;
+    }
+    return DmpTypeWidth(static_cast<std::uint32_t>(dataType));
 }
 
 } // namespace

@@ -165,16 +165,16 @@ TEST(FrameworkNetworkPeer, RunsAsSideB)
 
     // A's service, once discovery has it.
     ServiceDefC node;
-    ASSERT_TRUE(PollUntil([&] { return FindService(framework, "Qel Node", &node) != -1; }, std::chrono::seconds(60)));
+    ASSERT_TRUE(AcnTest::WaitUntil([&] { return FindService(framework, "Qel Node", &node) != -1; }, std::chrono::seconds(60)));
     ASSERT_NE(framework.createService(node), 0);
-    ASSERT_TRUE(PollUntil([&] { return framework.isConnected(node.m_ComponentHandle); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(AcnTest::WaitUntil([&] { return framework.isConnected(node.m_ComponentHandle); }, std::chrono::seconds(60)));
     ASSERT_TRUE(framework.Notification(node.m_ComponentHandle, 0, CDMPAddress(LEVEL), true));
     framework.Commit();
     std::fprintf(stderr, "subscribed\n");
     std::fflush(stderr);
 
     // A's event arrives; then a read A cannot answer.
-    ASSERT_TRUE(PollUntil([&] { return listener.Has("property Qel Node 4 0"); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(AcnTest::WaitUntil([&] { return listener.Has("property Qel Node 4 0"); }, std::chrono::seconds(60)));
     EXPECT_EQ(framework.GetPropertyValue(node.m_ComponentHandle, CDMPAddress(LEVEL)), 0);
     framework.Commit();
     std::fprintf(stderr, "read sent\n");
@@ -199,7 +199,7 @@ TEST_F(FrameworkNetwork, TwoFrameworksSubscribeSendEventsAndNoticeTheirLosses)
     ASSERT_TRUE(peer.WaitForError("heard online Qel Node", std::chrono::milliseconds(60000))) << peer.ErrorText();
     ASSERT_TRUE(peer.WaitForError("subscribed", std::chrono::milliseconds(90000))) << peer.ErrorText();
     // A accepts once B joined its event session.
-    ASSERT_TRUE(PollUntil([&] { return Subscriptions(*framework, SubscriptionC::STATE_ACCEPTED) == 1; },
+    ASSERT_TRUE(AcnTest::WaitUntil([&] { return Subscriptions(*framework, SubscriptionC::STATE_ACCEPTED) == 1; },
                           std::chrono::seconds(60)))
         << testing::PrintToString(listener.Calls());
 
@@ -217,9 +217,9 @@ TEST_F(FrameworkNetwork, TwoFrameworksSubscribeSendEventsAndNoticeTheirLosses)
     // B dies: A loses its subscriber.
     const std::string peerName = "disconnected Qel Desk B";
     peer.Stop();
-    ASSERT_TRUE(PollUntil([&] { return listener.Has(peerName); }, std::chrono::seconds(30)))
+    ASSERT_TRUE(AcnTest::WaitUntil([&] { return listener.Has(peerName); }, std::chrono::seconds(30)))
         << testing::PrintToString(listener.Calls());
-    EXPECT_TRUE(PollUntil([&] { return Subscriptions(*framework, SubscriptionC::STATE_ACCEPTED) == 0; },
+    EXPECT_TRUE(AcnTest::WaitUntil([&] { return Subscriptions(*framework, SubscriptionC::STATE_ACCEPTED) == 0; },
                           std::chrono::seconds(10)));
 
     // A second B subscribes again; A's shut-down is its loss.

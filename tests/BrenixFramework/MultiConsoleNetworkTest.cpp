@@ -8,6 +8,7 @@
 
 #include "../Acn/ChildProcessC.h"
 #include "../Acn/SlpLinkedNamespaces.h"
+#include "../Acn/ThreadMeeting.h"
 #include "BrenixFramework/BrenixFrameworkC.h"
 #include "BrenixFramework/MultiConsole/MultiConsoleC.h"
 #include "MultiConsole/RecordingMultiConsoleListenerC.h"
@@ -149,9 +150,9 @@ TEST(MultiConsoleNetworkClient, RunsAsTheClient)
     std::fprintf(stderr, "client ready\n");
     std::fflush(stderr);
 
-    ASSERT_TRUE(PollUntil([&] { return client->isConnectedToMaster(); }, std::chrono::seconds(90)));
+    ASSERT_TRUE(AcnTest::WaitUntil([&] { return client->isConnectedToMaster(); }, std::chrono::seconds(90)));
     // Until the master answered every subscription.
-    ASSERT_TRUE(PollUntil(
+    ASSERT_TRUE(AcnTest::WaitUntil(
         [&] {
             for (int address = 1; address <= 12; ++address)
                 if (address != 3 && address != 6 && address != 8 && client->subscriptionStatus(address) != 2)
@@ -198,7 +199,7 @@ TEST_F(MultiConsoleNetwork, ClientConnectsAndCommandsCrossBothWays)
         at = found + line.size();
     }
 
-    ASSERT_TRUE(PollUntil([&] { return console.Count() >= 1; }, std::chrono::seconds(30)))
+    ASSERT_TRUE(AcnTest::WaitUntil([&] { return console.Count() >= 1; }, std::chrono::seconds(30)))
         << testing::PrintToString(listener.Calls());
     std::this_thread::sleep_for(std::chrono::seconds(1));
     {
