@@ -35,6 +35,9 @@ namespace {
 
 constexpr const char* MC_CID_M = "A0A0A0A0-5555-2222-3333-444444444444";
 constexpr const char* MC_CID_C = "C0C0C0C0-5555-2222-3333-444444444444";
+constexpr const char* MC_CID_B = "B0B0B0B0-5555-2222-3333-444444444444";
+constexpr const char* COMPONENT_CID_B = "B0B0B0B0-1111-2222-3333-444444444444";
+const char* const BACKUP_SWITCH = "VEK_MULTI_CONSOLE_BACKUP";
 const char* const CLIENT_SWITCH = "VEK_MULTI_CONSOLE_CLIENT";
 const char* const MASTER_CID_VARIABLE = "VEK_MULTI_CONSOLE_MASTER_CID";
 constexpr int LONG_COMMAND = 2701;
@@ -89,6 +92,16 @@ protected:
             {OwnExecutable(), "--gtest_filter=MultiConsoleNetworkClient.RunsAsTheClient", "--gtest_color=no"});
         unsetenv(CLIENT_SWITCH);
         return started && client.WaitForError("client ready", std::chrono::milliseconds(30000));
+    }
+    bool StartBackup(ChildProcessC& backup)
+    {
+        NetNamespaceC::EnterC inside(b);
+        setenv(BACKUP_SWITCH, "1", 1);
+        setenv(MASTER_CID_VARIABLE, MC_CID_M, 1);
+        const bool started = backup.Start(
+            {OwnExecutable(), "--gtest_filter=MultiConsoleNetworkBackup.RunsAsTheBackup", "--gtest_color=no"});
+        unsetenv(BACKUP_SWITCH);
+        return started && backup.WaitForError("backup ready", std::chrono::milliseconds(30000));
     }
     bool StartMaster()
     {
@@ -216,4 +229,90 @@ TEST_F(MultiConsoleNetwork, ClientConnectsAndCommandsCrossBothWays)
     }
     EXPECT_TRUE(client.WaitForError("heard command 20", std::chrono::milliseconds(30000))) << client.ErrorText();
     client.Stop();
+}
+
+// The backup console, run only as the child of the test below.
+TEST(MultiConsoleNetworkBackup, RunsAsTheBackup)
+{
+    if (std::getenv(BACKUP_SWITCH) == nullptr)
+        GTEST_SKIP() << "runs only as the backup process of MultiConsoleNetwork";
+    TempVekRoot root;
+    NetworkOnly();
+    Platform::WritePrivateProfileString("MultiConsole", "Mode", "bk", "vek.ini");
+    Platform::WritePrivateProfileString("MultiConsole", "WhoIsMyMasterCID", std::getenv(MASTER_CID_VARIABLE),
+                                        "vek.ini");
+    Platform::WritePrivateProfileString("MultiConsole", "IAmAMasterCID", MC_CID_B, "vek.ini");
+    Platform::SlpProperties::Reload();
+    SLPSetProperty("net.slp.multicastTimeouts", "250,350,450");
+    EchoingFrameworkListenerC listener;
+    EchoingConsoleC console;
+    BrenixFrameworkC framework(&listener, COMPONENT_CID_B, true);
+    if (!framework.Startup(nullptr, "Desk B", {}))
+        FAIL() << "the backup did not start";
+    framework.setMultiConsoleMaker(MultiConsoleC::Make);
+    MultiConsoleC* backup = MultiConsoleC::createMultiConsole(&framework, "show", 3);
+    ASSERT_NE(backup, nullptr);
+    ASSERT_TRUE(backup->isBackup());
+    backup->setListener(&console);
+    std::fprintf(stderr, "backup ready\n");
+    std::fflush(stderr);
+
+    // Registered at the master, and its own CIDs come back in 10 and 11.
+    ASSERT_TRUE(AcnTest::WaitUntil(
+        [&] {
+            return backup->backupMultiConsoleCid() == CID::CIDFromText(MC_CID_B) &&
+                   backup->backupControllerCid() == CID::CIDFromText(COMPONENT_CID_B);
+        },
+        std::chrono::seconds(90)));
+    ASSERT_TRUE(backup->isBackup());
+    std::fprintf(stderr, "backup registered\n");
+    std::fflush(stderr);
+
+    // The master goes: the backup takes control with a service of its own.
+    ASSERT_TRUE(AcnTest::WaitUntil([&] { return !backup->isConnectedToMaster(); }, std::chrono::seconds(90)));
+    backup->setBackupActive(true);
+    EXPECT_TRUE(backup->isInControl());
+    EXPECT_EQ(backup->activeState(), 3);
+    const int takeOver = backup->getBackupAsMasterHandle();
+    EXPECT_NE(takeOver, -1);
+    EXPECT_EQ(framework.getComponentCID(takeOver), CID::CIDFromText(MC_CID_B));
+    std::fprintf(stderr, "backup in control\n");
+    std::fflush(stderr);
+    backup->setBackupActive(false);
+    EXPECT_EQ(backup->getBackupAsMasterHandle(), -1);
+    EXPECT_FALSE(backup->isInControl());
+    std::fprintf(stderr, "backup released %s\n", testing::Test::HasFailure() ? "with failures" : "cleanly");
+    std::fflush(stderr);
+    backup->setListener(nullptr);
+    for (int round = 0; round < 3000; ++round)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+TEST_F(MultiConsoleNetwork, BackupRegistersAndTakesControlWhenItsMasterGoes)
+{
+    ASSERT_TRUE(StartMaster()) << testing::PrintToString(listener.Calls());
+    ChildProcessC backup;
+    ASSERT_TRUE(StartBackup(backup)) << backup.ErrorText();
+    ASSERT_TRUE(backup.WaitForError("backup registered", std::chrono::milliseconds(120000))) << backup.ErrorText();
+    auto logged = [this](const std::string& line) {
+        for (const std::string& call : listener.Calls())
+            if (call.find(line) != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(logged(std::string("Backup console set to ") + COMPONENT_CID_B));
+    EXPECT_TRUE(logged(std::string("Backup server set to ") + MC_CID_B));
+
+    {
+        NetNamespaceC::EnterC inside(a);
+        master->setListener(nullptr);
+        master = nullptr;
+        framework->Shutdown(nullptr);
+    }
+    framework.reset();
+    ASSERT_TRUE(backup.WaitForError("log USER: lost connection to master", std::chrono::milliseconds(60000)))
+        << backup.ErrorText();
+    ASSERT_TRUE(backup.WaitForError("backup released", std::chrono::milliseconds(30000))) << backup.ErrorText();
+    EXPECT_NE(backup.ErrorText().find("backup released cleanly"), std::string::npos) << backup.ErrorText();
+    backup.Stop();
 }
