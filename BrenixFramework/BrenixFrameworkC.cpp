@@ -3,7 +3,7 @@
 #include "BrenixFramework/Interface/IMultiConsoleServerC.h"
 
 #include "Acn/Discovery/DiscoveryRecords.h"
-#include "Common/ScopedTrackedLockC.h"
+#include "BrenixFramework/OrderedLockC.h"
 
 #include <algorithm>
 #include <cstring>
@@ -83,7 +83,7 @@ int BrenixFrameworkC::createService(ServiceDefC definition)
         if (component != -1) {
             definition.m_ComponentHandle = component;
             definition.setConnected(true);
-            ScopedTrackedLockC guard(&m_FrameworkLock, "BrenixFrameworkC createService");
+            OrderedLockC guard(&m_FrameworkLock, FrameworkLockRankE::FRAMEWORK, "BrenixFrameworkC createService");
             if (guard.IsLocked()) {
                 handle = AllocateServiceHandle();
             }
@@ -93,7 +93,7 @@ int BrenixFrameworkC::createService(ServiceDefC definition)
         return 0;
     }
     definition.m_Handle = handle;
-    if (!m_FrameworkLock.Lock("BrenixFrameworkC createService")) {
+    if (!LockFramework("BrenixFrameworkC createService")) {
         return 0;
     }
     const ServiceDefC stored = StoreDefinition(definition, "BrenixFrameworkC createService");
@@ -166,7 +166,7 @@ int BrenixFrameworkC::destroyService(ServiceDefC definition, bool* removed)
     if (definition.m_Kind == ServiceDefC::KIND_MULTI_CONSOLE) {
         return DestroyMultiConsoleService(definition, removed);
     }
-    if (definition.m_Kind != ServiceDefC::KIND_OTHER || !m_FrameworkLock.Lock("destroyService")) {
+    if (definition.m_Kind != ServiceDefC::KIND_OTHER || !LockFramework("destroyService")) {
         return -1;
     }
     if (definition.getConnected()) {
@@ -210,7 +210,7 @@ ServiceDefListC* BrenixFrameworkC::lockServiceList(int kind, const char* ownerLa
         m_FrameworkLock.Unlock();
         return nullptr;
     }
-    if (kind < 0 || kind >= ServiceDefC::KIND_COUNT || !m_FrameworkLock.Lock(ownerLabel)) {
+    if (kind < 0 || kind >= ServiceDefC::KIND_COUNT || !LockFramework(ownerLabel)) {
         return nullptr;
     }
     return &m_ServiceLists[static_cast<std::size_t>(kind)];
@@ -219,7 +219,7 @@ ServiceDefListC* BrenixFrameworkC::lockServiceList(int kind, const char* ownerLa
 template <typename MatchT>
 ServiceDefC* BrenixFrameworkC::LockedFind(int firstKind, int lastKind, const char* ownerLabel, MatchT match)
 {
-    if (!m_FrameworkLock.Lock(ownerLabel)) {
+    if (!LockFramework(ownerLabel)) {
         return nullptr;
     }
     for (int kind = firstKind; kind <= lastKind; ++kind) {
@@ -295,7 +295,7 @@ void BrenixFrameworkC::RegisterRenamed(const ServiceDefC& definition)
             registered = true;
         }
     }
-    if (!registered || !m_FrameworkLock.Lock("getDefinition3")) {
+    if (!registered || !LockFramework("getDefinition3")) {
         return;
     }
     for (ServiceDefListC& list : m_ServiceLists) {
@@ -368,7 +368,7 @@ bool BrenixFrameworkC::isConnected(int component)
 
 void BrenixFrameworkC::sendChangedUniverses()
 {
-    ScopedTrackedLockC guard(&m_FrameworkLock, "sendChangedUniverses");
+    OrderedLockC guard(&m_FrameworkLock, FrameworkLockRankE::FRAMEWORK, "sendChangedUniverses");
     if (guard.IsLocked()) {
         m_Output.sendChangedUniverses();
     }

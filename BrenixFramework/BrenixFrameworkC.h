@@ -33,6 +33,7 @@
 #include "BrenixFramework/Interface/IBrenixACNFrameworkC.h"
 #include "BrenixFramework/Interface/IMultiConsoleServerC.h"
 #include "BrenixFramework/Output/FrameworkOutputC.h"
+#include "BrenixFramework/OrderedLockC.h"
 #include "BrenixFramework/Output/Wyre2LineFactoryC.h"
 #include "BrenixFramework/SessionDefC.h"
 #include "BrenixFramework/SubscriptionListC.h"
@@ -270,6 +271,12 @@ private:
         if (--m_NotifyCalls == 0) {
             m_NotifyIdle.notify_all();
         }
+    }
+    // Checks the lock order, then takes the framework lock.
+    bool LockFramework(const char* ownerLabel)
+    {
+        OrderedLockC::CheckOrder(FrameworkLockRankE::FRAMEWORK);
+        return m_FrameworkLock.Lock(ownerLabel);
     }
     // Clears the listener and waits until no listener call runs.
     void CloseListener();

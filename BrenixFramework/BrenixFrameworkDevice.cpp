@@ -4,7 +4,7 @@
 
 #include "BrenixFramework/BrenixFrameworkC.h"
 
-#include "Common/ScopedTrackedLockC.h"
+#include "BrenixFramework/OrderedLockC.h"
 
 #include <string>
 
@@ -102,14 +102,14 @@ void BrenixFrameworkC::SubscribeRequest(const CSessionID& session, int owner, co
     for (std::size_t i = 0; i < m_InterfaceIds.size(); ++i) {
         std::optional<CSessionID> events;
         {
-            ScopedTrackedLockC guard(&m_SessionLock, "SubscribeRequest");
+            OrderedLockC guard(&m_SessionLock, FrameworkLockRankE::SESSIONS, "SubscribeRequest");
             events = FindSession(SessionDefC::SESSION_EVENT, static_cast<int>(i), 0, owner);
         }
         if (!events.has_value() || !sdt->IsConnected(subscriber, *events)) {
             continue;
         }
         {
-            ScopedTrackedLockC guard(&m_SubscriptionLock, "SubscribeRequest Accept Subscription");
+            OrderedLockC guard(&m_SubscriptionLock, FrameworkLockRankE::SUBSCRIPTIONS, "SubscribeRequest Accept Subscription");
             if (m_pSubscriptions == nullptr) {
                 return;
             }
@@ -134,17 +134,17 @@ void BrenixFrameworkC::SubscribeRequest(const CSessionID& session, int owner, co
     CThreadedACNConnect* connect = m_ACN.GetConnect();
     std::optional<CSessionID> events;
     {
-        ScopedTrackedLockC guard(&m_SessionLock, "SubscribeRequest 1");
+        OrderedLockC guard(&m_SessionLock, FrameworkLockRankE::SESSIONS, "SubscribeRequest 1");
         if (!FindSession(SessionDefC::SESSION_EVENT, index, 0, owner).has_value()) {
             CSessionID made;
             if (connect->CreateConnection(owner, CACNConnect::PROTOCOL_DMP,
                                           m_InterfaceIds[static_cast<std::size_t>(index)], made)) {
                 connect->SetConnectionReconnect(made, ACNRetryOption{EVENT_RECONNECT_KIND, 0});
-                ScopedTrackedLockC add(&m_SessionLock, "SubscribeRequest 2");
+                OrderedLockC add(&m_SessionLock, FrameworkLockRankE::SESSIONS, "SubscribeRequest 2");
                 AddSession({SessionDefC::SESSION_EVENT, index, 0, made, owner});
             }
         }
-        ScopedTrackedLockC again(&m_SessionLock, "SubscribeRequest 3");
+        OrderedLockC again(&m_SessionLock, FrameworkLockRankE::SESSIONS, "SubscribeRequest 3");
         events = FindSession(SessionDefC::SESSION_EVENT, index, 0, owner);
     }
     if (!events.has_value()) {
@@ -155,7 +155,7 @@ void BrenixFrameworkC::SubscribeRequest(const CSessionID& session, int owner, co
     bool addToSession = true;
     bool requested = false;
     {
-        ScopedTrackedLockC guard(&m_SubscriptionLock, "SubscribeRequest Add");
+        OrderedLockC guard(&m_SubscriptionLock, FrameworkLockRankE::SUBSCRIPTIONS, "SubscribeRequest Add");
         if (m_pSubscriptions == nullptr) {
             return;
         }
@@ -171,7 +171,7 @@ void BrenixFrameworkC::SubscribeRequest(const CSessionID& session, int owner, co
             }
         }
         if (!requested) {
-            ScopedTrackedLockC add(&m_SubscriptionLock, "SubscribeRequest New");
+            OrderedLockC add(&m_SubscriptionLock, FrameworkLockRankE::SUBSCRIPTIONS, "SubscribeRequest New");
             if (!m_pSubscriptions->Add({owner, property, subscriber, SubscriptionC::STATE_REQUESTED, 0})) {
                 add.Release();
                 guard.Release();
@@ -182,7 +182,7 @@ void BrenixFrameworkC::SubscribeRequest(const CSessionID& session, int owner, co
     }
     if (addToSession && !connect->AddMember(*events, subscriber)) {
         {
-            ScopedTrackedLockC guard(&m_SubscriptionLock, "SubscribeRequest Add");
+            OrderedLockC guard(&m_SubscriptionLock, FrameworkLockRankE::SUBSCRIPTIONS, "SubscribeRequest Add");
             m_pSubscriptions->RemoveIf([&](const SubscriptionC& e) {
                 return e.m_Owner == owner && e.m_Property == property && e.m_Subscriber == subscriber &&
                        e.m_State == SubscriptionC::STATE_REQUESTED && !requested;
@@ -210,7 +210,7 @@ int BrenixFrameworkC::ConnectSucceeded(int component, const CSessionID& session)
     }
     std::vector<std::uint32_t> accepted;
     {
-        ScopedTrackedLockC guard(&m_SubscriptionLock, "ConnectSucceeded");
+        OrderedLockC guard(&m_SubscriptionLock, FrameworkLockRankE::SUBSCRIPTIONS, "ConnectSucceeded");
         if (m_pSubscriptions == nullptr) {
             return 0;
         }
@@ -228,7 +228,7 @@ int BrenixFrameworkC::ConnectSucceeded(int component, const CSessionID& session)
     for (const std::uint32_t property : accepted) {
         std::optional<CSessionID> events;
         {
-            ScopedTrackedLockC guard(&m_SessionLock, "ConnectSucceeded");
+            OrderedLockC guard(&m_SessionLock, FrameworkLockRankE::SESSIONS, "ConnectSucceeded");
             events = FindSession(SessionDefC::SESSION_EVENT, index, 0, session.Leader());
         }
         if (events.has_value()) {
@@ -246,7 +246,7 @@ void BrenixFrameworkC::UnsubscribeRequest(const CSessionID& session, int owner, 
     }
     const int subscriber = session.Leader();
     {
-        ScopedTrackedLockC guard(&m_SubscriptionLock, "UnsubscribeRequest");
+        OrderedLockC guard(&m_SubscriptionLock, FrameworkLockRankE::SUBSCRIPTIONS, "UnsubscribeRequest");
         if (m_pSubscriptions == nullptr) {
             return;
         }
@@ -262,7 +262,7 @@ void BrenixFrameworkC::UnsubscribeRequest(const CSessionID& session, int owner, 
     const int index = InterfaceIndexOf(session.Interface());
     std::optional<CSessionID> events;
     {
-        ScopedTrackedLockC guard(&m_SessionLock, "UnsubscribeRequest");
+        OrderedLockC guard(&m_SessionLock, FrameworkLockRankE::SESSIONS, "UnsubscribeRequest");
         events = FindSession(SessionDefC::SESSION_EVENT, index, 0, owner);
     }
     if (events.has_value()) {
@@ -278,7 +278,7 @@ bool BrenixFrameworkC::Trigger(int owner, int target, const CDMPAddress& address
     }
     bool found = false;
     {
-        ScopedTrackedLockC guard(&m_SubscriptionLock,
+        OrderedLockC guard(&m_SubscriptionLock, FrameworkLockRankE::SUBSCRIPTIONS,
                                  target == -1 ? "Trigger Find All Subscriptions" : "Trigger Find Subscriptions");
         if (m_pSubscriptions == nullptr) {
             return true;
@@ -307,7 +307,7 @@ bool BrenixFrameworkC::SendEvent(int owner, int target, const CDMPAddress& addre
     for (std::size_t i = 0; i < m_InterfaceIds.size(); ++i) {
         std::optional<CSessionID> events;
         {
-            ScopedTrackedLockC guard(&m_SessionLock, label);
+            OrderedLockC guard(&m_SessionLock, FrameworkLockRankE::SESSIONS, label);
             events = FindSession(SessionDefC::SESSION_EVENT, static_cast<int>(i), 0, owner);
         }
         if (!events.has_value()) {

@@ -4,7 +4,7 @@
 #include "BrenixFramework/BrenixFrameworkC.h"
 
 #include "Common/AssertHandler.h"
-#include "Common/ScopedTrackedLockC.h"
+#include "BrenixFramework/OrderedLockC.h"
 
 #include <cstring>
 #include <string>
@@ -51,14 +51,14 @@ void BrenixFrameworkC::updateServiceLists(int event, int component, const CID& c
 
     // 2. A lost or disconnected component keeps no subscription.
     if (event == EVENT_LOST || event == EVENT_DISCONNECTED) {
-        ScopedTrackedLockC guard(&m_SubscriptionLock, "updateServiceLists");
+        OrderedLockC guard(&m_SubscriptionLock, FrameworkLockRankE::SUBSCRIPTIONS, "updateServiceLists");
         if (guard.IsLocked() && m_pSubscriptions != nullptr) {
             m_pSubscriptions->RemoveIf([component](const SubscriptionC& e) { return e.m_Subscriber == component; });
         }
     }
 
     // 3. and 4. Under the framework lock; the listener hears it afterwards.
-    if (!m_FrameworkLock.Lock("updateServiceLists")) {
+    if (!LockFramework("updateServiceLists")) {
         return;
     }
     if (serviceClass.IsNull()) {

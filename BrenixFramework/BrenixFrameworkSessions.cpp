@@ -5,7 +5,7 @@
 #include "BrenixFramework/BrenixFrameworkC.h"
 
 #include "Common/AssertHandler.h"
-#include "Common/ScopedTrackedLockC.h"
+#include "BrenixFramework/OrderedLockC.h"
 
 #include <algorithm>
 #include <string>
@@ -43,7 +43,7 @@ int BrenixFrameworkC::InterfaceIndexOf(int32_t interfaceId) const
 
 std::optional<CSessionID> BrenixFrameworkC::FindSession(int type, int index, int remote, int owner)
 {
-    ScopedTrackedLockC guard(&m_SessionLock, "find");
+    OrderedLockC guard(&m_SessionLock, FrameworkLockRankE::SESSIONS, "find");
     for (const SessionDefC& record : m_Sessions) {
         if (record.m_Type == type && record.m_Interface == index && record.m_Remote == remote &&
             record.m_Owner == owner) {
@@ -55,20 +55,20 @@ std::optional<CSessionID> BrenixFrameworkC::FindSession(int type, int index, int
 
 void BrenixFrameworkC::AddSession(const SessionDefC& record)
 {
-    ScopedTrackedLockC guard(&m_SessionLock, "add");
+    OrderedLockC guard(&m_SessionLock, FrameworkLockRankE::SESSIONS, "add");
     m_Sessions.push_back(record);
 }
 
 std::vector<SessionDefC> BrenixFrameworkC::Sessions()
 {
-    ScopedTrackedLockC guard(&m_SessionLock, "Sessions");
+    OrderedLockC guard(&m_SessionLock, FrameworkLockRankE::SESSIONS, "Sessions");
     return m_Sessions;
 }
 
 std::optional<SessionDefC> BrenixFrameworkC::FindMemberSession(int component, const char* label)
 {
     ISDT* sdt = m_ACN.GetSDT();
-    ScopedTrackedLockC guard(&m_SessionLock, label);
+    OrderedLockC guard(&m_SessionLock, FrameworkLockRankE::SESSIONS, label);
     for (const SessionDefC& record : m_Sessions) {
         if (sdt != nullptr && sdt->IsConnected(component, record.m_Session)) {
             return record;
@@ -109,7 +109,7 @@ bool BrenixFrameworkC::destroyComponent(int component)
     CThreadedACNConnect* connect = m_ACN.GetConnect();
     ISDT* sdt = m_ACN.GetSDT();
     {
-        ScopedTrackedLockC guard(&m_SessionLock, "destroyComponent");
+        OrderedLockC guard(&m_SessionLock, FrameworkLockRankE::SESSIONS, "destroyComponent");
         bool restart = true;
         while (restart) {
             restart = false;
@@ -131,7 +131,7 @@ bool BrenixFrameworkC::destroyComponent(int component)
     if (m_pDMPProxy != nullptr) {
         m_pDMPProxy->DestroyComponent(component, m_InterfaceIds.data(), static_cast<int32_t>(m_InterfaceIds.size()));
     }
-    ScopedTrackedLockC guard(&m_SubscriptionLock, "destroyComponent");
+    OrderedLockC guard(&m_SubscriptionLock, FrameworkLockRankE::SUBSCRIPTIONS, "destroyComponent");
     if (m_pSubscriptions != nullptr) {
         m_pSubscriptions->RemoveIf([component](const SubscriptionC& e) {
             return e.m_Subscriber == component || e.m_Owner == component;
@@ -163,7 +163,7 @@ bool BrenixFrameworkC::connectComponent(int component, int, bool* alreadyMember)
     CThreadedACNConnect* connect = m_ACN.GetConnect();
     std::optional<CSessionID> session;
     {
-        ScopedTrackedLockC guard(&m_SessionLock, "connectComponent");
+        OrderedLockC guard(&m_SessionLock, FrameworkLockRankE::SESSIONS, "connectComponent");
         session = FindSession(SessionDefC::SESSION_CONTROL, index, component, -1);
         if (!session.has_value()) {
             CSessionID made;
@@ -194,7 +194,7 @@ bool BrenixFrameworkC::disconnectComponent(int component)
     }
     CThreadedACNConnect* connect = m_ACN.GetConnect();
     bool any = false;
-    ScopedTrackedLockC guard(&m_SessionLock, "disconnectComponent");
+    OrderedLockC guard(&m_SessionLock, FrameworkLockRankE::SESSIONS, "disconnectComponent");
     for (const SessionDefC& record : m_Sessions) {
         if (record.m_Type == SessionDefC::SESSION_CONTROL || record.m_Type == SessionDefC::SESSION_EVENT) {
             connect->RemoveMember(record.m_Session, component);
@@ -213,7 +213,7 @@ int BrenixFrameworkC::Commit()
     }
     IDMPLibrary* dmp = m_ACN.GetDMP();
     int result = 1;
-    ScopedTrackedLockC guard(&m_SessionLock, "Commit");
+    OrderedLockC guard(&m_SessionLock, FrameworkLockRankE::SESSIONS, "Commit");
     bool restart = true;
     while (restart) {
         restart = false;
@@ -263,7 +263,7 @@ int BrenixFrameworkC::SetPropertyValue(int component, const CDMPAddress& address
         return 1;
     }
     ISDT* sdt = m_ACN.GetSDT();
-    ScopedTrackedLockC guard(&m_SessionLock, "SetPropertyValue");
+    OrderedLockC guard(&m_SessionLock, FrameworkLockRankE::SESSIONS, "SetPropertyValue");
     const auto record = std::find_if(m_Sessions.begin(), m_Sessions.end(), [&](const SessionDefC& r) {
         return sdt->IsConnected(component, r.m_Session);
     });
@@ -290,7 +290,7 @@ bool BrenixFrameworkC::Notification(int component, int, const CDMPAddress& addre
     for (std::size_t i = 0; i < m_InterfaceIds.size(); ++i) {
         std::optional<CSessionID> session;
         {
-            ScopedTrackedLockC guard(&m_SessionLock, "Notification");
+            OrderedLockC guard(&m_SessionLock, FrameworkLockRankE::SESSIONS, "Notification");
             session = FindSession(SessionDefC::SESSION_CONTROL, static_cast<int>(i), component, -1);
         }
         if (!session.has_value() || !m_ACN.GetSDT()->IsConnected(component, *session)) {
@@ -312,7 +312,7 @@ int BrenixFrameworkC::Backedup(int owner, int, bool side, int remote)
     for (std::size_t i = 0; i < m_InterfaceIds.size(); ++i) {
         std::optional<CSessionID> session;
         {
-            ScopedTrackedLockC guard(&m_SessionLock, "Backedup");
+            OrderedLockC guard(&m_SessionLock, FrameworkLockRankE::SESSIONS, "Backedup");
             session = FindSession(side ? SessionDefC::SESSION_EVENT : SessionDefC::SESSION_CONTROL,
                                   static_cast<int>(i), remote, owner);
         }
@@ -347,7 +347,7 @@ void BrenixFrameworkC::JoinQueried(int owner, const CSessionID& session)
 {
     const int index = InterfaceIndexOf(session.Interface());
     if (index != -1) {
-        ScopedTrackedLockC guard(&m_SessionLock, "JoinQueried");
+        OrderedLockC guard(&m_SessionLock, FrameworkLockRankE::SESSIONS, "JoinQueried");
         const auto found = std::find_if(m_Sessions.begin(), m_Sessions.end(), [&](const SessionDefC& r) {
             return r.m_Type == SessionDefC::SESSION_JOINED && r.m_Interface == index &&
                    r.m_Remote == session.Leader() && r.m_Owner == owner;
@@ -371,7 +371,7 @@ void BrenixFrameworkC::removedFromSession(int owner, const CSessionID& session)
     const int leader = session.Leader();
     std::vector<CSessionID> eventSessions;
     {
-        ScopedTrackedLockC guard(&m_SessionLock, "removedFromSession");
+        OrderedLockC guard(&m_SessionLock, FrameworkLockRankE::SESSIONS, "removedFromSession");
         if (index != -1) {
             std::erase_if(m_Sessions, [&](const SessionDefC& r) {
                 return r.m_Type == SessionDefC::SESSION_JOINED && r.m_Interface == index && r.m_Remote == leader &&

@@ -4,7 +4,7 @@
 
 #include "BrenixFramework/BrenixFrameworkC.h"
 
-#include "Common/ScopedTrackedLockC.h"
+#include "BrenixFramework/OrderedLockC.h"
 #include "Common/VersionRegistrations.h"
 #include "Platform/PrivateProfile.h"
 
@@ -95,7 +95,7 @@ bool BrenixFrameworkC::Startup(const VersionInfoC* version, const char* consoleN
     m_Wyre2Enabled = ReadSwitch("Wyre2", "Enable") && options.wyre2Allowed;
     m_Wyre2Priority = ReadPriority("Wyre2", DEFAULT_WYRE2_PRIORITY, MAX_WYRE2_PRIORITY);
     {
-        ScopedTrackedLockC guard(&m_FrameworkLock, "Startup");
+        OrderedLockC guard(&m_FrameworkLock, FrameworkLockRankE::FRAMEWORK, "Startup");
         m_Output.setACNPriority(m_ACNPriority);
         m_Output.setWyre2Priority(m_Wyre2Priority);
     }
@@ -109,7 +109,7 @@ bool BrenixFrameworkC::Startup(const VersionInfoC* version, const char* consoleN
     // 8.
     if (m_Wyre2Enabled) {
         const VersionInfoC none;
-        ScopedTrackedLockC guard(&m_FrameworkLock, "Startup");
+        OrderedLockC guard(&m_FrameworkLock, FrameworkLockRankE::FRAMEWORK, "Startup");
         if (!m_Output.startWyre2(*m_pWyre2Line, version != nullptr ? *version : none,
                                  m_ComponentName ? m_ComponentName.get() : DEFAULT_COMPONENT_NAME)) {
             m_Wyre2Enabled = false;
@@ -180,12 +180,12 @@ bool BrenixFrameworkC::StartACN()
     }
     // 7.7
     {
-        ScopedTrackedLockC guard(&m_SubscriptionLock, "Startup");
+        OrderedLockC guard(&m_SubscriptionLock, FrameworkLockRankE::SUBSCRIPTIONS, "Startup");
         m_pSubscriptions = std::make_unique<SubscriptionListC>();
     }
     // 7.8
     if (ReadSwitch("ACN", "Streaming")) {
-        ScopedTrackedLockC guard(&m_FrameworkLock, "Startup");
+        OrderedLockC guard(&m_FrameworkLock, FrameworkLockRankE::FRAMEWORK, "Startup");
         if (!m_Output.startStreaming(m_ACN.GetStreamingServer(), m_CID, m_InterfaceIds.data(),
                                      static_cast<int32_t>(m_InterfaceIds.size()))) {
             guard.Release();
@@ -246,7 +246,7 @@ void BrenixFrameworkC::DestroyConnectedServices()
         for (;;) {
             // The definition is copied under the lock; destroyService runs
             // without it (it tells the listener).
-            if (!m_FrameworkLock.Lock("Shutdown")) {
+            if (!LockFramework("Shutdown")) {
                 return;
             }
             const auto connected = std::find_if(list.begin(), list.end(), [](const ServiceDefC* d) {
@@ -260,7 +260,7 @@ void BrenixFrameworkC::DestroyConnectedServices()
             m_FrameworkLock.Unlock();
             bool removed = false;
             destroyService(copy, &removed);
-            if (!removed && m_FrameworkLock.Lock("Shutdown")) {
+            if (!removed && LockFramework("Shutdown")) {
                 const auto left = std::find_if(list.begin(), list.end(), [&](const ServiceDefC* d) {
                     return d != nullptr && d->m_CID == copy.m_CID;
                 });
@@ -285,7 +285,7 @@ void BrenixFrameworkC::ShutdownACN(IBrenixFrameworkNotifyC* progress)
         if (m_Wyre2Enabled && m_Output.hasWyre2Node()) {
             Progress(progress, "Wyre2 Shutdown...");
             {
-                ScopedTrackedLockC guard(&m_FrameworkLock, "Shutdown");
+                OrderedLockC guard(&m_FrameworkLock, FrameworkLockRankE::FRAMEWORK, "Shutdown");
                 m_Output.stopWyre2();
             }
             Progress(progress, "Wyre2 Shutdown Complete");
@@ -308,7 +308,7 @@ void BrenixFrameworkC::ShutdownNetwork(IBrenixFrameworkNotifyC* progress)
     if (m_Output.hasStreamingOutput()) {
         Progress(progress, "Streaming ACN Shutdown...");
         {
-            ScopedTrackedLockC guard(&m_FrameworkLock, "Shutdown");
+            OrderedLockC guard(&m_FrameworkLock, FrameworkLockRankE::FRAMEWORK, "Shutdown");
             m_Output.stopStreaming();
         }
         Progress(progress, "Streaming ACN Shutdown Complete");
@@ -321,7 +321,7 @@ void BrenixFrameworkC::ShutdownNetwork(IBrenixFrameworkNotifyC* progress)
     Progress(progress, "Sessions Shutdown...");
     {
         CThreadedACNConnect* connect = m_ACN.GetConnect();
-        ScopedTrackedLockC guard(&m_SessionLock, "Shutdown");
+        OrderedLockC guard(&m_SessionLock, FrameworkLockRankE::SESSIONS, "Shutdown");
         for (const SessionDefC& record : m_Sessions) {
             if (record.m_Type == SessionDefC::SESSION_JOINED) {
                 connect->LeaveSession(record.m_Owner, record.m_Session, 1);
@@ -340,7 +340,7 @@ void BrenixFrameworkC::ShutdownNetwork(IBrenixFrameworkNotifyC* progress)
     if (m_pSubscriptions != nullptr) {
         Progress(progress, "Subscriptions Shutdown...");
         {
-            ScopedTrackedLockC guard(&m_SubscriptionLock, "Shutdown");
+            OrderedLockC guard(&m_SubscriptionLock, FrameworkLockRankE::SUBSCRIPTIONS, "Shutdown");
             m_pSubscriptions.reset();
         }
         Progress(progress, "Subscriptions Shutdown Complete");

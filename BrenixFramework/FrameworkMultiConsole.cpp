@@ -29,7 +29,7 @@ int BrenixFrameworkC::CreateMultiConsoleService(ServiceDefC& definition)
         object->setDefinition(nullptr);
         return 0;
     }
-    if (!m_FrameworkLock.Lock("BrenixFrameworkC createService")) {
+    if (!LockFramework("BrenixFrameworkC createService")) {
         object->setDefinition(nullptr);
         return 0;
     }
@@ -57,7 +57,7 @@ int BrenixFrameworkC::CreateMultiConsoleService(ServiceDefC& definition)
 
 int BrenixFrameworkC::DestroyMultiConsoleService(ServiceDefC& definition, bool* removed)
 {
-    if (!m_FrameworkLock.Lock("destroyService")) {
+    if (!LockFramework("destroyService")) {
         return -1;
     }
     ServiceDefListC& list = m_ServiceLists[ServiceDefC::KIND_MULTI_CONSOLE];

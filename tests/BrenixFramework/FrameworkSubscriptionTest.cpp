@@ -4,7 +4,11 @@
 
 #include "FrameworkRigC.h"
 
+#include "Common/LogDirectory.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -185,6 +189,57 @@ TEST_F(FrameworkSubscriptionTest, ReadsAreRefusedAndPropertiesDescribedByService
               1u);
     EXPECT_EQ(type, 5u);
     EXPECT_EQ(count, 2u);
+}
+
+} // namespace
+
+namespace {
+
+// Every path of the subscriptions, the registry, the sessions and the
+// shut-down keeps the lock order; a path that breaks it is logged.
+TEST(FrameworkLockOrderTest, EveryPathKeepsTheOrderAndABreachIsLogged)
+{
+    FrameworkRigC rig;
+    Platform::WritePrivateProfileString("VEK", "Log", "D:\\logs\\TambConsole.log", "vek.ini");
+    std::filesystem::create_directories(rig.root.Mapped("D:\\logs"));
+    ReadLogDirectory();
+    auto asserts = [&] { return TempVekRoot::ReadFile(rig.root.Mapped("D:\\logs\\VekAsserts.txt")); };
+    auto framework = rig.Started();
+    ASSERT_TRUE(framework->isStarted());
+    ServiceDefC service;
+    service.m_Kind = ServiceDefC::KIND_OTHER;
+    service.m_CID = CID::NewCID();
+    const int handle = framework->createService(service);
+    const int owner = framework->getOtherService(handle);
+    const CSessionID request(SUBSCRIBER, 0, 1, 3);
+    const std::uint8_t value[4] = {1, 2, 3, 4};
+
+    framework->SubscribeRequest(request, owner, CDMPAddress(LEVEL));
+    framework->SubscribeRequest(request, owner, CDMPAddress(OTHER_LEVEL));
+    for (const SessionDefC& record : framework->Sessions())
+        if (record.m_Type == SessionDefC::SESSION_EVENT)
+            framework->ConnectSucceeded(SUBSCRIBER, record.m_Session);
+    framework->Trigger(owner, -1, CDMPAddress(LEVEL), 7, 4, value, 0);
+    framework->Trigger(owner, SUBSCRIBER, CDMPAddress(LEVEL), 7, 4, value, 0);
+    framework->UnsubscribeRequest(request, owner, CDMPAddress(LEVEL));
+    framework->JoinQueried(owner, request);
+    framework->Commit();
+    framework->updateServiceLists(BrenixFrameworkC::EVENT_DISCONNECTED, SUBSCRIBER, CID::NewCID(), nullptr, nullptr);
+    framework->removedFromSession(owner, request);
+    service.m_Handle = handle;
+    service.m_ComponentHandle = owner;
+    service.setConnected(true);
+    framework->destroyService(service);
+    EXPECT_EQ(asserts().find("framework lock order"), std::string::npos) << asserts();
+
+    // A caller holding the session lock breaks the order.
+    {
+        OrderedLockC held(&framework->SessionLock(), FrameworkLockRankE::SESSIONS, "test");
+        framework->updateServiceLists(BrenixFrameworkC::EVENT_DISCONNECTED, SUBSCRIBER, CID::NewCID(), nullptr,
+                                      nullptr);
+    }
+    EXPECT_NE(asserts().find("framework lock order"), std::string::npos);
+    framework->Shutdown(nullptr);
 }
 
 } // namespace
