@@ -1,5 +1,7 @@
 #include "BrenixFramework/BrenixFrameworkC.h"
 
+#include "BrenixFramework/Interface/IMultiConsoleServerC.h"
+
 #include "Acn/Discovery/DiscoveryRecords.h"
 #include "BrenixFramework/OrderedLockC.h"
 
@@ -34,6 +36,12 @@ BrenixFrameworkC::BrenixFrameworkC(IBrenixFrameworkNotifyC* listener, const char
 
 BrenixFrameworkC::~BrenixFrameworkC()
 {
+    // Multi-console objects still here leave their roles while the
+    // framework is whole (their definitions go with the lists).
+    for (auto& object : m_MultiConsoles) {
+        object->setDefinition(nullptr);
+    }
+    m_MultiConsoles.clear();
     CloseListener();
     if (m_pDMPProxy != nullptr || m_pDiscoveryAdapter != nullptr) {
         StopACNLibraries();
@@ -58,6 +66,9 @@ void BrenixFrameworkC::CloseListener()
 
 int BrenixFrameworkC::createService(ServiceDefC definition)
 {
+    if (definition.m_Kind == ServiceDefC::KIND_MULTI_CONSOLE) {
+        return CreateMultiConsoleService(definition);
+    }
     // The service objects of kinds 0 and 1 are not made here; an offline
     // console offers nothing.
     if (definition.m_Kind != ServiceDefC::KIND_OTHER || definition.m_Role == ServiceDefC::ROLE_OFFLINE) {
@@ -151,6 +162,9 @@ int BrenixFrameworkC::destroyService(ServiceDefC definition, bool* removed)
 {
     if (removed != nullptr) {
         *removed = false;
+    }
+    if (definition.m_Kind == ServiceDefC::KIND_MULTI_CONSOLE) {
+        return DestroyMultiConsoleService(definition, removed);
     }
     if (definition.m_Kind != ServiceDefC::KIND_OTHER || !LockFramework("destroyService")) {
         return -1;
@@ -303,7 +317,8 @@ IMultiConsoleC* BrenixFrameworkC::getMultiConsole(int serviceHandle)
     if (found == nullptr) {
         return nullptr;
     }
-    auto* object = static_cast<IMultiConsoleC*>(found->m_pObject);
+    auto* server = static_cast<IMultiConsoleServerC*>(found->m_pObject);
+    IMultiConsoleC* object = server != nullptr ? server->consoleSide() : nullptr;
     m_FrameworkLock.Unlock();
     return object;
 }

@@ -31,6 +31,7 @@
 #include "BrenixFramework/FrameworkCallbacksC.h"
 #include "BrenixFramework/FrameworkLogSinkC.h"
 #include "BrenixFramework/Interface/IBrenixACNFrameworkC.h"
+#include "BrenixFramework/Interface/IMultiConsoleServerC.h"
 #include "BrenixFramework/Output/FrameworkOutputC.h"
 #include "BrenixFramework/OrderedLockC.h"
 #include "BrenixFramework/Output/Wyre2LineFactoryC.h"
@@ -45,6 +46,7 @@
 
 #include <array>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <memory>
 #include <optional>
@@ -70,15 +72,24 @@ public:
     void logMessage(int unused1, int unused2, std::uint32_t category, std::uint32_t severity,
                     const char* text) override;
 
+    // Makes the multi-console object of a multi-console service (the
+    // application passes MultiConsoleC::Make).
+    using MultiConsoleMakerT = std::function<std::unique_ptr<IMultiConsoleServerC>(IBrenixACNFrameworkC&)>;
+
     // ---- service operations -----------------------------------------------------------
-    // Kind 2: a remote service connects to its component, a local one
-    // creates a component. Kinds 0 and 1 (their service objects are not
-    // built here) and an offline role (0) give 0. The listener is told
-    // after the framework lock is released.
+    // Kind 0: the multi-console object is made (with the maker set) and put
+    // in the role of the definition; 0 when there is no maker, the role
+    // fails or is none (FrameworkMultiConsole.cpp). Kind 2: a remote service
+    // connects to its component, a local one creates a component. Kind 1
+    // (its service object is not built here) and an offline role (0) give
+    // 0. The listener is told after the framework lock is released.
     int createService(ServiceDefC definition) override;
-    // Kind 2 only (remote: disconnects; local: destroys the component and
-    // removes the definition); -1 for the other kinds.
+    // Kind 0: the object goes when it is the definition's own; kind 2
+    // (remote: disconnects; local: destroys the component and removes the
+    // definition); -1 for the other kinds.
     int destroyService(ServiceDefC definition, bool* removed = nullptr) override;
+    // The maker of multi-console objects (none: no multi-console service).
+    void setMultiConsoleMaker(MultiConsoleMakerT maker) { m_MultiConsoleMaker = std::move(maker); }
     ServiceDefListC* lockServiceList(int kind, const char* ownerLabel) override;
     // Label "getDefinition1".
     bool getDefinition1(int component, ServiceDefC& definition) override;
@@ -169,6 +180,18 @@ public:
     // when undescribed or the component is unknown.
     std::uint32_t PropertyType(int component, std::uint32_t address, std::uint32_t& type);
 
+    // ---- multi-console services (FrameworkMultiConsole.cpp) -------------------------------
+    // The object of a multi-console definition, or null.
+    static IMultiConsoleServerC* MultiConsoleObject(const ServiceDefC& definition);
+    // The object of the multi-console service the component offers, or null
+    // (the definition is copied under the framework lock; the object is
+    // called after it is released).
+    IMultiConsoleServerC* MultiConsoleOf(int component);
+    // A read or write of this console to the component failed.
+    void MultiConsolePropertyFailed(int component, const CDMPAddress& address);
+    // The component answered a subscription of this console.
+    void MultiConsoleSubscription(int component, const CDMPAddress& address, bool accepted);
+
     // The older line's factory the start-up uses (tests give their own; not
     // owned). Default: this platform's, which makes no node.
     void SetWyre2Line(IWyre2LineFactoryC* line) { m_pWyre2Line = line; }
@@ -223,6 +246,11 @@ private:
     // The next service handle (counted from 1, never reused). Needs the
     // framework lock held.
     int AllocateServiceHandle() { return m_NextServiceHandle++; }
+    // createService and destroyService of kind 0 (framework lock taken
+    // inside, labels "BrenixFrameworkC createService", "destroyService",
+    // "destroyMultiConsoleServer").
+    int CreateMultiConsoleService(ServiceDefC& definition);
+    int DestroyMultiConsoleService(ServiceDefC& definition, bool* removed);
     static constexpr const char* LOG_SOURCE = "BrenixFramework";
     // Runs call with the listener unless it is cleared; the shut-down waits
     // for running calls (CloseListener). Takes no framework lock.
@@ -334,6 +362,10 @@ private:
 
     // The service registry.
     int m_NextServiceHandle = 1;
+    // The multi-console objects the framework made, owned until their
+    // service is destroyed.
+    MultiConsoleMakerT m_MultiConsoleMaker;
+    std::vector<std::unique_ptr<IMultiConsoleServerC>> m_MultiConsoles;
     std::array<ServiceDefListC, ServiceDefC::KIND_COUNT> m_ServiceLists;
     TrackedMutexC m_FrameworkLock{"BrenixFramework"};
 };

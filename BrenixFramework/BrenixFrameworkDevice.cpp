@@ -57,9 +57,20 @@ std::uint32_t BrenixFrameworkC::PropertyType(int component, std::uint32_t addres
         }
         type = 5;
         return 1;
-    default:
+    default: {
         // The multi-console service describes its own properties.
-        return 0;
+        IMultiConsoleServerC* object = MultiConsoleObject(*definition);
+        int dataType = 0;
+        int propertyClass = 0;
+        const int size = object != nullptr
+                             ? object->propertyDescription(static_cast<int>(address), dataType, propertyClass)
+                             : 0;
+        if (size == 0) {
+            return 0;
+        }
+        type = static_cast<std::uint32_t>(dataType);
+        return size < 0 ? UINT32_MAX : static_cast<std::uint32_t>(size);
+    }
     }
 }
 
@@ -78,6 +89,11 @@ void BrenixFrameworkC::SubscribeRequest(const CSessionID& session, int owner, co
     std::uint32_t type = 0;
     if (PropertyType(owner, property, type) == 0) {
         Reject(session, owner, address, REASON_UNDESCRIBED);
+        return;
+    }
+    // The multi-console service takes subscribers it admits only.
+    if (IMultiConsoleServerC* object = MultiConsoleOf(owner); object != nullptr && !object->admitsPeer(subscriber)) {
+        Reject(session, owner, address, REASON_UNKNOWN_INTERFACE);
         return;
     }
     IDMPLibrary* dmp = m_ACN.GetDMP();
@@ -312,17 +328,51 @@ void BrenixFrameworkC::GetPropertyRequest(const CSessionID& session, int compone
     if (!ACNRunning()) {
         return;
     }
-    // No service of the console answers reads here: the multi-console
-    // service answers its own. A reply goes out as the component that was
-    // asked, a member of the asker's session.
-    const std::uint8_t reason = REASON_NO_VALUE;
+    // Only the multi-console service answers reads (the asker leads the
+    // session). A reply goes out as the component that was asked, a member
+    // of the asker's session.
+    std::uint8_t reason = REASON_NO_VALUE;
+    if (IMultiConsoleServerC* object = MultiConsoleOf(component); object != nullptr) {
+        std::uint32_t length = 0;
+        std::unique_ptr<std::uint8_t[]> value =
+            object->getProp(session.Leader(), static_cast<int>(address.address), length);
+        if (value) {
+            int dataType = 0;
+            int propertyClass = 0;
+            object->propertyDescription(static_cast<int>(address.address), dataType, propertyClass);
+            DMPDataDescriptor descriptor;
+            descriptor.type = static_cast<std::uint32_t>(dataType);
+            descriptor.size = length;
+            m_ACN.GetDMP()->GetPropertyReply(session, component, address, length, value.get(),
+                                             DMPDescriptors(&descriptor, 1), false, true);
+            return;
+        }
+        reason = 1;
+    }
     m_ACN.GetDMP()->GetPropertyFail(session, component, address, 1, &reason, false, true);
 }
 
-void BrenixFrameworkC::SetPropertyRequest(const CSessionID&, int, const CDMPAddress&, std::uint32_t,
-                                          const std::uint8_t*)
+void BrenixFrameworkC::SetPropertyRequest(const CSessionID& session, int component, const CDMPAddress& address,
+                                          std::uint32_t length, const std::uint8_t* values)
 {
-    // Only the multi-console service takes writes.
+    if (!ACNRunning()) {
+        return;
+    }
+    // Only the multi-console service takes writes (the writer leads the
+    // session); a refusal is answered as the component that was asked.
+    const std::optional<ServiceDefC> definition = getDefinition3(component);
+    IMultiConsoleServerC* object = definition.has_value() ? MultiConsoleObject(*definition) : nullptr;
+    if (object == nullptr) {
+        return;
+    }
+    if (object->setProp(session.Leader(), static_cast<int>(address.address), length, values)) {
+        const std::uint8_t reason = 1;
+        m_ACN.GetDMP()->SetPropertyFail(session, component, address, 1, &reason, false, true);
+        return;
+    }
+    WithListener([&](IBrenixFrameworkNotifyC& listener) {
+        listener.OnRemoteProperty(*definition, session, session.Leader(), address, length, values, 0);
+    });
 }
 
 void BrenixFrameworkC::RemoteProperty(const CSessionID& session, int sender, const CDMPAddress& address,
@@ -335,4 +385,7 @@ void BrenixFrameworkC::RemoteProperty(const CSessionID& session, int sender, con
     WithListener([&](IBrenixFrameworkNotifyC& listener) {
         listener.OnRemoteProperty(*definition, session, sender, address, length, values, reply);
     });
+    if (IMultiConsoleServerC* object = MultiConsoleObject(*definition)) {
+        object->PropertyChanged(sender, static_cast<int>(address.address), length, values);
+    }
 }

@@ -130,9 +130,41 @@ void BrenixFrameworkC::updateServiceLists(int event, int component, const CID& c
         list.push_back(added);
         notices.push_back({event, *added});
     }
+    // The multi-console object of the entry follows its master's component;
+    // every object forgets what a component that went away half sent.
+    IMultiConsoleServerC* follower = nullptr;
+    int masterEvent = -1;
+    if (kind == ServiceDefC::KIND_MULTI_CONSOLE && entry != nullptr && event != EVENT_LOST &&
+        entry->m_pObject != nullptr) {
+        follower = static_cast<IMultiConsoleServerC*>(entry->m_pObject);
+        if (follower->getMasterHandle() == -1) {
+            follower->setMasterHandle(component);
+        }
+        if (component == follower->getMasterHandle()) {
+            masterEvent = event;
+        }
+    }
+    std::vector<IMultiConsoleServerC*> objects;
+    if (event == EVENT_LOST || event == EVENT_DISCONNECTED) {
+        for (const auto& object : m_MultiConsoles) {
+            objects.push_back(object.get());
+        }
+    }
     // 6.
     m_FrameworkLock.Unlock();
     Notify(notices, kind);
+    for (IMultiConsoleServerC* object : objects) {
+        object->connectionLost(component);
+    }
+    if (follower != nullptr) {
+        switch (masterEvent) {
+        case EVENT_OFFLINE: follower->onMasterPresence(false); break;
+        case EVENT_ONLINE: follower->onMasterPresence(true); break;
+        case EVENT_DISCONNECTED: follower->setTalking(false); break;
+        case EVENT_CONNECTED: follower->setTalking(true); break;
+        default: break;
+        }
+    }
 }
 
 void BrenixFrameworkC::Notify(const std::vector<NoticeC>& notices, int kind)
@@ -175,10 +207,14 @@ void BrenixFrameworkC::ConnectionEvent(int event, int component)
 
 void BrenixFrameworkC::Reconnected(int component, const CSessionID&)
 {
-    if (!getDefinition3(component).has_value()) {
+    const std::optional<ServiceDefC> definition = getDefinition3(component);
+    if (!definition.has_value()) {
         return;
     }
     ConnectionEvent(EVENT_CONNECTED, component);
+    if (IMultiConsoleServerC* object = MultiConsoleObject(*definition)) {
+        object->resubscribe();
+    }
 }
 
 void BrenixFrameworkC::ReconnectFailed(int component, const CSessionID& session)
@@ -187,4 +223,10 @@ void BrenixFrameworkC::ReconnectFailed(int component, const CSessionID& session)
         connect->RemoveMember(session, component);
     }
     ConnectionEvent(EVENT_DISCONNECTED, component);
+    ServiceDefC leader;
+    if (getDefinition1(session.Leader(), leader)) {
+        if (IMultiConsoleServerC* object = MultiConsoleObject(leader)) {
+            object->onBackupLost(getComponentCID(component));
+        }
+    }
 }

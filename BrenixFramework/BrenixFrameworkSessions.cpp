@@ -389,6 +389,20 @@ void BrenixFrameworkC::removedFromSession(int owner, const CSessionID& session)
             connect->RemoveMember(s, leader);
         }
     }
+    // Every multi-console object hears that the leader left.
+    std::vector<IMultiConsoleServerC*> objects;
+    if (ServiceDefListC* list = lockServiceList(ServiceDefC::KIND_MULTI_CONSOLE, "removedFromSession")) {
+        for (const ServiceDefC* d : *list) {
+            if (d != nullptr && d->m_pObject != nullptr) {
+                objects.push_back(static_cast<IMultiConsoleServerC*>(d->m_pObject));
+            }
+        }
+        lockServiceList(UNLOCK_SERVICE_LIST, "removedFromSession");
+    }
+    const CID leaderCid = getComponentCID(leader);
+    for (IMultiConsoleServerC* object : objects) {
+        object->onBackupLost(leaderCid);
+    }
     ConnectionEvent(EVENT_DISCONNECTED, leader);
 }
 

@@ -147,10 +147,11 @@ void FrameworkCallbacksC::SessionExpired(int32_t member, const CSessionID& sessi
 
 // ---- DMP ---------------------------------------------------------------------------------
 
-void FrameworkCallbacksC::OnGetPropertyFail(const CSessionID&, int32_t, const CDMPAddress&, uint32_t,
-                                            const uint8_t*)
+void FrameworkCallbacksC::OnGetPropertyFail(const CSessionID& session, int32_t sender, const CDMPAddress& address,
+                                            uint32_t, const uint8_t*)
 {
     DmpThread();
+    m_framework.MultiConsolePropertyFailed(RemoteOf(session, sender), address);
 }
 
 void FrameworkCallbacksC::OnGetPropertyReply(const CSessionID& session, int32_t sender, const CDMPAddress& address,
@@ -160,21 +161,32 @@ void FrameworkCallbacksC::OnGetPropertyReply(const CSessionID& session, int32_t 
     m_framework.RemoteProperty(session, sender, address, length, values, 1);
 }
 
-void FrameworkCallbacksC::OnSetPropertyFail(const CSessionID&, int32_t, const CDMPAddress&, uint32_t,
-                                            const uint8_t*)
+void FrameworkCallbacksC::OnSetPropertyFail(const CSessionID& session, int32_t sender, const CDMPAddress& address,
+                                            uint32_t, const uint8_t*)
 {
     DmpThread();
+    m_framework.MultiConsolePropertyFailed(RemoteOf(session, sender), address);
 }
 
-void FrameworkCallbacksC::OnAcceptSubscription(const CSessionID&, int32_t, const CDMPAddress&)
+void FrameworkCallbacksC::OnAcceptSubscription(const CSessionID& session, int32_t sender,
+                                               const CDMPAddress& address)
 {
     DmpThread();
+    m_framework.MultiConsoleSubscription(RemoteOf(session, sender), address, true);
 }
 
-void FrameworkCallbacksC::OnRejectSubscription(const CSessionID&, int32_t, const CDMPAddress&, uint32_t,
-                                               const uint8_t*)
+void FrameworkCallbacksC::OnRejectSubscription(const CSessionID& session, int32_t sender, const CDMPAddress& address,
+                                               uint32_t, const uint8_t*)
 {
     DmpThread();
+    m_framework.MultiConsoleSubscription(RemoteOf(session, sender), address, false);
+}
+
+int32_t FrameworkCallbacksC::RemoteOf(const CSessionID& session, int32_t component)
+{
+    // A local component (bit 31) is the receiver: the answer came from the
+    // session's leader.
+    return (static_cast<uint32_t>(component) & 0x80000000u) != 0 ? session.Leader() : component;
 }
 
 void FrameworkCallbacksC::OnEvent(const CSessionID& session, int32_t sender, const CDMPAddress& address,

@@ -118,6 +118,9 @@ private:
                     const void* record);
     static void DiscoveryThread();
     static void DmpThread();
+    // The remote component an answer is about: the session's leader when the
+    // callback names the local receiver.
+    static int32_t RemoteOf(const CSessionID& session, int32_t component);
 
     BrenixFrameworkC& m_framework;
 };

@@ -4,6 +4,7 @@
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/ConsoleInputProcessorC.h"
 #include "Console/Core/ContextWrapperC.h"
+#include "Console/Core/IMultiConsoleC.h"
 #include "Console/Core/InputProcessorMessageManager.h"
 #include "Console/Core/MessageLogWrapper.h"
 #include "Console/Core/ServiceListNotifierC.h"
@@ -379,6 +380,7 @@ ChangeSetC* ConsoleStateStagesC::Subject(int kind)
     case 26: return TimeInformation::Instance();
     case 27: return m_hardware != nullptr ? &m_hardware->GetChangeSet() : nullptr;
     case 29: return &m_categories;
+    case 37: return m_wrapper->GetMultiConsole() != nullptr ? m_wrapper->GetMultiConsole()->changeSet() : nullptr;
     case 41: return m_wrapper->GetServiceListNotifier();
     case 42: return &m_wrapper->GetShowArchiveDir();
     default: return ShowDataSubject(kind);

@@ -21,6 +21,9 @@ public:
     virtual bool hasConnections() const { return false; }
     // The periodic actions of the main pass.
     virtual void takeActions() {}
+    // The change set that tells of changes of the object's state (its
+    // displays observe it); null when it has none.
+    virtual class ChangeSetC* changeSet() { return nullptr; }
     // The show's description and the sending user, shown to the other
     // consoles beside this console's service.
     virtual void sendServiceText(const char* text, int user)

@@ -176,6 +176,17 @@ public:
     {
         return Add("GetPropertyFail " + Where(session, member, address) + " reason " + std::to_string(reasons[0]));
     }
+    int32_t SetPropertyFail(const CSessionID& session, int32_t member, const CDMPAddress& address, uint32_t,
+                            const uint8_t* reasons, bool, bool) override
+    {
+        return Add("SetPropertyFail " + Where(session, member, address) + " reason " + std::to_string(reasons[0]));
+    }
+    int32_t GetPropertyReply(const CSessionID& session, int32_t member, const CDMPAddress& address, uint32_t length,
+                             const void*, DMPDescriptors descriptors, bool, bool) override
+    {
+        return Add("GetPropertyReply " + Where(session, member, address) + " length " + std::to_string(length) +
+                   " " + std::to_string(descriptors[0].type) + "/" + std::to_string(descriptors[0].size));
+    }
     int32_t Event(const CSessionID& session, int32_t member, const CDMPAddress& address, uint32_t length,
                   const void*, DMPDescriptors descriptors, bool, bool) override
     {

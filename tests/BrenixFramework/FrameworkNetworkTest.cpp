@@ -6,6 +6,7 @@
 // A's shut-down is one for B. tshark checks the DMP messages on the wire.
 // Skipped without network namespaces (a failure in CI).
 
+#include "NetworkPeerHelpers.h"
 #include "RecordingFrameworkListenerC.h"
 
 #include "../Acn/ChildProcessC.h"
@@ -76,20 +77,6 @@ private:
         std::fflush(stderr);
     }
 };
-
-std::string OwnExecutable()
-{
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    return length <= 0 ? std::string() : std::string(path, static_cast<size_t>(length));
-}
-
-// Only ACN runs; no universe output.
-void NetworkOnly()
-{
-    Platform::WritePrivateProfileString("Wyre2", "Enable", "0", "vek.ini");
-    Platform::WritePrivateProfileString("ACN", "Streaming", "0", "vek.ini");
-}
 
 // The component of the first service of the list named name, or -1.
 int FindService(IBrenixFrameworkC& framework, const std::string& name, ServiceDefC* found = nullptr)

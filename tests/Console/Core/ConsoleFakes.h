@@ -7,6 +7,7 @@
 // Header only. The journal takes its own lock (the fade thread writes too).
 
 #include "Common/TrackedMutexC.h"
+#include "ShowDataObjects/Core/ChangeSetC.h"
 #include "BrenixFramework/Interface/OfflineFrameworkC.h"
 #include "Console/Core/IConsoleInputC.h"
 #include "Console/Core/IEventLogDialogC.h"
@@ -91,6 +92,9 @@ public:
         backupActivations.push_back(active);
     }
     bool isAutoSwitch() const override { return autoSwitch; }
+    // The object's state changes (data kind 37 of the notifier).
+    ChangeSetC* changeSet() override { return &changes; }
+    ChangeSetC changes;
     bool hasConnectedToMaster() const override { return connectedToMaster; }
     bool isConnectedToMaster() const override { return connectedToMaster; }
     int masterConnection() const override { return masterHandle; }

@@ -254,3 +254,25 @@ TEST_F(ConsoleStateStages, CommandStateCarriesTheContextsConditionFlag)
 }
 
 } // namespace
+
+namespace {
+
+class ConsoleStateStagesMultiConsole : public ConsoleStateStages {};
+
+TEST_F(ConsoleStateStagesMultiConsole, ChangesOfTheMultiConsoleObjectAreKind37)
+{
+    wrapper = Make(true);
+    consoleStages->SetWrapper(wrapper.get());
+    wrapper->GetShowDocument()->GetSystemSettings()->SetNumberOfChannels(20);
+    wrapper->Initialize();
+    KindRecorderC display;
+    consoleStages->GetNotifier().Register(&display, 37);
+    wrapper->UpdataData();
+    const std::size_t before = display.refreshes.size();
+    multiConsole.changes.Touch(0);
+    wrapper->UpdataData();
+    ASSERT_EQ(display.refreshes.size(), before + 1);
+    EXPECT_EQ(display.refreshes.back(), (std::vector<int>{37}));
+}
+
+} // namespace

@@ -1,0 +1,450 @@
+// Roles: start-up from vek.ini, changeMode with its six steps, the master's
+// handle and presence, and the backup's take-over.
+#include "BrenixFramework/MultiConsole/MultiConsoleC.h"
+
+#include "BrenixFramework/Interface/IBrenixACNFrameworkC.h"
+#include "BrenixFramework/Interface/ServiceDefC.h"
+
+#include "Acn/Dmp/CDMPAddress.h"
+#include "Acn/Ids/CUUID.h"
+#include "Console/Core/MultiConsoleNotifyC.h"
+#include "Platform/PrivateProfile.h"
+#include "Platform/Uuid.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* ROLES_INI_FILE = "vek.ini";
+constexpr const char* ROLES_SECTION = "MultiConsole";
+
+std::string ReadIni(const char* key, const std::string& fallback, std::size_t limit)
+{
+    std::string value = Platform::GetPrivateProfileString(ROLES_SECTION, key, fallback, ROLES_INI_FILE);
+    if (value.size() > limit) {
+        value.resize(limit);
+    }
+    return value;
+}
+
+void WriteIni(const char* key, const std::string& value)
+{
+    Platform::WritePrivateProfileString(ROLES_SECTION, key, value.c_str(), ROLES_INI_FILE);
+}
+
+std::string NewUuidText()
+{
+    char text[Platform::UUID_TEXT_SIZE];
+    Platform::GenerateUuidText(text);
+    return text;
+}
+
+// The own CID from "IAmAMasterCID" (a new UUID text when missing).
+std::string ReadOwnCidText()
+{
+    return ReadIni("IAmAMasterCID", NewUuidText(), 36);
+}
+
+} // namespace
+
+MultiConsoleC* MultiConsoleC::createMultiConsole(IBrenixACNFrameworkC* framework, const char* text, int number)
+{
+    if (framework == nullptr) {
+        return nullptr;
+    }
+    const std::string ownText = ReadOwnCidText();
+    const CID own = CID::CIDFromText(ownText.c_str());
+    WriteIni("IAmAMasterCID", ownText);
+    const CID master = CID::CIDFromText(ReadIni("WhoIsMyMasterCID", "", 36).c_str());
+    WriteIni("WhoIsMyMasterCID", CidText(master));
+    const std::string mode = ReadIni("Mode", "Master", 36);
+    const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(mode.empty() ? 'M' : mode[0])));
+    ServiceDefC definition;
+    const char* written = "Master";
+    switch (first) {
+    case 'B':
+        written = "Backup";
+        definition.m_Role = ServiceDefC::ROLE_BACKUP;
+        definition.m_CID = master;
+        definition.m_Remote = true;
+        break;
+    case 'C':
+        written = "Client";
+        definition.m_Role = ServiceDefC::ROLE_CLIENT;
+        definition.m_CID = master;
+        definition.m_Remote = true;
+        break;
+    case 'O': written = "Offline"; break;
+    default:
+        definition.m_Role = ServiceDefC::ROLE_MASTER;
+        definition.m_CID = own;
+        definition.m_Remote = false;
+        break;
+    }
+    WriteIni("Mode", written);
+    if (first == 'O') {
+        return nullptr;
+    }
+    const std::string name = ServiceNameFor(framework, text, number);
+    definition.setName(name.c_str());
+    definition.m_ServiceClass = CUUID::CUUIDFromText(ServiceDefC::MULTI_CONSOLE_CLASS);
+    definition.m_Kind = ServiceDefC::KIND_MULTI_CONSOLE;
+    const int handle = framework->createService(definition);
+    if (handle <= 0) {
+        return nullptr;
+    }
+    IMultiConsoleC* side = framework->getMultiConsole(handle);
+    auto* object = dynamic_cast<MultiConsoleC*>(side);
+    if (object == nullptr) {
+        return nullptr;
+    }
+    object->setServiceName(name.c_str());
+    if (first == 'B' || first == 'C') {
+        object->SetCid(object->m_ownCid, own);
+    }
+    return object;
+}
+
+void MultiConsoleC::ResetLinkFlags(bool keepBackupSeen)
+{
+    m_talking = false;
+    m_connectedToMaster = false;
+    m_everConnected = false;
+    m_syncedBefore = false;
+    if (!keepBackupSeen) {
+        m_backupSeen = false;
+    }
+}
+
+bool MultiConsoleC::changeMode(bool master, bool backup, const CID* masterCid, bool force)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "MultiConsole Change Mode (Master=%s, Backup=%s, CID=%s)",
+                  master ? "true" : "false", backup ? "true" : "false", masterCid != nullptr ? "yes" : "no");
+    log(text);
+    if (master) {
+        if (isMaster()) {
+            TellRoleChanged();
+            return false;
+        }
+        stopBeingAClient();
+        ResetLinkFlags(false);
+        const bool failed = becomeAMaster();
+        m_backupSeen = false;
+        if (ServiceDefC* definition = Definition()) {
+            definition->m_pObject = static_cast<IMultiConsoleServerC*>(this);
+        }
+        TellRoleChanged();
+        return failed;
+    }
+    if (masterCid == nullptr) {
+        if (isBackup()) {
+            stopBeingABackup(true);
+        }
+        if (isMaster()) {
+            stopBeingAMaster();
+        } else {
+            stopBeingAClient();
+        }
+        ResetLinkFlags(false);
+        TellRoleChanged();
+        return false;
+    }
+    if (isMaster()) {
+        stopBeingAMaster();
+        m_backupSeen = false;
+    }
+    ServiceDefC* definition = Definition();
+    const bool connected = definition != nullptr && definition->getConnected();
+    if (force || *masterCid != masterCidValue() || !connected) {
+        stopBeingAClient();
+        ResetLinkFlags(true);
+        becomeAClient(*masterCid);
+    }
+    if (backup && !isBackup()) {
+        becomeABackup();
+    } else if (!backup && isBackup()) {
+        stopBeingABackup(false);
+    }
+    TellRoleChanged();
+    return false;
+}
+
+bool MultiConsoleC::becomeAMaster()
+{
+    m_role.set(MASTER, "becomeAMaster");
+    if (m_framework == nullptr) {
+        return true;
+    }
+    const CID own = CID::CIDFromText(ReadOwnCidText().c_str());
+    SetCid(m_ownCid, own);
+    const std::string nameRead = ReadIni("Name", "Console", 31);
+    ServiceDefC* definition = Definition();
+    std::unique_ptr<ServiceDefC> fresh;
+    if (definition == nullptr) {
+        fresh = std::make_unique<ServiceDefC>();
+    } else if (definition->m_CID != own) {
+        fresh = std::make_unique<ServiceDefC>(*definition);
+        definition->m_pObject = nullptr;
+        m_definition = nullptr;
+    }
+    ServiceDefC& work = fresh ? *fresh : *definition;
+    const char* oldName = work.getName();
+    const char* tail = oldName != nullptr ? std::strchr(oldName, '<') : nullptr;
+    std::string name = tail != nullptr ? nameRead + " " + tail : nameRead + " < ... >";
+    work.setName(name.c_str());
+    work.m_CID = own;
+    work.m_ServiceClass = CUUID::CUUIDFromText(ServiceDefC::MULTI_CONSOLE_CLASS);
+    work.m_Remote = false;
+    work.m_Role = ServiceDefC::ROLE_MASTER;
+    work.m_Kind = ServiceDefC::KIND_MULTI_CONSOLE;
+    const char* userName = work.getName();
+    work.m_ComponentHandle = m_framework->createComponent(work.m_CID, work.m_ServiceClass, "Qel",
+                                                          userName != nullptr ? userName : "Unknown");
+    if (work.m_ComponentHandle == -1) {
+        if (fresh) {
+            m_definition = nullptr;
+        }
+        m_role.set(OFFLINE, "becomeAMaster Failed");
+        log("MASTER: creation failed");
+        refreshActiveState();
+        return true;
+    }
+    ServiceDefC* used = fresh ? nullptr : definition;
+    if (fresh) {
+        if (ServiceDefListC* list = m_framework->lockServiceList(ServiceDefC::KIND_MULTI_CONSOLE, "becomeAMaster")) {
+            for (ServiceDefC* entry : *list) {
+                if (entry != nullptr && entry->m_CID == own) {
+                    used = entry;
+                    break;
+                }
+            }
+            if (used == nullptr) {
+                list->push_back(fresh.release());
+                used = list->back();
+            } else {
+                used->m_ComponentHandle = fresh->m_ComponentHandle;
+            }
+            used->m_pObject = static_cast<IMultiConsoleServerC*>(this);
+            m_framework->lockServiceList(IBrenixFrameworkC::UNLOCK_SERVICE_LIST, nullptr);
+        }
+        m_definition = used;
+    }
+    if (used != nullptr) {
+        SetCid(m_masterCid, used->m_CID);
+        m_masterHandle = used->m_ComponentHandle;
+        used->setConnected(true);
+        WriteIni("IAmAMasterCID", CidText(used->m_CID));
+    }
+    log("MASTER: created master");
+    refreshActiveState();
+    return false;
+}
+
+bool MultiConsoleC::becomeAClient(const CID& cid)
+{
+    const int handle = m_framework != nullptr ? m_framework->findComponent(cid) : -1;
+    m_role.set(CLIENT, "becomeAClient");
+    refreshActiveState();
+    SetCid(m_masterCid, cid);
+    ServiceDefC* definition = Definition();
+    if (handle == -1) {
+        if (definition != nullptr) {
+            definition->m_CID = cid;
+            definition->m_ComponentHandle = -1;
+            definition->m_Remote = true;
+            definition->m_Role = ServiceDefC::ROLE_CLIENT;
+            definition->m_pObject = static_cast<IMultiConsoleServerC*>(this);
+        }
+        m_masterHandle = -1;
+        log(("USER: master not found yet, watching for " + CidText(cid)).c_str());
+        return false;
+    }
+    if (definition != nullptr) {
+        definition->m_pObject = nullptr;
+    }
+    m_definition = nullptr;
+    ServiceDefListC* list = m_framework->lockServiceList(ServiceDefC::KIND_MULTI_CONSOLE, "becomeAClient");
+    if (list == nullptr) {
+        log("USER: missing list, connection failed");
+        return true;
+    }
+    ServiceDefC* found = nullptr;
+    for (ServiceDefC* entry : *list) {
+        if (entry != nullptr && entry->m_ComponentHandle == handle) {
+            found = entry;
+            break;
+        }
+    }
+    if (found != nullptr) {
+        found->m_CID = cid;
+        found->m_Remote = true;
+        found->m_Role = ServiceDefC::ROLE_CLIENT;
+        found->m_pObject = static_cast<IMultiConsoleServerC*>(this);
+    }
+    m_framework->lockServiceList(IBrenixFrameworkC::UNLOCK_SERVICE_LIST, nullptr);
+    if (found == nullptr) {
+        log("USER: missing master, connection failed");
+        return true;
+    }
+    m_definition = found;
+    m_masterHandle = handle;
+    bool already = false;
+    if (!m_framework->connectComponent(handle, 0, &already)) {
+        log("USER: found master, connection failed");
+        return true;
+    }
+    log("USER: found master, attempting connection");
+    if (already) {
+        found->setConnected(true);
+    }
+    return false;
+}
+
+void MultiConsoleC::becomeABackup()
+{
+    m_role.set(BACKUP, "becomeABackup");
+    m_autoSwitch = Platform::GetPrivateProfileInt(ROLES_SECTION, "AutoSwitch", 1, ROLES_INI_FILE) != 0;
+    m_autoSwitchTimeout = Platform::GetPrivateProfileInt(ROLES_SECTION, "AutoSwitchTimeout", 5000, ROLES_INI_FILE);
+    WriteIni("AutoSwitch", m_autoSwitch ? "1" : "0");
+    WriteIni("AutoSwitchTimeout", std::to_string(m_autoSwitchTimeout.load()));
+    const std::string ownText = ReadOwnCidText();
+    SetCid(m_ownCid, CID::CIDFromText(ownText.c_str()));
+    WriteIni("IAmAMasterCID", ownText);
+    refreshActiveState();
+    ServiceDefC* definition = Definition();
+    if (m_framework != nullptr && definition != nullptr && definition->getConnected()) {
+        WriteCid(definition->m_ComponentHandle, BACKUP_CONTROLLER, m_framework->getCID());
+        WriteCid(definition->m_ComponentHandle, BACKUP_MULTICONSOLE, ownCid());
+        m_framework->Commit();
+    }
+}
+
+void MultiConsoleC::stopBeingABackup(bool quiet)
+{
+    ServiceDefC* definition = Definition();
+    if (m_framework != nullptr && definition != nullptr && definition->getConnected()) {
+        // Zeros from the registered backup unregister it at the master.
+        WriteCid(definition->m_ComponentHandle, BACKUP_MULTICONSOLE, CID());
+        WriteCid(definition->m_ComponentHandle, BACKUP_CONTROLLER, CID());
+        m_framework->Commit();
+    }
+    m_role.set(CLIENT, "stopBeingABackup");
+    if (!quiet) {
+        refreshActiveState();
+    }
+}
+
+void MultiConsoleC::stopBeingAMaster()
+{
+    m_role.set(OFFLINE, "stopBeingAMaster");
+    ServiceDefC* definition = Definition();
+    if (m_framework != nullptr && definition != nullptr && definition->m_ComponentHandle != -1) {
+        m_spooler->linkLost(definition->m_ComponentHandle);
+        m_framework->destroyComponent(definition->m_ComponentHandle);
+        definition->m_ComponentHandle = -1;
+        m_masterHandle = -1;
+    }
+    refreshActiveState();
+}
+
+void MultiConsoleC::stopBeingAClient()
+{
+    m_role.set(OFFLINE, "stopBeingAClient");
+    ServiceDefC* definition = Definition();
+    if (m_framework != nullptr && definition != nullptr) {
+        m_framework->disconnectComponent(definition->m_ComponentHandle);
+        definition->setConnected(false);
+    }
+    refreshActiveState();
+}
+
+void MultiConsoleC::setMasterHandle(int handle)
+{
+    if (handle != -1 && handle == m_backupAsMasterHandle.load()) {
+        log("EXP(handle != m_BackupAsMasterHandle && \"Losing master's handle\")");
+    }
+    m_masterHandle = handle;
+}
+
+void MultiConsoleC::onMasterPresence(bool appeared)
+{
+    if (m_framework == nullptr || isMaster()) {
+        return;
+    }
+    if (!appeared) {
+        log("USER: master disappeared");
+        return;
+    }
+    const int handle = m_masterHandle.load();
+    if (m_framework->isConnected(handle)) {
+        log("USER: master appeared, have connection");
+        return;
+    }
+    bool already = false;
+    log(m_framework->connectComponent(handle, 0, &already) ? "USER: master appeared, attempting connection"
+                                                           : "USER: master appeared, but can not connect");
+}
+
+void MultiConsoleC::setBackupActive(bool active)
+{
+    if (m_backupActive.load() == active) {
+        return;
+    }
+    m_backupActive = active;
+    m_changed = true;
+    TellRoleChanged();
+    refreshActiveState();
+    if (!isBackup() || m_framework == nullptr) {
+        return;
+    }
+    const CID own = ownCid();
+    ServiceDefListC* list =
+        m_framework->lockServiceList(ServiceDefC::KIND_MULTI_CONSOLE, "MultiConsoleC setBackupActive");
+    ServiceDefC* found = nullptr;
+    if (list != nullptr) {
+        for (ServiceDefC* entry : *list) {
+            if (entry != nullptr && entry->m_CID == own) {
+                found = entry;
+                break;
+            }
+        }
+    }
+    if (active) {
+        auto fresh = found == nullptr ? std::make_unique<ServiceDefC>() : nullptr;
+        ServiceDefC& work = found != nullptr ? *found : *fresh;
+        work.m_CID = own;
+        work.m_ServiceClass = CUUID::CUUIDFromText(ServiceDefC::MULTI_CONSOLE_CLASS);
+        work.m_Remote = false;
+        work.m_Role = ServiceDefC::ROLE_MASTER;
+        m_serviceNameLock.Lock("setBackupActive");
+        const std::string name = m_hasServiceName ? m_serviceName : std::string("unknown");
+        m_serviceNameLock.Unlock();
+        work.setName(name.c_str());
+        work.m_Kind = ServiceDefC::KIND_MULTI_CONSOLE;
+        work.m_pObject = static_cast<IMultiConsoleServerC*>(this);
+        work.m_ComponentHandle = m_framework->createComponent(work.m_CID, work.m_ServiceClass, "Qel", name.c_str());
+        if (fresh && list != nullptr) {
+            list->push_back(fresh.release());
+        }
+        const int takeOver = m_framework->findComponent(own);
+        m_backupAsMasterHandle = takeOver != -1 ? takeOver : work.m_ComponentHandle;
+    } else if (m_backupAsMasterHandle.load() != -1 && list != nullptr) {
+        if (found != nullptr) {
+            m_spooler->linkLost(m_backupAsMasterHandle.load());
+            m_framework->destroyComponent(m_backupAsMasterHandle.load());
+            list->erase(std::find(list->begin(), list->end(), found));
+            delete found;
+        }
+        m_backupAsMasterHandle = -1;
+    } else {
+        m_backupAsMasterHandle = -1;
+    }
+    if (list != nullptr) {
+        m_framework->lockServiceList(IBrenixFrameworkC::UNLOCK_SERVICE_LIST, nullptr);
+    }
+    // The take-over service now exists or is gone: publish the state again.
+    refreshActiveState();
+}

@@ -1,0 +1,173 @@
+// Takes arbitrary bytes as what peers send a master and a client: a run of
+// messages, each a header of four bytes (bits 0-1: connection 20 the master,
+// 30 an admitted console, 40 a stranger, 41 another; bit 2: a read instead
+// of a write or event; bits 3-7 the property address 0-31; then a 16-bit
+// length) and that many bytes. The master gets each message as a write
+// (setProp) and as an event (PropertyChanged), the client as an event. After
+// the run every connection goes away: no partial command may stay, and no
+// command may have reached a console from a stranger.
+
+#include "BrenixFramework/Interface/IBrenixACNFrameworkC.h"
+#include "BrenixFramework/MultiConsole/MultiConsoleC.h"
+#include "Console/Core/MultiConsoleNotifyC.h"
+#include "fuzz/support/FuzzEnvironment.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int MASTER = 20;
+constexpr int ADMITTED = 30;
+constexpr int STRANGER = 40;
+constexpr int CONNECTIONS[4] = {MASTER, ADMITTED, STRANGER, STRANGER + 1};
+
+class PeerFrameworkC : public IBrenixACNFrameworkC {
+public:
+    PeerFrameworkC() : IBrenixACNFrameworkC(nullptr, "11111111-2222-3333-4444-555555555555", false) {}
+    int createService(ServiceDefC) override { return 0; }
+    int destroyService(ServiceDefC, bool*) override { return -1; }
+    ServiceDefListC* lockServiceList(int kind, const char*) override { return kind == 0 ? &list : nullptr; }
+    bool getDefinition1(int component, ServiceDefC& definition) override
+    {
+        if (component != ADMITTED && component != MASTER) {
+            return false;
+        }
+        definition = ServiceDefC();
+        definition.m_ComponentHandle = component;
+        definition.setName("Qel Desk");
+        return true;
+    }
+    bool setServiceName(int, const char*) override { return false; }
+    IMultiConsoleC* getMultiConsole(int) override { return nullptr; }
+    ShowControlClientC* getShowControl(int) override { return nullptr; }
+    int getOtherService(int) override { return -1; }
+    bool isConnected(int) override { return false; }
+    int createComponent(const CID&, const CUUID&, const char*, const char*) override { return 50; }
+    bool connectComponent(int, int, bool* already) override
+    {
+        if (already != nullptr) {
+            *already = false;
+        }
+        return true;
+    }
+    int SetPropertyValue(int, const CDMPAddress&, int, std::uint32_t, const std::uint8_t*, int) override { return 0; }
+    bool Trigger(int, int, const CDMPAddress&, int, std::uint32_t, const std::uint8_t*, int) override { return false; }
+    CID getComponentCID(int component) override
+    {
+        std::uint8_t bytes[16] = {0xC0};
+        bytes[15] = static_cast<std::uint8_t>(component);
+        return CID(bytes);
+    }
+    int findComponent(const CID& cid) override { return cid == MasterCid() ? MASTER : -1; }
+    static CID MasterCid() { return CID::CIDFromText("AAAAAAAA-0000-0000-0000-000000000001"); }
+
+    ServiceDefListC list;
+};
+
+class CountingListenerC : public MultiConsoleNotifyC {
+public:
+    bool WriteTransferFile() override { return true; }
+    const char* TransferSourceFile() const override { return "src"; }
+    const char* TransferDestinationFile() const override { return "dst"; }
+    std::string ShowFileRelativePath(const char*) override { return {}; }
+    void enableCommandQ(bool, bool) override {}
+    bool loadFile(const char*, bool, const unsigned char*, int, int, const char*) override { return false; }
+    void clientLoadInitiated() override {}
+    void clientLoadFileResult(bool) override {}
+    bool receivedCommand(int, const unsigned char*, int source) override
+    {
+        if (source == STRANGER || source == STRANGER + 1) {
+            FuzzSupport::Fail("multi_console_peer", "a command from a stranger reached the console");
+        }
+        return false;
+    }
+    void Connected() override {}
+    void TransferProgress(int, int, std::int64_t, std::int64_t) override {}
+    std::string ArchivePathOf(const char*) override { return {}; }
+    bool LoadUploadedShow(const char*, const unsigned char*, int, int) override { return false; }
+    void RoleChanged() override {}
+    void SynchronizationStarted() override {}
+    void SynchronizationEnded(bool) override {}
+    void MasterStateChanged(int) override {}
+    void getCommandQState(bool& enabled, bool& running) override { enabled = running = false; }
+    std::string VersionText() override { return "1.0"; }
+    void IncompatibleVersions() override {}
+    int ShowRequested() override { return 0; }
+};
+
+struct PeersC {
+    PeerFrameworkC framework;
+    CountingListenerC listener;
+    std::unique_ptr<MultiConsoleC> master;
+    std::unique_ptr<MultiConsoleC> client;
+};
+
+PeersC& Peers()
+{
+    static PeersC* peers = [] {
+        auto* made = new PeersC();
+        made->master = std::make_unique<MultiConsoleC>(&made->framework);
+        made->master->changeMode(true, false, nullptr, false);
+        auto* entry = new ServiceDefC();
+        entry->m_ComponentHandle = MASTER;
+        entry->m_CID = PeerFrameworkC::MasterCid();
+        made->framework.list.push_back(entry);
+        made->client = std::make_unique<MultiConsoleC>(&made->framework);
+        const CID master = PeerFrameworkC::MasterCid();
+        made->client->changeMode(false, false, &master, false);
+        made->master->setListener(&made->listener);
+        made->client->setListener(&made->listener);
+        return made;
+    }();
+    return *peers;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzSupport::SetUpFuzzRoot("multi_console_peer");
+    Peers();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    PeersC& peers = Peers();
+    std::size_t at = 0;
+    while (at + 3 <= size) {
+        const std::uint8_t head = data[at];
+        const int connection = CONNECTIONS[head & 3];
+        const bool read = (head & 4) != 0;
+        const int address = head >> 3;
+        std::size_t length = static_cast<std::size_t>(data[at + 1]) << 8 | data[at + 2];
+        at += 3;
+        length = std::min(length, size - at);
+        const auto* bytes = data + at;
+        const auto n = static_cast<std::uint32_t>(length);
+        if (read) {
+            std::uint32_t got = 0;
+            auto value = peers.master->getProp(connection, address, got);
+            FuzzSupport::FuzzCheck(!value || got <= 16, "multi_console_peer", "read longer than any property");
+        } else {
+            peers.master->setProp(connection, address, n, bytes);
+            peers.master->PropertyChanged(connection, address, n, bytes);
+            peers.client->PropertyChanged(connection, address, n, bytes);
+        }
+        at += length;
+    }
+    for (int connection : CONNECTIONS) {
+        peers.master->connectionLost(connection);
+        peers.client->connectionLost(connection);
+        FuzzSupport::FuzzCheck(peers.master->partialCommandSize(connection) == 0 &&
+                                   peers.client->partialCommandSize(connection) == 0,
+                               "multi_console_peer", "a partial command outlived its connection");
+    }
+    // A registration from the run is dropped so that inputs stay independent.
+    peers.master->onBackupLost(peers.master->backupControllerCid());
+    peers.client->takeActions();
+    peers.master->takeActions();
+    return 0;
+}

@@ -1,0 +1,257 @@
+// Roles: the in-control and active-state tables, start-up from vek.ini,
+// changeMode and the backup's take-over.
+
+#include "MultiConsoleFixture.h"
+
+#include "Platform/PrivateProfile.h"
+
+#include <string>
+
+namespace {
+
+std::string Ini(const char* key)
+{
+    return Platform::GetPrivateProfileString("MultiConsole", key, "<missing>", "vek.ini");
+}
+
+class MultiConsoleRolesTest : public MultiConsoleFixture {};
+
+struct StateCaseC {
+    const char* name;
+    int role;
+    bool backupActive;
+    bool inControl;
+    int activeState;
+};
+
+TEST_F(MultiConsoleRolesTest, InControlAndActiveStateFollowRoleAndBackupFlag)
+{
+    const StateCaseC cases[] = {
+        {"offline", MultiConsoleC::OFFLINE, false, false, 1},
+        {"master", MultiConsoleC::MASTER, false, true, 1},
+        {"master whose backup took over", MultiConsoleC::MASTER, true, false, 0},
+        {"standby backup", MultiConsoleC::BACKUP, false, false, 2},
+        {"active backup", MultiConsoleC::BACKUP, true, true, 3},
+        {"client", MultiConsoleC::CLIENT, false, false, 1},
+        {"client told it is active", MultiConsoleC::CLIENT, true, false, 1},
+    };
+    for (const StateCaseC& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        framework.ClearMultiConsoles();
+        framework.handles.clear();
+        SetUp();
+        if (c.role == MultiConsoleC::MASTER) {
+            MakeMaster();
+        } else if (c.role != MultiConsoleC::OFFLINE) {
+            MakeFollower(c.role == MultiConsoleC::BACKUP);
+        }
+        object->setBackupActive(c.backupActive);
+        EXPECT_EQ(object->role(), c.role);
+        EXPECT_EQ(object->isInControl(), c.inControl);
+        EXPECT_EQ(object->activeState(), c.activeState);
+    }
+}
+
+struct IniCaseC {
+    const char* mode; // null: no section at all
+    int role;         // of the definition handed to createService; 0 none
+    const char* written;
+};
+
+TEST_F(MultiConsoleRolesTest, StartUpFromVekIniPicksTheRoleAndWritesItBack)
+{
+    const IniCaseC cases[] = {
+        {nullptr, ServiceDefC::ROLE_MASTER, "Master"}, {"bk", ServiceDefC::ROLE_BACKUP, "Backup"},
+        {"Client", ServiceDefC::ROLE_CLIENT, "Client"}, {"x", ServiceDefC::ROLE_MASTER, "Master"},
+        {"offline", 0, "Offline"},                     {"o", 0, "Offline"},
+    };
+    for (const IniCaseC& c : cases) {
+        SCOPED_TRACE(c.mode != nullptr ? c.mode : "(no section)");
+        Platform::WritePrivateProfileString("MultiConsole", nullptr, nullptr, "vek.ini");
+        if (c.mode != nullptr) {
+            Platform::WritePrivateProfileString("MultiConsole", "Mode", c.mode, "vek.ini");
+            Platform::WritePrivateProfileString("MultiConsole", "WhoIsMyMasterCID", MASTER_CID, "vek.ini");
+        }
+        framework.created.clear();
+        EXPECT_EQ(MultiConsoleC::createMultiConsole(&framework, "show", 3), nullptr);
+        EXPECT_EQ(Ini("Mode"), c.written);
+        const std::string own = Ini("IAmAMasterCID");
+        EXPECT_EQ(own.size(), 36u);
+        EXPECT_FALSE(Cid(own.c_str()).IsNull());
+        if (c.mode == nullptr) {
+            EXPECT_EQ(Ini("WhoIsMyMasterCID"), "00000000-0000-0000-0000-000000000000");
+        }
+        if (c.role == 0) {
+            EXPECT_TRUE(framework.created.empty());
+            continue;
+        }
+        ASSERT_EQ(framework.created.size(), 1u);
+        const ServiceDefC& made = framework.created[0];
+        EXPECT_EQ(made.m_Role, c.role);
+        EXPECT_EQ(made.m_Kind, ServiceDefC::KIND_MULTI_CONSOLE);
+        EXPECT_EQ(made.m_Remote, c.role != ServiceDefC::ROLE_MASTER);
+        EXPECT_EQ(made.m_CID, c.role == ServiceDefC::ROLE_MASTER ? Cid(own.c_str()) : Cid(MASTER_CID));
+        EXPECT_STREQ(made.getName(), "Console <3 : show>");
+    }
+}
+
+TEST_F(MultiConsoleRolesTest, ChangeModeToMasterOnAMasterChangesNothing)
+{
+    MakeMaster();
+    const auto created = framework.componentsCreated.size();
+    const int changes = listener.roleChanges;
+    framework.logs.clear();
+    EXPECT_FALSE(object->changeMode(true, false, nullptr, false));
+    EXPECT_TRUE(framework.HasLog("MultiConsole Change Mode (Master=true, Backup=false, CID=no)"));
+    EXPECT_EQ(framework.componentsCreated.size(), created);
+    EXPECT_EQ(framework.CountLogsStartingWith("MultiConsole Mode:"), 0);
+    EXPECT_EQ(listener.roleChanges, changes + 1);
+}
+
+TEST_F(MultiConsoleRolesTest, FailedMasterEndsOfflineAndReportsFailure)
+{
+    framework.createComponentResult = -1;
+    EXPECT_TRUE(object->changeMode(true, false, nullptr, false));
+    EXPECT_TRUE(object->isOffline());
+    EXPECT_TRUE(framework.HasLog("MASTER: creation failed"));
+}
+
+TEST_F(MultiConsoleRolesTest, SameMasterOnAConnectedClientKeepsTheConnectionUnlessForced)
+{
+    MakeFollower(false);
+    framework.multiConsoles.back()->setConnected(true);
+    const CID master = Cid(MASTER_CID);
+    const auto connects = framework.connects.size();
+    object->changeMode(false, false, &master, false);
+    EXPECT_EQ(framework.connects.size(), connects);
+    object->changeMode(false, false, &master, true);
+    EXPECT_EQ(framework.connects.size(), connects + 1);
+}
+
+TEST_F(MultiConsoleRolesTest, RoleChangeIsLoggedOnceWithItsReason)
+{
+    MakeMaster();
+    int found = 0;
+    for (const std::string& line : framework.logs) {
+        if (line.rfind("MultiConsole Mode: OFFLINE -> MASTER (0x", 0) == 0) {
+            ++found;
+            EXPECT_NE(line.find(": becomeAMaster)"), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(found, 1);
+}
+
+TEST_F(MultiConsoleRolesTest, MasterNameTakesTheNameFromVekIniAndKeepsItsTail)
+{
+    Platform::WritePrivateProfileString("MultiConsole", "Name", "Stage", "vek.ini");
+    const std::string own = Platform::GetPrivateProfileString("MultiConsole", "IAmAMasterCID",
+                                                              "01020304-0506-0708-090A-0B0C0D0E0F10", "vek.ini");
+    Platform::WritePrivateProfileString("MultiConsole", "IAmAMasterCID", own.c_str(), "vek.ini");
+    ServiceDefC definition;
+    definition.m_CID = Cid(own.c_str());
+    definition.setName("Console <3 : show>");
+    object->setDefinition(&definition);
+    MakeMaster();
+    EXPECT_STREQ(definition.getName(), "Stage <3 : show>");
+    EXPECT_EQ(definition.m_ComponentHandle, OWN_SERVICE);
+    EXPECT_TRUE(definition.getConnected());
+    object->setDefinition(nullptr);
+}
+
+TEST_F(MultiConsoleRolesTest, BackupTakeOverPublishesAServiceAndGivesItBack)
+{
+    MakeFollower(true);
+    Platform::WritePrivateProfileString("MultiConsole", "AutoSwitch", nullptr, "vek.ini");
+    object->setServiceName("Desk <1 : show>");
+    ClearRecords();
+    object->setBackupActive(true);
+    EXPECT_TRUE(object->isInControl());
+    EXPECT_EQ(object->getBackupAsMasterHandle(), OWN_SERVICE);
+    ASSERT_FALSE(framework.componentsCreated.empty());
+    EXPECT_EQ(framework.componentsCreated.back(), "Desk <1 : show>");
+    bool published = false;
+    for (const auto& event : framework.events) {
+        published |= event.owner == OWN_SERVICE && event.address == MultiConsoleC::MASTER_ACTIVE &&
+                     event.data == std::vector<std::uint8_t>{3};
+    }
+    EXPECT_TRUE(published);
+    EXPECT_EQ(listener.queueSwitches.back(), "on");
+
+    object->setBackupActive(false);
+    EXPECT_EQ(object->getBackupAsMasterHandle(), -1);
+    EXPECT_EQ(framework.componentsDestroyed.back(), OWN_SERVICE);
+    EXPECT_EQ(listener.queueSwitches.back(), "off purge");
+}
+
+TEST_F(MultiConsoleRolesTest, BackupActiveOnAClientCreatesNoService)
+{
+    MakeFollower(false);
+    const auto created = framework.componentsCreated.size();
+    object->setBackupActive(true);
+    EXPECT_TRUE(object->isBackupActive());
+    EXPECT_EQ(framework.componentsCreated.size(), created);
+    EXPECT_EQ(object->getBackupAsMasterHandle(), -1);
+}
+
+TEST_F(MultiConsoleRolesTest, TakeOverServiceStillUpGoesWithTheObject)
+{
+    MakeFollower(true);
+    object->setBackupActive(true);
+    ASSERT_EQ(object->getBackupAsMasterHandle(), OWN_SERVICE);
+    framework.componentsDestroyed.clear();
+    object.reset();
+    EXPECT_NE(std::find(framework.componentsDestroyed.begin(), framework.componentsDestroyed.end(), OWN_SERVICE),
+              framework.componentsDestroyed.end());
+    object = std::make_unique<MultiConsoleC>(&framework);
+}
+
+TEST_F(MultiConsoleRolesTest, BackupReadsAutoSwitchAndWritesItBack)
+{
+    Platform::WritePrivateProfileString("MultiConsole", "AutoSwitch", "0", "vek.ini");
+    MakeFollower(true);
+    EXPECT_FALSE(object->isAutoSwitch());
+    EXPECT_EQ(object->autoSwitchTimeout(), 5000);
+    EXPECT_EQ(Ini("AutoSwitchTimeout"), "5000");
+    EXPECT_EQ(Ini("AutoSwitch"), "0");
+}
+
+TEST_F(MultiConsoleRolesTest, ConnectionsCountByKind)
+{
+    EXPECT_TRUE(object->addConnection(0, 7));
+    EXPECT_FALSE(object->addConnection(0, 7));
+    EXPECT_TRUE(object->addConnection(1, 8));
+    EXPECT_TRUE(object->isBackupConnected());
+    EXPECT_TRUE(object->addConnection(1, 7)); // moves to the clients
+    EXPECT_FALSE(object->isBackupConnected());
+    EXPECT_TRUE(object->addConnection(0, 9));
+    EXPECT_TRUE(object->setConnectionUserIdResult(8, 2));
+    EXPECT_FALSE(object->setConnectionUserIdResult(99, 2));
+    EXPECT_EQ(object->getNumUsersConnected(2), 1);
+    EXPECT_EQ(object->getNumConnections(), 3);
+    EXPECT_TRUE(object->removeConnection(9));
+    EXPECT_FALSE(object->removeConnection(9));
+    EXPECT_FALSE(object->isBackupConnected());
+    int kind = -1;
+    int user = -1;
+    EXPECT_TRUE(object->getConnectionInfo(8, kind, user));
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(user, 2);
+}
+
+TEST_F(MultiConsoleRolesTest, ChangesReachObserversWithTheObjectsChangeCode)
+{
+    struct ObserverC : ChangeSetC::ChangeObserverC {
+        void OnDataChanged(double, double, int changeCode) override { codes.push_back(changeCode); }
+        std::vector<int> codes;
+    } observer;
+    object->changeSet()->AddObserver(&observer);
+    object->addConnection(1, 8);
+    object->takeActions();
+    object->takeActions();
+    ASSERT_EQ(observer.codes.size(), 1u);
+    EXPECT_EQ(observer.codes[0], 39);
+    object->RemoveObserver(&observer);
+}
+
+} // namespace
