@@ -133,8 +133,10 @@ public:
         std::unique_ptr<MultiConsoleC> object;
     };
 
-    // Console 0 is the master; the others are clients.
-    void Join(int clients)
+    // Console 0 is the master; the others are clients. A client whose
+    // command queue is off syncs as soon as it hears its master is active;
+    // syncOnJoin false keeps the queues on, so that the test asks.
+    void Join(int clients, bool syncOnJoin = false)
     {
         for (int i = 0; i <= clients; ++i) {
             const std::filesystem::path folder = std::filesystem::path(root.Path()) / ("console" + std::to_string(i));
@@ -144,6 +146,7 @@ public:
             console.listener = std::make_unique<TransferListenerC>(folder);
             console.object = std::make_unique<MultiConsoleC>(console.framework.get());
             console.object->setListener(console.listener.get());
+            console.listener->queueEnabled = i != 0 && !syncOnJoin;
             consoles.push_back(std::move(console));
         }
         ASSERT_FALSE(Master().changeMode(true, false, nullptr, false));
@@ -211,6 +214,8 @@ public:
                 idle = idle && console.object->transferState() == 0;
             }
             if (idle) {
+                // The pass that hands over what the last messages finished.
+                Pass();
                 return;
             }
         }

@@ -9,7 +9,7 @@
 
 namespace {
 
-using States = std::vector<int>;
+using StateList = std::vector<int>;
 
 // The packets a sender puts on the wire: the record buffer's pieces, then the
 // file in packets of 1350 octets.
@@ -31,13 +31,6 @@ std::vector<std::vector<std::uint8_t>> Packets(const std::vector<std::vector<std
         packets.emplace_back(part.begin(), part.end());
     }
     return packets;
-}
-
-std::vector<std::uint8_t> Word(int kind, std::uint32_t value)
-{
-    std::uint8_t octets[4];
-    std::memcpy(octets, &value, 4);
-    return MultiConsoleC::makeCommand(kind, 4, octets);
 }
 
 std::vector<std::uint8_t> Text(int kind, const std::string& text)
@@ -90,13 +83,17 @@ protected:
 
 TEST_F(ShowTransferTest, FirstSyncCarriesTheMastersShowAndLoadsIt)
 {
-    Join(1);
-    const std::string show = WriteMasterShow(1000003);
-    EXPECT_FALSE(Object(1).requestCurrentShow());
+    const std::string show = Pattern(1000003, 7);
+    const std::filesystem::path masterFolder = std::filesystem::path(root.Path()) / "console0";
+    std::filesystem::create_directories(masterFolder);
+    WriteFile((masterFolder / "transfer_src.zod").string(), show);
+    // Hearing that its master is active starts the client's sync.
+    Join(1, true);
+    EXPECT_TRUE(Logged(1, "CLIENT: my master just became ACTIVE, time to sync"));
     RunUntilIdle();
 
-    EXPECT_EQ(States(1), (States{0, 5, 4, 6, 7, 1, 0}));
-    EXPECT_EQ(States(0), (States{0, 12, 13, 14, 15, 0}));
+    EXPECT_EQ(States(1), (StateList{0, 5, 4, 6, 7, 1, 0}));
+    EXPECT_EQ(States(0), (StateList{0, 12, 13, 14, 15, 0}));
     EXPECT_EQ(Listener(0).saves, 1);
     EXPECT_TRUE(ReadFile(Listener(1).destination) == show);
     const std::string sent = LogStartingWith(0, "MASTER: sent show, packets=");
@@ -158,10 +155,10 @@ TEST_F(ShowTransferTest, ClientAskingWhileTheMasterSendsWaitsForTheEnd)
     EXPECT_EQ(Object(2).transferState(), ShowTransferC::CLIENT_CUR_WAITING);
     RunUntilIdle();
 
-    EXPECT_EQ(States(2), (States{0, 5, 4, 6, 7, 1, 0}));
+    EXPECT_EQ(States(2), (StateList{0, 5, 4, 6, 7, 1, 0}));
     EXPECT_TRUE(ReadFile(Listener(1).destination) == show);
     EXPECT_TRUE(ReadFile(Listener(2).destination) == show);
-    EXPECT_EQ(States(0), (States{0, 12, 13, 14, 15, 0, 12, 13, 14, 15, 0}));
+    EXPECT_EQ(States(0), (StateList{0, 12, 13, 14, 15, 0, 12, 13, 14, 15, 0}));
 }
 
 TEST_F(ShowTransferTest, NewShowReachesEveryClientWithItsFilterAndImportType)
@@ -177,7 +174,7 @@ TEST_F(ShowTransferTest, NewShowReachesEveryClientWithItsFilterAndImportType)
     RunUntilIdle();
 
     for (int i = 1; i <= 2; ++i) {
-        EXPECT_EQ(States(i), (States{0, 8, 1, 0})) << i;
+        EXPECT_EQ(States(i), (StateList{0, 8, 1, 0})) << i;
         EXPECT_TRUE(ReadFile(Listener(i).destination) == show) << i;
         ASSERT_EQ(Listener(i).loads.size(), 1U) << i;
         EXPECT_TRUE(Listener(i).loads[0].newShow);
@@ -185,7 +182,7 @@ TEST_F(ShowTransferTest, NewShowReachesEveryClientWithItsFilterAndImportType)
         EXPECT_EQ(Listener(i).loads[0].importType, 7);
         EXPECT_EQ(Listener(i).loads[0].showFileName, "Opening Night.zod");
     }
-    EXPECT_EQ(States(0), (States{0, 16, 17, 0}));
+    EXPECT_EQ(States(0), (StateList{0, 16, 17, 0}));
 }
 
 TEST_F(ShowTransferTest, PacingFollowsTheShrinkingBacklog)
@@ -271,6 +268,9 @@ TEST_F(ShowTransferTest, TransferStressAsksAgainInsteadOfLoading)
     WriteMasterShow(3000);
     Object(1).showTransfer().setTransferStress(true);
     EXPECT_FALSE(Object(1).requestCurrentShow());
+    // The completed download asks again at once, and the master sends again.
+    RunUntilIdle(200);
+    EXPECT_EQ(Object(1).transferState(), ShowTransferC::CLIENT_CUR_PENDING);
     RunUntilIdle(200);
     EXPECT_TRUE(Listener(1).loads.empty());
     EXPECT_GE(Framework(0).CountLogsStartingWith("MASTER: sent show"), 2);
