@@ -24,13 +24,6 @@ const char* const STATE_NAMES[] = {
     "MASTER_NEW_START",       "MASTER_NEW_INPROGRESS",
 };
 
-std::vector<std::uint8_t> WordRecord(int kind, std::uint32_t value)
-{
-    std::uint8_t octets[4];
-    std::memcpy(octets, &value, sizeof octets);
-    return MultiConsoleC::makeCommand(kind, 4, octets);
-}
-
 std::vector<std::uint8_t> TextRecord(int kind, const std::string& text)
 {
     if (text.empty()) {
@@ -399,6 +392,78 @@ void ShowTransferC::FlagEvent(int address, std::uint32_t value)
     framework->Commit();
 }
 
+std::vector<std::uint8_t> ShowTransferC::WordCommand(int kind, std::uint32_t value)
+{
+    std::uint8_t octets[4];
+    std::memcpy(octets, &value, sizeof octets);
+    return MultiConsoleC::makeCommand(kind, 4, octets);
+}
+
+bool ShowTransferC::OpenForSending(RecordC& record, const std::string& path, const char* label)
+{
+    record.lock.Lock(label);
+    CloseFile(record);
+    record.file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+    record.status = SENDING;
+    record.size = 0;
+    record.done = 0;
+    if (record.file != nullptr && std::fseek(record.file, 0, SEEK_END) == 0) {
+        const long end = std::ftell(record.file);
+        record.size = end > 0 && end <= 0x7FFFFFFF ? static_cast<std::uint32_t>(end) : 0;
+        std::fseek(record.file, 0, SEEK_SET);
+    }
+    if (record.size == 0) {
+        CloseFile(record);
+    }
+    const bool open = record.file != nullptr;
+    record.lock.Unlock();
+    return open;
+}
+
+void ShowTransferC::SetCommands(RecordC& record, const std::vector<std::vector<std::uint8_t>>& records)
+{
+    record.lock.Lock("clear cmds");
+    record.commands.clear();
+    for (const std::vector<std::uint8_t>& one : records) {
+        if (!record.commands.appendRecord(one.data(), static_cast<std::uint32_t>(one.size()))) {
+            Log("EXP(cmd)");
+        }
+    }
+    record.lock.Unlock();
+}
+
+void ShowTransferC::StartCounting()
+{
+    m_checksum = 0;
+    m_packetCount = 0;
+    m_pacer.reset();
+}
+
+bool ShowTransferC::SendPackets(RecordC& record, std::uint32_t count, const char* label,
+                                const std::function<void(const std::uint8_t*, std::uint32_t)>& send)
+{
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint8_t packet[PACKET];
+        std::uint32_t length = PACKET;
+        record.lock.Lock(label);
+        if (const std::uint8_t* piece = record.commands.nextPiece(length)) {
+            std::memcpy(packet, piece, length);
+        } else {
+            length = record.file != nullptr ? static_cast<std::uint32_t>(std::fread(packet, 1, PACKET, record.file))
+                                            : 0;
+        }
+        record.done += length;
+        record.lock.Unlock();
+        AddChecksum(m_checksum, packet, length);
+        if (length == 0) {
+            return true;
+        }
+        send(packet, length);
+        m_packetCount.fetch_add(1);
+    }
+    return false;
+}
+
 void ShowTransferC::MasterStep()
 {
     switch (State()) {
@@ -459,24 +524,12 @@ bool ShowTransferC::MasterInitiateTransfer(bool current)
         return false;
     }
     RecordC& record = m_records[0];
-    record.lock.Lock("MasterInitiateTransfer");
-    CloseFile(record);
-    record.file = std::fopen(path.c_str(), "rb");
-    record.status = SENDING;
-    record.size = 0;
-    record.done = 0;
-    if (record.file != nullptr && std::fseek(record.file, 0, SEEK_END) == 0) {
-        const long end = std::ftell(record.file);
-        record.size = end > 0 && end <= 0x7FFFFFFF ? static_cast<std::uint32_t>(end) : 0;
-        std::fseek(record.file, 0, SEEK_SET);
-    }
-    if (record.file == nullptr || record.size == 0) {
-        CloseFile(record);
-        record.lock.Unlock();
+    if (!OpenForSending(record, path, "MasterInitiateTransfer")) {
         FlagEvent(flag, 0);
         Log("MASTER: send show failed #4");
         return false;
     }
+    record.lock.Lock("MasterInitiateTransfer");
     const std::uint32_t size = record.size;
     const std::vector<std::uint8_t> filter = record.filter;
     const std::int32_t importType = record.importType;
@@ -499,20 +552,11 @@ bool ShowTransferC::MasterInitiateTransfer(bool current)
     if (!current) {
         records.push_back(MultiConsoleC::makeCommand(MultiConsoleC::CMD_MASTER_FILTER,
                                                      static_cast<std::uint32_t>(filter.size()), filter.data()));
-        records.push_back(WordRecord(MultiConsoleC::CMD_MASTER_IMPORT_TYPE, static_cast<std::uint32_t>(importType)));
+        records.push_back(WordCommand(MultiConsoleC::CMD_MASTER_IMPORT_TYPE, static_cast<std::uint32_t>(importType)));
     }
-    record.lock.Lock("clear cmds");
-    record.commands.clear();
-    for (const std::vector<std::uint8_t>& one : records) {
-        if (!record.commands.appendRecord(one.data(), static_cast<std::uint32_t>(one.size()))) {
-            Log("EXP(cmd)");
-        }
-    }
-    record.lock.Unlock();
+    SetCommands(record, records);
     FlagEvent(flag, size);
-    m_checksum = 0;
-    m_packetCount = 0;
-    m_pacer.reset();
+    StartCounting();
     return true;
 }
 
@@ -535,28 +579,11 @@ bool ShowTransferC::MasterTransferChunk(bool current)
         }
     }
     const CDMPAddress address(current ? MultiConsoleC::CURRENT_CHUNK : MultiConsoleC::NEW_CHUNK);
-    const std::uint32_t count = m_pacer.packetsPerTick();
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint8_t packet[PACKET];
-        std::uint32_t length = PACKET;
-        record.lock.Lock("MasterTransferChunk (packet)");
-        if (const std::uint8_t* piece = record.commands.nextPiece(length)) {
-            std::memcpy(packet, piece, length);
-        } else {
-            length = record.file != nullptr ? static_cast<std::uint32_t>(std::fread(packet, 1, PACKET, record.file))
-                                            : 0;
-        }
-        record.done += length;
-        record.lock.Unlock();
-        AddChecksum(m_checksum, packet, length);
-        if (length == 0) {
-            return true;
-        }
-        framework->Trigger(handle, -1, address, TYPE_OCTETS, length, packet, 0);
-        framework->Commit();
-        m_packetCount.fetch_add(1);
-    }
-    return false;
+    return SendPackets(record, m_pacer.packetsPerTick(), "MasterTransferChunk (packet)",
+                       [framework, handle, &address](const std::uint8_t* packet, std::uint32_t length) {
+                           framework->Trigger(handle, -1, address, TYPE_OCTETS, length, packet, 0);
+                           framework->Commit();
+                       });
 }
 
 void ShowTransferC::MasterCompleteTransfer(bool current)

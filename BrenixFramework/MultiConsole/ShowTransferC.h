@@ -26,6 +26,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -161,6 +162,19 @@ private:
     // Closes the record's file; lock held.
     static void CloseFile(RecordC& record);
     static void AddChecksum(std::atomic<std::uint32_t>& sum, const std::uint8_t* data, std::uint32_t length);
+
+    // Opens the file for sending (status 2, its size); false, with no file
+    // open, when it does not open or is empty. Takes the record's lock.
+    bool OpenForSending(RecordC& record, const std::string& path, const char* label);
+    // Replaces the record's command buffer with the records; takes the lock.
+    void SetCommands(RecordC& record, const std::vector<std::vector<std::uint8_t>>& records);
+    // Starts the counters and the pacing of a transfer.
+    void StartCounting();
+    // Sends up to count packets, the command buffer's pieces first, then the
+    // file; true when the file has ended. Takes the record's lock per packet.
+    bool SendPackets(RecordC& record, std::uint32_t count, const char* label,
+                     const std::function<void(const std::uint8_t*, std::uint32_t)>& send);
+    static std::vector<std::uint8_t> WordCommand(int kind, std::uint32_t value);
 
     void MasterStep();
     bool MasterInitiateTransfer(bool current);

@@ -15,15 +15,7 @@
 namespace {
 
 constexpr int UPLOAD_TYPE_OCTETS = 12;
-constexpr std::uint32_t UPLOAD_PACKET = MultiConsoleC::PACKET_SIZE;
 constexpr std::uint32_t UPLOAD_PACKETS_PER_UNIT = 4;
-
-std::vector<std::uint8_t> UploadWordRecord(int kind, std::uint32_t value)
-{
-    std::uint8_t octets[4];
-    std::memcpy(octets, &value, sizeof octets);
-    return MultiConsoleC::makeCommand(kind, 4, octets);
-}
 
 bool ValidUploadRequest(std::uint32_t size, const std::uint8_t* data)
 {
@@ -178,29 +170,19 @@ bool ShowTransferC::ClientInitiateTransfer()
     RecordC& record = m_records[1];
     record.lock.Lock("ClientInitiateTransfer");
     const std::string name = UploadRequestName(record.request);
-    CloseFile(record);
-    record.file = name.empty() ? nullptr : std::fopen(name.c_str(), "rb");
-    record.status = SENDING;
-    record.size = 0;
-    record.done = 0;
-    if (record.file != nullptr && std::fseek(record.file, 0, SEEK_END) == 0) {
-        const long end = std::ftell(record.file);
-        record.size = end > 0 && end <= 0x7FFFFFFF ? static_cast<std::uint32_t>(end) : 0;
-        std::fseek(record.file, 0, SEEK_SET);
-    }
-    if (record.file == nullptr || record.size == 0) {
-        CloseFile(record);
-        record.lock.Unlock();
+    record.lock.Unlock();
+    if (!OpenForSending(record, name, "ClientInitiateTransfer")) {
         Log("CLIENT: clientLoadShow failed, bad show file");
         return false;
     }
+    record.lock.Lock("ClientInitiateTransfer");
     const std::uint32_t size = record.size;
     const std::vector<std::uint8_t> filter = record.filter;
     const std::int32_t importType = record.importType;
     record.lock.Unlock();
     Logf("CLIENT: sending show [%d]...", static_cast<int>(size));
     std::vector<std::vector<std::uint8_t>> records;
-    records.push_back(UploadWordRecord(MultiConsoleC::CMD_UPLOAD_SIZE, size));
+    records.push_back(WordCommand(MultiConsoleC::CMD_UPLOAD_SIZE, size));
     if (MultiConsoleNotifyC* listener = m_owner.Listener()) {
         const std::string path = listener->ShowFileRelativePath(name.c_str());
         records.push_back(path.empty() ? MultiConsoleC::makeCommand(MultiConsoleC::CMD_UPLOAD_FILENAME, 0, nullptr)
@@ -211,18 +193,9 @@ bool ShowTransferC::ClientInitiateTransfer()
     }
     records.push_back(MultiConsoleC::makeCommand(MultiConsoleC::CMD_UPLOAD_FILTER,
                                                  static_cast<std::uint32_t>(filter.size()), filter.data()));
-    records.push_back(UploadWordRecord(MultiConsoleC::CMD_UPLOAD_IMPORT_TYPE, static_cast<std::uint32_t>(importType)));
-    record.lock.Lock("clear cmds");
-    record.commands.clear();
-    for (const std::vector<std::uint8_t>& one : records) {
-        if (!record.commands.appendRecord(one.data(), static_cast<std::uint32_t>(one.size()))) {
-            Log("EXP(cmd)");
-        }
-    }
-    record.lock.Unlock();
-    m_checksum = 0;
-    m_packetCount = 0;
-    m_pacer.reset();
+    records.push_back(WordCommand(MultiConsoleC::CMD_UPLOAD_IMPORT_TYPE, static_cast<std::uint32_t>(importType)));
+    SetCommands(record, records);
+    StartCounting();
     return true;
 }
 
@@ -241,30 +214,12 @@ bool ShowTransferC::ClientTransferChunk()
     if (backlog >= 0) {
         m_pacer.update(static_cast<std::uint32_t>(backlog));
     }
-    const std::uint32_t count = m_pacer.packetsPerTick() * UPLOAD_PACKETS_PER_UNIT;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint8_t packet[UPLOAD_PACKET];
-        std::uint32_t length = UPLOAD_PACKET;
-        record.lock.Lock("ClientTransferChunk (packet)");
-        if (const std::uint8_t* piece = record.commands.nextPiece(length)) {
-            std::memcpy(packet, piece, length);
-        } else {
-            length = record.file != nullptr
-                         ? static_cast<std::uint32_t>(std::fread(packet, 1, UPLOAD_PACKET, record.file))
-                         : 0;
-        }
-        record.done += length;
-        record.lock.Unlock();
-        AddChecksum(m_checksum, packet, length);
-        if (length == 0) {
-            return true;
-        }
-        framework->SetPropertyValue(master, CDMPAddress(MultiConsoleC::UPLOAD_DATA), UPLOAD_TYPE_OCTETS, length,
-                                    packet, 0);
-        framework->Commit();
-        m_packetCount.fetch_add(1);
-    }
-    return false;
+    return SendPackets(record, m_pacer.packetsPerTick() * UPLOAD_PACKETS_PER_UNIT, "ClientTransferChunk (packet)",
+                       [framework, master](const std::uint8_t* packet, std::uint32_t length) {
+                           framework->SetPropertyValue(master, CDMPAddress(MultiConsoleC::UPLOAD_DATA),
+                                                       UPLOAD_TYPE_OCTETS, length, packet, 0);
+                           framework->Commit();
+                       });
 }
 
 void ShowTransferC::ClientCompleteTransfer()

@@ -11,28 +11,6 @@ namespace {
 
 using StateList = std::vector<int>;
 
-// The packets a sender puts on the wire: the record buffer's pieces, then the
-// file in packets of 1350 octets.
-std::vector<std::vector<std::uint8_t>> Packets(const std::vector<std::vector<std::uint8_t>>& records,
-                                               const std::string& file)
-{
-    CommandRecordBufferC buffer;
-    for (const auto& record : records) {
-        buffer.appendRecord(record.data(), static_cast<std::uint32_t>(record.size()));
-    }
-    std::vector<std::vector<std::uint8_t>> packets;
-    std::uint32_t length = MultiConsoleC::PACKET_SIZE;
-    while (const std::uint8_t* piece = buffer.nextPiece(length)) {
-        packets.emplace_back(piece, piece + length);
-        length = MultiConsoleC::PACKET_SIZE;
-    }
-    for (std::size_t at = 0; at < file.size(); at += MultiConsoleC::PACKET_SIZE) {
-        const std::string part = file.substr(at, MultiConsoleC::PACKET_SIZE);
-        packets.emplace_back(part.begin(), part.end());
-    }
-    return packets;
-}
-
 std::vector<std::uint8_t> Text(int kind, const std::string& text)
 {
     return MultiConsoleC::makeCommand(kind, static_cast<std::uint32_t>(text.size() + 1),

@@ -14,20 +14,8 @@ std::vector<std::vector<std::uint8_t>> UploadPackets(std::uint32_t announced, co
 {
     std::uint8_t octets[4];
     std::memcpy(octets, &announced, 4);
-    const std::vector<std::uint8_t> size = MultiConsoleC::makeCommand(MultiConsoleC::CMD_UPLOAD_SIZE, 4, octets);
-    CommandRecordBufferC buffer;
-    buffer.appendRecord(size.data(), static_cast<std::uint32_t>(size.size()));
-    std::vector<std::vector<std::uint8_t>> packets;
-    std::uint32_t length = MultiConsoleC::PACKET_SIZE;
-    while (const std::uint8_t* piece = buffer.nextPiece(length)) {
-        packets.emplace_back(piece, piece + length);
-        length = MultiConsoleC::PACKET_SIZE;
-    }
-    for (std::size_t at = 0; at < file.size(); at += MultiConsoleC::PACKET_SIZE) {
-        const std::string part = file.substr(at, MultiConsoleC::PACKET_SIZE);
-        packets.emplace_back(part.begin(), part.end());
-    }
-    return packets;
+    return LinkedConsolesFixture::Packets({MultiConsoleC::makeCommand(MultiConsoleC::CMD_UPLOAD_SIZE, 4, octets)},
+                                          file);
 }
 
 } // namespace
