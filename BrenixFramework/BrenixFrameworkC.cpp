@@ -2,14 +2,23 @@
 
 #include "BrenixFramework/Interface/IMultiConsoleServerC.h"
 
+#include "Acn/Discovery/DiscoveryRecords.h"
 #include "Common/ScopedTrackedLockC.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
-constexpr const char* SHUTDOWN_SOURCE = "IBrenixACNFramework";
 constexpr std::uint32_t ONE_BYTE_PROPERTY_TYPE = 5;
 
 } // namespace
+
+void BrenixFrameworkC::CopyText(char (&target)[DISCOVERY_TEXT_SIZE], const char* text)
+{
+    std::strncpy(target, text != nullptr ? text : "", DISCOVERY_TEXT_SIZE - 1);
+    target[DISCOVERY_TEXT_SIZE - 1] = '\0';
+}
 
 BrenixFrameworkC::BrenixFrameworkC(IBrenixFrameworkNotifyC* listener, const char* cidText,
                                    bool createShowControlClients, ACNLibraryMakers makers)
@@ -33,8 +42,24 @@ BrenixFrameworkC::~BrenixFrameworkC()
         object->setDefinition(nullptr);
     }
     m_MultiConsoles.clear();
-    ReleaseACNObject(m_pDMPProxy);
-    ReleaseACNObject(m_pDiscoveryAdapter);
+    CloseListener();
+    if (m_pDMPProxy != nullptr || m_pDiscoveryAdapter != nullptr) {
+        StopACNLibraries();
+    }
+}
+
+void BrenixFrameworkC::logMessage(int, int, std::uint32_t category, std::uint32_t severity, const char* text)
+{
+    WithListener([&](IBrenixFrameworkNotifyC& listener) {
+        listener.LogRecord(category, severity, LOG_SOURCE, m_CIDText.get(), text);
+    });
+}
+
+void BrenixFrameworkC::CloseListener()
+{
+    std::unique_lock<std::mutex> gate(m_NotifyGate);
+    m_pNotify = nullptr;
+    m_NotifyIdle.wait(gate, [this] { return m_NotifyCalls == 0; });
 }
 
 // ---- service operations ---------------------------------------------------------------
@@ -44,7 +69,93 @@ int BrenixFrameworkC::createService(ServiceDefC definition)
     if (definition.m_Kind == ServiceDefC::KIND_MULTI_CONSOLE) {
         return CreateMultiConsoleService(definition);
     }
-    return 0;
+    // The service objects of kinds 0 and 1 are not made here; an offline
+    // console offers nothing.
+    if (definition.m_Kind != ServiceDefC::KIND_OTHER || definition.m_Role == ServiceDefC::ROLE_OFFLINE) {
+        return 0;
+    }
+    int handle = 0;
+    if (definition.m_Remote) {
+        handle = createRemoteService(definition);
+    } else {
+        const int component = createComponent(definition.m_CID, definition.m_ServiceClass, FIXED_NAME,
+                                               definition.getName() != nullptr ? definition.getName() : "Unknown");
+        if (component != -1) {
+            definition.m_ComponentHandle = component;
+            definition.setConnected(true);
+            ScopedTrackedLockC guard(&m_FrameworkLock, "BrenixFrameworkC createService");
+            if (guard.IsLocked()) {
+                handle = AllocateServiceHandle();
+            }
+        }
+    }
+    if (handle == 0) {
+        return 0;
+    }
+    definition.m_Handle = handle;
+    if (!m_FrameworkLock.Lock("BrenixFrameworkC createService")) {
+        return 0;
+    }
+    const ServiceDefC stored = StoreDefinition(definition, "BrenixFrameworkC createService");
+    m_FrameworkLock.Unlock();
+    std::vector<NoticeC> notices;
+    if (stored.getConnected()) {
+        notices.push_back({EVENT_CONNECTED, stored});
+    }
+    // The list change first, then the connection.
+    WithListener([&](IBrenixFrameworkNotifyC& listener) {
+        listener.SetServiceListDirty(definition.m_Kind);
+        if (!notices.empty()) {
+            listener.OnServiceConnected(stored);
+        }
+    });
+    return handle;
+}
+
+ServiceDefC BrenixFrameworkC::StoreDefinition(const ServiceDefC& definition, const char* label)
+{
+    ServiceDefListC* list = lockServiceList(definition.m_Kind, label);
+    if (list == nullptr) {
+        return definition;
+    }
+    ServiceDefC copy = definition;
+    auto found = std::find_if(list->begin(), list->end(),
+                              [&](const ServiceDefC* d) { return d != nullptr && d->m_CID == definition.m_CID; });
+    if (found != list->end()) {
+        (*found)->m_Handle = definition.m_Handle;
+        (*found)->m_Role = definition.m_Role;
+        copy = **found;
+    } else {
+        list->push_back(new ServiceDefC(definition));
+    }
+    lockServiceList(UNLOCK_SERVICE_LIST, label);
+    return copy;
+}
+
+int BrenixFrameworkC::createRemoteService(ServiceDefC& definition)
+{
+    bool alreadyMember = false;
+    if (!connectComponent(definition.m_ComponentHandle, 0, &alreadyMember)) {
+        return 0;
+    }
+    ServiceDefListC* list = lockServiceList(definition.m_Kind, "BrenixFrameworkC createRemoteService");
+    if (list == nullptr) {
+        return 0;
+    }
+    const int handle = AllocateServiceHandle();
+    if (alreadyMember) {
+        // Already in the session: no connection report will come.
+        for (ServiceDefC* d : *list) {
+            if (d != nullptr && d->m_CID == definition.m_CID) {
+                d->m_Handle = handle;
+                d->setConnected(true);
+                definition.m_Status = d->m_Status;
+                break;
+            }
+        }
+    }
+    lockServiceList(UNLOCK_SERVICE_LIST, "BrenixFrameworkC createRemoteService");
+    return handle;
 }
 
 int BrenixFrameworkC::destroyService(ServiceDefC definition, bool* removed)
@@ -55,7 +166,42 @@ int BrenixFrameworkC::destroyService(ServiceDefC definition, bool* removed)
     if (definition.m_Kind == ServiceDefC::KIND_MULTI_CONSOLE) {
         return DestroyMultiConsoleService(definition, removed);
     }
-    return -1;
+    if (definition.m_Kind != ServiceDefC::KIND_OTHER || !m_FrameworkLock.Lock("destroyService")) {
+        return -1;
+    }
+    if (definition.getConnected()) {
+        if (definition.m_Remote) {
+            disconnectComponent(definition.m_ComponentHandle);
+        } else {
+            destroyComponent(definition.m_ComponentHandle);
+        }
+        definition.setConnected(false);
+    }
+    definition.m_Handle = 0;
+    m_FrameworkLock.Unlock();
+
+    ServiceDefListC* list = lockServiceList(definition.m_Kind, "BrenixFrameworkC destroyService");
+    if (list == nullptr) {
+        return -1;
+    }
+    for (auto it = list->begin(); it != list->end(); ++it) {
+        if (*it == nullptr || (*it)->m_CID != definition.m_CID) {
+            continue;
+        }
+        if (definition.m_Remote) {
+            **it = definition;
+        } else {
+            delete *it;
+            list->erase(it);
+            if (removed != nullptr) {
+                *removed = true;
+            }
+        }
+        break;
+    }
+    lockServiceList(UNLOCK_SERVICE_LIST, "BrenixFrameworkC destroyService");
+    WithListener([&](IBrenixFrameworkNotifyC& listener) { listener.SetServiceListDirty(definition.m_Kind); });
+    return 0;
 }
 
 ServiceDefListC* BrenixFrameworkC::lockServiceList(int kind, const char* ownerLabel)
@@ -87,6 +233,18 @@ ServiceDefC* BrenixFrameworkC::LockedFind(int firstKind, int lastKind, const cha
     return nullptr;
 }
 
+std::optional<ServiceDefC> BrenixFrameworkC::getDefinition3(int component)
+{
+    const ServiceDefC* found = LockedFind(ServiceDefC::KIND_MULTI_CONSOLE, ServiceDefC::KIND_OTHER, "getDefinition3",
+                                          [component](const ServiceDefC& d) { return d.m_ComponentHandle == component; });
+    if (found == nullptr) {
+        return std::nullopt;
+    }
+    ServiceDefC copy = *found;
+    m_FrameworkLock.Unlock();
+    return copy;
+}
+
 bool BrenixFrameworkC::getDefinition1(int component, ServiceDefC& definition)
 {
     const ServiceDefC* found = LockedFind(ServiceDefC::KIND_MULTI_CONSOLE, ServiceDefC::KIND_OTHER, "getDefinition1",
@@ -107,8 +265,48 @@ bool BrenixFrameworkC::setServiceName(int component, const char* name)
         return true;
     }
     found->setName(name != nullptr ? name : "");
+    const ServiceDefC renamed = *found;
     m_FrameworkLock.Unlock();
+    if (!renamed.m_Remote) {
+        RegisterRenamed(renamed);
+    }
     return false;
+}
+
+void BrenixFrameworkC::RegisterRenamed(const ServiceDefC& definition)
+{
+    IDiscovery* discovery = ACNRunning() ? m_ACN.GetDiscovery() : nullptr;
+    if (discovery == nullptr) {
+        return;
+    }
+    DmpDiscoveryRecord record;
+    record.dcid = definition.m_ServiceClass;
+    record.controller = 1;
+    CopyText(record.fctn, FIXED_NAME);
+    CopyText(record.uacn, definition.getName());
+    int32_t handle = definition.m_ComponentHandle;
+    CIPAddr address;
+    bool registered = false;
+    for (const int32_t id : m_InterfaceIds) {
+        CIPAddr found;
+        if (discovery->GetAddress(definition.m_ComponentHandle, id, DISCOVERY_PROTOCOL_DMP, found) &&
+            discovery->RegisterLocal(definition.m_CID, found, DISCOVERY_PROTOCOL_DMP, &record, handle)) {
+            address = found;
+            registered = true;
+        }
+    }
+    if (!registered || !m_FrameworkLock.Lock("getDefinition3")) {
+        return;
+    }
+    for (ServiceDefListC& list : m_ServiceLists) {
+        for (ServiceDefC* d : list) {
+            if (d != nullptr && d->m_CID == definition.m_CID && !d->m_Remote) {
+                d->m_Address = address;
+                d->m_ComponentHandle = handle;
+            }
+        }
+    }
+    m_FrameworkLock.Unlock();
 }
 
 IMultiConsoleC* BrenixFrameworkC::getMultiConsole(int serviceHandle)
@@ -164,89 +362,6 @@ bool BrenixFrameworkC::isConnected(int component)
     const bool connected = found->getConnected();
     m_FrameworkLock.Unlock();
     return connected;
-}
-
-// ---- shut-down ---------------------------------------------------------------------------
-
-void BrenixFrameworkC::Progress(IBrenixFrameworkNotifyC* progress, const char* text)
-{
-    if (progress != nullptr) {
-        progress->LogRecord(LOG_CATEGORY, LOG_SEVERITY, SHUTDOWN_SOURCE, "", text);
-    }
-}
-
-bool BrenixFrameworkC::Shutdown(IBrenixFrameworkNotifyC* progress)
-{
-    if (m_FrameworkLock.Lock("Shutdown")) {
-        Progress(progress, "Services Shutdown...");
-        DestroyConnectedServices();
-        Progress(progress, "Services Shutdown Complete");
-        m_FrameworkLock.Unlock();
-    }
-    ShutdownACN(progress);
-    m_FrameworkLock.Close();
-    return false;
-}
-
-void BrenixFrameworkC::DestroyConnectedServices()
-{
-    for (ServiceDefListC& list : m_ServiceLists) {
-        bool restart = true;
-        while (restart) {
-            restart = false;
-            for (auto it = list.begin(); it != list.end(); ++it) {
-                if (*it == nullptr || !(*it)->getConnected()) {
-                    continue;
-                }
-                bool removed = false;
-                const ServiceDefC copy = **it;
-                destroyService(copy, &removed);
-                if (!removed) {
-                    // destroyService may have changed the list: find the
-                    // definition again by its CID.
-                    for (auto left = list.begin(); left != list.end(); ++left) {
-                        if (*left != nullptr && (*left)->m_CID == copy.m_CID) {
-                            delete *left;
-                            list.erase(left);
-                            break;
-                        }
-                    }
-                }
-                restart = true;
-                break;
-            }
-        }
-    }
-}
-
-void BrenixFrameworkC::ShutdownACN(IBrenixFrameworkNotifyC* progress)
-{
-    m_LogSink.Silence();
-    ReleaseIdentity();
-    if (m_Started) {
-        ScopedTrackedLockC guard(&m_FrameworkLock, "Shutdown");
-        if (m_Wyre2Enabled && m_Output.hasWyre2Node()) {
-            Progress(progress, "Wyre2 Shutdown...");
-            m_Output.stopWyre2();
-            Progress(progress, "Wyre2 Shutdown Complete");
-        }
-        if (m_ACNEnabled && m_Output.hasStreamingOutput()) {
-            Progress(progress, "Streaming ACN Shutdown...");
-            m_Output.stopStreaming();
-            Progress(progress, "Streaming ACN Shutdown Complete");
-        }
-    }
-    // Nothing of the network runs before the framework started; what the
-    // ACN start made is released all the same when it exists.
-    ReleaseACNObject(m_pDMPProxy);
-    m_pDMPProxy = nullptr;
-    ReleaseACNObject(m_pDiscoveryAdapter);
-    m_pDiscoveryAdapter = nullptr;
-    m_pInterfaceIds.reset();
-    m_pInterfaces.reset();
-    m_InterfaceCount = 0;
-    m_Output.freePatchMaps();
-    m_Started = false;
 }
 
 // ---- DMX output ------------------------------------------------------------------------------

@@ -33,22 +33,31 @@
 #include "BrenixFramework/Interface/IBrenixACNFrameworkC.h"
 #include "BrenixFramework/Interface/IMultiConsoleServerC.h"
 #include "BrenixFramework/Output/FrameworkOutputC.h"
+#include "BrenixFramework/Output/Wyre2LineFactoryC.h"
 #include "BrenixFramework/SessionDefC.h"
+#include "BrenixFramework/SubscriptionListC.h"
 
 #include "Acn/CNetworkInterfaceInfo.h"
 #include "Acn/Connection/CDefaultACN.h"
+#include "Acn/Discovery/DiscoveryRecords.h"
 #include "Acn/Dmp/DmpWire.h"
 #include "Common/TrackedMutexC.h"
 
 #include <array>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <memory>
+#include <optional>
 #include <vector>
+
 
 class BrenixFrameworkC : public IBrenixACNFrameworkC {
 public:
     // Descriptors of a run of one-byte properties (SetPropertyValue).
     static constexpr std::size_t PROPERTY_DESCRIPTOR_COUNT = 1024;
+    // The fixed name of the console's components.
+    static constexpr const char* FIXED_NAME = "Qel";
 
     // listener: not owned (may be null); cidText: the CID as text, or null
     // to take it from [ACN] CID. makers: the ACN libraries (tests inject
@@ -57,6 +66,11 @@ public:
                      ACNLibraryMakers makers = ACNLibraryMakers::Defaults());
     ~BrenixFrameworkC() override;
 
+    // Passes (category, severity, "BrenixFramework", CID text, text) to the
+    // listener; nothing once the shut-down closed it.
+    void logMessage(int unused1, int unused2, std::uint32_t category, std::uint32_t severity,
+                    const char* text) override;
+
     // Makes the multi-console object of a multi-console service (the
     // application passes MultiConsoleC::Make).
     using MultiConsoleMakerT = std::function<std::unique_ptr<IMultiConsoleServerC>(IBrenixACNFrameworkC&)>;
@@ -64,12 +78,14 @@ public:
     // ---- service operations -----------------------------------------------------------
     // Kind 0: the multi-console object is made (with the maker set) and put
     // in the role of the definition; 0 when there is no maker, the role
-    // fails or is none. Other kinds: 0 until the framework runs a service
-    // registry.
+    // fails or is none (FrameworkMultiConsole.cpp). Kind 2: a remote service
+    // connects to its component, a local one creates a component. Kind 1
+    // (its service object is not built here) and an offline role (0) give
+    // 0. The listener is told after the framework lock is released.
     int createService(ServiceDefC definition) override;
-    // Kind 0: the object goes when it is the definition's own (see
-    // DestroyMultiConsoleService); other kinds -1 until the framework runs a
-    // service registry; removed stays false.
+    // Kind 0: the object goes when it is the definition's own; kind 2
+    // (remote: disconnects; local: destroys the component and removes the
+    // definition); -1 for the other kinds.
     int destroyService(ServiceDefC definition, bool* removed = nullptr) override;
     // The maker of multi-console objects (none: no multi-console service).
     void setMultiConsoleMaker(MultiConsoleMakerT maker) { m_MultiConsoleMaker = std::move(maker); }
@@ -77,7 +93,8 @@ public:
     // Label "getDefinition1".
     bool getDefinition1(int component, ServiceDefC& definition) override;
     // Renames the definition offered by the component (label
-    // "getDefinition3"); true when there is none.
+    // "getDefinition3"); true when there is none. A local definition is
+    // registered with discovery again under the new name.
     bool setServiceName(int component, const char* name) override;
     // Label "getMultiConsole".
     IMultiConsoleC* getMultiConsole(int serviceHandle) override;
@@ -88,10 +105,101 @@ public:
     // Label "isConnected"; false for -1.
     bool isConnected(int component) override;
 
+    // ---- start-up and shut-down -----------------------------------------------------
+    // Reads [ACN] and [Wyre2] (written back), starts the ACN stack, the
+    // console's component, the universe output and the older line's node.
+    // True when ACN or the older line runs.
+    bool Startup(const VersionInfoC* version, const char* consoleName, const StartupOptionsC& options) override;
     // The services marked connected are destroyed (framework lock, label
     // "Shutdown"), then the network goes down; the framework lock is closed
     // afterwards. Always false.
     bool Shutdown(IBrenixFrameworkNotifyC* progress) override;
+
+    // ---- components, sessions and properties (need started and ACN) --------------
+    int createComponent(const CID& cid, const CUUID& deviceClass, const char* fixedName,
+                        const char* userName) override;
+    bool destroyComponent(int component) override;
+    bool connectComponent(int component, int reserved, bool* alreadyMember = nullptr) override;
+    bool disconnectComponent(int component) override;
+    int Commit() override;
+    int GetPropertyValue(int component, const CDMPAddress& address) override;
+    // A data type outside 1 to 12 is refused with 1 (logged).
+    int SetPropertyValue(int component, const CDMPAddress& address, int dataType, std::uint32_t length,
+                         const std::uint8_t* data, int flags) override;
+    bool Notification(int component, int reserved, const CDMPAddress& address, bool subscribe) override;
+    int Backedup(int owner, int reserved, bool side, int remote) override;
+    // A single target is matched as the subscriber of an entry of owner.
+    bool Trigger(int owner, int target, const CDMPAddress& address, int dataType, std::uint32_t length,
+                 const std::uint8_t* data, int flag) override;
+    CID getComponentCID(int component) override;
+    int findComponent(const CID& cid) override;
+
+    // ---- the registry's input (discovery and connection-manager threads) -------------
+    enum ServiceEventE {
+        EVENT_LOST = 0,
+        EVENT_OFFLINE = 1,
+        EVENT_ONLINE = 2,
+        EVENT_DISCONNECTED = 3,
+        EVENT_CONNECTED = 4,
+    };
+    // Takes "SubscriptionList" (events 0 and 3), then the framework lock;
+    // the listener is told after both are released.
+    void updateServiceLists(int event, int component, const CID& cid, const DmpDiscoveryRecord* record,
+                            const CIPAddr* address);
+    // A copy of the first definition (kinds 0, 1, 2) the component offers,
+    // taken under the framework lock (label "getDefinition3").
+    std::optional<ServiceDefC> getDefinition3(int component);
+
+    // ---- session events (connection-manager thread) --------------------------------
+    // Event 4 for the component, then the pending subscriptions of it are
+    // accepted; Commit's result when any was, else 0.
+    int ConnectSucceeded(int component, const CSessionID& session);
+    void Reconnected(int component, const CSessionID& session);
+    void ReconnectFailed(int component, const CSessionID& session);
+    void JoinQueried(int owner, const CSessionID& session);
+    void removedFromSession(int owner, const CSessionID& session);
+
+    void AskedToLeave(int owner, const CSessionID& session);
+    void SocketFailed(int owner, const CSessionID& session);
+    void LostSequence(int owner, const CSessionID& session);
+    void SessionExpired(int owner, const CSessionID& session);
+    void LeaderSocketFailure(const CSessionID& session);
+
+    // ---- the framework as a DMP device (DMP proxy thread) ------------------------------
+    void SubscribeRequest(const CSessionID& session, int owner, const CDMPAddress& address);
+    void UnsubscribeRequest(const CSessionID& session, int owner, const CDMPAddress& address);
+    void GetPropertyRequest(const CSessionID& session, int component, const CDMPAddress& address);
+    void SetPropertyRequest(const CSessionID& session, int component, const CDMPAddress& address,
+                            std::uint32_t length, const std::uint8_t* values);
+    // The remote property operation of the listener for a reply (1) or an
+    // event (0) from a component whose service the registry lists.
+    void RemoteProperty(const CSessionID& session, int sender, const CDMPAddress& address, std::uint32_t length,
+                        const std::uint8_t* values, int reply);
+    // The size of the property of the component's service (type out); 0
+    // when undescribed or the component is unknown.
+    std::uint32_t PropertyType(int component, std::uint32_t address, std::uint32_t& type);
+
+    // ---- multi-console services (FrameworkMultiConsole.cpp) -------------------------------
+    // The object of a multi-console definition, or null.
+    static IMultiConsoleServerC* MultiConsoleObject(const ServiceDefC& definition);
+    // The object of the multi-console service the component offers, or null
+    // (the definition is copied under the framework lock; the object is
+    // called after it is released).
+    IMultiConsoleServerC* MultiConsoleOf(int component);
+    // A read or write of this console to the component failed.
+    void MultiConsolePropertyFailed(int component, const CDMPAddress& address);
+    // The component answered a subscription of this console.
+    void MultiConsoleSubscription(int component, const CDMPAddress& address, bool accepted);
+
+    // The older line's factory the start-up uses (tests give their own; not
+    // owned). Default: this platform's, which makes no node.
+    void SetWyre2Line(IWyre2LineFactoryC* line) { m_pWyre2Line = line; }
+    // The subscription list (null unless started with ACN). Needs
+    // "SubscriptionList" held.
+    SubscriptionListC* Subscriptions() { return m_pSubscriptions.get(); }
+    // A copy of the session table (takes "SessionDefList").
+    std::vector<SessionDefC> Sessions();
+    const std::vector<int32_t>& InterfaceIds() const { return m_InterfaceIds; }
 
     // ---- DMX output (forwarded to the output; framework lock held) ----------------------
     // Takes the framework lock ("sendChangedUniverses"); nothing after the
@@ -142,9 +250,82 @@ private:
     // "destroyMultiConsoleServer").
     int CreateMultiConsoleService(ServiceDefC& definition);
     int DestroyMultiConsoleService(ServiceDefC& definition, bool* removed);
+    static constexpr const char* LOG_SOURCE = "BrenixFramework";
+    // Runs call with the listener unless it is cleared; the shut-down waits
+    // for running calls (CloseListener). Takes no framework lock.
+    template <typename CallT>
+    void WithListener(CallT call)
+    {
+        IBrenixFrameworkNotifyC* listener = nullptr;
+        {
+            std::lock_guard<std::mutex> gate(m_NotifyGate);
+            listener = m_pNotify;
+            if (listener == nullptr) {
+                return;
+            }
+            ++m_NotifyCalls;
+        }
+        call(*listener);
+        std::lock_guard<std::mutex> gate(m_NotifyGate);
+        if (--m_NotifyCalls == 0) {
+            m_NotifyIdle.notify_all();
+        }
+    }
+    // Clears the listener and waits until no listener call runs.
+    void CloseListener();
     // The network part of the shut-down.
     void ShutdownACN(IBrenixFrameworkNotifyC* progress);
+    // Streaming output, the local component, the sessions, the ACN stack
+    // and the subscription list.
+    void ShutdownNetwork(IBrenixFrameworkNotifyC* progress);
+    // removedFromSession, then the connection manager leaves the session.
+    void LeaveRemoteSession(int owner, const CSessionID& session, std::uint8_t reason);
+    // Logs and refuses a subscription beyond the list's bounds.
+    void RefuseFull(const CSessionID& session, int owner, const CDMPAddress& address, int subscriber);
     static void Progress(IBrenixFrameworkNotifyC* progress, const char* text);
+    // The ACN part of the start-up; false when it failed (what it made is
+    // released again).
+    bool StartACN();
+    void StopACNLibraries();
+    void ReleaseInterfaces();
+    // True when started with ACN.
+    bool ACNRunning() const { return m_Started && m_ACNEnabled; }
+    // Logs with the listener's log operation (category 8, severity 4).
+    void LogStartup(const char* source, const char* text);
+
+    // The position of the interface id in the interface list, or -1.
+    int InterfaceIndexOf(int32_t interfaceId) const;
+    // Session table; need "SessionDefList" held (recursive: they take it
+    // again with the labels "find" and "add").
+    std::optional<CSessionID> FindSession(int type, int index, int remote, int owner);
+    void AddSession(const SessionDefC& record);
+    // The first record whose session has the component as member.
+    std::optional<SessionDefC> FindMemberSession(int component, const char* label);
+
+    // Registry helpers.
+    static void CopyText(char (&target)[DISCOVERY_TEXT_SIZE], const char* text);
+    // Registers the renamed local definition with discovery again on every
+    // interface that reaches its component (no lock held; takes the
+    // framework lock to store the address).
+    void RegisterRenamed(const ServiceDefC& definition);
+    int createRemoteService(ServiceDefC& definition);
+    // Under the framework lock (label): the entry with the CID takes the
+    // handle (and role); else a copy is appended. Returns a copy of the entry.
+    ServiceDefC StoreDefinition(const ServiceDefC& definition, const char* label);
+    // A notification decided under the framework lock and raised after it.
+    struct NoticeC {
+        int m_Event;
+        ServiceDefC m_Definition;
+    };
+    void Notify(const std::vector<NoticeC>& notices, int kind);
+    static void Raise(IBrenixFrameworkNotifyC& listener, const std::vector<NoticeC>& notices, int kind);
+    // Event 3 or 4 for a component whose CID discovery knows.
+    void ConnectionEvent(int event, int component);
+
+    // DMP device helpers.
+    void Reject(const CSessionID& session, int owner, const CDMPAddress& address, std::uint8_t reason);
+    bool SendEvent(int owner, int target, const CDMPAddress& address, int dataType, std::uint32_t length,
+                   const std::uint8_t* data, const char* label);
 
     // The ACN stack and what the framework made with it.
     CDefaultACN m_ACN;
@@ -155,14 +336,22 @@ private:
     CDMPProxy* m_pDMPProxy = nullptr;
     CQueuedDiscoveryListener* m_pDiscoveryAdapter = nullptr;
     int m_InterfaceCount = 0;
-    std::unique_ptr<CNetworkInterfaceInfo[]> m_pInterfaces;
-    std::unique_ptr<int[]> m_pInterfaceIds;
+    std::vector<CNetworkInterfaceInfo> m_Interfaces;
+    std::vector<int32_t> m_InterfaceIds;
+    Wyre2LineFactoryC m_NoWyre2Line;
+    IWyre2LineFactoryC* m_pWyre2Line = &m_NoWyre2Line;
     // The session table and its lock.
     TrackedMutexC m_SessionLock{"SessionDefList"};
     std::vector<SessionDefC> m_Sessions;
     std::array<DMPDataDescriptor, PROPERTY_DESCRIPTOR_COUNT> m_PropertyDescriptors;
-    // The subscription list's lock.
+    // The subscription list and its lock.
     TrackedMutexC m_SubscriptionLock{"SubscriptionList"};
+    std::unique_ptr<SubscriptionListC> m_pSubscriptions;
+
+    // The listener gate: calls running, and their end.
+    std::mutex m_NotifyGate;
+    std::condition_variable m_NotifyIdle;
+    int m_NotifyCalls = 0;
 
     // The service registry.
     int m_NextServiceHandle = 1;

@@ -2,6 +2,7 @@
 
 #include "BrenixFramework/BrenixFrameworkC.h"
 
+#include "Acn/Discovery/DiscoveryRecords.h"
 #include "Common/LockThreadTableC.h"
 
 namespace {
@@ -30,29 +31,43 @@ void FrameworkCallbacksC::DmpThread()
 
 // ---- discovery ----------------------------------------------------------------------------
 
-void FrameworkCallbacksC::OnManuallyAdded(uint32_t, uint16_t, int32_t, const CID&, const CIPAddr&, const void*)
+void FrameworkCallbacksC::Discovered(int event, uint16_t protocol, int32_t handle, const CID& cid,
+                                     const CIPAddr& address, const void* record)
 {
     DiscoveryThread();
+    if (protocol == DISCOVERY_PROTOCOL_DMP) {
+        m_framework.updateServiceLists(event, handle, cid, static_cast<const DmpDiscoveryRecord*>(record), &address);
+    }
 }
 
-void FrameworkCallbacksC::OnDiscovered(uint32_t, uint16_t, int32_t, const CID&, const CIPAddr&, const void*)
+void FrameworkCallbacksC::OnManuallyAdded(uint32_t, uint16_t protocol, int32_t handle, const CID& cid,
+                                          const CIPAddr& address, const void* record)
 {
-    DiscoveryThread();
+    Discovered(BrenixFrameworkC::EVENT_ONLINE, protocol, handle, cid, address, record);
 }
 
-void FrameworkCallbacksC::OnInactive(uint32_t, uint16_t, int32_t, const CID&, const CIPAddr&, const void*, bool)
+void FrameworkCallbacksC::OnDiscovered(uint32_t, uint16_t protocol, int32_t handle, const CID& cid,
+                                       const CIPAddr& address, const void* record)
 {
-    DiscoveryThread();
+    Discovered(BrenixFrameworkC::EVENT_ONLINE, protocol, handle, cid, address, record);
 }
 
-void FrameworkCallbacksC::OnExpired(uint32_t, uint16_t, int32_t, const CID&, const CIPAddr&, const void*, bool)
+void FrameworkCallbacksC::OnInactive(uint32_t, uint16_t protocol, int32_t handle, const CID& cid,
+                                     const CIPAddr& address, const void* record, bool)
 {
-    DiscoveryThread();
+    Discovered(BrenixFrameworkC::EVENT_OFFLINE, protocol, handle, cid, address, record);
 }
 
-void FrameworkCallbacksC::OnRemoved(uint32_t, uint16_t, int32_t, const CID&, const CIPAddr&, const void*, bool)
+void FrameworkCallbacksC::OnExpired(uint32_t, uint16_t protocol, int32_t handle, const CID& cid,
+                                    const CIPAddr& address, const void* record, bool)
 {
-    DiscoveryThread();
+    Discovered(BrenixFrameworkC::EVENT_LOST, protocol, handle, cid, address, record);
+}
+
+void FrameworkCallbacksC::OnRemoved(uint32_t, uint16_t protocol, int32_t handle, const CID& cid,
+                                    const CIPAddr& address, const void* record, bool)
+{
+    Discovered(BrenixFrameworkC::EVENT_LOST, protocol, handle, cid, address, record);
 }
 
 // ---- connection manager ----------------------------------------------------------------
@@ -66,67 +81,119 @@ void FrameworkCallbacksC::SessionsMemberInfo(const CID&, const CID&, uint16_t, u
 {
 }
 
-void FrameworkCallbacksC::ConnectSucceeded(int32_t, const CSessionID&) {}
-
-void FrameworkCallbacksC::ConnectAttemptFailed(int32_t, const CSessionID&, int32_t, int32_t, ACNConnectFailure,
-                                               uint32_t, uint32_t)
+void FrameworkCallbacksC::ConnectSucceeded(int32_t member, const CSessionID& session)
 {
+    m_framework.ConnectSucceeded(member, session);
 }
 
-void FrameworkCallbacksC::ConnectFailed(int32_t, const CSessionID&, int32_t, int32_t) {}
+void FrameworkCallbacksC::ConnectAttemptFailed(int32_t member, const CSessionID&, int32_t, int32_t, ACNConnectFailure,
+                                               uint32_t, uint32_t)
+{
+    m_framework.updateServiceLists(BrenixFrameworkC::EVENT_DISCONNECTED, member, m_framework.getComponentCID(member),
+                                   nullptr, nullptr);
+}
 
-void FrameworkCallbacksC::MemberLeft(int32_t, const CSessionID&, int32_t, int32_t, bool, uint32_t) {}
+void FrameworkCallbacksC::ConnectFailed(int32_t member, const CSessionID&, int32_t, int32_t)
+{
+    m_framework.updateServiceLists(BrenixFrameworkC::EVENT_DISCONNECTED, member, m_framework.getComponentCID(member),
+                                   nullptr, nullptr);
+}
 
-void FrameworkCallbacksC::Reconnected(int32_t, const CSessionID&) {}
+void FrameworkCallbacksC::MemberLeft(int32_t member, const CSessionID&, int32_t, int32_t, bool, uint32_t)
+{
+    m_framework.updateServiceLists(BrenixFrameworkC::EVENT_DISCONNECTED, member, m_framework.getComponentCID(member),
+                                   nullptr, nullptr);
+}
 
-void FrameworkCallbacksC::ReconnectFailed(int32_t, const CSessionID&, int32_t, int32_t) {}
+void FrameworkCallbacksC::Reconnected(int32_t member, const CSessionID& session)
+{
+    m_framework.Reconnected(member, session);
+}
 
-void FrameworkCallbacksC::LeaderSocketFailure(const CSessionID&) {}
+void FrameworkCallbacksC::ReconnectFailed(int32_t member, const CSessionID& session, int32_t, int32_t)
+{
+    m_framework.ReconnectFailed(member, session);
+}
 
-void FrameworkCallbacksC::JoinQueried(int32_t, const CSessionID&) {}
+void FrameworkCallbacksC::LeaderSocketFailure(const CSessionID& session)
+{
+    m_framework.LeaderSocketFailure(session);
+}
 
-void FrameworkCallbacksC::AskedToLeave(int32_t, const CSessionID&) {}
+void FrameworkCallbacksC::JoinQueried(int32_t localMember, const CSessionID& session)
+{
+    m_framework.JoinQueried(localMember, session);
+}
 
-void FrameworkCallbacksC::SocketFailed(int32_t, const CSessionID&) {}
+void FrameworkCallbacksC::AskedToLeave(int32_t localMember, const CSessionID& session)
+{
+    m_framework.AskedToLeave(localMember, session);
+}
 
-void FrameworkCallbacksC::LostSequence(int32_t, const CSessionID&) {}
+void FrameworkCallbacksC::SocketFailed(int32_t member, const CSessionID& session)
+{
+    m_framework.SocketFailed(member, session);
+}
 
-void FrameworkCallbacksC::SessionExpired(int32_t, const CSessionID&) {}
+void FrameworkCallbacksC::LostSequence(int32_t member, const CSessionID& session)
+{
+    m_framework.LostSequence(member, session);
+}
+
+void FrameworkCallbacksC::SessionExpired(int32_t member, const CSessionID& session)
+{
+    m_framework.SessionExpired(member, session);
+}
 
 // ---- DMP ---------------------------------------------------------------------------------
 
-void FrameworkCallbacksC::OnGetPropertyFail(const CSessionID&, int32_t, const CDMPAddress&, uint32_t,
-                                            const uint8_t*)
+void FrameworkCallbacksC::OnGetPropertyFail(const CSessionID& session, int32_t sender, const CDMPAddress& address,
+                                            uint32_t, const uint8_t*)
 {
     DmpThread();
+    m_framework.MultiConsolePropertyFailed(RemoteOf(session, sender), address);
 }
 
-void FrameworkCallbacksC::OnGetPropertyReply(const CSessionID&, int32_t, const CDMPAddress&, uint32_t,
-                                             const uint8_t*)
+void FrameworkCallbacksC::OnGetPropertyReply(const CSessionID& session, int32_t sender, const CDMPAddress& address,
+                                             uint32_t length, const uint8_t* values)
 {
     DmpThread();
+    m_framework.RemoteProperty(session, sender, address, length, values, 1);
 }
 
-void FrameworkCallbacksC::OnSetPropertyFail(const CSessionID&, int32_t, const CDMPAddress&, uint32_t,
-                                            const uint8_t*)
+void FrameworkCallbacksC::OnSetPropertyFail(const CSessionID& session, int32_t sender, const CDMPAddress& address,
+                                            uint32_t, const uint8_t*)
 {
     DmpThread();
+    m_framework.MultiConsolePropertyFailed(RemoteOf(session, sender), address);
 }
 
-void FrameworkCallbacksC::OnAcceptSubscription(const CSessionID&, int32_t, const CDMPAddress&)
+void FrameworkCallbacksC::OnAcceptSubscription(const CSessionID& session, int32_t sender,
+                                               const CDMPAddress& address)
 {
     DmpThread();
+    m_framework.MultiConsoleSubscription(RemoteOf(session, sender), address, true);
 }
 
-void FrameworkCallbacksC::OnRejectSubscription(const CSessionID&, int32_t, const CDMPAddress&, uint32_t,
-                                               const uint8_t*)
+void FrameworkCallbacksC::OnRejectSubscription(const CSessionID& session, int32_t sender, const CDMPAddress& address,
+                                               uint32_t, const uint8_t*)
 {
     DmpThread();
+    m_framework.MultiConsoleSubscription(RemoteOf(session, sender), address, false);
 }
 
-void FrameworkCallbacksC::OnEvent(const CSessionID&, int32_t, const CDMPAddress&, uint32_t, const uint8_t*)
+int32_t FrameworkCallbacksC::RemoteOf(const CSessionID& session, int32_t component)
+{
+    // A local component (bit 31) is the receiver: the answer came from the
+    // session's leader.
+    return (static_cast<uint32_t>(component) & 0x80000000u) != 0 ? session.Leader() : component;
+}
+
+void FrameworkCallbacksC::OnEvent(const CSessionID& session, int32_t sender, const CDMPAddress& address,
+                                  uint32_t length, const uint8_t* values)
 {
     DmpThread();
+    m_framework.RemoteProperty(session, sender, address, length, values, 0);
 }
 
 void FrameworkCallbacksC::OnAllocateMapReply(const CSessionID&, int32_t, uint32_t, const uint8_t*)
@@ -148,25 +215,30 @@ void FrameworkCallbacksC::OnDMPPackets(CSDTPacket* packet)
     }
 }
 
-void FrameworkCallbacksC::GetPropertyRequest(const CSessionID&, int32_t, const CDMPAddress&, uint8_t)
+void FrameworkCallbacksC::GetPropertyRequest(const CSessionID& session, int32_t receiver, const CDMPAddress& address,
+                                             uint8_t)
 {
     DmpThread();
+    m_framework.GetPropertyRequest(session, receiver, address);
 }
 
-void FrameworkCallbacksC::SetPropertyRequest(const CSessionID&, int32_t, const CDMPAddress&, uint32_t,
-                                             const uint8_t*, uint8_t)
+void FrameworkCallbacksC::SetPropertyRequest(const CSessionID& session, int32_t receiver, const CDMPAddress& address,
+                                             uint32_t length, const uint8_t* values, uint8_t)
 {
     DmpThread();
+    m_framework.SetPropertyRequest(session, receiver, address, length, values);
 }
 
-void FrameworkCallbacksC::SubscribeRequest(const CSessionID&, int32_t, const CDMPAddress&)
+void FrameworkCallbacksC::SubscribeRequest(const CSessionID& session, int32_t receiver, const CDMPAddress& address)
 {
     DmpThread();
+    m_framework.SubscribeRequest(session, receiver, address);
 }
 
-void FrameworkCallbacksC::UnsubscribeRequest(const CSessionID&, int32_t, const CDMPAddress&)
+void FrameworkCallbacksC::UnsubscribeRequest(const CSessionID& session, int32_t receiver, const CDMPAddress& address)
 {
     DmpThread();
+    m_framework.UnsubscribeRequest(session, receiver, address);
 }
 
 void FrameworkCallbacksC::AllocateMapRequest(const CSessionID&, int32_t, int32_t)
@@ -201,16 +273,28 @@ uint32_t FrameworkCallbacksC::GetMaxTranslations(int32_t)
     return 0;
 }
 
-uint32_t FrameworkCallbacksC::GetPropertyType(int32_t, uint32_t, uint32_t& type)
+uint32_t FrameworkCallbacksC::GetPropertyType(int32_t component, uint32_t address, uint32_t& type)
 {
-    type = 0;
-    return 0;
+    return m_framework.PropertyType(component, address, type);
 }
 
-uint32_t FrameworkCallbacksC::GetRangeType(int32_t, const CDMPAddress&, uint32_t& type, uint32_t&)
+uint32_t FrameworkCallbacksC::GetRangeType(int32_t component, const CDMPAddress& address, uint32_t& type,
+                                           uint32_t& count)
 {
-    type = 0;
-    return 0;
+    const uint32_t size = m_framework.PropertyType(component, address.address, type);
+    // The run of the first address's type, looked at no further than one
+    // value buffer of one-octet values could hold.
+    const uint32_t limit = count < RANGE_LOOK_AHEAD ? count : RANGE_LOOK_AHEAD;
+    uint32_t same = 1;
+    for (; same < limit; ++same) {
+        uint32_t next = 0;
+        const uint32_t nextSize = m_framework.PropertyType(component, address.address + same * address.increment, next);
+        if (next != type || nextSize != size) {
+            break;
+        }
+    }
+    count = same < count ? same : count;
+    return size;
 }
 
 void FrameworkCallbacksC::EndOfPackets(const CSessionID&, int32_t)

@@ -13,10 +13,11 @@
 // SessionsOwnerInfo and SessionsMemberInfo and the map messages do nothing;
 // a packet handed to OnDMPPackets goes straight back to the DMP library;
 // MapPropertyRequest is refused; the protocol callback allows no
-// translations and EndOfPackets runs the framework's Commit. The registry,
-// session and subscription work of the other events belongs to the
-// framework's service, session and subscription operations and reaches them
-// only once the framework starts ACN.
+// translations and EndOfPackets runs the framework's Commit. Discovery
+// events of the DMP protocol feed the framework's registry
+// (updateServiceLists); the connection reports, the requests, replies and
+// events and the property descriptions go to the framework's operations of
+// the same names.
 
 #include "Acn/Connection/CACNConnectNotify.h"
 #include "Acn/Discovery/IDiscoveryListener.h"
@@ -108,9 +109,18 @@ public:
     uint32_t GetRangeType(int32_t component, const CDMPAddress& address, uint32_t& type, uint32_t& count) override;
     void EndOfPackets(const CSessionID& session, int32_t component) override;
 
+    // The most addresses of a range GetRangeType looks at.
+    static constexpr uint32_t RANGE_LOOK_AHEAD = 1440;
+
 private:
+    // Registers the thread; a DMP protocol event goes to the registry.
+    void Discovered(int event, uint16_t protocol, int32_t handle, const CID& cid, const CIPAddr& address,
+                    const void* record);
     static void DiscoveryThread();
     static void DmpThread();
+    // The remote component an answer is about: the session's leader when the
+    // callback names the local receiver.
+    static int32_t RemoteOf(const CSessionID& session, int32_t component);
 
     BrenixFrameworkC& m_framework;
 };

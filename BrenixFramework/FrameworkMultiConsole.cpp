@@ -4,6 +4,7 @@
 #include "BrenixFramework/BrenixFrameworkC.h"
 
 #include <algorithm>
+#include <optional>
 
 int BrenixFrameworkC::CreateMultiConsoleService(ServiceDefC& definition)
 {
@@ -49,11 +50,8 @@ int BrenixFrameworkC::CreateMultiConsoleService(ServiceDefC& definition)
     entry->m_pObject = object.get();
     object->setDefinition(entry);
     m_MultiConsoles.push_back(std::move(object));
-    IBrenixFrameworkNotifyC* listener = m_pNotify;
     m_FrameworkLock.Unlock();
-    if (listener != nullptr) {
-        listener->SetServiceListDirty(ServiceDefC::KIND_MULTI_CONSOLE);
-    }
+    WithListener([](IBrenixFrameworkNotifyC& listener) { listener.SetServiceListDirty(ServiceDefC::KIND_MULTI_CONSOLE); });
     return handle;
 }
 
@@ -69,6 +67,11 @@ int BrenixFrameworkC::DestroyMultiConsoleService(ServiceDefC& definition, bool* 
     auto* object = static_cast<IMultiConsoleServerC*>(definition.m_pObject);
     if (object == nullptr && found != list.end()) {
         object = static_cast<IMultiConsoleServerC*>((*found)->m_pObject);
+    }
+    if (object == nullptr && found == list.end()) {
+        // Neither an object nor a listed service: nothing was destroyed.
+        m_FrameworkLock.Unlock();
+        return -1;
     }
     definition.setConnected(false);
     definition.m_pObject = nullptr;
@@ -101,12 +104,36 @@ int BrenixFrameworkC::DestroyMultiConsoleService(ServiceDefC& definition, bool* 
             }
         }
     }
-    IBrenixFrameworkNotifyC* listener = m_pNotify;
     m_FrameworkLock.Unlock();
     // The object leaves its role (and the network) without the lock held.
     doomed.reset();
-    if (listener != nullptr) {
-        listener->SetServiceListDirty(ServiceDefC::KIND_MULTI_CONSOLE);
-    }
+    WithListener([](IBrenixFrameworkNotifyC& listener) { listener.SetServiceListDirty(ServiceDefC::KIND_MULTI_CONSOLE); });
     return 0;
+}
+
+IMultiConsoleServerC* BrenixFrameworkC::MultiConsoleObject(const ServiceDefC& definition)
+{
+    return definition.m_Kind == ServiceDefC::KIND_MULTI_CONSOLE
+               ? static_cast<IMultiConsoleServerC*>(definition.m_pObject)
+               : nullptr;
+}
+
+IMultiConsoleServerC* BrenixFrameworkC::MultiConsoleOf(int component)
+{
+    const std::optional<ServiceDefC> definition = getDefinition3(component);
+    return definition.has_value() ? MultiConsoleObject(*definition) : nullptr;
+}
+
+void BrenixFrameworkC::MultiConsolePropertyFailed(int component, const CDMPAddress& address)
+{
+    if (IMultiConsoleServerC* object = MultiConsoleOf(component)) {
+        object->PropertyFailed(static_cast<int>(address.address));
+    }
+}
+
+void BrenixFrameworkC::MultiConsoleSubscription(int component, const CDMPAddress& address, bool accepted)
+{
+    if (IMultiConsoleServerC* object = MultiConsoleOf(component)) {
+        object->subscriptionResult(accepted, static_cast<int>(address.address));
+    }
 }

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint32_t position = 0;
     std::uint32_t length = 0;
     std::uint32_t walked = 4;
-    int records = 0;
+    std::uint32_t records = 0;
     while (const std::uint8_t* record = buffer.nextRecord(position, length)) {
         walked += 4 + length;
         FuzzSupport::FuzzCheck(walked <= buffer.total() && record != nullptr, "command_record_buffer",

@@ -28,7 +28,8 @@ public:
     static constexpr int QF_ONLINE = 1;
     static constexpr int QF_CONNECTED = 2;
 
-    // Roles of a multi-console definition.
+    // Roles of a multi-console definition (0: an offline console).
+    static constexpr int ROLE_OFFLINE = 0;
     static constexpr int ROLE_CLIENT = 1;
     static constexpr int ROLE_BACKUP = 2;
     static constexpr int ROLE_MASTER = 3;

@@ -11,8 +11,9 @@
 // connection that goes away loses its partial (connectionLost). Each drop is
 // logged.
 //
-// No lock: the framework's callback thread is the only caller (and the
-// object's destructor after the framework stopped calling).
+// No lock of its own: the multi-console object holds its receiver lock
+// around every call (packets arrive on the framework's callback thread, a
+// lost connection may be reported from another).
 
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,7 @@
 #include "BrenixFramework/MultiConsole/GuardedStateC.h"
 
+#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 
 GuardedStateC::GuardedStateC(int identifier, int value, ObserverC* observer)
@@ -27,7 +29,7 @@ bool GuardedStateC::set(int value, const char* reason)
     m_lock.Unlock();
     if (m_observer != nullptr) {
         char holder[40];
-        std::snprintf(holder, sizeof holder, "0x%p: ", static_cast<const void*>(this));
+        std::snprintf(holder, sizeof holder, "0x%" PRIxPTR ": ", reinterpret_cast<std::uintptr_t>(this));
         const std::string text = std::string(holder) + (reason != nullptr ? reason : "");
         m_observer->onStateChange(m_identifier, old, text.c_str());
     }

@@ -305,17 +305,22 @@ std::string MultiConsoleC::serviceName() const
     return name;
 }
 
+std::string MultiConsoleC::ServiceNameFor(IBrenixACNFrameworkC* framework, const char* text, int number)
+{
+    const char* component = framework->getComponentName();
+    char name[512];
+    const int made = std::snprintf(name, sizeof name, "%s <%d : %s>",
+                                   component != nullptr && component[0] != '\0' ? component : "Console", number,
+                                   text != nullptr && text[0] != '\0' ? text : "untitled");
+    return made > 0 ? std::string(name) : std::string("unknown");
+}
+
 bool MultiConsoleC::sendServiceTextResult(const char* text, int number)
 {
     if (m_framework == nullptr) {
         return true;
     }
-    const char* component = m_framework->getComponentName();
-    char name[512];
-    const int made = std::snprintf(name, sizeof name, "%s <%d : %s>",
-                                   component != nullptr && component[0] != '\0' ? component : "Console", number,
-                                   text != nullptr && text[0] != '\0' ? text : "untitled");
-    const char* chosen = made > 0 ? name : "unknown";
+    const std::string chosen = ServiceNameFor(m_framework, text, number);
     int handle = -1;
     if (isMaster()) {
         handle = m_masterHandle.load();
@@ -324,8 +329,8 @@ bool MultiConsoleC::sendServiceTextResult(const char* text, int number)
     } else {
         return false;
     }
-    const bool result = m_framework->setServiceName(handle, chosen);
-    setServiceName(chosen);
+    const bool result = m_framework->setServiceName(handle, chosen.c_str());
+    setServiceName(chosen.c_str());
     return result;
 }
 

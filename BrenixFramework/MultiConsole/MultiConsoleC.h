@@ -247,8 +247,11 @@ public:
 private:
     friend class ShowTransferC;
     void onStateChange(int identifier, int oldValue, const char* text) override;
-    // The CID text (upper case, Part of the ACN identifiers).
+    // The CID's text form.
     static std::string CidText(const CID& cid);
+    // "<component name> <<number> : <text>>" ("Console", "untitled" for
+    // empty parts; "unknown" when it cannot be made).
+    static std::string ServiceNameFor(IBrenixACNFrameworkC* framework, const char* text, int number);
     void SetCid(CID& field, const CID& value);
     CID GetCid(const CID& field) const;
     void ResetLinkFlags(bool keepBackupSeen);

@@ -48,16 +48,6 @@ std::string ReadOwnCidText()
     return ReadIni("IAmAMasterCID", NewUuidText(), 36);
 }
 
-std::string ServiceText(IBrenixACNFrameworkC* framework, const char* text, int number)
-{
-    const char* component = framework->getComponentName();
-    char name[512];
-    const int made = std::snprintf(name, sizeof name, "%s <%d : %s>",
-                                   component != nullptr && component[0] != '\0' ? component : "Console", number,
-                                   text != nullptr && text[0] != '\0' ? text : "untitled");
-    return made > 0 ? std::string(name) : std::string("unknown");
-}
-
 } // namespace
 
 MultiConsoleC* MultiConsoleC::createMultiConsole(IBrenixACNFrameworkC* framework, const char* text, int number)
@@ -98,7 +88,7 @@ MultiConsoleC* MultiConsoleC::createMultiConsole(IBrenixACNFrameworkC* framework
     if (first == 'O') {
         return nullptr;
     }
-    const std::string name = ServiceText(framework, text, number);
+    const std::string name = ServiceNameFor(framework, text, number);
     definition.setName(name.c_str());
     definition.m_ServiceClass = CUUID::CUUIDFromText(ServiceDefC::MULTI_CONSOLE_CLASS);
     definition.m_Kind = ServiceDefC::KIND_MULTI_CONSOLE;

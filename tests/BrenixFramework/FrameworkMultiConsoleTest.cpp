@@ -68,3 +68,92 @@ TEST_F(FrameworkMultiConsoleTest, FailedOrUnknownRoleMakesNoService)
 }
 
 } // namespace
+
+#include "FrameworkRigC.h"
+
+#include "Acn/Sdt/CSessionID.h"
+
+namespace {
+
+// A master console over the fake ACN libraries and the peers that write to
+// its multi-console service.
+class FrameworkMultiConsolePeersTest : public ::testing::Test {
+protected:
+    static constexpr int CONSOLE = 7;
+    static constexpr int STRANGER = 8;
+
+    void SetUp() override
+    {
+        framework = rig.Started();
+        ASSERT_TRUE(framework->isStarted());
+        framework->setMultiConsoleMaker(MultiConsoleC::Make);
+        master = MultiConsoleC::createMultiConsole(framework.get(), "show", 1);
+        ASSERT_NE(master, nullptr);
+        ASSERT_TRUE(master->isMaster());
+        service = master->getMasterHandle();
+        // The registry knows one console and one plain ACN component.
+        Known(CONSOLE, "Qel", CUUID());
+        Known(STRANGER, "Node", CUUID());
+        rig.dmp->Clear();
+    }
+    void TearDown() override { framework->Shutdown(nullptr); }
+
+    void Known(int component, const char* fixedName, const CUUID& deviceClass)
+    {
+        const CID cid = CID::NewCID();
+        rig.discovery->AddComponent(component, cid, fixedName, "Desk", deviceClass);
+        framework->updateServiceLists(2, component, cid, nullptr, nullptr);
+    }
+    std::vector<std::string> SentStarting(const std::string& prefix)
+    {
+        std::vector<std::string> found;
+        for (const std::string& line : rig.dmp->Sent()) {
+            if (line.rfind(prefix, 0) == 0) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
+    void Write(int writer, std::uint32_t address, const std::vector<std::uint8_t>& value)
+    {
+        framework->Callbacks().SetPropertyRequest(CSessionID(writer, 0, 1, 3), service, CDMPAddress(address),
+                                                  static_cast<std::uint32_t>(value.size()), value.data(), 0);
+    }
+
+    FrameworkRigC rig;
+    std::unique_ptr<BrenixFrameworkC> framework;
+    MultiConsoleC* master = nullptr;
+    int service = -1;
+};
+
+TEST_F(FrameworkMultiConsolePeersTest, WritesOfAPlainComponentFailAndReachNothing)
+{
+    const std::vector<std::uint8_t> cid(16, 0x21);
+    const std::uint32_t addresses[] = {3, 6, 9, 10};
+    for (std::uint32_t address : addresses) {
+        Write(STRANGER, address, address == 3 ? std::vector<std::uint8_t>{0xFF} : cid);
+    }
+    EXPECT_EQ(SentStarting("SetPropertyFail").size(), 4u);
+    EXPECT_TRUE(master->backupControllerCid().IsNull());
+    int refusals = 0;
+    for (const std::string& call : rig.listener.Calls()) {
+        refusals += call.find("MASTER: refused") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(refusals, 1);
+    // Its subscriptions are refused too.
+    framework->SubscribeRequest(CSessionID(STRANGER, 0, 1, 3), service, CDMPAddress(7));
+    EXPECT_EQ(SentStarting("RejectSubscription").size(), 1u);
+}
+
+TEST_F(FrameworkMultiConsolePeersTest, ConsoleRegistersAsBackupAndReadsItBack)
+{
+    const CID controller = framework->getComponentCID(CONSOLE);
+    Write(CONSOLE, 10, std::vector<std::uint8_t>(controller.Bytes(), controller.Bytes() + 16));
+    EXPECT_TRUE(SentStarting("SetPropertyFail").empty());
+    EXPECT_EQ(master->backupControllerCid(), controller);
+    framework->Callbacks().GetPropertyRequest(CSessionID(CONSOLE, 0, 1, 3), service, CDMPAddress(10), 0);
+    EXPECT_EQ(SentStarting("GetPropertyReply").size(), 1u);
+    EXPECT_NE(SentStarting("GetPropertyReply")[0].find("length 16 11/16"), std::string::npos);
+}
+
+} // namespace

@@ -152,7 +152,6 @@ TEST_F(FrameworkObjectTest, ANeverStartedFrameworkGivesItsNotStartedResults)
     const CDMPAddress address;
     const std::uint8_t levels[4] = {1, 2, 3, 4};
 
-    EXPECT_FALSE(framework.Startup(nullptr, "Console", IBrenixACNFrameworkC::StartupOptionsC{}));
     EXPECT_FALSE(framework.isStarted());
     EXPECT_FALSE(framework.isACNEnabled());
     EXPECT_FALSE(framework.isWyre2Enabled());

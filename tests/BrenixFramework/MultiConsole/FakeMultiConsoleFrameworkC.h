@@ -162,6 +162,15 @@ public:
         componentCids[component] = cid;
     }
 
+    // Empties the multi-console list (its definitions are owned).
+    void ClearMultiConsoles()
+    {
+        for (ServiceDefC* definition : multiConsoles) {
+            delete definition;
+        }
+        multiConsoles.clear();
+    }
+
     bool HasLog(const std::string& text) const
     {
         for (const std::string& line : logs) {

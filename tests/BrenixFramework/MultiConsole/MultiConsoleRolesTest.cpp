@@ -38,7 +38,7 @@ TEST_F(MultiConsoleRolesTest, InControlAndActiveStateFollowRoleAndBackupFlag)
     for (const StateCaseC& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
-        framework.multiConsoles.clear();
+        framework.ClearMultiConsoles();
         framework.handles.clear();
         SetUp();
         if (c.role == MultiConsoleC::MASTER) {

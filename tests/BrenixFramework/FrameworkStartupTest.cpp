@@ -1,0 +1,196 @@
+// Start-up and shut-down of the framework over fake ACN libraries: the
+// settings of vek.ini, what starts, what a failure releases, the shut-down's
+// order and that no listener call follows it.
+
+#include "FrameworkRigC.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+std::string Ini(const char* section, const char* key)
+{
+    return Platform::GetPrivateProfileString(section, key, "<missing>", "vek.ini");
+}
+
+void SetIni(const char* section, const char* key, const char* value)
+{
+    Platform::WritePrivateProfileString(section, key, value, "vek.ini");
+}
+
+bool Contains(const std::vector<std::string>& lines, const std::string& text)
+{
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+TEST(FrameworkStartupTest, PrioritiesAreCutToTheirRangeAndWrittenBack)
+{
+    struct Case {
+        const char* section;
+        const char* stored;
+        std::uint8_t used;
+    };
+    const Case cases[] = {
+        {"ACN", "0", 1},   {"ACN", "250", 200}, {"ACN", "300", 44}, {"ACN", "150", 150},
+        {"Wyre2", "0", 1}, {"Wyre2", "25", 20}, {"Wyre2", "7", 7},
+    };
+    FrameworkRigC rig;
+    for (const Case& c : cases) {
+        // Nothing starts: only the settings are read.
+        SetIni("ACN", "Enable", "0");
+        SetIni("Wyre2", "Enable", "0");
+        SetIni(c.section, "Priority", c.stored);
+        auto framework = rig.Make();
+        EXPECT_FALSE(framework->Startup(nullptr, "Desk", {}));
+        const std::uint8_t used = std::string(c.section) == "ACN" ? framework->getACNPriority(false)
+                                                                   : framework->getWyre2Priority(false);
+        EXPECT_EQ(used, c.used) << c.section << " " << c.stored;
+        EXPECT_EQ(Ini(c.section, "Priority"), std::to_string(c.used)) << c.section << " " << c.stored;
+    }
+    // Missing settings become explicit.
+    FrameworkRigC fresh;
+    fresh.failing = "sockets";
+    fresh.Make()->Startup(nullptr, "Desk", {});
+    EXPECT_EQ(Ini("ACN", "Enable"), "1");
+    EXPECT_EQ(Ini("ACN", "Priority"), "100");
+    EXPECT_EQ(Ini("Wyre2", "Enable"), "1");
+    EXPECT_EQ(Ini("Wyre2", "Priority"), "10");
+}
+
+TEST(FrameworkStartupTest, WhatStartsFollowsTheSwitchesAndTheFileKeepsItsValues)
+{
+    FrameworkRigC rig;
+    SetIni("Wyre2", "Enable", "0");
+
+    // Forced on while the file says off.
+    SetIni("ACN", "Enable", "0");
+    IBrenixACNFrameworkC::StartupOptionsC forced;
+    forced.forceAcn = true;
+    auto framework = rig.Make();
+    EXPECT_TRUE(framework->Startup(nullptr, "Desk", forced));
+    EXPECT_TRUE(framework->isACNEnabled());
+    EXPECT_EQ(Ini("ACN", "Enable"), "0");
+    framework->Shutdown(nullptr);
+
+    // Not allowed while the file says on.
+    SetIni("ACN", "Enable", "1");
+    IBrenixACNFrameworkC::StartupOptionsC notAllowed;
+    notAllowed.acnAllowed = false;
+    framework = rig.Make();
+    EXPECT_FALSE(framework->Startup(nullptr, "Desk", notAllowed));
+    EXPECT_FALSE(framework->isACNEnabled());
+    EXPECT_FALSE(framework->isStarted());
+    EXPECT_EQ(framework->ACN().GetSocketLib(), nullptr);
+    EXPECT_EQ(Ini("ACN", "Enable"), "1");
+
+    // Both off.
+    SetIni("ACN", "Enable", "0");
+    framework = rig.Make();
+    EXPECT_FALSE(framework->Startup(nullptr, "Desk", {}));
+    EXPECT_FALSE(framework->isStarted());
+}
+
+TEST(FrameworkStartupTest, ARunningStartMakesTheComponentTheListenerAndTheLimits)
+{
+    FrameworkRigC rig;
+    rig.interfaceAddresses = {0x0A000001, 0x0A010001};
+    auto framework = rig.Started(true);
+    ASSERT_TRUE(framework->isStarted());
+    const auto calls = rig.listener.Calls();
+    // The version lines come first.
+    ASSERT_GE(calls.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(calls[i].rfind(std::string("log 8 4 Libraries|") + FrameworkRigC::CID_TEXT + "|", 0), 0u)
+            << calls[i];
+    }
+    EXPECT_TRUE(calls[0].find("Tamb Common Library ") != std::string::npos);
+    EXPECT_TRUE(calls[3].find("ACN Library ") != std::string::npos);
+
+    // The console's component on every interface, one handle.
+    EXPECT_EQ(rig.dmp->components, (std::vector<std::string>{"Qel Desk on 0", "Qel Desk on 1"}));
+    EXPECT_EQ(framework->getLocalComponent(), static_cast<int>(0x80000001u));
+    EXPECT_EQ(framework->InterfaceIds(), (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(rig.discovery->listeners, (std::vector<std::string>{"add 1", "replay 1"}));
+    int32_t nakSpan = 0;
+    int32_t queue = 0;
+    framework->ACN().GetConnect()->GetReciprocalLimits(nakSpan, queue);
+    EXPECT_EQ(nakSpan, -1);
+    EXPECT_EQ(queue, -1);
+    // Streaming on: the output exists (a patch is taken).
+    EXPECT_FALSE(framework->setStreamingPatch(nullptr, 100));
+    // The older line is off in the file: not tried.
+    EXPECT_FALSE(Contains(calls, "Wyre2"));
+    framework->Shutdown(nullptr);
+
+    // Streaming off: no universe output.
+    auto quiet = rig.Started(false);
+    EXPECT_TRUE(quiet->isStarted());
+    EXPECT_TRUE(quiet->setStreamingPatch(nullptr, 100));
+    EXPECT_EQ(quiet->setStreamingLevels(1, 1, reinterpret_cast<const std::uint8_t*>("\x10")), 1);
+    quiet->Shutdown(nullptr);
+}
+
+TEST(FrameworkStartupTest, AFailedStepReleasesWhatTheEarlierOnesMade)
+{
+    struct Case {
+        const char* failing;
+        bool logsAcnFailure;
+    };
+    const Case cases[] = {{"sockets", true}, {"dmp", true}, {"component", false}};
+    for (const Case& c : cases) {
+        FrameworkRigC rig;
+        rig.failing = c.failing;
+        SetIni("Wyre2", "Enable", "1");
+        auto framework = rig.Make();
+        EXPECT_FALSE(framework->Startup(nullptr, "Desk", {})) << c.failing;
+        EXPECT_FALSE(framework->isStarted()) << c.failing;
+        EXPECT_EQ(framework->getLocalComponent(), -1) << c.failing;
+        // Every library is stopped again.
+        EXPECT_EQ(framework->ACN().GetSocketLib(), nullptr) << c.failing;
+        EXPECT_EQ(framework->ACN().GetDMP(), nullptr) << c.failing;
+        EXPECT_EQ(framework->ACN().TickThreadCount(), 0u) << c.failing;
+        EXPECT_TRUE(framework->InterfaceIds().empty()) << c.failing;
+        const auto calls = rig.listener.Calls();
+        EXPECT_EQ(Contains(calls, "log 8 4 ACN|" + std::string(FrameworkRigC::CID_TEXT) + "|ACN Startup Failed"),
+                  c.logsAcnFailure)
+            << c.failing;
+        // The older line is not tried after a failed ACN start.
+        EXPECT_FALSE(Contains(calls, "Wyre2")) << c.failing;
+        EXPECT_FALSE(framework->Shutdown(nullptr));
+    }
+}
+
+TEST(FrameworkStartupTest, ShutdownTakesEverythingDownInOrderAndNoListenerCallFollows)
+{
+    FrameworkRigC rig;
+    auto framework = rig.Started(true);
+    const CID other = CID::NewCID();
+    rig.discovery->AddComponent(7, other, "Qel", "Other", CUUID());
+    framework->Callbacks().OnDiscovered(0, 1, 7, other, CIPAddr(), nullptr);
+    ASSERT_TRUE(Contains(rig.listener.Calls(), "online Qel Other"));
+    RecordingFrameworkListenerC progress;
+    const std::size_t before = rig.listener.Calls().size();
+
+    EXPECT_FALSE(framework->Shutdown(&progress));
+    const std::string prefix = "log 8 4 IBrenixACNFramework||";
+    std::vector<std::string> expected;
+    for (const char* step : {"Services", "Streaming ACN", "Sessions", "ACN", "Subscriptions"}) {
+        expected.push_back(prefix + step + " Shutdown...");
+        expected.push_back(prefix + step + " Shutdown Complete");
+    }
+    EXPECT_EQ(progress.Calls(), expected);
+    EXPECT_FALSE(framework->isStarted());
+    EXPECT_EQ(framework->getLocalComponent(), -1);
+    EXPECT_EQ(framework->getCIDText(), nullptr);
+    EXPECT_EQ(framework->ACN().GetSDT(), nullptr);
+
+    // Late events of the libraries reach nobody.
+    framework->updateServiceLists(BrenixFrameworkC::EVENT_ONLINE, 8, CID::NewCID(), nullptr, nullptr);
+    framework->logMessage(0, 0, 3, 2, "late");
+    EXPECT_EQ(rig.listener.Calls().size(), before);
+}
+
+} // namespace
