@@ -1,6 +1,7 @@
 #include "BrenixFramework/MultiConsole/MultiConsoleC.h"
 
 #include "BrenixFramework/Interface/IBrenixACNFrameworkC.h"
+#include "BrenixFramework/MultiConsole/ShowTransferC.h"
 
 #include "Console/Core/MultiConsoleNotifyC.h"
 #include "Platform/PrivateProfile.h"
@@ -31,7 +32,8 @@ MultiConsoleC::MultiConsoleC(IBrenixACNFrameworkC* framework)
                         const std::uint8_t* record) { executeCommand(connection, length, record); },
                  [this](const char* text) { log(text); }),
       m_admission(Platform::GetPrivateProfileString(MC_SECTION, "AdmitCIDs", "", MC_INI_FILE),
-                  [this](const char* text) { log(text); })
+                  [this](const char* text) { log(text); }),
+      m_showTransfer(std::make_unique<ShowTransferC>(*this))
 {
 }
 
@@ -147,6 +149,10 @@ bool MultiConsoleC::FollowsMaster() const
 
 void MultiConsoleC::onStateChange(int identifier, int oldValue, const char* text)
 {
+    if (identifier == 0) {
+        m_showTransfer->onTransferStateChange(oldValue, text);
+        return;
+    }
     if (identifier != 1) {
         return;
     }
@@ -260,6 +266,7 @@ bool MultiConsoleC::removeConnection(int handle)
     --(found->second.first == 0 ? m_backupsConnected : m_clientsConnected);
     m_connections.erase(found);
     m_connectionsLock.Unlock();
+    m_showTransfer->connectionRemoved(handle);
     m_changed = true;
     return true;
 }
@@ -338,17 +345,16 @@ void MultiConsoleC::takeActions()
     if (m_spooler) {
         m_spooler->process(SPOOL_PER_PASS);
     }
-    if (MultiConsoleNotifyC* listener = Listener()) {
+    MultiConsoleNotifyC* listener = Listener();
+    if (listener != nullptr) {
         if (m_talkingChanged.exchange(false)) {
             listener->Connected();
         }
         if (m_masterStateChanged.exchange(false) && !isMaster()) {
             listener->MasterStateChanged(m_masterActiveState.load());
         }
-        // No show transfer runs yet: both records report idle.
-        listener->TransferProgress(0, 0, 0, 0);
-        listener->TransferProgress(1, 0, 0, 0);
     }
+    m_showTransfer->takeActions(listener);
     if (m_changed.exchange(false)) {
         Touch(0);
     }

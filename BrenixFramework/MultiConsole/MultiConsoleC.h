@@ -6,8 +6,7 @@
 // passes between consoles is one of twelve DMP properties of the master's
 // service: commands (6 to the master, 7 from it), the backup's registration
 // (10, 11) and the master's active state (12); the show transfers (1 to 5,
-// 8, 9) are not carried yet: their writes are refused, their reads answer
-// nothing or 0.
+// 8, 9) belong to ShowTransferC, which this object hands them to.
 //
 // The link trusts the network it runs on (ACN has no authentication): it is
 // meant for a closed lighting network. Within it, only peers known as
@@ -50,6 +49,7 @@
 class IBrenixACNFrameworkC;
 class MultiConsoleNotifyC;
 class ServiceDefC;
+class ShowTransferC;
 
 class MultiConsoleC : public ChangeSetC,
                       public IMultiConsoleC,
@@ -154,6 +154,13 @@ public:
     void setQueueStateChanged() override { m_changed = true; }
     void sendIntCommand(int value) override;
     void setListener(MultiConsoleNotifyC* listener) override { m_listener.store(listener); }
+    // The show transfers (ShowTransferC).
+    int transferState() const override { return m_transferState.get(); }
+    bool abortSynchronization() override;
+    void saveResult(bool ok) override;
+    bool sendNewShow(const char* path, const unsigned char* filter, int filterSize, int showType) override;
+    void initCurrentShowRequest() override;
+    void cancelSyncPrompt() override;
 
     // ---- IMultiConsoleServerC ---------------------------------------------------------
     IMultiConsoleC* consoleSide() override { return this; }
@@ -174,6 +181,13 @@ public:
     void PropertyChanged(int connection, int address, std::uint32_t size, const std::uint8_t* data) override;
     void PropertyFailed(int address) override;
     void subscriptionResult(bool succeeded, int address) override;
+
+    // ---- show transfers -----------------------------------------------------------------
+    ShowTransferC& showTransfer() { return *m_showTransfer; }
+    // A client asks for the master's current show; true when refused.
+    bool requestCurrentShow();
+    // A client uploads the show file at the name to the master.
+    void clientLoadShow(const char* name, const unsigned char* filter, int filterSize, int importType);
 
     // ---- queries ---------------------------------------------------------------------
     int role() const { return m_role.get(); }
@@ -231,6 +245,7 @@ public:
     void log(const char* text) const;
 
 private:
+    friend class ShowTransferC;
     void onStateChange(int identifier, int oldValue, const char* text) override;
     // The CID's text form.
     static std::string CidText(const CID& cid);
@@ -293,4 +308,6 @@ private:
     PeerAdmissionC m_admission;
     std::atomic<bool> m_versionMatch{false};
     std::atomic<bool> m_talking{false};
+    // Last, so that it goes first.
+    std::unique_ptr<ShowTransferC> m_showTransfer;
 };

@@ -4,6 +4,7 @@
 #include "BrenixFramework/MultiConsole/MultiConsoleC.h"
 
 #include "BrenixFramework/Interface/IBrenixACNFrameworkC.h"
+#include "BrenixFramework/MultiConsole/ShowTransferC.h"
 
 #include "Acn/Dmp/CDMPAddress.h"
 #include "Console/Core/MultiConsoleNotifyC.h"
@@ -88,6 +89,7 @@ void MultiConsoleC::subscriptionResult(bool succeeded, int address)
     std::snprintf(text, sizeof text, "SUBSCRIBE %s: %d", succeeded ? "SUCCEEDED" : "FAILED", address);
     log(text);
     m_subscriptionStatus[static_cast<std::size_t>(address)] = succeeded ? 2 : 3;
+    m_showTransfer->checkSubscriptions();
 }
 
 void MultiConsoleC::WriteCid(int component, int address, const CID& cid)
@@ -164,8 +166,7 @@ std::unique_ptr<std::uint8_t[]> MultiConsoleC::getProp(int connection, int addre
     switch (address) {
     case CURRENT_UPDATING:
     case NEW_UPDATING:
-        // No show transfer runs yet: the size of a running one is always 0.
-        return value(4);
+    case UPLOAD_FILENAME: return m_showTransfer->getProp(address, length);
     case BACKUP_CONTROLLER: {
         auto out = value(CID::BYTES);
         const CID cid = isBackup() ? CID() : backupControllerCid();
@@ -259,10 +260,10 @@ bool MultiConsoleC::setProp(int connection, int address, std::uint32_t size, con
     case CURRENT_REQUEST:
     case UPLOAD_DATA:
     case UPLOAD_FILENAME:
-        // Show transfers are not carried yet; logged for a peer that is not
-        // a console.
-        m_admission.admits(*m_framework, connection, "a show transfer");
-        return true;
+        if (!m_admission.admits(*m_framework, connection, "a show transfer")) {
+            return true;
+        }
+        return m_showTransfer->setProp(connection, address, size, data);
     default: return true;
     }
 }
@@ -273,7 +274,9 @@ void MultiConsoleC::PropertyChanged(int connection, int address, std::uint32_t s
         return;
     }
     if (isInControl()) {
-        if (address == COMMAND_TO_MASTER) {
+        if (address == CURRENT_REQUEST) {
+            m_showTransfer->propertyChanged(connection, address, size, data);
+        } else if (address == COMMAND_TO_MASTER) {
             if (!m_admission.admits(*m_framework, connection, "a command")) {
                 return;
             }
@@ -290,6 +293,11 @@ void MultiConsoleC::PropertyChanged(int connection, int address, std::uint32_t s
     }
     switch (address) {
     case COMMAND_FROM_MASTER: receiveCommandPacket(connection, size, data); break;
+    case CURRENT_CHUNK:
+    case CURRENT_UPDATING:
+    case NEW_CHUNK:
+    case NEW_UPDATING:
+    case UPLOAD_FILENAME: m_showTransfer->propertyChanged(connection, address, size, data); break;
     case BACKUP_CONTROLLER:
         if (size >= CID::BYTES && data != nullptr) {
             const CID cid = CidFrom(data);
@@ -322,8 +330,8 @@ void MultiConsoleC::PropertyChanged(int connection, int address, std::uint32_t s
                     bool running = false;
                     listener->getCommandQState(enabled, running);
                     if (!enabled) {
-                        // The show request of a sync is not carried yet.
                         log("CLIENT: my master just became ACTIVE, time to sync");
+                        m_showTransfer->requestCurrentShow();
                     }
                 } else {
                     log("CLIENT: my master just became INACTIVE, stop queueing commands");
@@ -343,6 +351,7 @@ void MultiConsoleC::PropertyFailed(int address)
     if (m_framework == nullptr || isInControl()) {
         return;
     }
+    m_showTransfer->propertyFailed(address);
     if ((address == BACKUP_CONTROLLER || address == BACKUP_MULTICONSOLE) && isBackup()) {
         m_role.set(CLIENT, "Prop Failed, I'm not actually a backup");
     }

@@ -4,6 +4,7 @@
 #include "BrenixFramework/MultiConsole/MultiConsoleC.h"
 
 #include "BrenixFramework/Interface/IBrenixACNFrameworkC.h"
+#include "BrenixFramework/MultiConsole/ShowTransferC.h"
 
 #include "Console/Core/MultiConsoleNotifyC.h"
 
@@ -169,13 +170,27 @@ void MultiConsoleC::executeCommand(int connection, std::uint32_t length, const s
         return;
     }
     case CMD_TRANSFER_SAVED:
-    case CMD_SYNC_CONFIRM:
-        // Belong to the show transfer, which is not carried yet.
-        return;
+    case CMD_SYNC_CONFIRM: m_showTransfer->onCommand(connection, kind, payload, size); return;
     default:
         if (MultiConsoleNotifyC* listener = Listener()) {
             listener->receivedCommand(static_cast<int>(length), record, connection);
         }
         return;
     }
+}
+
+// ---- the show transfers' entry points (ShowTransferC does the work) ---------------------------
+
+bool MultiConsoleC::abortSynchronization() { return m_showTransfer->abortSync(); }
+void MultiConsoleC::saveResult(bool ok) { m_showTransfer->onShowSaved(ok); }
+bool MultiConsoleC::sendNewShow(const char* path, const unsigned char* filter, int filterSize, int showType)
+{
+    return m_showTransfer->sendNewShow(path, filter, filterSize, showType);
+}
+void MultiConsoleC::initCurrentShowRequest() { m_showTransfer->initCurrentShowRequest(); }
+void MultiConsoleC::cancelSyncPrompt() { m_showTransfer->cancelSyncPrompt(); }
+bool MultiConsoleC::requestCurrentShow() { return m_showTransfer->requestCurrentShow(); }
+void MultiConsoleC::clientLoadShow(const char* name, const unsigned char* filter, int filterSize, int importType)
+{
+    m_showTransfer->clientLoadShow(name, filter, filterSize, importType);
 }

@@ -1,6 +1,7 @@
 // Roles: start-up from vek.ini, changeMode with its six steps, the master's
 // handle and presence, and the backup's take-over.
 #include "BrenixFramework/MultiConsole/MultiConsoleC.h"
+#include "BrenixFramework/MultiConsole/ShowTransferC.h"
 
 #include "BrenixFramework/Interface/IBrenixACNFrameworkC.h"
 #include "BrenixFramework/Interface/ServiceDefC.h"
@@ -175,6 +176,7 @@ bool MultiConsoleC::changeMode(bool master, bool backup, const CID* masterCid, b
 bool MultiConsoleC::becomeAMaster()
 {
     m_role.set(MASTER, "becomeAMaster");
+    m_showTransfer->clearSyncedClients();
     if (m_framework == nullptr) {
         return true;
     }

@@ -176,10 +176,14 @@ TEST_F(MultiConsolePropertiesTest, OnlyAdmittedConsolesMayWrite)
     EXPECT_TRUE(object->admitsPeer(60));
 }
 
-TEST_F(MultiConsolePropertiesTest, WritesOfShowTransferAreRefused)
+TEST_F(MultiConsolePropertiesTest, WritesOfShowTransferAreCheckedBeforeTheyAreTaken)
 {
     MakeMaster();
     framework.AddPeer(30, Cid("BBBBBBBB-0000-0000-0000-000000000030"));
+    // A stranger's request is refused; a console's is taken while the
+    // master is idle, then refused; uploads need an announced upload.
+    EXPECT_TRUE(Write(31, MultiConsoleC::CURRENT_REQUEST, {0xFF}));
+    EXPECT_FALSE(Write(30, MultiConsoleC::CURRENT_REQUEST, {0xFF}));
     EXPECT_TRUE(Write(30, MultiConsoleC::CURRENT_REQUEST, {0xFF}));
     EXPECT_TRUE(Write(30, MultiConsoleC::UPLOAD_DATA, {1, 2}));
     EXPECT_TRUE(Write(30, MultiConsoleC::UPLOAD_FILENAME, {1, 2}));
@@ -198,7 +202,11 @@ TEST_F(MultiConsolePropertiesTest, ReadsAnswerTheStateOfThisConsole)
     ASSERT_TRUE(active);
     EXPECT_EQ(length, 1u);
     EXPECT_EQ(active[0], 1);
-    EXPECT_FALSE(object->getProp(1, MultiConsoleC::UPLOAD_FILENAME, length));
+    // No upload runs: the empty request record.
+    auto upload = object->getProp(1, MultiConsoleC::UPLOAD_FILENAME, length);
+    ASSERT_TRUE(upload);
+    EXPECT_EQ(length, 2u);
+    EXPECT_EQ(upload[0], 2);
     EXPECT_FALSE(object->getProp(1, 0, length));
     EXPECT_FALSE(object->getProp(1, 13, length));
 }

@@ -1,0 +1,321 @@
+// Show transfers between a master and its clients joined in one process.
+
+#include "LinkedConsolesFixture.h"
+
+#include "BrenixFramework/MultiConsole/CommandRecordBufferC.h"
+#include "BrenixFramework/MultiConsole/TransferPacerC.h"
+
+#include <cstring>
+
+namespace {
+
+using StateList = std::vector<int>;
+
+std::vector<std::uint8_t> Text(int kind, const std::string& text)
+{
+    return MultiConsoleC::makeCommand(kind, static_cast<std::uint32_t>(text.size() + 1),
+                                      reinterpret_cast<const std::uint8_t*>(text.c_str()));
+}
+
+std::vector<std::uint8_t> Flag(std::uint32_t value)
+{
+    std::vector<std::uint8_t> octets(4);
+    std::memcpy(octets.data(), &value, 4);
+    return octets;
+}
+
+} // namespace
+
+class ShowTransferTest : public LinkedConsolesFixture {
+protected:
+    std::string WriteMasterShow(std::size_t size)
+    {
+        const std::string show = Pattern(size, 7);
+        WriteFile(Listener(0).source, show);
+        return show;
+    }
+    // Delivers a current show to client 1 as a master would, after the
+    // client asked for it (state 6).
+    void InjectCurrentShow(const std::vector<std::vector<std::uint8_t>>& records, const std::string& file,
+                           std::uint32_t announced)
+    {
+        ASSERT_FALSE(Object(1).requestCurrentShow());
+        Pump();
+        ASSERT_EQ(Object(1).transferState(), ShowTransferC::CLIENT_CUR_PENDING);
+        MultiConsoleC& client = Object(1);
+        std::vector<std::uint8_t> flag = Flag(announced);
+        client.PropertyChanged(MASTER_COMPONENT, MultiConsoleC::CURRENT_UPDATING, 4, flag.data());
+        for (const auto& packet : Packets(records, file)) {
+            client.PropertyChanged(MASTER_COMPONENT, MultiConsoleC::CURRENT_CHUNK,
+                                   static_cast<std::uint32_t>(packet.size()), packet.data());
+        }
+        flag = Flag(0);
+        client.PropertyChanged(MASTER_COMPONENT, MultiConsoleC::CURRENT_UPDATING, 4, flag.data());
+        client.takeActions();
+    }
+    std::vector<std::vector<std::uint8_t>> VersionAndName(const std::string& name)
+    {
+        return {Text(MultiConsoleC::CMD_VERSION, Listener(1).version), Text(MultiConsoleC::CMD_MASTER_FILENAME, name)};
+    }
+};
+
+TEST_F(ShowTransferTest, FirstSyncCarriesTheMastersShowAndLoadsIt)
+{
+    const std::string show = Pattern(1000003, 7);
+    const std::filesystem::path masterFolder = std::filesystem::path(root.Path()) / "console0";
+    std::filesystem::create_directories(masterFolder);
+    WriteFile((masterFolder / "transfer_src.zod").string(), show);
+    // Hearing that its master is active starts the client's sync.
+    Join(1, true);
+    EXPECT_TRUE(Logged(1, "CLIENT: my master just became ACTIVE, time to sync"));
+    RunUntilIdle();
+
+    EXPECT_EQ(States(1), (StateList{0, 5, 4, 6, 7, 1, 0}));
+    EXPECT_EQ(States(0), (StateList{0, 12, 13, 14, 15, 0}));
+    EXPECT_EQ(Listener(0).saves, 1);
+    EXPECT_TRUE(ReadFile(Listener(1).destination) == show);
+    const std::string sent = LogStartingWith(0, "MASTER: sent show, packets=");
+    const std::string received = LogStartingWith(1, "USER: received current show completed, packets=");
+    EXPECT_EQ(Counts(sent), Counts(received));
+    EXPECT_NE(Counts(sent), "missing");
+    ASSERT_EQ(Listener(1).loads.size(), 1U);
+    EXPECT_EQ(Listener(1).loads[0].path, Listener(1).destination);
+    EXPECT_FALSE(Listener(1).loads[0].newShow);
+    EXPECT_EQ(Listener(1).loads[0].showFileName, "Spring Gala.zod");
+    EXPECT_TRUE(Logged(1, "USER: load of show from master completed"));
+    EXPECT_EQ(Listener(1).syncEnds, std::vector<bool>{true});
+    EXPECT_FALSE(Logged(1, "CLIENT: Master requires sync confirmation"));
+    EXPECT_TRUE(Logged(0, "MASTER: Does client 0x1f require sync confirmation? No"));
+}
+
+TEST_F(ShowTransferTest, SecondSyncAsksTheUserAndGoesOnOnlyWhenAccepted)
+{
+    Join(1);
+    const std::string show = WriteMasterShow(5000);
+    EXPECT_FALSE(Object(1).requestCurrentShow());
+    RunUntilIdle();
+    std::remove(Listener(1).destination.c_str());
+
+    // Declined: back to rest, nothing fetched.
+    EXPECT_FALSE(Object(1).requestCurrentShow());
+    Pump();
+    EXPECT_TRUE(Logged(1, "CLIENT: Master requires sync confirmation"));
+    EXPECT_EQ(Object(1).transferState(), ShowTransferC::CLIENT_CUR_PROMPTED);
+    Pass();
+    EXPECT_EQ(Listener(1).confirmations, 1);
+    Object(1).cancelSyncPrompt();
+    EXPECT_EQ(Object(1).transferState(), 0);
+
+    // Accepted: the show comes.
+    EXPECT_FALSE(Object(1).requestCurrentShow());
+    Pump();
+    Object(1).initCurrentShowRequest();
+    Pump();
+    RunUntilIdle();
+    EXPECT_TRUE(ReadFile(Listener(1).destination) == show);
+    EXPECT_EQ(Listener(1).loads.size(), 2U);
+}
+
+TEST_F(ShowTransferTest, ClientAskingWhileTheMasterSendsWaitsForTheEnd)
+{
+    Join(2);
+    const std::string show = WriteMasterShow(60000);
+    EXPECT_FALSE(Object(1).requestCurrentShow());
+    for (int i = 0; i < 50 && Master().transferState() != ShowTransferC::MASTER_CUR_INPROGRESS; ++i) {
+        if (Master().transferState() == ShowTransferC::MASTER_CUR_SAVING) {
+            Master().saveResult(true);
+        }
+        Pass();
+    }
+    ASSERT_EQ(Master().transferState(), ShowTransferC::MASTER_CUR_INPROGRESS);
+    EXPECT_FALSE(Object(2).requestCurrentShow());
+    Pump();
+    EXPECT_EQ(Object(2).transferState(), ShowTransferC::CLIENT_CUR_WAITING);
+    RunUntilIdle();
+
+    EXPECT_EQ(States(2), (StateList{0, 5, 4, 6, 7, 1, 0}));
+    EXPECT_TRUE(ReadFile(Listener(1).destination) == show);
+    EXPECT_TRUE(ReadFile(Listener(2).destination) == show);
+    EXPECT_EQ(States(0), (StateList{0, 12, 13, 14, 15, 0, 12, 13, 14, 15, 0}));
+}
+
+TEST_F(ShowTransferTest, NewShowReachesEveryClientWithItsFilterAndImportType)
+{
+    Join(2);
+    const std::string show = Pattern(40000, 3);
+    const std::string path = (Listener(0).archive / "Opening Night.zod").string();
+    WriteFile(path, show);
+    const unsigned char filter[] = {'F', '1'};
+    EXPECT_FALSE(Master().sendNewShow(path.c_str(), filter, 2, 7));
+    EXPECT_FALSE(Master().sendNewShow(path.c_str(), filter, 2, 7));
+    EXPECT_TRUE(Logged(0, "MASTER: Send NEW show (again)"));
+    RunUntilIdle();
+
+    for (int i = 1; i <= 2; ++i) {
+        EXPECT_EQ(States(i), (StateList{0, 8, 1, 0})) << i;
+        EXPECT_TRUE(ReadFile(Listener(i).destination) == show) << i;
+        ASSERT_EQ(Listener(i).loads.size(), 1U) << i;
+        EXPECT_TRUE(Listener(i).loads[0].newShow);
+        EXPECT_EQ(Listener(i).loads[0].filter, "F1");
+        EXPECT_EQ(Listener(i).loads[0].importType, 7);
+        EXPECT_EQ(Listener(i).loads[0].showFileName, "Opening Night.zod");
+    }
+    EXPECT_EQ(States(0), (StateList{0, 16, 17, 0}));
+}
+
+TEST_F(ShowTransferTest, PacingFollowsTheShrinkingBacklog)
+{
+    Join(1);
+    WriteMasterShow(200000);
+    Framework(0).backlogs = {10, 5, 4, 3, 40, 25};
+    EXPECT_FALSE(Object(1).requestCurrentShow());
+    for (int i = 0; i < 20 && Master().transferState() != ShowTransferC::MASTER_CUR_INPROGRESS; ++i) {
+        if (Master().transferState() == ShowTransferC::MASTER_CUR_SAVING) {
+            Master().saveResult(true);
+        }
+        Pass();
+    }
+    std::vector<int> perPass;
+    for (int i = 0; i < 6; ++i) {
+        auto& events = Framework(0).events;
+        events.clear();
+        Pass();
+        int chunks = 0;
+        for (const auto& event : events) {
+            chunks += event.address == MultiConsoleC::CURRENT_CHUNK ? 1 : 0;
+        }
+        perPass.push_back(chunks);
+    }
+    EXPECT_EQ(perPass, (std::vector<int>{4, 8, 12, 16, 16, 11}));
+    EXPECT_TRUE(Logged(0, "TransferSpeed: faster from 4 to 8 ppt (5 backedup)"));
+    EXPECT_TRUE(Logged(0, "TransferSpeed: slower from 16 to 11 ppt (25 backedup)"));
+}
+
+TEST(TransferPacerTest, SpeedsUpOnlyWhenTheBacklogFalls)
+{
+    TransferPacerC pacer;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(pacer.update(0), "");
+    }
+    EXPECT_EQ(pacer.packetsPerTick(), 4U);
+    // Exactly 20 changes nothing; a cut never goes below 4.
+    pacer.update(60);
+    EXPECT_EQ(pacer.update(20), "");
+    pacer.update(200);
+    EXPECT_EQ(pacer.update(100), "TransferSpeed: slower from 4 to 4 ppt (100 backedup)");
+}
+
+TEST_F(ShowTransferTest, EmptyShowIsNeverSent)
+{
+    Join(1);
+    WriteMasterShow(0);
+    EXPECT_FALSE(Object(1).requestCurrentShow());
+    RunUntilIdle();
+    EXPECT_TRUE(Logged(0, "MASTER: send show failed #4"));
+    EXPECT_EQ(Framework(0).CountLogsStartingWith("MASTER: sending show"), 0);
+    EXPECT_TRUE(Listener(1).loads.empty());
+}
+
+TEST_F(ShowTransferTest, IncompatibleVersionStopsAndWritesNothing)
+{
+    Join(1);
+    WriteMasterShow(20000);
+    Listener(1).version = "9.9.9.xx";
+    EXPECT_FALSE(Object(1).requestCurrentShow());
+    RunUntilIdle();
+    EXPECT_NE(LogStartingWith(1, "Transfer State: CLIENT_CUR_INPROGRESS -> TRANSFER_INACTIVE").find(
+                  "Incompatible Vek Versions Detected!"),
+              std::string::npos);
+    EXPECT_EQ(ReadFile(Listener(1).destination).size(), 0U);
+    EXPECT_TRUE(Listener(1).loads.empty());
+    EXPECT_TRUE(Logged(1, "Show Transfer Failed!  Consoles will not be in sync!"));
+}
+
+TEST_F(ShowTransferTest, RefusedSubscriptionAbortsTheRequest)
+{
+    Join(1);
+    Object(1).subscriptionResult(false, MultiConsoleC::CURRENT_CHUNK);
+    EXPECT_FALSE(Object(1).requestCurrentShow());
+    EXPECT_TRUE(Logged(1, "Required subscription failed, aborting transfer"));
+    EXPECT_EQ(Object(1).transferState(), 0);
+}
+
+TEST_F(ShowTransferTest, TransferStressAsksAgainInsteadOfLoading)
+{
+    Join(1);
+    WriteMasterShow(3000);
+    Object(1).showTransfer().setTransferStress(true);
+    EXPECT_FALSE(Object(1).requestCurrentShow());
+    // The completed download asks again at once, and the master sends again.
+    RunUntilIdle(200);
+    EXPECT_EQ(Object(1).transferState(), ShowTransferC::CLIENT_CUR_PENDING);
+    RunUntilIdle(200);
+    EXPECT_TRUE(Listener(1).loads.empty());
+    EXPECT_GE(Framework(0).CountLogsStartingWith("MASTER: sent show"), 2);
+}
+
+TEST_F(ShowTransferTest, AbortSyncOnlyWhileWaitingOrReceiving)
+{
+    Join(1);
+    WriteMasterShow(3000);
+    EXPECT_FALSE(Object(1).abortSynchronization());
+    EXPECT_FALSE(Object(1).requestCurrentShow());
+    Pump();
+    ASSERT_EQ(Object(1).transferState(), ShowTransferC::CLIENT_CUR_PENDING);
+    EXPECT_TRUE(Object(1).abortSynchronization());
+    EXPECT_TRUE(Logged(1, "Sync Aborted at User's Request!"));
+    EXPECT_EQ(Object(1).transferState(), 0);
+}
+
+TEST_F(ShowTransferTest, ReceivedSizeDifferentFromTheAnnouncedOneFails)
+{
+    Join(1);
+    InjectCurrentShow(VersionAndName("a.zod"), Pattern(5000, 1), 6000);
+    EXPECT_TRUE(Logged(1, "Show Transfer Failed!  Consoles will not be in sync!"));
+    EXPECT_TRUE(Listener(1).loads.empty());
+    EXPECT_EQ(Listener(1).syncEnds, std::vector<bool>{false});
+}
+
+TEST_F(ShowTransferTest, ShowNameFromTheMasterStaysInsideTheArchive)
+{
+    Join(1);
+    InjectCurrentShow(VersionAndName("../../etc/x.zod"), Pattern(5000, 1), 5000);
+    ASSERT_EQ(Listener(1).loads.size(), 1U);
+    EXPECT_EQ(Listener(1).loads[0].showFileName, "<none>");
+    EXPECT_TRUE(Logged(1, "USER: show name from master refused: it leaves the show archive"));
+}
+
+TEST_F(ShowTransferTest, BrokenRecordPrefixFailsTheTransferOnly)
+{
+    Join(1);
+    ASSERT_FALSE(Object(1).requestCurrentShow());
+    Pump();
+    std::vector<std::uint8_t> flag = Flag(100);
+    Object(1).PropertyChanged(MASTER_COMPONENT, MultiConsoleC::CURRENT_UPDATING, 4, flag.data());
+    const std::uint8_t shortPiece[2] = {1, 2};
+    Object(1).PropertyChanged(MASTER_COMPONENT, MultiConsoleC::CURRENT_CHUNK, 2, shortPiece);
+    EXPECT_EQ(Object(1).transferState(), 0);
+    EXPECT_TRUE(Logged(1, "Show Transfer Failed!  Consoles will not be in sync!"));
+    EXPECT_EQ(ReadFile(Listener(1).destination).size(), 0U);
+}
+
+TEST(ShowTransferNamesTest, PeerNamesStayInsideTheArchive)
+{
+    const std::vector<std::pair<std::string, std::string>> relative = {
+        {"shows/a.zod", "shows/a.zod"}, {"a.zod", "a.zod"}, {"./a.zod", "a.zod"}, {"sub\\a.zod", "sub/a.zod"},
+        {"../a.zod", ""}, {"/etc/a.zod", ""}, {"\\a.zod", ""}, {"C:\\a.zod", ""}, {"a/../../b.zod", ""}, {"", ""},
+    };
+    for (const auto& [name, expected] : relative) {
+        EXPECT_EQ(ShowTransferC::SafeRelativeName(name), expected) << name;
+    }
+    const std::vector<std::pair<std::string, std::string>> upload = {
+        {"../x.zod", "x.zod"}, {"/tmp/x.zod", "x.zod"}, {"..\\x.zod", "x.zod"}, {"C:\\x.zod", "x.zod"},
+        {"sub/../../x.zod", "x.zod"}, {"", ""}, {".", ""}, {"..", ""}, {"a/..", ""}, {"a\x01" "b", ""},
+        {"a:b", ""}, {"dir/", ""},
+    };
+    for (const auto& [name, expected] : upload) {
+        EXPECT_EQ(ShowTransferC::SafeUploadName(name), expected) << name;
+    }
+    EXPECT_EQ(ShowTransferC::RequestRecord("a"), (std::vector<std::uint8_t>{4, 0, 'a', 0}));
+    EXPECT_EQ(ShowTransferC::RequestRecord(""), (std::vector<std::uint8_t>{2, 0}));
+}
