@@ -80,29 +80,27 @@ TEST_F(OutputTest, SlotValuesByCase)
 }
 
 // Live records and entries made or removed between ticks are what the next
-// tick reads (each tick looks its channels up again).
+// tick reads (each tick looks its channel up again, also when the tick
+// before ended on the same channel).
 TEST_F(OutputTest, LiveValuesMadeOrRemovedBetweenTicksAreSeen)
 {
-    AddDescription(MakeDescription(DIMMER, {{{{1}, {0}}}}));
     AddDescription(MakeDescription(FIXTURE, {{{{1}, {0}}, {{20}, {1}}}}));
-    Patch(1, DIMMER, 1, 1);
-    Patch(2, DIMMER, 2, 2);
-    Patch(3, FIXTURE, 3, 4);
+    Patch(3, FIXTURE, 1, 2);
     Bind();
     ASSERT_EQ(Tick(), 1);
-    EXPECT_EQ(LevelsAt(1, 4), (std::vector<int>{0, 0, 0, 0}));
-    SetRaw(2, 1, 200);
+    EXPECT_EQ(LevelsAt(1, 2), (std::vector<int>{0, 0}));
     SetRaw(3, 20, 90);
     Tick();
-    EXPECT_EQ(LevelsAt(1, 4), (std::vector<int>{0, 200, 0, 90}));
-    SetRaw(1, 1, 100);
+    EXPECT_EQ(LevelsAt(1, 2), (std::vector<int>{0, 90}));
     SetRaw(3, 1, 60);
     Tick();
-    EXPECT_EQ(LevelsAt(1, 4), (std::vector<int>{100, 200, 60, 90}));
-    live.outputs[0].RemoveChannel(2);
+    EXPECT_EQ(LevelsAt(1, 2), (std::vector<int>{60, 90}));
     live.outputs[0].RemoveEntryLike(*live.outputs[0].FindEntry(3, 20, false));
     Tick();
-    EXPECT_EQ(LevelsAt(1, 4), (std::vector<int>{100, 0, 60, 0}));
+    EXPECT_EQ(LevelsAt(1, 2), (std::vector<int>{60, 0}));
+    live.outputs[0].RemoveChannel(3);
+    Tick();
+    EXPECT_EQ(LevelsAt(1, 2), (std::vector<int>{0, 0}));
 }
 
 // An inverted pan outputs the raw form of its negated value: on a range of
