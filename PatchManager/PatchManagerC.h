@@ -36,6 +36,7 @@
 #include "BrenixFramework/Interface/IBrenixACNFrameworkC.h"
 #include "BrenixFramework/Output/DataBufferC.h"
 #include "Common/TrackedMutexC.h"
+#include "PatchManager/LiveChannelMemoC.h"
 #include "PatchManager/OutputFrameC.h"
 #include "PatchManager/OutputSlotC.h"
 #include "PatchManager/RunningCommandC.h"
@@ -218,9 +219,9 @@ private:
     // colour table (or the default conversion), or back.
     void MixSubtractive(ColorMixC& mix, bool fromHueSat);
     // The slot's raw value; target becomes the slot whose addresses it
-    // goes to (the other axis when pan and tilt are swapped).
-    std::int64_t SlotValue(const OutputSlotC& slot, const OutputGroupC& group, ChannelLevelListC& live,
-                           const OutputSlotC** target);
+    // goes to (the other axis when pan and tilt are swapped). Reads the live
+    // values through m_liveMemo.
+    std::int64_t SlotValue(const OutputSlotC& slot, const OutputGroupC& group, const OutputSlotC** target);
     bool ApplyCommands(std::uint32_t now);
     void ApplyParkedAddresses();
     void CountDownInControl();
@@ -260,6 +261,8 @@ private:
     // The 5600 K white that colour tables are matched against; made by the
     // first tick.
     std::unique_ptr<ColorSpectrum> m_reference;
+    // The live list's records as this tick's slot walk finds them.
+    LiveChannelMemoC m_liveMemo;
     // Scratch of the value table (kept to avoid allocating per tick).
     std::vector<std::int64_t> m_tableInputs;
 };

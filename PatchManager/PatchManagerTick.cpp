@@ -83,12 +83,13 @@ int PatchManagerC::updateInputs()
         return NotInControl();
 
     m_previous.CopyFrom(m_current);
+    m_liveMemo.Reset(live);
     bool wrote = false;
     for (const OutputGroupC& group : *m_outputGroups) {
         wrote = wrote || !group.slots.empty();
         for (const OutputSlotC& slot : group.slots) {
             const OutputSlotC* target = &slot;
-            const std::int64_t value = SlotValue(slot, group, *live, &target);
+            const std::int64_t value = SlotValue(slot, group, &target);
             WriteSlotValue(value, target->AddressData(), target->AddressCount(), m_current);
         }
     }
@@ -101,8 +102,7 @@ int PatchManagerC::updateInputs()
     return wrote ? 1 : 0;
 }
 
-std::int64_t PatchManagerC::SlotValue(const OutputSlotC& slot, const OutputGroupC& group, ChannelLevelListC& live,
-                                      const OutputSlotC** target)
+std::int64_t PatchManagerC::SlotValue(const OutputSlotC& slot, const OutputGroupC& group, const OutputSlotC** target)
 {
     if (slot.normalInput < 0)
         return 0;
@@ -115,8 +115,8 @@ std::int64_t PatchManagerC::SlotValue(const OutputSlotC& slot, const OutputGroup
         driving = &slot.inputs[0];
         channel = slot.inputs[0].channel;
         const std::uint32_t secondChannel = slot.inputs[1].channel != 0 ? slot.inputs[1].channel : channel;
-        const ParamValueC* second = FindLiveValue(live, secondChannel, slot.inputs[1].parameter);
-        const ChannelLevelC* record = live.FindChannel(static_cast<int>(channel));
+        const ParamValueC* second = m_liveMemo.Value(secondChannel, slot.inputs[1].parameter);
+        const ChannelLevelC* record = m_liveMemo.Record(channel);
         const FixtureSlotC* range =
             second != nullptr && m_showData != nullptr
                 ? FindRangeSlot(m_showData, record, static_cast<int>(channel),
@@ -140,7 +140,7 @@ std::int64_t PatchManagerC::SlotValue(const OutputSlotC& slot, const OutputGroup
             *target = swapped;
     }
 
-    const ParamValueC* value = FindLiveValue(live, channel, input.parameter);
+    const ParamValueC* value = m_liveMemo.Value(channel, input.parameter);
     std::int64_t raw = 0;
     if (value != nullptr) {
         const CurveC* curve =
@@ -151,7 +151,7 @@ std::int64_t PatchManagerC::SlotValue(const OutputSlotC& slot, const OutputGroup
             raw = value->CurrentRaw();
     }
     if (slot.intensityScaled) {
-        if (const ParamValueC* intensity = FindLiveValue(live, channel, PARAMETER_INTENSITY); intensity != nullptr)
+        if (const ParamValueC* intensity = m_liveMemo.Value(channel, PARAMETER_INTENSITY); intensity != nullptr)
             raw = static_cast<std::int64_t>(static_cast<double>(raw) * intensity->CurrentOutput() / 100.0);
     }
     if (!slot.valueTable.empty()) {
@@ -164,7 +164,7 @@ std::int64_t PatchManagerC::SlotValue(const OutputSlotC& slot, const OutputGroup
         }
         m_tableInputs.clear();
         for (const OutputInputC& each : slot.inputs) {
-            const ParamValueC* inputValue = FindLiveValue(live, tableChannel, each.parameter);
+            const ParamValueC* inputValue = m_liveMemo.Value(tableChannel, each.parameter);
             m_tableInputs.push_back(inputValue != nullptr ? inputValue->CurrentRaw() : 0);
         }
         raw = ValueTableValue(slot.valueTable, m_tableInputs);

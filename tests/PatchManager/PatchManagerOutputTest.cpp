@@ -79,6 +79,30 @@ TEST_F(OutputTest, SlotValuesByCase)
     }
 }
 
+// Live records and entries made or removed between ticks are what the next
+// tick reads (each tick looks its channel up again, also when the tick
+// before ended on the same channel).
+TEST_F(OutputTest, LiveValuesMadeOrRemovedBetweenTicksAreSeen)
+{
+    AddDescription(MakeDescription(FIXTURE, {{{{1}, {0}}, {{20}, {1}}}}));
+    Patch(3, FIXTURE, 1, 2);
+    Bind();
+    ASSERT_EQ(Tick(), 1);
+    EXPECT_EQ(LevelsAt(1, 2), (std::vector<int>{0, 0}));
+    SetRaw(3, 20, 90);
+    Tick();
+    EXPECT_EQ(LevelsAt(1, 2), (std::vector<int>{0, 90}));
+    SetRaw(3, 1, 60);
+    Tick();
+    EXPECT_EQ(LevelsAt(1, 2), (std::vector<int>{60, 90}));
+    live.outputs[0].RemoveEntryLike(*live.outputs[0].FindEntry(3, 20, false));
+    Tick();
+    EXPECT_EQ(LevelsAt(1, 2), (std::vector<int>{60, 0}));
+    live.outputs[0].RemoveChannel(3);
+    Tick();
+    EXPECT_EQ(LevelsAt(1, 2), (std::vector<int>{0, 0}));
+}
+
 // An inverted pan outputs the raw form of its negated value: on a range of
 // -270 to 270 degrees, 135 becomes -135.
 TEST_F(OutputTest, InvertedPanMirrorsItsValue)
