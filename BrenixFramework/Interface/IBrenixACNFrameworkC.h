@@ -19,6 +19,7 @@
 #include "Acn/Ids/CID.h"
 #include "Acn/Ids/CUUID.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -118,9 +119,10 @@ protected:
     int m_LocalComponent = -1;
     CID m_CID;
     std::unique_ptr<char[]> m_CIDText;
-    bool m_Started = false;
-    bool m_ACNEnabled = false;
-    bool m_Wyre2Enabled = false;
+    // Written by start-up and shut-down, read by the network libraries' threads.
+    std::atomic<bool> m_Started {false};
+    std::atomic<bool> m_ACNEnabled {false};
+    std::atomic<bool> m_Wyre2Enabled {false};
     std::uint8_t m_ACNPriority = DEFAULT_ACN_PRIORITY;
     std::uint8_t m_Wyre2Priority = DEFAULT_WYRE2_PRIORITY;
     std::unique_ptr<char[]> m_ComponentName;

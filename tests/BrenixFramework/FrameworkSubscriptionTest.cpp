@@ -5,6 +5,7 @@
 #include "FrameworkRigC.h"
 
 #include "Common/LogDirectory.h"
+#include "Common/TrackedMutexC.h"
 
 #include <gtest/gtest.h>
 
@@ -232,9 +233,12 @@ TEST(FrameworkLockOrderTest, EveryPathKeepsTheOrderAndABreachIsLogged)
     framework->destroyService(service);
     EXPECT_EQ(asserts().find("framework lock order"), std::string::npos) << asserts();
 
-    // A caller holding the session lock breaks the order.
+    // A caller holding a lock of the session rank breaks the order. (A lock
+    // of its own: taking the framework's real session lock first would be
+    // the very inversion the check exists to report.)
     {
-        OrderedLockC held(&framework->SessionLock(), FrameworkLockRankE::SESSIONS, "test");
+        TrackedMutexC sessionRank("Test SessionRank");
+        OrderedLockC held(&sessionRank, FrameworkLockRankE::SESSIONS, "test");
         framework->updateServiceLists(BrenixFrameworkC::EVENT_DISCONNECTED, SUBSCRIBER, CID::NewCID(), nullptr,
                                       nullptr);
     }
