@@ -5,6 +5,7 @@
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/ContextCommand.h"
 #include "Console/Core/ContextWrapperC.h"
+#include "Console/Core/IConsoleInputC.h"
 #include "Console/Core/IMultiConsoleC.h"
 #include "Engine/Context/ContextC.h"
 #include "Engine/Context/ICommandLineC.h"
