@@ -16,6 +16,8 @@
 #include "Engine/Context/ICommandLineC.h"
 #include "Engine/Context/UserC.h"
 #include "Engine/Context/UserListC.h"
+#include "PersistentStorage/ShowDocumentC.h"
+#include "PersistentStorage/UndoFilesBlockC.h"
 #include "Platform/Clock.h"
 #include "Platform/DrivePath.h"
 #include "ShowDataObjects/Objects/CommandHistory.h"
@@ -348,7 +350,14 @@ void ContextWrapperC::ExecuteCommand(const ContextCommand& command, int type, in
         if (IsOnline() && !m_pMultiConsole->isInControl() && m_pShowDocument != nullptr &&
             command.ReadUndoFile(data, size) && size > 0) {
             LogMessage(FormatLogText("I recieved an undo file [%u]", static_cast<unsigned>(size)).c_str());
-            LogMessage("Received undo files are not applied on this console");
+            // The master's undo: its restored objects, written as the undo
+            // pair and applied as the master applied them (runs under the
+            // context lock, as every queued command).
+            if (UnpackUndoFiles(data, static_cast<std::uint32_t>(size))) {
+                m_pShowDocument->ApplyUndoFiles();
+            } else {
+                LogMessage("Received undo file refused: it does not unpack whole");
+            }
         }
         break;
     }

@@ -4,6 +4,11 @@
 
 #include "Console/Core/ContextCommand.h"
 #include "ContextWrapperFixture.h"
+#include "PersistentStorage/ShowDocumentC.h"
+#include "PersistentStorage/UndoFilesBlockC.h"
+#include "PersistentStorage/WorkingFileNames.h"
+#include "Platform/DrivePath.h"
+#include "ShowDataObjects/Objects/GroupC.h"
 #include "Text/CommandKeywords.h"
 
 #include <filesystem>
@@ -360,4 +365,66 @@ TEST_F(MultiConsoleQueueTest, ConnectionMessagesAddConnectionsOnTheMaster)
     const std::string log = LogOf(wrapper);
     EXPECT_NE(log.find("I just connected to a BACKUP"), std::string::npos);
     EXPECT_NE(log.find("I just connected to a CLIENT"), std::string::npos);
+}
+
+// The master's undo reaches a console not in control as an undo block: it is
+// unpacked and applied there, rolling the objects it holds back. Here the
+// block holds the console's own working pair from a save, so applying it
+// brings group 1 back to its label at that save.
+TEST_F(MultiConsoleQueueTest, AReceivedUndoBlockRollsTheObjectsItHoldsBack)
+{
+    multiConsole.master = true;
+    multiConsole.inControl = true;
+    auto wrapper = Make(true);
+    wrapper->Initialize();
+    ShowDocumentC& show = *wrapper->GetShowDocument();
+    show.SetContext(wrapper.get(), true);
+    wrapper->UpdataData();
+    const auto label = [&] {
+        GroupC* group = show.FindGroup(1.0, false);
+        return group == nullptr ? std::string("<none>") : std::string(group->GetLabel());
+    };
+    show.FindGroup(1.0, true)->SetLabel("Before");
+    wrapper->UpdataData();
+    wrapper->SaveShow("D:\\ShowArchive\\Undo.zod", 0, false, false);
+    wrapper->WaitForSave();
+    wrapper->UpdataData();
+    const std::string journal =
+        TempVekRoot::ReadFile(Platform::MapDrivePath(WorkingFileNames::InProgramFolder(WorkingFileNames::JOURNAL)));
+    const std::string data =
+        TempVekRoot::ReadFile(Platform::MapDrivePath(WorkingFileNames::InProgramFolder(WorkingFileNames::DATA_FILE)));
+    ASSERT_FALSE(journal.empty());
+    ASSERT_FALSE(data.empty());
+    UndoFilesBlockC block(reinterpret_cast<const unsigned char*>(journal.data()), static_cast<std::uint32_t>(journal.size()),
+                          reinterpret_cast<const unsigned char*>(data.data()), static_cast<std::uint32_t>(data.size()));
+    ASSERT_TRUE(block.HasBlock());
+    show.FindGroup(1.0, false)->SetLabel("After");
+    wrapper->UpdataData();
+
+    // Now a client of its master.
+    multiConsole.master = false;
+    multiConsole.inControl = false;
+    multiConsole.client = true;
+    multiConsole.masterHandle = MASTER;
+    multiConsole.connectedToMaster = true;
+    wrapper->enableCommandQ(true, false);
+    wrapper->StartQueuedCommands(true);
+
+    std::vector<unsigned char> damaged(block.GetBlock(), block.GetBlock() + block.GetSize());
+    damaged[0] ^= 0x5A; // the CRC
+    ContextCommand refused;
+    refused.SetUndoFile(damaged.data(), static_cast<int>(damaged.size()));
+    ASSERT_FALSE(Receive(*wrapper, Bytes(refused), MASTER));
+    wrapper->processCommands(false);
+    EXPECT_EQ(label(), "After") << "a damaged block changes nothing";
+
+    ContextCommand undo;
+    undo.SetUndoFile(block.GetBlock(), static_cast<int>(block.GetSize()));
+    ASSERT_FALSE(Receive(*wrapper, Bytes(undo), MASTER));
+    wrapper->processCommands(false);
+    EXPECT_EQ(label(), "Before");
+    EXPECT_FALSE(std::filesystem::exists(Platform::MapDrivePath(WorkingFileNames::InProgramFolder(WorkingFileNames::UNDO_JOURNAL))));
+
+    const std::string log = LogOf(wrapper);
+    EXPECT_NE(log.find("Received undo file refused"), std::string::npos) << log;
 }
