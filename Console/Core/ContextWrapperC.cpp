@@ -138,6 +138,7 @@ ContextWrapperC::ContextWrapperC(ContextWrapperServicesC services)
     m_pShowDocument = std::make_unique<ShowDocumentC>(m_pMessageLog.get());
     m_pShowDocument->SetEventLogSink(this);
     LogMessage(CatalogueText(9).c_str());
+    HandMacroData();
     if (PatchCollectionC* patch = m_pShowDocument->GetPatch(); patch != nullptr) {
         patch->AddObserver(this);
     }

@@ -122,6 +122,12 @@ struct ContextWrapperServicesC {
     // Makes the event log dialog on the first pass (null: none; texts go to
     // the message log).
     std::function<std::unique_ptr<IEventLogDialogC>(IEventLogDialogC::ClosingCallbackC&)> makeEventLog;
+    // The macro player's macros, handed to the show at set-up and before
+    // every save and load (null function: the show keeps what it has).
+    std::function<MacroListC*()> macroData;
+    // Restores the workspace layout ("wsconfig.dat") after a synchronising
+    // transfer load (null: a console without a workspace).
+    std::function<void()> restoreLayout;
     // The input processor (null: engine and show-control requests are
     // dropped). Not owned; must outlive the wrapper.
     IConsoleInputC* input = nullptr;
@@ -301,6 +307,9 @@ public:
     // ---- show saving and loading (GUI thread) ------------------------------------------
     // Saves the show on the save thread; nothing while a save runs. The
     // next main pass (or a load, or the teardown) runs the post-save.
+    // Hands the macro player's macros to the show (when the application
+    // gives them). Needs the GUI thread.
+    void HandMacroData();
     void SaveShow(const char* path, int storageOption, bool transfer, bool sendRequest);
     // The save thread's work; its exit code (0 saved, 2 no show, 3 failed).
     int SaveThreadProc();

@@ -80,6 +80,7 @@ void ContextWrapperC::SaveShow(const char* path, int storageOption, bool transfe
         LogError(SaveLogText(2).c_str());
         return;
     }
+    HandMacroData();
     QString relative;
     const bool inArchive = m_ShowArchiveDir.IsInShowArchive(QString::fromStdString(m_SavePath), &relative);
     if (sendRequest && IsOnline() && inArchive) {
@@ -201,6 +202,9 @@ bool ContextWrapperC::LoadShow(const char* path, bool synchronising, bool keepAr
         m_LoadMessageShown = true;
     }
     bool success = false;
+    if (m_pShowDocument != nullptr) {
+        HandMacroData();
+    }
     if (m_pShowDocument != nullptr && path != nullptr) {
         if (filter != nullptr) {
             LogMessage((std::string("loading show with show filter: ") + filter->ToText().get()).c_str());
@@ -312,9 +316,20 @@ bool ContextWrapperC::loadFile(const char* path, bool ordinary, const unsigned c
         const std::string kept = m_ShowArchiveDir.GetArchivePath().toStdString() + showFileName;
         m_pShowDocument->GetShowInformationRecord().SetShowFilePath(kept.c_str());
     }
+    if (!ordinary && m_services.restoreLayout) {
+        // The synchronised show brings the master's workspace layout.
+        m_services.restoreLayout();
+    }
     LogMessage(SaveLogText(ok ? 28 : 29).c_str());
     StartQueuedCommands(ok);
     return ok;
+}
+
+void ContextWrapperC::HandMacroData()
+{
+    if (m_services.macroData && m_pShowDocument != nullptr) {
+        m_pShowDocument->SetMacroList(m_services.macroData());
+    }
 }
 
 bool ContextWrapperC::LoadUploadedShow(const char* path, const unsigned char* filterBytes, int filterSize,

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,8 @@ protected:
             return std::make_unique<FakeTimeLogC>(journal, name);
         };
         services.startFadeThread = startFadeThread;
+        services.macroData = macroData;
+        services.restoreLayout = restoreLayout;
         services.versionText = versionText;
         services.languageName = languageName;
         return std::make_unique<ContextWrapperC>(std::move(services));
@@ -107,6 +110,8 @@ protected:
     bool withShowControl = false;
     FakeShowControlC* showControl = nullptr;
     bool withEventLog = false;
+    std::function<MacroListC*()> macroData;  // the macro player's macros (none by default)
+    std::function<void()> restoreLayout;     // the workspace's layout reload (none by default)
     FakeEventLogC* eventLog = nullptr;
     std::string versionText;
     std::string languageName;

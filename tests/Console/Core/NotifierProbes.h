@@ -5,6 +5,7 @@
 
 #include "Common/TrackedMutexC.h"
 #include "Console/Core/DataObserverC.h"
+#include "Platform/ThreadId.h"
 #include "ShowDataObjects/Core/ChangeSetC.h"
 
 #include <vector>
@@ -16,14 +17,15 @@ public:
     std::vector<std::vector<int>> refreshes;
 };
 
-// Counts the calls and those made while the lock was held.
+// Counts the calls and those made while the calling thread held the lock
+// (another thread, the fade thread say, may hold it meanwhile).
 class LockCountC {
 public:
     explicit LockCountC(TrackedMutexC* lock) : m_lock(lock) {}
     void Count()
     {
         ++calls;
-        if (m_lock->OwnerLabelCount() > 0)
+        if (m_lock->OwnerLabelCount() > 0 && m_lock->OwnerThreadId() == Platform::GetCurrentThreadIdentifier())
             ++callsUnderLock;
     }
     int calls = 0;

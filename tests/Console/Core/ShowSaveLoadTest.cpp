@@ -11,6 +11,7 @@
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Objects/EffectC.h"
 #include "ShowDataObjects/Objects/EffectListC.h"
+#include "ShowDataObjects/Objects/MacroListC.h"
 
 #include <chrono>
 #include <filesystem>
@@ -247,4 +248,36 @@ TEST_F(ShowSaveLoadTest, ASynchronisationStartsFromAResetLiveState)
     EXPECT_EQ(player.Count(), 1u);
     EXPECT_TRUE(wrapper->loadFile("D:\\ShowArchive\\Source.zod", false, nullptr, 0, 0, nullptr));
     EXPECT_EQ(player.Count(), 0u);
+}
+
+// The macro player's macros reach the show at set-up and before every save
+// and load; a synchronising transfer load restores the workspace layout, an
+// ordinary one does not.
+TEST_F(ShowSaveLoadTest, TheMacroPlayersMacrosReachTheShowAndASyncRestoresTheLayout)
+{
+    MacroListC first;
+    MacroListC second;
+    MacroListC* given = &first;
+    int restores = 0;
+    macroData = [&] { return given; };
+    restoreLayout = [&] { ++restores; };
+    auto wrapper = MakeStarted(true);
+    ShowDocumentC& show = *wrapper->GetShowDocument();
+    EXPECT_EQ(show.GetMacroList(), &first) << "at set-up";
+
+    given = &second;
+    wrapper->SaveShow("D:\\ShowArchive\\Macros.zod", 0, false, false);
+    PassUntilSaved(*wrapper);
+    EXPECT_EQ(show.GetMacroList(), &second) << "before the save";
+
+    given = &first;
+    ASSERT_TRUE(wrapper->LoadShow("D:\\ShowArchive\\Macros.zod", false, false, nullptr, 0));
+    EXPECT_EQ(show.GetMacroList(), &first) << "before the load";
+    EXPECT_EQ(restores, 0);
+
+    EXPECT_TRUE(wrapper->loadFile("D:\\ShowArchive\\Macros.zod", true, nullptr, 0, 0, nullptr));
+    EXPECT_EQ(restores, 0) << "an ordinary transfer load keeps the layout";
+    EXPECT_TRUE(wrapper->loadFile("D:\\ShowArchive\\Macros.zod", false, nullptr, 0, 0, nullptr));
+    EXPECT_EQ(restores, 1) << "a synchronisation brings the master's layout";
+    show.SetMacroList(nullptr);
 }
