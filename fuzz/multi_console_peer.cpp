@@ -11,6 +11,7 @@
 #include "BrenixFramework/MultiConsole/MultiConsoleC.h"
 #include "Console/Core/MultiConsoleNotifyC.h"
 #include "fuzz/support/FuzzEnvironment.h"
+#include "fuzz/support/FuzzPeerFrameworkC.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,48 +24,6 @@ constexpr int ADMITTED = 30;
 constexpr int STRANGER = 40;
 constexpr int CONNECTIONS[4] = {MASTER, ADMITTED, STRANGER, STRANGER + 1};
 
-class PeerFrameworkC : public IBrenixACNFrameworkC {
-public:
-    PeerFrameworkC() : IBrenixACNFrameworkC(nullptr, "11111111-2222-3333-4444-555555555555", false) {}
-    int createService(ServiceDefC) override { return 0; }
-    int destroyService(ServiceDefC, bool*) override { return -1; }
-    ServiceDefListC* lockServiceList(int kind, const char*) override { return kind == 0 ? &list : nullptr; }
-    bool getDefinition1(int component, ServiceDefC& definition) override
-    {
-        if (component != ADMITTED && component != MASTER) {
-            return false;
-        }
-        definition = ServiceDefC();
-        definition.m_ComponentHandle = component;
-        definition.setName("Qel Desk");
-        return true;
-    }
-    bool setServiceName(int, const char*) override { return false; }
-    IMultiConsoleC* getMultiConsole(int) override { return nullptr; }
-    ShowControlClientC* getShowControl(int) override { return nullptr; }
-    int getOtherService(int) override { return -1; }
-    bool isConnected(int) override { return false; }
-    int createComponent(const CID&, const CUUID&, const char*, const char*) override { return 50; }
-    bool connectComponent(int, int, bool* already) override
-    {
-        if (already != nullptr) {
-            *already = false;
-        }
-        return true;
-    }
-    int SetPropertyValue(int, const CDMPAddress&, int, std::uint32_t, const std::uint8_t*, int) override { return 0; }
-    bool Trigger(int, int, const CDMPAddress&, int, std::uint32_t, const std::uint8_t*, int) override { return false; }
-    CID getComponentCID(int component) override
-    {
-        std::uint8_t bytes[16] = {0xC0};
-        bytes[15] = static_cast<std::uint8_t>(component);
-        return CID(bytes);
-    }
-    int findComponent(const CID& cid) override { return cid == MasterCid() ? MASTER : -1; }
-    static CID MasterCid() { return CID::CIDFromText("AAAAAAAA-0000-0000-0000-000000000001"); }
-
-    ServiceDefListC list;
-};
 
 class CountingListenerC : public MultiConsoleNotifyC {
 public:
@@ -98,7 +57,7 @@ public:
 };
 
 struct PeersC {
-    PeerFrameworkC framework;
+    FuzzPeerFrameworkC framework {FuzzPeerFrameworkC::OptionsC {MASTER, "AAAAAAAA-0000-0000-0000-000000000001", 0xC0, false, [](int component) { return component == ADMITTED || component == MASTER; }}};
     CountingListenerC listener;
     std::unique_ptr<MultiConsoleC> master;
     std::unique_ptr<MultiConsoleC> client;
@@ -112,10 +71,10 @@ PeersC& Peers()
         made->master->changeMode(true, false, nullptr, false);
         auto* entry = new ServiceDefC();
         entry->m_ComponentHandle = MASTER;
-        entry->m_CID = PeerFrameworkC::MasterCid();
+        entry->m_CID = made->framework.MasterCid();
         made->framework.list.push_back(entry);
         made->client = std::make_unique<MultiConsoleC>(&made->framework);
-        const CID master = PeerFrameworkC::MasterCid();
+        const CID master = made->framework.MasterCid();
         made->client->changeMode(false, false, &master, false);
         made->master->setListener(&made->listener);
         made->client->setListener(&made->listener);

@@ -12,6 +12,7 @@
 #include "BrenixFramework/MultiConsole/ShowTransferC.h"
 #include "Console/Core/MultiConsoleNotifyC.h"
 #include "fuzz/support/FuzzEnvironment.h"
+#include "fuzz/support/FuzzPeerFrameworkC.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -25,45 +26,6 @@ constexpr int UPLOADER = 30;
 constexpr int SECOND = 31;
 constexpr int PROPERTIES[8] = {1, 2, 4, 5, 9, 8, 9, 8};
 
-class TransferFrameworkC : public IBrenixACNFrameworkC {
-public:
-    TransferFrameworkC() : IBrenixACNFrameworkC(nullptr, "11111111-2222-3333-4444-555555555555", false) {}
-    int createService(ServiceDefC) override { return 0; }
-    int destroyService(ServiceDefC, bool*) override { return -1; }
-    ServiceDefListC* lockServiceList(int kind, const char*) override { return kind == 0 ? &list : nullptr; }
-    bool getDefinition1(int component, ServiceDefC& definition) override
-    {
-        definition = ServiceDefC();
-        definition.m_ComponentHandle = component;
-        definition.setName("Qel Desk");
-        return true;
-    }
-    bool setServiceName(int, const char*) override { return false; }
-    IMultiConsoleC* getMultiConsole(int) override { return nullptr; }
-    ShowControlClientC* getShowControl(int) override { return nullptr; }
-    int getOtherService(int) override { return -1; }
-    bool isConnected(int) override { return true; }
-    int createComponent(const CID&, const CUUID&, const char*, const char*) override { return 50; }
-    bool connectComponent(int, int, bool* already) override
-    {
-        if (already != nullptr) {
-            *already = false;
-        }
-        return true;
-    }
-    int SetPropertyValue(int, const CDMPAddress&, int, std::uint32_t, const std::uint8_t*, int) override { return 0; }
-    bool Trigger(int, int, const CDMPAddress&, int, std::uint32_t, const std::uint8_t*, int) override { return false; }
-    CID getComponentCID(int component) override
-    {
-        std::uint8_t bytes[16] = {0xC1};
-        bytes[15] = static_cast<std::uint8_t>(component);
-        return CID(bytes);
-    }
-    int findComponent(const CID& cid) override { return cid == MasterCid() ? TRANSFER_MASTER : -1; }
-    static CID MasterCid() { return CID::CIDFromText("AAAAAAAA-0000-0000-0000-000000000002"); }
-
-    ServiceDefListC list;
-};
 
 class FolderListenerC : public MultiConsoleNotifyC {
 public:
@@ -136,7 +98,7 @@ private:
 };
 
 struct TransferPeersC {
-    TransferFrameworkC framework;
+    FuzzPeerFrameworkC framework {FuzzPeerFrameworkC::OptionsC {TRANSFER_MASTER, "AAAAAAAA-0000-0000-0000-000000000002", 0xC1, true, [](int) { return true; }}};
     std::unique_ptr<FolderListenerC> masterSide;
     std::unique_ptr<FolderListenerC> clientSide;
     std::unique_ptr<MultiConsoleC> master;
@@ -153,10 +115,10 @@ TransferPeersC& TransferPeers()
         made->master->changeMode(true, false, nullptr, false);
         auto* entry = new ServiceDefC();
         entry->m_ComponentHandle = TRANSFER_MASTER;
-        entry->m_CID = TransferFrameworkC::MasterCid();
+        entry->m_CID = made->framework.MasterCid();
         made->framework.list.push_back(entry);
         made->client = std::make_unique<MultiConsoleC>(&made->framework);
-        const CID master = TransferFrameworkC::MasterCid();
+        const CID master = made->framework.MasterCid();
         made->client->changeMode(false, false, &master, false);
         made->master->setListener(made->masterSide.get());
         made->client->setListener(made->clientSide.get());
