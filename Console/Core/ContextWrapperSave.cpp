@@ -205,6 +205,11 @@ bool ContextWrapperC::LoadShow(const char* path, bool synchronising, bool keepAr
     if (m_pShowDocument != nullptr) {
         HandMacroData();
     }
+    // The loaded objects are the show's, not changes to relay: their reports
+    // (made before the open returns and in this pass) go to no other console.
+    for (int kind = 0; kind < RELAY_KIND_COUNT; ++kind) {
+        SuppressObjectRelay(kind);
+    }
     if (m_pShowDocument != nullptr && path != nullptr) {
         if (filter != nullptr) {
             LogMessage((std::string("loading show with show filter: ") + filter->ToText().get()).c_str());
@@ -222,12 +227,9 @@ bool ContextWrapperC::LoadShow(const char* path, bool synchronising, bool keepAr
         if (filter != nullptr) {
             loadFilter = std::make_unique<ShowLoadFilterC>(*filter);
         }
-        // The loaded fixture descriptions and objects are the show's, not
-        // changes to relay (the open reports its objects before it returns).
+        // The loaded fixture descriptions are the show's, not changes to
+        // relay.
         const bool relaySuppressed = SuppressFixtureRelay(true);
-        for (int kind = 0; kind < RELAY_KIND_COUNT; ++kind) {
-            SuppressObjectRelay(kind);
-        }
         const int code = m_pShowDocument->OpenShowFile(path, this, loadFilter.get(), synchronising, true, showType);
         SuppressFixtureRelay(relaySuppressed);
         if (keepArchivePath && !inArchive) {
@@ -241,9 +243,6 @@ bool ContextWrapperC::LoadShow(const char* path, bool synchronising, bool keepAr
         if (inControl) {
             m_pMultiConsole->sendIntCommand(0);
         }
-    }
-    for (int kind = 0; kind < RELAY_KIND_COUNT; ++kind) {
-        SuppressObjectRelay(kind);
     }
     if (m_LoadMessageShown && m_pEventLog != nullptr) {
         AddResultText(*m_pEventLog, success);
