@@ -201,7 +201,11 @@ void BrenixFrameworkC::StopACNLibraries()
 {
     // The proxy stays the DMP library's callback of the components until
     // the library is shut down, and hands its packets back to the library:
-    // it goes between the two.
+    // it goes between the two. Its deliveries stop first: a delivery calls
+    // into the library, which must not be inside it while it shuts down.
+    if (m_pDMPProxy != nullptr) {
+        m_pDMPProxy->StopDelivery();
+    }
     if (IDMPLibrary* dmp = m_ACN.GetDMP(); dmp != nullptr) {
         dmp->Shutdown();
     }

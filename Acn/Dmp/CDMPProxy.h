@@ -59,6 +59,11 @@ public:
                                              IDMPProtocolCallback* protocol, CACNLog* log, void* logContext,
                                              int32_t threadPriority, bool wholeRanges,
                                              const BufferAllocator& allocate = nullptr);
+    // Stops the delivery thread (a packet being delivered finishes first);
+    // packets still queued stay until the destructor hands them back. Call
+    // before the DMP library shuts down, so that no delivery is inside the
+    // library while it goes. Takes the queue's control lock.
+    void StopDelivery() { m_queue.Stop(); }
     // Stops the thread and hands back every packet still queued. The DMP
     // library keeps the proxy as its components' callback: delete the proxy
     // only once they were destroyed or the library was shut down.
