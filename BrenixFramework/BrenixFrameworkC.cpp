@@ -21,16 +21,29 @@ void BrenixFrameworkC::CopyText(char (&target)[DISCOVERY_TEXT_SIZE], const char*
 }
 
 BrenixFrameworkC::BrenixFrameworkC(IBrenixFrameworkNotifyC* listener, const char* cidText,
-                                   bool createShowControlClients, ACNLibraryMakers makers)
+                                   bool createShowControlClients, ACNLibraryMakers makers,
+                                   std::pmr::memory_resource* interfaceMemory)
     : IBrenixACNFrameworkC(listener, cidText, createShowControlClients),
       m_ACN(std::move(makers)),
       m_LogSink(*this),
       m_Callbacks(*this),
-      m_Output(&m_LogSink)
+      m_Output(&m_LogSink),
+      m_Interfaces(interfaceMemory),
+      m_InterfaceIds(interfaceMemory)
 {
     for (DMPDataDescriptor& descriptor : m_PropertyDescriptors) {
         descriptor.type = ONE_BYTE_PROPERTY_TYPE;
         descriptor.size = 1;
+    }
+    OrderedLockC::Rank(m_FrameworkLock, FrameworkLockRankE::FRAMEWORK);
+    OrderedLockC::Rank(m_SubscriptionLock, FrameworkLockRankE::SUBSCRIPTIONS);
+    OrderedLockC::Rank(m_SessionLock, FrameworkLockRankE::SESSIONS);
+}
+
+void BrenixFrameworkC::setContextLock(TrackedMutexC* lock)
+{
+    if (lock != nullptr) {
+        OrderedLockC::Rank(*lock, FrameworkLockRankE::CONTEXT);
     }
 }
 

@@ -15,7 +15,8 @@
 // framework lock, the service lists with their definitions, the session
 // table and its lock, the ACN stack).
 //
-// Locks, always taken in this order and never the other way round:
+// Locks, always taken in this order and never the other way round (after
+// the console's context lock when that is held; OrderedLockC checks it):
 // "BrenixFramework" (the three service lists and the next service handle;
 // the patch manager also holds it around its output calls of a fade tick),
 // "SubscriptionList" (the subscription list), "SessionDefList" (the session
@@ -49,7 +50,9 @@
 #include <functional>
 #include <mutex>
 #include <memory>
+#include <memory_resource>
 #include <optional>
+#include <span>
 #include <vector>
 
 
@@ -61,10 +64,13 @@ public:
     static constexpr const char* FIXED_NAME = "Qel";
 
     // listener: not owned (may be null); cidText: the CID as text, or null
-    // to take it from [ACN] CID. makers: the ACN libraries (tests inject
-    // their own).
+    // to take it from [ACN] CID. makers: the ACN libraries and what their
+    // owner's factories allocate (tests inject their own). interfaceMemory:
+    // where the start-up allocates the interface records and ids (not
+    // owned; tests give one that fails).
     BrenixFrameworkC(IBrenixFrameworkNotifyC* listener, const char* cidText, bool createShowControlClients,
-                     ACNLibraryMakers makers = ACNLibraryMakers::Defaults());
+                     ACNLibraryMakers makers = ACNLibraryMakers::Defaults(),
+                     std::pmr::memory_resource* interfaceMemory = std::pmr::new_delete_resource());
     ~BrenixFrameworkC() override;
 
     // Passes (category, severity, "BrenixFramework", CID text, text) to the
@@ -200,7 +206,11 @@ public:
     SubscriptionListC* Subscriptions() { return m_pSubscriptions.get(); }
     // A copy of the session table (takes "SessionDefList").
     std::vector<SessionDefC> Sessions();
-    const std::vector<int32_t>& InterfaceIds() const { return m_InterfaceIds; }
+    std::span<const int32_t> InterfaceIds() const { return m_InterfaceIds; }
+    // The DMP proxy and the discovery callback adapter (null unless started
+    // with ACN).
+    const CDMPProxy* DMPProxy() const { return m_pDMPProxy; }
+    const CQueuedDiscoveryListener* DiscoveryAdapter() const { return m_pDiscoveryAdapter; }
 
     // ---- DMX output (forwarded to the output; framework lock held) ----------------------
     // Takes the framework lock ("sendChangedUniverses"); nothing after the
@@ -216,6 +226,9 @@ public:
     bool setWyre2Patch(const DataBufferC* patch, std::uint8_t priority) override;
     const DataBufferC* getWyre2Patch() override;
     int setWyre2Levels(int firstSlot, int count, const std::uint8_t* levels) override;
+
+    // Ranks the console's context lock first of the lock order (OrderedLockC).
+    void setContextLock(TrackedMutexC* lock) override;
 
     // The DMX output: start-up starts its roads, the shut-down stops them.
     FrameworkOutputC& Output() { return m_Output; }
@@ -272,12 +285,8 @@ private:
             m_NotifyIdle.notify_all();
         }
     }
-    // Checks the lock order, then takes the framework lock.
-    bool LockFramework(const char* ownerLabel)
-    {
-        OrderedLockC::CheckOrder(FrameworkLockRankE::FRAMEWORK);
-        return m_FrameworkLock.Lock(ownerLabel);
-    }
+    // Takes the framework lock (its watch checks the order).
+    bool LockFramework(const char* ownerLabel) { return m_FrameworkLock.Lock(ownerLabel); }
     // Clears the listener and waits until no listener call runs.
     void CloseListener();
     // The network part of the shut-down.
@@ -293,6 +302,9 @@ private:
     // The ACN part of the start-up; false when it failed (what it made is
     // released again).
     bool StartACN();
+    // The interface records and their ids from the socket library; false
+    // when either could not be allocated (ReleaseInterfaces frees the rest).
+    bool ReadInterfaces();
     void StopACNLibraries();
     void ReleaseInterfaces();
     // True when started with ACN.
@@ -343,8 +355,8 @@ private:
     CDMPProxy* m_pDMPProxy = nullptr;
     CQueuedDiscoveryListener* m_pDiscoveryAdapter = nullptr;
     int m_InterfaceCount = 0;
-    std::vector<CNetworkInterfaceInfo> m_Interfaces;
-    std::vector<int32_t> m_InterfaceIds;
+    std::pmr::vector<CNetworkInterfaceInfo> m_Interfaces;
+    std::pmr::vector<int32_t> m_InterfaceIds;
     Wyre2LineFactoryC m_NoWyre2Line;
     IWyre2LineFactoryC* m_pWyre2Line = &m_NoWyre2Line;
     // The session table and its lock.

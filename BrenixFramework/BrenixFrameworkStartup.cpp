@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace {
@@ -152,16 +153,9 @@ bool BrenixFrameworkC::StartACN()
         return false;
     }
     // 7.4
-    CSocketLib* sockets = m_ACN.GetSocketLib();
-    const int32_t count = sockets->GetInterfaceCount();
-    m_InterfaceCount = count > 0 ? count : 0;
-    m_Interfaces.assign(static_cast<std::size_t>(m_InterfaceCount), CNetworkInterfaceInfo());
-    if (m_InterfaceCount > 0) {
-        sockets->GetInterfaces(m_Interfaces.data());
-    }
-    m_InterfaceIds.clear();
-    for (const CNetworkInterfaceInfo& entry : m_Interfaces) {
-        m_InterfaceIds.push_back(entry.index);
+    if (!ReadInterfaces()) {
+        StopACNLibraries();
+        return false;
     }
     // 7.5
     m_Started = true;
@@ -197,6 +191,25 @@ bool BrenixFrameworkC::StartACN()
     return true;
 }
 
+bool BrenixFrameworkC::ReadInterfaces()
+{
+    CSocketLib* sockets = m_ACN.GetSocketLib();
+    const int32_t count = std::max<int32_t>(sockets->GetInterfaceCount(), 0);
+    try {
+        m_Interfaces.resize(static_cast<std::size_t>(count));
+        if (count > 0) {
+            sockets->GetInterfaces(m_Interfaces.data());
+        }
+        m_InterfaceIds.resize(static_cast<std::size_t>(count));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    std::transform(m_Interfaces.begin(), m_Interfaces.end(), m_InterfaceIds.begin(),
+                   [](const CNetworkInterfaceInfo& entry) { return entry.index; });
+    m_InterfaceCount = count;
+    return true;
+}
+
 void BrenixFrameworkC::StopACNLibraries()
 {
     // The proxy stays the DMP library's callback of the components until
@@ -219,8 +232,10 @@ void BrenixFrameworkC::StopACNLibraries()
 
 void BrenixFrameworkC::ReleaseInterfaces()
 {
-    m_Interfaces.clear();
-    m_InterfaceIds.clear();
+    // Emptied and freed (an empty vector of the same memory takes the
+    // storage).
+    std::pmr::vector<CNetworkInterfaceInfo>(m_Interfaces.get_allocator()).swap(m_Interfaces);
+    std::pmr::vector<int32_t>(m_InterfaceIds.get_allocator()).swap(m_InterfaceIds);
     m_InterfaceCount = 0;
 }
 

@@ -1,18 +1,22 @@
 #pragma once
-// The framework's lock order, checked per thread: "BrenixFramework", then
-// "SubscriptionList", then "SessionDefList". The framework takes its locks
-// through OrderedLockC (or checks before taking the framework lock), which
-// counts per thread how often each of the two later locks is held; taking a
-// lock while a later one is held by the same thread is logged to the
-// assertion log ("framework lock order"), and the lock is taken all the same.
+// The one lock order of the console, checked per thread: the console's
+// context lock ("ContextWrapper Data", when held), then "BrenixFramework",
+// then "SubscriptionList", then "SessionDefList". A lock takes its place in
+// the order once (Rank: the framework ranks its own locks when it is made,
+// the console core registers its context lock with the framework); from
+// then on every take and release of it, through any code, is counted for
+// the taking thread, and taking it while the same thread holds a later lock
+// of the order is logged to the assertion log ("framework lock order") and
+// the lock is taken all the same. Taking a lock again that the thread
+// already holds counts as taking it.
 
 #include "Common/TrackedMutexC.h"
 
-enum class FrameworkLockRankE { FRAMEWORK = 0, SUBSCRIPTIONS = 1, SESSIONS = 2 };
+enum class FrameworkLockRankE { CONTEXT = 0, FRAMEWORK = 1, SUBSCRIPTIONS = 2, SESSIONS = 3 };
 
 class OrderedLockC {
 public:
-    // Checks the order, then takes the lock (when given).
+    // Ranks the lock (when given) and takes it.
     OrderedLockC(TrackedMutexC* mutex, FrameworkLockRankE rank, const char* ownerLabel);
     ~OrderedLockC() { Release(); }
     OrderedLockC(const OrderedLockC&) = delete;
@@ -22,11 +26,15 @@ public:
     bool Release();
     bool IsLocked() const { return m_locked; }
 
+    // Gives the lock its place in the order (any thread; the lock must not
+    // be held while its place changes).
+    static void Rank(TrackedMutexC& lock, FrameworkLockRankE rank);
     // Logs when this thread holds a lock later than rank; false then.
     static bool CheckOrder(FrameworkLockRankE rank);
+    // How many holds of locks of the rank this thread has.
+    static int Held(FrameworkLockRankE rank);
 
 private:
     TrackedMutexC* m_mutex;
-    FrameworkLockRankE m_rank;
     bool m_locked = false;
 };

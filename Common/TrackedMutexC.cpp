@@ -79,6 +79,18 @@ void TrackedMutexC::RecoverAbandoned()
 
 bool TrackedMutexC::Lock(const char* ownerLabel)
 {
+    ILockWatchC* watch = Watch();
+    if (watch == nullptr)
+        return Acquire(ownerLabel);
+    watch->Taking(*this);
+    if (!Acquire(ownerLabel))
+        return false;
+    watch->Taken(*this);
+    return true;
+}
+
+bool TrackedMutexC::Acquire(const char* ownerLabel)
+{
     MutexLogC& log = MutexLogC::Instance();
     if (!log.IsRunning()) {
         if (!m_lock)
@@ -127,7 +139,11 @@ bool TrackedMutexC::Unlock()
         m_ownerLabels.PopNewest();
         m_guard->Release();
     }
-    return m_lock && m_lock->Release();
+    if (!m_lock || !m_lock->Release())
+        return false;
+    if (ILockWatchC* watch = Watch(); watch != nullptr)
+        watch->Released(*this);
+    return true;
 }
 
 uint32_t TrackedMutexC::OwnerLabelCount()

@@ -8,9 +8,11 @@
 // the waiter (the state it guards may be half-changed); the event goes to the
 // assertion log.
 
+#include "Common/ILockWatchC.h"
 #include "Common/OwnerLabelListC.h"
 #include "Platform/OsMutexC.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -34,6 +36,11 @@ public:
 
     const char* Name() const { return m_name.get(); }
 
+    // The watch told of every Lock and Unlock from now on (not owned; null:
+    // none). Any thread; a call already running may still tell the old one.
+    void SetWatch(ILockWatchC* watch) { m_watch.store(watch, std::memory_order_release); }
+    ILockWatchC* Watch() const { return m_watch.load(std::memory_order_acquire); }
+
     // Observers for diagnostics and tests; each takes the guard.
     uint32_t OwnerLabelCount();
     uint32_t OwnerThreadId();
@@ -42,10 +49,13 @@ private:
     // Under the guard: drops labels of an owner that ended without
     // unlocking, then logs the event.
     void RecoverAbandoned();
+    // Lock without the watch.
+    bool Acquire(const char* ownerLabel);
 
     std::unique_ptr<Platform::OsMutexC> m_lock;  // recursive
     std::unique_ptr<Platform::OsMutexC> m_guard; // owner labels and thread id
     std::unique_ptr<char[]> m_name;              // may be null
     OwnerLabelListC m_ownerLabels;
     uint32_t m_ownerThreadId;
+    std::atomic<ILockWatchC*> m_watch{nullptr};
 };

@@ -9,6 +9,15 @@
 
 #include <new>
 
+namespace {
+
+std::unique_ptr<CQueuedDiscoveryListener> MakeDiscoveryQueue(IDiscoveryListener& target)
+{
+    return std::unique_ptr<CQueuedDiscoveryListener>(new (std::nothrow) CQueuedDiscoveryListener(target));
+}
+
+} // namespace
+
 ACNLibraryMakers ACNLibraryMakers::Defaults()
 {
     ACNLibraryMakers makers;
@@ -22,6 +31,7 @@ ACNLibraryMakers ACNLibraryMakers::Defaults()
     makers.connect = [] { return std::make_unique<CThreadedACNConnect>(); };
     makers.beginTimerPeriod = [] { return BeginTimerPeriod(); };
     makers.endTimerPeriod = [] { EndTimerPeriod(); };
+    makers.discoveryListener = MakeDiscoveryQueue;
     return makers;
 }
 
@@ -152,13 +162,15 @@ CDMPProxy* CDefaultACN::CreateDMPProxy(IDMPCallback* callback, IDMPProtocolCallb
 {
     if (!m_dmp)
         return nullptr;
-    return CDMPProxy::Create(m_dmp.get(), callback, protocol, m_log, m_logContext, threadPriority, wholeRanges)
+    return CDMPProxy::Create(m_dmp.get(), callback, protocol, m_log, m_logContext, threadPriority, wholeRanges,
+                             m_makers.dmpProxyBuffer)
         .release();
 }
 
 CQueuedDiscoveryListener* CDefaultACN::CreateDiscoveryListener(IDiscoveryListener& target, int32_t threadPriority)
 {
-    auto* listener = new (std::nothrow) CQueuedDiscoveryListener(target);
+    CQueuedDiscoveryListener* listener =
+        (m_makers.discoveryListener ? m_makers.discoveryListener(target) : MakeDiscoveryQueue(target)).release();
     if (listener != nullptr)
         listener->Start(threadPriority);
     return listener;

@@ -12,7 +12,9 @@
 // framework's); the libraries guard themselves against the tick threads.
 //
 // The libraries come from makers that tests replace to inject failures; a
-// maker that gives null fails its step like a library that cannot start.
+// maker that gives null fails its step like a library that cannot start. The
+// factories' objects have makers too (the discovery queue, the DMP proxy's
+// value buffer), so that the owner's user can meet their failures.
 
 #include "Acn/CACNLog.h"
 #include "Acn/CSocketLib.h"
@@ -60,6 +62,12 @@ struct ACNLibraryMakers {
     std::function<std::unique_ptr<CThreadedACNConnect>()> connect;
     std::function<bool()> beginTimerPeriod;
     std::function<void()> endTimerPeriod;
+    // What the factories allocate: the queue of CreateDiscoveryListener (its
+    // thread not started yet) and the value buffer of each proxy of
+    // CreateDMPProxy. Null from either fails that creation; an empty maker
+    // allocates as the default does.
+    std::function<std::unique_ptr<CQueuedDiscoveryListener>(IDiscoveryListener&)> discoveryListener;
+    CDMPProxy::BufferAllocator dmpProxyBuffer;
 
     static ACNLibraryMakers Defaults();
 };

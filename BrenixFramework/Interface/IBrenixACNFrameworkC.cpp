@@ -180,3 +180,5 @@ int IBrenixACNFrameworkC::setWyre2Levels(int, int, const std::uint8_t*)
 {
     return 1;
 }
+
+void IBrenixACNFrameworkC::setContextLock(TrackedMutexC*) {}

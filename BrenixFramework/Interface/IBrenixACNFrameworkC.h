@@ -24,6 +24,7 @@
 #include <memory>
 
 class DataBufferC;
+class TrackedMutexC;
 class VersionInfoC;
 
 class IBrenixACNFrameworkC : public IBrenixFrameworkC {
@@ -109,6 +110,11 @@ public:
     virtual const DataBufferC* getWyre2Patch();
     // 0, or 1 when there is no node.
     virtual int setWyre2Levels(int firstSlot, int count, const std::uint8_t* levels);
+
+    // Not in the table: the console core registers its context lock, which
+    // comes before every lock of the framework (not owned; it outlives the
+    // framework). Here: no lock to order against, nothing happens.
+    virtual void setContextLock(TrackedMutexC* lock);
 
 protected:
     // Clears the listener and the show-control sink and frees the CID text

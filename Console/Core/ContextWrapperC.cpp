@@ -129,6 +129,8 @@ ContextWrapperC::ContextWrapperC(ContextWrapperServicesC services)
     if (m_pFramework == nullptr) {
         m_pFramework = std::make_unique<OfflineFrameworkC>(this, nullptr, true);
     }
+    // The context lock comes first of the lock order the framework checks.
+    m_pFramework->setContextLock(&m_ContextLock);
 
     m_LogPath = ReadSettingText("VEK", "Log", "D:\\TambConsole.log", LOG_PATH_SIZE);
     m_pMessageLog = std::make_unique<MessageLog>();

@@ -231,8 +231,9 @@ private:
 // last start.
 class FrameworkFakesC {
 public:
-    // The step whose library the makers fail ("sockets", "dmp", or
-    // "component": the DMP library refuses every component).
+    // The step the makers fail: "sockets" or "dmp" (that library), "adapter"
+    // (the discovery queue), "proxy" (the DMP proxy's value buffer), or
+    // "component" (the DMP library refuses every component).
     std::string failing;
 
     ACNLibraryMakers Makers()
@@ -268,6 +269,10 @@ public:
             dmp = made.get();
             return made;
         };
+        if (failing == "adapter")
+            makers.discoveryListener = [](IDiscoveryListener&) { return nullptr; };
+        if (failing == "proxy")
+            makers.dmpProxyBuffer = [](size_t) { return nullptr; };
         return makers;
     }
 

@@ -3,6 +3,7 @@
 // order and that no listener call follows it.
 
 #include "FrameworkRigC.h"
+#include "Support/Fakes/RecordingWyre2LineC.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +113,8 @@ TEST(FrameworkStartupTest, ARunningStartMakesTheComponentTheListenerAndTheLimits
     // The console's component on every interface, one handle.
     EXPECT_EQ(rig.dmp->components, (std::vector<std::string>{"Qel Desk on 0", "Qel Desk on 1"}));
     EXPECT_EQ(framework->getLocalComponent(), static_cast<int>(0x80000001u));
-    EXPECT_EQ(framework->InterfaceIds(), (std::vector<int32_t>{0, 1}));
+    const auto ids = framework->InterfaceIds();
+    EXPECT_EQ(std::vector<int32_t>(ids.begin(), ids.end()), (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(rig.discovery->listeners, (std::vector<std::string>{"add 1", "replay 1"}));
     int32_t nakSpan = 0;
     int32_t queue = 0;
@@ -135,38 +137,82 @@ TEST(FrameworkStartupTest, ARunningStartMakesTheComponentTheListenerAndTheLimits
 
 TEST(FrameworkStartupTest, AFailedStepReleasesWhatTheEarlierOnesMade)
 {
+    // Each step of the ACN start in turn; the lines logged (the libraries'
+    // own and the framework's).
     struct Case {
         const char* failing;
-        bool logsAcnFailure;
+        bool librariesStarted;
+        std::vector<std::string> logged;
     };
-    const Case cases[] = {{"sockets", true}, {"dmp", true}, {"component", false}};
+    const std::string acnFailed = "log 8 4 ACN|<cid>|ACN Startup Failed";
+    const std::string library = "log 4 1 BrenixFramework|<cid>|";
+    const Case cases[] = {
+        {"adapter", false, {}},
+        {"sockets", false, {library + "CDefaultACN: Couldn't start Socket library", acnFailed}},
+        {"dmp", false, {library + "CDefaultACN: Couldn't start DMP library", acnFailed}},
+        {"proxy", true, {library + "CDMPProxy: Unable to allocate internal buffer of 1440 bytes"}},
+        {"interfaces", true, {}},
+        {"interface ids", true, {}},
+        {"component", true, {}},
+    };
+    const std::string cid = FrameworkRigC::CID_TEXT;
     for (const Case& c : cases) {
         FrameworkRigC rig;
         rig.failing = c.failing;
+        rig.interfaceAddresses = {0x0A000001, 0x0A010001};
         SetIni("Wyre2", "Enable", "1");
         auto framework = rig.Make();
         EXPECT_FALSE(framework->Startup(nullptr, "Desk", {})) << c.failing;
         EXPECT_FALSE(framework->isStarted()) << c.failing;
         EXPECT_EQ(framework->getLocalComponent(), -1) << c.failing;
-        // Every library is stopped again.
+        // The step failed where it should: the libraries ran before it or not.
+        EXPECT_EQ(rig.dmp != nullptr, c.librariesStarted) << c.failing;
+        // Every library is stopped again; adapter, proxy and records are gone.
         EXPECT_EQ(framework->ACN().GetSocketLib(), nullptr) << c.failing;
         EXPECT_EQ(framework->ACN().GetDMP(), nullptr) << c.failing;
         EXPECT_EQ(framework->ACN().TickThreadCount(), 0u) << c.failing;
+        EXPECT_EQ(framework->DiscoveryAdapter(), nullptr) << c.failing;
+        EXPECT_EQ(framework->DMPProxy(), nullptr) << c.failing;
         EXPECT_TRUE(framework->InterfaceIds().empty()) << c.failing;
-        const auto calls = rig.listener.Calls();
-        EXPECT_EQ(Contains(calls, "log 8 4 ACN|" + std::string(FrameworkRigC::CID_TEXT) + "|ACN Startup Failed"),
-                  c.logsAcnFailure)
-            << c.failing;
-        // The older line is not tried after a failed ACN start.
-        EXPECT_FALSE(Contains(calls, "Wyre2")) << c.failing;
+        EXPECT_EQ(rig.interfaceMemory.outstanding, 0u) << c.failing;
+        // Only the failing step's lines; the older line is not tried after
+        // a failed ACN start.
+        std::vector<std::string> lines;
+        for (const std::string& call : rig.listener.Calls())
+            if (call.rfind("log 8 4 Libraries|", 0) != 0)
+                lines.push_back(call);
+        std::vector<std::string> expected = c.logged;
+        for (std::string& line : expected)
+            line.replace(line.find("<cid>"), 5, cid);
+        EXPECT_EQ(lines, expected) << c.failing;
         EXPECT_FALSE(framework->Shutdown(nullptr));
     }
+
+    // The same steps succeed when nothing fails, and a shut-down frees the records.
+    FrameworkRigC rig;
+    rig.interfaceAddresses = {0x0A000001, 0x0A010001};
+    auto framework = rig.Started();
+    ASSERT_TRUE(framework->isStarted());
+    EXPECT_NE(framework->DiscoveryAdapter(), nullptr);
+    EXPECT_NE(framework->DMPProxy(), nullptr);
+    EXPECT_EQ(rig.interfaceMemory.allocations, 2);
+    EXPECT_GT(rig.interfaceMemory.outstanding, 0u);
+    framework->Shutdown(nullptr);
+    EXPECT_EQ(framework->DiscoveryAdapter(), nullptr);
+    EXPECT_EQ(framework->DMPProxy(), nullptr);
+    EXPECT_EQ(rig.interfaceMemory.outstanding, 0u);
 }
 
 TEST(FrameworkStartupTest, ShutdownTakesEverythingDownInOrderAndNoListenerCallFollows)
 {
     FrameworkRigC rig;
-    auto framework = rig.Started(true);
+    RecordingWyre2LineC line;
+    SetIni("Wyre2", "Enable", "1");
+    SetIni("ACN", "Streaming", "1");
+    auto framework = rig.Make();
+    framework->SetWyre2Line(&line);
+    ASSERT_TRUE(framework->Startup(nullptr, "Desk", {}));
+    ASSERT_TRUE(framework->Output().hasWyre2Node());
     const CID other = CID::NewCID();
     rig.discovery->AddComponent(7, other, "Qel", "Other", CUUID());
     framework->Callbacks().OnDiscovered(0, 1, 7, other, CIPAddr(), nullptr);
@@ -177,7 +223,7 @@ TEST(FrameworkStartupTest, ShutdownTakesEverythingDownInOrderAndNoListenerCallFo
     EXPECT_FALSE(framework->Shutdown(&progress));
     const std::string prefix = "log 8 4 IBrenixACNFramework||";
     std::vector<std::string> expected;
-    for (const char* step : {"Services", "Streaming ACN", "Sessions", "ACN", "Subscriptions"}) {
+    for (const char* step : {"Services", "Wyre2", "Streaming ACN", "Sessions", "ACN", "Subscriptions"}) {
         expected.push_back(prefix + step + " Shutdown...");
         expected.push_back(prefix + step + " Shutdown Complete");
     }
@@ -186,6 +232,8 @@ TEST(FrameworkStartupTest, ShutdownTakesEverythingDownInOrderAndNoListenerCallFo
     EXPECT_EQ(framework->getLocalComponent(), -1);
     EXPECT_EQ(framework->getCIDText(), nullptr);
     EXPECT_EQ(framework->ACN().GetSDT(), nullptr);
+    EXPECT_FALSE(framework->Output().hasWyre2Node());
+    EXPECT_EQ(line.live, 0);
 
     // Late events of the libraries reach nobody.
     framework->updateServiceLists(BrenixFrameworkC::EVENT_ONLINE, 8, CID::NewCID(), nullptr, nullptr);

@@ -5,11 +5,13 @@
 #include "FrameworkRigC.h"
 
 #include "Common/LogDirectory.h"
+#include "Common/ScopedTrackedLockC.h"
 #include "Common/TrackedMutexC.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -196,15 +198,21 @@ TEST_F(FrameworkSubscriptionTest, ReadsAreRefusedAndPropertiesDescribedByService
 
 namespace {
 
+// The assertion log of the rig's VEK_ROOT, read afresh by each call.
+std::function<std::string()> AssertLogOf(FrameworkRigC& rig)
+{
+    Platform::WritePrivateProfileString("VEK", "Log", "D:\\logs\\TambConsole.log", "vek.ini");
+    std::filesystem::create_directories(rig.root.Mapped("D:\\logs"));
+    ReadLogDirectory();
+    return [&rig] { return TempVekRoot::ReadFile(rig.root.Mapped("D:\\logs\\VekAsserts.txt")); };
+}
+
 // Every path of the subscriptions, the registry, the sessions and the
 // shut-down keeps the lock order; a path that breaks it is logged.
 TEST(FrameworkLockOrderTest, EveryPathKeepsTheOrderAndABreachIsLogged)
 {
     FrameworkRigC rig;
-    Platform::WritePrivateProfileString("VEK", "Log", "D:\\logs\\TambConsole.log", "vek.ini");
-    std::filesystem::create_directories(rig.root.Mapped("D:\\logs"));
-    ReadLogDirectory();
-    auto asserts = [&] { return TempVekRoot::ReadFile(rig.root.Mapped("D:\\logs\\VekAsserts.txt")); };
+    const auto asserts = AssertLogOf(rig);
     auto framework = rig.Started();
     ASSERT_TRUE(framework->isStarted());
     ServiceDefC service;
@@ -243,6 +251,46 @@ TEST(FrameworkLockOrderTest, EveryPathKeepsTheOrderAndABreachIsLogged)
                                       nullptr);
     }
     EXPECT_NE(asserts().find("framework lock order"), std::string::npos);
+    framework->Shutdown(nullptr);
+}
+
+// The console's context lock comes before the framework's: taken first it is
+// silent on the framework's paths; taken while the framework lock is held
+// (here handed out by lockServiceList, as the patch manager holds it) it is
+// logged, whoever takes it.
+TEST(FrameworkLockOrderTest, TheContextLockComesBeforeTheFrameworkLock)
+{
+    FrameworkRigC rig;
+    const auto asserts = AssertLogOf(rig);
+    auto framework = rig.Started();
+    ASSERT_TRUE(framework->isStarted());
+    TrackedMutexC context("ContextWrapper Data");
+    framework->setContextLock(&context);
+
+    {
+        ScopedTrackedLockC held(&context, "ContextWrapperC processCommands");
+        ServiceDefC service;
+        service.m_Kind = ServiceDefC::KIND_OTHER;
+        service.m_CID = CID::NewCID();
+        const int handle = framework->createService(service);
+        ASSERT_GT(handle, 0);
+        framework->SubscribeRequest(CSessionID(SUBSCRIBER, 0, 1, 3), framework->getOtherService(handle),
+                                    CDMPAddress(LEVEL));
+        ASSERT_NE(framework->lockServiceList(ServiceDefC::KIND_OTHER, "PatchManager"), nullptr);
+        framework->lockServiceList(IBrenixFrameworkC::UNLOCK_SERVICE_LIST, "PatchManager");
+        framework->Commit();
+    }
+    EXPECT_EQ(asserts().find("framework lock order"), std::string::npos) << asserts();
+    EXPECT_EQ(OrderedLockC::Held(FrameworkLockRankE::CONTEXT), 0);
+
+    ASSERT_NE(framework->lockServiceList(ServiceDefC::KIND_OTHER, "PatchManager"), nullptr);
+    EXPECT_EQ(OrderedLockC::Held(FrameworkLockRankE::FRAMEWORK), 1);
+    {
+        ScopedTrackedLockC late(&context, "ContextWrapperC processCommands");
+    }
+    framework->lockServiceList(IBrenixFrameworkC::UNLOCK_SERVICE_LIST, "PatchManager");
+    EXPECT_NE(asserts().find("framework lock order"), std::string::npos);
+    EXPECT_EQ(OrderedLockC::Held(FrameworkLockRankE::FRAMEWORK), 0);
     framework->Shutdown(nullptr);
 }
 

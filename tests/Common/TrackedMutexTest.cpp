@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -35,6 +37,42 @@ TEST(TrackedMutex, ClosedLockRefusesLockAndUnlock)
     EXPECT_FALSE(mutex.Unlock());
     EXPECT_STREQ(mutex.Name(), "Framework") << "the name stays";
     mutex.Close(); // twice is harmless
+}
+
+// A watch that journals what it is told.
+class JournalWatchC : public ILockWatchC {
+public:
+    void Taking(const TrackedMutexC& lock) override { Add("taking", lock); }
+    void Taken(const TrackedMutexC& lock) override { Add("taken", lock); }
+    void Released(const TrackedMutexC& lock) override { Add("released", lock); }
+    std::vector<std::string> journal;
+
+private:
+    void Add(const char* what, const TrackedMutexC& lock) { journal.push_back(std::string(what) + " " + lock.Name()); }
+};
+
+TEST(TrackedMutex, AWatchIsToldOfEveryLevelTakenAndGivenBack)
+{
+    JournalWatchC watch;
+    TrackedMutexC mutex("Framework");
+    mutex.SetWatch(&watch);
+    EXPECT_EQ(mutex.Watch(), &watch);
+    ASSERT_TRUE(mutex.Lock("a"));
+    ASSERT_TRUE(mutex.Lock("b"));
+    EXPECT_TRUE(mutex.Unlock());
+    EXPECT_TRUE(mutex.Unlock());
+    EXPECT_FALSE(mutex.Unlock()) << "not held: nothing given back";
+    mutex.Close();
+    EXPECT_FALSE(mutex.Lock("c")) << "closed: tried, never taken";
+    EXPECT_EQ(watch.journal, (std::vector<std::string>{"taking Framework", "taken Framework", "taking Framework",
+                                                       "taken Framework", "released Framework",
+                                                       "released Framework", "taking Framework"}));
+
+    TrackedMutexC unwatched("Other");
+    unwatched.SetWatch(&watch);
+    unwatched.SetWatch(nullptr);
+    ScopedTrackedLockC hold(&unwatched, "d");
+    EXPECT_EQ(watch.journal.size(), 7u);
 }
 
 TEST(TrackedMutex, ScopedLockUnlocksOnlyWhatItLocked)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -378,6 +379,24 @@ TEST_F(DefaultACNFixture, TheFactoriesMakeObjectsBoundToTheStack)
     EXPECT_EQ(target.Lines(), (std::vector<std::string>{"Discovered 4 1 12 desk", "Removed 4 2 12 - 1"}));
     EXPECT_NE(target.thread, std::this_thread::get_id());
     ReleaseACNObject(queued);
+    owner.Stop();
+}
+
+TEST_F(DefaultACNFixture, AFactoryWhoseAllocationFailsGivesNull)
+{
+    ACNLibraryMakers makers = Makers();
+    makers.discoveryListener = [](IDiscoveryListener&) { return nullptr; };
+    makers.dmpProxyBuffer = [](size_t) { return nullptr; };
+    CDefaultACN owner(std::move(makers));
+    ASSERT_TRUE(owner.Start(Options()));
+    RecordingDmpCallbackC callback;
+    TableProtocolC protocol;
+    EXPECT_EQ(owner.CreateDMPProxy(&callback, &protocol, 0, true), nullptr);
+    const auto texts = log.Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "CDMPProxy: Unable to allocate internal buffer of 1440 bytes"),
+              texts.end());
+    EventLogListenerC target;
+    EXPECT_EQ(owner.CreateDiscoveryListener(target, 0), nullptr);
     owner.Stop();
 }
 

@@ -246,6 +246,8 @@ public:
     }
     // The wrapper as the framework's listener.
     IBrenixFrameworkNotifyC* Listener() const { return m_pNotify; }
+    void setContextLock(TrackedMutexC* lock) override { contextLock = lock; }
+    TrackedMutexC* contextLock = nullptr;
 
     ServiceDefListC multiConsoleServices;
 

@@ -22,6 +22,12 @@ protected:
     }
 };
 
+TEST_F(FrameworkListenerTest, TheFrameworkOrdersItsLocksAfterTheContextLock)
+{
+    auto wrapper = Make();
+    EXPECT_EQ(framework->contextLock, wrapper->GetLock());
+}
+
 TEST_F(FrameworkListenerTest, LogLinesWithoutACidTakeTheFrameworksOwn)
 {
     auto wrapper = Make();
