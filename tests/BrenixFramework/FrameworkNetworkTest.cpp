@@ -244,4 +244,6 @@ TEST_F(FrameworkNetwork, TwoFrameworksSubscribeSendEventsAndNoticeTheirLosses)
                                "DMP Vector: Event (4)", "DMP Vector: Get Property Fail (9)"}) {
         EXPECT_NE(decoded.find(vector), std::string::npos) << vector;
     }
+    // B's read is refused with reason 2.
+    EXPECT_NE(decoded.find("Addr 0x10000010 -> Not a Property"), std::string::npos);
 }
