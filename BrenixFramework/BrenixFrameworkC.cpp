@@ -50,7 +50,11 @@ void BrenixFrameworkC::setContextLock(TrackedMutexC* lock)
 BrenixFrameworkC::~BrenixFrameworkC()
 {
     // Multi-console objects still here leave their roles while the
-    // framework is whole (their definitions go with the lists).
+    // framework is whole (their definitions go with the lists). No DMP
+    // delivery reaches them meanwhile: the proxy's thread stops first.
+    if (m_pDMPProxy != nullptr) {
+        m_pDMPProxy->StopDelivery();
+    }
     for (auto& object : m_MultiConsoles) {
         object->setDefinition(nullptr);
     }

@@ -283,10 +283,15 @@ TEST(FrameworkLockOrderTest, TheContextLockComesBeforeTheFrameworkLock)
     EXPECT_EQ(asserts().find("framework lock order"), std::string::npos) << asserts();
     EXPECT_EQ(OrderedLockC::Held(FrameworkLockRankE::CONTEXT), 0);
 
+    // The breach, on a context lock of its own: taking the one above after
+    // the framework lock would be the very inversion the check reports (and
+    // ThreadSanitizer with it).
+    TrackedMutexC lateContext("ContextWrapper Data");
+    framework->setContextLock(&lateContext);
     ASSERT_NE(framework->lockServiceList(ServiceDefC::KIND_OTHER, "PatchManager"), nullptr);
     EXPECT_EQ(OrderedLockC::Held(FrameworkLockRankE::FRAMEWORK), 1);
     {
-        ScopedTrackedLockC late(&context, "ContextWrapperC processCommands");
+        ScopedTrackedLockC late(&lateContext, "ContextWrapperC processCommands");
     }
     framework->lockServiceList(IBrenixFrameworkC::UNLOCK_SERVICE_LIST, "PatchManager");
     EXPECT_NE(asserts().find("framework lock order"), std::string::npos);
