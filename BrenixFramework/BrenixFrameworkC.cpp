@@ -69,8 +69,10 @@ int BrenixFrameworkC::createService(ServiceDefC definition)
     if (definition.m_Kind == ServiceDefC::KIND_MULTI_CONSOLE) {
         return CreateMultiConsoleService(definition);
     }
-    // The service objects of kinds 0 and 1 are not made here; an offline
-    // console offers nothing.
+    if (definition.m_Kind == ServiceDefC::KIND_SHOW_CONTROL) {
+        return CreateShowControlService(definition);
+    }
+    // An offline console offers nothing.
     if (definition.m_Kind != ServiceDefC::KIND_OTHER || definition.m_Role == ServiceDefC::ROLE_OFFLINE) {
         return 0;
     }
@@ -165,6 +167,9 @@ int BrenixFrameworkC::destroyService(ServiceDefC definition, bool* removed)
     }
     if (definition.m_Kind == ServiceDefC::KIND_MULTI_CONSOLE) {
         return DestroyMultiConsoleService(definition, removed);
+    }
+    if (definition.m_Kind == ServiceDefC::KIND_SHOW_CONTROL) {
+        return DestroyShowControlService(definition, removed);
     }
     if (definition.m_Kind != ServiceDefC::KIND_OTHER || !LockFramework("destroyService")) {
         return -1;
@@ -331,7 +336,8 @@ ShowControlClientC* BrenixFrameworkC::getShowControl(int serviceHandle)
     if (found == nullptr) {
         return nullptr;
     }
-    auto* client = static_cast<ShowControlClientC*>(found->m_pObject);
+    IShowControlGatewayClientC* server = GatewayClient(*found);
+    ShowControlClientC* client = server != nullptr ? server->clientSide() : nullptr;
     m_FrameworkLock.Unlock();
     return client;
 }

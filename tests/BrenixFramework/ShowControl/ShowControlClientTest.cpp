@@ -298,7 +298,7 @@ TEST_F(ShowControlClientTest, TheRoadFromTheGatewayThroughTheEngineAndBack)
     ShowControlC engine(&gateways, show, &messages);
     engine.SetCallback(&callback);
     framework.m_pShowControlSink = engine.InputInterface();
-    gateway.m_pObject = &client;
+    gateway.m_pObject = static_cast<IShowControlGatewayClientC*>(&client);
     framework.lists.push_back(new ServiceDefC(gateway));
 
     SystemSettingsC& settings = *show.GetSystemSettings();
@@ -355,7 +355,7 @@ namespace {
 TEST_F(ShowControlClientTest, TheConsolesEngineReachesTheClientsThroughTheFramework)
 {
     ShowUnderTestC show;
-    gateway.m_pObject = &client;
+    gateway.m_pObject = static_cast<IShowControlGatewayClientC*>(&client);
     framework.lists.push_back(new ServiceDefC(gateway));
     std::unique_ptr<ShowControlC> engine = CreateShowControl(framework, show);
     framework.m_pShowControlSink = engine->InputInterface();

@@ -69,7 +69,7 @@ TEST(TimeCodeGatewayTest, SmpteFromTheGatewayFiresTheListsEventsInOrder)
     gateway.m_ComponentHandle = 42;
     gateway.m_Kind = ServiceDefC::KIND_SHOW_CONTROL;
     ShowControlClientC client(&framework, &gateway);
-    gateway.m_pObject = &client;
+    gateway.m_pObject = static_cast<IShowControlGatewayClientC*>(&client);
     framework.lists.push_back(new ServiceDefC(gateway));
     framework.m_pShowControlSink = engine.InputInterface();
 
