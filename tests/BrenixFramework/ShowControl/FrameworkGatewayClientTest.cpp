@@ -8,12 +8,14 @@
 
 #include "BrenixFramework/ShowControl/IShowControlInputC.h"
 #include "BrenixFramework/ShowControl/ShowControlClientC.h"
+#include "Common/LogDirectory.h"
 #include "Common/MutexLogC.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -125,6 +127,10 @@ protected:
         for (int i = 0; i < 5000 && !MutexLogC::Instance().IsRunning(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_TRUE(MutexLogC::Instance().IsRunning());
+        // Lock-order breaches go to the assertion log.
+        Platform::WritePrivateProfileString("VEK", "Log", "D:\\logs\\TambConsole.log", "vek.ini");
+        std::filesystem::create_directories(rig.root.Mapped("D:\\logs"));
+        ReadLogDirectory();
         rig.prepareDiscovery = [this](RigDiscoveryC& discovery) {
             discovery.AddComponent(GATEWAY, gateway, "Qel", "Gateway",
                                    CUUID::CUUIDFromText(ServiceDefC::SHOW_CONTROL_CLASS));
@@ -159,6 +165,7 @@ protected:
         ASSERT_EQ(sessions.size(), 1u);
         rig.sdt->Connect(sessions[0].m_Session, GATEWAY);
     }
+    std::string Asserts() { return TempVekRoot::ReadFile(rig.root.Mapped("D:\\logs\\VekAsserts.txt")); }
     int Handle()
     {
         const auto entry = framework->getDefinition3(GATEWAY);
@@ -233,6 +240,9 @@ TEST_F(FrameworkGatewayClientTest, AGatewayThatComesAndGoesHasAClientWhileOnline
                                         "property 023C0005 3", "property 201C0012 3", "midi 4 3", "connected",
                                         "resubscribe", "disconnected", "lost 3 0", "lost 4 1", "lost 4 2",
                                         "lost 1 3", "destroyed"}));
+
+    // Every call above kept the framework's lock order.
+    EXPECT_EQ(Asserts().find("framework lock order"), std::string::npos) << Asserts();
 
     // Online again: a new client under a new handle.
     Event(BrenixFrameworkC::EVENT_ONLINE);

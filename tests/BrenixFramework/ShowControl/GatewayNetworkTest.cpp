@@ -26,6 +26,7 @@
 #include "Platform/Slp/Slp.h"
 #include "Platform/Slp/SlpProperties.h"
 #include "ShowDataObjects/Objects/EventListC.h"
+#include "ShowDataObjects/Objects/SelectionListC.h"
 #include "ShowDataObjects/Objects/ShowEventC.h"
 #include "Support/PeerTools.h"
 #include "Support/ShowUnderTestC.h"
@@ -199,7 +200,7 @@ TEST(ShowControlGatewayPeer, RunsAsTheGateway)
     SLPSetProperty("net.slp.multicastTimeouts", "250,350,450");
     GatewayListenerC listener;
     BrenixFrameworkC framework(&listener, CID_GATEWAY_FRAMEWORK, false);
-    if (!framework.Startup(nullptr, "Gateway", {}))
+    if (!framework.Startup(nullptr, "Gateway host", {}))
         FAIL() << "the gateway did not start";
     const CID cid = CID::CIDFromText(CID_GATEWAY);
     const CUUID gatewayClass = CUUID::CUUIDFromText(ServiceDefC::SHOW_CONTROL_CLASS);
