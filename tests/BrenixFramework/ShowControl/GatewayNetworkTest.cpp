@@ -14,6 +14,7 @@
 
 #include "../NetworkPeerHelpers.h"
 #include "../RecordingFrameworkListenerC.h"
+#include "GatewayShowScenes.h"
 #include "ShowControlFakes.h"
 
 #include "../../Acn/ChildProcessC.h"
@@ -25,9 +26,6 @@
 #include "BrenixFramework/ShowControl/ShowControlClientC.h"
 #include "Platform/Slp/Slp.h"
 #include "Platform/Slp/SlpProperties.h"
-#include "ShowDataObjects/Objects/EventListC.h"
-#include "ShowDataObjects/Objects/SelectionListC.h"
-#include "ShowDataObjects/Objects/ShowEventC.h"
 #include "Support/PeerTools.h"
 #include "Support/ShowUnderTestC.h"
 #include "Support/TempVekRoot.h"
@@ -239,7 +237,20 @@ TEST(ShowControlGatewayPeer, RunsAsTheGateway)
     // 00:00:01:00 to 00:00:03:15 in half seconds, once SMPTE is subscribed.
     std::size_t codesSent = 0;
     auto nextCode = std::chrono::steady_clock::now();
+    // Each subscription the console makes is told once.
+    std::set<std::uint32_t> told;
+    const std::uint32_t watched[] = {ShowControlClientC::PROPERTY_SMPTE_DATA,
+                                     ShowControlClientC::PROPERTY_MIDI_IN_DATA,
+                                     ShowControlClientC::PROPERTY_MIDI_RAW_IN_DATA};
     for (int round = 0; round < 15000; ++round) {
+        for (const std::uint32_t property : watched) {
+            if (told.count(property) == 0 && Accepted(framework, component, property)) {
+                told.insert(property);
+                char line[48];
+                std::snprintf(line, sizeof line, "gateway subscribed %08X", static_cast<unsigned>(property));
+                Say(line);
+            }
+        }
         for (PublishedC& p : published) {
             if (p.sent || !Accepted(framework, component, p.property))
                 continue;
@@ -276,14 +287,7 @@ TEST_F(ShowControlGatewayNetwork, TheConsoleFollowsAGatewaysMidiShowControlAndTi
 
     FillCommandKeywords();
     show = std::make_unique<ShowUnderTestC>();
-    SystemSettingsC& settings = *show->GetSystemSettings();
-    settings.SetMscReceiveEnabled(true);
-    settings.SetMscTransmitEnabled(true);
-    settings.SetMscReceiveChannel(1);
-    settings.SetMscTransmitChannel(1);
-    settings.SetMscTransmitId(1);
-    settings.GetMscReceiveIds().FindOrCreate(4, true);
-    show->DispatchAllChanges();
+    EnableGatewayMsc(*show);
     {
         NetNamespaceC::EnterC inside(a);
         NetworkOnly();
@@ -318,6 +322,8 @@ TEST_F(ShowControlGatewayNetwork, TheConsoleFollowsAGatewaysMidiShowControlAndTi
     EXPECT_TRUE(Logged("ShowControl: connect to MIDI RAW OUT"));
 
     // The gateway's MSC go becomes the console's command.
+    ASSERT_TRUE(peer.WaitForError("gateway subscribed 201C0012", std::chrono::milliseconds(30000)))
+        << peer.ErrorText();
     ASSERT_TRUE(peer.WaitForError("gateway sent 201C0012", std::chrono::milliseconds(30000))) << peer.ErrorText();
     ASSERT_TRUE(TickUntil([&] { return !callback.commands.empty(); }, std::chrono::seconds(30)));
     EXPECT_EQ(callback.commands,
@@ -331,27 +337,16 @@ TEST_F(ShowControlGatewayNetwork, TheConsoleFollowsAGatewaysMidiShowControlAndTi
 
     // A time-code list on SMPTE 3: its tick subscribes to the stream's data,
     // and the gateway's time code fires the list's events in time order.
-    EventListC& list = *show->GetShowControlList()->FindOrCreate(1, true);
-    list.SetListType(EventListC::TYPE_SMPTE_TIME_CODE);
-    list.SetSource(3);
-    list.SetExternalClock(true);
-    const std::int32_t times[] = {60, 45, 90};
-    for (int i = 0; i < 3; ++i) {
-        ShowEventC& event = *list.Events().FindOrCreate(i + 1, true, nullptr, true);
-        event.SetTime(times[i]);
-        event.SetTargetType(13);
-        event.SetTarget(TObjectId(i + 1, -1, -1));
-    }
-    show->DispatchAllChanges();
+    AddSmpteList(*show);
     callback.commands.clear();
     engine->Tick();
     EXPECT_TRUE(ClientConnected(0));
     EXPECT_TRUE(Logged("ShowControl: connect to SMPTE"));
+    EXPECT_TRUE(peer.WaitForError("gateway subscribed 023C0005", std::chrono::milliseconds(30000)))
+        << peer.ErrorText();
     ASSERT_TRUE(TickUntil([&] { return callback.commands.size() >= 3; }, std::chrono::seconds(30)))
         << peer.ErrorText() << testing::PrintToString(callback.commands);
-    const std::vector<std::vector<std::string>> fired = {
-        {"key:102", "num:2", "key:38"}, {"key:102", "num:1", "key:38"}, {"key:102", "num:3", "key:38"}};
-    EXPECT_EQ(callback.commands, fired);
+    EXPECT_EQ(callback.commands, SmpteListCommands());
 
     // The gateway dies: its four stream kinds are lost.
     peer.Stop();

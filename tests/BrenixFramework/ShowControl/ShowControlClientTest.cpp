@@ -14,6 +14,7 @@
 #include "BrenixFramework/ShowControl/FrameworkGatewaysC.h"
 #include "BrenixFramework/ShowControl/ShowControlC.h"
 #include "BrenixFramework/ShowControl/ShowControlClientC.h"
+#include "GatewayShowScenes.h"
 #include "ShowControlFakes.h"
 #include "ShowDataObjects/Objects/SelectionListC.h"
 #include "Support/ShowUnderTestC.h"
@@ -301,14 +302,7 @@ TEST_F(ShowControlClientTest, TheRoadFromTheGatewayThroughTheEngineAndBack)
     gateway.m_pObject = static_cast<IShowControlGatewayClientC*>(&client);
     framework.lists.push_back(new ServiceDefC(gateway));
 
-    SystemSettingsC& settings = *show.GetSystemSettings();
-    settings.SetMscReceiveEnabled(true);
-    settings.SetMscTransmitEnabled(true);
-    settings.SetMscReceiveChannel(1);
-    settings.SetMscTransmitChannel(1);
-    settings.SetMscTransmitId(1);
-    settings.GetMscReceiveIds().FindOrCreate(4, true);
-    show.DispatchAllChanges();
+    EnableGatewayMsc(show);
 
     client.SetGatewayConnected(true);
     Receive(ShowControlClientC::PROPERTY_SMPTE_STREAM, {3});
