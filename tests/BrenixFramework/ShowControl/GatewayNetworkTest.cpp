@@ -336,8 +336,9 @@ TEST_F(ShowControlGatewayNetwork, TheConsoleFollowsAGatewaysMidiShowControlAndTi
         << peer.ErrorText();
 
     // A time-code list on SMPTE 3: its tick subscribes to the stream's data,
-    // and the gateway's time code fires the list's events in time order.
-    AddSmpteList(*show);
+    // and the gateway's time code fires the list's events, cue goes, in time
+    // order.
+    AddSmpteList(*show, true);
     callback.commands.clear();
     engine->Tick();
     EXPECT_TRUE(ClientConnected(0));
@@ -346,7 +347,7 @@ TEST_F(ShowControlGatewayNetwork, TheConsoleFollowsAGatewaysMidiShowControlAndTi
         << peer.ErrorText();
     ASSERT_TRUE(TickUntil([&] { return callback.commands.size() >= 3; }, std::chrono::seconds(30)))
         << peer.ErrorText() << testing::PrintToString(callback.commands);
-    EXPECT_EQ(callback.commands, SmpteListCommands());
+    EXPECT_EQ(callback.commands, SmpteListCommands(true));
 
     // The gateway dies: its four stream kinds are lost.
     peer.Stop();

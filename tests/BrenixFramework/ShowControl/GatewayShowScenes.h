@@ -3,6 +3,7 @@
 // that run a gateway's streams through the engine: MIDI Show Control on,
 // and a time-code list on SMPTE stream 3.
 
+#include "BrenixFramework/ShowControl/ShowControlAction.h"
 #include "ShowDataObjects/Objects/EventListC.h"
 #include "ShowDataObjects/Objects/SelectionListC.h"
 #include "ShowDataObjects/Objects/ShowEventC.h"
@@ -25,8 +26,9 @@ inline void EnableGatewayMsc(ShowUnderTestC& show)
 }
 
 // List 1 follows SMPTE stream 3 (external clock); its events 1, 2 and 3,
-// at 60, 45 and 90 frames, fire macros 1, 2 and 3.
-inline EventListC& AddSmpteList(ShowUnderTestC& show)
+// at 60, 45 and 90 frames, fire macros 1, 2 and 3 (with cues: go to cues
+// 1, 2 and 3 of cue list 1).
+inline EventListC& AddSmpteList(ShowUnderTestC& show, bool cues = false)
 {
     EventListC& list = *show.GetShowControlList()->FindOrCreate(1, true);
     list.SetListType(EventListC::TYPE_SMPTE_TIME_CODE);
@@ -36,8 +38,8 @@ inline EventListC& AddSmpteList(ShowUnderTestC& show)
     for (int i = 0; i < 3; ++i) {
         ShowEventC& event = *list.Events().FindOrCreate(i + 1, true, nullptr, true);
         event.SetTime(times[i]);
-        event.SetTargetType(13);
-        event.SetTarget(TObjectId(i + 1, -1, -1));
+        event.SetTargetType(cues ? ShowControlAction::TARGET_CUE : ShowControlAction::TARGET_MACRO);
+        event.SetTarget(cues ? TObjectId((i + 1) * 10000, 1, -1) : TObjectId(i + 1, -1, -1));
     }
     show.DispatchAllChanges();
     return list;
@@ -45,7 +47,11 @@ inline EventListC& AddSmpteList(ShowUnderTestC& show)
 
 // The commands the list's events give, in time order (as the fake
 // callback writes them).
-inline std::vector<std::vector<std::string>> SmpteListCommands()
+inline std::vector<std::vector<std::string>> SmpteListCommands(bool cues = false)
 {
+    if (cues)
+        return {{"Go", "num:-1", "Cue", "num:1", "num:20000", "\r"},
+                {"Go", "num:-1", "Cue", "num:1", "num:10000", "\r"},
+                {"Go", "num:-1", "Cue", "num:1", "num:30000", "\r"}};
     return {{"key:102", "num:2", "key:38"}, {"key:102", "num:1", "key:38"}, {"key:102", "num:3", "key:38"}};
 }
