@@ -42,6 +42,14 @@ BrenixFrameworkC::~BrenixFrameworkC()
         object->setDefinition(nullptr);
     }
     m_MultiConsoles.clear();
+    // So do the clients of gateways still online (the shut-down destroyed
+    // the connected ones).
+    for (ServiceDefC* definition : m_ServiceLists[ServiceDefC::KIND_SHOW_CONTROL]) {
+        if (definition != nullptr && GatewayClient(*definition) != nullptr) {
+            definition->m_pObject = nullptr;
+        }
+    }
+    m_ShowControlClients.clear();
     CloseListener();
     if (m_pDMPProxy != nullptr || m_pDiscoveryAdapter != nullptr) {
         StopACNLibraries();
