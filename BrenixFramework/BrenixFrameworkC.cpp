@@ -59,6 +59,14 @@ BrenixFrameworkC::~BrenixFrameworkC()
         object->setDefinition(nullptr);
     }
     m_MultiConsoles.clear();
+    // So do the clients of gateways still online (the shut-down destroyed
+    // the connected ones).
+    for (ServiceDefC* definition : m_ServiceLists[ServiceDefC::KIND_SHOW_CONTROL]) {
+        if (definition != nullptr && GatewayClient(*definition) != nullptr) {
+            definition->m_pObject = nullptr;
+        }
+    }
+    m_ShowControlClients.clear();
     CloseListener();
     if (m_pDMPProxy != nullptr || m_pDiscoveryAdapter != nullptr) {
         StopACNLibraries();
@@ -86,8 +94,10 @@ int BrenixFrameworkC::createService(ServiceDefC definition)
     if (definition.m_Kind == ServiceDefC::KIND_MULTI_CONSOLE) {
         return CreateMultiConsoleService(definition);
     }
-    // The service objects of kinds 0 and 1 are not made here; an offline
-    // console offers nothing.
+    if (definition.m_Kind == ServiceDefC::KIND_SHOW_CONTROL) {
+        return CreateShowControlService(definition);
+    }
+    // An offline console offers nothing.
     if (definition.m_Kind != ServiceDefC::KIND_OTHER || definition.m_Role == ServiceDefC::ROLE_OFFLINE) {
         return 0;
     }
@@ -182,6 +192,9 @@ int BrenixFrameworkC::destroyService(ServiceDefC definition, bool* removed)
     }
     if (definition.m_Kind == ServiceDefC::KIND_MULTI_CONSOLE) {
         return DestroyMultiConsoleService(definition, removed);
+    }
+    if (definition.m_Kind == ServiceDefC::KIND_SHOW_CONTROL) {
+        return DestroyShowControlService(definition, removed);
     }
     if (definition.m_Kind != ServiceDefC::KIND_OTHER || !LockFramework("destroyService")) {
         return -1;
@@ -348,7 +361,8 @@ ShowControlClientC* BrenixFrameworkC::getShowControl(int serviceHandle)
     if (found == nullptr) {
         return nullptr;
     }
-    auto* client = static_cast<ShowControlClientC*>(found->m_pObject);
+    IShowControlGatewayClientC* server = GatewayClient(*found);
+    ShowControlClientC* client = server != nullptr ? server->clientSide() : nullptr;
     m_FrameworkLock.Unlock();
     return client;
 }

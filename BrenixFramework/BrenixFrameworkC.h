@@ -33,6 +33,7 @@
 #include "BrenixFramework/FrameworkLogSinkC.h"
 #include "BrenixFramework/Interface/IBrenixACNFrameworkC.h"
 #include "BrenixFramework/Interface/IMultiConsoleServerC.h"
+#include "BrenixFramework/Interface/IShowControlGatewayClientC.h"
 #include "BrenixFramework/Output/FrameworkOutputC.h"
 #include "BrenixFramework/OrderedLockC.h"
 #include "BrenixFramework/Output/Wyre2LineFactoryC.h"
@@ -81,21 +82,31 @@ public:
     // Makes the multi-console object of a multi-console service (the
     // application passes MultiConsoleC::Make).
     using MultiConsoleMakerT = std::function<std::unique_ptr<IMultiConsoleServerC>(IBrenixACNFrameworkC&)>;
+    // Makes the client of a show-control gateway for the framework and the
+    // gateway's definition in the framework's list (the application passes
+    // ShowControlClientC::Make).
+    using ShowControlClientMakerT =
+        std::function<std::unique_ptr<IShowControlGatewayClientC>(IBrenixACNFrameworkC&, ServiceDefC&)>;
 
     // ---- service operations -----------------------------------------------------------
     // Kind 0: the multi-console object is made (with the maker set) and put
     // in the role of the definition; 0 when there is no maker, the role
-    // fails or is none (FrameworkMultiConsole.cpp). Kind 2: a remote service
-    // connects to its component, a local one creates a component. Kind 1
-    // (its service object is not built here) and an offline role (0) give
-    // 0. The listener is told after the framework lock is released.
+    // fails or is none (FrameworkMultiConsole.cpp). Kind 1 remote: the
+    // gateway's client is made with the maker set (FrameworkShowControl.cpp);
+    // a local one, no maker or no component give 0. Kind 2: a remote service
+    // connects to its component, a local one creates a component. An offline
+    // role (0) gives 0. The listener is told after the framework lock is
+    // released.
     int createService(ServiceDefC definition) override;
     // Kind 0: the object goes when it is the definition's own; kind 2
     // (remote: disconnects; local: destroys the component and removes the
-    // definition); -1 for the other kinds.
+    // definition); kind 1 remote: its client goes; -1 for the other kinds.
     int destroyService(ServiceDefC definition, bool* removed = nullptr) override;
     // The maker of multi-console objects (none: no multi-console service).
     void setMultiConsoleMaker(MultiConsoleMakerT maker) { m_MultiConsoleMaker = std::move(maker); }
+    // The maker of show-control gateway clients (none: no client is made).
+    // Set before the start-up.
+    void setShowControlClientMaker(ShowControlClientMakerT maker) { m_ShowControlClientMaker = std::move(maker); }
     ServiceDefListC* lockServiceList(int kind, const char* ownerLabel) override;
     // Label "getDefinition1".
     bool getDefinition1(int component, ServiceDefC& definition) override;
@@ -198,6 +209,16 @@ public:
     // The component answered a subscription of this console.
     void MultiConsoleSubscription(int component, const CDMPAddress& address, bool accepted);
 
+    // ---- show-control gateway clients (FrameworkShowControl.cpp) ------------------------
+    // A property value from the component: the client of the gateway it
+    // offers gets it, under the framework lock (label "ShowControl
+    // PropertyReceived"); nothing for other components.
+    void ShowControlPropertyReceived(int component, const CDMPAddress& address, std::uint32_t length,
+                                     const std::uint8_t* values);
+    // The gateway's session came up again: its client subscribes again
+    // (framework lock, label "ShowControl Resubscribe").
+    void ShowControlResubscribe(int component);
+
     // The older line's factory the start-up uses (tests give their own; not
     // owned). Default: this platform's, which makes no node.
     void SetWyre2Line(IWyre2LineFactoryC* line) { m_pWyre2Line = line; }
@@ -264,6 +285,25 @@ private:
     // "destroyMultiConsoleServer").
     int CreateMultiConsoleService(ServiceDefC& definition);
     int DestroyMultiConsoleService(ServiceDefC& definition, bool* removed);
+    // createService and destroyService of kind 1 (framework lock taken
+    // inside, labels "BrenixFrameworkC createShowControlClient" and
+    // "destroyService").
+    int CreateShowControlService(ServiceDefC& definition);
+    int DestroyShowControlService(ServiceDefC& definition, bool* removed);
+    // The registry's part for a gateway entry (framework lock held): event
+    // 0 and 1 destroy its client, 2 makes one, 3 and 4 tell it the session
+    // went down or came up.
+    void FollowGateway(ServiceDefC& entry, int event);
+    // Makes the client of the list's gateway entry (framework lock held)
+    // and connects to the gateway's component; the new service handle, or 0
+    // (no maker, no component, the connection failed). An entry that has a
+    // client keeps it and its handle.
+    int CreateShowControlClient(ServiceDefC& entry);
+    // Tells a client of a connected gateway that it is lost, disconnects
+    // the component and deletes the client (framework lock held).
+    void DestroyShowControlClient(ServiceDefC& entry);
+    // The client of a gateway entry, or null.
+    static IShowControlGatewayClientC* GatewayClient(const ServiceDefC& definition);
     static constexpr const char* LOG_SOURCE = "BrenixFramework";
     // Runs call with the listener unless it is cleared; the shut-down waits
     // for running calls (CloseListener). Takes no framework lock.
@@ -378,6 +418,10 @@ private:
     // service is destroyed.
     MultiConsoleMakerT m_MultiConsoleMaker;
     std::vector<std::unique_ptr<IMultiConsoleServerC>> m_MultiConsoles;
+    // The gateway clients the framework made, owned while their gateway is
+    // online (framework lock).
+    ShowControlClientMakerT m_ShowControlClientMaker;
+    std::vector<std::unique_ptr<IShowControlGatewayClientC>> m_ShowControlClients;
     std::array<ServiceDefListC, ServiceDefC::KIND_COUNT> m_ServiceLists;
     TrackedMutexC m_FrameworkLock{"BrenixFramework"};
 };

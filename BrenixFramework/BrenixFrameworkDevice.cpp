@@ -361,6 +361,14 @@ void BrenixFrameworkC::SetPropertyRequest(const CSessionID& session, int compone
     // Only the multi-console service takes writes (the writer leads the
     // session); a refusal is answered as the component that was asked.
     const std::optional<ServiceDefC> definition = getDefinition3(component);
+    // A gateway this framework offers itself (a gateway program over the
+    // framework) hears the writes to its properties through the listener.
+    if (definition.has_value() && definition->m_Kind == ServiceDefC::KIND_SHOW_CONTROL && !definition->m_Remote) {
+        WithListener([&](IBrenixFrameworkNotifyC& listener) {
+            listener.OnRemoteProperty(*definition, session, session.Leader(), address, length, values, 0);
+        });
+        return;
+    }
     IMultiConsoleServerC* object = definition.has_value() ? MultiConsoleObject(*definition) : nullptr;
     if (object == nullptr) {
         return;
@@ -387,5 +395,7 @@ void BrenixFrameworkC::RemoteProperty(const CSessionID& session, int sender, con
     });
     if (IMultiConsoleServerC* object = MultiConsoleObject(*definition)) {
         object->PropertyChanged(sender, static_cast<int>(address.address), length, values);
+    } else if (definition->m_Kind == ServiceDefC::KIND_SHOW_CONTROL) {
+        ShowControlPropertyReceived(sender, address, length, values);
     }
 }

@@ -1,5 +1,6 @@
 // The service registry's input from the network: discovery events and the
-// connection manager's connection reports.
+// connection manager's connection reports. A show-control gateway's client
+// (FrameworkShowControl.cpp) follows its entry under the framework lock.
 
 #include "BrenixFramework/BrenixFrameworkC.h"
 
@@ -80,6 +81,14 @@ void BrenixFrameworkC::updateServiceLists(int event, int component, const CID& c
         }
     }
     std::vector<NoticeC> notices;
+    // A gateway that goes lets go of its client while its component and
+    // connection are still known (the engine hears its streams lost).
+    const bool gateway = kind == ServiceDefC::KIND_SHOW_CONTROL;
+    if (gateway && entry != nullptr && (event == EVENT_LOST || event == EVENT_OFFLINE)) {
+        FollowGateway(*entry, event);
+    }
+    // The entry a gateway's client follows for the other events.
+    ServiceDefC* followed = nullptr;
     if (entry != nullptr && event == EVENT_LOST) {
         if (address != nullptr) {
             entry->m_Address = *address;
@@ -108,6 +117,7 @@ void BrenixFrameworkC::updateServiceLists(int event, int component, const CID& c
                 entry->setConnected(event == EVENT_CONNECTED);
             }
             notices.push_back({event, *entry});
+            followed = entry;
         }
     } else if (event >= EVENT_OFFLINE && event <= EVENT_CONNECTED) {
         // 5. A component not listed yet.
@@ -129,6 +139,13 @@ void BrenixFrameworkC::updateServiceLists(int event, int component, const CID& c
         }
         list.push_back(added);
         notices.push_back({event, *added});
+        followed = added;
+    }
+    // A gateway's client is made when it comes online and hears its session
+    // come and go; the listener sees the entry as the client left it.
+    if (gateway && followed != nullptr && event != EVENT_OFFLINE) {
+        FollowGateway(*followed, event);
+        notices.back().m_Definition = *followed;
     }
     // The multi-console object of the entry follows its master's component;
     // every object forgets what a component that went away half sent.
@@ -214,6 +231,8 @@ void BrenixFrameworkC::Reconnected(int component, const CSessionID&)
     ConnectionEvent(EVENT_CONNECTED, component);
     if (IMultiConsoleServerC* object = MultiConsoleObject(*definition)) {
         object->resubscribe();
+    } else if (definition->m_Kind == ServiceDefC::KIND_SHOW_CONTROL) {
+        ShowControlResubscribe(component);
     }
 }
 

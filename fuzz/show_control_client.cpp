@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gateway.m_Handle = 7;
     gateway.m_ComponentHandle = 3;
     ShowControlClientC client(&framework, &gateway);
-    gateway.m_pObject = &client;
+    gateway.m_pObject = static_cast<IShowControlGatewayClientC*>(&client);
     framework.lists.push_back(new ServiceDefC(gateway));
     FrameworkGatewaysC gateways(framework);
     ShowControlC engine(&gateways, show, &messages);

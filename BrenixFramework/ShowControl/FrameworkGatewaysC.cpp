@@ -12,7 +12,7 @@ bool FrameworkGatewaysC::WithClient(std::int32_t gateway, const char* label, Cal
     ShowControlClientC* client = nullptr;
     for (const ServiceDefC* definition : *list) {
         if (definition != nullptr && definition->m_Handle == gateway) {
-            client = static_cast<ShowControlClientC*>(definition->m_pObject);
+            client = ShowControlClientC::Of(*definition);
             break;
         }
     }

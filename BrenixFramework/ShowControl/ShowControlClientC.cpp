@@ -40,6 +40,18 @@ ShowControlClientC::ShowControlClientC(IBrenixACNFrameworkC* framework, ServiceD
 {
 }
 
+std::unique_ptr<IShowControlGatewayClientC> ShowControlClientC::Make(IBrenixACNFrameworkC& framework,
+                                                                     ServiceDefC& gateway)
+{
+    return std::make_unique<ShowControlClientC>(&framework, &gateway);
+}
+
+ShowControlClientC* ShowControlClientC::Of(const ServiceDefC& gateway)
+{
+    auto* object = static_cast<IShowControlGatewayClientC*>(gateway.m_pObject);
+    return object != nullptr ? object->clientSide() : nullptr;
+}
+
 IShowControlInputC* ShowControlClientC::Sink() const
 {
     return m_framework != nullptr ? m_framework->m_pShowControlSink : nullptr;

@@ -18,14 +18,17 @@
 // engine through FrameworkGatewaysC), so the client never runs on two
 // threads at once and cannot be deleted during a call.
 
+#include "BrenixFramework/Interface/IShowControlGatewayClientC.h"
+
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class IBrenixACNFrameworkC;
 class IShowControlInputC;
 class ServiceDefC;
 
-class ShowControlClientC {
+class ShowControlClientC : public IShowControlGatewayClientC {
 public:
     static constexpr std::uint32_t PROPERTY_SMPTE_STREAM = 0x00AE000A;
     static constexpr std::uint32_t PROPERTY_MIDI_IN_STREAM = 0x00AE0010;
@@ -44,6 +47,15 @@ public:
 
     // Neither is owned; either may be null (every operation then fails).
     ShowControlClientC(IBrenixACNFrameworkC* framework, ServiceDefC* gateway);
+    // The framework's maker of gateway clients: the application hands it to
+    // the framework (BrenixFrameworkC::setShowControlClientMaker) before the
+    // start-up.
+    static std::unique_ptr<IShowControlGatewayClientC> Make(IBrenixACNFrameworkC& framework, ServiceDefC& gateway);
+    // The client a gateway definition's service object names, or null (the
+    // definition must be one of the framework's show-control list).
+    static ShowControlClientC* Of(const ServiceDefC& gateway);
+
+    ShowControlClientC* clientSide() override { return this; }
 
     // Subscribes to the kind's data (kind 3 only enables SendRawMidi); true
     // at once when connected. False, and not connected, for a kind outside
@@ -57,13 +69,13 @@ public:
     bool SendRawMidi(int length, const std::uint8_t* data);
     // The gateway's session came up (subscribe to and read the stream
     // numbers) or went down (every kind disconnected and reported lost).
-    void SetGatewayConnected(bool connected);
+    void SetGatewayConnected(bool connected) override;
     // The session came up again: the stream numbers and the data of every
     // connected kind are subscribed again. Commit's result.
-    int Resubscribe();
+    int Resubscribe() override;
     // A property value of the gateway (the DMP callback). A value whose
     // length does not fit its property is dropped and logged.
-    void PropertyReceived(std::uint32_t address, std::uint32_t length, const std::uint8_t* data);
+    void PropertyReceived(std::uint32_t address, std::uint32_t length, const std::uint8_t* data) override;
 
     bool IsConnected(int kind) const;
     // NO_STREAM when the gateway has not named one.

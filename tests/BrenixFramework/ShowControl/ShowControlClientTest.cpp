@@ -14,6 +14,7 @@
 #include "BrenixFramework/ShowControl/FrameworkGatewaysC.h"
 #include "BrenixFramework/ShowControl/ShowControlC.h"
 #include "BrenixFramework/ShowControl/ShowControlClientC.h"
+#include "GatewayShowScenes.h"
 #include "ShowControlFakes.h"
 #include "ShowDataObjects/Objects/SelectionListC.h"
 #include "Support/ShowUnderTestC.h"
@@ -298,17 +299,10 @@ TEST_F(ShowControlClientTest, TheRoadFromTheGatewayThroughTheEngineAndBack)
     ShowControlC engine(&gateways, show, &messages);
     engine.SetCallback(&callback);
     framework.m_pShowControlSink = engine.InputInterface();
-    gateway.m_pObject = &client;
+    gateway.m_pObject = static_cast<IShowControlGatewayClientC*>(&client);
     framework.lists.push_back(new ServiceDefC(gateway));
 
-    SystemSettingsC& settings = *show.GetSystemSettings();
-    settings.SetMscReceiveEnabled(true);
-    settings.SetMscTransmitEnabled(true);
-    settings.SetMscReceiveChannel(1);
-    settings.SetMscTransmitChannel(1);
-    settings.SetMscTransmitId(1);
-    settings.GetMscReceiveIds().FindOrCreate(4, true);
-    show.DispatchAllChanges();
+    EnableGatewayMsc(show);
 
     client.SetGatewayConnected(true);
     Receive(ShowControlClientC::PROPERTY_SMPTE_STREAM, {3});
@@ -355,7 +349,7 @@ namespace {
 TEST_F(ShowControlClientTest, TheConsolesEngineReachesTheClientsThroughTheFramework)
 {
     ShowUnderTestC show;
-    gateway.m_pObject = &client;
+    gateway.m_pObject = static_cast<IShowControlGatewayClientC*>(&client);
     framework.lists.push_back(new ServiceDefC(gateway));
     std::unique_ptr<ShowControlC> engine = CreateShowControl(framework, show);
     framework.m_pShowControlSink = engine->InputInterface();

@@ -14,9 +14,8 @@
 #include "BrenixFramework/ShowControl/ShowControlClientC.h"
 #include "BrenixFramework/ShowControl/ShowControlHandlerFactory.h"
 #include "Platform/FakeClockC.h"
+#include "GatewayShowScenes.h"
 #include "ShowControlFakes.h"
-#include "ShowDataObjects/Objects/EventListC.h"
-#include "ShowDataObjects/Objects/ShowEventC.h"
 #include "Support/ShowUnderTestC.h"
 #include "Text/CommandKeywords.h"
 
@@ -69,22 +68,11 @@ TEST(TimeCodeGatewayTest, SmpteFromTheGatewayFiresTheListsEventsInOrder)
     gateway.m_ComponentHandle = 42;
     gateway.m_Kind = ServiceDefC::KIND_SHOW_CONTROL;
     ShowControlClientC client(&framework, &gateway);
-    gateway.m_pObject = &client;
+    gateway.m_pObject = static_cast<IShowControlGatewayClientC*>(&client);
     framework.lists.push_back(new ServiceDefC(gateway));
     framework.m_pShowControlSink = engine.InputInterface();
 
-    EventListC& list = *show.GetShowControlList()->FindOrCreate(1, true);
-    list.SetListType(EventListC::TYPE_SMPTE_TIME_CODE);
-    list.SetSource(3);
-    list.SetExternalClock(true);
-    const std::int32_t times[] = {60, 45, 90};
-    for (int i = 0; i < 3; ++i) {
-        ShowEventC& event = *list.Events().FindOrCreate(i + 1, true, nullptr, true);
-        event.SetTime(times[i]);
-        event.SetTargetType(13);
-        event.SetTarget(TObjectId(i + 1, -1, -1));
-    }
-    show.DispatchAllChanges();
+    AddSmpteList(show);
 
     client.SetGatewayConnected(true);
     const std::uint8_t smpteStream = 3;
@@ -103,9 +91,7 @@ TEST(TimeCodeGatewayTest, SmpteFromTheGatewayFiresTheListsEventsInOrder)
         clock.Advance(500);
         engine.Tick();
     }
-    const std::vector<std::vector<std::string>> expected = {
-        {"key:102", "num:2", "key:38"}, {"key:102", "num:1", "key:38"}, {"key:102", "num:3", "key:38"}};
-    EXPECT_EQ(callback.commands, expected);
+    EXPECT_EQ(callback.commands, SmpteListCommands());
     EXPECT_EQ(engine.StatusText(1), "00:00:03:15 Clock Disabled");
 
     // The list gone: the next tick lets go of the stream.
