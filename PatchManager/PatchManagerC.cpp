@@ -33,6 +33,7 @@ PatchManagerC::~PatchManagerC()
 {
     {
         LocksC locks(*this, "dtor", false);
+        m_walk.Clear();
         m_outputGroups.reset();
         m_colorMixes.reset();
         m_commands.clear();

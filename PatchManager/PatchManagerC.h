@@ -40,6 +40,7 @@
 #include "PatchManager/OutputFrameC.h"
 #include "PatchManager/OutputSlotC.h"
 #include "PatchManager/RunningCommandC.h"
+#include "PatchManager/SlotWalkC.h"
 #include "ShowDataObjects/ChannelData/IPatchManagerC.h"
 #include "ShowDataObjects/Fixtures/ColorTypes.h"
 #include "ShowDataObjects/Patch/INotifyC.h"
@@ -247,6 +248,10 @@ private:
     DataBufferC m_acnPriorities;
     bool m_makeConnections = false;
 
+    // The patched addresses of each path as runs (first, last), from the
+    // current frame's flags at the last rebuild.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_wyre2Runs;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_acnRuns;
     OutputFrameC m_current;
     OutputFrameC m_previous;
     int m_countdown = 0;
@@ -261,7 +266,11 @@ private:
     // The 5600 K white that colour tables are matched against; made by the
     // first tick.
     std::unique_ptr<ColorSpectrum> m_reference;
-    // The live list's records as this tick's slot walk finds them.
+    // The output tables as the tick walks them, with the plain slots' live
+    // values.
+    SlotWalkC m_walk;
+    // The live list's records as this tick's slot walk finds them for the
+    // slots on the full path.
     LiveChannelMemoC m_liveMemo;
     // Scratch of the value table (kept to avoid allocating per tick).
     std::vector<std::int64_t> m_tableInputs;

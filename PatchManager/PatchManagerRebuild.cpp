@@ -73,6 +73,7 @@ void PatchManagerC::RebuildLocked()
     updateOnlineFlags();
     updateUniverses();
 
+    m_walk.Clear();
     m_outputGroups->clear();
     m_colorMixes->clear();
     const std::uint32_t formerWyre2 = m_highestWyre2;
@@ -100,6 +101,8 @@ void PatchManagerC::RebuildLocked()
             MarkAddresses(entry, wyre2Priority);
     }
     MarkParkedAddresses(wyre2Priority);
+    m_wyre2Runs = m_current.FlaggedRuns(OutputFrameC::FLAG_WYRE2);
+    m_acnRuns = m_current.FlaggedRuns(OutputFrameC::FLAG_ACN);
 
     if (m_framework != nullptr) {
         if (IsMasterOrBackup()) {
@@ -116,6 +119,7 @@ void PatchManagerC::RebuildLocked()
                              return a.slots.empty() && !b.slots.empty();
                          return a.FirstStartAddress() < b.FirstStartAddress();
                      });
+    m_walk.Build(*m_outputGroups);
 }
 
 void PatchManagerC::StopOutputs()

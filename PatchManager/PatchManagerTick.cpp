@@ -26,25 +26,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
+
+// Levels compared at once when looking for changed streaming addresses.
+constexpr std::uint32_t LEVEL_WORD = 8;
+
+// How many steps ahead the slot walk fetches a plain slot's live value.
+constexpr std::size_t PREFETCH_STEPS = 8;
+
+void PrefetchValue(const ParamValueC* value)
+{
+    if (value == nullptr)
+        return;
+    const char* at = reinterpret_cast<const char*>(value);
+    for (std::size_t offset = 0; offset < sizeof(ParamValueC); offset += 64)
+        __builtin_prefetch(at + offset);
+}
 
 // Sets a live value without timing when it differs.
 void SetLive(ParamValueC* value, double level)
 {
     if (value != nullptr && value->GetTarget() != level)
         value->SetValue(level);
-}
-
-// The first slot of the group that has an input of the parameter; null
-// when none.
-const OutputSlotC* SlotOfParameter(const OutputGroupC& group, std::uint32_t parameter)
-{
-    for (const OutputSlotC& slot : group.slots) {
-        if (slot.UsesParameter(parameter))
-            return &slot;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -84,14 +89,23 @@ int PatchManagerC::updateInputs()
 
     m_previous.CopyFrom(m_current);
     m_liveMemo.Reset(live);
-    bool wrote = false;
-    for (const OutputGroupC& group : *m_outputGroups) {
-        wrote = wrote || !group.slots.empty();
-        for (const OutputSlotC& slot : group.slots) {
-            const OutputSlotC* target = &slot;
-            const std::int64_t value = SlotValue(slot, group, &target);
+    m_walk.Renew(live);
+    bool wrote = m_walk.HasSlots();
+    const std::vector<SlotWalkC::StepC>& steps = m_walk.Steps();
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        // The live values lie apart from the steps: fetch a few steps ahead.
+        if (i + PREFETCH_STEPS < steps.size())
+            PrefetchValue(steps[i + PREFETCH_STEPS].value);
+        const SlotWalkC::StepC& step = steps[i];
+        if (step.full) {
+            const OutputSlotC* target = step.slot;
+            const std::int64_t value = SlotValue(*step.slot, *step.group, &target);
             WriteSlotValue(value, target->AddressData(), target->AddressCount(), m_current);
+            continue;
         }
+        const std::int64_t raw = step.value != nullptr ? step.value->CurrentRaw() : 0;
+        WriteSlotValue(FinishSlotValue(raw, step.value, step.invert, step.proportion), step.addresses, step.count,
+                       m_current);
     }
     ApplyParkedAddresses();
     if (ApplyCommands(now))
@@ -132,13 +146,7 @@ std::int64_t PatchManagerC::SlotValue(const OutputSlotC& slot, const OutputGroup
         }
     }
     const OutputInputC& input = *driving;
-    if (input.parameter == PARAMETER_PAN && (slot.options & OutputSlotC::SWAP_PAN_TILT) != 0) {
-        if (const OutputSlotC* swapped = SlotOfParameter(group, PARAMETER_TILT); swapped != nullptr)
-            *target = swapped;
-    } else if (input.parameter == PARAMETER_TILT && (slot.options & OutputSlotC::SWAP_PAN_TILT) != 0) {
-        if (const OutputSlotC* swapped = SlotOfParameter(group, PARAMETER_PAN); swapped != nullptr)
-            *target = swapped;
-    }
+    *target = &SwappedSlot(slot, group, input.parameter);
 
     const ParamValueC* value = m_liveMemo.Value(channel, input.parameter);
     std::int64_t raw = 0;
@@ -169,15 +177,8 @@ std::int64_t PatchManagerC::SlotValue(const OutputSlotC& slot, const OutputGroup
         }
         raw = ValueTableValue(slot.valueTable, m_tableInputs);
     }
-    const bool invert = (input.parameter == PARAMETER_PAN && (slot.options & OutputSlotC::INVERT_PAN) != 0) ||
-                        (input.parameter == PARAMETER_TILT && (slot.options & OutputSlotC::INVERT_TILT) != 0);
-    if (invert) {
-        // An inverted slot without a value stays at 0.
-        raw = value != nullptr ? value->ScaleToRaw(-value->CurrentOutput()) : 0;
-    } else if (input.parameter == PARAMETER_INTENSITY && slot.proportion != 100) {
-        raw = ProportionedValue(raw, slot.proportion, value != nullptr ? value->GetRawSpan() : 255);
-    }
-    return raw;
+    // An inverted slot without a value stays at 0.
+    return FinishSlotValue(raw, value, SlotInverts(slot, input.parameter), SlotProportion(slot, input.parameter));
 }
 
 void PatchManagerC::ApplyParkedAddresses()
@@ -221,15 +222,25 @@ void PatchManagerC::SendLevels()
             m_framework->setStreamingLevels(static_cast<int>(address), 1, &ZERO);
     }
     const std::uint8_t* levels = m_current.Levels();
-    for (std::uint32_t address = 1; address <= m_highestWyre2; ++address) {
-        if ((m_current.Flags(address) & OutputFrameC::FLAG_WYRE2) != 0)
+    for (const auto& [first, last] : m_wyre2Runs) {
+        for (std::uint32_t address = first; address <= last; ++address)
             m_framework->setWyre2Levels(static_cast<int>(address), 1, &levels[address]);
     }
     const bool everyAddress = !m_previous.IsValid() || m_countdown != 0;
-    for (std::uint32_t address = 1; address <= m_highestAcn; ++address) {
-        if ((m_current.Flags(address) & OutputFrameC::FLAG_ACN) != 0 &&
-            (everyAddress || levels[address] != m_previous.Level(address)))
-            m_framework->setStreamingLevels(static_cast<int>(address), 1, &levels[address]);
+    const std::uint8_t* previous = m_previous.Levels();
+    for (const auto& [first, last] : m_acnRuns) {
+        std::uint32_t address = first;
+        while (address <= last) {
+            // Eight unchanged levels at a time are passed over at once.
+            if (!everyAddress && last - address >= LEVEL_WORD - 1 &&
+                std::memcmp(levels + address, previous + address, LEVEL_WORD) == 0) {
+                address += LEVEL_WORD;
+                continue;
+            }
+            if (everyAddress || levels[address] != previous[address])
+                m_framework->setStreamingLevels(static_cast<int>(address), 1, &levels[address]);
+            ++address;
+        }
     }
 }
 
