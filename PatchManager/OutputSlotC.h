@@ -110,5 +110,10 @@ public:
     int code = 0;
     std::vector<ParamValueC*> sources;
     std::vector<ParamValueC*> targets;
+    // The live parameters behind sources and targets, by which they are
+    // found again when the live list's layout changes (both lists empty
+    // while one of them is missing).
+    std::vector<std::uint32_t> sourceParameters;
+    std::vector<std::uint32_t> targetParameters;
     CUUID fixtureType;
 };

@@ -209,13 +209,18 @@ private:
     void AlignDeviceLinks();
     void BuildEntry(const PatchDefC& entry, const FixtureDescC& description);
     void BuildColorMix(const PatchDefC& entry, const FixtureDescC& description, ChannelLevelListC& live);
+    // The record's live values by its parameters; false (and none) while
+    // one is missing.
+    static bool FindMixValues(ColorMixC& mix, ChannelLevelListC& live);
     void MarkAddresses(const PatchDefC& entry, std::uint8_t wyre2Priority);
     void MarkParkedAddresses(std::uint8_t wyre2Priority);
     void PrepareChannelParameters();
     void StopOutputs();
 
     // Tick parts (locks held).
-    void ColorMixPass();
+    // The colour mix of every record; the records' live values are found
+    // again first when the live list's layout changed.
+    void ColorMixPass(ChannelLevelListC& live);
     // Cyan, magenta and yellow from hue and saturation through the fixture's
     // colour table (or the default conversion), or back.
     void MixSubtractive(ColorMixC& mix, bool fromHueSat);
@@ -269,6 +274,8 @@ private:
     // The output tables as the tick walks them, with the plain slots' live
     // values.
     SlotWalkC m_walk;
+    // The live list's layout the colour-mix records' values belong to.
+    LiveLayoutStampC m_mixLayout;
     // The live list's records as this tick's slot walk finds them for the
     // slots on the full path.
     LiveChannelMemoC m_liveMemo;

@@ -76,6 +76,7 @@ void PatchManagerC::RebuildLocked()
     m_walk.Clear();
     m_outputGroups->clear();
     m_colorMixes->clear();
+    m_mixLayout.Forget();
     const std::uint32_t formerWyre2 = m_highestWyre2;
     const std::uint32_t formerAcn = m_highestAcn;
     m_highestWyre2 = 0;
@@ -243,19 +244,31 @@ void PatchManagerC::BuildColorMix(const PatchDefC& entry, const FixtureDescC& de
     std::vector<std::uint32_t> sources{PARAMETER_HUE, PARAMETER_SATURATION};
     if (row.needsBrightness)
         sources.push_back(PARAMETER_BRIGHTNESS);
-    for (std::uint32_t parameter : sources) {
-        ParamValueC* value = FindLiveValue(live, entry.GetChannel(), parameter);
-        if (value == nullptr)
-            return;
-        mix.sources.push_back(value);
-    }
-    for (std::uint32_t parameter : row.targets) {
-        ParamValueC* value = FindLiveValue(live, entry.GetChannel(), parameter);
-        if (value == nullptr)
-            return;
-        mix.targets.push_back(value);
-    }
+    mix.sourceParameters = sources;
+    mix.targetParameters = row.targets;
+    if (!FindMixValues(mix, live))
+        return;
     m_colorMixes->push_back(std::move(mix));
+}
+
+bool PatchManagerC::FindMixValues(ColorMixC& mix, ChannelLevelListC& live)
+{
+    mix.sources.clear();
+    mix.targets.clear();
+    const auto channel = static_cast<std::uint32_t>(mix.channel);
+    for (const auto& [parameters, values] : {std::pair{&mix.sourceParameters, &mix.sources},
+                                             std::pair{&mix.targetParameters, &mix.targets}}) {
+        for (std::uint32_t parameter : *parameters) {
+            ParamValueC* value = FindLiveValue(live, channel, parameter);
+            if (value == nullptr) {
+                mix.sources.clear();
+                mix.targets.clear();
+                return false;
+            }
+            values->push_back(value);
+        }
+    }
+    return true;
 }
 
 void PatchManagerC::MarkAddresses(const PatchDefC& entry, std::uint8_t wyre2Priority)

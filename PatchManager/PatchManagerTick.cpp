@@ -36,13 +36,12 @@ constexpr std::uint32_t LEVEL_WORD = 8;
 // How many steps ahead the slot walk fetches a plain slot's live value.
 constexpr std::size_t PREFETCH_STEPS = 8;
 
+// The first line of a live value: its output stamp and progress, which
+// tell whether the rest must be read.
 void PrefetchValue(const ParamValueC* value)
 {
-    if (value == nullptr)
-        return;
-    const char* at = reinterpret_cast<const char*>(value);
-    for (std::size_t offset = 0; offset < sizeof(ParamValueC); offset += 64)
-        __builtin_prefetch(at + offset);
+    if (value != nullptr)
+        __builtin_prefetch(value);
 }
 
 // Sets a live value without timing when it differs.
@@ -83,7 +82,7 @@ int PatchManagerC::updateInputs()
         if (m_outputGroups == nullptr)
             return NO_TABLES;
     }
-    ColorMixPass();
+    ColorMixPass(*live);
     if (!IsInControl())
         return NotInControl();
 
@@ -91,21 +90,20 @@ int PatchManagerC::updateInputs()
     m_liveMemo.Reset(live);
     m_walk.Renew(live);
     bool wrote = m_walk.HasSlots();
-    const std::vector<SlotWalkC::StepC>& steps = m_walk.Steps();
-    for (std::size_t i = 0; i < steps.size(); ++i) {
+    const std::size_t steps = m_walk.Size();
+    for (std::size_t i = 0; i < steps; ++i) {
         // The live values lie apart from the steps: fetch a few steps ahead.
-        if (i + PREFETCH_STEPS < steps.size())
-            PrefetchValue(steps[i + PREFETCH_STEPS].value);
-        const SlotWalkC::StepC& step = steps[i];
+        if (i + PREFETCH_STEPS < steps)
+            PrefetchValue(m_walk.Step(i + PREFETCH_STEPS).value);
+        SlotWalkC::StepC& step = m_walk.Step(i);
+        const SlotWalkC::SourceC& source = m_walk.Source(i);
         if (step.full) {
-            const OutputSlotC* target = step.slot;
-            const std::int64_t value = SlotValue(*step.slot, *step.group, &target);
+            const OutputSlotC* target = source.slot;
+            const std::int64_t value = SlotValue(*source.slot, *source.group, &target);
             WriteSlotValue(value, target->AddressData(), target->AddressCount(), m_current);
             continue;
         }
-        const std::int64_t raw = step.value != nullptr ? step.value->CurrentRaw() : 0;
-        WriteSlotValue(FinishSlotValue(raw, step.value, step.invert, step.proportion), step.addresses, step.count,
-                       m_current);
+        SlotWalkC::WritePlain(step, source, SlotWalkC::PlainValue(step, source), m_current);
     }
     ApplyParkedAddresses();
     if (ApplyCommands(now))
@@ -295,8 +293,12 @@ double WrappedHue(double hue)
 
 } // namespace
 
-void PatchManagerC::ColorMixPass()
+void PatchManagerC::ColorMixPass(ChannelLevelListC& live)
 {
+    if (m_mixLayout.Moved(&live)) {
+        for (ColorMixC& mix : *m_colorMixes)
+            FindMixValues(mix, live);
+    }
     for (ColorMixC& mix : *m_colorMixes) {
         // Codes 8 and 9 convert through the colour converter table: see
         // README.

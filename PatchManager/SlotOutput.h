@@ -16,28 +16,34 @@ class ChannelLevelListC;
 // The live value of a channel parameter, or null.
 ParamValueC* FindLiveValue(ChannelLevelListC& live, std::uint32_t channel, std::uint32_t parameter);
 
-// One address: the low byte. Two: coarse then fine (value >> 8, low byte).
-// Three or more: the low byte first, then each next byte. Addresses outside
-// 1 to 32768 are not written. Inline: every tick writes every slot.
+// The byte of a slot value that the slot's address at position i of count
+// gets. One address: the low byte. Two: coarse then fine (value >> 8, low
+// byte). Three or more: the low byte first, then each next byte.
+inline std::uint8_t SlotByte(std::int64_t value, std::size_t i, std::size_t count)
+{
+    const auto raw = static_cast<std::uint64_t>(value);
+    if (count == 2)
+        return static_cast<std::uint8_t>((i == 0 ? raw >> 8 : raw) & 0xFF);
+    return static_cast<std::uint8_t>((i < 8 ? raw >> (8 * i) : 0) & 0xFF);
+}
+
+// Writes each address its SlotByte. Addresses outside 1 to 32768 are not
+// written. Inline: every tick writes every slot.
 inline void WriteSlotValue(std::int64_t value, const std::uint32_t* addresses, std::size_t count,
                            OutputFrameC& frame)
 {
-    const auto raw = static_cast<std::uint64_t>(value);
-    if (count == 1) {
-        frame.SetLevel(addresses[0], static_cast<std::uint8_t>(raw & 0xFF));
-    } else if (count == 2) {
-        frame.SetLevel(addresses[0], static_cast<std::uint8_t>((raw >> 8) & 0xFF));
-        frame.SetLevel(addresses[1], static_cast<std::uint8_t>(raw & 0xFF));
-    } else {
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint64_t shifted = i < 8 ? raw >> (8 * i) : 0;
-            frame.SetLevel(addresses[i], static_cast<std::uint8_t>(shifted & 0xFF));
-        }
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        frame.SetLevel(addresses[i], SlotByte(value, i, count));
 }
 inline void WriteSlotValue(std::int64_t value, const std::vector<std::uint32_t>& addresses, OutputFrameC& frame)
 {
     WriteSlotValue(value, addresses.data(), addresses.size(), frame);
+}
+// The same for the count addresses from first on.
+inline void WriteSlotValueFrom(std::int64_t value, std::uint32_t first, std::size_t count, OutputFrameC& frame)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        frame.SetLevel(first + static_cast<std::uint32_t>(i), SlotByte(value, i, count));
 }
 
 // The value-table value for the inputs' raw values (one per input, in input

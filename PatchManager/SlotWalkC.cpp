@@ -1,6 +1,25 @@
 #include "PatchManager/SlotWalkC.h"
 
-#include "PatchManager/SlotOutput.h"
+#include <limits>
+
+namespace {
+
+// The number of the target's addresses when they follow one another (none
+// of them 0) and fit a step; else 0.
+std::uint8_t ConsecutiveCount(const OutputSlotC& target)
+{
+    const std::uint32_t* addresses = target.AddressData();
+    const std::size_t count = target.AddressCount();
+    if (count == 0 || count > std::numeric_limits<std::uint8_t>::max() || addresses[0] == 0)
+        return 0;
+    for (std::size_t i = 1; i < count; ++i) {
+        if (addresses[i] != addresses[0] + i)
+            return 0;
+    }
+    return static_cast<std::uint8_t>(count);
+}
+
+} // namespace
 
 bool SlotWalkC::IsPlain(const OutputSlotC& slot)
 {
@@ -11,20 +30,27 @@ bool SlotWalkC::IsPlain(const OutputSlotC& slot)
 void SlotWalkC::Build(const std::vector<OutputGroupC>& groups)
 {
     m_steps.clear();
+    m_sources.clear();
+    m_hasSlots = false;
     for (const OutputGroupC& group : groups) {
+        m_hasSlots = m_hasSlots || !group.slots.empty();
         for (const OutputSlotC& slot : group.slots) {
             StepC step;
-            step.slot = &slot;
-            step.group = &group;
+            SourceC source;
+            source.slot = &slot;
+            source.group = &group;
             step.full = !IsPlain(slot);
             if (!step.full) {
-                const OutputSlotC& target = SwappedSlot(slot, group, slot.normal.parameter);
-                step.addresses = target.AddressData();
-                step.count = static_cast<std::uint32_t>(target.AddressCount());
-                step.invert = SlotInverts(slot, slot.normal.parameter);
-                step.proportion = SlotProportion(slot, slot.normal.parameter);
+                source.target = &SwappedSlot(slot, group, slot.normal.parameter);
+                source.invert = SlotInverts(slot, slot.normal.parameter);
+                source.proportion = SlotProportion(slot, slot.normal.parameter);
+                if (source.target->AddressCount() == 0)
+                    continue;
+                step.count = ConsecutiveCount(*source.target);
+                step.first = step.count != 0 ? source.target->AddressData()[0] : 0;
             }
             m_steps.push_back(step);
+            m_sources.push_back(source);
         }
     }
     m_layout.Forget();
@@ -33,6 +59,8 @@ void SlotWalkC::Build(const std::vector<OutputGroupC>& groups)
 void SlotWalkC::Clear()
 {
     m_steps.clear();
+    m_sources.clear();
+    m_hasSlots = false;
     m_layout.Forget();
 }
 
@@ -40,9 +68,12 @@ void SlotWalkC::Renew(ChannelLevelListC* live)
 {
     if (!m_layout.Moved(live))
         return;
-    for (StepC& step : m_steps) {
-        if (!step.full)
-            step.value =
-                live != nullptr ? FindLiveValue(*live, step.slot->normal.channel, step.slot->normal.parameter) : nullptr;
+    for (std::size_t i = 0; i < m_steps.size(); ++i) {
+        StepC& step = m_steps[i];
+        if (step.full)
+            continue;
+        const OutputInputC& input = m_sources[i].slot->normal;
+        step.value = live != nullptr ? FindLiveValue(*live, input.channel, input.parameter) : nullptr;
+        step.seen = false;
     }
 }

@@ -47,6 +47,7 @@ ParamValueC::ParamValueC()
     : m_rate(100),
       m_delay(0),
       m_time(-1),
+      m_outputStamp(0),
       m_progress(&m_ownProgress),
       m_flag(false),
       m_flagB(false),
@@ -310,7 +311,9 @@ void ParamValueC::CopyFrom(const ParamValueC& other)
         if (SameBesideProgress(other)) {
             m_progress->elapsed = other.m_progress->elapsed;
             m_progress->state = other.m_progress->state;
-            CountChange();
+            // Counted as before; the output stamp stays (the progress is
+            // not part of it), so that the value's first line stays clean.
+            m_progress->CountChange();
             if (GetOwner() != nullptr)
                 NotifyOwner();
             return;
