@@ -34,14 +34,16 @@ namespace {
 constexpr std::uint32_t LEVEL_WORD = 8;
 
 // How many steps ahead the slot walk fetches a plain slot's live value.
-constexpr std::size_t PREFETCH_STEPS = 8;
+constexpr std::size_t PREFETCH_STEPS = 16;
 
-// The first line of a live value: its output stamp and progress, which
-// tell whether the rest must be read.
+// The lines of a live value that tell whether the rest must be read: its
+// progress (first line) and its output stamp (last line).
 void PrefetchValue(const ParamValueC* value)
 {
-    if (value != nullptr)
-        __builtin_prefetch(value);
+    if (value == nullptr)
+        return;
+    __builtin_prefetch(value);
+    __builtin_prefetch(reinterpret_cast<const char*>(value) + sizeof(ParamValueC) - 1);
 }
 
 // Sets a live value without timing when it differs.

@@ -47,7 +47,6 @@ ParamValueC::ParamValueC()
     : m_rate(100),
       m_delay(0),
       m_time(-1),
-      m_outputStamp(0),
       m_progress(&m_ownProgress),
       m_flag(false),
       m_flagB(false),
@@ -62,7 +61,8 @@ ParamValueC::ParamValueC()
       m_levelSpan(1),
       m_levelOffset(0),
       m_rawSpan(1),
-      m_rawOffset(0)
+      m_rawOffset(0),
+      m_outputStamp(0)
 {
     m_levelData.SetOwner(this, false);
     Reset();

@@ -246,10 +246,6 @@ private:
     int m_rate;
     int m_delay;
     int m_time;
-    // Moves on with every change that can move the output beside the
-    // progress (see GetOutputStamp); in the first cache line, beside what a
-    // reader compares with it.
-    std::uint32_t m_outputStamp;
     ParamProgressC* m_progress;
     bool m_flag;
     bool m_flagB;
@@ -266,6 +262,10 @@ private:
     int m_levelOffset;
     int m_rawSpan;
     int m_rawOffset;
+    // Moves on with every change that can move the output beside the
+    // progress (see GetOutputStamp); in the last cache line, with the
+    // offset that the parameter store writes uncounted on every tick.
+    std::uint32_t m_outputStamp;
 };
 
 static_assert(sizeof(ParamValueC) == 192, "a value fills three cache lines");
