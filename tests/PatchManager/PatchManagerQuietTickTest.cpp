@@ -35,16 +35,18 @@ protected:
 
 } // namespace
 
-// Channel 1 drives intensity at address 1 and a 16-bit pan at 2-3. After
+// Channel 1 drives intensity at address 1, a 16-bit pan at 2-3 and a 16-bit
+// tilt whose coarse address comes after its fine one (5, then 4). After
 // quiet ticks each change of one value shows on the next tick: set, faded,
 // offset without a count (with the change count cleared as the parameter
 // store clears it), ranged, and an entry removed and made again.
 TEST_F(QuietTickTest, EveryKindOfLiveChangeReachesTheNextTick)
 {
-    AddDescription(MakeDescription(MOVER, {{{{1}, {0}}, {{2}, {1, 2}}}}));
-    Patch(1, MOVER, 1, 3);
+    AddDescription(MakeDescription(MOVER, {{{{1}, {0}}, {{2}, {1, 2}}, {{3}, {4, 3}}}}));
+    Patch(1, MOVER, 1, 5);
     SetRaw(1, 1, 100);
     SetRaw(1, 2, 0x1234, 65535);
+    SetRaw(1, 3, 0x5678, 65535);
     Bind();
     SettleTicks();
     ASSERT_EQ(manager->getOutputLevel(1), 100);
@@ -74,6 +76,7 @@ TEST_F(QuietTickTest, EveryKindOfLiveChangeReachesTheNextTick)
         {"offset back", [&] { Live(1, 1).SetOffset(0.0); }},
         {"range", [&] { Live(1, 1).SetRange(0, 0, 200, 255); }},
         {"pan", [&] { Live(1, 2).SetValue(75.0); }},
+        {"tilt", [&] { Live(1, 3).SetValue(25.0); }},
         {"pan made again",
          [&] {
              live.outputs[0].RemoveEntryLike(*live.outputs[0].FindEntry(1, 2, false));
@@ -95,6 +98,8 @@ TEST_F(QuietTickTest, EveryKindOfLiveChangeReachesTheNextTick)
         EXPECT_EQ(manager->getOutputLevel(1), Raw(1, 1) & 0xFF);
         EXPECT_EQ(manager->getOutputLevel(2), (Raw(1, 2) >> 8) & 0xFF);
         EXPECT_EQ(manager->getOutputLevel(3), Raw(1, 2) & 0xFF);
+        EXPECT_EQ(manager->getOutputLevel(5), (Raw(1, 3) >> 8) & 0xFF);
+        EXPECT_EQ(manager->getOutputLevel(4), Raw(1, 3) & 0xFF);
         // And once more without a change.
         Tick();
         EXPECT_EQ(manager->getOutputLevel(1), Raw(1, 1) & 0xFF);
