@@ -20,6 +20,8 @@ constexpr std::uint32_t PARAMETER_TILT = 3;
 constexpr std::uint32_t PARAMETER_HUE = 7;
 constexpr std::uint32_t PARAMETER_SATURATION = 8;
 constexpr std::uint32_t PARAMETER_BRIGHTNESS = 16;
+constexpr std::uint32_t PARAMETER_SCROLLER = 15;
+constexpr std::uint32_t PARAMETER_COLOR_WHEEL = 210;
 
 // One input of a slot: the live parameter that may drive it.
 struct OutputInputC {

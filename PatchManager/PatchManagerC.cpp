@@ -107,6 +107,7 @@ void PatchManagerC::setShowData(IShowDataC* showData)
             universes.Get()->RemoveListener(this);
     }
     m_showData = showData;
+    m_colorModel.SetShowData(showData);
     if (showData == nullptr) {
         m_library = nullptr;
         m_patch = nullptr;

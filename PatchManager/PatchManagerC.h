@@ -43,6 +43,7 @@
 #include "PatchManager/SlotWalkC.h"
 #include "ShowDataObjects/ChannelData/IPatchManagerC.h"
 #include "ShowDataObjects/Fixtures/ColorTypes.h"
+#include "ShowDataObjects/Patch/ColorModelC.h"
 #include "ShowDataObjects/Patch/INotifyC.h"
 #include "ShowDataObjects/Patch/UniversesDefinitionC.h"
 
@@ -224,6 +225,10 @@ private:
     // Cyan, magenta and yellow from hue and saturation through the fixture's
     // colour table (or the default conversion), or back.
     void MixSubtractive(ColorMixC& mix, bool fromHueSat);
+    // A colour wheel or scroller position from hue and saturation (the
+    // gel nearest to them), or back (the colour of the position's gel)
+    // through the colour model's converters.
+    void MixWheel(ColorMixC& mix, bool fromHueSat);
     // The slot's raw value; target becomes the slot whose addresses it
     // goes to (the other axis when pan and tilt are swapped). Reads the live
     // values through m_liveMemo.
@@ -271,6 +276,8 @@ private:
     // The 5600 K white that colour tables are matched against; made by the
     // first tick.
     std::unique_ptr<ColorSpectrum> m_reference;
+    // The colour converter table (its show data is the bound show's).
+    ColorModelC m_colorModel;
     // The output tables as the tick walks them, with the plain slots' live
     // values.
     SlotWalkC m_walk;

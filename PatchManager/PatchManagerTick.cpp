@@ -18,6 +18,7 @@
 #include "ShowDataObjects/Fixtures/FixtureDescListC.h"
 #include "ShowDataObjects/Fixtures/FixtureSlotC.h"
 #include "ShowDataObjects/Objects/CurveC.h"
+#include "ShowDataObjects/Patch/ColorConverterC.h"
 #include "ShowDataObjects/Patch/ParameterDataFunctions.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 
@@ -29,6 +30,10 @@
 #include <cstring>
 
 namespace {
+
+// The converter of the colour model's table that finds a wheel position
+// for a hue and saturation.
+constexpr int HUE_SAT_TO_WHEEL = 5;
 
 // Levels compared at once when looking for changed streaming addresses.
 constexpr std::uint32_t LEVEL_WORD = 8;
@@ -302,8 +307,18 @@ void PatchManagerC::ColorMixPass(ChannelLevelListC& live)
             FindMixValues(mix, live);
     }
     for (ColorMixC& mix : *m_colorMixes) {
-        // Codes 8 and 9 convert through the colour converter table: see
-        // README.
+        if (mix.code == 8 || mix.code == 9) {
+            if (mix.sources.size() < 2 || mix.targets.empty())
+                continue;
+            const bool sourcesMoved = OutputsMoved(mix.sources, mix.seenSources);
+            const bool targetsMoved = OutputsMoved(mix.targets, mix.seenTargets);
+            if (!sourcesMoved && !targetsMoved)
+                continue;
+            MixWheel(mix, sourcesMoved);
+            OutputsMoved(mix.sources, mix.seenSources);
+            OutputsMoved(mix.targets, mix.seenTargets);
+            continue;
+        }
         const bool rgb = mix.code == 1 || mix.code == 3 || mix.code == 4 || mix.code == 5 || mix.code == 7 ||
                          mix.code == 10;
         if ((!rgb && mix.code != 2) || mix.sources.size() < 3 || mix.targets.size() < 3)
@@ -350,6 +365,31 @@ void PatchManagerC::ColorMixPass(ChannelLevelListC& live)
         }
         OutputsMoved(mix.sources, mix.seenSources);
         OutputsMoved(mix.targets, mix.seenTargets);
+    }
+}
+
+void PatchManagerC::MixWheel(ColorMixC& mix, bool fromHueSat)
+{
+    // The colour wheel (code 9) or scroller (code 8) parameter whose slots
+    // and gels the conversion reads.
+    const int keyType = mix.code == 9 ? PARAMETER_COLOR_WHEEL : PARAMETER_SCROLLER;
+    ParamValueC* hue = mix.sources[0];
+    ParamValueC* saturation = mix.sources[1];
+    ParamValueC* position = mix.targets[0];
+    if (fromHueSat) {
+        double inputs[2] = {hue->CurrentOutput(), saturation->CurrentOutput()};
+        double outputs[1] = {0.0};
+        const ColorConverterC* converter = m_colorModel.GetConverter(HUE_SAT_TO_WHEEL);
+        if (converter != nullptr &&
+            converter->Convert(mix.channel, keyType, 2, inputs, 1, outputs, m_colorModel.GetShowData()))
+            SetLive(position, outputs[0]);
+        return;
+    }
+    double inputs[1] = {position->CurrentOutput()};
+    double outputs[2] = {0.0, 0.0};
+    if (m_colorModel.WheelToHueSat(mix.channel, keyType, 1, inputs, 2, outputs, m_colorModel.GetShowData())) {
+        SetLive(hue, WrappedHue(outputs[0]));
+        SetLive(saturation, outputs[1]);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "PatchManagerFixture.h"
 
+#include "ShowDataObjects/ChannelData/ChannelDataTestSupport.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 
 #include <QColor>
@@ -220,6 +221,59 @@ TEST_F(OutputTest, ColorMixOfCyanMagentaYellowWithoutAColorTable)
     Tick();
     EXPECT_NEAR(Live(1, 7).CurrentValue(), 0.0, 0.5);
     EXPECT_NEAR(Live(1, 8).CurrentValue(), 100.0, 0.5);
+}
+
+// Kinds 9 (a colour wheel), 8 (a scroller) and 6 (two scrollers, the second
+// left alone) mix through their gels: hue and saturation move the position
+// to the nearest gel's (a scroller ends on its extreme frame), a position
+// gives its gel's colour.
+TEST_F(OutputTest, ColorMixOfWheelsAndScrollersGoesThroughTheirGels)
+{
+    constexpr const char* RED_GEL = "0B000000-0000-0000-0000-000000000001";
+    constexpr const char* BLUE_GEL = "0B000000-0000-0000-0000-000000000002";
+    for (ColorFilterDescC gel : {ChannelDataTest::Gel(RED_GEL, 255, 0, 0), ChannelDataTest::Gel(BLUE_GEL, 0, 0, 255)})
+        ASSERT_TRUE(show.library.AddDesc(gel));
+    const CUUID red = CUUID::CUUIDFromText(RED_GEL);
+    const CUUID blue = CUUID::CUUIDFromText(BLUE_GEL);
+    const std::vector<FixtureSlotC> slots{ChannelDataTest::Slot("Red", 0, 9, &red),
+                                          ChannelDataTest::Slot("Open", 10, 19),
+                                          ChannelDataTest::Slot("Blue", 20, 29, &blue)};
+    struct CaseC {
+        const char* key;
+        int kind;
+        int parameter;
+        double bluePosition;
+    };
+    const CaseC cases[] = {{"0A000000-0000-0000-0000-000000000021", 9, 210, 25.0},
+                           {"0A000000-0000-0000-0000-000000000022", 8, 15, 29.0},
+                           {"0A000000-0000-0000-0000-000000000023", 6, 15, 29.0}};
+    for (const CaseC& c : cases) {
+        SCOPED_TRACE(c.kind);
+        manager.reset();
+        show.GetPatch()->Clear();
+        live.outputs[0].Clear();
+        AddDescription(ChannelDataTest::Fixture(
+            c.key, {ChannelDataTest::Parameter(1, 0), ChannelDataTest::Parameter(c.parameter, 1, slots)}, true,
+            c.kind));
+        Patch(1, c.key, 1, 2);
+        for (int parameter : {7, 8, c.parameter, 383})
+            Live(1, parameter);
+        Live(1, 7).SetRange(0, 0, 360, 65535);
+        Bind();
+        Tick();
+        ASSERT_EQ(manager->getColorMixes()->size(), 1u);
+
+        Live(1, 7).SetValue(240.0);
+        Live(1, 8).SetValue(100.0);
+        Tick();
+        EXPECT_EQ(Live(1, c.parameter).CurrentValue(), c.bluePosition);
+
+        Live(1, c.parameter).SetValue(5.0);
+        Tick();
+        EXPECT_NEAR(Live(1, 7).CurrentValue(), 0.0, 1e-9);
+        EXPECT_NEAR(Live(1, 8).CurrentValue(), 100.0, 1e-9);
+        EXPECT_EQ(Live(1, 383).CurrentValue(), 0.0);
+    }
 }
 
 // After a rebuild on a master: three ticks zero the formerly patched
