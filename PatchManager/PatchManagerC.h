@@ -205,6 +205,10 @@ private:
 
     // Rebuild parts (locks held).
     void RebuildLocked();
+    // The patch's list of patched channels: for every entry with a channel
+    // and a fixture description, an entry per parameter of any input of any
+    // slot of the description, holding the entry's fixture type.
+    void ListPatchedChannels();
     void updateOnlineFlags();
     void DropOrphanCommands();
     void AlignDeviceLinks();

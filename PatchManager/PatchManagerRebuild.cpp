@@ -14,6 +14,7 @@
 #include "ShowDataObjects/Fixtures/FixtureDescC.h"
 #include "ShowDataObjects/Fixtures/FixtureModeC.h"
 #include "ShowDataObjects/Fixtures/FixtureParameterC.h"
+#include "ShowDataObjects/Fixtures/FixtureTypeValueC.h"
 #include "ShowDataObjects/Fixtures/MixerRowC.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "ShowDataObjects/Patch/PatchDefC.h"
@@ -64,6 +65,7 @@ void PatchManagerC::Notify()
 
 void PatchManagerC::RebuildLocked()
 {
+    ListPatchedChannels();
     DropOrphanCommands();
     m_current.SetValid(false);
     if (m_outputGroups == nullptr)
@@ -121,6 +123,29 @@ void PatchManagerC::RebuildLocked()
                          return a.FirstStartAddress() < b.FirstStartAddress();
                      });
     m_walk.Build(*m_outputGroups);
+}
+
+void PatchManagerC::ListPatchedChannels()
+{
+    ChannelLevelListC& channels = m_patch->GetPatchedChannels();
+    channels.Clear();
+    for (const auto& stored : m_patch->ByChannel()) {
+        const PatchDefC& entry = *stored.second;
+        const FixtureDescC* description = m_patch->FindFixtureDesc(entry.GetFixtureType());
+        if (description == nullptr || entry.GetChannel() == 0)
+            continue;
+        for (const FixtureModeC& group : description->GetModes()) {
+            for (const FixtureParameterC& slot : group.m_parameters) {
+                for (const FixtureFunctionC& input : slot.m_functions.Functions()) {
+                    ParamLevelC* listed = channels.FindEntry(static_cast<int>(entry.GetChannel()),
+                                                             static_cast<int>(input.m_parameterType), true);
+                    auto* type = listed != nullptr ? dynamic_cast<FixtureTypeValueC*>(listed->GetFixtureType()) : nullptr;
+                    if (type != nullptr)
+                        type->SetFixtureType(entry.GetFixtureType());
+                }
+            }
+        }
+    }
 }
 
 void PatchManagerC::StopOutputs()

@@ -5,6 +5,7 @@
 #include "PatchManagerFixture.h"
 
 #include "ShowDataObjects/ChannelData/ChannelDataTestSupport.h"
+#include "ShowDataObjects/Fixtures/FixtureTypeValueC.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 
 #include <QColor>
@@ -383,6 +384,32 @@ TEST_F(OutputTest, UpdateRateCountsTicksOverTheRing)
     for (int i = 0; i < 51; ++i)
         Tick();
     EXPECT_EQ(manager->getUpdateRate(), 45u);
+}
+
+// Every rebuild lists the parameters of each patched channel's slots with
+// the channel's fixture type (all slot groups, both inputs of a slot); an
+// entry without a channel or a description lists nothing, and a channel
+// that leaves the patch leaves the list.
+TEST_F(OutputTest, RebuildListsThePatchedChannelsParameters)
+{
+    AddDescription(MakeDescription(FIXTURE, {{{{1}, {0}}, {{20, 21}, {1}}}, {{{30}, {0}}}}));
+    Patch(3, FIXTURE, 1, 2);
+    Patch(4, "0A000000-0000-0000-0000-0000000000FF", 5, 5);
+    Patch(0, FIXTURE, 7, 8);
+    Bind();
+    ChannelLevelListC& channels = show.GetPatch()->GetPatchedChannels();
+    std::vector<std::pair<int, int>> listed;
+    for (ParamLevelC* entry = channels.FirstEntry(); entry != nullptr; entry = channels.NextEntry(entry)) {
+        listed.emplace_back(entry->GetChannel(), entry->GetParamNumber());
+        const auto* type = dynamic_cast<const FixtureTypeValueC*>(entry->GetFixtureType());
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(type->GetFixtureType(), CUUID::CUUIDFromText(FIXTURE));
+    }
+    EXPECT_EQ(listed, (std::vector<std::pair<int, int>>{{3, 1}, {3, 20}, {3, 21}, {3, 30}}));
+
+    show.GetPatch()->RemoveEntry(show.GetPatch()->GetByChannel(3, -1, false));
+    show.GetPatch()->NotifyObservers();
+    EXPECT_TRUE(channels.IsEmpty());
 }
 
 // Flags are written only when they change: a rebuild that changes none
