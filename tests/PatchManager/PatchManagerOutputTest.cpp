@@ -155,12 +155,7 @@ TEST_F(OutputTest, ValueTableMidpointGivesTheMiddleOfLowAndHigh)
 
 TEST_F(OutputTest, ColorMixTurnsHueAndSaturationIntoRedGreenBlueAsQColorDoes)
 {
-    FixtureDescC description = MakeDescription(RGB, {{{{1}, {0}}, {{12}, {1}}, {{13}, {2}}, {{14}, {3}}}});
-    description.SetColorMixing(3);
-    AddDescription(description);
-    Patch(1, RGB, 1, 4);
-    for (int parameter : {7, 8, 16, 12, 13, 14})
-        Live(1, parameter);
+    PatchRgb(RGB);
     Bind();
     ASSERT_EQ(manager->getColorMixes()->size(), 1u);
     for (const auto& [hue, saturation, brightness] :

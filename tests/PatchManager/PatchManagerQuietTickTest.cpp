@@ -181,12 +181,7 @@ TEST_F(QuietTickTest, OutputCurveChangeReachesASlotWhoseValueStays)
 // is back.
 TEST_F(QuietTickTest, ColorMixFollowsTheLiveListsLayout)
 {
-    FixtureDescC description = MakeDescription(RGB, {{{{1}, {0}}, {{12}, {1}}, {{13}, {2}}, {{14}, {3}}}});
-    description.SetColorMixing(3);
-    AddDescription(description);
-    Patch(1, RGB, 1, 4);
-    for (int parameter : {7, 8, 16, 12, 13, 14})
-        Live(1, parameter);
+    PatchRgb(RGB);
     Live(1, 7).SetRange(0, 0, 360, 65535);
     Bind();
     SettleTicks();
