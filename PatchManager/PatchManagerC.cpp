@@ -127,6 +127,9 @@ void PatchManagerC::setRuntimeData(IRuntimeDataC* runtime)
     if (m_runtime != nullptr && m_runtime->GetPatchManager() == this)
         m_runtime->SetPatchManager(nullptr);
     m_runtime = runtime;
+    // Another runtime's list may take the old one's place in memory.
+    m_walk.Forget();
+    m_mixLayout.Forget();
     if (runtime != nullptr)
         runtime->SetPatchManager(this);
 }

@@ -69,6 +69,9 @@ public:
     // Finds the plain slots' live values again when the live list or its
     // layout changed since the last Renew or Build.
     void Renew(ChannelLevelListC* live);
+    // The next Renew finds them again whatever the list (the live data the
+    // list belongs to was replaced).
+    void Forget() { m_layout.Forget(); }
 
     std::size_t Size() const { return m_steps.size(); }
     StepC& Step(std::size_t i) { return m_steps[i]; }
