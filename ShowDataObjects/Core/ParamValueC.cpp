@@ -311,8 +311,8 @@ void ParamValueC::CopyFrom(const ParamValueC& other)
         if (SameBesideProgress(other)) {
             m_progress->elapsed = other.m_progress->elapsed;
             m_progress->state = other.m_progress->state;
-            // Counted as before; the output stamp stays (the progress is
-            // not part of it), so that the value's first line stays clean.
+            // Counted; the output stamp stays (a reader compares the
+            // progress itself), so that the value's last line stays clean.
             m_progress->CountChange();
             if (GetOwner() != nullptr)
                 NotifyOwner();
