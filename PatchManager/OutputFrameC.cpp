@@ -26,3 +26,19 @@ void OutputFrameC::CopyFrom(const OutputFrameC& other)
     else
         std::memset(m_levels.get(), 0, SIZE);
 }
+
+std::vector<std::pair<std::uint32_t, std::uint32_t>> OutputFrameC::FlaggedRuns(std::uint8_t bits) const
+{
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
+    if (m_flags == nullptr)
+        return runs;
+    for (std::uint32_t address = 1; address <= HIGHEST_ADDRESS; ++address) {
+        if ((m_flags[address] & bits) == 0)
+            continue;
+        if (!runs.empty() && runs.back().second + 1 == address)
+            runs.back().second = address;
+        else
+            runs.emplace_back(address, address);
+    }
+    return runs;
+}

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class OutputFrameC {
 public:
@@ -47,6 +49,10 @@ public:
         if (m_flags != nullptr && IsAddress(address))
             m_flags[address] |= bits;
     }
+
+    // The runs of consecutive addresses (first, last) whose flags hold any
+    // of the bits, ascending; empty without flags.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> FlaggedRuns(std::uint8_t bits) const;
 
     // The other's validity and, when it is valid, its levels (else zeroes);
     // the flags stay.

@@ -20,6 +20,8 @@ constexpr std::uint32_t PARAMETER_TILT = 3;
 constexpr std::uint32_t PARAMETER_HUE = 7;
 constexpr std::uint32_t PARAMETER_SATURATION = 8;
 constexpr std::uint32_t PARAMETER_BRIGHTNESS = 16;
+constexpr std::uint32_t PARAMETER_SCROLLER = 15;
+constexpr std::uint32_t PARAMETER_COLOR_WHEEL = 210;
 
 // One input of a slot: the live parameter that may drive it.
 struct OutputInputC {
@@ -110,5 +112,10 @@ public:
     int code = 0;
     std::vector<ParamValueC*> sources;
     std::vector<ParamValueC*> targets;
+    // The live parameters behind sources and targets, by which they are
+    // found again when the live list's layout changes (both lists empty
+    // while one of them is missing).
+    std::vector<std::uint32_t> sourceParameters;
+    std::vector<std::uint32_t> targetParameters;
     CUUID fixtureType;
 };

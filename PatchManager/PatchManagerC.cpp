@@ -33,6 +33,7 @@ PatchManagerC::~PatchManagerC()
 {
     {
         LocksC locks(*this, "dtor", false);
+        m_walk.Clear();
         m_outputGroups.reset();
         m_colorMixes.reset();
         m_commands.clear();
@@ -106,6 +107,7 @@ void PatchManagerC::setShowData(IShowDataC* showData)
             universes.Get()->RemoveListener(this);
     }
     m_showData = showData;
+    m_colorModel.SetShowData(showData);
     if (showData == nullptr) {
         m_library = nullptr;
         m_patch = nullptr;
@@ -125,6 +127,9 @@ void PatchManagerC::setRuntimeData(IRuntimeDataC* runtime)
     if (m_runtime != nullptr && m_runtime->GetPatchManager() == this)
         m_runtime->SetPatchManager(nullptr);
     m_runtime = runtime;
+    // Another runtime's list may take the old one's place in memory.
+    m_walk.Forget();
+    m_mixLayout.Forget();
     if (runtime != nullptr)
         runtime->SetPatchManager(this);
 }

@@ -40,8 +40,10 @@
 #include "PatchManager/OutputFrameC.h"
 #include "PatchManager/OutputSlotC.h"
 #include "PatchManager/RunningCommandC.h"
+#include "PatchManager/SlotWalkC.h"
 #include "ShowDataObjects/ChannelData/IPatchManagerC.h"
 #include "ShowDataObjects/Fixtures/ColorTypes.h"
+#include "ShowDataObjects/Patch/ColorModelC.h"
 #include "ShowDataObjects/Patch/INotifyC.h"
 #include "ShowDataObjects/Patch/UniversesDefinitionC.h"
 
@@ -203,21 +205,34 @@ private:
 
     // Rebuild parts (locks held).
     void RebuildLocked();
+    // The patch's list of patched channels: for every entry with a channel
+    // and a fixture description, an entry per parameter of any input of any
+    // slot of the description, holding the entry's fixture type.
+    void ListPatchedChannels();
     void updateOnlineFlags();
     void DropOrphanCommands();
     void AlignDeviceLinks();
     void BuildEntry(const PatchDefC& entry, const FixtureDescC& description);
     void BuildColorMix(const PatchDefC& entry, const FixtureDescC& description, ChannelLevelListC& live);
+    // The record's live values by its parameters; false (and none) while
+    // one is missing.
+    static bool FindMixValues(ColorMixC& mix, ChannelLevelListC& live);
     void MarkAddresses(const PatchDefC& entry, std::uint8_t wyre2Priority);
     void MarkParkedAddresses(std::uint8_t wyre2Priority);
     void PrepareChannelParameters();
     void StopOutputs();
 
     // Tick parts (locks held).
-    void ColorMixPass();
+    // The colour mix of every record; the records' live values are found
+    // again first when the live list's layout changed.
+    void ColorMixPass(ChannelLevelListC& live);
     // Cyan, magenta and yellow from hue and saturation through the fixture's
     // colour table (or the default conversion), or back.
     void MixSubtractive(ColorMixC& mix, bool fromHueSat);
+    // A colour wheel or scroller position from hue and saturation (the
+    // gel nearest to them), or back (the colour of the position's gel)
+    // through the colour model's converters.
+    void MixWheel(ColorMixC& mix, bool fromHueSat);
     // The slot's raw value; target becomes the slot whose addresses it
     // goes to (the other axis when pan and tilt are swapped). Reads the live
     // values through m_liveMemo.
@@ -247,6 +262,10 @@ private:
     DataBufferC m_acnPriorities;
     bool m_makeConnections = false;
 
+    // The patched addresses of each path as runs (first, last), from the
+    // current frame's flags at the last rebuild.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_wyre2Runs;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_acnRuns;
     OutputFrameC m_current;
     OutputFrameC m_previous;
     int m_countdown = 0;
@@ -261,7 +280,15 @@ private:
     // The 5600 K white that colour tables are matched against; made by the
     // first tick.
     std::unique_ptr<ColorSpectrum> m_reference;
-    // The live list's records as this tick's slot walk finds them.
+    // The colour converter table (its show data is the bound show's).
+    ColorModelC m_colorModel;
+    // The output tables as the tick walks them, with the plain slots' live
+    // values.
+    SlotWalkC m_walk;
+    // The live list's layout the colour-mix records' values belong to.
+    LiveLayoutStampC m_mixLayout;
+    // The live list's records as this tick's slot walk finds them for the
+    // slots on the full path.
     LiveChannelMemoC m_liveMemo;
     // Scratch of the value table (kept to avoid allocating per tick).
     std::vector<std::int64_t> m_tableInputs;

@@ -14,6 +14,7 @@
 #include "ShowDataObjects/Fixtures/FixtureDescC.h"
 #include "ShowDataObjects/Fixtures/FixtureModeC.h"
 #include "ShowDataObjects/Fixtures/FixtureParameterC.h"
+#include "ShowDataObjects/Fixtures/FixtureTypeValueC.h"
 #include "ShowDataObjects/Fixtures/MixerRowC.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "ShowDataObjects/Patch/PatchDefC.h"
@@ -64,6 +65,7 @@ void PatchManagerC::Notify()
 
 void PatchManagerC::RebuildLocked()
 {
+    ListPatchedChannels();
     DropOrphanCommands();
     m_current.SetValid(false);
     if (m_outputGroups == nullptr)
@@ -73,8 +75,10 @@ void PatchManagerC::RebuildLocked()
     updateOnlineFlags();
     updateUniverses();
 
+    m_walk.Clear();
     m_outputGroups->clear();
     m_colorMixes->clear();
+    m_mixLayout.Forget();
     const std::uint32_t formerWyre2 = m_highestWyre2;
     const std::uint32_t formerAcn = m_highestAcn;
     m_highestWyre2 = 0;
@@ -100,6 +104,8 @@ void PatchManagerC::RebuildLocked()
             MarkAddresses(entry, wyre2Priority);
     }
     MarkParkedAddresses(wyre2Priority);
+    m_wyre2Runs = m_current.FlaggedRuns(OutputFrameC::FLAG_WYRE2);
+    m_acnRuns = m_current.FlaggedRuns(OutputFrameC::FLAG_ACN);
 
     if (m_framework != nullptr) {
         if (IsMasterOrBackup()) {
@@ -116,6 +122,30 @@ void PatchManagerC::RebuildLocked()
                              return a.slots.empty() && !b.slots.empty();
                          return a.FirstStartAddress() < b.FirstStartAddress();
                      });
+    m_walk.Build(*m_outputGroups);
+}
+
+void PatchManagerC::ListPatchedChannels()
+{
+    ChannelLevelListC& channels = m_patch->GetPatchedChannels();
+    channels.Clear();
+    for (const auto& stored : m_patch->ByChannel()) {
+        const PatchDefC& entry = *stored.second;
+        const FixtureDescC* description = m_patch->FindFixtureDesc(entry.GetFixtureType());
+        if (description == nullptr || entry.GetChannel() == 0)
+            continue;
+        for (const FixtureModeC& group : description->GetModes()) {
+            for (const FixtureParameterC& slot : group.m_parameters) {
+                for (const FixtureFunctionC& input : slot.m_functions.Functions()) {
+                    ParamLevelC* listed = channels.FindEntry(static_cast<int>(entry.GetChannel()),
+                                                             static_cast<int>(input.m_parameterType), true);
+                    auto* type = listed != nullptr ? dynamic_cast<FixtureTypeValueC*>(listed->GetFixtureType()) : nullptr;
+                    if (type != nullptr)
+                        type->SetFixtureType(entry.GetFixtureType());
+                }
+            }
+        }
+    }
 }
 
 void PatchManagerC::StopOutputs()
@@ -239,19 +269,31 @@ void PatchManagerC::BuildColorMix(const PatchDefC& entry, const FixtureDescC& de
     std::vector<std::uint32_t> sources{PARAMETER_HUE, PARAMETER_SATURATION};
     if (row.needsBrightness)
         sources.push_back(PARAMETER_BRIGHTNESS);
-    for (std::uint32_t parameter : sources) {
-        ParamValueC* value = FindLiveValue(live, entry.GetChannel(), parameter);
-        if (value == nullptr)
-            return;
-        mix.sources.push_back(value);
-    }
-    for (std::uint32_t parameter : row.targets) {
-        ParamValueC* value = FindLiveValue(live, entry.GetChannel(), parameter);
-        if (value == nullptr)
-            return;
-        mix.targets.push_back(value);
-    }
+    mix.sourceParameters = sources;
+    mix.targetParameters = row.targets;
+    if (!FindMixValues(mix, live))
+        return;
     m_colorMixes->push_back(std::move(mix));
+}
+
+bool PatchManagerC::FindMixValues(ColorMixC& mix, ChannelLevelListC& live)
+{
+    mix.sources.clear();
+    mix.targets.clear();
+    const auto channel = static_cast<std::uint32_t>(mix.channel);
+    for (const auto& [parameters, values] : {std::pair{&mix.sourceParameters, &mix.sources},
+                                             std::pair{&mix.targetParameters, &mix.targets}}) {
+        for (std::uint32_t parameter : *parameters) {
+            ParamValueC* value = FindLiveValue(live, channel, parameter);
+            if (value == nullptr) {
+                mix.sources.clear();
+                mix.targets.clear();
+                return false;
+            }
+            values->push_back(value);
+        }
+    }
+    return true;
 }
 
 void PatchManagerC::MarkAddresses(const PatchDefC& entry, std::uint8_t wyre2Priority)

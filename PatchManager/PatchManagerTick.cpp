@@ -18,6 +18,7 @@
 #include "ShowDataObjects/Fixtures/FixtureDescListC.h"
 #include "ShowDataObjects/Fixtures/FixtureSlotC.h"
 #include "ShowDataObjects/Objects/CurveC.h"
+#include "ShowDataObjects/Patch/ColorConverterC.h"
 #include "ShowDataObjects/Patch/ParameterDataFunctions.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 
@@ -26,25 +27,35 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
+
+// The converter of the colour model's table that finds a wheel position
+// for a hue and saturation.
+constexpr int HUE_SAT_TO_WHEEL = 5;
+
+// Levels compared at once when looking for changed streaming addresses.
+constexpr std::uint32_t LEVEL_WORD = 8;
+
+// How many steps ahead the slot walk fetches a plain slot's live value.
+constexpr std::size_t PREFETCH_STEPS = 16;
+
+// The lines of a live value that tell whether the rest must be read: its
+// progress (first line) and its output stamp (last line).
+void PrefetchValue(const ParamValueC* value)
+{
+    if (value == nullptr)
+        return;
+    __builtin_prefetch(value);
+    __builtin_prefetch(reinterpret_cast<const char*>(value) + sizeof(ParamValueC) - 1);
+}
 
 // Sets a live value without timing when it differs.
 void SetLive(ParamValueC* value, double level)
 {
     if (value != nullptr && value->GetTarget() != level)
         value->SetValue(level);
-}
-
-// The first slot of the group that has an input of the parameter; null
-// when none.
-const OutputSlotC* SlotOfParameter(const OutputGroupC& group, std::uint32_t parameter)
-{
-    for (const OutputSlotC& slot : group.slots) {
-        if (slot.UsesParameter(parameter))
-            return &slot;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -78,20 +89,28 @@ int PatchManagerC::updateInputs()
         if (m_outputGroups == nullptr)
             return NO_TABLES;
     }
-    ColorMixPass();
+    ColorMixPass(*live);
     if (!IsInControl())
         return NotInControl();
 
     m_previous.CopyFrom(m_current);
     m_liveMemo.Reset(live);
-    bool wrote = false;
-    for (const OutputGroupC& group : *m_outputGroups) {
-        wrote = wrote || !group.slots.empty();
-        for (const OutputSlotC& slot : group.slots) {
-            const OutputSlotC* target = &slot;
-            const std::int64_t value = SlotValue(slot, group, &target);
+    m_walk.Renew(live);
+    bool wrote = m_walk.HasSlots();
+    const std::size_t steps = m_walk.Size();
+    for (std::size_t i = 0; i < steps; ++i) {
+        // The live values lie apart from the steps: fetch a few steps ahead.
+        if (i + PREFETCH_STEPS < steps)
+            PrefetchValue(m_walk.Step(i + PREFETCH_STEPS).value);
+        SlotWalkC::StepC& step = m_walk.Step(i);
+        const SlotWalkC::SourceC& source = m_walk.Source(i);
+        if (step.full) {
+            const OutputSlotC* target = source.slot;
+            const std::int64_t value = SlotValue(*source.slot, *source.group, &target);
             WriteSlotValue(value, target->AddressData(), target->AddressCount(), m_current);
+            continue;
         }
+        SlotWalkC::WritePlain(step, source, SlotWalkC::PlainValue(step, source), m_current);
     }
     ApplyParkedAddresses();
     if (ApplyCommands(now))
@@ -132,13 +151,7 @@ std::int64_t PatchManagerC::SlotValue(const OutputSlotC& slot, const OutputGroup
         }
     }
     const OutputInputC& input = *driving;
-    if (input.parameter == PARAMETER_PAN && (slot.options & OutputSlotC::SWAP_PAN_TILT) != 0) {
-        if (const OutputSlotC* swapped = SlotOfParameter(group, PARAMETER_TILT); swapped != nullptr)
-            *target = swapped;
-    } else if (input.parameter == PARAMETER_TILT && (slot.options & OutputSlotC::SWAP_PAN_TILT) != 0) {
-        if (const OutputSlotC* swapped = SlotOfParameter(group, PARAMETER_PAN); swapped != nullptr)
-            *target = swapped;
-    }
+    *target = &SwappedSlot(slot, group, input.parameter);
 
     const ParamValueC* value = m_liveMemo.Value(channel, input.parameter);
     std::int64_t raw = 0;
@@ -169,15 +182,8 @@ std::int64_t PatchManagerC::SlotValue(const OutputSlotC& slot, const OutputGroup
         }
         raw = ValueTableValue(slot.valueTable, m_tableInputs);
     }
-    const bool invert = (input.parameter == PARAMETER_PAN && (slot.options & OutputSlotC::INVERT_PAN) != 0) ||
-                        (input.parameter == PARAMETER_TILT && (slot.options & OutputSlotC::INVERT_TILT) != 0);
-    if (invert) {
-        // An inverted slot without a value stays at 0.
-        raw = value != nullptr ? value->ScaleToRaw(-value->CurrentOutput()) : 0;
-    } else if (input.parameter == PARAMETER_INTENSITY && slot.proportion != 100) {
-        raw = ProportionedValue(raw, slot.proportion, value != nullptr ? value->GetRawSpan() : 255);
-    }
-    return raw;
+    // An inverted slot without a value stays at 0.
+    return FinishSlotValue(raw, value, SlotInverts(slot, input.parameter), SlotProportion(slot, input.parameter));
 }
 
 void PatchManagerC::ApplyParkedAddresses()
@@ -221,15 +227,25 @@ void PatchManagerC::SendLevels()
             m_framework->setStreamingLevels(static_cast<int>(address), 1, &ZERO);
     }
     const std::uint8_t* levels = m_current.Levels();
-    for (std::uint32_t address = 1; address <= m_highestWyre2; ++address) {
-        if ((m_current.Flags(address) & OutputFrameC::FLAG_WYRE2) != 0)
+    for (const auto& [first, last] : m_wyre2Runs) {
+        for (std::uint32_t address = first; address <= last; ++address)
             m_framework->setWyre2Levels(static_cast<int>(address), 1, &levels[address]);
     }
     const bool everyAddress = !m_previous.IsValid() || m_countdown != 0;
-    for (std::uint32_t address = 1; address <= m_highestAcn; ++address) {
-        if ((m_current.Flags(address) & OutputFrameC::FLAG_ACN) != 0 &&
-            (everyAddress || levels[address] != m_previous.Level(address)))
-            m_framework->setStreamingLevels(static_cast<int>(address), 1, &levels[address]);
+    const std::uint8_t* previous = m_previous.Levels();
+    for (const auto& [first, last] : m_acnRuns) {
+        std::uint32_t address = first;
+        while (address <= last) {
+            // Eight unchanged levels at a time are passed over at once.
+            if (!everyAddress && last - address >= LEVEL_WORD - 1 &&
+                std::memcmp(levels + address, previous + address, LEVEL_WORD) == 0) {
+                address += LEVEL_WORD;
+                continue;
+            }
+            if (everyAddress || levels[address] != previous[address])
+                m_framework->setStreamingLevels(static_cast<int>(address), 1, &levels[address]);
+            ++address;
+        }
     }
 }
 
@@ -284,11 +300,25 @@ double WrappedHue(double hue)
 
 } // namespace
 
-void PatchManagerC::ColorMixPass()
+void PatchManagerC::ColorMixPass(ChannelLevelListC& live)
 {
+    if (m_mixLayout.Moved(&live)) {
+        for (ColorMixC& mix : *m_colorMixes)
+            FindMixValues(mix, live);
+    }
     for (ColorMixC& mix : *m_colorMixes) {
-        // Codes 8 and 9 convert through the colour converter table: see
-        // README.
+        if (mix.code == 8 || mix.code == 9) {
+            if (mix.sources.size() < 2 || mix.targets.empty())
+                continue;
+            const bool sourcesMoved = OutputsMoved(mix.sources, mix.seenSources);
+            const bool targetsMoved = OutputsMoved(mix.targets, mix.seenTargets);
+            if (!sourcesMoved && !targetsMoved)
+                continue;
+            MixWheel(mix, sourcesMoved);
+            OutputsMoved(mix.sources, mix.seenSources);
+            OutputsMoved(mix.targets, mix.seenTargets);
+            continue;
+        }
         const bool rgb = mix.code == 1 || mix.code == 3 || mix.code == 4 || mix.code == 5 || mix.code == 7 ||
                          mix.code == 10;
         if ((!rgb && mix.code != 2) || mix.sources.size() < 3 || mix.targets.size() < 3)
@@ -335,6 +365,31 @@ void PatchManagerC::ColorMixPass()
         }
         OutputsMoved(mix.sources, mix.seenSources);
         OutputsMoved(mix.targets, mix.seenTargets);
+    }
+}
+
+void PatchManagerC::MixWheel(ColorMixC& mix, bool fromHueSat)
+{
+    // The colour wheel (code 9) or scroller (code 8) parameter whose slots
+    // and gels the conversion reads.
+    const int keyType = mix.code == 9 ? PARAMETER_COLOR_WHEEL : PARAMETER_SCROLLER;
+    ParamValueC* hue = mix.sources[0];
+    ParamValueC* saturation = mix.sources[1];
+    ParamValueC* position = mix.targets[0];
+    if (fromHueSat) {
+        double inputs[2] = {hue->CurrentOutput(), saturation->CurrentOutput()};
+        double outputs[1] = {0.0};
+        const ColorConverterC* converter = m_colorModel.GetConverter(HUE_SAT_TO_WHEEL);
+        if (converter != nullptr &&
+            converter->Convert(mix.channel, keyType, 2, inputs, 1, outputs, m_colorModel.GetShowData()))
+            SetLive(position, outputs[0]);
+        return;
+    }
+    double inputs[1] = {position->CurrentOutput()};
+    double outputs[2] = {0.0, 0.0};
+    if (m_colorModel.WheelToHueSat(mix.channel, keyType, 1, inputs, 2, outputs, m_colorModel.GetShowData())) {
+        SetLive(hue, WrappedHue(outputs[0]));
+        SetLive(saturation, outputs[1]);
     }
 }
 

@@ -1,26 +1,9 @@
 #include "PatchManager/SlotOutput.h"
 
-#include "PatchManager/OutputFrameC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
 
 #include <algorithm>
-
-void WriteSlotValue(std::int64_t value, const std::uint32_t* addresses, std::size_t count, OutputFrameC& frame)
-{
-    const auto raw = static_cast<std::uint64_t>(value);
-    if (count == 1) {
-        frame.SetLevel(addresses[0], static_cast<std::uint8_t>(raw & 0xFF));
-    } else if (count == 2) {
-        frame.SetLevel(addresses[0], static_cast<std::uint8_t>((raw >> 8) & 0xFF));
-        frame.SetLevel(addresses[1], static_cast<std::uint8_t>(raw & 0xFF));
-    } else {
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint64_t shifted = i < 8 ? raw >> (8 * i) : 0;
-            frame.SetLevel(addresses[i], static_cast<std::uint8_t>(shifted & 0xFF));
-        }
-    }
-}
 
 namespace {
 
@@ -76,6 +59,38 @@ std::int64_t ProportionedValue(std::int64_t value, int proportion, std::int64_t 
 {
     const std::int64_t limit = rawRange > 0 ? rawRange : 255;
     return std::min(value * proportion / 100, limit);
+}
+
+const OutputSlotC* SlotOfParameter(const OutputGroupC& group, std::uint32_t parameter)
+{
+    for (const OutputSlotC& slot : group.slots) {
+        if (slot.UsesParameter(parameter))
+            return &slot;
+    }
+    return nullptr;
+}
+
+const OutputSlotC& SwappedSlot(const OutputSlotC& slot, const OutputGroupC& group, std::uint32_t parameter)
+{
+    if ((slot.options & OutputSlotC::SWAP_PAN_TILT) == 0)
+        return slot;
+    const OutputSlotC* other = nullptr;
+    if (parameter == PARAMETER_PAN)
+        other = SlotOfParameter(group, PARAMETER_TILT);
+    else if (parameter == PARAMETER_TILT)
+        other = SlotOfParameter(group, PARAMETER_PAN);
+    return other != nullptr ? *other : slot;
+}
+
+bool SlotInverts(const OutputSlotC& slot, std::uint32_t parameter)
+{
+    return (parameter == PARAMETER_PAN && (slot.options & OutputSlotC::INVERT_PAN) != 0) ||
+           (parameter == PARAMETER_TILT && (slot.options & OutputSlotC::INVERT_TILT) != 0);
+}
+
+int SlotProportion(const OutputSlotC& slot, std::uint32_t parameter)
+{
+    return parameter == PARAMETER_INTENSITY ? slot.proportion : 100;
 }
 
 std::optional<std::int32_t> ParseGatewayUniverse(const std::uint8_t* values, std::uint32_t length)

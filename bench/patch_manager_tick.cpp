@@ -5,7 +5,9 @@
 // 1 ms per tick with every level changing, under 0.3 ms with none.
 //
 // BM_PatchTickAllChanging changes every live value between ticks (outside
-// the timed part); BM_PatchTickUnchanged ticks on the same levels.
+// the timed part); BM_PatchTickUnchanged ticks on the same levels, where
+// each slot reads no more than its live value's progress and output stamp
+// (two of the value's three cache lines) and writes what it computed last.
 
 #include "BrenixFramework/Interface/OfflineFrameworkC.h"
 #include "Console/Core/IMultiConsoleC.h"

@@ -61,7 +61,8 @@ ParamValueC::ParamValueC()
       m_levelSpan(1),
       m_levelOffset(0),
       m_rawSpan(1),
-      m_rawOffset(0)
+      m_rawOffset(0),
+      m_outputStamp(0)
 {
     m_levelData.SetOwner(this, false);
     Reset();
@@ -310,7 +311,9 @@ void ParamValueC::CopyFrom(const ParamValueC& other)
         if (SameBesideProgress(other)) {
             m_progress->elapsed = other.m_progress->elapsed;
             m_progress->state = other.m_progress->state;
-            CountChange();
+            // Counted; the output stamp stays (a reader compares the
+            // progress itself), so that the value's last line stays clean.
+            m_progress->CountChange();
             if (GetOwner() != nullptr)
                 NotifyOwner();
             return;

@@ -123,15 +123,22 @@ public:
         if (m_offset == offset)
             return;
         m_offset = offset;
-        m_progress->CountChange();
+        CountChange();
         if (GetOwner() != nullptr)
             NotifyOwner();
     }
     void SetReserve(double value);
     // Exactly these bits, neither counted nor reported: for a holder that
     // keeps the value in step itself and watches the count for the changes
-    // of others (the parameter store's effect stages).
-    void SetOffsetUncounted(double offset) { m_offset = offset; }
+    // of others (the parameter store's effect stages). A change moves the
+    // output stamp on.
+    void SetOffsetUncounted(double offset)
+    {
+        if (m_offset == offset)
+            return;
+        m_offset = offset;
+        ++m_outputStamp;
+    }
     // Where the offset lies, for a holder that fetches it early.
     const double* OffsetField() const { return &m_offset; }
     // Without a report (progress alone: the change count stays).
@@ -188,6 +195,14 @@ public:
     // The block that holds elapsed and state now, with the change count.
     const ParamProgressC& GetProgress() const { return *m_progress; }
     std::uint32_t GetChangeCount() const { return m_progress->changes; }
+    // Moves on with every change of the value that can move its output
+    // (CurrentValue, CurrentOutput, CurrentRaw) other than the progress:
+    // every counted change and every change of the offset, counted or not.
+    // Unlike the change count nobody clears it, so a reader that keeps the
+    // stamp and the elapsed time it last saw can tell that the output still
+    // is what it computed then. Starts at 0; wraps (compare for equality
+    // only).
+    std::uint32_t GetOutputStamp() const { return m_outputStamp; }
     // Elapsed and state move to the holder's block, which the value uses
     // from now on (a block used before is given up). The block must outlive
     // the use: its holder calls OwnProgress before it goes. A value destroyed
@@ -212,8 +227,12 @@ private:
     bool SameBesideProgress(const ParamValueC& other) const;
     // Every field but the level data, silently.
     void CopyFieldsFrom(const ParamValueC& other);
-    // A change beside the progress.
-    void CountChange() { m_progress->CountChange(); }
+    // A change beside the progress: counted, and the output stamp moves on.
+    void CountChange()
+    {
+        m_progress->CountChange();
+        ++m_outputStamp;
+    }
     // The end of a running fade at total ms: done, counted, reported; true.
     bool Finish(std::int64_t total);
     // Sets the field when it differs: counted and reported.
@@ -243,6 +262,10 @@ private:
     int m_levelOffset;
     int m_rawSpan;
     int m_rawOffset;
+    // Moves on with every change that can move the output beside the
+    // progress (see GetOutputStamp); in the last cache line, with the
+    // offset that the parameter store writes uncounted on every tick.
+    std::uint32_t m_outputStamp;
 };
 
 static_assert(sizeof(ParamValueC) == 192, "a value fills three cache lines");

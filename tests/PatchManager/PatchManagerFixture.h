@@ -54,6 +54,19 @@ protected:
         show.GetPatch()->NotifyObservers();
     }
 
+    // Channel 1 as a red, green and blue fixture of the type (colour-mixing
+    // kind 3: intensity, red, green and blue at addresses 1 to 4), with the
+    // live values of its colour parameters.
+    void PatchRgb(const char* type)
+    {
+        FixtureDescC description = MakeDescription(type, {{{{1}, {0}}, {{12}, {1}}, {{13}, {2}}, {{14}, {3}}}});
+        description.SetColorMixing(3);
+        AddDescription(description);
+        Patch(1, type, 1, 4);
+        for (int parameter : {7, 8, 16, 12, 13, 14})
+            Live(1, parameter);
+    }
+
     // The live value of a channel parameter (made when missing).
     ParamValueC& Live(int channel, int parameter)
     {

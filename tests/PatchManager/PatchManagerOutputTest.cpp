@@ -4,6 +4,8 @@
 
 #include "PatchManagerFixture.h"
 
+#include "ShowDataObjects/ChannelData/ChannelDataTestSupport.h"
+#include "ShowDataObjects/Fixtures/FixtureTypeValueC.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 
 #include <QColor>
@@ -153,12 +155,7 @@ TEST_F(OutputTest, ValueTableMidpointGivesTheMiddleOfLowAndHigh)
 
 TEST_F(OutputTest, ColorMixTurnsHueAndSaturationIntoRedGreenBlueAsQColorDoes)
 {
-    FixtureDescC description = MakeDescription(RGB, {{{{1}, {0}}, {{12}, {1}}, {{13}, {2}}, {{14}, {3}}}});
-    description.SetColorMixing(3);
-    AddDescription(description);
-    Patch(1, RGB, 1, 4);
-    for (int parameter : {7, 8, 16, 12, 13, 14})
-        Live(1, parameter);
+    PatchRgb(RGB);
     Bind();
     ASSERT_EQ(manager->getColorMixes()->size(), 1u);
     for (const auto& [hue, saturation, brightness] :
@@ -220,6 +217,59 @@ TEST_F(OutputTest, ColorMixOfCyanMagentaYellowWithoutAColorTable)
     Tick();
     EXPECT_NEAR(Live(1, 7).CurrentValue(), 0.0, 0.5);
     EXPECT_NEAR(Live(1, 8).CurrentValue(), 100.0, 0.5);
+}
+
+// Kinds 9 (a colour wheel), 8 (a scroller) and 6 (two scrollers, the second
+// left alone) mix through their gels: hue and saturation move the position
+// to the nearest gel's (a scroller ends on its extreme frame), a position
+// gives its gel's colour.
+TEST_F(OutputTest, ColorMixOfWheelsAndScrollersGoesThroughTheirGels)
+{
+    constexpr const char* RED_GEL = "0B000000-0000-0000-0000-000000000001";
+    constexpr const char* BLUE_GEL = "0B000000-0000-0000-0000-000000000002";
+    for (ColorFilterDescC gel : {ChannelDataTest::Gel(RED_GEL, 255, 0, 0), ChannelDataTest::Gel(BLUE_GEL, 0, 0, 255)})
+        ASSERT_TRUE(show.library.AddDesc(gel));
+    const CUUID red = CUUID::CUUIDFromText(RED_GEL);
+    const CUUID blue = CUUID::CUUIDFromText(BLUE_GEL);
+    const std::vector<FixtureSlotC> slots{ChannelDataTest::Slot("Red", 0, 9, &red),
+                                          ChannelDataTest::Slot("Open", 10, 19),
+                                          ChannelDataTest::Slot("Blue", 20, 29, &blue)};
+    struct CaseC {
+        const char* key;
+        int kind;
+        int parameter;
+        double bluePosition;
+    };
+    const CaseC cases[] = {{"0A000000-0000-0000-0000-000000000021", 9, 210, 25.0},
+                           {"0A000000-0000-0000-0000-000000000022", 8, 15, 29.0},
+                           {"0A000000-0000-0000-0000-000000000023", 6, 15, 29.0}};
+    for (const CaseC& c : cases) {
+        SCOPED_TRACE(c.kind);
+        manager.reset();
+        show.GetPatch()->Clear();
+        live.outputs[0].Clear();
+        AddDescription(ChannelDataTest::Fixture(
+            c.key, {ChannelDataTest::Parameter(1, 0), ChannelDataTest::Parameter(c.parameter, 1, slots)}, true,
+            c.kind));
+        Patch(1, c.key, 1, 2);
+        for (int parameter : {7, 8, c.parameter, 383})
+            Live(1, parameter);
+        Live(1, 7).SetRange(0, 0, 360, 65535);
+        Bind();
+        Tick();
+        ASSERT_EQ(manager->getColorMixes()->size(), 1u);
+
+        Live(1, 7).SetValue(240.0);
+        Live(1, 8).SetValue(100.0);
+        Tick();
+        EXPECT_EQ(Live(1, c.parameter).CurrentValue(), c.bluePosition);
+
+        Live(1, c.parameter).SetValue(5.0);
+        Tick();
+        EXPECT_NEAR(Live(1, 7).CurrentValue(), 0.0, 1e-9);
+        EXPECT_NEAR(Live(1, 8).CurrentValue(), 100.0, 1e-9);
+        EXPECT_EQ(Live(1, 383).CurrentValue(), 0.0);
+    }
 }
 
 // After a rebuild on a master: three ticks zero the formerly patched
@@ -329,6 +379,32 @@ TEST_F(OutputTest, UpdateRateCountsTicksOverTheRing)
     for (int i = 0; i < 51; ++i)
         Tick();
     EXPECT_EQ(manager->getUpdateRate(), 45u);
+}
+
+// Every rebuild lists the parameters of each patched channel's slots with
+// the channel's fixture type (all slot groups, both inputs of a slot); an
+// entry without a channel or a description lists nothing, and a channel
+// that leaves the patch leaves the list.
+TEST_F(OutputTest, RebuildListsThePatchedChannelsParameters)
+{
+    AddDescription(MakeDescription(FIXTURE, {{{{1}, {0}}, {{20, 21}, {1}}}, {{{30}, {0}}}}));
+    Patch(3, FIXTURE, 1, 2);
+    Patch(4, "0A000000-0000-0000-0000-0000000000FF", 5, 5);
+    Patch(0, FIXTURE, 7, 8);
+    Bind();
+    ChannelLevelListC& channels = show.GetPatch()->GetPatchedChannels();
+    std::vector<std::pair<int, int>> listed;
+    for (ParamLevelC* entry = channels.FirstEntry(); entry != nullptr; entry = channels.NextEntry(entry)) {
+        listed.emplace_back(entry->GetChannel(), entry->GetParamNumber());
+        const auto* type = dynamic_cast<const FixtureTypeValueC*>(entry->GetFixtureType());
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(type->GetFixtureType(), CUUID::CUUIDFromText(FIXTURE));
+    }
+    EXPECT_EQ(listed, (std::vector<std::pair<int, int>>{{3, 1}, {3, 20}, {3, 21}, {3, 30}}));
+
+    show.GetPatch()->RemoveEntry(show.GetPatch()->GetByChannel(3, -1, false));
+    show.GetPatch()->NotifyObservers();
+    EXPECT_TRUE(channels.IsEmpty());
 }
 
 // Flags are written only when they change: a rebuild that changes none

@@ -370,7 +370,7 @@ TEST(ParamValue, ArchiveKeepsRunStateOnlyWhenAsked)
 // The change count tells a value that only moved on from one that changed:
 // every change beside elapsed and state moves it on, a fade step that does
 // not finish and a scrub of the elapsed time leave it.
-TEST(ParamValue, ChangeCountMovesOnWithEveryChangeBesideTheProgress)
+TEST(ParamValue, ChangeCountAndOutputStampMoveOnWithEveryChangeBesideTheProgress)
 {
     struct Case {
         const char* name;
@@ -412,18 +412,59 @@ TEST(ParamValue, ChangeCountMovesOnWithEveryChangeBesideTheProgress)
         ParamValueC value;
         value.Start(80.0, 1000, 0);
         const std::uint32_t before = value.GetChangeCount();
+        const std::uint32_t stamp = value.GetOutputStamp();
         c.change(value);
         EXPECT_NE(value.GetChangeCount(), before);
+        EXPECT_NE(value.GetOutputStamp(), stamp);
     }
 
     ParamValueC value;
     value.Start(80.0, 1000, 0);
     const std::uint32_t before = value.GetChangeCount();
+    const std::uint32_t stamp = value.GetOutputStamp();
     value.Tick(100);
     value.SetElapsed(300);
     value.Tick(0);
     EXPECT_EQ(value.GetElapsed(), 300);
     EXPECT_EQ(value.GetChangeCount(), before);
+    EXPECT_EQ(value.GetOutputStamp(), stamp);
+}
+
+// The output stamp sees what the change count does not: an offset set
+// without counting; and a holder clearing the count leaves it. A copy that
+// only moved on is counted but leaves the stamp (the progress is read
+// beside it).
+TEST(ParamValue, OutputStampSeesUncountedOffsetsAndIsNeverCleared)
+{
+    ParamProgressC block;
+    ParamValueC value;
+    value.ShareProgress(&block);
+    value.Start(50.0, 1000, 0);
+    std::uint32_t stamp = value.GetOutputStamp();
+    const std::uint32_t count = value.GetChangeCount();
+    const double output = value.CurrentOutput();
+
+    value.SetOffsetUncounted(5.0);
+    EXPECT_EQ(value.GetChangeCount(), count);
+    EXPECT_NE(value.GetOutputStamp(), stamp);
+    EXPECT_NE(value.CurrentOutput(), output);
+    stamp = value.GetOutputStamp();
+    value.SetOffsetUncounted(5.0);
+    EXPECT_EQ(value.GetOutputStamp(), stamp);
+
+    block.ClearChanges();
+    EXPECT_EQ(value.GetOutputStamp(), stamp);
+
+    ParamValueC moved;
+    moved.CopyFrom(value);
+    const std::uint32_t movedStamp = moved.GetOutputStamp();
+    const std::uint32_t movedCount = moved.GetChangeCount();
+    value.Tick(100);
+    moved.CopyFrom(value);
+    EXPECT_EQ(moved.GetElapsed(), 100);
+    EXPECT_NE(moved.GetChangeCount(), movedCount);
+    EXPECT_EQ(moved.GetOutputStamp(), movedStamp);
+    value.OwnProgress();
 }
 
 // A value that uses a lent progress block reads and writes its elapsed time
