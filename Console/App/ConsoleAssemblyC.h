@@ -26,4 +26,9 @@ public:
     // show archive live there) and the program folder; false when one of
     // them cannot be made.
     static bool PrepareDisk();
+    // Start-up, once the console core exists: the show document's storage
+    // opens its working files and replays them, so that the console starts
+    // with the show it held when it last ran (an empty show the first
+    // time). Takes the context lock. GUI thread, before the first pass.
+    static void OpenWorkingShow(ConsoleCoreC& core);
 };
