@@ -2,10 +2,10 @@
 // in network namespace a (linked to b, see Acn/LinkedNamespaces.h), channels
 // 1 to 12 patched as dimmers to addresses 1 to 12 and channels 13 to 24 to
 // 513 to 524 by typed keys, then "Chan 1 Thru 24 @ Full" and "Out" typed as
-// keys. What leaves the console is decoded by tshark's ACN dissector in b,
-// and received by OLA's E1.31 plugin (draft revision) in b. Each check runs
-// when its programs are installed (a failure in CI when missing,
-// Support/PeerTools.h). Times are only compared loosely: the checks are
+// keys. What leaves the console is decoded by tshark's ACN dissector (on a's
+// end of the link) and received by OLA's E1.31 plugin (draft revision) in b.
+// Each check runs when its programs are installed (a failure in CI when
+// missing, Support/PeerTools.h). Times are only compared loosely: the checks are
 // about which packets come and in which order.
 
 #include "HeadlessConsoleC.h"
@@ -166,27 +166,10 @@ TEST_F(ConsoleOutputCapture, TsharkShowsBothUniversesTheirPrioritiesAndTheRepeat
     VEK_REQUIRE_PEER_TOOLS("tshark", "tshark");
     const std::string captured = root.Path() + "/capture.txt";
     ChildProcessC tshark;
-    {
-        NetNamespaceC::EnterC inside(b);
-        ASSERT_TRUE(tshark.Start({"tshark", "-i", "veth0", "-l", "-V", "-f", "udp port 5568 or udp port 5569",
-                                  "--enable-heuristic", "acn", "-o", "acn.dmx_enable:TRUE", "-o",
-                                  "acn.dmx_display_view:Decimal", "-o", "acn.dmx_display_zeros:TRUE"},
-                                 captured));
-    }
-    // Probes to another port until the capture shows one: then it runs.
-    Platform::UdpSocketC probe;
-    {
-        NetNamespaceC::EnterC inside(a);
-        ASSERT_TRUE(probe.Open("veth0", static_cast<int>(if_nametoindex("veth0")), ADDRESS_A, 0, 1));
-    }
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            probe.SendTo(ADDRESS_B, 5569, "probe", 5);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            return TempVekRoot::ReadFile(captured).find("Frame ") != std::string::npos;
-        },
-        std::chrono::seconds(30)))
-        << "tshark shows no capture: " << tshark.ErrorText();
+    ASSERT_EQ(StartCapture(tshark, "udp port 5568 or udp port 9", captured,
+                           {"-o", "acn.dmx_enable:TRUE", "-o", "acn.dmx_display_view:Decimal", "-o",
+                            "acn.dmx_display_zeros:TRUE"}),
+              "");
 
     StartPatchedConsole();
     if (HasFatalFailure())
