@@ -12,6 +12,8 @@
 
 #include <sys/wait.h>
 
+#include <csignal>
+
 #include <string>
 #include <thread>
 
@@ -41,6 +43,16 @@ protected:
         return answer;
     }
 
+    // The console core's teardown ran to its end: the framework's shut-down
+    // is the last thing the message log file records.
+    void ExpectOrderlyEnd()
+    {
+        const std::string log = TempVekRoot::ReadFile(root.Mapped("D:\\TambConsole.log"));
+        const std::size_t ending = log.find("Console ending");
+        EXPECT_NE(ending, std::string::npos) << log;
+        EXPECT_NE(log.find("Services Shutdown Complete", ending), std::string::npos) << log;
+    }
+
     TempVekRoot root;
     NetNamespaceC space;
     HeadlessConsoleC console;
@@ -62,6 +74,17 @@ TEST_F(HeadlessConsoleTest, TypedLevelsReachTheOutputAndQuitEndsWithZero)
     const int status = console.Quit();
     ASSERT_TRUE(WIFEXITED(status)) << status << console.Transcript();
     EXPECT_EQ(WEXITSTATUS(status), 0) << console.Transcript();
+    ExpectOrderlyEnd();
+}
+
+TEST_F(HeadlessConsoleTest, TermSignalShutsDownInOrder)
+{
+    ASSERT_TRUE(console.StartReady(&space, root.Path())) << console.Transcript();
+    console.Signal(SIGTERM);
+    const int status = console.WaitForExit(HeadlessConsoleC::LIMIT);
+    ASSERT_TRUE(WIFEXITED(status)) << status << console.Transcript();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << console.Transcript();
+    ExpectOrderlyEnd();
 }
 
 TEST_F(HeadlessConsoleTest, BadLinesAreAnsweredAndChangeNothing)
