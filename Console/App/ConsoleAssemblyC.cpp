@@ -22,6 +22,9 @@ ConsoleCoreServicesC ConsoleAssemblyC::Services()
 void ConsoleAssemblyC::Fill(ConsoleCoreServicesC& services)
 {
     ContextWrapperServicesC& wrapper = services.wrapper;
+    // The release the other consoles of the show must run too (no
+    // translation is installed: no language name).
+    wrapper.versionText = VEK_RELEASE_TEXT;
     wrapper.makeFramework =
         [](IBrenixFrameworkC::IBrenixFrameworkNotifyC* listener) -> std::unique_ptr<IBrenixACNFrameworkC> {
         // Identity from [ACN] CID; the show-control gateways get clients.

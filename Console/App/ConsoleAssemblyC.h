@@ -15,8 +15,9 @@
 
 class ConsoleAssemblyC {
 public:
-    // The console core's services with the real makers; every other member
-    // keeps its plain default (the caller adds its stages, input services,
+    // The console core's services with the real makers and the software's
+    // release text (the project's version); every other member keeps its
+    // plain default (the caller adds its stages, input services,
     // surface targets and the like).
     static ConsoleCoreServicesC Services();
     // The same makers written into services (others untouched).
