@@ -42,6 +42,26 @@ ChangeNotifierC* MakeValue(int kind, const ForeignLevelValueFactoryC* factory)
     }
 }
 
+// The cross-kind copy of a fading value into a display value (what a
+// record collects from the stage): the same fields in the same order as the
+// general copy field by field, without looking up the kinds for each.
+void CopyFadingIntoDisplay(DisplayLevelC& into, const ParamValueC& from)
+{
+    LevelDataC& level = into.GetLevelData();
+    level.SetLevel(from.GetLevelData().GetLevel(), 0);
+    level.Assign(&from.GetLevelData());
+    into.SetTime(from.GetTime());
+    into.SetDelay(from.GetDelay());
+    into.SetFlag(from.GetFlag());
+    into.SetStateCode(from.GetStateCode());
+    into.SetValueA(static_cast<std::uint32_t>(from.GetValueA()));
+    into.SetValueB(from.GetValueB());
+    // A fading value has no mark, effect or part.
+    into.SetMark(-1.0);
+    into.SetEffect(-1.0);
+    into.SetPart(-1.0);
+}
+
 } // namespace
 
 ParamLevelC::ParamLevelC(int kind, const ForeignLevelValueFactoryC* factory)
@@ -214,6 +234,9 @@ void ParamLevelC::CopyValue(const ParamLevelC& other, const IntMapC* paletteType
                     break;
                 }
             }
+        } else if (m_kind == LEVEL_KIND_DISPLAY && other.m_kind == LEVEL_KIND_FADING && m_value != nullptr &&
+                   other.m_value != nullptr) {
+            CopyFadingIntoDisplay(*GetDisplay(), *other.GetValue());
         } else {
             SetLevel(other.GetStoredLevel());
             SetLevelData(other.GetLevelData());

@@ -92,6 +92,7 @@ bool PatchCollectionC::AddEntry(const PatchDefC& entry)
         return false;
     PatchDefC* stored = copy.release();
     m_byChannel.emplace(stored->GetChannel(), stored);
+    IndexChannel(stored->GetChannel());
     m_byAddress.emplace(stored->GetAddress(), stored);
     m_dirty = true;
     return true;
@@ -248,6 +249,8 @@ bool PatchCollectionC::ChangeEntry(PatchDefC* stored, const PatchDefC* values)
         } else {
             m_byChannel.emplace(newChannel, stored);
             m_byChannel.erase(it);
+            IndexChannel(newChannel);
+            IndexChannel(oldChannel);
         }
     }
     const std::uint32_t oldStart = stored->GetAddress();
@@ -279,6 +282,16 @@ bool PatchCollectionC::ChangeEntry(PatchDefC* stored, const PatchDefC* values)
     return result;
 }
 
+void PatchCollectionC::IndexChannel(std::uint32_t channel)
+{
+    if (channel >= CHANNEL_INDEX_LIMIT)
+        return;
+    if (channel >= m_firstOfChannel.size())
+        m_firstOfChannel.resize(channel + 1, m_byChannel.end());
+    const auto first = m_byChannel.lower_bound(channel);
+    m_firstOfChannel[channel] = first != m_byChannel.end() && first->first == channel ? first : m_byChannel.end();
+}
+
 bool PatchCollectionC::RemoveEntry(PatchDefC* entry)
 {
     if (entry == nullptr)
@@ -290,7 +303,9 @@ bool PatchCollectionC::RemoveEntry(PatchDefC* entry)
     bool owned = false;
     auto byChannel = FindNode(m_byChannel, entry->GetChannel(), entry);
     if (byChannel != m_byChannel.end()) {
+        const std::uint32_t channel = byChannel->first;
         m_byChannel.erase(byChannel);
+        IndexChannel(channel);
         owned = true;
         ++count;
     }
@@ -313,6 +328,7 @@ void PatchCollectionC::Clear()
         m_byChannel.erase(m_byChannel.begin());
         delete entry;
     }
+    m_firstOfChannel.clear();
     m_byAddress.clear();
     m_changesMarked = false;
     m_dirty = true;

@@ -98,8 +98,18 @@ public:
     const EntryMap& ByChannel() const { return m_byChannel; }
     // Start address ascending.
     const EntryMap& ByAddress() const { return m_byAddress; }
-    // The entries of one channel, in part order.
-    EntryRange EntriesOfChannel(std::uint32_t channel) const { return m_byChannel.equal_range(channel); }
+    // The entries of one channel, in part order (what equal_range answers;
+    // a patched channel is found through the channel index).
+    EntryRange EntriesOfChannel(std::uint32_t channel) const
+    {
+        if (channel < m_firstOfChannel.size() && m_firstOfChannel[channel] != m_byChannel.end()) {
+            EntryMap::const_iterator last = m_firstOfChannel[channel];
+            while (last != m_byChannel.end() && last->first == channel)
+                ++last;
+            return {m_firstOfChannel[channel], last};
+        }
+        return m_byChannel.equal_range(channel);
+    }
     std::size_t Count() const { return m_byChannel.size(); }
 
     // A channel list of fixture type values (kind 9) for the command
@@ -118,8 +128,17 @@ private:
     // all but keep.
     void RemoveDimmerParts(std::uint32_t channel, const PatchDefC* keep);
     bool IsRemoteDimmerFixture(const CUUID& key) const;
+    // Brings the channel index in step after m_byChannel changed under the
+    // channel.
+    void IndexChannel(std::uint32_t channel);
 
     EntryMap m_byChannel; // owns the entries
+    // The first node of each channel up to the highest patched one (end()
+    // for a channel without entries; channels from CHANNEL_INDEX_LIMIT on
+    // are not indexed): a channel's entries are found without a search of
+    // the whole map. Node iterators stay valid while other nodes come and go.
+    static constexpr std::uint32_t CHANNEL_INDEX_LIMIT = 1u << 16;
+    std::vector<EntryMap::const_iterator> m_firstOfChannel;
     EntryMap m_byAddress;
     FixtureTypeValueFactoryC m_fixtureTypeFactory;
     ChannelLevelListC m_patchedChannels;
