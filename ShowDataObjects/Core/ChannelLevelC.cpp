@@ -1,6 +1,7 @@
 #include "ShowDataObjects/Core/ChannelLevelC.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -55,6 +56,16 @@ void ChannelLevelC::DeleteEntries()
 
 ParamLevelC* ChannelLevelC::IndexFind(int parameter) const
 {
+    // A record holds a few parameters: walking a short index (ascending,
+    // one cache line or two) is quicker than halving it.
+    constexpr std::size_t SHORT_INDEX = 8;
+    if (m_index.size() <= SHORT_INDEX) {
+        for (const IndexEntry& item : m_index) {
+            if (item.first >= parameter)
+                return item.first == parameter ? item.second : nullptr;
+        }
+        return nullptr;
+    }
     auto it = std::lower_bound(m_index.begin(), m_index.end(), parameter,
                                [](const IndexEntry& item, int p) { return item.first < p; });
     return it != m_index.end() && it->first == parameter ? it->second : nullptr;

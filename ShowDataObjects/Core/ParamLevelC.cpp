@@ -335,17 +335,24 @@ void ParamLevelC::Serialize(TambFile& archive)
 
 // ---- accessor family ----------------------------------------------------------
 
+// The most asked accessors choose by kind at once: they run for every
+// entry of a record, a look-up or a tracking step.
 LevelDataC* ParamLevelC::GetLevelData()
 {
-    if (RecordedLevelC* v = GetRecorded())
-        return &v->GetLevelData();
-    if (LevelValueC* v = GetLevelValue())
-        return &v->GetLevelData();
-    if (ParamValueC* v = GetValue())
-        return &v->GetLevelData();
-    if (DisplayLevelC* v = GetDisplay())
-        return &v->GetLevelData();
-    return nullptr;
+    if (m_value == nullptr)
+        return nullptr;
+    switch (m_kind) {
+    case LEVEL_KIND_RECORDED:
+        return &static_cast<RecordedLevelC*>(m_value)->GetLevelData();
+    case LEVEL_KIND_STORED:
+        return &static_cast<LevelValueC*>(m_value)->GetLevelData();
+    case LEVEL_KIND_FADING:
+        return &static_cast<ParamValueC*>(m_value)->GetLevelData();
+    case LEVEL_KIND_DISPLAY:
+        return &static_cast<DisplayLevelC*>(m_value)->GetLevelData();
+    default:
+        return nullptr;
+    }
 }
 
 const LevelDataC* ParamLevelC::GetLevelData() const
@@ -482,13 +489,18 @@ void ParamLevelC::SetRate(int rate)
 
 int ParamLevelC::GetState() const
 {
-    if (const RecordedLevelC* v = GetRecorded())
-        return v->GetStateCode();
-    if (const ParamValueC* v = GetValue())
-        return v->GetStateCode();
-    if (const DisplayLevelC* v = GetDisplay())
-        return v->GetStateCode();
-    return 0;
+    if (m_value == nullptr)
+        return 0;
+    switch (m_kind) {
+    case LEVEL_KIND_RECORDED:
+        return static_cast<const RecordedLevelC*>(m_value)->GetStateCode();
+    case LEVEL_KIND_FADING:
+        return static_cast<const ParamValueC*>(m_value)->GetStateCode();
+    case LEVEL_KIND_DISPLAY:
+        return static_cast<const DisplayLevelC*>(m_value)->GetStateCode();
+    default:
+        return 0;
+    }
 }
 
 void ParamLevelC::SetState(int code)

@@ -282,14 +282,24 @@ bool PatchCollectionC::ChangeEntry(PatchDefC* stored, const PatchDefC* values)
     return result;
 }
 
-void PatchCollectionC::IndexChannel(std::uint32_t channel)
+void PatchCollectionC::IndexRangeOf(std::uint32_t channel)
 {
     if (channel >= CHANNEL_INDEX_LIMIT)
         return;
-    if (channel >= m_firstOfChannel.size())
-        m_firstOfChannel.resize(channel + 1, m_byChannel.end());
-    const auto first = m_byChannel.lower_bound(channel);
-    m_firstOfChannel[channel] = first != m_byChannel.end() && first->first == channel ? first : m_byChannel.end();
+    if (channel >= m_rangeOfChannel.size())
+        m_rangeOfChannel.resize(channel + 1, EntryRange(m_byChannel.end(), m_byChannel.end()));
+    EntryRange range = m_byChannel.equal_range(channel);
+    if (range.first == range.second)
+        range = EntryRange(m_byChannel.end(), m_byChannel.end());
+    m_rangeOfChannel[channel] = range;
+}
+
+void PatchCollectionC::IndexChannel(std::uint32_t channel)
+{
+    IndexRangeOf(channel);
+    const auto after = m_byChannel.lower_bound(channel);
+    if (after != m_byChannel.begin())
+        IndexRangeOf(std::prev(after)->first);
 }
 
 bool PatchCollectionC::RemoveEntry(PatchDefC* entry)
@@ -328,7 +338,7 @@ void PatchCollectionC::Clear()
         m_byChannel.erase(m_byChannel.begin());
         delete entry;
     }
-    m_firstOfChannel.clear();
+    m_rangeOfChannel.clear();
     m_byAddress.clear();
     m_changesMarked = false;
     m_dirty = true;
