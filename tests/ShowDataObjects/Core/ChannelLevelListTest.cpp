@@ -624,8 +624,8 @@ TEST(ParamLevel, CopyValueAcrossKinds)
 }
 
 // What a record collects from the stage: a fading value into a display
-// value, every field a display value shares with it, reported only when the
-// copy changes something.
+// value, every field a display value shares with it; a copy that changes
+// nothing reports nothing.
 TEST(ParamLevel, CopyValueFromFadingIntoDisplay)
 {
     ParamLevelC fading(LEVEL_KIND_FADING);
@@ -661,9 +661,13 @@ TEST(ParamLevel, CopyValueFromFadingIntoDisplay)
     EXPECT_EQ(display.GetPart(), -1.0);
     EXPECT_FALSE(owner.keys.empty());
 
+    // A plain level copied again changes nothing and reports nothing.
+    fading.SetLevel(35.0);
+    display.CopyValue(fading, nullptr);
+    EXPECT_TRUE(display.GetLevelData()->IsPlainLevel(35.0));
     owner.keys.clear();
     display.CopyValue(fading, nullptr);
-    EXPECT_TRUE(owner.keys.empty()); // nothing changed, nothing reported
+    EXPECT_TRUE(owner.keys.empty());
 }
 
 TEST(ParamLevel, CopyValueDropsPaletteReferencesOfAnotherCategory)
