@@ -56,13 +56,14 @@ void ChannelLevelC::DeleteEntries()
 
 ParamLevelC* ChannelLevelC::IndexFind(int parameter) const
 {
-    // A record holds a few parameters: walking a short index (ascending,
-    // one cache line or two) is quicker than halving it.
+    // A record holds a few parameters: walking its chain (entries made
+    // together lie together, and the one found is read next anyway) is
+    // quicker than reading the index first.
     constexpr std::size_t SHORT_INDEX = 8;
     if (m_index.size() <= SHORT_INDEX) {
-        for (const IndexEntry& item : m_index) {
-            if (item.first >= parameter)
-                return item.first == parameter ? item.second : nullptr;
+        for (ParamLevelC* entry = m_firstEntry; entry != nullptr; entry = entry->m_next) {
+            if (entry->GetParamNumber() == parameter)
+                return entry;
         }
         return nullptr;
     }
