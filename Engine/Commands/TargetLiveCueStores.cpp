@@ -292,14 +292,19 @@ std::int32_t TargetExecutorC::FoldManualIntoCue(const TObjectId& identity, Chann
     }
     // The stored values re-track over the range: those of an effect group
     // with its effect, the rest as they are. A replacing store re-tracks
-    // every channel the list records.
+    // every channel the list records. Without a range past the cue there
+    // is nothing to re-track (a plain record), and the copy is not made.
+    const bool retracks = rangeEnd != CueListC::NONE && rangeEnd > identity.number;
     ChannelLevelListC retrack(LEVEL_KIND_NONE);
-    retrack.AddFrom(replace ? list->GetChannelIndex() : levels);
-    for (const auto& item : effectGroups.Objects())
-        retrack.RemoveEntriesOf(static_cast<TargetEffectC*>(item.second)->GetChannels());
+    if (retracks) {
+        retrack.AddFrom(replace ? list->GetChannelIndex() : levels);
+        for (const auto& item : effectGroups.Objects())
+            retrack.RemoveEntriesOf(static_cast<TargetEffectC*>(item.second)->GetChannels());
+    }
     if (!effectGroups.Objects().empty())
         FoldEffectGroups(identity, *list, effectGroups, cueOnly, rangeEnd);
-    list->RetrackRange(identity.number, &retrack, cueOnly, rangeEnd);
+    if (retracks)
+        list->RetrackRange(identity.number, &retrack, cueOnly, rangeEnd);
     if (!null.IsEmpty()) {
         list->FollowPreviousRange(identity.number, null, false, cueOnly, false, rangeEnd);
         ReevaluatePlaybackEntries(identity, &null);

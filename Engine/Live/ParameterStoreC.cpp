@@ -124,6 +124,19 @@ void ParameterStoreC::UpdateSource(int kind, int number, int channel, int parame
     TouchOutputs();
 }
 
+void ParameterStoreC::UpdateSources(int kind, int number, const ChannelLevelListC& list, ChangeQueue* queue)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (m_root == nullptr)
+        return;
+    for (const ParamLevelC* entry = list.FirstEntry(); entry != nullptr; entry = list.NextEntry(entry)) {
+        m_queue = queue;
+        UpdateValue(kind, number, entry->GetChannel(), entry->GetParamNumber());
+        m_queue = nullptr;
+        TouchOutputs();
+    }
+}
+
 void ParameterStoreC::TouchOutputs()
 {
     if (!m_outputsChanged || m_root == nullptr)

@@ -33,6 +33,7 @@
 #include "ShowDataObjects/ChannelData/IParameterStoreC.h"
 #include "ShowDataObjects/Core/LevelKinds.h"
 
+class ChannelLevelListC;
 class IShowDataC;
 class ParamLevelC;
 class ParamValueC;
@@ -61,6 +62,9 @@ public:
     // The source (kind, number) of the channel parameter is read again from
     // its live list: added, replaced or removed. Nothing without a root.
     void UpdateSource(int kind, int number, int channel, int parameter, ChangeQueue* queue);
+    // UpdateSource for every entry of the list in turn, under one hold of
+    // the lock.
+    void UpdateSources(int kind, int number, const ChannelLevelListC& list, ChangeQueue* queue);
     // One fade step: the effect player advances, then every due record is
     // recomputed; each source whose fade completes appends its (kind,
     // number) to the queue once.

@@ -124,6 +124,12 @@ void RuntimeDataC::RegisterEntry(const ParamLevelC& entry, int changeKind, int n
     m_store->UpdateSource(changeKind, number, entry.GetChannel(), entry.GetParamNumber(), &m_queue);
 }
 
+void RuntimeDataC::RegisterList(const ChannelLevelListC* list, int changeKind, int number)
+{
+    if (list != nullptr)
+        m_store->UpdateSources(changeKind, number, *list, &m_queue);
+}
+
 void RuntimeDataC::OnPlaybackFired(std::int32_t playback)
 {
     ++m_fires[playback];

@@ -61,6 +61,8 @@ public:
 
     // ---- changes -------------------------------------------------------------------
     void RegisterEntry(const ParamLevelC& entry, int changeKind, int number) override;
+    // RegisterEntry for each entry, in one pass of the parameter store.
+    void RegisterList(const ChannelLevelListC* list, int changeKind, int number) override;
     // A cue fired on the playback: its fire count goes up, it becomes the
     // playback that fired last, and the playbacks collection reports its
     // number to its observers. A watcher that compares the cues the

@@ -1,5 +1,6 @@
 #include "ShowDataObjects/ChannelData/ChannelLevelFunctions.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -299,26 +300,34 @@ public:
         m_answers = &m_byPatch[m_key];
     }
 
-    // ColorModelC::FindSystem with built-in systems allowed for the channel.
-    const ColorSystemC* FindSystem(int type, std::set<int>& linked)
+    // ColorModelC::FindSystem with built-in systems allowed for the channel:
+    // the system, and the linked types either as kept for the channel's
+    // patch or, when not kept, in scratch (which must come empty). What is
+    // kept stays until the next SetChannel.
+    const std::set<int>& FindSystem(int type, std::set<int>& scratch, const ColorSystemC*& system)
     {
-        if (m_answers == nullptr || m_model->RecordCount() != m_recordCount)
-            return m_model->FindSystem(m_channel, type, linked, true);
+        if (m_answers == nullptr || m_model->RecordCount() != m_recordCount) {
+            system = m_model->FindSystem(m_channel, type, scratch, true);
+            return scratch;
+        }
         auto found = m_answers->systems.find(type);
         if (found == m_answers->systems.end()) {
             std::set<int> own;
-            const ColorSystemC* system = m_model->FindSystem(m_channel, type, own, true);
+            system = m_model->FindSystem(m_channel, type, own, true);
             if (m_model->RecordCount() != m_recordCount) {
                 // The model built a record: what it answered may differ
                 // for the channels asked before.
-                linked.insert(own.begin(), own.end());
-                return system;
+                scratch = std::move(own);
+                return scratch;
             }
             found = m_answers->systems.emplace(type, SystemAnswerC {system, std::move(own)}).first;
         }
-        linked.insert(found->second.linked.begin(), found->second.linked.end());
-        return found->second.system;
+        system = found->second.system;
+        return found->second.linked;
     }
+
+    // The parameter numbers of the record being completed (reused).
+    std::vector<int>& Snapshot() { return m_snapshot; }
 
     // Whether the channel's intensity is driven by colour.
     bool IntensityFromColour()
@@ -376,6 +385,23 @@ private:
     std::vector<PartKeyC> m_key;
     std::map<std::vector<PartKeyC>, AnswersC> m_byPatch;
     AnswersC* m_answers = nullptr;
+    std::vector<int> m_snapshot;
+};
+
+// The parameter types a completion has dealt with: a record holds few
+// parameters, so a short list serves better than a tree.
+class DoneTypesC {
+public:
+    bool Has(int type) const { return std::find(m_types.begin(), m_types.end(), type) != m_types.end(); }
+    void Add(const std::set<int>& types)
+    {
+        for (int type : types)
+            if (!Has(type))
+                m_types.push_back(type);
+    }
+
+private:
+    std::vector<int> m_types;
 };
 
 // A channel's base and extra levels for the colour systems: asked for once,
@@ -400,41 +426,44 @@ void CompleteChannelRecord(IShowDataC* root, ChannelLevelC* record, bool allowWi
         model->Apply(record, base, system, linked, allowWithoutBase, extraRecord);
     };
 
-    std::vector<int> snapshot;
+    std::vector<int>& snapshot = systems.Snapshot();
+    snapshot.clear();
     for (const ParamLevelC* entry = record->FirstEntry(); entry != nullptr; entry = entry->Next())
         snapshot.push_back(entry->GetParamNumber());
-    std::set<int> done;
+    DoneTypesC done;
 
     if (model != nullptr) {
         // Parameters set on their own drive their colour systems.
         for (int type : snapshot) {
             const ParamLevelC* own = record->FindEntry(type);
-            if (own == nullptr || !own->GetLevelFlag() || done.count(type) != 0 || !systems.IsCopyable(type))
+            if (own == nullptr || !own->GetLevelFlag() || done.Has(type) || !systems.IsCopyable(type))
                 continue;
-            std::set<int> linked;
-            const ColorSystemC* system = systems.FindSystem(type, linked);
+            std::set<int> scratch;
+            const ColorSystemC* system = nullptr;
+            const std::set<int>& linked = systems.FindSystem(type, scratch, system);
             if (linked.size() > 1)
                 apply(system, linked);
-            done.insert(linked.begin(), linked.end());
+            done.Add(linked);
         }
         // Derived colour parameters (hue, saturation, colour value, and
         // intensity driven by colour) drive what no set parameter drove.
         for (int type : snapshot) {
-            if (done.count(type) != 0)
+            if (done.Has(type))
                 continue;
             bool derived = type == HUE || type == SATURATION || type == COLOUR_VALUE;
             if (type == INTENSITY)
                 derived = systems.IntensityFromColour();
             if (!derived)
                 continue;
-            std::set<int> linked;
-            const ColorSystemC* system = systems.FindSystem(type, linked);
+            std::set<int> scratch;
+            const ColorSystemC* system = nullptr;
+            const std::set<int>& linked = systems.FindSystem(type, scratch, system);
             bool untouched = true;
             for (int other : linked)
-                untouched = untouched && done.count(other) == 0;
+                untouched = untouched && !done.Has(other);
             if (linked.size() > 1 && untouched)
                 apply(system, linked);
-            done.insert(linked.begin(), linked.end());
+            done.Add(linked);
         }
     }
 

@@ -1,6 +1,7 @@
 #include "ShowDataObjects/Core/ChannelLevelC.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -55,6 +56,17 @@ void ChannelLevelC::DeleteEntries()
 
 ParamLevelC* ChannelLevelC::IndexFind(int parameter) const
 {
+    // A record holds a few parameters: walking its chain (entries made
+    // together lie together, and the one found is read next anyway) is
+    // quicker than reading the index first.
+    constexpr std::size_t SHORT_INDEX = 8;
+    if (m_index.size() <= SHORT_INDEX) {
+        for (ParamLevelC* entry = m_firstEntry; entry != nullptr; entry = entry->m_next) {
+            if (entry->GetParamNumber() == parameter)
+                return entry;
+        }
+        return nullptr;
+    }
     auto it = std::lower_bound(m_index.begin(), m_index.end(), parameter,
                                [](const IndexEntry& item, int p) { return item.first < p; });
     return it != m_index.end() && it->first == parameter ? it->second : nullptr;

@@ -5,9 +5,9 @@
 #include "Archive/ArchiveObjectScope.h"
 #include "Archive/TambFile.h"
 
+// A new level has no owner yet: there is nobody to tell.
 LevelDataC::LevelDataC() : m_level(0.0), m_mode(0), m_refKind(REF_PLAIN), m_flag(true)
 {
-    NotifyOwner();
 }
 
 LevelDataC::~LevelDataC() = default;

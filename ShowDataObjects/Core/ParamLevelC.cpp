@@ -42,6 +42,26 @@ ChangeNotifierC* MakeValue(int kind, const ForeignLevelValueFactoryC* factory)
     }
 }
 
+// The cross-kind copy of a fading value into a display value (what a
+// record collects from the stage): the same fields in the same order as the
+// general copy field by field, without looking up the kinds for each.
+void CopyFadingIntoDisplay(DisplayLevelC& into, const ParamValueC& from)
+{
+    LevelDataC& level = into.GetLevelData();
+    level.SetLevel(from.GetLevelData().GetLevel(), 0);
+    level.Assign(&from.GetLevelData());
+    into.SetTime(from.GetTime());
+    into.SetDelay(from.GetDelay());
+    into.SetFlag(from.GetFlag());
+    into.SetStateCode(from.GetStateCode());
+    into.SetValueA(static_cast<std::uint32_t>(from.GetValueA()));
+    into.SetValueB(from.GetValueB());
+    // A fading value has no mark, effect or part.
+    into.SetMark(-1.0);
+    into.SetEffect(-1.0);
+    into.SetPart(-1.0);
+}
+
 } // namespace
 
 ParamLevelC::ParamLevelC(int kind, const ForeignLevelValueFactoryC* factory)
@@ -214,6 +234,9 @@ void ParamLevelC::CopyValue(const ParamLevelC& other, const IntMapC* paletteType
                     break;
                 }
             }
+        } else if (m_kind == LEVEL_KIND_DISPLAY && other.m_kind == LEVEL_KIND_FADING && m_value != nullptr &&
+                   other.m_value != nullptr) {
+            CopyFadingIntoDisplay(*GetDisplay(), *other.GetValue());
         } else {
             SetLevel(other.GetStoredLevel());
             SetLevelData(other.GetLevelData());
@@ -312,17 +335,24 @@ void ParamLevelC::Serialize(TambFile& archive)
 
 // ---- accessor family ----------------------------------------------------------
 
+// The most asked accessors choose by kind at once: they run for every
+// entry of a record, a look-up or a tracking step.
 LevelDataC* ParamLevelC::GetLevelData()
 {
-    if (RecordedLevelC* v = GetRecorded())
-        return &v->GetLevelData();
-    if (LevelValueC* v = GetLevelValue())
-        return &v->GetLevelData();
-    if (ParamValueC* v = GetValue())
-        return &v->GetLevelData();
-    if (DisplayLevelC* v = GetDisplay())
-        return &v->GetLevelData();
-    return nullptr;
+    if (m_value == nullptr)
+        return nullptr;
+    switch (m_kind) {
+    case LEVEL_KIND_RECORDED:
+        return &static_cast<RecordedLevelC*>(m_value)->GetLevelData();
+    case LEVEL_KIND_STORED:
+        return &static_cast<LevelValueC*>(m_value)->GetLevelData();
+    case LEVEL_KIND_FADING:
+        return &static_cast<ParamValueC*>(m_value)->GetLevelData();
+    case LEVEL_KIND_DISPLAY:
+        return &static_cast<DisplayLevelC*>(m_value)->GetLevelData();
+    default:
+        return nullptr;
+    }
 }
 
 const LevelDataC* ParamLevelC::GetLevelData() const
@@ -459,13 +489,18 @@ void ParamLevelC::SetRate(int rate)
 
 int ParamLevelC::GetState() const
 {
-    if (const RecordedLevelC* v = GetRecorded())
-        return v->GetStateCode();
-    if (const ParamValueC* v = GetValue())
-        return v->GetStateCode();
-    if (const DisplayLevelC* v = GetDisplay())
-        return v->GetStateCode();
-    return 0;
+    if (m_value == nullptr)
+        return 0;
+    switch (m_kind) {
+    case LEVEL_KIND_RECORDED:
+        return static_cast<const RecordedLevelC*>(m_value)->GetStateCode();
+    case LEVEL_KIND_FADING:
+        return static_cast<const ParamValueC*>(m_value)->GetStateCode();
+    case LEVEL_KIND_DISPLAY:
+        return static_cast<const DisplayLevelC*>(m_value)->GetStateCode();
+    default:
+        return 0;
+    }
 }
 
 void ParamLevelC::SetState(int code)

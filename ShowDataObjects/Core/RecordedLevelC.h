@@ -51,12 +51,15 @@ public:
     void Serialize(TambFile& archive);
 
 private:
+    // The state code first: it fills the space the base leaves, beside the
+    // start of the level data, so that a tracking step that reads both
+    // touches one cache line where it can.
+    std::int32_t m_stateCode;
     LevelDataC m_levelData;
     std::int32_t m_time;
     std::int32_t m_delay;
     bool m_flag;
     double m_part;
     double m_effect;
-    std::int32_t m_stateCode;
     double m_mark;
 };

@@ -1,5 +1,6 @@
 #include "ShowDataObjects/Patch/ColorModelC.h"
 
+#include <array>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -405,8 +406,20 @@ bool ColorModelC::ApplyConverter(ChannelLevelC* levels, ChannelLevelC* base, con
 
     const std::size_t inputCount = system.m_inputs.size();
     const std::size_t outputCount = system.m_outputs.size();
-    std::vector<ParamLevelC*> entries;
-    std::vector<double> values(inputCount + outputCount, 0.0);
+    const std::size_t count = inputCount + outputCount;
+    // Inputs, then outputs: on the stack for the systems of a few
+    // parameters (every system a fixture library knows), else on the heap.
+    constexpr std::size_t ON_STACK = 16;
+    std::array<ParamLevelC*, ON_STACK> entriesOnStack {};
+    std::array<double, ON_STACK> valuesOnStack {};
+    std::vector<ParamLevelC*> entriesOnHeap;
+    std::vector<double> valuesOnHeap;
+    if (count > ON_STACK) {
+        entriesOnHeap.assign(count, nullptr);
+        valuesOnHeap.assign(count, 0.0);
+    }
+    ParamLevelC** entries = count > ON_STACK ? entriesOnHeap.data() : entriesOnStack.data();
+    double* values = count > ON_STACK ? valuesOnHeap.data() : valuesOnStack.data();
     int keyType = system.m_keyType;
 
     for (std::size_t i = 0; i < inputCount; ++i) {
@@ -414,7 +427,7 @@ bool ColorModelC::ApplyConverter(ChannelLevelC* levels, ChannelLevelC* base, con
             GetOrCreateParameter(system.m_inputs[i].m_type, levels, base, reference, true, allowWithoutBase, false);
         if (entry == nullptr)
             return false;
-        entries.push_back(entry);
+        entries[i] = entry;
         values[i] = LevelOf(*entry);
     }
     if (inputCount == 1)
@@ -424,20 +437,20 @@ bool ColorModelC::ApplyConverter(ChannelLevelC* levels, ChannelLevelC* base, con
             GetOrCreateParameter(system.m_outputs[i].m_type, levels, base, reference, false, true, true);
         if (entry == nullptr)
             return false;
-        entries.push_back(entry);
+        entries[inputCount + i] = entry;
         values[inputCount + i] = LevelOf(*entry);
     }
     if (outputCount == 1)
         keyType = system.m_outputs[0].m_type;
 
     const ColorConverterC* converter = GetConverter(system.m_converter);
-    if (!converter->Convert(levels->GetChannel(), keyType, static_cast<int>(inputCount), values.data(),
-                            static_cast<int>(outputCount), values.data() + inputCount, m_root))
+    if (!converter->Convert(levels->GetChannel(), keyType, static_cast<int>(inputCount), values,
+                            static_cast<int>(outputCount), values + inputCount, m_root))
         return false;
     // A fading value converts its target, which is the level of its level
     // data: one pass covers level and target.
     bool changed = false;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         if (LevelOf(*entries[i]) != values[i]) {
             entries[i]->SetValue(values[i]);
             changed = true;

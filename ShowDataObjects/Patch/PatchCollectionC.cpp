@@ -92,6 +92,7 @@ bool PatchCollectionC::AddEntry(const PatchDefC& entry)
         return false;
     PatchDefC* stored = copy.release();
     m_byChannel.emplace(stored->GetChannel(), stored);
+    IndexChannel(stored->GetChannel());
     m_byAddress.emplace(stored->GetAddress(), stored);
     m_dirty = true;
     return true;
@@ -248,6 +249,8 @@ bool PatchCollectionC::ChangeEntry(PatchDefC* stored, const PatchDefC* values)
         } else {
             m_byChannel.emplace(newChannel, stored);
             m_byChannel.erase(it);
+            IndexChannel(newChannel);
+            IndexChannel(oldChannel);
         }
     }
     const std::uint32_t oldStart = stored->GetAddress();
@@ -279,6 +282,26 @@ bool PatchCollectionC::ChangeEntry(PatchDefC* stored, const PatchDefC* values)
     return result;
 }
 
+void PatchCollectionC::IndexRangeOf(std::uint32_t channel)
+{
+    if (channel >= CHANNEL_INDEX_LIMIT)
+        return;
+    if (channel >= m_rangeOfChannel.size())
+        m_rangeOfChannel.resize(channel + 1, EntryRange(m_byChannel.end(), m_byChannel.end()));
+    EntryRange range = m_byChannel.equal_range(channel);
+    if (range.first == range.second)
+        range = EntryRange(m_byChannel.end(), m_byChannel.end());
+    m_rangeOfChannel[channel] = range;
+}
+
+void PatchCollectionC::IndexChannel(std::uint32_t channel)
+{
+    IndexRangeOf(channel);
+    const auto after = m_byChannel.lower_bound(channel);
+    if (after != m_byChannel.begin())
+        IndexRangeOf(std::prev(after)->first);
+}
+
 bool PatchCollectionC::RemoveEntry(PatchDefC* entry)
 {
     if (entry == nullptr)
@@ -290,7 +313,9 @@ bool PatchCollectionC::RemoveEntry(PatchDefC* entry)
     bool owned = false;
     auto byChannel = FindNode(m_byChannel, entry->GetChannel(), entry);
     if (byChannel != m_byChannel.end()) {
+        const std::uint32_t channel = byChannel->first;
         m_byChannel.erase(byChannel);
+        IndexChannel(channel);
         owned = true;
         ++count;
     }
@@ -313,6 +338,7 @@ void PatchCollectionC::Clear()
         m_byChannel.erase(m_byChannel.begin());
         delete entry;
     }
+    m_rangeOfChannel.clear();
     m_byAddress.clear();
     m_changesMarked = false;
     m_dirty = true;

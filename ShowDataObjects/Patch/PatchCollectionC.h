@@ -98,8 +98,14 @@ public:
     const EntryMap& ByChannel() const { return m_byChannel; }
     // Start address ascending.
     const EntryMap& ByAddress() const { return m_byAddress; }
-    // The entries of one channel, in part order.
-    EntryRange EntriesOfChannel(std::uint32_t channel) const { return m_byChannel.equal_range(channel); }
+    // The entries of one channel, in part order (what equal_range answers;
+    // a patched channel is found through the channel index).
+    EntryRange EntriesOfChannel(std::uint32_t channel) const
+    {
+        if (channel < m_rangeOfChannel.size() && m_rangeOfChannel[channel].first != m_byChannel.end())
+            return m_rangeOfChannel[channel];
+        return m_byChannel.equal_range(channel);
+    }
     std::size_t Count() const { return m_byChannel.size(); }
 
     // A channel list of fixture type values (kind 9) for the command
@@ -118,8 +124,20 @@ private:
     // all but keep.
     void RemoveDimmerParts(std::uint32_t channel, const PatchDefC* keep);
     bool IsRemoteDimmerFixture(const CUUID& key) const;
+    // Brings the channel index in step after m_byChannel changed under the
+    // channel: its own range and the end of the patched channel before it.
+    void IndexChannel(std::uint32_t channel);
+    void IndexRangeOf(std::uint32_t channel);
 
     EntryMap m_byChannel; // owns the entries
+    // The range of each channel up to the highest patched one ({end(),
+    // end()} for a channel without entries; channels from
+    // CHANNEL_INDEX_LIMIT on are not indexed): a channel's entries are found
+    // without a search of the whole map. A range ends at the first node of
+    // the next patched channel, so it changes only with its own channel and
+    // with that one. Node iterators stay valid while other nodes come and go.
+    static constexpr std::uint32_t CHANNEL_INDEX_LIMIT = 1u << 16;
+    std::vector<EntryRange> m_rangeOfChannel;
     EntryMap m_byAddress;
     FixtureTypeValueFactoryC m_fixtureTypeFactory;
     ChannelLevelListC m_patchedChannels;

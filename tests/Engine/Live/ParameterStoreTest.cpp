@@ -303,6 +303,63 @@ TEST(ParameterStoreLock, TicksAndUpdatesFromTwoThreadsKeepTheRecordsWhole)
     EXPECT_EQ(store.RecordCount(), static_cast<std::size_t>(CHANNELS));
 }
 
+// A list registered at once leaves the store as registering its entries one
+// by one does: sources added, replaced and (for an entry whose value went)
+// removed.
+TEST(ParameterStore, ARegisteredListActsAsItsEntriesOneByOne)
+{
+    constexpr int PLAYBACK = 7;
+    const std::vector<std::pair<int, int>> keys = {{CHANNEL, INTENSITY}, {CHANNEL, COLOUR}, {CHANNEL + 1, INTENSITY}};
+    LiveSourcesC whole;
+    LiveSourcesC single;
+    ChannelLevelListC named(LEVEL_KIND_NONE);
+    for (LiveSourcesC* t : {&whole, &single}) {
+        int level = 30;
+        for (const auto& [channel, parameter] : keys) {
+            ParamValueC* value = t->root.GetByChangeKind(PLAYBACK, 1)->FindEntry(channel, parameter, true)->GetValue();
+            value->SetValue(level += 20);
+            value->SetValueB(PLAYBACK);
+            value->SetValueA(1);
+        }
+    }
+    for (const auto& [channel, parameter] : keys)
+        named.FindEntry(channel, parameter, true);
+    const auto registerBoth = [&] {
+        whole.root.RegisterList(&named, PLAYBACK, 1);
+        for (const ParamLevelC* entry = named.FirstEntry(); entry != nullptr; entry = named.NextEntry(entry))
+            single.root.RegisterEntry(*entry, PLAYBACK, 1);
+        whole.root.Tick(0);
+        single.root.Tick(0);
+    };
+    const auto same = [&](const char* step) {
+        EXPECT_EQ(whole.root.Store().RecordCount(), single.root.Store().RecordCount()) << step;
+        for (const auto& [channel, parameter] : keys) {
+            EXPECT_EQ(whole.root.Store().HasPlaybackSource(channel, parameter),
+                      single.root.Store().HasPlaybackSource(channel, parameter))
+                << step << " " << channel << "/" << parameter;
+            for (int stage = 0; stage < 4; ++stage) {
+                const ParamValueC* a = whole.root.Store().GetStageOutput(channel, parameter, stage);
+                const ParamValueC* b = single.root.Store().GetStageOutput(channel, parameter, stage);
+                ASSERT_EQ(a == nullptr, b == nullptr) << step;
+                if (a != nullptr)
+                    EXPECT_EQ(a->CurrentOutput(), b->CurrentOutput()) << step << " stage " << stage;
+            }
+        }
+    };
+
+    registerBoth();
+    same("added");
+    EXPECT_EQ(whole.root.Store().RecordCount(), keys.size());
+    for (LiveSourcesC* t : {&whole, &single}) {
+        t->root.GetByChangeKind(PLAYBACK, 1)->FindEntry(CHANNEL, INTENSITY, false)->GetValue()->SetValue(90);
+        t->root.GetByChangeKind(PLAYBACK, 1)->FindChannel(CHANNEL, false)->RemoveEntry(COLOUR);
+    }
+    registerBoth();
+    same("replaced and removed");
+    EXPECT_FALSE(whole.root.Store().HasPlaybackSource(CHANNEL, COLOUR));
+    EXPECT_EQ(whole.root.Store().GetStageOutput(CHANNEL, INTENSITY, 0)->CurrentOutput(), 90.0);
+}
+
 TEST(ParameterStoreShow, ASourceTakesItsFixtureRangeOnceAShowIsKnown)
 {
     using namespace ShowDataTest;

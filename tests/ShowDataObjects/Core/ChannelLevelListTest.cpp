@@ -242,6 +242,28 @@ TEST(ChannelLevelList, RecordMakesItsEntryIndexAtTheSecondEntry)
     EXPECT_EQ(Entries(list), (std::vector<std::pair<int, int>>{{1, 1}, {1, 16}, {1, 3}}));
 }
 
+// A record finds its entries the same way whether it holds a few (walked)
+// or many (halved), whatever order they came in, and finds no others.
+TEST(ChannelLevelList, RecordFindsEntriesAmongFewAndMany)
+{
+    for (int count : {2, 8, 9, 40}) {
+        ChannelLevelListC list(LEVEL_KIND_STORED);
+        ChannelLevelC* record = list.FindChannel(3, true);
+        std::vector<ParamLevelC*> made(static_cast<std::size_t>(count) + 1, nullptr);
+        // Odd parameters from 3 on, added from the top down.
+        for (int i = count; i >= 1; --i)
+            made[static_cast<std::size_t>(i)] = record->FindEntry(2 * i + 1, true);
+        const ChannelLevelC& constRecord = *record;
+        for (int i = 1; i <= count; ++i) {
+            EXPECT_EQ(record->FindEntry(2 * i + 1, false), made[static_cast<std::size_t>(i)]) << count << " " << i;
+            EXPECT_EQ(constRecord.FindEntry(2 * i + 1), made[static_cast<std::size_t>(i)]) << count << " " << i;
+        }
+        for (int absent : {1, 2, 4, 2 * count, 2 * count + 2, 1000})
+            EXPECT_EQ(constRecord.FindEntry(absent), nullptr) << count << " " << absent;
+        EXPECT_EQ(record->EntryCount(), count);
+    }
+}
+
 TEST(ChannelLevelList, IterationSkipsRecordsWithoutEntries)
 {
     ChannelLevelListC list(LEVEL_KIND_SINGLE);
@@ -599,6 +621,53 @@ TEST(ParamLevel, CopyValueAcrossKinds)
     EXPECT_EQ(back.GetTime(), 3000);
     EXPECT_EQ(back.GetMark(), -1.0); // a fading value has no mark
     EXPECT_EQ(back.GetPart(), -1.0);
+}
+
+// What a record collects from the stage: a fading value into a display
+// value, every field a display value shares with it; a copy that changes
+// nothing reports nothing.
+TEST(ParamLevel, CopyValueFromFadingIntoDisplay)
+{
+    ParamLevelC fading(LEVEL_KIND_FADING);
+    TObjectId preset;
+    preset.Set(40000, 2);
+    fading.GetLevelData()->SetLevel(35.0, 2);
+    fading.GetLevelData()->SetSource(LevelDataC::REF_PRESET, preset);
+    fading.GetLevelData()->SetFlag(false);
+    fading.SetTime(1200);
+    fading.SetDelay(300);
+    fading.SetFlag(true);
+    fading.SetState(5);
+    fading.SetValueA(3);
+    fading.SetValueB(7);
+
+    ParamLevelC display(LEVEL_KIND_DISPLAY);
+    display.SetMark(2.0); // a fading value has none of these: they go
+    display.SetEffect(4.0);
+    display.SetPart(1.0);
+    CountingOwner owner;
+    display.SetOwner(&owner, false);
+    display.CopyValue(fading, nullptr);
+
+    EXPECT_TRUE(display.GetLevelData()->Equals(*fading.GetLevelData()));
+    EXPECT_EQ(display.GetTime(), 1200);
+    EXPECT_EQ(display.GetDelay(), 300);
+    EXPECT_TRUE(display.GetFlag());
+    EXPECT_EQ(display.GetState(), 5);
+    EXPECT_EQ(display.GetValueA(), 3);
+    EXPECT_EQ(display.GetValueB(), 7);
+    EXPECT_EQ(display.GetMark(), -1.0);
+    EXPECT_EQ(display.GetEffect(), -1.0);
+    EXPECT_EQ(display.GetPart(), -1.0);
+    EXPECT_FALSE(owner.keys.empty());
+
+    // A plain level copied again changes nothing and reports nothing.
+    fading.SetLevel(35.0);
+    display.CopyValue(fading, nullptr);
+    EXPECT_TRUE(display.GetLevelData()->IsPlainLevel(35.0));
+    owner.keys.clear();
+    display.CopyValue(fading, nullptr);
+    EXPECT_TRUE(owner.keys.empty());
 }
 
 TEST(ParamLevel, CopyValueDropsPaletteReferencesOfAnotherCategory)

@@ -273,6 +273,63 @@ TEST_F(PatchCollectionTest, RemoteDimmerTakesItsDimmerPartsAlong)
     EXPECT_FALSE(patch.RemoveEntry(nullptr));
 }
 
+// A channel's entries come through a channel index kept beside the map: after
+// every kind of change it answers what a search of the map answers, for
+// patched and unpatched channels and for channels beyond the index.
+TEST_F(PatchCollectionTest, ChannelLookUpsFollowEveryChange)
+{
+    constexpr std::uint32_t BEYOND_INDEX = 70000;
+    const std::vector<std::uint32_t> channels = {0, 1, 2, 3, 7, 8, 40, BEYOND_INDEX};
+    const auto agrees = [&](const char* step) {
+        for (std::uint32_t channel : channels) {
+            const auto searched = patch.ByChannel().equal_range(channel);
+            std::vector<PatchDefC*> expected;
+            for (auto it = searched.first; it != searched.second; ++it)
+                expected.push_back(it->second);
+            std::vector<PatchDefC*> found;
+            const auto range = patch.EntriesOfChannel(channel);
+            for (auto it = range.first; it != range.second; ++it)
+                found.push_back(it->second);
+            EXPECT_EQ(found, expected) << step << ", channel " << channel;
+            if (!expected.empty()) // the same nodes bound a patched channel's range
+                EXPECT_TRUE(range == searched) << step << ", channel " << channel;
+        }
+    };
+
+    agrees("empty");
+    Patch(root, 2, DIMMER, 1, 1);
+    Patch(root, 3, DIMMER, 2, 2);
+    Patch(root, 2, DIMMER, 3, 3); // a second part after the first
+    Patch(root, 8, DIMMER, 4, 4);
+    Patch(root, BEYOND_INDEX, DIMMER, 5, 5);
+    agrees("added");
+
+    // The first part of channel 2 moves to channel 7, the second stays.
+    PatchDefC* first = patch.EntriesOfChannel(2).first->second;
+    PatchDefC moved(*first);
+    moved.SetChannel(7);
+    ASSERT_TRUE(patch.ChangeEntry(first, &moved));
+    agrees("first part moved away");
+    // Channel 3's only part moves onto channel 2, behind its part there.
+    PatchDefC* third = patch.EntriesOfChannel(3).first->second;
+    PatchDefC onto(*third);
+    onto.SetChannel(2);
+    ASSERT_TRUE(patch.ChangeEntry(third, &onto));
+    agrees("moved onto a patched channel");
+
+    ASSERT_TRUE(patch.RemoveEntry(patch.EntriesOfChannel(2).first->second));
+    ASSERT_TRUE(patch.RemoveEntry(patch.EntriesOfChannel(8).first->second));
+    ASSERT_TRUE(patch.RemoveEntry(patch.EntriesOfChannel(BEYOND_INDEX).first->second));
+    agrees("removed");
+
+    const std::vector<unsigned char> bytes = Store(patch);
+    patch.Clear();
+    agrees("cleared");
+    Load(patch, bytes);
+    agrees("loaded");
+    EXPECT_EQ(patch.Count(), 2u);
+}
+
 TEST_F(PatchCollectionTest, ObserversHearOncePerPass)
 {
     CountingObserver a;
