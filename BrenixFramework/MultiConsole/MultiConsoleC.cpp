@@ -345,6 +345,7 @@ void MultiConsoleC::takeActions()
     if (m_spooler) {
         m_spooler->process(SPOOL_PER_PASS);
     }
+    ResubscribeStep();
     MultiConsoleNotifyC* listener = Listener();
     if (listener != nullptr) {
         if (m_talkingChanged.exchange(false)) {
