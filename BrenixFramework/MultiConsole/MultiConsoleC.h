@@ -49,6 +49,7 @@
 class IBrenixACNFrameworkC;
 class MultiConsoleNotifyC;
 class ServiceDefC;
+class ServiceDefListC;
 class ShowTransferC;
 
 class MultiConsoleC : public ChangeSetC,
@@ -281,6 +282,10 @@ private:
     // console, which stays a backup and registers again when it connects
     // again.
     bool ConsoleRefused() const;
+    // Destroys the take-over service's component, forgets its handle and
+    // removes its definition from the framework's list (held by the caller;
+    // may be null: the definition stays).
+    void DestroyTakeOver(ServiceDefListC* list);
     void HandleBackupControllerWrite(int connection, std::uint32_t size, const std::uint8_t* data, bool& taken);
     ServiceDefC* Definition() const { return m_definition.load(); }
     MultiConsoleNotifyC* Listener() const { return m_listener.load(); }
