@@ -186,6 +186,10 @@ void MultiConsoleC::ResubscribeStep()
     m_resubscribeDelay = std::min(m_resubscribeDelay.load() * 2, LAST_RESUBSCRIBE_DELAY);
     log("USER: master refused this console, connecting again");
     ConnectSequence(m_masterHandle.load());
+    // The console core announces itself to the master again (its first
+    // announcement was refused with the rest).
+    m_talkingChanged = true;
+    m_changed = true;
 }
 
 void MultiConsoleC::resubscribe()

@@ -312,9 +312,12 @@ TEST_F(MultiConsolePropertiesTest, ConsoleRefusedByItsMasterConnectsAgainLater)
             object->takeActions();
         }
         EXPECT_TRUE(framework.order.empty());
+        const int announced = listener.connectedCalls;
         object->takeActions();
         EXPECT_EQ(framework.order, sequence);
         EXPECT_TRUE(framework.HasLog("USER: master refused this console, connecting again"));
+        // The console core is told to announce itself again.
+        EXPECT_EQ(listener.connectedCalls, announced + 1);
     }
 
     // A lost link ends the wait.
