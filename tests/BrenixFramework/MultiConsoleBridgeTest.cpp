@@ -51,10 +51,7 @@ protected:
         const std::string why = NetNamespaceC::SkipReason();
         if (!why.empty())
             GTEST_SKIP() << why;
-        std::vector<NetNamespaceC::BridgeMemberS> members;
-        for (std::size_t i = 0; i < spaces.size(); ++i)
-            members.push_back({&spaces[i], "169.254.79." + std::to_string(i + 1) + "/16"});
-        ASSERT_TRUE(NetNamespaceC::Bridge(hub, members)) << hub.Why();
+        ASSERT_TRUE(NetNamespaceC::Bridge(hub, spaces.data(), spaces.size(), "169.254.79.")) << hub.Why();
     }
 
     // Master M admits only B's and C's components.
