@@ -7,7 +7,8 @@
 // words), cue 5.25 of list 2 with channel 1 at full and cue 1 of list 2 at
 // 40. The console makes the gateway's client when the gateway comes online,
 // the gateway's MSC go of cue 5.25 in list 2 runs that cue (channel 1 goes
-// to full), and cue goes typed on the console reach the gateway as MSC.
+// to full) and is not sent back, and cue goes typed on the console reach
+// the gateway as MSC.
 // Skipped without network namespaces (a failure in CI).
 
 #include "HeadlessConsoleC.h"
@@ -132,6 +133,9 @@ TEST_F(ShowControlGatewayConsole, TheGatewaysMscGoRunsACueAndTheConsolesGoesReac
     EXPECT_EQ(LevelUntil(40), "levels: 1=40") << console.Transcript();
     const std::size_t first = HeardFrom(HEARD_GO_1, before, std::chrono::seconds(30));
     ASSERT_NE(first, std::string::npos) << peer.ErrorText() << console.Transcript();
+    // The gateway's own go ran as a show-control command: it was not sent
+    // back (a loop between consoles and gateways).
+    EXPECT_EQ(peer.ErrorText().find("gateway heard midi"), first) << peer.ErrorText();
     Type({"keys GoTo__Cue 2 / 5 . 25 Enter"});
     EXPECT_EQ(LevelUntil(100), "levels: 1=100") << console.Transcript();
     EXPECT_NE(HeardFrom(HEARD_GO_5_25, first, std::chrono::seconds(30)), std::string::npos) << peer.ErrorText();
