@@ -20,7 +20,6 @@ namespace {
 
 constexpr std::int32_t kUnknownEventCode = 422;
 constexpr std::size_t kLoggedWordLength = 100;
-constexpr double kCueUnits = 10000.0;
 
 enum class EventForm { WHEEL, VALUE, MOVE, TARGET, LIST };
 
@@ -224,8 +223,10 @@ std::int32_t TextEventParser(TextEventRecordC& record, char* text)
             double number = std::atof(numberWord);
             if (!std::isfinite(number))
                 number = 0.0;
-            // Cue numbers are kept in units of 1/10000; 0 stands for -4.0.
-            const double stored = number == 0.0 ? -4.0 : (number == -1.0 || number == -4.0 ? number : number * kCueUnits);
+            // The senders (the show-control commands) give the cue number in
+            // units of 1/10000, as the show data holds it (cue 5.25 is
+            // 52500); 0 stands for -4.0.
+            const double stored = number == 0.0 ? -4.0 : number;
             record.SetCue(TObjectId(stored, list, -1.0));
         } else if (*word >= '0' && *word <= '9') {
             record.AddNumber(ReadInt(word));

@@ -1,7 +1,7 @@
 #pragma once
 // The event texts of the control surface and the on-screen playback
 // controls: a keyword and one or two integers ("SubMove 5 80", "Wheel 1 -7",
-// "Go Cue 2 5", "Blackout"), parsed into a target record that the context
+// "Go Cue 2 50000", "Blackout"), parsed into a target record that the context
 // executes. Keywords are compared case-blind with the command keyword
 // buffers the senders used, so the texts never depend on the language.
 //
@@ -20,8 +20,9 @@
 // Forms of the arguments: wheel (target, step count), value (value), move
 // (target, level clamped to 0..100), target (target), list (every number
 // word a target; "Cue" list number takes the cue: a list of 0 or less is
-// list 1, a number of exactly 0 means -4.0, and the number is stored in
-// units of 1/10000 like the grammar's cue numbers). Numbers read as C's
+// list 1, a number of exactly 0 means -4.0, any other number is taken as
+// it stands: in units of 1/10000, as the show data holds cue numbers, so
+// cue 5.25 is "52500"). Numbers read as C's
 // atoi does (sign and leading digits; anything else 0), saturated to
 // 32 bits.
 //

@@ -3,6 +3,7 @@
 #include "BrenixFramework/BrenixFrameworkC.h"
 #include "BrenixFramework/MultiConsole/MultiConsoleC.h"
 #include "BrenixFramework/ShowControl/ShowControlC.h"
+#include "BrenixFramework/ShowControl/ShowControlClientC.h"
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "PatchManager/ConsolePatchManager.h"
@@ -30,6 +31,7 @@ void ConsoleAssemblyC::Fill(ConsoleCoreServicesC& services)
         // Identity from [ACN] CID; the show-control gateways get clients.
         auto framework = std::make_unique<BrenixFrameworkC>(listener, nullptr, true);
         framework->setMultiConsoleMaker(MultiConsoleC::Make);
+        framework->setShowControlClientMaker(ShowControlClientC::Make);
         return framework;
     };
     wrapper.createMultiConsole = [](IBrenixACNFrameworkC& framework, const char* text, int number) -> IMultiConsoleC* {

@@ -158,6 +158,9 @@ ContextWrapperC::ContextWrapperC(ContextWrapperServicesC services)
     if (m_pShowControl != nullptr) {
         m_pShowControl->SetCallback(this);
         m_pFramework->m_pShowControlSink = m_pShowControl->InputInterface();
+        // The engine's cue goes, bumps and list times reach it (the runtime
+        // goes before the engine at shut-down).
+        m_pRuntimeData->SetShowControl(m_pShowControl.get());
     }
     LogMessage(CatalogueText(13).c_str());
 

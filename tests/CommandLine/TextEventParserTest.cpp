@@ -86,12 +86,12 @@ TEST_F(TextEvents, CueWordsSetListAndNumberInCueUnits)
         double number;
     };
     const Case cases[] = {
-        {"Go Cue 2 5", 1, 0, {}, 2.0, 50000.0},
-        {"Go Cue 2 1.5", 1, 0, {}, 2.0, 15000.0},
+        {"Go Cue 2 50000", 1, 0, {}, 2.0, 50000.0},
+        {"Go Cue 2 52500", 1, 0, {}, 2.0, 52500.0},
         {"Go Cue 0 0", 1, 0, {}, 1.0, -4.0},
         {"Go Cue 2", 1, 0, {}, 2.0, -1.0},
         {"Go Cue -3 -1", 1, 0, {}, 1.0, -1.0},
-        {"LoadCue 1 Cue 1 10", 0, 1, {1}, 1.0, 100000.0},
+        {"LoadCue 1 Cue 1 100000", 0, 1, {1}, 1.0, 100000.0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Parse(c.text), 0) << c.text;

@@ -45,6 +45,7 @@ TEST_F(ContextWrapperTest, ShowControlTicksOncePerPassUnderTheContextLockAndQueu
     ASSERT_NE(showControl, nullptr);
     EXPECT_EQ(showControl->callback, static_cast<IShowCtrlCallback*>(wrapper.get()));
     EXPECT_EQ(framework->m_pShowControlSink, showControl->input);
+    EXPECT_EQ(wrapper->GetRuntime()->GetShowControl(), static_cast<IShowControlC*>(showControl));
     showControl->contextLock = wrapper->GetLock();
     wrapper->Initialize();
     for (int pass = 0; pass < 3; ++pass)
