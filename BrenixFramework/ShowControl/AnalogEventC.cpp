@@ -32,6 +32,10 @@ bool AnalogEventC::ProcessLevel(std::int32_t level, ShowControlAction& action)
         action.level = (level * 100 + LEVEL_MAX / 2) / LEVEL_MAX;
         return true;
     }
+    // Thresholds outside the level range, or a low one above the high one,
+    // come only from a damaged or foreign show: such a switch never fires.
+    if (lowThreshold < 0 || highThreshold > LEVEL_MAX || lowThreshold > highThreshold)
+        return false;
     const bool newState = level > highThreshold ? true : level < lowThreshold ? false : state;
     const bool fires = newState != state && newState == triggerState;
     state = newState;

@@ -5,6 +5,8 @@
 // off below the low one, unchanged between them. A level event (fader kinds
 // 7 playback, 8 submaster, 30 grandmaster) lets the level drive the fader:
 // every new level commands the fader to level x 100 / 255 percent, rounded.
+// A switch whose thresholds lie outside 0..255, or whose low threshold is
+// above its high one, never fires.
 // A level equal to the last one does nothing. A plain value: no lock.
 
 #include <cstdint>

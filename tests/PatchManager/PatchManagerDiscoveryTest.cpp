@@ -4,6 +4,8 @@
 
 #include "PatchManagerFixture.h"
 
+#include "Common/MutexLogC.h"
+
 #include "ShowDataObjects/Fixtures/SubKind1FixtureDescC.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "ShowDataObjects/Patch/UniverseDefC.h"
@@ -11,7 +13,9 @@
 
 #include <string>
 #include <chrono>
+#include <algorithm>
 #include <future>
+#include <thread>
 
 namespace {
 
@@ -235,6 +239,38 @@ TEST_F(DiscoveryTest, DefaultPatchTakesTheContextLockBeforeTheFrameworkLock)
     for (const auto& [label, held] : framework.lockLabels)
         sawDefaultPatch = sawDefaultPatch || label == "addDefaultPatch";
     EXPECT_TRUE(sawDefaultPatch);
+    EXPECT_EQ(DeviceEntries(), 2u);
+}
+
+// A connection change re-reads the universes and default-patches every
+// known component without a port: from a framework thread as well, so the
+// context lock comes first and is held at every take of the framework lock.
+TEST_F(DiscoveryTest, UpdatingTheUniversesTakesTheContextLockBeforeTheFrameworkLock)
+{
+    // The context lock's owner is known while the mutex log runs.
+    StartMutexLog(nullptr);
+    for (int i = 0; i < 5000 && !MutexLogC::Instance().IsRunning(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(MutexLogC::Instance().IsRunning());
+    struct StopLogC {
+        ~StopLogC() { StopMutexLog(); }
+    } stopLog;
+    Bind();
+    ServiceDefC& device = framework.AddComponent(DEVICE_CID, CUUID::CUUIDFromText(DEVICE_CLASS));
+    framework.lockLabels.clear();
+    ASSERT_TRUE(contextLock.Lock("test"));
+    auto connected = std::async(std::launch::async, [&] { manager->componentConnected(device); });
+    EXPECT_EQ(connected.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    EXPECT_TRUE(framework.lockLabels.empty());
+    contextLock.Unlock();
+    connected.get();
+    std::vector<std::string> labels;
+    for (const auto& [label, held] : framework.lockLabels) {
+        labels.push_back(label);
+        EXPECT_TRUE(held) << label;
+    }
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "PatchManagerC updateUniverses"), labels.end());
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "addDefaultPatch"), labels.end());
     EXPECT_EQ(DeviceEntries(), 2u);
 }
 

@@ -106,8 +106,20 @@ TEST_F(AnalogHandlerTest, GroupEnableAndOddThresholds)
     Load(12, true);
     EXPECT_EQ(m_handler.StatusText(), "Enabled");
     EXPECT_EQ(m_handler.State(), 2);
-    // Every level is above the high threshold: on at the first, never again.
-    EXPECT_EQ(Feed(1, {0, 255, 0}), std::vector<std::int32_t>{-7});
+    // Odd thresholds keep a switch from firing; the edges of the range work.
+    struct Case {
+        std::int32_t low, high;
+        std::vector<std::int32_t> fired;
+    };
+    const Case cases[] = {
+        {300, -4, {}}, {170, 85, {}}, {-1, 170, {}}, {85, 256, {}}, {0, 255, {}}, {0, 254, {-7}}, {100, 100, {-7}},
+    };
+    for (const Case& c : cases) {
+        odd.SetValueB(c.low);
+        odd.SetValueC(c.high);
+        Load(12, true);
+        EXPECT_EQ(Feed(1, {0, 255, 0}), c.fired) << c.low << ".." << c.high;
+    }
 }
 
 } // namespace

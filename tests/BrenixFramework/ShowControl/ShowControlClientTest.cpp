@@ -39,6 +39,7 @@ public:
     bool Notification(int component, int, const CDMPAddress& address, bool subscribe) override
     {
         calls.push_back((subscribe ? "subscribe " : "unsubscribe ") + Address(address) + Component(component));
+        callsUnderLock += held > 0 ? 1 : 0;
         return refuseSubscribe.count(address.address) == 0;
     }
     int Commit() override
@@ -56,6 +57,7 @@ public:
     {
         calls.push_back("set " + Address(address) + Component(component) + " type " + std::to_string(dataType) +
                         " flags " + std::to_string(flags) + FakeShowControlGatewaysC::Hex(data, static_cast<int>(length)));
+        callsUnderLock += held > 0 ? 1 : 0;
         return 0;
     }
     void logMessage(int, int, std::uint32_t category, std::uint32_t severity, const char* text) override
@@ -100,6 +102,8 @@ public:
     ServiceDefListC lists;
     int held = 0;
     int locks = 0;
+    // Subscriptions and writes made while the show-control list was locked.
+    int callsUnderLock = 0;
 
 private:
     static std::string Component(int component) { return component == 42 ? "" : " at " + std::to_string(component); }
@@ -319,6 +323,7 @@ TEST_F(ShowControlClientTest, TheRoadFromTheGatewayThroughTheEngineAndBack)
     EXPECT_TRUE(client.IsConnected(3));
     EXPECT_FALSE(client.IsConnected(0));
     EXPECT_EQ(framework.held, 0);
+    EXPECT_EQ(framework.callsUnderLock, 1); // the subscription, made with the list locked
 
     Receive(ShowControlClientC::PROPERTY_MIDI_RAW_IN_DATA,
             {0xF0, 0x7F, 0x7F, 0x02, 0x01, 0x01, 0x35, 0x2E, 0x32, 0x35, 0x00, 0x32, 0xF7});
@@ -331,6 +336,7 @@ TEST_F(ShowControlClientTest, TheRoadFromTheGatewayThroughTheEngineAndBack)
     EXPECT_EQ(framework.PropertyCalls(),
               (std::vector<std::string>{"set 20120013 type 12 flags 1 F0 7F 01 02 01 01 35 2E 32 35 00 32 F7", "commit"}));
     EXPECT_EQ(framework.held, 0);
+    EXPECT_EQ(framework.callsUnderLock, 2); // and the MIDI write
 
     client.SetGatewayConnected(false);
     engine.Tick();

@@ -147,6 +147,8 @@ TEST_F(ShowControlEngineTest, FireBuildsTheCommandOfEachActionKind)
         {"resume", Action(3, 1, 10000, 1), {{"PlaybackResume", "num:-1", "Cue", "num:1", "num:10000", "\r"}}},
         {"load", Action(5, 1, 10000, 1), {{"LoadCue", "num:-1", "Cue", "num:1", "num:10000", "\r"}}},
         {"submaster level cut to 100", Action(6, 8, 5, -1, 250), {{"SubMove", "num:5", "num:100", "key:38"}}},
+        {"an MSC set of 200 is 100 too", Action(6, 8, 5, -1, 200), {{"SubMove", "num:5", "num:100", "key:38"}}},
+        {"submaster level kept", Action(6, 8, 5, -1, 50), {{"SubMove", "num:5", "num:50", "key:38"}}},
         {"playback level", Action(6, 7, -5, -1, 40), {{"PlaybackMove", "num:-5", "num:40", "key:38"}}},
         {"grand master level", Action(6, 30, 1, -1, 100), {{"GrandmasterMove", "num:1", "num:100", "key:38"}}},
         {"macro", Action(7, 13, 12, -1), {{"key:102", "num:12", "key:38"}}},
