@@ -55,10 +55,18 @@ BrenixFrameworkC::~BrenixFrameworkC()
     if (m_pDMPProxy != nullptr) {
         m_pDMPProxy->StopDelivery();
     }
-    for (auto& object : m_MultiConsoles) {
-        object->setDefinition(nullptr);
+    // Calls of the discovery and connection-manager threads running in them
+    // end first.
+    std::vector<std::shared_ptr<MultiConsoleHoldC>> objects;
+    if (LockFramework("~BrenixFrameworkC")) {
+        objects.swap(m_MultiConsoles);
+        m_FrameworkLock.Unlock();
+    } else {
+        objects.swap(m_MultiConsoles);
     }
-    m_MultiConsoles.clear();
+    for (const std::shared_ptr<MultiConsoleHoldC>& hold : objects) {
+        hold->Close(nullptr);
+    }
     CloseListener();
     if (m_pDMPProxy != nullptr || m_pDiscoveryAdapter != nullptr) {
         StopACNLibraries();

@@ -33,6 +33,7 @@
 #include "BrenixFramework/FrameworkLogSinkC.h"
 #include "BrenixFramework/Interface/IBrenixACNFrameworkC.h"
 #include "BrenixFramework/Interface/IMultiConsoleServerC.h"
+#include "BrenixFramework/MultiConsoleHoldC.h"
 #include "BrenixFramework/Output/FrameworkOutputC.h"
 #include "BrenixFramework/OrderedLockC.h"
 #include "BrenixFramework/Output/Wyre2LineFactoryC.h"
@@ -187,12 +188,18 @@ public:
     std::uint32_t PropertyType(int component, std::uint32_t address, std::uint32_t& type);
 
     // ---- multi-console services (FrameworkMultiConsole.cpp) -------------------------------
-    // The object of a multi-console definition, or null.
-    static IMultiConsoleServerC* MultiConsoleObject(const ServiceDefC& definition);
-    // The object of the multi-console service the component offers, or null
-    // (the definition is copied under the framework lock; the object is
-    // called after it is released).
-    IMultiConsoleServerC* MultiConsoleOf(int component);
+    // Every call of the framework on a multi-console object runs inside a use
+    // (MultiConsoleUseC), begun under the framework lock while the object is
+    // still owned here, so destroying its service waits for it.
+    // A use of the object the entry names (its m_pObject). Needs the
+    // framework lock held.
+    MultiConsoleUseC UseLocked(const void* object);
+    // A use of the object of the multi-console service the component offers,
+    // or an empty one; the definition (when asked for) is copied in the same
+    // hold of the framework lock (label "getDefinition3").
+    MultiConsoleUseC UseMultiConsoleOf(int component, std::optional<ServiceDefC>* definition = nullptr);
+    // A use of every object owned here. Needs the framework lock held.
+    std::vector<MultiConsoleUseC> UseAllLocked();
     // A read or write of this console to the component failed.
     void MultiConsolePropertyFailed(int component, const CDMPAddress& address);
     // The component answered a subscription of this console.
@@ -377,7 +384,7 @@ private:
     // The multi-console objects the framework made, owned until their
     // service is destroyed.
     MultiConsoleMakerT m_MultiConsoleMaker;
-    std::vector<std::unique_ptr<IMultiConsoleServerC>> m_MultiConsoles;
+    std::vector<std::shared_ptr<MultiConsoleHoldC>> m_MultiConsoles;
     std::array<ServiceDefListC, ServiceDefC::KIND_COUNT> m_ServiceLists;
     TrackedMutexC m_FrameworkLock{"BrenixFramework"};
 };

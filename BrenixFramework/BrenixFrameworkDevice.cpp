@@ -37,7 +37,8 @@ constexpr std::uint32_t OTHER_WIDE_LAST = 0x10000012;
 std::uint32_t BrenixFrameworkC::PropertyType(int component, std::uint32_t address, std::uint32_t& type)
 {
     type = 0;
-    const std::optional<ServiceDefC> definition = getDefinition3(component);
+    std::optional<ServiceDefC> definition;
+    const MultiConsoleUseC object = UseMultiConsoleOf(component, &definition);
     if (!definition.has_value()) {
         return 0;
     }
@@ -59,10 +60,9 @@ std::uint32_t BrenixFrameworkC::PropertyType(int component, std::uint32_t addres
         return 1;
     default: {
         // The multi-console service describes its own properties.
-        IMultiConsoleServerC* object = MultiConsoleObject(*definition);
         int dataType = 0;
         int propertyClass = 0;
-        const int size = object != nullptr
+        const int size = object
                              ? object->propertyDescription(static_cast<int>(address), dataType, propertyClass)
                              : 0;
         if (size == 0) {
@@ -92,7 +92,7 @@ void BrenixFrameworkC::SubscribeRequest(const CSessionID& session, int owner, co
         return;
     }
     // The multi-console service takes subscribers it admits only.
-    if (IMultiConsoleServerC* object = MultiConsoleOf(owner); object != nullptr && !object->admitsPeer(subscriber)) {
+    if (MultiConsoleUseC object = UseMultiConsoleOf(owner); object && !object->admitsPeer(subscriber)) {
         Reject(session, owner, address, REASON_UNKNOWN_INTERFACE);
         return;
     }
@@ -332,7 +332,7 @@ void BrenixFrameworkC::GetPropertyRequest(const CSessionID& session, int compone
     // session). A reply goes out as the component that was asked, a member
     // of the asker's session.
     std::uint8_t reason = REASON_NO_VALUE;
-    if (IMultiConsoleServerC* object = MultiConsoleOf(component); object != nullptr) {
+    if (MultiConsoleUseC object = UseMultiConsoleOf(component)) {
         std::uint32_t length = 0;
         std::unique_ptr<std::uint8_t[]> value =
             object->getProp(session.Leader(), static_cast<int>(address.address), length);
@@ -360,15 +360,17 @@ void BrenixFrameworkC::SetPropertyRequest(const CSessionID& session, int compone
     }
     // Only the multi-console service takes writes (the writer leads the
     // session); a refusal is answered as the component that was asked.
-    const std::optional<ServiceDefC> definition = getDefinition3(component);
-    IMultiConsoleServerC* object = definition.has_value() ? MultiConsoleObject(*definition) : nullptr;
-    if (object == nullptr) {
-        return;
-    }
-    if (object->setProp(session.Leader(), static_cast<int>(address.address), length, values)) {
-        const std::uint8_t reason = 1;
-        m_ACN.GetDMP()->SetPropertyFail(session, component, address, 1, &reason, false, true);
-        return;
+    std::optional<ServiceDefC> definition;
+    {
+        MultiConsoleUseC object = UseMultiConsoleOf(component, &definition);
+        if (!object) {
+            return;
+        }
+        if (object->setProp(session.Leader(), static_cast<int>(address.address), length, values)) {
+            const std::uint8_t reason = 1;
+            m_ACN.GetDMP()->SetPropertyFail(session, component, address, 1, &reason, false, true);
+            return;
+        }
     }
     WithListener([&](IBrenixFrameworkNotifyC& listener) {
         listener.OnRemoteProperty(*definition, session, session.Leader(), address, length, values, 0);
@@ -385,7 +387,8 @@ void BrenixFrameworkC::RemoteProperty(const CSessionID& session, int sender, con
     WithListener([&](IBrenixFrameworkNotifyC& listener) {
         listener.OnRemoteProperty(*definition, session, sender, address, length, values, reply);
     });
-    if (IMultiConsoleServerC* object = MultiConsoleObject(*definition)) {
+    // Looked up again: the listener may have destroyed the service.
+    if (const MultiConsoleUseC object = UseMultiConsoleOf(sender)) {
         object->PropertyChanged(sender, static_cast<int>(address.address), length, values);
     }
 }

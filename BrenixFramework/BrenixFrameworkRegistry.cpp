@@ -132,11 +132,10 @@ void BrenixFrameworkC::updateServiceLists(int event, int component, const CID& c
     }
     // The multi-console object of the entry follows its master's component;
     // every object forgets what a component that went away half sent.
-    IMultiConsoleServerC* follower = nullptr;
+    MultiConsoleUseC follower;
     int masterEvent = -1;
     if (kind == ServiceDefC::KIND_MULTI_CONSOLE && entry != nullptr && event != EVENT_LOST &&
-        entry->m_pObject != nullptr) {
-        follower = static_cast<IMultiConsoleServerC*>(entry->m_pObject);
+        (follower = UseLocked(entry->m_pObject))) {
         if (follower->getMasterHandle() == -1) {
             follower->setMasterHandle(component);
         }
@@ -144,19 +143,17 @@ void BrenixFrameworkC::updateServiceLists(int event, int component, const CID& c
             masterEvent = event;
         }
     }
-    std::vector<IMultiConsoleServerC*> objects;
+    std::vector<MultiConsoleUseC> objects;
     if (event == EVENT_LOST || event == EVENT_DISCONNECTED) {
-        for (const auto& object : m_MultiConsoles) {
-            objects.push_back(object.get());
-        }
+        objects = UseAllLocked();
     }
     // 6.
     m_FrameworkLock.Unlock();
     Notify(notices, kind);
-    for (IMultiConsoleServerC* object : objects) {
+    for (const MultiConsoleUseC& object : objects) {
         object->connectionLost(component);
     }
-    if (follower != nullptr) {
+    if (follower) {
         switch (masterEvent) {
         case EVENT_OFFLINE: follower->onMasterPresence(false); break;
         case EVENT_ONLINE: follower->onMasterPresence(true); break;
@@ -207,12 +204,13 @@ void BrenixFrameworkC::ConnectionEvent(int event, int component)
 
 void BrenixFrameworkC::Reconnected(int component, const CSessionID&)
 {
-    const std::optional<ServiceDefC> definition = getDefinition3(component);
+    std::optional<ServiceDefC> definition;
+    const MultiConsoleUseC object = UseMultiConsoleOf(component, &definition);
     if (!definition.has_value()) {
         return;
     }
     ConnectionEvent(EVENT_CONNECTED, component);
-    if (IMultiConsoleServerC* object = MultiConsoleObject(*definition)) {
+    if (object) {
         object->resubscribe();
     }
 }
@@ -223,10 +221,7 @@ void BrenixFrameworkC::ReconnectFailed(int component, const CSessionID& session)
         connect->RemoveMember(session, component);
     }
     ConnectionEvent(EVENT_DISCONNECTED, component);
-    ServiceDefC leader;
-    if (getDefinition1(session.Leader(), leader)) {
-        if (IMultiConsoleServerC* object = MultiConsoleObject(leader)) {
-            object->onBackupLost(getComponentCID(component));
-        }
+    if (const MultiConsoleUseC object = UseMultiConsoleOf(session.Leader())) {
+        object->onBackupLost(getComponentCID(component));
     }
 }
