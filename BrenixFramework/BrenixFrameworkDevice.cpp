@@ -6,6 +6,9 @@
 
 #include "BrenixFramework/OrderedLockC.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -91,10 +94,16 @@ void BrenixFrameworkC::SubscribeRequest(const CSessionID& session, int owner, co
         Reject(session, owner, address, REASON_UNDESCRIBED);
         return;
     }
-    // The multi-console service takes subscribers it admits only.
-    if (MultiConsoleUseC object = UseMultiConsoleOf(owner); object && !object->admitsPeer(subscriber)) {
-        Reject(session, owner, address, REASON_UNKNOWN_INTERFACE);
-        return;
+    // The multi-console service takes subscribers it admits only (decided
+    // once discovery has told the registry about the subscriber).
+    if (MultiConsoleUseC object = UseMultiConsoleOf(owner)) {
+        if (DeferForDiscovery(session, owner, address, true, 0, nullptr)) {
+            return;
+        }
+        if (!object->admitsPeer(subscriber)) {
+            Reject(session, owner, address, REASON_UNKNOWN_INTERFACE);
+            return;
+        }
     }
     IDMPLibrary* dmp = m_ACN.GetDMP();
     ISDT* sdt = m_ACN.GetSDT();
@@ -363,7 +372,7 @@ void BrenixFrameworkC::SetPropertyRequest(const CSessionID& session, int compone
     std::optional<ServiceDefC> definition;
     {
         MultiConsoleUseC object = UseMultiConsoleOf(component, &definition);
-        if (!object) {
+        if (!object || DeferForDiscovery(session, component, address, false, length, values)) {
             return;
         }
         if (object->setProp(session.Leader(), static_cast<int>(address.address), length, values)) {
@@ -390,5 +399,69 @@ void BrenixFrameworkC::RemoteProperty(const CSessionID& session, int sender, con
     // Looked up again: the listener may have destroyed the service.
     if (const MultiConsoleUseC object = UseMultiConsoleOf(sender)) {
         object->PropertyChanged(sender, static_cast<int>(address.address), length, values);
+    }
+}
+
+// ---- requests of components discovery has not told of yet ------------------------------
+
+bool BrenixFrameworkC::KnownToDiscovery(int component)
+{
+    const std::optional<ServiceDefC> definition = getDefinition3(component);
+    return definition.has_value() && definition->getName() != nullptr && definition->getName()[0] != '\0';
+}
+
+bool BrenixFrameworkC::DeferForDiscovery(const CSessionID& session, int owner, const CDMPAddress& address,
+                                         bool subscribe, std::uint32_t length, const std::uint8_t* values)
+{
+    const int peer = session.Leader();
+    {
+        // The registry is read under the lock: a record arriving meanwhile
+        // finds the request held (ResolveDeferred takes the lock after it).
+        std::lock_guard<std::mutex> hold(m_DeferredLock);
+        if (KnownToDiscovery(peer) || m_Deferred.size() >= DEFERRED_LIMIT) {
+            return false;
+        }
+        DeferredRequestC request{session, owner, address, subscribe, {}};
+        if (values != nullptr) {
+            request.value.assign(values, values + length);
+        }
+        m_Deferred.push_back(std::move(request));
+    }
+    char text[128];
+    std::snprintf(text, sizeof text, "%s of component %d held until discovery knows it",
+                  subscribe ? "Subscription" : "Write", peer);
+    logMessage(0, 0, DEVICE_LOG_CATEGORY, DEVICE_LOG_SEVERITY, text);
+    return true;
+}
+
+void BrenixFrameworkC::ResolveDeferred(int component, bool gone)
+{
+    std::vector<DeferredRequestC> due;
+    {
+        std::lock_guard<std::mutex> hold(m_DeferredLock);
+        if (m_Deferred.empty() || (!gone && !KnownToDiscovery(component))) {
+            return;
+        }
+        const auto first = std::stable_partition(m_Deferred.begin(), m_Deferred.end(), [component](const DeferredRequestC& r) {
+            return r.session.Leader() != component;
+        });
+        due.assign(std::make_move_iterator(first), std::make_move_iterator(m_Deferred.end()));
+        m_Deferred.erase(first, m_Deferred.end());
+    }
+    for (const DeferredRequestC& request : due) {
+        if (gone) {
+            const std::uint8_t reason = REASON_UNKNOWN_INTERFACE;
+            if (request.subscribe) {
+                Reject(request.session, request.owner, request.address, reason);
+            } else {
+                m_ACN.GetDMP()->SetPropertyFail(request.session, request.owner, request.address, 1, &reason, false,
+                                                true);
+            }
+        } else if (request.subscribe) {
+            SubscribeRequest(request.session, request.owner, request.address);
+        } else {
+            SetPropertyRequest(request.session, request.owner, request.address,
+                               static_cast<std::uint32_t>(request.value.size()), request.value.data());
+        }
     }
 }
