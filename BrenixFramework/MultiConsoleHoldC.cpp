@@ -51,21 +51,16 @@ void MultiConsoleHoldC::Close(const ServiceDefC* definition)
         m_Definition = *definition;
     }
     const std::thread::id self = std::this_thread::get_id();
-    m_Left.wait(hold, [this, self] {
-        return std::all_of(m_Users.begin(), m_Users.end(), [self](std::thread::id t) { return t == self; });
-    });
-    if (!m_Users.empty()) {
-        // This thread is inside the object: its last use deletes it.
+    if (std::find(m_Users.begin(), m_Users.end(), self) != m_Users.end()) {
+        // This thread is inside the object (a listener reached from it
+        // destroys its service): waiting here could meet a call of another
+        // thread that waits for this one. The last use, on whichever thread,
+        // deletes it.
         m_LastUseDeletes = true;
         return;
     }
+    m_Left.wait(hold, [this] { return m_Users.empty(); });
     Delete(hold);
-}
-
-std::size_t MultiConsoleHoldC::Uses()
-{
-    std::lock_guard<std::mutex> hold(m_Mutex);
-    return m_Users.size();
 }
 
 void MultiConsoleHoldC::Delete(std::unique_lock<std::mutex>& hold)

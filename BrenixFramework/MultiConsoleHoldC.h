@@ -6,10 +6,10 @@
 // while the hold is still listed, and the object goes only when no use of
 // another thread runs in it.
 //
-// Close() stops new uses and waits for the uses of other threads. The
-// closing thread's own uses (a listener that destroys the service from
-// inside a call on the object) are not waited for, which would never end:
-// the object then goes when the last of them ends, on that thread.
+// Close() stops new uses and waits for the running ones. A closing thread
+// that is itself inside the object (a listener reached from a call on it
+// destroys its service) does not wait, which would never end: the object
+// then goes when the last use ends, on the thread that ends it.
 //
 // Lock: a std::mutex of its own guards the uses; it is a leaf (nothing is
 // called with it held). Close() must be called without the framework lock
@@ -39,16 +39,14 @@ public:
     IMultiConsoleServerC* identity() const { return m_pIdentity; }
     // A use begins on this thread: false once Close() began.
     bool Enter();
-    // The use of this thread ends; the last one after a Close() that left
+    // A use of this thread ends; the last one after a Close() that left
     // the object to it deletes the object.
     void Leave();
-    // No use begins any more; waits for the uses of other threads, then
-    // deletes the object, which leaves its role on definition (copied here;
-    // null: none). Uses of this thread still running delete it when the last
-    // ends. Called again, it does nothing.
+    // No use begins any more; waits for the running uses, then deletes the
+    // object, which leaves its role on definition (copied here; null: none).
+    // When this thread has a use running, it returns at once and the last
+    // use deletes the object. Called again, it does nothing.
     void Close(const ServiceDefC* definition);
-    // Uses running (any thread), for tests.
-    std::size_t Uses();
 
 private:
     // Deletes the object (taken out under the lock) without the lock held.

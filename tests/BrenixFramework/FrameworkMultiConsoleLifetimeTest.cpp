@@ -116,4 +116,34 @@ TEST_F(FrameworkMultiConsoleLifetimeTest, ACallWhoseThreadDestroysTheServiceEnds
     EXPECT_TRUE(rig.dmp->Sent().empty());
 }
 
+TEST_F(FrameworkMultiConsoleLifetimeTest, AnInsideDestructionWithAnotherCallRunningLeavesTheObjectToTheLastCall)
+{
+    // One call is held inside; a second call's thread destroys the service.
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> calls{0};
+    std::atomic<bool> deletedInsideTheHeldCall{true};
+    int result = -1;
+    object->onWrite = [&] {
+        if (++calls == 1) {
+            entered.set_value();
+            released.wait();
+            deletedInsideTheHeldCall = deleted.load();
+        } else {
+            result = framework->destroyService(service);
+        }
+    };
+    std::thread held([this] { Write(); });
+    entered.get_future().wait();
+    Write();
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(deleted);
+
+    release.set_value();
+    held.join();
+    EXPECT_FALSE(deletedInsideTheHeldCall);
+    EXPECT_TRUE(deleted);
+}
+
 } // namespace
