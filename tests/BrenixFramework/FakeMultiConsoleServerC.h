@@ -3,6 +3,7 @@
 // reach it, runs a hook inside writes, and tells when it is deleted.
 
 #include "BrenixFramework/Interface/IMultiConsoleServerC.h"
+#include "BrenixFramework/Interface/ServiceDefC.h"
 
 #include <atomic>
 #include <functional>
@@ -55,3 +56,17 @@ private:
     const int m_master;
     std::atomic<bool>* m_deleted;
 };
+
+// The definition of a client's multi-console service of another console's
+// component, as createService takes it.
+inline ServiceDefC ClientConsoleDefinition(int component, const CID& cid, const char* name)
+{
+    ServiceDefC definition;
+    definition.m_Kind = ServiceDefC::KIND_MULTI_CONSOLE;
+    definition.m_Role = ServiceDefC::ROLE_CLIENT;
+    definition.m_Remote = true;
+    definition.m_CID = cid;
+    definition.m_ComponentHandle = component;
+    definition.setName(name);
+    return definition;
+}

@@ -30,13 +30,7 @@ protected:
             object = made.get();
             return made;
         });
-        ServiceDefC definition;
-        definition.m_Kind = ServiceDefC::KIND_MULTI_CONSOLE;
-        definition.m_Role = ServiceDefC::ROLE_CLIENT;
-        definition.m_Remote = true;
-        definition.m_CID = CID::NewCID();
-        definition.m_ComponentHandle = CONSOLE;
-        definition.setName("Qel Desk");
+        const ServiceDefC definition = ClientConsoleDefinition(CONSOLE, CID::NewCID(), "Qel Desk");
         ASSERT_GT(framework->createService(definition), 0);
         ASSERT_NE(object, nullptr);
         service = *framework->getDefinition3(CONSOLE);

@@ -181,7 +181,7 @@ TEST_F(FrameworkRegistryTest, ARemoteServiceAlreadyInTheSessionIsConnectedAtOnce
 TEST_F(FrameworkRegistryTest, AReconnectedServiceIsConnectedAgainAndItsObjectResubscribes)
 {
     // A console of the multi-console class whose service has its object.
-    constexpr int CONSOLE = 11;
+    static constexpr int CONSOLE = 11;
     const CID cid = CID::NewCID();
     const CUUID consoleClass = CUUID::CUUIDFromText(ServiceDefC::MULTI_CONSOLE_CLASS);
     rig.discovery->AddComponent(CONSOLE, cid, "Qel", "Desk", consoleClass);
@@ -191,15 +191,9 @@ TEST_F(FrameworkRegistryTest, AReconnectedServiceIsConnectedAgainAndItsObjectRes
         object = made.get();
         return made;
     });
-    ServiceDefC console;
-    console.m_Kind = ServiceDefC::KIND_MULTI_CONSOLE;
-    console.m_Role = ServiceDefC::ROLE_CLIENT;
-    console.m_Remote = true;
+    ServiceDefC console = ClientConsoleDefinition(CONSOLE, cid, "Qel Desk");
     console.m_ServiceClass = consoleClass;
-    console.m_CID = cid;
-    console.m_ComponentHandle = CONSOLE;
     console.m_Status = ServiceDefC::QF_ONLINE;
-    console.setName("Qel Desk");
     ASSERT_GT(framework->createService(console), 0);
     ASSERT_NE(object, nullptr);
     start = rig.listener.Calls().size();
