@@ -342,8 +342,11 @@ IMultiConsoleC* BrenixFrameworkC::getMultiConsole(int serviceHandle)
     if (found == nullptr) {
         return nullptr;
     }
+    // Only an object still held here is alive.
     auto* server = static_cast<IMultiConsoleServerC*>(found->m_pObject);
-    IMultiConsoleC* object = server != nullptr ? server->consoleSide() : nullptr;
+    const bool held = std::any_of(m_MultiConsoles.begin(), m_MultiConsoles.end(),
+                                  [server](const std::shared_ptr<MultiConsoleHoldC>& h) { return h->identity() == server; });
+    IMultiConsoleC* object = server != nullptr && held ? server->consoleSide() : nullptr;
     m_FrameworkLock.Unlock();
     return object;
 }
