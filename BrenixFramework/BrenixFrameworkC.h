@@ -29,6 +29,7 @@
 // patch manager does, after each fade tick), except sendChangedUniverses,
 // which takes it itself.
 
+#include "BrenixFramework/DeferredReplayQueueC.h"
 #include "BrenixFramework/FrameworkCallbacksC.h"
 #include "BrenixFramework/FrameworkLogSinkC.h"
 #include "BrenixFramework/Interface/IBrenixACNFrameworkC.h"
@@ -369,8 +370,10 @@ private:
     bool DeferForDiscovery(const CSessionID& session, int owner, const CDMPAddress& address, bool subscribe,
                            std::uint32_t length, const std::uint8_t* values);
     // The registry has the component's record (gone false) or the component
-    // went (true): its held requests run again or are refused.
+    // went (true): its held requests run again or are refused, on the replay
+    // worker (ReplayDeferred).
     void ResolveDeferred(int component, bool gone);
+    void ReplayDeferred(int component, bool gone);
     // Whether the registry lists the component with a name from its
     // discovery record.
     bool KnownToDiscovery(int component);
@@ -405,6 +408,7 @@ private:
 
     std::mutex m_DeferredLock;
     std::vector<DeferredRequestC> m_Deferred;
+    DeferredReplayQueueC m_DeferredReplays{[this](int component, bool gone) { ReplayDeferred(component, gone); }};
 
     // The service registry.
     int m_NextServiceHandle = 1;

@@ -436,6 +436,21 @@ bool BrenixFrameworkC::DeferForDiscovery(const CSessionID& session, int owner, c
 
 void BrenixFrameworkC::ResolveDeferred(int component, bool gone)
 {
+    {
+        std::lock_guard<std::mutex> hold(m_DeferredLock);
+        if (std::none_of(m_Deferred.begin(), m_Deferred.end(),
+                         [component](const DeferredRequestC& r) { return r.session.Leader() == component; })) {
+            return;
+        }
+    }
+    m_DeferredReplays.Post(component, gone);
+}
+
+void BrenixFrameworkC::ReplayDeferred(int component, bool gone)
+{
+    if (!ACNRunning()) {
+        return;
+    }
     std::vector<DeferredRequestC> due;
     {
         std::lock_guard<std::mutex> hold(m_DeferredLock);

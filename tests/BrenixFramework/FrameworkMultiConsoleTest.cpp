@@ -71,6 +71,7 @@ TEST_F(FrameworkMultiConsoleTest, FailedOrUnknownRoleMakesNoService)
 
 #include "FrameworkRigC.h"
 
+#include "../Acn/ThreadMeeting.h"
 #include "Acn/Sdt/CSessionID.h"
 
 namespace {
@@ -174,24 +175,23 @@ TEST_F(FrameworkMultiConsolePeersTest, RequestsBeforeDiscoveryKnowsThePeerWaitFo
     EXPECT_TRUE(SentStarting("RejectSubscription").empty());
     EXPECT_TRUE(master->backupControllerCid().IsNull());
 
-    // The console's record arrives: registered as backup, subscribed.
+    // The console's record arrives: registered as backup, subscribed (on
+    // the framework's replay worker, not on the discovery thread).
     rig.discovery->AddComponent(LATE_CONSOLE, lateCid, "Qel", "Desk B", CUUID());
     framework->updateServiceLists(2, LATE_CONSOLE, lateCid, nullptr, nullptr);
-    EXPECT_EQ(master->backupControllerCid(), lateCid);
-    EXPECT_TRUE(SentStarting("SetPropertyFail").empty());
-    EXPECT_TRUE(SentStarting("RejectSubscription").empty());
+    ASSERT_TRUE(AcnTest::WaitUntil([&] { return master->backupControllerCid() == lateCid; }));
 
     // A plain component's record: refused as any plain component is.
     const CID nodeCid = CID::NewCID();
     rig.discovery->AddComponent(LATE_NODE, nodeCid, "Node", "Dimmer", CUUID());
     framework->updateServiceLists(2, LATE_NODE, nodeCid, nullptr, nullptr);
+    ASSERT_TRUE(AcnTest::WaitUntil([&] { return SentStarting("RejectSubscription").size() == 1; }));
     EXPECT_EQ(SentStarting("SetPropertyFail").size(), 1u);
-    EXPECT_EQ(SentStarting("RejectSubscription").size(), 1u);
 
     // A component that goes before discovery told of it: refused.
     framework->updateServiceLists(0, GONE, CID::NewCID(), nullptr, nullptr);
+    ASSERT_TRUE(AcnTest::WaitUntil([&] { return SentStarting("RejectSubscription").size() == 2; }));
     EXPECT_EQ(SentStarting("SetPropertyFail").size(), 2u);
-    EXPECT_EQ(SentStarting("RejectSubscription").size(), 2u);
     EXPECT_EQ(master->backupControllerCid(), lateCid);
 }
 
