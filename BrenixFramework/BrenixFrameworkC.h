@@ -55,6 +55,7 @@
 #include <memory_resource>
 #include <optional>
 #include <span>
+#include <thread>
 #include <vector>
 
 
@@ -408,6 +409,10 @@ private:
 
     std::mutex m_DeferredLock;
     std::vector<DeferredRequestC> m_Deferred;
+    // The component whose held requests run again (-1: none), and the
+    // worker running them (its own requests are not held again).
+    int m_ReplayingPeer = -1;
+    std::thread::id m_ReplayThread;
     DeferredReplayQueueC m_DeferredReplays{[this](int component, bool gone) { ReplayDeferred(component, gone); }};
 
     // The service registry.

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
+#include <thread>
 #include <string>
 
 namespace {
@@ -417,8 +417,16 @@ bool BrenixFrameworkC::DeferForDiscovery(const CSessionID& session, int owner, c
     {
         // The registry is read under the lock: a record arriving meanwhile
         // finds the request held (ResolveDeferred takes the lock after it).
+        // While the peer has requests held or running again, later ones
+        // queue behind them: they keep their order.
         std::lock_guard<std::mutex> hold(m_DeferredLock);
-        if (KnownToDiscovery(peer) || m_Deferred.size() >= DEFERRED_LIMIT) {
+        if (std::this_thread::get_id() == m_ReplayThread) {
+            return false;
+        }
+        const bool queued = m_ReplayingPeer == peer ||
+                            std::any_of(m_Deferred.begin(), m_Deferred.end(),
+                                        [peer](const DeferredRequestC& r) { return r.session.Leader() == peer; });
+        if ((!queued && KnownToDiscovery(peer)) || m_Deferred.size() >= DEFERRED_LIMIT) {
             return false;
         }
         DeferredRequestC request{session, owner, address, subscribe, {}};
@@ -451,19 +459,31 @@ void BrenixFrameworkC::ReplayDeferred(int component, bool gone)
     if (!ACNRunning()) {
         return;
     }
-    std::vector<DeferredRequestC> due;
     {
         std::lock_guard<std::mutex> hold(m_DeferredLock);
-        if (m_Deferred.empty() || (!gone && !KnownToDiscovery(component))) {
+        if (!gone && !KnownToDiscovery(component)) {
             return;
         }
-        const auto first = std::stable_partition(m_Deferred.begin(), m_Deferred.end(), [component](const DeferredRequestC& r) {
-            return r.session.Leader() != component;
-        });
-        due.assign(std::make_move_iterator(first), std::make_move_iterator(m_Deferred.end()));
-        m_Deferred.erase(first, m_Deferred.end());
+        m_ReplayThread = std::this_thread::get_id();
+        m_ReplayingPeer = component;
     }
-    for (const DeferredRequestC& request : due) {
+    // One at a time, in arrival order, until none is left (requests the
+    // component sends meanwhile queue behind).
+    for (;;) {
+        DeferredRequestC request;
+        {
+            std::lock_guard<std::mutex> hold(m_DeferredLock);
+            const auto next = std::find_if(m_Deferred.begin(), m_Deferred.end(), [component](const DeferredRequestC& r) {
+                return r.session.Leader() == component;
+            });
+            if (next == m_Deferred.end()) {
+                m_ReplayingPeer = -1;
+                m_ReplayThread = std::thread::id();
+                return;
+            }
+            request = std::move(*next);
+            m_Deferred.erase(next);
+        }
         if (gone) {
             const std::uint8_t reason = REASON_UNKNOWN_INTERFACE;
             if (request.subscribe) {
