@@ -49,16 +49,25 @@ void BrenixFrameworkC::setContextLock(TrackedMutexC* lock)
 
 BrenixFrameworkC::~BrenixFrameworkC()
 {
+    m_DeferredReplays.Close();
     // Multi-console objects still here leave their roles while the
     // framework is whole (their definitions go with the lists). No DMP
     // delivery reaches them meanwhile: the proxy's thread stops first.
     if (m_pDMPProxy != nullptr) {
         m_pDMPProxy->StopDelivery();
     }
-    for (auto& object : m_MultiConsoles) {
-        object->setDefinition(nullptr);
+    // Calls of the discovery and connection-manager threads running in them
+    // end first.
+    std::vector<std::shared_ptr<MultiConsoleHoldC>> objects;
+    if (LockFramework("~BrenixFrameworkC")) {
+        objects.swap(m_MultiConsoles);
+        m_FrameworkLock.Unlock();
+    } else {
+        objects.swap(m_MultiConsoles);
     }
-    m_MultiConsoles.clear();
+    for (const std::shared_ptr<MultiConsoleHoldC>& hold : objects) {
+        hold->Close(nullptr);
+    }
     // So do the clients of gateways still online (the shut-down destroyed
     // the connected ones).
     for (ServiceDefC* definition : m_ServiceLists[ServiceDefC::KIND_SHOW_CONTROL]) {
@@ -347,8 +356,11 @@ IMultiConsoleC* BrenixFrameworkC::getMultiConsole(int serviceHandle)
     if (found == nullptr) {
         return nullptr;
     }
+    // Only an object still held here is alive.
     auto* server = static_cast<IMultiConsoleServerC*>(found->m_pObject);
-    IMultiConsoleC* object = server != nullptr ? server->consoleSide() : nullptr;
+    const bool held = std::any_of(m_MultiConsoles.begin(), m_MultiConsoles.end(),
+                                  [server](const std::shared_ptr<MultiConsoleHoldC>& h) { return h->identity() == server; });
+    IMultiConsoleC* object = server != nullptr && held ? server->consoleSide() : nullptr;
     m_FrameworkLock.Unlock();
     return object;
 }

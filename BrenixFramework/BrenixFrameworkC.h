@@ -29,11 +29,13 @@
 // patch manager does, after each fade tick), except sendChangedUniverses,
 // which takes it itself.
 
+#include "BrenixFramework/DeferredReplayQueueC.h"
 #include "BrenixFramework/FrameworkCallbacksC.h"
 #include "BrenixFramework/FrameworkLogSinkC.h"
 #include "BrenixFramework/Interface/IBrenixACNFrameworkC.h"
 #include "BrenixFramework/Interface/IMultiConsoleServerC.h"
 #include "BrenixFramework/Interface/IShowControlGatewayClientC.h"
+#include "BrenixFramework/MultiConsoleHoldC.h"
 #include "BrenixFramework/Output/FrameworkOutputC.h"
 #include "BrenixFramework/OrderedLockC.h"
 #include "BrenixFramework/Output/Wyre2LineFactoryC.h"
@@ -54,6 +56,7 @@
 #include <memory_resource>
 #include <optional>
 #include <span>
+#include <thread>
 #include <vector>
 
 
@@ -198,12 +201,18 @@ public:
     std::uint32_t PropertyType(int component, std::uint32_t address, std::uint32_t& type);
 
     // ---- multi-console services (FrameworkMultiConsole.cpp) -------------------------------
-    // The object of a multi-console definition, or null.
-    static IMultiConsoleServerC* MultiConsoleObject(const ServiceDefC& definition);
-    // The object of the multi-console service the component offers, or null
-    // (the definition is copied under the framework lock; the object is
-    // called after it is released).
-    IMultiConsoleServerC* MultiConsoleOf(int component);
+    // Every call of the framework on a multi-console object runs inside a use
+    // (MultiConsoleUseC), begun under the framework lock while the object is
+    // still owned here, so destroying its service waits for it.
+    // A use of the object the entry names (its m_pObject). Needs the
+    // framework lock held.
+    MultiConsoleUseC UseLocked(const void* object);
+    // A use of the object of the multi-console service the component offers,
+    // or an empty one; the definition (when asked for) is copied in the same
+    // hold of the framework lock (label "getDefinition3").
+    MultiConsoleUseC UseMultiConsoleOf(int component, std::optional<ServiceDefC>* definition = nullptr);
+    // A use of every object owned here. Needs the framework lock held.
+    std::vector<MultiConsoleUseC> UseAllLocked();
     // A read or write of this console to the component failed.
     void MultiConsolePropertyFailed(int component, const CDMPAddress& address);
     // The component answered a subscription of this console.
@@ -383,6 +392,32 @@ private:
 
     // DMP device helpers.
     void Reject(const CSessionID& session, int owner, const CDMPAddress& address, std::uint8_t reason);
+    // Requests to a multi-console service from a component whose discovery
+    // record has not reached the registry yet (its session may come up
+    // first): held, at most DEFERRED_LIMIT in all, and run again once the
+    // registry has the record, so admission is decided on what discovery
+    // says; refused when the component goes. Lock: m_DeferredLock (a leaf,
+    // never taken with a framework lock held; the registry is read under it).
+    struct DeferredRequestC {
+        CSessionID session;
+        int owner = -1;
+        CDMPAddress address;
+        bool subscribe = false;
+        std::vector<std::uint8_t> value;
+    };
+    static constexpr std::size_t DEFERRED_LIMIT = 64;
+    // True when the request was held (the writer or subscriber leads the
+    // session).
+    bool DeferForDiscovery(const CSessionID& session, int owner, const CDMPAddress& address, bool subscribe,
+                           std::uint32_t length, const std::uint8_t* values);
+    // The registry has the component's record (gone false) or the component
+    // went (true): its held requests run again or are refused, on the replay
+    // worker (ReplayDeferred).
+    void ResolveDeferred(int component, bool gone);
+    void ReplayDeferred(int component, bool gone);
+    // Whether the registry lists the component with a name from its
+    // discovery record.
+    bool KnownToDiscovery(int component);
     bool SendEvent(int owner, int target, const CDMPAddress& address, int dataType, std::uint32_t length,
                    const std::uint8_t* data, const char* label);
 
@@ -412,12 +447,20 @@ private:
     std::condition_variable m_NotifyIdle;
     int m_NotifyCalls = 0;
 
+    std::mutex m_DeferredLock;
+    std::vector<DeferredRequestC> m_Deferred;
+    // The component whose held requests run again (-1: none), and the
+    // worker running them (its own requests are not held again).
+    int m_ReplayingPeer = -1;
+    std::thread::id m_ReplayThread;
+    DeferredReplayQueueC m_DeferredReplays{[this](int component, bool gone) { ReplayDeferred(component, gone); }};
+
     // The service registry.
     int m_NextServiceHandle = 1;
     // The multi-console objects the framework made, owned until their
     // service is destroyed.
     MultiConsoleMakerT m_MultiConsoleMaker;
-    std::vector<std::unique_ptr<IMultiConsoleServerC>> m_MultiConsoles;
+    std::vector<std::shared_ptr<MultiConsoleHoldC>> m_MultiConsoles;
     // The gateway clients the framework made, owned while their gateway is
     // online (framework lock).
     ShowControlClientMakerT m_ShowControlClientMaker;

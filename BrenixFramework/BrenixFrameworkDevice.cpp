@@ -6,6 +6,9 @@
 
 #include "BrenixFramework/OrderedLockC.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <thread>
 #include <string>
 
 namespace {
@@ -37,7 +40,8 @@ constexpr std::uint32_t OTHER_WIDE_LAST = 0x10000012;
 std::uint32_t BrenixFrameworkC::PropertyType(int component, std::uint32_t address, std::uint32_t& type)
 {
     type = 0;
-    const std::optional<ServiceDefC> definition = getDefinition3(component);
+    std::optional<ServiceDefC> definition;
+    const MultiConsoleUseC object = UseMultiConsoleOf(component, &definition);
     if (!definition.has_value()) {
         return 0;
     }
@@ -59,10 +63,9 @@ std::uint32_t BrenixFrameworkC::PropertyType(int component, std::uint32_t addres
         return 1;
     default: {
         // The multi-console service describes its own properties.
-        IMultiConsoleServerC* object = MultiConsoleObject(*definition);
         int dataType = 0;
         int propertyClass = 0;
-        const int size = object != nullptr
+        const int size = object
                              ? object->propertyDescription(static_cast<int>(address), dataType, propertyClass)
                              : 0;
         if (size == 0) {
@@ -91,10 +94,16 @@ void BrenixFrameworkC::SubscribeRequest(const CSessionID& session, int owner, co
         Reject(session, owner, address, REASON_UNDESCRIBED);
         return;
     }
-    // The multi-console service takes subscribers it admits only.
-    if (IMultiConsoleServerC* object = MultiConsoleOf(owner); object != nullptr && !object->admitsPeer(subscriber)) {
-        Reject(session, owner, address, REASON_UNKNOWN_INTERFACE);
-        return;
+    // The multi-console service takes subscribers it admits only (decided
+    // once discovery has told the registry about the subscriber).
+    if (MultiConsoleUseC object = UseMultiConsoleOf(owner)) {
+        if (DeferForDiscovery(session, owner, address, true, 0, nullptr)) {
+            return;
+        }
+        if (!object->admitsPeer(subscriber)) {
+            Reject(session, owner, address, REASON_UNKNOWN_INTERFACE);
+            return;
+        }
     }
     IDMPLibrary* dmp = m_ACN.GetDMP();
     ISDT* sdt = m_ACN.GetSDT();
@@ -332,7 +341,7 @@ void BrenixFrameworkC::GetPropertyRequest(const CSessionID& session, int compone
     // session). A reply goes out as the component that was asked, a member
     // of the asker's session.
     std::uint8_t reason = REASON_NO_VALUE;
-    if (IMultiConsoleServerC* object = MultiConsoleOf(component); object != nullptr) {
+    if (MultiConsoleUseC object = UseMultiConsoleOf(component)) {
         std::uint32_t length = 0;
         std::unique_ptr<std::uint8_t[]> value =
             object->getProp(session.Leader(), static_cast<int>(address.address), length);
@@ -360,23 +369,28 @@ void BrenixFrameworkC::SetPropertyRequest(const CSessionID& session, int compone
     }
     // Only the multi-console service takes writes (the writer leads the
     // session); a refusal is answered as the component that was asked.
-    const std::optional<ServiceDefC> definition = getDefinition3(component);
-    // A gateway this framework offers itself (a gateway program over the
-    // framework) hears the writes to its properties through the listener.
-    if (definition.has_value() && definition->m_Kind == ServiceDefC::KIND_SHOW_CONTROL && !definition->m_Remote) {
-        WithListener([&](IBrenixFrameworkNotifyC& listener) {
-            listener.OnRemoteProperty(*definition, session, session.Leader(), address, length, values, 0);
-        });
-        return;
+    {
+        // A gateway this framework offers itself (a gateway program over the
+        // framework) hears the writes to its properties through the listener.
+        const std::optional<ServiceDefC> own = getDefinition3(component);
+        if (own.has_value() && own->m_Kind == ServiceDefC::KIND_SHOW_CONTROL && !own->m_Remote) {
+            WithListener([&](IBrenixFrameworkNotifyC& listener) {
+                listener.OnRemoteProperty(*own, session, session.Leader(), address, length, values, 0);
+            });
+            return;
+        }
     }
-    IMultiConsoleServerC* object = definition.has_value() ? MultiConsoleObject(*definition) : nullptr;
-    if (object == nullptr) {
-        return;
-    }
-    if (object->setProp(session.Leader(), static_cast<int>(address.address), length, values)) {
-        const std::uint8_t reason = 1;
-        m_ACN.GetDMP()->SetPropertyFail(session, component, address, 1, &reason, false, true);
-        return;
+    std::optional<ServiceDefC> definition;
+    {
+        MultiConsoleUseC object = UseMultiConsoleOf(component, &definition);
+        if (!object || DeferForDiscovery(session, component, address, false, length, values)) {
+            return;
+        }
+        if (object->setProp(session.Leader(), static_cast<int>(address.address), length, values)) {
+            const std::uint8_t reason = 1;
+            m_ACN.GetDMP()->SetPropertyFail(session, component, address, 1, &reason, false, true);
+            return;
+        }
     }
     WithListener([&](IBrenixFrameworkNotifyC& listener) {
         listener.OnRemoteProperty(*definition, session, session.Leader(), address, length, values, 0);
@@ -393,9 +407,109 @@ void BrenixFrameworkC::RemoteProperty(const CSessionID& session, int sender, con
     WithListener([&](IBrenixFrameworkNotifyC& listener) {
         listener.OnRemoteProperty(*definition, session, sender, address, length, values, reply);
     });
-    if (IMultiConsoleServerC* object = MultiConsoleObject(*definition)) {
+    // Looked up again: the listener may have destroyed the service.
+    if (const MultiConsoleUseC object = UseMultiConsoleOf(sender)) {
         object->PropertyChanged(sender, static_cast<int>(address.address), length, values);
     } else if (definition->m_Kind == ServiceDefC::KIND_SHOW_CONTROL) {
         ShowControlPropertyReceived(sender, address, length, values);
+    }
+}
+
+// ---- requests of components discovery has not told of yet ------------------------------
+
+bool BrenixFrameworkC::KnownToDiscovery(int component)
+{
+    const std::optional<ServiceDefC> definition = getDefinition3(component);
+    return definition.has_value() && definition->getName() != nullptr && definition->getName()[0] != '\0';
+}
+
+bool BrenixFrameworkC::DeferForDiscovery(const CSessionID& session, int owner, const CDMPAddress& address,
+                                         bool subscribe, std::uint32_t length, const std::uint8_t* values)
+{
+    const int peer = session.Leader();
+    {
+        // The registry is read under the lock: a record arriving meanwhile
+        // finds the request held (ResolveDeferred takes the lock after it).
+        // While the peer has requests held or running again, later ones
+        // queue behind them: they keep their order.
+        std::lock_guard<std::mutex> hold(m_DeferredLock);
+        if (std::this_thread::get_id() == m_ReplayThread) {
+            return false;
+        }
+        const bool queued = m_ReplayingPeer == peer ||
+                            std::any_of(m_Deferred.begin(), m_Deferred.end(),
+                                        [peer](const DeferredRequestC& r) { return r.session.Leader() == peer; });
+        if ((!queued && KnownToDiscovery(peer)) || m_Deferred.size() >= DEFERRED_LIMIT) {
+            return false;
+        }
+        DeferredRequestC request{session, owner, address, subscribe, {}};
+        if (values != nullptr) {
+            request.value.assign(values, values + length);
+        }
+        m_Deferred.push_back(std::move(request));
+    }
+    char text[128];
+    std::snprintf(text, sizeof text, "%s of component %d held until discovery knows it",
+                  subscribe ? "Subscription" : "Write", peer);
+    logMessage(0, 0, DEVICE_LOG_CATEGORY, DEVICE_LOG_SEVERITY, text);
+    return true;
+}
+
+void BrenixFrameworkC::ResolveDeferred(int component, bool gone)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_DeferredLock);
+        if (std::none_of(m_Deferred.begin(), m_Deferred.end(),
+                         [component](const DeferredRequestC& r) { return r.session.Leader() == component; })) {
+            return;
+        }
+    }
+    m_DeferredReplays.Post(component, gone);
+}
+
+void BrenixFrameworkC::ReplayDeferred(int component, bool gone)
+{
+    if (!ACNRunning()) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> hold(m_DeferredLock);
+        if (!gone && !KnownToDiscovery(component)) {
+            return;
+        }
+        m_ReplayThread = std::this_thread::get_id();
+        m_ReplayingPeer = component;
+    }
+    // One at a time, in arrival order, until none is left (requests the
+    // component sends meanwhile queue behind).
+    for (;;) {
+        DeferredRequestC request;
+        {
+            std::lock_guard<std::mutex> hold(m_DeferredLock);
+            const auto next = std::find_if(m_Deferred.begin(), m_Deferred.end(), [component](const DeferredRequestC& r) {
+                return r.session.Leader() == component;
+            });
+            if (next == m_Deferred.end()) {
+                m_ReplayingPeer = -1;
+                m_ReplayThread = std::thread::id();
+                return;
+            }
+            request = std::move(*next);
+            m_Deferred.erase(next);
+        }
+        if (gone) {
+            const std::uint8_t reason = REASON_UNKNOWN_INTERFACE;
+            if (request.subscribe) {
+                Reject(request.session, request.owner, request.address, reason);
+            } else {
+                m_ACN.GetDMP()->SetPropertyFail(request.session, request.owner, request.address, 1, &reason, false,
+                                                true);
+            }
+        } else if (request.subscribe) {
+            SubscribeRequest(request.session, request.owner, request.address);
+        } else {
+            SetPropertyRequest(request.session, request.owner, request.address,
+                               static_cast<std::uint32_t>(request.value.size()), request.value.data());
+        }
     }
 }

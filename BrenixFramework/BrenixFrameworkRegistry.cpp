@@ -46,6 +46,7 @@ void BrenixFrameworkC::updateServiceLists(int event, int component, const CID& c
     } else {
         logMessage(0, 0, REGISTRY_LOG_CATEGORY, REGISTRY_LOG_SEVERITY, "Unable to get protocol data!");
     }
+    const bool hasRecord = source != nullptr;
     if (fetched != nullptr) {
         discovery->FreeProtocolData(DISCOVERY_PROTOCOL_DMP, fetched);
     }
@@ -149,11 +150,10 @@ void BrenixFrameworkC::updateServiceLists(int event, int component, const CID& c
     }
     // The multi-console object of the entry follows its master's component;
     // every object forgets what a component that went away half sent.
-    IMultiConsoleServerC* follower = nullptr;
+    MultiConsoleUseC follower;
     int masterEvent = -1;
     if (kind == ServiceDefC::KIND_MULTI_CONSOLE && entry != nullptr && event != EVENT_LOST &&
-        entry->m_pObject != nullptr) {
-        follower = static_cast<IMultiConsoleServerC*>(entry->m_pObject);
+        (follower = UseLocked(entry->m_pObject))) {
         if (follower->getMasterHandle() == -1) {
             follower->setMasterHandle(component);
         }
@@ -161,19 +161,23 @@ void BrenixFrameworkC::updateServiceLists(int event, int component, const CID& c
             masterEvent = event;
         }
     }
-    std::vector<IMultiConsoleServerC*> objects;
+    std::vector<MultiConsoleUseC> objects;
     if (event == EVENT_LOST || event == EVENT_DISCONNECTED) {
-        for (const auto& object : m_MultiConsoles) {
-            objects.push_back(object.get());
-        }
+        objects = UseAllLocked();
     }
     // 6.
     m_FrameworkLock.Unlock();
     Notify(notices, kind);
-    for (IMultiConsoleServerC* object : objects) {
+    for (const MultiConsoleUseC& object : objects) {
         object->connectionLost(component);
     }
-    if (follower != nullptr) {
+    // Requests the component made before discovery told of it.
+    if (event == EVENT_LOST || event == EVENT_DISCONNECTED) {
+        ResolveDeferred(component, true);
+    } else if (hasRecord) {
+        ResolveDeferred(component, false);
+    }
+    if (follower) {
         switch (masterEvent) {
         case EVENT_OFFLINE: follower->onMasterPresence(false); break;
         case EVENT_ONLINE: follower->onMasterPresence(true); break;
@@ -224,12 +228,13 @@ void BrenixFrameworkC::ConnectionEvent(int event, int component)
 
 void BrenixFrameworkC::Reconnected(int component, const CSessionID&)
 {
-    const std::optional<ServiceDefC> definition = getDefinition3(component);
+    std::optional<ServiceDefC> definition;
+    const MultiConsoleUseC object = UseMultiConsoleOf(component, &definition);
     if (!definition.has_value()) {
         return;
     }
     ConnectionEvent(EVENT_CONNECTED, component);
-    if (IMultiConsoleServerC* object = MultiConsoleObject(*definition)) {
+    if (object) {
         object->resubscribe();
     } else if (definition->m_Kind == ServiceDefC::KIND_SHOW_CONTROL) {
         ShowControlResubscribe(component);
@@ -242,10 +247,7 @@ void BrenixFrameworkC::ReconnectFailed(int component, const CSessionID& session)
         connect->RemoveMember(session, component);
     }
     ConnectionEvent(EVENT_DISCONNECTED, component);
-    ServiceDefC leader;
-    if (getDefinition1(session.Leader(), leader)) {
-        if (IMultiConsoleServerC* object = MultiConsoleObject(leader)) {
-            object->onBackupLost(getComponentCID(component));
-        }
+    if (const MultiConsoleUseC object = UseMultiConsoleOf(session.Leader())) {
+        object->onBackupLost(getComponentCID(component));
     }
 }

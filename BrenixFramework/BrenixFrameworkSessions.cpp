@@ -390,17 +390,19 @@ void BrenixFrameworkC::removedFromSession(int owner, const CSessionID& session)
         }
     }
     // Every multi-console object hears that the leader left.
-    std::vector<IMultiConsoleServerC*> objects;
+    std::vector<MultiConsoleUseC> objects;
     if (ServiceDefListC* list = lockServiceList(ServiceDefC::KIND_MULTI_CONSOLE, "removedFromSession")) {
         for (const ServiceDefC* d : *list) {
-            if (d != nullptr && d->m_pObject != nullptr) {
-                objects.push_back(static_cast<IMultiConsoleServerC*>(d->m_pObject));
+            if (d != nullptr) {
+                if (MultiConsoleUseC use = UseLocked(d->m_pObject)) {
+                    objects.push_back(std::move(use));
+                }
             }
         }
         lockServiceList(UNLOCK_SERVICE_LIST, "removedFromSession");
     }
     const CID leaderCid = getComponentCID(leader);
-    for (IMultiConsoleServerC* object : objects) {
+    for (const MultiConsoleUseC& object : objects) {
         object->onBackupLost(leaderCid);
     }
     ConnectionEvent(EVENT_DISCONNECTED, leader);

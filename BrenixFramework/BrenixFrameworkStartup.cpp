@@ -298,7 +298,14 @@ void BrenixFrameworkC::ShutdownACN(IBrenixFrameworkNotifyC* progress)
     // 1.
     m_LogSink.Silence();
     CloseListener();
-    ReleaseIdentity();
+    // No held request runs again from here on.
+    m_DeferredReplays.Close();
+    {
+        // Under the listener gate: a library thread's call still arriving
+        // reads the cleared listener there and stops.
+        std::lock_guard<std::mutex> gate(m_NotifyGate);
+        ReleaseIdentity();
+    }
     // 2.
     if (m_Started) {
         if (m_Wyre2Enabled && m_Output.hasWyre2Node()) {

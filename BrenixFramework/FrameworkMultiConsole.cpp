@@ -1,6 +1,8 @@
 // The framework's multi-console services: the object of a kind-0 service is
 // made with the maker the framework was given, put in the definition's role,
-// and owned until its service is destroyed.
+// and owned until its service is destroyed. Every call on an object is a
+// use of its hold (MultiConsoleHoldC): destroying the service waits for the
+// calls of other threads, and no call begins once it started.
 #include "BrenixFramework/BrenixFrameworkC.h"
 
 #include <algorithm>
@@ -49,7 +51,7 @@ int BrenixFrameworkC::CreateMultiConsoleService(ServiceDefC& definition)
     }
     entry->m_pObject = object.get();
     object->setDefinition(entry);
-    m_MultiConsoles.push_back(std::move(object));
+    m_MultiConsoles.push_back(std::make_shared<MultiConsoleHoldC>(std::move(object)));
     m_FrameworkLock.Unlock();
     WithListener([](IBrenixFrameworkNotifyC& listener) { listener.SetServiceListDirty(ServiceDefC::KIND_MULTI_CONSOLE); });
     return handle;
@@ -63,40 +65,41 @@ int BrenixFrameworkC::DestroyMultiConsoleService(ServiceDefC& definition, bool* 
     ServiceDefListC& list = m_ServiceLists[ServiceDefC::KIND_MULTI_CONSOLE];
     auto found = std::find_if(list.begin(), list.end(),
                               [&definition](const ServiceDefC* d) { return d != nullptr && d->m_CID == definition.m_CID; });
-    std::unique_ptr<IMultiConsoleServerC> doomed;
-    // Only an object the framework still owns counts: a caller's copy of a
+    // Only an object still owned here is alive: a caller's copy of a
     // definition may name one an earlier destroy deleted (an active
     // backup's object is named by its master's and its take-over's).
-    auto owns = [this](const void* named) {
-        return std::any_of(m_MultiConsoles.begin(), m_MultiConsoles.end(),
-                           [named](const std::unique_ptr<IMultiConsoleServerC>& o) { return o.get() == named; });
+    auto holding = [this](const void* named) {
+        return std::find_if(m_MultiConsoles.begin(), m_MultiConsoles.end(),
+                            [named](const std::shared_ptr<MultiConsoleHoldC>& h) {
+                                return named != nullptr && h->identity() == named;
+                            });
     };
-    auto* object = owns(definition.m_pObject) ? static_cast<IMultiConsoleServerC*>(definition.m_pObject) : nullptr;
-    if (object == nullptr && found != list.end() && owns((*found)->m_pObject)) {
-        object = static_cast<IMultiConsoleServerC*>((*found)->m_pObject);
+    auto owned = holding(definition.m_pObject);
+    if (owned == m_MultiConsoles.end() && found != list.end()) {
+        owned = holding((*found)->m_pObject);
     }
-    if (object == nullptr && found == list.end()) {
+    if (owned == m_MultiConsoles.end() && found == list.end()) {
         // Neither an object nor a listed service: nothing was destroyed.
         m_FrameworkLock.Unlock();
         return -1;
     }
     definition.setConnected(false);
     definition.m_pObject = nullptr;
-    if (object != nullptr && object->getMasterHandle() == definition.m_ComponentHandle) {
-        const int takeOver = object->getBackupAsMasterHandle();
-        for (ServiceDefC* entry : list) {
-            if (entry != nullptr && (entry->m_pObject == object ||
-                                     (takeOver != -1 && entry->m_ComponentHandle == takeOver))) {
-                entry->m_pObject = nullptr;
+    std::shared_ptr<MultiConsoleHoldC> doomed;
+    if (owned != m_MultiConsoles.end()) {
+        // Listed, so alive: no Close() began.
+        auto* object = (*owned)->identity();
+        if (object->getMasterHandle() == definition.m_ComponentHandle) {
+            const int takeOver = object->getBackupAsMasterHandle();
+            for (ServiceDefC* entry : list) {
+                if (entry != nullptr && (entry->m_pObject == object ||
+                                         (takeOver != -1 && entry->m_ComponentHandle == takeOver))) {
+                    entry->m_pObject = nullptr;
+                }
             }
-        }
-        auto owned = std::find_if(m_MultiConsoles.begin(), m_MultiConsoles.end(),
-                                  [object](const std::unique_ptr<IMultiConsoleServerC>& o) { return o.get() == object; });
-        if (owned != m_MultiConsoles.end()) {
+            // No use begins from here on: the hold is no longer listed.
             doomed = std::move(*owned);
             m_MultiConsoles.erase(owned);
-            // It leaves its role on the caller's copy of the definition.
-            doomed->setDefinition(&definition);
         }
     }
     definition.m_Handle = 0;
@@ -112,35 +115,66 @@ int BrenixFrameworkC::DestroyMultiConsoleService(ServiceDefC& definition, bool* 
         }
     }
     m_FrameworkLock.Unlock();
-    // The object leaves its role (and the network) without the lock held.
-    doomed.reset();
+    // Running calls of other threads end first; the object leaves its role
+    // (and the network) on the caller's copy of the definition, without the
+    // lock held.
+    if (doomed != nullptr) {
+        doomed->Close(&definition);
+    }
     WithListener([](IBrenixFrameworkNotifyC& listener) { listener.SetServiceListDirty(ServiceDefC::KIND_MULTI_CONSOLE); });
     return 0;
 }
 
-IMultiConsoleServerC* BrenixFrameworkC::MultiConsoleObject(const ServiceDefC& definition)
+MultiConsoleUseC BrenixFrameworkC::UseLocked(const void* object)
 {
-    return definition.m_Kind == ServiceDefC::KIND_MULTI_CONSOLE
-               ? static_cast<IMultiConsoleServerC*>(definition.m_pObject)
-               : nullptr;
+    if (object == nullptr) {
+        return {};
+    }
+    for (const std::shared_ptr<MultiConsoleHoldC>& hold : m_MultiConsoles) {
+        if (hold->identity() == object && hold->Enter()) {
+            return MultiConsoleUseC(hold, hold->identity());
+        }
+    }
+    return {};
 }
 
-IMultiConsoleServerC* BrenixFrameworkC::MultiConsoleOf(int component)
+std::vector<MultiConsoleUseC> BrenixFrameworkC::UseAllLocked()
 {
-    const std::optional<ServiceDefC> definition = getDefinition3(component);
-    return definition.has_value() ? MultiConsoleObject(*definition) : nullptr;
+    std::vector<MultiConsoleUseC> uses;
+    for (const std::shared_ptr<MultiConsoleHoldC>& hold : m_MultiConsoles) {
+        if (hold->Enter()) {
+            uses.emplace_back(hold, hold->identity());
+        }
+    }
+    return uses;
+}
+
+MultiConsoleUseC BrenixFrameworkC::UseMultiConsoleOf(int component, std::optional<ServiceDefC>* definition)
+{
+    const ServiceDefC* found = LockedFind(ServiceDefC::KIND_MULTI_CONSOLE, ServiceDefC::KIND_OTHER, "getDefinition3",
+                                          [component](const ServiceDefC& d) { return d.m_ComponentHandle == component; });
+    if (found == nullptr) {
+        return {};
+    }
+    if (definition != nullptr) {
+        *definition = *found;
+    }
+    MultiConsoleUseC use = found->m_Kind == ServiceDefC::KIND_MULTI_CONSOLE ? UseLocked(found->m_pObject)
+                                                                            : MultiConsoleUseC();
+    m_FrameworkLock.Unlock();
+    return use;
 }
 
 void BrenixFrameworkC::MultiConsolePropertyFailed(int component, const CDMPAddress& address)
 {
-    if (IMultiConsoleServerC* object = MultiConsoleOf(component)) {
+    if (MultiConsoleUseC object = UseMultiConsoleOf(component)) {
         object->PropertyFailed(static_cast<int>(address.address));
     }
 }
 
 void BrenixFrameworkC::MultiConsoleSubscription(int component, const CDMPAddress& address, bool accepted)
 {
-    if (IMultiConsoleServerC* object = MultiConsoleOf(component)) {
+    if (MultiConsoleUseC object = UseMultiConsoleOf(component)) {
         object->subscriptionResult(accepted, static_cast<int>(address.address));
     }
 }

@@ -8,7 +8,9 @@
 //
 // Threads: changeMode and setDefinition on the thread that creates the
 // service; the others on the framework's callback threads. No framework lock
-// is held during a call except where the caller says so.
+// is held during a call except where the caller says so. The framework
+// deletes the object only when none of its calls runs in it (a call may
+// destroy the object's service: the object then goes after that call).
 
 #include "Acn/Ids/CID.h"
 

@@ -404,7 +404,8 @@ bool ContextWrapperC::CopyOwnCid(std::uint8_t (&cid)[CID::BYTES]) const
     return true;
 }
 
-// Destroys every multi-console service that still has a definition.
+// Destroys every multi-console service that still has a definition (copied
+// under the service list lock).
 void ContextWrapperC::DestroyMultiConsoleServices()
 {
     ServiceDefListC* list = m_pFramework->lockServiceList(ServiceDefC::KIND_MULTI_CONSOLE, "ContextWrapperC dtor");
@@ -417,10 +418,12 @@ void ContextWrapperC::DestroyMultiConsoleServices()
             definitions.push_back(*definition);
         }
     }
+    m_pFramework->lockServiceList(IBrenixFrameworkC::UNLOCK_SERVICE_LIST, "ContextWrapperC dtor");
+    // Destroyed without the list lock: each waits for the framework's calls
+    // running in its object, which may need that lock.
     for (const ServiceDefC& definition : definitions) {
         m_pFramework->destroyService(definition);
     }
-    m_pFramework->lockServiceList(IBrenixFrameworkC::UNLOCK_SERVICE_LIST, "ContextWrapperC dtor");
 }
 
 IRuntimeDataC* ContextWrapperC::GetRuntimeData(const ScopedTrackedLockC* guard)

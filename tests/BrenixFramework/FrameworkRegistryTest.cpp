@@ -2,6 +2,7 @@
 // events, services the console creates and destroys, and that the listener
 // is never called with the framework lock held.
 
+#include "FakeMultiConsoleServerC.h"
 #include "FrameworkRigC.h"
 
 #include "Common/LogDirectory.h"
@@ -177,62 +178,30 @@ TEST_F(FrameworkRegistryTest, ARemoteServiceAlreadyInTheSessionIsConnectedAtOnce
     EXPECT_EQ(framework->Sessions().size(), 1u);
 }
 
-// A multi-console object that counts what a reconnection asks of it.
-class ResubscribingObjectC : public IMultiConsoleServerC {
-public:
-    int resubscribed = 0;
-    void resubscribe() override { ++resubscribed; }
-
-    IMultiConsoleC* consoleSide() override { return nullptr; }
-    void setDefinition(ServiceDefC*) override {}
-    bool changeMode(bool, bool, const CID*, bool) override { return false; }
-    int getMasterHandle() const override { return -1; }
-    void setMasterHandle(int) override {}
-    int getBackupAsMasterHandle() const override { return -1; }
-    void onMasterPresence(bool) override {}
-    void setTalking(bool) override {}
-    void onBackupLost(const CID&) override {}
-    void connectionLost(int) override {}
-    int propertyDescription(int, int&, int&) const override { return 0; }
-    bool admitsPeer(int) override { return false; }
-    std::unique_ptr<std::uint8_t[]> getProp(int, int, std::uint32_t&) override { return nullptr; }
-    bool setProp(int, int, std::uint32_t, const std::uint8_t*) override { return true; }
-    void PropertyChanged(int, int, std::uint32_t, const std::uint8_t*) override {}
-    void PropertyFailed(int) override {}
-    void subscriptionResult(bool, int) override {}
-};
-
 TEST_F(FrameworkRegistryTest, AReconnectedServiceIsConnectedAgainAndItsObjectResubscribes)
 {
     // A console of the multi-console class whose service has its object.
-    constexpr int CONSOLE = 11;
+    static constexpr int CONSOLE = 11;
     const CID cid = CID::NewCID();
     const CUUID consoleClass = CUUID::CUUIDFromText(ServiceDefC::MULTI_CONSOLE_CLASS);
     rig.discovery->AddComponent(CONSOLE, cid, "Qel", "Desk", consoleClass);
-    ResubscribingObjectC object;
-    ServiceDefListC* consoles = framework->lockServiceList(ServiceDefC::KIND_MULTI_CONSOLE, "test");
-    auto* console = new ServiceDefC;
-    console->m_Kind = ServiceDefC::KIND_MULTI_CONSOLE;
-    console->m_ServiceClass = consoleClass;
-    console->m_CID = cid;
-    console->m_ComponentHandle = CONSOLE;
-    console->m_Status = ServiceDefC::QF_ONLINE;
-    console->setName("Qel Desk");
-    console->m_pObject = &object;
-    consoles->push_back(console);
-    framework->lockServiceList(IBrenixFrameworkC::UNLOCK_SERVICE_LIST, "test");
+    FakeMultiConsoleServerC* object = nullptr;
+    framework->setMultiConsoleMaker([&object](IBrenixACNFrameworkC&) {
+        auto made = std::make_unique<FakeMultiConsoleServerC>(CONSOLE, nullptr);
+        object = made.get();
+        return made;
+    });
+    ServiceDefC console = ClientConsoleDefinition(CONSOLE, cid, "Qel Desk");
+    console.m_ServiceClass = consoleClass;
+    console.m_Status = ServiceDefC::QF_ONLINE;
+    ASSERT_GT(framework->createService(console), 0);
+    ASSERT_NE(object, nullptr);
+    start = rig.listener.Calls().size();
 
     framework->Reconnected(CONSOLE, CSessionID(CONSOLE, 0, 1, 3));
-    EXPECT_EQ(object.resubscribed, 1);
+    EXPECT_EQ(object->resubscribed, 1);
     EXPECT_TRUE(framework->isConnected(CONSOLE));
     EXPECT_EQ(Heard(), (std::vector<std::string>{"connected Qel Desk", "list 0"}));
-
-    // The object is not the framework's own: it leaves with its entry.
-    consoles = framework->lockServiceList(ServiceDefC::KIND_MULTI_CONSOLE, "test");
-    for (ServiceDefC* d : *consoles)
-        delete d;
-    consoles->clear();
-    framework->lockServiceList(IBrenixFrameworkC::UNLOCK_SERVICE_LIST, "test");
 }
 
 // Records, with each call, how often the framework lock was held.

@@ -90,8 +90,10 @@ TEST_F(FrameworkListenerTest, TeardownDestroysTheMultiConsoleServicesThenShutsTh
         framework->multiConsoleServices.push_back(definition);
     }
     wrapper.reset();
-    const std::vector<std::string> expected = {"lock 0 ContextWrapperC dtor", "destroy Console <1 : show>",
-                                               "destroy Desk <2 : show>", "unlock", "framework Shutdown"};
+    // The definitions are copied under the list lock and destroyed without
+    // it: destroying waits for the framework's calls running in the object.
+    const std::vector<std::string> expected = {"lock 0 ContextWrapperC dtor", "unlock", "destroy Console <1 : show>",
+                                               "destroy Desk <2 : show>", "framework Shutdown"};
     std::vector<std::string> seen;
     for (const std::string& entry : journal.Entries()) {
         if (entry.rfind("lock", 0) == 0 || entry.rfind("destroy", 0) == 0 || entry == "unlock" ||
