@@ -49,7 +49,6 @@ void BrenixFrameworkC::setContextLock(TrackedMutexC* lock)
 
 BrenixFrameworkC::~BrenixFrameworkC()
 {
-    m_DeferredReplays.Close();
     // Multi-console objects still here leave their roles while the
     // framework is whole (their definitions go with the lists). No DMP
     // delivery reaches them meanwhile: the proxy's thread stops first.

@@ -29,7 +29,6 @@
 // patch manager does, after each fade tick), except sendChangedUniverses,
 // which takes it itself.
 
-#include "BrenixFramework/DeferredReplayQueueC.h"
 #include "BrenixFramework/FrameworkCallbacksC.h"
 #include "BrenixFramework/FrameworkLogSinkC.h"
 #include "BrenixFramework/Interface/IBrenixACNFrameworkC.h"
@@ -392,32 +391,6 @@ private:
 
     // DMP device helpers.
     void Reject(const CSessionID& session, int owner, const CDMPAddress& address, std::uint8_t reason);
-    // Requests to a multi-console service from a component whose discovery
-    // record has not reached the registry yet (its session may come up
-    // first): held, at most DEFERRED_LIMIT in all, and run again once the
-    // registry has the record, so admission is decided on what discovery
-    // says; refused when the component goes. Lock: m_DeferredLock (a leaf,
-    // never taken with a framework lock held; the registry is read under it).
-    struct DeferredRequestC {
-        CSessionID session;
-        int owner = -1;
-        CDMPAddress address;
-        bool subscribe = false;
-        std::vector<std::uint8_t> value;
-    };
-    static constexpr std::size_t DEFERRED_LIMIT = 64;
-    // True when the request was held (the writer or subscriber leads the
-    // session).
-    bool DeferForDiscovery(const CSessionID& session, int owner, const CDMPAddress& address, bool subscribe,
-                           std::uint32_t length, const std::uint8_t* values);
-    // The registry has the component's record (gone false) or the component
-    // went (true): its held requests run again or are refused, on the replay
-    // worker (ReplayDeferred).
-    void ResolveDeferred(int component, bool gone);
-    void ReplayDeferred(int component, bool gone);
-    // Whether the registry lists the component with a name from its
-    // discovery record.
-    bool KnownToDiscovery(int component);
     bool SendEvent(int owner, int target, const CDMPAddress& address, int dataType, std::uint32_t length,
                    const std::uint8_t* data, const char* label);
 
@@ -447,13 +420,6 @@ private:
     std::condition_variable m_NotifyIdle;
     int m_NotifyCalls = 0;
 
-    std::mutex m_DeferredLock;
-    std::vector<DeferredRequestC> m_Deferred;
-    // The component whose held requests run again (-1: none), and the
-    // worker running them (its own requests are not held again).
-    int m_ReplayingPeer = -1;
-    std::thread::id m_ReplayThread;
-    DeferredReplayQueueC m_DeferredReplays{[this](int component, bool gone) { ReplayDeferred(component, gone); }};
 
     // The service registry.
     int m_NextServiceHandle = 1;

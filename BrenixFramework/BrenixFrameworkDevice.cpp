@@ -97,9 +97,6 @@ void BrenixFrameworkC::SubscribeRequest(const CSessionID& session, int owner, co
     // The multi-console service takes subscribers it admits only (decided
     // once discovery has told the registry about the subscriber).
     if (MultiConsoleUseC object = UseMultiConsoleOf(owner)) {
-        if (DeferForDiscovery(session, owner, address, true, 0, nullptr)) {
-            return;
-        }
         if (!object->admitsPeer(subscriber)) {
             Reject(session, owner, address, REASON_UNKNOWN_INTERFACE);
             return;
@@ -383,7 +380,7 @@ void BrenixFrameworkC::SetPropertyRequest(const CSessionID& session, int compone
     std::optional<ServiceDefC> definition;
     {
         MultiConsoleUseC object = UseMultiConsoleOf(component, &definition);
-        if (!object || DeferForDiscovery(session, component, address, false, length, values)) {
+        if (!object) {
             return;
         }
         if (object->setProp(session.Leader(), static_cast<int>(address.address), length, values)) {
@@ -412,104 +409,5 @@ void BrenixFrameworkC::RemoteProperty(const CSessionID& session, int sender, con
         object->PropertyChanged(sender, static_cast<int>(address.address), length, values);
     } else if (definition->m_Kind == ServiceDefC::KIND_SHOW_CONTROL) {
         ShowControlPropertyReceived(sender, address, length, values);
-    }
-}
-
-// ---- requests of components discovery has not told of yet ------------------------------
-
-bool BrenixFrameworkC::KnownToDiscovery(int component)
-{
-    const std::optional<ServiceDefC> definition = getDefinition3(component);
-    return definition.has_value() && definition->getName() != nullptr && definition->getName()[0] != '\0';
-}
-
-bool BrenixFrameworkC::DeferForDiscovery(const CSessionID& session, int owner, const CDMPAddress& address,
-                                         bool subscribe, std::uint32_t length, const std::uint8_t* values)
-{
-    const int peer = session.Leader();
-    {
-        // The registry is read under the lock: a record arriving meanwhile
-        // finds the request held (ResolveDeferred takes the lock after it).
-        // While the peer has requests held or running again, later ones
-        // queue behind them: they keep their order.
-        std::lock_guard<std::mutex> hold(m_DeferredLock);
-        if (std::this_thread::get_id() == m_ReplayThread) {
-            return false;
-        }
-        const bool queued = m_ReplayingPeer == peer ||
-                            std::any_of(m_Deferred.begin(), m_Deferred.end(),
-                                        [peer](const DeferredRequestC& r) { return r.session.Leader() == peer; });
-        if ((!queued && KnownToDiscovery(peer)) || m_Deferred.size() >= DEFERRED_LIMIT) {
-            return false;
-        }
-        DeferredRequestC request{session, owner, address, subscribe, {}};
-        if (values != nullptr) {
-            request.value.assign(values, values + length);
-        }
-        m_Deferred.push_back(std::move(request));
-    }
-    char text[128];
-    std::snprintf(text, sizeof text, "%s of component %d held until discovery knows it",
-                  subscribe ? "Subscription" : "Write", peer);
-    logMessage(0, 0, DEVICE_LOG_CATEGORY, DEVICE_LOG_SEVERITY, text);
-    return true;
-}
-
-void BrenixFrameworkC::ResolveDeferred(int component, bool gone)
-{
-    {
-        std::lock_guard<std::mutex> hold(m_DeferredLock);
-        if (std::none_of(m_Deferred.begin(), m_Deferred.end(),
-                         [component](const DeferredRequestC& r) { return r.session.Leader() == component; })) {
-            return;
-        }
-    }
-    m_DeferredReplays.Post(component, gone);
-}
-
-void BrenixFrameworkC::ReplayDeferred(int component, bool gone)
-{
-    if (!ACNRunning()) {
-        return;
-    }
-    {
-        std::lock_guard<std::mutex> hold(m_DeferredLock);
-        if (!gone && !KnownToDiscovery(component)) {
-            return;
-        }
-        m_ReplayThread = std::this_thread::get_id();
-        m_ReplayingPeer = component;
-    }
-    // One at a time, in arrival order, until none is left (requests the
-    // component sends meanwhile queue behind).
-    for (;;) {
-        DeferredRequestC request;
-        {
-            std::lock_guard<std::mutex> hold(m_DeferredLock);
-            const auto next = std::find_if(m_Deferred.begin(), m_Deferred.end(), [component](const DeferredRequestC& r) {
-                return r.session.Leader() == component;
-            });
-            if (next == m_Deferred.end()) {
-                m_ReplayingPeer = -1;
-                m_ReplayThread = std::thread::id();
-                return;
-            }
-            request = std::move(*next);
-            m_Deferred.erase(next);
-        }
-        if (gone) {
-            const std::uint8_t reason = REASON_UNKNOWN_INTERFACE;
-            if (request.subscribe) {
-                Reject(request.session, request.owner, request.address, reason);
-            } else {
-                m_ACN.GetDMP()->SetPropertyFail(request.session, request.owner, request.address, 1, &reason, false,
-                                                true);
-            }
-        } else if (request.subscribe) {
-            SubscribeRequest(request.session, request.owner, request.address);
-        } else {
-            SetPropertyRequest(request.session, request.owner, request.address,
-                               static_cast<std::uint32_t>(request.value.size()), request.value.data());
-        }
     }
 }

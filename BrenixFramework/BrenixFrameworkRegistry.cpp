@@ -46,7 +46,6 @@ void BrenixFrameworkC::updateServiceLists(int event, int component, const CID& c
     } else {
         logMessage(0, 0, REGISTRY_LOG_CATEGORY, REGISTRY_LOG_SEVERITY, "Unable to get protocol data!");
     }
-    const bool hasRecord = source != nullptr;
     if (fetched != nullptr) {
         discovery->FreeProtocolData(DISCOVERY_PROTOCOL_DMP, fetched);
     }
@@ -170,12 +169,6 @@ void BrenixFrameworkC::updateServiceLists(int event, int component, const CID& c
     Notify(notices, kind);
     for (const MultiConsoleUseC& object : objects) {
         object->connectionLost(component);
-    }
-    // Requests the component made before discovery told of it.
-    if (event == EVENT_LOST || event == EVENT_DISCONNECTED) {
-        ResolveDeferred(component, true);
-    } else if (hasRecord) {
-        ResolveDeferred(component, false);
     }
     if (follower) {
         switch (masterEvent) {

@@ -299,7 +299,6 @@ void BrenixFrameworkC::ShutdownACN(IBrenixFrameworkNotifyC* progress)
     m_LogSink.Silence();
     CloseListener();
     // No held request runs again from here on.
-    m_DeferredReplays.Close();
     {
         // Under the listener gate: a library thread's call still arriving
         // reads the cleared listener there and stops.

@@ -157,44 +157,6 @@ TEST_F(FrameworkMultiConsolePeersTest, ConsoleRegistersAsBackupAndReadsItBack)
     EXPECT_NE(SentStarting("GetPropertyReply")[0].find("length 16 11/16"), std::string::npos);
 }
 
-// A console's session can reach the master before discovery tells the
-// master's registry of it: what it writes and subscribes to waits for the
-// record, then is admitted or refused on what discovery says.
-TEST_F(FrameworkMultiConsolePeersTest, RequestsBeforeDiscoveryKnowsThePeerWaitForItsRecord)
-{
-    constexpr int LATE_CONSOLE = 9;
-    constexpr int LATE_NODE = 10;
-    constexpr int GONE = 11;
-    const CID lateCid = CID::NewCID();
-    const std::vector<std::uint8_t> lateBytes(lateCid.Bytes(), lateCid.Bytes() + 16);
-    for (int peer : {LATE_CONSOLE, LATE_NODE, GONE}) {
-        Write(peer, 10, lateBytes);
-        framework->SubscribeRequest(CSessionID(peer, 0, 1, 3), service, CDMPAddress(7));
-    }
-    EXPECT_TRUE(SentStarting("SetPropertyFail").empty());
-    EXPECT_TRUE(SentStarting("RejectSubscription").empty());
-    EXPECT_TRUE(master->backupControllerCid().IsNull());
-
-    // The console's record arrives: registered as backup, subscribed (on
-    // the framework's replay worker, not on the discovery thread).
-    rig.discovery->AddComponent(LATE_CONSOLE, lateCid, "Qel", "Desk B", CUUID());
-    framework->updateServiceLists(2, LATE_CONSOLE, lateCid, nullptr, nullptr);
-    ASSERT_TRUE(AcnTest::WaitUntil([&] { return master->backupControllerCid() == lateCid; }));
-
-    // A plain component's record: refused as any plain component is.
-    const CID nodeCid = CID::NewCID();
-    rig.discovery->AddComponent(LATE_NODE, nodeCid, "Node", "Dimmer", CUUID());
-    framework->updateServiceLists(2, LATE_NODE, nodeCid, nullptr, nullptr);
-    ASSERT_TRUE(AcnTest::WaitUntil([&] { return SentStarting("RejectSubscription").size() == 1; }));
-    EXPECT_EQ(SentStarting("SetPropertyFail").size(), 1u);
-
-    // A component that goes before discovery told of it: refused.
-    framework->updateServiceLists(0, GONE, CID::NewCID(), nullptr, nullptr);
-    ASSERT_TRUE(AcnTest::WaitUntil([&] { return SentStarting("RejectSubscription").size() == 2; }));
-    EXPECT_EQ(SentStarting("SetPropertyFail").size(), 2u);
-    EXPECT_EQ(master->backupControllerCid(), lateCid);
-}
-
 } // namespace
 
 namespace {
