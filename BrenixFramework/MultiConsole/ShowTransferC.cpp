@@ -5,6 +5,7 @@
 
 #include "Acn/Dmp/CDMPAddress.h"
 #include "Console/Core/MultiConsoleNotifyC.h"
+#include "Platform/DrivePath.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -164,6 +165,19 @@ std::vector<std::uint8_t> ShowTransferC::RequestRecord(const std::string& name)
         std::memcpy(record.data() + 2, name.c_str(), name.size() + 1);
     }
     return record;
+}
+
+std::string ShowTransferC::ConsolePath(const std::string& name)
+{
+    if (name.empty() || name.find_first_of("/\\:") != std::string::npos) {
+        return name;
+    }
+    return Platform::JoinWindowsPath(Platform::ProgramDirectory(), name);
+}
+
+std::string ShowTransferC::LocalPath(const std::string& name)
+{
+    return name.empty() ? name : Platform::MapDrivePath(ConsolePath(name));
 }
 
 // ---- the client's request of the current show ------------------------------------------------
@@ -403,7 +417,7 @@ bool ShowTransferC::OpenForSending(RecordC& record, const std::string& path, con
 {
     record.lock.Lock(label);
     CloseFile(record);
-    record.file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+    record.file = path.empty() ? nullptr : std::fopen(LocalPath(path).c_str(), "rb");
     record.status = SENDING;
     record.size = 0;
     record.done = 0;
