@@ -127,6 +127,35 @@ bool NetNamespaceC::Link(NetNamespaceC& a, const std::string& addressA, NetNames
     return true;
 }
 
+bool NetNamespaceC::Bridge(NetNamespaceC& hub, const std::vector<BridgeMemberS>& members)
+{
+    struct StepS {
+        NetNamespaceC* space;
+        std::string command;
+    };
+    std::vector<StepS> steps = {
+        {&hub, "ip link add br0 type bridge mcast_snooping 0"},
+        {&hub, "ip link set br0 up"},
+    };
+    for (size_t i = 0; i < members.size(); ++i) {
+        const std::string port = "veth" + std::to_string(i);
+        NetNamespaceC* member = members[i].space;
+        steps.push_back({&hub, "ip link add " + port + " type veth peer name veth0 netns " + member->Path()});
+        steps.push_back({&hub, "ip link set " + port + " master br0"});
+        steps.push_back({&hub, "ip link set " + port + " up"});
+        steps.push_back({member, "ip addr add " + members[i].address + " dev veth0"});
+        steps.push_back({member, "ip link set veth0 up"});
+        steps.push_back({member, "ip route add 224.0.0.0/4 dev veth0"});
+    }
+    for (const StepS& step : steps) {
+        if (step.space == nullptr || !step.space->Run(step.command)) {
+            hub.m_why = "failed: " + step.command;
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string NetNamespaceC::SkipReason()
 {
     static const std::string reason = [] {

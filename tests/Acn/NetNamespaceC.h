@@ -9,6 +9,7 @@
 // thread that makes them: enter it with EnterC around such calls.
 
 #include <string>
+#include <vector>
 
 class NetNamespaceC {
 public:
@@ -45,6 +46,18 @@ public:
     // addresses ("169.254.77.1/16"), both up, loopback up, and multicast
     // routed over the link. False (with the failing step in a.Why()) on error.
     static bool Link(NetNamespaceC& a, const std::string& addressA, NetNamespaceC& b, const std::string& addressB);
+
+    // One namespace on a bridge: its address ("169.254.78.1/16").
+    struct BridgeMemberS {
+        NetNamespaceC* space;
+        std::string address;
+    };
+    // Joins every member to a bridge "br0" made in hub (no address of its
+    // own, multicast snooping off, so every group reaches every member): each
+    // member gets a veth pair, "veth0" on its side with its address and
+    // multicast routed over it, "vethN" (N its index) on the bridge. Loopback
+    // and all links up. False (with the failing step in hub.Why()) on error.
+    static bool Bridge(NetNamespaceC& hub, const std::vector<BridgeMemberS>& members);
 
     // "cannot create a network namespace: ..." when tests must be skipped,
     // or empty when the machine allows it (the answer is computed once).
