@@ -52,6 +52,21 @@ function(vek_library name)
   vek_unity(${name} ${VEK_UNITY_BATCH} "${sources}")
 endfunction()
 
+# vek_program(TARGET OUTPUT_NAME name SOURCES source... DEPS lib...)
+# A program of the console: an executable named name in the build's bin
+# folder, from sources of a sub-folder of its library's folder (the library
+# holds everything but main). tools/check-deps checks its includes against
+# DEPS.
+function(vek_program target)
+  cmake_parse_arguments(ARG "" "OUTPUT_NAME" "SOURCES;DEPS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_compile_options(${target} PRIVATE ${VEK_WARNINGS})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS})
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME}
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  vek_automoc(${target} "${ARG_SOURCES}")
+endfunction()
+
 # vek_automoc(TARGET SOURCES): Qt's moc runs only for a target whose sources
 # declare a Q_OBJECT, Q_GADGET or Q_NAMESPACE (CMAKE_AUTOMOC stays off).
 function(vek_automoc target sources)

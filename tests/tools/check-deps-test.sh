@@ -38,6 +38,13 @@ good_tree() {
   put tests/Mid/Helper.h '#pragma once' '#include "Mid/Mid.h"'
   put fuzz/targets.cmake 'set(VEK_FUZZ_DEPS_mid Mid)'
   put fuzz/mid.cpp '#include "Mid/Mid.h"'
+  # The program entry over Top, with its program; Side stands apart.
+  put Side/CMakeLists.txt 'vek_library(Side)'
+  put Side/Side.h '#pragma once'
+  put App/CMakeLists.txt 'vek_library(ConsoleApp DEPS Top)' \
+      'vek_program(app OUTPUT_NAME app SOURCES Main/main.cpp DEPS ConsoleApp)'
+  put App/App.h '#pragma once' '#include "Top/Top.h"'
+  put App/Main/main.cpp '#include "App/App.h"' '#include "Mid/Mid.h"'
 }
 
 expect_pass() { # expect_pass NAME ROOT
@@ -66,6 +73,7 @@ expect_pass "planted good tree" "$work/good"
 expect_pass "this tree" "$source_root"
 
 good_tree "$work/cycle"
+rm -r "$work/cycle/App" # the walk starts at the first library by name
 put Low/CMakeLists.txt 'vek_library(Low DEPS Top)'
 expect_fault "planted cycle" "$work/cycle" "dependency cycle: Low -> Top -> Mid -> Low"
 
@@ -93,6 +101,16 @@ good_tree "$work/helper"
 put Mid/Mid.cpp '#include "tests/Mid/Helper.h"'
 expect_fault "library includes a test helper" "$work/helper" \
   'Mid/Mid.cpp:1 includes "tests/Mid/Helper.h", which is no header of a library (in library Mid)'
+
+good_tree "$work/entry"
+put Side/CMakeLists.txt 'vek_library(Side DEPS ConsoleApp)'
+expect_fault "a library depends on the program entry" "$work/entry" \
+  'library Side declares ConsoleApp, the program entry: no library may depend on it'
+
+good_tree "$work/program"
+put App/Main/main.cpp '#include "App/App.h"' '#include "Side/Side.h"'
+expect_fault "program include" "$work/program" \
+  'App/Main/main.cpp:2 includes "Side/Side.h" of library Side, which program app does not declare'
 
 [ "$failures" -eq 0 ] || exit 1
 echo "check-deps: all cases behave"

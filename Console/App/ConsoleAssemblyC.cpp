@@ -1,0 +1,50 @@
+#include "Console/App/ConsoleAssemblyC.h"
+
+#include "BrenixFramework/BrenixFrameworkC.h"
+#include "BrenixFramework/MultiConsole/MultiConsoleC.h"
+#include "BrenixFramework/ShowControl/ShowControlC.h"
+#include "Console/Core/ContextWrapperC.h"
+#include "PatchManager/ConsolePatchManager.h"
+#include "PersistentStorage/ShowDocumentC.h"
+#include "Platform/DrivePath.h"
+#include "ShowDataObjects/ChannelData/IPatchManagerC.h"
+
+#include <memory>
+
+ConsoleCoreServicesC ConsoleAssemblyC::Services()
+{
+    ConsoleCoreServicesC services;
+    Fill(services);
+    return services;
+}
+
+void ConsoleAssemblyC::Fill(ConsoleCoreServicesC& services)
+{
+    ContextWrapperServicesC& wrapper = services.wrapper;
+    wrapper.makeFramework =
+        [](IBrenixFrameworkC::IBrenixFrameworkNotifyC* listener) -> std::unique_ptr<IBrenixACNFrameworkC> {
+        // Identity from [ACN] CID; the show-control gateways get clients.
+        auto framework = std::make_unique<BrenixFrameworkC>(listener, nullptr, true);
+        framework->setMultiConsoleMaker(MultiConsoleC::Make);
+        return framework;
+    };
+    wrapper.createMultiConsole = [](IBrenixACNFrameworkC& framework, const char* text, int number) -> IMultiConsoleC* {
+        return MultiConsoleC::createMultiConsole(&framework, text, number);
+    };
+    wrapper.makePatchManager = []() -> std::unique_ptr<IPatchManagerC> {
+        // Called by the wrapper's Initialize: the instance exists by then.
+        return MakeConsolePatchManager(*ContextWrapperC::Instance());
+    };
+    wrapper.makeShowControl = [](IBrenixACNFrameworkC& framework,
+                                 ShowDocumentC& show) -> std::unique_ptr<IShowControlC> {
+        return CreateShowControl(framework, show);
+    };
+}
+
+bool ConsoleAssemblyC::PrepareDisk()
+{
+    bool made = true;
+    for (const char* folder : {"C:\\", "D:\\", Platform::ProgramDirectory()})
+        made = Platform::EnsureParentDirectory(Platform::MapDrivePath(Platform::JoinWindowsPath(folder, "x"))) && made;
+    return made;
+}

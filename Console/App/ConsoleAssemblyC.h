@@ -1,0 +1,29 @@
+#pragma once
+// The console put together: the console core's services filled with the
+// real framework over the ACN stack, the multi-console object from vek.ini,
+// the patch manager and the show-control engine. Every program of the
+// console (the headless one, the one with the workspace) takes its console
+// core's services from here, so that the parts are wired in one place.
+//
+// The makers run during the console core's start-up (GUI thread): the
+// framework with the context wrapper as its listener and the multi-console
+// maker set, the show control over the framework and the show, then (in
+// Initialize) the multi-console object of the started framework and the
+// patch manager bound to the context wrapper.
+
+#include "Console/Core/ConsoleCoreC.h"
+
+class ConsoleAssemblyC {
+public:
+    // The console core's services with the real makers; every other member
+    // keeps its plain default (the caller adds its stages, input services,
+    // surface targets and the like).
+    static ConsoleCoreServicesC Services();
+    // The same makers written into services (others untouched).
+    static void Fill(ConsoleCoreServicesC& services);
+    // Makes the folders a console's disk has before the console starts:
+    // the roots of drives C and D (the log "D:\TambConsole.log" and the
+    // show archive live there) and the program folder; false when one of
+    // them cannot be made.
+    static bool PrepareDisk();
+};

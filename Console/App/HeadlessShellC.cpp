@@ -1,0 +1,414 @@
+#include "Console/App/HeadlessShellC.h"
+
+#include "BrenixFramework/MultiConsole/MultiConsoleC.h"
+#include "BrenixFramework/MultiConsole/ShowTransferC.h"
+#include "CommandLine/KeyNames/KeyNameTable.h"
+#include "Common/ScopedTrackedLockC.h"
+#include "Console/Core/ConsoleCoreC.h"
+#include "Console/Core/ConsoleInputProcessorC.h"
+#include "Console/Core/ContextWrapperC.h"
+#include "Console/Core/ShowFolderListing.h"
+#include "PersistentStorage/ShowDocumentC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/ParamLevelC.h"
+#include "ShowDataObjects/Core/ParamValueC.h"
+#include "ShowDataObjects/Objects/CommandItemListC.h"
+
+#include <unistd.h>
+
+#include <QMetaObject>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+namespace {
+
+// The highest channel "levels" answers for.
+constexpr long MAX_LEVEL_CHANNEL = 99999;
+// The words of keys whose name is no word (the command keyword is a
+// control character).
+const std::pair<const char*, const char*> KEY_ALIASES[] = {{"enter", "\r"}, {"backspace", "\b"}};
+// The show-part filter's text form: fourteen flags, a comma, the open flag.
+constexpr std::size_t FILTER_FLAGS = 14;
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::vector<std::string> Words(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+bool ParseNumber(const std::string& text, long& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtol(text.c_str(), &end, 10);
+    return errno == 0 && end != nullptr && *end == '\0';
+}
+
+// Lower-case key name (blanks as "__" too) -> lowest key id with it.
+const std::map<std::string, int>& KeyNameIndex()
+{
+    static const std::map<std::string, int> index = [] {
+        std::map<std::string, int> names;
+        for (int id = 0; id < ConsoleInputProcessorC::KEY_COUNT; ++id) {
+            const std::string name = GetKeyName(id);
+            if (name.empty() || name == "UNIMPLEMENTED")
+                continue;
+            names.emplace(Lower(name), id);
+            names.emplace(Lower(GetKeyNameToken(id)), id);
+        }
+        for (const auto& [word, name] : KEY_ALIASES) {
+            if (auto found = names.find(name); found != names.end())
+                names.emplace(word, found->second);
+        }
+        return names;
+    }();
+    return index;
+}
+
+// The packed show-part filter of its text form ("11111111111111,1" or
+// the fourteen flags alone, the open flag then 1); false when malformed.
+bool ParseFilter(const std::string& text, std::vector<unsigned char>& packed)
+{
+    packed.clear();
+    if (text.size() != FILTER_FLAGS && text.size() != FILTER_FLAGS + 2)
+        return false;
+    for (std::size_t i = 0; i < FILTER_FLAGS; ++i) {
+        if (text[i] != '0' && text[i] != '1')
+            return false;
+        packed.push_back(static_cast<unsigned char>(text[i] - '0'));
+    }
+    if (text.size() == FILTER_FLAGS) {
+        packed.push_back(1);
+        return true;
+    }
+    if (text[FILTER_FLAGS] != ',' || (text[FILTER_FLAGS + 1] != '0' && text[FILTER_FLAGS + 1] != '1'))
+        return false;
+    packed.push_back(static_cast<unsigned char>(text[FILTER_FLAGS + 1] - '0'));
+    return true;
+}
+
+} // namespace
+
+HeadlessShellC::HeadlessShellC(int input, std::FILE* output) : m_input(input), m_output(output) {}
+
+HeadlessShellC::~HeadlessShellC() { Detach(); }
+
+void HeadlessShellC::Attach(ConsoleCoreC& core)
+{
+    m_core = &core;
+    if (ContextWrapperC* wrapper = Wrapper(); wrapper != nullptr && wrapper->GetMessageLog() != nullptr) {
+        m_log = wrapper->GetMessageLog();
+        m_log->Subscribe(this);
+    }
+    if (m_input >= 0) {
+        m_notifier = std::make_unique<QSocketNotifier>(m_input, QSocketNotifier::Read);
+        connect(m_notifier.get(), &QSocketNotifier::activated, this, &HeadlessShellC::ReadInput);
+    }
+}
+
+void HeadlessShellC::Detach()
+{
+    m_notifier.reset();
+    if (m_log != nullptr) {
+        m_log->Unsubscribe(this);
+        m_log = nullptr;
+    }
+    m_core = nullptr;
+}
+
+ContextWrapperC* HeadlessShellC::Wrapper() const { return m_core != nullptr ? m_core->GetWrapper() : nullptr; }
+
+void HeadlessShellC::Say(const std::string& line)
+{
+    std::lock_guard<std::mutex> hold(m_outputLock);
+    std::fwrite(line.data(), 1, line.size(), m_output);
+    std::fputc('\n', m_output);
+    std::fflush(m_output);
+}
+
+// ---- input ---------------------------------------------------------------------------------------
+
+void HeadlessShellC::ReadInput()
+{
+    char chunk[4096];
+    const ssize_t got = ::read(m_input, chunk, sizeof chunk);
+    if (got < 0 && (errno == EAGAIN || errno == EINTR))
+        return;
+    if (got <= 0) {
+        // The end of the input ends the console, as "quit" does.
+        m_notifier.reset();
+        if (!m_pending.empty())
+            RunLine(m_pending);
+        m_pending.clear();
+        if (!m_ended) {
+            m_ended = true;
+            Q_EMIT quitRequested();
+        }
+        return;
+    }
+    m_pending.append(chunk, static_cast<std::size_t>(got));
+    for (std::size_t end = m_pending.find('\n'); end != std::string::npos && !m_ended; end = m_pending.find('\n')) {
+        std::string line = m_pending.substr(0, end);
+        m_pending.erase(0, end + 1);
+        RunLine(line);
+    }
+}
+
+void HeadlessShellC::RunLine(const std::string& raw)
+{
+    std::string line = raw;
+    while (!line.empty() && (line.back() == '\r' || std::isspace(static_cast<unsigned char>(line.back()))))
+        line.pop_back();
+    line.erase(0, line.find_first_not_of(" \t"));
+    const std::vector<std::string> words = Words(line);
+    if (words.empty())
+        return;
+    RunCommand(words.front(), words, line);
+}
+
+void HeadlessShellC::RunCommand(const std::string& command, const std::vector<std::string>& words,
+                                const std::string& line)
+{
+    if (command == "quit") {
+        if (words.size() != 1) {
+            Say("error: quit takes nothing: " + line);
+            return;
+        }
+        Say("ok quit");
+        if (!m_ended) {
+            m_ended = true;
+            m_notifier.reset();
+            Q_EMIT quitRequested();
+        }
+        return;
+    }
+    if (Wrapper() == nullptr) {
+        Say("error: no console: " + line);
+        return;
+    }
+    if (command == "keys") {
+        TypeKeys(words, line);
+    } else if (command == "levels") {
+        AnswerLevels(words);
+    } else if (command == "save" || command == "load") {
+        SaveOrLoad(command == "save", words, line);
+    } else if (command == "sync" || command == "abort-sync" || command == "upload" || command == "new-show" ||
+               command == "backup-active" || command == "change-mode") {
+        RunTransferCommand(command, words, line);
+    } else {
+        Say("error: unknown command " + line);
+    }
+}
+
+// ---- keys and levels -----------------------------------------------------------------------------
+
+int HeadlessShellC::KeyOfName(const std::string& word)
+{
+    if (word.empty())
+        return -1;
+    const auto& index = KeyNameIndex();
+    const auto found = index.find(Lower(word));
+    return found != index.end() ? found->second : -1;
+}
+
+bool HeadlessShellC::KeysOfWords(const std::vector<std::string>& words, std::vector<int>& keys, std::string& bad)
+{
+    keys.clear();
+    for (const std::string& word : words) {
+        if (std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
+            for (char digit : word)
+                keys.push_back(KeyOfName(std::string(1, digit)));
+            continue;
+        }
+        const int key = KeyOfName(word);
+        if (key < 0) {
+            bad = word;
+            return false;
+        }
+        keys.push_back(key);
+    }
+    return true;
+}
+
+void HeadlessShellC::TypeKeys(const std::vector<std::string>& words, const std::string& line)
+{
+    std::vector<int> keys;
+    std::string bad;
+    if (words.size() < 2) {
+        Say("error: keys needs key names: " + line);
+        return;
+    }
+    if (!KeysOfWords(std::vector<std::string>(words.begin() + 1, words.end()), keys, bad)) {
+        Say("error: no key named " + bad + ": " + line);
+        return;
+    }
+    ConsoleInputProcessorC* input = ConsoleInputProcessorC::Existing();
+    if (input == nullptr) {
+        Say("error: no input processor: " + line);
+        return;
+    }
+    // Each key as a key of the face panel without an edge: the local key
+    // stages first, then the own user's command line.
+    for (int key : keys)
+        input->ProcessCommandItems(CommandItemListC(key, false, 0), ConsoleInputProcessorC::SOURCE_FACEPANEL,
+                                   ConsoleInputProcessorC::EDGE_NONE_GIVEN, 0, -1, false);
+    Say("ok " + line);
+}
+
+void HeadlessShellC::AnswerLevels(const std::vector<std::string>& words)
+{
+    long first = 0;
+    long last = 0;
+    if (words.size() != 3 || !ParseNumber(words[1], first) || !ParseNumber(words[2], last) || first < 1 ||
+        last < first || last > MAX_LEVEL_CHANNEL) {
+        Say("error: levels needs two channel numbers, first <= last");
+        return;
+    }
+    ContextWrapperC& wrapper = *Wrapper();
+    std::string answer = "levels:";
+    {
+        // The fade thread changes the live list under the context lock.
+        ScopedTrackedLockC guard(wrapper.GetLock(), "HeadlessShell levels");
+        ChannelLevelListC* live = wrapper.GetLiveChannels();
+        for (long channel = first; channel <= last; ++channel) {
+            const ParamLevelC* entry = live != nullptr ? live->FindEntry(static_cast<int>(channel), 1, false) : nullptr;
+            const ParamValueC* value = entry != nullptr ? entry->GetValue() : nullptr;
+            const long level = value != nullptr ? std::lround(value->CurrentOutput()) : 0;
+            answer += " " + std::to_string(channel) + "=" + std::to_string(level);
+        }
+    }
+    Say(answer);
+}
+
+// ---- multi-console and show files ------------------------------------------------------------------
+
+void HeadlessShellC::RunTransferCommand(const std::string& command, const std::vector<std::string>& words,
+                                        const std::string& line)
+{
+    auto* console = dynamic_cast<MultiConsoleC*>(Wrapper()->GetMultiConsole());
+    if (console == nullptr) {
+        Say("error: no multi-console object: " + line);
+        return;
+    }
+    if (command == "sync" && words.size() == 1) {
+        Say(console->requestCurrentShow() ? "error: sync refused" : "ok " + line);
+    } else if (command == "abort-sync" && words.size() == 1) {
+        Say(console->abortSynchronization() ? "ok " + line : "error: no sync to abort");
+    } else if (command == "upload" && words.size() == 2) {
+        console->clientLoadShow(words[1].c_str(), nullptr, 0, 0);
+        Say("ok " + line);
+    } else if (command == "new-show" && (words.size() == 3 || words.size() == 4)) {
+        std::vector<unsigned char> filter;
+        long importType = 0;
+        if ((words[1] != "-" && !ParseFilter(words[1], filter)) || !ParseNumber(words[2], importType)) {
+            Say("error: new-show needs a show-part filter (14 flags 0 or 1, \",\" and the open flag, or \"-\") "
+                "and an import type: " +
+                line);
+            return;
+        }
+        std::string path = Wrapper()->GetShowDocument()->GetShowPath();
+        if (words.size() == 4) {
+            std::string refusal;
+            const std::string archive = Wrapper()->GetShowArchiveDir().GetArchivePath().toStdString();
+            if (!ArchiveFileOf(archive, ConsoleInputProcessorC::ShowFileNameOf(words[3]).c_str(), path, refusal)) {
+                Say("error: " + refusal);
+                return;
+            }
+        }
+        const bool refused =
+            console->sendNewShow(path.c_str(), filter.empty() ? nullptr : filter.data(),
+                                 static_cast<int>(filter.size()), static_cast<int>(importType));
+        Say(refused ? "error: new-show refused" : "ok " + line);
+    } else if (command == "backup-active" && words.size() == 2 && (words[1] == "0" || words[1] == "1")) {
+        console->setBackupActive(words[1] == "1");
+        Say("ok " + line);
+    } else if (command == "change-mode" && words.size() >= 2 && words.size() <= 3) {
+        const bool backup = words.size() == 3 && words[2] == "backup";
+        if (words.size() == 3 && !backup) {
+            Say("error: change-mode takes \"master\" or a master's CID and \"backup\": " + line);
+            return;
+        }
+        if (words[1] == "master" && !backup) {
+            console->changeMode(true, false, nullptr, false);
+        } else {
+            const CID master = CID::CIDFromText(words[1].c_str());
+            if (master.IsNull()) {
+                Say("error: not a CID: " + words[1]);
+                return;
+            }
+            console->changeMode(false, backup, &master, false);
+        }
+        Say("ok " + line);
+    } else {
+        Say("error: wrong arguments: " + line);
+    }
+}
+
+void HeadlessShellC::SaveOrLoad(bool save, const std::vector<std::string>& words, const std::string& line)
+{
+    if (words.size() != 2) {
+        Say(std::string("error: ") + (save ? "save" : "load") + " needs one show name: " + line);
+        return;
+    }
+    ContextWrapperC& wrapper = *Wrapper();
+    const std::string archive = wrapper.GetShowArchiveDir().GetArchivePath().toStdString();
+    std::string path;
+    std::string refusal;
+    if (!ArchiveFileOf(archive, ConsoleInputProcessorC::ShowFileNameOf(words[1]).c_str(), path, refusal)) {
+        Say("error: " + refusal);
+        return;
+    }
+    if (save) {
+        wrapper.SaveShow(path.c_str(), 1, false, true);
+        wrapper.WaitForSave();
+        Say("ok " + line);
+        return;
+    }
+    Say(wrapper.LoadShow(path.c_str(), false, true, nullptr, 0) ? "ok " + line : "error: load failed: " + line);
+}
+
+// ---- the pass and the message log ------------------------------------------------------------------
+
+void HeadlessShellC::DispatchNotifications()
+{
+    if (m_readySaid)
+        return;
+    m_readySaid = true;
+    // After the rest of the pass (its message-log lines come first).
+    QMetaObject::invokeMethod(this, [this] { Say("ready"); }, Qt::QueuedConnection);
+}
+
+void HeadlessShellC::OnLogMessage(const char*, const char*, const char*, const char*, const char*, const char* text)
+{
+    const std::string line = text != nullptr ? text : "";
+    Say("log: " + line);
+    // "Transfer State: <old> -> <new> (<reason>)", the show transfer's
+    // line at each change of its state.
+    static const std::string prefix = "Transfer State: ";
+    if (line.rfind(prefix, 0) != 0)
+        return;
+    const std::size_t arrow = line.find(" -> ", prefix.size());
+    if (arrow == std::string::npos)
+        return;
+    const std::size_t start = arrow + 4;
+    const std::size_t end = line.find(' ', start);
+    Say("transfer: " + line.substr(start, end == std::string::npos ? std::string::npos : end - start));
+}

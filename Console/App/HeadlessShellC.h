@@ -1,0 +1,89 @@
+#pragma once
+// The line interface of the headless console (vek-headless): commands from
+// standard input, one per line, events and answers on standard output, one
+// line each, flushed at once (README.md lists both). The shell is also the
+// main pass's stage after the console's own (it says "ready" once the first
+// pass ran) and a subscriber of the console's message log (every line as
+// "log: <text>", every transfer state as "transfer: <state>").
+//
+// Life: made before the console core (its stages go into the core's
+// services), attached once the core exists, detached before the core goes.
+// Everything runs on the GUI thread; the output lock ("HeadlessShell
+// Output") guards only the writing of a line.
+
+#include "Common/MessageLog.h"
+#include "Console/Core/IMainPassStagesC.h"
+
+#include <QObject>
+#include <QSocketNotifier>
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class ConsoleCoreC;
+class ContextWrapperC;
+
+class HeadlessShellC : public QObject, public IMainPassStagesC, public MessageLog::MessageLogSubscriber {
+    Q_OBJECT
+public:
+    // input: the descriptor commands are read from (-1: none); output: where
+    // lines go (not owned).
+    HeadlessShellC(int input, std::FILE* output);
+    ~HeadlessShellC() override;
+    HeadlessShellC(const HeadlessShellC&) = delete;
+    HeadlessShellC& operator=(const HeadlessShellC&) = delete;
+
+    // Starts serving the console core's console: subscribes to its message
+    // log and reads commands.
+    void Attach(ConsoleCoreC& core);
+    // Stops reading and unsubscribes; the core may go afterwards.
+    void Detach();
+
+    // Runs one command line and writes its answer.
+    void RunLine(const std::string& line);
+    // Writes one line and flushes it.
+    void Say(const std::string& line);
+
+    // The console key of a word typed after "keys": a key name of the key
+    // table (any case, blanks or "__" between words; "Enter" for the key of
+    // the carriage return); -1 when no key has it.
+    static int KeyOfName(const std::string& word);
+    // The key ids of a "keys" line's words: digits key by key; false (bad
+    // set to the word) when a word names no key.
+    static bool KeysOfWords(const std::vector<std::string>& words, std::vector<int>& keys, std::string& bad);
+
+    // ---- IMainPassStagesC -------------------------------------------------------------------------
+    // The first pass's end: "ready" follows the pass.
+    void DispatchNotifications() override;
+
+    // ---- MessageLog::MessageLogSubscriber ---------------------------------------------------------
+    void OnLogMessage(const char* category, const char* severity, const char* time, const char* source,
+                      const char* object, const char* text) override;
+
+Q_SIGNALS:
+    // Asked to end: "quit", or the end of the input.
+    void quitRequested();
+
+private:
+    void ReadInput();
+    void RunCommand(const std::string& command, const std::vector<std::string>& words, const std::string& line);
+    void TypeKeys(const std::vector<std::string>& words, const std::string& line);
+    void AnswerLevels(const std::vector<std::string>& words);
+    void RunTransferCommand(const std::string& command, const std::vector<std::string>& words,
+                            const std::string& line);
+    void SaveOrLoad(bool save, const std::vector<std::string>& words, const std::string& line);
+    ContextWrapperC* Wrapper() const;
+
+    int m_input;
+    std::FILE* m_output;
+    std::mutex m_outputLock;
+    ConsoleCoreC* m_core = nullptr;
+    MessageLog* m_log = nullptr;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::string m_pending;
+    bool m_readySaid = false;
+    bool m_ended = false;
+};

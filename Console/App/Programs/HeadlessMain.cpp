@@ -1,0 +1,69 @@
+// vek-headless: the console without screens. The real framework, the
+// multi-console object from vek.ini, the patch manager and show control on
+// a QCoreApplication; commands on standard input, events on standard
+// output (Console/App/README.md).
+//
+//     VEK_ROOT=<dir> vek-headless [--user N]
+
+#include "Console/App/ConsoleAssemblyC.h"
+#include "Console/App/HeadlessShellC.h"
+#include "Console/App/QuitSignalsC.h"
+#include "Platform/PrivateProfile.h"
+#include "Text/TextCatalogueC.h"
+
+#include <QCoreApplication>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// --user N (1 to 10) becomes vek.ini's [MultiConsole] UserID; false on
+// anything else.
+bool ReadArguments(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--user") != 0 || i + 1 >= argc)
+            return false;
+        const std::string user = argv[++i];
+        if (user.empty() || user.size() > 2 || user.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoi(user) < 1 || std::stoi(user) > 10)
+            return false;
+        Platform::WritePrivateProfileString("MultiConsole", "UserID", user.c_str(), "vek.ini");
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    if (!ReadArguments(argc, argv)) {
+        std::fprintf(stderr, "usage: VEK_ROOT=<folder> %s [--user N]   (N from 1 to 10)\n", argv[0]);
+        return 2;
+    }
+    if (!ConsoleAssemblyC::PrepareDisk())
+        std::fprintf(stderr, "cannot make the console's folders below VEK_ROOT\n");
+    TextCatalogueC::Create();
+    int status = 0;
+    {
+        HeadlessShellC shell(STDIN_FILENO, stdout);
+        QuitSignalsC signals;
+        QObject::connect(&shell, &HeadlessShellC::quitRequested, &application, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
+        QObject::connect(&signals, &QuitSignalsC::quitRequested, &application, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
+        ConsoleCoreServicesC services = ConsoleAssemblyC::Services();
+        services.stages = &shell;
+        ConsoleCoreC core(std::move(services));
+        shell.Attach(core);
+        status = application.exec();
+        shell.Detach();
+    }
+    TextCatalogueC::Shutdown();
+    return status;
+}

@@ -1,0 +1,88 @@
+// The headless console program end to end: started in a network namespace
+// and a VEK_ROOT of the test's own, keys typed on its standard input run
+// through the console's input processor and command line, the live output
+// is read back, and "quit" shuts it down in order.
+
+#include "HeadlessConsoleC.h"
+
+#include "Acn/NetNamespaceC.h"
+#include "Support/TempVekRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <string>
+#include <thread>
+
+namespace {
+
+class HeadlessConsoleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string why = NetNamespaceC::SkipReason();
+        if (!why.empty())
+            GTEST_SKIP() << why;
+        ASSERT_TRUE(space.IsValid()) << space.Why();
+    }
+
+    // Asks for the levels until they read expected (the fade tick carries
+    // a typed level to the output within a few ticks).
+    std::string LevelsUntil(const std::string& request, const std::string& expected)
+    {
+        std::string answer;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            answer = console.Ask(request, "levels:");
+            if (answer == expected || answer.empty())
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return answer;
+    }
+
+    TempVekRoot root;
+    NetNamespaceC space;
+    HeadlessConsoleC console;
+};
+
+} // namespace
+
+TEST_F(HeadlessConsoleTest, TypedLevelsReachTheOutputAndQuitEndsWithZero)
+{
+    ASSERT_TRUE(console.StartReady(&space, root.Path())) << console.Transcript();
+    ASSERT_TRUE(console.Command("keys Chan 1 Thru 10 @ 50 Enter")) << console.Transcript();
+    EXPECT_EQ(LevelsUntil("levels 1 10", "levels: 1=50 2=50 3=50 4=50 5=50 6=50 7=50 8=50 9=50 10=50"),
+              "levels: 1=50 2=50 3=50 4=50 5=50 6=50 7=50 8=50 9=50 10=50")
+        << console.Transcript();
+    EXPECT_EQ(console.Ask("levels 11 12", "levels:"), "levels: 11=0 12=0");
+    // The message log's lines come out as they are written.
+    EXPECT_NE(console.WaitForPrefix("log: Console Setup Step 1", 0), "") << console.Transcript();
+
+    const int status = console.Quit();
+    ASSERT_TRUE(WIFEXITED(status)) << status << console.Transcript();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << console.Transcript();
+}
+
+TEST_F(HeadlessConsoleTest, BadLinesAreAnsweredAndChangeNothing)
+{
+    ASSERT_TRUE(console.StartReady(&space, root.Path())) << console.Transcript();
+    struct CaseC {
+        const char* line;
+        const char* answer;
+    };
+    for (const CaseC& c : {CaseC{"frobnicate 3", "error: unknown command frobnicate 3"},
+                           CaseC{"keys Chan 1 Bogus", "error: no key named Bogus: keys Chan 1 Bogus"},
+                           CaseC{"levels 5 2", "error: levels needs two channel numbers, first <= last"},
+                           CaseC{"levels 1", "error: levels needs two channel numbers, first <= last"},
+                           CaseC{"save ../outside", "error: "}})
+        EXPECT_EQ(console.Ask(c.line, "error").rfind(c.answer, 0), 0u) << c.line << "\n" << console.Transcript();
+    // The refused key line typed nothing: a level typed now is the only one.
+    ASSERT_TRUE(console.Command("keys Chan 2 @ Full Enter"));
+    EXPECT_EQ(LevelsUntil("levels 1 2", "levels: 1=0 2=100"), "levels: 1=0 2=100") << console.Transcript();
+    // The end of the input ends the program as "quit" does.
+    console.CloseInput();
+    const int status = console.WaitForExit(HeadlessConsoleC::LIMIT);
+    ASSERT_TRUE(WIFEXITED(status)) << console.Transcript();
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
