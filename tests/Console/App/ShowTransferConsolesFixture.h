@@ -1,0 +1,130 @@
+#pragma once
+// Three headless consoles on one network: master M, backup B and client C,
+// each in a network namespace of its own, joined by a bridge in a fourth,
+// each with a VEK_ROOT of its own. Skips without network namespaces (not
+// root).
+
+#include "../../Acn/NetNamespaceC.h"
+#include "ShowTransferConsoleC.h"
+#include "ShowTransferShowFile.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ShowTransferTest {
+
+constexpr const char* CID_M = "A1A1A1A1-1111-4222-8333-444444444444";
+constexpr const char* CID_B = "B1B1B1B1-1111-4222-8333-444444444444";
+constexpr const char* CID_C = "C1C1C1C1-1111-4222-8333-444444444444";
+constexpr std::chrono::seconds LONG_WAIT{180};
+
+// The show-transfer states as the program names them.
+inline const char* const INACTIVE = "TRANSFER_INACTIVE";
+
+// The part of a log line after the label ("packets= 12 checksum= 3f").
+inline std::string After(const std::string& line, const std::string& label)
+{
+    const std::size_t at = line.find(label);
+    return at == std::string::npos ? std::string() : line.substr(at + label.size());
+}
+
+// The state list without the state before the first change.
+inline std::vector<int> Changes(std::vector<int> states)
+{
+    if (!states.empty() && states.front() == 0)
+        states.erase(states.begin());
+    return states;
+}
+
+// A transfer file of a console: in its program folder (where the console
+// saves it), or in its working folder.
+inline std::string TransferFile(const ShowTransferConsoleC& console, const std::string& name)
+{
+    const std::string program = console.Mapped("C:\\Program Files\\QEL\\VEK\\" + name);
+    return std::filesystem::exists(program) ? program : console.Root() + "/" + name;
+}
+
+class ShowTransferConsoles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string why = NetNamespaceC::SkipReason();
+        if (!why.empty())
+            GTEST_SKIP() << why;
+        ASSERT_TRUE(hub.IsValid() && spaceM.IsValid() && spaceB.IsValid() && spaceC.IsValid()) << hub.Why();
+        ASSERT_TRUE(NetNamespaceC::Bridge(hub, {{&spaceM, "169.254.78.1/16"},
+                                                {&spaceB, "169.254.78.2/16"},
+                                                {&spaceC, "169.254.78.3/16"}}))
+            << hub.Why();
+        M.Configure("Master", CID_M, "");
+        B.Configure("Backup", CID_B, CID_M);
+        C.Configure("Client", CID_C, CID_M);
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure())
+            for (ShowTransferConsoleC* console : {&M, &B, &C})
+                std::printf("%s", console->Transcript().c_str());
+    }
+
+    // Starts M with the show of its archive loaded.
+    void StartMaster(const std::string& show)
+    {
+        ASSERT_TRUE(M.StartHeadless(spaceM));
+        ASSERT_TRUE(M.Command("load " + show));
+    }
+
+    // Starts B or C and waits until it follows M: connected, every
+    // subscription answered, and the sync that a console starts when it
+    // finds its master active done (the show loaded). masterFrom: M's mark
+    // before the start.
+    void StartFollower(ShowTransferConsoleC& console, std::size_t& masterFrom)
+    {
+        masterFrom = M.Mark();
+        ASSERT_TRUE(console.StartHeadless(&console == &B ? spaceB : spaceC));
+        ASSERT_NE(console.WaitFor("log: USER: connected to master", 0, LONG_WAIT), console.NONE);
+        for (int address : {7, 1, 2, 5, 4, 9, 10, 11, 12})
+            ASSERT_NE(console.WaitFor("SUBSCRIBE SUCCEEDED: " + std::to_string(address), 0, LONG_WAIT), console.NONE)
+                << address;
+        ASSERT_NE(console.WaitFor("log: USER: load of show from master completed", 0, LONG_WAIT), console.NONE);
+        ASSERT_NE(console.WaitFor(std::string("transfer: ") + INACTIVE, 0, LONG_WAIT), console.NONE);
+        if (&console == &B)
+            ASSERT_NE(M.WaitFor(std::string("Backup server set to ") + CID_B, 0, LONG_WAIT), M.NONE);
+    }
+    void StartFollower(ShowTransferConsoleC& console)
+    {
+        std::size_t from = 0;
+        StartFollower(console, from);
+    }
+
+    // Waits until every console shows the levels of channels first..last.
+    bool LevelsEverywhere(int first, int last, const std::map<int, int>& expected)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < end) {
+            if (M.Levels(first, last) == expected && B.Levels(first, last) == expected &&
+                C.Levels(first, last) == expected)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return false;
+    }
+
+    NetNamespaceC hub;
+    NetNamespaceC spaceM;
+    NetNamespaceC spaceB;
+    NetNamespaceC spaceC;
+    ShowTransferConsoleC M{"master"};
+    ShowTransferConsoleC B{"backup"};
+    ShowTransferConsoleC C{"client"};
+};
+
+} // namespace ShowTransferTest
