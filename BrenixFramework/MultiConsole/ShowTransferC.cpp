@@ -552,10 +552,12 @@ bool ShowTransferC::MasterInitiateTransfer(bool current)
 
     std::vector<std::vector<std::uint8_t>> records;
     if (current) {
+        // Always with its terminator, an empty text too: the receiver
+        // refuses a show that comes without the version record.
         const std::string version = listener->VersionText();
-        if (!version.empty()) {
-            records.push_back(TextRecord(MultiConsoleC::CMD_VERSION, version));
-        }
+        records.push_back(MultiConsoleC::makeCommand(MultiConsoleC::CMD_VERSION,
+                                                     static_cast<std::uint32_t>(version.size() + 1),
+                                                     reinterpret_cast<const std::uint8_t*>(version.c_str())));
         const std::uint8_t acn = framework->getACNPriority(false);
         const std::uint8_t wyre2 = framework->getWyre2Priority(false);
         records.push_back(MultiConsoleC::makeCommand(MultiConsoleC::CMD_ACN_PRIORITY, 1, &acn));

@@ -231,6 +231,20 @@ TEST_F(ShowTransferTest, IncompatibleVersionStopsAndWritesNothing)
     EXPECT_TRUE(Logged(1, "Show Transfer Failed!  Consoles will not be in sync!"));
 }
 
+// Consoles without a version text (a build that names none) are alike: the
+// master still sends its (empty) version record.
+TEST_F(ShowTransferTest, EmptyVersionTextsOnBothSidesMatch)
+{
+    Join(1);
+    WriteMasterShow(20000);
+    Listener(0).version.clear();
+    Listener(1).version.clear();
+    EXPECT_FALSE(Object(1).requestCurrentShow());
+    RunUntilIdle();
+    EXPECT_EQ(Listener(1).loads.size(), 1U);
+    EXPECT_FALSE(Logged(1, "Show Transfer Failed!  Consoles will not be in sync!"));
+}
+
 TEST_F(ShowTransferTest, RefusedSubscriptionAbortsTheRequest)
 {
     Join(1);

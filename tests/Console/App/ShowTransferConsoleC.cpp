@@ -107,6 +107,7 @@ bool ShowTransferConsoleC::Start(const NetNamespaceC& space, const std::vector<s
         ::close(input[1]);
         return false;
     }
+    m_startedAt = Mark();
     std::vector<std::string> variables;
     for (char** entry = environ; *entry != nullptr; ++entry)
         if (std::strncmp(*entry, "VEK_ROOT=", 9) != 0)
@@ -249,6 +250,18 @@ void ShowTransferConsoleC::Kill()
         m_reader.join();
 }
 
+void ShowTransferConsoleC::Pause()
+{
+    if (m_pid > 0)
+        ::kill(m_pid, SIGSTOP);
+}
+
+void ShowTransferConsoleC::Resume()
+{
+    if (m_pid > 0)
+        ::kill(m_pid, SIGCONT);
+}
+
 std::size_t ShowTransferConsoleC::Mark() const
 {
     std::lock_guard<std::mutex> hold(m_lock);
@@ -266,19 +279,27 @@ std::size_t ShowTransferConsoleC::Find(const std::string& text, std::size_t from
 
 std::size_t ShowTransferConsoleC::WaitFor(const std::string& text, std::size_t from, std::chrono::seconds limit)
 {
+    return WaitForAny({text}, from, limit);
+}
+
+std::size_t ShowTransferConsoleC::WaitForAny(const std::vector<std::string>& texts, std::size_t from,
+                                             std::chrono::seconds limit)
+{
     const auto end = ClockC::now() + limit;
     std::unique_lock<std::mutex> hold(m_lock);
     std::size_t next = from;
-    for (;;) {
+    auto scan = [&] {
         for (; next < m_lines.size(); ++next)
-            if (m_lines[next].text.find(text) != std::string::npos)
-                return next;
-        if (m_ended || m_changed.wait_until(hold, end) == std::cv_status::timeout) {
-            for (; next < m_lines.size(); ++next)
+            for (const std::string& text : texts)
                 if (m_lines[next].text.find(text) != std::string::npos)
-                    return next;
-            return NONE;
-        }
+                    return true;
+        return false;
+    };
+    for (;;) {
+        if (scan())
+            return next;
+        if (m_ended || m_changed.wait_until(hold, end) == std::cv_status::timeout)
+            return scan() ? next : NONE;
     }
 }
 

@@ -63,6 +63,10 @@ public:
     // limit. True when it exited by itself with 0.
     bool Quit(std::chrono::seconds limit = std::chrono::seconds(30));
     void Kill();
+    // Stops and continues the program (SIGSTOP, SIGCONT): lines sent while
+    // it is stopped are read at once when it continues.
+    void Pause();
+    void Resume();
 
     // The number of lines read so far: a mark for the waits below.
     std::size_t Mark() const;
@@ -70,6 +74,11 @@ public:
     // waiting up to limit; NONE after it (or at the end of the output).
     std::size_t WaitFor(const std::string& text, std::size_t from = 0,
                         std::chrono::seconds limit = std::chrono::seconds(120));
+    // The same for the first line that contains any of the texts.
+    std::size_t WaitForAny(const std::vector<std::string>& texts, std::size_t from,
+                           std::chrono::seconds limit = std::chrono::seconds(120));
+    // The mark at the last start: the program's first line.
+    std::size_t StartedAt() const { return m_startedAt; }
     // The index of the first line at or after from that contains text
     // (no waiting), or NONE.
     std::size_t Find(const std::string& text, std::size_t from = 0) const;
@@ -95,4 +104,5 @@ private:
     std::condition_variable m_changed;
     std::vector<LineS> m_lines;
     bool m_ended = false;
+    std::size_t m_startedAt = 0;
 };

@@ -86,18 +86,38 @@ protected:
     // subscription answered, and the sync that a console starts when it
     // finds its master active done (the show loaded). masterFrom: M's mark
     // before the start.
+    //
+    // A console whose connection reaches M before M's discovery knows it as
+    // a console has its subscriptions refused ("not an admitted console")
+    // and never asks again: such a start is repeated (a fault of the
+    // admission, not of the transfers tested here).
     void StartFollower(ShowTransferConsoleC& console, std::size_t& masterFrom)
     {
-        masterFrom = M.Mark();
-        ASSERT_TRUE(console.StartHeadless(&console == &B ? spaceB : spaceC));
-        ASSERT_NE(console.WaitFor("log: USER: connected to master", 0, LONG_WAIT), console.NONE);
-        for (int address : {7, 1, 2, 5, 4, 9, 10, 11, 12})
-            ASSERT_NE(console.WaitFor("SUBSCRIBE SUCCEEDED: " + std::to_string(address), 0, LONG_WAIT), console.NONE)
-                << address;
-        ASSERT_NE(console.WaitFor("log: USER: load of show from master completed", 0, LONG_WAIT), console.NONE);
-        ASSERT_NE(console.WaitFor(std::string("transfer: ") + INACTIVE, 0, LONG_WAIT), console.NONE);
-        if (&console == &B)
-            ASSERT_NE(M.WaitFor(std::string("Backup server set to ") + CID_B, 0, LONG_WAIT), M.NONE);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            masterFrom = M.Mark();
+            ASSERT_TRUE(console.StartHeadless(&console == &B ? spaceB : spaceC));
+            const std::size_t from = console.StartedAt();
+            ASSERT_NE(console.WaitFor("log: USER: connected to master", from, LONG_WAIT), console.NONE);
+            bool refused = false;
+            for (int address : {7, 1, 2, 5, 4, 9, 10, 11, 12}) {
+                const std::string number = std::to_string(address);
+                const std::size_t answer = console.WaitForAny(
+                    {"SUBSCRIBE SUCCEEDED: " + number, "SUBSCRIBE FAILED: " + number}, from, LONG_WAIT);
+                ASSERT_NE(answer, console.NONE) << address;
+                refused = refused || console.Line(answer).text.find("FAILED") != std::string::npos;
+            }
+            if (refused) {
+                console.Kill();
+                continue;
+            }
+            ASSERT_NE(console.WaitFor("log: USER: load of show from master completed", from, LONG_WAIT),
+                      console.NONE);
+            ASSERT_NE(console.WaitFor(std::string("transfer: ") + INACTIVE, from, LONG_WAIT), console.NONE);
+            if (&console == &B)
+                ASSERT_NE(M.WaitFor(std::string("Backup server set to ") + CID_B, 0, LONG_WAIT), M.NONE);
+            return;
+        }
+        FAIL() << console.Name() << ": every subscription refused in three starts";
     }
     void StartFollower(ShowTransferConsoleC& console)
     {

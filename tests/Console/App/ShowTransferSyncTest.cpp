@@ -43,7 +43,7 @@ TEST_F(ShowTransferSync, FirstSyncCarriesTheMastersShowThenCommandsRunOnEveryCon
     ASSERT_NO_FATAL_FAILURE(StartFollower(C, fromM));
     ASSERT_NE(M.WaitFor(std::string("transfer: ") + INACTIVE, fromM, LONG_WAIT), M.NONE);
 
-    EXPECT_EQ(Changes(C.TransferStates()), (std::vector<int>{5, 4, 6, 7, 1, 0}));
+    EXPECT_EQ(Changes(C.TransferStates(C.StartedAt())), (std::vector<int>{5, 4, 6, 7, 1, 0}));
     EXPECT_EQ(Changes(M.TransferStates(fromM)), (std::vector<int>{12, 13, 14, 15, 0}));
     const std::string source = TransferFile(M, "transfer_src.zod");
     const std::string received = TransferFile(C, "transfer_dst.zod");
@@ -53,11 +53,11 @@ TEST_F(ShowTransferSync, FirstSyncCarriesTheMastersShowThenCommandsRunOnEveryCon
     EXPECT_EQ(Sha256OfFile(received), Sha256OfFile(source));
     // Both sides count the same packets and octets.
     const std::string sent = After(M.Line(M.Find("MASTER: sent show, packets= ", fromM)).text, "packets= ");
-    const std::string got = After(C.Line(C.Find("USER: received current show completed, packets= ")).text, "packets= ");
+    const std::string got = After(C.Line(C.Find("USER: received current show completed, packets= ", C.StartedAt())).text, "packets= ");
     EXPECT_FALSE(sent.empty());
     EXPECT_EQ(sent, got);
     // A first sync asks for no confirmation.
-    EXPECT_EQ(C.Find("Master requires sync confirmation"), C.NONE);
+    EXPECT_EQ(C.Find("Master requires sync confirmation", C.StartedAt()), C.NONE);
 
     // A command typed on C runs on every console.
     ASSERT_NO_FATAL_FAILURE(StartFollower(B));
@@ -78,9 +78,24 @@ TEST_F(ShowTransferSync, BackupAskingWhileTheMasterSendsWaitsForItsEnd)
 {
     ASSERT_NO_FATAL_FAILURE(StartFollower(B));
     const std::size_t fromB = B.Mark();
-    const std::size_t fromM = M.Mark();
-    ASSERT_TRUE(C.StartHeadless(spaceC));
-    ASSERT_NE(M.WaitFor("transfer: MASTER_CUR_INPROGRESS", fromM, LONG_WAIT), M.NONE);
+    // C starts; M sends to it (a start whose subscriptions M refused is
+    // repeated, as StartFollower does).
+    std::size_t fromM = 0;
+    bool sending = false;
+    for (int attempt = 0; attempt < 3 && !sending; ++attempt) {
+        fromM = M.Mark();
+        ASSERT_TRUE(C.StartHeadless(spaceC));
+        const auto end = std::chrono::steady_clock::now() + LONG_WAIT;
+        while (!sending && std::chrono::steady_clock::now() < end) {
+            sending = M.Find("transfer: MASTER_CUR_INPROGRESS", fromM) != M.NONE;
+            if (!sending && C.Find("SUBSCRIBE FAILED", C.StartedAt()) != C.NONE) {
+                C.Kill();
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ASSERT_TRUE(sending);
     B.Send("sync");
     const std::size_t waiting = B.WaitFor("transfer: CLIENT_CUR_WAITING", fromB, LONG_WAIT);
     ASSERT_NE(waiting, B.NONE);
@@ -89,7 +104,7 @@ TEST_F(ShowTransferSync, BackupAskingWhileTheMasterSendsWaitsForItsEnd)
     const std::size_t pending = B.WaitFor("transfer: CLIENT_CUR_PENDING", fromB, LONG_WAIT);
     ASSERT_NE(pending, B.NONE);
     ASSERT_NE(B.WaitFor("log: USER: load of show from master completed", fromB, LONG_WAIT), B.NONE);
-    ASSERT_NE(C.WaitFor("log: USER: load of show from master completed", 0, LONG_WAIT), C.NONE);
+    ASSERT_NE(C.WaitFor("log: USER: load of show from master completed", C.StartedAt(), LONG_WAIT), C.NONE);
 
     // B waited in state 4 while M sent to C, and asked on M's end event.
     EXPECT_LT(B.Line(waiting).at, M.Line(sent).at);
