@@ -26,8 +26,8 @@ protected:
         ShowTransferConsoles::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // About 1 MB packed: 2000 channels with 600 letters of notes each.
-        const std::uintmax_t size = WriteTransferTestShow(M.Archive() + BIG_SHOW, "Big", 2000, 600, 7);
+        // About 1 MB packed: 2000 channels with 350 letters of notes each.
+        const std::uintmax_t size = WriteTransferTestShow(M.Archive() + BIG_SHOW, "Big", 2000, 350, 7);
         ASSERT_GT(size, 800u * 1024u);
         ASSERT_LT(size, 1400u * 1024u);
         ASSERT_NO_FATAL_FAILURE(StartMaster(BIG_SHOW));
