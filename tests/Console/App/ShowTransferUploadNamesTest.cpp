@@ -8,12 +8,12 @@
 // changes, and a link in the archive is replaced, never followed.
 
 #include "../../Acn/NetNamespaceC.h"
+#include "../../BrenixFramework/MultiConsole/RecordingMultiConsoleListenerC.h"
 #include "../../BrenixFramework/RecordingFrameworkListenerC.h"
 #include "BrenixFramework/BrenixFrameworkC.h"
 #include "BrenixFramework/MultiConsole/MultiConsoleC.h"
 #include "BrenixFramework/MultiConsole/ShowTransferC.h"
 #include "Acn/Dmp/CDMPAddress.h"
-#include "Console/Core/MultiConsoleNotifyC.h"
 #include "ShowTransferConsoleC.h"
 #include "ShowTransferConsolesFixture.h"
 
@@ -74,34 +74,11 @@ public:
     }
 };
 
-// What the multi-console object asks of a console, for an uploading client.
-class PeerConsoleC : public MultiConsoleNotifyC {
+// The console side of an uploading client: says how each upload ended.
+class PeerConsoleC : public RecordingMultiConsoleListenerC {
 public:
-    bool WriteTransferFile() override { return true; }
-    const char* TransferSourceFile() const override { return "transfer_src.zod"; }
-    const char* TransferDestinationFile() const override { return "transfer_dst.zod"; }
     std::string ShowFileRelativePath(const char* name) override { return name != nullptr ? name : ""; }
-    void enableCommandQ(bool, bool) override {}
-    bool loadFile(const char*, bool, const unsigned char*, int, int, const char*) override { return false; }
-    void clientLoadInitiated() override {}
     void clientLoadFileResult(bool ok) override { Say(ok ? "peer: upload sent" : "peer: upload refused"); }
-    bool receivedCommand(int, const unsigned char*, int) override { return false; }
-    void Connected() override {}
-    void TransferProgress(int, int, std::int64_t, std::int64_t) override {}
-    std::string ArchivePathOf(const char*) override { return {}; }
-    bool LoadUploadedShow(const char*, const unsigned char*, int, int) override { return false; }
-    void RoleChanged() override {}
-    void SynchronizationStarted() override {}
-    void SynchronizationEnded(bool) override {}
-    void MasterStateChanged(int) override {}
-    void getCommandQState(bool& enabled, bool& running) override
-    {
-        enabled = false;
-        running = false;
-    }
-    std::string VersionText() override { return {}; }
-    void IncompatibleVersions() override {}
-    int ShowRequested() override { return 0; }
 };
 
 std::vector<std::uint8_t> FromHex(const std::string& hex)
@@ -234,6 +211,9 @@ protected:
         const std::size_t syncing = P.WaitFor("transfer: CLIENT_CUR_INPROGRESS", 0, LONG_WAIT);
         ASSERT_NE(syncing, P.NONE);
         ASSERT_NE(P.WaitFor(std::string("transfer: ") + INACTIVE, syncing, LONG_WAIT), P.NONE);
+        const std::size_t sending = M.WaitFor("transfer: MASTER_CUR_INPROGRESS", 0, LONG_WAIT);
+        ASSERT_NE(sending, M.NONE);
+        ASSERT_NE(M.WaitFor(std::string("transfer: ") + INACTIVE, sending, LONG_WAIT), M.NONE);
     }
 
     void TearDown() override
@@ -278,15 +258,20 @@ protected:
         return files;
     }
 
-    // The peer uploads under name; true when M stored and loaded it.
+    // The peer uploads under name; true when M stored and loaded it and
+    // the peer received the show M then sends to every console.
     bool Uploaded(const std::string& name)
     {
         const std::size_t fromM = M.Mark();
         const std::size_t fromP = P.Mark();
         P.Send("upload " + name);
         const std::size_t done = P.WaitFor("peer: upload", fromP, LONG_WAIT);
-        return done != P.NONE && P.Line(done).text == "peer: upload sent" &&
-               M.WaitFor("log: MASTER: load of show from client completed", fromM, LONG_WAIT) != M.NONE;
+        if (done == P.NONE || P.Line(done).text != "peer: upload sent" ||
+            M.WaitFor("log: MASTER: load of show from client completed", fromM, LONG_WAIT) == M.NONE)
+            return false;
+        // The new show goes out from within the load, before its last line.
+        return M.Find("transfer: MASTER_NEW_START", fromM) == M.NONE ||
+               P.WaitFor("log: USER: load of show from master completed", fromP, LONG_WAIT) != P.NONE;
     }
 
     NetNamespaceC spaceM;
