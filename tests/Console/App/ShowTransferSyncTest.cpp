@@ -106,9 +106,14 @@ TEST_F(ShowTransferSync, BackupAskingWhileTheMasterSendsWaitsForItsEnd)
     ASSERT_NE(B.WaitFor("log: USER: load of show from master completed", fromB, LONG_WAIT), B.NONE);
     ASSERT_NE(C.WaitFor("log: USER: load of show from master completed", C.StartedAt(), LONG_WAIT), C.NONE);
 
-    // B waited in state 4 while M sent to C, and asked on M's end event.
+    // B waited in state 4 while M sent to C (for seconds: M paces 1 MB),
+    // and asked only on M's end event: M never refused its request, and
+    // began B's transfer after C's.
     EXPECT_LT(B.Line(waiting).at, M.Line(sent).at);
-    EXPECT_GT(B.Line(pending).at, M.Line(sent).at);
+    EXPECT_NE(B.Line(pending - 1).text.find("CLIENT_CUR_WAITING -> CLIENT_CUR_PENDING"), std::string::npos);
+    EXPECT_NE(B.Line(pending - 1).text.find("master idle"), std::string::npos);
+    EXPECT_EQ(M.Find("show was requested, but I am in the wrong state", fromM), M.NONE);
+    EXPECT_NE(M.Find("transfer: MASTER_CUR_SAVE_START", sent), M.NONE);
     EXPECT_EQ(Changes(B.TransferStates(fromB)), (std::vector<int>{5, 4, 6, 7, 1, 0}));
     // M sent twice: to C, then to B.
     const std::size_t second = M.WaitFor("MASTER: sent show", sent + 1, LONG_WAIT);
