@@ -34,10 +34,16 @@ protected:
     }
 };
 
+// One suite per case: each runs as a test of its own, in parallel, within
+// the per-test time limit of a sanitizer build.
+class ShowTransferFirstSync : public ShowTransferSync {};
+class ShowTransferBackupWait : public ShowTransferSync {};
+class ShowTransferNewShow : public ShowTransferSync {};
+
 } // namespace
 
 // A console syncs when it finds its master active: C's first sync.
-TEST_F(ShowTransferSync, FirstSyncCarriesTheMastersShowThenCommandsRunOnEveryConsole)
+TEST_F(ShowTransferFirstSync, FirstSyncCarriesTheMastersShowThenCommandsRunOnEveryConsole)
 {
     std::size_t fromM = 0;
     ASSERT_NO_FATAL_FAILURE(StartFollower(C, fromM));
@@ -74,7 +80,7 @@ TEST_F(ShowTransferSync, FirstSyncCarriesTheMastersShowThenCommandsRunOnEveryCon
 }
 
 // B asks while M sends to C (C's first sync).
-TEST_F(ShowTransferSync, BackupAskingWhileTheMasterSendsWaitsForItsEnd)
+TEST_F(ShowTransferBackupWait, BackupAskingWhileTheMasterSendsWaitsForItsEnd)
 {
     ASSERT_NO_FATAL_FAILURE(StartFollower(B));
     const std::size_t fromB = B.Mark();
@@ -122,7 +128,7 @@ TEST_F(ShowTransferSync, BackupAskingWhileTheMasterSendsWaitsForItsEnd)
               After(B.Line(B.Find("USER: received current show completed", fromB)).text, "packets= "));
 }
 
-TEST_F(ShowTransferSync, NewShowReachesBackupAndClientWithItsFilterAndImportType)
+TEST_F(ShowTransferNewShow, NewShowReachesBackupAndClientWithItsFilterAndImportType)
 {
     ASSERT_NO_FATAL_FAILURE(StartFollower(C));
     ASSERT_NO_FATAL_FAILURE(StartFollower(B));

@@ -47,6 +47,8 @@ protected:
     }
 };
 
+class ShowTransferUploadRace : public ShowTransferUpload {};
+
 std::vector<int> FirstStates(const std::vector<int>& states, std::size_t count)
 {
     return std::vector<int>(states.begin(), states.begin() + static_cast<long>(std::min(count, states.size())));
@@ -98,7 +100,7 @@ TEST_F(ShowTransferUpload, ClientShowIsStoredInTheMastersArchiveAndLoaded)
 // the network; a console that hears the other's name before its own request
 // went out refuses at once ("master is already busy"), so the test tries a
 // few rounds until both requests crossed.
-TEST_F(ShowTransferUpload, TwoConsolesAskingAtOnceOneWins)
+TEST_F(ShowTransferUploadRace, TwoConsolesAskingAtOnceOneWins)
 {
     bool crossed = false;
     for (int round = 0; round < 8 && !crossed && !HasFailure(); ++round) {
