@@ -64,8 +64,15 @@ int BrenixFrameworkC::DestroyMultiConsoleService(ServiceDefC& definition, bool* 
     auto found = std::find_if(list.begin(), list.end(),
                               [&definition](const ServiceDefC* d) { return d != nullptr && d->m_CID == definition.m_CID; });
     std::unique_ptr<IMultiConsoleServerC> doomed;
-    auto* object = static_cast<IMultiConsoleServerC*>(definition.m_pObject);
-    if (object == nullptr && found != list.end()) {
+    // Only an object the framework still owns counts: a caller's copy of a
+    // definition may name one an earlier destroy deleted (an active
+    // backup's object is named by its master's and its take-over's).
+    auto owns = [this](const void* named) {
+        return std::any_of(m_MultiConsoles.begin(), m_MultiConsoles.end(),
+                           [named](const std::unique_ptr<IMultiConsoleServerC>& o) { return o.get() == named; });
+    };
+    auto* object = owns(definition.m_pObject) ? static_cast<IMultiConsoleServerC*>(definition.m_pObject) : nullptr;
+    if (object == nullptr && found != list.end() && owns((*found)->m_pObject)) {
         object = static_cast<IMultiConsoleServerC*>((*found)->m_pObject);
     }
     if (object == nullptr && found == list.end()) {

@@ -1,6 +1,7 @@
 #include "BrenixFramework/MultiConsole/MultiConsoleC.h"
 
 #include "BrenixFramework/Interface/IBrenixACNFrameworkC.h"
+#include "BrenixFramework/Interface/ServiceDefC.h"
 #include "BrenixFramework/MultiConsole/ShowTransferC.h"
 
 #include "Console/Core/MultiConsoleNotifyC.h"
@@ -56,10 +57,15 @@ MultiConsoleC::~MultiConsoleC()
     if (MultiConsoleNotifyC* listener = Listener()) {
         listener->RoleChanged();
     }
-    // A take-over service still published goes with the object.
-    const int takeOver = m_backupAsMasterHandle.exchange(-1);
-    if (takeOver != -1 && m_framework != nullptr) {
-        m_framework->destroyComponent(takeOver);
+    // A take-over service still published goes with the object, and so
+    // does its definition in the framework's list.
+    if (m_backupAsMasterHandle.load() != -1 && m_framework != nullptr) {
+        ServiceDefListC* list =
+            m_framework->lockServiceList(ServiceDefC::KIND_MULTI_CONSOLE, "MultiConsoleC destructor");
+        DestroyTakeOver(list);
+        if (list != nullptr) {
+            m_framework->lockServiceList(IBrenixFrameworkC::UNLOCK_SERVICE_LIST, nullptr);
+        }
     }
     m_framework = nullptr;
     m_listener = nullptr;
@@ -345,6 +351,7 @@ void MultiConsoleC::takeActions()
     if (m_spooler) {
         m_spooler->process(SPOOL_PER_PASS);
     }
+    ResubscribeStep();
     MultiConsoleNotifyC* listener = Listener();
     if (listener != nullptr) {
         if (m_talkingChanged.exchange(false)) {

@@ -49,6 +49,7 @@
 class IBrenixACNFrameworkC;
 class MultiConsoleNotifyC;
 class ServiceDefC;
+class ServiceDefListC;
 class ShowTransferC;
 
 class MultiConsoleC : public ChangeSetC,
@@ -100,6 +101,10 @@ public:
     static constexpr int CHANGE_CODE = 39;
     static constexpr std::uint32_t PACKET_SIZE = CommandReceiverC::PACKET_SIZE;
     static constexpr std::uint32_t SPOOL_PER_PASS = 10;
+    // Passes before a console refused by its master connects again (about
+    // 2 s), doubled after every try up to about a minute.
+    static constexpr int FIRST_RESUBSCRIBE_DELAY = 32;
+    static constexpr int LAST_RESUBSCRIBE_DELAY = 1024;
 
     // What a transfer record holds of the leading commands of a show.
     struct TransferInfoC {
@@ -240,6 +245,9 @@ public:
     // ---- properties --------------------------------------------------------------------
     void subscribe(int address, bool on);
     void refreshActiveState();
+    // Passes left until a refused console's next connect sequence (-1: none
+    // due).
+    int resubscribePasses() const { return m_resubscribePasses.load(); }
 
     // Logs through the framework (category 3, severity 2).
     void log(const char* text) const;
@@ -262,6 +270,22 @@ private:
     // The packet sender of sendCommand; send lock held.
     void SendPacket(bool toMaster, std::uint32_t length, const std::uint8_t* piece);
     bool FollowsMaster() const;
+    // The subscriptions, reads and (on a backup) registration of a console
+    // whose link to the master came up.
+    void ConnectSequence(int master);
+    // One pass of the wait of a console its master refused; connects again
+    // when it ends.
+    void ResubscribeStep();
+    // The master refused this console's subscription of its commands: it
+    // refused the console (not yet found by its discovery, or not admitted),
+    // so its answers about the backup's registration say nothing about this
+    // console, which stays a backup and registers again when it connects
+    // again.
+    bool ConsoleRefused() const;
+    // Destroys the take-over service's component, forgets its handle and
+    // removes its definition from the framework's list (held by the caller;
+    // may be null: the definition stays).
+    void DestroyTakeOver(ServiceDefListC* list);
     void HandleBackupControllerWrite(int connection, std::uint32_t size, const std::uint8_t* data, bool& taken);
     ServiceDefC* Definition() const { return m_definition.load(); }
     MultiConsoleNotifyC* Listener() const { return m_listener.load(); }
@@ -308,6 +332,8 @@ private:
     PeerAdmissionC m_admission;
     std::atomic<bool> m_versionMatch{false};
     std::atomic<bool> m_talking{false};
+    std::atomic<int> m_resubscribePasses{-1};
+    std::atomic<int> m_resubscribeDelay{FIRST_RESUBSCRIBE_DELAY};
     // Last, so that it goes first.
     std::unique_ptr<ShowTransferC> m_showTransfer;
 };

@@ -9,6 +9,7 @@
 #include "Acn/Dmp/CDMPAddress.h"
 #include "Console/Core/MultiConsoleNotifyC.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -89,6 +90,14 @@ void MultiConsoleC::subscriptionResult(bool succeeded, int address)
     std::snprintf(text, sizeof text, "SUBSCRIBE %s: %d", succeeded ? "SUCCEEDED" : "FAILED", address);
     log(text);
     m_subscriptionStatus[static_cast<std::size_t>(address)] = succeeded ? 2 : 3;
+    if (succeeded) {
+        m_resubscribeDelay = FIRST_RESUBSCRIBE_DELAY;
+    } else if (!isMaster() && m_connectedToMaster.load()) {
+        // A master refuses a console that its discovery has not found yet:
+        // the whole connect sequence is tried again after a while.
+        int none = -1;
+        m_resubscribePasses.compare_exchange_strong(none, m_resubscribeDelay.load());
+    }
     m_showTransfer->checkSubscriptions();
 }
 
@@ -112,31 +121,15 @@ void MultiConsoleC::setTalking(bool connected)
     }
     m_talking = connected;
     const int master = m_masterHandle.load();
+    m_resubscribePasses = -1;
+    m_resubscribeDelay = FIRST_RESUBSCRIBE_DELAY;
     if (connected) {
         m_everConnected = true;
         if (!m_connectedToMaster.exchange(true)) {
             m_talkingChanged = true;
             m_changed = true;
         }
-        subscribe(COMMAND_FROM_MASTER, true);
-        subscribe(CURRENT_CHUNK, true);
-        subscribe(CURRENT_UPDATING, true);
-        subscribe(NEW_UPDATING, true);
-        m_framework->GetPropertyValue(master, CDMPAddress(NEW_UPDATING));
-        subscribe(NEW_CHUNK, true);
-        subscribe(UPLOAD_FILENAME, true);
-        m_framework->GetPropertyValue(master, CDMPAddress(UPLOAD_FILENAME));
-        if (isBackup()) {
-            WriteCid(master, BACKUP_CONTROLLER, m_framework->getCID());
-            WriteCid(master, BACKUP_MULTICONSOLE, ownCid());
-        }
-        subscribe(BACKUP_CONTROLLER, true);
-        m_framework->GetPropertyValue(master, CDMPAddress(BACKUP_CONTROLLER));
-        subscribe(BACKUP_MULTICONSOLE, true);
-        m_framework->GetPropertyValue(master, CDMPAddress(BACKUP_MULTICONSOLE));
-        subscribe(MASTER_ACTIVE, true);
-        m_framework->GetPropertyValue(master, CDMPAddress(MASTER_ACTIVE));
-        m_framework->Commit();
+        ConnectSequence(master);
         log("USER: connected to master");
         return;
     }
@@ -148,6 +141,55 @@ void MultiConsoleC::setTalking(bool connected)
     m_spooler->linkLost(master);
     connectionLost(master);
     log("USER: lost connection to master");
+}
+
+void MultiConsoleC::ConnectSequence(int master)
+{
+    subscribe(COMMAND_FROM_MASTER, true);
+    subscribe(CURRENT_CHUNK, true);
+    subscribe(CURRENT_UPDATING, true);
+    subscribe(NEW_UPDATING, true);
+    m_framework->GetPropertyValue(master, CDMPAddress(NEW_UPDATING));
+    subscribe(NEW_CHUNK, true);
+    subscribe(UPLOAD_FILENAME, true);
+    m_framework->GetPropertyValue(master, CDMPAddress(UPLOAD_FILENAME));
+    if (isBackup()) {
+        WriteCid(master, BACKUP_CONTROLLER, m_framework->getCID());
+        WriteCid(master, BACKUP_MULTICONSOLE, ownCid());
+    }
+    subscribe(BACKUP_CONTROLLER, true);
+    m_framework->GetPropertyValue(master, CDMPAddress(BACKUP_CONTROLLER));
+    subscribe(BACKUP_MULTICONSOLE, true);
+    m_framework->GetPropertyValue(master, CDMPAddress(BACKUP_MULTICONSOLE));
+    subscribe(MASTER_ACTIVE, true);
+    m_framework->GetPropertyValue(master, CDMPAddress(MASTER_ACTIVE));
+    m_framework->Commit();
+}
+
+bool MultiConsoleC::ConsoleRefused() const
+{
+    return m_subscriptionStatus[COMMAND_FROM_MASTER].load() == 3;
+}
+
+void MultiConsoleC::ResubscribeStep()
+{
+    int left = m_resubscribePasses.load();
+    while (left > 0 && !m_resubscribePasses.compare_exchange_weak(left, left == 1 ? -1 : left - 1)) {
+    }
+    if (left != 1) {
+        return;
+    }
+    if (m_framework == nullptr || isMaster() || !m_connectedToMaster.load()) {
+        return;
+    }
+    // The next refusal waits twice as long, up to the limit.
+    m_resubscribeDelay = std::min(m_resubscribeDelay.load() * 2, LAST_RESUBSCRIBE_DELAY);
+    log("USER: master refused this console, connecting again");
+    ConnectSequence(m_masterHandle.load());
+    // The console core announces itself to the master again (its first
+    // announcement was refused with the rest).
+    m_talkingChanged = true;
+    m_changed = true;
 }
 
 void MultiConsoleC::resubscribe()
@@ -302,7 +344,7 @@ void MultiConsoleC::PropertyChanged(int connection, int address, std::uint32_t s
         if (size >= CID::BYTES && data != nullptr) {
             const CID cid = CidFrom(data);
             SetCid(m_backupControllerCid, cid);
-            if (isBackup() && cid != m_framework->getCID()) {
+            if (isBackup() && cid != m_framework->getCID() && !ConsoleRefused()) {
                 m_role.set(CLIENT, "Prop Changed, BACKUP_CONTROLLER - I'm not actually a backup");
             }
         }
@@ -312,7 +354,7 @@ void MultiConsoleC::PropertyChanged(int connection, int address, std::uint32_t s
             const CID cid = CidFrom(data);
             SetCid(m_backupMultiConsoleCid, cid);
             if (isBackup()) {
-                if (ownCid() != cid) {
+                if (ownCid() != cid && !ConsoleRefused()) {
                     m_role.set(CLIENT, "Prop Changed, BACKUP_MULTICONSOLE - I'm not actually a backup");
                 }
             } else if (!isMaster() && ownCid() == cid && m_framework->getCID() == backupControllerCid()) {
@@ -352,7 +394,7 @@ void MultiConsoleC::PropertyFailed(int address)
         return;
     }
     m_showTransfer->propertyFailed(address);
-    if ((address == BACKUP_CONTROLLER || address == BACKUP_MULTICONSOLE) && isBackup()) {
+    if ((address == BACKUP_CONTROLLER || address == BACKUP_MULTICONSOLE) && isBackup() && !ConsoleRefused()) {
         m_role.set(CLIENT, "Prop Failed, I'm not actually a backup");
     }
 }

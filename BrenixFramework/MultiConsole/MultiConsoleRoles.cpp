@@ -12,6 +12,7 @@
 #include "Platform/PrivateProfile.h"
 #include "Platform/Uuid.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -433,20 +434,33 @@ void MultiConsoleC::setBackupActive(bool active)
         }
         const int takeOver = m_framework->findComponent(own);
         m_backupAsMasterHandle = takeOver != -1 ? takeOver : work.m_ComponentHandle;
-    } else if (m_backupAsMasterHandle.load() != -1 && list != nullptr) {
-        if (found != nullptr) {
-            m_spooler->linkLost(m_backupAsMasterHandle.load());
-            m_framework->destroyComponent(m_backupAsMasterHandle.load());
-            list->erase(std::find(list->begin(), list->end(), found));
-            delete found;
-        }
-        m_backupAsMasterHandle = -1;
     } else {
-        m_backupAsMasterHandle = -1;
+        DestroyTakeOver(list);
     }
     if (list != nullptr) {
         m_framework->lockServiceList(IBrenixFrameworkC::UNLOCK_SERVICE_LIST, nullptr);
     }
     // The take-over service now exists or is gone: publish the state again.
     refreshActiveState();
+}
+
+void MultiConsoleC::DestroyTakeOver(ServiceDefListC* list)
+{
+    const int takeOver = m_backupAsMasterHandle.exchange(-1);
+    if (takeOver == -1 || m_framework == nullptr) {
+        return;
+    }
+    m_spooler->linkLost(takeOver);
+    m_framework->destroyComponent(takeOver);
+    if (list == nullptr) {
+        return;
+    }
+    const CID own = ownCid();
+    const auto found = std::find_if(list->begin(), list->end(), [&own](const ServiceDefC* entry) {
+        return entry != nullptr && entry->m_CID == own && !entry->m_Remote;
+    });
+    if (found != list->end()) {
+        delete *found;
+        list->erase(found);
+    }
 }

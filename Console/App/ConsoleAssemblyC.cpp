@@ -3,6 +3,7 @@
 #include "BrenixFramework/BrenixFrameworkC.h"
 #include "BrenixFramework/MultiConsole/MultiConsoleC.h"
 #include "BrenixFramework/ShowControl/ShowControlC.h"
+#include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "PatchManager/ConsolePatchManager.h"
 #include "PersistentStorage/ShowDocumentC.h"
@@ -21,6 +22,9 @@ ConsoleCoreServicesC ConsoleAssemblyC::Services()
 void ConsoleAssemblyC::Fill(ConsoleCoreServicesC& services)
 {
     ContextWrapperServicesC& wrapper = services.wrapper;
+    // The release the other consoles of the show must run too (no
+    // translation is installed: no language name).
+    wrapper.versionText = VEK_RELEASE_TEXT;
     wrapper.makeFramework =
         [](IBrenixFrameworkC::IBrenixFrameworkNotifyC* listener) -> std::unique_ptr<IBrenixACNFrameworkC> {
         // Identity from [ACN] CID; the show-control gateways get clients.
@@ -47,4 +51,13 @@ bool ConsoleAssemblyC::PrepareDisk()
     for (const char* folder : {"C:\\", "D:\\", Platform::ProgramDirectory()})
         made = Platform::EnsureParentDirectory(Platform::MapDrivePath(Platform::JoinWindowsPath(folder, "x"))) && made;
     return made;
+}
+
+void ConsoleAssemblyC::OpenWorkingShow(ConsoleCoreC& core)
+{
+    ContextWrapperC* wrapper = core.GetWrapper();
+    if (wrapper == nullptr || wrapper->GetShowDocument() == nullptr)
+        return;
+    ScopedTrackedLockC guard(wrapper->GetLock(), "OpenWorkingShow");
+    wrapper->GetShowDocument()->SetContext(wrapper, true);
 }

@@ -15,8 +15,9 @@
 
 class ConsoleAssemblyC {
 public:
-    // The console core's services with the real makers; every other member
-    // keeps its plain default (the caller adds its stages, input services,
+    // The console core's services with the real makers and the software's
+    // release text (the project's version); every other member keeps its
+    // plain default (the caller adds its stages, input services,
     // surface targets and the like).
     static ConsoleCoreServicesC Services();
     // The same makers written into services (others untouched).
@@ -26,4 +27,9 @@ public:
     // show archive live there) and the program folder; false when one of
     // them cannot be made.
     static bool PrepareDisk();
+    // Start-up, once the console core exists: the show document's storage
+    // opens its working files and replays them, so that the console starts
+    // with the show it held when it last ran (an empty show the first
+    // time). Takes the context lock. GUI thread, before the first pass.
+    static void OpenWorkingShow(ConsoleCoreC& core);
 };

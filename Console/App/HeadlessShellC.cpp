@@ -229,13 +229,18 @@ int HeadlessShellC::KeyOfName(const std::string& word)
     return found != index.end() ? found->second : -1;
 }
 
-bool HeadlessShellC::KeysOfWords(const std::vector<std::string>& words, std::vector<int>& keys, std::string& bad)
+bool HeadlessShellC::KeysOfWords(const std::vector<std::string>& words, std::vector<TypedC>& typed,
+                                 std::string& bad)
 {
-    keys.clear();
+    typed.clear();
     for (const std::string& word : words) {
+        if (word.size() >= 2 && word.front() == '"' && word.back() == '"') {
+            typed.push_back({-1, word.substr(1, word.size() - 2) + " "});
+            continue;
+        }
         if (std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
             for (char digit : word)
-                keys.push_back(KeyOfName(std::string(1, digit)));
+                typed.push_back({KeyOfName(std::string(1, digit)), {}});
             continue;
         }
         const int key = KeyOfName(word);
@@ -243,20 +248,20 @@ bool HeadlessShellC::KeysOfWords(const std::vector<std::string>& words, std::vec
             bad = word;
             return false;
         }
-        keys.push_back(key);
+        typed.push_back({key, {}});
     }
     return true;
 }
 
 void HeadlessShellC::TypeKeys(const std::vector<std::string>& words, const std::string& line)
 {
-    std::vector<int> keys;
+    std::vector<TypedC> typed;
     std::string bad;
     if (words.size() < 2) {
         Say("error: keys needs key names: " + line);
         return;
     }
-    if (!KeysOfWords(std::vector<std::string>(words.begin() + 1, words.end()), keys, bad)) {
+    if (!KeysOfWords(std::vector<std::string>(words.begin() + 1, words.end()), typed, bad)) {
         Say("error: no key named " + bad + ": " + line);
         return;
     }
@@ -265,11 +270,18 @@ void HeadlessShellC::TypeKeys(const std::vector<std::string>& words, const std::
         Say("error: no input processor: " + line);
         return;
     }
-    // Each key as a key of the face panel without an edge: the local key
-    // stages first, then the own user's command line.
-    for (int key : keys)
-        input->ProcessCommandItems(CommandItemListC(key, false, 0), ConsoleInputProcessorC::SOURCE_FACEPANEL,
-                                   ConsoleInputProcessorC::EDGE_NONE_GIVEN, 0, -1, false);
+    // Each key as a key of the face panel without an edge (the local key
+    // stages, then the own user's command line); texts as typed on the PC
+    // keyboard.
+    for (const TypedC& entry : typed) {
+        if (entry.key < 0) {
+            for (char character : entry.text)
+                input->HandleTextKey(character);
+        } else {
+            input->ProcessCommandItems(CommandItemListC(entry.key, false, 0), ConsoleInputProcessorC::SOURCE_FACEPANEL,
+                                       ConsoleInputProcessorC::EDGE_NONE_GIVEN, 0, -1, false);
+        }
+    }
     Say("ok " + line);
 }
 

@@ -51,9 +51,17 @@ public:
     // table (any case, blanks or "__" between words; "Enter" for the key of
     // the carriage return); -1 when no key has it.
     static int KeyOfName(const std::string& word);
-    // The key ids of a "keys" line's words: digits key by key; false (bad
-    // set to the word) when a word names no key.
-    static bool KeysOfWords(const std::vector<std::string>& words, std::vector<int>& keys, std::string& bad);
+    // What a "keys" line types, in order: a key id, or a text typed on the
+    // PC keyboard (key -1).
+    struct TypedC {
+        int key = -1;
+        std::string text;
+        bool operator==(const TypedC& other) const { return key == other.key && text == other.text; }
+    };
+    // The line's words: digits key by key; a word in double quotes is its
+    // characters and a blank; false (bad set to the word) when a word names
+    // no key.
+    static bool KeysOfWords(const std::vector<std::string>& words, std::vector<TypedC>& typed, std::string& bad);
 
     // ---- IMainPassStagesC -------------------------------------------------------------------------
     // The first pass's end: "ready" follows the pass.

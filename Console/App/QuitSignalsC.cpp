@@ -31,6 +31,7 @@ QuitSignalsC::QuitSignalsC()
     action.sa_flags = SA_RESTART;
     for (int signal : QUIT_SIGNALS)
         ::sigaction(signal, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 QuitSignalsC::~QuitSignalsC()
@@ -39,6 +40,7 @@ QuitSignalsC::~QuitSignalsC()
         return;
     for (int signal : QUIT_SIGNALS)
         std::signal(signal, SIG_DFL);
+    std::signal(SIGPIPE, SIG_DFL);
     m_notifier.reset();
     ::close(g_quitPipe[0]);
     ::close(g_quitPipe[1]);

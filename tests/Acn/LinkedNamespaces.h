@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 class LinkedNamespaces : public ::testing::Test {
 protected:
@@ -42,12 +43,16 @@ protected:
     }
 
     // Starts tshark on a's veth0 (the capture filter, ACN heuristics on,
-    // detail lines into file) and probes from a to b's port 9 until the
-    // capture shows one: then it runs. Empty when it runs, else why not.
-    std::string StartCapture(ChildProcessC& tshark, const std::string& filter, const std::string& file)
+    // further tshark options, detail lines into file) and probes from a to
+    // b's port 9 until the capture shows one: then it runs. Empty when it
+    // runs, else why not.
+    std::string StartCapture(ChildProcessC& tshark, const std::string& filter, const std::string& file,
+                             const std::vector<std::string>& options = {})
     {
         NetNamespaceC::EnterC inside(a);
-        if (!tshark.Start({"tshark", "-i", "veth0", "-l", "-V", "--enable-heuristic", "acn", "-f", filter}, file))
+        std::vector<std::string> argv = {"tshark", "-i", "veth0", "-l", "-V", "--enable-heuristic", "acn", "-f", filter};
+        argv.insert(argv.end(), options.begin(), options.end());
+        if (!tshark.Start(argv, file))
             return "tshark did not start";
         Platform::UdpSocketC probe;
         if (!probe.Open("veth0", static_cast<int>(if_nametoindex("veth0")), ADDRESS_A, 0, 1))

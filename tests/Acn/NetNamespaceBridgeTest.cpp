@@ -60,10 +60,7 @@ TEST(NetNamespaceBridge, MembersReachEachOtherAndEveryMemberHearsTheGroup)
         GTEST_SKIP() << why;
     NetNamespaceC hub;
     std::array<NetNamespaceC, 3> members;
-    std::vector<NetNamespaceC::BridgeMemberS> joined;
-    for (size_t i = 0; i < members.size(); ++i)
-        joined.push_back({&members[i], "169.254.78." + std::to_string(i + 1) + "/16"});
-    ASSERT_TRUE(NetNamespaceC::Bridge(hub, joined)) << hub.Why();
+    ASSERT_TRUE(NetNamespaceC::Bridge(hub, members.data(), members.size(), "169.254.78.")) << hub.Why();
     EXPECT_NE(hub.Output("ip -d link show br0").find("mcast_snooping 0"), std::string::npos);
 
     std::array<std::unique_ptr<Platform::UdpSocketC>, 3> sockets;

@@ -156,6 +156,14 @@ bool NetNamespaceC::Bridge(NetNamespaceC& hub, const std::vector<BridgeMemberS>&
     return true;
 }
 
+bool NetNamespaceC::Bridge(NetNamespaceC& hub, NetNamespaceC* first, std::size_t count, const std::string& prefix)
+{
+    std::vector<BridgeMemberS> members;
+    for (std::size_t i = 0; i < count; ++i)
+        members.push_back({first + i, prefix + std::to_string(i + 1) + "/16"});
+    return Bridge(hub, members);
+}
+
 std::string NetNamespaceC::SkipReason()
 {
     static const std::string reason = [] {

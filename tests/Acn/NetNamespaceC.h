@@ -8,6 +8,7 @@
 // Sockets, interface lists and commands belong to the namespace of the
 // thread that makes them: enter it with EnterC around such calls.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ public:
     // multicast routed over it, "vethN" (N its index) on the bridge. Loopback
     // and all links up. False (with the failing step in hub.Why()) on error.
     static bool Bridge(NetNamespaceC& hub, const std::vector<BridgeMemberS>& members);
+    // The same for count namespaces from first, numbered from 1 in a /16:
+    // "<prefix>1/16", "<prefix>2/16", ... (prefix "169.254.79.").
+    static bool Bridge(NetNamespaceC& hub, NetNamespaceC* first, std::size_t count, const std::string& prefix);
 
     // "cannot create a network namespace: ..." when tests must be skipped,
     // or empty when the machine allows it (the answer is computed once).

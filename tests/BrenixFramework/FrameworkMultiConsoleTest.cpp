@@ -157,3 +157,42 @@ TEST_F(FrameworkMultiConsolePeersTest, ConsoleRegistersAsBackupAndReadsItBack)
 }
 
 } // namespace
+
+namespace {
+
+// A console core destroys every multi-console service from copies of the
+// definitions it took first: an active backup has two (its master's and its
+// take-over service's), and the copy of the second still names the object
+// that the first destroy deleted.
+TEST(FrameworkMultiConsoleShutdown, CopiesNamingADestroyedObjectDestroyNothing)
+{
+    FrameworkRigC rig;
+    std::unique_ptr<BrenixFrameworkC> framework = rig.Started();
+    ASSERT_TRUE(framework->isStarted());
+    framework->setMultiConsoleMaker(MultiConsoleC::Make);
+    Platform::WritePrivateProfileString("MultiConsole", "Mode", "Backup", "vek.ini");
+    Platform::WritePrivateProfileString("MultiConsole", "WhoIsMyMasterCID", "AAAAAAAA-0000-0000-0000-000000000002",
+                                        "vek.ini");
+    MultiConsoleC* backup = MultiConsoleC::createMultiConsole(framework.get(), "show", 1);
+    ASSERT_NE(backup, nullptr);
+    ASSERT_TRUE(backup->isBackup());
+    backup->setBackupActive(true);
+    ASSERT_NE(backup->getBackupAsMasterHandle(), -1);
+
+    std::vector<ServiceDefC> copies;
+    ServiceDefListC* list = framework->lockServiceList(ServiceDefC::KIND_MULTI_CONSOLE, "test");
+    ASSERT_NE(list, nullptr);
+    for (const ServiceDefC* definition : *list) {
+        copies.push_back(*definition);
+    }
+    framework->lockServiceList(IBrenixFrameworkC::UNLOCK_SERVICE_LIST, nullptr);
+    ASSERT_EQ(copies.size(), 2u);
+    std::vector<int> results;
+    for (const ServiceDefC& copy : copies) {
+        results.push_back(framework->destroyService(copy));
+    }
+    EXPECT_EQ(results, (std::vector<int>{0, -1}));
+    framework->Shutdown(nullptr);
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "Console/App/ConsoleAssemblyC.h"
 #include "Console/App/HeadlessShellC.h"
 #include "Console/App/QuitSignalsC.h"
+#include "Console/Core/GuiThread.h"
 #include "Platform/PrivateProfile.h"
 #include "Text/TextCatalogueC.h"
 
@@ -41,6 +42,7 @@ bool ReadArguments(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    CaptureGuiThread();
     QCoreApplication application(argc, argv);
     if (!ReadArguments(argc, argv)) {
         std::fprintf(stderr, "usage: VEK_ROOT=<folder> %s [--user N]   (N from 1 to 10)\n", argv[0]);
@@ -60,6 +62,7 @@ int main(int argc, char** argv)
         ConsoleCoreServicesC services = ConsoleAssemblyC::Services();
         services.stages = &shell;
         ConsoleCoreC core(std::move(services));
+        ConsoleAssemblyC::OpenWorkingShow(core);
         shell.Attach(core);
         status = application.exec();
         shell.Detach();

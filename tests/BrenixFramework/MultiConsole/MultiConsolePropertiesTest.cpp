@@ -270,3 +270,77 @@ TEST_F(MultiConsolePropertiesTest, RefusedRegistrationDemotesABackup)
 }
 
 } // namespace
+
+namespace {
+
+// A master refuses a console its discovery has not found yet (it joined the
+// session first): the console connects again after a while, and a backup
+// among them stays a backup.
+TEST_F(MultiConsolePropertiesTest, ConsoleRefusedByItsMasterConnectsAgainLater)
+{
+    MakeFollower(true);
+    object->setTalking(true);
+    const std::vector<std::string> sequence = framework.order;
+    auto refuse = [this] {
+        for (int address : {7, 1, 2, 5, 4, 9}) {
+            object->subscriptionResult(false, address);
+        }
+        object->PropertyFailed(MultiConsoleC::BACKUP_CONTROLLER);
+        object->PropertyFailed(MultiConsoleC::BACKUP_MULTICONSOLE);
+        // The reads of the registration are answered: nobody registered.
+        const std::vector<std::uint8_t> nobody(16, 0);
+        object->PropertyChanged(MASTER_COMPONENT, MultiConsoleC::BACKUP_CONTROLLER, 16, nobody.data());
+        object->PropertyChanged(MASTER_COMPONENT, MultiConsoleC::BACKUP_MULTICONSOLE, 16, nobody.data());
+        for (int address : {10, 11, 12}) {
+            object->subscriptionResult(false, address);
+        }
+    };
+    // Passes until the next try, twice as long after each; a success resets it.
+    const struct {
+        bool succeedFirst;
+        int passes;
+    } tries[] = {{false, 32}, {false, 64}, {false, 128}, {true, 32}};
+    for (const auto& attempt : tries) {
+        SCOPED_TRACE(attempt.passes);
+        if (attempt.succeedFirst) {
+            object->subscriptionResult(true, 7);
+        }
+        refuse();
+        EXPECT_TRUE(object->isBackup());
+        ClearRecords();
+        for (int pass = 1; pass < attempt.passes; ++pass) {
+            object->takeActions();
+        }
+        EXPECT_TRUE(framework.order.empty());
+        const int announced = listener.connectedCalls;
+        object->takeActions();
+        EXPECT_EQ(framework.order, sequence);
+        EXPECT_TRUE(framework.HasLog("USER: master refused this console, connecting again"));
+        // The console core is told to announce itself again.
+        EXPECT_EQ(listener.connectedCalls, announced + 1);
+    }
+
+    // A lost link ends the wait.
+    refuse();
+    object->setTalking(false);
+    EXPECT_EQ(object->resubscribePasses(), -1);
+    ClearRecords();
+    for (int pass = 0; pass < 40; ++pass) {
+        object->takeActions();
+    }
+    EXPECT_TRUE(framework.order.empty());
+}
+
+TEST_F(MultiConsolePropertiesTest, RefusedSubscriptionOfAMasterOrWithoutLinkSchedulesNothing)
+{
+    MakeMaster();
+    object->subscriptionResult(false, 7);
+    EXPECT_EQ(object->resubscribePasses(), -1);
+    TearDown();
+    SetUp();
+    MakeFollower(false);
+    object->subscriptionResult(false, 7);
+    EXPECT_EQ(object->resubscribePasses(), -1);
+}
+
+} // namespace

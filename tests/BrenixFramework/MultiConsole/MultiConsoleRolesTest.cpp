@@ -22,6 +22,9 @@ struct StateCaseC {
     bool backupActive;
     bool inControl;
     int activeState;
+    // A backup that took over and was then made master keeps its take-over
+    // service.
+    bool holdsTakeOver = false;
 };
 
 TEST_F(MultiConsoleRolesTest, InControlAndActiveStateFollowRoleAndBackupFlag)
@@ -34,6 +37,7 @@ TEST_F(MultiConsoleRolesTest, InControlAndActiveStateFollowRoleAndBackupFlag)
         {"active backup", MultiConsoleC::BACKUP, true, true, 3},
         {"client", MultiConsoleC::CLIENT, false, false, 1},
         {"client told it is active", MultiConsoleC::CLIENT, true, false, 1},
+        {"master holding a take-over service", MultiConsoleC::MASTER, false, true, 3, true},
     };
     for (const StateCaseC& c : cases) {
         SCOPED_TRACE(c.name);
@@ -41,7 +45,12 @@ TEST_F(MultiConsoleRolesTest, InControlAndActiveStateFollowRoleAndBackupFlag)
         framework.ClearMultiConsoles();
         framework.handles.clear();
         SetUp();
-        if (c.role == MultiConsoleC::MASTER) {
+        if (c.holdsTakeOver) {
+            MakeFollower(true);
+            object->setBackupActive(true);
+            ASSERT_NE(object->getBackupAsMasterHandle(), -1);
+            MakeMaster();
+        } else if (c.role == MultiConsoleC::MASTER) {
             MakeMaster();
         } else if (c.role != MultiConsoleC::OFFLINE) {
             MakeFollower(c.role == MultiConsoleC::BACKUP);
@@ -199,11 +208,39 @@ TEST_F(MultiConsoleRolesTest, TakeOverServiceStillUpGoesWithTheObject)
     MakeFollower(true);
     object->setBackupActive(true);
     ASSERT_EQ(object->getBackupAsMasterHandle(), OWN_SERVICE);
+    const CID own = object->ownCid();
+    auto published = [this, &own] {
+        return std::count_if(framework.multiConsoles.begin(), framework.multiConsoles.end(),
+                             [&own](const ServiceDefC* entry) { return entry->m_CID == own && !entry->m_Remote; });
+    };
+    ASSERT_EQ(published(), 1);
     framework.componentsDestroyed.clear();
     object.reset();
     EXPECT_NE(std::find(framework.componentsDestroyed.begin(), framework.componentsDestroyed.end(), OWN_SERVICE),
               framework.componentsDestroyed.end());
+    // Its definition leaves the framework's list too.
+    EXPECT_EQ(published(), 0);
     object = std::make_unique<MultiConsoleC>(&framework);
+}
+
+TEST_F(MultiConsoleRolesTest, GivingBackControlDestroysTheTakeOverEvenWithoutItsDefinition)
+{
+    MakeFollower(true);
+    object->setBackupActive(true);
+    ASSERT_EQ(object->getBackupAsMasterHandle(), OWN_SERVICE);
+    // Its definition went from the list (by another hand).
+    const CID own = object->ownCid();
+    for (auto it = framework.multiConsoles.begin(); it != framework.multiConsoles.end(); ++it) {
+        if ((*it)->m_CID == own) {
+            delete *it;
+            framework.multiConsoles.erase(it);
+            break;
+        }
+    }
+    framework.componentsDestroyed.clear();
+    object->setBackupActive(false);
+    EXPECT_EQ(object->getBackupAsMasterHandle(), -1);
+    EXPECT_EQ(framework.componentsDestroyed, std::vector<int>{OWN_SERVICE});
 }
 
 TEST_F(MultiConsoleRolesTest, BackupReadsAutoSwitchAndWritesItBack)

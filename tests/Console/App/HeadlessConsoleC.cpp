@@ -236,6 +236,12 @@ void HeadlessConsoleC::Kill()
         m_reader.join();
 }
 
+void HeadlessConsoleC::Signal(int number)
+{
+    if (m_pid > 0)
+        ::kill(m_pid, number);
+}
+
 std::string HeadlessConsoleC::Transcript()
 {
     std::ostringstream text;

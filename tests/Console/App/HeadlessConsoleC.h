@@ -60,6 +60,8 @@ public:
     // Waits for the exit without asking; -1 when it still runs.
     int WaitForExit(std::chrono::milliseconds limit);
     void Kill();
+    // Sends the signal to the program.
+    void Signal(int number);
 
     // Everything read and the standard error, for failure messages.
     std::string Transcript();

@@ -12,6 +12,8 @@
 
 #include <sys/wait.h>
 
+#include <csignal>
+
 #include <string>
 #include <thread>
 
@@ -41,6 +43,16 @@ protected:
         return answer;
     }
 
+    // The console core's teardown ran to its end: the framework's shut-down
+    // is the last thing the message log file records.
+    void ExpectOrderlyEnd()
+    {
+        const std::string log = TempVekRoot::ReadFile(root.Mapped("D:\\TambConsole.log"));
+        const std::size_t ending = log.find("Console ending");
+        EXPECT_NE(ending, std::string::npos) << log;
+        EXPECT_NE(log.find("Services Shutdown Complete", ending), std::string::npos) << log;
+    }
+
     TempVekRoot root;
     NetNamespaceC space;
     HeadlessConsoleC console;
@@ -62,6 +74,17 @@ TEST_F(HeadlessConsoleTest, TypedLevelsReachTheOutputAndQuitEndsWithZero)
     const int status = console.Quit();
     ASSERT_TRUE(WIFEXITED(status)) << status << console.Transcript();
     EXPECT_EQ(WEXITSTATUS(status), 0) << console.Transcript();
+    ExpectOrderlyEnd();
+}
+
+TEST_F(HeadlessConsoleTest, TermSignalShutsDownInOrder)
+{
+    ASSERT_TRUE(console.StartReady(&space, root.Path())) << console.Transcript();
+    console.Signal(SIGTERM);
+    const int status = console.WaitForExit(HeadlessConsoleC::LIMIT);
+    ASSERT_TRUE(WIFEXITED(status)) << status << console.Transcript();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << console.Transcript();
+    ExpectOrderlyEnd();
 }
 
 TEST_F(HeadlessConsoleTest, BadLinesAreAnsweredAndChangeNothing)
@@ -75,7 +98,9 @@ TEST_F(HeadlessConsoleTest, BadLinesAreAnsweredAndChangeNothing)
                            CaseC{"keys Chan 1 Bogus", "error: no key named Bogus: keys Chan 1 Bogus"},
                            CaseC{"levels 5 2", "error: levels needs two channel numbers, first <= last"},
                            CaseC{"levels 1", "error: levels needs two channel numbers, first <= last"},
-                           CaseC{"save ../outside", "error: "}})
+                           CaseC{"save ../outside", "error: "},
+                           // Offline (no network here): no multi-console object.
+                           CaseC{"sync", "error: no multi-console object: sync"}})
         EXPECT_EQ(console.Ask(c.line, "error").rfind(c.answer, 0), 0u) << c.line << "\n" << console.Transcript();
     // The refused key line typed nothing: a level typed now is the only one.
     ASSERT_TRUE(console.Command("keys Chan 2 @ Full Enter"));
@@ -83,6 +108,18 @@ TEST_F(HeadlessConsoleTest, BadLinesAreAnsweredAndChangeNothing)
     // The end of the input ends the program as "quit" does.
     console.CloseInput();
     const int status = console.WaitForExit(HeadlessConsoleC::LIMIT);
+    ASSERT_TRUE(WIFEXITED(status)) << console.Transcript();
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(HeadlessConsoleTest, ShowsAreSavedToAndLoadedFromTheShowArchive)
+{
+    ASSERT_TRUE(console.StartReady(&space, root.Path())) << console.Transcript();
+    ASSERT_TRUE(console.Command("save first")) << console.Transcript();
+    EXPECT_FALSE(TempVekRoot::ReadFile(root.Mapped("D:\\ShowArchive\\first.zod")).empty());
+    EXPECT_TRUE(console.Command("load first")) << console.Transcript();
+    EXPECT_EQ(console.Ask("load missing", "error"), "error: load failed: load missing");
+    const int status = console.Quit();
     ASSERT_TRUE(WIFEXITED(status)) << console.Transcript();
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
