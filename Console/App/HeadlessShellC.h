@@ -44,7 +44,7 @@ public:
 
     // Runs one command line and writes its answer.
     void RunLine(const std::string& line);
-    // Writes one line and flushes it.
+    // Writes one line and flushes it (takes the output lock).
     void Say(const std::string& line);
 
     // The console key of a word typed after "keys": a key name of the key
