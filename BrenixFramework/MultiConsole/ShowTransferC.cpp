@@ -233,14 +233,18 @@ void ShowTransferC::checkSubscriptions()
             return;
         }
     }
-    const std::vector<std::uint8_t> question = MultiConsoleC::makeCommand(MultiConsoleC::CMD_SYNC_CONFIRM, 0, nullptr);
-    m_owner.sendCommand(true, static_cast<int>(question.size()), question.data());
-    if (m_owner.isClient() && m_owner.m_syncedBefore.load()) {
+    // The state comes first: the master's answer may arrive before the
+    // question's send returns, and finds only a client that is prompting.
+    const bool ask = m_owner.isClient() && m_owner.m_syncedBefore.load();
+    if (ask) {
         Log("CLIENT: asking Master if I need sync confirmation");
         SetState(CLIENT_CUR_PROMPTING, "checkSubscriptions");
-        return;
     }
-    initCurrentShowRequest();
+    const std::vector<std::uint8_t> question = MultiConsoleC::makeCommand(MultiConsoleC::CMD_SYNC_CONFIRM, 0, nullptr);
+    m_owner.sendCommand(true, static_cast<int>(question.size()), question.data());
+    if (!ask) {
+        initCurrentShowRequest();
+    }
 }
 
 void ShowTransferC::initCurrentShowRequest()
@@ -587,7 +591,8 @@ bool ShowTransferC::MasterTransferChunk(bool current)
         return true;
     }
     const int handle = SendingHandle();
-    const int backlog = framework->Backedup(handle, -1, true, -1);
+    // The sending handle's event session (recorded with remote component 0).
+    const int backlog = framework->Backedup(handle, -1, true, 0);
     if (backlog >= 0) {
         const std::string change = m_pacer.update(static_cast<std::uint32_t>(backlog));
         if (!change.empty()) {

@@ -210,7 +210,7 @@ bool ShowTransferC::ClientTransferChunk()
         return true;
     }
     const int master = m_owner.m_masterHandle.load();
-    const int backlog = framework->Backedup(master, -1, false, -1);
+    const int backlog = framework->Backedup(master, -1, false, 0);
     if (backlog >= 0) {
         m_pacer.update(static_cast<std::uint32_t>(backlog));
     }

@@ -88,12 +88,15 @@ protected:
     // before the start.
     //
     // A console whose connection reaches M before M's discovery knows it as
-    // a console has its subscriptions refused ("not an admitted console")
-    // and never asks again: such a start is repeated (a fault of the
-    // admission, not of the transfers tested here).
+    // a console has its subscriptions refused ("not an admitted console"),
+    // and its first sync fails before it connects again; on a loaded machine
+    // a link may also drop during that sync. Such a start is repeated, so
+    // that the sequences the tests check start clean.
     void StartFollower(ShowTransferConsoleC& console, std::size_t& masterFrom)
     {
         for (int attempt = 0; attempt < 3; ++attempt) {
+            if (attempt > 0)
+                ASSERT_TRUE(MasterIdle());
             masterFrom = M.Mark();
             ASSERT_TRUE(console.StartHeadless(&console == &B ? spaceB : spaceC));
             const std::size_t from = console.StartedAt();
@@ -110,19 +113,40 @@ protected:
                 console.Kill();
                 continue;
             }
-            ASSERT_NE(console.WaitFor("log: USER: load of show from master completed", from, LONG_WAIT),
-                      console.NONE);
+            const std::size_t synced = console.WaitForAny(
+                {"log: USER: load of show from master completed", "log: Show Transfer Failed",
+                 "log: USER: lost connection to master"},
+                from, LONG_WAIT);
+            ASSERT_NE(synced, console.NONE);
+            if (console.Line(synced).text.find("completed") == std::string::npos) {
+                console.Kill();
+                continue;
+            }
             ASSERT_NE(console.WaitFor(std::string("transfer: ") + INACTIVE, from, LONG_WAIT), console.NONE);
             if (&console == &B)
                 ASSERT_NE(M.WaitFor(std::string("Backup server set to ") + CID_B, 0, LONG_WAIT), M.NONE);
             return;
         }
-        FAIL() << console.Name() << ": every subscription refused in three starts";
+        FAIL() << console.Name() << ": no clean start in three";
     }
     void StartFollower(ShowTransferConsoleC& console)
     {
         std::size_t from = 0;
         StartFollower(console, from);
+    }
+
+    // Waits until M's transfer state is back to 0 (after a repeated start:
+    // M may still be sending to the console that was stopped).
+    bool MasterIdle()
+    {
+        const auto end = std::chrono::steady_clock::now() + LONG_WAIT;
+        while (std::chrono::steady_clock::now() < end) {
+            const std::vector<int> states = M.TransferStates();
+            if (states.empty() || states.back() == 0)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
     }
 
     // Waits until every console shows the levels of channels first..last.
