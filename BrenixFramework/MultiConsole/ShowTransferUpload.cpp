@@ -210,7 +210,9 @@ bool ShowTransferC::ClientTransferChunk()
         return true;
     }
     const int master = m_owner.m_masterHandle.load();
-    const int backlog = framework->Backedup(master, -1, false, 0);
+    // The control session to the master: the framework records it with the
+    // master as the remote component and no owner.
+    const int backlog = framework->Backedup(-1, -1, false, master);
     if (backlog >= 0) {
         m_pacer.update(static_cast<std::uint32_t>(backlog));
     }
