@@ -487,6 +487,11 @@ void ShowTransferC::MasterStep()
     switch (State()) {
     case MASTER_CUR_SAVE_START: {
         SetState(MASTER_CUR_SAVING, "Master: saving current show");
+        // The clients waiting for this show queue the commands that follow
+        // the save from now on (the console core never sends the notice).
+        if (m_owner.m_framework != nullptr) {
+            sendSavingNotice();
+        }
         MultiConsoleNotifyC* listener = m_owner.Listener();
         if (m_owner.m_framework == nullptr || listener == nullptr || listener->WriteTransferFile()) {
             SetState(TRANSFER_INACTIVE, "Master: save not started");

@@ -73,6 +73,11 @@ TEST_F(ShowTransferTest, FirstSyncCarriesTheMastersShowAndLoadsIt)
     EXPECT_EQ(States(1), (StateList{0, 5, 4, 6, 7, 1, 0}));
     EXPECT_EQ(States(0), (StateList{0, 12, 13, 14, 15, 0}));
     EXPECT_EQ(Listener(0).saves, 1);
+    // The client stops its command queue for the sync and starts it again on
+    // the master's notice that it saves the show being sent.
+    ASSERT_FALSE(Listener(1).queueSwitches.empty());
+    EXPECT_EQ(Listener(1).queueSwitches.front(), "off purge");
+    EXPECT_EQ(Listener(1).queueSwitches.back(), "on purge");
     EXPECT_TRUE(ReadFile(Listener(1).destination) == show);
     const std::string sent = LogStartingWith(0, "MASTER: sent show, packets=");
     const std::string received = LogStartingWith(1, "USER: received current show completed, packets=");
