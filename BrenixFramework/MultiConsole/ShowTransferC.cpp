@@ -596,8 +596,7 @@ bool ShowTransferC::MasterTransferChunk(bool current)
         return true;
     }
     const int handle = SendingHandle();
-    // The sending handle's event session (recorded with remote component 0).
-    const int backlog = framework->Backedup(handle, -1, true, 0);
+    const int backlog = framework->Backedup(handle, -1, true, -1);
     if (backlog >= 0) {
         const std::string change = m_pacer.update(static_cast<std::uint32_t>(backlog));
         if (!change.empty()) {

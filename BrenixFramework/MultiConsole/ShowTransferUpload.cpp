@@ -210,9 +210,7 @@ bool ShowTransferC::ClientTransferChunk()
         return true;
     }
     const int master = m_owner.m_masterHandle.load();
-    // The control session to the master: the framework records it with the
-    // master as the remote component and no owner.
-    const int backlog = framework->Backedup(-1, -1, false, master);
+    const int backlog = framework->Backedup(master, -1, false, -1);
     if (backlog >= 0) {
         m_pacer.update(static_cast<std::uint32_t>(backlog));
     }

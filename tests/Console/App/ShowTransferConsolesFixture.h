@@ -65,6 +65,9 @@ protected:
             << hub.Why();
         M.Configure("Master", CID_M, "");
         B.Configure("Backup", CID_B, CID_M);
+        // No take-over: a link that drops under load must not make B active
+        // (these tests are about the transfers; a repeated start follows).
+        B.SetIni("MultiConsole", "AutoSwitch", "0");
         C.Configure("Client", CID_C, CID_M);
     }
 
