@@ -5,6 +5,7 @@
 
 #include "Acn/Dmp/CDMPAddress.h"
 #include "Console/Core/MultiConsoleNotifyC.h"
+#include "Platform/DrivePath.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -166,6 +167,19 @@ std::vector<std::uint8_t> ShowTransferC::RequestRecord(const std::string& name)
     return record;
 }
 
+std::string ShowTransferC::ConsolePath(const std::string& name)
+{
+    if (name.empty() || name.find_first_of("/\\:") != std::string::npos) {
+        return name;
+    }
+    return Platform::JoinWindowsPath(Platform::ProgramDirectory(), name);
+}
+
+std::string ShowTransferC::LocalPath(const std::string& name)
+{
+    return name.empty() ? name : Platform::MapDrivePath(ConsolePath(name));
+}
+
 // ---- the client's request of the current show ------------------------------------------------
 
 bool ShowTransferC::requestCurrentShow()
@@ -219,14 +233,18 @@ void ShowTransferC::checkSubscriptions()
             return;
         }
     }
-    const std::vector<std::uint8_t> question = MultiConsoleC::makeCommand(MultiConsoleC::CMD_SYNC_CONFIRM, 0, nullptr);
-    m_owner.sendCommand(true, static_cast<int>(question.size()), question.data());
-    if (m_owner.isClient() && m_owner.m_syncedBefore.load()) {
+    // The state comes first: the master's answer may arrive before the
+    // question's send returns, and finds only a client that is prompting.
+    const bool ask = m_owner.isClient() && m_owner.m_syncedBefore.load();
+    if (ask) {
         Log("CLIENT: asking Master if I need sync confirmation");
         SetState(CLIENT_CUR_PROMPTING, "checkSubscriptions");
-        return;
     }
-    initCurrentShowRequest();
+    const std::vector<std::uint8_t> question = MultiConsoleC::makeCommand(MultiConsoleC::CMD_SYNC_CONFIRM, 0, nullptr);
+    m_owner.sendCommand(true, static_cast<int>(question.size()), question.data());
+    if (!ask) {
+        initCurrentShowRequest();
+    }
 }
 
 void ShowTransferC::initCurrentShowRequest()
@@ -403,7 +421,7 @@ bool ShowTransferC::OpenForSending(RecordC& record, const std::string& path, con
 {
     record.lock.Lock(label);
     CloseFile(record);
-    record.file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+    record.file = path.empty() ? nullptr : std::fopen(LocalPath(path).c_str(), "rb");
     record.status = SENDING;
     record.size = 0;
     record.done = 0;
@@ -469,6 +487,11 @@ void ShowTransferC::MasterStep()
     switch (State()) {
     case MASTER_CUR_SAVE_START: {
         SetState(MASTER_CUR_SAVING, "Master: saving current show");
+        // The clients waiting for this show queue the commands that follow
+        // the save from now on (the console core never sends the notice).
+        if (m_owner.m_framework != nullptr) {
+            sendSavingNotice();
+        }
         MultiConsoleNotifyC* listener = m_owner.Listener();
         if (m_owner.m_framework == nullptr || listener == nullptr || listener->WriteTransferFile()) {
             SetState(TRANSFER_INACTIVE, "Master: save not started");
@@ -538,10 +561,12 @@ bool ShowTransferC::MasterInitiateTransfer(bool current)
 
     std::vector<std::vector<std::uint8_t>> records;
     if (current) {
+        // Always with its terminator, an empty text too: the receiver
+        // refuses a show that comes without the version record.
         const std::string version = listener->VersionText();
-        if (!version.empty()) {
-            records.push_back(TextRecord(MultiConsoleC::CMD_VERSION, version));
-        }
+        records.push_back(MultiConsoleC::makeCommand(MultiConsoleC::CMD_VERSION,
+                                                     static_cast<std::uint32_t>(version.size() + 1),
+                                                     reinterpret_cast<const std::uint8_t*>(version.c_str())));
         const std::uint8_t acn = framework->getACNPriority(false);
         const std::uint8_t wyre2 = framework->getWyre2Priority(false);
         records.push_back(MultiConsoleC::makeCommand(MultiConsoleC::CMD_ACN_PRIORITY, 1, &acn));

@@ -134,6 +134,13 @@ public:
     // The upload request record of a name: 16-bit length of the whole
     // record, the name, its terminator.
     static std::vector<std::uint8_t> RequestRecord(const std::string& name);
+    // A file name the console hands over, as the console itself reads it: a
+    // bare name ("transfer_src.zod") lies in the program folder, any other
+    // keeps its Windows form ("D:\ShowArchive\a.zod").
+    static std::string ConsolePath(const std::string& name);
+    // The same file on this machine (Platform/DrivePath), for the file
+    // system calls.
+    static std::string LocalPath(const std::string& name);
 
 private:
     struct RecordC {

@@ -7,6 +7,7 @@
 
 #include "Acn/Dmp/CDMPAddress.h"
 #include "Console/Core/MultiConsoleNotifyC.h"
+#include "Platform/DrivePath.h"
 
 #include <cstring>
 
@@ -85,7 +86,9 @@ void ShowTransferC::ReceiveFlag(int address, std::uint32_t value, bool hasValue)
             info.hasFilter = false;
             info.importType = 0;
         });
-        const std::string destination = listener != nullptr ? listener->TransferDestinationFile() : "tx_dst.bin";
+        const std::string destination =
+            LocalPath(listener != nullptr ? listener->TransferDestinationFile() : "tx_dst.bin");
+        Platform::EnsureParentDirectory(destination);
         RecordC& record = m_records[0];
         record.lock.Lock(current ? "PropertyChanged (current transfer started)"
                                  : "PropertyChanged (new transfer started)");
@@ -335,7 +338,7 @@ void ShowTransferC::DownloadComplete(MultiConsoleNotifyC* listener)
     const bool newShow = kind == 1;
     const std::string filter = newShow && leaders.hasFilter ? leaders.filter : std::string();
     if (listener != nullptr) {
-        listener->loadFile(listener->TransferDestinationFile(), newShow,
+        listener->loadFile(ConsolePath(listener->TransferDestinationFile()).c_str(), newShow,
                            filter.empty() ? nullptr : reinterpret_cast<const unsigned char*>(filter.data()),
                            static_cast<int>(filter.size()), newShow ? leaders.importType : 0,
                            name.empty() ? nullptr : name.c_str());

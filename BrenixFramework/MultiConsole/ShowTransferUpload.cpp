@@ -294,7 +294,7 @@ void ShowTransferC::UploadFilename(int connection, std::uint32_t size, const std
         const bool written = std::fflush(record.file) == 0;
         CloseFile(record);
         stored = written && record.fileOctets == announced &&
-                 std::rename(record.partPath.c_str(), record.mappedPath.c_str()) == 0;
+                 std::rename(record.partPath.c_str(), LocalPath(record.mappedPath).c_str()) == 0;
         if (!stored) {
             ::unlink(record.partPath.c_str());
         }
@@ -336,7 +336,7 @@ bool ShowTransferC::UploadData(int connection, std::uint32_t size, const std::ui
         m_packetCount = 0;
         // A temporary file beside the final one; the final name is taken
         // by rename at the end, which replaces a link there, never follows it.
-        std::string part = record.mappedPath + ".XXXXXX";
+        std::string part = LocalPath(record.mappedPath) + ".XXXXXX";
         const int fd = ::mkstemp(part.data());
         record.file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
         if (fd >= 0 && record.file == nullptr) {

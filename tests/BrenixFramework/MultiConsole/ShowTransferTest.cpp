@@ -73,6 +73,11 @@ TEST_F(ShowTransferTest, FirstSyncCarriesTheMastersShowAndLoadsIt)
     EXPECT_EQ(States(1), (StateList{0, 5, 4, 6, 7, 1, 0}));
     EXPECT_EQ(States(0), (StateList{0, 12, 13, 14, 15, 0}));
     EXPECT_EQ(Listener(0).saves, 1);
+    // The client stops its command queue for the sync and starts it again on
+    // the master's notice that it saves the show being sent.
+    ASSERT_FALSE(Listener(1).queueSwitches.empty());
+    EXPECT_EQ(Listener(1).queueSwitches.front(), "off purge");
+    EXPECT_EQ(Listener(1).queueSwitches.back(), "on purge");
     EXPECT_TRUE(ReadFile(Listener(1).destination) == show);
     const std::string sent = LogStartingWith(0, "MASTER: sent show, packets=");
     const std::string received = LogStartingWith(1, "USER: received current show completed, packets=");
@@ -229,6 +234,20 @@ TEST_F(ShowTransferTest, IncompatibleVersionStopsAndWritesNothing)
     EXPECT_EQ(ReadFile(Listener(1).destination).size(), 0U);
     EXPECT_TRUE(Listener(1).loads.empty());
     EXPECT_TRUE(Logged(1, "Show Transfer Failed!  Consoles will not be in sync!"));
+}
+
+// Consoles without a version text (a build that names none) are alike: the
+// master still sends its (empty) version record.
+TEST_F(ShowTransferTest, EmptyVersionTextsOnBothSidesMatch)
+{
+    Join(1);
+    WriteMasterShow(20000);
+    Listener(0).version.clear();
+    Listener(1).version.clear();
+    EXPECT_FALSE(Object(1).requestCurrentShow());
+    RunUntilIdle();
+    EXPECT_EQ(Listener(1).loads.size(), 1U);
+    EXPECT_FALSE(Logged(1, "Show Transfer Failed!  Consoles will not be in sync!"));
 }
 
 TEST_F(ShowTransferTest, RefusedSubscriptionAbortsTheRequest)
