@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,15 +24,6 @@ void Check(bool condition)
 {
     if (!condition)
         std::abort();
-}
-
-std::vector<std::string> SplitWords(const std::string& line)
-{
-    std::vector<std::string> words;
-    std::istringstream in(line);
-    for (std::string word; in >> word;)
-        words.push_back(word);
-    return words;
 }
 
 bool AllDigits(const std::string& word)
@@ -102,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 end = input.size();
             const std::string line = input.substr(start, end - start);
             start = end + 1;
-            const std::vector<std::string> words = SplitWords(line);
+            const std::vector<std::string> words = HeadlessShellC::Words(line);
             if (!words.empty())
                 ++expectedAnswers;
             const int quitsBefore = quits;

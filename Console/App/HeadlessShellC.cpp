@@ -43,15 +43,6 @@ std::string Lower(std::string text)
     return text;
 }
 
-std::vector<std::string> Words(const std::string& line)
-{
-    std::vector<std::string> words;
-    std::istringstream in(line);
-    for (std::string word; in >> word;)
-        words.push_back(word);
-    return words;
-}
-
 bool ParseNumber(const std::string& text, long& value)
 {
     if (text.empty())
@@ -227,6 +218,15 @@ int HeadlessShellC::KeyOfName(const std::string& word)
     const auto& index = KeyNameIndex();
     const auto found = index.find(Lower(word));
     return found != index.end() ? found->second : -1;
+}
+
+std::vector<std::string> HeadlessShellC::Words(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
 }
 
 bool HeadlessShellC::KeysOfWords(const std::vector<std::string>& words, std::vector<TypedC>& typed,

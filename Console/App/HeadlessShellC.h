@@ -47,6 +47,8 @@ public:
     // Writes one line and flushes it (takes the output lock).
     void Say(const std::string& line);
 
+    // A line's words, split at blanks.
+    static std::vector<std::string> Words(const std::string& line);
     // The console key of a word typed after "keys": a key name of the key
     // table (any case, blanks or "__" between words; "Enter" for the key of
     // the carriage return); -1 when no key has it.
