@@ -49,6 +49,54 @@ std::string ReadOwnCidText()
     return ReadIni("IAmAMasterCID", NewUuidText(), 36);
 }
 
+// The framework's multi-console list locked for a scope. The object's
+// definition belongs to that list: the framework reads and changes it there
+// on its own threads (registry, session and link reports), so the role steps
+// read and change it only under this lock, taken with none of the object's
+// locks held and never held across a call into the object's own locks.
+// Nothing is locked without a framework or after its shut-down.
+class RoleStepListLockC {
+public:
+    RoleStepListLockC(IBrenixACNFrameworkC* framework, const char* label)
+        : m_framework(framework),
+          m_list(framework != nullptr ? framework->lockServiceList(ServiceDefC::KIND_MULTI_CONSOLE, label) : nullptr)
+    {
+    }
+    ~RoleStepListLockC()
+    {
+        if (m_list != nullptr) {
+            m_framework->lockServiceList(IBrenixFrameworkC::UNLOCK_SERVICE_LIST, nullptr);
+        }
+    }
+    RoleStepListLockC(const RoleStepListLockC&) = delete;
+    RoleStepListLockC& operator=(const RoleStepListLockC&) = delete;
+
+    ServiceDefListC* List() const { return m_list; }
+
+private:
+    IBrenixACNFrameworkC* m_framework;
+    ServiceDefListC* m_list;
+};
+
+// The link to the master as the object's definition tells it.
+struct RoleStepLinkC {
+    bool known = false; // there is a definition
+    int component = -1;
+    bool connected = false;
+};
+
+// Reads the definition that definitionOf() gives under the list lock.
+template <typename DefinitionOfT>
+RoleStepLinkC ReadLink(IBrenixACNFrameworkC* framework, DefinitionOfT definitionOf)
+{
+    RoleStepListLockC lock(framework, "MultiConsoleC link");
+    RoleStepLinkC link;
+    if (const ServiceDefC* definition = definitionOf()) {
+        link = {true, definition->m_ComponentHandle, definition->getConnected()};
+    }
+    return link;
+}
+
 } // namespace
 
 MultiConsoleC* MultiConsoleC::createMultiConsole(IBrenixACNFrameworkC* framework, const char* text, int number)
@@ -135,8 +183,11 @@ bool MultiConsoleC::changeMode(bool master, bool backup, const CID* masterCid, b
         ResetLinkFlags(false);
         const bool failed = becomeAMaster();
         m_backupSeen = false;
-        if (ServiceDefC* definition = Definition()) {
-            definition->m_pObject = static_cast<IMultiConsoleServerC*>(this);
+        {
+            RoleStepListLockC lock(m_framework, "MultiConsoleC changeMode");
+            if (ServiceDefC* definition = Definition()) {
+                definition->m_pObject = static_cast<IMultiConsoleServerC*>(this);
+            }
         }
         TellRoleChanged();
         return failed;
@@ -158,8 +209,7 @@ bool MultiConsoleC::changeMode(bool master, bool backup, const CID* masterCid, b
         stopBeingAMaster();
         m_backupSeen = false;
     }
-    ServiceDefC* definition = Definition();
-    const bool connected = definition != nullptr && definition->getConnected();
+    const bool connected = ReadLink(m_framework, [this] { return Definition(); }).connected;
     if (force || *masterCid != masterCidValue() || !connected) {
         stopBeingAClient();
         ResetLinkFlags(true);
@@ -174,6 +224,22 @@ bool MultiConsoleC::changeMode(bool master, bool backup, const CID* masterCid, b
     return false;
 }
 
+namespace {
+
+// The fields of this console's own master service.
+void SetMasterService(ServiceDefC& definition, const CID& own, const std::string& name, int component)
+{
+    definition.setName(name.c_str());
+    definition.m_CID = own;
+    definition.m_ServiceClass = CUUID::CUUIDFromText(ServiceDefC::MULTI_CONSOLE_CLASS);
+    definition.m_Remote = false;
+    definition.m_Role = ServiceDefC::ROLE_MASTER;
+    definition.m_Kind = ServiceDefC::KIND_MULTI_CONSOLE;
+    definition.m_ComponentHandle = component;
+}
+
+} // namespace
+
 bool MultiConsoleC::becomeAMaster()
 {
     m_role.set(MASTER, "becomeAMaster");
@@ -184,29 +250,41 @@ bool MultiConsoleC::becomeAMaster()
     const CID own = CID::CIDFromText(ReadOwnCidText().c_str());
     SetCid(m_ownCid, own);
     const std::string nameRead = ReadIni("Name", "Console", 31);
-    ServiceDefC* definition = Definition();
+    // A definition of another CID stays with the framework; this console's
+    // service starts from a copy of it.
     std::unique_ptr<ServiceDefC> fresh;
-    if (definition == nullptr) {
-        fresh = std::make_unique<ServiceDefC>();
-    } else if (definition->m_CID != own) {
-        fresh = std::make_unique<ServiceDefC>(*definition);
-        definition->m_pObject = nullptr;
-        m_definition = nullptr;
+    std::string oldName;
+    {
+        RoleStepListLockC lock(m_framework, "becomeAMaster");
+        ServiceDefC* definition = Definition();
+        if (definition == nullptr) {
+            fresh = std::make_unique<ServiceDefC>();
+        } else if (definition->m_CID != own) {
+            fresh = std::make_unique<ServiceDefC>(*definition);
+            definition->m_pObject = nullptr;
+            m_definition = nullptr;
+        }
+        const char* name = fresh ? fresh->getName() : definition->getName();
+        oldName = name != nullptr ? name : "";
     }
-    ServiceDefC& work = fresh ? *fresh : *definition;
-    const char* oldName = work.getName();
-    const char* tail = oldName != nullptr ? std::strchr(oldName, '<') : nullptr;
-    std::string name = tail != nullptr ? nameRead + " " + tail : nameRead + " < ... >";
-    work.setName(name.c_str());
-    work.m_CID = own;
-    work.m_ServiceClass = CUUID::CUUIDFromText(ServiceDefC::MULTI_CONSOLE_CLASS);
-    work.m_Remote = false;
-    work.m_Role = ServiceDefC::ROLE_MASTER;
-    work.m_Kind = ServiceDefC::KIND_MULTI_CONSOLE;
-    const char* userName = work.getName();
-    work.m_ComponentHandle = m_framework->createComponent(work.m_CID, work.m_ServiceClass, "Qel",
-                                                          userName != nullptr ? userName : "Unknown");
-    if (work.m_ComponentHandle == -1) {
+    const char* tail = std::strchr(oldName.c_str(), '<');
+    const std::string name = tail != nullptr ? nameRead + " " + tail : nameRead + " < ... >";
+    // The component gets the name as a definition stores it.
+    ServiceDefC named;
+    named.setName(name.c_str());
+    const char* userName = named.getName();
+    const int component =
+        m_framework->createComponent(own, CUUID::CUUIDFromText(ServiceDefC::MULTI_CONSOLE_CLASS), "Qel",
+                                     userName != nullptr ? userName : "Unknown");
+    if (fresh) {
+        SetMasterService(*fresh, own, name, component);
+    } else {
+        RoleStepListLockC lock(m_framework, "becomeAMaster");
+        if (ServiceDefC* definition = Definition()) {
+            SetMasterService(*definition, own, name, component);
+        }
+    }
+    if (component == -1) {
         if (fresh) {
             m_definition = nullptr;
         }
@@ -215,31 +293,41 @@ bool MultiConsoleC::becomeAMaster()
         refreshActiveState();
         return true;
     }
-    ServiceDefC* used = fresh ? nullptr : definition;
-    if (fresh) {
-        if (ServiceDefListC* list = m_framework->lockServiceList(ServiceDefC::KIND_MULTI_CONSOLE, "becomeAMaster")) {
-            for (ServiceDefC* entry : *list) {
-                if (entry != nullptr && entry->m_CID == own) {
-                    used = entry;
-                    break;
+    bool haveService = false;
+    CID serviceCid;
+    int serviceHandle = -1;
+    {
+        RoleStepListLockC lock(m_framework, "becomeAMaster");
+        ServiceDefC* used = fresh ? nullptr : Definition();
+        if (fresh) {
+            if (ServiceDefListC* list = lock.List()) {
+                for (ServiceDefC* entry : *list) {
+                    if (entry != nullptr && entry->m_CID == own) {
+                        used = entry;
+                        break;
+                    }
                 }
+                if (used == nullptr) {
+                    list->push_back(fresh.release());
+                    used = list->back();
+                } else {
+                    used->m_ComponentHandle = fresh->m_ComponentHandle;
+                }
+                used->m_pObject = static_cast<IMultiConsoleServerC*>(this);
             }
-            if (used == nullptr) {
-                list->push_back(fresh.release());
-                used = list->back();
-            } else {
-                used->m_ComponentHandle = fresh->m_ComponentHandle;
-            }
-            used->m_pObject = static_cast<IMultiConsoleServerC*>(this);
-            m_framework->lockServiceList(IBrenixFrameworkC::UNLOCK_SERVICE_LIST, nullptr);
+            m_definition = used;
         }
-        m_definition = used;
+        if (used != nullptr) {
+            haveService = true;
+            serviceCid = used->m_CID;
+            serviceHandle = used->m_ComponentHandle;
+            used->setConnected(true);
+        }
     }
-    if (used != nullptr) {
-        SetCid(m_masterCid, used->m_CID);
-        m_masterHandle = used->m_ComponentHandle;
-        used->setConnected(true);
-        WriteIni("IAmAMasterCID", CidText(used->m_CID));
+    if (haveService) {
+        SetCid(m_masterCid, serviceCid);
+        m_masterHandle = serviceHandle;
+        WriteIni("IAmAMasterCID", CidText(serviceCid));
     }
     log("MASTER: created master");
     refreshActiveState();
@@ -252,42 +340,49 @@ bool MultiConsoleC::becomeAClient(const CID& cid)
     m_role.set(CLIENT, "becomeAClient");
     refreshActiveState();
     SetCid(m_masterCid, cid);
-    ServiceDefC* definition = Definition();
     if (handle == -1) {
-        if (definition != nullptr) {
-            definition->m_CID = cid;
-            definition->m_ComponentHandle = -1;
-            definition->m_Remote = true;
-            definition->m_Role = ServiceDefC::ROLE_CLIENT;
-            definition->m_pObject = static_cast<IMultiConsoleServerC*>(this);
+        {
+            RoleStepListLockC lock(m_framework, "becomeAClient");
+            if (ServiceDefC* definition = Definition()) {
+                definition->m_CID = cid;
+                definition->m_ComponentHandle = -1;
+                definition->m_Remote = true;
+                definition->m_Role = ServiceDefC::ROLE_CLIENT;
+                definition->m_pObject = static_cast<IMultiConsoleServerC*>(this);
+            }
         }
         m_masterHandle = -1;
         log(("USER: master not found yet, watching for " + CidText(cid)).c_str());
         return false;
     }
-    if (definition != nullptr) {
-        definition->m_pObject = nullptr;
+    ServiceDefC* found = nullptr;
+    bool listed = false;
+    {
+        RoleStepListLockC lock(m_framework, "becomeAClient");
+        if (ServiceDefC* definition = Definition()) {
+            definition->m_pObject = nullptr;
+        }
+        m_definition = nullptr;
+        if (ServiceDefListC* list = lock.List()) {
+            listed = true;
+            for (ServiceDefC* entry : *list) {
+                if (entry != nullptr && entry->m_ComponentHandle == handle) {
+                    found = entry;
+                    break;
+                }
+            }
+            if (found != nullptr) {
+                found->m_CID = cid;
+                found->m_Remote = true;
+                found->m_Role = ServiceDefC::ROLE_CLIENT;
+                found->m_pObject = static_cast<IMultiConsoleServerC*>(this);
+            }
+        }
     }
-    m_definition = nullptr;
-    ServiceDefListC* list = m_framework->lockServiceList(ServiceDefC::KIND_MULTI_CONSOLE, "becomeAClient");
-    if (list == nullptr) {
+    if (!listed) {
         log("USER: missing list, connection failed");
         return true;
     }
-    ServiceDefC* found = nullptr;
-    for (ServiceDefC* entry : *list) {
-        if (entry != nullptr && entry->m_ComponentHandle == handle) {
-            found = entry;
-            break;
-        }
-    }
-    if (found != nullptr) {
-        found->m_CID = cid;
-        found->m_Remote = true;
-        found->m_Role = ServiceDefC::ROLE_CLIENT;
-        found->m_pObject = static_cast<IMultiConsoleServerC*>(this);
-    }
-    m_framework->lockServiceList(IBrenixFrameworkC::UNLOCK_SERVICE_LIST, nullptr);
     if (found == nullptr) {
         log("USER: missing master, connection failed");
         return true;
@@ -301,7 +396,10 @@ bool MultiConsoleC::becomeAClient(const CID& cid)
     }
     log("USER: found master, attempting connection");
     if (already) {
-        found->setConnected(true);
+        RoleStepListLockC lock(m_framework, "becomeAClient");
+        if (ServiceDefC* definition = Definition()) {
+            definition->setConnected(true);
+        }
     }
     return false;
 }
@@ -317,21 +415,23 @@ void MultiConsoleC::becomeABackup()
     SetCid(m_ownCid, CID::CIDFromText(ownText.c_str()));
     WriteIni("IAmAMasterCID", ownText);
     refreshActiveState();
-    ServiceDefC* definition = Definition();
-    if (m_framework != nullptr && definition != nullptr && definition->getConnected()) {
-        WriteCid(definition->m_ComponentHandle, BACKUP_CONTROLLER, m_framework->getCID());
-        WriteCid(definition->m_ComponentHandle, BACKUP_MULTICONSOLE, ownCid());
+    const RoleStepLinkC link = ReadLink(m_framework, [this] { return Definition(); });
+    if (m_framework != nullptr && link.connected) {
+        const int component = link.component;
+        WriteCid(component, BACKUP_CONTROLLER, m_framework->getCID());
+        WriteCid(component, BACKUP_MULTICONSOLE, ownCid());
         m_framework->Commit();
     }
 }
 
 void MultiConsoleC::stopBeingABackup(bool quiet)
 {
-    ServiceDefC* definition = Definition();
-    if (m_framework != nullptr && definition != nullptr && definition->getConnected()) {
+    const RoleStepLinkC link = ReadLink(m_framework, [this] { return Definition(); });
+    if (m_framework != nullptr && link.connected) {
+        const int component = link.component;
         // Zeros from the registered backup unregister it at the master.
-        WriteCid(definition->m_ComponentHandle, BACKUP_MULTICONSOLE, CID());
-        WriteCid(definition->m_ComponentHandle, BACKUP_CONTROLLER, CID());
+        WriteCid(component, BACKUP_MULTICONSOLE, CID());
+        WriteCid(component, BACKUP_CONTROLLER, CID());
         m_framework->Commit();
     }
     m_role.set(CLIENT, "stopBeingABackup");
@@ -343,11 +443,17 @@ void MultiConsoleC::stopBeingABackup(bool quiet)
 void MultiConsoleC::stopBeingAMaster()
 {
     m_role.set(OFFLINE, "stopBeingAMaster");
-    ServiceDefC* definition = Definition();
-    if (m_framework != nullptr && definition != nullptr && definition->m_ComponentHandle != -1) {
-        m_spooler->linkLost(definition->m_ComponentHandle);
-        m_framework->destroyComponent(definition->m_ComponentHandle);
-        definition->m_ComponentHandle = -1;
+    const int component = ReadLink(m_framework, [this] { return Definition(); }).component;
+    if (m_framework != nullptr && component != -1) {
+        m_spooler->linkLost(component);
+        m_framework->destroyComponent(component);
+        {
+            RoleStepListLockC lock(m_framework, "stopBeingAMaster");
+            ServiceDefC* definition = Definition();
+            if (definition != nullptr && definition->m_ComponentHandle == component) {
+                definition->m_ComponentHandle = -1;
+            }
+        }
         m_masterHandle = -1;
     }
     refreshActiveState();
@@ -356,10 +462,13 @@ void MultiConsoleC::stopBeingAMaster()
 void MultiConsoleC::stopBeingAClient()
 {
     m_role.set(OFFLINE, "stopBeingAClient");
-    ServiceDefC* definition = Definition();
-    if (m_framework != nullptr && definition != nullptr) {
-        m_framework->disconnectComponent(definition->m_ComponentHandle);
-        definition->setConnected(false);
+    const RoleStepLinkC link = ReadLink(m_framework, [this] { return Definition(); });
+    if (m_framework != nullptr && link.known) {
+        m_framework->disconnectComponent(link.component);
+        RoleStepListLockC lock(m_framework, "stopBeingAClient");
+        if (ServiceDefC* definition = Definition()) {
+            definition->setConnected(false);
+        }
     }
     refreshActiveState();
 }

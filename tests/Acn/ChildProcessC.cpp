@@ -72,6 +72,13 @@ bool ChildProcessC::WaitForExit(std::chrono::milliseconds limit)
         if (done == m_pid || (done < 0 && errno != EINTR)) {
             m_status = status;
             m_pid = -1;
+            // What it wrote last (a sanitizer's report, say) may still be in
+            // the pipe; a descendant holding the pipe open is not waited for.
+            pollfd left{m_errorPipe, POLLIN, 0};
+            char chunk[512];
+            ssize_t n = 0;
+            while (m_errorPipe >= 0 && ::poll(&left, 1, 0) > 0 && (n = ::read(m_errorPipe, chunk, sizeof chunk)) > 0)
+                m_errorText.append(chunk, static_cast<size_t>(n));
             break;
         }
         if (std::chrono::steady_clock::now() > end)

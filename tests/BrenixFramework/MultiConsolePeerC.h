@@ -11,6 +11,8 @@
 #include "../Acn/NetNamespaceC.h"
 #include "NetworkPeerHelpers.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -42,6 +44,7 @@ public:
     // Starts the peer inside space; folder holds its script and output.
     bool Start(NetNamespaceC& space, const SettingsC& settings, const std::string& folder)
     {
+        m_name = settings.name;
         m_script = folder + "/" + settings.name + ".script";
         m_output = folder + "/" + settings.name + ".out";
         std::ofstream(m_script, std::ios::trunc).flush();
@@ -90,12 +93,23 @@ public:
         return count;
     }
 
-    // Until at least count lines contain text; false after the limit.
-    bool WaitFor(const std::string& text, std::chrono::milliseconds limit, int count = 1) const
+    // Until at least count lines contain text; false after the limit, and at
+    // once when the peer has ended (a failure that names its exit status
+    // and shows its standard error, where a crash or a sanitizer's report
+    // goes).
+    bool WaitFor(const std::string& text, std::chrono::milliseconds limit, int count = 1)
     {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (Count(text) < count) {
-            if (std::chrono::steady_clock::now() > end)
+            if (!m_ended && m_process.WaitForExit(std::chrono::milliseconds(0))) {
+                m_ended = true;
+                if (Count(text) >= count)
+                    return true;
+                ADD_FAILURE() << m_name << " ended (wait status " << m_process.ExitStatus() << ") while waiting for \""
+                              << text << "\"; its standard error:\n"
+                              << m_process.ErrorText();
+            }
+            if (m_ended || std::chrono::steady_clock::now() > end)
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -121,7 +135,11 @@ public:
         return WaitFor("peer: status ", std::chrono::seconds(10), before + 1) ? LastLine("peer: status ") : "";
     }
 
-    void Kill() { m_process.Stop(); }
+    void Kill()
+    {
+        m_process.Stop();
+        m_ended = true;
+    }
     bool Quit()
     {
         Say("quit");
@@ -131,6 +149,8 @@ public:
 
 private:
     ChildProcessC m_process;
+    bool m_ended = false;
+    std::string m_name;
     std::string m_script;
     std::string m_output;
 };
