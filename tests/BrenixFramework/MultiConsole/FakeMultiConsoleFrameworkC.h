@@ -1,7 +1,9 @@
 #pragma once
 // A framework for the multi-console object's tests: records the property
 // operations it is asked for and answers from tables the test fills.
-// Single-threaded.
+// Single-threaded. With WatchDefinitions() it also checks the lock rule of
+// its multi-console list: the definitions in it change only while the list
+// is locked (the real framework reads and changes them on its own threads).
 
 #include "BrenixFramework/Interface/IBrenixACNFrameworkC.h"
 #include "BrenixFramework/Interface/ServiceDefC.h"
@@ -10,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,9 +45,15 @@ public:
     {
         if (kind == UNLOCK_SERVICE_LIST) {
             ++unlocks;
+            if (--m_lockDepth == 0) {
+                TakeDefinitions();
+            }
             return nullptr;
         }
         ++locks;
+        if (m_lockDepth++ == 0) {
+            CompareDefinitions();
+        }
         return kind == ServiceDefC::KIND_MULTI_CONSOLE ? &multiConsoles : nullptr;
     }
     bool getDefinition1(int component, ServiceDefC& definition) override
@@ -90,7 +99,7 @@ public:
     {
         connects.push_back(component);
         if (alreadyMember != nullptr) {
-            *alreadyMember = false;
+            *alreadyMember = connectFindsMember;
         }
         return connectResult;
     }
@@ -162,6 +171,24 @@ public:
         componentCids[component] = cid;
     }
 
+    // From now on every lock of the list compares its definitions with what
+    // they were at the last unlock (or now); the test calls it again after
+    // changing them itself.
+    void WatchDefinitions()
+    {
+        m_watching = true;
+        TakeDefinitions();
+    }
+    // Definitions changed while the list was not locked, up to now.
+    int UnlockedChanges()
+    {
+        if (m_lockDepth == 0) {
+            CompareDefinitions();
+            TakeDefinitions();
+        }
+        return m_unlockedChanges;
+    }
+
     // Empties the multi-console list (its definitions are owned).
     void ClearMultiConsoles()
     {
@@ -193,6 +220,8 @@ public:
     int createServiceResult = 0;
     int createComponentResult = 40;
     bool connectResult = true;
+    // connectComponent answers that this console is already a member.
+    bool connectFindsMember = false;
     bool notificationResult = true;
     bool triggerFails = false;
     int failWrites = 0;
@@ -217,4 +246,43 @@ public:
     std::vector<std::string> order;
     std::uint8_t acnPriority = 0;
     std::uint8_t wyre2Priority = 0;
+
+private:
+    // Every field a framework thread may read.
+    static std::string Fields(const ServiceDefC& definition)
+    {
+        char cid[CID::TEXT_SIZE];
+        std::ostringstream text;
+        text << (definition.getName() != nullptr ? definition.getName() : "(none)") << ' '
+             << definition.m_CID.ToString(cid) << ' ' << definition.m_ComponentHandle << ' ' << definition.m_Remote
+             << ' ' << definition.m_Role << ' ' << definition.m_Kind << ' ' << definition.m_Status << ' '
+             << definition.m_pObject;
+        return text.str();
+    }
+    void TakeDefinitions()
+    {
+        m_taken.clear();
+        for (const ServiceDefC* definition : multiConsoles) {
+            if (definition != nullptr) {
+                m_taken[definition] = Fields(*definition);
+            }
+        }
+    }
+    void CompareDefinitions()
+    {
+        if (!m_watching) {
+            return;
+        }
+        for (const ServiceDefC* definition : multiConsoles) {
+            const auto taken = definition != nullptr ? m_taken.find(definition) : m_taken.end();
+            if (taken != m_taken.end() && taken->second != Fields(*definition)) {
+                ++m_unlockedChanges;
+            }
+        }
+    }
+
+    int m_lockDepth = 0;
+    bool m_watching = false;
+    int m_unlockedChanges = 0;
+    std::map<const ServiceDefC*, std::string> m_taken;
 };

@@ -168,6 +168,60 @@ TEST_F(MultiConsoleRolesTest, MasterNameTakesTheNameFromVekIniAndKeepsItsTail)
     object->setDefinition(nullptr);
 }
 
+// The object's definition is an entry of the framework's list, which the
+// framework reads and changes on its own threads under the list's lock (a
+// lost session's walk, the registry's steps): every role step changes it
+// only with that lock held, from following a master not found yet (a
+// backup's take-over service) to becoming master, leaving and retaking it.
+TEST_F(MultiConsoleRolesTest, RoleStepsChangeTheDefinitionOnlyUnderTheServiceListLock)
+{
+    MakeFollower(false);
+    ServiceDefC* followed = framework.multiConsoles.back();
+    followed->setConnected(true);
+    framework.WatchDefinitions();
+    const void* self = static_cast<IMultiConsoleServerC*>(object.get());
+
+    // The master is gone; the client follows a take-over service not found yet.
+    const CID takeOver = Cid("BBBBBBBB-0000-0000-0000-000000000002");
+    ASSERT_FALSE(object->changeMode(false, false, &takeOver, false));
+    EXPECT_EQ(followed->m_CID, takeOver);
+    EXPECT_EQ(followed->m_ComponentHandle, -1);
+    EXPECT_FALSE(followed->getConnected());
+    EXPECT_EQ(framework.UnlockedChanges(), 0);
+
+    // The service appears with a definition of its own; the client connects
+    // to it and finds itself already a member.
+    auto* found = new ServiceDefC();
+    found->m_ComponentHandle = MASTER_COMPONENT + 1;
+    found->m_CID = takeOver;
+    found->m_Kind = ServiceDefC::KIND_MULTI_CONSOLE;
+    framework.multiConsoles.push_back(found);
+    framework.handles[takeOver] = MASTER_COMPONENT + 1;
+    framework.connectFindsMember = true;
+    framework.WatchDefinitions();
+    ASSERT_FALSE(object->changeMode(false, false, &takeOver, true));
+    EXPECT_EQ(followed->m_pObject, nullptr);
+    EXPECT_EQ(found->m_pObject, self);
+    EXPECT_TRUE(found->getConnected());
+    EXPECT_EQ(framework.UnlockedChanges(), 0);
+
+    // It becomes master with a service of its own, leaves that role and
+    // takes it again over the same definition.
+    ASSERT_FALSE(object->changeMode(true, false, nullptr, false));
+    EXPECT_EQ(found->m_pObject, nullptr);
+    ServiceDefC* own = framework.multiConsoles.back();
+    ASSERT_NE(own, found);
+    EXPECT_EQ(own->m_ComponentHandle, OWN_SERVICE);
+    EXPECT_EQ(own->m_pObject, self);
+    ASSERT_FALSE(object->changeMode(false, false, nullptr, false));
+    EXPECT_EQ(own->m_ComponentHandle, -1);
+    ASSERT_FALSE(object->changeMode(true, false, nullptr, false));
+    EXPECT_EQ(framework.multiConsoles.back(), own);
+    EXPECT_EQ(own->m_ComponentHandle, OWN_SERVICE);
+    EXPECT_TRUE(own->getConnected());
+    EXPECT_EQ(framework.UnlockedChanges(), 0);
+}
+
 TEST_F(MultiConsoleRolesTest, BackupTakeOverPublishesAServiceAndGivesItBack)
 {
     MakeFollower(true);
