@@ -369,9 +369,6 @@ void BrenixFrameworkC::removedFromSession(int owner, const CSessionID& session)
 {
     const int index = InterfaceIndexOf(session.Interface());
     const int leader = session.Leader();
-    // What the leader asked on it and still waits for discovery has no way
-    // back.
-    m_PendingRequests.Gone(leader);
     std::vector<CSessionID> eventSessions;
     {
         OrderedLockC guard(&m_SessionLock, FrameworkLockRankE::SESSIONS, "removedFromSession");
