@@ -171,8 +171,9 @@ void BrenixFrameworkC::updateServiceLists(int event, int component, const CID& c
     for (const MultiConsoleUseC& object : objects) {
         object->connectionLost(component);
     }
-    // Requests the component made before discovery told of it run now, or
-    // are refused when it went.
+    // Requests the component made before discovery told of it run now (a
+    // component that went no longer waits: discovery not knowing it, its
+    // requests are refused).
     if (event == EVENT_LOST || event == EVENT_DISCONNECTED) {
         m_PendingRequests.Gone(component);
     } else if (hasRecord) {
