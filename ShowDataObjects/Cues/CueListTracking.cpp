@@ -20,6 +20,7 @@
 #include "ShowDataObjects/Core/ParamLevelC.h"
 #include "ShowDataObjects/Core/ParameterCategories.h"
 #include "ShowDataObjects/Core/TObjectId.h"
+#include "ShowDataObjects/Cues/CueBeforeValuesC.h"
 #include "ShowDataObjects/Cues/CueListC.h"
 #include "ShowDataObjects/Cues/ICueListRootC.h"
 #include "ShowDataObjects/Cues/TargetPartC.h"
@@ -225,6 +226,12 @@ CueListC::EntryStatePlaceC CueListC::EntryStatePlaceOf(double cueNumber)
 
 int CueListC::EntryStateAt(const EntryStatePlaceC& place, const ParamLevelC& templateEntry)
 {
+    return EntryStateAt(place, templateEntry, nullptr);
+}
+
+int CueListC::EntryStateAt(const EntryStatePlaceC& place, const ParamLevelC& templateEntry,
+                           const CueBeforeValuesC* kept)
+{
     TargetC* cue = place.cue;
     if (cue == nullptr)
         return STATE_TRACKED;
@@ -235,8 +242,12 @@ int CueListC::EntryStateAt(const EntryStatePlaceC& place, const ParamLevelC& tem
     {
         if (own->GetState() == TargetC::STATE_FOLLOWS_PREVIOUS)
             return STATE_TRACKED;
-        LevelDataC before;
-        const bool found = TrackedValueAt(place.previous, templateEntry, before);
+        const CueBeforeValuesC::Slot* slot = kept != nullptr && place.cue != nullptr && kept->Holds(*this, place.previous)
+                                              ? kept->Find(templateEntry.GetChannel(), parameter)
+                                              : nullptr;
+        LevelDataC computed;
+        const bool found = slot != nullptr ? slot->found : TrackedValueAt(place.previous, templateEntry, computed);
+        const LevelDataC& before = slot != nullptr ? slot->value : computed;
         if (found && before.Matches(own->GetLevelData()) && OthersRedundant(cue, templateEntry, true))
             return own->GetState() == STATE_BLOCKED ? STATE_BLOCKED : STATE_REDUNDANT;
         if (parameter == INTENSITY && before.GetLevel() > own->GetStoredLevel())
@@ -504,4 +515,23 @@ ChannelLevelC* CueListC::ComputeChannelLookAt(double cueNumber, int channel, Cha
     BlockedCueScope blocked(*this);
     ComputeChannelAtCue(cue, *output, true, false, false, NONE);
     return output;
+}
+
+// ---- kept values before a recorded cue ------------------------------------------------------------
+
+void CueListC::AttachKept(CueBeforeValuesC* kept, TargetC* previous)
+{
+    DetachKept();
+    const double address = previous != nullptr ? AddressOf(previous) : BASE_CUE;
+    kept->Begin(this, previous);
+    m_kept = kept;
+    m_keptBefore = address;
+}
+
+void CueListC::DetachKept()
+{
+    if (m_kept != nullptr)
+        m_kept->m_list = nullptr;
+    m_kept = nullptr;
+    m_keptBefore = NO_KEPT_VALUES;
 }
