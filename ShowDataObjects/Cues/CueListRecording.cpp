@@ -49,12 +49,20 @@ int CueListC::RecordLevelAt(const RecordPlaceC& place, double cueNumber, const P
     if (cue == nullptr)
         return 0;
     NoteChangeAt(cueNumber);
-    // Both may live in a list this call changes.
-    const LevelTemplateC key(templateEntry);
+    // Both may live in a list this call changes: the value is copied at
+    // once (looking up the value before the cue may write follows-previous
+    // entries), the template before the first change (reading the list
+    // changes neither its channel nor its parameter).
     LevelDataC value;
     value.CopyFrom(&valueIn);
-    const int channel = key.GetChannel();
-    const int parameter = key.GetParamNumber();
+    const int channel = templateEntry.GetChannel();
+    const int parameter = templateEntry.GetParamNumber();
+    std::optional<LevelTemplateC> copied;
+    auto stableKey = [&]() -> const LevelTemplateC& {
+        if (!copied)
+            copied.emplace(templateEntry);
+        return *copied;
+    };
 
     if (until == NONE || part != NONE)
         until = cueNumber;
@@ -72,15 +80,16 @@ int CueListC::RecordLevelAt(const RecordPlaceC& place, double cueNumber, const P
                                        ? &m_filling->Keep(channel, parameter)
                                        : nullptr;
     LevelDataC& before = kept != nullptr ? kept->value : local.emplace();
-    const bool found = TrackedValueAt(place.previous, key, before,
+    const bool found = TrackedValueAt(place.previous, templateEntry, before,
                                       refresh && channel <= NumberOfChannels() ? Follows::REFRESH : Follows::SKIP);
     if (kept != nullptr)
         kept->found = found;
     const bool same = found ? value.Matches(&before) : value.IsPlainLevel(ParameterHome(cue, channel, parameter));
 
     // Recording what tracks in anyway leaves the channel tracking.
-    if (systemBlocks && same && found && OthersRedundant(cue, key, false)) {
+    if (systemBlocks && same && found && OthersRedundant(cue, templateEntry, false)) {
         if (move != nullptr) {
+            const LevelTemplateC& key = stableKey();
             RemoveMove(cueNumber, key, preserveFollowing, atSource, until);
             for (int type : LinkedTypes(channel, parameter)) {
                 if (type != parameter)
@@ -98,6 +107,7 @@ int CueListC::RecordLevelAt(const RecordPlaceC& place, double cueNumber, const P
         return 0;
     }
 
+    const LevelTemplateC& key = stableKey();
     if (!same || move != nullptr) {
         if (preserveFollowing) {
             MakeChannelMovesAt(next, key, false, NONE, false);

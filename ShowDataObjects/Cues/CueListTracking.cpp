@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "Common/AssertHandler.h"
 #include "ShowDataObjects/Core/ChannelLevelC.h"
@@ -78,18 +79,18 @@ ParamLevelC* CueListC::TrackedSource(TargetC* cue, const ParamLevelC& templateEn
     // neither is a move, so the value comes through the move index.
     ParamLevelC* result = cue->GetLevels().FindEntry(channel, parameter, false);
     double found = n;
-    if (result == nullptr || result->GetState() == TargetC::STATE_ASSERTED ||
-        result->GetState() == TargetC::STATE_TRACKED_PLACEHOLDER)
-    {
+    int state = result != nullptr ? result->GetState() : STATE_TRACKED;
+    if (result == nullptr || state == TargetC::STATE_ASSERTED || state == TargetC::STATE_TRACKED_PLACEHOLDER) {
         const ParamLevelC* indexEntry = m_moveIndex->FindEntry(channel, parameter, false);
         if (indexEntry == nullptr)
             return nullptr;
         result = IndexAtOrBefore(indexEntry, n, &found);
         if (result == nullptr)
             return nullptr;
+        state = result->GetState();
     }
 
-    if (result->GetState() == TargetC::STATE_FOLLOWS_PREVIOUS) {
+    if (state == TargetC::STATE_FOLLOWS_PREVIOUS) {
         if (follows != Follows::SKIP) {
             // The value in force before the target that holds the entry.
             if (const ParamLevelC* before = FindTrackedSource(PrevCue(found), templateEntry, true, nullptr)) {
@@ -237,26 +238,26 @@ int CueListC::EntryStateAt(const EntryStatePlaceC& place, const ParamLevelC& tem
         return STATE_TRACKED;
     const int parameter = templateEntry.GetParamNumber();
     const ParamLevelC* own = cue->GetLevels().FindEntry(templateEntry.GetChannel(), parameter, false);
-    if (own != nullptr && own->GetState() != TargetC::STATE_TRACKED_PLACEHOLDER &&
-        own->GetState() != TargetC::STATE_ASSERTED)
-    {
-        if (own->GetState() == TargetC::STATE_FOLLOWS_PREVIOUS)
+    const int ownState = own != nullptr ? own->GetState() : STATE_TRACKED;
+    if (own != nullptr && ownState != TargetC::STATE_TRACKED_PLACEHOLDER && ownState != TargetC::STATE_ASSERTED) {
+        if (ownState == TargetC::STATE_FOLLOWS_PREVIOUS)
             return STATE_TRACKED;
         const CueBeforeValuesC::Slot* slot = kept != nullptr && place.cue != nullptr && kept->Holds(*this, place.previous)
                                               ? kept->Find(templateEntry.GetChannel(), parameter)
                                               : nullptr;
-        LevelDataC computed;
-        const bool found = slot != nullptr ? slot->found : TrackedValueAt(place.previous, templateEntry, computed);
-        const LevelDataC& before = slot != nullptr ? slot->value : computed;
+        std::optional<LevelDataC> computed;
+        const bool found =
+            slot != nullptr ? slot->found : TrackedValueAt(place.previous, templateEntry, computed.emplace());
+        const LevelDataC& before = slot != nullptr ? slot->value : *computed;
         if (found && before.Matches(own->GetLevelData()) && OthersRedundant(cue, templateEntry, true))
-            return own->GetState() == STATE_BLOCKED ? STATE_BLOCKED : STATE_REDUNDANT;
+            return ownState == STATE_BLOCKED ? STATE_BLOCKED : STATE_REDUNDANT;
         if (parameter == INTENSITY && before.GetLevel() > own->GetStoredLevel())
             return STATE_MOVES_DOWN;
         return STATE_MOVES;
     }
     if (cue->GetBasePartMode() == BLOCKED_CUE)
         return STATE_BLOCKED;
-    return own != nullptr ? own->GetState() : STATE_TRACKED;
+    return ownState;
 }
 
 bool CueListC::HasRedundantMoves(double cueNumber, double part)
