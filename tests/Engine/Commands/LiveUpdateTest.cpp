@@ -254,7 +254,7 @@ TEST_F(LiveUpdateTest, ACueRecordedWhileItsPlaybackRunsLeavesThePlaybackTheLists
         bool storeBlocked;
     } const cases[] = {
         {"the values the record looked up serve the states", false},
-        {"a value stored blocked changes the cue after the record", true},
+        {"a value stored blocked is blocked in the cue after the record", true},
     };
     double list = 0.0;
     for (const CaseC& c : cases) {
@@ -268,7 +268,8 @@ TEST_F(LiveUpdateTest, ACueRecordedWhileItsPlaybackRunsLeavesThePlaybackTheLists
         Settings().SetAutoPlaybackOnRecord(true);
         Settings().SetRecordConfirm(false);
         Manual(1, 30.0);
-        Manual(2, 70.0);
+        Manual(2, 50.0); // as cue 1 left it
+        Manual(4, 70.0);
         if (c.storeBlocked)
             runtime.GetChangedChannelList()->FindEntry(2, INTENSITY, true)->SetState(CueListC::STATE_BLOCKED);
 
@@ -286,8 +287,10 @@ TEST_F(LiveUpdateTest, ACueRecordedWhileItsPlaybackRunsLeavesThePlaybackTheLists
                 << c.name << ": channel " << entry->GetChannel() << " parameter " << entry->GetParamNumber();
         ASSERT_NE(Owned(1), nullptr) << c.name;
         ASSERT_NE(Owned(2), nullptr) << c.name;
+        ASSERT_NE(Owned(4), nullptr) << c.name;
         EXPECT_EQ(Owned(1)->GetState(), CueListC::STATE_MOVES_DOWN) << c.name;
-        EXPECT_EQ(Owned(2)->GetState(), c.storeBlocked ? CueListC::STATE_BLOCKED : CueListC::STATE_MOVES) << c.name;
+        EXPECT_EQ(Owned(2)->GetState(), c.storeBlocked ? CueListC::STATE_BLOCKED : CueListC::STATE_TRACKED) << c.name;
+        EXPECT_EQ(Owned(4)->GetState(), CueListC::STATE_MOVES) << c.name;
     }
 }
 

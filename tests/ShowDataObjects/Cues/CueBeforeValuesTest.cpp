@@ -145,7 +145,7 @@ TEST(CueBeforeValues, AChangeBetweenTheRecordAndTheStatesLetsGoOnlyWhenItCanReac
          },
          false},
         {"a cue made between", [](Scenario& t) { t.list.FindTarget(2.5, true, CueListC::NONE); }, false},
-        {"a cue made before", [](Scenario& t) { t.list.FindTarget(0.5, true, CueListC::NONE); }, false},
+        {"a cue made before", [](Scenario& t) { t.list.FindTarget(1.5, true, CueListC::NONE); }, false},
         {"delete a later cue",
          [](Scenario& t) { t.list.DeleteCue(4.0, CueListC::NONE, false, CueListC::NONE); }, false},
         {"block the recorded cue's moves",
