@@ -242,9 +242,9 @@ int CueListC::EntryStateAt(const EntryStatePlaceC& place, const ParamLevelC& tem
     if (own != nullptr && ownState != TargetC::STATE_TRACKED_PLACEHOLDER && ownState != TargetC::STATE_ASSERTED) {
         if (ownState == TargetC::STATE_FOLLOWS_PREVIOUS)
             return STATE_TRACKED;
-        const CueBeforeValuesC::Slot* slot = kept != nullptr && place.cue != nullptr && kept->Holds(*this, place.previous)
-                                              ? kept->Find(templateEntry.GetChannel(), parameter)
-                                              : nullptr;
+        const CueBeforeValuesC::Slot* slot = kept != nullptr && kept->Holds(*this, place.previous)
+                                                 ? kept->Find(templateEntry.GetChannel(), parameter)
+                                                 : nullptr;
         std::optional<LevelDataC> computed;
         const bool found =
             slot != nullptr ? slot->found : TrackedValueAt(place.previous, templateEntry, computed.emplace());
