@@ -3,6 +3,7 @@
 #include "Engine/Context/ContextC.h"
 #include "Engine/Live/RuntimeDataC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Cues/CueBeforeValuesC.h"
 
 TargetExecutorC::TargetExecutorC(ContextC& context)
     : m_context(&context)

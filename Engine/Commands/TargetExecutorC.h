@@ -24,6 +24,7 @@
 
 class ChannelLevelC;
 class ContextC;
+class CueBeforeValuesC;
 class CueListC;
 class EffectC;
 class FaderStateC;
@@ -465,6 +466,11 @@ private:
     // one store at a time, a store within a store collects into a new list).
     std::unique_ptr<ChannelLevelListC> m_keptCollection;
     bool m_keptCollectionLent = false;
+    // The values before the cue that a cue store's record looked up, for
+    // the states its playback takes afterwards; in use only while a cue
+    // store runs (null otherwise), cleared when it ends, its room kept.
+    std::unique_ptr<CueBeforeValuesC> m_recordedBefore;
+    CueBeforeValuesC* m_recordedBeforeInUse = nullptr;
 
     // ---- state of deleting, copying and effect commands -------------------------------------
     // Types whose targets are plain objects of one numbered list

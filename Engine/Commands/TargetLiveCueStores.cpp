@@ -139,7 +139,7 @@ std::int32_t TargetExecutorC::UpdatePlaybackValues(std::int32_t number, const Ch
                 if (given == nullptr || given->GetState() == RECORD_STATE_MARKED)
                     continue;
             }
-            RetrackPlaybackEntry(*entry, list->EntryStateAt(place, *entry), number);
+            RetrackPlaybackEntry(*entry, list->EntryStateAt(place, *entry, m_recordedBeforeInUse), number);
         }
     }
     playback->UpdateCompletion();

@@ -21,6 +21,7 @@
 #include "ShowDataObjects/Core/ParameterCategories.h"
 #include "ShowDataObjects/Core/ParameterTypeTableC.h"
 #include "ShowDataObjects/Core/TargetTypeCodes.h"
+#include "ShowDataObjects/Cues/CueBeforeValuesC.h"
 #include "ShowDataObjects/Cues/CueListC.h"
 #include "ShowDataObjects/Objects/GroupC.h"
 #include "ShowDataObjects/Objects/PaletteC.h"
@@ -71,6 +72,36 @@ private:
     bool m_borrowed;
     std::unique_ptr<ChannelLevelListC> m_own;
     ChannelLevelListC* m_list = nullptr;
+};
+
+// The kept values before a recorded cue, in use for the time of one cue
+// store: made on first use, cleared at the end (the values then hold
+// nowhere), shared by a store within the store.
+class RecordedBeforeUseC {
+public:
+    RecordedBeforeUseC(std::unique_ptr<CueBeforeValuesC>& kept, CueBeforeValuesC*& inUse)
+        : m_inUse(inUse)
+        , m_owner(inUse == nullptr)
+    {
+        if (!m_owner)
+            return;
+        if (!kept)
+            kept = std::make_unique<CueBeforeValuesC>();
+        inUse = kept.get();
+    }
+    ~RecordedBeforeUseC()
+    {
+        if (!m_owner)
+            return;
+        m_inUse->Clear();
+        m_inUse = nullptr;
+    }
+    RecordedBeforeUseC(const RecordedBeforeUseC&) = delete;
+    RecordedBeforeUseC& operator=(const RecordedBeforeUseC&) = delete;
+
+private:
+    CueBeforeValuesC*& m_inUse;
+    bool m_owner;
 };
 
 } // namespace
@@ -232,6 +263,9 @@ std::int32_t TargetExecutorC::StoreCueTarget(const TObjectId& identity, ParsedCo
                 cueList->RemoveMove(identity.number, *entry, cueOnly, false, CueListC::NONE);
         }
     }
+    // The values before the cue that the record looks up serve the states
+    // the playback takes after it.
+    RecordedBeforeUseC kept(m_recordedBefore, m_recordedBeforeInUse);
     const std::int32_t result = RecordCue(identity, collected, replace, cueOnly, trace);
     AutoPlaybackAfterRecord(identity, collected, replace, isNew);
     return result;
@@ -319,7 +353,8 @@ std::int32_t TargetExecutorC::RecordCue(const TObjectId& identity, ChannelLevelL
     if (cueList == nullptr)
         return RESULT_EMPTY_MESSAGE;
     const std::int32_t result = cueList->RecordCue(identity.number, levels, replace, cueOnly, trace,
-                                                   identity.part > 0.0 ? identity.part : CueListC::NONE);
+                                                   identity.part > 0.0 ? identity.part : CueListC::NONE,
+                                                   m_recordedBeforeInUse);
     if (result != 0)
         return result;
     FoldManualIntoCue(identity, levels, replace, cueOnly, -1.0);

@@ -98,6 +98,7 @@ CueListC::CueListC()
 
 CueListC::~CueListC()
 {
+    DetachKept();
     for (const auto& entry : Objects())
         static_cast<TargetC*>(entry.second)->GetParts().SetRevisionCounter(nullptr);
     m_moveIndex.reset();
@@ -113,6 +114,7 @@ CueListC::~CueListC()
 
 void CueListC::SetCueListNumber(double number)
 {
+    NoteChange();
     SetListNumber(number);
     const double whole = std::trunc(number);
     m_baseTarget->SetListNumber(whole);
@@ -129,6 +131,8 @@ void CueListC::OnCueCreated(TargetC* cue)
 {
     if (cue == nullptr)
         return;
+    // A new cue changes which cue comes before a later one.
+    NoteChange();
     cue->SetListNumber(std::trunc(GetListNumber()));
     cue->GetParts().SetRevisionCounter(&m_partRevision);
     ForgetBlockedCues();
@@ -358,6 +362,7 @@ void CueListC::Assign(const CueListC* other)
 {
     if (other == this)
         return;
+    NoteChange();
     Clear();
     if (other == nullptr)
         return;
@@ -378,6 +383,8 @@ void CueListC::Archive(TambFile& archive)
     ArchiveObjectScope scope(archive, 0, "CueListC");
     if (!scope.Began())
         return;
+    if (!archive.IsStoring())
+        NoteChange();
     double number = GetListNumber();
     archive.SerializeDouble(number); // the collection gives a loaded list its number
     archive.SerializeBool(m_independent);
@@ -412,6 +419,7 @@ void CueListC::DeleteRange(double from, double to)
     // The cues the standard deletion removes: from alone when to lies at or
     // below the first number.
     const double last = to <= GetFirstNumberLimit() ? from : to;
+    NoteChange();
     if (from >= GetFirstNumberLimit() && from != NONE)
         EraseIndexKeys(from, last);
     TypedShowObjectListC<TargetC>::DeleteRange(from, to);
@@ -420,6 +428,7 @@ void CueListC::DeleteRange(double from, double to)
 
 TargetC* CueListC::Move(double from, double to, bool overwrite)
 {
+    NoteChange();
     RenumberScope scope(*this);
     if (from != to) {
         if (TargetC* moving = CueHeldAt(from)) {
@@ -434,6 +443,7 @@ TargetC* CueListC::Move(double from, double to, bool overwrite)
 
 TargetC* CueListC::CopyOrMove(double from, double to, bool move)
 {
+    NoteChange();
     RenumberScope scope(*this);
     return TypedShowObjectListC<TargetC>::CopyOrMove(from, to, move);
 }
@@ -441,12 +451,14 @@ TargetC* CueListC::CopyOrMove(double from, double to, bool move)
 TargetC* CueListC::InsertAt(double n)
 {
     // The cues at n and above move up one by one through Move.
+    NoteChange();
     RenumberScope scope(*this);
     return TypedShowObjectListC<TargetC>::InsertAt(n);
 }
 
 void CueListC::Compact()
 {
+    NoteChange();
     RenumberScope scope(*this);
     // Every cue goes to the first number + its position.
     double target = GetFirstNumberLimit();
@@ -462,6 +474,7 @@ void CueListC::Compact()
 
 void CueListC::Swap(double a, double b)
 {
+    NoteChange();
     RenumberScope scope(*this);
     if (a != b) {
         for (const double number : {a, b}) {
@@ -516,6 +529,7 @@ void CueListC::EraseIndexKeys(double from, double to)
 
 void CueListC::RebuildTrackIndex(const ChannelLevelListC* filter, double cue)
 {
+    NoteChange();
     auto passes = [filter](const ParamLevelC* entry) {
         return filter == nullptr || filter->FindChannel(entry->GetChannel()) != nullptr;
     };
@@ -737,6 +751,8 @@ void CueListC::Index(ChannelLevelListC& index, double cue, ParamLevelC* entry)
 {
     if (entry == nullptr)
         return;
+    if (&index == m_moveIndex.get())
+        NoteChangeAt(cue == NONE ? BASE_CUE : cue);
     IndexEntry(index, cue, entry);
     m_channelIndex->FindEntry(entry->GetChannel(), entry->GetParamNumber(), true);
 }
@@ -746,6 +762,8 @@ void CueListC::Unindex(ChannelLevelListC& index, double cue, const ParamLevelC& 
     // The template may be an entry of the index's own lists: read it first.
     const int channel = templateEntry.GetChannel();
     const int parameter = templateEntry.GetParamNumber();
+    if (&index == m_moveIndex.get())
+        NoteChangeAt(cue == NONE ? BASE_CUE : cue);
     UnindexEntry(index, cue, templateEntry);
     ForgetIfUnused(channel, parameter);
 }
@@ -754,6 +772,7 @@ void CueListC::RemoveOwnEntry(TargetC* cue, const ParamLevelC& templateEntry)
 {
     if (cue == nullptr)
         return;
+    NoteChangeAt(AddressOf(cue));
     const LevelTemplateC key(templateEntry);
     if (cue->GetLevels().HasEntry(key.GetChannel(), key.GetParamNumber()))
         cue->GetLevels().RemoveEntryLike(key);

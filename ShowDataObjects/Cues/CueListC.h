@@ -50,6 +50,7 @@
 // caller.
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <set>
 #include <vector>
@@ -60,6 +61,7 @@
 
 class ChannelLevelC;
 class ChannelLevelListC;
+class CueBeforeValuesC;
 class CueListReferenceListC;
 class ICueListRootC;
 class IntMapC;
@@ -108,7 +110,11 @@ public:
 
     // ---- list ---------------------------------------------------------------------
     // The show root (null: the plain defaults of ICueListRootC).
-    void SetShowRoot(ICueListRootC* root) { m_root = root; }
+    void SetShowRoot(ICueListRootC* root)
+    {
+        NoteChange();
+        m_root = root;
+    }
     ICueListRootC* GetShowRoot() const { return m_root; }
     // The list's number; every cue and the base target take it as their list
     // number. Reports nothing.
@@ -230,6 +236,9 @@ public:
     };
     EntryStatePlaceC EntryStatePlaceOf(double cue);
     int EntryStateAt(const EntryStatePlaceC& place, const ParamLevelC& templateEntry);
+    // With kept values (see CueBeforeValuesC) that hold at the place, the
+    // value before the cue is taken from them.
+    int EntryStateAt(const EntryStatePlaceC& place, const ParamLevelC& templateEntry, const CueBeforeValuesC* kept);
     bool HasRedundantMoves(double cue, double part);
     bool PartHasAsserts(double cue, double part);
     // The first cue after x that is a blocked cue or moves the template;
@@ -266,6 +275,11 @@ public:
     int RecordReplace(double cue, ChannelLevelListC& levels, bool preserveFollowing, bool atSource);
     int RecordCue(double cue, ChannelLevelListC& levels, bool replace, bool preserveFollowing, bool atSource,
                   double part);
+    // RecordCue keeping the values before the cue that it looks up (kept is
+    // emptied first; nothing is kept when recording at the source, which
+    // changes cues before this one).
+    int RecordCue(double cue, ChannelLevelListC& levels, bool replace, bool preserveFollowing, bool atSource,
+                  double part, CueBeforeValuesC* kept);
     int RemoveMove(double cue, const ParamLevelC& templateEntry, bool preserveFollowing, bool atSource,
                    double until);
     int MakeChannelMovesAt(double cue, const ParamLevelC& templateEntry, bool skipHome, double part,
@@ -320,6 +334,8 @@ protected:
     void CopyElement(TargetC& to, const TargetC& from) override;
 
 private:
+    friend class CueBeforeValuesC;
+
     // The blocked cues (base part mode 2) for the duration of a computation
     // that changes no cue mode; nests. They are gathered again only when a
     // cue's parts or the list's cues changed since the last gathering, so a
@@ -348,6 +364,8 @@ private:
     };
 
     void OnCueCreated(TargetC* cue);
+
+    static constexpr double NO_KEPT_VALUES = -std::numeric_limits<double>::infinity();
 
     // One channel parameter, taken from a list before the list changes.
     struct LevelKey {
@@ -457,6 +475,21 @@ private:
     bool EntryPartFlagA(TargetC* cue, const ParamLevelC* entry);
     // Removes an own entry of the cue and its move-index key.
     void RemoveOwnEntry(TargetC* cue, const ParamLevelC& templateEntry);
+    // A level of the cue addressed so (-4.0: the base target) may change:
+    // kept values before a later cue let go (see CueBeforeValuesC).
+    // NoteChange: a level anywhere, or which cue comes before which, may
+    // change.
+    void NoteChangeAt(double cue)
+    {
+        if (cue <= m_keptBefore)
+            DetachKept();
+    }
+    void NoteChange() { DetachKept(); }
+    // Lets go of the kept values attached to the list, if any.
+    void DetachKept();
+    // Attaches kept values (emptied) that hold before the cue after
+    // previous (null: before the first cue).
+    void AttachKept(CueBeforeValuesC* kept, TargetC* previous);
 
     ICueListRootC* m_root;
     bool m_htp;
@@ -482,4 +515,11 @@ private:
     // Noted while a renumbering runs (see UnkeyCue).
     std::vector<double> m_renumbered;
     std::vector<LevelKey> m_unkeyed;
+    // The kept values that hold for this list (at most one set), and the
+    // set a record fills now.
+    CueBeforeValuesC* m_kept = nullptr;
+    CueBeforeValuesC* m_filling = nullptr;
+    // The address of the cue before which m_kept holds; below every
+    // address when none is attached.
+    double m_keptBefore = NO_KEPT_VALUES;
 };

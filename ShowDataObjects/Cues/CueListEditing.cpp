@@ -23,6 +23,7 @@ constexpr int TIME_MANUAL = -3;
 
 void CueListC::SetCueMode(double cueNumber, int mode)
 {
+    NoteChangeAt(cueNumber);
     TargetC* cue = CueAt(cueNumber);
     if (cue == nullptr)
         return;
@@ -33,6 +34,7 @@ void CueListC::SetCueMode(double cueNumber, int mode)
 
 void CueListC::AssertRange(double cueNumber, const ChannelLevelListC& channels, bool toggle, double to, double part)
 {
+    NoteChange();
     const std::vector<TargetC*> range = RangeOf(cueNumber, to);
     const std::vector<LevelKey> keys = KeysOf(channels);
 
@@ -73,6 +75,7 @@ void CueListC::AssertRange(double cueNumber, const ChannelLevelListC& channels, 
 
 void CueListC::BlockRange(double cueNumber, const ChannelLevelListC& channels, bool toggle, double to, double part)
 {
+    NoteChange();
     const std::vector<TargetC*> range = RangeOf(cueNumber, to);
     const std::vector<LevelKey> keys = KeysOf(channels);
 
@@ -137,6 +140,7 @@ void CueListC::BlockRange(double cueNumber, const ChannelLevelListC& channels, b
 void CueListC::FollowPreviousRange(double cueNumber, const ChannelLevelListC& channels, bool toggle,
                                    bool preserveFollowing, bool atSource, double to)
 {
+    NoteChange();
     const std::vector<TargetC*> range = RangeOf(cueNumber, to);
     const std::vector<LevelKey> keys = KeysOf(channels);
 
@@ -189,6 +193,7 @@ void CueListC::FollowPreviousRange(double cueNumber, const ChannelLevelListC& ch
 
 void CueListC::MarkRange(double cueNumber, const ChannelLevelListC& channels, double markCue, double to, double part)
 {
+    NoteChange();
     const std::vector<TargetC*> range = RangeOf(cueNumber, to);
     const std::vector<LevelKey> keys = KeysOf(channels);
 
@@ -244,6 +249,7 @@ void CueListC::MarkRange(double cueNumber, const ChannelLevelListC& channels, do
 
 void CueListC::SetMarkCue(double cueNumber, bool on, double part)
 {
+    NoteChange();
     TargetC* cue = CueAt(cueNumber);
     if (cue == nullptr)
         return;
@@ -270,6 +276,7 @@ void CueListC::SetMarkCue(double cueNumber, bool on, double part)
 
 int CueListC::SetDiscreteTiming(double cueNumber, const ParamLevelC& templateEntry)
 {
+    NoteChangeAt(cueNumber);
     TargetC* cue = CueAt(cueNumber);
     if (cue == nullptr)
         return 0;
@@ -297,6 +304,7 @@ int CueListC::SetDiscreteTiming(double cueNumber, const ParamLevelC& templateEnt
 
 void CueListC::DeleteCue(double cueNumber, double part, bool preserveFollowing, double until)
 {
+    NoteChange();
     TargetC* cue = CueAt(cueNumber);
     if (cue == nullptr)
         return;
@@ -321,6 +329,7 @@ void CueListC::DeleteCue(double cueNumber, double part, bool preserveFollowing, 
 
 int CueListC::CopyCueValues(double cueNumber, double part, TargetC* source, double sourcePart)
 {
+    NoteChange();
     if (source == nullptr)
         return 0;
     TargetC* cue = FindTarget(cueNumber, true, NONE);

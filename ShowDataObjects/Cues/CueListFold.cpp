@@ -14,6 +14,7 @@
 
 void CueListC::RetrackRange(double cueNumber, const ChannelLevelListC* entries, bool preserveFollowing, double to)
 {
+    NoteChange();
     TargetC* cue = CueAt(cueNumber);
     if (cue == nullptr || IsBase(cue) || to == NONE || !(to > cueNumber))
         return;
@@ -57,6 +58,7 @@ void CueListC::RetrackRange(double cueNumber, const ChannelLevelListC* entries, 
 
 int CueListC::UpdateEntry(double cueNumber, const ParamLevelC* manual)
 {
+    NoteChangeAt(cueNumber);
     TargetC* cue = CueAt(cueNumber);
     if (manual == nullptr || cue == nullptr)
         return 0;

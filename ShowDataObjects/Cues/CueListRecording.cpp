@@ -6,11 +6,14 @@
 // exactly the own moves of each cue, and needs the context lock held by the
 // caller.
 
+#include <optional>
+
 #include "ShowDataObjects/Core/ChannelLevelC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/LevelDataC.h"
 #include "ShowDataObjects/Core/LevelTemplateC.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
+#include "ShowDataObjects/Cues/CueBeforeValuesC.h"
 #include "ShowDataObjects/Cues/CueListC.h"
 
 int CueListC::RecordLevel(double cueNumber, const ParamLevelC& templateEntry, const LevelDataC& valueIn,
@@ -45,12 +48,21 @@ int CueListC::RecordLevelAt(const RecordPlaceC& place, double cueNumber, const P
     TargetC* cue = place.cue;
     if (cue == nullptr)
         return 0;
-    // Both may live in a list this call changes.
-    const LevelTemplateC key(templateEntry);
+    NoteChangeAt(cueNumber);
+    // Both may live in a list this call changes: the value is copied at
+    // once (looking up the value before the cue may write follows-previous
+    // entries), the template before the first change (reading the list
+    // changes neither its channel nor its parameter).
     LevelDataC value;
     value.CopyFrom(&valueIn);
-    const int channel = key.GetChannel();
-    const int parameter = key.GetParamNumber();
+    const int channel = templateEntry.GetChannel();
+    const int parameter = templateEntry.GetParamNumber();
+    std::optional<LevelTemplateC> copied;
+    auto stableKey = [&]() -> const LevelTemplateC& {
+        if (!copied)
+            copied.emplace(templateEntry);
+        return *copied;
+    };
 
     if (until == NONE || part != NONE)
         until = cueNumber;
@@ -61,14 +73,23 @@ int CueListC::RecordLevelAt(const RecordPlaceC& place, double cueNumber, const P
     if (move != nullptr && move->GetState() == STATE_BLOCKED)
         systemBlocks = false; // a blocked entry keeps whatever is recorded into it
 
-    LevelDataC before;
-    const bool found = TrackedValueAt(place.previous, key, before,
+    // The value before the cue goes straight into the kept values when a
+    // record keeps them.
+    std::optional<LevelDataC> local;
+    CueBeforeValuesC::Slot* kept = m_filling != nullptr && m_filling->m_previous == place.previous
+                                       ? &m_filling->Keep(channel, parameter)
+                                       : nullptr;
+    LevelDataC& before = kept != nullptr ? kept->value : local.emplace();
+    const bool found = TrackedValueAt(place.previous, templateEntry, before,
                                       refresh && channel <= NumberOfChannels() ? Follows::REFRESH : Follows::SKIP);
+    if (kept != nullptr)
+        kept->found = found;
     const bool same = found ? value.Matches(&before) : value.IsPlainLevel(ParameterHome(cue, channel, parameter));
 
     // Recording what tracks in anyway leaves the channel tracking.
-    if (systemBlocks && same && found && OthersRedundant(cue, key, false)) {
+    if (systemBlocks && same && found && OthersRedundant(cue, templateEntry, false)) {
         if (move != nullptr) {
+            const LevelTemplateC& key = stableKey();
             RemoveMove(cueNumber, key, preserveFollowing, atSource, until);
             for (int type : LinkedTypes(channel, parameter)) {
                 if (type != parameter)
@@ -86,6 +107,7 @@ int CueListC::RecordLevelAt(const RecordPlaceC& place, double cueNumber, const P
         return 0;
     }
 
+    const LevelTemplateC& key = stableKey();
     if (!same || move != nullptr) {
         if (preserveFollowing) {
             MakeChannelMovesAt(next, key, false, NONE, false);
@@ -208,16 +230,31 @@ int CueListC::RecordReplace(double cueNumber, ChannelLevelListC& levels, bool pr
 int CueListC::RecordCue(double cueNumber, ChannelLevelListC& levels, bool replace, bool preserveFollowing,
                         bool atSource, double part)
 {
+    return RecordCue(cueNumber, levels, replace, preserveFollowing, atSource, part, nullptr);
+}
+
+int CueListC::RecordCue(double cueNumber, ChannelLevelListC& levels, bool replace, bool preserveFollowing,
+                        bool atSource, double part, CueBeforeValuesC* kept)
+{
+    if (kept != nullptr)
+        kept->Clear();
     if (!(cueNumber > 0.0) || cueNumber > GetHighestNumberLimit())
         return 1;
     m_channelIndex->AddChannelsOf(levels, true);
     TargetC* cue = FindTarget(cueNumber, true, part);
     if (cue == nullptr)
         return 1;
+    if (kept != nullptr && !atSource) {
+        // Attached before the record: a change it makes at or before the
+        // previous cue lets go of the values kept so far.
+        AttachKept(kept, PrevCue(cueNumber));
+        m_filling = kept;
+    }
     if (replace)
         RecordReplace(cueNumber, levels, preserveFollowing, atSource);
     else
         RecordMerge(cueNumber, levels, preserveFollowing, atSource, NONE);
+    m_filling = nullptr;
     if (part != NONE) {
         ChannelLevelListC& own = cue->GetLevels();
         for (ParamLevelC* entry = own.FirstEntry(); entry != nullptr; entry = own.NextEntry(entry)) {

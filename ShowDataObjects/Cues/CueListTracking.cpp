@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "Common/AssertHandler.h"
 #include "ShowDataObjects/Core/ChannelLevelC.h"
@@ -20,6 +21,7 @@
 #include "ShowDataObjects/Core/ParamLevelC.h"
 #include "ShowDataObjects/Core/ParameterCategories.h"
 #include "ShowDataObjects/Core/TObjectId.h"
+#include "ShowDataObjects/Cues/CueBeforeValuesC.h"
 #include "ShowDataObjects/Cues/CueListC.h"
 #include "ShowDataObjects/Cues/ICueListRootC.h"
 #include "ShowDataObjects/Cues/TargetPartC.h"
@@ -77,18 +79,18 @@ ParamLevelC* CueListC::TrackedSource(TargetC* cue, const ParamLevelC& templateEn
     // neither is a move, so the value comes through the move index.
     ParamLevelC* result = cue->GetLevels().FindEntry(channel, parameter, false);
     double found = n;
-    if (result == nullptr || result->GetState() == TargetC::STATE_ASSERTED ||
-        result->GetState() == TargetC::STATE_TRACKED_PLACEHOLDER)
-    {
+    int state = result != nullptr ? result->GetState() : STATE_TRACKED;
+    if (result == nullptr || state == TargetC::STATE_ASSERTED || state == TargetC::STATE_TRACKED_PLACEHOLDER) {
         const ParamLevelC* indexEntry = m_moveIndex->FindEntry(channel, parameter, false);
         if (indexEntry == nullptr)
             return nullptr;
         result = IndexAtOrBefore(indexEntry, n, &found);
         if (result == nullptr)
             return nullptr;
+        state = result->GetState();
     }
 
-    if (result->GetState() == TargetC::STATE_FOLLOWS_PREVIOUS) {
+    if (state == TargetC::STATE_FOLLOWS_PREVIOUS) {
         if (follows != Follows::SKIP) {
             // The value in force before the target that holds the entry.
             if (const ParamLevelC* before = FindTrackedSource(PrevCue(found), templateEntry, true, nullptr)) {
@@ -225,27 +227,37 @@ CueListC::EntryStatePlaceC CueListC::EntryStatePlaceOf(double cueNumber)
 
 int CueListC::EntryStateAt(const EntryStatePlaceC& place, const ParamLevelC& templateEntry)
 {
+    return EntryStateAt(place, templateEntry, nullptr);
+}
+
+int CueListC::EntryStateAt(const EntryStatePlaceC& place, const ParamLevelC& templateEntry,
+                           const CueBeforeValuesC* kept)
+{
     TargetC* cue = place.cue;
     if (cue == nullptr)
         return STATE_TRACKED;
     const int parameter = templateEntry.GetParamNumber();
     const ParamLevelC* own = cue->GetLevels().FindEntry(templateEntry.GetChannel(), parameter, false);
-    if (own != nullptr && own->GetState() != TargetC::STATE_TRACKED_PLACEHOLDER &&
-        own->GetState() != TargetC::STATE_ASSERTED)
-    {
-        if (own->GetState() == TargetC::STATE_FOLLOWS_PREVIOUS)
+    const int ownState = own != nullptr ? own->GetState() : STATE_TRACKED;
+    if (own != nullptr && ownState != TargetC::STATE_TRACKED_PLACEHOLDER && ownState != TargetC::STATE_ASSERTED) {
+        if (ownState == TargetC::STATE_FOLLOWS_PREVIOUS)
             return STATE_TRACKED;
-        LevelDataC before;
-        const bool found = TrackedValueAt(place.previous, templateEntry, before);
+        const CueBeforeValuesC::Slot* slot = kept != nullptr && kept->Holds(*this, place.previous)
+                                                 ? kept->Find(templateEntry.GetChannel(), parameter)
+                                                 : nullptr;
+        std::optional<LevelDataC> computed;
+        const bool found =
+            slot != nullptr ? slot->found : TrackedValueAt(place.previous, templateEntry, computed.emplace());
+        const LevelDataC& before = slot != nullptr ? slot->value : *computed;
         if (found && before.Matches(own->GetLevelData()) && OthersRedundant(cue, templateEntry, true))
-            return own->GetState() == STATE_BLOCKED ? STATE_BLOCKED : STATE_REDUNDANT;
+            return ownState == STATE_BLOCKED ? STATE_BLOCKED : STATE_REDUNDANT;
         if (parameter == INTENSITY && before.GetLevel() > own->GetStoredLevel())
             return STATE_MOVES_DOWN;
         return STATE_MOVES;
     }
     if (cue->GetBasePartMode() == BLOCKED_CUE)
         return STATE_BLOCKED;
-    return own != nullptr ? own->GetState() : STATE_TRACKED;
+    return ownState;
 }
 
 bool CueListC::HasRedundantMoves(double cueNumber, double part)
@@ -504,4 +516,23 @@ ChannelLevelC* CueListC::ComputeChannelLookAt(double cueNumber, int channel, Cha
     BlockedCueScope blocked(*this);
     ComputeChannelAtCue(cue, *output, true, false, false, NONE);
     return output;
+}
+
+// ---- kept values before a recorded cue ------------------------------------------------------------
+
+void CueListC::AttachKept(CueBeforeValuesC* kept, TargetC* previous)
+{
+    DetachKept();
+    const double address = previous != nullptr ? AddressOf(previous) : BASE_CUE;
+    kept->Begin(this, previous);
+    m_kept = kept;
+    m_keptBefore = address;
+}
+
+void CueListC::DetachKept()
+{
+    if (m_kept != nullptr)
+        m_kept->m_list = nullptr;
+    m_kept = nullptr;
+    m_keptBefore = NO_KEPT_VALUES;
 }

@@ -247,6 +247,53 @@ TEST_F(LiveUpdateTest, RecordingAnEarlierCueChangesOnlyWhatThePlaybackTracksFrom
     EXPECT_EQ(Output(2), 40.0) << "cue 4 moves it";
 }
 
+TEST_F(LiveUpdateTest, ACueRecordedWhileItsPlaybackRunsLeavesThePlaybackTheListsStatesAtTheCue)
+{
+    struct CaseC {
+        const char* name;
+        bool storeBlocked;
+    } const cases[] = {
+        {"the values the record looked up serve the states", false},
+        {"a value stored blocked is blocked in the cue after the record", true},
+    };
+    double list = 0.0;
+    for (const CaseC& c : cases) {
+        runtime.Reset();
+        ++list;
+        Record(1, 1, INTENSITY, 50, list);
+        Record(1, 2, INTENSITY, 50, list);
+        Record(2, 3, INTENSITY, 60, list);
+        ASSERT_EQ(GoToCue(Id(2, list), 0, 0), 0) << c.name;
+        Ticks(1);
+        Settings().SetAutoPlaybackOnRecord(true);
+        Settings().SetRecordConfirm(false);
+        Manual(1, 30.0);
+        Manual(2, 50.0); // as cue 1 left it
+        Manual(4, 70.0);
+        if (c.storeBlocked)
+            runtime.GetChangedChannelList()->FindEntry(2, INTENSITY, true)->SetState(CueListC::STATE_BLOCKED);
+
+        command = std::make_unique<ParsedCommandC>(&Context());
+        command->Action().Fields().operation = CommandActionC::OP_RECORD;
+        command->Action().Fields().targetType = TargetType::CUE;
+        command->Action().SetTarget(Id(2, list));
+        ASSERT_EQ(Context().GetTargetExecutor().Dispatch(*command), 0) << c.name;
+
+        EXPECT_EQ(Playback().FindItem(FaderStateC::CURRENT), Id(2, list)) << c.name;
+        const CueListC::EntryStatePlaceC place = List(list).EntryStatePlaceOf(Cue(2));
+        ChannelLevelListC& levels = *Playback().GetLevels();
+        for (const ParamLevelC* entry = levels.FirstEntry(); entry != nullptr; entry = levels.NextEntry(entry))
+            EXPECT_EQ(entry->GetState(), List(list).EntryStateAt(place, *entry))
+                << c.name << ": channel " << entry->GetChannel() << " parameter " << entry->GetParamNumber();
+        ASSERT_NE(Owned(1), nullptr) << c.name;
+        ASSERT_NE(Owned(2), nullptr) << c.name;
+        ASSERT_NE(Owned(4), nullptr) << c.name;
+        EXPECT_EQ(Owned(1)->GetState(), CueListC::STATE_MOVES_DOWN) << c.name;
+        EXPECT_EQ(Owned(2)->GetState(), c.storeBlocked ? CueListC::STATE_BLOCKED : CueListC::STATE_TRACKED) << c.name;
+        EXPECT_EQ(Owned(4)->GetState(), CueListC::STATE_MOVES) << c.name;
+    }
+}
+
 TEST_F(LiveUpdateTest, AnEntryNoPlaybackHoldsBelongsToTheOnlyPlaybackInUse)
 {
     auto probe = Levels({{9, 0.0}});
