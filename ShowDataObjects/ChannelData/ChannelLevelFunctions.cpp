@@ -269,7 +269,9 @@ namespace {
 // records the model holds, so channels patched alike share the answers and
 // a list of many channels of one fixture asks the model once per type. The
 // answers are dropped when the model enters a record (it builds its
-// fixture records lazily); the patch does not change during a completion.
+// fixture records lazily); the patch does not change during a completion,
+// so a completion of a whole list also keeps the fixture functions its range
+// look-ups find (ChannelFunctionsC).
 // With a model that serves another root than the completion every question
 // goes to the model and the patch.
 class ChannelPatchSystemsC {

@@ -10,7 +10,8 @@
 // They keep no state: they read the show data root, its patch, its fixture
 // library with the fixture modes, and its parameter type table. The one
 // exception is the wheel slot builder, which caches the slots it builds in
-// the channel's patch entry. A missing root, patch, library, table, channel
+// the channel's patch entry. A pass over many channels may hand the range
+// look-ups a ChannelFunctionsC, which keeps the functions found for the pass. A missing root, patch, library, table, channel
 // record or function gives the documented default (null, false, 0, or the
 // range 0 to 100 with home 0).
 //
