@@ -30,6 +30,7 @@ class EffectC;
 class FaderStateC;
 class ParamLevelC;
 class SelectionListC;
+class SourceCueMemoC;
 class SubMasterC;
 class SubPotC;
 class TargetEffectListC;
@@ -110,6 +111,9 @@ public:
         // fills them.
         const ChannelLevelListC* excluded = nullptr;
         ParameterFilterC recordFilter;
+        // The playbacks' look-ups kept over the collection; CollectStoreLevels
+        // sets it.
+        SourceCueMemoC* sourceCues = nullptr;
     };
 
     // The command's parameter filter: its selection's types and categories.

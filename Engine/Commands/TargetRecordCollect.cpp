@@ -142,6 +142,8 @@ std::int32_t TargetExecutorC::CollectStoreLevels(ChannelLevelListC& output, cons
         args.recordFilter.categories.insert(user->RecordFilterCategories().begin(),
                                             user->RecordFilterCategories().end());
     }
+    SourceCueMemoC sourceCues;
+    args.sourceCues = &sourceCues;
     ChannelLevelListC* working = WorkingLevels();
     IShowDataC* show = m_context->GetShowData();
 
@@ -231,12 +233,14 @@ std::int32_t TargetExecutorC::CopyChannelEntries(const ChannelLevelC* source, Ch
     // What the playbacks say of each entry: a record is driven when an
     // entry has a source and its playback has not marked it.
     FaderPotSetC& pots = m_runtime->Pots();
+    SourceCueMemoC ownMemo;
+    SourceCueMemoC& memo = args.sourceCues != nullptr ? *args.sourceCues : ownMemo;
     constexpr int MOST_ENTRIES = 64;
     int playbackStates[MOST_ENTRIES];
     bool driven = false;
     int index = 0;
     for (const ParamLevelC* entry = source->FirstEntry(); entry != nullptr; entry = entry->Next(), ++index) {
-        const int state = pots.GetSourcePlaybackCue(*entry, show, nullptr);
+        const int state = pots.GetSourcePlaybackCue(*entry, show, nullptr, memo);
         if (index < MOST_ENTRIES)
             playbackStates[index] = state;
         driven = driven || (entry->GetSourceKind() != LiveKind::NO_SOURCE && state != RECORD_STATE_MARKED);
@@ -257,7 +261,8 @@ std::int32_t TargetExecutorC::CopyChannelEntries(const ChannelLevelC* source, Ch
         if (copy == nullptr)
             continue;
         copy->CopyValue(*entry, nullptr);
-        const int state = index < MOST_ENTRIES ? playbackStates[index] : pots.GetSourcePlaybackCue(*entry, show, nullptr);
+        const int state =
+            index < MOST_ENTRIES ? playbackStates[index] : pots.GetSourcePlaybackCue(*entry, show, nullptr, memo);
         const bool marked = state == RECORD_STATE_MARKED;
         copy->SetState(marked ? RECORD_STATE_MARKED : 0);
         // A fade still running is stored where it stands now.

@@ -174,17 +174,32 @@ TObjectId FaderPotSetC::GetBestPlaybackCue(const ParamLevelC& entry)
 
 std::int32_t FaderPotSetC::GetSourcePlaybackCue(const ParamLevelC& entry, IShowDataC* showRoot, TObjectId* cue)
 {
+    SourceCueMemoC memo;
+    return GetSourcePlaybackCue(entry, showRoot, cue, memo);
+}
+
+std::int32_t FaderPotSetC::GetSourcePlaybackCue(const ParamLevelC& entry, IShowDataC* showRoot, TObjectId* cue,
+                                                SourceCueMemoC& memo)
+{
     if (cue != nullptr)
         cue->Clear();
     if (entry.GetSourceKind() != LiveKind::PLAYBACK)
         return 0;
-    FaderStateC* playback = m_playbacks.Get(entry.GetValueA());
+    const int number = entry.GetValueA();
+    if (!memo.Holds(number, showRoot)) {
+        FaderStateC* found = m_playbacks.Get(number);
+        const TObjectId current = found != nullptr ? found->FindItem(FaderStateC::CURRENT) : TObjectId();
+        CueListC* list =
+            found != nullptr && showRoot != nullptr ? showRoot->FindCueList(current.list, false) : nullptr;
+        memo.Keep(number, showRoot, found, current, list);
+    }
+    FaderStateC* playback = memo.Playback();
     if (playback == nullptr)
         return 0;
-    const TObjectId current = playback->FindItem(FaderStateC::CURRENT);
+    const TObjectId& current = memo.Current();
     if (cue != nullptr)
         *cue = current;
-    CueListC* list = showRoot != nullptr ? showRoot->FindCueList(current.list, false) : nullptr;
+    CueListC* list = memo.List();
     if (list == nullptr)
         return 1;
     ChannelLevelListC* levels = playback->GetLevels();

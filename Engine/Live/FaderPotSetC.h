@@ -12,6 +12,7 @@
 
 #include "Engine/Live/FaderStateListC.h"
 #include "Engine/Live/GrandPotListC.h"
+#include "Engine/Live/SourceCueMemoC.h"
 #include "Engine/Live/SubPotListC.h"
 #include "ShowDataObjects/ChannelData/IFaderPotSetC.h"
 #include "ShowDataObjects/Core/TObjectId.h"
@@ -64,6 +65,10 @@ public:
     // state at the cue in the cue list (CueListC::EntryStateAt); cue gets
     // that playback's current cue.
     std::int32_t GetSourcePlaybackCue(const ParamLevelC& entry, IShowDataC* showRoot, TObjectId* cue);
+    // The same, the playback's look-ups kept in memo over a pass (see
+    // SourceCueMemoC).
+    std::int32_t GetSourcePlaybackCue(const ParamLevelC& entry, IShowDataC* showRoot, TObjectId* cue,
+                                      SourceCueMemoC& memo);
 
     IFaderStateC* FindPlayback(double number) override { return m_playbacks.Get(number); }
     ShowObjectListC* GetSubPots() override { return &m_subs; }

@@ -9,6 +9,7 @@
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
 #include "ShowDataObjects/Core/ParamValueC.h"
+#include "ShowDataObjects/Patch/ChannelFunctionsC.h"
 #include "ShowDataObjects/Patch/ParameterDataFunctions.h"
 
 namespace {
@@ -129,9 +130,12 @@ void ParameterStoreC::UpdateSources(int kind, int number, const ChannelLevelList
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (m_root == nullptr)
         return;
+    // The list's channels share the look-ups of their fixture functions.
+    ChannelFunctionsC functions(m_showRoot);
+    ChannelFunctionsC* shared = list.Count() > 1 ? &functions : nullptr;
     for (const ParamLevelC* entry = list.FirstEntry(); entry != nullptr; entry = list.NextEntry(entry)) {
         m_queue = queue;
-        UpdateValue(kind, number, entry->GetChannel(), entry->GetParamNumber());
+        UpdateValue(kind, number, entry->GetChannel(), entry->GetParamNumber(), shared);
         m_queue = nullptr;
         TouchOutputs();
     }
@@ -147,7 +151,7 @@ void ParameterStoreC::TouchOutputs()
             outputs->Touch(-1.0);
 }
 
-void ParameterStoreC::UpdateValue(int kind, int number, int channel, int parameter)
+void ParameterStoreC::UpdateValue(int kind, int number, int channel, int parameter, ChannelFunctionsC* functions)
 {
     ChannelLevelListC* list = m_root->GetByChangeKind(kind, number);
     ParamLevelC* entry = list != nullptr ? list->FindEntry(channel, parameter, false) : nullptr;
@@ -157,7 +161,7 @@ void ParameterStoreC::UpdateValue(int kind, int number, int channel, int paramet
         if (kind == LiveKind::SCALED_PARK)
             value->SetRange(0, 0, SCALED_PARK_SPAN, SCALED_PARK_SPAN);
         else if (m_showRoot != nullptr)
-            TakeFixtureRange(*entry, *value);
+            TakeFixtureRange(*entry, *value, functions);
     }
 
     ParameterRecordC* record = Find(channel, parameter);
@@ -228,12 +232,12 @@ void ParameterStoreC::UpdateValue(int kind, int number, int channel, int paramet
         record->AddSource(value->GetValueB(), value->GetValueA(), value);
 }
 
-void ParameterStoreC::TakeFixtureRange(const ParamLevelC& entry, ParamValueC& value)
+void ParameterStoreC::TakeFixtureRange(const ParamLevelC& entry, ParamValueC& value, ChannelFunctionsC* functions)
 {
     if (value.GetStart() == value.GetTarget())
         value.SetTime(0);
-    const FixtureSlotC* slot =
-        FindRangeSlot(m_showRoot, entry.GetRecord(), entry.GetChannel(), entry.GetParamNumber(), nullptr);
+    const FixtureSlotC* slot = FindRangeSlot(m_showRoot, entry.GetRecord(), entry.GetChannel(),
+                                             entry.GetParamNumber(), nullptr, functions);
     if (slot == nullptr)
         return;
     const ParameterRangeDescC range = SlotRange(*slot);

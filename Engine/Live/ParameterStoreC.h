@@ -33,6 +33,7 @@
 #include "ShowDataObjects/ChannelData/IParameterStoreC.h"
 #include "ShowDataObjects/Core/LevelKinds.h"
 
+class ChannelFunctionsC;
 class ChannelLevelListC;
 class IShowDataC;
 class ParamLevelC;
@@ -92,10 +93,10 @@ public:
 
 private:
     // All below need m_lock held.
-    void UpdateValue(int kind, int number, int channel, int parameter);
+    void UpdateValue(int kind, int number, int channel, int parameter, ChannelFunctionsC* functions = nullptr);
     // The value takes the fixture's range of its channel parameter (no
     // duration when it does not move).
-    void TakeFixtureRange(const ParamLevelC& entry, ParamValueC& value);
+    void TakeFixtureRange(const ParamLevelC& entry, ParamValueC& value, ChannelFunctionsC* functions);
     void ChooseGrandMaster();
     // Tells the output lists' observers that their values changed, once,
     // when a step or an update wrote any output.

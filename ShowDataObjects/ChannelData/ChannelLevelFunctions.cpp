@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "ShowDataObjects/Objects/EffectStepListC.h"
 #include "ShowDataObjects/Objects/StepListC.h"
 #include "ShowDataObjects/Objects/StepPointC.h"
+#include "ShowDataObjects/Patch/ChannelFunctionsC.h"
 #include "ShowDataObjects/Patch/ColorModelC.h"
 #include "ShowDataObjects/Patch/ParameterDataFunctions.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
@@ -267,7 +269,9 @@ namespace {
 // records the model holds, so channels patched alike share the answers and
 // a list of many channels of one fixture asks the model once per type. The
 // answers are dropped when the model enters a record (it builds its
-// fixture records lazily); the patch does not change during a completion.
+// fixture records lazily); the patch does not change during a completion,
+// so a completion of a whole list also keeps the fixture functions its range
+// look-ups find (ChannelFunctionsC).
 // With a model that serves another root than the completion every question
 // goes to the model and the patch.
 class ChannelPatchSystemsC {
@@ -288,16 +292,23 @@ public:
             return;
         if (m_model != nullptr && m_model->RecordCount() != m_recordCount) {
             m_byPatch.clear();
+            m_lastAnswers = nullptr;
             m_recordCount = m_model->RecordCount();
         }
-        m_key.clear();
+        m_nextKey.clear();
         if (m_patch != nullptr) {
             const auto range = m_patch->EntriesOfChannel(static_cast<std::uint32_t>(channel));
             for (auto it = range.first; it != range.second; ++it)
-                m_key.push_back({it->second->GetFixtureMode(), it->second->ArePanTiltSwapped(),
-                                 it->second->GetFixtureType()});
+                m_nextKey.push_back({it->second->GetFixtureMode(), it->second->ArePanTiltSwapped(),
+                                     it->second->GetFixtureType()});
         }
-        m_answers = &m_byPatch[m_key];
+        // Channels in a row are mostly patched alike: the answers of the
+        // channel before serve without a search of the map.
+        if (m_lastAnswers == nullptr || m_nextKey != m_key) {
+            m_key.swap(m_nextKey);
+            m_lastAnswers = &m_byPatch[m_key];
+        }
+        m_answers = m_lastAnswers;
     }
 
     // ColorModelC::FindSystem with built-in systems allowed for the channel:
@@ -326,8 +337,15 @@ public:
         return found->second.linked;
     }
 
-    // The parameter numbers of the record being completed (reused).
+    // The parameter numbers of the record being completed, and the types it
+    // has dealt with (both reused).
     std::vector<int>& Snapshot() { return m_snapshot; }
+    std::vector<int>& DoneTypes() { return m_done; }
+
+    // The functions of the channels, kept over the pass when it owns them
+    // (null: each range look-up searches the patch).
+    ChannelFunctionsC* Functions() { return m_functions.get(); }
+    void KeepFunctions() { m_functions = std::make_unique<ChannelFunctionsC>(m_root); }
 
     // Whether the channel's intensity is driven by colour.
     bool IntensityFromColour()
@@ -352,6 +370,10 @@ private:
         const FixtureModeC* mode;
         bool swapped;
         CUUID fixture;
+        bool operator==(const PartKeyC& other) const
+        {
+            return mode == other.mode && swapped == other.swapped && fixture == other.fixture;
+        }
         bool operator<(const PartKeyC& other) const
         {
             if (mode != other.mode)
@@ -382,16 +404,24 @@ private:
     bool m_shared;
     std::size_t m_recordCount = 0;
     int m_channel = 0;
+    // The key of the answers last taken from the map, and the channel's
+    // key being made.
     std::vector<PartKeyC> m_key;
+    std::vector<PartKeyC> m_nextKey;
     std::map<std::vector<PartKeyC>, AnswersC> m_byPatch;
+    AnswersC* m_lastAnswers = nullptr;
     AnswersC* m_answers = nullptr;
     std::vector<int> m_snapshot;
+    std::vector<int> m_done;
+    std::unique_ptr<ChannelFunctionsC> m_functions;
 };
 
 // The parameter types a completion has dealt with: a record holds few
-// parameters, so a short list serves better than a tree.
+// parameters, so a short list serves better than a tree. The list is lent
+// (and emptied) for one record.
 class DoneTypesC {
 public:
+    explicit DoneTypesC(std::vector<int>& types) : m_types(types) { m_types.clear(); }
     bool Has(int type) const { return std::find(m_types.begin(), m_types.end(), type) != m_types.end(); }
     void Add(const std::set<int>& types)
     {
@@ -401,7 +431,7 @@ public:
     }
 
 private:
-    std::vector<int> m_types;
+    std::vector<int>& m_types;
 };
 
 // A channel's base and extra levels for the colour systems: asked for once,
@@ -430,7 +460,7 @@ void CompleteChannelRecord(IShowDataC* root, ChannelLevelC* record, bool allowWi
     snapshot.clear();
     for (const ParamLevelC* entry = record->FirstEntry(); entry != nullptr; entry = entry->Next())
         snapshot.push_back(entry->GetParamNumber());
-    DoneTypesC done;
+    DoneTypesC done(systems.DoneTypes());
 
     if (model != nullptr) {
         // Parameters set on their own drive their colour systems.
@@ -470,7 +500,7 @@ void CompleteChannelRecord(IShowDataC* root, ChannelLevelC* record, bool allowWi
     // Every level within its parameter's range on the channel.
     for (ParamLevelC* entry = record->FirstEntry(); entry != nullptr;) {
         ParamLevelC* next = entry->Next();
-        if (!ClampParameterLevel(*entry, entry->GetLevelData(), root, record))
+        if (!ClampParameterLevel(*entry, entry->GetLevelData(), root, record, systems.Functions()))
             record->RemoveEntry(entry->GetParamNumber());
         entry = next;
     }
@@ -549,6 +579,7 @@ void CopyChannelValuesFrom(IShowDataC* root, ChannelLevelListC* list,
     if (root == nullptr || list == nullptr)
         return;
     ChannelPatchSystemsC systems(root, model);
+    systems.KeepFunctions();
     for (ChannelLevelC* record = list->FirstRecord(); record != nullptr;) {
         ChannelLevelC* next = record->Next();
         CompleteChannelRecord(root, record, allowWithoutBase, model, systems,

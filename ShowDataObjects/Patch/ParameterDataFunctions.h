@@ -10,7 +10,8 @@
 // They keep no state: they read the show data root, its patch, its fixture
 // library with the fixture modes, and its parameter type table. The one
 // exception is the wheel slot builder, which caches the slots it builds in
-// the channel's patch entry. A missing root, patch, library, table, channel
+// the channel's patch entry. A pass over many channels may hand the range
+// look-ups a ChannelFunctionsC, which keeps the functions found for the pass. A missing root, patch, library, table, channel
 // record or function gives the documented default (null, false, 0, or the
 // range 0 to 100 with home 0).
 //
@@ -30,6 +31,7 @@
 #include <set>
 #include <vector>
 
+class ChannelFunctionsC;
 class ChannelLevelC;
 class ChannelLevelListC;
 class ColorTableMatchDataC;
@@ -96,10 +98,12 @@ void ForEachParameterTypeInUse(IShowDataC* root, std::set<int>& types, int filte
 // The parameter's range and home value in user units, and the slot list and
 // function they come from. Defaults: 0 to 100, home 0, no slots; false when
 // no function serves the type. follow lets a slot-group condition on a type
-// the record lacks test that type's home value (else 0).
+// the record lacks test that type's home value (else 0). A pass over many
+// channels may hand its ChannelFunctionsC of the same root (functions): the
+// function is then taken from it, with the same answer.
 bool GetParameterRange(IShowDataC* root, const ChannelLevelC* record, int channel, int type, double* minimum,
                        double* maximum, double* home, const FixtureSlotList** slots,
-                       const FixtureFunctionC** function, bool follow);
+                       const FixtureFunctionC** function, bool follow, ChannelFunctionsC* functions = nullptr);
 double GetParameterMin(IShowDataC* root, const ChannelLevelC* record, int channel, int type);
 double GetParameterMax(IShowDataC* root, const ChannelLevelC* record, int channel, int type);
 double GetParameterHome(IShowDataC* root, const ChannelLevelC* record, int channel, int type);
@@ -110,8 +114,9 @@ double GetParameterHomeLevel(IShowDataC* root, const ChannelLevelC* record, int 
 // The raw and level ranges of a slot as a fading value takes them.
 ParameterRangeDescC SlotRange(const FixtureSlotC& slot);
 // The slot that the parameter's current value falls in, or null.
+// (functions: as for GetParameterRange.)
 const FixtureSlotC* FindRangeSlot(IShowDataC* root, const ChannelLevelC* record, int channel, int type,
-                                  const FixtureFunctionC** function);
+                                  const FixtureFunctionC** function, ChannelFunctionsC* functions = nullptr);
 // The slots of the wheel assigned to the parameter in the entry, built from
 // the wheel (and the fixture's template slots) on first use and cached in
 // the entry through the patch. Null without a wheel or members.
@@ -122,13 +127,14 @@ const FixtureSlotList* GetWheelSlots(IShowDataC* root, const ChannelLevelC* reco
 bool GetNeighbourSlotValues(IShowDataC* root, const ChannelLevelC* record, const ParamLevelC& entry,
                             double value, double* current, double* previous, double* next);
 // Output units per user unit of the slot holding the entry's level; 1.0
-// when there is none or no record.
-double GetSlotScale(IShowDataC* root, const ChannelLevelC* record, const ParamLevelC& entry);
+// when there is none or no record. (functions: as for GetParameterRange.)
+double GetSlotScale(IShowDataC* root, const ChannelLevelC* record, const ParamLevelC& entry,
+                    ChannelFunctionsC* functions = nullptr);
 // Keeps the level inside the parameter's range (type 7 wraps round) and
 // rounds it to the resolution of its slot. False when the range cannot be
-// had (but for intensity).
+// had (but for intensity). (functions: as for GetParameterRange.)
 bool ClampParameterLevel(const ParamLevelC& entry, LevelDataC* level, IShowDataC* root,
-                         const ChannelLevelC* record);
+                         const ChannelLevelC* record, ChannelFunctionsC* functions = nullptr);
 // Turns pan round by 180 degrees and mirrors tilt about its home, keeping
 // pan within its range. False unless both ranges are found.
 bool FlipPanTilt(IShowDataC* root, const ChannelLevelC* record, int channel, double* pan, double* tilt);

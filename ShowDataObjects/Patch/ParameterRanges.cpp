@@ -10,6 +10,7 @@
 #include "ShowDataObjects/Core/ParameterRangeDescC.h"
 #include "ShowDataObjects/Fixtures/FixtureFunctionC.h"
 #include "ShowDataObjects/Fixtures/FixtureSlotC.h"
+#include "ShowDataObjects/Patch/ChannelFunctionsC.h"
 #include "ShowDataObjects/Patch/PatchDefC.h"
 #include "ShowDataObjects/Patch/SlotGroupChoice.h"
 
@@ -69,7 +70,7 @@ bool SlotGroupApplies(IShowDataC* root, const ChannelLevelC* record, int channel
 
 bool GetParameterRange(IShowDataC* root, const ChannelLevelC* record, int channel, int type, double* minimum,
                        double* maximum, double* home, const FixtureSlotList** slots,
-                       const FixtureFunctionC** function, bool follow)
+                       const FixtureFunctionC** function, bool follow, ChannelFunctionsC* functions)
 {
     double low = DEFAULT_MINIMUM;
     double high = DEFAULT_MAXIMUM;
@@ -87,7 +88,9 @@ bool GetParameterRange(IShowDataC* root, const ChannelLevelC* record, int channe
         *slots = nullptr;
 
     PatchDefC* entry = nullptr;
-    const FixtureFunctionC* served = FindChannelFunction(root, channel, type, nullptr, &entry);
+    const FixtureFunctionC* served = functions != nullptr && functions->Root() == root
+                                         ? functions->Find(channel, type, nullptr, &entry)
+                                         : FindChannelFunction(root, channel, type, nullptr, &entry);
     if (function != nullptr)
         *function = served;
     if (served == nullptr)
@@ -98,7 +101,8 @@ bool GetParameterRange(IShowDataC* root, const ChannelLevelC* record, int channe
         chosen = GetWheelSlots(root, record, channel, type, entry);
     if (chosen == nullptr) {
         for (const SlotGroupC& group : served->m_slotGroups) {
-            if (SlotGroupApplies(root, record, channel, group, follow)) {
+            // A group without conditions always applies (most do).
+            if (group.m_conditions.empty() || SlotGroupApplies(root, record, channel, group, follow)) {
                 chosen = &group.m_slots;
                 break;
             }
@@ -113,7 +117,8 @@ bool GetParameterRange(IShowDataC* root, const ChannelLevelC* record, int channe
         const FixtureSlotC& slot = chosen->front();
         low = slot.m_userMinimum;
         high = slot.m_userMaximum;
-        homeValue = std::trunc(ToUserUnits(served->m_homeValue, slot));
+        if (home != nullptr) // only asked for by some
+            homeValue = std::trunc(ToUserUnits(served->m_homeValue, slot));
     } else if (chosen->size() > 1) {
         const FixtureSlotC& first = chosen->front();
         if (first.m_offsetCount == 1) {

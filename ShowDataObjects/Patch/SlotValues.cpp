@@ -67,7 +67,7 @@ bool IsPlainWheel(int type)
 } // namespace
 
 const FixtureSlotC* FindRangeSlot(IShowDataC* root, const ChannelLevelC* record, int channel, int type,
-                                  const FixtureFunctionC** function)
+                                  const FixtureFunctionC** function, ChannelFunctionsC* functions)
 {
     if (function != nullptr)
         *function = nullptr;
@@ -76,7 +76,7 @@ const FixtureSlotC* FindRangeSlot(IShowDataC* root, const ChannelLevelC* record,
     double minimum = 0.0;
     double maximum = 0.0;
     const FixtureSlotList* slots = nullptr;
-    GetParameterRange(root, record, channel, type, &minimum, &maximum, nullptr, &slots, function, true);
+    GetParameterRange(root, record, channel, type, &minimum, &maximum, nullptr, &slots, function, true, functions);
     if (slots == nullptr)
         return nullptr;
     for (const FixtureSlotC& slot : *slots) {
@@ -139,13 +139,14 @@ bool GetNeighbourSlotValues(IShowDataC* root, const ChannelLevelC* record, const
     return true;
 }
 
-double GetSlotScale(IShowDataC* root, const ChannelLevelC* record, const ParamLevelC& entry)
+double GetSlotScale(IShowDataC* root, const ChannelLevelC* record, const ParamLevelC& entry,
+                    ChannelFunctionsC* functions)
 {
     if (record == nullptr)
         return 1.0;
     const FixtureSlotList* slots = nullptr;
     GetParameterRange(root, record, entry.GetChannel(), entry.GetParamNumber(), nullptr, nullptr, nullptr, &slots,
-                      nullptr, true);
+                      nullptr, true, functions);
     if (slots == nullptr)
         return 1.0;
     const double level = entry.GetStoredLevel();
@@ -160,13 +161,13 @@ double GetSlotScale(IShowDataC* root, const ChannelLevelC* record, const ParamLe
 }
 
 bool ClampParameterLevel(const ParamLevelC& entry, LevelDataC* level, IShowDataC* root,
-                         const ChannelLevelC* record)
+                         const ChannelLevelC* record, ChannelFunctionsC* functions)
 {
     const int type = entry.GetParamNumber();
     double minimum = 0.0;
     double maximum = 100.0;
     if (!GetParameterRange(root, record, entry.GetChannel(), type, &minimum, &maximum, nullptr, nullptr, nullptr,
-                           true) &&
+                           true, functions) &&
         type != PARAMETER_TYPE_INTENSITY)
         return false;
     if (level == nullptr)
@@ -187,7 +188,7 @@ bool ClampParameterLevel(const ParamLevelC& entry, LevelDataC* level, IShowDataC
         }
         level->SetValue(clamped);
     } else if (value != std::floor(value)) {
-        level->SetValue(RoundToScale(value, GetSlotScale(root, record, entry)));
+        level->SetValue(RoundToScale(value, GetSlotScale(root, record, entry, functions)));
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "Engine/Context/UserListC.h"
 #include "Engine/Live/FaderPotSetC.h"
@@ -176,6 +177,44 @@ TEST_F(FaderPotSetTest, SourcePlaybackCueFallsBackToTheStateInTheCueList)
         EXPECT_EQ(pots.GetSourcePlaybackCue(*entry, &show, &cue), c.answer) << c.cue << " " << c.state;
         EXPECT_EQ(cue, TObjectId(c.cue, 2, -1));
     }
+}
+
+// A pass keeps the look-ups of the playback asked last: entries of two
+// playbacks in turn, and one of no playback, answer as when asked alone.
+TEST_F(FaderPotSetTest, SourcePlaybackCueKeptOverAPassTurnsWithThePlayback)
+{
+    AttachShow();
+    CueListC* list = show.FindCueList(2, true);
+    ASSERT_NE(list, nullptr);
+    for (double number : {10000.0, 20000.0})
+        list->FindTarget(number, true, CueListC::NONE);
+    LevelDataC level;
+    level.SetLevel(50.0, 0);
+    list->RecordLevel(10000.0, LevelTemplateC(3, 1), level, false, false, false, -1.0, -1.0);
+    list->RecordLevel(20000.0, LevelTemplateC(3, 1), level, false, false, false, -1.0, -1.0);
+    Run(6, 2); // cue 1 of list 2
+    Run(5, 9); // a list the show lacks
+    const auto entryOf = [&](int playback, int channel, int kind) {
+        ParamLevelC* entry = root.GetPlaybackLevelList(playback)->FindEntry(channel, 1, true);
+        entry->GetValue()->SetValueB(kind);
+        entry->GetValue()->SetValueA(playback);
+        entry->SetState(0); // no record state of its own: the list answers
+        return entry;
+    };
+    const ParamLevelC* order[] = {entryOf(6, 3, 7), entryOf(6, 4, 7), entryOf(5, 3, 7),
+                                  entryOf(6, 3, 7), entryOf(5, 4, 8), entryOf(6, 4, 7)};
+    SourceCueMemoC memo;
+    std::vector<std::int32_t> answers;
+    for (const ParamLevelC* entry : order) {
+        TObjectId alone;
+        TObjectId kept;
+        const std::int32_t want = pots.GetSourcePlaybackCue(*entry, &show, &alone);
+        EXPECT_EQ(pots.GetSourcePlaybackCue(*entry, &show, &kept, memo), want);
+        EXPECT_EQ(kept, alone);
+        answers.push_back(want);
+    }
+    EXPECT_EQ(answers, (std::vector<std::int32_t>{CueListC::STATE_MOVES, CueListC::STATE_TRACKED, 1,
+                                                  CueListC::STATE_MOVES, 0, CueListC::STATE_TRACKED}));
 }
 
 } // namespace

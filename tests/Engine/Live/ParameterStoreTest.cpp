@@ -385,4 +385,67 @@ TEST(ParameterStoreShow, ASourceTakesItsFixtureRangeOnceAShowIsKnown)
     EXPECT_EQ(t.Output(0)->CurrentRaw(), 191); // 50 % scaled to 150 %
 }
 
+TEST(ParameterStoreShow, ARegisteredListTakesEachChannelsOwnFixtureRange)
+{
+    // Channels of two fixtures in turn, one swapped, one unpatched: the list
+    // shares its fixture look-ups over its channels, and every source takes
+    // the range it takes when registered alone.
+    using namespace ShowDataTest;
+    TempVekRoot vekRoot;
+    ShowUnderTestC show;
+    constexpr const char* NARROW = "0000000B-0000-0000-0000-0000000000F2";
+    constexpr const char* WIDE = "0000000B-0000-0000-0000-0000000000F3";
+    constexpr int PAN = 2;
+    constexpr int TILT = 3;
+    AddFixture(show, NARROW,
+               {Mode({Parameter(Function(INTENSITY, 0, {Group({Slot("Dim", 0, 255, 0, 100)})}), 0),
+                      Parameter(Function(PAN, 0, {Group({Slot("Pan", 0, 255, -270, 270)})}), 1),
+                      Parameter(Function(TILT, 0, {Group({Slot("Tilt", 0, 255, -135, 135)})}), 2)})});
+    AddFixture(show, WIDE,
+               {Mode({Parameter(Function(INTENSITY, 0, {Group({Slot("Dim", 0, 65535, 0, 100, 2)})}), 0),
+                      Parameter(Function(PAN, 0, {Group({Slot("Pan", 0, 65535, -320, 320, 2)})}), 2)})});
+    for (std::uint32_t channel = 1; channel <= 6; ++channel)
+        ASSERT_NE(Patch(show, channel, channel % 2 == 0 ? WIDE : NARROW, channel * 8, channel * 8 + 3), nullptr);
+    show.GetPatch()->GetByChannel(5, -1, false)->SetSwapPanTilt(true);
+
+    constexpr int PLAYBACK = 7;
+    RuntimeDataC whole;
+    RuntimeDataC single;
+    UserListC wholeUsers(&show, &whole);
+    UserListC singleUsers(&show, &single);
+    ChannelLevelListC named(LEVEL_KIND_NONE);
+    for (RuntimeDataC* root : {&whole, &single}) {
+        for (int channel = 1; channel <= 7; ++channel) {
+            for (int parameter : {INTENSITY, PAN, TILT}) {
+                ParamValueC* value = root->GetByChangeKind(PLAYBACK, 1)->FindEntry(channel, parameter, true)->GetValue();
+                value->SetValue(channel * 5 + parameter);
+                value->SetValueB(PLAYBACK);
+                value->SetValueA(1);
+                named.FindEntry(channel, parameter, true);
+            }
+        }
+    }
+    whole.RegisterList(&named, PLAYBACK, 1);
+    for (const ParamLevelC* entry = named.FirstEntry(); entry != nullptr; entry = named.NextEntry(entry))
+        single.RegisterEntry(*entry, PLAYBACK, 1);
+
+    int ranged = 0;
+    for (int channel = 1; channel <= 7; ++channel) {
+        for (int parameter : {INTENSITY, PAN, TILT}) {
+            const ParamValueC* a = whole.GetByChangeKind(PLAYBACK, 1)->FindEntry(channel, parameter, false)->GetValue();
+            const ParamValueC* b = single.GetByChangeKind(PLAYBACK, 1)->FindEntry(channel, parameter, false)->GetValue();
+            EXPECT_EQ(a->GetLevelSpan(), b->GetLevelSpan()) << channel << "/" << parameter;
+            EXPECT_EQ(a->GetLevelOffset(), b->GetLevelOffset()) << channel << "/" << parameter;
+            EXPECT_EQ(a->GetRawSpan(), b->GetRawSpan()) << channel << "/" << parameter;
+            EXPECT_EQ(a->GetRawOffset(), b->GetRawOffset()) << channel << "/" << parameter;
+            ranged += a->GetRawSpan() > 1 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ranged, 10);
+    // The wide fixture's 16-bit pan, the swapped narrow one's pan from its
+    // tilt slot.
+    EXPECT_EQ(whole.GetByChangeKind(PLAYBACK, 1)->FindEntry(2, PAN, false)->GetValue()->GetRawSpan(), 65535);
+    EXPECT_EQ(whole.GetByChangeKind(PLAYBACK, 1)->FindEntry(5, PAN, false)->GetValue()->GetLevelSpan(), 270);
+}
+
 } // namespace

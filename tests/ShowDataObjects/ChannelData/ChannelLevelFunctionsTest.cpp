@@ -504,9 +504,10 @@ TEST_F(ChannelLevelFunctionsTest, BaseLevelsAskedForByChannelCompleteAsAWholeBas
 
 TEST_F(ChannelLevelFunctionsTest, ChannelsPatchedAlikeCompleteAsEachOnItsOwn)
 {
-    // Three channels of each fixture, one channel in two parts and two left
-    // unpatched; every other round the colour models start empty, so the
-    // records they build on the way are entered during the completion.
+    // Three channels of each fixture, one channel in two parts, two movers
+    // in a row and two channels left unpatched; every other round the colour
+    // models start empty, so the records they build on the way are entered
+    // during the completion.
     const char* const mover = "10000000-0000-4000-8000-000000000002";
     const char* const scrollers = "10000000-0000-4000-8000-000000000003";
     root.AddFixture(Fixture(mover, {Parameter(PAN, 0, {}, 50), Parameter(TILT, 1, {}, 30)}, true));
@@ -519,13 +520,15 @@ TEST_F(ChannelLevelFunctionsTest, ChannelsPatchedAlikeCompleteAsEachOnItsOwn)
         root.Patch(channel, fixtures[static_cast<std::size_t>(channel % 3)], 10 * channel, 10 * channel + 2);
     root.Patch(10, RGB_FIXTURE, 100, 102);
     root.Patch(10, mover, 103, 104);
+    root.Patch(11, mover, 110, 111);
+    root.Patch(12, mover, 120, 121);
     const std::vector<int> types = {INTENSITY, PAN, TILT, HUE, SATURATION, COLOUR_VALUE, RED, GREEN, BLUE,
                                     SCROLLER, SECOND_SCROLLER};
 
     std::mt19937 random(11);
     const auto pick = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
     const auto fill = [&](ChannelLevelListC& list, bool flags) {
-        for (int channel = 1; channel <= 12; ++channel) {
+        for (int channel = 1; channel <= 14; ++channel) {
             for (int type : types) {
                 if (pick(100) >= 50)
                     continue;
