@@ -1,0 +1,166 @@
+// The show transfers between headless consoles end to end: master M,
+// backup B and client C, each a console program in a network namespace of
+// its own. M holds a show of about 1 MB; C fetches it when it starts (its
+// first sync), then B; a command typed on C runs everywhere; C's second sync
+// asks for confirmation; M pushes a new show with a filter and an import
+// type; B asks while M sends to C (started again). The cases share the
+// consoles and run in this order.
+
+#include "ShowTransferConsolesFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace ShowTransferTest;
+
+namespace {
+
+constexpr const char* BIG_SHOW = "Big.zod";
+
+// What C's first sync left, read at once (the files are written again by
+// later transfers).
+struct FirstSyncS {
+    std::size_t fromC = 0;
+    std::size_t syncedC = 0;
+    std::size_t fromM = 0;
+    std::size_t syncedM = 0;
+    std::uintmax_t sourceSize = 0;
+    std::string sourceHash;
+    std::string receivedHash;
+};
+
+struct SyncGroup {
+    static inline FirstSyncS first;
+
+    static void Start(ConsoleGroupC& group)
+    {
+        // About 1 MB packed: 2000 channels with 350 letters of notes each.
+        const std::uintmax_t size = WriteTransferTestShow(group.M.Archive() + BIG_SHOW, "Big", 2000, 350, 7);
+        ASSERT_GT(size, 800u * 1024u);
+        ASSERT_LT(size, 1400u * 1024u);
+        ASSERT_NO_FATAL_FAILURE(group.StartMaster(BIG_SHOW));
+        ASSERT_NO_FATAL_FAILURE(group.StartFollower(group.C, &first.fromM));
+        ASSERT_NE(group.M.WaitFor(INACTIVE, first.fromM, LONG_WAIT), group.M.NONE);
+        first.fromC = group.C.StartedAt();
+        first.syncedC = group.C.Mark();
+        first.syncedM = group.M.Mark();
+        const std::string source = TransferFile(group.M, "transfer_src.zod");
+        std::error_code error;
+        first.sourceSize = std::filesystem::file_size(source, error);
+        first.sourceHash = Sha256OfFile(source);
+        first.receivedHash = Sha256OfFile(TransferFile(group.C, "transfer_dst.zod"));
+        ASSERT_NO_FATAL_FAILURE(group.StartFollower(group.B));
+    }
+};
+
+class ShowTransferSync : public ShowTransferConsoles<SyncGroup> {};
+
+} // namespace
+
+// A console syncs when it finds its master active: C's first sync.
+TEST_F(ShowTransferSync, FirstSyncCarriesTheMastersShow)
+{
+    const FirstSyncS& first = SyncGroup::first;
+    HeadlessConsoleC& M = Group().M;
+    HeadlessConsoleC& C = Group().C;
+    EXPECT_EQ(Changes(C.TransferStates(first.fromC, first.syncedC)), (std::vector<int>{5, 4, 6, 7, 1, 0}));
+    EXPECT_EQ(Changes(M.TransferStates(first.fromM, first.syncedM)), (std::vector<int>{12, 13, 14, 15, 0}));
+    EXPECT_GT(first.sourceSize, 800u * 1024u);
+    EXPECT_FALSE(first.sourceHash.empty());
+    EXPECT_EQ(first.receivedHash, first.sourceHash);
+    // Both sides count the same packets and the same checksum.
+    const std::size_t sent = M.Find("MASTER: sent show, packets= ", first.fromM);
+    const std::size_t got = C.Find("USER: received current show completed, packets= ", first.fromC);
+    ASSERT_LT(sent, first.syncedM);
+    ASSERT_LT(got, first.syncedC);
+    EXPECT_FALSE(After(M.Line(sent).text, "packets= ").empty());
+    EXPECT_EQ(After(M.Line(sent).text, "packets= "), After(C.Line(got).text, "packets= "));
+    // A first sync asks for no confirmation.
+    EXPECT_EQ(C.Find("Master requires sync confirmation", first.fromC), C.NONE);
+}
+
+TEST_F(ShowTransferSync, ACommandTypedOnTheClientRunsOnEveryConsole)
+{
+    ASSERT_TRUE(Group().C.Command("keys Chan 1 Thru 10 @ 50 Enter"));
+    std::map<int, int> expected;
+    for (int channel = 1; channel <= 12; ++channel)
+        expected[channel] = channel <= 10 ? 50 : 0;
+    EXPECT_TRUE(Group().LevelsEverywhere(1, 12, expected));
+}
+
+// The console has no one to ask: the prompt is cancelled.
+TEST_F(ShowTransferSync, TheClientsSecondSyncAsksForConfirmation)
+{
+    HeadlessConsoleC& C = Group().C;
+    const std::size_t again = C.Mark();
+    ASSERT_TRUE(C.Command("sync"));
+    const std::size_t asked = C.WaitFor("log: CLIENT: Master requires sync confirmation", again, LONG_WAIT);
+    ASSERT_NE(asked, C.NONE);
+    EXPECT_NE(C.WaitFor(INACTIVE, asked, LONG_WAIT), C.NONE);
+}
+
+TEST_F(ShowTransferSync, NewShowReachesBackupAndClientWithItsFilterAndImportType)
+{
+    HeadlessConsoleC& M = Group().M;
+    const std::size_t fromB = Group().B.Mark();
+    const std::size_t fromC = Group().C.Mark();
+    const std::size_t fromM = M.Mark();
+    ASSERT_TRUE(M.Command("new-show 11110000111100,1 2"));
+    for (HeadlessConsoleC* console : {&Group().B, &Group().C}) {
+        const std::size_t from = console == &Group().B ? fromB : fromC;
+        ASSERT_NE(console->WaitFor("log: USER: load of show from master completed", from, LONG_WAIT), console->NONE);
+        ASSERT_NE(console->WaitFor(INACTIVE, from, LONG_WAIT), console->NONE);
+        EXPECT_EQ(Changes(console->TransferStates(from)), (std::vector<int>{8, 1, 0})) << console->Name();
+        EXPECT_NE(console->Find("loading show type 2", from), console->NONE) << console->Name();
+        const std::size_t filter = console->Find("loading show with show filter: ", from);
+        ASSERT_NE(filter, console->NONE);
+        EXPECT_EQ(console->Line(filter).text.find("none"), std::string::npos) << console->Line(filter).text;
+    }
+    ASSERT_NE(M.WaitFor(INACTIVE, fromM, LONG_WAIT), M.NONE);
+    EXPECT_EQ(Changes(M.TransferStates(fromM)), (std::vector<int>{16, 17, 0}));
+}
+
+// B asks while M sends to C: C started again, its first sync.
+TEST_F(ShowTransferSync, BackupAskingWhileTheMasterSendsWaitsForItsEnd)
+{
+    HeadlessConsoleC& M = Group().M;
+    HeadlessConsoleC& B = Group().B;
+    HeadlessConsoleC& C = Group().C;
+    const int quit = C.Quit();
+    ASSERT_TRUE(WIFEXITED(quit) && WEXITSTATUS(quit) == 0) << quit;
+    const std::size_t fromB = B.Mark();
+    const std::size_t fromM = M.Mark();
+    ASSERT_TRUE(C.StartReady(&Group().spaceC, C.Root()));
+    ASSERT_NE(M.WaitFor("transfer: MASTER_CUR_INPROGRESS", fromM, LONG_WAIT), M.NONE);
+    ASSERT_TRUE(B.Command("sync"));
+    const std::size_t waiting = B.WaitFor("transfer: CLIENT_CUR_WAITING", fromB, LONG_WAIT);
+    ASSERT_NE(waiting, B.NONE);
+    const std::size_t sent = M.WaitFor("MASTER: sent show", fromM, LONG_WAIT);
+    ASSERT_NE(sent, M.NONE);
+    const std::size_t pending = B.WaitFor("transfer: CLIENT_CUR_PENDING", fromB, LONG_WAIT);
+    ASSERT_NE(pending, B.NONE);
+    ASSERT_NE(B.WaitFor("log: USER: load of show from master completed", fromB, LONG_WAIT), B.NONE);
+    ASSERT_NE(C.WaitFor("log: USER: load of show from master completed", C.StartedAt(), LONG_WAIT), C.NONE);
+
+    // B waited in state 4 while M sent to C (for seconds: M paces 1 MB),
+    // and asked only on M's end event: M never refused its request, and
+    // began B's transfer after C's.
+    EXPECT_LT(B.Line(waiting).at, M.Line(sent).at);
+    EXPECT_NE(B.Line(pending - 1).text.find("CLIENT_CUR_WAITING -> CLIENT_CUR_PENDING"), std::string::npos);
+    EXPECT_NE(B.Line(pending - 1).text.find("master idle"), std::string::npos);
+    EXPECT_EQ(M.Find("show was requested, but I am in the wrong state", fromM), M.NONE);
+    EXPECT_NE(M.Find("transfer: MASTER_CUR_SAVE_START", sent), M.NONE);
+    ASSERT_NE(B.WaitFor(INACTIVE, pending, LONG_WAIT), B.NONE);
+    EXPECT_EQ(Changes(B.TransferStates(fromB)), (std::vector<int>{5, 4, 6, 7, 1, 0}));
+    // M sent twice: to C, then to B.
+    const std::size_t second = M.WaitFor("MASTER: sent show", sent + 1, LONG_WAIT);
+    ASSERT_NE(second, M.NONE);
+    EXPECT_EQ(After(M.Line(second).text, "packets= "),
+              After(B.Line(B.Find("USER: received current show completed", fromB)).text, "packets= "));
+}
