@@ -230,7 +230,7 @@ TEST_F(ShowSaveLoadTest, AMasterSendsOnlyAShowThatLoaded)
     multiConsole.intCommands.clear();
 
     const unsigned char filter[15] = {1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 1};
-    EXPECT_FALSE(wrapper->LoadUploadedShow("D:\\ShowArchive\\Upload.zod", filter, 15, 2));
+    EXPECT_FALSE(wrapper->LoadUploadedShow("D:\\ShowArchive\\Upload.zod", filter, 15, 0));
     EXPECT_FALSE(wrapper->LoadShow("D:\\ShowArchive\\Missing.zod", false, true, nullptr, 0));
     EXPECT_TRUE(multiConsole.newShows.empty());
     // Each failed load ends its own message (no transfer follows to end it).
@@ -241,7 +241,7 @@ TEST_F(ShowSaveLoadTest, AMasterSendsOnlyAShowThatLoaded)
         "event text Failed! red", "event countdown failed"};
     EXPECT_EQ(Events(), failed);
 
-    EXPECT_TRUE(wrapper->LoadUploadedShow("D:\\ShowArchive\\Good.zod", filter, 15, 2));
+    EXPECT_TRUE(wrapper->LoadUploadedShow("D:\\ShowArchive\\Good.zod", filter, 15, 0));
     EXPECT_EQ(multiConsole.newShows, std::vector<std::string>{"D:\\ShowArchive\\Good.zod / 15"});
     // The others hear each load announced and ended, failed or not.
     EXPECT_EQ(multiConsole.intCommands, (std::vector<int>{3, 0, 3, 0, 3, 0}));
