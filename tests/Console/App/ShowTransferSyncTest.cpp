@@ -1,9 +1,9 @@
 // The show transfers between headless consoles end to end: master M,
 // backup B and client C, each a console program in a network namespace of
 // its own. M holds a show of about 1 MB; C fetches it when it starts (its
-// first sync), then B; a command typed on C runs everywhere; C's second sync
-// asks for confirmation; M pushes a new show with a filter and an import
-// type; B asks while M sends to C (started again). The cases share the
+// first sync), then B; a command typed on C runs everywhere; M pushes a new
+// show with a filter and an import type; B asks while M sends to C (started
+// again); C's second sync asks for confirmation. The cases share the
 // consoles and run in this order.
 
 #include "ShowTransferConsolesFixture.h"
@@ -94,17 +94,6 @@ TEST_F(ShowTransferSync, ACommandTypedOnTheClientRunsOnEveryConsole)
     EXPECT_TRUE(Group().LevelsEverywhere(1, 12, expected));
 }
 
-// The console has no one to ask: the prompt is cancelled.
-TEST_F(ShowTransferSync, TheClientsSecondSyncAsksForConfirmation)
-{
-    HeadlessConsoleC& C = Group().C;
-    const std::size_t again = C.Mark();
-    ASSERT_TRUE(C.Command("sync"));
-    const std::size_t asked = C.WaitFor("log: CLIENT: Master requires sync confirmation", again, LONG_WAIT);
-    ASSERT_NE(asked, C.NONE);
-    EXPECT_NE(C.WaitFor(INACTIVE, asked, LONG_WAIT), C.NONE);
-}
-
 TEST_F(ShowTransferSync, NewShowReachesBackupAndClientWithItsFilterAndImportType)
 {
     HeadlessConsoleC& M = Group().M;
@@ -163,4 +152,15 @@ TEST_F(ShowTransferSync, BackupAskingWhileTheMasterSendsWaitsForItsEnd)
     ASSERT_NE(second, M.NONE);
     EXPECT_EQ(After(M.Line(second).text, "packets= "),
               After(B.Line(B.Find("USER: received current show completed", fromB)).text, "packets= "));
+}
+
+// Last: the headless console has no one to ask, so its prompt stays open.
+TEST_F(ShowTransferSync, TheClientsSecondSyncAsksForConfirmation)
+{
+    HeadlessConsoleC& C = Group().C;
+    const std::size_t again = C.Mark();
+    ASSERT_TRUE(C.Command("sync"));
+    const std::size_t asked = C.WaitFor("log: CLIENT: Master requires sync confirmation", again, LONG_WAIT);
+    ASSERT_NE(asked, C.NONE);
+    EXPECT_EQ(Changes(C.TransferStates(again)), (std::vector<int>{5, 2, 3}));
 }
