@@ -55,6 +55,7 @@ BrenixFrameworkC::~BrenixFrameworkC()
     if (m_pDMPProxy != nullptr) {
         m_pDMPProxy->StopDelivery();
     }
+    m_PendingRequests.Close();
     // Calls of the discovery and connection-manager threads running in them
     // end first.
     std::vector<std::shared_ptr<MultiConsoleHoldC>> objects;

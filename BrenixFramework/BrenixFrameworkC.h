@@ -38,6 +38,7 @@
 #include "BrenixFramework/Output/FrameworkOutputC.h"
 #include "BrenixFramework/OrderedLockC.h"
 #include "BrenixFramework/Output/Wyre2LineFactoryC.h"
+#include "BrenixFramework/PendingPeerRequestsC.h"
 #include "BrenixFramework/SessionDefC.h"
 #include "BrenixFramework/SubscriptionListC.h"
 
@@ -191,6 +192,15 @@ public:
     void GetPropertyRequest(const CSessionID& session, int component, const CDMPAddress& address);
     void SetPropertyRequest(const CSessionID& session, int component, const CDMPAddress& address,
                             std::uint32_t length, const std::uint8_t* values);
+    // A request to a multi-console service from a component whose discovery
+    // record the registry does not have yet waits for it (see
+    // PendingPeerRequestsC), and so does every later request of that
+    // component until the held ones ran: the four requests above hand it
+    // to the hold first.
+    PendingPeerRequestsC& PendingRequests() { return m_PendingRequests; }
+    // Whether a definition of the registry names the component with a name
+    // from its discovery record (takes the framework lock).
+    bool HasDiscoveryRecord(int component);
     // The remote property operation of the listener for a reply (1) or an
     // event (0) from a component whose service the registry lists.
     void RemoteProperty(const CSessionID& session, int sender, const CDMPAddress& address, std::uint32_t length,
@@ -391,6 +401,19 @@ private:
 
     // DMP device helpers.
     void Reject(const CSessionID& session, int owner, const CDMPAddress& address, std::uint8_t reason);
+    // The requests themselves, once no longer held for discovery.
+    void HandleSubscribe(const CSessionID& session, int owner, const CDMPAddress& address);
+    void HandleUnsubscribe(const CSessionID& session, int owner, const CDMPAddress& address);
+    void HandleGet(const CSessionID& session, int component, const CDMPAddress& address);
+    void HandleSet(const CSessionID& session, int component, const CDMPAddress& address, std::uint32_t length,
+                   const std::uint8_t* values);
+    // True when the request went to the hold (a multi-console service's
+    // request from a component discovery has not told of, or queued behind
+    // that component's held ones).
+    bool HeldForDiscovery(PendingPeerRequestsC::KindE kind, const CSessionID& session, int owner,
+                          const CDMPAddress& address, std::uint32_t length = 0, const std::uint8_t* values = nullptr);
+    // The hold's handler: runs a held request.
+    void RunHeld(const PendingPeerRequestsC::RequestC& request);
     bool SendEvent(int owner, int target, const CDMPAddress& address, int dataType, std::uint32_t length,
                    const std::uint8_t* data, const char* label);
 
@@ -433,4 +456,10 @@ private:
     std::vector<std::unique_ptr<IShowControlGatewayClientC>> m_ShowControlClients;
     std::array<ServiceDefListC, ServiceDefC::KIND_COUNT> m_ServiceLists;
     TrackedMutexC m_FrameworkLock{"BrenixFramework"};
+    // Requests waiting for a discovery record (declared after what its
+    // handler uses; closed by the shut-down and the destructor first).
+    PendingPeerRequestsC m_PendingRequests{
+        [this](const PendingPeerRequestsC::RequestC& request) { RunHeld(request); },
+        [this](int peer) { return HasDiscoveryRecord(peer); },
+        [this](const char* text) { logMessage(0, 0, 3, 2, text); }};
 };

@@ -84,6 +84,13 @@ void BrenixFrameworkC::Reject(const CSessionID& session, int owner, const CDMPAd
 
 void BrenixFrameworkC::SubscribeRequest(const CSessionID& session, int owner, const CDMPAddress& address)
 {
+    if (ACNRunning() && !HeldForDiscovery(PendingPeerRequestsC::KindE::SUBSCRIBE, session, owner, address)) {
+        HandleSubscribe(session, owner, address);
+    }
+}
+
+void BrenixFrameworkC::HandleSubscribe(const CSessionID& session, int owner, const CDMPAddress& address)
+{
     if (!ACNRunning()) {
         return;
     }
@@ -95,7 +102,7 @@ void BrenixFrameworkC::SubscribeRequest(const CSessionID& session, int owner, co
         return;
     }
     // The multi-console service takes subscribers it admits only (decided
-    // once discovery has told the registry about the subscriber).
+    // on what discovery told the registry about the subscriber).
     if (MultiConsoleUseC object = UseMultiConsoleOf(owner)) {
         if (!object->admitsPeer(subscriber)) {
             Reject(session, owner, address, REASON_UNKNOWN_INTERFACE);
@@ -247,6 +254,13 @@ int BrenixFrameworkC::ConnectSucceeded(int component, const CSessionID& session)
 
 void BrenixFrameworkC::UnsubscribeRequest(const CSessionID& session, int owner, const CDMPAddress& address)
 {
+    if (ACNRunning() && !HeldForDiscovery(PendingPeerRequestsC::KindE::UNSUBSCRIBE, session, owner, address)) {
+        HandleUnsubscribe(session, owner, address);
+    }
+}
+
+void BrenixFrameworkC::HandleUnsubscribe(const CSessionID& session, int owner, const CDMPAddress& address)
+{
     if (!ACNRunning()) {
         return;
     }
@@ -331,6 +345,13 @@ bool BrenixFrameworkC::SendEvent(int owner, int target, const CDMPAddress& addre
 
 void BrenixFrameworkC::GetPropertyRequest(const CSessionID& session, int component, const CDMPAddress& address)
 {
+    if (ACNRunning() && !HeldForDiscovery(PendingPeerRequestsC::KindE::READ, session, component, address)) {
+        HandleGet(session, component, address);
+    }
+}
+
+void BrenixFrameworkC::HandleGet(const CSessionID& session, int component, const CDMPAddress& address)
+{
     if (!ACNRunning()) {
         return;
     }
@@ -360,6 +381,15 @@ void BrenixFrameworkC::GetPropertyRequest(const CSessionID& session, int compone
 
 void BrenixFrameworkC::SetPropertyRequest(const CSessionID& session, int component, const CDMPAddress& address,
                                           std::uint32_t length, const std::uint8_t* values)
+{
+    if (ACNRunning() &&
+        !HeldForDiscovery(PendingPeerRequestsC::KindE::WRITE, session, component, address, length, values)) {
+        HandleSet(session, component, address, length, values);
+    }
+}
+
+void BrenixFrameworkC::HandleSet(const CSessionID& session, int component, const CDMPAddress& address,
+                                 std::uint32_t length, const std::uint8_t* values)
 {
     if (!ACNRunning()) {
         return;
@@ -409,5 +439,52 @@ void BrenixFrameworkC::RemoteProperty(const CSessionID& session, int sender, con
         object->PropertyChanged(sender, static_cast<int>(address.address), length, values);
     } else if (definition->m_Kind == ServiceDefC::KIND_SHOW_CONTROL) {
         ShowControlPropertyReceived(sender, address, length, values);
+    }
+}
+
+// ---- requests of components discovery has not told of yet ------------------------------
+
+bool BrenixFrameworkC::HasDiscoveryRecord(int component)
+{
+    if (component == -1 || !LockFramework("HasDiscoveryRecord")) {
+        return false;
+    }
+    // A record always gives a name ("<fixed name> <user name>"); a
+    // connection report without one leaves it empty.
+    bool found = false;
+    for (const ServiceDefListC& list : m_ServiceLists) {
+        for (const ServiceDefC* d : list) {
+            if (d != nullptr && d->m_ComponentHandle == component && d->getName() != nullptr &&
+                d->getName()[0] != '\0') {
+                found = true;
+            }
+        }
+    }
+    m_FrameworkLock.Unlock();
+    return found;
+}
+
+bool BrenixFrameworkC::HeldForDiscovery(PendingPeerRequestsC::KindE kind, const CSessionID& session, int owner,
+                                        const CDMPAddress& address, std::uint32_t length,
+                                        const std::uint8_t* values)
+{
+    // Only the multi-console service admits by what discovery says.
+    if (!UseMultiConsoleOf(owner)) {
+        return false;
+    }
+    return m_PendingRequests.Hold(kind, session, owner, address, length, values);
+}
+
+void BrenixFrameworkC::RunHeld(const PendingPeerRequestsC::RequestC& request)
+{
+    using KindE = PendingPeerRequestsC::KindE;
+    switch (request.kind) {
+    case KindE::READ: HandleGet(request.session, request.owner, request.address); break;
+    case KindE::WRITE:
+        HandleSet(request.session, request.owner, request.address, static_cast<std::uint32_t>(request.value.size()),
+                  request.value.data());
+        break;
+    case KindE::SUBSCRIBE: HandleSubscribe(request.session, request.owner, request.address); break;
+    case KindE::UNSUBSCRIBE: HandleUnsubscribe(request.session, request.owner, request.address); break;
     }
 }

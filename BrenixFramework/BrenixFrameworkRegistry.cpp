@@ -46,6 +46,7 @@ void BrenixFrameworkC::updateServiceLists(int event, int component, const CID& c
     } else {
         logMessage(0, 0, REGISTRY_LOG_CATEGORY, REGISTRY_LOG_SEVERITY, "Unable to get protocol data!");
     }
+    const bool hasRecord = source != nullptr;
     if (fetched != nullptr) {
         discovery->FreeProtocolData(DISCOVERY_PROTOCOL_DMP, fetched);
     }
@@ -169,6 +170,14 @@ void BrenixFrameworkC::updateServiceLists(int event, int component, const CID& c
     Notify(notices, kind);
     for (const MultiConsoleUseC& object : objects) {
         object->connectionLost(component);
+    }
+    // Requests the component made before discovery told of it run now (a
+    // component that went no longer waits: discovery not knowing it, its
+    // requests are refused).
+    if (event == EVENT_LOST || event == EVENT_DISCONNECTED) {
+        m_PendingRequests.Gone(component);
+    } else if (hasRecord) {
+        m_PendingRequests.Known(component);
     }
     if (follower) {
         switch (masterEvent) {

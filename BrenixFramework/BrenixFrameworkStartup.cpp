@@ -102,6 +102,7 @@ bool BrenixFrameworkC::Startup(const VersionInfoC* version, const char* consoleN
     }
 
     // 7.
+    m_PendingRequests.Open();
     if (m_ACNEnabled && !StartACN()) {
         m_ACNEnabled = false;
         return false;
@@ -299,6 +300,7 @@ void BrenixFrameworkC::ShutdownACN(IBrenixFrameworkNotifyC* progress)
     m_LogSink.Silence();
     CloseListener();
     // No held request runs again from here on.
+    m_PendingRequests.Close();
     {
         // Under the listener gate: a library thread's call still arriving
         // reads the cleared listener there and stops.

@@ -93,7 +93,8 @@ void MultiConsoleC::subscriptionResult(bool succeeded, int address)
     if (succeeded) {
         m_resubscribeDelay = FIRST_RESUBSCRIBE_DELAY;
     } else if (!isMaster() && m_connectedToMaster.load()) {
-        // A master refuses a console that its discovery has not found yet:
+        // A master refuses a console that its discovery did not find in
+        // time (it holds the requests of one not found yet, up to a bound):
         // the whole connect sequence is tried again after a while.
         int none = -1;
         m_resubscribePasses.compare_exchange_strong(none, m_resubscribeDelay.load());

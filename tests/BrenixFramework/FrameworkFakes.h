@@ -182,8 +182,13 @@ public:
         return Add("SetPropertyFail " + Where(session, member, address) + " reason " + std::to_string(reasons[0]));
     }
     int32_t GetPropertyReply(const CSessionID& session, int32_t member, const CDMPAddress& address, uint32_t length,
-                             const void*, DMPDescriptors descriptors, bool, bool) override
+                             const void* value, DMPDescriptors descriptors, bool, bool) override
     {
+        {
+            std::lock_guard<std::mutex> lock(m_rig);
+            const auto* octets = static_cast<const uint8_t*>(value);
+            replyValues.emplace_back(octets, octets + (value != nullptr ? length : 0));
+        }
         return Add("GetPropertyReply " + Where(session, member, address) + " length " + std::to_string(length) +
                    " " + std::to_string(descriptors[0].type) + "/" + std::to_string(descriptors[0].size));
     }
@@ -198,10 +203,17 @@ public:
         std::lock_guard<std::mutex> lock(m_rig);
         return sent;
     }
+    // The value of each GetPropertyReply, in sending order.
+    std::vector<std::vector<uint8_t>> ReplyValues()
+    {
+        std::lock_guard<std::mutex> lock(m_rig);
+        return replyValues;
+    }
     void Clear()
     {
         std::lock_guard<std::mutex> lock(m_rig);
         sent.clear();
+        replyValues.clear();
     }
 
     bool refuseComponents = false;
@@ -225,6 +237,7 @@ private:
     }
     std::mutex m_rig;
     std::vector<std::string> sent;
+    std::vector<std::vector<uint8_t>> replyValues;
 };
 
 // The makers of the fake libraries; the pointers name the libraries of the

@@ -73,6 +73,9 @@ TEST_F(FrameworkMultiConsoleTest, FailedOrUnknownRoleMakesNoService)
 
 #include "../Acn/ThreadMeeting.h"
 #include "Acn/Sdt/CSessionID.h"
+#include "Platform/FakeClockC.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -155,6 +158,201 @@ TEST_F(FrameworkMultiConsolePeersTest, ConsoleRegistersAsBackupAndReadsItBack)
     framework->Callbacks().GetPropertyRequest(CSessionID(CONSOLE, 0, 1, 3), service, CDMPAddress(10), 0);
     EXPECT_EQ(SentStarting("GetPropertyReply").size(), 1u);
     EXPECT_NE(SentStarting("GetPropertyReply")[0].find("length 16 11/16"), std::string::npos);
+}
+
+// A console's session can reach the master before the master's discovery has
+// the console's record. What it asks (in the order of the console's connect
+// sequence) waits for the record, then is answered in the order asked, as if
+// discovery had known it from the start.
+class FrameworkPeersBeforeDiscoveryTest : public FrameworkMultiConsolePeersTest {
+protected:
+    // One request: 'S' subscribe, 'U' unsubscribe, 'G' read, 'W' write.
+    struct AskC {
+        char kind;
+        std::uint32_t address;
+        std::vector<std::uint8_t> value;
+    };
+    static std::vector<std::uint8_t> Bytes(const CID& cid) { return {cid.Bytes(), cid.Bytes() + CID::BYTES}; }
+    // A console's connect sequence (a backup registers before it subscribes
+    // to the registration), then what it sends after.
+    static std::vector<AskC> ConnectSequence(const CID& controller, const CID& server,
+                                             std::vector<AskC> after = {})
+    {
+        std::vector<AskC> asks = {{'S', 7, {}}, {'S', 1, {}}, {'S', 2, {}}, {'S', 5, {}}, {'G', 5, {}},
+                                  {'S', 4, {}}, {'S', 9, {}}, {'G', 9, {}}};
+        if (!controller.IsNull()) {
+            asks.push_back({'W', 10, Bytes(controller)});
+            asks.push_back({'W', 11, Bytes(server)});
+        }
+        for (std::uint32_t address : {10u, 11u, 12u}) {
+            asks.push_back({'S', address, {}});
+            asks.push_back({'G', address, {}});
+        }
+        asks.insert(asks.end(), after.begin(), after.end());
+        return asks;
+    }
+    void Ask(const CSessionID& session, const std::vector<AskC>& asks)
+    {
+        FrameworkCallbacksC& callbacks = framework->Callbacks();
+        for (const AskC& ask : asks) {
+            const CDMPAddress address(ask.address);
+            switch (ask.kind) {
+            case 'S': callbacks.SubscribeRequest(session, service, address); break;
+            case 'U': callbacks.UnsubscribeRequest(session, service, address); break;
+            case 'G': callbacks.GetPropertyRequest(session, service, address, 0); break;
+            default:
+                callbacks.SetPropertyRequest(session, service, address, static_cast<std::uint32_t>(ask.value.size()),
+                                             ask.value.data(), 0);
+                break;
+            }
+        }
+    }
+    // "Name address" of each message sent on the session (by its number).
+    std::vector<std::string> SentOn(const CSessionID& session)
+    {
+        std::vector<std::string> found;
+        const std::string number = " " + std::to_string(session.Number()) + " ";
+        for (const std::string& line : rig.dmp->Sent()) {
+            const std::size_t at = line.find(number);
+            const std::size_t address = line.find("0x");
+            if (at != std::string::npos && at == line.find(' ') && address != std::string::npos) {
+                const unsigned long property = std::stoul(line.substr(address, 10), nullptr, 16);
+                found.push_back(line.substr(0, at) + " " + std::to_string(property));
+            }
+        }
+        return found;
+    }
+    // The session's component joins the registry as discovery tells of it.
+    void Discovered(int component, const char* fixedName)
+    {
+        const CID cid = framework->getComponentCID(component);
+        rig.discovery->AddComponent(component, cid, fixedName, "Desk", CUUID());
+        framework->updateServiceLists(2, component, cid, nullptr, nullptr);
+    }
+    bool Settled()
+    {
+        return AcnTest::WaitUntil([&] { return framework->PendingRequests().Idle(); });
+    }
+    int Logged(const std::string& text)
+    {
+        const auto calls = rig.listener.Calls();
+        return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const std::string& call) {
+            return call.find(text) != std::string::npos;
+        }));
+    }
+    // The subscriptions the session's component asked for, accepted as its
+    // membership of the master's event session comes up.
+    std::vector<std::string> AcceptedWhenConnected(int component)
+    {
+        std::optional<CSessionID> events;
+        for (const SessionDefC& record : framework->Sessions()) {
+            if (record.m_Type == SessionDefC::SESSION_EVENT && record.m_Owner == service) {
+                events = record.m_Session;
+            }
+        }
+        if (!events.has_value()) {
+            return {};
+        }
+        rig.dmp->Clear();
+        framework->ConnectSucceeded(component, *events);
+        return SentOn(*events);
+    }
+};
+
+TEST_F(FrameworkPeersBeforeDiscoveryTest, AClientIsAnsweredInOrderOnceDiscoveryKnowsIt)
+{
+    constexpr int CLIENT = 20;
+    const CSessionID session(CLIENT, 0, 1, 21);
+    // The libraries know the client's CID from its session; the registry
+    // has no record of it.
+    rig.discovery->Add(CID::NewCID(), CLIENT);
+    const std::vector<std::uint8_t> command = {1, 'G', 'O', 0};
+    Ask(session, ConnectSequence(CID(), CID(), {{'W', 6, command}}));
+    EXPECT_TRUE(SentOn(session).empty());
+    EXPECT_EQ(framework->PendingRequests().HeldCount(), 15u);
+    EXPECT_EQ(Logged("Requests of component 20 held until discovery tells of it"), 1);
+
+    Discovered(CLIENT, "Qel");
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(SentOn(session), (std::vector<std::string>{"GetPropertyReply 5", "GetPropertyReply 9",
+                                                         "GetPropertyReply 10", "GetPropertyReply 11",
+                                                         "GetPropertyReply 12"}));
+    EXPECT_EQ(Logged("not an admitted console"), 0);
+    // The command reached the console core.
+    EXPECT_EQ(Logged("property "), 1);
+    EXPECT_EQ(AcceptedWhenConnected(CLIENT),
+              (std::vector<std::string>{"AcceptSubscription 7", "AcceptSubscription 1", "AcceptSubscription 2",
+                                        "AcceptSubscription 5", "AcceptSubscription 4", "AcceptSubscription 9",
+                                        "AcceptSubscription 10", "AcceptSubscription 11", "AcceptSubscription 12"}));
+}
+
+TEST_F(FrameworkPeersBeforeDiscoveryTest, ABackupRegistersAndReadsItsRegistrationBackOnceDiscoveryKnowsIt)
+{
+    constexpr int BACKUP = 20;
+    const CSessionID session(BACKUP, 0, 1, 22);
+    const CID controller = CID::NewCID();
+    const CID server = CID::NewCID();
+    rig.discovery->Add(controller, BACKUP);
+    Ask(session, ConnectSequence(controller, server));
+    EXPECT_TRUE(SentOn(session).empty());
+    EXPECT_TRUE(master->backupControllerCid().IsNull());
+
+    Discovered(BACKUP, "Qel");
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(master->backupControllerCid(), controller);
+    EXPECT_EQ(master->backupMultiConsoleCid(), server);
+    ASSERT_EQ(SentOn(session), (std::vector<std::string>{"GetPropertyReply 5", "GetPropertyReply 9",
+                                                         "GetPropertyReply 10", "GetPropertyReply 11",
+                                                         "GetPropertyReply 12"}));
+    // It reads back what it wrote, not what stood before its writes.
+    const auto values = rig.dmp->ReplyValues();
+    EXPECT_EQ(values[2], Bytes(controller));
+    EXPECT_EQ(values[3], Bytes(server));
+    EXPECT_EQ(AcceptedWhenConnected(BACKUP).size(), 9u);
+}
+
+// A component discovery never tells of as a console stops waiting when its
+// record comes, when it goes or when the time bound passes, and meets the
+// admission rule: its subscription and write are refused (reads are answered
+// to anyone).
+TEST_F(FrameworkPeersBeforeDiscoveryTest, AStrangerStopsWaitingAndIsRefused)
+{
+    Platform::FakeClockC clock;
+    framework->PendingRequests().SetClock(clock);
+    enum class EndE { PLAIN_RECORD, GOES, NO_RECORD };
+    struct CaseC {
+        const char* name;
+        EndE end;
+    };
+    const CaseC cases[] = {{"a plain component's record", EndE::PLAIN_RECORD},
+                           {"the component goes", EndE::GOES},
+                           {"no record in time", EndE::NO_RECORD}};
+    int component = 30;
+    for (const CaseC& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++component;
+        const CSessionID session(component, 0, 1, static_cast<std::uint16_t>(component));
+        rig.discovery->Add(CID::NewCID(), component);
+        Ask(session, {{'S', 7, {}}, {'W', 6, {1, 'G', 'O', 0}}, {'G', 12, {}}});
+        ASSERT_TRUE(SentOn(session).empty());
+        switch (c.end) {
+        case EndE::PLAIN_RECORD: Discovered(component, "Node"); break;
+        case EndE::GOES: framework->updateServiceLists(0, component, CID::NewCID(), nullptr, nullptr); break;
+        case EndE::NO_RECORD:
+            clock.Advance(PendingPeerRequestsC::BOUND_MS - 1);
+            framework->PendingRequests().ApplyBound();
+            EXPECT_EQ(framework->PendingRequests().HeldCount(), 3u);
+            clock.Advance(1);
+            framework->PendingRequests().ApplyBound();
+            break;
+        }
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(SentOn(session), (std::vector<std::string>{"RejectSubscription 7", "SetPropertyFail 6",
+                                                             "GetPropertyReply 12"}));
+        EXPECT_EQ(Logged("from connection " + std::to_string(component) + ": not an admitted console"), 1);
+    }
+    EXPECT_EQ(Logged("no longer wait for discovery"), 2);
+    EXPECT_TRUE(master->backupControllerCid().IsNull());
 }
 
 } // namespace
