@@ -2,8 +2,8 @@
 // Three headless consoles on one network: master M, backup B and client C,
 // each in a network namespace of its own, joined by a bridge in a fourth,
 // each with a VEK_ROOT of its own. A suite starts them once for all its cases
-// (ShowTransferConsoles::Group), which run in their written order on what
-// the earlier ones left. Skips without network namespaces (not root).
+// (SharedConsolesTest), which run in their written order on what the earlier
+// ones left. Skips without network namespaces (not root).
 
 #include "Acn/NetNamespaceC.h"
 #include "HeadlessConsoleC.h"
@@ -148,20 +148,19 @@ public:
     HeadlessConsoleC C{"client"};
 };
 
-// A suite whose cases share one group: GroupT is a class with a static
-// Start(ConsoleGroupC&) that brings the group up once (gtest assertions; a
-// failure there skips the suite's cases and fails the suite).
+// A suite whose cases share one group of consoles, made once for the suite:
+// GroupT has Start() (gtest assertions; a failure there skips the suite's
+// cases and fails the suite) and PrintTranscripts(). The group is made even
+// when the cases skip (they may name its consoles), but started only then.
 template <typename GroupT>
-class ShowTransferConsoles : public ::testing::Test {
+class SharedConsolesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        s_group = std::make_unique<GroupT>();
         if (!NetNamespaceC::SkipReason().empty())
             return;
-        s_group = std::make_unique<ConsoleGroupC>();
-        s_group->Join();
-        if (!HasFatalFailure())
-            GroupT::Start(*s_group);
+        s_group->Start();
         if (HasFailure())
             s_group->PrintTranscripts();
     }
@@ -173,18 +172,18 @@ protected:
         const std::string why = NetNamespaceC::SkipReason();
         if (!why.empty())
             GTEST_SKIP() << why;
-        ASSERT_NE(s_group, nullptr);
     }
 
     void TearDown() override
     {
-        if (HasFailure() && s_group != nullptr)
+        if (HasFailure())
             s_group->PrintTranscripts();
     }
 
-    static ConsoleGroupC& Group() { return *s_group; }
+    static GroupT& Group() { return *s_group; }
 
-    static inline std::unique_ptr<ConsoleGroupC> s_group;
+private:
+    static inline std::unique_ptr<GroupT> s_group;
 };
 
 } // namespace ShowTransferTest

@@ -35,38 +35,40 @@ struct FirstSyncS {
     std::string receivedHash;
 };
 
-struct SyncGroup {
-    static inline FirstSyncS first;
-
-    static void Start(ConsoleGroupC& group)
+class SyncGroupC : public ConsoleGroupC {
+public:
+    void Start()
     {
+        ASSERT_NO_FATAL_FAILURE(Join());
         // About 1 MB packed: 2000 channels with 350 letters of notes each.
-        const std::uintmax_t size = WriteTransferTestShow(group.M.Archive() + BIG_SHOW, "Big", 2000, 350, 7);
+        const std::uintmax_t size = WriteTransferTestShow(M.Archive() + BIG_SHOW, "Big", 2000, 350, 7);
         ASSERT_GT(size, 800u * 1024u);
         ASSERT_LT(size, 1400u * 1024u);
-        ASSERT_NO_FATAL_FAILURE(group.StartMaster(BIG_SHOW));
-        ASSERT_NO_FATAL_FAILURE(group.StartFollower(group.C, &first.fromM));
-        ASSERT_NE(group.M.WaitFor(INACTIVE, first.fromM, LONG_WAIT), group.M.NONE);
-        first.fromC = group.C.StartedAt();
-        first.syncedC = group.C.Mark();
-        first.syncedM = group.M.Mark();
-        const std::string source = TransferFile(group.M, "transfer_src.zod");
+        ASSERT_NO_FATAL_FAILURE(StartMaster(BIG_SHOW));
+        ASSERT_NO_FATAL_FAILURE(StartFollower(C, &first.fromM));
+        ASSERT_NE(M.WaitFor(INACTIVE, first.fromM, LONG_WAIT), M.NONE);
+        first.fromC = C.StartedAt();
+        first.syncedC = C.Mark();
+        first.syncedM = M.Mark();
+        const std::string source = TransferFile(M, "transfer_src.zod");
         std::error_code error;
         first.sourceSize = std::filesystem::file_size(source, error);
         first.sourceHash = Sha256OfFile(source);
-        first.receivedHash = Sha256OfFile(TransferFile(group.C, "transfer_dst.zod"));
-        ASSERT_NO_FATAL_FAILURE(group.StartFollower(group.B));
+        first.receivedHash = Sha256OfFile(TransferFile(C, "transfer_dst.zod"));
+        ASSERT_NO_FATAL_FAILURE(StartFollower(B));
     }
+
+    FirstSyncS first;
 };
 
-class ShowTransferSync : public ShowTransferConsoles<SyncGroup> {};
+class ShowTransferSync : public SharedConsolesTest<SyncGroupC> {};
 
 } // namespace
 
 // A console syncs when it finds its master active: C's first sync.
 TEST_F(ShowTransferSync, FirstSyncCarriesTheMastersShow)
 {
-    const FirstSyncS& first = SyncGroup::first;
+    const FirstSyncS& first = Group().first;
     HeadlessConsoleC& M = Group().M;
     HeadlessConsoleC& C = Group().C;
     EXPECT_EQ(Changes(C.TransferStates(first.fromC, first.syncedC)), (std::vector<int>{5, 4, 6, 7, 1, 0}));

@@ -183,35 +183,12 @@ TEST(ShowTransferUploadPeer, RunsAsThePeer)
 namespace {
 
 // The master and the peer, started once for both cases.
-struct UploadPeersS {
-    NetNamespaceC spaceM;
-    NetNamespaceC spaceP;
-    HeadlessConsoleC M{"master"};
-    HeadlessConsoleC P{"peer"};
-};
-
-class ShowTransferUploadNames : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+class UploadPeersC {
+public:
+    void Start()
     {
-        // Made even when the cases skip: they name the consoles.
-        s_peers = std::make_unique<UploadPeersS>();
-        if (!NetNamespaceC::SkipReason().empty())
-            return;
-        Start(*s_peers);
-        if (HasFailure())
-            std::printf("%s%s", s_peers->M.Transcript().c_str(), s_peers->P.Transcript().c_str());
-    }
-
-    static void TearDownTestSuite() { s_peers.reset(); }
-
-    static void Start(UploadPeersS& peers)
-    {
-        HeadlessConsoleC& M = peers.M;
-        HeadlessConsoleC& P = peers.P;
-        ASSERT_TRUE(peers.spaceM.IsValid() && peers.spaceP.IsValid()) << peers.spaceM.Why();
-        ASSERT_TRUE(NetNamespaceC::Link(peers.spaceM, "169.254.79.1/16", peers.spaceP, "169.254.79.2/16"))
-            << peers.spaceM.Why();
+        ASSERT_TRUE(spaceM.IsValid() && spaceP.IsValid()) << spaceM.Why();
+        ASSERT_TRUE(NetNamespaceC::Link(spaceM, "169.254.79.1/16", spaceP, "169.254.79.2/16")) << spaceM.Why();
         M.Configure("Master", CID_M, "");
         P.Configure("Client", CID_P, CID_M);
         std::filesystem::create_directories(P.Root() + "/work/sub");
@@ -221,10 +198,9 @@ protected:
         std::ofstream(M.Root() + "/outside.zod") << "outside the archive";
         std::filesystem::create_symlink(M.Root() + "/outside.zod", M.Archive() + "link.zod");
 
-        ASSERT_TRUE(M.StartReady(&peers.spaceM, M.Root()));
+        ASSERT_TRUE(M.StartReady(&spaceM, M.Root()));
         ASSERT_TRUE(M.Command("load Stage.zod", LONG_WAIT));
-        ASSERT_TRUE(P.StartProgram(&peers.spaceP,
-                                   {OwnExecutable(), "--gtest_filter=ShowTransferUploadPeer.RunsAsThePeer"},
+        ASSERT_TRUE(P.StartProgram(&spaceP, {OwnExecutable(), "--gtest_filter=ShowTransferUploadPeer.RunsAsThePeer"},
                                    {std::string(PEER_SWITCH) + "=1"}));
         ASSERT_NE(P.WaitFor("ready"), P.NONE);
         ASSERT_NE(P.WaitFor("log: USER: connected to master", 0, LONG_WAIT), P.NONE);
@@ -239,20 +215,16 @@ protected:
         ASSERT_NE(M.WaitFor(INACTIVE, sending, LONG_WAIT), M.NONE);
     }
 
-    void SetUp() override
-    {
-        const std::string why = NetNamespaceC::SkipReason();
-        if (!why.empty())
-            GTEST_SKIP() << why;
-        ASSERT_NE(s_peers, nullptr);
-    }
+    void PrintTranscripts() const { std::printf("%s%s", M.Transcript().c_str(), P.Transcript().c_str()); }
 
-    void TearDown() override
-    {
-        if (HasFailure() && s_peers != nullptr)
-            std::printf("%s%s", M.Transcript().c_str(), P.Transcript().c_str());
-    }
+    NetNamespaceC spaceM;
+    NetNamespaceC spaceP;
+    HeadlessConsoleC M{"master"};
+    HeadlessConsoleC P{"peer"};
+};
 
+class ShowTransferUploadNames : public SharedConsolesTest<UploadPeersC> {
+protected:
     // Writes the peer's file at path (relative to its working folder, or
     // absolute) with its own contents; the contents.
     std::string PeerFile(const std::string& path, const std::string& contents)
@@ -305,9 +277,8 @@ protected:
                P.WaitFor("log: USER: load of show from master completed", fromP, LONG_WAIT) != P.NONE;
     }
 
-    static inline std::unique_ptr<UploadPeersS> s_peers;
-    HeadlessConsoleC& M = s_peers->M;
-    HeadlessConsoleC& P = s_peers->P;
+    HeadlessConsoleC& M = Group().M;
+    HeadlessConsoleC& P = Group().P;
 };
 
 } // namespace

@@ -19,19 +19,21 @@ using namespace ShowTransferTest;
 
 namespace {
 
-struct UploadGroup {
-    static void Start(ConsoleGroupC& group)
+class UploadGroupC : public ConsoleGroupC {
+public:
+    void Start()
     {
-        ASSERT_GT(WriteTransferTestShow(group.M.Archive() + "Stage.zod", "Stage", 40, 50, 1), 0u);
-        ASSERT_GT(WriteTransferTestShow(group.C.Archive() + "FromC.zod", "FromC", 300, 200, 2), 0u);
-        ASSERT_GT(WriteTransferTestShow(group.B.Archive() + "FromB.zod", "FromB", 300, 200, 3), 0u);
-        ASSERT_NO_FATAL_FAILURE(group.StartMaster("Stage.zod"));
-        ASSERT_NO_FATAL_FAILURE(group.StartFollower(group.C));
-        ASSERT_NO_FATAL_FAILURE(group.StartFollower(group.B));
+        ASSERT_NO_FATAL_FAILURE(Join());
+        ASSERT_GT(WriteTransferTestShow(M.Archive() + "Stage.zod", "Stage", 40, 50, 1), 0u);
+        ASSERT_GT(WriteTransferTestShow(C.Archive() + "FromC.zod", "FromC", 300, 200, 2), 0u);
+        ASSERT_GT(WriteTransferTestShow(B.Archive() + "FromB.zod", "FromB", 300, 200, 3), 0u);
+        ASSERT_NO_FATAL_FAILURE(StartMaster("Stage.zod"));
+        ASSERT_NO_FATAL_FAILURE(StartFollower(C));
+        ASSERT_NO_FATAL_FAILURE(StartFollower(B));
     }
 };
 
-class ShowTransferUpload : public ShowTransferConsoles<UploadGroup> {
+class ShowTransferUpload : public SharedConsolesTest<UploadGroupC> {
 protected:
     // The upload command of a show of the console's archive.
     static std::string Upload(const std::string& show) { return "upload D:\\ShowArchive\\" + show; }
