@@ -128,10 +128,15 @@ TEST_F(ShowTransferSync, BackupAskingWhileTheMasterSendsWaitsForItsEnd)
     const std::size_t fromB = B.Mark();
     const std::size_t fromM = M.Mark();
     ASSERT_TRUE(C.StartReady(&Group().spaceC, C.Root()));
-    ASSERT_NE(M.WaitFor("transfer: MASTER_CUR_INPROGRESS", fromM, LONG_WAIT), M.NONE);
+    const std::size_t sending = M.WaitFor("transfer: MASTER_CUR_INPROGRESS", fromM, LONG_WAIT);
+    ASSERT_NE(sending, M.NONE);
     ASSERT_TRUE(B.Command("sync"));
     const std::size_t waiting = B.WaitFor("transfer: CLIENT_CUR_WAITING", fromB, LONG_WAIT);
     ASSERT_NE(waiting, B.NONE);
+    // M's transfer to C ends (the line "sent show" may come after B's
+    // transfer started).
+    const std::size_t ended = M.WaitFor(INACTIVE, sending, LONG_WAIT);
+    ASSERT_NE(ended, M.NONE);
     const std::size_t sent = M.WaitFor("MASTER: sent show", fromM, LONG_WAIT);
     ASSERT_NE(sent, M.NONE);
     const std::size_t pending = B.WaitFor("transfer: CLIENT_CUR_PENDING", fromB, LONG_WAIT);
@@ -142,11 +147,11 @@ TEST_F(ShowTransferSync, BackupAskingWhileTheMasterSendsWaitsForItsEnd)
     // B waited in state 4 while M sent to C (for seconds: M paces 1 MB),
     // and asked only on M's end event: M never refused its request, and
     // began B's transfer after C's.
-    EXPECT_LT(B.Line(waiting).at, M.Line(sent).at);
+    EXPECT_LT(B.Line(waiting).at, M.Line(ended).at);
     EXPECT_NE(B.Line(pending - 1).text.find("CLIENT_CUR_WAITING -> CLIENT_CUR_PENDING"), std::string::npos);
     EXPECT_NE(B.Line(pending - 1).text.find("master idle"), std::string::npos);
     EXPECT_EQ(M.Find("show was requested, but I am in the wrong state", fromM), M.NONE);
-    EXPECT_NE(M.Find("transfer: MASTER_CUR_SAVE_START", sent), M.NONE);
+    EXPECT_NE(M.Find("transfer: MASTER_CUR_SAVE_START", ended), M.NONE);
     ASSERT_NE(B.WaitFor(INACTIVE, pending, LONG_WAIT), B.NONE);
     EXPECT_EQ(Changes(B.TransferStates(fromB)), (std::vector<int>{5, 4, 6, 7, 1, 0}));
     // M sent twice: to C, then to B.

@@ -129,8 +129,10 @@ TEST_F(ShowTransferUpload, AFileThatIsNotAShowIsNotSentOn)
 // B and C ask at the same moment: both are stopped while their commands are
 // written, then continued together. Which request reaches M first is up to
 // the network; a console that hears the other's name before its own request
-// went out refuses at once ("master is already busy"), so the test tries a
-// few rounds until both requests crossed.
+// went out refuses at once ("master is already busy"), and one whose request
+// M refused because it took the other's first gives up too ("master became
+// busy"), so the test tries a few rounds until both requests were taken and
+// the loser read the winner's name back.
 TEST_F(ShowTransferUpload, TwoConsolesAskingAtOnceOneWins)
 {
     HeadlessConsoleC& M = Group().M;
@@ -156,7 +158,8 @@ TEST_F(ShowTransferUpload, TwoConsolesAskingAtOnceOneWins)
         HeadlessConsoleC& loser = bWon ? C : B;
         const std::size_t from = bWon ? fromC : fromB;
         const bool wrongName = loser.Find("CLIENT: clientLoadShow failed, got wrong filename", from) != loser.NONE;
-        const bool busy = loser.Find("CLIENT: clientLoadShow failed, master is already busy", from) != loser.NONE;
+        const bool busy = loser.Find("CLIENT: clientLoadShow failed, master is already busy", from) != loser.NONE ||
+                          loser.Find("CLIENT: clientLoadShow failed, master became busy", from) != loser.NONE;
         EXPECT_TRUE(wrongName || busy) << loser.Name();
         // Only the winner's show was stored and loaded.
         EXPECT_EQ(M.Find("MASTER: load of show from client completed", loaded + 1), M.NONE);
