@@ -94,12 +94,16 @@ public:
     // Starts B or C and waits until it follows M: connected, every
     // subscription taken, and the sync that a console starts when it finds
     // its master active done (the show loaded); a backup is then M's
-    // backup too. masterFrom: M's mark before the start.
-    void StartFollower(HeadlessConsoleC& console, std::size_t* masterFrom = nullptr)
+    // backup too.
+    void StartFollower(HeadlessConsoleC& console)
     {
-        if (masterFrom != nullptr)
-            *masterFrom = M.Mark();
         ASSERT_TRUE(console.StartReady(&console == &B ? &spaceB : &spaceC, console.Root()));
+        ASSERT_NO_FATAL_FAILURE(Following(console));
+    }
+
+    // The same for a console started (the waits after its start).
+    void Following(HeadlessConsoleC& console)
+    {
         const std::size_t from = console.StartedAt();
         ASSERT_NE(console.WaitFor("log: USER: connected to master", from, LONG_WAIT), console.NONE);
         for (int address : {7, 1, 2, 5, 4, 9, 10, 11, 12}) {

@@ -164,8 +164,10 @@ TEST_F(ShowTransferUpload, TwoConsolesAskingAtOnceOneWins)
         // Only the winner's show was stored and loaded.
         EXPECT_EQ(M.Find("MASTER: load of show from client completed", loaded + 1), M.NONE);
         crossed = wrongName;
+        // The loser went from 9 back to 0. (Its two changes are made on
+        // different threads and may be told in either order.)
         if (wrongName)
-            EXPECT_EQ(FirstStates(Changes(loser.TransferStates(from)), 2), (std::vector<int>{9, 0}));
+            EXPECT_NE(loser.Find("CLIENT_UPLOAD_PENDING -> TRANSFER_INACTIVE", from), loser.NONE);
     }
     EXPECT_TRUE(crossed) << "the two requests never crossed in 8 rounds";
 }
