@@ -259,7 +259,16 @@ bool ContextWrapperC::LoadShow(const char* path, bool synchronising, bool keepAr
         if (m_pShowDocument != nullptr) {
             m_pMultiConsole->sendServiceText(m_pShowDocument->GetShowInformationRecord().GetText1(), m_UserID);
         }
-        if (m_pMultiConsole->isInControl() && path != nullptr) {
+        if (m_pMultiConsole->isInControl() && path != nullptr && !success) {
+            // A show that did not load is not sent: the other consoles keep
+            // the show they have (a file that is not a show would reach
+            // every one of them). No transfer follows to end the message.
+            LogMessage("MASTER: new show not sent to the other consoles, the load failed");
+            if (m_LoadMessageShown && m_pEventLog != nullptr) {
+                m_pEventLog->CountDown(true);
+                m_LoadMessageShown = false;
+            }
+        } else if (m_pMultiConsole->isInControl() && path != nullptr) {
             std::size_t size = 0;
             const auto packed = filter != nullptr ? filter->ToBytes(&size) : nullptr;
             if (m_pMultiConsole->sendNewShow(path, packed.get(), static_cast<int>(size), showType) &&

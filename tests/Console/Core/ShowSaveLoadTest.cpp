@@ -216,6 +216,43 @@ TEST_F(ShowSaveLoadTest, LoadFailuresShowTheirTexts)
     }
 }
 
+// A master in control sends a show it loaded to the other consoles, and
+// only then: an uploaded file that is not a show stays on the master.
+TEST_F(ShowSaveLoadTest, AMasterSendsOnlyAShowThatLoaded)
+{
+    multiConsole.master = true;
+    multiConsole.inControl = true;
+    TempVekRoot::WriteFile(root.Mapped("D:\\ShowArchive\\Upload.zod"), "not a show file");
+    auto wrapper = MakeStarted(true);
+    wrapper->SaveShow("D:\\ShowArchive\\Good.zod", 0, false, false);
+    wrapper->WaitForSave();
+    journal.Clear();
+    multiConsole.intCommands.clear();
+
+    const unsigned char filter[15] = {1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 1};
+    EXPECT_FALSE(wrapper->LoadUploadedShow("D:\\ShowArchive\\Upload.zod", filter, 15, 0));
+    EXPECT_FALSE(wrapper->LoadShow("D:\\ShowArchive\\Missing.zod", false, true, nullptr, 0));
+    EXPECT_TRUE(multiConsole.newShows.empty());
+    // Each failed load ends its own message (no transfer follows to end it).
+    const std::vector<std::string> failed = {
+        "event message Loading Show", "event text Show File Error: Incompatible show file version rgb(199,139,7)",
+        "event text Failed! red", "event countdown failed",
+        "event message Loading Show", "event text Show File Error: Unable to open file rgb(199,139,7)",
+        "event text Failed! red", "event countdown failed"};
+    EXPECT_EQ(Events(), failed);
+
+    EXPECT_TRUE(wrapper->LoadUploadedShow("D:\\ShowArchive\\Good.zod", filter, 15, 0));
+    EXPECT_EQ(multiConsole.newShows, std::vector<std::string>{"D:\\ShowArchive\\Good.zod / 15"});
+    // The others hear each load announced and ended, failed or not.
+    EXPECT_EQ(multiConsole.intCommands, (std::vector<int>{3, 0, 3, 0, 3, 0}));
+    const std::string log = LogOf(wrapper);
+    std::size_t notSent = 0;
+    for (std::size_t at = log.find("new show not sent"); at != std::string::npos; at = log.find("new show not sent", at + 1)) {
+        ++notSent;
+    }
+    EXPECT_EQ(notSent, 2u) << log;
+}
+
 TEST_F(ShowSaveLoadTest, ATransferredShowStartsOrStopsTheQueue)
 {
     multiConsole.client = true;
