@@ -235,6 +235,9 @@ bool CSDTInboundChannel::SendAck(int32_t member, bool checkLeaderState)
         return false;
     if (!entry->reciprocal->SendAckTo(Id().Leader(), m_lastReliable, Id().Number(), checkLeaderState))
         return false;
+    // The ACK leaves now rather than with the reciprocal's next tick: the
+    // leader paces its sending by it.
+    entry->reciprocal->FlushPacket(true);
     m_lastAcked = m_lastReliable;
     entry->active = true;
     return true;
