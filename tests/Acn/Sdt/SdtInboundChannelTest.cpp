@@ -274,9 +274,9 @@ TEST_F(SdtInboundChannelTest, AnAckRequestIsAnsweredWithTheNumberProcessedBefore
     Feed({true, 12, 7, {Dmp({12})}, 1, MID, MID, 3});
     link->b->FlushPacket(true);
     EXPECT_TRUE(Sent().empty());
-    // Threshold 0 and a range that covers the member.
+    // Threshold 0 and a range that covers the member: the ACK leaves at
+    // once, not with the reciprocal channel's next tick.
     Feed({true, 13, 8, {Dmp({13})}, 1, 0, 5, 0});
-    link->b->FlushPacket(true);
     const auto sent = Sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].destination, SdtChannelLinkC::GroupB());

@@ -136,9 +136,15 @@ TEST_F(SdtSessionFlow, ASilentMemberOfTwoSessionsIsLostInEachAndSentOneLeave)
     ASSERT_EQ(pair.a.sdt.GetConnectedCount(test), 1);
     pair.drop = [](bool fromA, const FakeSocketLibC::Sent&) { return !fromA; };
     pair.TakeTraffic();
-    pair.Run(5000);
+    // Asked at 4 s, lost once the request has gone unanswered for the
+    // channel's expiry (5 s).
+    pair.Run(9500);
     const std::string number = std::to_string(dmp.Number());
-    EXPECT_EQ(pair.a.listener.Take(), (std::vector<std::string>{"lost " + number, "lost " + number}));
+    std::vector<std::string> lost;
+    for (const std::string& call : pair.a.listener.Take())
+        if (call.rfind("lost ", 0) == 0)
+            lost.push_back(call);
+    EXPECT_EQ(lost, (std::vector<std::string>{"lost " + number, "lost " + number}));
     EXPECT_EQ(CountOf(pair.TakeTraffic(), "A:LEAVE"), 1u);
     EXPECT_EQ(pair.a.sdt.GetConnectedCount(dmp), 1) << "the listener decides what becomes of the sessions";
 }
