@@ -328,6 +328,7 @@ void CSDTInboundChannel::ProcessWrapper(const Wrapper& wrapper, CSDTDeliveryList
     }
 
     m_nakCount = 0;
+    m_gapLimit.Start(now);
     m_lastReliable = header.reliableSequence;
     m_lastTotal = header.totalSequence;
     if (m_missing.set) {
@@ -521,11 +522,12 @@ void CSDTInboundChannel::ScheduleNak(uint32_t reliable)
         wait = ((lowest.mid + reliable) % lowest.params.nakModulus) * lowest.params.nakHoldoff;
     wait = std::min<uint32_t>(wait, lowest.params.nakMaxWait);
     m_nak.Start(Now(), wait);
+    m_gapLimit.Start(Now(), std::max<uint32_t>(NAK_REPEAT_MS * MAX_NAKS, lowest.params.expiry * 1000u));
 }
 
 void CSDTInboundChannel::SendNak(uint32_t now)
 {
-    if (m_nakCount >= MAX_NAKS) {
+    if (m_nakCount >= MAX_NAKS && m_gapLimit.RunOut(now)) {
         LoseSequence(false);
         return;
     }

@@ -36,6 +36,7 @@ CSDTOutboundChannel::CSDTOutboundChannel(CSocketLib* sockets, ISDTDiscovery* dis
     m_slots.reserve(20);
     m_slots.emplace_back();  // MID 0 is never used
     m_ackScan.Start(Now());
+    m_keepAlive.Start(Now(), KeepAliveMs());
 }
 
 CSDTOutboundChannel::~CSDTOutboundChannel()
@@ -194,6 +195,11 @@ int32_t CSDTOutboundChannel::Unacknowledged(int32_t member) const
         }
     }
     return any ? most : static_cast<int32_t>(m_retained.size());
+}
+
+uint32_t CSDTOutboundChannel::KeepAliveMs() const
+{
+    return m_params.expiry == 0 ? 0 : std::max<uint32_t>(ACK_SCAN_MS, m_params.expiry * 1000u / 3);
 }
 
 bool CSDTOutboundChannel::HasJoinedMember() const
@@ -544,6 +550,7 @@ void CSDTOutboundChannel::Transmit(const uint8_t* datagram, size_t length)
     if (m_sendSocket == -1 || Downstream().GetInterface() < 0)
         return;
     m_sockets->SendTo(m_sendSocket, Downstream(), datagram, static_cast<uint32_t>(length), true);
+    m_keepAlive.Start(Now(), KeepAliveMs());
 }
 
 void CSDTOutboundChannel::FlushPacket(bool transmit)
@@ -868,4 +875,6 @@ void CSDTOutboundChannel::Tick(uint32_t now)
         m_ackScan.Start(now);
     }
     FlushPacket(true);
+    if (m_keepAlive.period != 0 && m_keepAlive.RunOut(now) && HasJoinedMember())
+        SendEmptyUnreliable();
 }

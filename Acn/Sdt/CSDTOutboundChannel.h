@@ -1,7 +1,12 @@
 #pragma once
 // A channel that a local component leads: a session leader's downstream
 // channel, or the reciprocal channel a local member opens back to a remote
-// leader. It owns its members and their member ids (MIDs), invites them
+// leader.
+//
+// Keep-alive: a channel with a joined member that has sent nothing for a
+// third of its expiry sends an empty unreliable wrapper, so that its
+// members hear it well within their expiry even when the leader's own
+// ACK requests come late. It owns its members and their member ids (MIDs), invites them
 // with JOIN, packs client PDUs of every protocol into reliable and
 // unreliable wrappers, keeps reliable wrappers until every member has
 // acknowledged them, serves NAKs, asks for ACKs and gives up on silent
@@ -258,6 +263,8 @@ private:
     // Kept wrappers newer than number.
     int32_t KeptAfter(uint32_t number) const;
     bool HasJoinedMember() const;
+    // A third of the expiry, at least an ACK scan; 0 without an expiry.
+    uint32_t KeepAliveMs() const;
     void LogGone(const char* format);
 
     const IComponentRegistry* m_registry;
@@ -284,6 +291,8 @@ private:
     uint32_t m_total;
     uint16_t m_makThreshold = 0;
     SdtCountdown m_ackScan{ACK_SCAN_MS, 0};
+    // Since the last transmission.
+    SdtCountdown m_keepAlive;
     uint16_t m_firstMak = SDT_NO_ACK;
     uint16_t m_lastMak = SDT_NO_ACK;
     std::deque<Retained> m_retained;

@@ -368,6 +368,35 @@ TEST_F(SdtOutboundChannelTest, MembersAcknowledgeWithTheFlowAndTheBacklogTowards
     EXPECT_EQ(link.a->Unacknowledged(-1), 0);
 }
 
+TEST_F(SdtOutboundChannelTest, AQuietChannelSendsAKeepAliveEveryThirdOfItsExpiry)
+{
+    // Ticks every 100 ms; the times at which something left.
+    auto run = [&](uint32_t ms) {
+        std::vector<uint32_t> at;
+        for (uint32_t t = 100; t <= ms; t += 100) {
+            link.clock.Advance(100);
+            link.a->Tick(link.clock.Milliseconds());
+            for (const auto& datagram : Sent()) {
+                const auto wrappers = ViewWrappers(datagram.bytes);
+                EXPECT_EQ(wrappers.size(), 1u);
+                EXPECT_FALSE(wrappers.empty() || wrappers[0].reliable);
+                at.push_back(t);
+            }
+        }
+        return at;
+    };
+    EXPECT_TRUE(run(5000).empty()) << "nobody to keep";
+    JoinM();
+    // Expiry 10 s: quiet for longer than 3333 ms already, so at once; then
+    // after each 3333 ms of quiet.
+    EXPECT_EQ(run(7000), (std::vector<uint32_t>{100, 3500, 6900}));
+    // A send restarts the wait.
+    ASSERT_TRUE(Send(false, -1, 0, {1}));
+    link.a->FlushPacket(true);
+    Sent();
+    EXPECT_EQ(run(3400), (std::vector<uint32_t>{3400}));
+}
+
 TEST_F(SdtOutboundChannelTest, AChannelWithoutAGroupServesOneMember)
 {
     CSDTOutboundOptions options;

@@ -342,7 +342,10 @@ TEST_F(SdtSessionFlow, WithoutAListenerAMemberThatLosesSequenceLeavesWithReason8
     const uint8_t data[] = {1};
     ASSERT_TRUE(pair.a.sdt.Send(pair.a.component, session, -1, data, 1, flush));
     ASSERT_TRUE(pair.a.sdt.Send(pair.a.component, session, -1, data, 1, flush));
-    pair.Run(1000);
+    // Four NAKs, and the gap standing for the channel's expiry (5 s).
+    pair.Run(4800);
+    EXPECT_FALSE(pair.b.Logged("Lost sequence on 0x80000000 processed internally"));
+    pair.Run(500);
     EXPECT_TRUE(pair.b.Logged("Lost sequence on 0x80000000 processed internally"));
     const std::vector<std::string> traffic = pair.TakeTraffic();
     EXPECT_GE(std::count(traffic.begin(), traffic.end(), "B:NAK"), 4);
