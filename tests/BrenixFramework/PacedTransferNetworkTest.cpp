@@ -268,6 +268,12 @@ TEST_F(PacedTransferNetwork, OneMegabyteArrivesWholeAtSixteenPacketsPerPassBesid
     }
     const std::string whole = "received " + std::to_string(PacketCount()) + " damaged 0";
     EXPECT_TRUE(client.WaitForError(whole, std::chrono::milliseconds(60000))) << client.ErrorText();
+    // Idle again, the link outlives a longer stall of the client (its
+    // channels are kept alive, its late answers taken).
+    client.Pause();
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    client.Resume();
+    std::this_thread::sleep_for(std::chrono::milliseconds(6000));
     EXPECT_EQ(client.ErrorText().find("heard disconnected"), std::string::npos) << client.ErrorText();
     EXPECT_FALSE(Has("disconnected Qel Desk C")) << testing::PrintToString(listener.Calls());
     EXPECT_GE(fastest, 16u) << testing::PrintToString(changes);
