@@ -14,6 +14,7 @@
 
 #include "../Acn/ChildProcessC.h"
 #include "../Acn/SlpLinkedNamespaces.h"
+#include "../Acn/ThreadMeeting.h"
 #include "BrenixFramework/BrenixFrameworkC.h"
 #include "BrenixFramework/MultiConsole/MultiConsoleC.h"
 #include "BrenixFramework/MultiConsole/TransferPacerC.h"
@@ -29,7 +30,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -170,17 +170,6 @@ protected:
     MultiConsoleC* master = nullptr;
 };
 
-bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 } // namespace
 
 // The client console, run only as the child of the test below.
@@ -207,9 +196,10 @@ TEST(PacedTransferClient, RunsAsTheClient)
     Say("client ready");
     // The main loop's passes run while it connects (a refused console
     // connects again from them).
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(AcnTest::WaitUntil(
         [&] {
             client->takeActions();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
             return client->isConnectedToMaster() &&
                    client->subscriptionStatus(MultiConsoleC::CURRENT_CHUNK) == 2;
         },
