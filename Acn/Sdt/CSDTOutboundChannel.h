@@ -1,12 +1,7 @@
 #pragma once
 // A channel that a local component leads: a session leader's downstream
 // channel, or the reciprocal channel a local member opens back to a remote
-// leader.
-//
-// Keep-alive: a channel with a joined member that has sent nothing for a
-// third of its expiry sends an empty unreliable wrapper, so that its
-// members hear it well within their expiry even when the leader's own
-// ACK requests come late. It owns its members and their member ids (MIDs), invites them
+// leader. It owns its members and their member ids (MIDs), invites them
 // with JOIN, packs client PDUs of every protocol into reliable and
 // unreliable wrappers, keeps reliable wrappers until every member has
 // acknowledged them, serves NAKs, asks for ACKs and gives up on silent
@@ -22,10 +17,15 @@
 // 1..0xFFFF with that threshold); a joined member that still has not
 // acknowledged every kept wrapper is asked at each ACK scan (threshold 0),
 // so the backlog towards it follows what it has taken; an unanswered
-// request is asked again every ACK wait. A member is lost when its request stays unanswered
-// through four ACK waits and for the channel's expiry: a member too busy
-// to answer at once is alive for as long as it would itself wait for its
-// leader.
+// request is asked again every ACK wait. A member is lost when its request
+// stays unanswered through four ACK waits and for the channel's expiry: a
+// member too busy to answer at once is alive for as long as it would itself
+// wait for its leader.
+//
+// Keep-alive: a channel with a joined member that has sent nothing for a
+// third of its expiry sends an empty unreliable wrapper, so that its members
+// hear it well within their expiry even when the leader's own ACK requests
+// come late.
 //
 // Datagram layout of a packet this channel builds (offsets from its start):
 //   0   root layer (PackRoot, 38 bytes: preamble, root flags and length,
