@@ -235,9 +235,6 @@ bool CSDTInboundChannel::SendAck(int32_t member, bool checkLeaderState)
         return false;
     if (!entry->reciprocal->SendAckTo(Id().Leader(), m_lastReliable, Id().Number(), checkLeaderState))
         return false;
-    // The ACK leaves now rather than with the reciprocal's next tick: the
-    // leader paces its sending by it.
-    entry->reciprocal->FlushPacket(true);
     m_lastAcked = m_lastReliable;
     entry->active = true;
     return true;
@@ -281,8 +278,13 @@ void CSDTInboundChannel::ProcessWrapper(const Wrapper& wrapper, CSDTDeliveryList
         for (const auto& [handle, entry] : m_members)
             if (entry.makEligible && entry.mid >= header.firstMemberToAck && entry.mid <= header.lastMemberToAck)
                 asked.push_back(handle);
-        for (int32_t handle : asked)
-            SendAck(handle, true);
+        for (int32_t handle : asked) {
+            // An asked-for ACK leaves now rather than with the reciprocal's
+            // next tick: the leader paces its sending by it.
+            if (SendAck(handle, true))
+                if (CSDTOutboundChannel* reciprocal = GetReciprocal(handle))
+                    reciprocal->FlushPacket(true);
+        }
     }
     for (auto& [handle, entry] : m_members)
         entry.expiry.Start(now);
