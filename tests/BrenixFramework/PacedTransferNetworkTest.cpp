@@ -217,13 +217,6 @@ TEST(PacedTransferClient, RunsAsTheClient)
 
 TEST_F(PacedTransferNetwork, OneMegabyteArrivesWholeAtSixteenPacketsPerPassBesideABusyMachine)
 {
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-    // Its subject is speed and timing, which the race detector's slowdown
-    // (with busy threads beside it) would only distort.
-    GTEST_SKIP() << "timing test: not run under ThreadSanitizer";
-#endif
-#endif
     ASSERT_TRUE(StartMaster()) << testing::PrintToString(listener.Calls());
     ChildProcessC client;
     ASSERT_TRUE(StartClient(client)) << client.ErrorText();
