@@ -309,15 +309,23 @@ int BrenixFrameworkC::Backedup(int owner, int, bool side, int remote)
     if (!ACNRunning()) {
         return -1;
     }
+    // The side's session as the table records it: the owner's event session
+    // (recorded with remote component 0; remote -1 asks about every
+    // subscriber, another about that one), or the console's control session
+    // to the component it writes to (remote, or the owner when remote is -1).
+    // The count is what that session's channel keeps for retransmission and
+    // the member has not acknowledged.
+    const int written = remote != -1 ? remote : owner;
+    const int member = side ? remote : written;
     for (std::size_t i = 0; i < m_InterfaceIds.size(); ++i) {
         std::optional<CSessionID> session;
         {
             OrderedLockC guard(&m_SessionLock, FrameworkLockRankE::SESSIONS, "Backedup");
-            session = FindSession(side ? SessionDefC::SESSION_EVENT : SessionDefC::SESSION_CONTROL,
-                                  static_cast<int>(i), remote, owner);
+            session = side ? FindSession(SessionDefC::SESSION_EVENT, static_cast<int>(i), 0, owner)
+                           : FindSession(SessionDefC::SESSION_CONTROL, static_cast<int>(i), written, -1);
         }
         if (session.has_value()) {
-            return m_ACN.GetSDT()->GetLeaderBacklog(*session);
+            return m_ACN.GetSDT()->GetLeaderBacklogTo(*session, member);
         }
     }
     return -1;

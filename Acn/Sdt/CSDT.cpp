@@ -558,6 +558,16 @@ int32_t CSDT::GetLeaderBacklog(const CSessionID& session)
     return channel == nullptr ? -1 : channel->Backlog(-1);
 }
 
+int32_t CSDT::GetLeaderBacklogTo(const CSessionID& session, int32_t member)
+{
+    LockScope lock(*this, false);
+    if (!lock.Granted())
+        return -1;
+    CSDTChannel* channel = FindOutbound(session);
+    CSDTOutboundChannel* outbound = channel == nullptr ? nullptr : channel->AsOutbound();
+    return outbound == nullptr ? -1 : outbound->Unacknowledged(member);
+}
+
 int32_t CSDT::GetMemberBacklog(int32_t handle, const CSessionID& session)
 {
     LockScope lock(*this, false);

@@ -13,7 +13,7 @@
 // Start and deleted by Stop. Every ISDT operation takes it without a
 // time-out: exclusive for what changes state (and Tick, and the queue
 // thread; SetChannelParams too, since it sends on the channel), shared for
-// the queries GetInterfaceCount to GetMemberBacklog; GetMaxMessageSize and
+// the queries GetInterfaceCount to GetLeaderBacklogTo; GetMaxMessageSize and
 // ReleaseData take none. Before
 // Start and after Stop the operations run without a lock. The listener and
 // the protocol handlers are called with the exclusive lock held and must
@@ -81,6 +81,7 @@ public:
     bool IsChannelMember(int32_t handle, const CSessionID& session) override;
     int32_t GetLeaderBacklog(const CSessionID& session) override;
     int32_t GetMemberBacklog(int32_t handle, const CSessionID& session) override;
+    int32_t GetLeaderBacklogTo(const CSessionID& session, int32_t member) override;
     uint32_t GetMaxMessageSize(int32_t handle, const CSessionID& session) override;
     bool Send(int32_t handle, const CSessionID& session, int32_t destination, const uint8_t* data, uint32_t length,
               const SdtSendOptions& options) override;

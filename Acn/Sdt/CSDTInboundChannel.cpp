@@ -278,8 +278,13 @@ void CSDTInboundChannel::ProcessWrapper(const Wrapper& wrapper, CSDTDeliveryList
         for (const auto& [handle, entry] : m_members)
             if (entry.makEligible && entry.mid >= header.firstMemberToAck && entry.mid <= header.lastMemberToAck)
                 asked.push_back(handle);
-        for (int32_t handle : asked)
-            SendAck(handle, true);
+        for (int32_t handle : asked) {
+            // An asked-for ACK leaves now rather than with the reciprocal's
+            // next tick: the leader paces its sending by it.
+            if (SendAck(handle, true))
+                if (CSDTOutboundChannel* reciprocal = GetReciprocal(handle))
+                    reciprocal->FlushPacket(true);
+        }
     }
     for (auto& [handle, entry] : m_members)
         entry.expiry.Start(now);
@@ -325,6 +330,7 @@ void CSDTInboundChannel::ProcessWrapper(const Wrapper& wrapper, CSDTDeliveryList
     }
 
     m_nakCount = 0;
+    m_gapLimit.Start(now);
     m_lastReliable = header.reliableSequence;
     m_lastTotal = header.totalSequence;
     if (m_missing.set) {
@@ -518,11 +524,12 @@ void CSDTInboundChannel::ScheduleNak(uint32_t reliable)
         wait = ((lowest.mid + reliable) % lowest.params.nakModulus) * lowest.params.nakHoldoff;
     wait = std::min<uint32_t>(wait, lowest.params.nakMaxWait);
     m_nak.Start(Now(), wait);
+    m_gapLimit.Start(Now(), std::max<uint32_t>(NAK_REPEAT_MS * MAX_NAKS, lowest.params.expiry * 1000u));
 }
 
 void CSDTInboundChannel::SendNak(uint32_t now)
 {
-    if (m_nakCount >= MAX_NAKS) {
+    if (m_nakCount >= MAX_NAKS && m_gapLimit.RunOut(now)) {
         LoseSequence(false);
         return;
     }

@@ -17,8 +17,11 @@
 //       reliable numbers widens, a NAK is scheduled, a reliable wrapper is
 //       queued (at most the queue limit, one copy per number)
 // A NAK waits ((MID + number) mod NAK modulus) x NAK holdoff (10 ms with
-// modulus 0), at most NAK max wait, then repeats every 100 ms; the fifth
-// attempt, or an oldest available number past the gap, loses sequence.
+// modulus 0), at most NAK max wait, then repeats every 100 ms. A gap that
+// four NAKs have not filled and that has stood without progress for the
+// expiry of the lowest member loses sequence (a leader too busy to answer at
+// once still keeps every wrapper it has not seen acknowledged); an oldest
+// available number past the gap loses it at once.
 //
 // Threads and locks: no lock of its own; every operation needs the SDT
 // library's exclusive lock held.
@@ -202,4 +205,7 @@ private:
     Range m_overheard;
     SdtCountdown m_nak;
     int32_t m_nakCount = 0;
+    // From the gap's opening or its last progress: the least time before it
+    // loses sequence.
+    SdtCountdown m_gapLimit;
 };

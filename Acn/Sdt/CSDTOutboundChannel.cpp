@@ -36,6 +36,7 @@ CSDTOutboundChannel::CSDTOutboundChannel(CSocketLib* sockets, ISDTDiscovery* dis
     m_slots.reserve(20);
     m_slots.emplace_back();  // MID 0 is never used
     m_ackScan.Start(Now());
+    m_keepAlive.Start(Now(), KeepAliveMs());
 }
 
 CSDTOutboundChannel::~CSDTOutboundChannel()
@@ -178,6 +179,43 @@ bool CSDTOutboundChannel::GetParams(int32_t, SDTChannelParams& params) const
 }
 
 int32_t CSDTOutboundChannel::Backlog(int32_t) const { return static_cast<int32_t>(m_retained.size()); }
+
+int32_t CSDTOutboundChannel::Unacknowledged(int32_t member) const
+{
+    if (member != -1) {
+        const Member* record = FindMember(member);
+        return record == nullptr ? -1 : KeptAfter(record->lastAcked);
+    }
+    bool any = false;
+    int32_t most = 0;
+    for (const MidSlot& slot : m_slots) {
+        if (slot.member != nullptr && slot.member->state == 2) {
+            most = std::max(most, KeptAfter(slot.member->lastAcked));
+            any = true;
+        }
+    }
+    return any ? most : static_cast<int32_t>(m_retained.size());
+}
+
+uint32_t CSDTOutboundChannel::KeepAliveMs() const
+{
+    return m_params.expiry == 0 ? 0 : std::max<uint32_t>(ACK_SCAN_MS, m_params.expiry * 1000u / 3);
+}
+
+bool CSDTOutboundChannel::HasJoinedMember() const
+{
+    return std::any_of(m_slots.begin(), m_slots.end(),
+                       [](const MidSlot& slot) { return slot.member != nullptr && slot.member->state == 2; });
+}
+
+int32_t CSDTOutboundChannel::KeptAfter(uint32_t number) const
+{
+    // Kept wrappers are in sending order: count from the newest back.
+    int32_t count = 0;
+    for (auto copy = m_retained.rbegin(); copy != m_retained.rend() && SdtNewer(copy->reliable, number); ++copy)
+        ++count;
+    return count;
+}
 
 bool CSDTOutboundChannel::UsesSocket(int32_t socketId) const
 {
@@ -420,7 +458,13 @@ bool CSDTOutboundChannel::CloseWrapper()
     const size_t length = m_cursor - m_wrapperStart;
     PackPDULength(start, static_cast<uint32_t>(length));
     uint8_t* mak = m_packet.data() + m_makPosition;
-    PackUInt16(PackUInt16(mak, m_firstMak), m_lastMak);
+    if (m_firstMak == SDT_NO_ACK && m_lastMak == SDT_NO_ACK && m_wrapperReliable && HasJoinedMember()) {
+        // Nobody asked: every member acknowledges once it has taken
+        // FLOW_ACK_EVERY wrappers since its last ACK.
+        PackUInt16(PackUInt16(PackUInt16(mak, 1), 0xFFFF), FLOW_ACK_EVERY);
+    } else {
+        PackUInt16(PackUInt16(PackUInt16(mak, m_firstMak), m_lastMak), m_makThreshold);
+    }
     m_firstMak = SDT_NO_ACK;
     m_lastMak = SDT_NO_ACK;
     m_wrapperOpen = false;
@@ -506,6 +550,7 @@ void CSDTOutboundChannel::Transmit(const uint8_t* datagram, size_t length)
     if (m_sendSocket == -1 || Downstream().GetInterface() < 0)
         return;
     m_sockets->SendTo(m_sendSocket, Downstream(), datagram, static_cast<uint32_t>(length), true);
+    m_keepAlive.Start(Now(), KeepAliveMs());
 }
 
 void CSDTOutboundChannel::FlushPacket(bool transmit)
@@ -688,6 +733,19 @@ void CSDTOutboundChannel::WidenMak(uint16_t mid)
     m_lastMak = std::max(m_lastMak, mid);
 }
 
+uint32_t CSDTOutboundChannel::SilenceLimit() const
+{
+    return std::max<uint32_t>(ACK_WAIT_MS * (MAX_RETRIES + 2), m_params.expiry * 1000u);
+}
+
+void CSDTOutboundChannel::AskMember(Member& record, uint32_t now)
+{
+    record.ackPending = true;
+    record.ack.Start(now);
+    record.silence.Start(now, SilenceLimit());
+    record.retries = 0;
+}
+
 void CSDTOutboundChannel::AskForAcks(const int32_t* members, int32_t count)
 {
     const uint32_t now = Now();
@@ -695,9 +753,7 @@ void CSDTOutboundChannel::AskForAcks(const int32_t* members, int32_t count)
     auto ask = [&](Member& record, uint16_t mid) {
         if (record.state != 2 || record.ackPending)
             return;
-        record.ackPending = true;
-        record.ack.Start(now);
-        record.retries = 0;
+        AskMember(record, now);
         if (members != nullptr)
             WidenMak(mid);
         marked = true;
@@ -760,8 +816,13 @@ uint32_t CSDTOutboundChannel::AckScan(uint32_t now)
         Member* record = m_slots[mid].member.get();
         if (record == nullptr || record->state != 2)
             continue;
-        if (record->ackPending && record->ack.RunOut(now)) {
-            if (record->retries > MAX_RETRIES) {
+        if (!record->ackPending && KeptAfter(record->lastAcked) > 0) {
+            // Behind: its answer shows how far it has come.
+            AskMember(*record, now);
+            WidenMak(static_cast<uint16_t>(mid));
+            asked = true;
+        } else if (record->ackPending && record->ack.RunOut(now)) {
+            if (record->retries > MAX_RETRIES && record->silence.RunOut(now)) {
                 record->ackPending = false;
                 m_events->MemberLost(*this, record->key);
                 // The library may have sent the member LEAVE and freed it.
@@ -814,4 +875,6 @@ void CSDTOutboundChannel::Tick(uint32_t now)
         m_ackScan.Start(now);
     }
     FlushPacket(true);
+    if (m_keepAlive.period != 0 && m_keepAlive.RunOut(now) && HasJoinedMember())
+        SendEmptyUnreliable();
 }

@@ -12,6 +12,21 @@
 // 2 joined. A join record lives from InviteMember until the first ACK,
 // a JOIN_REFUSE or the fourth JOIN time-out (given up).
 //
+// Acknowledgements: every reliable wrapper that carries no request of its
+// own asks all members for an ACK every FLOW_ACK_EVERY wrappers (MAK range
+// 1..0xFFFF with that threshold); a joined member that still has not
+// acknowledged every kept wrapper is asked at each ACK scan (threshold 0),
+// so the backlog towards it follows what it has taken; an unanswered
+// request is asked again every ACK wait. A member is lost when its request
+// stays unanswered through four ACK waits and for the channel's expiry: a
+// member too busy to answer at once is alive for as long as it would itself
+// wait for its leader.
+//
+// Keep-alive: a channel with a joined member that has sent nothing for a
+// third of its expiry sends an empty unreliable wrapper, so that its members
+// hear it well within their expiry even when the leader's own ACK requests
+// come late.
+//
 // Datagram layout of a packet this channel builds (offsets from its start):
 //   0   root layer (PackRoot, 38 bytes: preamble, root flags and length,
 //       vector, the leader's CID)
@@ -81,6 +96,10 @@ public:
     static constexpr uint32_t ACK_SCAN_MS = 200;
     // Re-sends of JOIN and re-asks of ACK before giving up.
     static constexpr int32_t MAX_RETRIES = 2;
+    // A reliable wrapper that asks nobody in particular asks every member
+    // to acknowledge once it is this many wrappers ahead of its last ACK:
+    // acknowledgements follow the flow, and so does the backlog.
+    static constexpr uint16_t FLOW_ACK_EVERY = 4;
 
     CSDTOutboundChannel(CSocketLib* sockets, ISDTDiscovery* discovery, CACNLog* log, void* logContext,
                         const CChannelID& id, const CIPAddr& downstream, const CSDTOutboundOptions& options);
@@ -154,6 +173,10 @@ public:
     bool HasLocalMembers() const override { return false; }
     bool GetParams(int32_t member, SDTChannelParams& params) const override;
     int32_t Backlog(int32_t member) const override;
+    // Kept wrappers the member has not acknowledged (member -1: the joined
+    // member furthest behind; every kept wrapper when none has joined); -1
+    // for an unknown member.
+    int32_t Unacknowledged(int32_t member) const;
     bool UsesSocket(int32_t socketId) const override;
     void SocketFailed(int32_t socketId) override;
 
@@ -181,6 +204,9 @@ private:
         int32_t key = -1;
         bool ackPending = false;
         SdtCountdown ack{ACK_WAIT_MS, 0};
+        // From the first request of a pending ACK: the least time before
+        // the member is lost.
+        SdtCountdown silence;
         int32_t retries = 0;
         uint32_t lastAcked = 0;
         CSDTInboundChannel* inbound = nullptr;
@@ -229,6 +255,16 @@ private:
     void GiveUp(JoinRecord& record, uint8_t reason);
     void ProcessRemovals();
     uint32_t AckScan(uint32_t now);
+    // Marks the member as asked for an ACK now.
+    void AskMember(Member& record, uint32_t now);
+    // The least time an ACK request stays unanswered before its member is
+    // lost: four ACK waits, or the channel's expiry when longer.
+    uint32_t SilenceLimit() const;
+    // Kept wrappers newer than number.
+    int32_t KeptAfter(uint32_t number) const;
+    bool HasJoinedMember() const;
+    // A third of the expiry, at least an ACK scan; 0 without an expiry.
+    uint32_t KeepAliveMs() const;
     void LogGone(const char* format);
 
     const IComponentRegistry* m_registry;
@@ -255,6 +291,8 @@ private:
     uint32_t m_total;
     uint16_t m_makThreshold = 0;
     SdtCountdown m_ackScan{ACK_SCAN_MS, 0};
+    // Since the last transmission.
+    SdtCountdown m_keepAlive;
     uint16_t m_firstMak = SDT_NO_ACK;
     uint16_t m_lastMak = SDT_NO_ACK;
     std::deque<Retained> m_retained;

@@ -77,6 +77,10 @@ public:
     virtual bool IsChannelMember(int32_t handle, const CSessionID& session) = 0;
     virtual int32_t GetLeaderBacklog(const CSessionID& session) = 0;
     virtual int32_t GetMemberBacklog(int32_t handle, const CSessionID& session) = 0;
+    // Of a led session: the wrappers kept for retransmission that member has
+    // not acknowledged (-1 for every member: GetLeaderBacklog); -1 when the
+    // session or the member is unknown.
+    virtual int32_t GetLeaderBacklogTo(const CSessionID& session, int32_t member) = 0;
     virtual uint32_t GetMaxMessageSize(int32_t handle, const CSessionID& session) = 0;
     virtual bool Send(int32_t handle, const CSessionID& session, int32_t destination, const uint8_t* data,
                       uint32_t length, const SdtSendOptions& options) = 0;

@@ -83,6 +83,10 @@ public:
     virtual int SetPropertyValue(int component, const CDMPAddress& address, int dataType, std::uint32_t length,
                                  const std::uint8_t* data, int flags);
     virtual bool Notification(int component, int reserved, const CDMPAddress& address, bool subscribe);
+    // Wrappers sent and not yet acknowledged: side true, the owner's event
+    // session (remote -1: its slowest subscriber, else that subscriber);
+    // false, the control session to remote (or to owner when remote is -1).
+    // -1 when there is no such session.
     virtual int Backedup(int owner, int reserved, bool side, int remote);
     // Needs started, ACN and the subscription list; true when not sent.
     virtual bool Trigger(int owner, int target, const CDMPAddress& address, int dataType, std::uint32_t length,

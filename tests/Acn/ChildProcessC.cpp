@@ -103,6 +103,18 @@ bool ChildProcessC::WaitForExit(std::chrono::milliseconds limit)
     return true;
 }
 
+void ChildProcessC::Pause()
+{
+    if (m_pid > 0)
+        ::kill(m_pid, SIGSTOP);
+}
+
+void ChildProcessC::Resume()
+{
+    if (m_pid > 0)
+        ::kill(m_pid, SIGCONT);
+}
+
 void ChildProcessC::Stop()
 {
     if (m_pid > 0) {

@@ -25,6 +25,10 @@ public:
     bool WaitForExit(std::chrono::milliseconds limit);
     // Sends SIGTERM, then SIGKILL after a second, and reaps the program.
     void Stop();
+    // Holds the program (SIGSTOP) and lets it run again (SIGCONT), as a
+    // machine too busy to schedule it would.
+    void Pause();
+    void Resume();
     int ExitStatus() const { return m_status; }
     const std::string& ErrorText() const { return m_errorText; }
 

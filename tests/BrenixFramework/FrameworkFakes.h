@@ -100,6 +100,11 @@ public:
         return connectedMembers[session].count(handle) != 0;
     }
     int32_t GetLeaderBacklog(const CSessionID& session) override { return 40 + session.Number(); }
+    int32_t GetLeaderBacklogTo(const CSessionID& session, int32_t member) override
+    {
+        // Towards one member: a count that names the member too.
+        return member == -1 ? GetLeaderBacklog(session) : 100 * (member + 1) + session.Number();
+    }
     void LeaveSession(int32_t member, const CSessionID& session, uint8_t reason) override
     {
         std::lock_guard<std::mutex> lock(mutex);

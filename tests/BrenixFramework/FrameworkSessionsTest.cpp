@@ -125,7 +125,12 @@ TEST_F(FrameworkSessionsTest, CommitAndNotificationNeedSessions)
     rig.dmp->Clear();
     EXPECT_EQ(framework->Commit(), 1);
     EXPECT_EQ(rig.dmp->Sent(), (std::vector<std::string>{"Flush " + std::to_string(session.Number()) + " 1"}));
-    EXPECT_EQ(framework->Backedup(-1, 0, false, PEER), 40 + session.Number());
+    // The control session's backlog towards the component written to, named
+    // as remote or, with remote -1, as owner; it has no event session.
+    const int towardsPeer = 100 * (PEER + 1) + session.Number();
+    EXPECT_EQ(framework->Backedup(-1, 0, false, PEER), towardsPeer);
+    EXPECT_EQ(framework->Backedup(PEER, -1, false, -1), towardsPeer);
+    EXPECT_EQ(framework->Backedup(PEER + 1, -1, false, -1), -1);
     EXPECT_EQ(framework->Backedup(-1, 0, true, PEER), -1);
 }
 

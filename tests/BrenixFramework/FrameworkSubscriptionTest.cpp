@@ -118,6 +118,11 @@ TEST_F(FrameworkSubscriptionTest, PendingSubscriptionsAreAcceptedWhenTheSubscrib
     const std::string session = std::to_string(events->Number());
     EXPECT_EQ(rig.dmp->Sent(), (std::vector<std::string>{"Event " + session + " -1 0x10000010 length 4 7/4",
                                                          "Event " + session + " 9 0x10000010 length 4 7/4"}));
+
+    // The event session's backlog: of every subscriber, or towards one.
+    EXPECT_EQ(framework->Backedup(owner, -1, true, -1), 40 + events->Number());
+    EXPECT_EQ(framework->Backedup(owner, -1, true, SUBSCRIBER), 100 * (SUBSCRIBER + 1) + events->Number());
+    EXPECT_EQ(framework->Backedup(framework->getLocalComponent(), -1, true, -1), -1);
 }
 
 TEST_F(FrameworkSubscriptionTest, TheSubscriberLeavesTheSessionWithItsLastSubscription)

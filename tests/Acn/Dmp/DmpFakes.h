@@ -74,6 +74,7 @@ public:
     bool IsChannelMember(int32_t, const CSessionID&) override { return false; }
     int32_t GetLeaderBacklog(const CSessionID&) override { return 0; }
     int32_t GetMemberBacklog(int32_t, const CSessionID&) override { return 0; }
+    int32_t GetLeaderBacklogTo(const CSessionID&, int32_t) override { return 0; }
     bool Flush(int32_t, const CSessionID&) override { return true; }
     void RequestSessions(int32_t, int32_t) override {}
     bool CreateSession(int32_t, int32_t, uint16_t, CSessionID&, const SdtSessionOptions&) override { return false; }

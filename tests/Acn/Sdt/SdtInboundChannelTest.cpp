@@ -176,7 +176,7 @@ struct NakTiming {
     uint32_t firstWait;
 };
 
-TEST_F(SdtInboundChannelTest, NaksWaitTheirHoldOffRepeatEvery100MsAndTheFifthAttemptLosesSequence)
+TEST_F(SdtInboundChannelTest, NaksWaitTheirHoldOffRepeatEvery100MsAndAGapLosesSequenceAfterFourAndTheChannelExpiry)
 {
     const NakTiming cases[] = {
         {"modulus 0", {10, false, 20, 0, 50}, 10},
@@ -202,9 +202,20 @@ TEST_F(SdtInboundChannelTest, NaksWaitTheirHoldOffRepeatEvery100MsAndTheFifthAtt
             EXPECT_EQ(Naks().size(), 1u) << "NAK " << repeat;
         }
         EXPECT_EQ(link->events.Count("lost sequence", M), 0);
-        TickAfter(101);
-        EXPECT_TRUE(Naks().empty());
+        // A leader too busy to answer four NAKs still keeps the wrapper: the
+        // gap is asked for every 100 ms until it has stood for the channel's
+        // expiry (10 s), and only then loses sequence.
+        uint32_t since = row.firstWait + 1 + 3 * 101;
+        size_t more = 0;
+        while (link->events.Count("lost sequence", M) == 0 && since < 12000) {
+            TickAfter(101);
+            since += 101;
+            more += Naks().size();
+        }
         EXPECT_EQ(link->events.Count("lost sequence", M), 1);
+        EXPECT_GT(since, 10000u);
+        EXPECT_LE(since, 10000u + 101u);
+        EXPECT_GE(more, 90u);
     }
 }
 
@@ -274,9 +285,9 @@ TEST_F(SdtInboundChannelTest, AnAckRequestIsAnsweredWithTheNumberProcessedBefore
     Feed({true, 12, 7, {Dmp({12})}, 1, MID, MID, 3});
     link->b->FlushPacket(true);
     EXPECT_TRUE(Sent().empty());
-    // Threshold 0 and a range that covers the member.
+    // Threshold 0 and a range that covers the member: the ACK leaves at
+    // once, not with the reciprocal channel's next tick.
     Feed({true, 13, 8, {Dmp({13})}, 1, 0, 5, 0});
-    link->b->FlushPacket(true);
     const auto sent = Sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].destination, SdtChannelLinkC::GroupB());

@@ -282,29 +282,119 @@ TEST_F(SdtOutboundChannelTest, AnInvitedMemberThatNeverAnswersIsGivenUpAfterTheF
     link.a->Clear(SDT_PROTOCOL_DMP);
 }
 
-TEST_F(SdtOutboundChannelTest, AJoinedMemberThatIgnoresAnAckRequestAndThreeReAsksIsLost)
+TEST_F(SdtOutboundChannelTest, AJoinedMemberThatIgnoresAnAckRequestIsAskedAgainAndLostAfterTheChannelExpiry)
 {
     const uint16_t mid = JoinM();
     const int32_t key = SdtChannelLinkC::M;
     link.a->AskForAcks(&key, 1);
     int requests = 0;
-    for (int step = 0; step < 100 && link.events.Count("member lost", key) == 0; ++step) {
+    uint32_t lostAfter = 0;
+    for (uint32_t t = 10; t <= 12000 && lostAfter == 0; t += 10) {
         for (const auto& datagram : Sent())
             for (const auto& wrapper : ViewWrappers(datagram.bytes))
                 requests += wrapper.header.firstMemberToAck <= mid && mid <= wrapper.header.lastMemberToAck ? 1 : 0;
         link.clock.Advance(10);
         link.a->Tick(link.clock.Milliseconds());
+        if (link.events.Count("member lost", key) > 0)
+            lostAfter = t;
     }
-    EXPECT_EQ(requests, 4);
+    // A busy member answers late: it is lost only once the request has gone
+    // unanswered for the channel's expiry (10 s here), asked again every
+    // ACK wait meanwhile.
+    EXPECT_GT(lostAfter, 10000u);
+    EXPECT_LE(lostAfter, 10250u);
+    EXPECT_GE(requests, 45);
     EXPECT_EQ(link.events.Count("member lost", key), 1);
 
     // An answer in time keeps it.
     link.a->AskForAcks(&key, 1);
-    link.clock.Advance(150);
+    link.clock.Advance(9000);
+    link.a->Tick(link.clock.Milliseconds());
     link.a->RecordAck(key, link.a->ReliableSequence());
-    link.clock.Advance(1000);
+    link.clock.Advance(3000);
     link.a->Tick(link.clock.Milliseconds());
     EXPECT_EQ(link.events.Count("member lost", key), 1);
+}
+
+TEST_F(SdtOutboundChannelTest, MembersAcknowledgeWithTheFlowAndTheBacklogTowardsEachFollowsItsAcks)
+{
+    // Before anyone has joined, reliable wrappers ask nobody.
+    ASSERT_TRUE(Send(true, -1, 0, {1}));
+    link.a->FlushPacket(true);
+    auto wrappers = ViewWrappers(Sent().at(0).bytes);
+    EXPECT_EQ(wrappers.at(0).header.firstMemberToAck, SDT_NO_ACK);
+
+    const uint16_t mid = JoinM();
+    const int32_t key = SdtChannelLinkC::M;
+    const uint32_t start = link.a->ReliableSequence();
+    for (uint8_t i = 0; i < 10; ++i) {
+        ASSERT_TRUE(Send(true, -1, 0, {i}));
+        link.a->FlushPacket(true);
+    }
+    ASSERT_TRUE(Send(false, -1, 0, {42}));
+    link.a->FlushPacket(true);
+    for (const auto& datagram : Sent()) {
+        for (const auto& wrapper : ViewWrappers(datagram.bytes)) {
+            // Every reliable wrapper asks every member to acknowledge once
+            // it is four wrappers ahead; unreliable ones ask nothing.
+            EXPECT_EQ(wrapper.header.firstMemberToAck, wrapper.reliable ? 1 : SDT_NO_ACK);
+            EXPECT_EQ(wrapper.header.lastMemberToAck, wrapper.reliable ? 0xFFFF : SDT_NO_ACK);
+            if (wrapper.reliable)
+                EXPECT_EQ(wrapper.header.makThreshold, CSDTOutboundChannel::FLOW_ACK_EVERY);
+        }
+    }
+    EXPECT_EQ(link.a->Unacknowledged(key), 10);
+    EXPECT_EQ(link.a->Unacknowledged(-1), 10) << "the member furthest behind";
+    EXPECT_EQ(link.a->Unacknowledged(key + 1), -1);
+    link.a->RecordAck(key, start + 7);
+    EXPECT_EQ(link.a->Unacknowledged(key), 3);
+    EXPECT_EQ(link.a->Unacknowledged(-1), 3);
+    EXPECT_EQ(link.a->Backlog(-1), 11) << "kept until the next ACK scan";
+
+    // The ACK scan frees what everybody has and asks a member still behind
+    // for the rest, with no threshold.
+    link.clock.Advance(CSDTOutboundChannel::ACK_SCAN_MS + 1);
+    link.a->Tick(link.clock.Milliseconds());
+    EXPECT_EQ(link.a->Backlog(-1), 3);
+    const auto asked = Sent();
+    ASSERT_EQ(asked.size(), 1u);
+    wrappers = ViewWrappers(asked[0].bytes);
+    ASSERT_EQ(wrappers.size(), 1u);
+    EXPECT_FALSE(wrappers[0].reliable);
+    EXPECT_LE(wrappers[0].header.firstMemberToAck, mid);
+    EXPECT_GE(wrappers[0].header.lastMemberToAck, mid);
+    EXPECT_EQ(wrappers[0].header.makThreshold, 0);
+    link.a->RecordAck(key, link.a->ReliableSequence());
+    EXPECT_EQ(link.a->Unacknowledged(-1), 0);
+}
+
+TEST_F(SdtOutboundChannelTest, AQuietChannelSendsAKeepAliveEveryThirdOfItsExpiry)
+{
+    // Ticks every 100 ms; the times at which something left.
+    auto run = [&](uint32_t ms) {
+        std::vector<uint32_t> at;
+        for (uint32_t t = 100; t <= ms; t += 100) {
+            link.clock.Advance(100);
+            link.a->Tick(link.clock.Milliseconds());
+            for (const auto& datagram : Sent()) {
+                const auto wrappers = ViewWrappers(datagram.bytes);
+                EXPECT_EQ(wrappers.size(), 1u);
+                EXPECT_FALSE(wrappers.empty() || wrappers[0].reliable);
+                at.push_back(t);
+            }
+        }
+        return at;
+    };
+    EXPECT_TRUE(run(5000).empty()) << "nobody to keep";
+    JoinM();
+    // Expiry 10 s: quiet for longer than 3333 ms already, so at once; then
+    // after each 3333 ms of quiet.
+    EXPECT_EQ(run(7000), (std::vector<uint32_t>{100, 3500, 6900}));
+    // A send restarts the wait.
+    ASSERT_TRUE(Send(false, -1, 0, {1}));
+    link.a->FlushPacket(true);
+    Sent();
+    EXPECT_EQ(run(3400), (std::vector<uint32_t>{3400}));
 }
 
 TEST_F(SdtOutboundChannelTest, AChannelWithoutAGroupServesOneMember)

@@ -136,9 +136,15 @@ TEST_F(SdtSessionFlow, ASilentMemberOfTwoSessionsIsLostInEachAndSentOneLeave)
     ASSERT_EQ(pair.a.sdt.GetConnectedCount(test), 1);
     pair.drop = [](bool fromA, const FakeSocketLibC::Sent&) { return !fromA; };
     pair.TakeTraffic();
-    pair.Run(5000);
+    // Asked at 4 s, lost once the request has gone unanswered for the
+    // channel's expiry (5 s).
+    pair.Run(9500);
     const std::string number = std::to_string(dmp.Number());
-    EXPECT_EQ(pair.a.listener.Take(), (std::vector<std::string>{"lost " + number, "lost " + number}));
+    std::vector<std::string> lost;
+    for (const std::string& call : pair.a.listener.Take())
+        if (call.rfind("lost ", 0) == 0)
+            lost.push_back(call);
+    EXPECT_EQ(lost, (std::vector<std::string>{"lost " + number, "lost " + number}));
     EXPECT_EQ(CountOf(pair.TakeTraffic(), "A:LEAVE"), 1u);
     EXPECT_EQ(pair.a.sdt.GetConnectedCount(dmp), 1) << "the listener decides what becomes of the sessions";
 }
@@ -336,7 +342,10 @@ TEST_F(SdtSessionFlow, WithoutAListenerAMemberThatLosesSequenceLeavesWithReason8
     const uint8_t data[] = {1};
     ASSERT_TRUE(pair.a.sdt.Send(pair.a.component, session, -1, data, 1, flush));
     ASSERT_TRUE(pair.a.sdt.Send(pair.a.component, session, -1, data, 1, flush));
-    pair.Run(1000);
+    // Four NAKs, and the gap standing for the channel's expiry (5 s).
+    pair.Run(4800);
+    EXPECT_FALSE(pair.b.Logged("Lost sequence on 0x80000000 processed internally"));
+    pair.Run(500);
     EXPECT_TRUE(pair.b.Logged("Lost sequence on 0x80000000 processed internally"));
     const std::vector<std::string> traffic = pair.TakeTraffic();
     EXPECT_GE(std::count(traffic.begin(), traffic.end(), "B:NAK"), 4);
