@@ -30,13 +30,16 @@ protected:
 
 TEST_F(MultiConsolePropertiesTest, DescriptionsFollowTheTable)
 {
-    const int expected[][3] = {{1, 12, -1}, {2, 7, 4},  {3, 5, 1},  {6, 12, -1},
-                               {7, 12, -1}, {10, 11, 16}, {11, 11, 16}, {12, 5, 1}};
+    // Address, type, size, class.
+    const int expected[][4] = {{1, 12, -1, 1}, {2, 7, 4, 1},   {3, 5, 1, 1},    {4, 12, -1, 1},
+                               {5, 7, 4, 1},   {6, 12, -1, 4}, {7, 12, -1, 3},  {8, 12, -1, 2},
+                               {9, 12, -1, 1}, {10, 11, 16, 2}, {11, 11, 16, 1}, {12, 5, 1, 1}};
     for (const auto& row : expected) {
         int type = 0;
         int propertyClass = 0;
         EXPECT_EQ(object->propertyDescription(row[0], type, propertyClass), row[2]) << row[0];
         EXPECT_EQ(type, row[1]) << row[0];
+        EXPECT_EQ(propertyClass, row[3]) << row[0];
     }
     int type = -5;
     int propertyClass = -5;
