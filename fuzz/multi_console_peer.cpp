@@ -4,8 +4,10 @@
 // of a write or event; bits 3-7 the property address 0-31; then a 16-bit
 // length) and that many bytes. The master gets each message as a write
 // (setProp) and as an event (PropertyChanged), the client as an event. After
-// the run every connection goes away: no partial command may stay, and no
-// command may have reached a console from a stranger.
+// the run every connection goes away: no partial command may stay, no
+// command may have reached a console from a stranger, and no message of a
+// stranger may have changed either console's role, transfer, master state or
+// backup registration.
 
 #include "BrenixFramework/Interface/IBrenixACNFrameworkC.h"
 #include "BrenixFramework/MultiConsole/MultiConsoleC.h"
@@ -63,6 +65,22 @@ struct PeersC {
     std::unique_ptr<MultiConsoleC> client;
 };
 
+// What a stranger's message must leave as it was.
+struct StateC {
+    int role;
+    int transferState;
+    int masterActiveState;
+    CID backupController;
+    CID backupMultiConsole;
+    bool operator==(const StateC&) const = default;
+};
+
+StateC StateOf(const MultiConsoleC& console)
+{
+    return {console.role(), console.transferState(), console.masterActiveState(), console.backupControllerCid(),
+            console.backupMultiConsoleCid()};
+}
+
 PeersC& Peers()
 {
     static PeersC* peers = [] {
@@ -111,9 +129,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             auto value = peers.master->getProp(connection, address, got);
             FuzzSupport::FuzzCheck(!value || got <= 16, "multi_console_peer", "read longer than any property");
         } else {
+            const bool stranger = connection == STRANGER || connection == STRANGER + 1;
+            const StateC before[2] = {StateOf(*peers.master), StateOf(*peers.client)};
             peers.master->setProp(connection, address, n, bytes);
             peers.master->PropertyChanged(connection, address, n, bytes);
             peers.client->PropertyChanged(connection, address, n, bytes);
+            FuzzSupport::FuzzCheck(!stranger || (before[0] == StateOf(*peers.master) &&
+                                                 before[1] == StateOf(*peers.client)),
+                                   "multi_console_peer", "a stranger's message changed a console");
         }
         at += length;
     }

@@ -17,9 +17,8 @@ void CommandReceiverC::receive(int connection, std::uint32_t length, const std::
             return;
         }
         Log("Started receiving long command");
-        PartialC& partial = m_partials[connection];
-        partial.data.assign(data, data + length);
-        return;
+        found = m_partials.emplace(connection, PartialC()).first;
+        // Its first packet goes through the cap like every other one.
     }
     PartialC& partial = found->second;
     if (!partial.discarding && length > 0) {

@@ -318,6 +318,10 @@ void MultiConsoleC::PropertyChanged(int connection, int address, std::uint32_t s
     }
     if (isInControl()) {
         if (address == CURRENT_REQUEST) {
+            // A request for the show is a peer's write, whichever way it came.
+            if (!m_admission.admits(*m_framework, connection, "a show request")) {
+                return;
+            }
             m_showTransfer->propertyChanged(connection, address, size, data);
         } else if (address == COMMAND_TO_MASTER) {
             if (!m_admission.admits(*m_framework, connection, "a command")) {

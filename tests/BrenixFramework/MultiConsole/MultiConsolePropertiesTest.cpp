@@ -30,13 +30,16 @@ protected:
 
 TEST_F(MultiConsolePropertiesTest, DescriptionsFollowTheTable)
 {
-    const int expected[][3] = {{1, 12, -1}, {2, 7, 4},  {3, 5, 1},  {6, 12, -1},
-                               {7, 12, -1}, {10, 11, 16}, {11, 11, 16}, {12, 5, 1}};
+    // Address, type, size, class.
+    const int expected[][4] = {{1, 12, -1, 1}, {2, 7, 4, 1},   {3, 5, 1, 1},    {4, 12, -1, 1},
+                               {5, 7, 4, 1},   {6, 12, -1, 4}, {7, 12, -1, 3},  {8, 12, -1, 2},
+                               {9, 12, -1, 1}, {10, 11, 16, 2}, {11, 11, 16, 1}, {12, 5, 1, 1}};
     for (const auto& row : expected) {
         int type = 0;
         int propertyClass = 0;
         EXPECT_EQ(object->propertyDescription(row[0], type, propertyClass), row[2]) << row[0];
         EXPECT_EQ(type, row[1]) << row[0];
+        EXPECT_EQ(propertyClass, row[3]) << row[0];
     }
     int type = -5;
     int propertyClass = -5;
@@ -104,6 +107,52 @@ TEST_F(MultiConsolePropertiesTest, OneBackupAtATimeAndItsZeroWriteUnregistersIt)
     EXPECT_FALSE(Write(SECOND_PEER, MultiConsoleC::BACKUP_CONTROLLER, CidBytes(SECOND_COMPONENT_CID)));
     // Short writes change nothing.
     EXPECT_TRUE(Write(SECOND_PEER, MultiConsoleC::BACKUP_MULTICONSOLE, std::vector<std::uint8_t>(15, 1)));
+}
+
+// The backup's own writes, handed to a master: it registers, leaves with
+// the zeros it writes when it stops being a backup, and another console can
+// then register.
+TEST_F(MultiConsolePropertiesTest, BackupThatLeavesFreesTheRegistrationForAnother)
+{
+    FakeMultiConsoleFrameworkC masterFramework;
+    MultiConsoleC master(&masterFramework);
+    ASSERT_FALSE(master.changeMode(true, false, nullptr, false));
+    masterFramework.AddPeer(BACKUP_PEER, Cid(FakeMultiConsoleFrameworkC::OWN_COMPONENT_CID));
+    masterFramework.AddPeer(SECOND_PEER, Cid(SECOND_COMPONENT_CID));
+    auto deliver = [this, &master] {
+        for (const auto& write : framework.writes) {
+            if (write.address == MultiConsoleC::BACKUP_CONTROLLER || write.address == MultiConsoleC::BACKUP_MULTICONSOLE) {
+                EXPECT_FALSE(master.setProp(BACKUP_PEER, write.address, static_cast<std::uint32_t>(write.data.size()),
+                                            write.data.data()))
+                    << write.address;
+            }
+        }
+        framework.writes.clear();
+    };
+    MakeFollower(true);
+    framework.multiConsoles.back()->setConnected(true);
+    object->setTalking(true);
+    deliver();
+    EXPECT_EQ(master.backupControllerCid(), Cid(FakeMultiConsoleFrameworkC::OWN_COMPONENT_CID));
+    EXPECT_EQ(master.backupMultiConsoleCid(), object->ownCid());
+    // A second console is refused while the first is registered.
+    EXPECT_TRUE(master.setProp(SECOND_PEER, MultiConsoleC::BACKUP_CONTROLLER, 16,
+                               CidBytes(SECOND_COMPONENT_CID).data()));
+
+    const CID masterCid = Cid(MASTER_CID);
+    ASSERT_FALSE(object->changeMode(false, false, &masterCid, false));
+    EXPECT_TRUE(object->isClient());
+    ASSERT_EQ(framework.writes.size(), 2u);
+    for (const auto& write : framework.writes) {
+        EXPECT_EQ(write.component, MASTER_COMPONENT);
+        EXPECT_EQ(write.data, std::vector<std::uint8_t>(16, 0));
+    }
+    EXPECT_EQ(framework.writes[1].address, MultiConsoleC::BACKUP_CONTROLLER);
+    deliver();
+    EXPECT_TRUE(master.backupControllerCid().IsNull());
+    EXPECT_FALSE(master.setProp(SECOND_PEER, MultiConsoleC::BACKUP_CONTROLLER, 16,
+                                CidBytes(SECOND_COMPONENT_CID).data()));
+    EXPECT_EQ(master.backupControllerCid(), Cid(SECOND_COMPONENT_CID));
 }
 
 TEST_F(MultiConsolePropertiesTest, BackupLostClearsTheRegistration)
@@ -188,6 +237,27 @@ TEST_F(MultiConsolePropertiesTest, WritesOfShowTransferAreCheckedBeforeTheyAreTa
     EXPECT_TRUE(Write(30, MultiConsoleC::UPLOAD_DATA, {1, 2}));
     EXPECT_TRUE(Write(30, MultiConsoleC::UPLOAD_FILENAME, {1, 2}));
     EXPECT_TRUE(Write(30, MultiConsoleC::MASTER_ACTIVE, {1}));
+}
+
+// What a console in control takes from events (a show request, a command)
+// is a peer's write too: a stranger's changes nothing.
+TEST_F(MultiConsolePropertiesTest, EventsOfStrangersReachNothingOnTheConsoleInControl)
+{
+    MakeMaster();
+    framework.componentCids[41] = Cid("EEEEEEEE-0000-0000-0000-000000000041");
+    framework.AddPeer(30, Cid("BBBBBBBB-0000-0000-0000-000000000030"));
+    const std::uint8_t request = 0xFF;
+    const std::uint8_t command[] = {0, 1, 2};
+    object->PropertyChanged(41, MultiConsoleC::CURRENT_REQUEST, 1, &request);
+    object->PropertyChanged(41, MultiConsoleC::COMMAND_TO_MASTER, 3, command);
+    EXPECT_EQ(object->transferState(), 0);
+    EXPECT_TRUE(listener.received.empty());
+    EXPECT_EQ(framework.CountLogsStartingWith("MASTER: refused"), 1);
+    // An admitted console's request and command get through.
+    object->PropertyChanged(30, MultiConsoleC::COMMAND_TO_MASTER, 3, command);
+    EXPECT_EQ(listener.received.size(), 1u);
+    object->PropertyChanged(30, MultiConsoleC::CURRENT_REQUEST, 1, &request);
+    EXPECT_NE(object->transferState(), 0);
 }
 
 TEST_F(MultiConsolePropertiesTest, ReadsAnswerTheStateOfThisConsole)

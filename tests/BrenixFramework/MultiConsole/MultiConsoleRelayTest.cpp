@@ -7,7 +7,9 @@
 #include "BrenixFramework/MultiConsole/CommandReceiverC.h"
 #include "BrenixFramework/MultiConsole/DataSpoolerC.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <numeric>
 #include <vector>
 
@@ -160,6 +162,25 @@ TEST_F(MultiConsoleRelayTest, QueueOfALostLinkIsEmptied)
     EXPECT_EQ(object->spoolerQueued(), 0u);
 }
 
+TEST_F(MultiConsoleRelayTest, LostLinkEmptiesOnlyItsOwnPackets)
+{
+    FakeMultiConsoleFrameworkC fw;
+    DataSpoolerC spooler(&fw, 1350, 0);
+    const std::uint8_t a[] = {1};
+    const std::uint8_t b[] = {2};
+    const DataSpoolerC::DestinationC lost{20, -1, false, 6};
+    const DataSpoolerC::DestinationC kept{21, -1, false, 6};
+    ASSERT_EQ(spooler.spool(lost, 1, a), 0);
+    ASSERT_EQ(spooler.spool(kept, 1, b), 0);
+    ASSERT_EQ(spooler.spool(lost, 1, a), 0);
+    spooler.linkLost(20);
+    EXPECT_EQ(spooler.queuedCount(), 1u);
+    EXPECT_EQ(spooler.process(10), 0);
+    ASSERT_EQ(fw.writes.size(), 1u);
+    EXPECT_EQ(fw.writes[0].component, 21);
+    EXPECT_EQ(fw.writes[0].data, std::vector<std::uint8_t>{2});
+}
+
 TEST_F(MultiConsoleRelayTest, SpoolerRefusesToQueueWhatDoesNotFit)
 {
     FakeMultiConsoleFrameworkC fw;
@@ -191,27 +212,44 @@ TEST_F(MultiConsoleRelayTest, LongCommandFromAClientReachesTheConsoleOnceAndWhol
     EXPECT_TRUE(framework.HasLog("Finished receiving long command (2701)"));
 }
 
+struct CapCaseC {
+    const char* name;
+    std::vector<std::size_t> packets; // the last one ends the command
+};
+
 TEST_F(MultiConsoleRelayTest, ReceiverCapsLongCommandsAndSkipsTheirRest)
 {
-    std::vector<std::pair<int, std::size_t>> run;
-    std::vector<std::string> logs;
-    CommandReceiverC receiver([&run](int c, std::uint32_t n, const std::uint8_t*) { run.emplace_back(c, n); },
-                              [&logs](const char* t) { logs.emplace_back(t); });
-    const std::vector<std::uint8_t> packet(1350, 0x55);
     const std::size_t fits = CommandReceiverC::MAX_COMMAND / 1350;
-    for (std::size_t i = 0; i < fits; ++i) {
-        receiver.receive(4, 1350, packet.data());
+    static_assert(CommandReceiverC::MAX_COMMAND == 327272, "the console's command queue limit");
+    std::vector<std::size_t> pastTheCap(fits + 2, 1350);
+    pastTheCap.push_back(3);
+    const CapCaseC cases[] = {
+        {"packets that grow past the cap", pastTheCap},
+        {"one packet longer than the cap", {CommandReceiverC::MAX_COMMAND + 1, 1350, 3}},
+    };
+    const std::vector<std::uint8_t> packet(CommandReceiverC::MAX_COMMAND + 1, 0x55);
+    for (const CapCaseC& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<int, std::size_t>> run;
+        std::vector<std::string> logs;
+        CommandReceiverC receiver([&run](int n, std::uint32_t l, const std::uint8_t*) { run.emplace_back(n, l); },
+                                  [&logs](const char* t) { logs.emplace_back(t); });
+        std::size_t held = 0;
+        for (std::size_t length : c.packets) {
+            receiver.receive(4, static_cast<std::uint32_t>(length), packet.data());
+            held = std::max(held, receiver.partialSize(4));
+        }
+        EXPECT_LE(held, CommandReceiverC::MAX_COMMAND);
+        EXPECT_EQ(receiver.partialSize(4), 0u);
+        EXPECT_TRUE(run.empty());
+        EXPECT_EQ(std::count(logs.begin(), logs.end(), "Long command from 4 exceeds 327272 octets, dropped"), 1)
+            << ::testing::PrintToString(logs);
+        // The next command is whole again.
+        receiver.receive(4, 3, packet.data());
+        ASSERT_EQ(run.size(), 1u);
+        EXPECT_EQ(run[0].second, 3u);
+        EXPECT_EQ(receiver.partialCount(), 0u);
     }
-    EXPECT_EQ(receiver.partialSize(4), fits * 1350);
-    receiver.receive(4, 1350, packet.data()); // past the cap: dropped
-    EXPECT_EQ(receiver.partialSize(4), 0u);
-    receiver.receive(4, 1350, packet.data()); // still the same command
-    receiver.receive(4, 3, packet.data());    // its end
-    EXPECT_TRUE(run.empty());
-    receiver.receive(4, 3, packet.data()); // the next command is whole again
-    ASSERT_EQ(run.size(), 1u);
-    EXPECT_EQ(run[0].second, 3u);
-    EXPECT_EQ(receiver.partialCount(), 0u);
 }
 
 TEST_F(MultiConsoleRelayTest, PartialOfAGoneConnectionIsDropped)
@@ -223,6 +261,7 @@ TEST_F(MultiConsoleRelayTest, PartialOfAGoneConnectionIsDropped)
     EXPECT_EQ(object->partialCommandSize(30), 1350u);
     object->connectionLost(30);
     EXPECT_EQ(object->partialCommandSize(30), 0u);
+    EXPECT_EQ(framework.CountLogsStartingWith("Connection 30 went away during a long command (1350), dropped"), 1);
     const std::uint8_t tail[] = {0, 1, 2};
     object->setProp(30, MultiConsoleC::COMMAND_TO_MASTER, 3, tail);
     ASSERT_EQ(listener.received.size(), 1u);

@@ -6,6 +6,7 @@
 #include "Platform/PrivateProfile.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -74,6 +75,8 @@ TEST_F(MultiConsoleRolesTest, StartUpFromVekIniPicksTheRoleAndWritesItBack)
         {nullptr, ServiceDefC::ROLE_MASTER, "Master"}, {"bk", ServiceDefC::ROLE_BACKUP, "Backup"},
         {"Client", ServiceDefC::ROLE_CLIENT, "Client"}, {"x", ServiceDefC::ROLE_MASTER, "Master"},
         {"offline", 0, "Offline"},                     {"o", 0, "Offline"},
+        {"Backup", ServiceDefC::ROLE_BACKUP, "Backup"}, {"c", ServiceDefC::ROLE_CLIENT, "Client"},
+        {"mASTER", ServiceDefC::ROLE_MASTER, "Master"},
     };
     for (const IniCaseC& c : cases) {
         SCOPED_TRACE(c.mode != nullptr ? c.mode : "(no section)");
@@ -316,6 +319,7 @@ TEST_F(MultiConsoleRolesTest, ConnectionsCountByKind)
     EXPECT_TRUE(object->addConnection(1, 7)); // moves to the clients
     EXPECT_FALSE(object->isBackupConnected());
     EXPECT_TRUE(object->addConnection(0, 9));
+    EXPECT_TRUE(object->isBackupConnected());
     EXPECT_TRUE(object->setConnectionUserIdResult(8, 2));
     EXPECT_FALSE(object->setConnectionUserIdResult(99, 2));
     EXPECT_EQ(object->getNumUsersConnected(2), 1);
@@ -328,6 +332,39 @@ TEST_F(MultiConsoleRolesTest, ConnectionsCountByKind)
     EXPECT_TRUE(object->getConnectionInfo(8, kind, user));
     EXPECT_EQ(kind, 1);
     EXPECT_EQ(user, 2);
+}
+
+// The main loop's pass is not re-entered: a pass started from inside a
+// running one (here from the listener it calls) returns at once and sends
+// nothing of the queue.
+TEST_F(MultiConsoleRolesTest, PassStartedInsideARunningPassReturnsAtOnce)
+{
+    struct ReenteringListenerC : RecordingMultiConsoleListenerC {
+        void Connected() override
+        {
+            RecordingMultiConsoleListenerC::Connected();
+            if (inner != nullptr) {
+                inner->takeActions();
+            }
+        }
+        MultiConsoleC* inner = nullptr;
+    } reentering;
+    MakeFollower(false);
+    object->setListener(&reentering);
+    object->takeActions();
+    const std::vector<std::uint8_t> command = {0, 1, 2, 3};
+    for (int i = 0; i < 25; ++i) {
+        object->sendCommand(false, static_cast<int>(command.size()), command.data());
+    }
+    ASSERT_EQ(object->spoolerQueued(), 15u);
+    object->setTalking(true);
+    ClearRecords();
+    reentering.inner = object.get();
+    object->takeActions();
+    EXPECT_EQ(reentering.connectedCalls, 1);
+    EXPECT_EQ(framework.writes.size(), 10u);
+    EXPECT_EQ(object->spoolerQueued(), 5u);
+    object->setListener(&listener);
 }
 
 TEST_F(MultiConsoleRolesTest, ChangesReachObserversWithTheObjectsChangeCode)
