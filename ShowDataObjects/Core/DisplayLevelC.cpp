@@ -2,6 +2,7 @@
 
 #include "Archive/ArchiveObjectScope.h"
 #include "Archive/TambFile.h"
+#include "ShowDataObjects/Core/ParamValueC.h"
 
 namespace {
 
@@ -12,6 +13,16 @@ void SetAndReport(DisplayLevelC& value, T& field, T x)
         return;
     field = x;
     value.NotifyOwner();
+}
+
+// Sets the field when it differs; true when it did.
+template <typename T>
+bool SetField(T& field, T x)
+{
+    if (field == x)
+        return false;
+    field = x;
+    return true;
 }
 
 } // namespace
@@ -97,6 +108,35 @@ void DisplayLevelC::CopyFrom(const DisplayLevelC& other)
     m_effect = other.m_effect;
     m_part = other.m_part;
     NotifyOwner();
+}
+
+void DisplayLevelC::CopyFrom(const ParamValueC& fading)
+{
+    const LevelDataC& level = fading.GetLevelData();
+    // The level data reports to this value: whether SetLevel would, then
+    // whether Assign would; the data keeps the mark its reports leave.
+    const bool setLevelReports = m_levelData.GetRefKind() != LevelDataC::REF_PLAIN ||
+                                 !m_levelData.GetSource().IsUnset() || m_levelData.GetLevel() != level.GetLevel() ||
+                                 m_levelData.GetMode() != 0;
+    m_levelData.SetOwner(nullptr, false);
+    m_levelData.SetLevel(level.GetLevel(), 0);
+    const bool assignReports = &level != &m_levelData && !m_levelData.Equals(level);
+    m_levelData.Assign(&level);
+    m_levelData.SetOwner(this, false);
+    bool changed = setLevelReports || assignReports;
+    if (changed)
+        m_levelData.SetReported(true);
+    changed = SetField(m_time, fading.GetTime()) || changed;
+    changed = SetField(m_delay, fading.GetDelay()) || changed;
+    changed = SetField(m_flag, fading.GetFlag()) || changed;
+    changed = SetField(m_stateCode, fading.GetStateCode()) || changed;
+    changed = SetField(m_valueA, static_cast<std::uint32_t>(fading.GetValueA())) || changed;
+    changed = SetField(m_valueB, fading.GetValueB()) || changed;
+    changed = SetField(m_mark, -1.0) || changed;
+    changed = SetField(m_effect, -1.0) || changed;
+    changed = SetField(m_part, -1.0) || changed;
+    if (changed)
+        NotifyOwner();
 }
 
 void DisplayLevelC::Serialize(TambFile& archive)

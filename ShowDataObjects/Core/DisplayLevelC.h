@@ -10,6 +10,7 @@
 #include "ShowDataObjects/Core/ChangeNotifierC.h"
 #include "ShowDataObjects/Core/LevelDataC.h"
 
+class ParamValueC;
 class TambFile;
 
 class DisplayLevelC : public ChangeNotifierC {
@@ -53,6 +54,13 @@ public:
     // Nothing when equal; else the level data is assigned and every field
     // (the part number too) copied, with one change report.
     void CopyFrom(const DisplayLevelC& other);
+    // A fading value copied across kinds: the level data as SetLevel(its
+    // level, 0) then Assign(its level data) leave it, time, delay, flag,
+    // state code, A and B; mark, effect and part to -1; context flag, C and
+    // D kept. Values and reported marks end as the setters one by one leave
+    // them, but the display reports once, after the last field, when any
+    // setter would have reported.
+    void CopyFrom(const ParamValueC& fading);
 
     // One object of version 0: time, delay, a placeholder int (-1), context
     // flag, A, mark, effect, B, C, state code, part, D, flag, level data.

@@ -236,7 +236,12 @@ void ParamLevelC::CopyValue(const ParamLevelC& other, const IntMapC* paletteType
             }
         } else if (m_kind == LEVEL_KIND_DISPLAY && other.m_kind == LEVEL_KIND_FADING && m_value != nullptr &&
                    other.m_value != nullptr) {
-            CopyFadingIntoDisplay(*GetDisplay(), *other.GetValue());
+            // Without an owner the entry passes no report on: the value may
+            // report once for all its fields.
+            if (GetOwner() == nullptr)
+                GetDisplay()->CopyFrom(*other.GetValue());
+            else
+                CopyFadingIntoDisplay(*GetDisplay(), *other.GetValue());
         } else {
             SetLevel(other.GetStoredLevel());
             SetLevelData(other.GetLevelData());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -15,6 +16,7 @@
 #include "Platform/FakeClockC.h"
 #include "ShowDataObjects/Core/ChannelLevelC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/DisplayLevelC.h"
 #include "ShowDataObjects/Core/ForeignLevelValueC.h"
 #include "ShowDataObjects/Core/IntMapC.h"
 #include "ShowDataObjects/Core/KindLevelLists.h"
@@ -668,6 +670,94 @@ TEST(ParamLevel, CopyValueFromFadingIntoDisplay)
     owner.keys.clear();
     display.CopyValue(fading, nullptr);
     EXPECT_TRUE(owner.keys.empty());
+}
+
+// An entry that passes no report on (no owner) takes the fading value's
+// fields in one step: each case ends with the same values, the same sign of
+// a zero level and the same reported marks as an owned entry that takes them
+// field by field.
+TEST(ParamLevel, CopyValueFromFadingIntoDisplayWithoutOwnerEndsAsFieldByField)
+{
+    TObjectId preset;
+    preset.Set(40000, 2);
+    struct Case {
+        const char* name;
+        double fromLevel;
+        int fromMode;
+        bool fromPreset;
+        double startLevel;
+        bool startPreset;
+        bool copyFirst; // the display holds the copy already
+        bool reported;  // the marks before the copy
+    };
+    const std::vector<Case> cases = {
+        {"fresh display, preset source", 35.0, 2, true, 0.0, false, false, false},
+        {"equal already", 35.0, 0, false, 0.0, false, true, false},
+        {"equal already, marks set", 20.0, 2, true, 0.0, false, true, true},
+        {"zero of the other sign", -0.0, 0, false, 0.0, false, false, false},
+        {"preset start, plain source", 50.0, 0, false, 50.0, true, false, false},
+        {"not a number", std::nan(""), 0, false, 10.0, false, false, true},
+    };
+    for (const Case& c : cases) {
+        ParamLevelC fading(LEVEL_KIND_FADING);
+        fading.GetLevelData()->SetLevel(c.fromLevel, c.fromMode);
+        if (c.fromPreset)
+            fading.GetLevelData()->SetSource(LevelDataC::REF_PRESET, preset);
+        fading.SetTime(1200);
+        fading.SetDelay(300);
+        fading.SetFlag(true);
+        fading.SetState(5);
+        fading.SetValueA(3);
+        fading.SetValueB(7);
+
+        // owned: field by field; detached: its value still reports to it, as
+        // an entry given back to its pool.
+        ParamLevelC owned(LEVEL_KIND_DISPLAY);
+        ParamLevelC detached(LEVEL_KIND_DISPLAY);
+        CountingOwner owner;
+        owned.SetOwner(&owner, false);
+        detached.SetOwner(&owner, false);
+        detached.SetOwner(nullptr, false);
+        for (ParamLevelC* entry : {&owned, &detached}) {
+            entry->GetLevelData()->SetLevel(c.startLevel, 0);
+            if (c.startPreset)
+                entry->GetLevelData()->SetSource(LevelDataC::REF_PRESET, preset);
+            entry->SetMark(2.0);
+            entry->GetDisplay()->SetContextFlag(true);
+            entry->GetDisplay()->SetValueC(4);
+            if (c.copyFirst)
+                entry->CopyValue(fading, nullptr);
+            entry->GetDisplay()->SetReported(c.reported);
+            entry->GetDisplay()->GetLevelData().SetReported(c.reported);
+            entry->CopyValue(fading, nullptr);
+        }
+        const DisplayLevelC& a = *owned.GetDisplay();
+        const DisplayLevelC& b = *detached.GetDisplay();
+        const LevelDataC& la = a.GetLevelData();
+        const LevelDataC& lb = b.GetLevelData();
+        EXPECT_EQ(std::isnan(la.GetLevel()), std::isnan(lb.GetLevel())) << c.name;
+        if (!std::isnan(la.GetLevel())) {
+            EXPECT_EQ(la.GetLevel(), lb.GetLevel()) << c.name;
+            EXPECT_EQ(std::signbit(la.GetLevel()), std::signbit(lb.GetLevel())) << c.name;
+        }
+        EXPECT_EQ(la.GetMode(), lb.GetMode()) << c.name;
+        EXPECT_EQ(la.GetRefKind(), lb.GetRefKind()) << c.name;
+        EXPECT_TRUE(la.GetSource() == lb.GetSource()) << c.name;
+        EXPECT_EQ(la.GetFlag(), lb.GetFlag()) << c.name;
+        EXPECT_EQ(la.IsReported(), lb.IsReported()) << c.name;
+        EXPECT_EQ(a.IsReported(), b.IsReported()) << c.name;
+        EXPECT_EQ(b.GetTime(), 1200) << c.name;
+        EXPECT_EQ(b.GetDelay(), 300) << c.name;
+        EXPECT_TRUE(b.GetFlag()) << c.name;
+        EXPECT_EQ(b.GetStateCode(), 5) << c.name;
+        EXPECT_EQ(b.GetValueA(), 3u) << c.name;
+        EXPECT_EQ(b.GetValueB(), 7) << c.name;
+        EXPECT_EQ(b.GetMark(), -1.0) << c.name;
+        EXPECT_EQ(b.GetEffect(), -1.0) << c.name;
+        EXPECT_EQ(b.GetPart(), -1.0) << c.name;
+        EXPECT_TRUE(b.GetContextFlag()) << c.name; // not the fading value's
+        EXPECT_EQ(b.GetValueC(), 4) << c.name;
+    }
 }
 
 TEST(ParamLevel, CopyValueDropsPaletteReferencesOfAnotherCategory)
