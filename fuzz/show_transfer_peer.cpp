@@ -127,6 +127,21 @@ TransferPeersC& TransferPeers()
     return *peers;
 }
 
+// Nothing lands beside the consoles' folders in the temporary root either
+// (the log folder "d" is the only other entry).
+bool RootHoldsOnlyTheConsoles()
+{
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(FuzzSupport::RootPath(), ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name != "d" && name != "master" && name != "client") {
+            return false;
+        }
+    }
+    return !ec;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -168,6 +183,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     peers.master->takeActions();
     FuzzSupport::FuzzCheck(peers.masterSide->Contained() && peers.clientSide->Contained(), "show_transfer_peer",
                            "a file was written outside the console's folder");
+    FuzzSupport::FuzzCheck(RootHoldsOnlyTheConsoles(), "show_transfer_peer",
+                           "a file was written beside the consoles' folders");
     const std::size_t before = peers.masterSide->ArchiveFiles();
     const bool uploading = peers.master->showTransfer().uploadConnection() != -1;
     peers.master->removeConnection(UPLOADER);
