@@ -15,6 +15,7 @@
 #include "fuzz/support/FuzzPeerFrameworkC.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -127,15 +128,23 @@ TransferPeersC& TransferPeers()
     return *peers;
 }
 
-// Nothing lands beside the consoles' folders in the temporary root either
-// (the log folder "d" is the only other entry).
+// Nothing lands beside the consoles' folders in the temporary root either:
+// the only other files are the logs (folder "d") and the settings file.
 bool RootHoldsOnlyTheConsoles()
 {
+    const std::filesystem::path root = FuzzSupport::RootPath();
     std::error_code ec;
-    for (auto it = std::filesystem::directory_iterator(FuzzSupport::RootPath(), ec);
-         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name != "d" && name != "master" && name != "client") {
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_directory()) {
+            continue;
+        }
+        const std::string path = it->path().lexically_relative(root).generic_string();
+        const bool known = path.rfind("d/", 0) == 0 || path.rfind("master/", 0) == 0 ||
+                           path.rfind("client/", 0) == 0 || path == "c/WINDOWS/vek.ini" ||
+                           path == "c/WINDOWS/vek.ini.lock";
+        if (!known) {
+            std::fprintf(stderr, "show_transfer_peer: unexpected file %s\n", path.c_str());
             return false;
         }
     }
