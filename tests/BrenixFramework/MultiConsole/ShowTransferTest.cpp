@@ -316,6 +316,7 @@ TEST_F(ShowTransferTest, AbortSyncDropsAWaitingOrRunningTransferButNotANewShow)
     for (int i = 1; i <= 2; ++i) {
         EXPECT_TRUE(Listener(i).loads.empty()) << i;
         EXPECT_EQ(Framework(i).CountLogsStartingWith("USER: received current show completed"), 0) << i;
+        EXPECT_EQ(Listener(i).syncEnds, std::vector<bool>{false}) << i;
     }
 
     const std::string path = (Listener(0).archive / "Next.zod").string();
