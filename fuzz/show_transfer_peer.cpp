@@ -15,6 +15,7 @@
 #include "fuzz/support/FuzzPeerFrameworkC.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -127,6 +128,29 @@ TransferPeersC& TransferPeers()
     return *peers;
 }
 
+// Nothing lands beside the consoles' folders in the temporary root either:
+// the only other files are the logs (folder "d") and the settings file.
+bool RootHoldsOnlyTheConsoles()
+{
+    const std::filesystem::path root = FuzzSupport::RootPath();
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_directory()) {
+            continue;
+        }
+        const std::string path = it->path().lexically_relative(root).generic_string();
+        const bool known = path.rfind("d/", 0) == 0 || path.rfind("master/", 0) == 0 ||
+                           path.rfind("client/", 0) == 0 || path == "c/WINDOWS/vek.ini" ||
+                           path == "c/WINDOWS/vek.ini.lock";
+        if (!known) {
+            std::fprintf(stderr, "show_transfer_peer: unexpected file %s\n", path.c_str());
+            return false;
+        }
+    }
+    return !ec;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -168,6 +192,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     peers.master->takeActions();
     FuzzSupport::FuzzCheck(peers.masterSide->Contained() && peers.clientSide->Contained(), "show_transfer_peer",
                            "a file was written outside the console's folder");
+    FuzzSupport::FuzzCheck(RootHoldsOnlyTheConsoles(), "show_transfer_peer",
+                           "a file was written beside the consoles' folders");
     const std::size_t before = peers.masterSide->ArchiveFiles();
     const bool uploading = peers.master->showTransfer().uploadConnection() != -1;
     peers.master->removeConnection(UPLOADER);

@@ -286,6 +286,91 @@ TEST_F(ShowTransferTest, AbortSyncOnlyWhileWaitingOrReceiving)
     EXPECT_EQ(Object(1).transferState(), 0);
 }
 
+// Aborted while it waits for the master (4) or while it receives (7), a
+// client drops the transfer: it neither asks on the master's end event nor
+// loads what still arrives. A new show (8) is not the user's to abort.
+TEST_F(ShowTransferTest, AbortSyncDropsAWaitingOrRunningTransferButNotANewShow)
+{
+    Join(2);
+    WriteMasterShow(60000);
+    EXPECT_FALSE(Object(1).requestCurrentShow());
+    for (int i = 0; i < 50 && Master().transferState() != ShowTransferC::MASTER_CUR_INPROGRESS; ++i) {
+        if (Master().transferState() == ShowTransferC::MASTER_CUR_SAVING) {
+            Master().saveResult(true);
+        }
+        Pass();
+    }
+    ASSERT_EQ(Object(1).transferState(), ShowTransferC::CLIENT_CUR_INPROGRESS);
+    EXPECT_FALSE(Object(2).requestCurrentShow());
+    Pump();
+    ASSERT_EQ(Object(2).transferState(), ShowTransferC::CLIENT_CUR_WAITING);
+    for (int i = 1; i <= 2; ++i) {
+        EXPECT_TRUE(Object(i).abortSynchronization()) << i;
+        EXPECT_TRUE(Logged(i, "Sync Aborted at User's Request!")) << i;
+        EXPECT_EQ(Object(i).transferState(), 0) << i;
+    }
+    RunUntilIdle();
+    EXPECT_EQ(States(0), (StateList{0, 12, 13, 14, 15, 0}));
+    EXPECT_EQ(States(1), (StateList{0, 5, 4, 6, 7, 0}));
+    EXPECT_EQ(States(2), (StateList{0, 5, 4, 0}));
+    for (int i = 1; i <= 2; ++i) {
+        EXPECT_TRUE(Listener(i).loads.empty()) << i;
+        EXPECT_EQ(Framework(i).CountLogsStartingWith("USER: received current show completed"), 0) << i;
+        EXPECT_EQ(Listener(i).syncEnds, std::vector<bool>{false}) << i;
+    }
+
+    const std::string path = (Listener(0).archive / "Next.zod").string();
+    WriteFile(path, Pattern(20000, 2));
+    EXPECT_FALSE(Master().sendNewShow(path.c_str(), nullptr, 0, 0));
+    for (int i = 0; i < 50 && Object(1).transferState() != ShowTransferC::CLIENT_NEW_INPROGRESS; ++i) {
+        Pass();
+    }
+    ASSERT_EQ(Object(1).transferState(), ShowTransferC::CLIENT_NEW_INPROGRESS);
+    EXPECT_FALSE(Object(1).abortSynchronization());
+    RunUntilIdle();
+    EXPECT_EQ(Listener(1).loads.size(), 1U);
+}
+
+// The leading command records go in packets of their own: the file starts
+// at a packet's first octet and fills every packet after them (a show
+// smaller than one packet too).
+TEST_F(ShowTransferTest, RecordsAndFileShareNoPacket)
+{
+    Join(1);
+    const auto expectFileAfterRecords = [this](int address, const std::string& show) {
+        std::vector<std::string> chunks;
+        for (const auto& event : Framework(0).events) {
+            if (event.address == address) {
+                chunks.emplace_back(event.data.begin(), event.data.end());
+            }
+        }
+        const std::size_t filePackets = (show.size() + MultiConsoleC::PACKET_SIZE - 1) / MultiConsoleC::PACKET_SIZE;
+        ASSERT_GT(chunks.size(), filePackets) << show.size();
+        for (std::size_t i = 0; i < filePackets; ++i) {
+            EXPECT_TRUE(chunks[chunks.size() - filePackets + i] ==
+                        show.substr(i * MultiConsoleC::PACKET_SIZE, MultiConsoleC::PACKET_SIZE))
+                << show.size() << " packet " << i;
+        }
+    };
+    const std::string current = WriteMasterShow(100);
+    EXPECT_FALSE(Object(1).requestCurrentShow());
+    RunUntilIdle();
+    ASSERT_EQ(Listener(1).loads.size(), 1U);
+    expectFileAfterRecords(MultiConsoleC::CURRENT_CHUNK, current);
+
+    const unsigned char filter[] = {'F'};
+    for (const std::size_t size : {std::size_t{1}, std::size_t{2700}, std::size_t{3000}}) {
+        const std::string show = Pattern(size, 4);
+        const std::string path = (Listener(0).archive / "New.zod").string();
+        WriteFile(path, show);
+        Framework(0).events.clear();
+        EXPECT_FALSE(Master().sendNewShow(path.c_str(), filter, 1, 2));
+        RunUntilIdle();
+        expectFileAfterRecords(MultiConsoleC::NEW_CHUNK, show);
+        EXPECT_TRUE(ReadFile(Listener(1).destination) == show) << size;
+    }
+}
+
 TEST_F(ShowTransferTest, ReceivedSizeDifferentFromTheAnnouncedOneFails)
 {
     Join(1);

@@ -4,6 +4,7 @@
 // loads that wait for a running save.
 
 #include "Console/Core/ContextCommand.h"
+#include "Console/Core/MultiConsoleNotifyC.h"
 #include "ContextWrapperFixture.h"
 #include "Engine/Live/EffectPlayerC.h"
 #include "Engine/Live/RuntimeDataC.h"
@@ -268,6 +269,23 @@ TEST_F(ShowSaveLoadTest, ATransferredShowStartsOrStopsTheQueue)
     EXPECT_TRUE(wrapper->loadFile("D:\\ShowArchive\\Source.zod", true, nullptr, 0, 0, "Tour/Source.zod"));
     EXPECT_TRUE(wrapper->IsCommandQueueRunning());
     EXPECT_STREQ(Information(*wrapper).GetShowFilePath(), "D:\\ShowArchive\\Tour/Source.zod");
+}
+
+// The show's name goes to the other consoles relative to the show archive
+// (the receiver puts it under its own); an uploaded show lands in the
+// archive under its last component.
+TEST_F(ShowSaveLoadTest, ShowNamesTravelRelativeToTheArchive)
+{
+    multiConsole.master = true;
+    multiConsole.inControl = true;
+    auto wrapper = MakeStarted(true);
+    MultiConsoleNotifyC& listener = *wrapper;
+    EXPECT_EQ(listener.ShowFileRelativePath("D:\\ShowArchive\\Tour\\Lear.zod"), "Tour/Lear.zod");
+    EXPECT_EQ(listener.ShowFileRelativePath(""), "");
+    Information(*wrapper).SetShowFilePath("D:\\ShowArchive\\Hamlet.zod");
+    EXPECT_EQ(listener.ShowFileRelativePath(nullptr), "Hamlet.zod");
+    EXPECT_EQ(listener.ArchivePathOf("..\\sub/x.zod"), "D:\\ShowArchive\\x.zod");
+    EXPECT_EQ(listener.ArchivePathOf(""), "");
 }
 
 TEST_F(ShowSaveLoadTest, ASynchronisationStartsFromAResetLiveState)
