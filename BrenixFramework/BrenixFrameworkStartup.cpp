@@ -220,6 +220,12 @@ void BrenixFrameworkC::StopACNLibraries()
     if (m_pDMPProxy != nullptr) {
         m_pDMPProxy->StopDelivery();
     }
+    // The connection manager's events stop next: a peer's leave handled on
+    // its event thread goes on into the DMP library (the session's removal),
+    // which must not meet the library's shut-down. The manager sends nothing
+    // the DMP library's shut-down needs (our own leaves went out with the
+    // sessions before).
+    m_ACN.StopConnections();
     if (IDMPLibrary* dmp = m_ACN.GetDMP(); dmp != nullptr) {
         dmp->Shutdown();
     }

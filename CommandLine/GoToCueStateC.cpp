@@ -7,6 +7,8 @@
 #include "ShowDataObjects/Core/TargetTypeCodes.h"
 #include "Text/CommandKeywords.h"
 
+#include <limits>
+
 namespace {
 
 using GoToS = GoToCueStateC;
@@ -166,8 +168,9 @@ std::int32_t GoToCueStateC::Fader(ParserToken* token)
     double number = 0.0;
     if (!IsNumericWord(token->text) || !ReadNumber(token->text, number))
         return RESULT_SYNTAX;
-    if (number != static_cast<std::int32_t>(number) || number > HIGHEST_FADER
-        || (token->complete && number < 1.0))
+    // The range first: a number past an int's range has no int to compare.
+    if (number > HIGHEST_FADER || number < std::numeric_limits<std::int32_t>::min()
+        || number != static_cast<std::int32_t>(number) || (token->complete && number < 1.0))
         return RESULT_OUT_OF_RANGE;
     if (token->complete) {
         m_fader = static_cast<std::int32_t>(number);

@@ -118,6 +118,13 @@ bool CDefaultACN::Start(const ACNStartOptions& options)
     return true;
 }
 
+void CDefaultACN::StopConnections()
+{
+    m_tickThreads.Stop();
+    if (m_connect)
+        m_connect->Stop();
+}
+
 void CDefaultACN::Stop()
 {
     m_tickThreads.Stop();
@@ -129,10 +136,8 @@ void CDefaultACN::Stop()
         m_streamingClient->Stop();
         m_streamingClient.reset();
     }
-    if (m_connect) {
-        m_connect->Stop();
-        m_connect.reset();
-    }
+    StopConnections();
+    m_connect.reset();
     if (m_dmp) {
         m_dmp->Shutdown();
         m_dmp.reset();

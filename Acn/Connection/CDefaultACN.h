@@ -86,6 +86,13 @@ public:
     // (which joins the thread that calls them) and Stop (which frees the
     // library their threads hand packets back to).
     void Stop();
+    // Stops the tick threads and the connection manager (its event thread
+    // joined: an event in hand finishes, the queued ones are dropped, later
+    // ones refused): from here on no connection event reaches the DMP
+    // library or the manager's handlers, and a call into the manager finds
+    // no library and does nothing. The other libraries run on until Stop.
+    // Safe to call again.
+    void StopConnections();
 
     // A started DMP proxy bound to the owner's DMP library, or null (not
     // started, or the proxy could not be made). Release with ReleaseACNObject.

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -242,3 +245,84 @@ TEST(FrameworkStartupTest, ShutdownTakesEverythingDownInOrderAndNoListenerCallFo
 }
 
 } // namespace
+
+namespace {
+
+// What the DMP library below saw; outlives the library (freed by the stop).
+struct LeaveProbeC {
+    CThreadedACNConnect* connect = nullptr;
+    std::atomic<bool> shuttingDown{false};
+    std::atomic<int> removedRunning{0};
+    std::atomic<int> removedDuringShutdown{0};
+    std::atomic<bool> refused{false};
+};
+
+// Waits (bounded) for done; true once it holds.
+template <typename Done>
+bool WaitFor(Done done)
+{
+    for (int i = 0; i < 2000 && !done(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return done();
+}
+
+const CSessionID PEER_SESSION(0x0000002A, 0, CACNConnect::PROTOCOL_DMP, 9);
+constexpr int32_t LOCAL_MEMBER = 5;
+
+// A DMP library that, once its shut-down begins, has a peer's leave request
+// arrive at the connection manager (as the SDT library's thread may at any
+// time) and waits until the manager has refused it or brought it in. A leave
+// that reaches the library then met its shut-down.
+class LeaveDuringShutdownDmpC : public RigDmpC {
+public:
+    explicit LeaveDuringShutdownDmpC(LeaveProbeC& probe) : m_probe(probe) {}
+
+    void RemoveMemberSession(const CSessionID& session, int32_t member) override
+    {
+        (m_probe.shuttingDown.load() ? m_probe.removedDuringShutdown : m_probe.removedRunning).fetch_add(1);
+        RigDmpC::RemoveMemberSession(session, member);
+    }
+    void Shutdown() override
+    {
+        if (m_probe.shuttingDown.exchange(true) || m_probe.connect == nullptr)
+            return;
+        CThreadedACNConnect& connect = *m_probe.connect;
+        const size_t discarded = connect.DiscardedEventCount();
+        connect.OnDisconnectRequest(0, LOCAL_MEMBER, PEER_SESSION);
+        m_probe.refused = WaitFor([&] {
+            return connect.DiscardedEventCount() != discarded || m_probe.removedDuringShutdown.load() != 0;
+        }) && m_probe.removedDuringShutdown.load() == 0;
+    }
+
+private:
+    LeaveProbeC& m_probe;
+};
+
+} // namespace
+
+TEST(FrameworkStartupTest, APeersLeaveArrivingDuringShutdownNeverReachesTheDMPLibraryShuttingDown)
+{
+    FrameworkRigC rig;
+    SetIni("Wyre2", "Enable", "0");
+    SetIni("ACN", "Streaming", "0");
+    LeaveProbeC probe;
+    ACNLibraryMakers makers = rig.Makers();
+    makers.dmp = [&probe]() -> std::unique_ptr<IDMPLibrary> {
+        return std::make_unique<LeaveDuringShutdownDmpC>(probe);
+    };
+    auto framework = std::make_unique<BrenixFrameworkC>(&rig.listener, FrameworkRigC::CID_TEXT, true, makers,
+                                                        &rig.interfaceMemory);
+    ASSERT_TRUE(framework->Startup(nullptr, "Desk", {}));
+    probe.connect = framework->ACN().GetConnect();
+    ASSERT_NE(probe.connect, nullptr);
+
+    // While the stack runs the same leave goes through the framework's
+    // handler into the library: the route is live.
+    probe.connect->OnDisconnectRequest(0, LOCAL_MEMBER, PEER_SESSION);
+    ASSERT_TRUE(WaitFor([&] { return probe.removedRunning.load() == 1; }));
+
+    framework->Shutdown(nullptr);
+    EXPECT_TRUE(probe.shuttingDown.load());
+    EXPECT_EQ(probe.removedDuringShutdown.load(), 0);
+    EXPECT_TRUE(probe.refused.load());
+}

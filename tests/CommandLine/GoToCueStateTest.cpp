@@ -80,6 +80,7 @@ TEST_F(GoToCueState, OptionsAreSetAndContradictionsRefused)
         {"GoTo Cue 5 PlusLinks LoadForGo ", 7},
         {"GoTo Cue 5 Fader 32 ", 11},
         {"GoTo Cue 5 Fader 0 ", 11},
+        {"GoTo Cue 5 Fader 888888888888888888888 ", 11},
         {"GoTo Cue 5 Fader 31 ", 0},
         {"GoTo Cue 5 Fader Foo ", 7},
         {"GoTo Cue 5 Foo ", 7},
