@@ -106,17 +106,10 @@ protected:
     bool StartMaster()
     {
         NetNamespaceC::EnterC inside(a);
-        NetworkOnly();
-        Platform::WritePrivateProfileString("MultiConsole", "IAmAMasterCID", MC_CID_M, "vek.ini");
-        framework = std::make_unique<BrenixFrameworkC>(&listener, "A0A0A0A0-1111-2222-3333-444444444444", true);
-        if (!framework->Startup(nullptr, "Desk M", {}))
-            return false;
-        framework->setMultiConsoleMaker(MultiConsoleC::Make);
-        master = MultiConsoleC::createMultiConsole(framework.get(), "show", 1);
-        if (master == nullptr)
-            return false;
-        master->setListener(&console);
-        return master->isMaster();
+        MultiConsoleIni(nullptr, nullptr, MC_CID_M);
+        master =
+            StartMultiConsole(framework, &listener, &console, "A0A0A0A0-1111-2222-3333-444444444444", "Desk M", 1);
+        return master != nullptr && master->isMaster();
     }
     void TearDown() override
     {
@@ -144,22 +137,14 @@ TEST(MultiConsoleNetworkClient, RunsAsTheClient)
     if (std::getenv(CLIENT_SWITCH) == nullptr)
         GTEST_SKIP() << "runs only as the client process of MultiConsoleNetwork";
     TempVekRoot root;
-    NetworkOnly();
-    Platform::WritePrivateProfileString("MultiConsole", "Mode", "Client", "vek.ini");
-    Platform::WritePrivateProfileString("MultiConsole", "WhoIsMyMasterCID", std::getenv(MASTER_CID_VARIABLE),
-                                        "vek.ini");
-    Platform::WritePrivateProfileString("MultiConsole", "IAmAMasterCID", MC_CID_C, "vek.ini");
-    Platform::SlpProperties::Reload();
-    SLPSetProperty("net.slp.multicastTimeouts", "250,350,450");
+    MultiConsoleIni("Client", std::getenv(MASTER_CID_VARIABLE), MC_CID_C);
+    QuickPeerDiscovery();
     EchoingFrameworkListenerC listener;
     EchoingConsoleC console;
-    BrenixFrameworkC framework(&listener, "C0C0C0C0-1111-2222-3333-444444444444", true);
-    if (!framework.Startup(nullptr, "Desk C", {}))
-        FAIL() << "the client did not start";
-    framework.setMultiConsoleMaker(MultiConsoleC::Make);
-    MultiConsoleC* client = MultiConsoleC::createMultiConsole(&framework, "show", 2);
-    ASSERT_NE(client, nullptr);
-    client->setListener(&console);
+    std::unique_ptr<BrenixFrameworkC> framework;
+    MultiConsoleC* client =
+        StartMultiConsole(framework, &listener, &console, "C0C0C0C0-1111-2222-3333-444444444444", "Desk C", 2);
+    ASSERT_NE(client, nullptr) << "the client did not start";
     std::fprintf(stderr, "client ready\n");
     std::fflush(stderr);
 
@@ -237,23 +222,14 @@ TEST(MultiConsoleNetworkBackup, RunsAsTheBackup)
     if (std::getenv(BACKUP_SWITCH) == nullptr)
         GTEST_SKIP() << "runs only as the backup process of MultiConsoleNetwork";
     TempVekRoot root;
-    NetworkOnly();
-    Platform::WritePrivateProfileString("MultiConsole", "Mode", "bk", "vek.ini");
-    Platform::WritePrivateProfileString("MultiConsole", "WhoIsMyMasterCID", std::getenv(MASTER_CID_VARIABLE),
-                                        "vek.ini");
-    Platform::WritePrivateProfileString("MultiConsole", "IAmAMasterCID", MC_CID_B, "vek.ini");
-    Platform::SlpProperties::Reload();
-    SLPSetProperty("net.slp.multicastTimeouts", "250,350,450");
+    MultiConsoleIni("bk", std::getenv(MASTER_CID_VARIABLE), MC_CID_B);
+    QuickPeerDiscovery();
     EchoingFrameworkListenerC listener;
     EchoingConsoleC console;
-    BrenixFrameworkC framework(&listener, COMPONENT_CID_B, true);
-    if (!framework.Startup(nullptr, "Desk B", {}))
-        FAIL() << "the backup did not start";
-    framework.setMultiConsoleMaker(MultiConsoleC::Make);
-    MultiConsoleC* backup = MultiConsoleC::createMultiConsole(&framework, "show", 3);
-    ASSERT_NE(backup, nullptr);
+    std::unique_ptr<BrenixFrameworkC> framework;
+    MultiConsoleC* backup = StartMultiConsole(framework, &listener, &console, COMPONENT_CID_B, "Desk B", 3);
+    ASSERT_NE(backup, nullptr) << "the backup did not start";
     ASSERT_TRUE(backup->isBackup());
-    backup->setListener(&console);
     std::fprintf(stderr, "backup ready\n");
     std::fflush(stderr);
 
@@ -275,7 +251,7 @@ TEST(MultiConsoleNetworkBackup, RunsAsTheBackup)
     EXPECT_EQ(backup->activeState(), 3);
     const int takeOver = backup->getBackupAsMasterHandle();
     EXPECT_NE(takeOver, -1);
-    EXPECT_EQ(framework.getComponentCID(takeOver), CID::CIDFromText(MC_CID_B));
+    EXPECT_EQ(framework->getComponentCID(takeOver), CID::CIDFromText(MC_CID_B));
     std::fprintf(stderr, "backup in control\n");
     std::fflush(stderr);
     backup->setBackupActive(false);

@@ -135,17 +135,10 @@ protected:
     bool StartMaster()
     {
         NetNamespaceC::EnterC inside(a);
-        NetworkOnly();
-        Platform::WritePrivateProfileString("MultiConsole", "IAmAMasterCID", PACED_CID_M, "vek.ini");
-        framework = std::make_unique<BrenixFrameworkC>(&listener, "A0A0A0A0-7777-2222-3333-444444444444", true);
-        if (!framework->Startup(nullptr, "Desk M", {}))
-            return false;
-        framework->setMultiConsoleMaker(MultiConsoleC::Make);
-        master = MultiConsoleC::createMultiConsole(framework.get(), "show", 1);
-        if (master == nullptr)
-            return false;
-        master->setListener(&console);
-        return master->isMaster();
+        MultiConsoleIni(nullptr, nullptr, PACED_CID_M);
+        master =
+            StartMultiConsole(framework, &listener, &console, "A0A0A0A0-7777-2222-3333-444444444444", "Desk M", 1);
+        return master != nullptr && master->isMaster();
     }
     void TearDown() override
     {
@@ -178,21 +171,14 @@ TEST(PacedTransferClient, RunsAsTheClient)
     if (std::getenv(PACED_CLIENT_SWITCH) == nullptr)
         GTEST_SKIP() << "runs only as the client process of PacedTransferNetwork";
     TempVekRoot root;
-    NetworkOnly();
-    Platform::WritePrivateProfileString("MultiConsole", "Mode", "Client", "vek.ini");
-    Platform::WritePrivateProfileString("MultiConsole", "WhoIsMyMasterCID", PACED_CID_M, "vek.ini");
-    Platform::WritePrivateProfileString("MultiConsole", "IAmAMasterCID", PACED_CID_C, "vek.ini");
-    Platform::SlpProperties::Reload();
-    SLPSetProperty("net.slp.multicastTimeouts", "250,350,450");
+    MultiConsoleIni("Client", PACED_CID_M, PACED_CID_C);
+    QuickPeerDiscovery();
     CheckingListenerC listener;
     RecordingMultiConsoleListenerC console;
-    BrenixFrameworkC framework(&listener, "C0C0C0C0-7777-2222-3333-444444444444", true);
-    if (!framework.Startup(nullptr, "Desk C", {}))
-        FAIL() << "the client did not start";
-    framework.setMultiConsoleMaker(MultiConsoleC::Make);
-    MultiConsoleC* client = MultiConsoleC::createMultiConsole(&framework, "show", 2);
-    ASSERT_NE(client, nullptr);
-    client->setListener(&console);
+    std::unique_ptr<BrenixFrameworkC> framework;
+    MultiConsoleC* client =
+        StartMultiConsole(framework, &listener, &console, "C0C0C0C0-7777-2222-3333-444444444444", "Desk C", 2);
+    ASSERT_NE(client, nullptr) << "the client did not start";
     Say("client ready");
     // The main loop's passes run while it connects (a refused console
     // connects again from them).
