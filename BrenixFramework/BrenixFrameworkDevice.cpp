@@ -453,11 +453,12 @@ bool BrenixFrameworkC::HasDiscoveryRecord(int component)
     // connection report without one leaves it empty.
     bool found = false;
     for (const ServiceDefListC& list : m_ServiceLists) {
-        for (const ServiceDefC* d : list) {
-            if (d != nullptr && d->m_ComponentHandle == component && d->getName() != nullptr &&
-                d->getName()[0] != '\0') {
-                found = true;
-            }
+        found = std::any_of(list.begin(), list.end(), [component](const ServiceDefC* d) {
+            return d != nullptr && d->m_ComponentHandle == component && d->getName() != nullptr &&
+                   d->getName()[0] != '\0';
+        });
+        if (found) {
+            break;
         }
     }
     m_FrameworkLock.Unlock();
