@@ -15,6 +15,7 @@
 #include "Platform/PrivateProfile.h"
 #include "Platform/Slp/Slp.h"
 #include "Platform/Slp/SlpProperties.h"
+#include "NetworkMasterFixture.h"
 #include "NetworkPeerHelpers.h"
 #include "RecordingFrameworkListenerC.h"
 #include "Support/TempVekRoot.h"
@@ -81,52 +82,19 @@ std::vector<std::uint8_t> Command(std::size_t size)
     return bytes;
 }
 
-class MultiConsoleNetwork : public SlpLinkedNamespaces {
+class MultiConsoleNetwork : public NetworkMasterFixture<EchoingFrameworkListenerC, EchoingConsoleC> {
 protected:
     bool StartClient(ChildProcessC& client)
     {
-        NetNamespaceC::EnterC inside(b);
-        setenv(CLIENT_SWITCH, "1", 1);
         setenv(MASTER_CID_VARIABLE, MC_CID_M, 1);
-        const bool started = client.Start(
-            {OwnExecutable(), "--gtest_filter=MultiConsoleNetworkClient.RunsAsTheClient", "--gtest_color=no"});
-        unsetenv(CLIENT_SWITCH);
-        return started && client.WaitForError("client ready", std::chrono::milliseconds(30000));
+        return StartPeer(client, CLIENT_SWITCH, "MultiConsoleNetworkClient.RunsAsTheClient", "client ready");
     }
     bool StartBackup(ChildProcessC& backup)
     {
-        NetNamespaceC::EnterC inside(b);
-        setenv(BACKUP_SWITCH, "1", 1);
         setenv(MASTER_CID_VARIABLE, MC_CID_M, 1);
-        const bool started = backup.Start(
-            {OwnExecutable(), "--gtest_filter=MultiConsoleNetworkBackup.RunsAsTheBackup", "--gtest_color=no"});
-        unsetenv(BACKUP_SWITCH);
-        return started && backup.WaitForError("backup ready", std::chrono::milliseconds(30000));
+        return StartPeer(backup, BACKUP_SWITCH, "MultiConsoleNetworkBackup.RunsAsTheBackup", "backup ready");
     }
-    bool StartMaster()
-    {
-        NetNamespaceC::EnterC inside(a);
-        MultiConsoleIni(nullptr, nullptr, MC_CID_M);
-        master =
-            StartMultiConsole(framework, &listener, &console, "A0A0A0A0-1111-2222-3333-444444444444", "Desk M", 1);
-        return master != nullptr && master->isMaster();
-    }
-    void TearDown() override
-    {
-        if (master != nullptr)
-            master->setListener(nullptr);
-        if (framework != nullptr) {
-            NetNamespaceC::EnterC inside(a);
-            framework->Shutdown(nullptr);
-        }
-        SlpLinkedNamespaces::TearDown();
-    }
-
-    TempVekRoot root;
-    EchoingFrameworkListenerC listener;
-    EchoingConsoleC console;
-    std::unique_ptr<BrenixFrameworkC> framework;
-    MultiConsoleC* master = nullptr;
+    bool StartMaster() { return NetworkMasterFixture::StartMaster(MC_CID_M, "A0A0A0A0-1111-2222-3333-444444444444"); }
 };
 
 } // namespace

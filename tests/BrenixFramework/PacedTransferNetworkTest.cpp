@@ -9,6 +9,7 @@
 // pass and the link must stay up throughout.
 // Skipped without network namespaces (a failure in CI).
 
+#include "NetworkMasterFixture.h"
 #include "NetworkPeerHelpers.h"
 #include "RecordingFrameworkListenerC.h"
 
@@ -121,46 +122,21 @@ private:
     std::uint32_t m_damaged = 0;
 };
 
-class PacedTransferNetwork : public SlpLinkedNamespaces {
+class PacedTransferNetwork : public NetworkMasterFixture<RecordingFrameworkListenerC, RecordingMultiConsoleListenerC> {
 protected:
     bool StartClient(ChildProcessC& client)
     {
-        NetNamespaceC::EnterC inside(b);
-        setenv(PACED_CLIENT_SWITCH, "1", 1);
-        const bool started = client.Start(
-            {OwnExecutable(), "--gtest_filter=PacedTransferClient.RunsAsTheClient", "--gtest_color=no"});
-        unsetenv(PACED_CLIENT_SWITCH);
-        return started && client.WaitForError("client ready", std::chrono::milliseconds(30000));
+        return StartPeer(client, PACED_CLIENT_SWITCH, "PacedTransferClient.RunsAsTheClient", "client ready");
     }
     bool StartMaster()
     {
-        NetNamespaceC::EnterC inside(a);
-        MultiConsoleIni(nullptr, nullptr, PACED_CID_M);
-        master =
-            StartMultiConsole(framework, &listener, &console, "A0A0A0A0-7777-2222-3333-444444444444", "Desk M", 1);
-        return master != nullptr && master->isMaster();
-    }
-    void TearDown() override
-    {
-        if (master != nullptr)
-            master->setListener(nullptr);
-        if (framework != nullptr) {
-            NetNamespaceC::EnterC inside(a);
-            framework->Shutdown(nullptr);
-        }
-        SlpLinkedNamespaces::TearDown();
+        return NetworkMasterFixture::StartMaster(PACED_CID_M, "A0A0A0A0-7777-2222-3333-444444444444");
     }
     bool Has(const std::string& line)
     {
         const auto calls = listener.Calls();
         return std::find(calls.begin(), calls.end(), line) != calls.end();
     }
-
-    TempVekRoot root;
-    RecordingFrameworkListenerC listener;
-    RecordingMultiConsoleListenerC console;
-    std::unique_ptr<BrenixFrameworkC> framework;
-    MultiConsoleC* master = nullptr;
 };
 
 } // namespace
