@@ -488,4 +488,9 @@ void BrenixFrameworkC::RunHeld(const PendingPeerRequestsC::RequestC& request)
     case KindE::SUBSCRIBE: HandleSubscribe(request.session, request.owner, request.address); break;
     case KindE::UNSUBSCRIBE: HandleUnsubscribe(request.session, request.owner, request.address); break;
     }
+    // The answer was only packed: a request that arrived on the network is
+    // flushed at the end of its packets (EndOfPackets), a replayed one here,
+    // or its answer waits for the next packet from anyone. Takes the
+    // session lock; called without framework locks held.
+    Commit();
 }

@@ -222,6 +222,23 @@ protected:
         }
         return found;
     }
+    // Whether every message sent on the session was flushed (a "Flush" of
+    // the session follows the last one): a packed answer nobody flushes
+    // waits for the next packet from anyone.
+    bool FlushedAfterLast(const CSessionID& session)
+    {
+        const std::string number = " " + std::to_string(session.Number()) + " ";
+        const std::vector<std::string> sent = rig.dmp->Sent();
+        bool flushed = true;
+        for (const std::string& line : sent) {
+            if (line.rfind("Flush" + number, 0) == 0) {
+                flushed = true;
+            } else if (line.find(number) == line.find(' ')) {
+                flushed = false;
+            }
+        }
+        return flushed;
+    }
     // The session's component joins the registry as discovery tells of it.
     void Discovered(int component, const char* fixedName)
     {
@@ -266,6 +283,7 @@ TEST_F(FrameworkPeersBeforeDiscoveryTest, AClientIsAnsweredInOrderOnceDiscoveryK
     // The libraries know the client's CID from its session; the registry
     // has no record of it.
     rig.discovery->Add(CID::NewCID(), CLIENT);
+    framework->JoinQueried(service, session);
     const std::vector<std::uint8_t> command = {1, 'G', 'O', 0};
     Ask(session, ConnectSequence(CID(), CID(), {{'W', 6, command}}));
     EXPECT_TRUE(SentOn(session).empty());
@@ -277,6 +295,7 @@ TEST_F(FrameworkPeersBeforeDiscoveryTest, AClientIsAnsweredInOrderOnceDiscoveryK
     EXPECT_EQ(SentOn(session), (std::vector<std::string>{"GetPropertyReply 5", "GetPropertyReply 9",
                                                          "GetPropertyReply 10", "GetPropertyReply 11",
                                                          "GetPropertyReply 12"}));
+    EXPECT_TRUE(FlushedAfterLast(session));
     EXPECT_EQ(Logged("not an admitted console"), 0);
     // The command reached the console core.
     EXPECT_EQ(Logged("property "), 1);
@@ -333,6 +352,7 @@ TEST_F(FrameworkPeersBeforeDiscoveryTest, AStrangerStopsWaitingAndIsRefused)
         ++component;
         const CSessionID session(component, 0, 1, static_cast<std::uint16_t>(component));
         rig.discovery->Add(CID::NewCID(), component);
+        framework->JoinQueried(service, session);
         Ask(session, {{'S', 7, {}}, {'W', 6, {1, 'G', 'O', 0}}, {'G', 12, {}}});
         ASSERT_TRUE(SentOn(session).empty());
         switch (c.end) {
@@ -349,6 +369,8 @@ TEST_F(FrameworkPeersBeforeDiscoveryTest, AStrangerStopsWaitingAndIsRefused)
         ASSERT_TRUE(Settled());
         EXPECT_EQ(SentOn(session), (std::vector<std::string>{"RejectSubscription 7", "SetPropertyFail 6",
                                                              "GetPropertyReply 12"}));
+        // The stranger hears its refusals without waiting for other traffic.
+        EXPECT_TRUE(FlushedAfterLast(session));
         EXPECT_EQ(Logged("from connection " + std::to_string(component) + ": not an admitted console"), 1);
     }
     EXPECT_EQ(Logged("no longer wait for discovery"), 2);

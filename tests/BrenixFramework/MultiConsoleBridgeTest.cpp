@@ -189,14 +189,17 @@ TEST_F(MultiConsoleBridge, WritesOfStrangersFailAreLoggedAndReachNothing)
     for (MultiConsolePeerC* stranger : {&plain, &unlisted}) {
         ASSERT_TRUE(stranger->WaitFor("peer: log USER: connected to master", seconds(120))) << stranger->Output();
         // Its subscriptions were refused.
-        EXPECT_TRUE(stranger->WaitFor("peer: log SUBSCRIBE FAILED: 7", seconds(60))) << stranger->Output();
+        EXPECT_TRUE(stranger->WaitFor("peer: log SUBSCRIBE FAILED: 7", seconds(60)))
+            << stranger->Output() << "master:\n"
+            << master.Output();
         for (int address : {3, 6, 9, 10})
             stranger->Say("write " + std::to_string(address));
         for (int address : {3, 6, 9, 10}) {
             EXPECT_TRUE(stranger->WaitFor("peer: wrote " + std::to_string(address) + " result 0", seconds(10)))
                 << stranger->Output();
             EXPECT_TRUE(stranger->WaitFor("peer: property failed " + std::to_string(address), seconds(30)))
-                << stranger->Output();
+                << stranger->Output() << "master:\n"
+                << master.Output();
         }
     }
 
