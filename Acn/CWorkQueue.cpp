@@ -29,10 +29,15 @@ bool CWorkQueue::Start(bool withRecordLock, int32_t threadPriority, int32_t lock
         // A worker told to stop from within Process is still to be joined.
         JoinWorker();
 
-        if (!withRecordLock)
-            m_recordLock.reset();
-        else if (!m_recordLock)
-            m_recordLock = std::make_shared<CSemaphore>(m_clock);
+        std::shared_ptr<CSemaphore> recordLock;
+        {
+            std::lock_guard<std::mutex> record(m_recordGuard);
+            if (!withRecordLock)
+                m_recordLock.reset();
+            else if (!m_recordLock)
+                m_recordLock = std::make_shared<CSemaphore>(m_clock);
+            recordLock = m_recordLock;
+        }
         m_threadPriority = threadPriority;
         m_lockTimeoutMs = lockTimeoutMs;
         {
@@ -41,7 +46,7 @@ bool CWorkQueue::Start(bool withRecordLock, int32_t threadPriority, int32_t lock
         }
         m_stopped.store(false);
         try {
-            m_worker = std::thread(&CWorkQueue::WorkerMain, this, m_recordLock);
+            m_worker = std::thread(&CWorkQueue::WorkerMain, this, std::move(recordLock));
             return true;
         } catch (const std::system_error&) {
             m_stopped.store(true);
@@ -94,12 +99,21 @@ void CWorkQueue::Shutdown()
     {
         std::lock_guard<std::mutex> control(m_control);
         StopLocked();
-        m_recordLock.reset();
+        {
+            std::lock_guard<std::mutex> record(m_recordGuard);
+            m_recordLock.reset();
+        }
         std::lock_guard<std::mutex> guard(m_guard);
         left.swap(m_queue);
     }
     for (void* record : left)
         Discard(record);
+}
+
+std::shared_ptr<CSemaphore> CWorkQueue::GetRecordLock()
+{
+    std::lock_guard<std::mutex> record(m_recordGuard);
+    return m_recordLock;
 }
 
 size_t CWorkQueue::QueuedCount()

@@ -53,8 +53,10 @@ public:
 
     bool IsRunning() const { return !m_stopped.load(); }
     // The per-record lock while one exists (from Start with a record lock to
-    // Shutdown), else null. Owners may take its read lock to hold processing.
-    CSemaphore* GetRecordLock() { return m_recordLock.get(); }
+    // Shutdown), else null. Owners may take its read lock to hold processing;
+    // the reference keeps it alive past a Shutdown on another thread. Takes
+    // the record-lock guard (from any thread, also within Process).
+    std::shared_ptr<CSemaphore> GetRecordLock();
     int32_t GetThreadPriority() const { return m_threadPriority; }
     // Records waiting (not counting one being processed). Takes the queue guard.
     size_t QueuedCount();
@@ -77,7 +79,10 @@ private:
     Platform::IClockC& m_clock;
     int32_t m_threadPriority;
     int32_t m_lockTimeoutMs;
+    // Guarded by m_recordGuard (written in Start and Shutdown, read by
+    // GetRecordLock on any thread).
     std::shared_ptr<CSemaphore> m_recordLock;
+    std::mutex m_recordGuard;
 
     // Serialises Start, Stop and Shutdown.
     std::mutex m_control;

@@ -137,7 +137,8 @@ private:
         bool Granted() const { return m_granted; }
 
     private:
-        CSemaphore* m_lock;
+        // Kept alive by this reference should the library shut down meanwhile.
+        std::shared_ptr<CSemaphore> m_lock;
         bool m_granted = true;
     };
 

@@ -6,6 +6,8 @@
 
 #include "Acn/Sdt/CSDT.h"
 
+#include <memory>
+
 class CSDT::LockScope {
 public:
     LockScope(CSDT& sdt, bool exclusive) : m_sdt(sdt), m_lock(sdt.m_queue.GetRecordLock()), m_exclusive(exclusive)
@@ -34,7 +36,8 @@ public:
 
 private:
     CSDT& m_sdt;
-    CSemaphore* m_lock;
+    // Kept alive by this reference should the library stop meanwhile.
+    std::shared_ptr<CSemaphore> m_lock;
     bool m_exclusive;
     bool m_granted = true;
 };

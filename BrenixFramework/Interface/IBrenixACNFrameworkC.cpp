@@ -40,8 +40,8 @@ IBrenixACNFrameworkC::~IBrenixACNFrameworkC() = default;
 
 void IBrenixACNFrameworkC::logMessage(int, int, std::uint32_t category, std::uint32_t severity, const char* text)
 {
-    if (m_pNotify != nullptr) {
-        m_pNotify->LogRecord(category, severity, FRAMEWORK_LOG_SOURCE, m_CIDText.get(), text);
+    if (IBrenixFrameworkNotifyC* listener = m_pNotify.load()) {
+        listener->LogRecord(category, severity, FRAMEWORK_LOG_SOURCE, m_CIDText.get(), text);
     }
 }
 

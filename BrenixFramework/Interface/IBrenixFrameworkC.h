@@ -15,6 +15,7 @@
 
 #include "BrenixFramework/Interface/ServiceDefC.h"
 
+#include <atomic>
 #include <cstdint>
 
 class CDMPAddress;
@@ -83,10 +84,11 @@ public:
 
     // The listener (not owned; null: none). The patch manager puts itself
     // in the console core's place when it binds, and puts the console core
-    // back when it lets go. Set on the GUI thread before or after the
-    // network runs.
-    void setListener(IBrenixFrameworkNotifyC* listener) { m_pNotify = listener; }
-    IBrenixFrameworkNotifyC* getListener() const { return m_pNotify; }
+    // back when it lets go. Set on the GUI thread, also while the network
+    // threads tell the listener of events (an atomic pointer; a call that
+    // already runs finishes on the listener it took).
+    void setListener(IBrenixFrameworkNotifyC* listener) { m_pNotify.store(listener); }
+    IBrenixFrameworkNotifyC* getListener() const { return m_pNotify.load(); }
 
     // The show-control engine's gateway input; the console core assigns it
     // once the engine exists. Cleared by the shut-down.
@@ -95,5 +97,5 @@ public:
 protected:
     // Set by the constructor of IBrenixACNFrameworkC, cleared by the
     // shut-down; not owned.
-    IBrenixFrameworkNotifyC* m_pNotify = nullptr;
+    std::atomic<IBrenixFrameworkNotifyC*> m_pNotify{nullptr};
 };

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -188,7 +190,7 @@ TEST(CWorkQueueRecordLock, ARecordWhoseLockTimesOutIsDiscarded)
     Platform::FakeClockC clock;
     RecordingQueueC queue(clock);
     ASSERT_TRUE(queue.Start(true, 0, 50));
-    CSemaphore* recordLock = queue.GetRecordLock();
+    const std::shared_ptr<CSemaphore> recordLock = queue.GetRecordLock();
     ASSERT_NE(recordLock, nullptr);
 
     int records[2] = {1, 2};
@@ -205,6 +207,37 @@ TEST(CWorkQueueRecordLock, ARecordWhoseLockTimesOutIsDiscarded)
 
     queue.Shutdown();
     EXPECT_EQ(queue.GetRecordLock(), nullptr);
+}
+
+// The lock scopes of the libraries built on the queue look the record lock
+// up on their own threads while the owner may shut the queue down: a lock in
+// hand stays usable, and looking it up never races the shut-down.
+TEST(CWorkQueueRecordLock, ALockInHandOutlivesTheShutDownThatRemovesIt)
+{
+    RecordingQueueC queue;
+    ASSERT_TRUE(queue.Start(true, 0, -1));
+    const std::shared_ptr<CSemaphore> inHand = queue.GetRecordLock();
+    ASSERT_NE(inHand, nullptr);
+    ASSERT_TRUE(inHand->WriteLock(-1));
+    queue.Shutdown();
+    EXPECT_EQ(queue.GetRecordLock(), nullptr);
+    inHand->Release();
+    EXPECT_TRUE(inHand->ReadLock(-1));
+    inHand->ReadUnlock();
+
+    std::atomic<bool> done{false};
+    std::thread lookups([&] {
+        while (!done.load()) {
+            if (const std::shared_ptr<CSemaphore> lock = queue.GetRecordLock(); lock != nullptr && lock->ReadLock(-1))
+                lock->ReadUnlock();
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_TRUE(queue.Start(true, 0, -1));
+        queue.Shutdown();
+    }
+    done = true;
+    lookups.join();
 }
 
 TEST(CWorkQueueLifecycle, ProcessMayStopItsOwnQueue)

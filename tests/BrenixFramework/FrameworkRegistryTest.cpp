@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -264,6 +266,39 @@ TEST(FrameworkRegistryLockTest, TheListenerIsCalledWithoutTheFrameworkLock)
         framework->Shutdown(nullptr);
     }
     StopMutexLog();
+}
+
+} // namespace
+
+namespace {
+
+// The patch manager puts itself in the listener's place on the GUI thread
+// while discovery's thread reports components: every report reaches one of
+// the two listeners whole, and swapping races nothing (the race detector's
+// pass checks the latter).
+TEST_F(FrameworkRegistryTest, TheListenerChangesWhileDiscoveryReports)
+{
+    RecordingFrameworkListenerC other;
+    std::atomic<bool> done{false};
+    std::thread swapper([&] {
+        while (!done.load()) {
+            framework->setListener(&other);
+            framework->setListener(&rig.listener);
+        }
+    });
+    constexpr int REPORTS = 200;
+    for (int i = 0; i < REPORTS; ++i) {
+        framework->updateServiceLists(i % 2 == 0 ? BrenixFrameworkC::EVENT_ONLINE : BrenixFrameworkC::EVENT_OFFLINE,
+                                      PEER, peer, nullptr, nullptr);
+    }
+    done = true;
+    swapper.join();
+    const auto count = [](const std::vector<std::string>& calls) {
+        return std::count_if(calls.begin(), calls.end(), [](const std::string& call) {
+            return call.rfind("online ", 0) == 0 || call.rfind("offline ", 0) == 0;
+        });
+    };
+    EXPECT_EQ(count(Heard()) + count(other.Calls()), REPORTS);
 }
 
 } // namespace
