@@ -51,9 +51,19 @@ int BrenixFrameworkC::CreateMultiConsoleService(ServiceDefC& definition)
     }
     entry->m_pObject = object.get();
     object->setDefinition(entry);
+    // A follower whose link to its master came up while it was being made
+    // (or was up already) missed the connection event: the registry finds
+    // only objects listed here. Decided under the framework lock, so that
+    // either the registry's event or this tells it, never both.
+    const bool linkUp = role != ServiceDefC::ROLE_MASTER && entry->getConnected() &&
+                        entry->m_ComponentHandle != -1 && entry->m_ComponentHandle == object->getMasterHandle();
     m_MultiConsoles.push_back(std::make_shared<MultiConsoleHoldC>(std::move(object)));
+    MultiConsoleUseC follower = linkUp ? UseLocked(entry->m_pObject) : MultiConsoleUseC();
     m_FrameworkLock.Unlock();
     WithListener([](IBrenixFrameworkNotifyC& listener) { listener.SetServiceListDirty(ServiceDefC::KIND_MULTI_CONSOLE); });
+    if (follower) {
+        follower->setTalking(true);
+    }
     return handle;
 }
 

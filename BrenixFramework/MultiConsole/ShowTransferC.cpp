@@ -190,7 +190,11 @@ bool ShowTransferC::requestCurrentShow()
     }
     const int state = State();
     if (state == TRANSFER_INACTIVE) {
-        if (!framework->isConnected(m_owner.m_masterHandle.load())) {
+        // Connected means the link is up and its connect sequence has run:
+        // a request made before the transfer subscriptions were even asked
+        // would start a transfer nobody receives. The master's active
+        // state is read again by that sequence, which asks once more.
+        if (!framework->isConnected(m_owner.m_masterHandle.load()) || !m_owner.m_talking.load()) {
             Log("USER: Can't request current show, not connected");
             return true;
         }

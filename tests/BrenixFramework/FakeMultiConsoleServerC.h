@@ -23,8 +23,12 @@ public:
 
     std::atomic<int> writes{0};
     std::atomic<int> resubscribed{0};
+    // setTalking(true) calls: the link to the master came up.
+    std::atomic<int> linkUp{0};
     // Runs inside each write (after it is counted).
     std::function<void()> onWrite;
+    // Runs inside changeMode (the role steps of createService).
+    std::function<void()> onChangeMode;
 
     bool setProp(int, int, std::uint32_t, const std::uint8_t*) override
     {
@@ -38,11 +42,20 @@ public:
 
     IMultiConsoleC* consoleSide() override { return nullptr; }
     void setDefinition(ServiceDefC*) override {}
-    bool changeMode(bool, bool, const CID*, bool) override { return false; }
+    bool changeMode(bool, bool, const CID*, bool) override
+    {
+        if (onChangeMode)
+            onChangeMode();
+        return false;
+    }
     void setMasterHandle(int) override {}
     int getBackupAsMasterHandle() const override { return -1; }
     void onMasterPresence(bool) override {}
-    void setTalking(bool) override {}
+    void setTalking(bool connected) override
+    {
+        if (connected)
+            ++linkUp;
+    }
     void onBackupLost(const CID&) override {}
     void connectionLost(int) override {}
     int propertyDescription(int, int&, int&) const override { return 0; }

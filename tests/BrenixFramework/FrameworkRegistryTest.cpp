@@ -302,3 +302,44 @@ TEST_F(FrameworkRegistryTest, TheListenerChangesWhileDiscoveryReports)
 }
 
 } // namespace
+
+namespace {
+
+// A follower's link to its master can come up while createService is still
+// in the object's role steps, before the registry lists the object: the
+// object hears of it once all the same (else it never runs its connect
+// sequence), and once only when the link comes up later.
+TEST_F(FrameworkRegistryTest, AFollowerHearsOfItsLinkOnceWhetherItCameUpWhileItWasMadeOrAfter)
+{
+    struct CaseC {
+        const char* name;
+        bool whileMade;
+    };
+    int component = 20;
+    for (const CaseC& c : {CaseC{"while it was made", true}, CaseC{"after", false}}) {
+        SCOPED_TRACE(c.name);
+        ++component;
+        const CID master = CID::NewCID();
+        rig.discovery->AddComponent(component, master, "Qel", "Desk", CUUID::CUUIDFromText(ServiceDefC::MULTI_CONSOLE_CLASS));
+        framework->updateServiceLists(BrenixFrameworkC::EVENT_ONLINE, component, master, nullptr, nullptr);
+        FakeMultiConsoleServerC* object = nullptr;
+        const auto connected = [&] {
+            framework->updateServiceLists(BrenixFrameworkC::EVENT_CONNECTED, component, master, nullptr, nullptr);
+        };
+        framework->setMultiConsoleMaker([&](IBrenixACNFrameworkC&) {
+            auto made = std::make_unique<FakeMultiConsoleServerC>(component, nullptr);
+            object = made.get();
+            if (c.whileMade)
+                made->onChangeMode = connected;
+            return made;
+        });
+        ASSERT_GT(framework->createService(ClientConsoleDefinition(component, master, "Qel Desk")), 0);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->linkUp.load(), c.whileMade ? 1 : 0);
+        if (!c.whileMade)
+            connected();
+        EXPECT_EQ(object->linkUp.load(), 1);
+    }
+}
+
+} // namespace

@@ -259,6 +259,23 @@ TEST_F(ShowTransferTest, RefusedSubscriptionAbortsTheRequest)
     EXPECT_EQ(Object(1).transferState(), 0);
 }
 
+// A follower whose link is up but whose connect sequence has not run (its
+// master's active state can arrive first) has asked for no transfer
+// property: it asks for no show either, and asks once the sequence ran.
+TEST_F(ShowTransferTest, AClientAsksForTheShowOnlyAfterItsConnectSequence)
+{
+    Join(1);
+    Object(1).setTalking(false);
+    EXPECT_TRUE(Object(1).requestCurrentShow());
+    EXPECT_TRUE(Logged(1, "USER: Can't request current show, not connected"));
+    EXPECT_EQ(Object(1).transferState(), 0);
+    Object(1).setTalking(true);
+    Pump();
+    EXPECT_FALSE(Object(1).requestCurrentShow());
+    Pump();
+    EXPECT_EQ(Object(1).transferState(), ShowTransferC::CLIENT_CUR_PENDING);
+}
+
 TEST_F(ShowTransferTest, TransferStressAsksAgainInsteadOfLoading)
 {
     Join(1);
