@@ -151,6 +151,49 @@ TEST_F(TargetAttributesTest, AnUpTimeFollowsIntoADownSlotThatFollowsIt)
     EXPECT_EQ(own.GetSlot(PartTimingC::SLOT_FOCUS)->GetTime(), 2500) << "slots not given stay";
 }
 
+TEST_F(TargetAttributesTest, ATimeGoesToTheNamedPartOrToEveryPart)
+{
+    list->FindTarget(Scaled(1), true, 1.0);
+    list->FindTarget(Scaled(1), true, 2.0);
+    const auto focus = [this](double part) {
+        return Cue(1).GetPartTiming(part).GetSlot(PartTimingC::SLOT_FOCUS)->GetTime();
+    };
+    ParsedCommandC& every = OnCues({1});
+    every.Action().PartTiming().SetSlot(2500, TimingSlotC::NOT_SET, PartTimingC::SLOT_FOCUS, false);
+    ASSERT_EQ(Dispatch(every), 0);
+    EXPECT_EQ(focus(1.0), 2500);
+    EXPECT_EQ(focus(2.0), 2500);
+
+    ParsedCommandC& second = PartCommand(CommandActionC::OP_TARGET_ONLY, Scaled(1), 1.0, {2.0});
+    second.Action().PartTiming().SetSlot(4000, TimingSlotC::NOT_SET, PartTimingC::SLOT_FOCUS, false);
+    ASSERT_EQ(Dispatch(second), 0);
+    EXPECT_EQ(focus(1.0), 2500) << "another part keeps its time";
+    EXPECT_EQ(focus(2.0), 4000);
+}
+
+TEST_F(TargetAttributesTest, LabelsReachEveryNumberedType)
+{
+    struct CaseC {
+        const char* name;
+        std::int32_t type;
+        double list;
+    };
+    const CaseC cases[] = {
+        {"group", TargetType::GROUP, -1.0},   {"preset", TargetType::PRESET, -1.0},
+        {"focus palette", TargetType::PALETTE, 2.0}, {"macro", TargetType::MACRO, -1.0},
+        {"curve", TargetType::CURVE, -1.0},   {"snapshot", TargetType::SNAPSHOT, -1.0},
+    };
+    for (const CaseC& c : cases) {
+        ParsedCommandC& parsed = Command(CommandActionC::OP_TARGET_ONLY, c.type, {Scaled(3)}, c.list);
+        parsed.Action().Fields().labelKind = 2;
+        parsed.Action().SetLabel("Wash");
+        ASSERT_EQ(Dispatch(parsed), 0) << c.name;
+        const ShowObjectC* target = show.FindTarget(c.type, TObjectId(Scaled(3), c.list, -1.0), false, false);
+        ASSERT_NE(target, nullptr) << c.name << " made when missing";
+        EXPECT_STREQ(target->GetLabel(), "Wash") << c.name;
+    }
+}
+
 TEST_F(TargetAttributesTest, CueListAttributes)
 {
     ParsedCommandC& parsed = Command(CommandActionC::OP_TARGET_ONLY, TargetType::CUE, {}, 1.0);
