@@ -26,6 +26,7 @@
 #include "ShowDataObjects/Cues/TargetRefC.h"
 #include "ShowDataObjects/Cues/TargetRefListC.h"
 #include "ShowDataObjects/Objects/CurveC.h"
+#include "ShowDataObjects/Objects/PaletteKindListC.h"
 #include "ShowDataObjects/Objects/SelectionListC.h"
 #include "ShowDataObjects/Objects/SnapshotDataC.h"
 #include "ShowDataObjects/Objects/SubMasterC.h"
@@ -327,6 +328,11 @@ std::int32_t TargetExecutorC::EditTargetAttributes(CommandActionC& action, bool 
     const TObjectId identity = action.GetTarget();
     IShowDataC* show = m_context->GetShowData();
     ShowObjectListC* list = show != nullptr ? FindTargetObject(show, type, identity, false) : nullptr;
+    // The palettes of a class are listed once the first of them is made:
+    // a label or mode for the first palette of its class makes the list.
+    if (list == nullptr && show != nullptr && type == TargetType::PALETTE && identity.list >= 1.0 &&
+        identity.list <= 4.0)
+        list = show->FindPaletteKindList(identity.list, true);
     if (list == nullptr)
         return 0;
 

@@ -33,6 +33,7 @@
 #include "ShowDataObjects/Core/ChannelLevelC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/IShowDataC.h"
+#include "ShowDataObjects/Core/LevelKinds.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
 #include "ShowDataObjects/Core/ParamValueC.h"
 #include "ShowDataObjects/Core/ParameterCategories.h"
@@ -96,7 +97,8 @@ ContextC::ContextC(std::int32_t userNumber, ChannelRuntimeDataC* runtime, IShowD
     m_targetC = executors->MakeTargetExecutor(*this);
     m_selectionB = std::make_unique<SelectionExecutorC>(this);
     m_selectionC = std::make_unique<SelectionExecutorC>(this);
-    m_targetLevels = std::make_unique<ChannelLevelListC>();
+    // The computed levels of the current cue, with their values.
+    m_targetLevels = std::make_unique<ChannelLevelListC>(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
     m_log = showRoot != nullptr ? showRoot->GetMessageLog() : nullptr;
     m_targetNumbers = std::make_unique<SelectionListC>();
     m_partNumbers = std::make_unique<SelectionListC>();

@@ -3,6 +3,9 @@
 // cues, part timing, submaster flags and times, labels, palette modes and
 // snapshot parts.
 
+#include <functional>
+#include <string>
+
 #include "ShowDataObjects/Core/PartTimingC.h"
 #include "ShowDataObjects/Core/TimingSlotC.h"
 #include "ShowDataObjects/Cues/CueListReferenceC.h"
@@ -12,6 +15,7 @@
 #include "ShowDataObjects/Cues/TargetPartC.h"
 #include "ShowDataObjects/Cues/TargetRefC.h"
 #include "ShowDataObjects/Cues/TargetRefListC.h"
+#include "ShowDataObjects/Objects/CurveC.h"
 #include "ShowDataObjects/Objects/SnapshotDataC.h"
 #include "tests/Engine/Commands/TargetFixture.h"
 
@@ -147,6 +151,49 @@ TEST_F(TargetAttributesTest, AnUpTimeFollowsIntoADownSlotThatFollowsIt)
     EXPECT_EQ(own.GetSlot(PartTimingC::SLOT_FOCUS)->GetTime(), 2500) << "slots not given stay";
 }
 
+TEST_F(TargetAttributesTest, ATimeGoesToTheNamedPartOrToEveryPart)
+{
+    list->FindTarget(Scaled(1), true, 1.0);
+    list->FindTarget(Scaled(1), true, 2.0);
+    const auto focus = [this](double part) {
+        return Cue(1).GetPartTiming(part).GetSlot(PartTimingC::SLOT_FOCUS)->GetTime();
+    };
+    ParsedCommandC& every = OnCues({1});
+    every.Action().PartTiming().SetSlot(2500, TimingSlotC::NOT_SET, PartTimingC::SLOT_FOCUS, false);
+    ASSERT_EQ(Dispatch(every), 0);
+    EXPECT_EQ(focus(1.0), 2500);
+    EXPECT_EQ(focus(2.0), 2500);
+
+    ParsedCommandC& second = PartCommand(CommandActionC::OP_TARGET_ONLY, Scaled(1), 1.0, {2.0});
+    second.Action().PartTiming().SetSlot(4000, TimingSlotC::NOT_SET, PartTimingC::SLOT_FOCUS, false);
+    ASSERT_EQ(Dispatch(second), 0);
+    EXPECT_EQ(focus(1.0), 2500) << "another part keeps its time";
+    EXPECT_EQ(focus(2.0), 4000);
+}
+
+TEST_F(TargetAttributesTest, LabelsReachEveryNumberedType)
+{
+    struct CaseC {
+        const char* name;
+        std::int32_t type;
+        double list;
+    };
+    const CaseC cases[] = {
+        {"group", TargetType::GROUP, -1.0},   {"preset", TargetType::PRESET, -1.0},
+        {"focus palette", TargetType::PALETTE, 2.0}, {"macro", TargetType::MACRO, -1.0},
+        {"curve", TargetType::CURVE, -1.0},   {"snapshot", TargetType::SNAPSHOT, -1.0},
+    };
+    for (const CaseC& c : cases) {
+        ParsedCommandC& parsed = Command(CommandActionC::OP_TARGET_ONLY, c.type, {Scaled(3)}, c.list);
+        parsed.Action().Fields().labelKind = 2;
+        parsed.Action().SetLabel("Wash");
+        ASSERT_EQ(Dispatch(parsed), 0) << c.name;
+        const ShowObjectC* target = show.FindTarget(c.type, TObjectId(Scaled(3), c.list, -1.0), false, false);
+        ASSERT_NE(target, nullptr) << c.name << " made when missing";
+        EXPECT_STREQ(target->GetLabel(), "Wash") << c.name;
+    }
+}
+
 TEST_F(TargetAttributesTest, CueListAttributes)
 {
     ParsedCommandC& parsed = Command(CommandActionC::OP_TARGET_ONLY, TargetType::CUE, {}, 1.0);
@@ -235,6 +282,129 @@ TEST_F(TargetAttributesTest, LabelsPaletteModesAndSnapshotParts)
     EXPECT_FALSE(snapshot->IncludesEncoders());
 }
 
+TEST_F(TargetAttributesTest, PlainFieldsSetAndClear)
+{
+    show.FindSubMaster(6, true)->SetDwellTime(SubMasterC::DWELL_MANUAL);
+    const bool interpolated = show.FindCurve(1, true)->IsInterpolated();
+    struct CaseC {
+        const char* name;
+        std::function<ParsedCommandC&()> command;
+        std::function<bool()> holds;
+    };
+    const auto cueWith = [this](const std::function<void(CommandActionC&)>& set) -> ParsedCommandC& {
+        ParsedCommandC& parsed = OnCues({1});
+        set(parsed.Action());
+        return parsed;
+    };
+    const auto listWith = [this](const std::function<void(CommandActionC&)>& set) -> ParsedCommandC& {
+        ParsedCommandC& parsed = Command(CommandActionC::OP_TARGET_ONLY, TargetType::CUE, {}, 1.0);
+        parsed.Action().ReplaceTarget(TObjectId(-1.0, 1.0, -1.0));
+        set(parsed.Action());
+        return parsed;
+    };
+    const auto subWith = [this](const std::function<void(CommandActionC&)>& set) -> ParsedCommandC& {
+        ParsedCommandC& parsed = OnSubs({6});
+        set(parsed.Action());
+        return parsed;
+    };
+    const auto label = [](int kind) {
+        return [kind](CommandActionC& action) {
+            action.Fields().labelKind = kind;
+            action.SetLabel("Opening");
+        };
+    };
+    const CaseC cases[] = {
+        {"loop count", [&]() -> ParsedCommandC& { return cueWith([](CommandActionC& a) { a.Fields().loop = 3; }); },
+         [&] { return Cue(1).GetLoopCount() == 3; }},
+        {"loop cleared", [&]() -> ParsedCommandC& { return cueWith([](CommandActionC& a) { a.Fields().loop = -2; }); },
+         [&] { return Cue(1).GetLoopCount() == -1; }},
+        {"curve", [&]() -> ParsedCommandC& { return cueWith([](CommandActionC& a) { a.Fields().curve = 2.0; }); },
+         [&] { return Cue(1).GetPartValue(-1.0) == 2.0; }},
+        {"curve cleared",
+         [&]() -> ParsedCommandC& { return cueWith([](CommandActionC& a) { a.Fields().curve = -2.0; }); },
+         [&] { return Cue(1).GetPartValue(-1.0) == -1.0; }},
+        {"cue label", [&]() -> ParsedCommandC& { return cueWith(label(2)); },
+         [&] { return std::string(Cue(1).GetPartLabel(-1.0)) == "Opening"; }},
+        {"cue label emptied", [&]() -> ParsedCommandC& { return cueWith(label(1)); },
+         [&] { return std::string(Cue(1).GetPartLabel(-1.0)).empty(); }},
+        {"list independent",
+         [&]() -> ParsedCommandC& { return listWith([](CommandActionC& a) { a.Fields().independent = 1; }); },
+         [&] { return list->IsIndependent(); }},
+        {"list independent again",
+         [&]() -> ParsedCommandC& { return listWith([](CommandActionC& a) { a.Fields().independent = 1; }); },
+         [&] { return !list->IsIndependent(); }},
+        {"list label", [&]() -> ParsedCommandC& { return listWith(label(2)); },
+         [&] { return std::string(list->GetLabel()) == "Opening"; }},
+        {"list label emptied", [&]() -> ParsedCommandC& { return listWith(label(1)); },
+         [&] { return std::string(list->GetLabel()).empty(); }},
+        {"sub times",
+         [&]() -> ParsedCommandC& {
+             return subWith([](CommandActionC& a) {
+                 a.Fields().timeValue = 1000;
+                 a.Fields().secondTimeValue = 4000;
+                 a.Fields().thirdTimeValue = SubMasterC::DWELL_HOLD;
+             });
+         },
+         [&] {
+             const SubMasterC* sub = show.FindSubMaster(6, false);
+             return sub->GetUpTime() == 1000 && sub->GetDownTime() == 4000 &&
+                    sub->GetDwellTime() == SubMasterC::DWELL_HOLD;
+         }},
+        {"sub label", [&]() -> ParsedCommandC& { return subWith(label(2)); },
+         [&] { return std::string(show.FindSubMaster(6, false)->GetLabel()) == "Opening"; }},
+        {"curve interpolation",
+         [&]() -> ParsedCommandC& {
+             ParsedCommandC& parsed = Command(CommandActionC::OP_TARGET_ONLY, TargetType::CURVE, {1});
+             parsed.Action().Fields().interpolate = true;
+             return parsed;
+         },
+         [&] { return show.FindCurve(1, false)->IsInterpolated() == !interpolated; }},
+        {"curve interpolation again",
+         [&]() -> ParsedCommandC& {
+             ParsedCommandC& parsed = Command(CommandActionC::OP_TARGET_ONLY, TargetType::CURVE, {1});
+             parsed.Action().Fields().interpolate = true;
+             return parsed;
+         },
+         [&] { return show.FindCurve(1, false)->IsInterpolated() == interpolated; }},
+    };
+    for (const CaseC& c : cases) {
+        ASSERT_EQ(Dispatch(c.command()), 0) << c.name;
+        EXPECT_TRUE(c.holds()) << c.name;
+    }
+}
+
+TEST_F(TargetAttributesTest, EachSnapshotPartBitTogglesItsOwnFlag)
+{
+    struct CaseC {
+        std::int32_t bit;
+        bool (SnapshotDataC::*flag)() const;
+    };
+    const CaseC cases[] = {
+        {2, &SnapshotDataC::IncludesDisplays}, {4, &SnapshotDataC::IncludesFaders},
+        {8, &SnapshotDataC::IncludesEncoders}, {16, &SnapshotDataC::IncludesModules},
+        {32, &SnapshotDataC::IncludesNumbers},
+    };
+    const auto flags = [](const SnapshotDataC& shot) {
+        return std::vector<bool> {shot.IncludesDisplays(), shot.IncludesFaders(), shot.IncludesEncoders(),
+                                  shot.IncludesModules(), shot.IncludesNumbers()};
+    };
+    for (const CaseC& c : cases) {
+        SnapshotDataC* shot = show.FindSnapshot(Scaled(1), true);
+        const std::vector<bool> before = flags(*shot);
+        const bool was = (shot->*c.flag)();
+        ParsedCommandC& parsed = Command(CommandActionC::OP_TARGET_ONLY, TargetType::SNAPSHOT, {Scaled(1)});
+        parsed.Action().Fields().snapshotParts = c.bit;
+        ASSERT_EQ(Dispatch(parsed), 0) << c.bit;
+        EXPECT_EQ((shot->*c.flag)(), !was) << c.bit;
+        std::vector<bool> others = flags(*shot);
+        std::vector<bool> expected = before;
+        for (std::size_t n = 0; n < expected.size(); ++n)
+            if ((1 << (n + 1)) == c.bit)
+                expected[n] = !expected[n];
+        EXPECT_EQ(others, expected) << c.bit << ": the other flags stay";
+    }
+}
+
 TEST_F(TargetAttributesTest, BlockAssertAndMarksToggle)
 {
     for (int expected : {TargetPartC::MODE_BLOCKED, TargetPartC::MODE_NORMAL}) {
@@ -255,6 +425,14 @@ TEST_F(TargetAttributesTest, BlockAssertAndMarksToggle)
     autoMarkOff.Action().Fields().markMode = 1;
     ASSERT_EQ(Dispatch(autoMarkOff), 0);
     EXPECT_TRUE(Cue(3).GetPartFlagA(-1.0));
+
+    for (bool expected : {true, false}) {
+        ParsedCommandC& mark = OnCues({3, 4});
+        mark.Action().Fields().markMode = 2;
+        ASSERT_EQ(Dispatch(mark), 0);
+        EXPECT_EQ(Cue(3).IsPartMarked(-1.0, false), expected);
+        EXPECT_EQ(Cue(4).IsPartMarked(-1.0, false), expected);
+    }
 }
 
 TEST_F(TargetAttributesTest, FollowEntries)
@@ -289,6 +467,16 @@ TEST_F(TargetAttributesTest, FollowEntries)
     ASSERT_NE(reference, nullptr);
     EXPECT_EQ(reference->GetIdentity().number, Scaled(3));
     EXPECT_EQ(reference->GetIdentity().list, 4.0);
+
+    // "Execute" takes the entry as it stands, without asking.
+    ParsedCommandC& executed = OnCues({4});
+    executed.Action().FollowEntry().SetKind(TargetRefC::KIND_FOLLOW_HANG);
+    executed.Action().FollowEntry().SetSource(TargetType::CUE);
+    executed.Action().FollowEntry().SetIdentity(TObjectId(Scaled(9), 1.0, -1.0));
+    executed.Action().Fields().execute = true;
+    ASSERT_EQ(Dispatch(executed), 0);
+    ASSERT_NE(Cue(4).GetReferences().First(), nullptr);
+    EXPECT_EQ(Cue(4).GetReferences().First()->GetIdentity().number, Scaled(9));
 }
 
 } // namespace

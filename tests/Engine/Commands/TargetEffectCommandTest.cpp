@@ -10,6 +10,7 @@
 #include "ShowDataObjects/Cues/TargetEffectC.h"
 #include "ShowDataObjects/Cues/TargetEffectListC.h"
 #include "ShowDataObjects/Objects/EffectC.h"
+#include "ShowDataObjects/Objects/EffectListC.h"
 #include "ShowDataObjects/Objects/EffectStepC.h"
 #include "ShowDataObjects/Objects/StepListC.h"
 #include "ShowDataObjects/Objects/StepPointC.h"
@@ -196,6 +197,40 @@ TEST_F(TargetEffectCommandTest, RecordingAnEffectFromARunningOne)
     fromTwo.Action().SetSecondTarget(TObjectId(Scaled(2), -1.0, -1.0));
     ASSERT_EQ(Dispatch(fromTwo), 0);
     EXPECT_EQ(Stored(7).GetGrouping(), 6) << "another stored effect";
+}
+
+TEST_F(TargetEffectCommandTest, RecordStopsAtAFailingNumberAndRecordIntoTheCurrentTargetGoesOn)
+{
+    // Effects 4 and 6 run with grouping 3; effect 5 neither runs nor is
+    // stored, so recording it answers 34.
+    const auto four = Grouped(4, 3);
+    const auto six = Grouped(6, 3);
+    Run(4, four.get());
+    Run(6, six.get());
+    struct CaseC {
+        const char* name;
+        std::int32_t operation;
+        std::initializer_list<double> numbers;
+        std::int32_t result;
+        bool sixStored;
+    };
+    const CaseC cases[] = {
+        {"Record stops at 5", CommandActionC::OP_RECORD, {4, 5, 6}, 34, false},
+        {"into the current target: past 5, the last answer", TargetExecutorC::OP_RECORD_CURRENT, {4, 5, 6}, 0, true},
+        {"into the current target: 5 last", TargetExecutorC::OP_RECORD_CURRENT, {4, 5}, 34, false},
+    };
+    for (const CaseC& c : cases) {
+        show.GetEffectList()->Clear();
+        ParsedCommandC& record = Command(c.operation, TargetType::EFFECT, {});
+        for (double number : c.numbers)
+            record.Action().SetTarget(TObjectId(Scaled(number), -1.0, -1.0));
+        EXPECT_EQ(Dispatch(record), c.result) << c.name;
+        const EffectC* first = show.FindEffect(Scaled(4), false);
+        ASSERT_NE(first, nullptr) << c.name;
+        EXPECT_EQ(first->GetGrouping(), 3) << c.name;
+        const EffectC* stored = show.FindEffect(Scaled(6), false);
+        EXPECT_EQ(stored != nullptr && stored->GetGrouping() == 3, c.sixStored) << c.name;
+    }
 }
 
 TEST_F(TargetEffectCommandTest, StoringARunningEffectIntoACueMovesItsSettings)

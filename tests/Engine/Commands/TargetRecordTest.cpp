@@ -3,6 +3,9 @@
 // levels to store in Live, and the stores of groups, submasters, presets,
 // palettes, cues and snapshots.
 
+#include <string>
+#include <tuple>
+
 #include "tests/Engine/Commands/TargetFixture.h"
 
 namespace {
@@ -19,6 +22,84 @@ TEST_F(TargetRecordTest, OperationNoneTouchesNothing)
     EXPECT_EQ(Dispatch(parsed), 0);
     EXPECT_EQ(show.FindGroup(Scaled(5), false), nullptr);
     EXPECT_TRUE(User().GetLastTarget(TargetType::GROUP, -1.0).IsUnset());
+}
+
+TEST_F(TargetRecordTest, EachOperationRunsItsOwnStages)
+{
+    // Group 5 holds channel 7; the command names channels 1 and 2 and the
+    // label "Front"; the user's current selection is channel 4; preset 1
+    // holds channel 3. Stage 1 decides the channels, stage 2 the label.
+    show.FindPreset(Scaled(1), true)->GetLevels().FindEntry(3, INTENSITY, true)->SetLevel(40);
+    Select({4});
+    struct CaseC {
+        const char* name;
+        std::int32_t operation;
+        std::int32_t result;
+        std::set<int> channels;
+        bool labelled;
+    };
+    const CaseC cases[] = {
+        {"Record replaces", CommandActionC::OP_RECORD, 0, {1, 2}, true},
+        {"RecordOnly replaces", CommandActionC::OP_RECORD_ONLY, 0, {1, 2}, true},
+        {"Update of a group adds", CommandActionC::OP_UPDATE, 0, {1, 2, 7}, true},
+        {"a target alone", CommandActionC::OP_TARGET_ONLY, 0, {7}, true},
+        {"update from the fade", TargetExecutorC::OP_UPDATE_FADE, TargetExecutorC::RESULT_CHANNEL_LIST_EMPTY, {7},
+         false},
+        {"from a second target", TargetExecutorC::OP_RECORD_FROM_SOURCE, 0, {3}, false},
+        {"into the current target", TargetExecutorC::OP_RECORD_CURRENT, 0, {4, 7}, false},
+    };
+    Name({1, 2});
+    for (const CaseC& c : cases) {
+        GroupC* group = show.FindGroup(Scaled(5), true);
+        group->GetChannels().Clear();
+        group->GetChannels().FindChannel(7, true);
+        group->SetLabel("");
+        ParsedCommandC& parsed = Command(c.operation, TargetType::GROUP, {Scaled(5)});
+        parsed.Action().Fields().labelKind = 2;
+        parsed.Action().SetLabel("Front");
+        parsed.Action().Fields().secondTargetType = TargetType::PRESET;
+        parsed.Action().SetSecondTarget(TObjectId(Scaled(1), -1.0, -1.0));
+        EXPECT_EQ(Dispatch(parsed), c.result) << c.name;
+        EXPECT_EQ(Channels(group->GetChannels()), c.channels) << c.name;
+        EXPECT_EQ(std::string(group->GetLabel()), c.labelled ? "Front" : "") << c.name;
+    }
+}
+
+TEST_F(TargetRecordTest, RecordConfirmAsksBeforeOverwritingButNotBeforeAnUpdate)
+{
+    Manual(1, 50);
+    show.FindGroup(Scaled(1), true);
+    show.FindSubMaster(1, true);
+    show.FindCueList(1.0, true)->FindTarget(Scaled(1), true, -1.0);
+    show.FindPalette(TObjectId(Scaled(1), 3.0, -1.0), true);
+    show.FindPreset(Scaled(1), true);
+    Settings().SetRecordConfirm(true);
+    struct CaseC {
+        const char* name;
+        std::int32_t type;
+        double number;
+        double list;
+    };
+    const CaseC cases[] = {
+        {"group", TargetType::GROUP, Scaled(1), -1.0},     {"submaster", TargetType::SUBMASTER, 1, -1.0},
+        {"cue", TargetType::CUE, Scaled(1), 1.0},          {"palette", TargetType::PALETTE, Scaled(1), 3.0},
+        {"preset", TargetType::PRESET, Scaled(1), -1.0},
+    };
+    for (const CaseC& c : cases) {
+        for (std::int32_t operation : {CommandActionC::OP_RECORD, CommandActionC::OP_RECORD_ONLY}) {
+            ParsedCommandC& record = Command(operation, c.type, {c.number}, c.list);
+            EXPECT_EQ(Dispatch(record), TargetExecutorC::RESULT_CONFIRM) << c.name << " operation " << operation;
+            record.SetConfirmed(true);
+            EXPECT_EQ(Dispatch(record), 0) << c.name << " confirmed";
+        }
+        Name({1});
+        ParsedCommandC& update = Command(CommandActionC::OP_UPDATE, c.type, {c.number}, c.list);
+        EXPECT_EQ(Dispatch(update), 0) << c.name << ": an update into the target asks nothing";
+        EXPECT_EQ(update.Action().Fields().operation, TargetExecutorC::OP_UPDATE_INTO) << c.name;
+        Name({});
+    }
+    // What a new number gets needs no confirmation.
+    EXPECT_EQ(Dispatch(Command(CommandActionC::OP_RECORD, TargetType::GROUP, {Scaled(2)})), 0);
 }
 
 TEST_F(TargetRecordTest, GroupRecordReplacesAndUpdateAdds)
@@ -153,6 +234,111 @@ TEST_F(TargetRecordTest, LiveCollectionByChannelsAndRecordOnly)
     EXPECT_EQ(Channels(PresetLevels(1)), (std::set<int> {2})) << "the channels named";
 }
 
+TEST_F(TargetRecordTest, LiveRecordsTheStageBeforeParksAndTheGrandMaster)
+{
+    Manual(1, 80);
+    Source(30, 1, 1, 50); // the grand master at half
+    Source(7, 1, 2, 60);
+    Source(14, 1, 2, 30); // a park over the playback
+    ASSERT_EQ(Dispatch(Command(CommandActionC::OP_RECORD, TargetType::PRESET, {Scaled(1)})), 0);
+    EXPECT_EQ(Level(PresetLevels(1), 1), 80.0) << "not scaled by the grand master";
+    EXPECT_EQ(Level(PresetLevels(1), 2), 60.0) << "the playback's value under the park";
+}
+
+TEST_F(TargetRecordTest, OutsideLiveTheEditedTargetIsRecorded)
+{
+    show.FindPreset(Scaled(1), true)->GetLevels().FindEntry(1, INTENSITY, true)->SetLevel(40);
+    show.FindPreset(Scaled(1), false)->GetLevels().FindEntry(2, PAN, true)->SetLevel(90);
+    show.FindSubMaster(3, true)->GetLevels().FindEntry(6, INTENSITY, true)->SetLevel(70);
+    CueListC* list = show.FindCueList(1.0, true);
+    for (const auto& [cue, channel, level] : {std::tuple {1.0, 1, 45.0}, std::tuple {2.0, 2, 65.0}}) {
+        ChannelLevelListC move(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
+        move.FindEntry(channel, INTENSITY, true)->SetLevel(level);
+        ASSERT_EQ(list->RecordCue(Scaled(cue), move, false, false, false, CueListC::NONE), 0);
+    }
+    Manual(9, 50); // the stage, read only in Live
+
+    struct CaseC {
+        const char* name;
+        std::int32_t kind;
+        TObjectId edited;
+        std::int32_t operation;
+        std::set<int> channels;
+        int channel;
+        double level;
+    };
+    const CaseC cases[] = {
+        {"a preset", TargetType::PRESET, TObjectId(Scaled(1), -1.0, -1.0), CommandActionC::OP_RECORD, {1, 2}, 1, 40},
+        {"RecordOnly takes every value off stage", TargetType::PRESET, TObjectId(Scaled(1), -1.0, -1.0),
+         CommandActionC::OP_RECORD_ONLY, {1, 2}, 1, 40},
+        {"a submaster", TargetType::SUBMASTER, TObjectId(3, -1.0, -1.0), CommandActionC::OP_RECORD, {6}, 6, 70},
+        {"a cue with what tracks into it", TargetType::CUE, TObjectId(Scaled(2), 1.0, -1.0),
+         CommandActionC::OP_RECORD, {1, 2}, 1, 45},
+    };
+    double number = 10;
+    for (const CaseC& c : cases) {
+        Context().SetCurrentTarget(c.kind, c.edited, nullptr);
+        number += 1;
+        ASSERT_EQ(Dispatch(Command(c.operation, TargetType::PRESET, {Scaled(number)})), 0) << c.name;
+        EXPECT_EQ(Channels(PresetLevels(number)), c.channels) << c.name;
+        EXPECT_EQ(Level(PresetLevels(number), c.channel), c.level) << c.name;
+    }
+}
+
+TEST_F(TargetRecordTest, StoresInLiveLeaveTheUsersValuesReferringToTheTarget)
+{
+    struct CaseC {
+        std::int32_t type;
+        double list;
+        int reference;
+    };
+    for (const CaseC& c : {CaseC {TargetType::PRESET, -1.0, LevelDataC::REF_PRESET},
+                           CaseC {TargetType::PALETTE, 3.0, LevelDataC::REF_PALETTE}}) {
+        Manual(1, 70, SCROLLER);
+        ASSERT_EQ(Dispatch(Command(CommandActionC::OP_RECORD, c.type, {Scaled(4)}, c.list)), 0) << c.type;
+        const ParamLevelC* manual = runtime.GetManualList()->FindEntry(1, SCROLLER, false);
+        ASSERT_NE(manual, nullptr) << c.type;
+        EXPECT_EQ(manual->GetLevelData()->GetRefKind(), c.reference) << c.type;
+    }
+}
+
+TEST_F(TargetRecordTest, RecordIntoTheUsersOwnLevelsTakesTheStage)
+{
+    Source(7, 1, 2, 60);
+    ASSERT_EQ(Dispatch(Command(CommandActionC::OP_RECORD, TargetType::NO_OBJECT, {1})), 0);
+    EXPECT_EQ(Level(*runtime.GetManualList(), 2), 60.0) << "the playback's value became the user's";
+}
+
+TEST_F(TargetRecordTest, RecordWithMinusEmptiesTheCueFirst)
+{
+    for (bool minus : {false, true}) {
+        TargetC* cue = show.FindCueList(1.0, true)->FindTarget(Scaled(5), true, -1.0);
+        cue->GetLevels().Clear();
+        cue->GetLevels().FindEntry(1, INTENSITY, true)->SetLevel(10);
+        cue->GetLevels().FindEntry(2, INTENSITY, true)->SetLevel(20);
+        Manual(3, 30);
+        Name({3});
+        ParsedCommandC& record = Command(CommandActionC::OP_RECORD, TargetType::CUE, {Scaled(5)}, 1.0);
+        record.Selection().minus = minus;
+        ASSERT_EQ(Dispatch(record), 0) << minus;
+        const std::set<int> expected = minus ? std::set<int> {3} : std::set<int> {1, 2, 3};
+        EXPECT_EQ(Channels(*CueLevels(5)), expected) << minus;
+    }
+}
+
+TEST_F(TargetRecordTest, AChannelStillDrivenKeepsItsIntensityWhenItsSubIsLeftOut)
+{
+    Source(8, 4, 1, 80);
+    Source(7, 1, 1, 30, PAN); // the playback still drives channel 1
+    Source(8, 4, 2, 70);      // channel 2 has nothing else
+    ParsedCommandC& record = Command(CommandActionC::OP_RECORD, TargetType::PRESET, {Scaled(1)});
+    record.Action().SecondNumbers().FindOrCreate(4.0, true);
+    ASSERT_EQ(Dispatch(record), 0);
+    EXPECT_EQ(Level(PresetLevels(1), 1), 0.0) << "at 0, without a source";
+    EXPECT_EQ(Level(PresetLevels(1), 1, PAN), 30.0);
+    EXPECT_FALSE(PresetLevels(1).HasEntry(2, INTENSITY));
+}
+
 TEST_F(TargetRecordTest, FiltersAndExcludedEntriesNarrowTheCollection)
 {
     Manual(1, 50);
@@ -283,9 +469,11 @@ TEST_F(TargetRecordTest, UpdateOfACueNoPlaybackRunsStoresIntoIt)
 {
     show.FindCueList(1.0, true)->FindTarget(Scaled(1), true, -1.0);
     Name({1});
+    Manual(1, 50);
     ParsedCommandC& named = Command(CommandActionC::OP_UPDATE, TargetType::CUE, {Scaled(1)}, 1.0);
     EXPECT_EQ(Dispatch(named), 0);
     EXPECT_EQ(named.Action().Fields().operation, TargetExecutorC::OP_UPDATE_INTO);
+    EXPECT_EQ(Level(*CueLevels(1), 1), 50.0) << "the user's value went into the cue";
     ParsedCommandC& live = Command(CommandActionC::OP_UPDATE, TargetType::CUE, {}, 1.0);
     EXPECT_EQ(Dispatch(live), TargetExecutorC::RESULT_CHANNEL_LIST_EMPTY) << "nothing was changed";
     EXPECT_EQ(live.Action().Fields().operation, CommandActionC::OP_UPDATE) << "the live sources are updated";
