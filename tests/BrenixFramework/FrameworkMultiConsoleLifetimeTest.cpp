@@ -71,10 +71,17 @@ TEST_F(FrameworkMultiConsoleLifetimeTest, DestroyingWaitsForARunningCallAndLater
     entered.get_future().wait();
 
     std::future<int> destroyed = std::async(std::launch::async, [this] { return framework->destroyService(service); });
-    // Destruction began: the entry no longer names the object...
-    for (int i = 0; i < 100000 && !DestructionBegan(); ++i)
-        std::this_thread::yield();
-    ASSERT_TRUE(DestructionBegan());
+    // Destruction began: the entry no longer names the object (waited for
+    // as long as a busy machine needs; the call is let go whatever happens,
+    // or the destroy would wait for it for ever)...
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!DestructionBegan() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!DestructionBegan()) {
+        release.set_value();
+        caller.join();
+        FAIL() << "destroyService never began";
+    }
     // ...but the object stays while the call runs, and a call arriving now
     // reaches nothing (no write counted, nothing answered).
     EXPECT_FALSE(deleted);
