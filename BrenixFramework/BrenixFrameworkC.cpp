@@ -89,6 +89,14 @@ void BrenixFrameworkC::logMessage(int, int, std::uint32_t category, std::uint32_
     });
 }
 
+void BrenixFrameworkC::ReplaceListener(IBrenixFrameworkNotifyC* current, IBrenixFrameworkNotifyC* next)
+{
+    std::unique_lock<std::mutex> gate(m_NotifyGate);
+    IBrenixFrameworkNotifyC* expected = current;
+    m_pNotify.compare_exchange_strong(expected, next);
+    m_NotifyIdle.wait(gate, [this, current] { return m_NotifyCallsIn.count(current) == 0; });
+}
+
 void BrenixFrameworkC::CloseListener()
 {
     std::unique_lock<std::mutex> gate(m_NotifyGate);

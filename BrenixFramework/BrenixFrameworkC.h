@@ -51,6 +51,7 @@
 #include <array>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <memory>
 #include <memory_resource>
@@ -143,6 +144,8 @@ public:
     bool connectComponent(int component, int reserved, bool* alreadyMember = nullptr) override;
     bool disconnectComponent(int component) override;
     int Commit() override;
+    // Takes the listener gate (waits on it for calls in the old listener).
+    void ReplaceListener(IBrenixFrameworkNotifyC* current, IBrenixFrameworkNotifyC* next) override;
     int GetPropertyValue(int component, const CDMPAddress& address) override;
     // A data type outside 1 to 12 is refused with 1 (logged).
     int SetPropertyValue(int component, const CDMPAddress& address, int dataType, std::uint32_t length,
@@ -336,12 +339,15 @@ private:
                 return;
             }
             ++m_NotifyCalls;
+            ++m_NotifyCallsIn[listener];
         }
         call(*listener);
         std::lock_guard<std::mutex> gate(m_NotifyGate);
-        if (--m_NotifyCalls == 0) {
-            m_NotifyIdle.notify_all();
+        --m_NotifyCalls;
+        if (--m_NotifyCallsIn[listener] == 0) {
+            m_NotifyCallsIn.erase(listener);
         }
+        m_NotifyIdle.notify_all();
     }
     // Takes the framework lock (its watch checks the order).
     bool LockFramework(const char* ownerLabel) { return m_FrameworkLock.Lock(ownerLabel); }
@@ -438,10 +444,12 @@ private:
     TrackedMutexC m_SubscriptionLock{"SubscriptionList"};
     std::unique_ptr<SubscriptionListC> m_pSubscriptions;
 
-    // The listener gate: calls running, and their end.
+    // The listener gate: calls running (in all, and in each listener), and
+    // their end.
     std::mutex m_NotifyGate;
     std::condition_variable m_NotifyIdle;
     int m_NotifyCalls = 0;
+    std::map<IBrenixFrameworkNotifyC*, int> m_NotifyCallsIn;
 
 
     // The service registry.

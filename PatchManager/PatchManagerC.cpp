@@ -31,6 +31,11 @@ PatchManagerC::PatchManagerC(IBrenixFrameworkC::IBrenixFrameworkNotifyC* listene
 
 PatchManagerC::~PatchManagerC()
 {
+    // The framework's threads tell the listener of events: the console core
+    // takes the listener's place back, and a call still running here ends
+    // before anything of this goes.
+    if (m_framework != nullptr)
+        m_framework->ReplaceListener(this, m_listener);
     {
         LocksC locks(*this, "dtor", false);
         m_walk.Clear();
@@ -137,7 +142,7 @@ void PatchManagerC::setRuntimeData(IRuntimeDataC* runtime)
 void PatchManagerC::setFramework(IBrenixACNFrameworkC* framework)
 {
     if (m_framework != nullptr)
-        m_framework->setListener(m_listener);
+        m_framework->ReplaceListener(this, m_listener);
     m_framework = framework;
     if (framework == nullptr)
         return;

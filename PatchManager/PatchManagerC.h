@@ -91,6 +91,9 @@ public:
     // [PatchManager] MakeConnections and writes it back as 0 or 1.
     explicit PatchManagerC(IBrenixFrameworkC::IBrenixFrameworkNotifyC* listener,
                            Platform::IClockC* clock = nullptr);
+    // Gives the listener's place back to the console core and waits for a
+    // framework call still running in this one (GUI thread, holding no lock
+    // a listener call takes).
     ~PatchManagerC() override;
     PatchManagerC(const PatchManagerC&) = delete;
     PatchManagerC& operator=(const PatchManagerC&) = delete;
@@ -107,7 +110,8 @@ public:
     // old one's).
     void setRuntimeData(IRuntimeDataC* runtime);
     // Becomes the framework's listener and replays its known components as
-    // found.
+    // found (the former framework gets its own listener back first, as the
+    // destructor does).
     void setFramework(IBrenixACNFrameworkC* framework);
     // Connects (master or backup) or disconnects every component, then
     // rebuilds.

@@ -119,6 +119,16 @@ public:
     // comes before every lock of the framework (not owned; it outlives the
     // framework). Here: no lock to order against, nothing happens.
     virtual void setContextLock(TrackedMutexC* lock);
+    // Not in the table either: puts next in the listener's place when
+    // current holds it, and returns once no call runs in current any more
+    // (its owner may then delete it). Called from outside the listener's
+    // calls, holding no lock a listener call takes. Here (no network
+    // threads): the swap alone.
+    virtual void ReplaceListener(IBrenixFrameworkNotifyC* current, IBrenixFrameworkNotifyC* next)
+    {
+        IBrenixFrameworkNotifyC* expected = current;
+        m_pNotify.compare_exchange_strong(expected, next);
+    }
 
 protected:
     // Clears the listener and the show-control sink and frees the CID text

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <thread>
 
 namespace {
@@ -340,6 +341,58 @@ TEST_F(FrameworkRegistryTest, AFollowerHearsOfItsLinkOnceWhetherItCameUpWhileItW
             connected();
         EXPECT_EQ(object->linkUp.load(), 1);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The patch manager gives the listener's place back before it is deleted:
+// the swap is at once, and the call returns only when no report runs in the
+// old listener any more; a listener that does not hold the place keeps out.
+TEST_F(FrameworkRegistryTest, ReplacingTheListenerWaitsForTheCallRunningInTheOldOne)
+{
+    class HeldListenerC : public RecordingFrameworkListenerC {
+    public:
+        void OnServiceOnline(ServiceDefC definition) override
+        {
+            entered.set_value();
+            released.wait();
+            RecordingFrameworkListenerC::OnServiceOnline(definition);
+        }
+        std::promise<void> entered;
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+    };
+    HeldListenerC held;
+    RecordingFrameworkListenerC stranger;
+    framework->setListener(&held);
+    std::thread reporter([&] {
+        framework->updateServiceLists(BrenixFrameworkC::EVENT_ONLINE, PEER, peer, nullptr, nullptr);
+    });
+    held.entered.get_future().wait();
+
+    framework->ReplaceListener(&stranger, &stranger);
+    EXPECT_EQ(framework->getListener(), &held);
+    std::atomic<bool> replaced{false};
+    std::thread replacer([&] {
+        framework->ReplaceListener(&held, &rig.listener);
+        replaced = true;
+    });
+    for (int i = 0; i < 1000 && framework->getListener() != &rig.listener; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(framework->getListener(), &rig.listener);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(replaced.load());
+    held.release.set_value();
+    reporter.join();
+    replacer.join();
+    EXPECT_TRUE(replaced.load());
+
+    const std::size_t heard = held.Calls().size();
+    framework->updateServiceLists(BrenixFrameworkC::EVENT_OFFLINE, PEER, peer, nullptr, nullptr);
+    EXPECT_EQ(held.Calls().size(), heard);
+    EXPECT_FALSE(Heard().empty());
 }
 
 } // namespace
