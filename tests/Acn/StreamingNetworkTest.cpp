@@ -20,6 +20,7 @@
 #include <net/if.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <fstream>
@@ -405,19 +406,40 @@ TEST_F(StreamingLinked, OlaDraftPluginReceivesOurUniverseAndFeedsOurReceiver)
         << "no packet of OLA's universe 2 arrived";
     EXPECT_TRUE(listener.Packets().empty()) << "a source without priorities waits";
     clockB.Advance(1501);
+    // A frame of the first levels can still be on its way when the wait
+    // ends (the loop above may have sent them more than once): it arrives
+    // after the wait, so it comes through, before the new levels and never
+    // after them.
+    const std::vector<uint8_t> waited{10, 20, 30};
+    const std::vector<uint8_t> fresh{11, 21, 31};
+    const auto head = [](const RecordingListenerC::Packet& packet) {
+        return std::vector<uint8_t>(packet.slots.begin(),
+                                    packet.slots.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(
+                                                               3, packet.slots.size())));
+    };
     ASSERT_TRUE(WaitUntil(
         [&] {
             b.Run("ola_streaming_client -u 2 -d 11,21,31");
-            return !listener.Packets().empty();
+            const std::vector<RecordingListenerC::Packet> packets = listener.Packets();
+            return std::any_of(packets.begin(), packets.end(),
+                               [&](const RecordingListenerC::Packet& packet) { return head(packet) == fresh; });
         },
-        std::chrono::seconds(20)));
-    const RecordingListenerC::Packet first = listener.Packets()[0];
+        std::chrono::seconds(20)))
+        << "universe 2 never came through with its new levels";
+    const std::vector<RecordingListenerC::Packet> packets = listener.Packets();
+    const RecordingListenerC::Packet& first = packets[0];
     EXPECT_TRUE(first.newSource);
     EXPECT_EQ(first.universe, 2);
     EXPECT_EQ(first.startCode, 0);
     EXPECT_EQ(first.cid, CID::CIDFromText("0e4f3a10-7b2c-4d5e-8f90-a1b2c3d4e5f6"));
     ASSERT_GE(first.slots.size(), 3u);
-    EXPECT_EQ(std::vector<uint8_t>(first.slots.begin(), first.slots.begin() + 3), (std::vector<uint8_t>{11, 21, 31}));
     EXPECT_EQ(Text(first.sender).substr(0, 13), "169.254.77.2:");
+    bool freshSeen = false;
+    for (size_t i = 0; i < packets.size(); ++i) {
+        freshSeen = freshSeen || head(packets[i]) == fresh;
+        EXPECT_EQ(head(packets[i]), freshSeen ? fresh : waited) << "packet " << i;
+        EXPECT_EQ(packets[i].newSource, i == 0) << "packet " << i;
+        EXPECT_EQ(packets[i].universe, 2) << "packet " << i;
+    }
     EXPECT_EQ(client.GetCounters().rejected, 0u);
 }
