@@ -94,7 +94,9 @@ void BrenixFrameworkC::ReplaceListener(IBrenixFrameworkNotifyC* current, IBrenix
     std::unique_lock<std::mutex> gate(m_NotifyGate);
     IBrenixFrameworkNotifyC* expected = current;
     m_pNotify.compare_exchange_strong(expected, next);
-    m_NotifyIdle.wait(gate, [this, current] { return m_NotifyCallsIn.count(current) == 0; });
+    m_NotifyIdle.wait(gate, [this, current] {
+        return std::find(m_NotifyCallsIn.begin(), m_NotifyCallsIn.end(), current) == m_NotifyCallsIn.end();
+    });
 }
 
 void BrenixFrameworkC::CloseListener()

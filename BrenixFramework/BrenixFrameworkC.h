@@ -48,10 +48,10 @@
 #include "Acn/Dmp/DmpWire.h"
 #include "Common/TrackedMutexC.h"
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <memory>
 #include <memory_resource>
@@ -339,14 +339,14 @@ private:
                 return;
             }
             ++m_NotifyCalls;
-            ++m_NotifyCallsIn[listener];
+            m_NotifyCallsIn.push_back(listener);
         }
         call(*listener);
         std::lock_guard<std::mutex> gate(m_NotifyGate);
         --m_NotifyCalls;
-        if (--m_NotifyCallsIn[listener] == 0) {
-            m_NotifyCallsIn.erase(listener);
-        }
+        // One entry per running call; the vector keeps its room (no
+        // allocation per call once the calls overlapped a few times).
+        m_NotifyCallsIn.erase(std::find(m_NotifyCallsIn.begin(), m_NotifyCallsIn.end(), listener));
         m_NotifyIdle.notify_all();
     }
     // Takes the framework lock (its watch checks the order).
@@ -449,7 +449,7 @@ private:
     std::mutex m_NotifyGate;
     std::condition_variable m_NotifyIdle;
     int m_NotifyCalls = 0;
-    std::map<IBrenixFrameworkNotifyC*, int> m_NotifyCallsIn;
+    std::vector<IBrenixFrameworkNotifyC*> m_NotifyCallsIn;
 
 
     // The service registry.
