@@ -6,15 +6,6 @@
 
 namespace {
 
-template <typename T>
-void SetAndReport(DisplayLevelC& value, T& field, T x)
-{
-    if (field == x)
-        return;
-    field = x;
-    value.NotifyOwner();
-}
-
 // Sets the field when it differs; true when it did.
 template <typename T>
 bool SetField(T& field, T x)
@@ -23,6 +14,13 @@ bool SetField(T& field, T x)
         return false;
     field = x;
     return true;
+}
+
+template <typename T>
+void SetAndReport(DisplayLevelC& value, T& field, T x)
+{
+    if (SetField(field, x))
+        value.NotifyOwner();
 }
 
 } // namespace

@@ -38,6 +38,30 @@ protected:
     // The upload command of a show of the console's archive.
     static std::string Upload(const std::string& show) { return "upload D:\\ShowArchive\\" + show; }
 
+    // Where each console's output stands now.
+    struct MarksS {
+        std::size_t b;
+        std::size_t c;
+        std::size_t m;
+    };
+    MarksS Marks() { return {Group().B.Mark(), Group().C.Mark(), Group().M.Mark()}; }
+
+    // The console uploads the show; waits until M loaded it and B and C
+    // loaded it from M. The marks are from before the upload.
+    MarksS UploadAndWait(HeadlessConsoleC& from, const std::string& show)
+    {
+        const MarksS marks = Marks();
+        HeadlessConsoleC& M = Group().M;
+        if (!from.Command(Upload(show))) {
+            ADD_FAILURE() << from.Name() << " refused the upload command";
+        } else if (M.WaitFor("log: MASTER: load of show from client completed", marks.m, LONG_WAIT) == M.NONE) {
+            ADD_FAILURE() << "M did not load the upload of " << show;
+        } else {
+            WaitForTheNewShow(marks.b, marks.c);
+        }
+        return marks;
+    }
+
     // M loads an uploaded show and sends it to every console as a new show:
     // waits until B and C loaded it (marks from before the upload).
     void WaitForTheNewShow(std::size_t fromB, std::size_t fromC)
@@ -65,12 +89,10 @@ TEST_F(ShowTransferUpload, ClientShowIsStoredInTheMastersArchiveAndLoaded)
     HeadlessConsoleC& M = Group().M;
     HeadlessConsoleC& B = Group().B;
     HeadlessConsoleC& C = Group().C;
-    const std::size_t fromB = B.Mark();
-    const std::size_t fromC = C.Mark();
-    const std::size_t fromM = M.Mark();
-    ASSERT_TRUE(C.Command(Upload("FromC.zod")));
-    ASSERT_NE(M.WaitFor("log: MASTER: load of show from client completed", fromM, LONG_WAIT), M.NONE);
-    ASSERT_NO_FATAL_FAILURE(WaitForTheNewShow(fromB, fromC));
+    const MarksS first = UploadAndWait(C, "FromC.zod");
+    ASSERT_FALSE(HasFailure());
+    const std::size_t fromB = first.b;
+    const std::size_t fromC = first.c;
 
     // C uploads, then receives the show M loaded from it.
     EXPECT_EQ(Changes(C.TransferStates(fromC)), (std::vector<int>{9, 10, 11, 0, 8, 1, 0}));
@@ -88,13 +110,9 @@ TEST_F(ShowTransferUpload, ClientShowIsStoredInTheMastersArchiveAndLoaded)
         EXPECT_NE(console->WaitFor("CLIENT: master upload filename '[Empty]'", busy, LONG_WAIT), console->NONE);
     }
     // The master is free: B's upload goes through too.
-    const std::size_t nextB = B.Mark();
-    const std::size_t nextC = C.Mark();
-    const std::size_t nextM = M.Mark();
-    ASSERT_TRUE(B.Command(Upload("FromB.zod")));
-    ASSERT_NE(M.WaitFor("log: MASTER: load of show from client completed", nextM, LONG_WAIT), M.NONE);
-    ASSERT_NO_FATAL_FAILURE(WaitForTheNewShow(nextB, nextC));
-    EXPECT_EQ(FirstStates(Changes(B.TransferStates(nextB)), 4), (std::vector<int>{9, 10, 11, 0}));
+    const MarksS next = UploadAndWait(B, "FromB.zod");
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(FirstStates(Changes(B.TransferStates(next.b)), 4), (std::vector<int>{9, 10, 11, 0}));
     EXPECT_EQ(Sha256OfFile(M.Archive() + "FromB.zod"), Sha256OfFile(B.Archive() + "FromB.zod"));
 }
 
@@ -106,9 +124,7 @@ TEST_F(ShowTransferUpload, AFileThatIsNotAShowIsNotSentOn)
     HeadlessConsoleC& B = Group().B;
     HeadlessConsoleC& C = Group().C;
     std::ofstream(C.Archive() + "Junk.zod", std::ios::binary) << std::string(5000, 'j');
-    const std::size_t fromB = B.Mark();
-    const std::size_t fromC = C.Mark();
-    const std::size_t fromM = M.Mark();
+    const auto [fromB, fromC, fromM] = Marks();
     ASSERT_TRUE(C.Command(Upload("Junk.zod")));
     const std::size_t loaded = M.WaitFor("log: MASTER: load of show from client completed", fromM, LONG_WAIT);
     ASSERT_NE(loaded, M.NONE);
@@ -140,9 +156,7 @@ TEST_F(ShowTransferUpload, TwoConsolesAskingAtOnceOneWins)
     HeadlessConsoleC& C = Group().C;
     bool crossed = false;
     for (int round = 0; round < 8 && !crossed && !HasFailure(); ++round) {
-        const std::size_t fromB = B.Mark();
-        const std::size_t fromC = C.Mark();
-        const std::size_t fromM = M.Mark();
+        const auto [fromB, fromC, fromM] = Marks();
         B.Pause();
         C.Pause();
         C.Send(Upload("FromC.zod"));

@@ -625,6 +625,17 @@ TEST(ParamLevel, CopyValueAcrossKinds)
     EXPECT_EQ(back.GetPart(), -1.0);
 }
 
+// The fade fields of a fading value that a display value shares with it.
+static void SetFadeFields(ParamLevelC& fading)
+{
+    fading.SetTime(1200);
+    fading.SetDelay(300);
+    fading.SetFlag(true);
+    fading.SetState(5);
+    fading.SetValueA(3);
+    fading.SetValueB(7);
+}
+
 // What a record collects from the stage: a fading value into a display
 // value, every field a display value shares with it; a copy that changes
 // nothing reports nothing.
@@ -636,12 +647,7 @@ TEST(ParamLevel, CopyValueFromFadingIntoDisplay)
     fading.GetLevelData()->SetLevel(35.0, 2);
     fading.GetLevelData()->SetSource(LevelDataC::REF_PRESET, preset);
     fading.GetLevelData()->SetFlag(false);
-    fading.SetTime(1200);
-    fading.SetDelay(300);
-    fading.SetFlag(true);
-    fading.SetState(5);
-    fading.SetValueA(3);
-    fading.SetValueB(7);
+    SetFadeFields(fading);
 
     ParamLevelC display(LEVEL_KIND_DISPLAY);
     display.SetMark(2.0); // a fading value has none of these: they go
@@ -703,12 +709,7 @@ TEST(ParamLevel, CopyValueFromFadingIntoDisplayWithoutOwnerEndsAsFieldByField)
         fading.GetLevelData()->SetLevel(c.fromLevel, c.fromMode);
         if (c.fromPreset)
             fading.GetLevelData()->SetSource(LevelDataC::REF_PRESET, preset);
-        fading.SetTime(1200);
-        fading.SetDelay(300);
-        fading.SetFlag(true);
-        fading.SetState(5);
-        fading.SetValueA(3);
-        fading.SetValueB(7);
+        SetFadeFields(fading);
 
         // owned: field by field; detached: its value still reports to it, as
         // an entry given back to its pool.
