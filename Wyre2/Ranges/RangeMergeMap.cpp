@@ -124,77 +124,77 @@ void RangeMergeMap::ChargeStep(const MergeRange& node, uint32_t first, uint32_t 
     m_budget->Reserve(after, now);
 }
 
-bool RangeMergeMap::ApplySourceRanges(const AddressRangeList& claim, LevelSource& source)
+namespace {
+
+// Visits, for each range of the list in order, every node the range
+// overlaps, with the part [first, last] of the node that the range covers.
+// The visit returns the node to go on from: the node itself or the part of
+// it that it split off and kept (joining may have removed the others).
+template <class VisitT>
+void VisitOverlaps(const RangeMergeMap& map, const AddressRangeList& list, VisitT visit)
 {
-    bool reachedConsumers = false;
     MergeRange* cursor = nullptr;
     uint32_t position = 0;
     RangeEntry entry;
-    while (claim.ReadEntry(position, entry)) {
-        const uint32_t priority = entry.attributes.secondValue;
+    while (list.ReadEntry(position, entry)) {
         uint32_t start = entry.start;
         uint32_t count = entry.count;
         for (;;) {
             const uint32_t first = start;
             const uint32_t requestLast = start + count - 1;
-            if (!NextOverlap(start, count, cursor))
+            if (!map.NextOverlap(start, count, cursor))
                 break;
-            MergeRange& node = *cursor;
-            const uint32_t last = std::min(requestLast, node.Last());
-            if (priority < node.Priority()) {
-                if (node.FindSlot(source) == NO_SLOT)
-                    continue;
-                // Only the part of the node that the claim covers changes.
-                MergeRange& part = Isolate(node, first, last);
-                cursor = &part;
-                if (part.IsShared()) {
-                    part.RemoveSlot(part.FindSlot(source));
-                    source.RemovePatchAt(part);
-                } else {
-                    part.LowerPriority(priority);
-                }
-                continue;
-            }
-            reachedConsumers = reachedConsumers || node.HasConsumers();
-            const bool equal = node.HasOwner() && priority == node.Priority();
-            if (equal && node.FindSlot(source) != NO_SLOT)
-                continue;
-            ChargeStep(node, first, last, equal ? node.OwnerCount() + 1 : 1);
-            MergeRange& part = Isolate(node, first, last);
-            cursor = &part;
-            AddSourceToNode(part, source, priority);
+            cursor = visit(*cursor, first, std::min(requestLast, cursor->Last()), entry);
         }
     }
+}
+
+} // namespace
+
+bool RangeMergeMap::ApplySourceRanges(const AddressRangeList& claim, LevelSource& source)
+{
+    bool reachedConsumers = false;
+    VisitOverlaps(*this, claim, [&](MergeRange& node, uint32_t first, uint32_t last, const RangeEntry& range) {
+        const uint32_t priority = range.attributes.secondValue;
+        if (priority < node.Priority()) {
+            if (node.FindSlot(source) == NO_SLOT)
+                return &node;
+            // Only the part of the node that the claim covers changes.
+            MergeRange& part = Isolate(node, first, last);
+            if (part.IsShared()) {
+                part.RemoveSlot(part.FindSlot(source));
+                source.RemovePatchAt(part);
+            } else {
+                part.LowerPriority(priority);
+            }
+            return &part;
+        }
+        reachedConsumers = reachedConsumers || node.HasConsumers();
+        const bool equal = node.HasOwner() && priority == node.Priority();
+        if (equal && node.FindSlot(source) != NO_SLOT)
+            return &node;
+        ChargeStep(node, first, last, equal ? node.OwnerCount() + 1 : 1);
+        MergeRange& part = Isolate(node, first, last);
+        AddSourceToNode(part, source, priority);
+        return &part;
+    });
     return reachedConsumers;
 }
 
 void RangeMergeMap::RemoveSourceRanges(const AddressRangeList& ranges, LevelSource& source)
 {
-    MergeRange* cursor = nullptr;
-    uint32_t position = 0;
-    RangeEntry entry;
-    while (ranges.ReadEntry(position, entry)) {
-        uint32_t start = entry.start;
-        uint32_t count = entry.count;
-        for (;;) {
-            const uint32_t first = start;
-            const uint32_t requestLast = start + count - 1;
-            if (!NextOverlap(start, count, cursor))
-                break;
-            MergeRange& node = *cursor;
-            if (node.FindSlot(source) == NO_SLOT)
-                continue;
-            const uint32_t last = std::min(requestLast, node.Last());
-            ChargeStep(node, first, last, node.OwnerCount() - 1);
-            MergeRange& part = Isolate(node, first, last);
-            const uint32_t slot = part.FindSlot(source);
-            source.RemovePatchAt(part);
-            part.RemoveSlot(slot);
-            // Joining removes neighbours, never the part itself.
-            JoinNode(part);
-            cursor = &part;
-        }
-    }
+    VisitOverlaps(*this, ranges, [&](MergeRange& node, uint32_t first, uint32_t last, const RangeEntry&) {
+        if (node.FindSlot(source) == NO_SLOT)
+            return &node;
+        ChargeStep(node, first, last, node.OwnerCount() - 1);
+        MergeRange& part = Isolate(node, first, last);
+        const uint32_t slot = part.FindSlot(source);
+        source.RemovePatchAt(part);
+        part.RemoveSlot(slot);
+        // Joining removes neighbours, never the part itself.
+        JoinNode(part);
+        return &part;
+    });
 }
 
 bool RangeMergeMap::Joinable(const MergeRange& a, const MergeRange& b)

@@ -366,8 +366,9 @@ private:
             }
             const AddressStateC& model = m_addresses[address];
             ASSERT_EQ(owners, model.owners) << "owners of " << address;
-            if (owners != 0)
+            if (owners != 0) {
                 ASSERT_EQ(node.Priority(), model.priority) << "priority of " << address;
+            }
             ASSERT_EQ(m_first.At(address), model.merged) << "level of " << address;
             ASSERT_EQ(m_second.At(address), model.merged) << "second consumer at " << address;
             if (node.IsShared()) {
@@ -406,8 +407,9 @@ private:
             previousLast = patch.Last();
             const uint32_t slot = patch.range->FindSlot(*entry);
             ASSERT_NE(slot, NO_SLOT);
-            if (patch.range->IsShared())
+            if (patch.range->IsShared()) {
                 ASSERT_EQ(patch.slot, slot);
+            }
         }
     }
 

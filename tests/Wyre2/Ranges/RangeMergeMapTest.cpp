@@ -114,6 +114,16 @@ TEST_F(MergeMapFixture, ALoweredWinnerFallsToTheHighestOtherOwnerAndKeepsTies)
     EXPECT_FALSE(range.WriteLevels(slotOfB, slotOfA, std::vector<uint8_t>{71}.data(), 2, 1));
     EXPECT_FALSE(range.WriteLevels(slotOfB, NO_SLOT, std::vector<uint8_t>{99}.data(), 3, 1));
     EXPECT_EQ(consumer.At(3), 99);
+
+    // Through the source: the watched source is looked for only while the range has an output.
+    const std::vector<uint8_t> high{100, 100, 100, 100};
+    EXPECT_FALSE(a.WriteBlock(&b, high.data(), 1, 4).watchedMoved);
+    std::vector<uint8_t> output(4);
+    range.SetOutput(output.data(), 1);
+    const LevelSource::WriteResult result = b.WriteBlock(&a, std::vector<uint8_t>{101, 0, 0, 0}.data(), 1, 4);
+    EXPECT_TRUE(result.reachedConsumers);
+    EXPECT_TRUE(result.watchedMoved);
+    EXPECT_EQ(b.Patches().front().watchedSlot, slotOfA);
 }
 
 TEST_F(MergeMapFixture, OwnersLeavingFreeTheRangeWhichJoinsOnlyLikeNeighbours)
