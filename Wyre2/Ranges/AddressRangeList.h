@@ -93,6 +93,13 @@ public:
     const uint8_t* Data() const { return m_data.data(); }
     uint32_t Size() const { return static_cast<uint32_t>(m_data.size()); }
     uint32_t EntryCount() const { return m_entryCount; }
+    // The wire bytes, their size and the number of entries at once.
+    void Raw(const uint8_t*& data, uint32_t& size, uint32_t& count) const
+    {
+        data = Data();
+        size = Size();
+        count = EntryCount();
+    }
     RangeListFormat Format() const { return m_format; }
     bool FirstOn() const { return m_format.firstOn; }
     bool SecondOn() const { return m_format.secondOn; }

@@ -7,9 +7,11 @@
 // - one owner: owner count 1, the single owner set, no slots;
 // - shared (2 to 16 owners of equal priority): the 16 slots and the winner
 //   table exist, the occupied slots are the owners, the single owner is
-//   none. For every address the first consumer's buffer holds the merged
-//   level, the highest of the occupied slots' levels, and the winner table
-//   names a slot that holds it; every other consumer holds the same level.
+//   none. While the range has consumers, for every address the first
+//   consumer's buffer holds the merged level, the highest of the occupied
+//   slots' levels, the winner table names a slot that holds it, and every
+//   other consumer holds the same level (levels reach a range only while it
+//   has consumers).
 // - each consumer entry points into its consumer's buffer at this range's start.
 //
 // Runs on the level protocol engine's thread; no lock of its own.

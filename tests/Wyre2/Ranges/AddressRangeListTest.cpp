@@ -105,7 +105,12 @@ TEST(AddressRangeList, WireAttributesAreReadLittleEndian)
     const std::vector<RangeEntry> entries = list.Entries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].attributes, (RangeAttributes{0x12345678, 7, 802800}));
-    EXPECT_EQ(std::vector<uint8_t>(list.Data(), list.Data() + list.Size()), bytes);
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    uint32_t count = 0;
+    list.Raw(data, size, count);
+    EXPECT_EQ(std::vector<uint8_t>(data, data + size), bytes);
+    EXPECT_EQ(count, 1u);
 
     // A list whose attribute is off reads its default.
     RangeListFormat format = PLAIN;
