@@ -1,0 +1,16 @@
+#include "Controls/ControlsResources.h"
+
+#include <QtCore/qglobal.h>
+#include <QDir>
+
+// Outside any namespace: Q_INIT_RESOURCE names a global function.
+static void InitImages()
+{
+    Q_INIT_RESOURCE(controls_images);
+}
+
+void InitControlsResources()
+{
+    static const bool done = (InitImages(), true);
+    (void)done;
+}
