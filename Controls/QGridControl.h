@@ -160,7 +160,7 @@ public:
     void StartEdit();
 
     // For the owner and tests: the current cell (data row, column), the
-    // laid-out rectangle of a cell in inner coordinates, the bars.
+    // displayed rectangle of a cell in widget coordinates, the bars.
     int CurrentRow() const { return m_currentRow - 1; }
     int CurrentColumn() const { return m_currentColumn; }
     QRect CellRect(int row, int column) const;

@@ -350,7 +350,8 @@ int QGridControl::LastDrawnColumn() const
 QRect QGridControl::CellRect(int row, int column) const
 {
     const GridCellC* cell = CheckCell(row, column) == 0 ? Cell(row + 1, column) : nullptr;
-    return cell == nullptr ? QRect() : Displayed(cell->m_rect, row + 1, column);
+    return cell == nullptr ? QRect()
+                           : Displayed(cell->m_rect, row + 1, column).translated(m_borderWidth, m_borderWidth);
 }
 
 // ---- painting -------------------------------------------------------------------------------

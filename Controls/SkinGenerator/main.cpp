@@ -25,7 +25,7 @@ const QColor kAmber(199, 139, 7);
 const QColor kText(165, 155, 170);
 const QColor kMagenta(255, 0, 255);
 
-enum class Look { Face, Thumb, Track, Arrow, Grip };
+enum class Look { Face, Thumb, Track, Arrow, Grip, Header };
 
 struct ImageKindC {
     Look look;
@@ -37,6 +37,9 @@ ImageKindC KindOf(const QString& path)
 {
     const bool vertical = path.contains("sb_vert");
     const QChar digit = path.at(path.lastIndexOf('.') - 1);
+    if (path.contains("header")) {
+        return {Look::Header, false, true};
+    }
     if (path.contains("sb_size")) {
         return {Look::Grip, true, true};
     }
@@ -116,6 +119,21 @@ void DrawArrow(QPainter& p, const QRect& frame, bool pressed, bool vertical, boo
     p.drawPolygon(triangle);
 }
 
+// A column header cell: a soft vertical gradient, a one-pixel light bevel
+// at the top, a hairline frame at the bottom and right.
+void DrawHeader(QPainter& p, const QRect& frame)
+{
+    QLinearGradient fill(frame.topLeft(), frame.bottomLeft());
+    fill.setColorAt(0, QColor(46, 50, 66));
+    fill.setColorAt(1, QColor(26, 32, 44));
+    p.fillRect(frame, fill);
+    p.setPen(QColor(70, 74, 92));
+    p.drawLine(frame.topLeft(), frame.topRight());
+    p.setPen(kFrame);
+    p.drawLine(frame.bottomLeft(), frame.bottomRight());
+    p.drawLine(frame.topRight(), frame.bottomRight());
+}
+
 QImage DrawImage(const SkinImageEntryC& entry)
 {
     const QString path = QString::fromLatin1(entry.path.data(), int(entry.path.size()));
@@ -132,6 +150,7 @@ QImage DrawImage(const SkinImageEntryC& entry)
         case Look::Thumb: DrawThumb(p, rect, pressed, kind.vertical); break;
         case Look::Track: DrawTrack(p, rect, pressed); break;
         case Look::Arrow: DrawArrow(p, rect, pressed, kind.vertical, kind.first); break;
+        case Look::Header: DrawHeader(p, rect); break;
         case Look::Grip: p.fillRect(rect, QColor(22, 30, 40)); p.setPen(QColor(30, 38, 50)); p.drawPoint(rect.topLeft()); break;
         }
     }
