@@ -155,6 +155,19 @@ int QGridControl::SetCellValue(int row, int column, T GridCellC::*field, const T
     return 0;
 }
 
+template <typename T> int QGridControl::SetRowValue(int row, T GridRowC::*field, const T& value)
+{
+    if (row < 0 || row >= DataRowCount()) {
+        return kBadRow;
+    }
+    GridRowC& target = *m_rows[size_t(row) + 1];
+    if (!(target.*field == value)) {
+        target.*field = value;
+        MarkRowDirty(row + 1);
+    }
+    return 0;
+}
+
 // ---- tables and grid defaults -------------------------------------------------
 
 int QGridControl::AddSkin(const QString& path, int left, int right, int top, int bottom, const QColor& maskColor,
@@ -443,6 +456,10 @@ void QGridControl::DeleteAllRows()
     m_blocks.clear();
     m_frozenRows = 0;
     m_frozenColumns = 0;
+    m_currentRow = 0;
+    m_currentColumn = 0;
+    // Without rows the layout does nothing: the bars of the old rows go here.
+    UpdateScrollBars(false, false);
     Layout();
 }
 
@@ -578,26 +595,12 @@ int QGridControl::SetRowLine(int row, int width, const QColor& color, RowLineSid
 
 int QGridControl::SetRowBackgroundColor(int row, const QColor& color)
 {
-    if (row < 0 || row >= DataRowCount()) {
-        return kBadRow;
-    }
-    if (m_rows[size_t(row) + 1]->m_backgroundColor != color) {
-        m_rows[size_t(row) + 1]->m_backgroundColor = color;
-        MarkRowDirty(row + 1);
-    }
-    return 0;
+    return SetRowValue(row, &GridRowC::m_backgroundColor, color);
 }
 
 int QGridControl::SetRowTextColor(int row, const QColor& color)
 {
-    if (row < 0 || row >= DataRowCount()) {
-        return kBadRow;
-    }
-    if (m_rows[size_t(row) + 1]->m_textColor != color) {
-        m_rows[size_t(row) + 1]->m_textColor = color;
-        MarkRowDirty(row + 1);
-    }
-    return 0;
+    return SetRowValue(row, &GridRowC::m_textColor, color);
 }
 
 int QGridControl::SetRowFont(int row, int font)
@@ -606,26 +609,12 @@ int QGridControl::SetRowFont(int row, int font)
         return kBadFont;
     }
     font = ClampIndex(font);
-    if (row < 0 || row >= DataRowCount()) {
-        return kBadRow;
-    }
-    if (m_rows[size_t(row) + 1]->m_font != font) {
-        m_rows[size_t(row) + 1]->m_font = font;
-        MarkRowDirty(row + 1);
-    }
-    return 0;
+    return SetRowValue(row, &GridRowC::m_font, font);
 }
 
 int QGridControl::SetRowData(int row, int value)
 {
-    if (row < 0 || row >= DataRowCount()) {
-        return kBadRow;
-    }
-    if (m_rows[size_t(row) + 1]->m_userValue != value) {
-        m_rows[size_t(row) + 1]->m_userValue = value;
-        MarkRowDirty(row + 1);
-    }
-    return 0;
+    return SetRowValue(row, &GridRowC::m_userValue, value);
 }
 
 int QGridControl::GetRowData(int row) const

@@ -222,6 +222,7 @@ private:
     void MarkColumnDirty(int column);
     void Layout();
     template <typename T> int SetCellValue(int row, int column, T GridCellC::*field, const T& value);
+    template <typename T> int SetRowValue(int row, T GridRowC::*field, const T& value);
 
     // Attribute chains.
     CellLookC Look(int internalRow, int column) const;
@@ -253,6 +254,8 @@ private:
     void PaintColumnBackground(QPainter& painter, int column);
     void PaintRowLines(QPainter& painter, int internalRow);
     void PaintColumnLines(QPainter& painter, int column);
+    void PaintCellBackground(QPainter& painter, const CellLookC& look, int internalRow, int column,
+                             const QRect& content);
     void DrawCell(QPainter& painter, int internalRow, int column);
     bool DrawDirtyCell(QPainter& painter, int r1, int c1, int r2, int c2);
     void DrawMergedCell(QPainter& painter, GridCellC* anchor, const QRect& block);

@@ -581,6 +581,19 @@ void QGridControl::DrawDecoration(QPainter& painter, const GridCellC& cell, cons
     }
 }
 
+// The cell's skin, else its background colour, else the owner paints it.
+void QGridControl::PaintCellBackground(QPainter& painter, const CellLookC& look, int internalRow, int column,
+                                       const QRect& content)
+{
+    if (look.skin != nullptr) {
+        look.skin->Paint(&painter, content, 0);
+    } else if (IsSet(look.background)) {
+        painter.fillRect(content, look.background);
+    } else {
+        Q_EMIT drawCustomCellBackground(painter, internalRow - 1, column, content);
+    }
+}
+
 void QGridControl::DrawCell(QPainter& painter, int internalRow, int column)
 {
     const GridCellC& cell = *Cell(internalRow, column);
@@ -591,13 +604,7 @@ void QGridControl::DrawCell(QPainter& painter, int internalRow, int column)
     if (barShown && lastColumn && internalRow > m_frozenRows) {
         content.setRight(content.right() - kBarSize);
     }
-    if (look.skin != nullptr) {
-        look.skin->Paint(&painter, content, 0);
-    } else if (IsSet(look.background)) {
-        painter.fillRect(content, look.background);
-    } else {
-        Q_EMIT drawCustomCellBackground(painter, internalRow - 1, column, content);
-    }
+    PaintCellBackground(painter, look, internalRow, column, content);
     const QRect subRect = SubTextRect(cell, *look.margins, content);
     if (m_currentCellMode && internalRow == m_currentRow && column == m_currentColumn) {
         painter.fillRect(content, m_currentCellColor);
@@ -624,13 +631,7 @@ bool QGridControl::DrawDirtyCell(QPainter& painter, int r1, int c1, int r2, int 
     const MarginsC* last = EffectiveMargins(r2, c2);
     const MarginsC margins(first->m_left, last->m_right, first->m_top, last->m_bottom);
     QRect content = ContentRect(r1, c1, r2, c2);
-    if (look.skin != nullptr) {
-        look.skin->Paint(&painter, content, 0);
-    } else if (IsSet(look.background)) {
-        painter.fillRect(content, look.background);
-    } else {
-        Q_EMIT drawCustomCellBackground(painter, r1 - 1, c1, content);
-    }
+    PaintCellBackground(painter, look, r1, c1, content);
     const QRect subRect = SubTextRect(cell, margins, content);
     const QRect decorationRect = content;
     content = margins.Shrink(content);

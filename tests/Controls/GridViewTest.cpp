@@ -80,6 +80,17 @@ TEST_F(GridView, StructuralChangeResetsTheScrollPosition)
     EXPECT_EQ(grid.FirstScrolledRow(), 0);
 }
 
+TEST_F(GridView, DeletingAllRowsHidesTheBars)
+{
+    AddColumns(5, 100, 0);
+    AddRows(50);
+    Show(300, 200);
+    ASSERT_TRUE(grid.VerticalBar().isVisible());
+    grid.DeleteAllRows();
+    EXPECT_FALSE(grid.VerticalBar().isVisible());
+    EXPECT_FALSE(grid.HorizontalBar().isVisible());
+}
+
 TEST_F(GridView, OnlyTheColumnRowDrawsTheBackground)
 {
     AddColumns(2, 100, 0);
