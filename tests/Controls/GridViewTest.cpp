@@ -80,6 +80,31 @@ TEST_F(GridView, StructuralChangeResetsTheScrollPosition)
     EXPECT_EQ(grid.FirstScrolledRow(), 0);
 }
 
+TEST_F(GridView, MergedBlockCoversTheLinesInside)
+{
+    AddColumns(2, 100, 0);
+    AddRows(2);
+    ASSERT_EQ(grid.SetDefaultColumnLine(1, Qt::red, ColumnLineSide::Right), 0);
+    ASSERT_EQ(grid.SetCellBackgroundColor(0, 0, Qt::blue), 0);
+    ASSERT_EQ(grid.SetCellText(0, 0, "a text wider than one column of the grid"), 0);
+    ASSERT_EQ(grid.MergeCells(0, 0, 0, 1), 0);
+    Show(250, 100);
+    const QImage shot = grid.grab().toImage();
+    const int lineX = grid.CellRect(0, 0).right();
+    EXPECT_EQ(shot.pixelColor(lineX, grid.CellRect(1, 0).center().y()), QColor(Qt::red));
+    // Inside the block the line is gone and the text runs on past it.
+    bool textRight = false;
+    for (int x = lineX + 1; x < lineX + 60 && !textRight; ++x) {
+        for (int y = grid.CellRect(0, 1).top(); y <= grid.CellRect(0, 1).bottom(); ++y) {
+            textRight = textRight || shot.pixelColor(x, y) != QColor(Qt::blue);
+        }
+    }
+    EXPECT_TRUE(textRight);
+    const QRect second = grid.CellRect(0, 1);
+    EXPECT_EQ(shot.pixelColor(second.right() - 3, second.bottom() - 1), QColor(Qt::blue));
+    EXPECT_NE(shot.pixelColor(lineX, grid.CellRect(0, 0).top() + 1), QColor(Qt::red));
+}
+
 TEST_F(GridView, DeletingAllRowsHidesTheBars)
 {
     AddColumns(5, 100, 0);
