@@ -36,6 +36,10 @@ good_tree() {
   put tests/Mid/CMakeLists.txt 'vek_test(Mid DEPS Mid)'
   put tests/Mid/Deep/MidTest.cpp '#include "tests/Mid/Helper.h"' '#include <gtest/gtest.h>'
   put tests/Mid/Helper.h '#pragma once' '#include "Mid/Mid.h"'
+  # A test whose libraries are gathered in a variable (only those that exist).
+  put tests/Top/CMakeLists.txt 'set(top_libs)' 'foreach(lib Top NotYetBuilt)' '  if(TARGET ${lib})' \
+      '    list(APPEND top_libs ${lib})' '  endif()' 'endforeach()' 'vek_test(Top DEPS ${top_libs})'
+  put tests/Top/TopTest.cpp '#include "Top/Top.h"'
   put fuzz/targets.cmake 'set(VEK_FUZZ_DEPS_mid Mid)'
   put fuzz/mid.cpp '#include "Mid/Mid.h"'
   # The program entry over Top, with its program; Side stands apart.
