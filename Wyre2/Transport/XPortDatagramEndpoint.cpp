@@ -105,17 +105,13 @@ bool XPortDatagramEndpoint::Receive(uint32_t& sourceAddress, uint16_t& sourcePor
 bool XPortDatagramEndpoint::ReceiveInto(uint32_t& sourceAddress, uint16_t& sourcePort, void* buffer,
                                         uint32_t bufferSize, uint32_t& length)
 {
-    XPortPacketRecord record;
-    if (!Take(record))
+    uint8_t* payload = nullptr;
+    if (!Receive(sourceAddress, sourcePort, payload, length))
         return false;
-    sourceAddress = record.sourceAddress;
-    sourcePort = record.sourcePort;
-    length = record.payloadLength;
-    const bool fits = record.payloadLength <= bufferSize;
-    if (fits && record.payloadLength != 0)
-        std::memcpy(buffer, record.payload, record.payloadLength);
-    XPortFreePayload(record.payload);
-    m_protocol.PacketProcessed();
+    const bool fits = length <= bufferSize;
+    if (fits && length != 0)
+        std::memcpy(buffer, payload, length);
+    XPortFreePayload(payload);
     return fits;
 }
 
