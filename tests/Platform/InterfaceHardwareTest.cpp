@@ -15,16 +15,18 @@ TEST(InterfaceHardware, ListsLoopbackSortedWithItsTypeAndNoEthernetAddress)
     ASSERT_FALSE(entries.empty());
     bool sawLoopback = false;
     for (size_t i = 0; i < entries.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(entries[i - 1].systemIndex, entries[i].systemIndex);
+        }
         if (entries[i].name == "lo") {
             sawLoopback = true;
             EXPECT_EQ(ARPHRD_LOOPBACK, entries[i].hardwareType);
             EXPECT_EQ(0u, entries[i].addressLength);
             EXPECT_EQ(static_cast<int>(if_nametoindex("lo")), entries[i].systemIndex);
         }
-        if (entries[i].hardwareType == ARPHRD_ETHER)
+        if (entries[i].hardwareType == ARPHRD_ETHER) {
             EXPECT_EQ(6u, entries[i].addressLength) << entries[i].name;
+        }
     }
     EXPECT_TRUE(sawLoopback);
 }

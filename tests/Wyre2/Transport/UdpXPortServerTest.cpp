@@ -101,8 +101,9 @@ private:
 // heard both datagrams in time.
 TEST(Wyre2UdpPeer, DISABLED_Peer)
 {
-    if (!IsPeerRun())
+    if (!IsPeerRun()) {
         GTEST_SKIP() << "runs only as the peer process of the UDP exchange";
+    }
     Platform::SystemClockC clock;
     UdpNodeC node(0xA9FE4D02, clock);
     ASSERT_EQ(XPORT_OK, node.Open());
