@@ -121,18 +121,13 @@ XPortResult XPortBridge::Open(uint8_t& application, const XPortRegistrationC& re
     return result;
 }
 
-bool XPortBridge::TakeGuard(std::timed_mutex& guard, uint32_t waitMs)
-{
-    return guard.try_lock_for(std::chrono::milliseconds(waitMs));
-}
-
 XPortResult XPortBridge::Shutdown(uint8_t application)
 {
     std::lock_guard<std::mutex> life(m_lifeMutex);
     if (!m_open)
         return XPORT_OK;
     struct StepS {
-        std::timed_mutex* guard;
+        XPortTimedGuardC* guard;
         uint32_t waitMs;
     };
     const StepS steps[] = {
@@ -143,21 +138,21 @@ XPortResult XPortBridge::Shutdown(uint8_t application)
     };
     size_t taken = 0;
     for (const StepS& step : steps) {
-        if (!TakeGuard(*step.guard, step.waitMs))
+        if (!step.guard->TryLockFor(step.waitMs))
             break;
         ++taken;
     }
     if (taken < std::size(steps)) {
         // Nothing is torn down; a later shutdown may try again.
         for (size_t i = 0; i < taken; ++i)
-            steps[i].guard->unlock();
+            steps[i].guard->Unlock();
         return XPORT_E_FAIL;
     }
     if (ServerReference server = FetchServer())
         server->UnregisterApplication(application);
     StopThread();
     for (const StepS& step : steps)
-        step.guard->unlock();
+        step.guard->Unlock();
     m_events = XPortEventsC{};
     return XPORT_OK;
 }
@@ -219,8 +214,8 @@ XPortResult XPortBridge::StreamSend(uint32_t connection, const XPortBufferSegmen
 XPortResult XPortBridge::DatagramSend(uint8_t application, uint32_t address, uint16_t port,
                                       const XPortBufferSegment* segments)
 {
-    std::unique_lock<std::timed_mutex> guard(m_datagramSendGuard, std::defer_lock);
-    if (!guard.try_lock_for(std::chrono::milliseconds(m_options.guardWaitMs)))
+    XPortGuardHoldC guard(m_datagramSendGuard, m_options.guardWaitMs);
+    if (!guard.Held())
         return XPORT_SEND_FAILED;
     ServerReference server = FetchServer();
     if (server == nullptr)
@@ -233,9 +228,8 @@ XPortResult XPortBridge::DatagramSend(uint8_t application, uint32_t address, uin
 XPortResult XPortBridge::Receive(uint8_t application, XPortPacketRecord& record, bool stream)
 {
     const XPortResult failure = stream ? XPORT_STREAM_RECEIVE_FAILED : XPORT_DATAGRAM_RECEIVE_FAILED;
-    std::timed_mutex& guardMutex = stream ? m_streamReceiveGuard : m_datagramReceiveGuard;
-    std::unique_lock<std::timed_mutex> guard(guardMutex, std::defer_lock);
-    if (!guard.try_lock_for(std::chrono::milliseconds(m_options.guardWaitMs)))
+    XPortGuardHoldC guard(stream ? m_streamReceiveGuard : m_datagramReceiveGuard, m_options.guardWaitMs);
+    if (!guard.Held())
         return failure;
     ServerReference server = FetchServer();
     if (server == nullptr)

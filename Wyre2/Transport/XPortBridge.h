@@ -11,6 +11,7 @@
 // stream send guard too) before it tears anything down.
 
 #include "Wyre2/Transport/IXPortServerC.h"
+#include "Wyre2/Transport/XPortTimedGuardC.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -77,7 +78,6 @@ private:
     // Ends the bridge thread (signal, join); m_lifeMutex held by the caller.
     void StopThread();
     XPortResult Receive(uint8_t application, XPortPacketRecord& record, bool stream);
-    static bool TakeGuard(std::timed_mutex& guard, uint32_t waitMs);
 
     const XPortServerFactory m_factory;
     const XPortBridgeOptionsC m_options;
@@ -95,10 +95,10 @@ private:
     XPortResult m_startResult = XPORT_OK;
     ServerReference m_server;
 
-    std::timed_mutex m_datagramReceiveGuard;
-    std::timed_mutex m_datagramSendGuard;
-    std::timed_mutex m_streamReceiveGuard;
-    std::timed_mutex m_streamSendGuard;
+    XPortTimedGuardC m_datagramReceiveGuard;
+    XPortTimedGuardC m_datagramSendGuard;
+    XPortTimedGuardC m_streamReceiveGuard;
+    XPortTimedGuardC m_streamSendGuard;
 
     XPortEventsC m_events;
     std::atomic<uint64_t> m_dropped{0};

@@ -3,6 +3,8 @@
 #include "Wyre2/Transport/XPort.h"
 #include "Wyre2/Transport/XPortDatagramEndpoint.h"
 
+#include <vector>
+
 namespace Wyre2 {
 
 XPortDatagramProtocol::XPortDatagramProtocol(XPort& transport, uint8_t protocolId, XPortNotify notify)
@@ -19,26 +21,26 @@ int XPortDatagramProtocol::Dispatch(XPortPacketRecord& record)
     XPortReadGuardC list(m_listLock);
     if (!list.Held())
         return XPORT_NOT_TAKEN;
-    int result = XPORT_NOT_TAKEN;
-    bool first = true;
+    std::vector<XPortDatagramEndpoint*> members;
     for (XPortEndpoint* endpoint : m_endpoints) {
         auto* member = static_cast<XPortDatagramEndpoint*>(endpoint);
-        if (member->IsDead() || !member->IsMember(record.destinationAddress, record.destinationPort))
-            continue;
-        if (first) {
-            result = member->Deliver(record);
-            first = false;
-            continue;
-        }
+        if (!member->IsDead() && member->IsMember(record.destinationAddress, record.destinationPort))
+            members.push_back(member);
+    }
+    if (members.empty())
+        return XPORT_NOT_TAKEN;
+    // Every further member gets a copy, made before the first one gets the
+    // record itself (its owner may pull and free it at once).
+    for (size_t i = 1; i < members.size(); ++i) {
         XPortPacketRecord copy = record;
         copy.connectionHandle = 0;
         copy.payload = XPortCopyPayload(record.payload, record.payloadLength);
         if (copy.payload == nullptr)
             continue;
-        if (member->Deliver(copy) != XPORT_TAKEN)
+        if (members[i]->Deliver(copy) != XPORT_TAKEN)
             XPortFreePayload(copy.payload);
     }
-    return result;
+    return members.front()->Deliver(record);
 }
 
 XPortDatagramEndpoint* XPortDatagramProtocol::CreateEndpoint(uint32_t capacity)

@@ -126,14 +126,17 @@ TEST_F(XPortStream, IdleConnectionAsksForKeepAliveAndTheReplyRestoresIt)
     clock.Advance(IDLE_MS + 1);
     connecting.transport.TickProtocols();
     EXPECT_EQ(XPORT_KEEPALIVE_PENDING, connection->GetState());
-    // The peer counts a pending reply and sends it on its next tick.
+    // The peer counts a pending reply and sends it on its next tick. (Its
+    // side may have gone idle too and asked first: then the client answers
+    // on its ticks.)
     XPortConnectionEndpoint* accepted = accept.Accepted();
     ASSERT_TRUE(WaitUntil([&] {
         listening.transport.TickProtocols();
-        return connection->GetState() == XPORT_CONNECTED;
+        connecting.transport.TickProtocols();
+        return connection->GetState() == XPORT_CONNECTED && accepted->GetState() == XPORT_CONNECTED;
     }));
-    EXPECT_EQ(XPORT_CONNECTED, accepted->GetState());
     EXPECT_EQ(0, clientSide.Closed());
+    EXPECT_EQ(0, serverSide.Closed());
 }
 
 TEST_F(XPortStream, UnansweredKeepAliveClosesAfterTheRetryLimit)
