@@ -5,6 +5,8 @@
 // write and first waits (polling every millisecond) until no reader is
 // counted. Any thread may call any operation; the lock takes no other lock.
 
+#include "Wyre2/Transport/XPortHoldC.h"
+
 #include <atomic>
 #include <cstdint>
 #include <semaphore>
@@ -41,42 +43,17 @@ private:
     std::binary_semaphore m_semaphore{1};
 };
 
-// Holds a read lock for a scope; Held() tells whether it was taken.
-class XPortReadGuardC {
+// Read and write locks held for a scope (infinite wait unless given).
+class XPortReadGuardC : public XPortHoldC<XPortRWLock, &XPortRWLock::ReadLock, &XPortRWLock::ReadUnlock> {
 public:
     explicit XPortReadGuardC(XPortRWLock& lock, uint32_t timeoutMs = XPortRWLock::INFINITE_WAIT)
-        : m_lock(lock), m_held(lock.ReadLock(timeoutMs)) {}
-    ~XPortReadGuardC()
-    {
-        if (m_held)
-            m_lock.ReadUnlock();
-    }
-    XPortReadGuardC(const XPortReadGuardC&) = delete;
-    XPortReadGuardC& operator=(const XPortReadGuardC&) = delete;
-    bool Held() const { return m_held; }
-
-private:
-    XPortRWLock& m_lock;
-    bool m_held;
+        : XPortHoldC(lock, timeoutMs) {}
 };
 
-// Holds a write lock for a scope; Held() tells whether it was taken.
-class XPortWriteGuardC {
+class XPortWriteGuardC : public XPortHoldC<XPortRWLock, &XPortRWLock::WriteLock, &XPortRWLock::WriteUnlock> {
 public:
     explicit XPortWriteGuardC(XPortRWLock& lock, uint32_t timeoutMs = XPortRWLock::INFINITE_WAIT)
-        : m_lock(lock), m_held(lock.WriteLock(timeoutMs)) {}
-    ~XPortWriteGuardC()
-    {
-        if (m_held)
-            m_lock.WriteUnlock();
-    }
-    XPortWriteGuardC(const XPortWriteGuardC&) = delete;
-    XPortWriteGuardC& operator=(const XPortWriteGuardC&) = delete;
-    bool Held() const { return m_held; }
-
-private:
-    XPortRWLock& m_lock;
-    bool m_held;
+        : XPortHoldC(lock, timeoutMs) {}
 };
 
 } // namespace Wyre2

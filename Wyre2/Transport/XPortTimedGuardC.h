@@ -5,6 +5,8 @@
 // waits through a call ThreadSanitizer does not know). Any thread may take
 // it; the holder gives it back.
 
+#include "Wyre2/Transport/XPortHoldC.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -23,22 +25,7 @@ private:
     bool m_held = false;
 };
 
-// Holds a guard for a scope when it could be taken.
-class XPortGuardHoldC {
-public:
-    XPortGuardHoldC(XPortTimedGuardC& guard, uint32_t waitMs) : m_guard(guard), m_held(guard.TryLockFor(waitMs)) {}
-    ~XPortGuardHoldC()
-    {
-        if (m_held)
-            m_guard.Unlock();
-    }
-    XPortGuardHoldC(const XPortGuardHoldC&) = delete;
-    XPortGuardHoldC& operator=(const XPortGuardHoldC&) = delete;
-    bool Held() const { return m_held; }
-
-private:
-    XPortTimedGuardC& m_guard;
-    bool m_held;
-};
+// Holds a guard for a scope when it could be taken within the wait.
+using XPortGuardHoldC = XPortHoldC<XPortTimedGuardC, &XPortTimedGuardC::TryLockFor, &XPortTimedGuardC::Unlock>;
 
 } // namespace Wyre2
