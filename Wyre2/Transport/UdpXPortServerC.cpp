@@ -2,6 +2,11 @@
 
 #include "Wyre2/Transport/XPortHeader.h"
 
+#include "Platform/NetworkAdapters.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <system_error>
 #include <vector>
 
@@ -15,6 +20,24 @@ UdpXPortServerC::~UdpXPortServerC()
     m_socket.WakeReceivers();
     if (m_receiver.joinable())
         m_receiver.join();
+}
+
+bool UdpXPortServerC::SettingsFor(Wyre2AdapterC& adapter, UdpXPortSettingsC& settings)
+{
+    InterfaceRowC row;
+    std::vector<Platform::NetworkAdapterAddress> addresses;
+    int defaultIndex = 0;
+    if (!adapter.ChosenInterface(row) || !Platform::ListNetworkAdapters(addresses, defaultIndex))
+        return false;
+    for (const Platform::NetworkAdapterAddress& address : addresses) {
+        if (address.systemIndex == row.index) {
+            settings.interfaceName = row.name;
+            settings.systemIndex = row.index;
+            settings.interfaceAddress = address.address;
+            return true;
+        }
+    }
+    return false;
 }
 
 XPortServerFactory UdpXPortServerC::Factory(const UdpXPortSettingsC& settings)
@@ -35,6 +58,11 @@ XPortResult UdpXPortServerC::Start()
     if (!m_socket.Open(m_settings.interfaceName.c_str(), m_settings.systemIndex, m_settings.interfaceAddress,
                        m_settings.port, m_settings.multicastTtl) ||
         !m_socket.EnableDestinationInfo())
+        return XPORT_NETWORK_FAILED;
+    // The node's own applications hear its group traffic (the system's
+    // default, set all the same).
+    const int loop = 1;
+    if (::setsockopt(m_socket.Handle(), IPPROTO_IP, IP_MULTICAST_LOOP, &loop, sizeof loop) != 0)
         return XPORT_NETWORK_FAILED;
     try {
         m_receiver = std::thread([this] { ReceiveThread(); });

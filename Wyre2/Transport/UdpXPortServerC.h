@@ -13,6 +13,7 @@
 // m_groupMutex. Every operation may be called from any thread.
 
 #include "Wyre2/Transport/IXPortServerC.h"
+#include "Wyre2/Transport/Wyre2AdapterC.h"
 #include "Wyre2/Transport/XPortApplicationTableC.h"
 #include "Wyre2/Transport/XPortKinds.h"
 
@@ -41,6 +42,9 @@ public:
     explicit UdpXPortServerC(const UdpXPortSettingsC& settings);
     ~UdpXPortServerC() override;
 
+    // The settings for the adapter the line uses (its name, index and first
+    // IPv4 address); false when it has none or no IPv4 address.
+    static bool SettingsFor(Wyre2AdapterC& adapter, UdpXPortSettingsC& settings);
     // A factory for a bridge: makes the server and starts it.
     static XPortServerFactory Factory(const UdpXPortSettingsC& settings);
 

@@ -39,6 +39,10 @@ public:
         : m_bridge(UdpXPortServerC::Factory(Settings(address))), m_transport(m_bridge, clock, HandTicked())
     {
     }
+    UdpNodeC(const UdpXPortSettingsC& settings, Platform::IClockC& clock)
+        : m_bridge(UdpXPortServerC::Factory(settings)), m_transport(m_bridge, clock, HandTicked())
+    {
+    }
 
     static UdpXPortSettingsC Settings(uint32_t address)
     {
@@ -135,7 +139,15 @@ TEST_F(UdpXPortServer, TwoProcessesExchangeGroupDatagramsEachHearingItsOwn)
     }
     Platform::SystemClockC clock;
     NetNamespaceC::EnterC inside(a);
-    UdpNodeC node(ADDRESS_A, clock);
+    // The adapter the line chooses: veth0, the namespace's one Ethernet interface.
+    Wyre2IpConfigC config;
+    SystemInterfaceTableC table;
+    Wyre2AdapterC adapter(config, table);
+    UdpXPortSettingsC settings;
+    ASSERT_TRUE(UdpXPortServerC::SettingsFor(adapter, settings));
+    EXPECT_EQ("veth0", settings.interfaceName);
+    EXPECT_EQ(ADDRESS_A, settings.interfaceAddress);
+    UdpNodeC node(settings, clock);
     ASSERT_EQ(XPORT_OK, node.Open());
     EXPECT_TRUE(WaitUntil([&] {
         node.SendAndCollect("from a");
