@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
-// One QApplication for the whole process, on the offscreen platform. Kept to
+// One QApplication for the whole process, on the offscreen platform unless
+// the caller chose one (tools/screenshots runs the gallery on xcb). Kept to
 // the end of the process: Qt Gui's own statics go first at exit, and a
 // QApplication destroyed after them crashes.
 inline void EnsureQApplication()
 {
     if (QCoreApplication::instance() == nullptr) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
         static int argc = 1;
         static char name[] = "test_Controls";
         static char* argv[] = {name, nullptr};
