@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Controls/CellDecorationC.h"
+#include "Controls/ControlsPalette.h"
 #include "Controls/ControlsTypes.h"
 #include "Controls/GridRowC.h"
 #include "Controls/MarginsC.h"
@@ -299,7 +300,7 @@ private:
     bool m_currentCellMode = false;
     int m_currentRow = 0; // internal row
     int m_currentColumn = 0;
-    QColor m_currentCellColor{199, 139, 7};
+    QColor m_currentCellColor = ControlsPalette::kAmber;
     int m_borderWidth = 0;
     QColor m_borderColor{0, 0, 0};
     QWidget* m_openEditor = nullptr;

@@ -1,5 +1,6 @@
 #include "Controls/QScrollBarControl.h"
 
+#include "Controls/ControlsPalette.h"
 #include "Controls/ControlsResources.h"
 
 #include <QMouseEvent>
@@ -11,7 +12,6 @@ namespace {
 constexpr int kMinVerticalThumb = 14;
 constexpr int kMinHorizontalThumb = 8;
 constexpr int kArrowInset = 2;
-const QColor kMagenta(255, 0, 255);
 
 struct SkinFileC {
     const char* stem; // digit appended after "sb_vert" / "sb_horz"
@@ -68,7 +68,7 @@ bool QScrollBarControl::LoadSkin(const QString& folder, int style)
             const SkinFileC& file = kSkinFiles[i];
             ok = m_skins[static_cast<size_t>(i)].Load(
                 prefix + file.stem + ".png", file.frames, file.left, file.right, file.top, file.bottom,
-                file.masked ? kMagenta : QColor(Qt::transparent), file.brushes);
+                file.masked ? ControlsPalette::kMagenta : QColor(Qt::transparent), file.brushes);
         }
     }
     if (!ok) {
@@ -270,7 +270,7 @@ void QScrollBarControl::paintEvent(QPaintEvent*)
     if (m_backBuffer.size() != size()) {
         m_backBuffer = QPixmap(size());
     }
-    m_backBuffer.fill(QColor(15, 25, 35));
+    m_backBuffer.fill(ControlsPalette::kGround);
     {
         QPainter painter(&m_backBuffer);
         if ((m_style & kStyleSizeGrip) != 0) {

@@ -5,6 +5,7 @@
 // The look: near-black grounds, hairline frames (80, 74, 94), amber
 // (199, 139, 7) for the pressed state, light text colour (165, 155, 170)
 // for arrows, soft gradients and one-pixel bevels.
+#include "Controls/ControlsPalette.h"
 #include "Controls/SkinImageTable.h"
 
 #include <QDir>
@@ -19,11 +20,7 @@
 #include <cstdio>
 
 namespace {
-const QColor kGround(15, 25, 35);
-const QColor kFrame(80, 74, 94);
-const QColor kAmber(199, 139, 7);
-const QColor kText(165, 155, 170);
-const QColor kMagenta(255, 0, 255);
+using namespace ControlsPalette;
 
 enum class Look { Face, Thumb, Track, Arrow, Grip, Header };
 

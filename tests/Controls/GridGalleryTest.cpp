@@ -5,6 +5,7 @@
 // down, and an open editor over the current cell.
 #include "QtAppFixture.h"
 
+#include "Controls/ControlsPalette.h"
 #include "Controls/CornerCrossDecorationC.h"
 #include "Controls/DashDecorationC.h"
 #include "Controls/QGridControl.h"
@@ -16,10 +17,7 @@
 
 namespace {
 
-const QColor kGround(15, 25, 35);
-const QColor kFrame(80, 74, 94);
-const QColor kText(165, 155, 170);
-const QColor kAmber(199, 139, 7);
+using namespace ControlsPalette;
 const QColor kHeaderText(220, 214, 228);
 const QColor kTracked(120, 170, 230);
 const QColor kSelectedRow(54, 44, 22);
