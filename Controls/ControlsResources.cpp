@@ -1,7 +1,6 @@
 #include "Controls/ControlsResources.h"
 
 #include <QtCore/qglobal.h>
-#include <QDir>
 
 // Outside any namespace: Q_INIT_RESOURCE names a global function.
 static void InitImages()

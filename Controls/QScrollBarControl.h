@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 
 // The console's skinned scroll bar: arrow buttons at both ends, a track and
