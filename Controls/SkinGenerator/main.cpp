@@ -87,33 +87,25 @@ void DrawTrack(QPainter& p, const QRect& frame, bool pressed)
     p.drawPoint(frame.bottomRight());
 }
 
+// Arrows are drawn pixel row by pixel row: symmetric, crisp, and with no
+// edge pixels blended into the mask colour.
 void DrawArrow(QPainter& p, const QRect& frame, bool pressed, bool vertical, bool first)
 {
     p.fillRect(frame, kMagenta);
-    // No antialiasing: the edges must not blend into the mask colour.
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(Qt::NoPen);
-    p.setBrush(pressed ? kAmber : kText);
+    const QColor colour = pressed ? kAmber : kText;
+    constexpr int kSteps = 4;
     const int l = frame.left(), t = frame.top(), w = frame.width(), h = frame.height();
-    QPolygon triangle;
-    if (vertical) {
-        // 10 x 8: a triangle 8 wide and 4 high, centred.
-        const int cx = l + w / 2, top = t + 2, bottom = t + 5;
-        if (first) {
-            triangle << QPoint(cx - 1, top) << QPoint(cx, top) << QPoint(cx + 3, bottom) << QPoint(cx - 4, bottom);
+    for (int i = 0; i < kSteps; ++i) {
+        const int step = first ? i : kSteps - 1 - i;
+        if (vertical) {
+            // 10 x 8: rows 2..5, 2 to 8 pixels wide around the middle.
+            const int half = step + 1;
+            p.fillRect(QRect(l + w / 2 - half, t + 2 + i, 2 * half, 1), colour);
         } else {
-            triangle << QPoint(cx - 4, top) << QPoint(cx + 3, top) << QPoint(cx, bottom) << QPoint(cx - 1, bottom);
-        }
-    } else {
-        // 9 x 9: a triangle 4 wide and 7 high, centred.
-        const int cy = t + h / 2, left = l + 2, right = l + 5;
-        if (first) {
-            triangle << QPoint(left, cy) << QPoint(right, cy - 3) << QPoint(right, cy + 3);
-        } else {
-            triangle << QPoint(left, cy - 3) << QPoint(right, cy) << QPoint(left, cy + 3);
+            // 9 x 9: columns 2..5, 1 to 7 pixels high around the middle.
+            p.fillRect(QRect(l + 2 + i, t + h / 2 - step, 1, 2 * step + 1), colour);
         }
     }
-    p.drawPolygon(triangle);
 }
 
 // A column header cell: a soft vertical gradient, a one-pixel light bevel

@@ -9,6 +9,7 @@
 #include "Controls/CornerCrossDecorationC.h"
 #include "Controls/DashDecorationC.h"
 #include "Controls/QGridControl.h"
+#include "Controls/QScrollBarControl.h"
 #include "Controls/SwatchDecorationC.h"
 
 #include <QDir>
@@ -163,6 +164,56 @@ TEST_F(GridGallery, ChannelSheet)
     EXPECT_EQ(shot.pixelColor(0, 0), kFrame);
     const QRect selected = grid.CellRect(kSelected, 8);
     EXPECT_EQ(shot.pixelColor(selected.left() + 2, selected.top() + 2), kSelectedRow);
+}
+
+} // namespace
+
+namespace {
+
+// The scroll bars alone, at four times the size: vertical and horizontal at
+// rest, and each with its second button held down.
+TEST_F(GridGallery, ScrollBars)
+{
+    QWidget window;
+    window.resize(120, 120);
+    QPalette ground = window.palette();
+    ground.setColor(QPalette::Window, ControlsPalette::kGround);
+    window.setPalette(ground);
+    window.setAutoFillBackground(true);
+    QScrollBarControl vertical(&window);
+    vertical.setGeometry(10, 10, 20, 100);
+    QScrollBarControl verticalHeld(&window);
+    verticalHeld.setGeometry(40, 10, 20, 100);
+    QScrollBarControl horizontal(&window);
+    ASSERT_TRUE(horizontal.LoadSkin(QScrollBarControl::kDefaultSkinFolder, QScrollBarControl::kStyleHorizontal));
+    horizontal.setGeometry(70, 10, 40, 20);
+    QScrollBarControl grip(&window);
+    ASSERT_TRUE(grip.LoadSkin(QScrollBarControl::kDefaultSkinFolder, QScrollBarControl::kStyleSizeGrip));
+    grip.setGeometry(70, 40, 20, 20);
+    for (QScrollBarControl* bar : {&vertical, &verticalHeld, &horizontal}) {
+        bar->SetRange(0, 99, RepaintMode::Later);
+        bar->SetPageStep(20, RepaintMode::Later);
+        bar->SetValue(30, RepaintMode::Now);
+    }
+    window.show();
+    QApplication::processEvents();
+    QTest::mousePress(&verticalHeld, Qt::LeftButton, {},
+                      verticalHeld.PartRect(QScrollBarControl::SecondButton).center());
+    QApplication::processEvents();
+    const QImage shot = window.grab().toImage();
+    QTest::mouseRelease(&verticalHeld, Qt::LeftButton, {},
+                        verticalHeld.PartRect(QScrollBarControl::SecondButton).center());
+    ASSERT_TRUE(shot.scaled(shot.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                    .save(QString(VEK_GALLERY_DIR) + "/scrollbars-x4.png"));
+    // The held button shows its pressed frame: amber somewhere in it.
+    const QRect held = verticalHeld.PartRect(QScrollBarControl::SecondButton).translated(verticalHeld.pos());
+    bool amber = false;
+    for (int y = held.top(); y <= held.bottom(); ++y) {
+        for (int x = held.left(); x <= held.right(); ++x) {
+            amber = amber || shot.pixelColor(x, y) == ControlsPalette::kAmber;
+        }
+    }
+    EXPECT_TRUE(amber);
 }
 
 } // namespace
