@@ -3,9 +3,8 @@
 
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
-# Paths below the tree hash relative, so that a second checkout (a worktree) reuses the cache.
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
-export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+# No CCACHE_BASEDIR: it would turn the source paths relative, and with them
+# __FILE__, which tests use to find the tree's data files from wherever they run.
 # ccache caches the compiles that use the precompiled test header only with
 # this slack (it cannot see which macros or time stamps the header holds).
 export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
