@@ -112,15 +112,30 @@ TEST_F(TypedEntry, ARelativeLevelRightAfterARecordStartsFromTheStage)
         {"plus", {"2", "@", "+", "1", "0", "\r"}, 2, 50.0},
         {"minus ten", {"3", "Minus_10"}, 3, 30.0},
         {"proportional", {"4", "@", "/", "5", "0", "\r"}, 4, 20.0},
+        {"unpatched plus", {"3", "2", "@", "+", "1", "0", "\r"}, 32, 50.0},
+        {"unpatched minus ten", {"3", "3", "Minus_10"}, 33, 30.0},
     };
     for (const CaseC& c : cases) {
         console = std::make_unique<CommandEngineConsoleC>(CHANNELS);
+        console->show.GetSystemSettings()->SetNumberOfChannels(40);
         ASSERT_EQ(Keys({"Chan", "1", "Thru", "5", "@", "4", "0", "\r"}), 0) << c.name;
+        ASSERT_EQ(Keys({"Chan", "3", "1", "Thru", "3", "5", "@", "4", "0", "\r"}), 0) << c.name;
         Tick(3);
         ASSERT_EQ(Keys({"Record", "Cue", "1", "\r"}), 0) << c.name;
         // No fade step runs between the record and the level.
         EXPECT_EQ(Keys(c.keys), 0) << c.name;
         EXPECT_DOUBLE_EQ(Manual(c.channel), c.want) << c.name;
+        for (int ticks : {1, 2, 5}) {
+            console = std::make_unique<CommandEngineConsoleC>(CHANNELS);
+            console->show.GetSystemSettings()->SetNumberOfChannels(40);
+            ASSERT_EQ(Keys({"Chan", "1", "Thru", "5", "@", "4", "0", "\r"}), 0) << c.name;
+            ASSERT_EQ(Keys({"Chan", "3", "1", "Thru", "3", "5", "@", "4", "0", "\r"}), 0) << c.name;
+            Tick(3);
+            ASSERT_EQ(Keys({"Record", "Cue", "1", "\r"}), 0) << c.name;
+            for (int i = 0; i < ticks; ++i) console->runtime.Tick(22);
+            EXPECT_EQ(Keys(c.keys), 0) << c.name;
+            EXPECT_DOUBLE_EQ(Manual(c.channel), c.want) << c.name << " ticks " << ticks;
+        }
     }
 }
 
