@@ -115,26 +115,21 @@ TEST_F(TypedEntry, ARelativeLevelRightAfterARecordStartsFromTheStage)
         {"unpatched plus", {"3", "2", "@", "+", "1", "0", "\r"}, 32, 50.0},
         {"unpatched minus ten", {"3", "3", "Minus_10"}, 33, 30.0},
     };
+    // Channels 1 to 5 (patched) and 31 to 35 (beyond the patch) at 40, then
+    // cue 1 recorded, which the playback takes over; the level is typed
+    // after that many fade steps of 22 ms (none: within the same tick).
     for (const CaseC& c : cases) {
-        console = std::make_unique<CommandEngineConsoleC>(CHANNELS);
-        console->show.GetSystemSettings()->SetNumberOfChannels(40);
-        ASSERT_EQ(Keys({"Chan", "1", "Thru", "5", "@", "4", "0", "\r"}), 0) << c.name;
-        ASSERT_EQ(Keys({"Chan", "3", "1", "Thru", "3", "5", "@", "4", "0", "\r"}), 0) << c.name;
-        Tick(3);
-        ASSERT_EQ(Keys({"Record", "Cue", "1", "\r"}), 0) << c.name;
-        // No fade step runs between the record and the level.
-        EXPECT_EQ(Keys(c.keys), 0) << c.name;
-        EXPECT_DOUBLE_EQ(Manual(c.channel), c.want) << c.name;
-        for (int ticks : {1, 2, 5}) {
+        for (int ticks : {0, 1, 2, 5}) {
             console = std::make_unique<CommandEngineConsoleC>(CHANNELS);
             console->show.GetSystemSettings()->SetNumberOfChannels(40);
             ASSERT_EQ(Keys({"Chan", "1", "Thru", "5", "@", "4", "0", "\r"}), 0) << c.name;
             ASSERT_EQ(Keys({"Chan", "3", "1", "Thru", "3", "5", "@", "4", "0", "\r"}), 0) << c.name;
             Tick(3);
             ASSERT_EQ(Keys({"Record", "Cue", "1", "\r"}), 0) << c.name;
-            for (int i = 0; i < ticks; ++i) console->runtime.Tick(22);
-            EXPECT_EQ(Keys(c.keys), 0) << c.name;
-            EXPECT_DOUBLE_EQ(Manual(c.channel), c.want) << c.name << " ticks " << ticks;
+            for (int i = 0; i < ticks; ++i)
+                console->runtime.Tick(22);
+            EXPECT_EQ(Keys(c.keys), 0) << c.name << ", ticks " << ticks;
+            EXPECT_DOUBLE_EQ(Manual(c.channel), c.want) << c.name << ", ticks " << ticks;
         }
     }
 }
