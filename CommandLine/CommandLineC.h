@@ -16,7 +16,12 @@
 // pending word is the end of an input that was not followed by a separator
 // (or a number typed digit by digit) and is put back in front of the next
 // input; the display text is text plus pending word. The text stays within
-// 4095 characters, the pending word and every token within 127.
+// 4095 characters, the pending word and every token below 127: a word of
+// 127 characters or more, and a word the text has no room for (a margin is
+// kept for the words a state writes itself), is refused with 7 and changes
+// nothing, so the line always shows what runs. Edit commands are taken off
+// the input before the pending word is put back, so a full line can always
+// be cleared.
 //
 // Input kinds: 2 an event text; 4 a re-feed of accepted text (no
 // continuation, no listener notification); 5 one keyword fed by the
@@ -61,6 +66,9 @@ public:
     // A result of the command line itself.
     static constexpr std::int32_t RESULT_SYNTAX = 7;
     static constexpr std::int32_t RESULT_NO_MEMORY = 6;
+    // A word (token or pending word) of this many characters or more is
+    // refused.
+    static constexpr std::size_t MAX_WORD_LENGTH = COMMAND_WORD_SIZE - 1;
 
     explicit CommandLineC(ICommandGrammarC& grammar);
     ~CommandLineC() override;

@@ -132,6 +132,9 @@ private:
     TargetTypeStateC m_levelTarget;
     SelectionStateC m_selection;
     TObjectId m_effect;
+    // The destination of a step copy starts as a step of the same effect
+    // until another effect is named.
+    bool m_stepDestination = false;
     std::int32_t m_timeSlot = 0;
     double m_firstStep = 0.0;
     double m_lastStep = -1.0;

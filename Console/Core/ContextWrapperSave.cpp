@@ -292,7 +292,7 @@ void ContextWrapperC::SaveRequested(const char* name)
     std::string path;
     std::string refusal;
     if (!ArchiveFileOf(m_ShowArchiveDir.GetArchivePath().toStdString(), name, path, refusal)) {
-        LogMessage(refusal.c_str());
+        LogMessage(("save request from another console: " + refusal).c_str());
         return;
     }
     SaveShow(path.c_str(), 1, false, false);

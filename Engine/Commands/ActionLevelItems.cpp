@@ -2,6 +2,7 @@
 // selected channels in the work list (or, for Make Null in a blind target
 // and for curve points, changes the target directly).
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -217,6 +218,15 @@ std::int32_t ActionExecutorC::ApplyLevelItem(TokenItemC& item, LevelOptions& opt
                 break;
             }
         }
+        }
+        // Every level written stays within the parameter's range (a step
+        // from a level near an end stops at that end); a scaled park's
+        // percentage is no level of the parameter.
+        if (options.storeMode != LevelOptions::STORE_SCALED_PARK) {
+            const double minimum = GetParameterMin(show, record, channel, parameter);
+            const double maximum = GetParameterMax(show, record, channel, parameter);
+            if (minimum <= maximum)
+                d = std::clamp(d, minimum, maximum);
         }
         if (ParamLevelC* work = m_workList->FindEntry(channel, parameter, true))
             work->SetLevel(d);

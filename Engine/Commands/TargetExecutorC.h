@@ -490,9 +490,16 @@ private:
     // One cue of a copy or move (see CopyOrMoveTargets): 0 or 15.
     std::int32_t CopyOrMoveCue(const TObjectId& source, const TObjectId& destination, bool move,
                                ParsedCommandC& command);
-    // Effects, steps and step entries of a copy or move: 0.
+    // Effects, or steps (within an effect or from one effect into
+    // another), of a copy or move: 0 or 18 (the destination effect is
+    // missing).
     std::int32_t CopyOrMoveEffect(const TObjectId& source, const TObjectId& destination, bool move,
                                   CommandActionC& action);
+    // The entries (pattern points) of an effect step that the second number
+    // list names, to the working list's first number on, with their spacing:
+    // within the step, or into another effect's step. 0 or 18.
+    std::int32_t CopyOrMoveEffectEntries(const TObjectId& source, const TObjectId& destination, bool move,
+                                         CommandActionC& action);
     // One effect number of an edit on the effect (its running copy or its
     // stored definition): 0, 22 or 34. stop is set when a type change ends
     // the walk.

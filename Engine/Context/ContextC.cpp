@@ -26,6 +26,7 @@
 #include "Engine/Context/UserListC.h"
 #include "Engine/Context/WorkingListC.h"
 #include "ShowDataObjects/ChannelData/ChannelLevelRefreshC.h"
+#include "ShowDataObjects/ChannelData/IParameterStoreC.h"
 #include "ShowDataObjects/ChannelData/ChannelRuntimeDataC.h"
 #include "ShowDataObjects/ChannelData/IFaderPotSetC.h"
 #include "ShowDataObjects/ChannelData/TargetLookup.h"
@@ -522,7 +523,20 @@ ParamLevelC* ContextC::GetTargetParameter(const ParamLevelC& entry)
     ChannelLevelListC* sourceList = m_runtime->GetByChangeKind(found->GetSourceKind(), found->GetValueA());
     if (sourceList == nullptr)
         return found;
-    return sourceList->FindEntryLike(entry, false);
+    if (ParamLevelC* source = sourceList->FindEntryLike(entry, false))
+        return source;
+    // The source gave the parameter up since the last fade step (a record
+    // handed the manual levels to a playback): the stage is computed again
+    // now, so the value comes from the source that supplies it at present.
+    IParameterStoreC* store = m_runtime->GetParameterStore();
+    if (store == nullptr)
+        return nullptr;
+    store->RecomputeOne(entry.GetChannel(), entry.GetParamNumber(), IParameterStoreC::MODE_FULL);
+    found = levels->FindEntryLike(entry, false);
+    if (found == nullptr)
+        return nullptr;
+    sourceList = m_runtime->GetByChangeKind(found->GetSourceKind(), found->GetValueA());
+    return sourceList != nullptr ? sourceList->FindEntryLike(entry, false) : found;
 }
 
 ChannelLevelListC* ContextC::GetSourceLevels(bool useStored, std::int32_t kind)
