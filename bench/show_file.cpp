@@ -63,14 +63,19 @@ std::uint64_t FileSize(const char* windowsPath)
 
 struct BenchShow {
     const int cues;
+    std::string root;
     StorageContextFakeC context;
     CommandHistory history;
     std::unique_ptr<ShowDocumentC> document;
 
     explicit BenchShow(int cues) : cues(cues)
     {
-        const std::string root = (std::filesystem::temp_directory_path() / "vek_bench_show_file").string();
-        std::filesystem::remove_all(root);
+        // A folder of this run's own: runs side by side must not share
+        // working files.
+        std::string pattern = (std::filesystem::temp_directory_path() / "vek_bench_show_file.XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        root = pattern;
         std::filesystem::create_directories(root + "/d/Shows");
         ::setenv("VEK_ROOT", root.c_str(), 1);
 
@@ -114,6 +119,8 @@ struct BenchShow {
     {
         document->Shutdown();
         document.reset();
+        std::error_code error;
+        std::filesystem::remove_all(root, error);
     }
 
     void Pass()
