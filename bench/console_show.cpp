@@ -9,7 +9,8 @@
 //   BM_ConsoleLoadShow  ContextWrapperC::LoadShow of the show file and the
 //                       main pass after it (the loaded show dispatched)
 //   BM_ConsoleSaveShow  ContextWrapperC::SaveShow and the wait for it
-// Counters: ms_per_cue; rss_MB, the process's resident memory after the last
+// Both are timed in wall time (the save runs on the console's save thread).
+// Counters: ms_per_cue (shown with a rate's "s"); rss_MB, the process's resident memory after the last
 // load (the console core and the loaded show, with whatever the heap kept);
 // working_MB, the working files' size; rss_per_working, their ratio; and
 // rss_growth_MB, resident memory over that of the console before the show
@@ -170,37 +171,35 @@ void Sizes(benchmark::internal::Benchmark* b)
         b->Arg(cues);
 }
 
-void BM_ConsoleLoadShow(benchmark::State& state)
+// Times `step` of the console of the benchmark's size in every iteration;
+// `failure` is reported when a step fails.
+void TimeConsoleStep(benchmark::State& state, bool (BenchConsoleC::*step)(), const char* failure)
 {
     BenchConsoleC* console = Console(state);
     if (console == nullptr)
         return;
     for (auto _ : state) {
-        if (!console->Load()) {
-            state.SkipWithError("the show did not load");
+        if (!(console->*step)()) {
+            state.SkipWithError(failure);
             break;
         }
     }
     if (!console->HasLastCue())
-        state.SkipWithError("the loaded show lacks its last cue");
+        state.SkipWithError("the console's show lacks its last cue");
     Report(state, *console);
 }
-BENCHMARK(BM_ConsoleLoadShow)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+
+void BM_ConsoleLoadShow(benchmark::State& state)
+{
+    TimeConsoleStep(state, &BenchConsoleC::Load, "the show did not load");
+}
+BENCHMARK(BM_ConsoleLoadShow)->Apply(Sizes)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_ConsoleSaveShow(benchmark::State& state)
 {
-    BenchConsoleC* console = Console(state);
-    if (console == nullptr)
-        return;
-    for (auto _ : state) {
-        if (!console->Save()) {
-            state.SkipWithError("the show was not saved");
-            break;
-        }
-    }
-    Report(state, *console);
+    TimeConsoleStep(state, &BenchConsoleC::Save, "the show was not saved");
 }
-BENCHMARK(BM_ConsoleSaveShow)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConsoleSaveShow)->Apply(Sizes)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
