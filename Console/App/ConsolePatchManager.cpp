@@ -1,4 +1,4 @@
-#include "PatchManager/ConsolePatchManager.h"
+#include "Console/App/ConsolePatchManager.h"
 
 #include "Console/Core/ContextWrapperC.h"
 #include "Engine/Live/RuntimeDataC.h"

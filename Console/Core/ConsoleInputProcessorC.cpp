@@ -17,7 +17,7 @@
 #include "Console/Core/IKeyboardModifiersC.h"
 #include "Console/Core/IMacroManagerC.h"
 #include "Console/Core/IMessageLineC.h"
-#include "Console/Core/IMultiConsoleC.h"
+#include "BrenixFramework/Interface/IMultiConsoleC.h"
 #include "Console/Core/ISoftkeyManagerC.h"
 #include "Console/Core/ISurfaceCommandsC.h"
 #include "Console/Core/IWorkspaceManagerC.h"

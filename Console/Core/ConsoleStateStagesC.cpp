@@ -4,7 +4,7 @@
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/ConsoleInputProcessorC.h"
 #include "Console/Core/ContextWrapperC.h"
-#include "Console/Core/IMultiConsoleC.h"
+#include "BrenixFramework/Interface/IMultiConsoleC.h"
 #include "Console/Core/InputProcessorMessageManager.h"
 #include "Console/Core/MessageLogWrapper.h"
 #include "Console/Core/ServiceListNotifierC.h"

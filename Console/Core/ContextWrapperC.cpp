@@ -15,7 +15,7 @@
 #include "CommandLine/CommandLineFactoryC.h"
 #include "Console/Core/IConsoleInputC.h"
 #include "Console/Core/IMainPassStagesC.h"
-#include "Console/Core/IMultiConsoleC.h"
+#include "BrenixFramework/Interface/IMultiConsoleC.h"
 #include "Console/Core/ITimeLogC.h"
 #include "Console/Core/ServiceListNotifierC.h"
 #include "Engine/Commands/CommandExecutorFactoryC.h"

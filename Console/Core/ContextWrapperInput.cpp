@@ -6,7 +6,7 @@
 #include "Console/Core/ContextCommand.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Core/IConsoleInputC.h"
-#include "Console/Core/IMultiConsoleC.h"
+#include "BrenixFramework/Interface/IMultiConsoleC.h"
 #include "Engine/Context/ContextC.h"
 #include "Engine/Context/ICommandLineC.h"
 #include "Engine/Context/UserC.h"

@@ -4,9 +4,9 @@
 // 12 patched as dimmers to addresses 1 to 12 and channels 13 to 24 to 513
 // to 524.
 
-#include "PatchManager/ConsolePatchManager.h"
+#include "Console/App/ConsolePatchManager.h"
 #include "PatchManager/PatchManagerC.h"
-#include "PatchManagerFakes.h"
+#include "tests/PatchManager/PatchManagerFakes.h"
 
 #include "Console/Core/ContextWrapperC.h"
 #include "PersistentStorage/ShowDocumentC.h"

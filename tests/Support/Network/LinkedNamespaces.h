@@ -7,7 +7,7 @@
 #include "ChildProcessC.h"
 #include "NetNamespaceC.h"
 #include "Platform/UdpSocketC.h"
-#include "ThreadMeeting.h"
+#include "Support/ThreadMeeting.h"
 
 #include <gtest/gtest.h>
 

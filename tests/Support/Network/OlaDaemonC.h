@@ -6,7 +6,7 @@
 
 #include "ChildProcessC.h"
 #include "NetNamespaceC.h"
-#include "ThreadMeeting.h"
+#include "Support/ThreadMeeting.h"
 
 #include <sys/stat.h>
 
