@@ -6,7 +6,7 @@
 // line types is one known key per word (one per digit) or a quoted text.
 
 #include "Console/App/HeadlessShellC.h"
-#include "Console/Core/ConsoleInputProcessorC.h"
+#include "Console/Input/ConsoleInputProcessorC.h"
 #include "Text/CommandKeywords.h"
 
 #include <algorithm>

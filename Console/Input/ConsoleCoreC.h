@@ -25,11 +25,11 @@
 //
 // GUI thread only. Every singleton's lock guards its creation.
 
-#include "Console/Core/ConsoleInputProcessorC.h"
-#include "Console/Core/ConsoleStateStagesC.h"
+#include "Console/Input/ConsoleInputProcessorC.h"
+#include "Console/Input/ConsoleStateStagesC.h"
 #include "Console/Core/ContextWrapperC.h"
-#include "Console/Core/MessageLineLinkC.h"
-#include "Console/Core/SoftkeyManagerLinkC.h"
+#include "Console/Input/MessageLineLinkC.h"
+#include "Console/Input/SoftkeyManagerLinkC.h"
 
 #include <memory>
 

@@ -3,11 +3,11 @@
 // wheels with their acceleration. The encoders act only while the encoder
 // manager's category-key flag is set. GUI thread, inside the drain.
 
-#include "Console/Core/ConsoleInputProcessorC.h"
-#include "Console/Core/IDeskSettingsC.h"
-#include "Console/Core/IEncoderManagerC.h"
-#include "Console/Core/IMessageLineC.h"
-#include "Console/Core/InputAcceleration.h"
+#include "Console/Input/ConsoleInputProcessorC.h"
+#include "Console/Input/IDeskSettingsC.h"
+#include "Console/Input/IEncoderManagerC.h"
+#include "Console/Input/IMessageLineC.h"
+#include "Console/Input/InputAcceleration.h"
 #include "Text/CommandKeywords.h"
 
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // handler takes before (and often instead of) the command line, in key
 // order.
 
-#include "Console/Core/ConsoleInputProcessorC.h"
+#include "Console/Input/ConsoleInputProcessorC.h"
 
 #include <algorithm>
 #include <array>

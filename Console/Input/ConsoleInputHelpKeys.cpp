@@ -7,9 +7,9 @@
 // accumulator (the key whose release is swallowed; -2 none). GUI thread,
 // inside the drain.
 
-#include "Console/Core/ConsoleInputProcessorC.h"
-#include "Console/Core/ICIAManagerC.h"
-#include "Console/Core/IMessageLineC.h"
+#include "Console/Input/ConsoleInputProcessorC.h"
+#include "Console/Input/ICIAManagerC.h"
+#include "Console/Input/IMessageLineC.h"
 #include "Text/KeyHelpEntryC.h"
 #include "Text/KeyHelpManager.h"
 

@@ -5,13 +5,13 @@
 // release. GUI thread, inside the drain.
 
 #include "CommandLine/KeyNames/KeyNameTable.h"
-#include "Console/Core/ConsoleInputProcessorC.h"
-#include "Console/Core/ICIAManagerC.h"
-#include "Console/Core/IDeskSettingsC.h"
-#include "Console/Core/IMessageLineC.h"
-#include "Console/Core/ISoftkeyManagerC.h"
-#include "Console/Core/ISurfaceCommandsC.h"
-#include "Console/Core/IWorkspaceManagerC.h"
+#include "Console/Input/ConsoleInputProcessorC.h"
+#include "Console/Input/ICIAManagerC.h"
+#include "Console/Input/IDeskSettingsC.h"
+#include "Console/Input/IMessageLineC.h"
+#include "Console/Input/ISoftkeyManagerC.h"
+#include "Console/Input/ISurfaceCommandsC.h"
+#include "Console/Input/IWorkspaceManagerC.h"
 
 namespace {
 

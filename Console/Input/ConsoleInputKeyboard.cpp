@@ -5,13 +5,13 @@
 // browser has the focus, and the macro editor's capture). GUI thread.
 
 #include "CommandLine/KeyNames/KeyNameTable.h"
-#include "Console/Core/ConsoleInputProcessorC.h"
-#include "Console/Core/ConsoleKeyboardMap.h"
+#include "Console/Input/ConsoleInputProcessorC.h"
+#include "Console/Input/ConsoleKeyboardMap.h"
 #include "Console/Core/ContextWrapperC.h"
-#include "Console/Core/IFocusKeySinkC.h"
-#include "Console/Core/IKeyboardModifiersC.h"
-#include "Console/Core/ISoftkeyManagerC.h"
-#include "Console/Core/IWorkspaceManagerC.h"
+#include "Console/Input/IFocusKeySinkC.h"
+#include "Console/Input/IKeyboardModifiersC.h"
+#include "Console/Input/ISoftkeyManagerC.h"
+#include "Console/Input/IWorkspaceManagerC.h"
 #include "Text/TextCatalogueC.h"
 
 #include <QtCore/qnamespace.h>

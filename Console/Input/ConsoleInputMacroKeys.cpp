@@ -8,11 +8,11 @@
 // end learning is also executed. GUI thread, inside the drain.
 
 #include "Common/ScopedTrackedLockC.h"
-#include "Console/Core/ConsoleInputProcessorC.h"
+#include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Core/ContextWrapperC.h"
-#include "Console/Core/IMacroManagerC.h"
-#include "Console/Core/IMessageLineC.h"
-#include "Console/Core/IWorkspaceManagerC.h"
+#include "Console/Input/IMacroManagerC.h"
+#include "Console/Input/IMessageLineC.h"
+#include "Console/Input/IWorkspaceManagerC.h"
 #include "Console/Core/MessageLogWrapper.h"
 #include "Engine/Context/CommandActionC.h"
 #include "Engine/Context/ContextC.h"

@@ -6,11 +6,11 @@
 // Otherwise a parameter key reaches the command line. GUI thread, inside
 // the drain.
 
-#include "Console/Core/ConsoleInputProcessorC.h"
+#include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Core/ContextWrapperC.h"
-#include "Console/Core/ICIAManagerC.h"
-#include "Console/Core/IWorkspaceManagerC.h"
-#include "Console/Core/ParameterKeyManager.h"
+#include "Console/Input/ICIAManagerC.h"
+#include "Console/Input/IWorkspaceManagerC.h"
+#include "Console/Input/ParameterKeyManager.h"
 #include "Engine/Context/ContextC.h"
 #include "Engine/Context/UserC.h"
 #include "Text/CommandKeywords.h"

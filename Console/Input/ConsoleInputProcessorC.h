@@ -26,8 +26,8 @@
 
 #include "Common/TrackedMutexC.h"
 #include "Console/Core/IConsoleInputC.h"
-#include "Console/Core/KeyStateC.h"
-#include "Console/Core/QueuedCommandC.h"
+#include "Console/Input/KeyStateC.h"
+#include "Console/Input/QueuedCommandC.h"
 #include "ShowDataObjects/Core/ChangeSetC.h"
 #include "ShowDataObjects/Objects/CommandItemC.h"
 #include "ShowDataObjects/Objects/CommandItemListC.h"

@@ -5,9 +5,9 @@
 // starts afresh (HandleClearKey resets the code). GUI thread, inside the
 // drain.
 
-#include "Console/Core/ConsoleInputProcessorC.h"
-#include "Console/Core/IConsoleDialogsC.h"
-#include "Console/Core/IWorkspaceManagerC.h"
+#include "Console/Input/ConsoleInputProcessorC.h"
+#include "Console/Input/IConsoleDialogsC.h"
+#include "Console/Input/IWorkspaceManagerC.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Console/Core/ConsoleKeyboardMap.h"
+#include "Console/Input/ConsoleKeyboardMap.h"
 
 #include "Console/Core/SingletonHolder.h"
 

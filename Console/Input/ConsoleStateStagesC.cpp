@@ -1,20 +1,21 @@
-#include "Console/Core/ConsoleStateStagesC.h"
+#include "Console/Input/ConsoleStateStagesC.h"
 
 #include "CommandLine/CommandLineC.h"
 #include "Common/ScopedTrackedLockC.h"
-#include "Console/Core/ConsoleInputProcessorC.h"
+#include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "BrenixFramework/Interface/IMultiConsoleC.h"
-#include "Console/Core/InputProcessorMessageManager.h"
+#include "Console/Input/InputProcessorMessageManager.h"
+#include "Console/Input/ParameterKeyManager.h"
 #include "Console/Core/MessageLogWrapper.h"
 #include "Console/Core/ServiceListNotifierC.h"
 #include "Console/Core/ShowAndNetworkInfo.h"
 #include "Console/Core/ShowArchiveDirC.h"
-#include "Console/Core/SliderManager.h"
-#include "Console/Core/SoftkeyManager.h"
+#include "Console/Input/SliderManager.h"
+#include "Console/Input/SoftkeyManager.h"
 #include "Console/Core/SystemTime.h"
 #include "Console/Core/TimeInformation.h"
-#include "Console/Core/TessaryWrapperC.h"
+#include "Console/Input/TessaryWrapperC.h"
 #include "Engine/Context/ContextC.h"
 #include "Engine/Live/FaderPotSetC.h"
 #include "Engine/Live/FaderStateC.h"
@@ -105,6 +106,12 @@ void ConsoleStateStagesC::RefreshSoftKeys()
 {
     if (m_next != nullptr)
         m_next->RefreshSoftKeys();
+    if (SoftkeyManager* softkeys = SoftkeyManager::Existing()) {
+        softkeys->Refresh();
+    }
+    if (ParameterKeyManager* parameterKeys = ParameterKeyManager::Existing()) {
+        parameterKeys->Refresh();
+    }
 }
 
 void ConsoleStateStagesC::RefreshShowAndNetworkInfo()

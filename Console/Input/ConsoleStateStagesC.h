@@ -7,8 +7,10 @@
 // the channel selection cache, the four watchers and the two fader caches,
 // and tells the notifier where each data kind comes from.
 //
-// Stages that belong to other subsystems (LEDs, soft keys, macros, the input
-// queue, the event log, ...) go to the next stages object, when one is given.
+// The soft-key stage refreshes the soft keys and the parameter keys that
+// exist, after the next stages' own. Stages that belong to other subsystems
+// (LEDs, macros, the input queue, the event log, ...) go to the next stages
+// object, when one is given.
 //
 // GUI thread only. The context wrapper calls the cache stages inside its
 // "Main" section (the context lock held) and the current-cue stage inside

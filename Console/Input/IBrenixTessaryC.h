@@ -8,8 +8,8 @@
 // called on the GUI thread; the component guards its module list and its
 // output queue with its own mutex.
 
-#include "Console/Core/HardwareEvent.h"
-#include "Console/Core/IHardwareEventSinkC.h"
+#include "Console/Input/HardwareEvent.h"
+#include "Console/Input/IHardwareEventSinkC.h"
 
 #include <cstdint>
 

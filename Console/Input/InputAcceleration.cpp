@@ -1,4 +1,4 @@
-#include "Console/Core/InputAcceleration.h"
+#include "Console/Input/InputAcceleration.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "Console/Core/InputProcessorMessageManager.h"
+#include "Console/Input/InputProcessorMessageManager.h"
 
 #include "Console/Core/SingletonHolder.h"
 #include "Text/TextCatalogueC.h"

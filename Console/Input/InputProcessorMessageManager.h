@@ -9,7 +9,7 @@
 // guards creation.
 
 #include "Console/Core/BlinkPhaseC.h"
-#include "Console/Core/IMessageLineC.h"
+#include "Console/Input/IMessageLineC.h"
 #include "ShowDataObjects/Core/ChangeSetC.h"
 
 #include <QString>

@@ -6,8 +6,8 @@
 //
 // GUI thread only, no lock.
 
-#include "Console/Core/IMessageLineC.h"
-#include "Console/Core/InputProcessorMessageManager.h"
+#include "Console/Input/IMessageLineC.h"
+#include "Console/Input/InputProcessorMessageManager.h"
 
 class MessageLineLinkC final : public IMessageLineC {
 public:

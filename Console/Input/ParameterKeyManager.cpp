@@ -1,4 +1,4 @@
-#include "Console/Core/ParameterKeyManager.h"
+#include "Console/Input/ParameterKeyManager.h"
 
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/ContextWrapperC.h"

@@ -1,4 +1,4 @@
-#include "Console/Core/ScriptedTessaryC.h"
+#include "Console/Input/ScriptedTessaryC.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "Console/Core/SliderManager.h"
+#include "Console/Input/SliderManager.h"
 
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Core/SingletonHolder.h"

@@ -18,7 +18,7 @@
 // ("SoftkeyManager") guards creation.
 
 #include "CommandLine/CommandLineListener.h"
-#include "Console/Core/ISoftkeyManagerC.h"
+#include "Console/Input/ISoftkeyManagerC.h"
 #include "ShowDataObjects/Core/ChangeSetC.h"
 
 #include <QString>

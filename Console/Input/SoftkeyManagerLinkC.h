@@ -6,8 +6,8 @@
 //
 // GUI thread only, no lock.
 
-#include "Console/Core/ISoftkeyManagerC.h"
-#include "Console/Core/SoftkeyManager.h"
+#include "Console/Input/ISoftkeyManagerC.h"
+#include "Console/Input/SoftkeyManager.h"
 
 class SoftkeyManagerLinkC final : public ISoftkeyManagerC {
 public:

@@ -2,7 +2,7 @@
 // (a catalogue text of category 29 unless another is given, a command
 // keyword, or nothing) and the console key id it sends.
 
-#include "Console/Core/SoftkeyManager.h"
+#include "Console/Input/SoftkeyManager.h"
 #include "Text/CommandKeywords.h"
 
 namespace {

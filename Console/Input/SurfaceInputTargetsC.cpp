@@ -1,6 +1,6 @@
-#include "Console/Core/SurfaceInputTargetsC.h"
+#include "Console/Input/SurfaceInputTargetsC.h"
 
-#include "Console/Core/ConsoleInputProcessorC.h"
+#include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Core/ContextWrapperC.h"
 
 SurfaceInputTargetsC::SurfaceInputTargetsC(ConsoleInputProcessorC* processor, ContextWrapperC* wrapper,

@@ -7,7 +7,7 @@
 // GUI thread only (the pump's thread); the input processor's queue takes
 // its own lock.
 
-#include "Console/Core/ISurfaceEventTargetsC.h"
+#include "Console/Input/ISurfaceEventTargetsC.h"
 
 class ConsoleInputProcessorC;
 class ContextWrapperC;

@@ -1,8 +1,8 @@
-#include "Console/Core/TessaryWrapperC.h"
+#include "Console/Input/TessaryWrapperC.h"
 
 #include "Common/ScopedTrackedLockC.h"
-#include "Console/Core/ConsoleInputProcessorC.h"
-#include "Console/Core/ScriptedTessaryC.h"
+#include "Console/Input/ConsoleInputProcessorC.h"
+#include "Console/Input/ScriptedTessaryC.h"
 #include "Console/Core/SingletonHolder.h"
 #include "Text/TextCatalogueC.h"
 

@@ -19,10 +19,10 @@
 // outside the key table and a fader index outside 1..12 are dropped.
 
 #include "Common/TrackedMutexC.h"
-#include "Console/Core/HardwareEvent.h"
-#include "Console/Core/IBrenixTessaryC.h"
-#include "Console/Core/IHardwareEventSinkC.h"
-#include "Console/Core/ISurfaceEventTargetsC.h"
+#include "Console/Input/HardwareEvent.h"
+#include "Console/Input/IBrenixTessaryC.h"
+#include "Console/Input/IHardwareEventSinkC.h"
+#include "Console/Input/ISurfaceEventTargetsC.h"
 #include "Platform/Clock.h"
 #include "ShowDataObjects/Core/ChangeSetC.h"
 

@@ -1,7 +1,7 @@
 // The encoder module's keys: category keys with typed pages, buttons, mode
 // keys and the wheels.
 
-#include "Console/Core/IEncoderManagerC.h"
+#include "Console/Input/IEncoderManagerC.h"
 #include "InputProcessorFixture.h"
 
 #include <map>

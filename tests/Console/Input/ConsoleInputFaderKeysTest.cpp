@@ -3,7 +3,7 @@
 // page key with typed pages and the rate wheel, the master keys and the
 // level wheel.
 
-#include "Console/Core/SliderManager.h"
+#include "Console/Input/SliderManager.h"
 #include "Engine/Context/CommandActionC.h"
 #include "Engine/Live/FaderPotSetC.h"
 #include "Engine/Live/FaderStateC.h"

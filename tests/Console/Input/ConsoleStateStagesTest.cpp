@@ -3,14 +3,14 @@
 // notifier delivering what changed, on a standalone console running the
 // console's grammar.
 
-#include "ContextWrapperFixture.h"
-#include "NotifierProbes.h"
+#include "tests/Console/Core/ContextWrapperFixture.h"
+#include "tests/Console/Core/NotifierProbes.h"
 
-#include "Console/Core/ConsoleStateStagesC.h"
-#include "Console/Core/ConsoleInputProcessorC.h"
-#include "Console/Core/ScriptedTessaryC.h"
-#include "Console/Core/SurfaceInputTargetsC.h"
-#include "Console/Core/TessaryWrapperC.h"
+#include "Console/Input/ConsoleStateStagesC.h"
+#include "Console/Input/ConsoleInputProcessorC.h"
+#include "Console/Input/ScriptedTessaryC.h"
+#include "Console/Input/SurfaceInputTargetsC.h"
+#include "Console/Input/TessaryWrapperC.h"
 #include "Common/ScopedTrackedLockC.h"
 #include "Engine/Context/ContextC.h"
 #include "Engine/Live/FaderPotSetC.h"

@@ -1,6 +1,6 @@
 // The wheels' step sizes.
 
-#include "Console/Core/InputAcceleration.h"
+#include "Console/Input/InputAcceleration.h"
 
 #include <gtest/gtest.h>
 

@@ -4,15 +4,15 @@
 // and the keyboard, focus-widget and surface seams. Header only; GUI
 // thread.
 
-#include "Console/Core/ICIAManagerC.h"
-#include "Console/Core/IConsoleDialogsC.h"
-#include "Console/Core/IFocusKeySinkC.h"
-#include "Console/Core/IKeyboardModifiersC.h"
-#include "Console/Core/IMacroManagerC.h"
-#include "Console/Core/IMessageLineC.h"
-#include "Console/Core/ISoftkeyManagerC.h"
-#include "Console/Core/ISurfaceCommandsC.h"
-#include "Console/Core/IWorkspaceManagerC.h"
+#include "Console/Input/ICIAManagerC.h"
+#include "Console/Input/IConsoleDialogsC.h"
+#include "Console/Input/IFocusKeySinkC.h"
+#include "Console/Input/IKeyboardModifiersC.h"
+#include "Console/Input/IMacroManagerC.h"
+#include "Console/Input/IMessageLineC.h"
+#include "Console/Input/ISoftkeyManagerC.h"
+#include "Console/Input/ISurfaceCommandsC.h"
+#include "Console/Input/IWorkspaceManagerC.h"
 
 #include <array>
 #include <list>

@@ -2,9 +2,9 @@
 // A context wrapper with recording command lines and an input processor on
 // a fake clock with every seam faked, for the input processor's tests.
 
-#include "Console/Core/ConsoleInputProcessorC.h"
+#include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Core/ContextWrapperC.h"
-#include "ConsoleFakes.h"
+#include "tests/Console/Core/ConsoleFakes.h"
 #include "InputFakes.h"
 #include "Platform/FakeClockC.h"
 #include "Support/Fakes/FakeCommandLineC.h"

@@ -1,7 +1,7 @@
 #include "Console/Core/AppObserverList.h"
-#include "CountingObserverC.h"
+#include "tests/Console/Core/CountingObserverC.h"
 #include "Console/Core/BlinkPhaseC.h"
-#include "Console/Core/InputProcessorMessageManager.h"
+#include "Console/Input/InputProcessorMessageManager.h"
 #include "Console/Core/MessageLogWrapper.h"
 #include "Support/TempVekRoot.h"
 

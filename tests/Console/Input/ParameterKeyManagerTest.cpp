@@ -1,9 +1,10 @@
-#include "Console/Core/ParameterKeyManager.h"
-#include "CountingObserverC.h"
+#include "Console/Input/ParameterKeyManager.h"
+#include "tests/Console/Core/CountingObserverC.h"
 
 #include "Console/Core/DataNotifierC.h"
 #include "Console/Core/MessageLogWrapper.h"
-#include "CoreWrapperStageC.h"
+#include "Console/Input/ConsoleStateStagesC.h"
+#include "tests/Console/Core/CoreWrapperStageC.h"
 #include "Engine/Context/ContextC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
@@ -288,7 +289,9 @@ TEST_F(ParameterKeysOnTheShowTest, ARebuildThatShortensARowShowsItsFirstPage)
 
 TEST(ParameterKeyManagerPass, TheMainPassRebuildsTheKeys)
 {
-    CoreWrapperStageC stage;
+    ConsoleStateStagesC stages; // the console's stages refresh the parameter keys
+    CoreWrapperStageC stage(&stages);
+    stages.SetWrapper(stage.wrapper.get());
     ParameterKeyManager* keys = ParameterKeyManager::Instance();
     keys->Attach({stage.wrapper.get(), nullptr});
     CountingObserverC observer;

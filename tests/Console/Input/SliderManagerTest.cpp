@@ -1,5 +1,5 @@
-#include "Console/Core/SliderManager.h"
-#include "CountingObserverC.h"
+#include "Console/Input/SliderManager.h"
+#include "tests/Console/Core/CountingObserverC.h"
 
 #include "ShowDataObjects/Objects/FaderConfigC.h"
 #include "ShowDataObjects/Objects/FaderPagesC.h"

@@ -1,12 +1,13 @@
-#include "Console/Core/SoftkeyManager.h"
-#include "CountingObserverC.h"
+#include "Console/Input/SoftkeyManager.h"
+#include "tests/Console/Core/CountingObserverC.h"
 
 #include "CommandLine/CommandLineC.h"
 #include "CommandLine/CommandLineFactoryC.h"
-#include "Console/Core/ICIAManagerC.h"
-#include "Console/Core/IEncoderManagerC.h"
-#include "Console/Core/IWorkspaceManagerC.h"
-#include "CoreWrapperStageC.h"
+#include "Console/Input/ICIAManagerC.h"
+#include "Console/Input/IEncoderManagerC.h"
+#include "Console/Input/IWorkspaceManagerC.h"
+#include "Console/Input/ConsoleStateStagesC.h"
+#include "tests/Console/Core/CoreWrapperStageC.h"
 #include "Engine/Context/ContextC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "ShowDataObjects/Core/TObjectId.h"
@@ -404,7 +405,9 @@ TEST(SoftkeyManagerListener, ListensToTheOwnCommandLineWhileItLives)
 
 TEST(SoftkeyManagerPass, TheMainPassRefreshesTheManager)
 {
-    CoreWrapperStageC stage;
+    ConsoleStateStagesC stages; // the console's stages refresh the soft keys
+    CoreWrapperStageC stage(&stages);
+    stages.SetWrapper(stage.wrapper.get());
     SoftkeyManager::Shutdown();
     EXPECT_EQ(SoftkeyManager::Existing(), nullptr);
     stage.wrapper->UpdataData(); // none made: nothing to refresh

@@ -1,5 +1,5 @@
-#include "Console/Core/ScriptedTessaryC.h"
-#include "Console/Core/TessaryWrapperC.h"
+#include "Console/Input/ScriptedTessaryC.h"
+#include "Console/Input/TessaryWrapperC.h"
 #include "Platform/FakeClockC.h"
 
 #include <gtest/gtest.h>
