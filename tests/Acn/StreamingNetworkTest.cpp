@@ -109,8 +109,12 @@ protected:
     {
         uint8_t* slots = nullptr;
         int32_t handle = -1;
-        EXPECT_TRUE(server.CreateStream(CONSOLE, nullptr, 0, "vek console", 100, startCode, universe, 512, slots,
-                                        handle, false, period));
+        EXPECT_TRUE(server.CreateStream({.cid = CONSOLE,
+                                         .sourceName = "vek console",
+                                         .startCode = startCode,
+                                         .universe = universe,
+                                         .periodMs = period},
+                                        slots, handle));
         if (handle >= 0 && handle < 8)
             slotData[handle] = slots;
         return handle;
