@@ -58,7 +58,7 @@ int ContextWrapperC::ProcessInput(const char* text, int kind, int user)
         return 0;
     }
     ScopedTrackedLockC guard(&m_ContextLock, "ProcessInput");
-    return line->FeedText(text, kind, 1);
+    return line->FeedText(text, static_cast<ICommandLineC::InputKind>(kind), ICommandLineC::ORIGIN_LOCAL);
 }
 
 bool ContextWrapperC::SendTextCommand(const char* text, int kind, int user)

@@ -301,7 +301,8 @@ void ContextWrapperC::ExecuteText(const ContextCommand& command, int source)
     ContextC* context = record != nullptr ? record->GetContext() : nullptr;
     ICommandLineC* line = context != nullptr ? context->GetCommandLine() : nullptr;
     if (line != nullptr) {
-        line->FeedText(text, kind, fromSelf ? 1 : 0);
+        line->FeedText(text, static_cast<ICommandLineC::InputKind>(kind),
+                       fromSelf ? ICommandLineC::ORIGIN_LOCAL : ICommandLineC::ORIGIN_PEER);
     }
 }
 
