@@ -9,8 +9,9 @@
 // context lock.
 
 #include "Common/ScopedTrackedLockC.h"
-#include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Core/ContextWrapperC.h"
+#include "Console/Input/ConsoleInputProcessorC.h"
+#include "Console/Input/DisplayType.h"
 #include "Console/Input/ICIAManagerC.h"
 #include "Console/Input/IDeskSettingsC.h"
 #include "Console/Input/IMessageLineC.h"
@@ -18,8 +19,6 @@
 #include "Console/Input/IWorkspaceManagerC.h"
 #include "Console/Input/InputAcceleration.h"
 #include "Console/Input/SliderManager.h"
-#include "ShowDataObjects/Objects/FaderConfigC.h"
-#include "ShowDataObjects/Objects/FaderPagesC.h"
 #include "Engine/Context/CommandActionC.h"
 #include "Engine/Context/ContextC.h"
 #include "Engine/Context/ICommandLineC.h"
@@ -30,6 +29,8 @@
 #include "Engine/Live/SubPotC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "ShowDataObjects/ChannelData/TargetStepping.h"
+#include "ShowDataObjects/Objects/FaderConfigC.h"
+#include "ShowDataObjects/Objects/FaderPagesC.h"
 #include "Text/CommandKeywords.h"
 #include "Text/TextCatalogueC.h"
 
@@ -86,7 +87,6 @@ constexpr int FK_MSG_ENCODER_PAGE = 11;
 constexpr int FK_FADER_MODULE = -4;
 constexpr int FK_PAGE_KEY_HELD_MODE = 15375;
 constexpr int FK_PAGE_KEY_RELEASED_MODE = 1355;
-constexpr int FK_DT_ABOUT = 65;
 constexpr int FK_NO_KEYWORD = -1;
 // Command target types.
 constexpr int FK_TARGET_PLAYBACK = 0;
@@ -260,8 +260,8 @@ int ConsoleInputProcessorC::DoFaderButton(ItemsC&, CommandItemC& item, int edge)
     }
     KeyStateC& about = State(FK_ABOUT);
     if (about.down) {
-        m_cia.ShowDisplay(FK_DT_ABOUT);
-        if (m_cia.GetCurrentDisplayType() == FK_DT_ABOUT && entry != nullptr) {
+        m_cia.ShowDisplay(DT_ABOUT);
+        if (m_cia.GetCurrentDisplayType() == DT_ABOUT && entry != nullptr) {
             const int target = TargetOf(*entry);
             if (kind == FaderConfigC::KIND_SUBMASTER) {
                 m_cia.SetAboutTarget(10, target - 1);

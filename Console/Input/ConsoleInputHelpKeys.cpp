@@ -8,6 +8,7 @@
 // inside the drain.
 
 #include "Console/Input/ConsoleInputProcessorC.h"
+#include "Console/Input/DisplayType.h"
 #include "Console/Input/ICIAManagerC.h"
 #include "Console/Input/IMessageLineC.h"
 #include "Text/KeyHelpEntryC.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr int KH_SOFTKEY_FIRST = 122;
 constexpr int KH_SOFTKEY_LAST = 129;
 constexpr int KH_NONE = -2;
-constexpr int KH_DT_KEY_HELP = 77;
 constexpr int KH_MSG_CATEGORY = 31;
 constexpr int KH_MSG_HOLD_HELP = 4;
 constexpr int KH_MSG_NO_HELP = 5;
@@ -34,7 +34,7 @@ void ConsoleInputProcessorC::ExplainKey(int key)
     manager->m_CurrentKey = key;
     KeyHelpEntryC entry;
     if (manager->GetEntry(entry)) {
-        m_cia.ShowPage(KH_DT_KEY_HELP, true, 0, true, 0, "", nullptr);
+        m_cia.ShowPage(DT_KEY_HELP, true, 0, true, 0, "", nullptr);
         m_messageLine.Clear(m_lastUser);
     } else {
         manager->m_CurrentKey = previous;

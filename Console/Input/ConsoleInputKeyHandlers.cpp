@@ -6,6 +6,7 @@
 
 #include "CommandLine/KeyNames/KeyNameTable.h"
 #include "Console/Input/ConsoleInputProcessorC.h"
+#include "Console/Input/DisplayType.h"
 #include "Console/Input/ICIAManagerC.h"
 #include "Console/Input/IDeskSettingsC.h"
 #include "Console/Input/IMessageLineC.h"
@@ -50,35 +51,6 @@ enum HandlerKey {
     HK_TAB_DOWN = 790,
     HK_TAB_UP = 791,
 };
-
-// Display type ids of the workspace and the CIA.
-enum DisplayType {
-    DT_BROWSER = 14,
-    DT_PATCH = 20,
-    DT_CUE_INDEX = 23,
-    DT_MACRO_EDITOR = 25,
-    DT_GROUPS = 26,
-    DT_COLOR_PICKER = 36,
-    DT_EFFECTS = 37,
-    DT_SLIDER_CONFIG = 40,
-    DT_KEYBOARD = 42,
-    DT_PARK = 44,
-    DT_CHANNELS = 11,
-    DT_ABOUT = 65,
-    DT_EFFECT_STATUS = 73,
-    DT_SUBMASTERS = 75,
-    DT_PRESETS = 76,
-    DT_SNAPSHOTS = 81,
-    DT_CURVES = 86,
-    DT_COMMAND_HISTORY = 88,
-};
-
-// Channel display modes.
-constexpr int MODE_BLIND_CUE = 1;
-constexpr int MODE_BLIND_SUB = 2;
-constexpr int MODE_BLIND_PALETTE = 3;
-constexpr int MODE_BLIND_PRESET = 4;
-constexpr int MODE_LIVE = 6;
 
 // The level wheel's encoder mode while Format is held; at rest it is this
 // base plus the desk's wheel ticks.

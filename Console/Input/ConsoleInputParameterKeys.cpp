@@ -6,8 +6,9 @@
 // Otherwise a parameter key reaches the command line. GUI thread, inside
 // the drain.
 
-#include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Core/ContextWrapperC.h"
+#include "Console/Input/ConsoleInputProcessorC.h"
+#include "Console/Input/DisplayType.h"
 #include "Console/Input/ICIAManagerC.h"
 #include "Console/Input/IWorkspaceManagerC.h"
 #include "Console/Input/ParameterKeyManager.h"
@@ -36,8 +37,6 @@ enum ParameterKey {
     PK_ADD_FILTER_PARAM = 803,
     PK_ADD_FILTER_CAT = 804,
 };
-
-constexpr int PK_DT_PATCH = 20;
 
 // The own user's record filters; null without a user.
 UserC* OwnUser(ContextWrapperC* context)
@@ -123,7 +122,7 @@ int ConsoleInputProcessorC::HandleParameterCategoryKey(ItemsC& items, CommandIte
         return HANDLED;
     }
     const int key = item.GetNumber();
-    if (m_cia.GetCurrentDisplayType() == PK_DT_PATCH) {
+    if (m_cia.GetCurrentDisplayType() == DT_PATCH) {
         const int patchCategory = key == PK_INTENSITY ? 0
                                   : key == PK_FOCUS   ? 1
                                   : key == PK_COLOR   ? 2

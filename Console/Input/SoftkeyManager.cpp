@@ -2,10 +2,11 @@
 
 #include "CommandLine/CommandLineC.h"
 #include "Console/Core/ContextWrapperC.h"
+#include "Console/Core/SingletonHolder.h"
+#include "Console/Input/DisplayType.h"
 #include "Console/Input/ICIAManagerC.h"
 #include "Console/Input/IEncoderManagerC.h"
 #include "Console/Input/IWorkspaceManagerC.h"
-#include "Console/Core/SingletonHolder.h"
 #include "Engine/Context/ContextC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "ShowDataObjects/Objects/SystemSettingsC.h"
@@ -28,18 +29,7 @@ constexpr int SK_MODE_MACRO = 25;
 constexpr int SK_MODE_EFFECT = 43;
 constexpr int SK_AUTOMARK_SLOT = 5;
 
-// CIA display types.
-constexpr int SK_DT_KEY_HELP = 77;
-constexpr int SK_DT_EFFECT_STATUS = 73;
-constexpr int SK_DT_EFFECT_EDITOR = 51;
-constexpr int SK_DT_LAMP_CONTROLS = 83;
-constexpr int SK_DT_ON_SCREEN_KEYBOARD = 42;
-constexpr int SK_DT_QUERY = 80;
-constexpr int SK_DT_SETUP = 60;
-constexpr int SK_DT_CURVE = 87;
-constexpr int SK_DT_COMMAND_HISTORY = 88;
-constexpr int SK_DT_PATCH = 50;
-constexpr int SK_DT_ADVISORY = 82;
+// CIA display types: DisplayType.h.
 
 // Encoder categories of the effect modes.
 constexpr int SK_ENCODER_EFFECT_STATUS = 8;
@@ -223,32 +213,35 @@ bool SoftkeyManager::ApplyPendingMode()
     const int mode = m_pendingMode;
     bool changed = false;
     if (mode == 1) {
-        m_cia->ShowPage(SK_DT_LAMP_CONTROLS, false, 0, false, 0, "", nullptr);
+        m_cia->ShowPage(DT_LAMP_CONTROLS, false, 0, false, 0, "", nullptr);
     } else if (mode == 21) {
-        m_cia->ShowPage(SK_DT_ON_SCREEN_KEYBOARD, true, 0, false, 0, "", nullptr);
+        m_cia->ShowPage(DT_KEYBOARD, true, 0, false, 0, "", nullptr);
     } else if (mode == 6 || mode == 35 || mode == 50 || mode == 51) {
-        const int type = mode == 6 ? SK_DT_QUERY : mode == 35 ? SK_DT_SETUP : mode == 50 ? SK_DT_CURVE : SK_DT_COMMAND_HISTORY;
+        const int type = mode == 6    ? DT_QUERY
+                         : mode == 35 ? DT_SETUP
+                         : mode == 50 ? DT_CURVE_EDITOR
+                                      : DT_COMMAND_HISTORY;
         m_cia->ShowPage(type, true, mode >= 50 ? mode : 0, false, 0, "", nullptr);
         changed = Apply(mode);
     } else if (SoftkeyIsPatchMode(mode)) {
-        m_cia->ShowPage(SK_DT_PATCH, true, mode, false, 0, "", nullptr);
+        m_cia->ShowPage(DT_CIA_PATCH, true, mode, false, 0, "", nullptr);
         changed = Apply(mode);
         RestoreEncoderCategory();
     } else if (mode == 26 || mode == 46) {
         // The pop-up lists the mode's keys: all six of a page for 26, keys
         // 1 to 5 for 46.
         const std::vector<int> keys = PopupKeyIds(mode, mode == 26 ? KEY_COUNT : KEY_COUNT - 1);
-        m_cia->ShowPage(SK_DT_ADVISORY, true, mode, true, 0, mode == 46 ? "Snapshot" : "", &keys);
+        m_cia->ShowPage(DT_ADVISORY, true, mode, true, 0, mode == 46 ? "Snapshot" : "", &keys);
         changed = Apply(mode);
         RestoreEncoderCategory();
     } else if (SoftkeyIsEffectMode(mode)) {
         if (mode == 45) {
             m_cia->ClearEffectStatusFlag();
         }
-        m_cia->ShowPage(SK_DT_EFFECT_EDITOR, true, mode, false, 0, "", nullptr);
+        m_cia->ShowPage(DT_EFFECT_EDITOR, true, mode, false, 0, "", nullptr);
         changed = Apply(mode);
         EnterEffectMode();
-    } else if (m_cia->GetCurrentDisplayType() != SK_DT_KEY_HELP) {
+    } else if (m_cia->GetCurrentDisplayType() != DT_KEY_HELP) {
         m_cia->ShowPreviousPage();
         const int replaced = m_pushed ? m_savedMode : m_currentMode;
         if (mode != replaced) {
@@ -290,7 +283,7 @@ void SoftkeyManager::EnterEffectMode()
     if (page < 0) {
         return;
     }
-    if (page == SK_DT_EFFECT_STATUS) {
+    if (page == DT_EFFECT_STATUS) {
         m_encoders->SelectCategory(SK_ENCODER_EFFECT_STATUS);
         SetSlot(SK_MODE_EFFECT, 0, SK_TEXTS, 81, 72);
         SetSlot(SK_MODE_EFFECT, 1, SK_TEXTS, 93, 385);
