@@ -369,9 +369,9 @@ void CommandLineC::OnKindChange(const TObjectId&)
 
 // ---- feeding ------------------------------------------------------------------------------
 
-std::int32_t CommandLineC::FeedText(const char* text, std::int32_t inputKind, std::int32_t origin)
+std::int32_t CommandLineC::FeedText(const char* text, InputKind inputKind, InputOrigin origin)
 {
-    return FeedText(text, inputKind, origin != 0);
+    return FeedText(text, inputKind, origin != ORIGIN_PEER);
 }
 
 void CommandLineC::ExpandParameterWords(std::string& text) const
@@ -596,7 +596,7 @@ std::int32_t CommandLineC::RunToken(ParserToken& token)
     std::int32_t result = m_root->HandleToken(&token);
     if (m_root->GetSubState() == ICommandGrammarC::ROOT_COMMAND_DONE)
         FinishCommand();
-    if (result != 0 && result != ParserStateC::RESULT_CONFIRM) {
+    if (result != 0 && result != RESULT_CONFIRM) {
         // A re-parse whose own text is rejected stops there: parsing the
         // same text again would fail again, without end.
         if (m_reparsing)

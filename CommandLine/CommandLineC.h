@@ -42,6 +42,7 @@
 
 #include "CommandLine/CommandText.h"
 #include "CommandLine/ParserToken.h"
+#include "Engine/Context/CommandResult.h"
 #include "Engine/Context/ICommandLineC.h"
 #include "ShowDataObjects/Core/ChangeSetC.h"
 
@@ -56,16 +57,8 @@ class TextEventRecordC;
 
 class CommandLineC : public ICommandLineC, public ChangeSetC {
 public:
-    // Input kinds.
-    static constexpr std::int32_t INPUT_TYPED = 0;
-    static constexpr std::int32_t INPUT_EVENT = 2;
-    static constexpr std::int32_t INPUT_REFEED = 4;
-    static constexpr std::int32_t INPUT_KEYWORD = 5;
     // The parser-state code of label text (no keyword matching).
     static constexpr std::int32_t STATE_LABEL_TEXT = 21;
-    // A result of the command line itself.
-    static constexpr std::int32_t RESULT_SYNTAX = 7;
-    static constexpr std::int32_t RESULT_NO_MEMORY = 6;
     // A word (token or pending word) of this many characters or more is
     // refused.
     static constexpr std::size_t MAX_WORD_LENGTH = COMMAND_WORD_SIZE - 1;
@@ -85,7 +78,8 @@ public:
     // Binds to the context: makes the parsed command, the root state and the
     // target record, then clears. 0.
     std::int32_t Initialize(ContextC* context);
-    // Runs the text; the last result.
+    // Runs the text; the last result. inputKind an InputKind; origin true
+    // for this console's own text (ORIGIN_LOCAL).
     std::int32_t FeedText(const char* text, std::int32_t inputKind, bool origin);
     // The continued part of the text.
     const char* GetReusedText();
@@ -116,7 +110,7 @@ public:
     void Clear() override;
     // Tells the listeners with 0.
     void Refresh() override;
-    std::int32_t FeedText(const char* text, std::int32_t inputKind, std::int32_t origin) override;
+    std::int32_t FeedText(const char* text, InputKind inputKind, InputOrigin origin) override;
     // The kind of the context changed: the soft-key mode follows it.
     void OnKindChange(const TObjectId& identity) override;
     // One object: the text, the pending word, the previous text and the

@@ -8,7 +8,7 @@
 // accepted surface event lies in the ranges the hardware-event queue takes.
 
 #include "Console/App/HeadlessShellC.h"
-#include "Console/Core/ConsoleInputProcessorC.h"
+#include "Console/Input/ConsoleInputProcessorC.h"
 #include "Text/CommandKeywords.h"
 
 #include <algorithm>

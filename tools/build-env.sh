@@ -33,7 +33,7 @@ configure_build() {
   fi
   CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
-    -DVEK_WERROR=ON -DVEK_UNITY=ON -DVEK_TEST_CXX_FLAGS=-O0 -DVEK_BENCH_CXX_FLAGS=-O0 "$@" >/dev/null
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DVEK_WERROR=ON -DVEK_UNITY=ON -DVEK_TEST_CXX_FLAGS=-O0 -DVEK_BENCH_CXX_FLAGS=-O0 "$@" >/dev/null
 }
 
 # The build of tools/test and tools/fuzz: AddressSanitizer and

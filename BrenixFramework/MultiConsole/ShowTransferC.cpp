@@ -4,7 +4,7 @@
 #include "BrenixFramework/MultiConsole/MultiConsoleC.h"
 
 #include "Acn/Dmp/CDMPAddress.h"
-#include "Console/Core/MultiConsoleNotifyC.h"
+#include "BrenixFramework/Interface/MultiConsoleNotifyC.h"
 #include "Platform/DrivePath.h"
 
 #include <cstdarg>

@@ -34,7 +34,7 @@
 #include "BrenixFramework/Interface/IBrenixACNFrameworkC.h"
 #include "Common/TrackedMutexC.h"
 #include "Console/Core/IEventLogDialogC.h"
-#include "Console/Core/MultiConsoleNotifyC.h"
+#include "BrenixFramework/Interface/MultiConsoleNotifyC.h"
 #include "ShowDataObjects/ChannelData/IShowControlC.h"
 #include "Console/Core/RemoteDirList.h"
 #include "Console/Core/ShowArchiveDirC.h"

@@ -5,12 +5,10 @@
 #include "Console/Core/BlinkPhaseC.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Core/IMainPassStagesC.h"
-#include "Console/Core/IMultiConsoleC.h"
+#include "BrenixFramework/Interface/IMultiConsoleC.h"
 #include "Console/Core/ITimeLogC.h"
-#include "Console/Core/ParameterKeyManager.h"
 #include "Console/Core/ServiceListNotifierC.h"
 #include "Console/Core/ShowAndNetworkInfo.h"
-#include "Console/Core/SoftkeyManager.h"
 #include "Console/Core/SystemTime.h"
 #include "Console/Core/TimeInformation.h"
 #include "Engine/Context/UserListC.h"
@@ -47,12 +45,6 @@ void ContextWrapperC::UpdataData()
     m_stages.UpdateLeds();
     Mark(1);
     m_stages.RefreshSoftKeys();
-    if (SoftkeyManager* softkeys = SoftkeyManager::Existing()) {
-        softkeys->Refresh();
-    }
-    if (ParameterKeyManager* parameterKeys = ParameterKeyManager::Existing()) {
-        parameterKeys->Refresh();
-    }
     if (m_pShowControl != nullptr) {
         ScopedTrackedLockC guard(&m_ContextLock, "ContextWrapper UpdataData Tick ShowCtrl");
         m_pShowControl->Tick();

@@ -7,6 +7,7 @@
 #include "Archive/ArchiveObjectScope.h"
 #include "Archive/TambFile.h"
 #include "Common/MessageLog.h"
+#include "Common/MutexLogC.h"
 #include "Engine/Context/CommandActionC.h"
 #include "Engine/Context/CommandTokenListC.h"
 #include "Engine/Context/ContextServicesC.h"
@@ -15,7 +16,6 @@
 #include "Engine/Context/ICommandLineFactoryC.h"
 #include "Engine/Context/IExecutorFactoryC.h"
 #include "Engine/Context/NumberLists.h"
-#include "ShowDataObjects/Core/FirstEntryNumber.h"
 #include "Engine/Context/ParsedCommandC.h"
 #include "Engine/Context/RandomSourceC.h"
 #include "Engine/Context/SelectionExecutorC.h"
@@ -33,6 +33,7 @@
 #include "ShowDataObjects/ChannelData/TargetStepping.h"
 #include "ShowDataObjects/Core/ChannelLevelC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/FirstEntryNumber.h"
 #include "ShowDataObjects/Core/IShowDataC.h"
 #include "ShowDataObjects/Core/LevelKinds.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
@@ -283,6 +284,7 @@ EffectC* ContextC::ResolveType10Target()
 
 std::int32_t ContextC::Execute(ParsedCommandC& command)
 {
+    MutexLogC::Instance().CheckHeld("ContextC::Execute");
     LogCommand(command);
     PrepareSelection(command);
     std::int32_t result = ResolveCommandTargets(command);

@@ -1,6 +1,6 @@
 #include "HeadlessConsoleC.h"
 
-#include "Acn/NetNamespaceC.h"
+#include "Support/Network/NetNamespaceC.h"
 #include "BrenixFramework/MultiConsole/ShowTransferC.h"
 #include "Platform/DrivePath.h"
 #include "Platform/PrivateProfile.h"

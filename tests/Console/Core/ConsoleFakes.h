@@ -12,7 +12,7 @@
 #include "Console/Core/IConsoleInputC.h"
 #include "Console/Core/IEventLogDialogC.h"
 #include "Console/Core/IMainPassStagesC.h"
-#include "Console/Core/IMultiConsoleC.h"
+#include "BrenixFramework/Interface/IMultiConsoleC.h"
 #include "ShowDataObjects/ChannelData/IShowControlC.h"
 #include "Console/Core/ITimeLogC.h"
 #include "Platform/Clock.h"

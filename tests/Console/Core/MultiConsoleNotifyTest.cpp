@@ -3,7 +3,7 @@
 // and the show request that waits for the operator's confirmation.
 
 #include "Console/Core/ContextCommand.h"
-#include "Console/Core/MultiConsoleNotifyC.h"
+#include "BrenixFramework/Interface/MultiConsoleNotifyC.h"
 #include "ContextWrapperFixture.h"
 
 class MultiConsoleNotifyTest : public ContextWrapperTest {
