@@ -6,9 +6,11 @@
 #include "Acn/Discovery/IDiscoverySlpC.h"
 #include "Platform/Clock.h"
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class FakeSlpC : public IDiscoverySlpC {
@@ -87,6 +89,9 @@ public:
             if (found != network.end())
                 text = found->second;
         }
+        // A service nobody answers for keeps the real client waiting.
+        if (text.empty() && silentDelay.count() > 0)
+            std::this_thread::sleep_for(silentDelay);
         if (!text.empty())
             callback(handle, text.c_str(), SLP_OK, cookie);
         callback(handle, nullptr, SLP_LAST_CALL, cookie);
@@ -117,6 +122,8 @@ public:
     std::string lastError;
     SLPError regResult = SLP_OK;
     bool failOpen = false;
+    // How long an attribute request for an unknown service takes.
+    std::chrono::milliseconds silentDelay{0};
     int closes = 0;
 
 private:
