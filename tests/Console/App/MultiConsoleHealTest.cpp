@@ -30,6 +30,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -462,6 +463,9 @@ TEST_F(MultiConsoleHeal, AFloodOfDatagramsLeavesTheLinksAlive)
             std::this_thread::sleep_until(start + std::chrono::microseconds(sent * 1000000 / FLOOD_RATE));
         }
         ::close(fd);
+        const double took = std::chrono::duration<double>(ClockT::now() - start).count();
+        std::printf("flood: %ld datagrams in %.1f s (%.0f a second) at %zu targets\n", sent, took, sent / took,
+                    targets.size());
     }
     const ClockT::time_point end = ClockT::now();
     group.FlowBothWays(end + HEAL_LIMIT);

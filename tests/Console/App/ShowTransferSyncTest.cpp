@@ -159,7 +159,7 @@ TEST_F(ShowTransferSync, NewShowReachesBackupAndClientWithItsFilterAndImportType
     EXPECT_EQ(Changes(M.TransferStates(fromM)), (std::vector<int>{16, 17, 0}));
 }
 
-// Last: the headless console has no one to ask, so its prompt stays open.
+// Last: nobody answers the prompt here (confirm-sync would), so it stays open.
 TEST_F(ShowTransferSync, TheClientsSecondSyncAsksForConfirmation)
 {
     HeadlessConsoleC& C = Group().C;
