@@ -267,11 +267,17 @@ void ShowTransferC::initCurrentShowRequest()
     if (MultiConsoleNotifyC* listener = m_owner.Listener()) {
         listener->enableCommandQ(false, true);
     }
-    SetState(CLIENT_CUR_WAITING, "initCurrentShowRequest");
+    WaitForMaster("initCurrentShowRequest");
+}
+
+void ShowTransferC::WaitForMaster(const char* reason)
+{
+    IBrenixACNFrameworkC* framework = m_owner.m_framework;
+    SetState(CLIENT_CUR_WAITING, reason);
     if (framework->GetPropertyValue(m_owner.m_masterHandle.load(), CDMPAddress(MultiConsoleC::CURRENT_UPDATING)) !=
         0) {
         Log("GetProp on current show failed!");
-        SetState(TRANSFER_INACTIVE, "initCurrentShowRequest");
+        SetState(TRANSFER_INACTIVE, reason);
         return;
     }
     framework->Commit();

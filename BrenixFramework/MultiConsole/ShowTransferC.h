@@ -198,6 +198,9 @@ private:
     // Writes the request of the current show (state 6 set by the caller);
     // the saving notice that answers it is still to come.
     void RequestTransfer();
+    // State 4: reads the master's transfer state (property 2), whose
+    // value asks or waits; state 0 when the read cannot go out.
+    void WaitForMaster(const char* reason);
     // The master refused the request of the current show (busy with
     // another console's): back to waiting for it to be idle.
     void RequestRefused();

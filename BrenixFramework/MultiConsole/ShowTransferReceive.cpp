@@ -156,22 +156,14 @@ void ShowTransferC::RequestTransfer()
 
 void ShowTransferC::RequestRefused()
 {
-    IBrenixACNFrameworkC* framework = m_owner.m_framework;
-    if (framework == nullptr || State() != CLIENT_CUR_PENDING) {
+    if (m_owner.m_framework == nullptr || State() != CLIENT_CUR_PENDING) {
         return;
     }
     // The master took another console's request first. Wait for it as a
     // console that asked while the master sent: read its transfer state
     // again and ask when it is idle.
     Log("USER: the master refused the show request (busy), waiting for it");
-    SetState(CLIENT_CUR_WAITING, "request refused");
-    if (framework->GetPropertyValue(m_owner.m_masterHandle.load(), CDMPAddress(MultiConsoleC::CURRENT_UPDATING)) !=
-        0) {
-        Log("GetProp on current show failed!");
-        SetState(TRANSFER_INACTIVE, "request refused");
-        return;
-    }
-    framework->Commit();
+    WaitForMaster("request refused");
 }
 
 void ShowTransferC::ReceiveChunk(bool current, const std::uint8_t* data, std::uint32_t size)
