@@ -265,23 +265,6 @@ ServiceDefListC* BrenixFrameworkC::lockServiceList(int kind, const char* ownerLa
     return &m_ServiceLists[static_cast<std::size_t>(kind)];
 }
 
-template <typename MatchT>
-ServiceDefC* BrenixFrameworkC::LockedFind(int firstKind, int lastKind, const char* ownerLabel, MatchT match)
-{
-    if (!LockFramework(ownerLabel)) {
-        return nullptr;
-    }
-    for (int kind = firstKind; kind <= lastKind; ++kind) {
-        for (ServiceDefC* definition : m_ServiceLists[static_cast<std::size_t>(kind)]) {
-            if (definition != nullptr && match(*definition)) {
-                return definition;
-            }
-        }
-    }
-    m_FrameworkLock.Unlock();
-    return nullptr;
-}
-
 std::optional<ServiceDefC> BrenixFrameworkC::getDefinition3(int component)
 {
     const ServiceDefC* found = LockedFind(ServiceDefC::KIND_MULTI_CONSOLE, ServiceDefC::KIND_OTHER, "getDefinition3",

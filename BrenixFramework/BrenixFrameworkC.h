@@ -471,3 +471,22 @@ private:
         [this](int peer) { return HasDiscoveryRecord(peer); },
         [this](const char* text) { logMessage(0, 0, 3, 2, text); }};
 };
+
+// Defined here, not in the .cpp: every file that calls it instantiates it with a lambda of its own.
+template <typename MatchT>
+ServiceDefC* BrenixFrameworkC::LockedFind(int firstKind, int lastKind, const char* ownerLabel, MatchT match)
+{
+    if (!LockFramework(ownerLabel)) {
+        return nullptr;
+    }
+    for (int kind = firstKind; kind <= lastKind; ++kind) {
+        for (ServiceDefC* definition : m_ServiceLists[static_cast<std::size_t>(kind)]) {
+            if (definition != nullptr && match(*definition)) {
+                return definition;
+            }
+        }
+    }
+    m_FrameworkLock.Unlock();
+    return nullptr;
+}
+

@@ -31,3 +31,4 @@ set(VEK_BENCH_DEPS_framework_output BrenixFrameworkOutput Acn AcnIds Common Plat
 set(VEK_BENCH_DEPS_patch_manager_tick PatchManager PersistentStorage ShowDataObjects EngineLive)
 set(VEK_BENCH_DEPS_show_control_lists ShowControl)
 set(VEK_BENCH_DEPS_show_control_input ShowControl PersistentStorage ShowDataObjects Text)
+set(VEK_BENCH_DEPS_wyre2_ranges Wyre2Ranges)

@@ -72,7 +72,7 @@ function(vek_unity target batch sources)
     target_compile_options(${target}_unity_check PRIVATE ${VEK_WARNINGS})
     set_target_properties(${target}_unity_check PROPERTIES
       UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0 AUTOMOC OFF
-      CXX_COMPILER_LAUNCHER "sh;${CMAKE_CURRENT_FUNCTION_LIST_DIR}/vek-syntax-only")
+      CXX_COMPILER_LAUNCHER "sh;${CMAKE_CURRENT_FUNCTION_LIST_DIR}/vek-syntax-only;--unity")
   endif()
 endfunction()
 

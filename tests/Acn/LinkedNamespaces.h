@@ -29,8 +29,9 @@ protected:
     void SetUp() override
     {
         const std::string why = NetNamespaceC::SkipReason();
-        if (!why.empty())
+        if (!why.empty()) {
             GTEST_SKIP() << why;
+        }
         ASSERT_TRUE(a.IsValid()) << a.Why();
         ASSERT_TRUE(b.IsValid()) << b.Why();
         ASSERT_TRUE(NetNamespaceC::Link(a, "169.254.77.1/16", b, "169.254.77.2/16")) << a.Why();

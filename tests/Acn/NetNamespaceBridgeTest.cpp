@@ -56,8 +56,9 @@ std::string Receive(Platform::UdpSocketC& socket, uint32_t& from)
 TEST(NetNamespaceBridge, MembersReachEachOtherAndEveryMemberHearsTheGroup)
 {
     const std::string why = NetNamespaceC::SkipReason();
-    if (!why.empty())
+    if (!why.empty()) {
         GTEST_SKIP() << why;
+    }
     NetNamespaceC hub;
     std::array<NetNamespaceC, 3> members;
     ASSERT_TRUE(NetNamespaceC::Bridge(hub, members.data(), members.size(), "169.254.78.")) << hub.Why();
@@ -92,8 +93,9 @@ TEST(NetNamespaceBridge, MembersReachEachOtherAndEveryMemberHearsTheGroup)
 TEST(NetNamespaceBridge, AFailingStepIsNamed)
 {
     const std::string why = NetNamespaceC::SkipReason();
-    if (!why.empty())
+    if (!why.empty()) {
         GTEST_SKIP() << why;
+    }
     NetNamespaceC hub;
     NetNamespaceC member;
     EXPECT_FALSE(NetNamespaceC::Bridge(hub, {{&member, "not-an-address"}}));

@@ -152,8 +152,9 @@ protected:
 TEST(SocketLibInterfaces, ListsEachInterfaceWithMaskGatewayHardwareAndDefaultRoute)
 {
     const std::string why = NetNamespaceC::SkipReason();
-    if (!why.empty())
+    if (!why.empty()) {
         GTEST_SKIP() << why;
+    }
     NetNamespaceC space;
     ASSERT_TRUE(space.Run("ip link add va type veth peer name vb"));
     ASSERT_TRUE(space.Run("ip addr add 169.254.1.1/24 dev va"));
@@ -208,8 +209,9 @@ TEST(SocketLibInterfaces, ListsEachInterfaceWithMaskGatewayHardwareAndDefaultRou
 TEST(SocketLibInterfaces, StartFailsWithoutAnyInterface)
 {
     const std::string why = NetNamespaceC::SkipReason();
-    if (!why.empty())
+    if (!why.empty()) {
         GTEST_SKIP() << why;
+    }
     NetNamespaceC space;
     NetNamespaceC::EnterC inside(space);
     CSocketLib sockets;

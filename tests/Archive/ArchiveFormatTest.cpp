@@ -167,8 +167,9 @@ TEST_F(ArchiveFormat, StrBufKeepsWhatFitsAndSkipsTheRest)
             const std::string framed = Int32Bytes(5) + Start(0) + fields + END;
             if (fileMode)
                 OpenBytes(archive, framed);
-            else
+            else {
                 ASSERT_TRUE(archive.OpenMemoryForRead(fields.data(), static_cast<std::uint32_t>(fields.size()), false, nullptr));
+            }
             char buffer[32];
             std::memset(buffer, 'Z', sizeof buffer);
             double after = 0.0;

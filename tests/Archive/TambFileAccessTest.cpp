@@ -192,8 +192,9 @@ TEST_F(TambFileAccess, WrittenObjectsAreReadableByTheSameAndAnotherArchive)
         if (i != 9 && i != 1500) {
             Parent expected;
             Fill(expected, i);
-            if (loaded.id != expected.id || loaded.tail != expected.tail)
+            if (loaded.id != expected.id || loaded.tail != expected.tail) {
                 FAIL() << "object " << i;
+            }
         }
     }
     EXPECT_EQ(writer.GetPosition(), writer.GetFileSize());

@@ -114,8 +114,9 @@ TEST_F(TambFileBadInput, ImpossibleStringCountsAreRefused)
                 TambFile archive;
                 if (fileMode)
                     OpenBytes(archive, Int32Bytes(5) + Start(0) + fields + END + Start(0) + DoubleBytes(77.0) + END);
-                else
+                else {
                     ASSERT_TRUE(archive.OpenMemoryForRead(fields.data(), static_cast<std::uint32_t>(fields.size()), false, nullptr));
+                }
                 HeapText text("kept");
                 char buffer[8] = "old";
                 ASSERT_TRUE(archive.BeginObject(0, "Bad"));

@@ -196,8 +196,9 @@ TEST_F(TambFileTolerance, EmptyStoredStringClearsButAbsentStringKeeps)
         TambFile archive;
         if (fileMode)
             OpenBytes(archive, Int32Bytes(5) + Start(0) + fields + END);
-        else
+        else {
             ASSERT_TRUE(archive.OpenMemoryForRead(fields.data(), static_cast<std::uint32_t>(fields.size()), false, nullptr));
+        }
         HeapText text("was here");
         HeapText nullText;
         HeapText absent("default");

@@ -150,16 +150,18 @@ protected:
 // Side B, run only as the child of the test below.
 TEST(FrameworkNetworkPeer, RunsAsSideB)
 {
-    if (std::getenv(PEER_SWITCH) == nullptr)
+    if (std::getenv(PEER_SWITCH) == nullptr) {
         GTEST_SKIP() << "runs only as the peer process of FrameworkNetwork";
+    }
     TempVekRoot root;
     NetworkOnly();
     Platform::SlpProperties::Reload();
     SLPSetProperty("net.slp.multicastTimeouts", "250,350,450");
     EchoingListenerC listener;
     BrenixFrameworkC framework(&listener, CID_B, true);
-    if (!framework.Startup(nullptr, "Desk B", {}))
+    if (!framework.Startup(nullptr, "Desk B", {})) {
         FAIL() << "side B did not start";
+    }
     std::fprintf(stderr, "peer ready\n");
     std::fflush(stderr);
 

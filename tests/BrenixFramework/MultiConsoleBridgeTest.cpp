@@ -49,8 +49,9 @@ protected:
     void SetUp() override
     {
         const std::string why = NetNamespaceC::SkipReason();
-        if (!why.empty())
+        if (!why.empty()) {
             GTEST_SKIP() << why;
+        }
         ASSERT_TRUE(NetNamespaceC::Bridge(hub, spaces.data(), spaces.size(), "169.254.79.")) << hub.Why();
     }
 

@@ -102,8 +102,9 @@ protected:
 // The client console, run only as the child of the test below.
 TEST(MultiConsoleNetworkClient, RunsAsTheClient)
 {
-    if (std::getenv(CLIENT_SWITCH) == nullptr)
+    if (std::getenv(CLIENT_SWITCH) == nullptr) {
         GTEST_SKIP() << "runs only as the client process of MultiConsoleNetwork";
+    }
     TempVekRoot root;
     MultiConsoleIni("Client", std::getenv(MASTER_CID_VARIABLE), MC_CID_C);
     QuickPeerDiscovery();
@@ -187,8 +188,9 @@ TEST_F(MultiConsoleNetwork, ClientConnectsAndCommandsCrossBothWays)
 // The backup console, run only as the child of the test below.
 TEST(MultiConsoleNetworkBackup, RunsAsTheBackup)
 {
-    if (std::getenv(BACKUP_SWITCH) == nullptr)
+    if (std::getenv(BACKUP_SWITCH) == nullptr) {
         GTEST_SKIP() << "runs only as the backup process of MultiConsoleNetwork";
+    }
     TempVekRoot root;
     MultiConsoleIni("bk", std::getenv(MASTER_CID_VARIABLE), MC_CID_B);
     QuickPeerDiscovery();

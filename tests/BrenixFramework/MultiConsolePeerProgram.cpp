@@ -277,8 +277,9 @@ private:
 TEST(MultiConsolePeer, RunsAsAPeer)
 {
     const char* scriptPath = std::getenv(MultiConsolePeerC::SCRIPT_VARIABLE);
-    if (scriptPath == nullptr)
+    if (scriptPath == nullptr) {
         GTEST_SKIP() << "runs only as a peer process of the multi-console tests";
+    }
     const std::string name = std::getenv(MultiConsolePeerC::NAME_VARIABLE);
     const std::string cid = std::getenv(MultiConsolePeerC::CID_VARIABLE);
     const bool plain = std::getenv(MultiConsolePeerC::PLAIN_VARIABLE) != nullptr;

@@ -144,8 +144,9 @@ protected:
 // The client console, run only as the child of the test below.
 TEST(PacedTransferClient, RunsAsTheClient)
 {
-    if (std::getenv(PACED_CLIENT_SWITCH) == nullptr)
+    if (std::getenv(PACED_CLIENT_SWITCH) == nullptr) {
         GTEST_SKIP() << "runs only as the client process of PacedTransferNetwork";
+    }
     TempVekRoot root;
     MultiConsoleIni("Client", PACED_CID_M, PACED_CID_C);
     QuickPeerDiscovery();

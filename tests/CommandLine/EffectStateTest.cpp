@@ -92,8 +92,9 @@ TEST_F(EffectState, WholeEffectNumbersAreStoredWithTheirDefaultsAndLimits)
     };
     for (const CaseC& c : cases) {
         EXPECT_EQ(TypeFresh(c.typed), c.result) << c.typed;
-        if (c.field)
+        if (c.field) {
             EXPECT_EQ(c.field(Action().Fields()), c.value) << c.typed;
+        }
     }
     EXPECT_EQ(TypeFresh("Effect 5 Rate 150 \r"), 0);
     EXPECT_EQ(Action().Fields().targetType, TargetType::EFFECT);

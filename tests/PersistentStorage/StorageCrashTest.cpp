@@ -153,8 +153,9 @@ std::uint64_t FileSizes(const TempVekRoot& vekRoot)
 int RunAndKill(const TempVekRoot& vekRoot, std::uint32_t seed, std::mt19937& random)
 {
     int fds[2];
-    if (::pipe(fds) != 0)
+    if (::pipe(fds) != 0) {
         ADD_FAILURE() << "pipe";
+    }
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(fds[0]);
@@ -246,9 +247,10 @@ TEST(StorageCrash, EveryRestartReplaysWhatWasJournalledBeforeTheKill)
                 return found != image.end() ? found->second : std::string("<absent>");
             };
             const std::string got = bytesIn(loaded);
-            if (got != bytesIn(finished) && got != bytesIn(running) && ++mismatches <= 5)
+            if (got != bytesIn(finished) && got != bytesIn(running) && ++mismatches <= 5) {
                 ADD_FAILURE() << name << " after " << reported << " finished passes: neither its state then nor after "
                               << "the running pass";
+            }
         }
         EXPECT_EQ(mismatches, 0);
         if (mismatches > 0)

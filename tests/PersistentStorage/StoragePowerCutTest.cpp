@@ -489,10 +489,12 @@ TEST_P(FailedCallFixture, FailedSaveKeepsTheShowAndTheOldShowFile)
             // Only the last step, writing the folder after the rename, finds
             // the new file in place (and says its name may not be on the disk).
             const std::string file = TempVekRoot::ReadFile(Mapped(kShow));
-            if (call.kind == FileOperationC::Kind::SYNC_FOLDER && call.path == Mapped("D:\\Shows"))
+            if (call.kind == FileOperationC::Kind::SYNC_FOLDER && call.path == Mapped("D:\\Shows")) {
                 EXPECT_NE(file, oldFile) << where;
-            else
+            }
+            else {
                 EXPECT_EQ(file, oldFile) << where;
+            }
             // Saved again, the operator hears that it worked.
             EXPECT_TRUE(m_root->WriteShowFile(kShow, false, false, true)) << where;
             EXPECT_EQ(Live().GetStatus().state, ShowStorageC::State::OK) << where;

@@ -112,5 +112,15 @@ put App/Main/main.cpp '#include "App/App.h"' '#include "Side/Side.h"'
 expect_fault "program include" "$work/program" \
   'App/Main/main.cpp:2 includes "Side/Side.h" of library Side, which program app does not declare'
 
+# A test folder that collects the libraries it links in a loop.
+good_tree "$work/collected"
+put tests/Top/CMakeLists.txt 'set(top_libs)' 'foreach(lib Top TopSub)' '  if(TARGET ${lib})' \
+    '    list(APPEND top_libs ${lib})' '  endif()' 'endforeach()' 'vek_test(Top DEPS ${top_libs})'
+put tests/Top/TopTest.cpp '#include "Top/Top.h"' '#include "Top/Sub/Leaf.h"'
+expect_pass "libraries collected in a loop" "$work/collected"
+put tests/Top/TopTest.cpp '#include "Top/Top.h"' '#include "Side/Side.h"'
+expect_fault "a library outside the loop" "$work/collected" \
+  'tests/Top/TopTest.cpp:2 includes "Side/Side.h" of library Side, which test_Top does not declare'
+
 [ "$failures" -eq 0 ] || exit 1
 echo "check-deps: all cases behave"

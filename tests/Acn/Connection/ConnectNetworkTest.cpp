@@ -152,8 +152,9 @@ protected:
 // answers every GetProperty of its property until it is killed.
 TEST(ConnectNetworkPeer, AnswersAsSideB)
 {
-    if (std::getenv(PEER_SWITCH) == nullptr)
+    if (std::getenv(PEER_SWITCH) == nullptr) {
         GTEST_SKIP() << "runs only as the peer process of ConnectNetwork";
+    }
     Platform::SlpProperties::Reload();
     SLPSetProperty("net.slp.multicastTimeouts", "250,350,450");
     ConnectSideC side;

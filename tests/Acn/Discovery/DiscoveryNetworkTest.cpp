@@ -173,8 +173,9 @@ TEST_F(DiscoveryLinked, TsharkDecodesTheCapturedSlpTraffic)
 {
     if (std::system("command -v tshark >/dev/null 2>&1") != 0) {
         const char* ci = std::getenv("CI");
-        if (ci != nullptr && std::string(ci) == "true")
+        if (ci != nullptr && std::string(ci) == "true") {
             FAIL() << "tshark is not installed (tools/install-deps installs it)";
+        }
         GTEST_SKIP() << "tshark not installed";
     }
     const std::string output = root.Path() + "/slp.txt";
@@ -266,8 +267,9 @@ TEST_F(DiscoveryLinked, TsharkDecodesTheCapturedSlpTraffic)
 TEST(DiscoveryAlone, WithoutAnIPv4InterfaceStartFailsAndSaysSo)
 {
     const std::string why = NetNamespaceC::SkipReason();
-    if (!why.empty())
+    if (!why.empty()) {
         GTEST_SKIP() << why;
+    }
     TempVekRoot root;
     Platform::SlpProperties::Reload();
     NetNamespaceC empty;

@@ -320,8 +320,9 @@ TEST_F(DmpMemberTest, RefusedMessagesLeaveTheOpenBlockAsItWas)
                   c.expected)
             << c.name;
         EXPECT_EQ(packer.BlockLength(), before) << c.name;
-        if (c.logged != nullptr)
+        if (c.logged != nullptr) {
             EXPECT_TRUE(log.Contains(c.logged)) << c.name;
+        }
     }
     EXPECT_TRUE(sdt.Sent().empty());
     ASSERT_TRUE(packer.FlushBlock(false));

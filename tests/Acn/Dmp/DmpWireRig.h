@@ -82,9 +82,10 @@ protected:
         stack.sdt.SetSessionListener(&stack.listener, 1);
         stack.sdt.SetProtocolHandler(SDT_PROTOCOL_DMP, &stack.handler);
         stack.peer = stack.discovery.AddRemote(peerCid, CIPAddr(stack.interfaceIndex, ACN_PORT, peerAddress));
-        if (makeComponent)
+        if (makeComponent) {
             ASSERT_TRUE(
                 stack.sdt.CreateComponent(cid, stack.interfaceIndex, SDT_PROTOCOL_DMP, nullptr, stack.component));
+        }
     }
 
     // Ticks both libraries every 20 ms, asking led sessions for ACKs every

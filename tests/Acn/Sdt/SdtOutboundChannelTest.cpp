@@ -339,8 +339,9 @@ TEST_F(SdtOutboundChannelTest, MembersAcknowledgeWithTheFlowAndTheBacklogTowards
             // it is four wrappers ahead; unreliable ones ask nothing.
             EXPECT_EQ(wrapper.header.firstMemberToAck, wrapper.reliable ? 1 : SDT_NO_ACK);
             EXPECT_EQ(wrapper.header.lastMemberToAck, wrapper.reliable ? 0xFFFF : SDT_NO_ACK);
-            if (wrapper.reliable)
+            if (wrapper.reliable) {
                 EXPECT_EQ(wrapper.header.makThreshold, CSDTOutboundChannel::FLOW_ACK_EVERY);
+            }
         }
     }
     EXPECT_EQ(link.a->Unacknowledged(key), 10);

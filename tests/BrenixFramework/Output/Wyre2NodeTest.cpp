@@ -79,12 +79,15 @@ TEST_F(Wyre2Node, AFailureAtAnyStepOfStartStopsWhatWasMade)
                 << "start ends at the failed step";
             const std::set<std::string> after(failing.journal.begin() + static_cast<long>(step) + 1,
                                               failing.journal.end());
-            if (step >= 1)
+            if (step >= 1) {
                 EXPECT_TRUE(after.count("node stop")) << "the created node is stopped";
-            if (step >= 3)
+            }
+            if (step >= 3) {
                 EXPECT_TRUE(after.count("status stop"));
-            if (step >= 7)
+            }
+            if (step >= 7) {
                 EXPECT_TRUE(after.count("levels stop"));
+            }
         }
     }
 }

@@ -148,8 +148,9 @@ protected:
 // The gateway, run only as the child of the test below.
 TEST(ShowControlGatewayPeer, RunsAsTheGateway)
 {
-    if (!GatewayPeer::Switched())
+    if (!GatewayPeer::Switched()) {
         GTEST_SKIP() << "runs only as the gateway process of ShowControlGatewayNetwork";
+    }
     GatewayPeer::Run();
 }
 

@@ -97,8 +97,9 @@ inline void Run()
     SLPSetProperty("net.slp.multicastTimeouts", "250,350,450");
     ListenerC listener;
     BrenixFrameworkC framework(&listener, CID_FRAMEWORK, false);
-    if (!framework.Startup(nullptr, "Gateway host", {}))
+    if (!framework.Startup(nullptr, "Gateway host", {})) {
         FAIL() << "the gateway did not start";
+    }
     const CID cid = CID::CIDFromText(CID_GATEWAY);
     const CUUID gatewayClass = CUUID::CUUIDFromText(ServiceDefC::SHOW_CONTROL_CLASS);
     const int component = framework.createComponent(cid, gatewayClass, "Qel", "Gateway");

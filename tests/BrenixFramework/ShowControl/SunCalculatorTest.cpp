@@ -175,8 +175,9 @@ double MinutesApart(double a, double b)
 TEST(SunCalculatorTimesTest, AgreesWithAnIndependentEphemeris)
 {
     if (!EphemPresent()) {
-        if (PeerTools::InCi())
+        if (PeerTools::InCi()) {
             FAIL() << "python3-ephem not installed: in CI it must be (tools/install-deps installs it)";
+        }
         GTEST_SKIP() << "python3-ephem not installed";
     }
     struct Place {

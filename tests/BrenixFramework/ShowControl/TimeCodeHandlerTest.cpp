@@ -194,8 +194,9 @@ TEST_F(TimeCodeHandlerTest, AtMost32EventsFirePerTick)
         m_sink.fired.clear();
         TickAfter(33);
         perTick.push_back(m_sink.fired.size());
-        if (i == 0)
+        if (i == 0) {
             EXPECT_EQ(m_sink.fired.front().target.number, 1);
+        }
     }
     EXPECT_EQ(perTick, (std::vector<std::size_t>{32, 32, 32, 4, 0}));
     EXPECT_EQ(m_sink.fired.size(), 0u);

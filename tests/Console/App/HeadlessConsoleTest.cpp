@@ -24,8 +24,9 @@ protected:
     void SetUp() override
     {
         const std::string why = NetNamespaceC::SkipReason();
-        if (!why.empty())
+        if (!why.empty()) {
             GTEST_SKIP() << why;
+        }
         ASSERT_TRUE(space.IsValid()) << space.Why();
     }
 

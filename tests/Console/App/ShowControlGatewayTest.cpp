@@ -91,8 +91,9 @@ protected:
 // The gateway, run only as the child of the test below.
 TEST(ShowControlGatewayConsolePeer, RunsAsTheGateway)
 {
-    if (!GatewayPeer::Switched())
+    if (!GatewayPeer::Switched()) {
         GTEST_SKIP() << "runs only as the gateway process of ShowControlGatewayConsole";
+    }
     GatewayPeer::Run();
 }
 

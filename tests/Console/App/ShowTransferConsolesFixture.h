@@ -120,8 +120,9 @@ public:
         ASSERT_NE(synced, console.NONE);
         ASSERT_NE(console.Line(synced).text.find("completed"), std::string::npos) << console.Line(synced).text;
         ASSERT_NE(console.WaitFor(INACTIVE, from, LONG_WAIT), console.NONE);
-        if (&console == &B)
+        if (&console == &B) {
             ASSERT_NE(M.WaitFor(std::string("Backup server set to ") + CID_B, 0, LONG_WAIT), M.NONE);
+        }
     }
 
     // Waits until every console shows the levels of channels first..last.
@@ -174,8 +175,9 @@ protected:
     void SetUp() override
     {
         const std::string why = NetNamespaceC::SkipReason();
-        if (!why.empty())
+        if (!why.empty()) {
             GTEST_SKIP() << why;
+        }
     }
 
     void TearDown() override

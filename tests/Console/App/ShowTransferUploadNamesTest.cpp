@@ -118,8 +118,9 @@ std::string RawRequest(const std::string& name)
 // to the master as it stands, then read back), "quit".
 TEST(ShowTransferUploadPeer, RunsAsThePeer)
 {
-    if (std::getenv(PEER_SWITCH) == nullptr)
+    if (std::getenv(PEER_SWITCH) == nullptr) {
         GTEST_SKIP() << "runs only as the peer of ShowTransferUploadNames";
+    }
     // Relative names start one folder below the root.
     ASSERT_EQ(::chdir("work"), 0);
     PeerLogC log;

@@ -180,8 +180,9 @@ TEST_F(ShowTransferUpload, TwoConsolesAskingAtOnceOneWins)
         crossed = wrongName;
         // The loser went from 9 back to 0. (Its two changes are made on
         // different threads and may be told in either order.)
-        if (wrongName)
+        if (wrongName) {
             EXPECT_NE(loser.Find("CLIENT_UPLOAD_PENDING -> TRANSFER_INACTIVE", from), loser.NONE);
+        }
     }
     EXPECT_TRUE(crossed) << "the two requests never crossed in 8 rounds";
 }

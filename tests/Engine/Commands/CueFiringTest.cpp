@@ -58,8 +58,9 @@ TEST_F(CueFiringTest, TwoCuesThroughTheCueAndEventStepsFadeTickByTickFromTheGo)
             EXPECT_EQ(executors.ended[i], 0);
             endedAt.push_back(tick);
         }
-        if (tick == 1)
+        if (tick == 1) {
             EXPECT_EQ(Playback().GetItem(cueOneItem), nullptr) << "cue 1's item is purged";
+        }
         const double one = tick >= 91 ? 100.0 : tick * 1.1;
         EXPECT_NEAR(Output(1), one, 1e-9) << "tick " << tick;
         double two = 80.0;

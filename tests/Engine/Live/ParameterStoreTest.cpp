@@ -341,8 +341,9 @@ TEST(ParameterStore, ARegisteredListActsAsItsEntriesOneByOne)
                 const ParamValueC* a = whole.root.Store().GetStageOutput(channel, parameter, stage);
                 const ParamValueC* b = single.root.Store().GetStageOutput(channel, parameter, stage);
                 ASSERT_EQ(a == nullptr, b == nullptr) << step;
-                if (a != nullptr)
+                if (a != nullptr) {
                     EXPECT_EQ(a->CurrentOutput(), b->CurrentOutput()) << step << " stage " << stage;
+                }
             }
         }
     };

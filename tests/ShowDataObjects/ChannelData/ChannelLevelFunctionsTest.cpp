@@ -558,8 +558,9 @@ TEST_F(ChannelLevelFunctionsTest, ChannelsPatchedAlikeCompleteAsEachOnItsOwn)
             &root, &levels, [&](int channel) { return base.FindChannel(channel, false); }, true,
             fresh ? &freshNew : &root.model());
         ASSERT_EQ(ListText(levels), ListText(oneByOne)) << "round " << round;
-        if (fresh)
+        if (fresh) {
             EXPECT_EQ(freshNew.RecordCount(), freshOld.RecordCount());
+        }
         applied += ListText(levels) != before ? 1 : 0;
     }
     EXPECT_GT(applied, 50);

@@ -38,8 +38,9 @@ TEST(SlabArena, SlotsAreAlignedApartAndFillABlockBeforeTheNext)
         EXPECT_EQ(arena.BlockCount(), 1u) << c.size;
         for (std::size_t i = 0; i < slots.size(); ++i) {
             EXPECT_EQ(Address(slots[i]) % c.alignment, 0u);
-            if (i > 0)
+            if (i > 0) {
                 ASSERT_EQ(Address(slots[i]) - Address(slots[i - 1]), c.slot) << c.size << " slot " << i;
+            }
         }
         void* next = arena.Allocate();
         EXPECT_EQ(arena.BlockCount(), 2u) << c.size;

@@ -291,8 +291,9 @@ TEST_F(PatchCollectionTest, ChannelLookUpsFollowEveryChange)
             for (auto it = range.first; it != range.second; ++it)
                 found.push_back(it->second);
             EXPECT_EQ(found, expected) << step << ", channel " << channel;
-            if (!expected.empty()) // the same nodes bound a patched channel's range
+            if (!expected.empty()) { // the same nodes bound a patched channel's range
                 EXPECT_TRUE(range == searched) << step << ", channel " << channel;
+            }
         }
     };
 
