@@ -437,6 +437,8 @@ TEST_F(MultiConsoleHeal, AFloodOfDatagramsLeavesTheLinksAlive)
     const char* setting = std::getenv("VEK_FLOOD_SECONDS");
     const seconds length = setting != nullptr ? seconds(std::atoi(setting)) : FLOOD_TIME;
     FloodC flood({group.M.Ini("ACN", "CID"), group.B.Ini("ACN", "CID"), group.C.Ini("ACN", "CID")}, 1969);
+    const std::size_t fromB = group.B.Mark();
+    const std::size_t fromC = group.C.Mark();
 
     {
         NetNamespaceC::EnterC inside(group.hub);
@@ -469,4 +471,11 @@ TEST_F(MultiConsoleHeal, AFloodOfDatagramsLeavesTheLinksAlive)
     }
     const ClockT::time_point end = ClockT::now();
     group.FlowBothWays(end + HEAL_LIMIT);
+    int lost = 0;
+    for (const HeadlessConsoleC* console : {&group.B, &group.C}) {
+        const std::vector<std::string> lines = console->Lines();
+        for (std::size_t i = console == &group.B ? fromB : fromC; i < lines.size(); ++i)
+            lost += lines[i].find("log: USER: lost connection to master") != std::string::npos ? 1 : 0;
+    }
+    std::printf("flood: B and C lost their master %d times in all\n", lost);
 }
