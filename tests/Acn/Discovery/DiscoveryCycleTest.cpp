@@ -327,7 +327,8 @@ TEST_F(DiscoveryCycleTest, ManualAndPermanentComponentsAreAskedForTheirAttribute
 // discovery thread is free again after those.
 TEST_F(DiscoveryCycleTest, ABurstOfHeardComponentsIsAskedForBoundedly)
 {
-    slp.silentDelay = std::chrono::milliseconds(20);
+    // The first request waits until the whole burst has arrived.
+    slp.holdSilent = true;
     ASSERT_TRUE(Start());
     for (int number = 1; number <= 300; ++number) {
         char text[40];
@@ -335,6 +336,7 @@ TEST_F(DiscoveryCycleTest, ABurstOfHeardComponentsIsAskedForBoundedly)
         int32_t handle = -1;
         ASSERT_TRUE(discovery.AddManual(CID::CIDFromText(text), CIPAddr(0, 5568, 0x0A650707), handle));
     }
+    slp.holdSilent = false;
     ASSERT_TRUE(Idle());
     ASSERT_TRUE(WaitUntil([&] {
         std::lock_guard<std::mutex> lock(slp.mutex);

@@ -6,6 +6,7 @@
 #include "Acn/Discovery/IDiscoverySlpC.h"
 #include "Platform/Clock.h"
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -89,9 +90,10 @@ public:
             if (found != network.end())
                 text = found->second;
         }
-        // A service nobody answers for keeps the real client waiting.
-        if (text.empty() && silentDelay.count() > 0)
-            std::this_thread::sleep_for(silentDelay);
+        // A service nobody answers for keeps the real client waiting (here
+        // while the test holds such answers back).
+        while (text.empty() && holdSilent.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (!text.empty())
             callback(handle, text.c_str(), SLP_OK, cookie);
         callback(handle, nullptr, SLP_LAST_CALL, cookie);
@@ -122,8 +124,8 @@ public:
     std::string lastError;
     SLPError regResult = SLP_OK;
     bool failOpen = false;
-    // How long an attribute request for an unknown service takes.
-    std::chrono::milliseconds silentDelay{0};
+    // While set, an attribute request for an unknown service does not end.
+    std::atomic<bool> holdSilent{false};
     int closes = 0;
 
 private:
