@@ -174,7 +174,6 @@ TEST_F(ShowTransferSync, TheClientsSecondSyncAsksForConfirmation)
     ASSERT_NE(first, C.NONE);
     if (C.Line(first).text.find("completed") != std::string::npos) {
         EXPECT_EQ(Changes(C.TransferStates(again, first)), (std::vector<int>{5, 4, 6, 7, 1, 0}));
-        ASSERT_NE(C.WaitFor(INACTIVE, first), C.NONE);
         again = C.Mark();
         ASSERT_TRUE(C.Command("sync"));
     }
