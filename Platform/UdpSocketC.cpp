@@ -169,6 +169,26 @@ void UdpSocketC::SendMany(const OutgoingC* datagrams, size_t count, SendCountsC&
 UdpSocketC::ReceiveResult UdpSocketC::ReceiveFrom(void* buffer, size_t size, bool wait, size_t& length,
                                                   uint32_t& fromAddress, uint16_t& fromPort)
 {
+    return ReceiveMessage(buffer, size, wait, length, fromAddress, fromPort, nullptr);
+}
+
+UdpSocketC::ReceiveResult UdpSocketC::ReceiveWithDestination(void* buffer, size_t size, bool wait, size_t& length,
+                                                             uint32_t& fromAddress, uint16_t& fromPort,
+                                                             uint32_t& toAddress)
+{
+    toAddress = 0;
+    return ReceiveMessage(buffer, size, wait, length, fromAddress, fromPort, &toAddress);
+}
+
+bool UdpSocketC::EnableDestinationInfo()
+{
+    const int on = 1;
+    return m_fd >= 0 && ::setsockopt(m_fd, IPPROTO_IP, IP_PKTINFO, &on, sizeof on) == 0;
+}
+
+UdpSocketC::ReceiveResult UdpSocketC::ReceiveMessage(void* buffer, size_t size, bool wait, size_t& length,
+                                                     uint32_t& fromAddress, uint16_t& fromPort, uint32_t* toAddress)
+{
     length = 0;
     fromAddress = 0;
     fromPort = 0;
@@ -176,10 +196,17 @@ UdpSocketC::ReceiveResult UdpSocketC::ReceiveFrom(void* buffer, size_t size, boo
         return ReceiveResult::FAILED;
     for (;;) {
         sockaddr_in from{};
-        socklen_t fromLength = sizeof from;
+        iovec piece{buffer, size};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
+        msghdr message{};
+        message.msg_name = &from;
+        message.msg_namelen = sizeof from;
+        message.msg_iov = &piece;
+        message.msg_iovlen = 1;
+        message.msg_control = toAddress != nullptr ? control : nullptr;
+        message.msg_controllen = toAddress != nullptr ? sizeof control : 0;
         // MSG_TRUNC makes the result the datagram's real length.
-        const ssize_t received = ::recvfrom(m_fd, buffer, size, MSG_TRUNC | (wait ? 0 : MSG_DONTWAIT),
-                                            reinterpret_cast<sockaddr*>(&from), &fromLength);
+        const ssize_t received = ::recvmsg(m_fd, &message, MSG_TRUNC | (wait ? 0 : MSG_DONTWAIT));
         if (received < 0) {
             if (errno == EINTR)
                 continue;
@@ -193,9 +220,18 @@ UdpSocketC::ReceiveResult UdpSocketC::ReceiveFrom(void* buffer, size_t size, boo
         if (static_cast<size_t>(received) > size)
             return ReceiveResult::TOO_LONG;
         length = static_cast<size_t>(received);
-        if (fromLength >= sizeof from && from.sin_family == AF_INET) {
+        if (message.msg_namelen >= sizeof from && from.sin_family == AF_INET) {
             fromAddress = ntohl(from.sin_addr.s_addr);
             fromPort = ntohs(from.sin_port);
+        }
+        if (toAddress != nullptr) {
+            for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr; header = CMSG_NXTHDR(&message, header)) {
+                if (header->cmsg_level == IPPROTO_IP && header->cmsg_type == IP_PKTINFO) {
+                    in_pktinfo info;
+                    std::memcpy(&info, CMSG_DATA(header), sizeof info);
+                    *toAddress = ntohl(info.ipi_addr.s_addr);
+                }
+            }
         }
         return ReceiveResult::DATAGRAM;
     }

@@ -87,10 +87,21 @@ public:
     ReceiveResult ReceiveFrom(void* buffer, size_t size, bool wait, size_t& length, uint32_t& fromAddress,
                               uint16_t& fromPort);
 
+    // Asks the system to report each datagram's destination address (the
+    // group it was sent to); ReceiveWithDestination then fills it in.
+    bool EnableDestinationInfo();
+    // ReceiveFrom that also gives the address the datagram was sent to (0
+    // unless EnableDestinationInfo succeeded).
+    ReceiveResult ReceiveWithDestination(void* buffer, size_t size, bool wait, size_t& length, uint32_t& fromAddress,
+                                         uint16_t& fromPort, uint32_t& toAddress);
+
     // Ends every blocked and future receive at once (the socket can still send).
     void WakeReceivers();
 
 private:
+    ReceiveResult ReceiveMessage(void* buffer, size_t size, bool wait, size_t& length, uint32_t& fromAddress,
+                                 uint16_t& fromPort, uint32_t* toAddress);
+
     int m_fd = -1;
     int m_systemIndex = 0;
     uint32_t m_interfaceAddress = 0;
