@@ -32,7 +32,9 @@ public:
         (void)user;
     }
     // The state of the show transfer (read under the object's own lock);
-    // TRANSFER_SAVING while the master saves for a client.
+    // TRANSFER_SAVING while the master saves for a client, TRANSFER_PROMPTED
+    // while a client's sync waits for its operator's confirmation.
+    static constexpr int TRANSFER_PROMPTED = 3;
     static constexpr int TRANSFER_SAVING = 13;
     virtual int transferState() const { return 0; }
     // Aborts a synchronisation in progress; true when there was one to

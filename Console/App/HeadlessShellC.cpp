@@ -242,7 +242,8 @@ void HeadlessShellC::RunCommand(const std::string& command, const std::vector<st
         AnswerLevels(words);
     } else if (command == "save" || command == "load") {
         SaveOrLoad(command == "save", words, line);
-    } else if (command == "sync" || command == "abort-sync" || command == "upload" || command == "new-show" ||
+    } else if (command == "sync" || command == "abort-sync" || command == "confirm-sync" ||
+               command == "decline-sync" || command == "upload" || command == "new-show" ||
                command == "backup-active" || command == "change-mode") {
         RunTransferCommand(command, words, line);
     } else {
@@ -449,7 +450,12 @@ void HeadlessShellC::RunTransferCommand(const std::string& command, const std::v
     if (command == "sync" && words.size() == 1) {
         Say(console->requestCurrentShow() ? "error: sync refused" : "ok " + line);
     } else if (command == "abort-sync" && words.size() == 1) {
-        Say(console->abortSynchronization() ? "ok " + line : "error: no sync to abort");
+        Say(Wrapper()->AbortSynchronization() ? "ok " + line : "error: no sync to abort");
+    } else if ((command == "confirm-sync" || command == "decline-sync") && words.size() == 1) {
+        const bool answered = Wrapper()->AnswerShowRequest(command == "confirm-sync"
+                                                               ? ContextWrapperC::ShowRequestAnswerC::CONFIRM
+                                                               : ContextWrapperC::ShowRequestAnswerC::DECLINE);
+        Say(answered ? "ok " + line : "error: no sync waits for confirmation");
     } else if (command == "upload" && words.size() == 2) {
         console->clientLoadShow(words[1].c_str(), nullptr, 0, 0);
         Say("ok " + line);

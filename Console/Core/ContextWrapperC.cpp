@@ -289,6 +289,10 @@ ContextWrapperC::~ContextWrapperC()
     m_pContexts.reset();
     m_pPatchManager.reset();
     if (m_pMultiConsole != nullptr) {
+        // No framework call may reach the console (a peer's leave tells of
+        // a lost service) while its multi-console object goes: the
+        // listener's place is emptied first, once the calls in it ended.
+        m_pFramework->ReplaceListener(this, nullptr);
         DestroyMultiConsoleServices();
         m_pMultiConsole = nullptr;
     }

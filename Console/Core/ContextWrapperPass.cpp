@@ -1,9 +1,11 @@
 // The main pass of the context wrapper (GUI thread).
 
+#include "Common/AssertHandler.h"
 #include "Common/MessageLog.h"
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/BlinkPhaseC.h"
 #include "Console/Core/ContextWrapperC.h"
+#include "Console/Core/GuiThread.h"
 #include "Console/Core/IMainPassStagesC.h"
 #include "BrenixFramework/Interface/IMultiConsoleC.h"
 #include "Console/Core/ITimeLogC.h"
@@ -211,21 +213,59 @@ void ContextWrapperC::MasterLoadFailed()
 
 void ContextWrapperC::HandleShowRequest()
 {
-    if (m_pMultiConsole == nullptr || !m_ConnectionDialogReady) {
+    if (m_pMultiConsole == nullptr) {
         return;
     }
+    // A request answered or ended otherwise (a command, an abort, a lost
+    // link) no longer waits.
     int waiting = 1;
-    if (!m_ShowRequestState.compare_exchange_strong(waiting, 2)) {
+    if (m_pMultiConsole->transferState() != IMultiConsoleC::TRANSFER_PROMPTED) {
+        m_ShowRequestState.compare_exchange_strong(waiting, 0);
+        return;
+    }
+    if (!m_ConnectionDialogReady || !m_ShowRequestState.compare_exchange_strong(waiting, 2)) {
         return;
     }
     // Modal: passes that run meanwhile see state 2 and leave it alone.
-    if (m_pMultiConsole->runShowRequestConfirmation() == 1) {
+    ApplyShowRequestAnswer(m_pMultiConsole->runShowRequestConfirmation() == 1 ? ShowRequestAnswerC::CONFIRM
+                                                                               : ShowRequestAnswerC::DECLINE);
+    m_ShowRequestState = 0;
+}
+
+void ContextWrapperC::ApplyShowRequestAnswer(ShowRequestAnswerC answer)
+{
+    if (answer == ShowRequestAnswerC::CONFIRM) {
         m_pMultiConsole->initCurrentShowRequest();
     } else {
         m_pMultiConsole->cancelSyncPrompt();
         m_pMultiConsole->runMasterSelection();
     }
+}
+
+bool ContextWrapperC::AnswerShowRequest(ShowRequestAnswerC answer)
+{
+    VEK_ASSERT(ThreadDebug::AmITheGuiThread());
+    if (m_pMultiConsole == nullptr || m_pMultiConsole->transferState() != IMultiConsoleC::TRANSFER_PROMPTED ||
+        m_ShowRequestState.load() == 2) {
+        return false;
+    }
+    // The main pass may not have heard of the request yet (state 0).
+    m_ShowRequestState = 2;
+    ApplyShowRequestAnswer(answer);
     m_ShowRequestState = 0;
+    return true;
+}
+
+bool ContextWrapperC::AbortSynchronization()
+{
+    VEK_ASSERT(ThreadDebug::AmITheGuiThread());
+    if (m_pMultiConsole == nullptr || m_ShowRequestState.load() == 2) {
+        return false;
+    }
+    const bool aborted = m_pMultiConsole->abortSynchronization();
+    int waiting = 1;
+    m_ShowRequestState.compare_exchange_strong(waiting, 0);
+    return aborted;
 }
 
 void ContextWrapperC::ScheduleConnectionDialog()

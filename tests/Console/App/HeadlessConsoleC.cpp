@@ -85,6 +85,11 @@ void HeadlessConsoleC::SetIni(const std::string& section, const std::string& key
     });
 }
 
+std::string HeadlessConsoleC::Ini(const std::string& section, const std::string& key) const
+{
+    return WithRoot(m_root, [&] { return Platform::GetPrivateProfileString(section, key, "", "vek.ini"); });
+}
+
 void HeadlessConsoleC::Configure(const std::string& mode, const std::string& cid, const std::string& masterCid) const
 {
     SetIni("MultiConsole", "Mode", mode);

@@ -241,7 +241,9 @@ public:
     }
     int destroyService(ServiceDefC definition, bool* removed) override
     {
-        m_journal.Add(std::string("destroy ") + (definition.getName() != nullptr ? definition.getName() : ""));
+        // A listener still set could hear of the object as it goes.
+        m_journal.Add(std::string("destroy ") + (definition.getName() != nullptr ? definition.getName() : "") +
+                      (m_pNotify.load() != nullptr ? " (listener set)" : ""));
         return OfflineFrameworkC::destroyService(definition, removed);
     }
     // The wrapper as the framework's listener.
