@@ -8,7 +8,7 @@
 #include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Core/ShowFolderListing.h"
-#include "Console/Core/TessaryWrapperC.h"
+#include "Console/Input/TessaryWrapperC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
