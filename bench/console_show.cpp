@@ -19,7 +19,7 @@
 // after loading 4000 cues at most twice the working files. Needs root for
 // the network namespace (skipped otherwise).
 #include "Console/App/ConsoleAssemblyC.h"
-#include "Console/Core/ConsoleCoreC.h"
+#include "Console/Input/ConsoleCoreC.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Core/GuiThread.h"
 #include "Common/ScopedTrackedLockC.h"
