@@ -149,6 +149,16 @@ void WdmxEngine::Close()
     m_levelPacket.clear();
 }
 
+bool WdmxEngine::IsLevelGroupMember(uint32_t group)
+{
+    if (m_levelEndpoint == nullptr)
+        return false;
+    uint32_t levelGroup = 0;
+    uint16_t port = 0;
+    m_host.GetLevelGroup(levelGroup, port);
+    return m_levelEndpoint->IsMember(group, port);
+}
+
 void WdmxEngine::MakeAdvertDueIn(uint32_t delayMs)
 {
     m_lastAdvert = m_host.Now() - ADVERT_INTERVAL_MS + delayMs;

@@ -114,6 +114,10 @@ public:
     uint32_t OwnAddress() const { return m_ownAddress; }
     uint8_t OwnApplicationId() const { return m_ownApplicationId; }
     bool IsOpen() const { return m_advertEndpoint != nullptr; }
+    // Whether an advert is due at the time (ms clock).
+    bool AdvertDueAt(uint32_t now) const { return AdvertDue(now); }
+    // Whether the level endpoint is a member of the group (on the level port).
+    bool IsLevelGroupMember(uint32_t group);
     // Level packets sent since creation.
     uint32_t LevelPacketsSent() const { return m_sequence - 1; }
 

@@ -393,4 +393,10 @@ AddressRangeList WdmxOutputService::AnnouncedSet() const
     return m_announced;
 }
 
+AddressRangeList WdmxOutputService::LastChangedSet() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_changed;
+}
+
 } // namespace Wyre2

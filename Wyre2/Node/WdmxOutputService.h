@@ -95,6 +95,8 @@ public:
     uint16_t AddressFlags(int32_t index) const;
     uint8_t Priority() const;
     AddressRangeList AnnouncedSet() const;
+    // The addresses the last Poll handed to the engine.
+    AddressRangeList LastChangedSet() const;
     // The engine (null when not started); callers hold no lock across use.
     WdmxEngine* Engine() { return m_engine.get(); }
     std::mutex& Lock() { return m_mutex; }
