@@ -355,15 +355,17 @@ bool WdmxEngine::ApplyAdvert(LevelSource& source, uint32_t now, uint32_t levelGr
         LeaveSourceGroup(source);
     } else if (!m_merge.ApplySourceRanges(ranges, source)) {
         LeaveSourceGroup(source);
-    } else if (source.LevelGroup() != levelGroup && m_levelEndpoint != nullptr) {
+    } else if (source.LevelGroup() != levelGroup) {
+        // Without a level endpoint (not open) the bookkeeping is kept alike.
         uint32_t group = 0;
         uint16_t port = 0;
         m_host.GetLevelGroup(group, port);
-        if (source.LevelGroup() != 0)
-            m_levelEndpoint->LeaveGroup(source.LevelGroup(), port);
         const bool wasSubscribed = source.LevelGroup() != 0;
+        if (wasSubscribed && m_levelEndpoint != nullptr)
+            m_levelEndpoint->LeaveGroup(source.LevelGroup(), port);
         source.SetLevelGroup(levelGroup);
-        m_levelEndpoint->JoinGroup(levelGroup, port);
+        if (m_levelEndpoint != nullptr)
+            m_levelEndpoint->JoinGroup(levelGroup, port);
         if (!wasSubscribed)
             m_sources.MarkSubscribed(source);
     }
