@@ -23,7 +23,8 @@ protected:
         ASSERT_TRUE(engine.Open());
         all.Add(1, ADDRESS_COUNT);
         ASSERT_TRUE(engine.AddLocalSource(output.data(), all));
-        ASSERT_TRUE(engine.AddListener(received.data(), all, WdmxEngine::MergedLevels::TAKE, 3));
+        if (listen)
+            ASSERT_TRUE(engine.AddListener(received.data(), all, WdmxEngine::MergedLevels::TAKE, 3));
     }
     void TearDown() override { engine.Close(); }
 
@@ -41,6 +42,8 @@ protected:
         ASSERT_NE(nullptr, engine.Sources().Self());
     }
 
+    // A listener taking merged levels sends a query of its own.
+    bool listen = true;
     Platform::FakeClockC clock{100000};
     InProcessXPortHubC hub;
     NodeC node{hub, clock};
@@ -49,6 +52,12 @@ protected:
     std::vector<uint8_t> output = std::vector<uint8_t>(ADDRESS_COUNT, 0);
     std::vector<uint8_t> received = std::vector<uint8_t>(ADDRESS_COUNT, 0);
     AddressRangeList all;
+};
+
+// Without a listener: no query of the engine's own comes back to it.
+class WdmxEngineQuietTest : public WdmxEngineTest {
+protected:
+    WdmxEngineQuietTest() { listen = false; }
 };
 
 } // namespace
@@ -78,7 +87,7 @@ TEST_F(WdmxEngineTest, HeardSourceIsSubscribedItsLevelsReachTheListenerAndSilenc
     EXPECT_EQ(std::vector<uint32_t>{3}, host.lost);
 }
 
-TEST_F(WdmxEngineTest, AnAdvertDroppingRangesThisConsoleClaimsMakesItsAdvertDueAtOnce)
+TEST_F(WdmxEngineQuietTest, AnAdvertDroppingRangesThisConsoleClaimsMakesItsAdvertDueAtOnce)
 {
     HearOwnClaim();
     engine.ServiceAdverts(); // the claim's advert goes out
@@ -94,7 +103,7 @@ TEST_F(WdmxEngineTest, AnAdvertDroppingRangesThisConsoleClaimsMakesItsAdvertDueA
     EXPECT_EQ(nullptr, engine.Sources().FindSource(PEER, PEER_ID));
 }
 
-TEST_F(WdmxEngineTest, AQueryOverlappingTheHeardClaimIsAnsweredWithin511Ms)
+TEST_F(WdmxEngineQuietTest, AQueryOverlappingTheHeardClaimIsAnsweredWithin511Ms)
 {
     HearOwnClaim();
     engine.ServiceAdverts();
