@@ -32,3 +32,4 @@ set(VEK_BENCH_DEPS_patch_manager_tick PatchManager PersistentStorage ShowDataObj
 set(VEK_BENCH_DEPS_show_control_lists ShowControl)
 set(VEK_BENCH_DEPS_show_control_input ShowControl PersistentStorage ShowDataObjects Text)
 set(VEK_BENCH_DEPS_wyre2_ranges Wyre2Ranges)
+set(VEK_BENCH_DEPS_wyre2_output_service Wyre2Node Wyre2Ranges Wyre2Transport Platform)
