@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+// Every compiled-in skin image: its resource path, its size, how many frames
+// it holds and the borders and mask its users load it with. The skin
+// generator (SkinGenerator/) draws the images from this table; a test loads
+// each entry back and checks it. A new control adds its folder here.
+struct SkinImageEntryC {
+    std::string_view path; // below ":/images/"
+    int width;
+    int height;
+    int frames;
+    int left;
+    int right;
+    int top;
+    int bottom;
+    bool magentaMask; // pixels of RGB 255, 0, 255 are transparent
+};
+
+inline constexpr std::array<SkinImageEntryC, 14> kSkinImages = {{
+    {"gridspreadsheet/header.png", 24, 20, 1, 4, 4, 4, 4, false},    // column header cell
+    {"scrollbarcontrol/sb_vert0.png", 8, 4, 2, 1, 1, 1, 1, false},    // first button face
+    {"scrollbarcontrol/sb_vert1.png", 8, 4, 2, 1, 1, 1, 1, false},    // second button face
+    {"scrollbarcontrol/sb_vert2.png", 34, 17, 2, 7, 6, 7, 6, false},  // thumb
+    {"scrollbarcontrol/sb_vert3.png", 4, 2, 2, 0, 0, 0, 0, false},    // track (tiled)
+    {"scrollbarcontrol/sb_vert4.png", 20, 8, 2, 0, 0, 0, 0, true},    // up arrow
+    {"scrollbarcontrol/sb_vert5.png", 20, 8, 2, 0, 0, 0, 0, true},    // down arrow
+    {"scrollbarcontrol/sb_horz0.png", 8, 4, 2, 1, 1, 1, 1, false},
+    {"scrollbarcontrol/sb_horz1.png", 8, 4, 2, 1, 1, 1, 1, false},
+    {"scrollbarcontrol/sb_horz2.png", 34, 17, 2, 7, 6, 7, 6, false},
+    {"scrollbarcontrol/sb_horz3.png", 4, 2, 2, 0, 0, 0, 0, false},
+    {"scrollbarcontrol/sb_horz4.png", 18, 9, 2, 0, 0, 0, 0, true},    // left arrow
+    {"scrollbarcontrol/sb_horz5.png", 18, 9, 2, 0, 0, 0, 0, true},    // right arrow
+    {"scrollbarcontrol/sb_size0.png", 2, 2, 1, 0, 0, 0, 0, false},    // size grip texture
+}};
