@@ -45,13 +45,6 @@ void WriteU32(uint8_t* p, uint32_t value)
         p[i] = uint8_t(value >> (8 * i));
 }
 
-AddressRangeList WholeSpace()
-{
-    AddressRangeList all;
-    all.Add(FIRST_ADDRESS, ADDRESS_COUNT);
-    return all;
-}
-
 // A packet of the protocol that this engine reads: whole, protocol 16, major 3.
 bool Acceptable(const uint8_t* packet, uint32_t size)
 {
@@ -111,7 +104,7 @@ bool WdmxEngine::Open()
 void WdmxEngine::Close()
 {
     if (m_advertEndpoint != nullptr) {
-        RemoveInUse(WholeSpace());
+        RemoveInUse(AllAddresses());
         SendAdvert();
     }
     uint32_t group = 0;
@@ -147,6 +140,13 @@ void WdmxEngine::Close()
     m_advertBuffer.clear();
     m_levelReceiveBuffer.clear();
     m_levelPacket.clear();
+}
+
+AddressRangeList WdmxEngine::AllAddresses()
+{
+    AddressRangeList all;
+    all.Add(FIRST_ADDRESS, ADDRESS_COUNT);
+    return all;
 }
 
 bool WdmxEngine::IsLevelGroupMember(uint32_t group)
@@ -274,26 +274,10 @@ bool WdmxEngine::ServiceAdverts()
         SendAdvert();
     }
     bool heard = false;
-    if (m_advertEndpoint != nullptr) {
-        const uint32_t started = m_host.Now();
-        uint32_t source = 0;
-        uint16_t port = 0;
-        uint32_t length = 0;
-        for (;;) {
-            length = 0;
-            const bool received =
-                m_advertEndpoint->ReceiveInto(source, port, m_advertBuffer.data(), BUFFER_SIZE, length);
-            if (!received) {
-                if (length == 0)
-                    break; // nothing waiting
-                continue; // an oversized packet was dropped: take the next
-            }
-            if (HandleAdvertPacket(source, m_advertBuffer.data(), length))
-                heard = true;
-            if (m_host.Now() - started > RECEIVE_LIMIT_MS)
-                break;
-        }
-    }
+    ReceiveFor(m_advertEndpoint, m_advertBuffer, [&](uint32_t source, uint32_t length) {
+        if (HandleAdvertPacket(source, m_advertBuffer.data(), length))
+            heard = true;
+    });
     if (heard)
         m_host.OnActivity(true);
     return heard;
@@ -614,29 +598,36 @@ void WdmxEngine::SendLevels()
 
 bool WdmxEngine::ReceiveLevels()
 {
-    if (m_levelEndpoint == nullptr || m_levelReceiveBuffer.empty())
+    if (m_levelReceiveBuffer.empty())
         return false;
     bool result = false;
+    ReceiveFor(m_levelEndpoint, m_levelReceiveBuffer, [&](uint32_t source, uint32_t length) {
+        const uint8_t* packet = m_levelReceiveBuffer.data();
+        if (Acceptable(packet, length) && XPortGetKind(packet) == WDMX_KIND_LEVELS)
+            result = HandleLevelPacket(source, packet, length);
+    });
+    return result;
+}
+
+void WdmxEngine::ReceiveFor(XPortDatagramEndpoint* endpoint, std::vector<uint8_t>& buffer,
+                            const std::function<void(uint32_t, uint32_t)>& handle)
+{
+    if (endpoint == nullptr || buffer.size() < BUFFER_SIZE)
+        return;
     const uint32_t started = m_host.Now();
     uint32_t source = 0;
     uint16_t port = 0;
-    uint32_t length = 0;
     for (;;) {
-        length = 0;
-        const bool received =
-            m_levelEndpoint->ReceiveInto(source, port, m_levelReceiveBuffer.data(), BUFFER_SIZE, length);
-        if (!received) {
+        uint32_t length = 0;
+        if (!endpoint->ReceiveInto(source, port, buffer.data(), BUFFER_SIZE, length)) {
             if (length == 0)
-                break;
-            continue;
+                return; // nothing waiting
+            continue;   // an oversized packet was dropped: take the next
         }
-        if (Acceptable(m_levelReceiveBuffer.data(), length) &&
-            XPortGetKind(m_levelReceiveBuffer.data()) == WDMX_KIND_LEVELS)
-            result = HandleLevelPacket(source, m_levelReceiveBuffer.data(), length);
+        handle(source, length);
         if (m_host.Now() - started > RECEIVE_LIMIT_MS)
-            break;
+            return;
     }
-    return result;
 }
 
 bool WdmxEngine::HandleLevelPacket(uint32_t sourceAddress, const uint8_t* packet, uint32_t size)

@@ -63,6 +63,9 @@ public:
     // Header, session, sequence and one list header.
     static constexpr uint32_t LEVEL_PACKET_FIXED = 23;
 
+    // The list of the addresses 1 to 32767.
+    static AddressRangeList AllAddresses();
+
     // Enters the protocol's descriptor in the registry (when given).
     WdmxEngine(WdmxEngineHost& host, XPort& transport, NodeRegistry* registry, uint32_t queueCapacity);
     ~WdmxEngine() override;
@@ -139,6 +142,10 @@ private:
     void ForEachIsolatedNode(uint32_t start, uint32_t count, const std::function<void(MergeRange&)>& action);
     // Joins the nodes over the ranges with alike neighbours.
     void JoinOver(const AddressRangeList& ranges);
+    // Hands every waiting packet of the endpoint (copied into buffer) to
+    // handle (source address, length) for at most RECEIVE_LIMIT_MS.
+    void ReceiveFor(XPortDatagramEndpoint* endpoint, std::vector<uint8_t>& buffer,
+                    const std::function<void(uint32_t, uint32_t)>& handle);
     void WriteLevelHeader(uint8_t* packet);
     void FinishLevelPacket(uint8_t* packet, uint32_t size);
     void WriteHeader(uint8_t* packet, WdmxPacketKind kind, uint32_t length) const;

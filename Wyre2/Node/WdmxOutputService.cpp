@@ -65,13 +65,6 @@ uint32_t WdmxOutputService::Now() const
     return m_clock != nullptr ? m_clock->Milliseconds() : Platform::GetMillisecondClock();
 }
 
-AddressRangeList WdmxOutputService::WholeSpace()
-{
-    AddressRangeList all;
-    all.Add(FIRST_ADDRESS, ADDRESS_COUNT);
-    return all;
-}
-
 bool WdmxOutputService::Cut(int32_t& start, int32_t& count)
 {
     if (start < 0 || start >= INDEX_COUNT || count <= 0)
@@ -96,7 +89,7 @@ bool WdmxOutputService::Start(uint8_t, const char*, Wyre2Node& node)
         m_host = std::make_unique<HostC>(*m_clock, m_options);
         m_engine = std::make_unique<WdmxEngine>(*m_host, *m_transport, node.Registry(), QUEUE_CAPACITY);
         m_engine->Open();
-        const AddressRangeList all = WholeSpace();
+        const AddressRangeList all = WdmxEngine::AllAddresses();
         m_engine->AddLocalSource(m_output.data(), all);
         m_engine->AddListener(m_received.data(), all, WdmxEngine::MergedLevels::TAKE, 0);
     }
@@ -118,7 +111,7 @@ void WdmxOutputService::Stop()
 void WdmxOutputService::StopLocked()
 {
     if (m_engine) {
-        m_engine->RemoveInUse(WholeSpace());
+        m_engine->RemoveInUse(WdmxEngine::AllAddresses());
         m_engine->Announce(0);
         m_engine->RemoveLocalSource(m_output.data());
         m_engine->RemoveListener(m_received.data());
@@ -142,7 +135,7 @@ void WdmxOutputService::SetPriority(uint8_t priority)
     m_priority = priority;
     if (!m_engine)
         return;
-    m_engine->RemoveInUse(WholeSpace());
+    m_engine->RemoveInUse(WdmxEngine::AllAddresses());
     m_engine->AddInUse(m_announced, m_priority);
     m_engine->Announce(0);
 }
@@ -334,7 +327,7 @@ void WdmxOutputService::UpdateSourceState()
 
 void WdmxOutputService::Reregister()
 {
-    const AddressRangeList all = WholeSpace();
+    const AddressRangeList all = WdmxEngine::AllAddresses();
     m_engine->RemoveInUse(all);
     m_engine->RemoveLocalSource(m_output.data());
     m_engine->AddLocalSource(m_output.data(), all);

@@ -121,7 +121,6 @@ private:
     void BuildChangedSet();
     void UpdateSourceState();
     void Reregister();
-    static AddressRangeList WholeSpace();
 
     mutable std::mutex m_mutex;
     WdmxOutputOptionsC m_options;
