@@ -2,6 +2,9 @@
 
 #include "Wyre2/Node/WdmxOutputService.h"
 #include "Wyre2/Node/Wyre2Node.h"
+#include "Wyre2/Transport/XPortDatagramEndpoint.h"
+#include "Wyre2/Transport/XPortDatagramProtocol.h"
+#include "Wyre2/Node/ProtocolDescriptor.h"
 
 #include <gtest/gtest.h>
 
@@ -86,4 +89,58 @@ TEST(TwoConsoles, LevelsOfAReachBOnceAHearsItsOwnClaim)
     EXPECT_EQ(WdmxOutputService::ADDRESS_IN_FORCE,
               a.service->AddressFlags(0) & (WdmxOutputService::ADDRESS_IN_FORCE | WdmxOutputService::ADDRESS_SHARED));
     EXPECT_EQ(0, a.service->AddressFlags(512) & WdmxOutputService::ADDRESS_IN_FORCE);
+}
+
+TEST(TwoConsoles, TheTickRefreshStepsOnThroughTheAddressesOnceThePollsStop)
+{
+    Platform::FakeClockC clock(20000);
+    InProcessXPortHubC hub;
+    ConsoleC a(hub, clock);
+    ASSERT_TRUE(a.Start());
+    NodeC observer(hub, clock);
+    ASSERT_EQ(XPORT_OK, observer.Open());
+    XPortDatagramEndpoint* levels =
+        observer.transport.GetDatagramProtocol(PROTOCOL_WDMX, XPortNotify::NO_NOTIFY)->CreateEndpoint(0);
+    ASSERT_TRUE(levels->JoinGroup(0xEC010027, XPORT_DEFAULT_PORT)); // 236.1.0.39
+
+    const int32_t count = 1200;
+    std::vector<uint8_t> frame(count, 3);
+    a.service->MarkInUse(0, count);
+    a.service->Commit();
+    ASSERT_TRUE(WaitUntil([&] {
+        a.service->SendSlots(0, count, frame.data());
+        a.node->Poll();
+        return a.service->Engine()->Sources().Self() != nullptr;
+    }));
+    a.service->SendSlots(0, count, frame.data());
+    a.node->Poll();
+
+    // The first address of the next level packet of A on the level group.
+    auto nextFirstAddress = [&](uint32_t packetsBefore) {
+        uint32_t first = 0;
+        WaitUntil([&] {
+            uint32_t address = 0;
+            uint16_t port = 0;
+            uint8_t* payload = nullptr;
+            uint32_t length = 0;
+            while (levels->Receive(address, port, payload, length)) {
+                if (length > 25 && XPortGetSenderId(payload) == a.node->ApplicationId() &&
+                    XPortGetKind(payload) == 5)
+                    first = (payload[23] | (payload[24] << 8)) & 0x7FFF;
+                XPortFreePayload(payload);
+            }
+            return a.service->Engine()->LevelPacketsSent() > packetsBefore && first != 0;
+        });
+        return first;
+    };
+    nextFirstAddress(0); // drain what the polls sent
+
+    std::vector<uint32_t> starts;
+    for (int round = 0; round < 3; ++round) {
+        clock.Advance(WdmxOutputService::REFRESH_CYCLE_MS); // polls have stopped
+        const uint32_t before = a.service->Engine()->LevelPacketsSent();
+        a.service->Tick();
+        starts.push_back(nextFirstAddress(before));
+    }
+    EXPECT_EQ((std::vector<uint32_t>{1, 501, 1001}), starts);
 }
