@@ -76,11 +76,13 @@ void CStreamingACNSender::Free(StreamC& stream)
     }
 }
 
-bool CStreamingACNSender::CreateStream(const CID& cid, const int32_t* interfaces, int32_t interfaceCount,
-                                       const char* sourceName, uint8_t priority, uint8_t startCode, uint16_t universe,
-                                       uint16_t slotCount, uint8_t*& slotData, int32_t& handle, bool periodOnly,
-                                       uint32_t periodMs)
+bool CStreamingACNSender::CreateStream(const StreamOptionsC& options, uint8_t*& slotData, int32_t& handle)
 {
+    const uint16_t universe = options.universe;
+    const uint16_t slotCount = options.slotCount;
+    const uint32_t periodMs = options.periodMs;
+    const int32_t* interfaces = options.interfaces;
+    const int32_t interfaceCount = options.interfaceCount;
     if (universe == 0 || slotCount > STREAM_MAX_SLOTS)
         return false;
     const uint32_t packetLength = static_cast<uint32_t>(STREAM_HEADER_SIZE) + slotCount;
@@ -99,7 +101,7 @@ bool CStreamingACNSender::CreateStream(const CID& cid, const int32_t* interfaces
     stream.packet = std::move(packet);
     stream.packetLength = packetLength;
     stream.changed = false;
-    stream.periodOnly = periodOnly;
+    stream.periodOnly = options.periodOnly;
     stream.repeats = 0;
     stream.periodMs = periodMs;
     stream.due = m_clock.Milliseconds() + periodMs;
@@ -123,7 +125,8 @@ bool CStreamingACNSender::CreateStream(const CID& cid, const int32_t* interfaces
             stream.sockets.push_back(socketId);
     }
 
-    PackStreamHeader(stream.packet.get(), cid, sourceName, priority, startCode, universe, slotCount);
+    PackStreamHeader(stream.packet.get(), options.cid, options.sourceName, options.priority, options.startCode,
+                     universe, slotCount);
     slotData = stream.packet.get() + STREAM_OFFSET_SLOTS;
     handle = static_cast<int32_t>(index);
     return true;

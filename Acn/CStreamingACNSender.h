@@ -23,6 +23,7 @@
 #include "Acn/CSocketReceiver.h"
 #include "Acn/Ids/CID.h"
 #include "Acn/Ids/CIPAddr.h"
+#include "Acn/StreamOptionsC.h"
 #include "Platform/Clock.h"
 
 #include <cstdint>
@@ -50,14 +51,13 @@ public:
     // Marks the given streams changed (none for a null array or count 0)
     // and runs the send pass.
     void SendStreams(const int32_t* handles, int32_t count);
-    // A stream of slotCount slots (at most 512) of universe (1 to 65535) to
-    // its group 239.255.(u >> 8).(u & 255):5568, on the sockets of the given
-    // interfaces (all interfaces for a null array or count 0). slotData
+    // A stream of the options' slotCount slots (at most 512) of its universe
+    // (1 to 65535) to its group 239.255.(u >> 8).(u & 255):5568, on the
+    // sockets of the given interfaces (all interfaces for a null array or
+    // count 0). slotData
     // points at the slot values in the packet. False for universe 0, too
     // many slots, an interface without a socket, or no memory.
-    bool CreateStream(const CID& cid, const int32_t* interfaces, int32_t interfaceCount, const char* sourceName,
-                      uint8_t priority, uint8_t startCode, uint16_t universe, uint16_t slotCount,
-                      uint8_t*& slotData, int32_t& handle, bool periodOnly, uint32_t periodMs);
+    bool CreateStream(const StreamOptionsC& options, uint8_t*& slotData, int32_t& handle);
     // Sets changed on each; sends nothing. Returns count.
     int32_t MarkChanged(const int32_t* handles, int32_t count);
     void DestroyStream(int32_t handle);

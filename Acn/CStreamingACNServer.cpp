@@ -45,15 +45,11 @@ void CStreamingACNServer::SendStreams(const int32_t* handles, int32_t count)
     Leave();
 }
 
-bool CStreamingACNServer::CreateStream(const CID& cid, const int32_t* interfaces, int32_t interfaceCount,
-                                       const char* sourceName, uint8_t priority, uint8_t startCode, uint16_t universe,
-                                       uint16_t slotCount, uint8_t*& slotData, int32_t& handle, bool periodOnly,
-                                       uint32_t periodMs)
+bool CStreamingACNServer::CreateStream(const StreamOptionsC& options, uint8_t*& slotData, int32_t& handle)
 {
     if (!Enter())
         return false;
-    const bool created = m_sender.CreateStream(cid, interfaces, interfaceCount, sourceName, priority, startCode,
-                                               universe, slotCount, slotData, handle, periodOnly, periodMs);
+    const bool created = m_sender.CreateStream(options, slotData, handle);
     Leave();
     return created;
 }

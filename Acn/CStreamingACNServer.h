@@ -28,10 +28,7 @@ public:
 
     // See CStreamingACNSender for each operation. Each takes the gate.
     virtual void SendStreams(const int32_t* handles, int32_t count);
-    virtual bool CreateStream(const CID& cid, const int32_t* interfaces, int32_t interfaceCount,
-                              const char* sourceName, uint8_t priority, uint8_t startCode, uint16_t universe,
-                              uint16_t slotCount, uint8_t*& slotData, int32_t& handle, bool periodOnly,
-                              uint32_t periodMs);
+    virtual bool CreateStream(const StreamOptionsC& options, uint8_t*& slotData, int32_t& handle);
     virtual int32_t MarkChanged(const int32_t* handles, int32_t count);
     virtual void DestroyStream(int32_t handle);
     virtual void SendStreamsNow(const int32_t* handles, int32_t count);

@@ -8,5 +8,5 @@
 
 // Continues a CRC over `length` bytes from `startValue` (0 for a new sum) and
 // returns it. A null `bytes` with length 0 returns `startValue`. Table-driven,
-// one byte at a time; no shared state.
+// eight bytes a step; no shared state.
 std::uint16_t Crc16Update(const void* bytes, std::size_t length, std::uint16_t startValue);

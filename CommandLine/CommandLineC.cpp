@@ -369,9 +369,9 @@ void CommandLineC::OnKindChange(const TObjectId&)
 
 // ---- feeding ------------------------------------------------------------------------------
 
-std::int32_t CommandLineC::FeedText(const char* text, std::int32_t inputKind, std::int32_t origin)
+std::int32_t CommandLineC::FeedText(const char* text, InputKind inputKind, InputOrigin origin)
 {
-    return FeedText(text, inputKind, origin != 0);
+    return FeedText(text, inputKind, origin != ORIGIN_PEER);
 }
 
 void CommandLineC::ExpandParameterWords(std::string& text) const
@@ -426,12 +426,6 @@ std::int32_t CommandLineC::FeedText(const char* text, std::int32_t inputKind, bo
     }
     ExpandParameterWords(input);
 
-    // A pending word that cannot grow, or that would not fit in front of
-    // the input, rejects the input and changes nothing.
-    const std::size_t pendingLength = std::strlen(m_pendingWord);
-    if (pendingLength >= COMMAND_WORD_SIZE - 1 || pendingLength + input.size() > COMMAND_TEXT_SIZE - 1)
-        return RESULT_SYNTAX;
-
     const bool longInput = input.size() > 1;
     std::string rest = input;
     std::size_t pos = 0;
@@ -457,14 +451,31 @@ std::int32_t CommandLineC::FeedText(const char* text, std::int32_t inputKind, bo
             }
         }
 
+        // The pending word goes back in front of the input; one that cannot
+        // grow any more refuses the input.
+        char pendingBefore[COMMAND_WORD_SIZE];
+        CopyCommandText(pendingBefore, sizeof pendingBefore, m_pendingWord);
+        if (std::strlen(m_pendingWord) >= MAX_WORD_LENGTH) {
+            result = RESULT_SYNTAX;
+            break;
+        }
         if (m_pendingWord[0] != '\0') {
             rest = std::string(m_pendingWord) + rest.substr(pos);
+            if (rest.size() > COMMAND_TEXT_SIZE - 1)
+                rest.resize(COMMAND_TEXT_SIZE - 1);
             pos = 0;
             m_pendingWord[0] = '\0';
         }
         const TokenCutC cut = CutCommandToken(rest.c_str() + pos, word, longInput, m_parserState != STATE_LABEL_TEXT);
         pos += cut.consumed;
         const bool more = cut.closed;
+        if (std::strlen(word) >= MAX_WORD_LENGTH) {
+            // A word too long for the line is refused; what was pending
+            // before this input stays, so the line goes on as it was.
+            CopyCommandText(m_pendingWord, COMMAND_WORD_SIZE, pendingBefore);
+            result = RESULT_SYNTAX;
+            break;
+        }
         if (word[0] == '\0')
             break;
         if (cut.number && !longInput) {
@@ -569,6 +580,14 @@ std::int32_t CommandLineC::RunToken(ParserToken& token)
     CopyCommandText(rejected, sizeof rejected, token.text);
     const bool number = ClassOf(rejected[0]) == CharacterClass::NUMBER;
 
+    // A word that would not fit the text is refused before the grammar sees
+    // it, so that the line shows everything that runs. The margin leaves
+    // room for the words a state writes for the token ("Chan", "@", ...).
+    if (std::strlen(m_text) + std::strlen(token.text) + COMMAND_WORD_SIZE > COMMAND_TEXT_SIZE - 1) {
+        CopyCommandText(m_lastToken, sizeof m_lastToken, rejected);
+        return RESULT_SYNTAX;
+    }
+
     m_finished = false;
     // A state may write words for the token (a "Chan", a chosen number)
     // or feed the line again before it is rejected: the text goes back to
@@ -577,7 +596,7 @@ std::int32_t CommandLineC::RunToken(ParserToken& token)
     std::int32_t result = m_root->HandleToken(&token);
     if (m_root->GetSubState() == ICommandGrammarC::ROOT_COMMAND_DONE)
         FinishCommand();
-    if (result != 0 && result != ParserStateC::RESULT_CONFIRM) {
+    if (result != 0 && result != RESULT_CONFIRM) {
         // A re-parse whose own text is rejected stops there: parsing the
         // same text again would fail again, without end.
         if (m_reparsing)

@@ -16,7 +16,12 @@
 // pending word is the end of an input that was not followed by a separator
 // (or a number typed digit by digit) and is put back in front of the next
 // input; the display text is text plus pending word. The text stays within
-// 4095 characters, the pending word and every token within 127.
+// 4095 characters, the pending word and every token below 127: a word of
+// 127 characters or more, and a word the text has no room for (a margin is
+// kept for the words a state writes itself), is refused with 7 and changes
+// nothing, so the line always shows what runs. Edit commands are taken off
+// the input before the pending word is put back, so a full line can always
+// be cleared.
 //
 // Input kinds: 2 an event text; 4 a re-feed of accepted text (no
 // continuation, no listener notification); 5 one keyword fed by the
@@ -37,6 +42,7 @@
 
 #include "CommandLine/CommandText.h"
 #include "CommandLine/ParserToken.h"
+#include "Engine/Context/CommandResult.h"
 #include "Engine/Context/ICommandLineC.h"
 #include "ShowDataObjects/Core/ChangeSetC.h"
 
@@ -51,16 +57,11 @@ class TextEventRecordC;
 
 class CommandLineC : public ICommandLineC, public ChangeSetC {
 public:
-    // Input kinds.
-    static constexpr std::int32_t INPUT_TYPED = 0;
-    static constexpr std::int32_t INPUT_EVENT = 2;
-    static constexpr std::int32_t INPUT_REFEED = 4;
-    static constexpr std::int32_t INPUT_KEYWORD = 5;
     // The parser-state code of label text (no keyword matching).
     static constexpr std::int32_t STATE_LABEL_TEXT = 21;
-    // A result of the command line itself.
-    static constexpr std::int32_t RESULT_SYNTAX = 7;
-    static constexpr std::int32_t RESULT_NO_MEMORY = 6;
+    // A word (token or pending word) of this many characters or more is
+    // refused.
+    static constexpr std::size_t MAX_WORD_LENGTH = COMMAND_WORD_SIZE - 1;
 
     explicit CommandLineC(ICommandGrammarC& grammar);
     ~CommandLineC() override;
@@ -77,7 +78,8 @@ public:
     // Binds to the context: makes the parsed command, the root state and the
     // target record, then clears. 0.
     std::int32_t Initialize(ContextC* context);
-    // Runs the text; the last result.
+    // Runs the text; the last result. inputKind an InputKind; origin true
+    // for this console's own text (ORIGIN_LOCAL).
     std::int32_t FeedText(const char* text, std::int32_t inputKind, bool origin);
     // The continued part of the text.
     const char* GetReusedText();
@@ -108,7 +110,7 @@ public:
     void Clear() override;
     // Tells the listeners with 0.
     void Refresh() override;
-    std::int32_t FeedText(const char* text, std::int32_t inputKind, std::int32_t origin) override;
+    std::int32_t FeedText(const char* text, InputKind inputKind, InputOrigin origin) override;
     // The kind of the context changed: the soft-key mode follows it.
     void OnKindChange(const TObjectId& identity) override;
     // One object: the text, the pending word, the previous text and the

@@ -14,13 +14,14 @@
 #include "Engine/Context/CommandActionC.h"
 #include "Engine/Context/CommandTokenListC.h"
 #include "Engine/Context/ContextC.h"
+#include "Engine/Context/LevelItemKind.h"
 #include "Engine/Context/ParsedCommandC.h"
 #include "Engine/Context/TokenItemC.h"
 #include "ShowDataObjects/ChannelData/TargetStepping.h"
 #include "ShowDataObjects/Core/ChannelLevelC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
-#include "ShowDataObjects/Core/LevelDataC.h"
 #include "ShowDataObjects/Core/IShowDataC.h"
+#include "ShowDataObjects/Core/LevelDataC.h"
 #include "ShowDataObjects/Core/TargetTypeCodes.h"
 #include "ShowDataObjects/Objects/CurveC.h"
 #include "ShowDataObjects/Objects/SystemSettingsC.h"
@@ -337,7 +338,6 @@ void DropLastWord(std::string& text)
 }
 
 // The level item of an output address ("Address 5 @ 50").
-constexpr std::int32_t ITEM_ADDRESS_LEVEL = 21;
 
 // Whether the text holds the word.
 bool HasWord(const std::string& text, const std::string& word)
@@ -731,8 +731,8 @@ std::int32_t CommandShortcutsC::StepActionTarget(CommandLineC& line, ParserToken
     // An address level in Live steps to the next address and keeps its level.
     const TokenItemC* item = command.Tokens().GetCurrentItem();
     ContextC* context = line.GetContext();
-    const bool addressLevel = context != nullptr && context->GetKind() == ContextC::KIND_LIVE && item != nullptr
-        && item->GetKind() == ITEM_ADDRESS_LEVEL;
+    const bool addressLevel = context != nullptr && context->GetKind() == ContextC::KIND_LIVE && item != nullptr &&
+                              item->GetKind() == LEVEL_ADDRESS;
     int level = 0;
     double channel = 0.0;
     if (addressLevel) {
@@ -790,7 +790,7 @@ bool CommandShortcutsC::RewriteSpecialKey(CommandLineC& line, ParserToken& token
         const std::int32_t sub = line.GetRootState()->GetSubState();
         token.text[0] = '\0';
         if (sub != ICommandGrammarC::ROOT_START && sub != ICommandGrammarC::ROOT_COMMAND_DONE) {
-            result = ParserStateC::RESULT_SYNTAX;
+            result = RESULT_SYNTAX;
             return true;
         }
         std::string previous = line.GetPreviousText();

@@ -10,6 +10,7 @@
 #include "Engine/Context/CommandActionC.h"
 #include "Engine/Context/CommandTokenListC.h"
 #include "Engine/Context/ContextC.h"
+#include "Engine/Context/LevelItemKind.h"
 #include "Engine/Context/ParsedCommandC.h"
 #include "Engine/Context/SelectionExecutorC.h"
 #include "Engine/Context/SelectionSetC.h"
@@ -801,7 +802,7 @@ std::int32_t CommandStateC::Options(ParserToken* token)
         break;
     case 37:
         if (current != nullptr)
-            current->SetKind(16);
+            current->SetKind(LEVEL_FLIP);
         next = SUB_AFTER_LEVEL;
         break;
     case 38:
@@ -828,7 +829,7 @@ std::int32_t CommandStateC::Options(ParserToken* token)
         break;
     case 46:
         if (current != nullptr)
-            current->SetKind(10);
+            current->SetKind(LEVEL_MAKE_MANUAL);
         break;
     case 47:
         options.makeAbsolute = true;
@@ -837,7 +838,7 @@ std::int32_t CommandStateC::Options(ParserToken* token)
         if (Mode() == ContextC::KIND_CUE || Mode() == ContextC::KIND_LIVE)
             options.recordMode = 8;
         else if (current != nullptr)
-            current->SetKind(9);
+            current->SetKind(LEVEL_MAKE_NULL);
         break;
     case 71:
         options.check = true;

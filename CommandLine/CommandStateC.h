@@ -27,8 +27,8 @@
 #include "CommandLine/EffectStateC.h"
 #include "CommandLine/GoToCueStateC.h"
 #include "CommandLine/LevelStateC.h"
-#include "CommandLine/PatchStateC.h"
 #include "CommandLine/ParserStateC.h"
+#include "CommandLine/PatchStateC.h"
 #include "CommandLine/SelectionStateC.h"
 #include "CommandLine/SetupStateC.h"
 #include "CommandLine/ShowControlStateC.h"
@@ -37,6 +37,7 @@
 #include "CommandLine/TargetStateC.h"
 #include "CommandLine/TargetTypeStateC.h"
 #include "CommandLine/ValueEntryStateC.h"
+#include "Engine/Context/CommandResult.h"
 
 class ParsedCommandC;
 
@@ -85,9 +86,6 @@ public:
         SUB_UNDO = 96,
         SUB_AFTER_UNDO = 97,
     };
-    static constexpr std::int32_t RESULT_NOT_VALID = 2;
-    static constexpr std::int32_t RESULT_OUT_OF_RANGE = 11;
-    static constexpr std::int32_t RESULT_AUTOMARK = 28;
     static constexpr std::int32_t MAX_PARTS = 20;
     // Event kind and parser-state code of the show's undo.
     static constexpr std::int32_t EVENT_UNDO = 35;

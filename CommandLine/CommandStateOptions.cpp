@@ -11,6 +11,7 @@
 #include "Engine/Context/CommandActionC.h"
 #include "Engine/Context/CommandTokenListC.h"
 #include "Engine/Context/ContextC.h"
+#include "Engine/Context/LevelItemKind.h"
 #include "Engine/Context/ParsedCommandC.h"
 #include "Engine/Context/SelectionSetC.h"
 #include "Engine/Context/TextEventRecordC.h"
@@ -29,8 +30,6 @@ constexpr std::int32_t SLOT_TIME_VALUE = 23;
 constexpr std::int32_t SLOT_DELAY_VALUE = 24;
 constexpr std::int32_t NONE_GIVEN = -2;
 constexpr std::int32_t MANUAL = -3;
-// The item kind of "Sneak".
-constexpr std::int32_t ITEM_SNEAK = 5;
 
 bool IsEnterToken(const ParserToken* token)
 {
@@ -89,7 +88,7 @@ std::int32_t CommandStateC::OptionSubStates(ParserToken* token)
         return RESULT_OK;
     case 58:
         if (TokenItemC* item = Command().Tokens().GetCurrentItem())
-            item->SetKind(ITEM_SNEAK);
+            item->SetKind(LEVEL_SNEAK);
         m_subState = 59;
         return RESULT_OK;
     case 60:

@@ -34,17 +34,12 @@
 #include "CommandLine/ParserStateC.h"
 #include "CommandLine/TargetListStateC.h"
 #include "CommandLine/ValueEntryStateC.h"
+#include "Engine/Context/CommandResult.h"
 
 class CommandActionC;
 
 class CueStateC : public ParserStateC {
 public:
-    static constexpr std::int32_t RESULT_NOT_VALID = 2;
-    static constexpr std::int32_t RESULT_RATE_RANGE = 10;
-    static constexpr std::int32_t RESULT_OUT_OF_RANGE = 11;
-    static constexpr std::int32_t RESULT_NO_RELAY = 24;
-    static constexpr std::int32_t RESULT_AUTOMARK_ON = 28;
-    static constexpr std::int32_t RESULT_AUTOMARK_OFF = 29;
     // Timing categories.
     static constexpr std::int32_t CATEGORY_NONE = 0;
     static constexpr std::int32_t CATEGORY_INTENSITY = 1;

@@ -1147,16 +1147,23 @@ std::int32_t EffectStateC::StartCopy(std::int32_t operation, bool withStep)
     part.second.identity = m_effect;
     part.second.numbers.Assign(&m_targets.GetNumbers());
     m_subState = EF_DESTINATION;
+    m_stepDestination = false;
     if (withStep && m_effect.part != -1.0) {
         const std::int32_t result = m_destination.FeedKeyword(KW_Step, CommandLineC::INPUT_KEYWORD);
         if (result != RESULT_OK)
             return result;
+        m_stepDestination = true;
     }
     return RESULT_OK;
 }
 
 std::int32_t EffectStateC::Destination(ParserToken* token)
 {
+    // A step goes to a step of this effect ("CopyTo 3"), or to a step of
+    // another effect ("CopyTo Effect 3 Step 1").
+    if (m_stepDestination && IsWord(token, KW_Effect))
+        StartCopy(m_destination.GetPart().operation, false);
+    m_stepDestination = false;
     const std::int32_t result = m_destination.HandleToken(token);
     if (result != RESULT_OK)
         return result;

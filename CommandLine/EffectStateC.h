@@ -33,6 +33,7 @@
 #include "CommandLine/TargetListStateC.h"
 #include "CommandLine/TargetTypeStateC.h"
 #include "CommandLine/ValueEntryStateC.h"
+#include "Engine/Context/CommandResult.h"
 #include "ShowDataObjects/Core/TObjectId.h"
 #include "ShowDataObjects/Objects/SelectionListC.h"
 
@@ -48,10 +49,6 @@ public:
         SUB_STEP_TABLE = 48,
         SUB_CREATE = 67,
     };
-    static constexpr std::int32_t RESULT_RATE_RANGE = 10;
-    static constexpr std::int32_t RESULT_OUT_OF_RANGE = 11;
-    static constexpr std::int32_t RESULT_RUNNING = 35;
-    static constexpr std::int32_t RESULT_WRONG_KIND = 41;
     // Kinds of effect GetState tells apart.
     static constexpr std::int32_t STATE_PLAIN = 1;
     static constexpr std::int32_t STATE_FORMS = 2;
@@ -132,6 +129,9 @@ private:
     TargetTypeStateC m_levelTarget;
     SelectionStateC m_selection;
     TObjectId m_effect;
+    // The destination of a step copy starts as a step of the same effect
+    // until another effect is named.
+    bool m_stepDestination = false;
     std::int32_t m_timeSlot = 0;
     double m_firstStep = 0.0;
     double m_lastStep = -1.0;

@@ -19,6 +19,7 @@
 #include "CommandLine/ParserStateC.h"
 #include "CommandLine/TargetListStateC.h"
 #include "CommandLine/ValueEntryStateC.h"
+#include "Engine/Context/CommandResult.h"
 #include "ShowDataObjects/Core/TObjectId.h"
 
 class TextEventRecordC;
@@ -44,7 +45,6 @@ public:
         SUB_PLUS_LINKS = 16,
         SUB_LOAD_FOR_GO = 17,
     };
-    static constexpr std::int32_t RESULT_OUT_OF_RANGE = 11;
     static constexpr std::int32_t HIGHEST_FADER = 31;
     // The number that stands for cue 0 of a list (before its first cue).
     static constexpr double CUE_ZERO = -4.0;

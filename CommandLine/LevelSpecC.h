@@ -7,26 +7,28 @@
 #include <cstdint>
 #include <set>
 
+#include "Engine/Context/LevelItemKind.h"
 #include "ShowDataObjects/Objects/SelectionListC.h"
 
 class LevelSpecC {
 public:
-    // Level kinds.
-    static constexpr std::int32_t KIND_NONE = 0;
-    static constexpr std::int32_t KIND_ABSOLUTE = 1;     // a value, "Level"
-    static constexpr std::int32_t KIND_PLUS = 2;         // "+", "Plus_10"
-    static constexpr std::int32_t KIND_MINUS = 3;        // "Minus_10", a negative curve value
-    static constexpr std::int32_t KIND_PROPORTIONAL = 4; // "/"
-    static constexpr std::int32_t KIND_TARGET = 8;       // a referenced target
-    static constexpr std::int32_t KIND_TRACK = 9;        // "Track", "CueOnly", Enter
-    static constexpr std::int32_t KIND_FULL = 11;
-    static constexpr std::int32_t KIND_OUT = 12;
-    static constexpr std::int32_t KIND_NEXT = 13;
-    static constexpr std::int32_t KIND_LAST = 14;
-    static constexpr std::int32_t KIND_MIN = 15;
-    static constexpr std::int32_t KIND_HOME = 18;
-    static constexpr std::int32_t KIND_TARGET_NEXT = 19;
-    static constexpr std::int32_t KIND_TARGET_LAST = 20;
+    // Level kinds: the level item kinds (LevelItemKind) under the level
+    // state's names.
+    static constexpr std::int32_t KIND_NONE = LEVEL_EMPTY;
+    static constexpr std::int32_t KIND_ABSOLUTE = LEVEL_ABSOLUTE;         // a value, "Level"
+    static constexpr std::int32_t KIND_PLUS = LEVEL_PLUS;                 // "+", "Plus_10"
+    static constexpr std::int32_t KIND_MINUS = LEVEL_MINUS;               // "Minus_10", a negative curve value
+    static constexpr std::int32_t KIND_PROPORTIONAL = LEVEL_PROPORTIONAL; // "/"
+    static constexpr std::int32_t KIND_TARGET = LEVEL_STORED_TARGET;      // a referenced target
+    static constexpr std::int32_t KIND_TRACK = LEVEL_MAKE_NULL;           // "Track", "CueOnly", Enter
+    static constexpr std::int32_t KIND_FULL = LEVEL_FULL;
+    static constexpr std::int32_t KIND_OUT = LEVEL_OUT;
+    static constexpr std::int32_t KIND_NEXT = LEVEL_NEXT_SLOT;
+    static constexpr std::int32_t KIND_LAST = LEVEL_LAST_SLOT;
+    static constexpr std::int32_t KIND_MIN = LEVEL_MIN;
+    static constexpr std::int32_t KIND_HOME = LEVEL_HOME;
+    static constexpr std::int32_t KIND_TARGET_NEXT = LEVEL_TARGET_NEXT;
+    static constexpr std::int32_t KIND_TARGET_LAST = LEVEL_TARGET_LAST;
 
     LevelSpecC() = default;
     LevelSpecC(const LevelSpecC&) = delete;

@@ -255,7 +255,12 @@ std::int32_t LevelStateC::HandleValue(ParserToken* token)
         return RESULT_NOT_A_NUMBER;
     if (std::strlen(token->text) > MAX_LEVEL_CHARACTERS)
         return RESULT_SYNTAX;
-    if (!ReadNumber(token->text, value))
+    // A point typed first starts a fraction: while the digits after it are
+    // still to come it reads as 0.
+    const bool lonePoint = std::strcmp(token->text, ".") == 0;
+    if (lonePoint && token->complete)
+        return RESULT_NOT_A_NUMBER;
+    if (!lonePoint && !ReadNumber(token->text, value))
         return RESULT_NOT_A_NUMBER;
     if (m_level.kind == LevelSpecC::KIND_NONE)
         m_level.kind = LevelSpecC::KIND_ABSOLUTE;

@@ -20,6 +20,7 @@
 #include "CommandLine/LevelSpecC.h"
 #include "CommandLine/ParserStateC.h"
 #include "CommandLine/TargetListStateC.h"
+#include "Engine/Context/CommandResult.h"
 
 class LevelStateC : public ParserStateC {
 public:
@@ -48,9 +49,6 @@ public:
         SUB_SELECT_MANUAL = 28,
         SUB_TARGET_WORD = 29,
     };
-    static constexpr std::int32_t RESULT_LEVEL_RANGE = 9;
-    static constexpr std::int32_t RESULT_NOT_A_NUMBER = 11;
-    static constexpr std::int32_t RESULT_PARAMETER_TWICE = 12;
     // A typed level holds at most this many characters.
     static constexpr std::size_t MAX_LEVEL_CHARACTERS = 7;
 

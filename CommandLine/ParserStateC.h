@@ -21,6 +21,7 @@
 
 #include "CommandLine/KeywordRow.h"
 #include "CommandLine/ParserToken.h"
+#include "Engine/Context/CommandResult.h"
 
 class CommandLineC;
 class ContextC;
@@ -28,13 +29,6 @@ class TObjectId;
 
 class ParserStateC {
 public:
-    static constexpr std::int32_t RESULT_OK = 0;
-    static constexpr std::int32_t RESULT_PART_DONE = 1;   // the token is not the child's
-    static constexpr std::int32_t RESULT_NOTHING = 3;     // nothing entered, the token is not the child's
-    static constexpr std::int32_t RESULT_LAST_TOKEN = 4;  // done with the child's last token
-    static constexpr std::int32_t RESULT_SYNTAX = 7;
-    static constexpr std::int32_t RESULT_CONFIRM = 22;
-
     // DefaultAction's one action: empty the token.
     static constexpr std::int32_t ACTION_CONSUME = 1;
 

@@ -29,13 +29,13 @@
 #include "CommandLine/ParserStateC.h"
 #include "CommandLine/SelectionStateC.h"
 #include "CommandLine/TargetListStateC.h"
+#include "Engine/Context/CommandResult.h"
 
 class CommandActionC;
 class CommandTokenListC;
 
 class PatchStateC : public ParserStateC {
 public:
-    static constexpr std::int32_t RESULT_OUT_OF_RANGE = 11;
     // Token-list values of the interface words and the doubling words.
     static constexpr std::int32_t INTERFACE_OFFLINE = 0;
     static constexpr std::int32_t INTERFACE_ALL = 1;

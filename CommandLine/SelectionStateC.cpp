@@ -484,10 +484,12 @@ std::int32_t SelectionStateC::HandleChannel(ParserToken* token, bool last)
     std::int32_t channel = 0;
     if (!WholeNumber(token->text, channel))
         return RESULT_NOT_A_CHANNEL;
-    if (!token->complete)
-        return channel > m_maximum ? RESULT_OUT_OF_RANGE : RESULT_OK;
+    // A number out of range is refused at the key that makes it so, also
+    // while more digits may follow.
     if (channel < m_minimum || channel > m_maximum)
         return RESULT_OUT_OF_RANGE;
+    if (!token->complete)
+        return RESULT_OK;
     if (last) {
         m_lastChannel = channel;
         AddEntry(true);

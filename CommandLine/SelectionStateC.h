@@ -31,6 +31,7 @@
 #include "CommandLine/LevelStateC.h"
 #include "CommandLine/ParserStateC.h"
 #include "CommandLine/TargetTypeStateC.h"
+#include "Engine/Context/CommandResult.h"
 #include "Engine/Context/SelectionItemC.h"
 
 class SelectionSetC;
@@ -81,9 +82,6 @@ public:
     static constexpr std::int32_t ITEM_CHANNELS = 1;
     static constexpr std::int32_t ITEM_GROUP = 2;
     static constexpr std::int32_t ITEM_SELECT_WORD = 3;
-    static constexpr std::int32_t RESULT_NOT_A_CHANNEL = 8;
-    static constexpr std::int32_t RESULT_OUT_OF_RANGE = 11;
-    static constexpr std::int32_t RESULT_UNKNOWN = 5;
     // Parser-state codes.
     static constexpr std::int32_t PROMPT_OFFSET = 2;
     static constexpr std::int32_t PROMPT_QUERY = 6;

@@ -25,14 +25,13 @@
 #include "CommandLine/ParserStateC.h"
 #include "CommandLine/TargetListStateC.h"
 #include "CommandLine/ValueEntryStateC.h"
+#include "Engine/Context/CommandResult.h"
 
 class CommandActionC;
 class EventListC;
 
 class ShowControlStateC : public ParserStateC {
 public:
-    static constexpr std::int32_t RESULT_OUT_OF_RANGE = 11;
-    static constexpr std::int32_t RESULT_NO_TIMECODE = 24;
     // Event sources.
     static constexpr std::int32_t SOURCE_MIDI = 1;
     static constexpr std::int32_t SOURCE_SMPTE = 2;

@@ -24,6 +24,7 @@
 #include "CommandLine/ParserStateC.h"
 #include "CommandLine/TargetListStateC.h"
 #include "CommandLine/ValueEntryStateC.h"
+#include "Engine/Context/CommandResult.h"
 
 class SubmasterStateC : public ParserStateC {
 public:
@@ -51,7 +52,6 @@ public:
         SUB_TIME_WORD = 20,
         SUB_LEVEL = 21,
     };
-    static constexpr std::int32_t RESULT_OUT_OF_RANGE = 11;
     // The target record's event kind of a submaster level.
     static constexpr std::int32_t EVENT_SUBMASTER_LEVEL = 36;
     // The level that sends a submaster home ("Out", "Home", Enter).

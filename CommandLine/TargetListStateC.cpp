@@ -280,7 +280,7 @@ std::int32_t TargetListStateC::HandleList(ParserToken* /*token*/)
         return RESULT_SYNTAX;
     const double list = static_cast<double>(WholeNumber(m_identity.number, m_targetType));
     if (list < 1.0 || list > HIGHEST_LIST)
-        return RESULT_OUT_OF_RANGE;
+        return RESULT_NUMBER_RANGE;
     m_identity.list = list;
     m_identity.number = -1.0;
     m_complete = false;
@@ -304,15 +304,15 @@ std::int32_t TargetListStateC::HandleNumber(ParserToken* token, bool thruEnd)
     }
     const std::size_t points = CountPoints(token->text);
     if (points > 1)
-        return thruEnd ? RESULT_OUT_OF_RANGE : RESULT_TWO_POINTS;
+        return thruEnd ? RESULT_NUMBER_RANGE : RESULT_TWO_POINTS;
     if (points == 1 && !m_decimals)
-        return RESULT_OUT_OF_RANGE;
+        return RESULT_NUMBER_RANGE;
     double value = 0.0;
     if (!ReadNumber(token->text, value))
-        return RESULT_OUT_OF_RANGE;
+        return RESULT_NUMBER_RANGE;
     if (!(value < 1.0 && m_decimals)) {
         if (value > m_max || DecimalsOf(token->text) > MAX_DECIMALS || value < m_min)
-            return RESULT_OUT_OF_RANGE;
+            return RESULT_NUMBER_RANGE;
     }
     double stored = ToUnits(value);
     if (m_targetType == TargetType::CUE && value == 0.0)
@@ -325,7 +325,7 @@ std::int32_t TargetListStateC::HandleNumber(ParserToken* token, bool thruEnd)
         return RESULT_OK;
     }
     if (value < m_min || value > m_max || EndsWithPoint(token->text))
-        return RESULT_OUT_OF_RANGE;
+        return RESULT_NUMBER_RANGE;
     m_subState = thruEnd ? SUB_AFTER_THRU_END : SUB_AFTER_NUMBER;
     m_complete = true;
     return RESULT_OK;
@@ -346,7 +346,7 @@ std::int32_t TargetListStateC::HandleNonNumber(ParserToken* token)
         Echo(m_identity, false);
         return CloseList();
     }
-    return RESULT_OUT_OF_RANGE;
+    return RESULT_NUMBER_RANGE;
 }
 
 std::int32_t TargetListStateC::HandleAfterNumber(ParserToken* token)
@@ -357,7 +357,7 @@ std::int32_t TargetListStateC::HandleAfterNumber(ParserToken* token)
             m_identity.number += (m_identity.list - 1.0) * ADDRESSES_PER_UNIVERSE;
             // The engine's addresses end at 32767 whatever the universe.
             if (m_identity.number > m_max)
-                return RESULT_OUT_OF_RANGE;
+                return RESULT_NUMBER_RANGE;
         }
     }
     return Step(kAfterNumberTable, token);
@@ -482,7 +482,7 @@ std::int32_t TargetListStateC::HandlePartNumber(ParserToken* token)
     const auto [stop, error] = std::from_chars(token->text, end, value);
     const double highest = m_targetType == TargetType::EFFECT ? HIGHEST_EFFECT_STEP : HIGHEST_CUE_PART;
     if (error != std::errc() || stop != end || value <= 0 || static_cast<double>(value) > highest)
-        return RESULT_OUT_OF_RANGE;
+        return RESULT_NUMBER_RANGE;
     m_identity.part = static_cast<double>(value);
     m_numbers.Clear();
     m_numbers.GetOrCreate(m_identity.part, true);

@@ -27,6 +27,7 @@
 #include <string>
 
 #include "CommandLine/ParserStateC.h"
+#include "Engine/Context/CommandResult.h"
 #include "ShowDataObjects/Core/TObjectId.h"
 #include "ShowDataObjects/Objects/SelectionListC.h"
 
@@ -61,10 +62,6 @@ public:
         SUB_AFTER_THRU_END = 23,
         SUB_DONE = 24,
     };
-    static constexpr std::int32_t RESULT_NOT_VALID = 2;
-    static constexpr std::int32_t RESULT_TWO_POINTS = 8;
-    static constexpr std::int32_t RESULT_OUT_OF_RANGE = 10;
-    static constexpr std::int32_t RESULT_NO_CUE = 20;
 
     explicit TargetListStateC(CommandLineC* owner);
 

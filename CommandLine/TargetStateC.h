@@ -23,6 +23,8 @@
 #include "CommandLine/ParserStateC.h"
 #include "CommandLine/TargetTypeStateC.h"
 #include "Engine/Context/CommandActionC.h"
+#include "Engine/Context/CommandResult.h"
+#include "Engine/Context/LevelItemKind.h"
 
 class ParsedCommandC;
 
@@ -48,9 +50,8 @@ public:
         SUB_DOUBLE = 16,
         SUB_INTERPOLATE = 17,
     };
-    static constexpr std::int32_t RESULT_OUT_OF_RANGE = 11;
     // The token item kind of a dimmer address level.
-    static constexpr std::int32_t ITEM_ADDRESS_LEVEL = 21;
+    static constexpr std::int32_t ITEM_ADDRESS_LEVEL = LEVEL_ADDRESS;
     static constexpr std::int32_t PARK_OPTION = 14;
 
     explicit TargetStateC(CommandLineC* owner);

@@ -7,6 +7,7 @@
 
 #include "CommandLine/CommandLineC.h"
 #include "CommandLine/CommandText.h"
+#include "Engine/Context/CommandResult.h"
 #include "ShowDataObjects/Core/ObjectNumbers.h"
 
 namespace {
@@ -15,9 +16,6 @@ constexpr KeywordRow kValueTable[] = {
     {KW_TOKEN_NUMERICTYPE, ValueEntryStateC::SUB_NUMBER, true, 0, -1, 0},
     KEYWORD_TABLE_END,
 };
-
-constexpr std::int32_t RESULT_TWO_POINTS = 8;
-constexpr std::int32_t RESULT_NOT_VALID = 2;
 
 // Digits after the point; digits before it.
 std::size_t DigitsAfterPoint(const char* text)

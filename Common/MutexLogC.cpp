@@ -1,10 +1,14 @@
 #include "Common/MutexLogC.h"
 
+#include "Common/AssertHandler.h"
 #include "Common/LockThreadTableC.h"
 #include "Common/TextLogFileC.h"
+#include "Common/TrackedMutexC.h"
+#include "Platform/ThreadId.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -183,4 +187,32 @@ void LogLockContention(const char* lockName, uint32_t currentThreadId, const cha
 void LogLockWait(const char* lockName, uint32_t milliseconds)
 {
     MutexLogC::Instance().LogWait(lockName, milliseconds);
+}
+
+bool MutexLogC::HeldByCaller(TrackedMutexC& lock) const
+{
+    // The lock's owner labels and thread are recorded only while the log
+    // runs; a label left means a level is still held by the recorded thread.
+    return IsRunning() && lock.OwnerLabelCount() > 0 && lock.OwnerThreadId() == Platform::GetCurrentThreadIdentifier();
+}
+
+void MutexLogC::CheckHeld(const char* site)
+{
+#ifdef NDEBUG
+    (void)site;
+#else
+    TrackedMutexC* lock = m_checkedLock.load(std::memory_order_acquire);
+    if (lock == nullptr || !IsRunning() || HeldByCaller(*lock))
+        return;
+    {
+        std::lock_guard<std::mutex> guard(m_reportedGuard);
+        for (const char* reported : m_reported) {
+            if (reported == site)
+                return;
+        }
+        m_reported.push_back(site);
+    }
+    const std::string text = std::string(site) + ": the caller does not hold the context lock";
+    AssertLog(text.c_str(), __FILE__, __LINE__);
+#endif
 }

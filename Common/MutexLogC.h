@@ -17,6 +17,9 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
+
+class TrackedMutexC;
 
 class MutexLogC {
 public:
@@ -53,6 +56,24 @@ public:
                                         uint32_t previousThreadId, const char* joinedOwnerLabels);
     static std::string FormatWait(const char* lockName, uint32_t milliseconds);
 
+    // ---- the context-lock check ------------------------------------------------------------
+    // The lock that the entry points screens use (ContextC::Execute, the
+    // run-time data's getters, the show's list getters) expect their caller
+    // to hold: the context wrapper sets its context lock while it lives
+    // (null: none, nothing is checked). Any thread.
+    void SetCheckedLock(TrackedMutexC* lock) { m_checkedLock.store(lock, std::memory_order_release); }
+    // Sets none when the lock is the one checked (its owner goes).
+    void ClearCheckedLock(TrackedMutexC* lock) { m_checkedLock.compare_exchange_strong(lock, nullptr); }
+    // Debug builds, while the log runs (it records who holds a tracked lock)
+    // and a checked lock is set: when the calling thread does not hold that
+    // lock, appends "<site>: the caller does not hold the context lock" to
+    // the assertion log, once per site (a constant string). Release builds:
+    // nothing. Takes the check's own guard, never a tracked lock.
+    void CheckHeld(const char* site);
+    // Whether the calling thread holds the lock, as far as the log has
+    // recorded its owners (false while the log does not run).
+    bool HeldByCaller(TrackedMutexC& lock) const;
+
 private:
     MutexLogC();
     void Enqueue(std::string message);
@@ -66,6 +87,9 @@ private:
     std::mutex m_threadGuard; // serialises Start and Stop over m_thread
     std::thread m_thread;
     std::atomic<Platform::IClockC*> m_clock;
+    std::atomic<TrackedMutexC*> m_checkedLock{nullptr};
+    std::mutex m_reportedGuard; // over m_reported
+    std::vector<const char*> m_reported;
 };
 
 // The program's lock log (see MutexLogC). clock null: the system clock.

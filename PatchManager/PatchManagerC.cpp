@@ -1,6 +1,6 @@
 #include "PatchManager/PatchManagerC.h"
 
-#include "Console/Core/IMultiConsoleC.h"
+#include "BrenixFramework/Interface/IMultiConsoleC.h"
 #include "Platform/Clock.h"
 #include "Platform/PrivateProfile.h"
 #include "ShowDataObjects/ChannelData/IRuntimeDataC.h"

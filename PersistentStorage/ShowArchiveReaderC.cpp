@@ -33,7 +33,7 @@ int UnpackBlock(LzwDecoderC& decoder, const std::uint8_t* source, std::int32_t p
         return ShowArchiveReaderC::READ_CORRUPT;
 
     const std::size_t capacity = static_cast<std::size_t>(unpackedSize);
-    block.data.reset(new (std::nothrow) std::uint8_t[capacity == 0 ? 1 : capacity]);
+    block.data = ShowFileIo::NewLargeBuffer(capacity);
     if (!block.data)
         return ShowArchiveReaderC::READ_OUT_OF_MEMORY;
     const std::int64_t unpacked =

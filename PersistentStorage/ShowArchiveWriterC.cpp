@@ -18,9 +18,11 @@ namespace {
 
 constexpr std::uint64_t MAX_BLOCK_SIZE = 0x7FFFFFFF; // sizes are stored as int32
 
-// One working file, packed.
+// One working file, packed. The buffer has the room the packer may need
+// (a quarter more than the source) and is left uninitialised: the packer
+// writes a sixth of that, and only the pages it writes are ever touched.
 struct PackedSourceC {
-    std::vector<std::uint8_t> packed;
+    std::unique_ptr<std::uint8_t[]> packed;
     std::int32_t packedSize = 0;
     std::int32_t unpackedSize = 0;
     std::uint16_t crc = 0;
@@ -38,11 +40,12 @@ bool PackBytes(LzwEncoderC& encoder, const ShowFileIo::ByteRange& source, Packed
         return true;
     }
     out.crc = Crc16Update(source.data, source.size, 0);
-    out.packed.resize(LzwEncoderC::MaxCompressedSize(source.size));
-    const std::size_t packed = encoder.Compress(out.packed.data(), source.data, source.size);
+    out.packed = ShowFileIo::NewLargeBuffer(LzwEncoderC::MaxCompressedSize(source.size));
+    if (!out.packed)
+        return false;
+    const std::size_t packed = encoder.Compress(out.packed.get(), source.data, source.size);
     if (packed == 0 || packed > MAX_BLOCK_SIZE)
         return false;
-    out.packed.resize(packed);
     out.packedSize = static_cast<std::int32_t>(packed);
     return true;
 }
@@ -131,8 +134,8 @@ bool ShowArchiveWriterC::WritePair(const char* password, const char* path, bool 
 
     const ShowFileIo::ByteRange parts[] = {
         {headerBytes.data(), headerSize},
-        {data.packed.data(), data.packed.size()},
-        {journal.packed.data(), journal.packed.size()},
+        {data.packed.get(), static_cast<std::size_t>(data.packedSize)},
+        {journal.packed.get(), static_cast<std::size_t>(journal.packedSize)},
     };
     const ShowFileIo::WriteStatus status = ShowFileIo::ReplaceFileAtomically(Platform::MapDrivePath(m_targetName), parts);
     if (status != ShowFileIo::WriteStatus::OK) {

@@ -9,6 +9,7 @@
 #include <random>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,9 @@ constexpr std::size_t TEMPORARY_SUFFIX_LENGTH = 6;
 // A hidden temporary file older than this is left over from a save that was
 // cut short (a save writes its file within seconds).
 constexpr auto STALE_AGE = std::chrono::minutes(1);
+constexpr std::uintptr_t HUGE_PAGE_BYTES = std::uintptr_t {2} << 20;
+// Below this the heap keeps and reuses the buffer's memory.
+constexpr std::size_t HUGE_PAGE_ADVICE_FROM = std::size_t {8} << 20;
 
 bool WriteParts(int fd, std::span<const ByteRange> parts)
 {
@@ -75,6 +79,21 @@ std::string Joined(const std::string& folder, const std::string& name)
 }
 
 } // namespace
+
+std::unique_ptr<std::uint8_t[]> NewLargeBuffer(std::size_t size)
+{
+    std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[size == 0 ? 1 : size]);
+    if (buffer && size >= HUGE_PAGE_ADVICE_FROM) {
+        // Only whole huge pages inside the buffer are advised; a kernel
+        // without transparent huge pages ignores the advice.
+        const auto start = reinterpret_cast<std::uintptr_t>(buffer.get());
+        const std::uintptr_t first = (start + HUGE_PAGE_BYTES - 1) & ~(HUGE_PAGE_BYTES - 1);
+        const std::uintptr_t last = (start + size) & ~(HUGE_PAGE_BYTES - 1);
+        if (last > first)
+            (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+    return buffer;
+}
 
 bool IsTemporaryShowFileName(const std::string& name)
 {
@@ -148,7 +167,7 @@ ReadStatus ReadWholeFile(const std::string& mappedPath, std::uint64_t limit, std
     }
     std::unique_ptr<std::uint8_t[]> buffer;
     if (length > 0) {
-        buffer.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(length)]);
+        buffer = NewLargeBuffer(static_cast<std::size_t>(length));
         if (!buffer) {
             files.Close(fd);
             return ReadStatus::TOO_LARGE;

@@ -23,7 +23,15 @@ enum class ReadStatus {
     TOO_LARGE,   // larger than the caller's limit, or no memory for it
 };
 
-// Reads the whole regular file into a new buffer (null for an empty file).
+// A new uninitialised buffer of `size` bytes for a whole working file or its
+// packed form; null when there is no memory. A buffer of many megabytes is a
+// fresh mapping of the heap each time (too large to be kept for reuse), and
+// faulting it in page by page costs more than filling it: the kernel is
+// asked to back it with huge pages where it can.
+std::unique_ptr<std::uint8_t[]> NewLargeBuffer(std::size_t size);
+
+// Reads the whole regular file into a new buffer (NewLargeBuffer; null for
+// an empty file).
 ReadStatus ReadWholeFile(const std::string& mappedPath, std::uint64_t limit, std::unique_ptr<std::uint8_t[]>& data,
                          std::size_t& size);
 

@@ -3,28 +3,29 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Common/MutexLogC.h"
 #include "Platform/Clock.h"
 #include "ShowDataObjects/ChannelData/ChannelLevelRefreshC.h"
 #include "ShowDataObjects/Cues/CueListsC.h"
-#include "ShowDataObjects/Objects/CurveListC.h"
-#include "ShowDataObjects/Objects/EffectListC.h"
-#include "ShowDataObjects/Objects/FaderPagesC.h"
+#include "ShowDataObjects/Cues/PartListC.h"
+#include "ShowDataObjects/Cues/TargetPartC.h"
 #include "ShowDataObjects/Fixtures/FixtureDescListC.h"
-#include "ShowDataObjects/Objects/GroupListC.h"
 #include "ShowDataObjects/IShowChangeListenerC.h"
 #include "ShowDataObjects/IShowFileC.h"
 #include "ShowDataObjects/IShowInformationC.h"
+#include "ShowDataObjects/Objects/CurveListC.h"
+#include "ShowDataObjects/Objects/EffectListC.h"
+#include "ShowDataObjects/Objects/FaderPagesC.h"
+#include "ShowDataObjects/Objects/GroupListC.h"
 #include "ShowDataObjects/Objects/MacroListC.h"
 #include "ShowDataObjects/Objects/PaletteListC.h"
-#include "ShowDataObjects/Cues/PartListC.h"
-#include "ShowDataObjects/Patch/ParameterDataFunctions.h"
-#include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "ShowDataObjects/Objects/PresetListC.h"
 #include "ShowDataObjects/Objects/ShowControlListC.h"
 #include "ShowDataObjects/Objects/SnapshotListC.h"
 #include "ShowDataObjects/Objects/SubMasterListC.h"
 #include "ShowDataObjects/Objects/SystemSettingsC.h"
-#include "ShowDataObjects/Cues/TargetPartC.h"
+#include "ShowDataObjects/Patch/ParameterDataFunctions.h"
+#include "ShowDataObjects/Patch/PatchCollectionC.h"
 
 ShowData::ShowData(IShowFileC* showFile, IShowInformationC* showInformation, Platform::IClockC* clock)
     : m_macroList(nullptr)
@@ -71,6 +72,72 @@ ShowData::ShowData(IShowFileC* showFile, IShowInformationC* showInformation, Pla
     m_faderPages = std::make_unique<FaderPagesC>();
     m_faderPages->SetOwner(owner, false);
     m_faderPages->LoadDefaults(0);
+}
+
+SubMasterListC* ShowData::GetSubMasterList()
+{
+    MutexLogC::Instance().CheckHeld("ShowData::GetSubMasterList");
+    return m_subMasters.get();
+}
+
+GroupListC* ShowData::GetGroupList()
+{
+    MutexLogC::Instance().CheckHeld("ShowData::GetGroupList");
+    return m_groups.get();
+}
+
+PresetListC* ShowData::GetPresetList()
+{
+    MutexLogC::Instance().CheckHeld("ShowData::GetPresetList");
+    return m_presets.get();
+}
+
+PaletteListC* ShowData::GetPaletteList()
+{
+    MutexLogC::Instance().CheckHeld("ShowData::GetPaletteList");
+    return m_palettes.get();
+}
+
+CueListsC* ShowData::GetCueLists()
+{
+    MutexLogC::Instance().CheckHeld("ShowData::GetCueLists");
+    return m_cueLists.get();
+}
+
+MacroListC* ShowData::GetMacroList()
+{
+    MutexLogC::Instance().CheckHeld("ShowData::GetMacroList");
+    return m_macroList;
+}
+
+EffectListC* ShowData::GetEffectList()
+{
+    MutexLogC::Instance().CheckHeld("ShowData::GetEffectList");
+    return m_effects.get();
+}
+
+SnapshotListC* ShowData::GetSnapshotList()
+{
+    MutexLogC::Instance().CheckHeld("ShowData::GetSnapshotList");
+    return m_snapshots.get();
+}
+
+CurveListC* ShowData::GetCurveList()
+{
+    MutexLogC::Instance().CheckHeld("ShowData::GetCurveList");
+    return m_curves.get();
+}
+
+ShowControlListC* ShowData::GetShowControlList()
+{
+    MutexLogC::Instance().CheckHeld("ShowData::GetShowControlList");
+    return m_showControl.get();
+}
+
+FaderPagesC* ShowData::GetFaderPages()
+{
+    MutexLogC::Instance().CheckHeld("ShowData::GetFaderPages");
+    return m_faderPages.get();
 }
 
 ShowData::~ShowData()

@@ -54,32 +54,34 @@ public:
     ShowData& operator=(const ShowData&) = delete;
 
     // ---- the show ---------------------------------------------------------------
+    // The list getters expect the caller to hold the context lock (a
+    // debug build logs a caller that does not: MutexLogC::CheckHeld).
     void ClearShow(bool flag) override;
     void ClearPatch() override;
 
     SubMasterC* FindSubMaster(double number, bool create) override;
-    SubMasterListC* GetSubMasterList() override { return m_subMasters.get(); }
+    SubMasterListC* GetSubMasterList() override;
     GroupC* FindGroup(double number, bool create) override;
-    GroupListC* GetGroupList() override { return m_groups.get(); }
+    GroupListC* GetGroupList() override;
     PresetC* FindPreset(double number, bool create) override;
-    PresetListC* GetPresetList() override { return m_presets.get(); }
+    PresetListC* GetPresetList() override;
     PaletteC* FindPalette(const TObjectId& id, bool create) override;
     PaletteKindListC* FindPaletteKindList(double kind, bool create) override;
-    PaletteListC* GetPaletteList() override { return m_palettes.get(); }
+    PaletteListC* GetPaletteList() override;
     TargetC* FindCue(const TObjectId& id, bool create) override;
     CueListC* FindCueList(double number, bool create) override;
-    CueListsC* GetCueLists() override { return m_cueLists.get(); }
+    CueListsC* GetCueLists() override;
     bool ComputeCueLevels(const TObjectId& id, ChannelLevelListC& out) override;
-    MacroListC* GetMacroList() override { return m_macroList; }
+    MacroListC* GetMacroList() override;
     void SetMacroList(MacroListC* list) override;
-    EffectListC* GetEffectList() override { return m_effects.get(); }
+    EffectListC* GetEffectList() override;
     EffectC* FindEffect(double number, bool create) override;
     SnapshotDataC* FindSnapshot(double number, bool create) override;
-    SnapshotListC* GetSnapshotList() override { return m_snapshots.get(); }
+    SnapshotListC* GetSnapshotList() override;
     CurveC* FindCurve(double number, bool create) override;
-    CurveListC* GetCurveList() override { return m_curves.get(); }
+    CurveListC* GetCurveList() override;
     PatchCollectionC* GetPatch() override { return m_patch.get(); }
-    ShowControlListC* GetShowControlList() override { return m_showControl.get(); }
+    ShowControlListC* GetShowControlList() override;
     EventListC* FindShowControlList(const TObjectId& id, bool create) override;
     ShowEventC* FindShowControlEvent(const TObjectId& id, bool create) override;
     UniversesDefinitionC* GetUniversesDefinition(const char* ownerLabel) override;
@@ -118,7 +120,7 @@ public:
     void SetParameterTypeTable(ParameterTypeTableC* table) override { m_parameterTypes = table; }
     void ApplyPatchChanges(const ChannelLevelListC* channels) override;
     void RefreshLevelReferences() override;
-    FaderPagesC* GetFaderPages() override { return m_faderPages.get(); }
+    FaderPagesC* GetFaderPages() override;
     void SetEventLogSink(IEventLogSinkC* sink) override { m_eventLogSink = sink; }
     IEventLogSinkC* GetEventLogSink() override { return m_eventLogSink; }
 

@@ -58,9 +58,12 @@ inline bool CreateConsoleStreams(benchmark::State& state, CStreamingACNServer& s
         for (uint8_t startCode : {STREAM_START_CODE_LEVELS, STREAM_START_CODE_PRIORITY}) {
             uint8_t* data = nullptr;
             int32_t handle = -1;
-            if (!server.CreateStream(SOURCE, nullptr, 0, "vek console", 100, startCode,
-                                     static_cast<uint16_t>(universe), 512, data, handle, false,
-                                     startCode == STREAM_START_CODE_LEVELS ? 850 : 1000)) {
+            if (!server.CreateStream({.cid = SOURCE,
+                                      .sourceName = "vek console",
+                                      .startCode = startCode,
+                                      .universe = static_cast<uint16_t>(universe),
+                                      .periodMs = startCode == STREAM_START_CODE_LEVELS ? 850u : 1000u},
+                                     data, handle)) {
                 state.SkipWithError("a stream could not be created");
                 return false;
             }

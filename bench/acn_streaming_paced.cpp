@@ -13,9 +13,16 @@
 //
 // BM_PacedOlad runs, where it is installed, OLA's daemon with its E1.31
 // output ports on the same 64 universes in the same namespace, fed at the
-// same pace by one ola_streaming_client per universe; "core_%" there is the
-// daemon's own CPU time only (its feeders are not counted). OLA sends the
-// levels only, without priority streams.
+// same pace by one ola_streaming_client per universe. Its "core_%" is the
+// daemon's user and system CPU time over the window: taking in the 64
+// universes from its feeders, packing and sending them, and the kernel's
+// work for those sends; the feeders' own CPU is not in it (they stand for
+// the console's level calculation, which BM_PacedVek does not count
+// either, beyond writing the frame). The daemon runs without its web server
+// and without registering with DNS-SD: in the private namespace there is no
+// DNS-SD service, and a daemon left to retry it spins a core with no input at
+// all, which is no fair figure of its output. OLA sends the levels only,
+// without priority streams, so it sends half the packets we do.
 
 #include "Acn/CSocketLib.h"
 #include "Acn/CStreamingACNServer.h"
@@ -198,7 +205,7 @@ public:
                                "output_ports = " + std::to_string(UNIVERSES) +
                                    "\nprepend_hostname = false\nrevision = 0.2\n");
         const char* args[] = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "olad", "-c",
-                              folder, "--no-http", "-l", "1", nullptr};
+                              folder, "--no-http", "--no-register-with-dns-sd", "-l", "1", nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);

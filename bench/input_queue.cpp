@@ -9,7 +9,7 @@
 //   BM_DrainArrow   one arrow press queued and drained: taken by its local
 //                   handler (no text), the auto-repeat started.
 
-#include "Console/Core/ConsoleInputProcessorC.h"
+#include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Text/CommandKeywords.h"
 

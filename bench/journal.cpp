@@ -73,16 +73,24 @@ struct BenchShowC {
         root.presets.DispatchChanges();
         storage.Resume();
     }
-    // Sets a level on `channels` channels of each of `count` presets.
-    void ChangePresets(int count, int channels, double level)
+    // Sets a level on `channels` channels of each of `count` presets; false
+    // when the list refuses one of them (nothing is changed past it).
+    bool ChangePresets(int count, int channels, double level)
     {
-        for (int i = 1; i <= count; ++i) {
-            PresetC* preset = root.presets.FindOrCreate(i * 10000.0, true);
-            for (int channel = 1; channel <= channels; ++channel)
+        bool made = true;
+        for (int i = 1; i <= count && made; ++i) {
+            PresetC* preset = root.presets.FindOrCreate(PresetNumber(i), true);
+            made = preset != nullptr;
+            for (int channel = 1; made && channel <= channels; ++channel)
                 preset->GetLevels().FindEntry(channel, 1, true)->SetLevel(level + channel);
         }
         root.presets.DispatchChanges();
+        return made;
     }
+    // The i-th preset (from 1): presets 0.1, 0.2, ... so that the largest
+    // size stays below the list's highest number (9999.99).
+    static double PresetNumber(int i) { return i * PRESET_STEP; }
+    static constexpr double PRESET_STEP = 1000.0; // preset 0.1 in stored units
 
     Platform::FakeClockC clock {1000};
     CommandHistory history;
@@ -114,7 +122,10 @@ void BM_JournalPass(benchmark::State& state)
     BenchShowC show;
     show.storage.SetDurableWrites(state.range(1) != 0);
     show.Start();
-    show.ChangePresets(objects, channels, 0.0);
+    if (!show.ChangePresets(objects, channels, 0.0)) {
+        state.SkipWithError("the preset list refused a preset");
+        return;
+    }
     show.storage.ProcessNotifications(true, false, true);
     double level = 1.0;
     for (auto _ : state) {
@@ -125,7 +136,8 @@ void BM_JournalPass(benchmark::State& state)
         show.storage.ProcessNotifications(true, false, true);
     }
     state.counters["objects"] = objects;
-    state.counters["object_bytes"] = static_cast<double>(ObjectBytes(show.root.presets.FindOrCreate(10000.0, false)));
+    state.counters["object_bytes"] =
+        static_cast<double>(ObjectBytes(show.root.presets.FindOrCreate(BenchShowC::PresetNumber(1), false)));
     state.counters["per_object"] =
         benchmark::Counter(objects, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -263,12 +275,14 @@ BENCHMARK(BM_ReplayCues)->ArgName("cues")->Arg(250)->Arg(1000)->Arg(4000)->Unit(
 // Working files with a data file of about 50 KB per preset: `presets`
 // presets of 55 channels (about 10 KB each), journalled five times over
 // (1000 presets: about 50 MB).
-void GrowData(BenchShowC& show, int presets)
+bool GrowData(BenchShowC& show, int presets)
 {
     for (int round = 0; round < 5; ++round) {
-        show.ChangePresets(presets, 55, round * 1.0);
+        if (!show.ChangePresets(presets, 55, round * 1.0))
+            return false;
         show.storage.ProcessNotifications(true, false, true);
     }
+    return true;
 }
 
 std::uint64_t DataFileSize()
@@ -288,7 +302,10 @@ void BM_CompactBySave(benchmark::State& state)
     std::uint64_t before = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        GrowData(show, static_cast<int>(state.range(0)));
+        if (!GrowData(show, static_cast<int>(state.range(0)))) {
+            state.SkipWithError("the preset list refused a preset");
+            break;
+        }
         before = DataFileSize();
         state.ResumeTiming();
         show.storage.Save(false);
@@ -306,11 +323,16 @@ void BM_LoadAndCompact(benchmark::State& state)
     std::uint64_t before = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        bool grown = false;
         {
             BenchShowC show;
             show.Start();
-            GrowData(show, static_cast<int>(state.range(0)));
+            grown = GrowData(show, static_cast<int>(state.range(0)));
             show.storage.Shutdown();
+        }
+        if (!grown) {
+            state.SkipWithError("the preset list refused a preset");
+            break;
         }
         before = DataFileSize();
         auto show = std::make_unique<BenchShowC>();

@@ -6,7 +6,7 @@
 //                             Goal: under 1 ms.
 
 #include "Console/Core/ContextWrapperC.h"
-#include "Console/Core/ParameterKeyManager.h"
+#include "Console/Input/ParameterKeyManager.h"
 
 #include "PersistentStorage/ShowDocumentC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"

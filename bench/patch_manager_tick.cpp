@@ -10,7 +10,7 @@
 // (two of the value's three cache lines) and writes what it computed last.
 
 #include "BrenixFramework/Interface/OfflineFrameworkC.h"
-#include "Console/Core/IMultiConsoleC.h"
+#include "BrenixFramework/Interface/IMultiConsoleC.h"
 #include "PatchManager/PatchManagerC.h"
 #include "Platform/FakeClockC.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"

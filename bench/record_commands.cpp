@@ -75,7 +75,7 @@ public:
 
     ShowUnderTestC show;
     RuntimeDataC runtime;
-    CommandExecutorFactoryC executors;
+    CommandExecutorFactoryC executors{&runtime};
     std::unique_ptr<UserListC> users;
     std::unique_ptr<ParsedCommandC> command;
 };

@@ -20,7 +20,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "PersistentStorage/ShowArchiveReaderC.h"
@@ -28,49 +27,30 @@
 #include "PersistentStorage/ShowDocumentC.h"
 #include "PersistentStorage/WorkingFileNames.h"
 #include "Platform/DrivePath.h"
-#include "ShowDataObjects/Core/ChannelLevelListC.h"
-#include "ShowDataObjects/Core/LevelDataC.h"
-#include "ShowDataObjects/Core/ParamLevelC.h"
-#include "ShowDataObjects/Core/TObjectId.h"
-#include "ShowDataObjects/Cues/TargetC.h"
 #include "ShowDataObjects/Objects/CommandHistory.h"
-#include "ShowDataObjects/Objects/GroupC.h"
-#include "ShowDataObjects/Objects/SubMasterC.h"
-#include "ShowDataObjects/Patch/PatchCollectionC.h"
-#include "ShowDataObjects/Patch/PatchDefC.h"
+#include "ShowBenchSupport.h"
 #include "tests/Support/StorageContextFakeC.h"
 
 namespace {
 
-constexpr int CHANNELS = 2000;
-constexpr int MOVES_PER_CUE = 50;
+using ShowBench::FileSize;
 constexpr const char* kShow = "D:\\Shows\\Bench.zod";
-
-void SetLevel(ChannelLevelListC& levels, int channel, double level)
-{
-    if (ParamLevelC* entry = levels.FindEntry(channel, 1, true)) {
-        if (LevelDataC* data = entry->GetLevelData())
-            data->SetLevel(level, 0);
-    }
-}
-
-std::uint64_t FileSize(const char* windowsPath)
-{
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(Platform::MapDrivePath(windowsPath), ec);
-    return ec ? 0 : size;
-}
 
 struct BenchShow {
     const int cues;
+    std::string root;
     StorageContextFakeC context;
     CommandHistory history;
     std::unique_ptr<ShowDocumentC> document;
 
     explicit BenchShow(int cues) : cues(cues)
     {
-        const std::string root = (std::filesystem::temp_directory_path() / "vek_bench_show_file").string();
-        std::filesystem::remove_all(root);
+        // A folder of this run's own: runs side by side must not share
+        // working files.
+        std::string pattern = (std::filesystem::temp_directory_path() / "vek_bench_show_file.XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        root = pattern;
         std::filesystem::create_directories(root + "/d/Shows");
         ::setenv("VEK_ROOT", root.c_str(), 1);
 
@@ -79,33 +59,8 @@ struct BenchShow {
         document->SetContext(&context, true);
         Pass();
 
-        std::mt19937 random(7);
-        std::uniform_int_distribution<int> channel(1, CHANNELS);
-        std::uniform_int_distribution<int> level(0, 100);
-        for (int n = 1; n <= cues; ++n) {
-            TargetC* cue = document->FindCue(TObjectId(n * 10000.0, 1.0, -1.0), true);
-            for (int i = 0; i < (n == 1 ? CHANNELS : MOVES_PER_CUE); ++i)
-                SetLevel(cue->GetLevels(), n == 1 ? i + 1 : channel(random), level(random));
-        }
-        for (int n = 1; n <= cues * 3 / 10; ++n) {
-            SubMasterC* sub = document->FindSubMaster(n, true);
-            for (int i = 0; i < 50; ++i)
-                SetLevel(sub->GetLevels(), channel(random), level(random));
-        }
-        for (int n = 1; n <= cues / 5; ++n) {
-            GroupC* group = document->FindGroup(n, true);
-            for (int i = 0; i < 100; ++i)
-                SetLevel(group->GetChannels(), channel(random), 100);
-        }
-        PatchDefC entry;
-        for (int c = 1; c <= CHANNELS; ++c) {
-            entry.SetChannel(c);
-            entry.SetAddress(c * 12 - 11);
-            entry.SetEndAddress(c * 12);
-            entry.SetNotes("Wash");
-            document->GetPatch()->AddEntry(entry);
-        }
-        document->GetShowInformationRecord().SetShowName("Bench");
+        if (!ShowBench::FillShow(*document, cues))
+            std::abort();
         Pass();
         document->GetStorage().ProcessNotifications(true, true, true);
     }
@@ -114,6 +69,8 @@ struct BenchShow {
     {
         document->Shutdown();
         document.reset();
+        std::error_code error;
+        std::filesystem::remove_all(root, error);
     }
 
     void Pass()
@@ -152,8 +109,8 @@ void Sizes(benchmark::internal::Benchmark* b)
 
 void Report(benchmark::State& state)
 {
-    const std::uint64_t working = FileSize(WorkingFileNames::InProgramFolder(WorkingFileNames::DATA_FILE).c_str())
-        + FileSize(WorkingFileNames::InProgramFolder(WorkingFileNames::JOURNAL).c_str());
+    const std::uint64_t working = FileSize(WorkingFileNames::InProgramFolder(WorkingFileNames::DATA_FILE))
+        + FileSize(WorkingFileNames::InProgramFolder(WorkingFileNames::JOURNAL));
     state.counters["zod_bytes"] = static_cast<double>(FileSize(kShow));
     state.counters["working_bytes"] = static_cast<double>(working);
     state.counters["MB/s"] =
@@ -183,7 +140,7 @@ void BM_LoadShow(benchmark::State& state)
             state.SkipWithError("open failed");
         show.Pass();
     }
-    if (show.document->FindCue(TObjectId(show.cues * 10000.0, 1.0, -1.0), false) == nullptr)
+    if (show.document->FindCue(ShowBench::CueId(show.cues), false) == nullptr)
         state.SkipWithError("the loaded show lacks its last cue");
     Report(state);
 }

@@ -112,8 +112,8 @@ void TypeWords(CommandLineC& line, const std::uint8_t* data, std::size_t size)
         FuzzSupport::CheckLine(line, "command_line_feed");
         // Code 2 comes from a state the grammar does not have yet: the text
         // re-parsed after it ends there too.
-        if (midCommand && OneToken(word) && !RewritesTheLine(word) && result != 0 && result != ParserStateC::RESULT_CONFIRM
-            && result != CommandStateC::RESULT_NOT_VALID)
+        if (midCommand && OneToken(word) && !RewritesTheLine(word) && result != 0 && result != RESULT_CONFIRM &&
+            result != RESULT_NOT_VALID)
             FuzzSupport::FuzzCheck(before == Trimmed(line.GetDisplayText()), "command_line_feed",
                                    "a rejected word changed the text before it");
     }

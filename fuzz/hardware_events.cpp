@@ -5,8 +5,8 @@
 // between. Nothing may be indexed with an unchecked value, and every pass
 // leaves the queue empty.
 
-#include "Console/Core/ScriptedTessaryC.h"
-#include "Console/Core/TessaryWrapperC.h"
+#include "Console/Input/ScriptedTessaryC.h"
+#include "Console/Input/TessaryWrapperC.h"
 #include "Platform/FakeClockC.h"
 
 #include <cstdint>

@@ -1,12 +1,14 @@
 // Takes arbitrary bytes as the headless console's standard input: split into
 // lines as the shell reads them, each line run by a shell without a console
 // (the line's trimming, its words and the "quit" check), and the words after
-// the first read as a "keys" line's key names. Every line with a word gets
-// exactly one answer line, "quit" ends the shell once, and what a "keys"
-// line types is one known key per word (one per digit) or a quoted text.
+// the first read as a "keys" line's key names and the whole line as a
+// surface event ("key", "fader", "wheel"). Every line with a word gets
+// exactly one answer line, "quit" ends the shell once, what a "keys" line
+// types is one known key per word (one per digit) or a quoted text, and an
+// accepted surface event lies in the ranges the hardware-event queue takes.
 
 #include "Console/App/HeadlessShellC.h"
-#include "Console/Core/ConsoleInputProcessorC.h"
+#include "Console/Input/ConsoleInputProcessorC.h"
 #include "Text/CommandKeywords.h"
 
 #include <algorithm>
@@ -63,6 +65,30 @@ void CheckKeys(const std::vector<std::string>& words)
     Check(at == typed.size());
 }
 
+void CheckSurfaceEvent(const std::vector<std::string>& words)
+{
+    HardwareEvent event;
+    std::string error;
+    if (!HeadlessShellC::EventOfWords(words, event, error)) {
+        Check(!error.empty());
+        return;
+    }
+    Check(words.size() == 3);
+    if (words.front() == "key") {
+        Check(event.eventKind == HardwareEvent::EV_KEY);
+        Check(event.code >= 0 && event.code < ConsoleInputProcessorC::KEY_COUNT);
+        Check(event.value == HardwareEvent::EDGE_DOWN || event.value == HardwareEvent::EDGE_UP);
+    } else if (words.front() == "fader") {
+        Check(event.eventKind == HardwareEvent::EV_FADERPOT);
+        Check(event.code >= 1 && event.code <= 12);
+        Check(event.value >= 0 && event.value <= 255);
+    } else {
+        Check(words.front() == "wheel");
+        Check(event.eventKind == HardwareEvent::EV_HAPTIC_WHEEL);
+        Check((event.value & 0xFFFF) != 0 && (event.value & ~0xFFFF) == 0);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -100,6 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(quits == quitsBefore || (quits == 1 && words.size() == 1 && words.front() == "quit"));
             if (words.size() > 1)
                 CheckKeys(std::vector<std::string>(words.begin() + 1, words.end()));
+            CheckSurfaceEvent(words);
         }
     }
     std::fclose(output);

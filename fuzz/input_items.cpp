@@ -6,11 +6,11 @@
 // clock moves so that auto-repeat fires. After each drain the queue must be
 // empty (records queued by handlers run in the same drain).
 
-#include "Console/Core/ConsoleInputProcessorC.h"
+#include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Core/ContextWrapperC.h"
-#include "Console/Core/IKeyboardModifiersC.h"
-#include "Console/Core/ISoftkeyManagerC.h"
-#include "Console/Core/IWorkspaceManagerC.h"
+#include "Console/Input/IKeyboardModifiersC.h"
+#include "Console/Input/ISoftkeyManagerC.h"
+#include "Console/Input/IWorkspaceManagerC.h"
 #include "Platform/FakeClockC.h"
 #include "Text/CommandKeywords.h"
 

@@ -11,7 +11,7 @@
 
 #include "BrenixFramework/Interface/IBrenixACNFrameworkC.h"
 #include "BrenixFramework/MultiConsole/MultiConsoleC.h"
-#include "Console/Core/MultiConsoleNotifyC.h"
+#include "BrenixFramework/Interface/MultiConsoleNotifyC.h"
 #include "fuzz/support/FuzzEnvironment.h"
 #include "fuzz/support/FuzzPeerFrameworkC.h"
 

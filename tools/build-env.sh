@@ -3,9 +3,8 @@
 
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
-# Paths below the tree hash relative, so that a second checkout (a worktree) reuses the cache.
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
-export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+# No CCACHE_BASEDIR: it would turn the source paths relative, and with them
+# __FILE__, which tests use to find the tree's data files from wherever they run.
 # ccache caches the compiles that use the precompiled test header only with
 # this slack (it cannot see which macros or time stamps the header holds).
 export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
@@ -34,7 +33,7 @@ configure_build() {
   fi
   CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
-    -DVEK_WERROR=ON -DVEK_UNITY=ON -DVEK_TEST_CXX_FLAGS=-O0 -DVEK_BENCH_CXX_FLAGS=-O0 "$@" >/dev/null
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DVEK_WERROR=ON -DVEK_UNITY=ON -DVEK_TEST_CXX_FLAGS=-O0 -DVEK_BENCH_CXX_FLAGS=-O0 "$@" >/dev/null
 }
 
 # The build of tools/test and tools/fuzz: AddressSanitizer and

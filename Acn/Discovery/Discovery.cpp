@@ -200,6 +200,8 @@ void Discovery::PostItem(DiscoveryWorkKind kind, int32_t handle, const CID& cid,
         item->text = text;
     if (Post(item.get()))
         item.release();
+    else if (kind == DiscoveryWorkKind::ASK_ATTRIBUTES)
+        m_asks.Clear();
 }
 
 void Discovery::PostReregister(int32_t handle)
@@ -214,7 +216,15 @@ void Discovery::DeregisterNow(const CID& cid)
 
 void Discovery::PostAskAttributes(const CID& cid)
 {
-    PostItem(DiscoveryWorkKind::ASK_ATTRIBUTES, -1, cid, nullptr, nullptr);
+    bool dropped = false;
+    if (m_asks.Add(cid, dropped))
+        PostItem(DiscoveryWorkKind::ASK_ATTRIBUTES, -1, CID(), nullptr, nullptr);
+    if (dropped && !m_askDropLogged.exchange(true)) {
+        ACNLogMessage(m_engine.LogSink(), m_engine.LogContext(), ACN_LOG_LEVEL_FAILURE, ACN_LOG_CATEGORY_LIBRARY,
+                      ACN_LOG_KIND_FAILURE,
+                      "Discovery: more than %u components heard wait for their attributes; the oldest are not asked",
+                      static_cast<unsigned>(AttributeAsksC::MAX_WAITING));
+    }
 }
 
 void Discovery::PostUrlFound(void* slpHandle, const char* url)
@@ -248,9 +258,16 @@ void Discovery::Process(void* record)
         m_engine.InternalRegister(item->handle, true);
         break;
     case DiscoveryWorkKind::ASK_ATTRIBUTES: {
+        // One ask per item; the next goes to the end of the queue, behind
+        // what the search found meanwhile.
+        CID cid;
+        if (!m_asks.Next(cid))
+            break;
         char url[ACN_SERVICE_URL_SIZE];
-        BuildServiceUrl(item->cid, url);
+        BuildServiceUrl(cid, url);
         m_engine.AskAttributes(url);
+        if (m_asks.More())
+            PostItem(DiscoveryWorkKind::ASK_ATTRIBUTES, -1, CID(), nullptr, nullptr);
         break;
     }
     }
@@ -258,5 +275,8 @@ void Discovery::Process(void* record)
 
 void Discovery::Discard(void* record)
 {
-    delete static_cast<DiscoveryWorkItem*>(record);
+    std::unique_ptr<DiscoveryWorkItem> item(static_cast<DiscoveryWorkItem*>(record));
+    // The asks' one work item goes: none is queued any more.
+    if (item->kind == DiscoveryWorkKind::ASK_ATTRIBUTES)
+        m_asks.Clear();
 }

@@ -19,11 +19,13 @@
 
 #include "Acn/CSemaphore.h"
 #include "Acn/CWorkQueue.h"
+#include "Acn/Discovery/AttributeAsksC.h"
 #include "Acn/Discovery/DiscoveryEngine.h"
 #include "Acn/Discovery/DiscoveryServices.h"
 #include "Acn/Discovery/DiscoveryWorkItem.h"
 #include "Acn/Discovery/IDiscovery.h"
 
+#include <atomic>
 #include <memory>
 
 class Discovery : public IDiscovery, private DiscoveryServices, private CWorkQueue {
@@ -92,6 +94,10 @@ private:
     // Queues a work item; one that cannot be queued (stopping) is freed.
     void PostItem(DiscoveryWorkKind kind, int32_t handle, const CID& cid, void* slpHandle, const char* text);
 
+    // The CIDs whose attributes are to be asked for, one work item at a
+    // time, bounded (AttributeAsksC); the first drop is logged.
+    AttributeAsksC m_asks;
+    std::atomic<bool> m_askDropLogged{false};
     std::unique_ptr<IDiscoverySlpC> m_ownSlp;
     CSemaphore m_tableLock;
     CSemaphore m_slpLock;

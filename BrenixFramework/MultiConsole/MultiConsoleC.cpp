@@ -4,7 +4,7 @@
 #include "BrenixFramework/Interface/ServiceDefC.h"
 #include "BrenixFramework/MultiConsole/ShowTransferC.h"
 
-#include "Console/Core/MultiConsoleNotifyC.h"
+#include "BrenixFramework/Interface/MultiConsoleNotifyC.h"
 #include "Platform/PrivateProfile.h"
 
 #include <cstdio>

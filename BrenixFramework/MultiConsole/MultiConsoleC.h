@@ -35,7 +35,7 @@
 
 #include "Acn/Ids/CID.h"
 #include "Common/TrackedMutexC.h"
-#include "Console/Core/IMultiConsoleC.h"
+#include "BrenixFramework/Interface/IMultiConsoleC.h"
 #include "ShowDataObjects/Core/ChangeSetC.h"
 
 #include <array>

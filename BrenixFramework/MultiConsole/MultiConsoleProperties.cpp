@@ -7,7 +7,7 @@
 #include "BrenixFramework/MultiConsole/ShowTransferC.h"
 
 #include "Acn/Dmp/CDMPAddress.h"
-#include "Console/Core/MultiConsoleNotifyC.h"
+#include "BrenixFramework/Interface/MultiConsoleNotifyC.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include "BrenixFramework/Interface/IBrenixACNFrameworkC.h"
 #include "BrenixFramework/MultiConsole/ShowTransferC.h"
 
-#include "Console/Core/MultiConsoleNotifyC.h"
+#include "BrenixFramework/Interface/MultiConsoleNotifyC.h"
 
 #include <cstdio>
 #include <cstring>

@@ -8,7 +8,7 @@
 
 #include "Acn/Dmp/CDMPAddress.h"
 #include "Acn/Ids/CUUID.h"
-#include "Console/Core/MultiConsoleNotifyC.h"
+#include "BrenixFramework/Interface/MultiConsoleNotifyC.h"
 #include "Platform/PrivateProfile.h"
 #include "Platform/Uuid.h"
 

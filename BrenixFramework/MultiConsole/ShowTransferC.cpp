@@ -4,7 +4,7 @@
 #include "BrenixFramework/MultiConsole/MultiConsoleC.h"
 
 #include "Acn/Dmp/CDMPAddress.h"
-#include "Console/Core/MultiConsoleNotifyC.h"
+#include "BrenixFramework/Interface/MultiConsoleNotifyC.h"
 #include "Platform/DrivePath.h"
 
 #include <cstdarg>
@@ -199,9 +199,9 @@ bool ShowTransferC::requestCurrentShow()
             return true;
         }
         m_owner.m_versionMatch = false;
-        if (MultiConsoleNotifyC* listener = m_owner.Listener()) {
-            listener->enableCommandQ(false, true);
-        }
+        // The command queue stops when the request goes out
+        // (initCurrentShowRequest): a sync declined at its prompt leaves
+        // the console following its master as before.
         SetState(CLIENT_CUR_SUBSCRIBING, "requestCurrentShow");
         checkSubscriptions();
         Log(State() == CLIENT_CUR_SUBSCRIBING ? "USER: Subscribing to show transfer properties"
@@ -239,7 +239,10 @@ void ShowTransferC::checkSubscriptions()
     }
     // The state comes first: the master's answer may arrive before the
     // question's send returns, and finds only a client that is prompting.
-    const bool ask = m_owner.isClient() && m_owner.m_syncedBefore.load();
+    // Only a console that follows its master's commands is asked: one whose
+    // queue is off (its link was lost, a transfer failed) must sync to
+    // follow at all, and nobody may be there to answer.
+    const bool ask = m_owner.isClient() && m_owner.m_syncedBefore.load() && FollowingCommands();
     if (ask) {
         Log("CLIENT: asking Master if I need sync confirmation");
         SetState(CLIENT_CUR_PROMPTING, "checkSubscriptions");
@@ -261,11 +264,20 @@ void ShowTransferC::initCurrentShowRequest()
         return;
     }
     m_owner.m_syncedBefore = true;
-    SetState(CLIENT_CUR_WAITING, "initCurrentShowRequest");
+    if (MultiConsoleNotifyC* listener = m_owner.Listener()) {
+        listener->enableCommandQ(false, true);
+    }
+    WaitForMaster("initCurrentShowRequest");
+}
+
+void ShowTransferC::WaitForMaster(const char* reason)
+{
+    IBrenixACNFrameworkC* framework = m_owner.m_framework;
+    SetState(CLIENT_CUR_WAITING, reason);
     if (framework->GetPropertyValue(m_owner.m_masterHandle.load(), CDMPAddress(MultiConsoleC::CURRENT_UPDATING)) !=
         0) {
         Log("GetProp on current show failed!");
-        SetState(TRANSFER_INACTIVE, "initCurrentShowRequest");
+        SetState(TRANSFER_INACTIVE, reason);
         return;
     }
     framework->Commit();
@@ -278,10 +290,23 @@ void ShowTransferC::cancelSyncPrompt()
     }
 }
 
+bool ShowTransferC::FollowingCommands() const
+{
+    MultiConsoleNotifyC* listener = m_owner.Listener();
+    bool enabled = false;
+    bool running = false;
+    if (listener != nullptr) {
+        listener->getCommandQState(enabled, running);
+    }
+    return enabled && running;
+}
+
 bool ShowTransferC::abortSync()
 {
     const int state = State();
-    if (state < CLIENT_CUR_WAITING || state > CLIENT_CUR_INPROGRESS) {
+    // A sync that waits for the master's question or its operator's answer
+    // ends too: nothing else would end it.
+    if (state < CLIENT_CUR_PROMPTING || state > CLIENT_CUR_INPROGRESS) {
         return false;
     }
     Log("Sync Aborted at User's Request!");
@@ -299,6 +324,7 @@ void ShowTransferC::onCommand(int connection, int kind, const std::uint8_t* payl
 {
     if (kind == MultiConsoleC::CMD_TRANSFER_SAVED) {
         if (State() == CLIENT_CUR_PENDING) {
+            m_savingNoticed = true;
             if (MultiConsoleNotifyC* listener = m_owner.Listener()) {
                 listener->enableCommandQ(true, true);
             }

@@ -183,6 +183,8 @@ private:
                      const std::function<void(const std::uint8_t*, std::uint32_t)>& send);
     static std::vector<std::uint8_t> WordCommand(int kind, std::uint32_t value);
 
+    // The console core queues and runs its master's commands.
+    bool FollowingCommands() const;
     void MasterStep();
     bool MasterInitiateTransfer(bool current);
     // True at the end.
@@ -193,6 +195,15 @@ private:
 
     void ReceiveFlag(int address, std::uint32_t value, bool hasValue);
     void ReceiveChunk(bool current, const std::uint8_t* data, std::uint32_t size);
+    // Writes the request of the current show (state 6 set by the caller);
+    // the saving notice that answers it is still to come.
+    void RequestTransfer();
+    // State 4: reads the master's transfer state (property 2), whose
+    // value asks or waits; state 0 when the read cannot go out.
+    void WaitForMaster(const char* reason);
+    // The master refused the request of the current show (busy with
+    // another console's): back to waiting for it to be idle.
+    void RequestRefused();
     // Takes the records of a complete, unprocessed buffer and marks it
     // processed; lock held.
     static std::vector<std::vector<std::uint8_t>> TakeRecords(RecordC& record);
@@ -224,6 +235,11 @@ private:
     std::atomic<bool> m_confirmationWanted{false};
     std::atomic<bool> m_versionMismatch{false};
     std::atomic<bool> m_transferStress{false};
+    // The master's saving notice came after this console's request (state
+    // 6): the transfer that follows is the one it asked for.
+    std::atomic<bool> m_savingNoticed{false};
+    // While pending without a notice: another console's transfer began.
+    std::atomic<bool> m_othersTransfer{false};
     std::mutex m_syncedLock;
     std::set<int> m_syncedClients;
 };

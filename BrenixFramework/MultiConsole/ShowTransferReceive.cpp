@@ -6,9 +6,10 @@
 #include "BrenixFramework/MultiConsole/MultiConsoleC.h"
 
 #include "Acn/Dmp/CDMPAddress.h"
-#include "Console/Core/MultiConsoleNotifyC.h"
+#include "BrenixFramework/Interface/MultiConsoleNotifyC.h"
 #include "Platform/DrivePath.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -56,17 +57,26 @@ void ShowTransferC::ReceiveFlag(int address, std::uint32_t value, bool hasValue)
 {
     const int state = State();
     const bool current = address == MultiConsoleC::CURRENT_UPDATING;
-    IBrenixACNFrameworkC* framework = m_owner.m_framework;
     if (state == CLIENT_CUR_WAITING && value == 0) {
         SetState(CLIENT_CUR_PENDING, "master idle");
-        const std::uint8_t request = 0xFF;
-        framework->SetPropertyValue(m_owner.m_masterHandle.load(), CDMPAddress(MultiConsoleC::CURRENT_REQUEST),
-                                    RECEIVE_TYPE_ONE_OCTET, 1, &request, 0);
-        framework->Commit();
-        Log("USER: Delayed Transfer Request has been Requested");
+        RequestTransfer();
         return;
     }
     if (!hasValue) {
+        return;
+    }
+    if (current && state == CLIENT_CUR_PENDING && !m_savingNoticed.load()) {
+        // No saving notice came for this console's request: the master is
+        // busy with another console's transfer (which began before it heard
+        // this request, so its show may lack commands this console never
+        // queued). Leave it; its end frees the master for this request.
+        if (value != 0) {
+            Log("USER: the master began another console's transfer, waiting for its end");
+            m_othersTransfer = true;
+        } else if (m_othersTransfer.exchange(false)) {
+            Log("USER: the master ended another console's transfer, asking again");
+            RequestTransfer();
+        }
         return;
     }
     MultiConsoleNotifyC* listener = m_owner.Listener();
@@ -132,6 +142,30 @@ void ShowTransferC::ReceiveFlag(int address, std::uint32_t value, bool hasValue)
     }
 }
 
+void ShowTransferC::RequestTransfer()
+{
+    IBrenixACNFrameworkC* framework = m_owner.m_framework;
+    m_savingNoticed = false;
+    m_othersTransfer = false;
+    const std::uint8_t request = 0xFF;
+    framework->SetPropertyValue(m_owner.m_masterHandle.load(), CDMPAddress(MultiConsoleC::CURRENT_REQUEST),
+                                RECEIVE_TYPE_ONE_OCTET, 1, &request, 0);
+    framework->Commit();
+    Log("USER: Delayed Transfer Request has been Requested");
+}
+
+void ShowTransferC::RequestRefused()
+{
+    if (m_owner.m_framework == nullptr || State() != CLIENT_CUR_PENDING) {
+        return;
+    }
+    // The master took another console's request first. Wait for it as a
+    // console that asked while the master sent: read its transfer state
+    // again and ask when it is idle.
+    Log("USER: the master refused the show request (busy), waiting for it");
+    WaitForMaster("request refused");
+}
+
 void ShowTransferC::ReceiveChunk(bool current, const std::uint8_t* data, std::uint32_t size)
 {
     const int state = State();
@@ -193,7 +227,9 @@ void ShowTransferC::onTransferStateChange(int oldState, const char* text)
     case CLIENT_CUR_SUBSCRIBING:
         m_syncFailed = m_syncFailed || (state != CLIENT_CUR_WAITING && state != CLIENT_CUR_PROMPTING);
         break;
-    case CLIENT_CUR_PENDING: m_syncFailed = m_syncFailed || state != CLIENT_CUR_INPROGRESS; break;
+    case CLIENT_CUR_PENDING:
+        m_syncFailed = m_syncFailed || (state != CLIENT_CUR_INPROGRESS && state != CLIENT_CUR_WAITING);
+        break;
     case CLIENT_CUR_INPROGRESS:
         if (state == TRANSFER_SUCCESS) {
             m_syncSucceeded = true;
@@ -302,15 +338,19 @@ std::unique_ptr<std::uint8_t[]> ShowTransferC::getProp(int address, std::uint32_
         return nullptr;
     }
     const int state = State();
+    // A current show is busy from the request on: a console that asks while
+    // the master saves for another one waits for the end event, as it does
+    // while the master sends.
     const bool running = address == MultiConsoleC::CURRENT_UPDATING
-                             ? state == MASTER_CUR_START || state == MASTER_CUR_INPROGRESS
+                             ? state >= MASTER_CUR_SAVE_START && state <= MASTER_CUR_INPROGRESS
                              : state == MASTER_NEW_START || state == MASTER_NEW_INPROGRESS;
     std::uint32_t value = 0;
     if (running) {
         const RecordC& record = m_records[0];
         record.lock.Lock("getProp");
-        value = record.size;
+        value = state == MASTER_CUR_INPROGRESS || state == MASTER_NEW_INPROGRESS ? record.size : 0;
         record.lock.Unlock();
+        value = std::max<std::uint32_t>(value, 1);
     }
     length = 4;
     auto out = std::make_unique<std::uint8_t[]>(4);

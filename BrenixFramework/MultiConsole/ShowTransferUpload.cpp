@@ -6,7 +6,7 @@
 #include "BrenixFramework/MultiConsole/MultiConsoleC.h"
 
 #include "Acn/Dmp/CDMPAddress.h"
-#include "Console/Core/MultiConsoleNotifyC.h"
+#include "BrenixFramework/Interface/MultiConsoleNotifyC.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -126,6 +126,10 @@ void ShowTransferC::UploadAnnounced(std::uint32_t size, const std::uint8_t* data
 
 void ShowTransferC::propertyFailed(int address)
 {
+    if (address == MultiConsoleC::CURRENT_REQUEST) {
+        RequestRefused();
+        return;
+    }
     if (address != MultiConsoleC::UPLOAD_FILENAME || m_owner.isInControl()) {
         return;
     }

@@ -99,16 +99,30 @@ bool StreamingUniverseOutputC::Activate(unsigned b)
     UniverseC& universe = m_universes[b];
     universe.active = true;
     const uint16_t number = static_cast<uint16_t>(b + 1);
-    if (!m_sender->CreateStream(m_cid, m_interfaceIds, m_interfaceCount, SOURCE_NAME, m_priority,
-                                STREAM_START_CODE_LEVELS, number, SLOTS_PER_UNIVERSE, universe.levels,
-                                universe.levelHandle, false, LEVEL_PERIOD_MS)) {
+    if (!m_sender->CreateStream({.cid = m_cid,
+                                 .interfaces = m_interfaceIds,
+                                 .interfaceCount = m_interfaceCount,
+                                 .sourceName = SOURCE_NAME,
+                                 .priority = m_priority,
+                                 .startCode = STREAM_START_CODE_LEVELS,
+                                 .universe = number,
+                                 .slotCount = SLOTS_PER_UNIVERSE,
+                                 .periodMs = LEVEL_PERIOD_MS},
+                                universe.levels, universe.levelHandle)) {
         universe.levels = nullptr;
         universe.levelHandle = -1;
         return false;
     }
-    if (!m_sender->CreateStream(m_cid, m_interfaceIds, m_interfaceCount, SOURCE_NAME, 0, STREAM_START_CODE_PRIORITY,
-                                number, SLOTS_PER_UNIVERSE, universe.priorities, universe.priorityHandle, false,
-                                PRIORITY_PERIOD_MS)) {
+    if (!m_sender->CreateStream({.cid = m_cid,
+                                 .interfaces = m_interfaceIds,
+                                 .interfaceCount = m_interfaceCount,
+                                 .sourceName = SOURCE_NAME,
+                                 .priority = 0,
+                                 .startCode = STREAM_START_CODE_PRIORITY,
+                                 .universe = number,
+                                 .slotCount = SLOTS_PER_UNIVERSE,
+                                 .periodMs = PRIORITY_PERIOD_MS},
+                                universe.priorities, universe.priorityHandle)) {
         universe.priorities = nullptr;
         universe.priorityHandle = -1;
         return false;

@@ -6,7 +6,7 @@
 #include "BrenixFramework/ShowControl/ShowControlClientC.h"
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/ContextWrapperC.h"
-#include "PatchManager/ConsolePatchManager.h"
+#include "Console/App/ConsolePatchManager.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "Platform/DrivePath.h"
 #include "ShowDataObjects/ChannelData/IPatchManagerC.h"

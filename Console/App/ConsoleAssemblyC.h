@@ -11,7 +11,7 @@
 // Initialize) the multi-console object of the started framework and the
 // patch manager bound to the context wrapper.
 
-#include "Console/Core/ConsoleCoreC.h"
+#include "Console/Input/ConsoleCoreC.h"
 
 class ConsoleAssemblyC {
 public:

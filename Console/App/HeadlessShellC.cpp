@@ -4,10 +4,11 @@
 #include "BrenixFramework/MultiConsole/ShowTransferC.h"
 #include "CommandLine/KeyNames/KeyNameTable.h"
 #include "Common/ScopedTrackedLockC.h"
-#include "Console/Core/ConsoleCoreC.h"
-#include "Console/Core/ConsoleInputProcessorC.h"
+#include "Console/Input/ConsoleCoreC.h"
+#include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Core/ShowFolderListing.h"
+#include "Console/Input/TessaryWrapperC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
@@ -22,6 +23,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -30,9 +32,27 @@ namespace {
 
 // The highest channel "levels" answers for.
 constexpr long MAX_LEVEL_CHANNEL = 99999;
-// The words of keys whose name is no word (the command keyword is a
-// control character).
-const std::pair<const char*, const char*> KEY_ALIASES[] = {{"enter", "\r"}, {"backspace", "\b"}};
+// Words for keys whose name is no word: Enter is the key of the carriage
+// return; Backspace the key the PC keyboard's Backspace types (the command
+// line's clear key, which takes the last character or word back).
+constexpr int KEY_OF_CARRIAGE_RETURN = 38;
+constexpr int KEY_OF_PC_BACKSPACE = 36;
+const std::pair<const char*, int> KEY_ALIASES[] = {{"Enter", KEY_OF_CARRIAGE_RETURN},
+                                                   {"Backspace", KEY_OF_PC_BACKSPACE}};
+// The control surface as the shell's events come from it: a key module, the
+// fader module (faders 1 to 10 of the page, 11 and 12 the master playback's
+// pair; positions 0 to 255) and haptic wheels (steps as given).
+constexpr std::int32_t DEVICE_KEYS = 9;
+constexpr std::int32_t DEVICE_FADERS = 17;
+constexpr std::int32_t DEVICE_RATE_WHEEL = 17;
+constexpr std::int32_t DEVICE_LEVEL_WHEEL = 18;
+constexpr std::int32_t DEVICE_ENCODERS = 9;
+constexpr std::int32_t WHEEL_CODE = 1;
+constexpr long FADERS = 12;
+constexpr long ENCODERS = 6;
+constexpr long FULL_PERCENT = 100;
+constexpr long FULL_POSITION = 255;
+constexpr long MAX_WHEEL_STEPS = 32767;
 // The show-part filter's text form: fourteen flags, a comma, the open flag.
 constexpr std::size_t FILTER_FLAGS = 14;
 
@@ -65,10 +85,8 @@ const std::map<std::string, int>& KeyNameIndex()
             names.emplace(Lower(name), id);
             names.emplace(Lower(GetKeyNameToken(id)), id);
         }
-        for (const auto& [word, name] : KEY_ALIASES) {
-            if (auto found = names.find(name); found != names.end())
-                names.emplace(word, found->second);
-        }
+        for (const auto& [word, key] : KEY_ALIASES)
+            names.emplace(Lower(word), key);
         return names;
     }();
     return index;
@@ -144,23 +162,44 @@ void HeadlessShellC::ReadInput()
     if (got < 0 && (errno == EAGAIN || errno == EINTR))
         return;
     if (got <= 0) {
-        // The end of the input ends the console, as "quit" does.
+        // The end of the input ends the console, as "quit" does, once the
+        // lines before it ran.
         m_notifier.reset();
         if (!m_pending.empty())
-            RunLine(m_pending);
+            m_lines.push_back(m_pending);
         m_pending.clear();
-        if (!m_ended) {
-            m_ended = true;
-            Q_EMIT quitRequested();
-        }
+        m_inputEnded = true;
+        RunQueuedLines();
         return;
     }
     m_pending.append(chunk, static_cast<std::size_t>(got));
-    for (std::size_t end = m_pending.find('\n'); end != std::string::npos && !m_ended; end = m_pending.find('\n')) {
-        std::string line = m_pending.substr(0, end);
+    for (std::size_t end = m_pending.find('\n'); end != std::string::npos; end = m_pending.find('\n')) {
+        m_lines.push_back(m_pending.substr(0, end));
         m_pending.erase(0, end + 1);
+    }
+    RunQueuedLines();
+}
+
+void HeadlessShellC::RunQueuedLines()
+{
+    // Input piped in at once waits for "ready" (the start-up's log lines come
+    // first), and a line after a surface event for the pass that handled it.
+    while (m_ready && m_afterPass.empty() && !m_ended && !m_lines.empty()) {
+        const std::string line = m_lines.front();
+        m_lines.pop_front();
         RunLine(line);
     }
+    if (m_ready && m_afterPass.empty() && m_lines.empty() && m_inputEnded)
+        EndInput();
+}
+
+void HeadlessShellC::EndInput()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_notifier.reset();
+    Q_EMIT quitRequested();
 }
 
 void HeadlessShellC::RunLine(const std::string& raw)
@@ -184,11 +223,11 @@ void HeadlessShellC::RunCommand(const std::string& command, const std::vector<st
             return;
         }
         Say("ok quit");
-        if (!m_ended) {
-            m_ended = true;
-            m_notifier.reset();
-            Q_EMIT quitRequested();
-        }
+        EndInput();
+        return;
+    }
+    if (command == "key-names") {
+        Say(words.size() == 1 ? KeyNamesLine() : "error: key-names takes nothing: " + line);
         return;
     }
     if (Wrapper() == nullptr) {
@@ -197,11 +236,14 @@ void HeadlessShellC::RunCommand(const std::string& command, const std::vector<st
     }
     if (command == "keys") {
         TypeKeys(words, line);
+    } else if (command == "key" || command == "fader" || command == "wheel") {
+        FeedSurfaceEvent(words, line);
     } else if (command == "levels") {
         AnswerLevels(words);
     } else if (command == "save" || command == "load") {
         SaveOrLoad(command == "save", words, line);
-    } else if (command == "sync" || command == "abort-sync" || command == "upload" || command == "new-show" ||
+    } else if (command == "sync" || command == "abort-sync" || command == "confirm-sync" ||
+               command == "decline-sync" || command == "upload" || command == "new-show" ||
                command == "backup-active" || command == "change-mode") {
         RunTransferCommand(command, words, line);
     } else {
@@ -285,6 +327,91 @@ void HeadlessShellC::TypeKeys(const std::vector<std::string>& words, const std::
     Say("ok " + line);
 }
 
+bool HeadlessShellC::EventOfWords(const std::vector<std::string>& words, HardwareEvent& event, std::string& error)
+{
+    event = HardwareEvent{};
+    const std::string command = words.empty() ? std::string() : words.front();
+    long number = 0;
+    long amount = 0;
+    if (command == "key") {
+        const int key = words.size() == 3 ? KeyOfName(words[1]) : -1;
+        if (key < 0 || (words[2] != "down" && words[2] != "up")) {
+            error = "key takes a key name and \"down\" or \"up\"";
+            return false;
+        }
+        event = {0, HardwareEvent::LOCATION_KEYBOARDS, DEVICE_KEYS, HardwareEvent::EV_KEY, key,
+                 words[2] == "down" ? HardwareEvent::EDGE_DOWN : HardwareEvent::EDGE_UP};
+        return true;
+    }
+    if (command == "fader") {
+        if (words.size() != 3 || !ParseNumber(words[1], number) || !ParseNumber(words[2], amount) || number < 1 ||
+            number > FADERS || amount < 0 || amount > FULL_PERCENT) {
+            error = "fader takes a fader 1 to 12 (11 and 12 the master playback) and a level 0 to 100";
+            return false;
+        }
+        // The lowest position that the console reads as the level.
+        const long position = (amount * FULL_POSITION + FULL_PERCENT - 1) / FULL_PERCENT;
+        event = {0, HardwareEvent::LOCATION_MOTOR_FADERS, DEVICE_FADERS, HardwareEvent::EV_FADERPOT,
+                 static_cast<std::int32_t>(number), static_cast<std::int32_t>(position)};
+        return true;
+    }
+    if (command == "wheel") {
+        std::int32_t device = 0;
+        std::int32_t code = WHEEL_CODE;
+        if (words.size() == 3 && words[1] == "level") {
+            device = DEVICE_LEVEL_WHEEL;
+        } else if (words.size() == 3 && words[1] == "rate") {
+            device = DEVICE_RATE_WHEEL;
+        } else if (words.size() == 3 && ParseNumber(words[1], number) && number >= 1 && number <= ENCODERS) {
+            device = DEVICE_ENCODERS;
+            code = static_cast<std::int32_t>(number);
+        }
+        if (device == 0 || !ParseNumber(words[2], amount) || amount == 0 || amount < -MAX_WHEEL_STEPS ||
+            amount > MAX_WHEEL_STEPS) {
+            error = "wheel takes \"level\", \"rate\" or an encoder 1 to 6, and a step count (not 0)";
+            return false;
+        }
+        // The low 16 bits carry the signed step count.
+        const auto steps = static_cast<std::uint16_t>(static_cast<std::int16_t>(amount));
+        event = {0, HardwareEvent::LOCATION_HAPTIC_ENCODERS, device, HardwareEvent::EV_HAPTIC_WHEEL, code,
+                 static_cast<std::int32_t>(steps)};
+        return true;
+    }
+    error = "not a surface event";
+    return false;
+}
+
+std::string HeadlessShellC::KeyNamesLine()
+{
+    std::string line = "key-names:";
+    for (int id = 0; id < ConsoleInputProcessorC::KEY_COUNT; ++id) {
+        const std::string name = GetKeyNameToken(id);
+        // A name that a lower key has too types that key; a control
+        // character (the carriage return) has its alias.
+        const bool printable = std::all_of(name.begin(), name.end(), [](unsigned char c) { return c > ' ' && c < 127; });
+        if (!name.empty() && printable && KeyOfName(name) == id)
+            line += " " + name;
+    }
+    for (const auto& [word, key] : KEY_ALIASES)
+        line += std::string(" ") + word;
+    return line;
+}
+
+void HeadlessShellC::FeedSurfaceEvent(const std::vector<std::string>& words, const std::string& line)
+{
+    HardwareEvent event;
+    std::string error;
+    if (!EventOfWords(words, event, error)) {
+        Say("error: " + error + ": " + line);
+        return;
+    }
+    // The path of the surface's module threads: the hardware-event queue,
+    // which the next main pass pumps into the input processor.
+    TessaryWrapperC::Instance()->CallBack(event.moduleHandle, event.location, event.deviceKind, event.eventKind,
+                                          event.code, event.value);
+    m_afterPass = "ok " + line;
+}
+
 void HeadlessShellC::AnswerLevels(const std::vector<std::string>& words)
 {
     long first = 0;
@@ -323,7 +450,12 @@ void HeadlessShellC::RunTransferCommand(const std::string& command, const std::v
     if (command == "sync" && words.size() == 1) {
         Say(console->requestCurrentShow() ? "error: sync refused" : "ok " + line);
     } else if (command == "abort-sync" && words.size() == 1) {
-        Say(console->abortSynchronization() ? "ok " + line : "error: no sync to abort");
+        Say(Wrapper()->AbortSynchronization() ? "ok " + line : "error: no sync to abort");
+    } else if ((command == "confirm-sync" || command == "decline-sync") && words.size() == 1) {
+        const bool answered = Wrapper()->AnswerShowRequest(command == "confirm-sync"
+                                                               ? ContextWrapperC::ShowRequestAnswerC::CONFIRM
+                                                               : ContextWrapperC::ShowRequestAnswerC::DECLINE);
+        Say(answered ? "ok " + line : "error: no sync waits for confirmation");
     } else if (command == "upload" && words.size() == 2) {
         console->clientLoadShow(words[1].c_str(), nullptr, 0, 0);
         Say("ok " + line);
@@ -401,11 +533,31 @@ void HeadlessShellC::SaveOrLoad(bool save, const std::vector<std::string>& words
 
 void HeadlessShellC::DispatchNotifications()
 {
+    if (!m_afterPass.empty()) {
+        // The pass pumped the surface event and ran what it queued; the
+        // next lines run after the rest of the pass.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const std::string answer = m_afterPass;
+                m_afterPass.clear();
+                Say(answer);
+                RunQueuedLines();
+            },
+            Qt::QueuedConnection);
+    }
     if (m_readySaid)
         return;
     m_readySaid = true;
     // After the rest of the pass (its message-log lines come first).
-    QMetaObject::invokeMethod(this, [this] { Say("ready"); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            Say("ready");
+            m_ready = true;
+            RunQueuedLines();
+        },
+        Qt::QueuedConnection);
 }
 
 void HeadlessShellC::OnLogMessage(const char*, const char*, const char*, const char*, const char*, const char* text)

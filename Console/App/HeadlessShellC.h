@@ -12,12 +12,14 @@
 // Output") guards only the writing of a line.
 
 #include "Common/MessageLog.h"
+#include "Console/Input/HardwareEvent.h"
 #include "Console/Core/IMainPassStagesC.h"
 
 #include <QObject>
 #include <QSocketNotifier>
 
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -64,6 +66,13 @@ public:
     // characters and a blank; false (bad set to the word) when a word names
     // no key.
     static bool KeysOfWords(const std::vector<std::string>& words, std::vector<TypedC>& typed, std::string& bad);
+    // The control-surface event of a "key", "fader" or "wheel" line (the
+    // command word first): a key with an edge, a fader at a level, a wheel
+    // step. False with error set (what the command takes) otherwise.
+    static bool EventOfWords(const std::vector<std::string>& words, HardwareEvent& event, std::string& error);
+    // The "key-names" answer: every key name a "keys" line takes, in key id
+    // order (the token form, "__" for blanks), then the aliases.
+    static std::string KeyNamesLine();
 
     // ---- IMainPassStagesC -------------------------------------------------------------------------
     // The first pass's end: "ready" follows the pass.
@@ -79,6 +88,14 @@ Q_SIGNALS:
 
 private:
     void ReadInput();
+    // Runs the lines read so far, in order, once "ready" was said and while
+    // no surface event waits for its pass; ends the shell after the last
+    // line when the input ended.
+    void RunQueuedLines();
+    void EndInput();
+    // Queues the line's event on the hardware-event queue; the answer
+    // follows the pass that handled it.
+    void FeedSurfaceEvent(const std::vector<std::string>& words, const std::string& line);
     void RunCommand(const std::string& command, const std::vector<std::string>& words, const std::string& line);
     void TypeKeys(const std::vector<std::string>& words, const std::string& line);
     void AnswerLevels(const std::vector<std::string>& words);
@@ -94,6 +111,10 @@ private:
     MessageLog* m_log = nullptr;
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::string m_pending;
-    bool m_readySaid = false;
+    std::deque<std::string> m_lines; // read, not run yet
+    std::string m_afterPass;         // the answer of a surface event waiting for its pass
+    bool m_readySaid = false; // the first pass ran
+    bool m_ready = false;     // "ready" is out: lines run from now on
+    bool m_inputEnded = false;
     bool m_ended = false;
 };

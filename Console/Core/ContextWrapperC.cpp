@@ -15,7 +15,7 @@
 #include "CommandLine/CommandLineFactoryC.h"
 #include "Console/Core/IConsoleInputC.h"
 #include "Console/Core/IMainPassStagesC.h"
-#include "Console/Core/IMultiConsoleC.h"
+#include "BrenixFramework/Interface/IMultiConsoleC.h"
 #include "Console/Core/ITimeLogC.h"
 #include "Console/Core/ServiceListNotifierC.h"
 #include "Engine/Commands/CommandExecutorFactoryC.h"
@@ -96,6 +96,7 @@ ContextWrapperC::ContextWrapperC(ContextWrapperServicesC services)
         m_pMagicSheets = std::make_unique<ChangeSetC>();
     }
     RegisterLockThread(LOCK_THREAD_GUI, true);
+    MutexLogC::Instance().SetCheckedLock(&m_ContextLock);
     if (m_services.startMutexLog) {
         ReadLogDirectory();
         // The lock log paces itself on the system clock, not the passes' one.
@@ -173,7 +174,7 @@ ContextWrapperC::ContextWrapperC(ContextWrapperServicesC services)
     }
     contextServices.executors = m_services.executors;
     if (contextServices.executors == nullptr) {
-        m_ownExecutors = std::make_unique<CommandExecutorFactoryC>();
+        m_ownExecutors = std::make_unique<CommandExecutorFactoryC>(m_pRuntimeData.get());
         contextServices.executors = m_ownExecutors.get();
     }
     m_pContexts = std::make_unique<UserListC>(m_pShowDocument.get(), m_pRuntimeData.get(), contextServices);
@@ -265,6 +266,7 @@ ContextWrapperC::~ContextWrapperC()
     m_UpdateTimer.stop();
     m_SpareTimer.stop();
     m_stages.ShutdownNotifier();
+    MutexLogC::Instance().ClearCheckedLock(&m_ContextLock);
     m_pServiceListNotifier.reset();
     if (m_pShowDocument != nullptr) {
         m_pShowDocument->GetShowInformationRecord().RemoveListener(this);
@@ -287,6 +289,10 @@ ContextWrapperC::~ContextWrapperC()
     m_pContexts.reset();
     m_pPatchManager.reset();
     if (m_pMultiConsole != nullptr) {
+        // No framework call may reach the console (a peer's leave tells of
+        // a lost service) while its multi-console object goes: the
+        // listener's place is emptied first, once the calls in it ended.
+        m_pFramework->ReplaceListener(this, nullptr);
         DestroyMultiConsoleServices();
         m_pMultiConsole = nullptr;
     }

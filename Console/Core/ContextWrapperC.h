@@ -34,7 +34,7 @@
 #include "BrenixFramework/Interface/IBrenixACNFrameworkC.h"
 #include "Common/TrackedMutexC.h"
 #include "Console/Core/IEventLogDialogC.h"
-#include "Console/Core/MultiConsoleNotifyC.h"
+#include "BrenixFramework/Interface/MultiConsoleNotifyC.h"
 #include "ShowDataObjects/ChannelData/IShowControlC.h"
 #include "Console/Core/RemoteDirList.h"
 #include "Console/Core/ShowArchiveDirC.h"
@@ -360,6 +360,15 @@ public:
     // Main pass: runs the show-request confirmation once the connection
     // dialog may show (GUI thread).
     void HandleShowRequest();
+    // The operator's answer to a sync that waits for confirmation, as the
+    // confirmation dialog gives it: fetch the master's show, or decline
+    // (then the master selection runs). False when no sync waits for an
+    // answer or the dialog is open. GUI thread.
+    enum class ShowRequestAnswerC { CONFIRM, DECLINE };
+    bool AnswerShowRequest(ShowRequestAnswerC answer);
+    // Ends a sync in progress, one waiting for confirmation too; false when
+    // none runs. GUI thread.
+    bool AbortSynchronization();
     int ShowRequestState() const { return m_ShowRequestState.load(); }
     // The workspace's window is up: the connection dialog shows 2000 ms
     // later, and show requests may be confirmed from now on.
@@ -522,6 +531,8 @@ public Q_SLOTS:
     void UpdataData();
     // Creates and shows the connection dialog (GUI thread).
     void onInitMultiConsoleConnectionDialog();
+    // Runs the answer to the waiting show request (state 2 held).
+    void ApplyShowRequestAnswer(ShowRequestAnswerC answer);
 
 private:
     // Whether this console executes what it is given (standalone, offline,

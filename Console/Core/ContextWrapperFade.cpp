@@ -4,7 +4,7 @@
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/ContextCommand.h"
 #include "Console/Core/ContextWrapperC.h"
-#include "Console/Core/IMultiConsoleC.h"
+#include "BrenixFramework/Interface/IMultiConsoleC.h"
 #include "Console/Core/ITimeLogC.h"
 #include "Engine/Live/RuntimeDataC.h"
 #include "Platform/Clock.h"

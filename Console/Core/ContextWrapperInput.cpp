@@ -6,7 +6,7 @@
 #include "Console/Core/ContextCommand.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Core/IConsoleInputC.h"
-#include "Console/Core/IMultiConsoleC.h"
+#include "BrenixFramework/Interface/IMultiConsoleC.h"
 #include "Engine/Context/ContextC.h"
 #include "Engine/Context/ICommandLineC.h"
 #include "Engine/Context/UserC.h"
@@ -58,7 +58,7 @@ int ContextWrapperC::ProcessInput(const char* text, int kind, int user)
         return 0;
     }
     ScopedTrackedLockC guard(&m_ContextLock, "ProcessInput");
-    return line->FeedText(text, kind, 1);
+    return line->FeedText(text, static_cast<ICommandLineC::InputKind>(kind), ICommandLineC::ORIGIN_LOCAL);
 }
 
 bool ContextWrapperC::SendTextCommand(const char* text, int kind, int user)

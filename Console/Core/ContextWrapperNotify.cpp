@@ -9,7 +9,7 @@
 #include "Console/Core/ContextCommand.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Core/IConsoleInputC.h"
-#include "Console/Core/IMultiConsoleC.h"
+#include "BrenixFramework/Interface/IMultiConsoleC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "ShowDataObjects/Objects/FaderPagesC.h"
 #include "ShowDataObjects/Objects/MacroListC.h"

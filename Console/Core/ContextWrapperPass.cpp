@@ -1,16 +1,16 @@
 // The main pass of the context wrapper (GUI thread).
 
+#include "Common/AssertHandler.h"
 #include "Common/MessageLog.h"
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/BlinkPhaseC.h"
 #include "Console/Core/ContextWrapperC.h"
+#include "Console/Core/GuiThread.h"
 #include "Console/Core/IMainPassStagesC.h"
-#include "Console/Core/IMultiConsoleC.h"
+#include "BrenixFramework/Interface/IMultiConsoleC.h"
 #include "Console/Core/ITimeLogC.h"
-#include "Console/Core/ParameterKeyManager.h"
 #include "Console/Core/ServiceListNotifierC.h"
 #include "Console/Core/ShowAndNetworkInfo.h"
-#include "Console/Core/SoftkeyManager.h"
 #include "Console/Core/SystemTime.h"
 #include "Console/Core/TimeInformation.h"
 #include "Engine/Context/UserListC.h"
@@ -47,12 +47,6 @@ void ContextWrapperC::UpdataData()
     m_stages.UpdateLeds();
     Mark(1);
     m_stages.RefreshSoftKeys();
-    if (SoftkeyManager* softkeys = SoftkeyManager::Existing()) {
-        softkeys->Refresh();
-    }
-    if (ParameterKeyManager* parameterKeys = ParameterKeyManager::Existing()) {
-        parameterKeys->Refresh();
-    }
     if (m_pShowControl != nullptr) {
         ScopedTrackedLockC guard(&m_ContextLock, "ContextWrapper UpdataData Tick ShowCtrl");
         m_pShowControl->Tick();
@@ -219,21 +213,59 @@ void ContextWrapperC::MasterLoadFailed()
 
 void ContextWrapperC::HandleShowRequest()
 {
-    if (m_pMultiConsole == nullptr || !m_ConnectionDialogReady) {
+    if (m_pMultiConsole == nullptr) {
         return;
     }
+    // A request answered or ended otherwise (a command, an abort, a lost
+    // link) no longer waits.
     int waiting = 1;
-    if (!m_ShowRequestState.compare_exchange_strong(waiting, 2)) {
+    if (m_pMultiConsole->transferState() != IMultiConsoleC::TRANSFER_PROMPTED) {
+        m_ShowRequestState.compare_exchange_strong(waiting, 0);
+        return;
+    }
+    if (!m_ConnectionDialogReady || !m_ShowRequestState.compare_exchange_strong(waiting, 2)) {
         return;
     }
     // Modal: passes that run meanwhile see state 2 and leave it alone.
-    if (m_pMultiConsole->runShowRequestConfirmation() == 1) {
+    ApplyShowRequestAnswer(m_pMultiConsole->runShowRequestConfirmation() == 1 ? ShowRequestAnswerC::CONFIRM
+                                                                               : ShowRequestAnswerC::DECLINE);
+    m_ShowRequestState = 0;
+}
+
+void ContextWrapperC::ApplyShowRequestAnswer(ShowRequestAnswerC answer)
+{
+    if (answer == ShowRequestAnswerC::CONFIRM) {
         m_pMultiConsole->initCurrentShowRequest();
     } else {
         m_pMultiConsole->cancelSyncPrompt();
         m_pMultiConsole->runMasterSelection();
     }
+}
+
+bool ContextWrapperC::AnswerShowRequest(ShowRequestAnswerC answer)
+{
+    VEK_ASSERT(ThreadDebug::AmITheGuiThread());
+    if (m_pMultiConsole == nullptr || m_pMultiConsole->transferState() != IMultiConsoleC::TRANSFER_PROMPTED ||
+        m_ShowRequestState.load() == 2) {
+        return false;
+    }
+    // The main pass may not have heard of the request yet (state 0).
+    m_ShowRequestState = 2;
+    ApplyShowRequestAnswer(answer);
     m_ShowRequestState = 0;
+    return true;
+}
+
+bool ContextWrapperC::AbortSynchronization()
+{
+    VEK_ASSERT(ThreadDebug::AmITheGuiThread());
+    if (m_pMultiConsole == nullptr || m_ShowRequestState.load() == 2) {
+        return false;
+    }
+    const bool aborted = m_pMultiConsole->abortSynchronization();
+    int waiting = 1;
+    m_ShowRequestState.compare_exchange_strong(waiting, 0);
+    return aborted;
 }
 
 void ContextWrapperC::ScheduleConnectionDialog()

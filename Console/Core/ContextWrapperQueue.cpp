@@ -6,7 +6,7 @@
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/ContextCommand.h"
 #include "Console/Core/ContextWrapperC.h"
-#include "Console/Core/IMultiConsoleC.h"
+#include "BrenixFramework/Interface/IMultiConsoleC.h"
 #include "Console/Core/ITimeLogC.h"
 #include "Console/Core/LogFormat.h"
 #include "Console/Core/PackedInputProcessor.h"
@@ -301,7 +301,8 @@ void ContextWrapperC::ExecuteText(const ContextCommand& command, int source)
     ContextC* context = record != nullptr ? record->GetContext() : nullptr;
     ICommandLineC* line = context != nullptr ? context->GetCommandLine() : nullptr;
     if (line != nullptr) {
-        line->FeedText(text, kind, fromSelf ? 1 : 0);
+        line->FeedText(text, static_cast<ICommandLineC::InputKind>(kind),
+                       fromSelf ? ICommandLineC::ORIGIN_LOCAL : ICommandLineC::ORIGIN_PEER);
     }
 }
 

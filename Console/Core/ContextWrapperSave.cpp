@@ -7,7 +7,7 @@
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Core/GuiThread.h"
-#include "Console/Core/IMultiConsoleC.h"
+#include "BrenixFramework/Interface/IMultiConsoleC.h"
 #include "Console/Core/LogFormat.h"
 #include "Console/Core/ShowFilter.h"
 #include "Console/Core/ShowFolderListing.h"
@@ -292,7 +292,7 @@ void ContextWrapperC::SaveRequested(const char* name)
     std::string path;
     std::string refusal;
     if (!ArchiveFileOf(m_ShowArchiveDir.GetArchivePath().toStdString(), name, path, refusal)) {
-        LogMessage(refusal.c_str());
+        LogMessage(("save request from another console: " + refusal).c_str());
         return;
     }
     SaveShow(path.c_str(), 1, false, false);

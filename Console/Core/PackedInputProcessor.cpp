@@ -361,7 +361,7 @@ bool PackedInputProcessor::ReadShowRequest(const std::uint8_t* data, int size)
     std::string path;
     std::string refusal;
     if (!ArchiveFileOf(m_wrapper.GetShowArchiveDir().GetArchivePath().toStdString(), name, path, refusal)) {
-        m_wrapper.LogMessage(refusal.c_str());
+        m_wrapper.LogMessage(("load request from another console: " + refusal).c_str());
         return false;
     }
     ShowFilter filter;

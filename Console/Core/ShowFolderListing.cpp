@@ -120,22 +120,28 @@ bool ArchiveFileOf(const std::string& archive, const char* name, std::string& wi
         }
         from = at + 1;
     }
-    bool plain = HasExtension(parts.back(), extension);
+    // The refusal names the first rule the name breaks.
+    const std::string refused = "refused show file name \"" + text + "\": ";
     for (const std::string& part : parts) {
-        plain = plain && IsPlainRemoteName(part.c_str());
+        if (!IsPlainRemoteName(part.c_str())) {
+            refusal = refused + "a show is named inside the show archive (no drive, no absolute path, no \".\" or "
+                                "\"..\", no empty part)";
+            return false;
+        }
+    }
+    if (!HasExtension(parts.back(), extension)) {
+        refusal = refused + "the name must end in \"" + (extension != nullptr ? extension : "") + "\"";
+        return false;
     }
     std::string joined = archive;
-    for (std::size_t i = 0; plain && i < parts.size(); ++i) {
+    for (std::size_t i = 0; i < parts.size(); ++i) {
         joined += (i == 0 ? "" : "\\") + parts[i];
     }
     std::error_code error;
-    if (plain) {
-        const fs::path root = fs::weakly_canonical(Platform::MapDrivePath(archive), error);
-        const fs::path file = fs::weakly_canonical(Platform::MapDrivePath(joined), error);
-        plain = !error && LiesInside(file, root);
-    }
-    if (!plain) {
-        refusal = "refused show file name \"" + text + "\" from another console";
+    const fs::path root = fs::weakly_canonical(Platform::MapDrivePath(archive), error);
+    const fs::path file = fs::weakly_canonical(Platform::MapDrivePath(joined), error);
+    if (error || !LiesInside(file, root)) {
+        refusal = refused + "it leads out of the show archive";
         return false;
     }
     windowsPath = joined;

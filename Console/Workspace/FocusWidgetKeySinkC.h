@@ -3,7 +3,7 @@
 // release, sent (not posted) to the widget that has the keyboard focus.
 // Nothing happens when no widget has the focus. GUI thread.
 
-#include "Console/Core/IFocusKeySinkC.h"
+#include "Console/Input/IFocusKeySinkC.h"
 
 class FocusWidgetKeySinkC : public IFocusKeySinkC {
 public:

@@ -4,7 +4,7 @@
 // X display (offscreen, a console started without one) Scroll Lock is off.
 // GUI thread.
 
-#include "Console/Core/IKeyboardModifiersC.h"
+#include "Console/Input/IKeyboardModifiersC.h"
 
 struct _XDisplay;
 

@@ -6,6 +6,7 @@
 
 #include "Engine/Context/CommandTokenListC.h"
 #include "Engine/Context/ContextC.h"
+#include "Engine/Context/LevelItemKind.h"
 #include "Engine/Context/LevelScalerC.h"
 #include "Engine/Context/ParsedCommandC.h"
 #include "Engine/Context/SelectionSetC.h"
@@ -17,9 +18,9 @@
 #include "ShowDataObjects/Core/TargetTypeCodes.h"
 #include "ShowDataObjects/Objects/SelectionListC.h"
 
-ActionExecutorC::ActionExecutorC(ContextC& context)
+ActionExecutorC::ActionExecutorC(ContextC& context, RuntimeDataC* runtime)
     : m_context(&context)
-    , m_runtime(dynamic_cast<RuntimeDataC*>(context.GetRuntimeData()))
+    , m_runtime(runtime)
     , m_stepEnd(-1.0)
     , m_workList(std::make_unique<ChannelLevelListC>(LEVEL_KIND_STORED))
 {
@@ -59,9 +60,9 @@ std::int32_t ActionExecutorC::ExecuteTokens(ParsedCommandC& command)
     const CommandTokenListC::OptionsC& given = tokens.Options();
     SelectionSetC& selectionSet = command.Selection();
     const TokenItemC* currentItem = tokens.GetCurrentItem();
-    const std::int32_t currentKind = currentItem != nullptr ? currentItem->GetKind() : TokenItemC::KIND_EMPTY;
+    const std::int32_t currentKind = currentItem != nullptr ? currentItem->GetKind() : LEVEL_EMPTY;
 
-    if (currentKind != TokenItemC::KIND_EMPTY) {
+    if (currentKind != LEVEL_EMPTY) {
         if (LevelScalerC* scaler = m_context->GetUserScaler())
             scaler->Rearm();
     }
@@ -156,7 +157,7 @@ std::int32_t ActionExecutorC::ExecuteTokens(ParsedCommandC& command)
         return result;
     if (std::int32_t result = ApplyChannelOrder(command))
         return result;
-    if (given.park != 0 && currentKind == TokenItemC::KIND_EMPTY) {
+    if (given.park != 0 && currentKind == LEVEL_EMPTY) {
         if (std::int32_t result = ToggleParkSelection(m_context->GetUserSelection(false), selectionTypes))
             return result;
     }
@@ -170,30 +171,30 @@ std::int32_t ActionExecutorC::ExecuteTokens(ParsedCommandC& command)
 std::int32_t ActionExecutorC::ApplyItem(TokenItemC& item, LevelOptions& options, ParsedCommandC* command)
 {
     switch (item.GetKind()) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 6:
-    case 7:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
+    case LEVEL_ABSOLUTE:
+    case LEVEL_PLUS:
+    case LEVEL_MINUS:
+    case LEVEL_PROPORTIONAL:
+    case LEVEL_WHEEL:
+    case LEVEL_FINE_WHEEL:
+    case LEVEL_FULL:
+    case LEVEL_OUT:
+    case LEVEL_NEXT_SLOT:
+    case LEVEL_LAST_SLOT:
+    case LEVEL_MIN:
         return ApplyLevelItem(item, options, command);
-    case 8:
-    case 17:
-    case 19:
-    case 20:
+    case LEVEL_STORED_TARGET:
+    case LEVEL_SOURCE:
+    case LEVEL_TARGET_NEXT:
+    case LEVEL_TARGET_LAST:
         return ApplySourceItem(item, options, command);
-    case 9:
+    case LEVEL_MAKE_NULL:
         if (m_context->GetKind() == TargetType::CURVE)
             return ApplyCurveItem(&item);
         return ApplyMakeNull(m_context->GetUserSelection(false), item, options);
-    case 16:
+    case LEVEL_FLIP:
         return ApplyFlip(m_context->GetUserSelection(false), options);
-    case 18:
+    case LEVEL_HOME:
         return ApplyHomeRelease(item, options, command);
     default:
         return 0;

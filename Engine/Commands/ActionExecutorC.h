@@ -35,6 +35,7 @@
 #include <set>
 
 #include "Engine/Commands/LevelOptions.h"
+#include "Engine/Context/CommandResult.h"
 #include "Engine/Context/IActionExecutorC.h"
 #include "ShowDataObjects/Core/TObjectId.h"
 
@@ -53,18 +54,9 @@ class TokenItemC;
 
 class ActionExecutorC : public IActionExecutorC {
 public:
-    // Result codes (text category 34).
-    static constexpr std::int32_t RESULT_REFUSED = 1;
-    static constexpr std::int32_t RESULT_UNKNOWN = 5;
-    static constexpr std::int32_t RESULT_CONFIRM = 22;
-    static constexpr std::int32_t RESULT_EMPTY = 21;
-    static constexpr std::int32_t RESULT_WRONG_MODE = 24;
-    static constexpr std::int32_t RESULT_NOTHING_MODIFIED = 25;
-    static constexpr std::int32_t RESULT_MARK_RANGE = 36;
-    static constexpr std::int32_t RESULT_MANY_CUE_LISTS = 37;
-    static constexpr std::int32_t RESULT_NO_CURVE = 42;
+    // Result codes: CommandResult.
     // Message override of a missing mark cue ("Create New Cue to Mark In?").
-    static constexpr std::int32_t MESSAGE_CREATE_MARK_CUE = 38;
+    static constexpr std::int32_t MESSAGE_CREATE_MARK_CUE = RESULT_MARK_NEW_CUE;
 
     // Record modes of a command.
     static constexpr std::int32_t RECORD_ASSERT = 4;
@@ -91,7 +83,8 @@ public:
         std::int32_t expandMode = 0;
     };
 
-    explicit ActionExecutorC(ContextC& context);
+    // runtime: the live playback state (null: none), not owned.
+    ActionExecutorC(ContextC& context, RuntimeDataC* runtime);
     ~ActionExecutorC() override;
     ActionExecutorC(const ActionExecutorC&) = delete;
     ActionExecutorC& operator=(const ActionExecutorC&) = delete;
@@ -223,9 +216,8 @@ public:
                            const ChannelLevelListC& selection);
 
     // ---- patch commands (ActionPatchCommands.cpp) -------------------------------------------------
-    static constexpr std::int32_t RESULT_OUT_OF_RANGE = 11;
     // Message override "Address already in use, overwrite?".
-    static constexpr std::int32_t MESSAGE_ADDRESS_IN_USE = 43;
+    static constexpr std::int32_t MESSAGE_ADDRESS_IN_USE = RESULT_ADDRESS_IN_USE;
     // The highest output address a patch command gives.
     static constexpr std::int32_t MAX_PATCH_ADDRESS = 32767;
     // In the patch and address kinds, with the patch fields changed: the

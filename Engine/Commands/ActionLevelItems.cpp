@@ -2,12 +2,14 @@
 // selected channels in the work list (or, for Make Null in a blind target
 // and for curve points, changes the target directly).
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
 
 #include "Engine/Commands/ActionExecutorC.h"
 #include "Engine/Context/ContextC.h"
+#include "Engine/Context/LevelItemKind.h"
 #include "Engine/Context/ParsedCommandC.h"
 #include "Engine/Context/SelectionExecutorC.h"
 #include "Engine/Context/TokenItemC.h"
@@ -126,7 +128,7 @@ std::int32_t ActionExecutorC::ApplyLevelItem(TokenItemC& item, LevelOptions& opt
     ChannelLevelListC* selection = m_context->GetUserSelection(true);
     // A plain absolute level reads nothing of the present levels; in a cue
     // they would cost a tracking pass over the whole cue.
-    const bool plainLevel = item.GetKind() == 1 && item.Level().GetLevel() >= 0.0;
+    const bool plainLevel = item.GetKind() == LEVEL_ABSOLUTE && item.Level().GetLevel() >= 0.0;
     ChannelLevelListC* current = nullptr;
     if (plainLevel && m_context->GetKind() == TargetType::CUE) {
         if (Show() == nullptr)
@@ -147,25 +149,26 @@ std::int32_t ActionExecutorC::ApplyLevelItem(TokenItemC& item, LevelOptions& opt
         const int parameter = entry->GetParamNumber();
         const ChannelLevelC* record = RecordOf(current, channel);
         double level = item.Level().GetLevel();
-        if (item.GetKind() == 1 && level < 0.0 && GetParameterMin(show, record, channel, parameter) >= 0.0) {
+        if (item.GetKind() == LEVEL_ABSOLUTE && level < 0.0 &&
+            GetParameterMin(show, record, channel, parameter) >= 0.0) {
             // A negative level on a parameter that cannot go below 0 is a
             // minus step, for this and every later entry.
-            item.SetKind(3);
+            item.SetKind(LEVEL_MINUS);
             item.Level().SetLevel(-level, item.Level().GetMode());
             level = -level;
         }
         double d = 0.0;
         switch (item.GetKind()) {
-        case 1:
+        case LEVEL_ABSOLUTE:
             d = level;
             break;
-        case 11:
+        case LEVEL_FULL:
             d = GetParameterMax(show, record, channel, parameter);
             break;
-        case 15:
+        case LEVEL_MIN:
             d = GetParameterMin(show, record, channel, parameter);
             break;
-        case 12:
+        case LEVEL_OUT:
             d = GetParameterHome(show, record, channel, parameter);
             break;
         default: {
@@ -173,13 +176,13 @@ std::int32_t ActionExecutorC::ApplyLevelItem(TokenItemC& item, LevelOptions& opt
             if (!CurrentValue(*entry, current, options, v, nullptr))
                 continue;
             switch (item.GetKind()) {
-            case 2:
+            case LEVEL_PLUS:
                 d = v + level;
                 break;
-            case 3:
+            case LEVEL_MINUS:
                 d = v - level;
                 break;
-            case 4:
+            case LEVEL_PROPORTIONAL:
                 if (options.storeMode == LevelOptions::STORE_PARK) {
                     options.storeMode = LevelOptions::STORE_SCALED_PARK;
                     d = level;
@@ -187,7 +190,7 @@ std::int32_t ActionExecutorC::ApplyLevelItem(TokenItemC& item, LevelOptions& opt
                     d = v * level * 0.01;
                 }
                 break;
-            case 6: {
+            case LEVEL_WHEEL: {
                 const double maximum = GetParameterMax(show, record, channel, parameter);
                 if (level == 1.0 || level == -1.0 || maximum <= WHEEL_SPAN)
                     d = v + level;
@@ -195,21 +198,21 @@ std::int32_t ActionExecutorC::ApplyLevelItem(TokenItemC& item, LevelOptions& opt
                     d = v + static_cast<double>(static_cast<std::int64_t>(level * maximum * WHEEL_FACTOR));
                 break;
             }
-            case 7: {
+            case LEVEL_FINE_WHEEL: {
                 const ParamLevelC* present = current != nullptr ? current->FindEntryLike(*entry, false) : nullptr;
                 const double factor = GetSlotScale(show, record, present != nullptr ? *present : *entry);
                 d = v + level / (factor != 0.0 ? factor : 1.0);
                 break;
             }
-            case 13:
-            case 14: {
+            case LEVEL_NEXT_SLOT:
+            case LEVEL_LAST_SLOT: {
                 // A level that lies in no slot steps to 0.
                 double at = 0.0;
                 double previous = 0.0;
                 double next = 0.0;
                 if (InRangeSlot(show, record, channel, parameter, v) &&
                     GetNeighbourSlotValues(show, record, *entry, v, &at, &previous, &next))
-                    d = item.GetKind() == 13 ? next : previous;
+                    d = item.GetKind() == LEVEL_NEXT_SLOT ? next : previous;
                 break;
             }
             default:
@@ -217,6 +220,15 @@ std::int32_t ActionExecutorC::ApplyLevelItem(TokenItemC& item, LevelOptions& opt
                 break;
             }
         }
+        }
+        // Every level written stays within the parameter's range (a step
+        // from a level near an end stops at that end); a scaled park's
+        // percentage is no level of the parameter.
+        if (options.storeMode != LevelOptions::STORE_SCALED_PARK) {
+            const double minimum = GetParameterMin(show, record, channel, parameter);
+            const double maximum = GetParameterMax(show, record, channel, parameter);
+            if (minimum <= maximum)
+                d = std::clamp(d, minimum, maximum);
         }
         if (ParamLevelC* work = m_workList->FindEntry(channel, parameter, true))
             work->SetLevel(d);
@@ -231,7 +243,7 @@ std::int32_t ActionExecutorC::ApplySourceItem(TokenItemC& item, LevelOptions& op
     const std::int32_t type = item.Level().GetRefKind();
     TObjectId identity = item.Level().GetSource();
 
-    if (item.GetKind() == 19 || item.GetKind() == 20) {
+    if (item.GetKind() == LEVEL_TARGET_NEXT || item.GetKind() == LEVEL_TARGET_LAST) {
         ChannelLevelListC* current = m_context->GetTargetLevels(false, true, 0);
         ChannelLevelListC collected(LEVEL_KIND_STORED);
         CollectParams({&collected, current, selection, &item, command, true, 0});
@@ -245,7 +257,7 @@ std::int32_t ActionExecutorC::ApplySourceItem(TokenItemC& item, LevelOptions& op
                 continue;
             if (identity.list != -1.0 && level->GetSource().list != identity.list)
                 continue;
-            const TObjectId stepped = item.GetKind() == 19
+            const TObjectId stepped = item.GetKind() == LEVEL_TARGET_NEXT
                                           ? NextTargetIdentity(show, type, level->GetSource(), false, false)
                                           : PreviousTargetIdentity(show, type, level->GetSource(), false);
             return ApplyFromTarget(collected, type, stepped, options, true);
@@ -275,10 +287,10 @@ std::int32_t ActionExecutorC::ApplySourceItem(TokenItemC& item, LevelOptions& op
         }
         ChannelLevelListC collected(LEVEL_KIND_STORED);
         CollectParams({&collected, levels, selection, &item, command, true, 0});
-        if (item.GetKind() == TokenItemC::KIND_STORED_TARGET)
+        if (item.GetKind() == LEVEL_STORED_TARGET)
             CopyChannelValues(show, &collected, nullptr, levels, true, nullptr, m_context->GetColorModel());
-        if (std::int32_t result = ApplyFromTarget(collected, type, identity, options,
-                                                  item.GetKind() == TokenItemC::KIND_STORED_TARGET))
+        if (std::int32_t result =
+                ApplyFromTarget(collected, type, identity, options, item.GetKind() == LEVEL_STORED_TARGET))
             return result;
     }
     return 0;
@@ -519,27 +531,27 @@ std::int32_t ActionExecutorC::ApplyCurveItem(const TokenItemC* item)
         const double out = curve->Evaluate(in);
         double value = 0.0;
         switch (item->GetKind()) {
-        case 1:
+        case LEVEL_ABSOLUTE:
             value = level;
             break;
-        case 2:
-        case 6:
+        case LEVEL_PLUS:
+        case LEVEL_WHEEL:
             value = level + out;
             break;
-        case 3:
+        case LEVEL_MINUS:
             value = out - level;
             break;
-        case 4:
+        case LEVEL_PROPORTIONAL:
             value = level * out * 0.01;
             break;
-        case 11:
+        case LEVEL_FULL:
             value = 100.0;
             break;
-        case 12:
-        case 15:
+        case LEVEL_OUT:
+        case LEVEL_MIN:
             value = 0.0;
             break;
-        case 9:
+        case LEVEL_MAKE_NULL:
             if (in != 0.0 && in != 100.0)
                 curve->Points().DeleteRange(in, in);
             continue;

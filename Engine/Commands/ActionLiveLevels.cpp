@@ -12,6 +12,7 @@
 #include "Engine/Commands/ActionExecutorC.h"
 #include "Engine/Commands/TargetExecutorC.h"
 #include "Engine/Context/CommandActionC.h"
+#include "Engine/Context/CommandResult.h"
 #include "Engine/Context/CommandTokenListC.h"
 #include "Engine/Context/ContextC.h"
 #include "Engine/Context/ParsedCommandC.h"
@@ -42,7 +43,6 @@
 #include "ShowDataObjects/Patch/PatchDefC.h"
 
 namespace LiveLevel {
-constexpr std::int32_t RESULT_FIXTURE_COMMAND = 33;
 // The key under which effects started from the command line run.
 constexpr int COMMAND_LINE_EFFECTS = -2;
 constexpr int STAGE_LIVE = 2;
@@ -424,7 +424,7 @@ std::int32_t ActionExecutorC::SendFixtureCommand(ParsedCommandC& command)
     PatchCollectionC* patch = show != nullptr ? show->GetPatch() : nullptr;
     IPatchManagerC* manager = m_runtime != nullptr ? m_runtime->GetPatchManager() : nullptr;
     if (selection == nullptr || selection->IsEmpty() || patch == nullptr || manager == nullptr)
-        return LiveLevel::RESULT_FIXTURE_COMMAND;
+        return RESULT_FIXTURE_COMMAND;
     bool sent = false;
     for (const ChannelLevelC* record = selection->FirstRecord(); record != nullptr; record = record->Next()) {
         const auto [from, to] = patch->EntriesOfChannel(static_cast<std::uint32_t>(record->GetChannel()));
@@ -441,5 +441,5 @@ std::int32_t ActionExecutorC::SendFixtureCommand(ParsedCommandC& command)
             }
         }
     }
-    return sent ? 0 : LiveLevel::RESULT_FIXTURE_COMMAND;
+    return sent ? 0 : RESULT_FIXTURE_COMMAND;
 }

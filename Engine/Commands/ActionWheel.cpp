@@ -6,6 +6,7 @@
 
 #include "Engine/Commands/ActionExecutorC.h"
 #include "Engine/Context/ContextC.h"
+#include "Engine/Context/LevelItemKind.h"
 #include "Engine/Context/LevelScalerC.h"
 #include "Engine/Context/TextEventRecordC.h"
 #include "Engine/Context/TokenItemC.h"
@@ -22,8 +23,6 @@ namespace {
 
 constexpr std::int32_t EVENT_WHEEL = 24;
 constexpr std::int32_t EVENT_FINE_WHEEL = 25;
-constexpr std::int32_t ITEM_WHEEL = 6;
-constexpr std::int32_t ITEM_FINE_WHEEL = 7;
 
 } // namespace
 
@@ -89,7 +88,7 @@ std::int32_t ActionExecutorC::ApplyWheel(std::int32_t, std::int32_t parameter, s
     }
 
     TokenItemC item;
-    item.SetKind(fine ? ITEM_FINE_WHEEL : ITEM_WHEEL);
+    item.SetKind(fine ? LEVEL_FINE_WHEEL : LEVEL_WHEEL);
     item.ParameterTypes().insert(parameter);
     item.Level().SetLevel(steps, 0);
     if (m_context->GetKind() == TargetType::CURVE)

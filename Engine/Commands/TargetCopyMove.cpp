@@ -28,9 +28,11 @@
 #include "ShowDataObjects/Cues/TargetPartC.h"
 #include "ShowDataObjects/Objects/EffectC.h"
 #include "ShowDataObjects/Objects/EffectListC.h"
+#include "ShowDataObjects/Objects/EffectStepC.h"
 #include "ShowDataObjects/Objects/PresetC.h"
 #include "ShowDataObjects/Objects/PresetListC.h"
 #include "ShowDataObjects/Objects/SelectionListC.h"
+#include "ShowDataObjects/Objects/StepListC.h"
 #include "ShowDataObjects/Objects/StepPointC.h"
 #include "ShowDataObjects/Objects/SubMasterC.h"
 #include "ShowDataObjects/Objects/SubMasterListC.h"
@@ -86,6 +88,10 @@ std::int32_t TargetExecutorC::CopyOrMoveTargets(ParsedCommandC& command)
             return RESULT_MULTIPLE_TARGETS;
         return RecordFromSource(command, nullptr);
     }
+    // The entries of an effect step: their numbers are the second number
+    // list's, the destination the working list's.
+    if (type == TargetType::EFFECT && !action.WorkingList().IsEmpty())
+        return CopyOrMoveEffectEntries(source, destination, move, action);
 
     // Each destination lies as far from the first as its source does, so
     // the copies keep the spacing of the sources. A move towards higher
@@ -222,31 +228,99 @@ std::int32_t TargetExecutorC::CopyOrMoveCue(const TObjectId& source, const TObje
 }
 
 std::int32_t TargetExecutorC::CopyOrMoveEffect(const TObjectId& source, const TObjectId& destination, bool move,
-                                               CommandActionC& action)
+                                               CommandActionC&)
 {
     IShowDataC* show = m_context->GetShowData();
-    EffectC* effect = nullptr;
-    if (!action.WorkingList().IsEmpty()) {
-        effect = m_context->ResolveType10Target();
-        if (effect == nullptr)
+    if (source.part > 0.0) {
+        // A step, from the source's effect (the current one when it names
+        // none) into the destination's (the source's when it names none).
+        EffectC* from = CommandEffect(source);
+        if (from == nullptr)
             return 0;
-        EffectStepC* step = effect->Steps().FindOrCreate(destination.part, false);
+        EffectC* to = destination.number > 0.0 ? show->FindEffect(destination.number, false) : from;
+        if (to == nullptr)
+            return RESULT_EFFECT_MISSING;
+        if (to == from) {
+            from->Steps().CopyOrMove(source.part, destination.part, move);
+            RefreshRunningEffect(*from, true);
+            return 0;
+        }
+        EffectStepC* step = from->Steps().FindOrCreate(source.part, false);
         if (step == nullptr)
-            step = effect->Steps().First();
-        if (step != nullptr)
-            step->Pattern().Points().CopyOrMove(FirstEntryNumber(&action.SecondNumbers()),
-                                                action.WorkingList().FirstNumber(), move);
-    } else if (source.part > 0.0) {
-        effect = m_context->ResolveType10Target();
-        if (effect == nullptr)
             return 0;
-        effect->Steps().CopyOrMove(source.part, destination.part, move);
-    } else if (EffectListC* effects = show->GetEffectList()) {
-        effects->CopyOrMove(source.number, destination.number, move);
-        effect = effects->FindOrCreate(destination.number, false);
+        if (EffectStepC* copy = to->FindOrCreateStep(destination.part, true, false))
+            copy->CopyFrom(*step, true);
+        if (move)
+            from->Steps().DeleteRange(source.part, source.part);
+        RefreshRunningEffect(*to, true);
+        if (move)
+            RefreshRunningEffect(*from, true);
+        return 0;
     }
-    if (effect != nullptr)
+    EffectListC* effects = show->GetEffectList();
+    if (effects == nullptr)
+        return 0;
+    effects->CopyOrMove(source.number, destination.number, move);
+    if (EffectC* effect = effects->FindOrCreate(destination.number, false))
         RefreshRunningEffect(*effect, true);
+    return 0;
+}
+
+std::int32_t TargetExecutorC::CopyOrMoveEffectEntries(const TObjectId& source, const TObjectId& destination,
+                                                      bool move, CommandActionC& action)
+{
+    // The step of the source (or the destination's step, or the first) of
+    // the source's effect gives the entries; the destination's step of its
+    // effect takes them, each as far from the first destination as its
+    // source lies from the first source.
+    EffectC* from = CommandEffect(source);
+    if (from == nullptr)
+        return 0;
+    IShowDataC* show = m_context->GetShowData();
+    EffectC* to = destination.number > 0.0 && destination.number != source.number
+                      ? show->FindEffect(destination.number, false)
+                      : from;
+    if (to == nullptr)
+        return RESULT_EFFECT_MISSING;
+    const double sourcePart = source.part > 0.0 ? source.part : destination.part;
+    EffectStepC* fromStep = from->Steps().FindOrCreate(sourcePart, false);
+    if (fromStep == nullptr)
+        fromStep = from->Steps().First();
+    EffectStepC* toStep = to->Steps().FindOrCreate(destination.part > 0.0 ? destination.part : sourcePart, false);
+    if (toStep == nullptr)
+        toStep = to->Steps().First();
+    if (fromStep == nullptr || toStep == nullptr) {
+        RefreshRunningEffect(*to, true);
+        return 0;
+    }
+    std::vector<double> entries = NumberLists::Numbers(action.SecondNumbers());
+    if (entries.empty())
+        return 0;
+    const double firstSource = entries.front();
+    const double firstDestination = action.WorkingList().FirstNumber();
+    // A move towards higher numbers in one step walks from the top, so that
+    // no entry is overwritten before it moved.
+    if (move && fromStep == toStep && firstSource < firstDestination)
+        std::reverse(entries.begin(), entries.end());
+    for (double entry : entries) {
+        const double target = firstDestination + (entry - firstSource);
+        if (fromStep == toStep) {
+            fromStep->Pattern().Points().CopyOrMove(entry, target, move);
+            continue;
+        }
+        const StepPointC* point = static_cast<const StepPointC*>(fromStep->Pattern().Points().FindOrCreate(entry, false));
+        if (point == nullptr)
+            continue;
+        if (StepPointC* copy = toStep->Pattern().FindOrCreate(target, true, false))
+            copy->CopyFrom(*point);
+    }
+    if (move && fromStep != toStep)
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+            fromStep->Pattern().Points().DeleteRange(*it, *it);
+    toStep->Pattern().TotalTime();
+    RefreshRunningEffect(*to, true);
+    if (to != from)
+        RefreshRunningEffect(*from, true);
     return 0;
 }
 

@@ -5,9 +5,9 @@
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Cues/CueBeforeValuesC.h"
 
-TargetExecutorC::TargetExecutorC(ContextC& context)
+TargetExecutorC::TargetExecutorC(ContextC& context, RuntimeDataC* runtime)
     : m_context(&context)
-    , m_runtime(dynamic_cast<RuntimeDataC*>(context.GetRuntimeData()))
+    , m_runtime(runtime)
 {
 }
 

@@ -18,6 +18,7 @@
 #include <memory>
 #include <set>
 
+#include "Engine/Context/CommandResult.h"
 #include "Engine/Context/ITargetExecutorC.h"
 #include "Engine/Live/IPlaybackFiringC.h"
 #include "ShowDataObjects/Core/TObjectId.h"
@@ -40,7 +41,8 @@ class TimingSlotC;
 
 class TargetExecutorC : public ITargetExecutorC, public IPlaybackFiringC {
 public:
-    explicit TargetExecutorC(ContextC& context);
+    // runtime: the live playback state (null: none), not owned.
+    TargetExecutorC(ContextC& context, RuntimeDataC* runtime);
     ~TargetExecutorC() override;
     TargetExecutorC(const TargetExecutorC&) = delete;
     TargetExecutorC& operator=(const TargetExecutorC&) = delete;
@@ -58,16 +60,10 @@ public:
     RuntimeDataC* GetRuntime() const { return m_runtime; }
 
     // ---- recording: dispatch, collecting and storing levels, attributes ----------------------
-    // Result codes of the target step (text category 34).
-    static constexpr std::int32_t RESULT_EMPTY_MESSAGE = 1;
-    static constexpr std::int32_t RESULT_SUB_MISSING = 14;
-    static constexpr std::int32_t RESULT_CUE_MISSING = 15;
-    static constexpr std::int32_t RESULT_CUE_LIST_MISSING = 20;
-    static constexpr std::int32_t RESULT_CONFIRM = 22;
-    static constexpr std::int32_t RESULT_INHIBITIVE_SUB = 26;
+    // Result codes: CommandResult.
     // Message override of a link or follow to a missing cue ("Cue Does Not
     // Exist, Continue?").
-    static constexpr std::int32_t MESSAGE_CUE_MISSING_CONTINUE = 40;
+    static constexpr std::int32_t MESSAGE_CUE_MISSING_CONTINUE = RESULT_CUE_CONTINUE;
     // Internal operations: update into the named target, update from the
     // fade in progress, store from a second target, record into the
     // display's current target.
@@ -183,8 +179,6 @@ public:
 
     // ---- cue stores in Live and updates of the live sources -------------------------------------
     // (TargetLiveCueStores.cpp, TargetUpdate.cpp.)
-    static constexpr std::int32_t RESULT_UNKNOWN = 5;
-    static constexpr std::int32_t RESULT_CHANNEL_LIST_EMPTY = 21;
     // In Live, after the cue list took the levels: the record modes of the
     // user's changed values (block, assert, make null, mark) are applied to
     // the cue and the playback re-evaluated; the folded values leave the
@@ -234,10 +228,6 @@ public:
 
     // ---- deleting, copying and moving targets, effect commands ---------------------------------
     // (TargetDelete.cpp, TargetCopyMove.cpp, TargetEffectCommands.cpp.)
-    // Result codes (and RESULT_UNKNOWN above).
-    static constexpr std::int32_t RESULT_EFFECT_MISSING = 18;
-    static constexpr std::int32_t RESULT_MULTIPLE_TARGETS = 27;
-    static constexpr std::int32_t RESULT_EFFECT_NOT_RUNNING = 34;
 
     // Deletes the named numbers of the type: cues with the run of named
     // cues that follows each as the end of its tracking (a list left empty
@@ -490,9 +480,16 @@ private:
     // One cue of a copy or move (see CopyOrMoveTargets): 0 or 15.
     std::int32_t CopyOrMoveCue(const TObjectId& source, const TObjectId& destination, bool move,
                                ParsedCommandC& command);
-    // Effects, steps and step entries of a copy or move: 0.
+    // Effects, or steps (within an effect or from one effect into
+    // another), of a copy or move: 0 or 18 (the destination effect is
+    // missing).
     std::int32_t CopyOrMoveEffect(const TObjectId& source, const TObjectId& destination, bool move,
                                   CommandActionC& action);
+    // The entries (pattern points) of an effect step that the second number
+    // list names, to the working list's first number on, with their spacing:
+    // within the step, or into another effect's step. 0 or 18.
+    std::int32_t CopyOrMoveEffectEntries(const TObjectId& source, const TObjectId& destination, bool move,
+                                         CommandActionC& action);
     // One effect number of an edit on the effect (its running copy or its
     // stored definition): 0, 22 or 34. stop is set when a type change ends
     // the walk.

@@ -7,6 +7,7 @@
 #include "Archive/ArchiveObjectScope.h"
 #include "Archive/TambFile.h"
 #include "Common/MessageLog.h"
+#include "Common/MutexLogC.h"
 #include "Engine/Context/CommandActionC.h"
 #include "Engine/Context/CommandTokenListC.h"
 #include "Engine/Context/ContextServicesC.h"
@@ -15,7 +16,6 @@
 #include "Engine/Context/ICommandLineFactoryC.h"
 #include "Engine/Context/IExecutorFactoryC.h"
 #include "Engine/Context/NumberLists.h"
-#include "ShowDataObjects/Core/FirstEntryNumber.h"
 #include "Engine/Context/ParsedCommandC.h"
 #include "Engine/Context/RandomSourceC.h"
 #include "Engine/Context/SelectionExecutorC.h"
@@ -26,12 +26,14 @@
 #include "Engine/Context/UserListC.h"
 #include "Engine/Context/WorkingListC.h"
 #include "ShowDataObjects/ChannelData/ChannelLevelRefreshC.h"
+#include "ShowDataObjects/ChannelData/IParameterStoreC.h"
 #include "ShowDataObjects/ChannelData/ChannelRuntimeDataC.h"
 #include "ShowDataObjects/ChannelData/IFaderPotSetC.h"
 #include "ShowDataObjects/ChannelData/TargetLookup.h"
 #include "ShowDataObjects/ChannelData/TargetStepping.h"
 #include "ShowDataObjects/Core/ChannelLevelC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/FirstEntryNumber.h"
 #include "ShowDataObjects/Core/IShowDataC.h"
 #include "ShowDataObjects/Core/LevelKinds.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
@@ -282,6 +284,7 @@ EffectC* ContextC::ResolveType10Target()
 
 std::int32_t ContextC::Execute(ParsedCommandC& command)
 {
+    MutexLogC::Instance().CheckHeld("ContextC::Execute");
     LogCommand(command);
     PrepareSelection(command);
     std::int32_t result = ResolveCommandTargets(command);
@@ -522,7 +525,20 @@ ParamLevelC* ContextC::GetTargetParameter(const ParamLevelC& entry)
     ChannelLevelListC* sourceList = m_runtime->GetByChangeKind(found->GetSourceKind(), found->GetValueA());
     if (sourceList == nullptr)
         return found;
-    return sourceList->FindEntryLike(entry, false);
+    if (ParamLevelC* source = sourceList->FindEntryLike(entry, false))
+        return source;
+    // The source gave the parameter up since the last fade step (a record
+    // handed the manual levels to a playback): the stage is computed again
+    // now, so the value comes from the source that supplies it at present.
+    IParameterStoreC* store = m_runtime->GetParameterStore();
+    if (store == nullptr)
+        return nullptr;
+    store->RecomputeOne(entry.GetChannel(), entry.GetParamNumber(), IParameterStoreC::MODE_FULL);
+    found = levels->FindEntryLike(entry, false);
+    if (found == nullptr)
+        return nullptr;
+    sourceList = m_runtime->GetByChangeKind(found->GetSourceKind(), found->GetValueA());
+    return sourceList != nullptr ? sourceList->FindEntryLike(entry, false) : found;
 }
 
 ChannelLevelListC* ContextC::GetSourceLevels(bool useStored, std::int32_t kind)

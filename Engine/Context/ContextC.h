@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 
+#include "Engine/Context/CommandResult.h"
 #include "ShowDataObjects/ChannelData/IContextC.h"
 #include "ShowDataObjects/Core/TObjectId.h"
 
@@ -59,7 +60,6 @@ public:
     static constexpr std::int32_t KIND_MANUAL = 23;
     static constexpr std::int32_t KIND_PLAYBACK = 7;
     static constexpr std::int32_t OBJECT_NUMBER = 301; // the log's object
-    static constexpr std::int32_t RESULT_CONFIRM = 22;
 
     // History kinds.
     static constexpr std::int32_t HISTORY_PLAIN = 0;

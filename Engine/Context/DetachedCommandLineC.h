@@ -14,7 +14,7 @@ public:
     void SetErrorCode(std::int32_t) override {}
     void Clear() override {}
     void Refresh() override {}
-    std::int32_t FeedText(const char*, std::int32_t, std::int32_t) override { return 0; }
+    std::int32_t FeedText(const char*, InputKind, InputOrigin) override { return 0; }
     void OnKindChange(const TObjectId&) override {}
     void Serialize(TambFile&) override {}
 };

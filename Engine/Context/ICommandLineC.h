@@ -15,6 +15,20 @@ class TObjectId;
 
 class ICommandLineC {
 public:
+    // How a text reaches the command line.
+    enum InputKind : std::int32_t {
+        INPUT_TYPED = 0,   // typed or keyed by the operator
+        INPUT_EVENT = 2,   // a text event (faders, wheels, ...), run as a record
+        INPUT_REFEED = 4,  // fed again by the command line itself
+        INPUT_KEYWORD = 5, // a keyword the command line adds
+    };
+    // Whose text it is: a command relayed from another console, or this
+    // console's own.
+    enum InputOrigin : std::int32_t {
+        ORIGIN_PEER = 0,
+        ORIGIN_LOCAL = 1,
+    };
+
     virtual ~ICommandLineC() = default;
 
     // The parsed command being built; null when none.
@@ -32,7 +46,7 @@ public:
     // Refreshes the observers (prompt and display).
     virtual void Refresh() = 0;
     // Runs the text through the command line as if typed; its answer.
-    virtual std::int32_t FeedText(const char* text, std::int32_t flag, std::int32_t option) = 0;
+    virtual std::int32_t FeedText(const char* text, InputKind inputKind, InputOrigin origin) = 0;
     // The context's kind changed (to the identity's target).
     virtual void OnKindChange(const TObjectId& identity) = 0;
     // Stores or loads the command line's own state.

@@ -352,7 +352,7 @@ bool SelectionExecutorC::LevelMatches(const ParamLevelC& entry, const LevelDataC
         return own != nullptr && own->GetRefKind() == level.GetRefKind() && own->GetSource() == level.GetSource();
     }
     const double stored = entry.GetStoredLevel();
-    if (itemKind == TokenItemC::KIND_ABSOLUTE)
+    if (itemKind == LEVEL_ABSOLUTE)
         return stored == level.GetLevel();
     double minimum = 0.0;
     double maximum = 100.0;
@@ -361,12 +361,12 @@ bool SelectionExecutorC::LevelMatches(const ParamLevelC& entry, const LevelDataC
     GetParameterRange(root, record, entry.GetChannel(), entry.GetParamNumber(), &minimum, &maximum, &home, nullptr,
                       nullptr, false);
     switch (itemKind) {
-    case TokenItemC::KIND_FULL:
+    case LEVEL_FULL:
         return stored == maximum;
-    case TokenItemC::KIND_HOME:
-    case TokenItemC::KIND_HOME_RELEASE:
+    case LEVEL_OUT:
+    case LEVEL_HOME:
         return stored == home;
-    case TokenItemC::KIND_OUT:
+    case LEVEL_MIN:
         return stored == minimum;
     default:
         return false;

@@ -4,9 +4,7 @@
 #include "ShowDataObjects/Objects/SelectionListC.h"
 
 TokenItemC::TokenItemC()
-    : m_numbers(std::make_unique<SelectionListC>())
-    , m_kind(KIND_EMPTY)
-    , m_level(std::make_unique<LevelDataC>())
+    : m_numbers(std::make_unique<SelectionListC>()), m_kind(LEVEL_EMPTY), m_level(std::make_unique<LevelDataC>())
 {
 }
 
@@ -34,7 +32,7 @@ void TokenItemC::Reset()
     m_parameterTypes.clear();
     m_numbers->Clear();
     m_level->Reset();
-    m_kind = KIND_EMPTY;
+    m_kind = LEVEL_EMPTY;
 }
 
 bool TokenItemC::operator==(const TokenItemC& other) const

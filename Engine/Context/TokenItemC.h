@@ -4,6 +4,8 @@
 // ...), for which parameters (an empty set means every parameter) and with
 // which numbers. A plain record; used under the context lock.
 
+#include "Engine/Context/LevelItemKind.h"
+
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -13,21 +15,12 @@ class SelectionListC;
 
 class TokenItemC {
 public:
-    // Item kinds.
-    static constexpr std::int32_t KIND_EMPTY = 0;
-    static constexpr std::int32_t KIND_ABSOLUTE = 1;
-    static constexpr std::int32_t KIND_STORED_TARGET = 8;
-    static constexpr std::int32_t KIND_FULL = 11;
-    static constexpr std::int32_t KIND_HOME = 12;
-    static constexpr std::int32_t KIND_OUT = 15;
-    static constexpr std::int32_t KIND_HOME_RELEASE = 18;
-
     TokenItemC();
     ~TokenItemC();
     TokenItemC(const TokenItemC& other);
     TokenItemC& operator=(const TokenItemC& other);
 
-    // Empties the set, the number list and the level; kind 0.
+    // Empties the set, the number list and the level; LEVEL_EMPTY.
     void Reset();
     // The same parameter set, level, kind and numbers.
     bool operator==(const TokenItemC& other) const;
@@ -39,6 +32,7 @@ public:
     const SelectionListC& Numbers() const { return *m_numbers; }
     LevelDataC& Level() { return *m_level; }
     const LevelDataC& Level() const { return *m_level; }
+    // A LevelItemKind.
     std::int32_t GetKind() const { return m_kind; }
     void SetKind(std::int32_t kind) { m_kind = kind; }
 

@@ -124,13 +124,13 @@ std::int32_t UserListC::RecordUserTarget(std::int32_t type, const TObjectId& ide
     return 0;
 }
 
-std::int32_t UserListC::FeedUserCommand(const char* text, std::int32_t flag, std::int32_t user,
-                                        std::int32_t option)
+std::int32_t UserListC::FeedUserCommand(const char* text, ICommandLineC::InputKind inputKind, std::int32_t user,
+                                        ICommandLineC::InputOrigin origin)
 {
     UserC* record = GetUser(user, true);
     if (record == nullptr || record->GetContext() == nullptr)
         return RESULT_NO_USER;
-    return record->GetContext()->GetCommandLine()->FeedText(text, flag, option);
+    return record->GetContext()->GetCommandLine()->FeedText(text, inputKind, origin);
 }
 
 void UserListC::ResetAll()

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "Engine/Context/ContextServicesC.h"
+#include "Engine/Context/ICommandLineC.h"
 #include "Engine/Context/UserC.h"
 #include "ShowDataObjects/Core/ChangeSetC.h"
 #include "ShowDataObjects/Core/TypedShowObjectListC.h"
@@ -55,7 +56,8 @@ public:
     std::int32_t RecordUserTarget(std::int32_t type, const TObjectId& identity, std::int32_t user);
     // Feeds the text to the user's command line (the user is made); 5 for a
     // user the console cannot have.
-    std::int32_t FeedUserCommand(const char* text, std::int32_t flag, std::int32_t user, std::int32_t option);
+    std::int32_t FeedUserCommand(const char* text, ICommandLineC::InputKind inputKind, std::int32_t user,
+                                 ICommandLineC::InputOrigin origin);
     // Every user reset, in number order.
     void ResetAll();
     // A watched show list changed: remembered and current targets of that

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int STATE_STOPPED = 0;
 constexpr int STATE_RUNNING = 1;
 // A scaled park is a percentage 0..2000, never rescaled by a fixture range.
 constexpr int SCALED_PARK_SPAN = 2000;

@@ -45,10 +45,6 @@ public:
     using ChangeQueue = std::vector<std::pair<int, int>>;
     using RecordMap = std::map<int, std::unique_ptr<ParameterRecordC>>;
 
-    // Recompute modes: 0..3 compute down to that stage into its output
-    // only; any other (the tick's -1) computes every stage into its own.
-    static constexpr int MODE_FULL = -1;
-
     ParameterStoreC();
     ~ParameterStoreC() override;
     ParameterStoreC(const ParameterStoreC&) = delete;
@@ -71,7 +67,7 @@ public:
     // number) to the queue once.
     void Tick(int ms, ChangeQueue* queue, int mode);
     // The record recomputed with 0 ms; nothing without one.
-    void RecomputeOne(int channel, int parameter, int mode);
+    void RecomputeOne(int channel, int parameter, int mode) override;
     // Channel 0: every record and every grand master forgotten (true).
     // Otherwise the record of the key; false when there is none.
     bool RemoveRecords(int channel, int parameter);

@@ -2,6 +2,7 @@
 
 #include "Archive/ArchiveObjectScope.h"
 #include "Archive/TambFile.h"
+#include "Common/MutexLogC.h"
 #include "Engine/Context/ContextC.h"
 #include "Engine/Context/UserC.h"
 #include "Engine/Context/UserListC.h"
@@ -48,6 +49,7 @@ RuntimeDataC::~RuntimeDataC()
 
 ChannelLevelListC* RuntimeDataC::GetByChangeKind(int changeKind, int number)
 {
+    MutexLogC::Instance().CheckHeld("RuntimeDataC::GetByChangeKind");
     switch (changeKind) {
     case LiveKind::PLAYBACK:
         return m_levels->Playback(number);
@@ -93,21 +95,25 @@ ChannelLevelListC* RuntimeDataC::GetPlaybackLevelList(double playback)
 
 ChannelLevelListC* RuntimeDataC::GetOutputList(int stage)
 {
+    MutexLogC::Instance().CheckHeld("RuntimeDataC::GetOutputList");
     return m_levels->Output(stage);
 }
 
 ILevelStoreC* RuntimeDataC::GetLevelStore()
 {
+    MutexLogC::Instance().CheckHeld("RuntimeDataC::GetLevelStore");
     return m_levels.get();
 }
 
 IFaderPotSetC* RuntimeDataC::GetFaderPots()
 {
+    MutexLogC::Instance().CheckHeld("RuntimeDataC::GetFaderPots");
     return m_pots.get();
 }
 
 ShowObjectListC* RuntimeDataC::GetUserList()
 {
+    MutexLogC::Instance().CheckHeld("RuntimeDataC::GetUserList");
     auto* context = dynamic_cast<ContextC*>(m_ownContext);
     return context != nullptr ? context->GetUserList() : nullptr;
 }

@@ -10,6 +10,9 @@ class IParameterStoreC {
 public:
     // The output stage that holds the winning playback or submaster value.
     static constexpr int WINNER_STAGE = 3;
+    // Recompute modes: 0..3 compute down to that stage into its output
+    // only; any other (the tick's -1) computes every stage into its own.
+    static constexpr int MODE_FULL = -1;
 
     virtual ~IParameterStoreC() = default;
 
@@ -21,4 +24,7 @@ public:
     // copy of the winning contribution), or null when the store holds no
     // record of it.
     virtual const ParamValueC* GetStageOutput(int channel, int parameter, int stage) = 0;
+    // The channel parameter's record computed again now, with 0 ms, from
+    // its present sources; nothing when the store holds no record of it.
+    virtual void RecomputeOne(int channel, int parameter, int mode) {}
 };

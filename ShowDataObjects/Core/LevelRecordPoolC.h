@@ -7,7 +7,9 @@
 //
 // Records and entries are made in blocks that the pool owns, side by side in
 // memory, so that walking a large list streams through few cache lines; the
-// pool destroys every record and entry it made when it goes.
+// blocks grow from a few objects to full size, so that the many small lists
+// of a show (presets, cues' moves) stay small. The pool destroys every
+// record and entry it made when it goes.
 //
 // The pool also keeps the list's layout stamp: it moves on whenever a record
 // or entry is taken or given back and whenever the list relinks its chain,

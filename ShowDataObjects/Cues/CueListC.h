@@ -246,6 +246,10 @@ public:
     double FirstStopAfter(double x, const ParamLevelC& templateEntry);
     int ComputeChannelAtCue(TargetC* cue, ChannelLevelC& out, bool resolve, bool complete, bool withTiming,
                             double part);
+    // ComputeChannelAtCue with the cue before it (PrevCue of its number)
+    // given by the caller, which computes many channels at one cue.
+    int ComputeChannelAfter(TargetC* cue, TargetC* previous, ChannelLevelC& out, bool resolve, bool complete,
+                            bool withTiming, double part);
     int ComputeLevelsAt(double cue, ChannelLevelListC& out, bool resolve, bool complete, bool withTiming,
                         double part);
     // What ComputeLevelsAt(cue, out, true, false, false, NONE) changes in the

@@ -339,6 +339,13 @@ void CueListC::ApplyPartTiming(TargetC* cue, ParamLevelC* entry, double part, in
 int CueListC::ComputeChannelAtCue(TargetC* cue, ChannelLevelC& out, bool resolve, bool complete, bool withTiming,
                                   double part)
 {
+    TargetC* previous = cue != nullptr && cue->GetNumber() != BASE_CUE ? PrevCue(cue->GetNumber()) : nullptr;
+    return ComputeChannelAfter(cue, previous, out, resolve, complete, withTiming, part);
+}
+
+int CueListC::ComputeChannelAfter(TargetC* cue, TargetC* previous, ChannelLevelC& out, bool resolve, bool complete,
+                                  bool withTiming, double part)
+{
     RemoveEntries(out);
     const int channel = out.GetChannel();
     if (channel > NumberOfChannels() || cue == nullptr || cue->GetNumber() == BASE_CUE)
@@ -348,7 +355,6 @@ int CueListC::ComputeChannelAtCue(TargetC* cue, ChannelLevelC& out, bool resolve
     if (record == nullptr)
         return 1;
     const bool blockedCue = cue->GetBasePartMode() == BLOCKED_CUE;
-    TargetC* previous = PrevCue(n);
 
     for (const ParamLevelC* m = record->FirstEntry(); m != nullptr; m = m->Next()) {
         const int parameter = m->GetParamNumber();
@@ -470,11 +476,14 @@ int CueListC::ComputeLevelsLacking(double cueNumber, ChannelLevelListC& out, boo
     if (cue == nullptr)
         return 1;
     BlockedCueScope blocked(*this);
+    // The cue before is the same for every channel: found once, not per
+    // channel in a list of thousands of cues.
+    TargetC* previous = PrevCue(cueNumber);
     for (const ChannelLevelC* record = m_channelIndex->FirstRecord(); record != nullptr; record = record->Next()) {
         if (given != nullptr && HoldsEveryParameter(*given, *record))
             continue;
         if (ChannelLevelC* output = out.FindChannel(record->GetChannel(), true))
-            ComputeChannelAtCue(cue, *output, resolve, complete, withTiming, part);
+            ComputeChannelAfter(cue, previous, *output, resolve, complete, withTiming, part);
     }
     return 0;
 }

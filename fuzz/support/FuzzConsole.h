@@ -7,7 +7,7 @@
 
 #include "BrenixFramework/Interface/OfflineFrameworkC.h"
 #include "Console/Core/ContextWrapperC.h"
-#include "Console/Core/IMultiConsoleC.h"
+#include "BrenixFramework/Interface/IMultiConsoleC.h"
 #include "fuzz/support/FuzzEnvironment.h"
 
 #include <QCoreApplication>

@@ -2,9 +2,9 @@
 // reach each other by unicast, and a multicast datagram reaches every member
 // that joined the group (no snooping on the bridge).
 
-#include "NetNamespaceC.h"
+#include "Support/Network/NetNamespaceC.h"
 #include "Platform/UdpSocketC.h"
-#include "ThreadMeeting.h"
+#include "Support/ThreadMeeting.h"
 
 #include <gtest/gtest.h>
 

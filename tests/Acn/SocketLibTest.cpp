@@ -2,9 +2,9 @@
 // tests make for themselves (see LinkedNamespaces.h).
 
 #include "Acn/CSocketLib.h"
-#include "LinkedNamespaces.h"
-#include "NetNamespaceC.h"
-#include "ThreadMeeting.h"
+#include "Support/Network/LinkedNamespaces.h"
+#include "Support/Network/NetNamespaceC.h"
+#include "Support/ThreadMeeting.h"
 
 #include <gtest/gtest.h>
 

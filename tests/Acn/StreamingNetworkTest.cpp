@@ -6,9 +6,9 @@
 #include "Acn/CStreamingACNClient.h"
 #include "Acn/CStreamingACNServer.h"
 #include "Acn/StreamingPacket.h"
-#include "ChildProcessC.h"
-#include "LinkedNamespaces.h"
-#include "OlaDaemonC.h"
+#include "Support/Network/ChildProcessC.h"
+#include "Support/Network/LinkedNamespaces.h"
+#include "Support/Network/OlaDaemonC.h"
 #include "Platform/FakeClockC.h"
 #include "Platform/UdpSocketC.h"
 #include "RecordingListenerC.h"
@@ -109,8 +109,12 @@ protected:
     {
         uint8_t* slots = nullptr;
         int32_t handle = -1;
-        EXPECT_TRUE(server.CreateStream(CONSOLE, nullptr, 0, "vek console", 100, startCode, universe, 512, slots,
-                                        handle, false, period));
+        EXPECT_TRUE(server.CreateStream({.cid = CONSOLE,
+                                         .sourceName = "vek console",
+                                         .startCode = startCode,
+                                         .universe = universe,
+                                         .periodMs = period},
+                                        slots, handle));
         if (handle >= 0 && handle < 8)
             slotData[handle] = slots;
         return handle;

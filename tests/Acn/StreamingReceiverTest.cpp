@@ -8,7 +8,7 @@
 #include "Platform/FakeClockC.h"
 #include "RecordingListenerC.h"
 #include "RecordingLogC.h"
-#include "ThreadMeeting.h"
+#include "Support/ThreadMeeting.h"
 
 #include <gtest/gtest.h>
 

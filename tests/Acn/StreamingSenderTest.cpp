@@ -43,9 +43,15 @@ protected:
     {
         uint8_t* slots = nullptr;
         int32_t handle = -1;
-        EXPECT_TRUE(server.CreateStream(SOURCE, interfaces.empty() ? nullptr : interfaces.data(),
-                                        static_cast<int32_t>(interfaces.size()), "vek", 100, startCode, universe,
-                                        512, slots, handle, periodOnly, period));
+        EXPECT_TRUE(server.CreateStream({.cid = SOURCE,
+                                         .interfaces = interfaces.empty() ? nullptr : interfaces.data(),
+                                         .interfaceCount = static_cast<int32_t>(interfaces.size()),
+                                         .sourceName = "vek",
+                                         .startCode = startCode,
+                                         .universe = universe,
+                                         .periodOnly = periodOnly,
+                                         .periodMs = period},
+                                        slots, handle));
         slotData[handle] = slots;
         return handle;
     }
@@ -146,8 +152,10 @@ TEST_F(StreamingSender, HandlesAndCountersAreReusedAfterDestroyOrFailedCreate)
     uint8_t* slots = nullptr;
     int32_t handle = -1;
     const int32_t missing[] = {0, 5};
-    EXPECT_FALSE(server.CreateStream(SOURCE, missing, 2, "vek", 100, 0, 9, 512, slots, handle, false, 850));
-    EXPECT_FALSE(server.CreateStream(SOURCE, nullptr, 0, "vek", 100, 0, 0, 512, slots, handle, false, 850))
+    EXPECT_FALSE(server.CreateStream(
+        {.cid = SOURCE, .interfaces = missing, .interfaceCount = 2, .sourceName = "vek", .universe = 9}, slots,
+        handle));
+    EXPECT_FALSE(server.CreateStream({.cid = SOURCE, .sourceName = "vek", .universe = 0}, slots, handle))
         << "universe 0";
     const int32_t again = Create(9, STREAM_START_CODE_LEVELS, LEVEL_PERIOD, false, {0});
     EXPECT_EQ(again, 2);
@@ -211,8 +219,10 @@ TEST_F(StreamingSender, EveryStreamGoesOutOnEachInterfaceSocketUnlessInterfacesA
     uint8_t* slots = nullptr;
     int32_t all = -1, second = -1;
     const int32_t secondOnly[] = {1};
-    ASSERT_TRUE(twin.CreateStream(SOURCE, nullptr, 0, "vek", 100, 0, 1, 512, slots, all, false, 850));
-    ASSERT_TRUE(twin.CreateStream(SOURCE, secondOnly, 1, "vek", 100, 0, 2, 512, slots, second, false, 850));
+    ASSERT_TRUE(twin.CreateStream({.cid = SOURCE, .sourceName = "vek", .universe = 1}, slots, all));
+    ASSERT_TRUE(twin.CreateStream(
+        {.cid = SOURCE, .interfaces = secondOnly, .interfaceCount = 1, .sourceName = "vek", .universe = 2}, slots,
+        second));
     twin.SendStreams(nullptr, 0);
     const std::vector<FakeSocketLibC::Sent> sent = twoInterfaces.TakeSent();
     ASSERT_EQ(sent.size(), 3u);
@@ -220,7 +230,7 @@ TEST_F(StreamingSender, EveryStreamGoesOutOnEachInterfaceSocketUnlessInterfacesA
     EXPECT_EQ(sent[2].socketId, 2);
     twin.Stop();
     EXPECT_TRUE(twoInterfaces.OpenSockets().empty());
-    EXPECT_FALSE(twin.CreateStream(SOURCE, nullptr, 0, "vek", 100, 0, 1, 512, slots, all, false, 850))
+    EXPECT_FALSE(twin.CreateStream({.cid = SOURCE, .sourceName = "vek", .universe = 1}, slots, all))
         << "a stopped sender refuses work";
 }
 
@@ -254,7 +264,7 @@ TEST_F(StreamingSender, StopGivesUpWaitingAfterASecondButFreesNothingUnderARunni
     std::thread late([&] {
         uint8_t* slots = nullptr;
         int32_t handle = -1;
-        refused = server.CreateStream(SOURCE, nullptr, 0, "vek", 100, 0, 2, 512, slots, handle, false, 850) ? 0 : 1;
+        refused = server.CreateStream({.cid = SOURCE, .sourceName = "vek", .universe = 2}, slots, handle) ? 0 : 1;
     });
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (refused.load() < 0 && std::chrono::steady_clock::now() < limit) {
@@ -285,7 +295,7 @@ TEST_F(StreamingSender, EachSocketGetsItsDatagramsOfAPassInOneCallAndFailuresAre
     int32_t handle = -1;
     std::vector<int32_t> handles;
     for (uint16_t universe = 1; universe <= 3; ++universe) {
-        ASSERT_TRUE(twin.CreateStream(SOURCE, nullptr, 0, "vek", 100, 0, universe, 512, slots, handle, false, 850));
+        ASSERT_TRUE(twin.CreateStream({.cid = SOURCE, .sourceName = "vek", .universe = universe}, slots, handle));
         handles.push_back(handle);
     }
     // Interface 1's socket refuses the first datagram of a pass and has no

@@ -8,7 +8,7 @@
 #include "Acn/RootLayer.h"
 #include "Acn/StreamingPacket.h"
 #include "Support/PeerTools.h"
-#include "TsharkDecoder.h"
+#include "Support/Network/TsharkDecoder.h"
 
 #include <gtest/gtest.h>
 

@@ -50,7 +50,8 @@ TEST(Crc16, MatchesBitwiseSumAndContinuesAcrossPieces)
 
     const std::uint16_t whole = Crc16Update(data.data(), data.size(), 0);
     EXPECT_EQ(whole, BitwiseCrc(data, 0));
-    for (std::size_t split : {std::size_t{0}, std::size_t{1}, std::size_t{1000}, data.size()}) {
+    for (std::size_t split : {std::size_t{0}, std::size_t{1}, std::size_t{13}, std::size_t{1000}, data.size() - 3,
+                              data.size()}) {
         const std::uint16_t first = Crc16Update(data.data(), split, 0);
         EXPECT_EQ(Crc16Update(data.data() + split, data.size() - split, first), whole) << "split at " << split;
     }

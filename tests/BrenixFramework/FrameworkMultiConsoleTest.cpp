@@ -71,7 +71,7 @@ TEST_F(FrameworkMultiConsoleTest, FailedOrUnknownRoleMakesNoService)
 
 #include "FrameworkRigC.h"
 
-#include "../Acn/ThreadMeeting.h"
+#include "Support/ThreadMeeting.h"
 #include "Acn/Sdt/CSessionID.h"
 #include "Platform/FakeClockC.h"
 

@@ -9,8 +9,8 @@
 #include "NetworkPeerHelpers.h"
 #include "RecordingFrameworkListenerC.h"
 
-#include "../Acn/ChildProcessC.h"
-#include "../Acn/SlpLinkedNamespaces.h"
+#include "Support/Network/ChildProcessC.h"
+#include "Support/Network/SlpLinkedNamespaces.h"
 #include "BrenixFramework/BrenixFrameworkC.h"
 #include "Platform/PrivateProfile.h"
 #include "Platform/Slp/Slp.h"

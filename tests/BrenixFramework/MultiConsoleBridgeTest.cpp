@@ -4,7 +4,7 @@
 // it; strangers on the network write to the master and reach nothing.
 // Skipped without network namespaces (a failure in CI).
 
-#include "../Acn/NetNamespaceC.h"
+#include "Support/Network/NetNamespaceC.h"
 #include "MultiConsolePeerC.h"
 #include "Support/TempVekRoot.h"
 

@@ -6,9 +6,9 @@
 // once and whole; the master's command reaches the client as events.
 // Skipped without network namespaces (a failure in CI).
 
-#include "../Acn/ChildProcessC.h"
-#include "../Acn/SlpLinkedNamespaces.h"
-#include "../Acn/ThreadMeeting.h"
+#include "Support/Network/ChildProcessC.h"
+#include "Support/Network/SlpLinkedNamespaces.h"
+#include "Support/ThreadMeeting.h"
 #include "BrenixFramework/BrenixFrameworkC.h"
 #include "BrenixFramework/MultiConsole/MultiConsoleC.h"
 #include "MultiConsole/RecordingMultiConsoleListenerC.h"

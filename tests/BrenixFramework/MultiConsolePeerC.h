@@ -7,8 +7,8 @@
 // standard output file. Kill ends it at once, as a crash or a power cut
 // would; Quit lets it shut down in order.
 
-#include "../Acn/ChildProcessC.h"
-#include "../Acn/NetNamespaceC.h"
+#include "Support/Network/ChildProcessC.h"
+#include "Support/Network/NetNamespaceC.h"
 #include "NetworkPeerHelpers.h"
 
 #include <gtest/gtest.h>

@@ -20,7 +20,7 @@
 // fnv <hash> from <CID of the sender's component>", "relayed <length>",
 // "property failed <address>", the answer of each script line.
 
-#include "../Acn/ThreadMeeting.h"
+#include "Support/ThreadMeeting.h"
 #include "BrenixFramework/BrenixFrameworkC.h"
 #include "BrenixFramework/MultiConsole/MultiConsoleC.h"
 #include "MultiConsole/RecordingMultiConsoleListenerC.h"

@@ -3,8 +3,8 @@
 // consoles started in namespace b as children of the running test program:
 // what the framework's network tests of the multi-console share.
 
-#include "../Acn/ChildProcessC.h"
-#include "../Acn/SlpLinkedNamespaces.h"
+#include "Support/Network/ChildProcessC.h"
+#include "Support/Network/SlpLinkedNamespaces.h"
 #include "NetworkPeerHelpers.h"
 #include "Support/TempVekRoot.h"
 

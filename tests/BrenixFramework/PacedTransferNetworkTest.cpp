@@ -13,9 +13,9 @@
 #include "NetworkPeerHelpers.h"
 #include "RecordingFrameworkListenerC.h"
 
-#include "../Acn/ChildProcessC.h"
-#include "../Acn/SlpLinkedNamespaces.h"
-#include "../Acn/ThreadMeeting.h"
+#include "Support/Network/ChildProcessC.h"
+#include "Support/Network/SlpLinkedNamespaces.h"
+#include "Support/ThreadMeeting.h"
 #include "BrenixFramework/BrenixFrameworkC.h"
 #include "BrenixFramework/MultiConsole/MultiConsoleC.h"
 #include "BrenixFramework/MultiConsole/TransferPacerC.h"

@@ -3,7 +3,7 @@
 
 #include "BrenixFramework/PendingPeerRequestsC.h"
 
-#include "../Acn/ThreadMeeting.h"
+#include "Support/ThreadMeeting.h"
 #include "Platform/FakeClockC.h"
 
 #include <gtest/gtest.h>

@@ -156,21 +156,29 @@ TEST_F(CommandLine, ResultCodesShowTheirParserErrorTextAndAnOverrideTakesTheirPl
     EXPECT_STREQ(line.GetMessageText(), "");
 }
 
-TEST_F(CommandLine, AFullPendingWordOrAnInputThatDoesNotFitChangesNothing)
+TEST_F(CommandLine, AWordOf127CharactersIsRefusedAndTheLineGoesOn)
 {
-    const std::string full(127, 'a');
-    EXPECT_EQ(f.Type({full.c_str()}), 0);
-    EXPECT_EQ(std::string(line.GetPendingWord()), full);
-    EXPECT_EQ(f.Type({"b "}), 7);
-    EXPECT_EQ(std::string(line.GetPendingWord()), full);
-    EXPECT_EQ(std::string(line.GetDisplayText()), full);
+    // A word typed on to 127 characters is refused; what was pending stays.
+    const std::string nearly(126, 'a');
+    EXPECT_EQ(f.Type({nearly.c_str()}), 0);
+    EXPECT_EQ(std::string(line.GetPendingWord()), nearly);
+    EXPECT_EQ(f.Type({"b"}), 7);
+    EXPECT_EQ(std::string(line.GetPendingWord()), nearly);
+    EXPECT_EQ(std::string(line.GetDisplayText()), nearly);
+    // A word of 127 characters at once, too.
+    line.Clear();
+    EXPECT_EQ(f.Type({std::string(127, 'a').c_str()}), 7);
+    EXPECT_STREQ(line.GetPendingWord(), "");
+    EXPECT_STREQ(line.GetDisplayText(), "");
 
+    // An input that does not fit behind the pending word is cut to fit: the
+    // pending word runs, the number that follows is too long.
     line.Clear();
     EXPECT_EQ(f.Type({"Chan"}), 0);
     const std::string nearlyFull = std::string(4093, '1') + " ";
     EXPECT_EQ(f.Type({nearlyFull.c_str()}), 7);
-    EXPECT_STREQ(line.GetPendingWord(), "Chan");
-    EXPECT_STREQ(line.GetText(), "");
+    EXPECT_STREQ(line.GetPendingWord(), "");
+    EXPECT_STREQ(line.GetText(), "Chan ");
     EXPECT_EQ(f.Type({" 1 "}), 0); // the line still works
     EXPECT_STREQ(line.GetText(), "Chan 1 ");
 }

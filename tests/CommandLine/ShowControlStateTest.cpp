@@ -59,8 +59,8 @@ TEST_F(ShowControlState, TimeCodesBecomeFramesAndEachTimeStartsAfresh)
     // Seconds above 59 are no time code.
     EXPECT_EQ(TypeFresh("Event 5 Time 16000 \r"), 7);
     // Time words on an event whose source has no time code.
-    EXPECT_EQ(TypeFresh("Event 2 / 5 Time "), ShowControlStateC::RESULT_NO_TIMECODE);
-    EXPECT_EQ(TypeFresh("Event 2 / FirstTime "), ShowControlStateC::RESULT_NO_TIMECODE);
+    EXPECT_EQ(TypeFresh("Event 2 / 5 Time "), RESULT_NO_TIMECODE);
+    EXPECT_EQ(TypeFresh("Event 2 / FirstTime "), RESULT_NO_TIMECODE);
 }
 
 TEST_F(ShowControlState, FrameRatesRoundToTheRatesOfTimeCode)

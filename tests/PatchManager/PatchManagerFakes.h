@@ -9,7 +9,7 @@
 #include "BrenixFramework/Interface/OfflineFrameworkC.h"
 #include "BrenixFramework/Output/DataBufferC.h"
 #include "Common/TrackedMutexC.h"
-#include "Console/Core/IMultiConsoleC.h"
+#include "BrenixFramework/Interface/IMultiConsoleC.h"
 #include "Engine/Live/ParkedAddressC.h"
 #include "Engine/Live/ParkedAddressListC.h"
 #include "Platform/ThreadId.h"

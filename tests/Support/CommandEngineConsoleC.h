@@ -8,6 +8,7 @@
 // the engine's command, live and context libraries.
 
 #include <memory>
+#include <type_traits>
 
 #include "CommandLine/CommandGrammarC.h"
 #include "CommandLine/CommandLineC.h"
@@ -72,13 +73,22 @@ public:
 
     ShowUnderTestC show;
     RuntimeDataC runtime;
-    ExecutorFactoryT executors;
+    // The executors over this runtime when they take one.
+    ExecutorFactoryT executors = MakeExecutors(&runtime);
     CommandGrammarC grammar;
     CommandLineFactoryC lines {grammar};
     RandomSourceC random {7};
     std::unique_ptr<UserListC> users;
 
 private:
+    static ExecutorFactoryT MakeExecutors(RuntimeDataC* live)
+    {
+        if constexpr (std::is_constructible_v<ExecutorFactoryT, RuntimeDataC*>)
+            return ExecutorFactoryT(live);
+        else
+            return ExecutorFactoryT();
+    }
+
     bool m_ownsHistory = false;
 };
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # tools/check-deps passes on a one-way tree and fails, naming the fault, on a
-# planted cycle and on planted undeclared includes (in a library, in a test
-# through its helper header, in a fuzz target).
+# planted cycle, on planted undeclared includes (in a library, in a test
+# through its helper header, in a fuzz target), on a library's use of a
+# library it reaches only through another, on forbidden edges and on a
+# README whose "May depend on" line differs from the declared dependencies.
 #   check-deps-test.sh CHECK_DEPS SOURCE_ROOT
 set -uo pipefail
 check=$1
@@ -17,19 +19,24 @@ put() { # put FILE LINE...: writes the lines into FILE below the tree
   printf '%s\n' "$@" >"$tree/$file"
 }
 
-# Low <- Mid <- Top, and Top also uses its sub-folder library TopSub (<- Low).
+# Low <- Mid <- Top, and Top also uses its sub-folder library TopSub (<- Low)
+# and Low itself. Each library's README names what it declares.
 good_tree() {
   tree=$1
   put Low/CMakeLists.txt 'vek_library(Low)'
   put Low/Low.h '#pragma once' '#include <vector>'
+  put Low/README.md '# Low' '' '**May depend on:** nothing of the tree; Linux.'
   put Mid/CMakeLists.txt '# vek_library(Commented DEPS Top) is not a call' 'vek_library(Mid DEPS Low QT Core)'
   put Mid/Mid.h '#pragma once' '#include "Low/Low.h"'
   put Mid/Mid.cpp '#include "Mid/Mid.h"' '#include "MidLocal.h"' '#include "moc_Mid.cpp"'
   put Mid/MidLocal.h '#pragma once'
-  put Top/CMakeLists.txt 'add_subdirectory(Sub)' 'vek_library(Top DEPS Mid TopSub)'
+  put Mid/README.md '# Mid' '' '**May depend on:** Low (its base),' 'Qt Core. Nothing else.'
+  put Top/CMakeLists.txt 'add_subdirectory(Sub)' 'vek_library(Top DEPS Mid TopSub Low)'
   put Top/Top.h '#pragma once' '#include "Low/Low.h"' '#include "Top/Sub/Leaf.h"'
+  put Top/README.md '**May depend on:** Mid, Top/Sub, Low.'
   put Top/Sub/CMakeLists.txt 'vek_library(TopSub DEPS Low)'
   put Top/Sub/Leaf.h '#pragma once' '#include "Low/Low.h"'
+  put Top/Sub/README.md '**May depend on:** Low.'
   put tests/CMakeLists.txt 'add_library(TestSupport STATIC ${support_sources})' \
       'target_link_libraries(TestSupport PUBLIC Low GTest::gtest)'
   put tests/Support/Scratch.cpp '#include "Low/Low.h"'
@@ -41,9 +48,11 @@ good_tree() {
   # The program entry over Top, with its program; Side stands apart.
   put Side/CMakeLists.txt 'vek_library(Side)'
   put Side/Side.h '#pragma once'
+  put Side/README.md '**May depend on:** nothing of the tree.'
   put App/CMakeLists.txt 'vek_library(ConsoleApp DEPS Top)' \
       'vek_program(app OUTPUT_NAME app SOURCES Main/main.cpp DEPS ConsoleApp)'
   put App/App.h '#pragma once' '#include "Top/Top.h"'
+  put App/README.md '**May depend on:** Top.'
   put App/Main/main.cpp '#include "App/App.h"' '#include "Mid/Mid.h"'
 }
 
@@ -111,6 +120,38 @@ good_tree "$work/program"
 put App/Main/main.cpp '#include "App/App.h"' '#include "Side/Side.h"'
 expect_fault "program include" "$work/program" \
   'App/Main/main.cpp:2 includes "Side/Side.h" of library Side, which program app does not declare'
+
+good_tree "$work/umbrella"
+put Top/CMakeLists.txt 'add_subdirectory(Sub)' 'vek_library(Top DEPS Mid TopSub)'
+put Top/README.md '**May depend on:** Mid, TopSub.'
+expect_fault "a library uses what it reaches only through another" "$work/umbrella" \
+  'Top/Top.h:2 includes "Low/Low.h" of library Low, which library Top does not declare'
+
+good_tree "$work/forbidden"
+put Console/CMakeLists.txt 'vek_library(Cons DEPS Low)'
+put Console/README.md '**May depend on:** Low.'
+put Engine/CMakeLists.txt 'vek_library(Eng DEPS Side)'
+put Engine/README.md '**May depend on:** Side.'
+put Side/CMakeLists.txt 'vek_library(Side DEPS Cons)'
+put Side/README.md '**May depend on:** Cons.'
+expect_fault "the engine reaches the console" "$work/forbidden" \
+  'library Eng (Engine) reaches Cons (Console): Engine/ never reaches Console/'
+
+good_tree "$work/displays"
+put Console/Displays/Cia/CMakeLists.txt 'vek_library(Cia DEPS Grids)'
+put Console/Displays/Cia/README.md '**May depend on:** Grids.'
+put Console/Displays/Grids/CMakeLists.txt 'vek_library(Grids DEPS Low)'
+put Console/Displays/Grids/README.md '**May depend on:** Low.'
+expect_fault "one display reaches another" "$work/displays" \
+  'library Cia (Console/Displays/Cia) reaches Grids (Console/Displays/Grids): the libraries below Console/Displays/ never reach each other'
+
+good_tree "$work/readme"
+put Mid/README.md '# Mid' '' '**May depend on:** Low, Side.'
+expect_fault "a README names a library not declared" "$work/readme" \
+  'Mid/README.md: "May depend on" names Side, which Mid does not declare'
+put Mid/README.md '# Mid' '' '**May depend on:** Qt Core.'
+expect_fault "a README leaves a declared library out" "$work/readme" \
+  'Mid/README.md: "May depend on" leaves out Low, which Mid declares'
 
 # A test folder that collects the libraries it links in a loop.
 good_tree "$work/collected"

@@ -7,10 +7,10 @@
 // tshark checks the capture. Skipped without network namespaces (a failure
 // in CI).
 
-#include "../ChildProcessC.h"
+#include "Support/Network/ChildProcessC.h"
 #include "../Dmp/DmpProxyFakes.h"
 #include "../RecordingLogC.h"
-#include "../SlpLinkedNamespaces.h"
+#include "Support/Network/SlpLinkedNamespaces.h"
 #include "Acn/Connection/CDefaultACN.h"
 #include "ConnectFakes.h"
 #include "Platform/Slp/Slp.h"

@@ -8,12 +8,15 @@
 #include "Acn/Discovery/DiscoveryAttributes.h"
 #include "DiscoveryFakes.h"
 #include "FakeSlpC.h"
+
+#include "Acn/Discovery/AttributeAsksC.h"
 #include "Platform/FakeClockC.h"
 #include "Support/TempVekRoot.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <thread>
 
@@ -317,6 +320,39 @@ TEST_F(DiscoveryCycleTest, ManualAndPermanentComponentsAreAskedForTheirAttribute
     ASSERT_TRUE(discovery.GetProtocolData(handle, DISCOVERY_PROTOCOL_DMP, record));
     EXPECT_STREQ(static_cast<DmpDiscoveryRecord*>(record)->uacn, "Two");
     discovery.FreeProtocolData(DISCOVERY_PROTOCOL_DMP, record);
+}
+
+// A burst of senders that nobody answers for: at most a bounded number of
+// them is asked for its attributes (one log line for the drops), and the
+// discovery thread is free again after those.
+TEST_F(DiscoveryCycleTest, ABurstOfHeardComponentsIsAskedForBoundedly)
+{
+    // The first request waits until the whole burst has arrived.
+    slp.holdSilent = true;
+    ASSERT_TRUE(Start());
+    for (int number = 1; number <= 300; ++number) {
+        char text[40];
+        std::snprintf(text, sizeof text, "77777777-0000-0000-0000-%012d", number);
+        int32_t handle = -1;
+        ASSERT_TRUE(discovery.AddManual(CID::CIDFromText(text), CIPAddr(0, 5568, 0x0A650707), handle));
+    }
+    slp.holdSilent = false;
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard<std::mutex> lock(slp.mutex);
+        return !slp.attributeRequests.empty() &&
+               slp.attributeRequests.back().find("000000000300") != std::string::npos;
+    }));
+    std::size_t asked = 0;
+    {
+        std::lock_guard<std::mutex> lock(slp.mutex);
+        asked = slp.attributeRequests.size();
+    }
+    EXPECT_LE(asked, AttributeAsksC::MAX_WAITING + 1);
+    int drops = 0;
+    for (const RecordingLogC::Line& line : log.Lines())
+        drops += line.text.find("wait for their attributes; the oldest are not asked") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(drops, 1);
 }
 
 TEST_F(DiscoveryCycleTest, StartAndStop)

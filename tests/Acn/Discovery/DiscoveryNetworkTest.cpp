@@ -3,8 +3,8 @@
 // a hand-moved clock; the SLP traffic is real and stays on the test's link.
 // A capture of it is decoded by tshark's srvloc dissector.
 
-#include "../ChildProcessC.h"
-#include "../SlpLinkedNamespaces.h"
+#include "Support/Network/ChildProcessC.h"
+#include "Support/Network/SlpLinkedNamespaces.h"
 #include "../RecordingLogC.h"
 #include "Acn/CSocketLib.h"
 #include "Acn/Discovery/Discovery.h"

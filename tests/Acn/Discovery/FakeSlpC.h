@@ -6,9 +6,12 @@
 #include "Acn/Discovery/IDiscoverySlpC.h"
 #include "Platform/Clock.h"
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class FakeSlpC : public IDiscoverySlpC {
@@ -87,6 +90,10 @@ public:
             if (found != network.end())
                 text = found->second;
         }
+        // A service nobody answers for keeps the real client waiting (here
+        // while the test holds such answers back).
+        while (text.empty() && holdSilent.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (!text.empty())
             callback(handle, text.c_str(), SLP_OK, cookie);
         callback(handle, nullptr, SLP_LAST_CALL, cookie);
@@ -117,6 +124,8 @@ public:
     std::string lastError;
     SLPError regResult = SLP_OK;
     bool failOpen = false;
+    // While set, an attribute request for an unknown service does not end.
+    std::atomic<bool> holdSilent{false};
     int closes = 0;
 
 private:

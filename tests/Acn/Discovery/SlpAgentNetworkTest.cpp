@@ -3,7 +3,7 @@
 // on the caller's thread with one last call; a withdrawn registration is no
 // longer found; the port's privilege is checked when a handle opens.
 
-#include "../SlpLinkedNamespaces.h"
+#include "Support/Network/SlpLinkedNamespaces.h"
 #include "Platform/Slp/Slp.h"
 #include "Platform/Slp/SlpMessage.h"
 #include "Platform/UdpSocketC.h"

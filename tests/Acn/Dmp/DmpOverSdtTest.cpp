@@ -14,7 +14,7 @@
 #include "Support/PeerTools.h"
 #include "Support/TempVekRoot.h"
 #include "../Sdt/SdtStackPairC.h"
-#include "../TsharkDecoder.h"
+#include "Support/Network/TsharkDecoder.h"
 
 #include <gtest/gtest.h>
 

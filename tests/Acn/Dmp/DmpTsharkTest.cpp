@@ -11,7 +11,7 @@
 #include "DmpSamples.h"
 #include "Support/PeerTools.h"
 #include "../Sdt/SdtStackPairC.h"
-#include "../TsharkDecoder.h"
+#include "Support/Network/TsharkDecoder.h"
 
 #include <gtest/gtest.h>
 

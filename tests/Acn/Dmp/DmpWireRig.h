@@ -7,7 +7,7 @@
 #include "Acn/CSocketLib.h"
 #include "Acn/Sdt/CSDT.h"
 #include "Support/TempVekRoot.h"
-#include "../LinkedNamespaces.h"
+#include "Support/Network/LinkedNamespaces.h"
 #include "../RecordingLogC.h"
 #include "../Sdt/SdtStackPairC.h"
 

@@ -2,7 +2,7 @@
 // asking for ACKs, the member's ACK and its NAK for a lost wrapper show the
 // numbers, member ranges and missed ranges the channels put in them.
 
-#include "../TsharkDecoder.h"
+#include "Support/Network/TsharkDecoder.h"
 #include "Support/PeerTools.h"
 #include "SdtChannelLinkC.h"
 

@@ -4,7 +4,7 @@
 // answers; broken datagrams before the question change nothing) and every
 // buffer goes back (the leak checker sees any that does not).
 
-#include "../LinkedNamespaces.h"
+#include "Support/Network/LinkedNamespaces.h"
 #include "../RecordingLogC.h"
 #include "Acn/CSocketLib.h"
 #include "Acn/PduEncoding.h"

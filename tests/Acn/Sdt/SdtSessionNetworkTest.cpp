@@ -5,9 +5,9 @@
 // capture of the link decoded by tshark's ACN dissector shows the
 // handshake in its order.
 
-#include "../ChildProcessC.h"
-#include "../SlpLinkedNamespaces.h"
-#include "../TsharkDecoder.h"
+#include "Support/Network/ChildProcessC.h"
+#include "Support/Network/SlpLinkedNamespaces.h"
+#include "Support/Network/TsharkDecoder.h"
 #include "Acn/CSocketLib.h"
 #include "Acn/Discovery/Discovery.h"
 #include "Acn/MulticastAlloc.h"

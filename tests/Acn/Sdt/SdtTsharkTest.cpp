@@ -8,7 +8,7 @@
 #include "Acn/Sdt/SdtWire.h"
 #include "SdtSamples.h"
 #include "Support/PeerTools.h"
-#include "../TsharkDecoder.h"
+#include "Support/Network/TsharkDecoder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // The console side of the multi-console object for its tests: records the
 // commands handed over and the queue switches; answers the version text.
 
-#include "Console/Core/MultiConsoleNotifyC.h"
+#include "BrenixFramework/Interface/MultiConsoleNotifyC.h"
 
 #include <cstdint>
 #include <string>

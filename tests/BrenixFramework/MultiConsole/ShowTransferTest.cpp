@@ -43,6 +43,7 @@ protected:
         Pump();
         ASSERT_EQ(Object(1).transferState(), ShowTransferC::CLIENT_CUR_PENDING);
         MultiConsoleC& client = Object(1);
+        SavingNotice(client);
         std::vector<std::uint8_t> flag = Flag(announced);
         client.PropertyChanged(MASTER_COMPONENT, MultiConsoleC::CURRENT_UPDATING, 4, flag.data());
         for (const auto& packet : Packets(records, file)) {
@@ -52,6 +53,13 @@ protected:
         flag = Flag(0);
         client.PropertyChanged(MASTER_COMPONENT, MultiConsoleC::CURRENT_UPDATING, 4, flag.data());
         client.takeActions();
+    }
+    // The master's notice that it saves the show this console asked for.
+    static void SavingNotice(MultiConsoleC& client)
+    {
+        const std::vector<std::uint8_t> notice = MultiConsoleC::makeCommand(MultiConsoleC::CMD_TRANSFER_SAVED, 0, nullptr);
+        client.PropertyChanged(MASTER_COMPONENT, MultiConsoleC::COMMAND_FROM_MASTER,
+                               static_cast<std::uint32_t>(notice.size()), notice.data());
     }
     std::vector<std::vector<std::uint8_t>> VersionAndName(const std::string& name)
     {
@@ -119,6 +127,57 @@ TEST_F(ShowTransferTest, SecondSyncAsksTheUserAndGoesOnOnlyWhenAccepted)
     RunUntilIdle();
     EXPECT_TRUE(ReadFile(Listener(1).destination) == show);
     EXPECT_EQ(Listener(1).loads.size(), 2U);
+}
+
+// A second sync stops nothing until its operator answers: declined or
+// aborted at the prompt, the client's command queue was never stopped.
+// Confirmed, the queue stops as the request goes out.
+TEST_F(ShowTransferTest, APromptedSyncStopsTheQueueOnlyWhenConfirmed)
+{
+    Join(1);
+    WriteMasterShow(5000);
+    EXPECT_FALSE(Object(1).requestCurrentShow());
+    RunUntilIdle();
+    for (const char* answer : {"decline", "abort", "confirm"}) {
+        Listener(1).queueSwitches.clear();
+        EXPECT_FALSE(Object(1).requestCurrentShow()) << answer;
+        Pump();
+        ASSERT_EQ(Object(1).transferState(), ShowTransferC::CLIENT_CUR_PROMPTED) << answer;
+        const std::string said = answer;
+        if (said == "decline") {
+            Object(1).cancelSyncPrompt();
+        } else if (said == "abort") {
+            EXPECT_TRUE(Object(1).abortSynchronization());
+        } else {
+            Object(1).initCurrentShowRequest();
+        }
+        if (said == "confirm") {
+            EXPECT_EQ(Listener(1).queueSwitches, std::vector<std::string>{"off purge"});
+            RunUntilIdle();
+            EXPECT_EQ(Listener(1).loads.size(), 2U);
+        } else {
+            EXPECT_TRUE(Listener(1).queueSwitches.empty()) << answer;
+            EXPECT_EQ(Object(1).transferState(), 0) << answer;
+        }
+    }
+    EXPECT_TRUE(Logged(1, "Sync Aborted at User's Request!"));
+}
+
+// A client whose queue is off (its link was lost) cannot follow its master
+// until it syncs: it is not asked, so nobody has to answer.
+TEST_F(ShowTransferTest, AClientWhoseQueueIsOffSyncsWithoutAsking)
+{
+    Join(1);
+    WriteMasterShow(5000);
+    EXPECT_FALSE(Object(1).requestCurrentShow());
+    RunUntilIdle();
+    Listener(1).queueEnabled = false;
+    EXPECT_FALSE(Object(1).requestCurrentShow());
+    RunUntilIdle();
+    EXPECT_EQ(Listener(1).loads.size(), 2U);
+    EXPECT_EQ(Listener(1).confirmations, 0);
+    EXPECT_FALSE(Logged(1, "CLIENT: Master requires sync confirmation"));
+    EXPECT_TRUE(Logged(0, "MASTER: Does client 0x1f require sync confirmation? Yes"));
 }
 
 TEST_F(ShowTransferTest, ClientAskingWhileTheMasterSendsWaitsForTheEnd)
@@ -194,6 +253,63 @@ TEST_F(ShowTransferTest, PacingFollowsTheShrinkingBacklog)
     EXPECT_EQ(perPass, (std::vector<int>{4, 8, 12, 16, 16, 11}));
     EXPECT_TRUE(Logged(0, "TransferSpeed: faster from 4 to 8 ppt (5 backedup)"));
     EXPECT_TRUE(Logged(0, "TransferSpeed: slower from 16 to 11 ppt (25 backedup)"));
+}
+
+// Two consoles ask at once: the master takes the first request and, while it
+// saves for it, refuses the second. The second console neither loads the
+// show saved for the first (its command queue was off when that save began)
+// nor stays pending: it waits for the master's end and gets a transfer of
+// its own, with the saving notice that starts its queue.
+TEST_F(ShowTransferTest, AConsoleRefusedWhileTheMasterSavesForAnotherGetsItsOwnTransfer)
+{
+    Join(2);
+    const std::string show = WriteMasterShow(30000);
+    EXPECT_FALSE(Object(1).requestCurrentShow());
+    Pump();
+    Pass();
+    ASSERT_EQ(Master().transferState(), ShowTransferC::MASTER_CUR_SAVING);
+    EXPECT_EQ(Listener(1).queueSwitches.back(), "on purge");
+    // The second console had read an idle master (the answer of its read
+    // still travels) and asks while the master saves for the first.
+    ASSERT_FALSE(Object(2).requestCurrentShow());
+    ASSERT_EQ(Object(2).transferState(), ShowTransferC::CLIENT_CUR_WAITING);
+    const std::vector<std::uint8_t> idle = Flag(0);
+    Object(2).PropertyChanged(MASTER_COMPONENT, MultiConsoleC::CURRENT_UPDATING, 4, idle.data());
+    ASSERT_EQ(Object(2).transferState(), ShowTransferC::CLIENT_CUR_PENDING);
+    Pump();
+    EXPECT_TRUE(Logged(0, "MASTER: show was requested, but I am in the wrong state"));
+    RunUntilIdle();
+
+    EXPECT_EQ(States(0), (StateList{0, 12, 13, 14, 15, 0, 12, 13, 14, 15, 0}));
+    for (int index : {1, 2}) {
+        EXPECT_TRUE(ReadFile(Listener(index).destination) == show) << index;
+        EXPECT_EQ(Listener(index).loads.size(), 1U) << index;
+        ASSERT_FALSE(Listener(index).queueSwitches.empty()) << index;
+        EXPECT_EQ(Listener(index).queueSwitches.back(), "on purge") << index;
+        EXPECT_EQ(Listener(index).syncEnds, std::vector<bool>{true}) << index;
+    }
+}
+
+// A transfer start the console heard no saving notice for is another
+// console's: a pending console leaves it and asks again at its end.
+TEST_F(ShowTransferTest, APendingConsoleLeavesATransferItHadNoSavingNoticeFor)
+{
+    Join(1);
+    const std::string show = WriteMasterShow(5000);
+    ASSERT_FALSE(Object(1).requestCurrentShow());
+    Pump();
+    ASSERT_EQ(Object(1).transferState(), ShowTransferC::CLIENT_CUR_PENDING);
+    std::vector<std::uint8_t> flag = Flag(777);
+    Object(1).PropertyChanged(MASTER_COMPONENT, MultiConsoleC::CURRENT_UPDATING, 4, flag.data());
+    EXPECT_EQ(Object(1).transferState(), ShowTransferC::CLIENT_CUR_PENDING);
+    const std::size_t writes = Framework(1).writes.size();
+    flag = Flag(0);
+    Object(1).PropertyChanged(MASTER_COMPONENT, MultiConsoleC::CURRENT_UPDATING, 4, flag.data());
+    EXPECT_EQ(Framework(1).writes.size(), writes + 1);
+    EXPECT_TRUE(Logged(1, "USER: the master ended another console's transfer, asking again"));
+    RunUntilIdle();
+    EXPECT_TRUE(ReadFile(Listener(1).destination) == show);
+    EXPECT_EQ(Listener(1).queueSwitches.back(), "on purge");
 }
 
 TEST(TransferPacerTest, SpeedsUpOnlyWhenTheBacklogFalls)
@@ -411,6 +527,7 @@ TEST_F(ShowTransferTest, BrokenRecordPrefixFailsTheTransferOnly)
     Join(1);
     ASSERT_FALSE(Object(1).requestCurrentShow());
     Pump();
+    SavingNotice(Object(1));
     std::vector<std::uint8_t> flag = Flag(100);
     Object(1).PropertyChanged(MASTER_COMPONENT, MultiConsoleC::CURRENT_UPDATING, 4, flag.data());
     const std::uint8_t shortPiece[2] = {1, 2};

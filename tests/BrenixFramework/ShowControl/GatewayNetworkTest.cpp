@@ -18,8 +18,8 @@
 #include "GatewayShowScenes.h"
 #include "ShowControlFakes.h"
 
-#include "../../Acn/ChildProcessC.h"
-#include "../../Acn/SlpLinkedNamespaces.h"
+#include "Support/Network/ChildProcessC.h"
+#include "Support/Network/SlpLinkedNamespaces.h"
 #include "Acn/Dmp/CDMPAddress.h"
 #include "BrenixFramework/BrenixFrameworkC.h"
 #include "BrenixFramework/ShowControl/FrameworkGatewaysC.h"

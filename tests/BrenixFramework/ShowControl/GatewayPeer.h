@@ -14,7 +14,7 @@
 #include "../RecordingFrameworkListenerC.h"
 #include "ShowControlFakes.h"
 
-#include "../../Acn/ChildProcessC.h"
+#include "Support/Network/ChildProcessC.h"
 #include "Acn/Dmp/CDMPAddress.h"
 #include "BrenixFramework/BrenixFrameworkC.h"
 #include "BrenixFramework/ShowControl/ShowControlClientC.h"

@@ -10,9 +10,9 @@
 
 #include "HeadlessConsoleC.h"
 
-#include "Acn/LinkedNamespaces.h"
-#include "Acn/OlaDaemonC.h"
-#include "Acn/TsharkDecoder.h"
+#include "Support/Network/LinkedNamespaces.h"
+#include "Support/Network/OlaDaemonC.h"
+#include "Support/Network/TsharkDecoder.h"
 #include "Platform/DrivePath.h"
 #include "Platform/PrivateProfile.h"
 #include "Support/PeerTools.h"

@@ -1,6 +1,6 @@
 #include "HeadlessConsoleC.h"
 
-#include "Acn/NetNamespaceC.h"
+#include "Support/Network/NetNamespaceC.h"
 #include "BrenixFramework/MultiConsole/ShowTransferC.h"
 #include "Platform/DrivePath.h"
 #include "Platform/PrivateProfile.h"
@@ -83,6 +83,11 @@ void HeadlessConsoleC::SetIni(const std::string& section, const std::string& key
     WithRoot(m_root, [&] {
         return Platform::WritePrivateProfileString(section.c_str(), key.c_str(), value.c_str(), "vek.ini");
     });
+}
+
+std::string HeadlessConsoleC::Ini(const std::string& section, const std::string& key) const
+{
+    return WithRoot(m_root, [&] { return Platform::GetPrivateProfileString(section, key, "", "vek.ini"); });
 }
 
 void HeadlessConsoleC::Configure(const std::string& mode, const std::string& cid, const std::string& masterCid) const

@@ -55,6 +55,8 @@ public:
     std::string Archive() const { return Mapped("D:\\ShowArchive\\"); }
     // Writes a key of this root's vek.ini.
     void SetIni(const std::string& section, const std::string& key, const std::string& value) const;
+    // A key of this root's vek.ini ("" when missing).
+    std::string Ini(const std::string& section, const std::string& key) const;
     // A console of a multi-console group in the role mode ("Master",
     // "Backup", "Client") with its own console CID and its master's ("" for
     // a master); ACN only (no other output), short discovery time-outs.

@@ -5,7 +5,7 @@
 
 #include "HeadlessConsoleC.h"
 
-#include "Acn/NetNamespaceC.h"
+#include "Support/Network/NetNamespaceC.h"
 #include "Support/TempVekRoot.h"
 
 #include <gtest/gtest.h>

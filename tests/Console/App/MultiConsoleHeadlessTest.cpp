@@ -7,7 +7,7 @@
 
 #include "HeadlessConsoleC.h"
 
-#include "Acn/NetNamespaceC.h"
+#include "Support/Network/NetNamespaceC.h"
 #include "Platform/PrivateProfile.h"
 #include "Support/TempVekRoot.h"
 

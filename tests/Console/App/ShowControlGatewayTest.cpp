@@ -13,7 +13,7 @@
 
 #include "HeadlessConsoleC.h"
 
-#include "Acn/SlpLinkedNamespaces.h"
+#include "Support/Network/SlpLinkedNamespaces.h"
 #include "BrenixFramework/ShowControl/GatewayPeer.h"
 #include "Support/TempVekRoot.h"
 

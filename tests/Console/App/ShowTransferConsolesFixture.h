@@ -5,7 +5,7 @@
 // (SharedConsolesTest), which run in their written order on what the earlier
 // ones left. Skips without network namespaces (not root).
 
-#include "Acn/NetNamespaceC.h"
+#include "Support/Network/NetNamespaceC.h"
 #include "HeadlessConsoleC.h"
 #include "ShowTransferShowFile.h"
 

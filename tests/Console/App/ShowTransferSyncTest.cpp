@@ -159,12 +159,24 @@ TEST_F(ShowTransferSync, NewShowReachesBackupAndClientWithItsFilterAndImportType
     EXPECT_EQ(Changes(M.TransferStates(fromM)), (std::vector<int>{16, 17, 0}));
 }
 
-// Last: the headless console has no one to ask, so its prompt stays open.
+// Last: nobody answers the prompt here (confirm-sync would), so it stays open.
+// Only a client that follows its master is asked. The new show above does
+// not load on C (import type 2: "FILE DID NOT OPEN"), which stops its command
+// queue; such a client syncs without asking first, and follows again.
 TEST_F(ShowTransferSync, TheClientsSecondSyncAsksForConfirmation)
 {
     HeadlessConsoleC& C = Group().C;
-    const std::size_t again = C.Mark();
+    std::size_t again = C.Mark();
     ASSERT_TRUE(C.Command("sync"));
+    const std::size_t first = C.WaitForAny(
+        {"log: CLIENT: Master requires sync confirmation", "log: USER: load of show from master completed"}, again,
+        LONG_WAIT);
+    ASSERT_NE(first, C.NONE);
+    if (C.Line(first).text.find("completed") != std::string::npos) {
+        EXPECT_EQ(Changes(C.TransferStates(again, first)), (std::vector<int>{5, 4, 6, 7, 1, 0}));
+        again = C.Mark();
+        ASSERT_TRUE(C.Command("sync"));
+    }
     const std::size_t asked = C.WaitFor("log: CLIENT: Master requires sync confirmation", again, LONG_WAIT);
     ASSERT_NE(asked, C.NONE);
     EXPECT_EQ(Changes(C.TransferStates(again)), (std::vector<int>{5, 2, 3}));

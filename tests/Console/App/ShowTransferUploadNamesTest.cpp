@@ -7,7 +7,7 @@
 // last component is refused and logged; nothing outside the archive
 // changes, and a link in the archive is replaced, never followed.
 
-#include "Acn/NetNamespaceC.h"
+#include "Support/Network/NetNamespaceC.h"
 #include "../../BrenixFramework/MultiConsole/RecordingMultiConsoleListenerC.h"
 #include "../../BrenixFramework/RecordingFrameworkListenerC.h"
 #include "BrenixFramework/BrenixFrameworkC.h"

@@ -12,7 +12,7 @@
 #include "Console/Core/IConsoleInputC.h"
 #include "Console/Core/IEventLogDialogC.h"
 #include "Console/Core/IMainPassStagesC.h"
-#include "Console/Core/IMultiConsoleC.h"
+#include "BrenixFramework/Interface/IMultiConsoleC.h"
 #include "ShowDataObjects/ChannelData/IShowControlC.h"
 #include "Console/Core/ITimeLogC.h"
 #include "Platform/Clock.h"
@@ -241,7 +241,9 @@ public:
     }
     int destroyService(ServiceDefC definition, bool* removed) override
     {
-        m_journal.Add(std::string("destroy ") + (definition.getName() != nullptr ? definition.getName() : ""));
+        // A listener still set could hear of the object as it goes.
+        m_journal.Add(std::string("destroy ") + (definition.getName() != nullptr ? definition.getName() : "") +
+                      (m_pNotify.load() != nullptr ? " (listener set)" : ""));
         return OfflineFrameworkC::destroyService(definition, removed);
     }
     // The wrapper as the framework's listener.

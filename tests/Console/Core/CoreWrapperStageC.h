@@ -4,6 +4,7 @@
 // core's singletons that read the show and the own user's context.
 
 #include "Console/Core/ContextWrapperC.h"
+#include "Console/Core/IMainPassStagesC.h"
 #include "Support/Fakes/FakeCommandLineC.h"
 #include "Support/TempVekRoot.h"
 #include "Text/CommandKeywords.h"
@@ -13,7 +14,8 @@
 #include <memory>
 
 struct CoreWrapperStageC {
-    CoreWrapperStageC()
+    // stages: the main pass's stages (null: none run); stay the caller's.
+    explicit CoreWrapperStageC(IMainPassStagesC* stages = nullptr)
     {
         if (QCoreApplication::instance() == nullptr) {
             static int argc = 1;
@@ -26,6 +28,7 @@ struct CoreWrapperStageC {
         services.startFadeThread = false;
         // Detached: the wrapper's own default runs the console's grammar.
         services.commandLines = &commandLines;
+        services.stages = stages;
         wrapper = std::make_unique<ContextWrapperC>(std::move(services));
         wrapper->Initialize();
     }

@@ -92,6 +92,8 @@ TEST_F(FrameworkListenerTest, TeardownDestroysTheMultiConsoleServicesThenShutsTh
     wrapper.reset();
     // The definitions are copied under the list lock and destroyed without
     // it: destroying waits for the framework's calls running in the object.
+    // The console has left the listener's place by then: no call of the
+    // framework reaches it while its object goes.
     const std::vector<std::string> expected = {"lock 0 ContextWrapperC dtor", "unlock", "destroy Console <1 : show>",
                                                "destroy Desk <2 : show>", "framework Shutdown"};
     std::vector<std::string> seen;

@@ -3,7 +3,7 @@
 // and the show request that waits for the operator's confirmation.
 
 #include "Console/Core/ContextCommand.h"
-#include "Console/Core/MultiConsoleNotifyC.h"
+#include "BrenixFramework/Interface/MultiConsoleNotifyC.h"
 #include "ContextWrapperFixture.h"
 
 class MultiConsoleNotifyTest : public ContextWrapperTest {
@@ -112,6 +112,7 @@ TEST_F(MultiConsoleNotifyTest, TheEndOfATransferEndsTheLoadingMessageToo)
 TEST_F(MultiConsoleNotifyTest, AShowRequestIsConfirmedOnceTheConnectionDialogMayShow)
 {
     multiConsole.client = true;
+    multiConsole.transfer = IMultiConsoleC::TRANSFER_PROMPTED;
     auto wrapper = MakeOnline();
     EXPECT_EQ(wrapper->ShowRequested(), 0);
     EXPECT_EQ(wrapper->ShowRequested(), 1); // already waiting
@@ -135,4 +136,32 @@ TEST_F(MultiConsoleNotifyTest, AShowRequestIsConfirmedOnceTheConnectionDialogMay
     wrapper->UpdataData();
     wrapper->UpdataData();
     EXPECT_EQ(multiConsole.dialogs, (std::vector<std::string>{"confirmation", "current show"}));
+}
+
+// Without the dialog (the headless console) the operator's answer takes the
+// dialog's path; a request that no longer waits (answered, aborted, its
+// link lost) is forgotten by the next pass.
+TEST_F(MultiConsoleNotifyTest, AnAnswerWithoutTheDialogTakesTheDialogsPath)
+{
+    using AnswerC = ContextWrapperC::ShowRequestAnswerC;
+    multiConsole.client = true;
+    auto wrapper = MakeOnline();
+    EXPECT_FALSE(wrapper->AnswerShowRequest(AnswerC::CONFIRM));
+    EXPECT_TRUE(multiConsole.dialogs.empty());
+
+    multiConsole.transfer = IMultiConsoleC::TRANSFER_PROMPTED;
+    EXPECT_TRUE(wrapper->AnswerShowRequest(AnswerC::DECLINE));
+    EXPECT_EQ(multiConsole.dialogs, (std::vector<std::string>{"cancel sync", "master selection"}));
+    multiConsole.dialogs.clear();
+    EXPECT_EQ(wrapper->ShowRequested(), 0);
+    EXPECT_TRUE(wrapper->AnswerShowRequest(AnswerC::CONFIRM));
+    EXPECT_EQ(multiConsole.dialogs, std::vector<std::string>{"current show"});
+    EXPECT_EQ(wrapper->ShowRequestState(), 0);
+
+    EXPECT_EQ(wrapper->ShowRequested(), 0);
+    multiConsole.transfer = 0;
+    wrapper->ScheduleConnectionDialog();
+    wrapper->UpdataData();
+    EXPECT_EQ(wrapper->ShowRequestState(), 0);
+    EXPECT_EQ(multiConsole.dialogs, std::vector<std::string>{"current show"});
 }

@@ -4,7 +4,7 @@
 // loads that wait for a running save.
 
 #include "Console/Core/ContextCommand.h"
-#include "Console/Core/MultiConsoleNotifyC.h"
+#include "BrenixFramework/Interface/MultiConsoleNotifyC.h"
 #include "ContextWrapperFixture.h"
 #include "Engine/Live/EffectPlayerC.h"
 #include "Engine/Live/RuntimeDataC.h"

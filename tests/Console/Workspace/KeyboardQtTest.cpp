@@ -1,4 +1,4 @@
-#include "Console/Core/InputProcessorFixture.h"
+#include "tests/Console/Input/InputProcessorFixture.h"
 #include "Console/Workspace/FocusWidgetKeySinkC.h"
 #include "Console/Workspace/QtKeyboardModifiersC.h"
 

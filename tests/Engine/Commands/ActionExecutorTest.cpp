@@ -74,8 +74,8 @@ struct SeenC {
 
 class RecordingExecutorC : public ActionExecutorC {
 public:
-    RecordingExecutorC(ContextC& context, std::vector<SeenC>& seen)
-        : ActionExecutorC(context)
+    RecordingExecutorC(ContextC& context, RuntimeDataC* runtime, std::vector<SeenC>& seen)
+        : ActionExecutorC(context, runtime)
         , m_seen(seen)
         , m_context(context)
     {
@@ -93,9 +93,10 @@ private:
 
 class RecordingFactoryC : public CommandExecutorFactoryC {
 public:
+    using CommandExecutorFactoryC::CommandExecutorFactoryC;
     std::unique_ptr<IActionExecutorC> MakeActionExecutor(ContextC& context) override
     {
-        return std::make_unique<RecordingExecutorC>(context, seen);
+        return std::make_unique<RecordingExecutorC>(context, Runtime(), seen);
     }
     std::vector<SeenC> seen;
 };
@@ -178,7 +179,7 @@ protected:
     TempVekRoot vekRoot;
     ShowUnderTestC show;
     RuntimeDataC runtime;
-    RecordingFactoryC executors;
+    RecordingFactoryC executors{&runtime};
     std::unique_ptr<UserListC> users;
     std::unique_ptr<ParsedCommandC> command;
 };
@@ -705,7 +706,7 @@ protected:
 TEST_F(LevelItemWorkers, ATargetsLevelsKeepTheirReferenceAndRecallFromCopiesPlainLevels)
 {
     FocusPalettes();
-    ASSERT_EQ(Source(TokenItemC::KIND_STORED_TARGET, {Scaled(2)}), 0);
+    ASSERT_EQ(Source(LEVEL_STORED_TARGET, {Scaled(2)}), 0);
     ASSERT_NE(Live(23, MOVER, PAN), nullptr);
     EXPECT_EQ(Live(23, MOVER, PAN)->GetValue()->GetTarget(), 200.0);
     EXPECT_EQ(ManualLevel(MOVER, PAN).GetRefKind(), TargetType::PALETTE);
@@ -726,7 +727,7 @@ TEST_F(LevelItemWorkers, NextAndPreviousSourceStepThroughThePalettesOfTheType)
     EXPECT_EQ(Source(19, {}, -1.0), 0);
     EXPECT_EQ(Live(23, MOVER, PAN)->GetValue()->GetTarget(), 50.0);
 
-    ASSERT_EQ(Source(TokenItemC::KIND_STORED_TARGET, {Scaled(2)}), 0);
+    ASSERT_EQ(Source(LEVEL_STORED_TARGET, {Scaled(2)}), 0);
     struct StepC {
         int kind;
         double list;
@@ -754,7 +755,7 @@ TEST_F(LevelItemWorkers, FlipTurnsPanAndMirrorsTiltOnChannelsThatHaveBoth)
     Select({1});
     ASSERT_EQ(Run(1, 40, {INTENSITY}), 0);
     Select({HEAD});
-    ASSERT_EQ(Run(TokenItemC::KIND_HOME, 0, {TILT}), 0);
+    ASSERT_EQ(Run(LEVEL_OUT, 0, {TILT}), 0);
     const double home = Live(23, HEAD, TILT)->GetValue()->GetTarget();
     ASSERT_LT(home + 20, 127.0);
     ASSERT_GT(home - 20, -127.0);
@@ -796,7 +797,7 @@ TEST_F(LevelItemWorkers, HomeWithReleaseReleasesManualLevelsAndHomesTheRest)
     ASSERT_EQ(Run(1, 50), 0);
     ASSERT_NE(Live(23, 1), nullptr);
     Select({1, 3});
-    ASSERT_EQ(Run(TokenItemC::KIND_HOME_RELEASE, 0, {INTENSITY}), 0);
+    ASSERT_EQ(Run(LEVEL_HOME, 0, {INTENSITY}), 0);
     ASSERT_NE(Live(23, 3), nullptr) << "a channel without a level is set to its home";
     EXPECT_EQ(Live(23, 3)->GetValue()->GetTarget(), 0.0);
     runtime.Tick(0);
@@ -831,12 +832,12 @@ TEST_F(ColourItems, HomeWithReleaseReleasesAColourSystemOnlyWhole)
     ASSERT_EQ(Run(1, 60, {RED, GREEN, BLUE}), 0);
     runtime.Tick(0);
 
-    ASSERT_EQ(Run(TokenItemC::KIND_HOME_RELEASE, 0, {RED}), 0);
+    ASSERT_EQ(Run(LEVEL_HOME, 0, {RED}), 0);
     ASSERT_NE(Live(23, RGB, RED), nullptr) << "red alone is homed, not released";
     EXPECT_EQ(Live(23, RGB, RED)->GetValue()->GetTarget(), 0.0);
     EXPECT_EQ(Live(23, RGB, GREEN)->GetValue()->GetTarget(), 60.0);
 
-    ASSERT_EQ(Run(TokenItemC::KIND_HOME_RELEASE, 0, {RED, GREEN, BLUE}), 0);
+    ASSERT_EQ(Run(LEVEL_HOME, 0, {RED, GREEN, BLUE}), 0);
     runtime.Tick(0);
     for (int colour : {RED, GREEN, BLUE})
         EXPECT_EQ(Live(23, RGB, colour), nullptr) << colour;

@@ -97,7 +97,7 @@ TEST_F(ChannelOrderTest, ClearAndReplacingAskFirstWhilePlusAndMinusDoNot)
 {
     OnGroup(1.0, {3, 1});
     ParsedCommandC& replace = OrderCommand(3, {8, 9});
-    EXPECT_EQ(Run(replace), ActionExecutorC::RESULT_CONFIRM);
+    EXPECT_EQ(Run(replace), RESULT_CONFIRM);
     EXPECT_EQ(GroupOrder(1.0), (std::vector<int> {3, 1}));
     replace.SetConfirmed(true);
     ASSERT_EQ(Run(replace), 0);
@@ -113,7 +113,7 @@ TEST_F(ChannelOrderTest, ClearAndReplacingAskFirstWhilePlusAndMinusDoNot)
     EXPECT_EQ(GroupOrder(1.0), (std::vector<int> {8, 4}));
 
     ParsedCommandC& clear = OrderCommand(4, {});
-    EXPECT_EQ(Run(clear), ActionExecutorC::RESULT_CONFIRM);
+    EXPECT_EQ(Run(clear), RESULT_CONFIRM);
     clear.SetConfirmed(true);
     ASSERT_EQ(Run(clear), 0);
     EXPECT_TRUE(GroupOrder(1.0).empty());

@@ -98,7 +98,7 @@ TEST_F(EffectAssignmentTest, AStepBasedEffectWithoutParametersForTheSelectionMod
 {
     Context().SetCurrentTarget(6, TObjectId(), nullptr);
     show.FindEffect(4.0, true)->SetType(EffectC::TYPE_STEP_BASED);
-    EXPECT_EQ(Run(EffectCommand(4.0, {})), ActionExecutorC::RESULT_NOTHING_MODIFIED);
+    EXPECT_EQ(Run(EffectCommand(4.0, {})), RESULT_NOTHING_MODIFIED);
     EXPECT_EQ(Reference(1), -99.0);
 }
 
@@ -110,7 +110,7 @@ TEST_F(EffectAssignmentTest, TheUserRemembersTheEffectLastNamed)
     ASSERT_EQ(Run(EffectCommand(0.0, {1})), 0); // removing names no effect
     EXPECT_EQ(User().GetLastTarget(TargetType::EFFECT, -1.0).number, 3.0);
     show.FindEffect(4.0, true)->SetType(EffectC::TYPE_STEP_BASED);
-    EXPECT_EQ(Run(EffectCommand(4.0, {})), ActionExecutorC::RESULT_NOTHING_MODIFIED);
+    EXPECT_EQ(Run(EffectCommand(4.0, {})), RESULT_NOTHING_MODIFIED);
     EXPECT_EQ(User().GetLastTarget(TargetType::EFFECT, -1.0).number, 4.0);
 }
 

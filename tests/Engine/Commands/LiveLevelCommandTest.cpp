@@ -93,7 +93,7 @@ protected:
         Select(channels);
         command->Tokens().Reset();
         TokenItemC item;
-        item.SetKind(TokenItemC::KIND_ABSOLUTE);
+        item.SetKind(LEVEL_ABSOLUTE);
         item.Level().SetLevel(level, 0);
         item.ParameterTypes() = {parameter};
         command->Tokens().AddItem(&item);
@@ -124,7 +124,7 @@ protected:
     ShowUnderTestC show;
     RuntimeDataC runtime;
     FakePatchManagerC patchManager;
-    CommandExecutorFactoryC executors;
+    CommandExecutorFactoryC executors{&runtime};
     std::unique_ptr<UserListC> users;
     std::unique_ptr<ParsedCommandC> command;
 };
@@ -174,10 +174,10 @@ TEST_F(LiveLevelCommandTest, SneakWithoutATimeTakesTheUsersSneakTimeByCategory)
 
 TEST_F(LiveLevelCommandTest, SneakRefusals)
 {
-    EXPECT_EQ(Action().Sneak(Select({9}), {}, 0), ActionExecutorC::RESULT_EMPTY) << "nothing on the channel";
+    EXPECT_EQ(Action().Sneak(Select({9}), {}, 0), RESULT_EMPTY) << "nothing on the channel";
     Context().SetCurrentTarget(TargetType::SUBMASTER, TObjectId(1.0, -1.0, -1.0), nullptr);
-    EXPECT_EQ(Action().Sneak(Select({1}), {}, 0), ActionExecutorC::RESULT_WRONG_MODE);
-    EXPECT_EQ(Action().MakeManualSelection(Select({1}), {}), ActionExecutorC::RESULT_WRONG_MODE);
+    EXPECT_EQ(Action().Sneak(Select({1}), {}, 0), RESULT_WRONG_MODE);
+    EXPECT_EQ(Action().MakeManualSelection(Select({1}), {}), RESULT_WRONG_MODE);
 }
 
 TEST_F(LiveLevelCommandTest, CaptureTakesThePresentLevelsAndASecondCaptureReleasesThem)
@@ -217,7 +217,7 @@ TEST_F(LiveLevelCommandTest, ParkOverChannelsOneOfWhichIsParkedUnparksThemAll)
     EXPECT_EQ(Output(1), 50.0) << "the park holds the output";
 
     Context().SetCurrentTarget(TargetType::CUE, TObjectId(10000.0, 1.0, -1.0), nullptr);
-    EXPECT_EQ(Action().ToggleParkSelection(Select({1}), {INTENSITY}), ActionExecutorC::RESULT_WRONG_MODE);
+    EXPECT_EQ(Action().ToggleParkSelection(Select({1}), {INTENSITY}), RESULT_WRONG_MODE);
 }
 
 TEST_F(LiveLevelCommandTest, AnAddressLevelWithoutParkLastsUntilTheCommandIsReset)
@@ -296,7 +296,7 @@ TEST_F(LiveLevelCommandTest, MakeManualAndMakeAbsoluteKeepThePresentLevels)
     ASSERT_EQ(Action().MakeAbsolute(Select({1}), {INTENSITY}, options), 0);
     EXPECT_FALSE(Live(MANUAL, 1)->GetValue()->GetLevelData().RefersToPaletteOrPreset());
     EXPECT_EQ(Live(MANUAL, 1)->GetValue()->GetTarget(), 40.0);
-    EXPECT_EQ(Action().MakeAbsolute(Select({9}), {INTENSITY}, options), ActionExecutorC::RESULT_EMPTY);
+    EXPECT_EQ(Action().MakeAbsolute(Select({9}), {INTENSITY}, options), RESULT_EMPTY);
 }
 
 TEST_F(LiveLevelCommandTest, ReplaceWithMatchesTheParametersAtTheFirstItemsLevel)
@@ -307,7 +307,7 @@ TEST_F(LiveLevelCommandTest, ReplaceWithMatchesTheParametersAtTheFirstItemsLevel
     command->Reset();
     command->Tokens().Options().replaceWith = true;
     TokenItemC item;
-    item.SetKind(TokenItemC::KIND_ABSOLUTE);
+    item.SetKind(LEVEL_ABSOLUTE);
     item.Level().SetLevel(50, 0);
     item.ParameterTypes() = {INTENSITY};
     command->Tokens().AddItem(&item);
@@ -318,7 +318,7 @@ TEST_F(LiveLevelCommandTest, ReplaceWithMatchesTheParametersAtTheFirstItemsLevel
     EXPECT_FALSE(command->MatchedParameters().HasEntry(4, INTENSITY));
 
     command->Tokens().GetItem(0)->Level().SetLevel(75, 0);
-    EXPECT_EQ(Action().MatchReplaceLevels(*command), ActionExecutorC::RESULT_NOTHING_MODIFIED);
+    EXPECT_EQ(Action().MatchReplaceLevels(*command), RESULT_NOTHING_MODIFIED);
     command->Tokens().Options().replaceWith = false;
     EXPECT_EQ(Action().MatchReplaceLevels(*command), 0);
 }
@@ -346,7 +346,7 @@ TEST_F(LiveLevelCommandTest, AHeldLevelIsHandedBackOnlyFromTheCallersOwnSelectio
     EXPECT_TRUE(released(1));
 
     ChannelLevelListC none(LEVEL_KIND_FADING);
-    EXPECT_EQ(Action().ReleaseToBackground(none, nullptr, false, false), ActionExecutorC::RESULT_EMPTY);
+    EXPECT_EQ(Action().ReleaseToBackground(none, nullptr, false, false), RESULT_EMPTY);
 }
 
 TEST_F(LiveLevelCommandTest, TheTokenStepReachesSneakAndTheFixtureCommands)

@@ -126,19 +126,18 @@ TEST_F(LiveUpdateTest, UpdateWithoutChannelsWhileEffectsRunStoresThemAndAnswersZ
     ChannelLevelListC channels;
     channels.FindEntry(MOVER, PAN, true);
     List().SetEffectRange(Cue(1), 5, &channels, false, -1.0, false);
-    EXPECT_EQ(Update(), TargetExecutorC::RESULT_CHANNEL_LIST_EMPTY) << "nothing changed, nothing runs";
+    EXPECT_EQ(Update(), RESULT_CHANNEL_LIST_EMPTY) << "nothing changed, nothing runs";
     ASSERT_EQ(Executor().FireCue(Id(1), 2, TargetExecutorC::FIRE_GO_OWN, 0, true, nullptr), 0);
     ASSERT_FALSE(runtime.GetEffectPlayer()->Instances().empty());
     EXPECT_EQ(Update(), 0);
-    EXPECT_EQ(Update(TargetType::SUBMASTER), TargetExecutorC::RESULT_CHANNEL_LIST_EMPTY)
-        << "a submaster update stores no effect";
+    EXPECT_EQ(Update(TargetType::SUBMASTER), RESULT_CHANNEL_LIST_EMPTY) << "a submaster update stores no effect";
 }
 
 TEST_F(LiveUpdateTest, AChangeNoPlaybackRunsIsWrittenNowhere)
 {
     Record(1, 2, INTENSITY, 30);
     Manual(4, 60);
-    EXPECT_EQ(Update(), TargetExecutorC::RESULT_CHANNEL_LIST_EMPTY);
+    EXPECT_EQ(Update(), RESULT_CHANNEL_LIST_EMPTY);
     EXPECT_EQ(CueLevel(1, 4), -1.0);
     EXPECT_TRUE(runtime.GetManualList()->HasEntry(4, INTENSITY));
 }
@@ -184,7 +183,7 @@ TEST_F(LiveUpdateTest, ASubWithItsFaderAtZeroIsSkipped)
     auto changed = Levels({{3, 40.0}});
     EXPECT_EQ(Executor().UpdateSubmasterLevels(6, *changed), 0);
     EXPECT_EQ(SubLevel(6, 3), 70.0) << "not the maximum a division by 0 would give";
-    EXPECT_EQ(Executor().UpdateSubmasterLevels(301, *changed), TargetExecutorC::RESULT_SUB_MISSING);
+    EXPECT_EQ(Executor().UpdateSubmasterLevels(301, *changed), RESULT_SUB_MISSING);
 }
 
 TEST_F(LiveUpdateTest, AutoPlaybackMovesThePlaybackOntoANewCueWithTheRecordedValues)

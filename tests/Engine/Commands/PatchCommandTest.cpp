@@ -108,7 +108,7 @@ TEST_F(PatchCommandTest, ConsecutiveChannelsFollowTheFootprintOrTheOffset)
 
 TEST_F(PatchCommandTest, AnEndBeyondTheHighestAddressIsRefused)
 {
-    ASSERT_EQ(Run(PatchCommand({1}, {32760}, "Spot16")), ActionExecutorC::RESULT_OUT_OF_RANGE);
+    ASSERT_EQ(Run(PatchCommand({1}, {32760}, "Spot16")), RESULT_OUT_OF_RANGE);
     EXPECT_EQ(ThePatch().Count(), 0u);
     ASSERT_EQ(Run(PatchCommand({2}, {32767})), 0);
     EXPECT_EQ(Start(2), 32767u);
@@ -118,7 +118,7 @@ TEST_F(PatchCommandTest, OverlapsAskUnlessTheChannelIsPendingAndTheConfirmedRunU
 {
     Patch(show, 9, nullptr, 5, 5);
     ParsedCommandC& parsed = PatchCommand({1}, {1}, "Spot16");
-    EXPECT_EQ(Run(parsed), ActionExecutorC::RESULT_CONFIRM);
+    EXPECT_EQ(Run(parsed), RESULT_CONFIRM);
     EXPECT_EQ(Messages().back(), ActionExecutorC::MESSAGE_ADDRESS_IN_USE);
     EXPECT_EQ(Start(9), 5u);
     EXPECT_EQ(Start(1), 9999u); // nothing changed
@@ -203,7 +203,7 @@ TEST_F(PatchCommandTest, DeleteAsksThenRemovesEveryPartOrTheOneNamed)
     ParsedCommandC& parsed = PatchCommand({1}, {});
     parsed.Action().Fields().operation = CommandActionC::OP_DELETE;
     parsed.Tokens().Options().part = 2.0;
-    EXPECT_EQ(Run(parsed), ActionExecutorC::RESULT_CONFIRM);
+    EXPECT_EQ(Run(parsed), RESULT_CONFIRM);
     EXPECT_EQ(Starts(1).size(), 3u);
     parsed.SetConfirmed(true);
     ASSERT_EQ(Run(parsed), 0);
@@ -225,7 +225,7 @@ TEST_F(PatchCommandTest, DeleteByAddressesRemovesOnlyTheEntriesThere)
     Patch(show, 3, nullptr, 40, 40);
     ParsedCommandC& parsed = PatchCommand({3}, {2, 10});
     parsed.Action().Fields().operation = CommandActionC::OP_DELETE;
-    EXPECT_EQ(Run(parsed), ActionExecutorC::RESULT_CONFIRM);
+    EXPECT_EQ(Run(parsed), RESULT_CONFIRM);
     EXPECT_EQ(ThePatch().Count(), 4u);
     parsed.SetConfirmed(true);
     ASSERT_EQ(Run(parsed), 0);

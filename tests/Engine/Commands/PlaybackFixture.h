@@ -59,8 +59,8 @@ constexpr double Cue(double typed)
 // context hands it (the dispatch of a completed (7, n)).
 class NotingTargetExecutorC : public TargetExecutorC {
 public:
-    NotingTargetExecutorC(ContextC& context, std::vector<std::int32_t>& ended)
-        : TargetExecutorC(context)
+    NotingTargetExecutorC(ContextC& context, RuntimeDataC* runtime, std::vector<std::int32_t>& ended)
+        : TargetExecutorC(context, runtime)
         , m_ended(ended)
     {
     }
@@ -76,9 +76,10 @@ private:
 
 class NotingFactoryC : public CommandExecutorFactoryC {
 public:
+    using CommandExecutorFactoryC::CommandExecutorFactoryC;
     std::unique_ptr<ITargetExecutorC> MakeTargetExecutor(ContextC& context) override
     {
-        return std::make_unique<NotingTargetExecutorC>(context, ended);
+        return std::make_unique<NotingTargetExecutorC>(context, Runtime(), ended);
     }
     std::vector<std::int32_t> ended;
 };
@@ -176,7 +177,7 @@ protected:
     RuntimeDataC runtime;
     FakeShowControlC showControl;
     FakeContextCallbackC callback;
-    NotingFactoryC executors;
+    NotingFactoryC executors{&runtime};
     std::unique_ptr<UserListC> users;
 };
 

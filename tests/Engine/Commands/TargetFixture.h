@@ -172,7 +172,7 @@ protected:
     RuntimeDataC runtime;
     FakeContextCallbackC callback;
     FakeCommandLineFactoryC lines;
-    CommandExecutorFactoryC executors;
+    CommandExecutorFactoryC executors{&runtime};
     std::unique_ptr<UserListC> users;
     std::unique_ptr<ParsedCommandC> command;
     std::vector<int> named;

@@ -43,8 +43,7 @@ TEST_F(TargetRecordTest, EachOperationRunsItsOwnStages)
         {"RecordOnly replaces", CommandActionC::OP_RECORD_ONLY, 0, {1, 2}, true},
         {"Update of a group adds", CommandActionC::OP_UPDATE, 0, {1, 2, 7}, true},
         {"a target alone", CommandActionC::OP_TARGET_ONLY, 0, {7}, true},
-        {"update from the fade", TargetExecutorC::OP_UPDATE_FADE, TargetExecutorC::RESULT_CHANNEL_LIST_EMPTY, {7},
-         false},
+        {"update from the fade", TargetExecutorC::OP_UPDATE_FADE, RESULT_CHANNEL_LIST_EMPTY, {7}, false},
         {"from a second target", TargetExecutorC::OP_RECORD_FROM_SOURCE, 0, {3}, false},
         {"into the current target", TargetExecutorC::OP_RECORD_CURRENT, 0, {4, 7}, false},
     };
@@ -88,7 +87,7 @@ TEST_F(TargetRecordTest, RecordConfirmAsksBeforeOverwritingButNotBeforeAnUpdate)
     for (const CaseC& c : cases) {
         for (std::int32_t operation : {CommandActionC::OP_RECORD, CommandActionC::OP_RECORD_ONLY}) {
             ParsedCommandC& record = Command(operation, c.type, {c.number}, c.list);
-            EXPECT_EQ(Dispatch(record), TargetExecutorC::RESULT_CONFIRM) << c.name << " operation " << operation;
+            EXPECT_EQ(Dispatch(record), RESULT_CONFIRM) << c.name << " operation " << operation;
             record.SetConfirmed(true);
             EXPECT_EQ(Dispatch(record), 0) << c.name << " confirmed";
         }
@@ -475,7 +474,7 @@ TEST_F(TargetRecordTest, UpdateOfACueNoPlaybackRunsStoresIntoIt)
     EXPECT_EQ(named.Action().Fields().operation, TargetExecutorC::OP_UPDATE_INTO);
     EXPECT_EQ(Level(*CueLevels(1), 1), 50.0) << "the user's value went into the cue";
     ParsedCommandC& live = Command(CommandActionC::OP_UPDATE, TargetType::CUE, {}, 1.0);
-    EXPECT_EQ(Dispatch(live), TargetExecutorC::RESULT_CHANNEL_LIST_EMPTY) << "nothing was changed";
+    EXPECT_EQ(Dispatch(live), RESULT_CHANNEL_LIST_EMPTY) << "nothing was changed";
     EXPECT_EQ(live.Action().Fields().operation, CommandActionC::OP_UPDATE) << "the live sources are updated";
 }
 

@@ -59,17 +59,17 @@ TEST(CommandTokenList, TwentyItemsFitAndTheTwentyFirstIsRefused)
 {
     CommandTokenListC tokens(nullptr);
     TokenItemC item;
-    item.SetKind(TokenItemC::KIND_FULL);
+    item.SetKind(LEVEL_FULL);
     for (int i = 0; i < CommandTokenListC::MAX_ITEMS; ++i)
         ASSERT_EQ(tokens.AddItem(&item), 0) << "item " << i + 1;
     EXPECT_EQ(tokens.AddItem(&item), 5);
     EXPECT_EQ(tokens.GetCount(), 20);
-    EXPECT_EQ(tokens.GetItem(19)->GetKind(), TokenItemC::KIND_FULL);
+    EXPECT_EQ(tokens.GetItem(19)->GetKind(), LEVEL_FULL);
     EXPECT_EQ(tokens.GetItem(20), nullptr);
 
     tokens.Reset();
     EXPECT_EQ(tokens.GetCount(), 0);
-    EXPECT_EQ(tokens.GetItem(0)->GetKind(), TokenItemC::KIND_EMPTY);
+    EXPECT_EQ(tokens.GetItem(0)->GetKind(), LEVEL_EMPTY);
     // The first level typed goes to the first item.
     EXPECT_EQ(tokens.GetCurrentItem(), tokens.GetItem(0));
     EXPECT_EQ(tokens.GetCount(), 1);

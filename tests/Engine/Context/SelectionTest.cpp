@@ -170,7 +170,7 @@ TEST_F(Selection, AQueryNarrowsASelectionOrSelectsEveryMatch)
         Live(channel, channel == 4 ? 20.0 : 50.0);
     SelectionItemC query;
     query.queryMode = 3;
-    query.parameterItem.SetKind(TokenItemC::KIND_ABSOLUTE);
+    query.parameterItem.SetKind(LEVEL_ABSOLUTE);
     query.parameterItem.Level().SetLevel(50.0, 0);
 
     EXPECT_EQ(Select({query}), (std::vector<int> {1, 3, 6}));

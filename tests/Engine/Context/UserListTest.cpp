@@ -82,11 +82,11 @@ TEST(UserList, FeedsCommandsOnlyToUsersItCanHave)
 {
     EngineFixtureC engine;
     engine.lines.made.clear();
-    EXPECT_EQ(engine.users->FeedUserCommand("Go", 1, -3, 0), 5);
-    EXPECT_EQ(engine.users->FeedUserCommand("Go", 1, 12, 0), 5);
+    EXPECT_EQ(engine.users->FeedUserCommand("Go", ICommandLineC::INPUT_TYPED, -3, ICommandLineC::ORIGIN_PEER), 5);
+    EXPECT_EQ(engine.users->FeedUserCommand("Go", ICommandLineC::INPUT_TYPED, 12, ICommandLineC::ORIGIN_PEER), 5);
     EXPECT_EQ(engine.users->GetUser(12, false), nullptr);
 
-    EXPECT_EQ(engine.users->FeedUserCommand("1 At 50", 1, 102, 0), 0);
+    EXPECT_EQ(engine.users->FeedUserCommand("1 At 50", ICommandLineC::INPUT_TYPED, 102, ICommandLineC::ORIGIN_PEER), 0);
     ASSERT_NE(engine.lines.Of(102), nullptr);
     EXPECT_EQ(engine.lines.Of(102)->fed, (std::vector<std::string> {"1 At 50"}));
 }

@@ -31,10 +31,10 @@ public:
     void SetErrorCode(std::int32_t code) override { errorCodes.push_back(code); }
     void Clear() override { ++clears; }
     void Refresh() override { ++refreshes; }
-    std::int32_t FeedText(const char* text, std::int32_t flag, std::int32_t) override
+    std::int32_t FeedText(const char* text, InputKind inputKind, InputOrigin) override
     {
         fed.emplace_back(text == nullptr ? "" : text);
-        fedFlags.push_back(flag);
+        fedFlags.push_back(inputKind);
         return feedAnswer;
     }
     void OnKindChange(const TObjectId&) override { ++kindChanges; }
@@ -54,7 +54,7 @@ public:
     std::int32_t feedAnswer = 0;
     std::vector<std::int32_t> errorCodes;
     std::vector<std::string> fed;
-    std::vector<std::int32_t> fedFlags; // the flag (feed mode) of each fed text
+    std::vector<std::int32_t> fedFlags; // the input kind of each fed text
     int clears = 0;
     int refreshes = 0;
     int kindChanges = 0;

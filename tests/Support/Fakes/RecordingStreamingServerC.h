@@ -30,16 +30,23 @@ public:
         int32_t handle = -1;
     };
 
-    bool CreateStream(const CID& cid, const int32_t* interfaces, int32_t interfaceCount, const char* sourceName,
-                      uint8_t priority, uint8_t startCode, uint16_t universe, uint16_t slotCount, uint8_t*& slotData,
-                      int32_t& handle, bool periodOnly, uint32_t periodMs) override
+    bool CreateStream(const StreamOptionsC& options, uint8_t*& slotData, int32_t& handle) override
     {
         if (creations++ == failCreateAt)
             return false;
-        StreamC stream{cid,      std::vector<int32_t>(interfaces, interfaces + (interfaces ? interfaceCount : 0)),
-                       sourceName, priority,  startCode, universe, slotCount, periodOnly, periodMs, m_nextHandle++};
+        const int32_t* interfaces = options.interfaces;
+        StreamC stream{options.cid,
+                       std::vector<int32_t>(interfaces, interfaces + (interfaces ? options.interfaceCount : 0)),
+                       options.sourceName,
+                       options.priority,
+                       options.startCode,
+                       options.universe,
+                       options.slotCount,
+                       options.periodOnly,
+                       options.periodMs,
+                       m_nextHandle++};
         created.push_back(stream);
-        m_slots[stream.handle] = std::make_unique<uint8_t[]>(slotCount);
+        m_slots[stream.handle] = std::make_unique<uint8_t[]>(options.slotCount);
         slotData = m_slots[stream.handle].get();
         handle = stream.handle;
         return true;

@@ -4,7 +4,7 @@
 // clock. The transports' tick and reaper threads run with periods long
 // enough never to fire: tests tick and reap by hand.
 
-#include "../../Acn/ThreadMeeting.h"
+#include "Support/ThreadMeeting.h"
 
 #include "Platform/FakeClockC.h"
 #include "Wyre2/Transport/InProcessXPortHubC.h"

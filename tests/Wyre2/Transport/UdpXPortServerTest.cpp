@@ -1,4 +1,4 @@
-#include "../../Acn/LinkedNamespaces.h"
+#include "Support/Network/LinkedNamespaces.h"
 #include "../../Support/PeerTools.h"
 #include "TransportRig.h"
 

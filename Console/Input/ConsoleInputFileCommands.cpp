@@ -1,0 +1,410 @@
+// The commands that change or leave the whole show: save, open, import,
+// export, print, the clear and reset functions, quit and power off. Their
+// keys never reach the command line directly: each asks its question on the
+// CIA's advisory page and becomes the pending command; the pending-command
+// stage then confirms it (Enter presses the advisory's OK, which sends
+// Confirm_Command), collects the show parts it covers (Advisory_Options and
+// the filter keys) or cancels it (any other key).
+//
+// Names the operator types or chooses reach the file system only as plain
+// names inside the show folder (ArchiveFileOf, the rule names from other
+// consoles follow); anything else is refused with a warning and the show
+// stays as it was. Saving and loading are the context wrapper's: the save
+// runs on its save thread. GUI thread, inside the drain.
+
+#include "CommandLine/KeyNames/KeyNameTable.h"
+#include "Common/AssertHandler.h"
+#include "Console/Input/ConsoleInputProcessorC.h"
+#include "Console/Core/ContextWrapperC.h"
+#include "Console/Input/ICIAManagerC.h"
+#include "Console/Input/IConsoleDialogsC.h"
+#include "Console/Input/IWorkspaceManagerC.h"
+#include "Console/Core/MessageLogWrapper.h"
+#include "Console/Core/ShowFilter.h"
+#include "Console/Core/ShowFolderListing.h"
+#include "PersistentStorage/ShowDocumentC.h"
+#include "Text/TextCatalogueC.h"
+
+#include <strings.h>
+
+namespace {
+
+enum FileKey {
+    FC_ENTER = 38,
+    FC_RESET_SYSTEM = 559,
+    FC_CLEAR_SMPTE = 567,
+    FC_PRINT_SHOW = 568,
+    FC_SAVE = 583,
+    FC_SAVE_FOLDER = 587,
+    FC_EXPORT_FOLDER = 591,
+    FC_SAVE_FILE = 592,
+    FC_EXPORT_FILE = 593,
+    FC_OPEN_FILE = 594,
+    FC_IMPORT_FILE = 595,
+    FC_QUIT = 604,
+    FC_CONFIRM = 606,
+    FC_CANCEL = 607,
+    FC_ADVISORY_OPTIONS = 639,
+    FC_REQUEST_FILE = 681,
+    FC_PRINT_FILE = 785,
+    FC_PRINT_NAMED_FILE = 786,
+    FC_POWER_OFF = 800,
+};
+
+constexpr int FC_ADVISORIES = 1;
+constexpr int FC_USER_DIALOG = 31;
+constexpr int FC_PROMPT_SHOW_NAME = 16;
+constexpr int FC_PROMPT_PRINT_FILE = 22;
+constexpr const char* FC_SHOW_EXTENSION = ".zod";
+constexpr const char* FC_ASCII_EXTENSION = ".asc";
+constexpr const char* FC_PDF_EXTENSION = ".pdf";
+constexpr const char* FC_LOG_OBJECT = "100";
+
+// The question of each file key (text catalogue category 1) and whether
+// the advisory offers the show-file filters.
+struct FileQuestionC {
+    int key;
+    int index;
+    bool offerFilters;
+};
+
+constexpr FileQuestionC kFileQuestions[] = {
+    {FC_PRINT_SHOW, 18, true},  {FC_SAVE, 2, false},          {FC_SAVE_FOLDER, 2, false},
+    {FC_SAVE_FILE, 2, false},   {FC_EXPORT_FOLDER, 4, false}, {FC_EXPORT_FILE, 4, false},
+    {FC_OPEN_FILE, 3, true},    {FC_REQUEST_FILE, 3, true},   {FC_IMPORT_FILE, 5, true},
+    {FC_QUIT, 1, false},        {FC_PRINT_FILE, 4, false},    {FC_PRINT_NAMED_FILE, 4, false},
+    {FC_POWER_OFF, 19, false},
+};
+
+bool IsClearFunction(int key) { return key >= FC_RESET_SYSTEM && key <= FC_CLEAR_SMPTE; }
+
+bool IsFilterKey(int key)
+{
+    return key >= ShowFilter::FIRST_FILTER_KEY && key < ShowFilter::FIRST_FILTER_KEY + ShowFilter::SFF_COUNT;
+}
+
+std::string JoinedName(const std::string& folder, const std::string& name)
+{
+    return folder.empty() ? name : folder + "\\" + name;
+}
+
+// A chosen file's folder part and its name.
+void SplitChosen(const std::string& chosen, std::string& folder, std::string& name)
+{
+    const std::size_t cut = chosen.find_last_of("/\\");
+    folder = cut == std::string::npos ? std::string() : chosen.substr(0, cut);
+    name = cut == std::string::npos ? chosen : chosen.substr(cut + 1);
+}
+
+bool EveryFlagSet(const ShowFilter& filter)
+{
+    for (int i = 0; i < ShowFilter::SFF_COUNT; ++i) {
+        if (!filter.IsFlagSet(i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// ---- the handlers of the table ----------------------------------------------------------------------
+
+int ConsoleInputProcessorC::HandleFileKey(ItemsC&, CommandItemC& item, int edge)
+{
+    const int key = item.GetNumber();
+    if (key == FC_CONFIRM || key == FC_CANCEL) {
+        return 0;
+    }
+    if (edge == EDGE_DOWN) {
+        return HANDLED;
+    }
+    for (const FileQuestionC& question : kFileQuestions) {
+        if (question.key == key) {
+            AskConfirmation(key, FC_ADVISORIES, question.index, question.offerFilters);
+            break;
+        }
+    }
+    return HANDLED;
+}
+
+int ConsoleInputProcessorC::HandleClearFunctionKey(ItemsC&, CommandItemC& item, int edge)
+{
+    const int key = item.GetNumber();
+    if (edge != EDGE_UP && IsClearFunction(key)) {
+        // The user-dialog questions 7 to 15 follow the keys' order.
+        AskConfirmation(key, FC_USER_DIALOG, 7 + key - FC_RESET_SYSTEM, false);
+    }
+    return HANDLED;
+}
+
+void ConsoleInputProcessorC::AskConfirmation(int key, int category, int index, bool offerFilters)
+{
+    const std::string question = GetText(category, index).toStdString();
+    if (offerFilters) {
+        m_cia.ShowAdvisory(question, m_filterKeys[0], m_filterKeys[2]);
+    } else {
+        m_cia.ShowAdvisory(question, m_filterKeys[1], m_filterKeys[3]);
+    }
+    m_pendingCommand = key;
+}
+
+// ---- the pending-command stage --------------------------------------------------------------------------
+
+bool ConsoleInputProcessorC::HandlePendingCommand(int key, int edge)
+{
+    if (m_lastUser == 0) {
+        return false;
+    }
+    if (m_pendingCommandFlag) {
+        // A confirmed command is running (its dialog may let passes run).
+        return true;
+    }
+    if (m_pendingCommand == -1) {
+        return false;
+    }
+    if (edge == EDGE_DOWN || edge == EDGE_DOUBLE_TAP) {
+        // Presses do nothing while a command waits: the release decides,
+        // and a key held through the question leaves no state behind.
+        return true;
+    }
+    if (edge == EDGE_UP && key == m_pendingCommand) {
+        // The release of the key that asked (the clear functions ask on
+        // the press).
+        return true;
+    }
+    // Advisory_Options and the parts chosen after it stay off the command
+    // line: there they are unknown words or start a command of their own
+    // ("Patch") that spoils the operator's next one.
+    if (key == FC_ADVISORY_OPTIONS) {
+        m_optionsActive = true;
+        m_optionKeys.clear();
+        return true;
+    }
+    if (key == FC_ENTER) {
+        if (!m_cia.PressAdvisoryOk()) {
+            // No advisory page to press: Enter confirms itself.
+            ExecutePendingCommand();
+            EndPendingCommand();
+        }
+        return true;
+    }
+    if (key == FC_CONFIRM) {
+        ExecutePendingCommand();
+        EndPendingCommand();
+        return true;
+    }
+    if (m_optionsActive) {
+        m_optionKeys.push_back(key);
+        return true;
+    }
+    EndPendingCommand();
+    return true;
+}
+
+void ConsoleInputProcessorC::EndPendingCommand()
+{
+    m_cia.ShowCurrentPage();
+    m_pendingCommand = -1;
+    m_pendingCommandFlag = false;
+    m_optionsActive = false;
+    m_optionKeys.clear();
+}
+
+std::list<int> ConsoleInputProcessorC::ChosenFilterKeys() const
+{
+    std::list<int> keys;
+    for (const int key : m_optionKeys) {
+        if (IsFilterKey(key)) {
+            keys.push_back(key);
+        }
+    }
+    return keys.empty() ? m_filterKeys[0] : keys;
+}
+
+// ---- execution ----------------------------------------------------------------------------------------------
+
+void ConsoleInputProcessorC::ExecutePendingCommand()
+{
+    const int key = m_pendingCommand;
+    m_pendingCommandFlag = true;
+    if (IsClearFunction(key)) {
+        ExecuteClearFunction();
+        return;
+    }
+    switch (key) {
+    case FC_PRINT_SHOW:
+        m_workspace.PrintReport(ChosenFilterKeys());
+        break;
+    case FC_SAVE:
+        SaveCurrentShow();
+        break;
+    case FC_SAVE_FOLDER:
+    case FC_EXPORT_FOLDER:
+        SaveIntoFolder(key == FC_EXPORT_FOLDER);
+        break;
+    case FC_SAVE_FILE:
+    case FC_EXPORT_FILE:
+    case FC_PRINT_FILE: {
+        const std::string chosen = m_cia.GetChosenFile();
+        const char* extension = key == FC_SAVE_FILE     ? FC_SHOW_EXTENSION
+                                : key == FC_EXPORT_FILE ? FC_ASCII_EXTENSION
+                                                        : FC_PDF_EXTENSION;
+        std::string folder;
+        std::string name;
+        SplitChosen(chosen, folder, name);
+        std::string path;
+        if (chosen.empty() || !ShowFolderFile(folder, name, extension, path)) {
+            break;
+        }
+        if (key == FC_SAVE_FILE) {
+            if (ContextWrapperC* context = Context()) {
+                m_showFilePath = path;
+                context->SaveShow(path.c_str(), 1, false, true);
+            }
+        } else if (key == FC_EXPORT_FILE) {
+            m_workspace.ExportShowToAscii(path, ChosenFilterKeys());
+        } else {
+            m_workspace.PrintReportToFile(path, ChosenFilterKeys());
+        }
+        break;
+    }
+    case FC_OPEN_FILE:
+    case FC_IMPORT_FILE:
+    case FC_REQUEST_FILE:
+        OpenChosenFile(key);
+        break;
+    case FC_QUIT:
+    case FC_POWER_OFF:
+        m_workspace.Quit(key == FC_POWER_OFF);
+        break;
+    case FC_PRINT_NAMED_FILE: {
+        std::string name;
+        std::string path;
+        if (AskName(FC_PROMPT_PRINT_FILE, name) &&
+            ShowFolderFile(std::string(), name + FC_PDF_EXTENSION, FC_PDF_EXTENSION, path)) {
+            m_workspace.PrintReportToFile(path, ChosenFilterKeys());
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void ConsoleInputProcessorC::ExecuteClearFunction()
+{
+    const char* name = GetKeyName(m_pendingCommand);
+    if (IsClearFunction(m_pendingCommand) && name != nullptr && name[0] != '\0') {
+        SendText(name);
+        SetMotorizedSliderPositions();
+    }
+}
+
+std::string ConsoleInputProcessorC::ShowFileNameOf(const std::string& showName)
+{
+    const std::size_t length = std::char_traits<char>::length(FC_SHOW_EXTENSION);
+    if (showName.size() >= length && strcasecmp(showName.c_str() + showName.size() - length, FC_SHOW_EXTENSION) == 0) {
+        return showName;
+    }
+    return showName + FC_SHOW_EXTENSION;
+}
+
+void ConsoleInputProcessorC::SaveCurrentShow()
+{
+    ContextWrapperC* context = Context();
+    ShowDocumentC* document = context != nullptr ? context->GetShowDocument() : nullptr;
+    if (document == nullptr) {
+        return;
+    }
+    const std::string showName = document->GetShowInformationRecord().GetShowName();
+    std::string path;
+    if (showName.empty()) {
+        std::string name;
+        if (!AskName(FC_PROMPT_SHOW_NAME, name) ||
+            !ShowFolderFile(std::string(), name + FC_SHOW_EXTENSION, FC_SHOW_EXTENSION, path)) {
+            return;
+        }
+    } else if (!ShowFolderFile(std::string(), ShowFileNameOf(showName), FC_SHOW_EXTENSION, path)) {
+        return;
+    }
+    m_showFilePath = path;
+    context->SaveShow(path.c_str(), 1, false, true);
+}
+
+void ConsoleInputProcessorC::SaveIntoFolder(bool exportAscii)
+{
+    ContextWrapperC* context = Context();
+    std::string name;
+    if (context == nullptr || !AskName(FC_PROMPT_SHOW_NAME, name)) {
+        return;
+    }
+    const char* extension = exportAscii ? FC_ASCII_EXTENSION : FC_SHOW_EXTENSION;
+    std::string path;
+    if (!ShowFolderFile(m_cia.GetChosenFolder(), name + extension, extension, path)) {
+        return;
+    }
+    if (exportAscii) {
+        m_workspace.ExportShowToAscii(path, ChosenFilterKeys());
+    } else {
+        m_showFilePath = path;
+        context->SaveShow(path.c_str(), 1, false, true);
+    }
+}
+
+void ConsoleInputProcessorC::OpenChosenFile(int key)
+{
+    const std::string chosen = m_cia.GetChosenFile();
+    VEK_ASSERT_TEXT(!chosen.empty(), "fosi");
+    ContextWrapperC* context = Context();
+    std::string folder;
+    std::string name;
+    SplitChosen(chosen, folder, name);
+    std::string path;
+    if (chosen.empty() || context == nullptr || !ShowFolderFile(folder, name, FC_SHOW_EXTENSION, path)) {
+        return;
+    }
+    // Without chosen parts an open takes the whole show and an import
+    // every part of the file; an open of every part is a plain open.
+    ShowFilter filter;
+    filter.SetFlagsFromKeys(ChosenFilterKeys());
+    filter.m_OpenFlag = key != FC_IMPORT_FILE;
+    const ShowFilter* given = key != FC_IMPORT_FILE && EveryFlagSet(filter) ? nullptr : &filter;
+    if (key == FC_REQUEST_FILE) {
+        context->SendShowRequest(chosen.c_str(), given);
+        return;
+    }
+    context->LoadShow(path.c_str(), false, true, given, 0);
+    SetMotorizedSliderPositions();
+}
+
+// ---- names --------------------------------------------------------------------------------------------------
+
+bool ConsoleInputProcessorC::AskName(int promptIndex, std::string& name)
+{
+    m_workspace.SetModalMode(true, true, 0);
+    const bool accepted = m_dialogs.RunEditLabel(GetText(FC_USER_DIALOG, promptIndex).toStdString(), name);
+    m_workspace.SetModalMode(false, false, 0);
+    return accepted && !name.empty();
+}
+
+bool ConsoleInputProcessorC::ShowFolderFile(const std::string& folder, const std::string& fileName,
+                                            const char* extension, std::string& path)
+{
+    ContextWrapperC* context = Context();
+    const std::string archive =
+        context != nullptr ? context->GetShowArchiveDir().GetArchivePath().toStdString() : std::string();
+    std::string refusal;
+    // The file's own name must be plain; the folder's parts and the place
+    // the whole resolves to are checked with it.
+    if (!archive.empty() && IsPlainRemoteName(fileName.c_str()) &&
+        ArchiveFileOf(archive, JoinedName(folder, fileName).c_str(), path, refusal, extension)) {
+        return true;
+    }
+    const std::string text = "The file name \"" + JoinedName(folder, fileName) +
+                             "\" was refused: a file must have a plain name inside the show folder.";
+    MessageLogWrapper* log = m_services.log != nullptr ? m_services.log : MessageLogWrapper::Instance();
+    log->LogError(QString::fromStdString(text), QString::fromLatin1(FC_LOG_OBJECT));
+    m_dialogs.RunWarning(text);
+    return false;
+}

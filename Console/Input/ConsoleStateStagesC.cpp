@@ -1,0 +1,486 @@
+#include "Console/Input/ConsoleStateStagesC.h"
+
+#include "CommandLine/CommandLineC.h"
+#include "Common/ScopedTrackedLockC.h"
+#include "Console/Input/ConsoleInputProcessorC.h"
+#include "Console/Core/ContextWrapperC.h"
+#include "BrenixFramework/Interface/IMultiConsoleC.h"
+#include "Console/Input/InputProcessorMessageManager.h"
+#include "Console/Input/ParameterKeyManager.h"
+#include "Console/Core/MessageLogWrapper.h"
+#include "Console/Core/ServiceListNotifierC.h"
+#include "Console/Core/ShowAndNetworkInfo.h"
+#include "Console/Core/ShowArchiveDirC.h"
+#include "Console/Input/SliderManager.h"
+#include "Console/Input/SoftkeyManager.h"
+#include "Console/Core/SystemTime.h"
+#include "Console/Core/TimeInformation.h"
+#include "Console/Input/TessaryWrapperC.h"
+#include "Engine/Context/ContextC.h"
+#include "Engine/Live/FaderPotSetC.h"
+#include "Engine/Live/FaderStateC.h"
+#include "Engine/Live/GrandPotC.h"
+#include "Engine/Live/LiveLevelStoreC.h"
+#include "Engine/Live/RuntimeDataC.h"
+#include "Engine/Live/SubPotC.h"
+#include "PersistentStorage/ShowDocumentC.h"
+#include "ShowDataObjects/Cues/CueListsC.h"
+#include "ShowDataObjects/Fixtures/FixtureDescListC.h"
+#include "ShowDataObjects/Objects/CurveListC.h"
+#include "ShowDataObjects/Objects/EffectListC.h"
+#include "ShowDataObjects/Objects/FaderPagesC.h"
+#include "ShowDataObjects/Objects/GroupListC.h"
+#include "ShowDataObjects/Objects/MacroListC.h"
+#include "ShowDataObjects/Objects/PaletteListC.h"
+#include "ShowDataObjects/Objects/PresetListC.h"
+#include "ShowDataObjects/Objects/ShowControlListC.h"
+#include "ShowDataObjects/Objects/SnapshotListC.h"
+#include "ShowDataObjects/Objects/SubMasterC.h"
+#include "ShowDataObjects/Objects/SubMasterListC.h"
+#include "ShowDataObjects/Objects/SystemSettingsC.h"
+#include "ShowDataObjects/Patch/PatchCollectionC.h"
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The console's time text: "m:ss" from one minute up, else "s.t" (tenths).
+std::string SubmasterTimeText(int milliseconds)
+{
+    char text[32];
+    if (milliseconds >= 60000)
+        std::snprintf(text, sizeof text, "%d:%02d", milliseconds / 60000, (milliseconds / 1000) % 60);
+    else
+        std::snprintf(text, sizeof text, "%d.%d", milliseconds / 1000, (milliseconds / 100) % 10);
+    return text;
+}
+
+// The live fader states of the wrapper; null without them.
+FaderPotSetC* StagesFaderPots(ContextWrapperC* wrapper)
+{
+    return wrapper != nullptr ? dynamic_cast<FaderPotSetC*>(wrapper->GetFaderList(true)) : nullptr;
+}
+
+// An item still plays until the engine marks it complete (its fades done).
+bool IsItemActive(const FaderItemC& item) { return !item.complete; }
+
+bool HasActiveItem(const FaderStateC& state)
+{
+    for (const auto& entry : state.Items())
+        if (IsItemActive(*entry.second))
+            return true;
+    return false;
+}
+
+// The playback whose current item belongs to the cue list; null when none.
+FaderStateC* RunningPlaybackOf(FaderPotSetC& pots, double list)
+{
+    for (int fader = 0; fader < PlaybackCacheC::FADER_COUNT; ++fader) {
+        FaderStateC* state = pots.Playbacks().Get(fader);
+        if (state != nullptr && state->FindItem(FaderStateC::CURRENT).list == list)
+            return state;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+ConsoleStateStagesC::ConsoleStateStagesC(TessaryWrapperC* hardware, IMainPassStagesC* next)
+    : m_hardware(hardware), m_next(next)
+{
+}
+
+ConsoleStateStagesC::~ConsoleStateStagesC() { m_notifier.Shutdown(); }
+
+// ---- stages of other subsystems ------------------------------------------------------------
+
+void ConsoleStateStagesC::UpdateLeds()
+{
+    if (m_next != nullptr)
+        m_next->UpdateLeds();
+}
+
+void ConsoleStateStagesC::RefreshSoftKeys()
+{
+    if (m_next != nullptr)
+        m_next->RefreshSoftKeys();
+    if (SoftkeyManager* softkeys = SoftkeyManager::Existing()) {
+        softkeys->Refresh();
+    }
+    if (ParameterKeyManager* parameterKeys = ParameterKeyManager::Existing()) {
+        parameterKeys->Refresh();
+    }
+}
+
+void ConsoleStateStagesC::RefreshShowAndNetworkInfo()
+{
+    if (m_next != nullptr)
+        m_next->RefreshShowAndNetworkInfo();
+}
+
+void ConsoleStateStagesC::StepMacros()
+{
+    if (m_next != nullptr)
+        m_next->StepMacros();
+}
+
+void ConsoleStateStagesC::ClearInputQueue()
+{
+    if (m_input != nullptr)
+        m_input->ClearQueue();
+    if (m_next != nullptr)
+        m_next->ClearInputQueue();
+}
+
+void ConsoleStateStagesC::ShutdownNotifier()
+{
+    m_notifier.Shutdown();
+    if (m_next != nullptr)
+        m_next->ShutdownNotifier();
+}
+
+
+// ---- own stages ----------------------------------------------------------------------------
+
+void ConsoleStateStagesC::InitializeNotifier()
+{
+    m_notifier.Initialize();
+    if (m_next != nullptr)
+        m_next->InitializeNotifier();
+}
+
+void ConsoleStateStagesC::PumpHardwareEvents()
+{
+    if (m_hardware != nullptr)
+        m_hardware->PumpCallbackMessages();
+    if (m_next != nullptr)
+        m_next->PumpHardwareEvents();
+}
+
+void ConsoleStateStagesC::PeriodicHardwareRefresh()
+{
+    if (m_hardware != nullptr)
+        m_hardware->PeriodicRefresh();
+    if (m_next != nullptr)
+        m_next->PeriodicHardwareRefresh();
+}
+
+void ConsoleStateStagesC::UpdateCommandState()
+{
+    ContextC* context = m_wrapper != nullptr ? m_wrapper->GetOwnContext() : nullptr;
+    if (context == nullptr)
+        return;
+    m_commandState.Update(context->GetKind(), context->GetCurrentTarget(), context->GetTargetList(),
+                          context->IsListView());
+}
+
+void ConsoleStateStagesC::RefreshChannelSelection()
+{
+    if (m_wrapper == nullptr || m_wrapper->GetOwnContext() == nullptr)
+        return;
+    // The live channel list and the selections change on the fade thread.
+    ScopedTrackedLockC guard(m_wrapper->GetLock(), "ConsoleChannelSelectionC Refresh");
+    ShowDocumentC* show = m_wrapper->GetShowDocument();
+    const SystemSettingsC* settings = show != nullptr ? show->GetSystemSettings() : nullptr;
+    const int channels = settings != nullptr ? settings->GetNumberOfChannels() : 0;
+    m_channelSelection.SetTheData(m_wrapper->GetSelection(), m_wrapper->GetLastSelection(),
+                                  m_wrapper->GetLiveChannels(), channels);
+    m_channelSelection.DoUpdate();
+}
+
+void ConsoleStateStagesC::RefreshPlaybacks()
+{
+    if (m_next != nullptr)
+        m_next->RefreshPlaybacks();
+    FaderPotSetC* pots = StagesFaderPots(m_wrapper);
+    if (pots == nullptr)
+        return;
+    for (int fader = 0; fader < PlaybackCacheC::FADER_COUNT; ++fader) {
+        FaderStateC* state = pots->Playbacks().Get(fader);
+        if (state == nullptr)
+            continue;
+        // The engine keeps no back test, no link record of the current item
+        // and no frozen mark: those fields stay at their initial values
+        // (stop acts as Back, link value 0, not frozen).
+        PlaybackCacheC::ValuesC values;
+        values.currentCue = state->FindItem(FaderStateC::CURRENT);
+        values.levelPercent = state->GetValue();
+        values.pendingCue = state->GetPendingCue();
+        values.haltIsResume = state->IsHalted();
+        values.independent = state->IsIndependent();
+        values.timingDisabled = state->IsTimingDisabled();
+        values.ratePercent = state->GetRate();
+        values.noLevels = state->GetLevels() == nullptr || state->GetLevels()->Count() == 0;
+        values.running = HasActiveItem(*state);
+        m_playbacks.Update(fader, values);
+    }
+}
+
+void ConsoleStateStagesC::RefreshSubmasters()
+{
+    if (m_next != nullptr)
+        m_next->RefreshSubmasters();
+    FaderPotSetC* pots = StagesFaderPots(m_wrapper);
+    ShowDocumentC* show = m_wrapper != nullptr ? m_wrapper->GetShowDocument() : nullptr;
+    if (pots == nullptr || show == nullptr)
+        return;
+    SubMasterListC* list = show->GetSubMasterList();
+    for (int number = 1; number <= SubmasterCacheC::SUBMASTER_COUNT; ++number) {
+        SubmasterCacheC::RecordC values;
+        const SubMasterC* submaster = list != nullptr ? list->FindOrCreate(number, false) : nullptr;
+        if (submaster != nullptr) {
+            values.m_exists = true;
+            values.m_independent = submaster->IsIndependent();
+            values.m_label = submaster->GetLabel();
+            values.m_time1 = SubmasterTimeText(submaster->GetUpTime());
+            values.m_time2 = SubmasterTimeText(submaster->GetDwellTime());
+            values.m_time3 = SubmasterTimeText(submaster->GetDownTime());
+        }
+        if (const SubPotC* pot = pots->Subs().FindOrCreate(number, true)) {
+            values.m_inhibitive = pot->IsInhibitive();
+            values.m_levelPercent = pot->GetValue();
+            values.m_noLevels = pot->GetLevels() == nullptr || pot->GetLevels()->Count() == 0;
+        }
+        m_submasters.Update(number - 1, values);
+    }
+}
+
+void ConsoleStateStagesC::RefreshGrandMasters()
+{
+    if (m_next != nullptr)
+        m_next->RefreshGrandMasters();
+    FaderPotSetC* pots = StagesFaderPots(m_wrapper);
+    if (pots == nullptr)
+        return;
+    for (int index = 0; index < GrandMasterWatcherC::GRAND_MASTER_COUNT; ++index) {
+        const GrandPotC* pot = pots->Grands().Get(index + 1);
+        m_grandMasters.SetLevel(index, pot != nullptr ? pot->GetValue() : FaderPotC::MAX_LEVEL);
+    }
+}
+
+void ConsoleStateStagesC::UpdateCurrentCues()
+{
+    if (m_next != nullptr)
+        m_next->UpdateCurrentCues();
+    ContextC* context = m_wrapper != nullptr ? m_wrapper->GetOwnContext() : nullptr;
+    if (context == nullptr)
+        return;
+    ScopedTrackedLockC guard(m_wrapper->GetLock(), "ConsoleCurrentCuesC DoUpdate");
+    // Without the fader states the playbacks' copies stay as they are.
+    std::vector<ConsoleCurrentCuesC::PlaybackCuesC> playbacks;
+    FaderPotSetC* pots = StagesFaderPots(m_wrapper);
+    ShowDocumentC* show = m_wrapper->GetShowDocument();
+    const CueListsC* lists = show != nullptr ? show->GetCueLists() : nullptr;
+    if (pots != nullptr && lists != nullptr) {
+        for (const auto& entry : lists->Lists()) {
+            FaderStateC* state = RunningPlaybackOf(*pots, entry.first);
+            if (state == nullptr)
+                continue;
+            ConsoleCurrentCuesC::PlaybackCuesC cues;
+            for (const auto& item : state->Items())
+                if (IsItemActive(*item.second))
+                    cues.running.push_back(item.second->GetIdentity());
+            cues.completed = state->GetLastCompleteCue();
+            playbacks.push_back(std::move(cues));
+        }
+    }
+    m_currentCues.Update(m_wrapper->GetCurrentTarget(ContextC::KIND_CUE, -1.0, false, true), context->GetTargetList(),
+                         pots != nullptr ? &playbacks : nullptr);
+}
+
+void ConsoleStateStagesC::UpdateParameterCategories()
+{
+    if (m_next != nullptr)
+        m_next->UpdateParameterCategories();
+    if (m_wrapper == nullptr)
+        return;
+    const std::set<int>* filter = m_wrapper->GetParameterFilter();
+    ShowDocumentC* show = m_wrapper->GetShowDocument();
+    m_categories.Update(filter != nullptr ? *filter : std::set<int>(),
+                        show != nullptr ? show->GetParameterTypeTable() : nullptr);
+}
+
+void ConsoleStateStagesC::DispatchNotifications()
+{
+    if (m_next != nullptr)
+        m_next->DispatchNotifications();
+    m_notifier.DispatchNotifications();
+}
+
+// ---- the notifier's sources ----------------------------------------------------------------
+
+bool ConsoleStateStagesC::HasShowData() const
+{
+    return m_wrapper != nullptr && m_wrapper->GetShowDocument() != nullptr;
+}
+
+ChangeSetC* ConsoleStateStagesC::ShowDataSubject(int kind)
+{
+    ShowDocumentC* show = m_wrapper->GetShowDocument();
+    if (show == nullptr)
+        return nullptr;
+    switch (kind) {
+    case 0: return show->GetCueLists();
+    case 1: return show->GetPaletteList();
+    case 2: return show->GetPresetList();
+    case 12: return show->GetMacroList();
+    case 20: return show->GetGroupList();
+    case 21: return show->GetEffectList();
+    case 22: return show->GetSubMasterList();
+    case 31: return show->GetSystemSettings();
+    case 32: return show->GetFaderPages();
+    case 33: return show->GetShowControlList();
+    case 36: return show->GetFixtureLibrary();
+    case 39: return show->GetSnapshotList();
+    case 45: return show->GetCurveList();
+    default: return nullptr;
+    }
+}
+
+ChangeSetC* ConsoleStateStagesC::ParkedSubject(int kind)
+{
+    RuntimeDataC* runtime = m_wrapper->GetRuntime();
+    if (runtime == nullptr)
+        return nullptr;
+    switch (kind) {
+    case 34: return runtime->GetParkList();
+    case 35: return runtime->GetScaledParkList();
+    case 43: return &runtime->Levels().ParkedAddresses();
+    default: return nullptr;
+    }
+}
+
+ChangeSetC* ConsoleStateStagesC::Subject(int kind)
+{
+    // The console singletons, whether or not a wrapper is attached, so that
+    // a shutdown always finds what the initialisation attached to.
+    switch (kind) {
+    case 8: return SoftkeyManager::Existing();
+    case 10: return InputProcessorMessageManager::Existing();
+    case 11: return ShowAndNetworkInfo::Existing();
+    case 13: return SliderManager::Existing();
+    case 25: return MessageLogWrapper::Existing();
+    case 28: return ConsoleInputProcessorC::Existing();
+    default: break;
+    }
+    if (m_wrapper == nullptr)
+        return nullptr;
+    switch (kind) {
+    case 30: return m_wrapper->GetMagicSheets();
+    case 34:
+    case 35:
+    case 43: {
+        ScopedTrackedLockC guard(m_wrapper->GetLock(), "ConsoleStateStagesC Subject (Parked)");
+        return ParkedSubject(kind);
+    }
+    case 38: return &m_wrapper->GetRemoteDirList();
+    case 9: return SystemTime::Instance();
+    case 14: return &m_wrapper->GetKeyLatchNotifier();
+    case 15: return &m_playbacks;
+    case 16: return &m_submasters;
+    case 17: return &m_grandMasters;
+    case 19: return &m_channelSelection;
+    case 23: return &m_commandState;
+    case 24: return &m_currentCues;
+    case 26: return TimeInformation::Instance();
+    case 27: return m_hardware != nullptr ? &m_hardware->GetChangeSet() : nullptr;
+    case 29: return &m_categories;
+    case 37: return m_wrapper->GetMultiConsole() != nullptr ? m_wrapper->GetMultiConsole()->changeSet() : nullptr;
+    case 41: return m_wrapper->GetServiceListNotifier();
+    case 42: return &m_wrapper->GetShowArchiveDir();
+    default: return ShowDataSubject(kind);
+    }
+}
+
+bool ConsoleStateStagesC::AttachGuarded(int kind, ChangeSetC::ChangeObserverC* adapter, bool attach)
+{
+    const bool parked = kind == 34 || kind == 35 || kind == 43;
+    if (m_wrapper == nullptr || (!parked && kind != 38))
+        return false;
+    if (kind == 38) {
+        // Replies arrive on the multi-console object's threads.
+        RemoteDirList& list = m_wrapper->GetRemoteDirList();
+        ScopedTrackedLockC guard(list.GetLock(), attach ? "DataNotifierC Initialize (Remote Dirs)"
+                                                         : "DataNotifierC Shutdown (Remote Dirs)");
+        if (attach)
+            list.AddObserver(adapter);
+        else
+            list.RemoveObserver(adapter);
+        return true;
+    }
+    static constexpr const char* ATTACH_LABELS[] = {"DataNotifierC Initialize (Parked)",
+                                                    "DataNotifierC Initialize (Scaled Parked)",
+                                                    "DataNotifierC Initialize (Parked Dimmers)"};
+    static constexpr const char* DETACH_LABELS[] = {"DataNotifierC Shutdown (Parked)",
+                                                    "DataNotifierC Shutdown (Scaled Parked)",
+                                                    "DataNotifierC Shutdown (Parked Dimmers)"};
+    const std::size_t which = kind == 34 ? 0 : (kind == 35 ? 1 : 2);
+    ScopedTrackedLockC guard(m_wrapper->GetLock(), attach ? ATTACH_LABELS[which] : DETACH_LABELS[which]);
+    ChangeSetC* subject = ParkedSubject(kind);
+    if (subject == nullptr)
+        return false;
+    if (attach)
+        subject->AddObserver(adapter);
+    else
+        subject->RemoveObserver(adapter);
+    return true;
+}
+
+bool ConsoleStateStagesC::Attach(int kind, ChangeSetC::ChangeObserverC* adapter)
+{
+    if (kind == 34 || kind == 35 || kind == 38 || kind == 43)
+        return AttachGuarded(kind, adapter, true);
+    return IDataNotifierSourcesC::Attach(kind, adapter);
+}
+
+void ConsoleStateStagesC::Detach(int kind, ChangeSetC::ChangeObserverC* adapter)
+{
+    if (kind == 34 || kind == 35 || kind == 38 || kind == 43)
+        AttachGuarded(kind, adapter, false);
+    else
+        IDataNotifierSourcesC::Detach(kind, adapter);
+}
+
+void ConsoleStateStagesC::AddPatchListener(INotifyC* listener)
+{
+    ShowDocumentC* show = m_wrapper != nullptr ? m_wrapper->GetShowDocument() : nullptr;
+    if (show != nullptr && show->GetPatch() != nullptr)
+        show->GetPatch()->AddObserver(listener);
+}
+
+void ConsoleStateStagesC::RemovePatchListener(INotifyC* listener)
+{
+    ShowDocumentC* show = m_wrapper != nullptr ? m_wrapper->GetShowDocument() : nullptr;
+    if (show != nullptr && show->GetPatch() != nullptr)
+        show->GetPatch()->RemoveObserver(listener);
+}
+
+void ConsoleStateStagesC::AddCommandLineListener(CommandLineListener* listener)
+{
+    auto* line = m_wrapper != nullptr ? dynamic_cast<CommandLineC*>(m_wrapper->GetOwnCommandLine()) : nullptr;
+    if (line != nullptr)
+        line->AddListener(listener);
+}
+
+void ConsoleStateStagesC::RemoveCommandLineListener(CommandLineListener* listener)
+{
+    auto* line = m_wrapper != nullptr ? dynamic_cast<CommandLineC*>(m_wrapper->GetOwnCommandLine()) : nullptr;
+    if (line != nullptr)
+        line->RemoveListener(listener);
+}
+
+IDataNotifierSourcesC::CommandLineValuesC ConsoleStateStagesC::ReadCommandLine()
+{
+    CommandLineValuesC values;
+    auto* line = m_wrapper != nullptr ? dynamic_cast<CommandLineC*>(m_wrapper->GetOwnCommandLine()) : nullptr;
+    if (line == nullptr)
+        return values;
+    values.finished = line->IsFinished();
+    values.editText = line->GetEditText();
+    values.messageText = line->GetMessageText();
+    values.reusedText = line->GetReusedText();
+    values.modeText = line->GetModeText(true);
+    return values;
+}
