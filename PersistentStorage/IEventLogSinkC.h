@@ -7,6 +7,7 @@
 class IEventLogSinkC {
 public:
     virtual ~IEventLogSinkC() = default;
-    // One line of progress; flag is 1 for the storage's texts.
-    virtual void LogEvent(const char* text, int flag) = 0;
+    // One line of progress; fromStorage is 1 for the storage's texts (0: a
+    // plain line for the message log).
+    virtual void LogEvent(const char* text, int fromStorage) = 0;
 };

@@ -108,7 +108,7 @@ int ShowDocumentC::OpenShowFile(const char* path, IContextAccessorC*, const Show
     return 0;
 }
 
-bool ShowDocumentC::PreSave(const ShowStorageC::PreSaveCallback& callback, bool flag, bool keepCreated)
+bool ShowDocumentC::PreSave(const ShowStorageC::PreSaveCallback& callback, bool keepStageData, bool keepCreated)
 {
     const std::tm now = m_localClock.LocalNow();
     char text[ShowInformationC::TEXT_CAPACITY];
@@ -121,7 +121,7 @@ bool ShowDocumentC::PreSave(const ShowStorageC::PreSaveCallback& callback, bool 
     if (m_information.GetFileCreated()[0] == '\0')
         m_information.SetFileCreated(text);
     m_information.Notify();
-    return m_storage->PreSave(callback, flag);
+    return m_storage->PreSave(callback, keepStageData);
 }
 
 bool ShowDocumentC::WriteShowFile(const char* path, bool timeStamp, bool multiConsole, bool rememberPath)
@@ -178,9 +178,9 @@ void ShowDocumentC::SuspendStorage()
     m_storage->Suspend();
 }
 
-void ShowDocumentC::ClearStorage(bool flag)
+void ShowDocumentC::ClearStorage(bool suspendStorage)
 {
-    if (flag)
+    if (suspendStorage)
         SuspendForLoad();
     // An open replaces the working pair only once the new show is loaded
     // whole (its compaction); until then the pair keeps the show before.

@@ -86,7 +86,7 @@ public:
     // show has none), lets the storage journal it and then pre-save. Without
     // keepCreated the creation time as it was is kept for AfterSave to put
     // back.
-    bool PreSave(const ShowStorageC::PreSaveCallback& callback, bool flag, bool keepCreated);
+    bool PreSave(const ShowStorageC::PreSaveCallback& callback, bool keepStageData, bool keepCreated);
     // Save thread: compacts the working files (or writes the multi-console
     // copies) and writes them as a show file (from a copy of the pair taken
     // under the storage lock); false when either fails, with the failed
@@ -106,7 +106,7 @@ public:
     // With flag the storage is suspended until the next ProcessStorage;
     // then an empty working pair is started (not while a show file is
     // opened: its load replaces the pair).
-    void ClearStorage(bool flag) override;
+    void ClearStorage(bool suspendStorage) override;
     std::unique_ptr<UndoFilesBlockC> Undo(std::int32_t step, bool makeFiles, std::int32_t force);
     void ApplyUndoFiles();
 

@@ -70,8 +70,8 @@ void ShowStorageAdaptorC::Clear()
     m_storage->Clear();
 }
 
-bool ShowStorageAdaptorC::PreSave(const ShowStorageC::PreSaveCallback& callback, bool flag)
+bool ShowStorageAdaptorC::PreSave(const ShowStorageC::PreSaveCallback& callback, bool keepStageData)
 {
     m_storage->ProcessNotifications(true, false, true);
-    return m_storage->PreSave(callback, flag);
+    return m_storage->PreSave(callback, keepStageData);
 }

@@ -41,7 +41,7 @@ public:
     bool AfterSave();
     void Clear();
     // Journals every pending change (forced), then the storage's PreSave.
-    bool PreSave(const ShowStorageC::PreSaveCallback& callback, bool flag);
+    bool PreSave(const ShowStorageC::PreSaveCallback& callback, bool keepStageData);
 
     ShowStorageC& GetStorage() { return *m_storage; }
 

@@ -195,7 +195,7 @@ public:
     // ---- saving -------------------------------------------------------------------------------
     // GUI thread: with flag, keeps the stage data (stored through a temporary
     // "save.dat") for a multi-console save; false when it could not be made.
-    bool PreSave(const PreSaveCallback& callback, bool flag);
+    bool PreSave(const PreSaveCallback& callback, bool keepStageData);
     // Save thread: copies the newest state of every object into the save pair
     // ("save.log"/"save.dat") and makes it the working pair (compaction), or
     // with multiConsole into "showlogmc.log"/"showdatmc.dat". False when a

@@ -620,16 +620,16 @@ bool ShowStorageC::CompressFiles(bool progress)
 
 // ---- saving -------------------------------------------------------------------------------------
 
-bool ShowStorageC::PreSave(const PreSaveCallback& callback, bool flag)
+bool ShowStorageC::PreSave(const PreSaveCallback& callback, bool keepStageData)
 {
-    if (!flag)
+    if (!keepStageData)
         return true;
     m_stageData.reset();
     m_stageSize = 0;
     ScopedTrackedLockC lock(&m_lock, "PreSave");
     DataFileC save(SaveDataName());
     save.SetContext(m_root, m_ctxa);
-    if (!save.Open(TambFile::OPEN_CREATE, flag))
+    if (!save.Open(TambFile::OPEN_CREATE, keepStageData))
         return false;
     std::uint32_t before = 0;
     std::uint32_t after = 0;

@@ -5,5 +5,5 @@
 class IShowFileC {
 public:
     virtual ~IShowFileC() = default;
-    virtual void ClearStorage(bool flag) = 0;
+    virtual void ClearStorage(bool suspendStorage) = 0;
 };

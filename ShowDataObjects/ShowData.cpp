@@ -171,7 +171,7 @@ ShowData::~ShowData()
 
 // ---- clearing ----------------------------------------------------------------------
 
-void ShowData::ClearShow(bool flag)
+void ShowData::ClearShow(bool suspendStorage)
 {
     m_groups->Clear();
     m_snapshots->Clear();
@@ -193,7 +193,7 @@ void ShowData::ClearShow(bool flag)
     if (m_showInformation != nullptr)
         m_showInformation->Clear();
     if (m_showFile != nullptr)
-        m_showFile->ClearStorage(flag);
+        m_showFile->ClearStorage(suspendStorage);
 }
 
 void ShowData::ClearPatch()

@@ -56,7 +56,7 @@ public:
     // ---- the show ---------------------------------------------------------------
     // The list getters expect the caller to hold the context lock (a
     // debug build logs a caller that does not: MutexLogC::CheckHeld).
-    void ClearShow(bool flag) override;
+    void ClearShow(bool suspendStorage) override;
     void ClearPatch() override;
 
     SubMasterC* FindSubMaster(double number, bool create) override;

@@ -456,7 +456,7 @@ public:
     // ---- IEventLogSinkC ----------------------------------------------------------------------
     // Any thread: a text for the event log off the GUI thread waits for the
     // next pass (or post-save), which adds it; the dialog is GUI-only.
-    void LogEvent(const char* text, int flag) override;
+    void LogEvent(const char* text, int fromStorage) override;
     // Hands the waiting event-log texts to the dialog (GUI thread; takes
     // "ContextWrapper EventTexts" around the list only).
     void FlushEventTexts();

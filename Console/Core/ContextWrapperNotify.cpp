@@ -57,12 +57,12 @@ void ContextWrapperC::OnShowPropertyChanged()
 // The save thread writes "Writing show to file..." while it saves: the
 // dialog is the GUI thread's, so every text waits in the list and the GUI
 // thread hands it over (at once when it is the caller).
-void ContextWrapperC::LogEvent(const char* text, int flag)
+void ContextWrapperC::LogEvent(const char* text, int fromStorage)
 {
     if (text == nullptr) {
         return;
     }
-    if (flag == 0) {
+    if (fromStorage == 0) {
         LogMessage(text);
         return;
     }

@@ -60,7 +60,7 @@ public:
     // Left to the show document.
     virtual void Shutdown() = 0;
     // Empties the whole show.
-    virtual void ClearShow(bool flag) = 0;
+    virtual void ClearShow(bool suspendStorage) = 0;
     // Removes every patch entry.
     virtual void ClearPatch() = 0;
 
