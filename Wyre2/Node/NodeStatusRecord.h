@@ -6,6 +6,7 @@
 // Not thread-safe: the machine guards its records with its own mutex.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 
