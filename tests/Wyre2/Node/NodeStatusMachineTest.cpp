@@ -11,7 +11,6 @@ using namespace Wyre2Test;
 
 namespace {
 
-using Journal = std::vector<std::string>;
 
 NodeStatusFields Named(uint8_t macLast, const std::string& name, uint32_t session = 100, uint32_t interval = 1500,
                        uint32_t ip = 0x0A000002)

@@ -2,6 +2,7 @@
 // Test rig of the node status protocol: statuses built from fields, and a
 // machine that journals what it finds and loses.
 
+#include "BrenixFramework/Output/INodeStatusCallbackC.h"
 #include "Wyre2/Node/NodeStatus2.h"
 #include "Wyre2/Node/NodeStatusCodec.h"
 #include "Wyre2/Node/ProtocolDescriptor.h"
@@ -21,6 +22,38 @@
 namespace Wyre2Test {
 
 constexpr uint32_t STATUS_GROUP = 0xEC010002;  // 236.1.0.2
+
+using Journal = std::vector<std::string>;
+
+// The framework's side: journals "found NAME" and "lost NAME".
+class RecordingCallbackC : public INodeStatusCallbackC {
+public:
+    void NodeStatusChanged(const NodeStatusReportC& node) override { Add("found ", node); }
+    void NodeStatusRemoved(const NodeStatusReportC& node) override { Add("lost ", node); }
+    Journal Entries()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_entries;
+    }
+    NodeStatusReportC Last()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_last;
+    }
+
+private:
+    void Add(const char* what, const NodeStatusReportC& node)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_entries.push_back(what + std::string(reinterpret_cast<const char*>(node.name), node.nameLength));
+        m_last = node;
+        m_last.name = nullptr;
+    }
+    std::mutex m_mutex;
+    Journal m_entries;
+    NodeStatusReportC m_last;
+};
+
 
 // A status as the group carried it, with the fake time it was sent at.
 struct HeardS {

@@ -15,36 +15,6 @@ using namespace Wyre2Test;
 
 namespace {
 
-using Journal = std::vector<std::string>;
-
-// The framework's side: journals "found NAME" and "lost NAME".
-class RecordingCallbackC : public INodeStatusCallbackC {
-public:
-    void NodeStatusChanged(const NodeStatusReportC& node) override { Add("found ", node); }
-    void NodeStatusRemoved(const NodeStatusReportC& node) override { Add("lost ", node); }
-    Journal Entries()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_entries;
-    }
-    NodeStatusReportC Last()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_last;
-    }
-
-private:
-    void Add(const char* what, const NodeStatusReportC& node)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_entries.push_back(what + std::string(reinterpret_cast<const char*>(node.name), node.nameLength));
-        m_last = node;
-        m_last.name = nullptr;
-    }
-    std::mutex m_mutex;
-    Journal m_entries;
-    NodeStatusReportC m_last;
-};
 
 // A console on the hub: its node and node status service, the machine's
 // rounds driven by the test.
