@@ -261,3 +261,18 @@ TEST(NodeStatusMachine, ASpooferStopsForALowerAddressAndSpoofsAgainWhenItExpires
     EXPECT_FALSE(machine.Remote(lower.mac, 1)->online);
     EXPECT_TRUE(machine.Remote(higher.mac, 1)->online);
 }
+
+TEST(NodeStatusMachine, TheOwnMacIsTheAdaptersElseTheAddressFollowedByFFFF)
+{
+    Platform::FakeClockC clock;
+    JournalMachineC adapter(clock);
+    adapter.AnnounceStep();
+    EXPECT_EQ((NodeMac{0x02, 0, 0, 0, 0, 0x01}), adapter.OwnRecord().fields.mac);
+
+    NodeStatusOptionsC noAdapter;
+    noAdapter.localMac = [](uint8_t*, size_t) { return size_t(0); };
+    JournalMachineC fallback(clock, noAdapter);
+    fallback.SetOwnAddress(0xC0A80105);
+    fallback.AnnounceStep();
+    EXPECT_EQ((NodeMac{0xC0, 0xA8, 0x01, 0x05, 0xFF, 0xFF}), fallback.OwnRecord().fields.mac);
+}
