@@ -120,12 +120,7 @@ uint32_t NodeStatus2::Start(XPort* transport)
             m_thread = std::thread(&NodeStatus2::WorkThread, this);
         } catch (const std::system_error&) {
             Trace(NodeStatusTraceLevel::ERROR, __LINE__, "Could not create work thread");
-            m_stopped.store(true);
-            m_protocol->CloseEndpoint(m_endpoint);
-            m_transport->ReleaseProtocol(m_protocol);
-            m_endpoint = nullptr;
-            m_protocol = nullptr;
-            m_transport = nullptr;
+            ReleaseBindingLocked();
             return NODE_STATUS_NO_THREAD;
         }
     }
@@ -169,16 +164,21 @@ uint32_t NodeStatus2::Stop()
         m_endpoint->LeaveGroup(m_options.group, m_options.port);
         m_joined = false;
     }
+    ReleaseBindingLocked();
+    Trace(NodeStatusTraceLevel::INFO, __LINE__, BANNER_SHORT);
+    Trace(NodeStatusTraceLevel::INFO, __LINE__, "* NS2 Stopped *\n");
+    Trace(NodeStatusTraceLevel::INFO, __LINE__, BANNER_SHORT);
+    return NODE_STATUS_OK;
+}
+
+void NodeStatus2::ReleaseBindingLocked()
+{
     m_stopped.store(true);
     m_protocol->CloseEndpoint(m_endpoint);
     m_transport->ReleaseProtocol(m_protocol);
     m_endpoint = nullptr;
     m_protocol = nullptr;
     m_transport = nullptr;
-    Trace(NodeStatusTraceLevel::INFO, __LINE__, BANNER_SHORT);
-    Trace(NodeStatusTraceLevel::INFO, __LINE__, "* NS2 Stopped *\n");
-    Trace(NodeStatusTraceLevel::INFO, __LINE__, BANNER_SHORT);
-    return NODE_STATUS_OK;
 }
 
 void NodeStatus2::SetInterval(uint32_t ms)

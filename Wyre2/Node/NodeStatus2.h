@@ -196,6 +196,8 @@ private:
     void SendStatus(NodeStatusRecord& record, NodeStatusKind kind, uint32_t address);
     void SpoofSend(NodeStatusRecord& record);
     void RefreshOwnAddress();
+    // Stopped again: the endpoint closed, the protocol given back.
+    void ReleaseBindingLocked();
 
     // Calls NodeFound and NodeLost for what the last step collected; takes
     // and releases m_mutex to take the list.

@@ -1,5 +1,6 @@
 #include "Support/Network/LinkedNamespaces.h"
 #include "../../Support/PeerTools.h"
+#include "../Transport/TransportRig.h"
 #include "NodeStatusRig.h"
 
 #include "BrenixFramework/Output/FrameworkOutputC.h"
@@ -23,14 +24,6 @@ using namespace Wyre2Test;
 namespace {
 
 constexpr const char* STATUS_PEER_SWITCH = "--wyre2-status-peer";
-
-bool IsStatusPeerRun()
-{
-    for (const std::string& argument : ::testing::internal::GetArgvs())
-        if (argument == STATUS_PEER_SWITCH)
-            return true;
-    return false;
-}
 
 // One frame of the capture: a datagram from 169.254.77.1 to the status group.
 struct FrameS {
@@ -80,7 +73,7 @@ std::vector<FrameS> ConsoleStatuses(const std::string& text)
 // the console and then lost it.
 TEST(NodeStatusWirePeer, DISABLED_Peer)
 {
-    if (!IsStatusPeerRun()) {
+    if (!StartedWith(STATUS_PEER_SWITCH)) {
         GTEST_SKIP() << "runs only as the peer process of the node status wire check";
     }
     VersionInfoC record;
