@@ -7,6 +7,7 @@
 // is set at creation. Not thread-safe: the machine guards it.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace Wyre2 {
