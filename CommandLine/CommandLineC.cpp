@@ -9,7 +9,7 @@
 #include "Archive/ArchiveObjectScope.h"
 #include "Archive/TambFile.h"
 #include "CommandLine/CharacterClass.h"
-#include "CommandLine/CommandLineListener.h"
+#include "Engine/Context/CommandLineListener.h"
 #include "CommandLine/CommandTokenizer.h"
 #include "CommandLine/ICommandGrammarC.h"
 #include "CommandLine/InputShortcutsC.h"
