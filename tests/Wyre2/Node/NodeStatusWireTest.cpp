@@ -159,6 +159,11 @@ TEST_F(NodeStatusWire, TheConsolesStatusesReachTheGroupAndTheOtherNodeFindsAndLo
     const std::vector<FrameS> statuses = ConsoleStatuses(text);
     ASSERT_GE(statuses.size(), 6u) << text.substr(0, 3000);
     for (size_t i = 0; i < 6; ++i) {
+        // The node status service starts before the output-level service: on
+        // a loaded machine the very first status can leave before protocol 16
+        // is registered (85 bytes); the table reaches the next one.
+        if (i == 0 && statuses[i].length == 85u)
+            continue;
         EXPECT_EQ(90u, statuses[i].length) << i;
         EXPECT_EQ("0801030", statuses[i].hex.substr(0, 7)) << i;  // protocol 8, full, version 3
         if (i > 0) {

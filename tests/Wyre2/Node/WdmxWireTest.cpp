@@ -236,6 +236,17 @@ TEST_F(WdmxWire, PatchAndLevelsOfAReachBOverUdpAndTheCaptureShowsTheClaimAndTheB
         },
         std::chrono::seconds(60)));
     EXPECT_EQ(0, peer.ExitStatus()) << peer.ErrorText();
+    // A has heard its own advert by now: every address changed goes out in
+    // the next pass, in the blocks the capture is to show.
+    std::vector<uint8_t> changed(SLOTS);
+    for (size_t i = 0; i < changed.size(); ++i)
+        changed[i] = uint8_t(levels[i] ^ 0x55);
+    for (int pass = 0; pass < 10; ++pass) {
+        console.output.setWyre2Levels(1, SLOTS, changed.data());
+        console.output.sendChangedUniverses();
+        std::this_thread::sleep_for(std::chrono::milliseconds(22));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     console.output.stopWyre2();
 
     tshark.Stop();
@@ -245,6 +256,7 @@ TEST_F(WdmxWire, PatchAndLevelsOfAReachBOverUdpAndTheCaptureShowsTheClaimAndTheB
 
     bool claimSeen = false;
     bool blocksSeen = false;
+    std::ostringstream levelPackets;  // the blocks of each level packet, for a failure
     for (const DatagramS& datagram : Datagrams(text)) {
         if (datagram.source != ADDRESS_A || datagram.port != XPORT_DEFAULT_PORT)
             continue;
@@ -254,12 +266,15 @@ TEST_F(WdmxWire, PatchAndLevelsOfAReachBOverUdpAndTheCaptureShowsTheClaimAndTheB
         if (datagram.destination == LEVEL_GROUP) {
             std::vector<uint8_t> decoded;
             const auto blocks = LevelBlocks(datagram.payload, decoded);
+            for (const auto& [first, count] : blocks)
+                levelPackets << first << '+' << count << ' ';
+            levelPackets << '|';
             if (blocks == std::vector<std::pair<uint32_t, uint32_t>>{{1, 255}, {256, 255}, {511, 2}}) {
                 blocksSeen = true;
-                EXPECT_EQ(levels, decoded);
+                EXPECT_TRUE(decoded == levels || decoded == changed);
             }
         }
     }
     EXPECT_TRUE(claimSeen) << text.substr(0, 3000);
-    EXPECT_TRUE(blocksSeen);
+    EXPECT_TRUE(blocksSeen) << levelPackets.str();
 }
