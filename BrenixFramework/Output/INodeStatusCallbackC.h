@@ -1,12 +1,13 @@
 #pragma once
-// What the node-status service reports to its callback object: the status
-// of a node of the older line changed, or a node went away.
+// What the node-status service reports to its callback object: a node of the
+// older line was found (or its status changed), or a node went away. Called
+// on the service's work thread.
 
-#include <cstdint>
+#include "BrenixFramework/Output/NodeStatusReportC.h"
 
 class INodeStatusCallbackC {
 public:
     virtual ~INodeStatusCallbackC() = default;
-    virtual void NodeStatusChanged(uint32_t node, int status) = 0;
-    virtual void NodeStatusRemoved(uint32_t node) = 0;
+    virtual void NodeStatusChanged(const NodeStatusReportC& node) = 0;
+    virtual void NodeStatusRemoved(const NodeStatusReportC& node) = 0;
 };

@@ -100,6 +100,6 @@ void Wyre2NodeC::Poll()
         m_node->Poll();
 }
 
-void Wyre2NodeC::NodeStatusChanged(uint32_t, int) {}
+void Wyre2NodeC::NodeStatusChanged(const NodeStatusReportC&) {}
 
-void Wyre2NodeC::NodeStatusRemoved(uint32_t) {}
+void Wyre2NodeC::NodeStatusRemoved(const NodeStatusReportC&) {}

@@ -55,8 +55,8 @@ public:
     uint16_t NodeType() const { return m_nodeType; }
 
     // INodeStatusCallbackC: ignored.
-    void NodeStatusChanged(uint32_t node, int status) override;
-    void NodeStatusRemoved(uint32_t node) override;
+    void NodeStatusChanged(const NodeStatusReportC& node) override;
+    void NodeStatusRemoved(const NodeStatusReportC& node) override;
 
 private:
     // Stops and gives false (a step of Start failed).

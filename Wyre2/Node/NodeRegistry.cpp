@@ -68,6 +68,12 @@ std::map<uint8_t, ProtocolDescriptor> NodeRegistry::Protocols() const
     return m_protocols;
 }
 
+std::map<uint16_t, NodeIdentity> NodeRegistry::Applications() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_applications;
+}
+
 size_t NodeRegistry::ApplicationCount() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -34,6 +34,8 @@ public:
     // A deep copy of the application's identity, or none.
     std::optional<NodeIdentity> Application(uint16_t key) const;
     std::map<uint8_t, ProtocolDescriptor> Protocols() const;
+    // Deep copies of every application's identity, by key.
+    std::map<uint16_t, NodeIdentity> Applications() const;
     size_t ApplicationCount() const;
 
     // The flags; Take... returns it and clears it (the status protocol's copy).

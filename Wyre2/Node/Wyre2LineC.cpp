@@ -8,8 +8,8 @@
 
 namespace Wyre2 {
 
-Wyre2LineC::Wyre2LineC(Wyre2NodeSetupC setup, WdmxOutputOptionsC outputOptions)
-    : m_setup(std::move(setup)), m_outputOptions(outputOptions)
+Wyre2LineC::Wyre2LineC(Wyre2NodeSetupC setup, WdmxOutputOptionsC outputOptions, NodeStatusOptionsC statusOptions)
+    : m_setup(std::move(setup)), m_outputOptions(outputOptions), m_statusOptions(std::move(statusOptions))
 {
 }
 
@@ -24,9 +24,9 @@ std::unique_ptr<INs2NodeC> Wyre2LineC::CreateNode(uint16_t nodeType, const Versi
     return std::make_unique<Wyre2LineNodeC>(*this, std::move(node));
 }
 
-std::unique_ptr<INodeStatusServiceC> Wyre2LineC::CreateNodeStatus(int, uint16_t)
+std::unique_ptr<INodeStatusServiceC> Wyre2LineC::CreateNodeStatus(int topByte, uint16_t identifier)
 {
-    return std::make_unique<Wyre2LineNodeStatusC>(*this);
+    return std::make_unique<Wyre2LineNodeStatusC>(*this, uint32_t(topByte), identifier, m_statusOptions);
 }
 
 std::unique_ptr<IServiceOutputLevelsC> Wyre2LineC::CreateOutputLevels(int kind)

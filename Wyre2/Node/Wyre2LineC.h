@@ -1,7 +1,7 @@
 #pragma once
 // The older network line's factory for the framework's node (Wyre2NodeC):
 // makes the real node (Wyre2Node with its transport on the given server),
-// the node-status stand-in and the WDMX output service, each behind the
+// the node status service and the WDMX output service, each behind the
 // framework's seam. The line keeps which seam object stands for which node
 // and service, so that attaching and starting find them without casts; it
 // must outlive everything it made.
@@ -12,6 +12,7 @@
 #include "BrenixFramework/Output/INs2NodeC.h"
 #include "BrenixFramework/Output/INs2ServiceC.h"
 #include "BrenixFramework/Output/IWyre2LineFactoryC.h"
+#include "Wyre2/Node/NodeStatus2.h"
 #include "Wyre2/Node/WdmxOutputService.h"
 #include "Wyre2/Node/Wyre2Node.h"
 
@@ -24,11 +25,13 @@ class NodeService;
 
 class Wyre2LineC final : public IWyre2LineFactoryC {
 public:
-    explicit Wyre2LineC(Wyre2NodeSetupC setup, WdmxOutputOptionsC outputOptions = {});
+    explicit Wyre2LineC(Wyre2NodeSetupC setup, WdmxOutputOptionsC outputOptions = {},
+                        NodeStatusOptionsC statusOptions = {});
     ~Wyre2LineC() override;
 
     std::unique_ptr<INs2NodeC> CreateNode(uint16_t nodeType, const VersionInfoC& version) override;
-    std::unique_ptr<INodeStatusServiceC> CreateNodeStatus(int flags, uint16_t identifier) override;
+    // topByte: the flags word's top byte; identifier: the node type announced.
+    std::unique_ptr<INodeStatusServiceC> CreateNodeStatus(int topByte, uint16_t identifier) override;
     // kind: the service's first priority.
     std::unique_ptr<IServiceOutputLevelsC> CreateOutputLevels(int kind) override;
 
@@ -47,6 +50,7 @@ public:
 private:
     Wyre2NodeSetupC m_setup;
     WdmxOutputOptionsC m_outputOptions;
+    NodeStatusOptionsC m_statusOptions;
     mutable std::mutex m_mutex;
     std::map<const INs2NodeC*, Wyre2Node*> m_nodes;
     std::map<const INs2ServiceC*, NodeService*> m_services;

@@ -4,7 +4,9 @@
 
 namespace Wyre2 {
 
-Wyre2LineNodeStatusC::Wyre2LineNodeStatusC(Wyre2LineC& line) : m_line(line)
+Wyre2LineNodeStatusC::Wyre2LineNodeStatusC(Wyre2LineC& line, uint32_t topByte, uint16_t nodeType,
+                                           const NodeStatusOptionsC& options)
+    : m_line(line), m_service(topByte, nodeType, options)
 {
     m_line.Enter(this, &m_service);
 }
@@ -22,14 +24,12 @@ bool Wyre2LineNodeStatusC::Start(int flags, const char* name, INs2NodeC* node)
 
 bool Wyre2LineNodeStatusC::SetCallback(INodeStatusCallbackC* callback)
 {
-    m_callback = callback;
-    return true;
+    return m_service.SetListener(callback);
 }
 
 void Wyre2LineNodeStatusC::RemoveCallback(INodeStatusCallbackC* callback)
 {
-    if (m_callback == callback)
-        m_callback = nullptr;
+    m_service.ClearListener(callback);
 }
 
 } // namespace Wyre2

@@ -1,4 +1,5 @@
 #include "../Transport/TransportRig.h"
+#include "NodeStatusRig.h"
 
 #include "BrenixFramework/Output/DataBufferC.h"
 #include "BrenixFramework/Output/FrameworkOutputC.h"
@@ -77,4 +78,41 @@ TEST(FrameworkLine, PatchAndLevelsSetOnAReachTheReceivedLevelsOfB)
 
     a.output.stopWyre2();
     EXPECT_EQ(nullptr, a.line.OutputService());
+}
+
+TEST(FrameworkLine, TheFrameworksNodeAnnouncesTheConsoleOnTheStatusGroup)
+{
+    Platform::FakeClockC clock(30000);
+    InProcessXPortHubC hub;
+    GroupCaptureC capture(hub);
+    FrameworkConsoleC a(hub, clock);
+    FrameworkConsoleC b(hub, clock);
+    ASSERT_TRUE(a.output.startWyre2(a.line, a.version, "Console"));
+    ASSERT_TRUE(b.output.startWyre2(b.line, b.version, "B"));
+
+    // The node status services run their own work threads: the first full
+    // status of each node follows a step of the clock.
+    EXPECT_TRUE(WaitUntil([&] {
+        clock.Advance(10);
+        capture.Drain(clock.Milliseconds());
+        return capture.Count() >= 2;
+    }));
+    capture.Drain(clock.Milliseconds());
+    bool sawConsole = false;
+    for (uint8_t sender = 1; sender < 8; ++sender) {
+        for (const HeardS& heard : capture.From(sender)) {
+            const std::string name(reinterpret_cast<const char*>(heard.packet.fields.name.data()),
+                                   heard.packet.fields.nameLength);
+            if (name != "Console" || !heard.packet.full)
+                continue;
+            sawConsole = true;
+            EXPECT_EQ(0x1302, heard.packet.fields.nodeType);
+            EXPECT_EQ(90u, heard.length);  // applications 22 and 11, protocols 8 and 16
+            EXPECT_EQ(1u, heard.packet.fields.applications.count(22));
+            EXPECT_EQ(1u, heard.packet.fields.protocols.count(16));
+        }
+    }
+    EXPECT_TRUE(sawConsole);
+    a.output.stopWyre2();
+    b.output.stopWyre2();
 }

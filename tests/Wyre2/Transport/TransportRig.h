@@ -120,6 +120,16 @@ private:
     int m_closed = 0;
 };
 
+// Whether the test program was started with the argument (a peer process
+// of a network test is the test program itself, started with a switch).
+inline bool StartedWith(const std::string& argument)
+{
+    for (const std::string& each : ::testing::internal::GetArgvs())
+        if (each == argument)
+            return true;
+    return false;
+}
+
 inline bool WaitUntil(const std::function<bool()>& condition)
 {
     return AcnTest::WaitUntil(condition, std::chrono::seconds(10));

@@ -22,14 +22,6 @@ namespace {
 constexpr uint8_t NODE_STATUS_PROTOCOL = 8;
 constexpr const char* PEER_SWITCH = "--wyre2-udp-peer";
 
-bool IsPeerRun()
-{
-    for (const std::string& argument : ::testing::internal::GetArgvs())
-        if (argument == PEER_SWITCH)
-            return true;
-    return false;
-}
-
 // A node on the UDP transport server of the namespace's veth0: joins the
 // node status group, sends its own text there until it has heard its own
 // and the other's.
@@ -105,7 +97,7 @@ private:
 // heard both datagrams in time.
 TEST(Wyre2UdpPeer, DISABLED_Peer)
 {
-    if (!IsPeerRun()) {
+    if (!StartedWith(PEER_SWITCH)) {
         GTEST_SKIP() << "runs only as the peer process of the UDP exchange";
     }
     Platform::SystemClockC clock;
