@@ -12,7 +12,7 @@
 // Output") guards only the writing of a line.
 
 #include "Common/MessageLog.h"
-#include "Console/Input/HardwareEvent.h"
+#include "Hardware/HardwareEvent.h"
 #include "Console/Core/IMainPassStagesC.h"
 
 #include <QObject>

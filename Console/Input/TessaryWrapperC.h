@@ -19,9 +19,9 @@
 // outside the key table and a fader index outside 1..12 are dropped.
 
 #include "Common/TrackedMutexC.h"
-#include "Console/Input/HardwareEvent.h"
-#include "Console/Input/IBrenixTessaryC.h"
-#include "Console/Input/IHardwareEventSinkC.h"
+#include "Hardware/HardwareEvent.h"
+#include "Hardware/IBrenixTessaryC.h"
+#include "Hardware/IHardwareEventSinkC.h"
 #include "Console/Input/ISurfaceEventTargetsC.h"
 #include "Platform/Clock.h"
 #include "ShowDataObjects/Core/ChangeSetC.h"
