@@ -304,6 +304,8 @@ void ModuleManagerC::StartModuleThread(ModuleInfo& slot)
         slot.moduleThreadRunning = true;
         ModuleThreadC* thread = m_threads[slot.index].get();
         slot.moduleThread = std::thread([thread] { thread->Run(); });
+    } else {
+        m_threads[slot.index]->Start();
     }
     slot.LogFormat("created thread for %s", type.name);
 }

@@ -110,8 +110,10 @@ private:
     std::array<std::uint8_t, IMAGE_BYTES> m_ledImage{};
     std::array<std::uint8_t, ModuleTypes::SWITCH_COUNT / 8> m_switchImage{};
     std::array<std::uint32_t, MAX_KEY_NUMBER + 1> m_doubleTapPeriods{};
-    int m_lastPressed = 0;
-    int m_lastReleased = 0;
+    // No key yet: a first press of key 0 is not a double tap.
+    static constexpr int NO_KEY = -1;
+    int m_lastPressed = NO_KEY;
+    int m_lastReleased = NO_KEY;
     int m_lastEdge = HardwareEvent::EDGE_UP;
     std::uint32_t m_lastPressTime = 0;
     std::array<std::uint8_t, 48> m_faderReported{};

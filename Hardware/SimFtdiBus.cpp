@@ -59,10 +59,10 @@ void SimFtdiBus::SetLibraryMissing(bool missing)
     m_libraryMissing = missing;
 }
 
-void SimFtdiBus::SetAnswers(int index, bool answers)
+void SimFtdiBus::SetReplyDelay(int index, std::uint32_t delayMs)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_devices[index].module.answers = answers;
+    m_devices[index].module.replyDelayMs = delayMs;
 }
 
 void SimFtdiBus::Queue(DeviceC& device, std::uint8_t type, const std::vector<std::uint8_t>& payload, std::uint32_t due)

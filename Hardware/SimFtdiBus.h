@@ -53,8 +53,7 @@ public:
     // A frame from the module, built with its serial, or raw bytes.
     void InjectFrame(int index, std::uint8_t type, const std::vector<std::uint8_t>& payload);
     void InjectBytes(int index, const std::vector<std::uint8_t>& bytes);
-    // Lets the identity request be answered (for a module made silent).
-    void SetAnswers(int index, bool answers);
+    void SetReplyDelay(int index, std::uint32_t delayMs);
     // Every write the console made to the module, one record per write.
     std::vector<std::vector<std::uint8_t>> Written(int index);
     // The console frames of that type written to the module.
