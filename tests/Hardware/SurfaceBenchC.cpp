@@ -68,11 +68,11 @@ SurfaceBenchC::~SurfaceBenchC() { component.reset(); }
 
 std::string SurfaceBenchC::TableFolder() const { return root.Path() + "/tables"; }
 
-void SurfaceBenchC::Start(ModuleManagerC::ThreadsE threads)
+void SurfaceBenchC::Start(ModuleManagerC::ThreadsE threads, Platform::IClockC* managerClock)
 {
     BrenixTessaryC::OptionsC options;
     options.backend = std::move(m_bus);
-    options.clock = &clock;
+    options.clock = managerClock != nullptr ? managerClock : &clock;
     options.tableFolder = TableFolder();
     options.threads = threads;
     component = std::make_unique<BrenixTessaryC>(std::move(options));

@@ -37,8 +37,10 @@ public:
     SurfaceBenchC();
     ~SurfaceBenchC();
 
-    // Makes the component and initialises it with the sink.
-    void Start(ModuleManagerC::ThreadsE threads = ModuleManagerC::ThreadsE::STEP);
+    // Makes the component and initialises it with the sink; the clock is the
+    // bench's fake one unless another is given (the bus keeps the fake one).
+    void Start(ModuleManagerC::ThreadsE threads = ModuleManagerC::ThreadsE::STEP,
+               Platform::IClockC* managerClock = nullptr);
     // One discovery pass, then the handshake poll and the slot checks as
     // often as the manager thread runs them in a pass (no time passes).
     void Pass();
