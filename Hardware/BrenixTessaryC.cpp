@@ -1,22 +1,22 @@
 #include "Hardware/BrenixTessaryC.h"
 
+#include "Hardware/TimedLockGuardC.h"
 #include "Platform/DrivePath.h"
 #include "Platform/Usb/LibFtdiBackend.h"
 
 #include <algorithm>
-#include <chrono>
 #include <strings.h>
 
 BrenixTessaryC::BrenixTessaryC() : BrenixTessaryC(OptionsC{}) {}
 
 BrenixTessaryC::BrenixTessaryC(OptionsC options) : m_options(std::move(options))
 {
-    if (!m_options.backend)
+    if (!m_options.backend && m_options.borrowedBackend == nullptr)
         m_options.backend = std::make_unique<Platform::LibFtdiBackend>();
     if (m_options.tableFolder.empty())
-        m_options.tableFolder = Platform::MapDrivePath(PROGRAM_FOLDER);
+        m_options.tableFolder = Platform::MapDrivePath(Platform::ProgramDirectory());
     ModuleManagerC::ServicesC services;
-    services.backend = m_options.backend.get();
+    services.backend = m_options.backend ? m_options.backend.get() : m_options.borrowedBackend;
     services.clock = m_options.clock;
     services.forwardEvent = [this](const HardwareEvent& event) { ForwardDeviceEvent(event); };
     services.reportStatus = [this](bool present, int moduleType, const std::string& deviceFileName,
@@ -61,8 +61,8 @@ bool BrenixTessaryC::Init()
 bool BrenixTessaryC::Shutdown()
 {
     m_manager->Stop();
-    std::unique_lock<std::timed_mutex> guard(m_lock, std::chrono::milliseconds(LOCK_WAIT_MS));
-    if (!guard.owns_lock())
+    TimedLockGuardC guard(m_lock, LOCK_WAIT_MS);
+    if (!guard.Owns())
         return true;
     m_devices.clear();
     return true;
@@ -94,8 +94,8 @@ TessaryDevice* BrenixTessaryC::Find(std::int32_t handle)
 
 std::int32_t BrenixTessaryC::HandleForLocation(std::int32_t location)
 {
-    std::unique_lock<std::timed_mutex> guard(m_lock, std::chrono::milliseconds(LOCK_WAIT_MS));
-    if (!guard.owns_lock())
+    TimedLockGuardC guard(m_lock, LOCK_WAIT_MS);
+    if (!guard.Owns())
         return 0;
     for (auto& device : m_devices)
         if (device->location == location)
@@ -105,14 +105,14 @@ std::int32_t BrenixTessaryC::HandleForLocation(std::int32_t location)
 
 bool BrenixTessaryC::FindDevice(std::int32_t moduleHandle)
 {
-    std::unique_lock<std::timed_mutex> guard(m_lock, std::chrono::milliseconds(LOCK_WAIT_MS));
-    return guard.owns_lock() && Find(moduleHandle) != nullptr;
+    TimedLockGuardC guard(m_lock, LOCK_WAIT_MS);
+    return guard.Owns() && Find(moduleHandle) != nullptr;
 }
 
 bool BrenixTessaryC::SendCommand(const HardwareEvent& command)
 {
-    std::unique_lock<std::timed_mutex> guard(m_lock, std::chrono::milliseconds(LOCK_WAIT_MS));
-    if (!guard.owns_lock())
+    TimedLockGuardC guard(m_lock, LOCK_WAIT_MS);
+    if (!guard.Owns())
         return false;
     return QueueCommand(command);
 }
@@ -133,8 +133,8 @@ bool BrenixTessaryC::QueueCommand(HardwareEvent command)
 
 void BrenixTessaryC::ForwardDeviceEvent(HardwareEvent event)
 {
-    std::unique_lock<std::timed_mutex> guard(m_lock, std::chrono::milliseconds(LOCK_WAIT_MS));
-    if (guard.owns_lock())
+    TimedLockGuardC guard(m_lock, LOCK_WAIT_MS);
+    if (guard.Owns())
         ProcessEvent(event);
 }
 
@@ -157,8 +157,8 @@ void BrenixTessaryC::ProcessEvent(HardwareEvent& event)
 void BrenixTessaryC::ReportDeviceStatus(bool present, int moduleType, const std::string& deviceFileName,
                                         std::int32_t location, const std::string& name, std::int32_t handle)
 {
-    std::unique_lock<std::timed_mutex> guard(m_lock, std::chrono::milliseconds(LOCK_WAIT_MS));
-    if (guard.owns_lock())
+    TimedLockGuardC guard(m_lock, LOCK_WAIT_MS);
+    if (guard.Owns())
         DeviceStatusChange(present, moduleType, deviceFileName, location, name, handle);
 }
 

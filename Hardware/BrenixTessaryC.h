@@ -23,6 +23,7 @@
 #include "Hardware/ModuleManagerC.h"
 #include "Hardware/TessaryDevice.h"
 #include "Platform/Clock.h"
+#include "Platform/OsMutexC.h"
 #include "Platform/Usb/FtdiBackend.h"
 
 #include <memory>
@@ -33,11 +34,12 @@
 class BrenixTessaryC final : public IBrenixTessaryC {
 public:
     static constexpr std::uint32_t LOCK_WAIT_MS = 1000;
-    static constexpr const char* PROGRAM_FOLDER = "C:\\Program Files\\QEL\\VEK";
 
     struct OptionsC {
-        // The chips' library; null: the default libftdi1 backend.
+        // The chips' library; null: the default libftdi1 backend, unless
+        // borrowedBackend names one that the caller keeps alive.
         std::unique_ptr<Platform::FtdiBackend> backend;
+        Platform::FtdiBackend* borrowedBackend = nullptr;
         Platform::IClockC* clock = nullptr; // null: the system clock
         // Where "TambKeyEventTable.def" and the ".dev" tables are; empty: the
         // program folder (mapped).
@@ -85,7 +87,7 @@ private:
 
     OptionsC m_options;
     IHardwareEventSinkC* m_sink = nullptr;
-    std::timed_mutex m_lock;
+    Platform::OsMutexC m_lock;
     std::vector<KeyTables::KeyEventEntryC> m_keyEvents; // read once in Init, before the threads
     std::vector<std::unique_ptr<TessaryDevice>> m_devices; // guarded by m_lock
     BlockTableC m_blocks;

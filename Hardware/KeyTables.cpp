@@ -4,6 +4,8 @@
 #include "Hardware/HardwareEvent.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <utility>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +14,7 @@ namespace KeyTables {
 namespace {
 
 constexpr int LAST_KEY_ID = 804;
+constexpr int SIMULATED_KEYS = 128;
 
 // Calls take(line) for each line until one is longer than MAX_LINE.
 template <typename TakeF>
@@ -85,6 +88,33 @@ std::string DefaultKeyEventTable()
     table << DEVICE_DISCOVERED_NAME << ',' << HardwareEvent::DEVICE_DISCOVERED << '\n';
     table << DEVICE_DISCONNECT_NAME << ',' << HardwareEvent::DEVICE_DISCONNECTED << '\n';
     return table.str();
+}
+
+std::string SimulatedDeviceKeyTable()
+{
+    std::ostringstream table;
+    for (int id = 0; id < SIMULATED_KEYS; ++id) {
+        const std::string name = WithoutBlanks(GetKeyName(id));
+        if (!name.empty())
+            table << id << ",F," << name << '\n';
+    }
+    return table.str();
+}
+
+bool WriteMissingTables(const std::string& folder)
+{
+    bool written = true;
+    const std::pair<std::string, std::string> files[] = {
+        {folder + "/" + KEY_EVENT_TABLE_FILE, DefaultKeyEventTable()},
+        {folder + "/" + SIMULATED_DEVICE_FILE + ".dev", SimulatedDeviceKeyTable()}};
+    for (const auto& [path, text] : files) {
+        if (std::filesystem::exists(path))
+            continue;
+        std::ofstream file(path, std::ios::binary);
+        file << text;
+        written = written && static_cast<bool>(file);
+    }
+    return written;
 }
 
 bool ReadFile(const std::string& path, std::string& text)

@@ -47,6 +47,16 @@ std::vector<DeviceKeyEntryC> ParseDeviceKeyTable(std::string_view text);
 // then "DEV_DISCOVERED,137" and "DEV_DISCONNECT,138".
 std::string DefaultKeyEventTable();
 
+// The device key table of the simulated modules: device key and LED number
+// n is the key of the key-name table's id n (0 to 127), so that switch n
+// types that key.
+constexpr const char* SIMULATED_DEVICE_FILE = "SimKeys";
+std::string SimulatedDeviceKeyTable();
+
+// Writes the key-event table and the simulated modules' device table into the
+// folder where they are missing; false when one cannot be written.
+bool WriteMissingTables(const std::string& folder);
+
 // The whole file, false when it cannot be read.
 bool ReadFile(const std::string& path, std::string& text);
 

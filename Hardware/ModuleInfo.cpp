@@ -142,38 +142,32 @@ void ModuleInfo::HandleIdentityReply()
     LogFormat("module location code: 0x%02x", static_cast<unsigned>(locationCode & 0xFF));
     port.SetIdentity(usbVendorId, usbProductId, locationCode);
     port.SetSerial(serial);
-    Log("sendDescriptionRequest() sending MSG_DESCRIPTION_REQUEST");
-    SendPayload(ModuleFrame::MSG_DESCRIPTION_REQUEST, nullptr, 0);
+    SendRequest("sendDescriptionRequest", ModuleFrame::MSG_DESCRIPTION_REQUEST);
 }
 
-void ModuleInfo::sendIdentRequest()
+void ModuleInfo::SendRequest(const char* sender, std::uint8_t type)
 {
-    Log("sendIdentRequest() sending MSG_IDENT_REQUEST");
-    SendPayload(ModuleFrame::MSG_IDENT_REQUEST, nullptr, 0);
+    LogFormat("%s() sending %s", sender, ModuleFrame::MessageName(type));
+    SendPayload(type, nullptr, 0);
 }
 
-void ModuleInfo::sendAllFadersRequest()
-{
-    Log("sendAllFadersRequest() sending MSG_SEND_ALL_FADERS");
-    SendPayload(ModuleFrame::MSG_SEND_ALL_FADERS, nullptr, 0);
-}
+void ModuleInfo::sendIdentRequest() { SendRequest("sendIdentRequest", ModuleFrame::MSG_IDENT_REQUEST); }
+
+void ModuleInfo::sendAllFadersRequest() { SendRequest("sendAllFadersRequest", ModuleFrame::MSG_SEND_ALL_FADERS); }
 
 void ModuleInfo::sendAllSwitchesRequest()
 {
-    Log("sendAllSwitchesRequest() sending MSG_SEND_ALL_SWITCHES");
-    SendPayload(ModuleFrame::MSG_SEND_ALL_SWITCHES, nullptr, 0);
+    SendRequest("sendAllSwitchesRequest", ModuleFrame::MSG_SEND_ALL_SWITCHES);
 }
 
 void ModuleInfo::sendJumpToFirmwareUpdate()
 {
-    Log("sendJumpToFirmwareUpdate() sending MSG_JUMP_TO_FIRMWARE_UPDATE");
-    SendPayload(ModuleFrame::MSG_JUMP_TO_FIRMWARE_UPDATE, nullptr, 0);
+    SendRequest("sendJumpToFirmwareUpdate", ModuleFrame::MSG_JUMP_TO_FIRMWARE_UPDATE);
 }
 
 void ModuleInfo::sendEncoderResolutionsRequest()
 {
-    Log("sendEncoderResolutionsRequest() sending MSG_GET_ENCODER_RESOLUTION8");
-    SendPayload(ModuleFrame::MSG_GET_ENCODER_RESOLUTION8, nullptr, 0);
+    SendRequest("sendEncoderResolutionsRequest", ModuleFrame::MSG_GET_ENCODER_RESOLUTION8);
 }
 
 void ModuleInfo::sendSetLeds(const std::uint8_t* image, int ledCount)

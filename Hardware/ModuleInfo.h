@@ -128,6 +128,8 @@ public:
 private:
     void HandleIdentityReply();
     void SendPayload(std::uint8_t type, const std::uint8_t* payload, std::size_t size);
+    // A request without payload, logged as "<sender>() sending <name>".
+    void SendRequest(const char* sender, std::uint8_t type);
 
     ModuleLogC* m_log;
     std::mutex m_commandLock;

@@ -1,5 +1,7 @@
 #include "Hardware/ModuleManagerC.h"
 
+#include "Hardware/TimedLockGuardC.h"
+
 #include <chrono>
 #include <cstdio>
 
@@ -132,7 +134,7 @@ void ModuleManagerC::ShutDown()
             m_slots[i]->port.CloseLink();
     }
     {
-        std::lock_guard<std::timed_mutex> ring(m_commandWriteLock);
+        TimedLockGuardC ring(m_commandWriteLock, Platform::OsMutexC::INFINITE_WAIT);
         m_ringReady = false;
         m_ring.reset();
     }
@@ -310,13 +312,30 @@ void ModuleManagerC::StartModuleThread(ModuleInfo& slot)
     slot.LogFormat("created thread for %s", type.name);
 }
 
+// Logs a wait that did not simply obtain the lock; true when it was obtained
+// cleanly (an abandoned lock is not used: what it guards may be half-changed).
+bool ModuleManagerC::LockObtained(const TimedLockGuardC& guard, const char* function)
+{
+    switch (guard.Result()) {
+    case Platform::OsMutexC::WAIT_ACQUIRED:
+        return true;
+    case Platform::OsMutexC::WAIT_ABANDONED:
+        m_log.Format("%s WaitForSingleObject() returned WAIT_ABANDONED", function);
+        return false;
+    case Platform::OsMutexC::WAIT_TIMED_OUT:
+        m_log.Format("%s WaitForSingleObject() returned WAIT_TIMEOUT", function);
+        return false;
+    default:
+        m_log.Format("%s WaitForSingleObject() failed with error: %d", function, static_cast<int>(guard.Result()));
+        return false;
+    }
+}
+
 int ModuleManagerC::ProcessCommand(const HardwareEvent& command)
 {
-    std::unique_lock<std::timed_mutex> guard(m_commandWriteLock, std::chrono::milliseconds(LOCK_WAIT_MS));
-    if (!guard.owns_lock()) {
-        m_log.Line("ModuleManagerProcessCommand() WaitForSingleObject() returned WAIT_TIMEOUT");
+    TimedLockGuardC guard(m_commandWriteLock, LOCK_WAIT_MS);
+    if (!LockObtained(guard, "ModuleManagerProcessCommand()"))
         return 1;
-    }
     if (!m_ringReady)
         return 1; // before start or after stop: nothing carries the command
     const std::uint32_t head = m_head.load();
@@ -364,11 +383,9 @@ void ModuleManagerC::CommandThread()
 
 void ModuleManagerC::EventSendToBTI(const HardwareEvent& event)
 {
-    std::unique_lock<std::timed_mutex> guard(m_eventWriteLock, std::chrono::milliseconds(LOCK_WAIT_MS));
-    if (!guard.owns_lock()) {
-        m_log.Line("eventSendToBTI() WaitForSingleObject() returned WAIT_TIMEOUT");
+    TimedLockGuardC guard(m_eventWriteLock, LOCK_WAIT_MS);
+    if (!LockObtained(guard, "eventSendToBTI()"))
         return;
-    }
     if (m_services.forwardEvent)
         m_services.forwardEvent(event);
 }

@@ -28,6 +28,7 @@
 #include "Hardware/ModuleLogC.h"
 #include "Hardware/ModuleThreadC.h"
 #include "Platform/Clock.h"
+#include "Platform/OsMutexC.h"
 #include "Platform/Usb/FtdiBackend.h"
 
 #include <array>
@@ -38,6 +39,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
+class TimedLockGuardC;
 
 class ModuleManagerC {
 public:
@@ -105,6 +108,7 @@ private:
     void StartModuleThread(ModuleInfo& slot);
     void DropHandshake(ModuleInfo& slot);
     void JoinModuleThread(int index);
+    bool LockObtained(const TimedLockGuardC& guard, const char* function);
 
     ServicesC m_services;
     ModuleLogC m_log;
@@ -119,8 +123,8 @@ private:
     std::thread m_managerThread;
     std::atomic<bool> m_stop{false};
 
-    std::timed_mutex m_commandWriteLock;
-    std::timed_mutex m_eventWriteLock;
+    Platform::OsMutexC m_commandWriteLock;
+    Platform::OsMutexC m_eventWriteLock;
     std::unique_ptr<std::array<HardwareEvent, RING_SIZE>> m_ring; // entries written under the write lock
     std::atomic<std::uint32_t> m_head{0};
     std::atomic<std::uint32_t> m_tail{0};

@@ -35,7 +35,7 @@ public:
         int locationCode = 255;
         int firmwareMajor = 1;
         int firmwareMinor = 2;
-        std::string deviceFileName = "SimKeyboard";
+        std::string deviceFileName = "SimKeys";
         std::string moduleDescription = "Simulated module";
         bool answers = true;
         std::uint32_t replyDelayMs = 0;

@@ -67,7 +67,7 @@ TEST(Tessary, LookUpsAndDeviceRecords)
     EXPECT_EQ(component.NameForId(-77), "");
     EXPECT_EQ(component.HandleForLocation(-9), 0);
 
-    component.ReportDeviceStatus(true, 18, "SimKeyboard", -1, "first", 3);
+    component.ReportDeviceStatus(true, 18, "SimKeys", -1, "first", 3);
     component.ReportDeviceStatus(true, 18, "Other", -2, "second", 3);
     EXPECT_EQ(component.HandleForLocation(-1), 3) << "the second report reuses the record";
     EXPECT_EQ(component.HandleForLocation(-2), 0);

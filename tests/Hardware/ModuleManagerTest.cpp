@@ -113,7 +113,7 @@ TEST_F(ModuleManager, DeviceFileNameMustBeAPlainName)
     EXPECT_FALSE(ModuleInfo::IsPlainDeviceFileName("sixteen_chars_xx"));
 
     SimFtdiBus::ModuleC module;
-    module.deviceFileName = "../SimKeyboard";
+    module.deviceFileName = "../SimKeys";
     bench.Start();
     Describe(module);
     EXPECT_TRUE(bench.component->FindDevice(1)) << "the module is used with an empty key table";

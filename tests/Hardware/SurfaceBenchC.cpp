@@ -61,7 +61,7 @@ SurfaceBenchC::SurfaceBenchC() : m_bus(std::make_unique<SimFtdiBus>(&clock))
     const int keys[] = {5, 10, 15, 38};
     for (int i = 0; i < 4; ++i)
         device += std::to_string(i) + ",F," + Plain(GetKeyName(keys[i])) + "\n";
-    TempVekRoot::WriteFile(TableFolder() + "/SimKeyboard.dev", device);
+    TempVekRoot::WriteFile(TableFolder() + "/SimKeys.dev", device);
 }
 
 SurfaceBenchC::~SurfaceBenchC() { component.reset(); }

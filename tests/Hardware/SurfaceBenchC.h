@@ -32,7 +32,7 @@ private:
 
 class SurfaceBenchC {
 public:
-    // The device key table "SimKeyboard.dev": switches 0..3 are the keys
+    // The device key table "SimKeys.dev": switches 0..3 are the keys
     // "5", "@", "Full" and Enter; LED numbers 0..3 the same names.
     SurfaceBenchC();
     ~SurfaceBenchC();
