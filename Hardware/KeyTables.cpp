@@ -3,6 +3,7 @@
 #include "CommandLine/KeyNames/KeyNameTable.h"
 #include "Hardware/HardwareEvent.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
@@ -44,6 +45,20 @@ std::string WithoutBlanks(std::string_view text)
     return name;
 }
 
+// The name a key gets in the generated tables: its key name without blanks,
+// or "Key_<id>" where that name holds a character a table line cannot carry
+// (the carriage-return key, a comma); "" for an id without a name.
+std::string TableName(int id)
+{
+    const std::string name = WithoutBlanks(GetKeyName(id));
+    const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) > ' ' && static_cast<unsigned char>(c) < 127 && c != ',';
+    });
+    if (name.empty() || plain)
+        return name;
+    return "Key_" + std::to_string(id);
+}
+
 std::int32_t Atoi(std::string_view text) { return std::atoi(std::string(text).c_str()); }
 
 } // namespace
@@ -80,10 +95,9 @@ std::string DefaultKeyEventTable()
 {
     std::ostringstream table;
     for (int id = 0; id <= LAST_KEY_ID; ++id) {
-        const std::string name = WithoutBlanks(GetKeyName(id));
-        if (name.empty() || name.find(',') != std::string::npos)
-            continue;
-        table << name << ',' << id << '\n';
+        const std::string name = TableName(id);
+        if (!name.empty())
+            table << name << ',' << id << '\n';
     }
     table << DEVICE_DISCOVERED_NAME << ',' << HardwareEvent::DEVICE_DISCOVERED << '\n';
     table << DEVICE_DISCONNECT_NAME << ',' << HardwareEvent::DEVICE_DISCONNECTED << '\n';
@@ -94,7 +108,7 @@ std::string SimulatedDeviceKeyTable()
 {
     std::ostringstream table;
     for (int id = 0; id < SIMULATED_KEYS; ++id) {
-        const std::string name = WithoutBlanks(GetKeyName(id));
+        const std::string name = TableName(id);
         if (!name.empty())
             table << id << ",F," << name << '\n';
     }

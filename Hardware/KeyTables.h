@@ -43,7 +43,8 @@ struct DeviceKeyEntryC {
 std::vector<KeyEventEntryC> ParseKeyEventTable(std::string_view text);
 std::vector<DeviceKeyEntryC> ParseDeviceKeyTable(std::string_view text);
 
-// The console's key-event table: every key of the key-name table ("name,id"),
+// The console's key-event table: every key of the key-name table ("name,id";
+// "Key_<id>" for a name a line cannot carry, such as the carriage return's),
 // then "DEV_DISCOVERED,137" and "DEV_DISCONNECT,138".
 std::string DefaultKeyEventTable();
 

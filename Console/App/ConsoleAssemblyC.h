@@ -13,15 +13,28 @@
 
 #include "Console/Input/ConsoleCoreC.h"
 
+namespace Platform {
+class FtdiBackend;
+}
+
+// The control surface: the modules behind libftdi1, or the simulated ones of
+// a bus the caller keeps alive (vek-headless --simulated-surface).
+struct ConsoleSurfaceOptionsC {
+    Platform::FtdiBackend* simulatedBus = nullptr;
+};
+
 class ConsoleAssemblyC {
 public:
     // The console core's services with the real makers and the software's
     // release text (the project's version); every other member keeps its
     // plain default (the caller adds its stages, input services,
     // surface targets and the like).
-    static ConsoleCoreServicesC Services();
-    // The same makers written into services (others untouched).
-    static void Fill(ConsoleCoreServicesC& services);
+    using SurfaceOptionsC = ConsoleSurfaceOptionsC;
+    static ConsoleCoreServicesC Services(SurfaceOptionsC surface = {});
+    // The same makers written into services (others untouched). The
+    // hardware maker writes the default key tables into the program folder
+    // where they are missing.
+    static void Fill(ConsoleCoreServicesC& services, SurfaceOptionsC surface = {});
     // Makes the folders a console's disk has before the console starts:
     // the roots of drives C and D (the log "D:\TambConsole.log" and the
     // show archive live there) and the program folder; false when one of

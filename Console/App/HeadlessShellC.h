@@ -27,6 +27,7 @@
 
 class ConsoleCoreC;
 class ContextWrapperC;
+class SimulatedSurfaceC;
 
 class HeadlessShellC : public QObject, public IMainPassStagesC, public MessageLog::MessageLogSubscriber {
     Q_OBJECT
@@ -43,6 +44,10 @@ public:
     void Attach(ConsoleCoreC& core);
     // Stops reading and unsubscribes; the core may go afterwards.
     void Detach();
+
+    // The simulated surface whose lines ("surface-...") the shell runs; null:
+    // those lines are refused. Not owned.
+    void SetSimulatedSurface(SimulatedSurfaceC* surface) { m_simulated = surface; }
 
     // Runs one command line and writes its answer.
     void RunLine(const std::string& line);
@@ -108,6 +113,7 @@ private:
     std::FILE* m_output;
     std::mutex m_outputLock;
     ConsoleCoreC* m_core = nullptr;
+    SimulatedSurfaceC* m_simulated = nullptr;
     MessageLog* m_log = nullptr;
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::string m_pending;

@@ -61,8 +61,8 @@ public:
     // makes, a null clock is the system clock.
     TessaryWrapperC(std::unique_ptr<IBrenixTessaryC> component, ISurfaceEventTargetsC* targets,
                     Platform::IClockC* clock);
-    // The singleton's form: the scripted stand-in component until the
-    // surface modules exist.
+    // The singleton's form without a component handed in: the scripted
+    // stand-in (tests).
     TessaryWrapperC();
     // Deletes the queued events (under the lock, "dtor"), then stops the
     // component.
@@ -70,8 +70,12 @@ public:
     TessaryWrapperC(const TessaryWrapperC&) = delete;
     TessaryWrapperC& operator=(const TessaryWrapperC&) = delete;
 
-    // Created on first use under the lock "TessaryWrapper" ("Instance").
+    // Created on first use under the lock "TessaryWrapper" ("Instance"),
+    // on the scripted stand-in unless Create made it first.
     static TessaryWrapperC* Instance();
+    // The singleton on the component given (the console's assembly hands in
+    // the real one); the existing one when it was made before.
+    static TessaryWrapperC* Create(std::unique_ptr<IBrenixTessaryC> component, Platform::IClockC* clock);
     static void Shutdown();
 
     // Any thread: queues a copy of the event. A double tap becomes a down

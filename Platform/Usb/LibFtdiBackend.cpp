@@ -125,25 +125,31 @@ FtStatus LibFtdiBackend::Open(int deviceIndex, FtHandle* handle)
 {
     if (!m_api)
         return FtStatus::INVALID_HANDLE;
+    // Discovery asks for every index in turn: beyond what the listing of
+    // index 0 found there is nothing to list again.
+    if (deviceIndex > 0 && deviceIndex >= m_listed.load())
+        return FtStatus::DEVICE_NOT_FOUND;
     FtdiContext* context = m_api->ftdiNew();
     if (context == nullptr)
         return FtStatus::INSUFFICIENT_RESOURCES;
     std::vector<std::pair<int, int>> ids{{0, 0}};
     ids.insert(ids.end(), m_options.extraIds.begin(), m_options.extraIds.end());
     int index = deviceIndex;
+    int listed = 0;
     bool opened = false;
     for (const auto& [vendor, product] : ids) {
         FtdiDeviceList* list = nullptr;
         const int count = m_api->findAll(context, &list, vendor, product);
         FtdiDeviceList* entry = list;
         for (int i = 0; entry != nullptr && i < count; ++i, entry = entry->next) {
+            ++listed;
             if (index-- == 0)
                 opened = m_api->openDev(context, entry->dev) == 0;
         }
         m_api->listFree(&list);
-        if (index < 0)
-            break;
     }
+    if (deviceIndex == 0)
+        m_listed = listed;
     if (!opened) {
         m_api->ftdiFree(context);
         return FtStatus::DEVICE_NOT_FOUND;

@@ -18,6 +18,7 @@
 
 #include "Platform/Usb/FtdiBackend.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <utility>
@@ -60,6 +61,7 @@ private:
     std::mutex m_lock;
     std::map<FtHandle, std::shared_ptr<DeviceC>> m_devices; // guarded by m_lock
     FtHandle m_nextHandle = 1;                              // guarded by m_lock
+    std::atomic<int> m_listed{0}; // devices the last listing for index 0 found
 };
 
 } // namespace Platform

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -55,6 +56,11 @@ TEST(KeyTables, DefaultTableEndsWithTheStatusNames)
     EXPECT_EQ(entries.back().name, "DEV_DISCONNECT");
     EXPECT_EQ(entries.back().id, 138);
     EXPECT_EQ(entries[5].id, 5);
+    // The carriage return's name cannot stand in a line: it is "Key_38".
+    const auto enter = std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.id == 38; });
+    ASSERT_NE(enter, entries.end());
+    EXPECT_EQ(enter->name, "Key_38");
+    EXPECT_NE(KeyTables::SimulatedDeviceKeyTable().find("38,F,Key_38\n"), std::string::npos);
 }
 
 TEST(Tessary, LookUpsAndDeviceRecords)

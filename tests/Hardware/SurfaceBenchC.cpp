@@ -1,6 +1,5 @@
 #include "SurfaceBenchC.h"
 
-#include "CommandLine/KeyNames/KeyNameTable.h"
 #include "Hardware/KeyTables.h"
 #include "Text/CommandKeywords.h"
 
@@ -38,29 +37,22 @@ void RecordingSinkC::Clear()
     m_lines.clear();
 }
 
-namespace {
-
-std::string Plain(const char* name)
-{
-    std::string plain;
-    for (const char* c = name; *c != 0; ++c)
-        if (*c != ' ')
-            plain += *c;
-    return plain;
-}
-
-} // namespace
 
 SurfaceBenchC::SurfaceBenchC() : m_bus(std::make_unique<SimFtdiBus>(&clock))
 {
     FillCommandKeywords();
     bus = m_bus.get();
     std::filesystem::create_directories(TableFolder());
-    TempVekRoot::WriteFile(TableFolder() + "/TambKeyEventTable.def", KeyTables::DefaultKeyEventTable());
+    const std::string table = KeyTables::DefaultKeyEventTable();
+    TempVekRoot::WriteFile(TableFolder() + "/TambKeyEventTable.def", table);
     std::string device;
     const int keys[] = {5, 10, 15, 38};
     for (int i = 0; i < 4; ++i)
-        device += std::to_string(i) + ",F," + Plain(GetKeyName(keys[i])) + "\n";
+        for (const auto& entry : KeyTables::ParseKeyEventTable(table))
+            if (entry.id == keys[i]) {
+                device += std::to_string(i) + ",F," + entry.name + "\n";
+                break;
+            }
     TempVekRoot::WriteFile(TableFolder() + "/SimKeys.dev", device);
 }
 
