@@ -16,14 +16,14 @@
 #include <cstdio>
 #include <memory>
 
-ConsoleCoreServicesC ConsoleAssemblyC::Services(SurfaceOptionsC surface)
+ConsoleCoreServicesC ConsoleAssemblyC::Services(MultiConsoleC** made, SurfaceOptionsC surface)
 {
     ConsoleCoreServicesC services;
-    Fill(services, surface);
+    Fill(services, made, surface);
     return services;
 }
 
-void ConsoleAssemblyC::Fill(ConsoleCoreServicesC& services, SurfaceOptionsC surface)
+void ConsoleAssemblyC::Fill(ConsoleCoreServicesC& services, MultiConsoleC** made, SurfaceOptionsC surface)
 {
     services.makeHardware = [surface]() -> std::unique_ptr<IBrenixTessaryC> {
         BrenixTessaryC::OptionsC options;
@@ -44,8 +44,12 @@ void ConsoleAssemblyC::Fill(ConsoleCoreServicesC& services, SurfaceOptionsC surf
         framework->setShowControlClientMaker(ShowControlClientC::Make);
         return framework;
     };
-    wrapper.createMultiConsole = [](IBrenixACNFrameworkC& framework, const char* text, int number) -> IMultiConsoleC* {
-        return MultiConsoleC::createMultiConsole(&framework, text, number);
+    wrapper.createMultiConsole = [made](IBrenixACNFrameworkC& framework, const char* text,
+                                        int number) -> IMultiConsoleC* {
+        MultiConsoleC* console = MultiConsoleC::createMultiConsole(&framework, text, number);
+        if (made != nullptr)
+            *made = console;
+        return console;
     };
     wrapper.makePatchManager = []() -> std::unique_ptr<IPatchManagerC> {
         // Called by the wrapper's Initialize: the instance exists by then.

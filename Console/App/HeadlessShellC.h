@@ -28,6 +28,7 @@
 class ConsoleCoreC;
 class ContextWrapperC;
 class SimulatedSurfaceC;
+class MultiConsoleC;
 
 class HeadlessShellC : public QObject, public IMainPassStagesC, public MessageLog::MessageLogSubscriber {
     Q_OBJECT
@@ -44,6 +45,9 @@ public:
     void Attach(ConsoleCoreC& core);
     // Stops reading and unsubscribes; the core may go afterwards.
     void Detach();
+    // Where the console's assembly writes the multi-console object it makes
+    // (ConsoleAssemblyC::Services): the transfer and mode commands drive it.
+    MultiConsoleC** MultiConsoleSlot() { return &m_multiConsole; }
 
     // The simulated surface whose lines ("surface-...") the shell runs; null:
     // those lines are refused. Not owned.
@@ -108,12 +112,16 @@ private:
                             const std::string& line);
     void SaveOrLoad(bool save, const std::vector<std::string>& words, const std::string& line);
     ContextWrapperC* Wrapper() const;
+    // The multi-console object the wrapper runs now, when it is the one the
+    // assembly made; null otherwise.
+    MultiConsoleC* MultiConsole() const;
 
     int m_input;
     std::FILE* m_output;
     std::mutex m_outputLock;
     ConsoleCoreC* m_core = nullptr;
     SimulatedSurfaceC* m_simulated = nullptr;
+    MultiConsoleC* m_multiConsole = nullptr; // the last one the assembly made
     MessageLog* m_log = nullptr;
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::string m_pending;

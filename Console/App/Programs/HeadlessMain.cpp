@@ -72,7 +72,7 @@ int main(int argc, char** argv)
         ConsoleAssemblyC::SurfaceOptionsC surfaceOptions;
         if (simulated)
             surfaceOptions.simulatedBus = &surface.Bus();
-        ConsoleCoreServicesC services = ConsoleAssemblyC::Services(surfaceOptions);
+        ConsoleCoreServicesC services = ConsoleAssemblyC::Services(shell.MultiConsoleSlot(), surfaceOptions);
         services.stages = &shell;
         ConsoleCoreC core(std::move(services));
         ConsoleAssemblyC::OpenWorkingShow(core);
