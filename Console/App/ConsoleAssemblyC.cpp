@@ -7,21 +7,31 @@
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/App/ConsolePatchManager.h"
+#include "Hardware/BrenixTessaryC.h"
+#include "Hardware/KeyTables.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "Platform/DrivePath.h"
 #include "ShowDataObjects/ChannelData/IPatchManagerC.h"
 
+#include <cstdio>
 #include <memory>
 
-ConsoleCoreServicesC ConsoleAssemblyC::Services(MultiConsoleC** made)
+ConsoleCoreServicesC ConsoleAssemblyC::Services(MultiConsoleC** made, SurfaceOptionsC surface)
 {
     ConsoleCoreServicesC services;
-    Fill(services, made);
+    Fill(services, made, surface);
     return services;
 }
 
-void ConsoleAssemblyC::Fill(ConsoleCoreServicesC& services, MultiConsoleC** made)
+void ConsoleAssemblyC::Fill(ConsoleCoreServicesC& services, MultiConsoleC** made, SurfaceOptionsC surface)
 {
+    services.makeHardware = [surface]() -> std::unique_ptr<IBrenixTessaryC> {
+        BrenixTessaryC::OptionsC options;
+        options.borrowedBackend = surface.simulatedBus;
+        if (!KeyTables::WriteMissingTables(Platform::MapDrivePath(Platform::ProgramDirectory())))
+            std::fprintf(stderr, "cannot write the key tables into the program folder\n");
+        return std::make_unique<BrenixTessaryC>(std::move(options));
+    };
     ContextWrapperServicesC& wrapper = services.wrapper;
     // The release the other consoles of the show must run too (no
     // translation is installed: no language name).

@@ -13,6 +13,16 @@
 
 #include "Console/Input/ConsoleCoreC.h"
 
+namespace Platform {
+class FtdiBackend;
+}
+
+// The control surface: the modules behind libftdi1, or the simulated ones of
+// a bus the caller keeps alive (vek-headless --simulated-surface).
+struct ConsoleSurfaceOptionsC {
+    Platform::FtdiBackend* simulatedBus = nullptr;
+};
+
 class MultiConsoleC;
 
 class ConsoleAssemblyC {
@@ -24,9 +34,13 @@ public:
     // made: where the multi-console object is written each time the console
     // makes one, as its own class, for a program that drives it beyond the
     // console core's seam (null: nowhere); it must outlive the core.
-    static ConsoleCoreServicesC Services(MultiConsoleC** made = nullptr);
-    // The same makers written into services (others untouched).
-    static void Fill(ConsoleCoreServicesC& services, MultiConsoleC** made = nullptr);
+    // surface: the control surface (ConsoleSurfaceOptionsC).
+    using SurfaceOptionsC = ConsoleSurfaceOptionsC;
+    static ConsoleCoreServicesC Services(MultiConsoleC** made = nullptr, SurfaceOptionsC surface = {});
+    // The same makers written into services (others untouched). The
+    // hardware maker writes the default key tables into the program folder
+    // where they are missing.
+    static void Fill(ConsoleCoreServicesC& services, MultiConsoleC** made = nullptr, SurfaceOptionsC surface = {});
     // Makes the folders a console's disk has before the console starts:
     // the roots of drives C and D (the log "D:\TambConsole.log" and the
     // show archive live there) and the program folder; false when one of

@@ -8,6 +8,7 @@
 #include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Core/ShowFolderListing.h"
+#include "Console/App/SimulatedSurfaceC.h"
 #include "Console/Input/TessaryWrapperC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
@@ -247,6 +248,11 @@ void HeadlessShellC::RunCommand(const std::string& command, const std::vector<st
         FeedSurfaceEvent(words, line);
     } else if (command == "levels") {
         AnswerLevels(words);
+    } else if (command.rfind("surface-", 0) == 0) {
+        std::string answer = "error: no simulated surface: " + line;
+        if (m_simulated != nullptr && !m_simulated->RunLine(words, answer))
+            answer = "error: unknown command " + line;
+        Say(answer);
     } else if (command == "save" || command == "load") {
         SaveOrLoad(command == "save", words, line);
     } else if (command == "sync" || command == "abort-sync" || command == "confirm-sync" ||

@@ -12,7 +12,7 @@
 // Output") guards only the writing of a line.
 
 #include "Common/MessageLog.h"
-#include "Console/Input/HardwareEvent.h"
+#include "Hardware/HardwareEvent.h"
 #include "Console/Core/IMainPassStagesC.h"
 
 #include <QObject>
@@ -27,6 +27,7 @@
 
 class ConsoleCoreC;
 class ContextWrapperC;
+class SimulatedSurfaceC;
 class MultiConsoleC;
 
 class HeadlessShellC : public QObject, public IMainPassStagesC, public MessageLog::MessageLogSubscriber {
@@ -47,6 +48,10 @@ public:
     // Where the console's assembly writes the multi-console object it makes
     // (ConsoleAssemblyC::Services): the transfer and mode commands drive it.
     MultiConsoleC** MultiConsoleSlot() { return &m_multiConsole; }
+
+    // The simulated surface whose lines ("surface-...") the shell runs; null:
+    // those lines are refused. Not owned.
+    void SetSimulatedSurface(SimulatedSurfaceC* surface) { m_simulated = surface; }
 
     // Runs one command line and writes its answer.
     void RunLine(const std::string& line);
@@ -115,6 +120,7 @@ private:
     std::FILE* m_output;
     std::mutex m_outputLock;
     ConsoleCoreC* m_core = nullptr;
+    SimulatedSurfaceC* m_simulated = nullptr;
     MultiConsoleC* m_multiConsole = nullptr; // the last one the assembly made
     MessageLog* m_log = nullptr;
     std::unique_ptr<QSocketNotifier> m_notifier;

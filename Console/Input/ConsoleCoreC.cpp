@@ -43,6 +43,8 @@ void ConsoleCoreC::CreateSingletons(ConsoleCoreServicesC services)
         input.softkeys = &m_softkeyLink;
     if (input.messageLine == nullptr)
         input.messageLine = &m_messageLineLink;
+    if (input.surface == nullptr)
+        input.surface = &m_surfaceCommands;
     ConsoleInputProcessorC* processor = ConsoleInputProcessorC::Create(input);
     InputProcessorMessageManager::Instance();
     ShowAndNetworkInfo::Instance();
@@ -64,7 +66,10 @@ void ConsoleCoreC::CreateSingletons(ConsoleCoreServicesC services)
     ParameterKeyManager::Instance()->Attach({m_wrapper, nullptr, &m_stages->GetNotifier()});
     MessageLogWrapper::Instance();
 
-    TessaryWrapperC* hardware = TessaryWrapperC::Instance();
+    TessaryWrapperC* hardware = services.makeHardware
+                                    ? TessaryWrapperC::Create(services.makeHardware(), nullptr)
+                                    : TessaryWrapperC::Instance();
+    m_surfaceCommands.SetWrapper(hardware);
     m_surfaceTargets = std::make_unique<SurfaceInputTargetsC>(processor, m_wrapper, services.surfaceTargets);
     hardware->SetTargets(m_surfaceTargets.get());
     m_stages->SetHardware(hardware);
@@ -81,6 +86,7 @@ void ConsoleCoreC::DestroySingletons()
 
     m_stages->SetHardware(nullptr);
     m_stages->SetInputProcessor(nullptr);
+    m_surfaceCommands.SetWrapper(nullptr);
     TessaryWrapperC::Shutdown();
     m_surfaceTargets.reset();
     MessageLogWrapper::Shutdown();

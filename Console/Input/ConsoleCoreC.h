@@ -31,6 +31,10 @@
 #include "Console/Input/MessageLineLinkC.h"
 #include "Console/Input/SoftkeyManagerLinkC.h"
 
+#include "Console/Input/SurfaceCommandsC.h"
+#include "Hardware/IBrenixTessaryC.h"
+
+#include <functional>
 #include <memory>
 
 class ISurfaceEventTargetsC;
@@ -51,6 +55,11 @@ struct ConsoleCoreServicesC {
     // Where the hardware queue's module, overlay and fader-wing
     // notifications go (the workspace side).
     ISurfaceEventTargetsC* surfaceTargets = nullptr;
+    // Makes the control surface's hardware-event component for the hardware
+    // event queue; unset: the queue's scripted stand-in. The input
+    // processor's surface commands go to the queue's component unless
+    // input.surface names others.
+    std::function<std::unique_ptr<IBrenixTessaryC>()> makeHardware;
 };
 
 class ConsoleCoreC {
@@ -74,6 +83,7 @@ public:
 private:
     void CreateSingletons(ConsoleCoreServicesC services);
 
+    SurfaceCommandsC m_surfaceCommands;
     SoftkeyManagerLinkC m_softkeyLink;
     MessageLineLinkC m_messageLineLink;
     std::unique_ptr<ConsoleStateStagesC> m_stages;

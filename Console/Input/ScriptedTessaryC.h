@@ -8,7 +8,7 @@
 // commands; the delivery thread holds it around each CallBack, as the real
 // component does, so a sink's CallBack must not call back into it.
 
-#include "Console/Input/IBrenixTessaryC.h"
+#include "Hardware/IBrenixTessaryC.h"
 
 #include <cstdint>
 #include <map>

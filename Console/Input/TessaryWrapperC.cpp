@@ -140,6 +140,11 @@ TessaryWrapperC::~TessaryWrapperC()
 
 TessaryWrapperC* TessaryWrapperC::Instance() { return Holder().Instance(); }
 
+TessaryWrapperC* TessaryWrapperC::Create(std::unique_ptr<IBrenixTessaryC> component, Platform::IClockC* clock)
+{
+    return Holder().Create(std::move(component), static_cast<ISurfaceEventTargetsC*>(nullptr), clock);
+}
+
 void TessaryWrapperC::Shutdown() { Holder().Shutdown(); }
 
 void TessaryWrapperC::SetTargets(ISurfaceEventTargetsC* targets)

@@ -19,9 +19,9 @@
 // outside the key table and a fader index outside 1..12 are dropped.
 
 #include "Common/TrackedMutexC.h"
-#include "Console/Input/HardwareEvent.h"
-#include "Console/Input/IBrenixTessaryC.h"
-#include "Console/Input/IHardwareEventSinkC.h"
+#include "Hardware/HardwareEvent.h"
+#include "Hardware/IBrenixTessaryC.h"
+#include "Hardware/IHardwareEventSinkC.h"
 #include "Console/Input/ISurfaceEventTargetsC.h"
 #include "Platform/Clock.h"
 #include "ShowDataObjects/Core/ChangeSetC.h"
@@ -61,8 +61,8 @@ public:
     // makes, a null clock is the system clock.
     TessaryWrapperC(std::unique_ptr<IBrenixTessaryC> component, ISurfaceEventTargetsC* targets,
                     Platform::IClockC* clock);
-    // The singleton's form: the scripted stand-in component until the
-    // surface modules exist.
+    // The singleton's form without a component handed in: the scripted
+    // stand-in (tests).
     TessaryWrapperC();
     // Deletes the queued events (under the lock, "dtor"), then stops the
     // component.
@@ -70,8 +70,12 @@ public:
     TessaryWrapperC(const TessaryWrapperC&) = delete;
     TessaryWrapperC& operator=(const TessaryWrapperC&) = delete;
 
-    // Created on first use under the lock "TessaryWrapper" ("Instance").
+    // Created on first use under the lock "TessaryWrapper" ("Instance"),
+    // on the scripted stand-in unless Create made it first.
     static TessaryWrapperC* Instance();
+    // The singleton on the component given (the console's assembly hands in
+    // the real one); the existing one when it was made before.
+    static TessaryWrapperC* Create(std::unique_ptr<IBrenixTessaryC> component, Platform::IClockC* clock);
     static void Shutdown();
 
     // Any thread: queues a copy of the event. A double tap becomes a down

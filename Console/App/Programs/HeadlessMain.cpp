@@ -8,6 +8,7 @@
 #include "Console/App/ConsoleAssemblyC.h"
 #include "Console/App/HeadlessShellC.h"
 #include "Console/App/QuitSignalsC.h"
+#include "Console/App/SimulatedSurfaceC.h"
 #include "Console/Core/GuiThread.h"
 #include "Platform/PrivateProfile.h"
 #include "Text/TextCatalogueC.h"
@@ -22,11 +23,15 @@
 
 namespace {
 
-// --user N (1 to 10) becomes vek.ini's [MultiConsole] UserID; false on
-// anything else.
-bool ReadArguments(int argc, char** argv)
+// --user N (1 to 10) becomes vek.ini's [MultiConsole] UserID;
+// --simulated-surface sets simulated; false on anything else.
+bool ReadArguments(int argc, char** argv, bool& simulated)
 {
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--simulated-surface") == 0) {
+            simulated = true;
+            continue;
+        }
         if (std::strcmp(argv[i], "--user") != 0 || i + 1 >= argc)
             return false;
         const std::string user = argv[++i];
@@ -44,8 +49,10 @@ int main(int argc, char** argv)
 {
     CaptureGuiThread();
     QCoreApplication application(argc, argv);
-    if (!ReadArguments(argc, argv)) {
-        std::fprintf(stderr, "usage: VEK_ROOT=<folder> %s [--user N]   (N from 1 to 10)\n", argv[0]);
+    bool simulated = false;
+    if (!ReadArguments(argc, argv, simulated)) {
+        std::fprintf(stderr, "usage: VEK_ROOT=<folder> %s [--user N] [--simulated-surface]   (N from 1 to 10)\n",
+                     argv[0]);
         return 2;
     }
     if (!ConsoleAssemblyC::PrepareDisk())
@@ -53,13 +60,19 @@ int main(int argc, char** argv)
     TextCatalogueC::Create();
     int status = 0;
     {
+        SimulatedSurfaceC surface;
         HeadlessShellC shell(STDIN_FILENO, stdout);
+        if (simulated)
+            shell.SetSimulatedSurface(&surface);
         QuitSignalsC signals;
         QObject::connect(&shell, &HeadlessShellC::quitRequested, &application, &QCoreApplication::quit,
                          Qt::QueuedConnection);
         QObject::connect(&signals, &QuitSignalsC::quitRequested, &application, &QCoreApplication::quit,
                          Qt::QueuedConnection);
-        ConsoleCoreServicesC services = ConsoleAssemblyC::Services(shell.MultiConsoleSlot());
+        ConsoleAssemblyC::SurfaceOptionsC surfaceOptions;
+        if (simulated)
+            surfaceOptions.simulatedBus = &surface.Bus();
+        ConsoleCoreServicesC services = ConsoleAssemblyC::Services(shell.MultiConsoleSlot(), surfaceOptions);
         services.stages = &shell;
         ConsoleCoreC core(std::move(services));
         ConsoleAssemblyC::OpenWorkingShow(core);

@@ -310,6 +310,19 @@ bool HeadlessConsoleC::Command(const std::string& line, std::chrono::millisecond
     return at != NONE && Line(at).text == ok;
 }
 
+std::string HeadlessConsoleC::AskUntil(const std::string& line, const std::string& prefix,
+                                       const std::string& expected)
+{
+    std::string answer;
+    for (int attempt = 0; attempt < 400; ++attempt) {
+        answer = Ask(line, prefix);
+        if (answer == expected || answer.empty())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return answer;
+}
+
 std::string HeadlessConsoleC::Ask(const std::string& line, const std::string& prefix)
 {
     const std::size_t from = Mark();

@@ -96,6 +96,9 @@ public:
     // Sends the command and returns the first line after it that starts
     // with prefix ("" if none came).
     std::string Ask(const std::string& line, const std::string& prefix);
+    // Asks again (every 50 ms, at most 400 times) until the answer is
+    // expected or none came; the last answer.
+    std::string AskUntil(const std::string& line, const std::string& prefix, const std::string& expected);
     // The line count so far: a mark for the waits.
     std::size_t Mark() const;
     // The mark at the last start: the program's first line.

@@ -13,7 +13,7 @@
 #include "Console/Core/BlinkPhaseC.h"
 #include "Console/Input/ConsoleCoreC.h"
 #include "Console/Input/ConsoleKeyboardMap.h"
-#include "Console/Input/HardwareEvent.h"
+#include "Hardware/HardwareEvent.h"
 #include "Console/Input/InputProcessorMessageManager.h"
 #include "Console/Core/MessageLogWrapper.h"
 #include "Console/Input/ParameterKeyManager.h"

@@ -8,8 +8,8 @@
 // called on the GUI thread; the component guards its module list and its
 // output queue with its own mutex.
 
-#include "Console/Input/HardwareEvent.h"
-#include "Console/Input/IHardwareEventSinkC.h"
+#include "Hardware/HardwareEvent.h"
+#include "Hardware/IHardwareEventSinkC.h"
 
 #include <cstdint>
 

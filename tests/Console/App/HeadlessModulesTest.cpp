@@ -1,0 +1,103 @@
+// The headless console with its simulated control surface: modules plugged
+// into the simulated bus are found by the real hardware-event component and
+// module manager, a main keyboard's switches type commands, and the fader
+// board gets the motorised-fader frame of the periodic refresh.
+
+#include "HeadlessConsoleC.h"
+
+#include "Hardware/ModuleFrame.h"
+#include "Support/Network/NetNamespaceC.h"
+#include "Support/TempVekRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class HeadlessModulesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string why = NetNamespaceC::SkipReason();
+        if (!why.empty())
+            GTEST_SKIP() << why;
+        ASSERT_TRUE(space.IsValid()) << space.Why();
+        ASSERT_TRUE(console.StartReady(&space, root.Path(), {"--simulated-surface"})) << console.Transcript();
+    }
+
+    // The numbers of a "surface-frames" answer: the count, then the last
+    // frame's payload.
+    std::vector<int> Frames(int module, int type)
+    {
+        const std::string answer =
+            console.Ask("surface-frames " + std::to_string(module) + " " + std::to_string(type), "surface-frames:");
+        std::istringstream words(answer.substr(answer.find(':') + 1));
+        std::vector<int> numbers;
+        for (int n = 0; words >> n;)
+            numbers.push_back(n);
+        return numbers;
+    }
+    // Waits until the module thread of the module has started (its LED image
+    // went out).
+    bool Described(int module)
+    {
+        for (int attempt = 0; attempt < 400; ++attempt) {
+            const std::vector<int> leds = Frames(module, ModuleFrame::MSG_SET_LED_INFO32);
+            if (!leds.empty() && leds[0] > 0)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    TempVekRoot root;
+    NetNamespaceC space;
+    HeadlessConsoleC console;
+};
+
+TEST_F(HeadlessModulesTest, MainKeyboardSwitchesSetChannelFiveToFull)
+{
+    ASSERT_EQ(console.Ask("surface-module 18", "surface-module:"), "surface-module: 0") << console.Transcript();
+    ASSERT_TRUE(Described(0)) << console.Transcript();
+    // The simulated boards' switch n is the key with id n: 5, "@", Full and
+    // the carriage return.
+    for (int key : {5, 10, 15, 38})
+        for (const char* edge : {"down", "up"})
+            ASSERT_TRUE(console.Command("surface-switch 0 " + std::to_string(key) + " " + edge)) << console.Transcript();
+    EXPECT_EQ(console.AskUntil("levels 5 5", "levels:", "levels: 5=100"), "levels: 5=100") << console.Transcript();
+    EXPECT_EQ(console.Quit(), 0);
+}
+
+TEST_F(HeadlessModulesTest, FaderBoardGetsOneFramePerRefreshWithItsTwelvePositions)
+{
+    ASSERT_EQ(console.Ask("surface-module 27", "surface-module:"), "surface-module: 0") << console.Transcript();
+    ASSERT_TRUE(Described(0)) << console.Transcript();
+    std::vector<int> frames;
+    for (int attempt = 0; attempt < 400; ++attempt) {
+        frames = Frames(0, ModuleFrame::MSG_SET_FADER_POSITIONS);
+        if (!frames.empty() && frames[0] > 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_EQ(frames.size(), 1u + 21u) << console.Transcript();
+    EXPECT_EQ(frames[0], 1) << "the twelve commands of one refresh make one frame";
+    // Twelve positions (head of five bytes first), then the four targets no
+    // refresh sets.
+    EXPECT_EQ(std::vector<int>(frames.begin() + 18, frames.end()), (std::vector<int>{0, 0, 0, 0}));
+    // Nothing changed since: later refreshes send nothing.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(Frames(0, ModuleFrame::MSG_SET_FADER_POSITIONS)[0], 1);
+    EXPECT_EQ(console.Quit(), 0);
+}
+
+TEST_F(HeadlessModulesTest, SurfaceLinesCheckTheirWords)
+{
+    for (const char* line : {"surface-module 0", "surface-switch 3 1 down", "surface-frames x 1"})
+        EXPECT_EQ(console.Ask(line, "error").rfind("error: surface-", 0), 0u) << line << "\n" << console.Transcript();
+    EXPECT_EQ(console.Quit(), 0);
+}
+
+} // namespace
