@@ -18,6 +18,7 @@
 #include "Hardware/Hask/HaskReceiverIds.h"
 #include "Hardware/Hask/HidLinkOptionsC.h"
 #include "Hardware/Hask/HidReceiverLink.h"
+#include "Hardware/Hask/IHaskDrawTargetC.h"
 #include "Hardware/Hask/IHidEventSinkC.h"
 
 #include <array>
@@ -31,7 +32,7 @@ class QTimer;
 
 namespace Hask {
 
-class HumanInterfaceDevice {
+class HumanInterfaceDevice final : public IHaskDrawTargetC {
 public:
     // The singleton, made with default options on first use (GUI thread).
     static HumanInterfaceDevice* Instance();
@@ -40,7 +41,7 @@ public:
     static void DestroyInstance();
 
     explicit HumanInterfaceDevice(HidLinkOptionsC options);
-    ~HumanInterfaceDevice();
+    ~HumanInterfaceDevice() override;
     HumanInterfaceDevice(const HumanInterfaceDevice&) = delete;
     HumanInterfaceDevice& operator=(const HumanInterfaceDevice&) = delete;
 
@@ -53,7 +54,7 @@ public:
     void ScanReceivers();
     // Encodes one drawing command and queues its reports for the slot;
     // false when the slot is not open or the command was refused.
-    bool SendCommand(int slot, const DrawCommandC& command);
+    bool SendCommand(int slot, const DrawCommandC& command) override;
     // Receiver kind 1 only: LINK_UP or LINK_DOWN for device 1.
     void ReportLinkState(bool up);
     bool IsSlotOpen(int slot) const;
