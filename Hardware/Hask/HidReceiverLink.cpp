@@ -23,7 +23,7 @@ HidReceiverLink::HidReceiverLink(HidReceiverLinkSetupC setup) : m_setup(std::mov
 
 bool HidReceiverLink::Queue(const Report& report)
 {
-    std::unique_lock<std::timed_mutex> guard(*m_setup.outputLock, m_setup.timings.queueLockLimit);
+    std::unique_lock<OutputQueueLockC> guard(*m_setup.outputLock, m_setup.timings.queueLockLimit);
     if (!guard.owns_lock() || m_queue.size() >= MAX_QUEUED_REPORTS)
         return false;
     m_queue.push_back(report);
@@ -82,7 +82,7 @@ void HidReceiverLink::StartUp(Platform::HidDevice& device)
 
 void HidReceiverLink::DrainQueue(Platform::HidDevice& device)
 {
-    std::unique_lock<std::timed_mutex> guard(*m_setup.outputLock, m_setup.timings.queueLockLimit);
+    std::unique_lock<OutputQueueLockC> guard(*m_setup.outputLock, m_setup.timings.queueLockLimit);
     if (!guard.owns_lock())
         return;
     while (!m_queue.empty()) {

@@ -16,6 +16,7 @@
 #include "Hardware/Hask/HaskInput.h"
 #include "Hardware/Hask/HaskReport.h"
 #include "Hardware/Hask/HidLinkOptionsC.h"
+#include "Hardware/Hask/OutputQueueLockC.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -34,7 +35,7 @@ struct HidReceiverLinkSetupC {
     std::vector<std::uint8_t> splash;  // one pixel a byte, rows one after another
     int splashWidth = 0;
     int splashRows = 0;
-    std::shared_ptr<std::timed_mutex> outputLock;
+    std::shared_ptr<OutputQueueLockC> outputLock;
     HidLinkTimingsC timings;
     std::string iniFile;
     // Called on the reader thread for every message of an input report.

@@ -2,9 +2,7 @@
 
 #include "Platform/Hid/HidapiBackend.h"
 
-#include <QMetaObject>
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -50,10 +48,16 @@ void HumanInterfaceDevice::DestroyInstance() { Singleton().reset(); }
 
 HumanInterfaceDevice::HumanInterfaceDevice(HidLinkOptionsC options)
     : m_options(std::move(options)),
-      m_window(std::make_unique<QObject>()),
-      m_outputLock(std::make_shared<std::timed_mutex>()),
+      m_outputLock(std::make_shared<OutputQueueLockC>()),
       m_alive(std::make_shared<int>(0))
 {
+    // Every message carries the driver's liveness token: none is handled
+    // once the driver has begun to go.
+    std::weak_ptr<int> alive = m_alive;
+    m_window = std::make_unique<HidMessagePumpC>([this, alive](const InputMessageC& message) {
+        if (alive.lock())
+            HandleMessage(message);
+    });
     if (!m_options.backend)
         m_options.backend = std::make_shared<Platform::HidapiBackend>();
     if (m_options.rescanInterval.count() > 0) {
@@ -125,19 +129,9 @@ bool HumanInterfaceDevice::OpenSlot(int slot, const std::string& path)
     setup.outputLock = m_outputLock;
     setup.timings = m_options.timings;
     setup.iniFile = m_options.iniFile;
-    QPointer<QObject> window(m_window.get());
-    std::weak_ptr<int> alive = m_alive;
-    setup.post = [this, window, alive](const InputMessageC& message) {
-        // The driver joins its readers before its window goes, so the window
-        // is there whenever a reader posts.
-        QMetaObject::invokeMethod(
-            window.data(),
-            [this, alive, message] {
-                if (alive.lock())
-                    HandleMessage(message);
-            },
-            Qt::QueuedConnection);
-    };
+    // The driver joins its readers before its pump goes.
+    HidMessagePumpC* pump = m_window.get();
+    setup.post = [pump](const InputMessageC& message) { pump->Post(message); };
     entry.link = std::make_shared<HidReceiverLink>(std::move(setup));
     entry.open = true;
     std::shared_ptr<HidReceiverLink> link = entry.link;

@@ -17,6 +17,7 @@
 #include "Hardware/Hask/HaskReport.h"
 #include "Hardware/Hask/HaskReceiverIds.h"
 #include "Hardware/Hask/HidLinkOptionsC.h"
+#include "Hardware/Hask/HidMessagePumpC.h"
 #include "Hardware/Hask/HidReceiverLink.h"
 #include "Hardware/Hask/IHaskDrawTargetC.h"
 #include "Hardware/Hask/IHidEventSinkC.h"
@@ -27,7 +28,6 @@
 #include <thread>
 #include <vector>
 
-class QObject;
 class QTimer;
 
 namespace Hask {
@@ -73,15 +73,15 @@ private:
     void Deliver(int device, HidEventKind kind, int code = 0, int value = 0);
 
     HidLinkOptionsC m_options;
-    std::unique_ptr<QObject> m_window;  // where the readers' messages are handled
-    QTimer* m_rescan = nullptr;         // owned by m_window
+    std::unique_ptr<HidMessagePumpC> m_window;  // where the readers' messages are handled
+    QTimer* m_rescan = nullptr;                 // owned by m_window
     std::array<HidReceiverSlot, SLOT_COUNT> m_slots;
     std::vector<std::thread> m_finishing;  // readers of closed slots, joined later
     std::vector<std::uint8_t> m_splash;
     int m_splashWidth = 0;
     int m_splashRows = 0;
     IHidEventSinkC* m_sink = nullptr;
-    std::shared_ptr<std::timed_mutex> m_outputLock;
+    std::shared_ptr<OutputQueueLockC> m_outputLock;
     std::shared_ptr<int> m_alive;
 };
 

@@ -209,7 +209,7 @@ TEST_F(HumanInterfaceDeviceTest, NoEventReachesTheSinkAfterTheDriverIsGone)
 TEST(HidReceiverLink, QueueIsBounded)
 {
     HidReceiverLinkSetupC setup;
-    setup.outputLock = std::make_shared<std::timed_mutex>();
+    setup.outputLock = std::make_shared<OutputQueueLockC>();
     HidReceiverLink link(setup);
     for (std::size_t i = 0; i < MAX_QUEUED_REPORTS; ++i)
         ASSERT_TRUE(link.Queue(MakeReport({0xA2})));
@@ -217,10 +217,10 @@ TEST(HidReceiverLink, QueueIsBounded)
 
     // A queue whose lock cannot be had in time drops the report as well.
     HidReceiverLinkSetupC busySetup;
-    busySetup.outputLock = std::make_shared<std::timed_mutex>();
+    busySetup.outputLock = std::make_shared<OutputQueueLockC>();
     busySetup.timings.queueLockLimit = 1ms;
     HidReceiverLink busy(busySetup);
-    std::lock_guard<std::timed_mutex> held(*busySetup.outputLock);
+    std::lock_guard<OutputQueueLockC> held(*busySetup.outputLock);
     bool queued = true;
     std::thread other([&] { queued = busy.Queue(MakeReport({0xA2})); });
     other.join();
