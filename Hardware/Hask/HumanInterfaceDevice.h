@@ -5,9 +5,9 @@
 // the screen model's drawing commands into output reports queued for the
 // receiver.
 //
-// The receivers' messages reach the GUI thread as queued calls, in the order
-// the reader sent them; each carries a liveness token, so nothing is
-// delivered once the driver is gone. hidraw gives no arrival notice: a timer
+// The receivers' messages reach the GUI thread through the message pump, in
+// the order the reader sent them; their handling checks a liveness token, so
+// nothing is delivered once the driver has begun to go. hidraw gives no arrival notice: a timer
 // looks for receivers again (options.rescanInterval).
 //
 // Threads: everything here runs on the GUI thread (the thread that made the
