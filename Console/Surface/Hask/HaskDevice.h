@@ -12,7 +12,7 @@
 // GUI thread only. Reads of the console go through IHaskConsoleC, which
 // takes the context lock.
 
-#include "CommandLine/CommandLineListener.h"
+#include "Engine/Context/CommandLineListener.h"
 #include "Console/Core/BlinkPhaseC.h"
 #include "Console/Core/DataObserverC.h"
 #include "Console/Surface/Hask/HaskMenus.h"
