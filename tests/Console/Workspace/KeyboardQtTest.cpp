@@ -8,8 +8,10 @@
 #include <cstdlib>
 
 // Fontconfig keeps its configuration cache to the end of the process (the
-// line edit's font comes from it); not a leak of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// line edit's font comes from it), and on the xcb platform (tools/screenshots
+// runs the workspace gallery) D-Bus keeps its connection data; not leaks of
+// ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
 
 namespace {
 
