@@ -228,4 +228,29 @@ TEST_F(WorkspaceManager, AClientNotInControlAsksTheMasterToLoadWithThePackedFilt
     EXPECT_EQ(multiConsole.loads.size(), 1u);
 }
 
+TEST_F(WorkspaceManager, ConvertingTheShowReloadsThePatchOfEveryDisplayOnYes)
+{
+    Start();
+    RecordingDisplayC a(journal, "a");
+    RecordingDisplayC b(journal, "b");
+    workspace->RegisterDisplay(&a);
+    workspace->RegisterDisplay(&b);
+    journal.clear();
+    answerYes = false;
+    EXPECT_FALSE(workspace->ConfirmConvertShow());
+    EXPECT_TRUE(journal.empty());
+    answerYes = true;
+    EXPECT_TRUE(workspace->ConfirmConvertShow());
+    EXPECT_EQ(journal, (std::vector<std::string>{"a ReloadPatch", "b ReloadPatch"}));
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0],
+              "Are you sure you want to convert show data to use existing fixtures? Please confirm ...");
+    EXPECT_EQ(workspace->ModalCount(), 0);
+
+    // Reset System goes to the input processor's queue as one record.
+    const std::size_t queued = ConsoleInputProcessorC::Existing()->QueueLength();
+    workspace->ResetSystem();
+    EXPECT_EQ(ConsoleInputProcessorC::Existing()->QueueLength(), queued + 1);
+}
+
 } // namespace
