@@ -1,6 +1,7 @@
 #include "Text/KeyHelpManager.h"
 
 #include "Common/ScopedTrackedLockC.h"
+#include "Common/NamedLocks.h"
 #include "Common/TrackedMutexC.h"
 #include "Text/TextCatalogueC.h"
 
@@ -8,8 +9,7 @@ namespace {
 
 TrackedMutexC& CreationLock()
 {
-    static TrackedMutexC lock("KeyHelpManager");
-    return lock;
+    return GetNamedLock(NamedLock::KeyHelpManager);
 }
 
 // Keys that share the help entry of another key: first..last -> shared.

@@ -25,6 +25,8 @@ public:
     // second call does nothing. The last singleton destroyed, right before
     // the text catalogue.
     static void Shutdown();
+    // The manager when made, else null (makes nothing).
+    static KeyHelpManager* Existing() { return sm_Instance.load(std::memory_order_acquire); }
 
     KeyHelpManager(const KeyHelpManager&) = delete;
     KeyHelpManager& operator=(const KeyHelpManager&) = delete;

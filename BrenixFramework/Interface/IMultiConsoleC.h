@@ -42,6 +42,15 @@ public:
     virtual bool abortSynchronization() { return false; }
     // Runs the master-selection dialog modally (GUI thread).
     virtual void runMasterSelection() {}
+    // A client asks the master to load the show file at the name with the
+    // packed show filter (15 bytes) and the import option (GUI thread).
+    virtual void clientLoadShow(const char* name, const unsigned char* filter, int filterSize, int importType)
+    {
+        (void)name;
+        (void)filter;
+        (void)filterSize;
+        (void)importType;
+    }
 
     // ---- roles and connections read by the command queue ----------------------
     virtual bool isBackup() const { return false; }

@@ -192,7 +192,7 @@ public:
     // A client asks for the master's current show; true when refused.
     bool requestCurrentShow();
     // A client uploads the show file at the name to the master.
-    void clientLoadShow(const char* name, const unsigned char* filter, int filterSize, int importType);
+    void clientLoadShow(const char* name, const unsigned char* filter, int filterSize, int importType) override;
 
     // ---- queries ---------------------------------------------------------------------
     int role() const { return m_role.get(); }

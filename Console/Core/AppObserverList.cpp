@@ -4,7 +4,7 @@
 #include "Console/Core/SingletonHolder.h"
 
 namespace {
-SingletonHolder<AppObserverList> s_appObserverList("ErrorMessage");
+SingletonHolder<AppObserverList> s_appObserverList(NamedLock::ErrorMessage);
 
 constexpr const char* KEYBOARD_ERROR_OBJECT = "100";
 } // namespace

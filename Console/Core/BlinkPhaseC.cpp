@@ -3,7 +3,7 @@
 #include "Console/Core/SingletonHolder.h"
 
 namespace {
-SingletonHolder<BlinkPhaseC> s_blinkPhase("Blink Manager");
+SingletonHolder<BlinkPhaseC> s_blinkPhase(NamedLock::BlinkManager);
 }
 
 BlinkPhaseC::~BlinkPhaseC()

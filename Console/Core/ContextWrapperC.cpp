@@ -6,6 +6,7 @@
 #include "Common/AssertHandler.h"
 #include "Common/FormatLogTime.h"
 #include "Common/LockThreadTableC.h"
+#include "Common/NamedLocks.h"
 #include "Common/MessageLog.h"
 #include "Common/ScopedTrackedLockC.h"
 #include "Common/LogDirectory.h"
@@ -73,8 +74,7 @@ std::string ReadSettingText(const char* section, const char* key, const char* de
 
 TrackedMutexC& ClassLock()
 {
-    static TrackedMutexC lock("ContextWrapper");
-    return lock;
+    return GetNamedLock(NamedLock::ContextWrapper);
 }
 
 std::atomic<ContextWrapperC*> s_instance{nullptr};

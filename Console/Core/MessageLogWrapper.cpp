@@ -7,7 +7,7 @@
 #include <cstdio>
 
 namespace {
-SingletonHolder<MessageLogWrapper> s_messageLogWrapper("MessageLogWrapper");
+SingletonHolder<MessageLogWrapper> s_messageLogWrapper(NamedLock::MessageLogWrapper);
 
 constexpr std::size_t TIME_BUFFER = 25;
 

@@ -6,7 +6,7 @@
 #include "Text/TextCatalogueC.h"
 
 namespace {
-SingletonHolder<ShowAndNetworkInfo> s_showAndNetworkInfo("ShowAndNetworkInfo");
+SingletonHolder<ShowAndNetworkInfo> s_showAndNetworkInfo(NamedLock::ShowAndNetworkInfo);
 
 constexpr int UNTITLED_CATEGORY = 14;
 constexpr int UNTITLED_INDEX = 14;

@@ -1,22 +1,31 @@
 #pragma once
 // The creation rule of the console's application singletons: Instance makes
 // the object on first use under a tracked lock named after the class (owner
-// label "Instance"), checking again inside the lock; Shutdown deletes it.
+// label "Instance"; the program's table of named locks, or a lock of the
+// holder's own), checking again inside the lock; Shutdown deletes it.
 //
 // Instance may be called from any thread; Shutdown only when no other thread
 // uses the object.
 
+#include "Common/NamedLocks.h"
 #include "Common/ScopedTrackedLockC.h"
 #include "Common/TrackedMutexC.h"
 
 #include <atomic>
+#include <memory>
 #include <utility>
 
 template <class T>
 class SingletonHolder {
 public:
     explicit SingletonHolder(const char* lockName)
-        : m_lock(lockName)
+        : m_ownLock(std::make_unique<TrackedMutexC>(lockName)),
+          m_lock(m_ownLock.get())
+    {
+    }
+    // The lock of the program's table (built on first use).
+    explicit SingletonHolder(NamedLock lock)
+        : m_lock(&GetNamedLock(lock))
     {
     }
 
@@ -26,7 +35,7 @@ public:
         if (current != nullptr) {
             return current;
         }
-        ScopedTrackedLockC guard(&m_lock, "Instance");
+        ScopedTrackedLockC guard(m_lock, "Instance");
         current = m_instance.load(std::memory_order_relaxed);
         if (current == nullptr) {
             current = new T();
@@ -40,7 +49,7 @@ public:
     template <class... ArgsT>
     T* Create(ArgsT&&... args)
     {
-        ScopedTrackedLockC guard(&m_lock, "Instance");
+        ScopedTrackedLockC guard(m_lock, "Instance");
         T* current = m_instance.load(std::memory_order_relaxed);
         if (current == nullptr) {
             current = new T(std::forward<ArgsT>(args)...);
@@ -55,6 +64,7 @@ public:
     T* Existing() const { return m_instance.load(std::memory_order_acquire); }
 
 private:
-    TrackedMutexC m_lock;
+    std::unique_ptr<TrackedMutexC> m_ownLock;
+    TrackedMutexC* m_lock;
     std::atomic<T*> m_instance{nullptr};
 };

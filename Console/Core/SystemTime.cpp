@@ -3,7 +3,7 @@
 #include "Console/Core/SingletonHolder.h"
 
 namespace {
-SingletonHolder<SystemTime> s_systemTime("SystemTime");
+SingletonHolder<SystemTime> s_systemTime(NamedLock::SystemTime);
 }
 
 SystemTime* SystemTime::Instance() { return s_systemTime.Instance(); }

@@ -5,7 +5,7 @@
 #include <chrono>
 
 namespace {
-SingletonHolder<TimeInformation> s_timeInformation("TimeInformation");
+SingletonHolder<TimeInformation> s_timeInformation(NamedLock::TimeInformation);
 }
 
 TimeInformation::TimeInformation()

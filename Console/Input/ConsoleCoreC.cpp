@@ -30,12 +30,15 @@ void ConsoleCoreC::CreateSingletons(ConsoleCoreServicesC services)
     // The stages exist before the wrapper that runs them; the wrapper and
     // the hardware queue are handed in once made.
     m_stages = std::make_unique<ConsoleStateStagesC>(nullptr, services.stages);
+    m_hooks = services.singletons;
 
+    Hook(ISingletonHooksC::Slot::START, Phase::CREATE);
     TimeInformation::Instance();
     SystemTime::Instance();
     BlinkPhaseC::Instance();
     SliderManager::Instance();
     AppObserverList::Instance();
+    Hook(ISingletonHooksC::Slot::AFTER_APP_OBSERVERS, Phase::CREATE);
     ConsoleKeyboardMap::Instance();
 
     ConsoleInputServicesC input = services.input;
@@ -64,7 +67,9 @@ void ConsoleCoreC::CreateSingletons(ConsoleCoreServicesC services)
 
     SoftkeyManager::Instance()->Attach({m_wrapper, input.cia, input.workspace, input.encoders});
     ParameterKeyManager::Instance()->Attach({m_wrapper, nullptr, &m_stages->GetNotifier()});
+    Hook(ISingletonHooksC::Slot::AFTER_PARAMETER_KEYS, Phase::CREATE);
     MessageLogWrapper::Instance();
+    Hook(ISingletonHooksC::Slot::AFTER_MESSAGE_LOG, Phase::CREATE);
 
     TessaryWrapperC* hardware = services.makeHardware
                                     ? TessaryWrapperC::Create(services.makeHardware(), nullptr)
@@ -74,6 +79,17 @@ void ConsoleCoreC::CreateSingletons(ConsoleCoreServicesC services)
     hardware->SetTargets(m_surfaceTargets.get());
     m_stages->SetHardware(hardware);
     m_stages->SetInputProcessor(processor);
+    Hook(ISingletonHooksC::Slot::END, Phase::CREATE);
+}
+
+void ConsoleCoreC::Hook(ISingletonHooksC::Slot slot, Phase phase)
+{
+    if (m_hooks == nullptr)
+        return;
+    if (phase == Phase::CREATE)
+        m_hooks->Create(slot);
+    else
+        m_hooks->Destroy(slot);
 }
 
 void ConsoleCoreC::DestroySingletons()
@@ -87,9 +103,12 @@ void ConsoleCoreC::DestroySingletons()
     m_stages->SetHardware(nullptr);
     m_stages->SetInputProcessor(nullptr);
     m_surfaceCommands.SetWrapper(nullptr);
+    Hook(ISingletonHooksC::Slot::END, Phase::DESTROY);
     TessaryWrapperC::Shutdown();
     m_surfaceTargets.reset();
+    Hook(ISingletonHooksC::Slot::AFTER_MESSAGE_LOG, Phase::DESTROY);
     MessageLogWrapper::Shutdown();
+    Hook(ISingletonHooksC::Slot::AFTER_PARAMETER_KEYS, Phase::DESTROY);
     ParameterKeyManager::Shutdown();
     SoftkeyManager::Shutdown();
     ContextWrapperC::Shutdown();
@@ -103,9 +122,12 @@ void ConsoleCoreC::DestroySingletons()
     InputProcessorMessageManager::Shutdown();
     ConsoleInputProcessorC::Shutdown();
     ConsoleKeyboardMap::Shutdown();
+    Hook(ISingletonHooksC::Slot::AFTER_APP_OBSERVERS, Phase::DESTROY);
     AppObserverList::Shutdown();
     SliderManager::Shutdown();
     BlinkPhaseC::Shutdown();
     SystemTime::Shutdown();
     TimeInformation::Shutdown();
+    Hook(ISingletonHooksC::Slot::START, Phase::DESTROY);
+    m_hooks = nullptr;
 }

@@ -20,6 +20,8 @@
 // message lines, reaches them through links that follow whichever instance
 // exists.
 //
+// The singletons above the core interleave through ISingletonHooksC.
+//
 // Teardown: the data-change notifier is shut down first, while every
 // subject still exists; then every singleton goes in exact reverse order.
 //
@@ -27,6 +29,7 @@
 
 #include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Input/ConsoleStateStagesC.h"
+#include "Console/Input/ISingletonHooksC.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Input/MessageLineLinkC.h"
 #include "Console/Input/SoftkeyManagerLinkC.h"
@@ -60,6 +63,9 @@ struct ConsoleCoreServicesC {
     // processor's surface commands go to the queue's component unless
     // input.surface names others.
     std::function<std::unique_ptr<IBrenixTessaryC>()> makeHardware;
+    // The singletons above the core, made and destroyed at their places
+    // of the order (null: none). Must outlive the core.
+    ISingletonHooksC* singletons = nullptr;
 };
 
 class ConsoleCoreC {
@@ -81,7 +87,11 @@ public:
     DataNotifierC& GetNotifier() { return m_stages->GetNotifier(); }
 
 private:
+    enum class Phase { CREATE, DESTROY };
+
     void CreateSingletons(ConsoleCoreServicesC services);
+    // The hooks' singletons of the slot (nothing without hooks).
+    void Hook(ISingletonHooksC::Slot slot, Phase phase);
 
     SurfaceCommandsC m_surfaceCommands;
     SoftkeyManagerLinkC m_softkeyLink;
@@ -89,6 +99,7 @@ private:
     std::unique_ptr<ConsoleStateStagesC> m_stages;
     std::unique_ptr<SurfaceInputTargetsC> m_surfaceTargets;
     ContextWrapperC* m_wrapper = nullptr;
+    ISingletonHooksC* m_hooks = nullptr;
     bool m_madeHistory = false;
     bool m_alive = false;
 };

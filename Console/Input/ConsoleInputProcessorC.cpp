@@ -5,6 +5,7 @@
 #include "Console/Input/ConsoleInputProcessorC.h"
 
 #include "CommandLine/KeyNames/KeyNameTable.h"
+#include "Common/NamedLocks.h"
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/AppObserverList.h"
 #include "Console/Core/ContextCommand.h"
@@ -114,7 +115,7 @@ ConsoleInputProcessorC::ConsoleInputProcessorC(ConsoleInputServicesC services)
       m_surface(Or(services.surface, s_noSurface)),
       m_dialogs(Or(services.dialogs, s_noDialogs)),
       m_encoders(Or(services.encoders, s_noEncoders)),
-      m_queueLock("ConsoleInputProcessor Commands")
+      m_queueLock(GetNamedLock(NamedLock::ConsoleInputProcessorCommands))
 {
     State(KEY_HELP).used = true;
     State(KEY_HELP).accumulator = -2;

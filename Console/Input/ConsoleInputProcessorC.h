@@ -424,7 +424,7 @@ private:
     int m_keyboardIndex = 0;           // PC key pressed with a modifier (0 none)
     int m_keyboardKey = -1;            // its console key
 
-    TrackedMutexC m_queueLock;
+    TrackedMutexC& m_queueLock; // "ConsoleInputProcessor Commands", the program's table
     std::deque<std::unique_ptr<QueuedCommandC>> m_queue;
 
     // The show-file filter choices of the file commands.

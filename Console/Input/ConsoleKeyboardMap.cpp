@@ -8,7 +8,7 @@
 
 namespace {
 
-SingletonHolder<ConsoleKeyboardMap> s_keyboardMap("ConsoleKeyboardMap");
+SingletonHolder<ConsoleKeyboardMap> s_keyboardMap(NamedLock::ConsoleKeyboardMap);
 
 constexpr int NO_KEY = -1;
 

@@ -4,7 +4,7 @@
 #include "Text/TextCatalogueC.h"
 
 namespace {
-SingletonHolder<InputProcessorMessageManager> s_messageManager("InputProcessorMessageManager");
+SingletonHolder<InputProcessorMessageManager> s_messageManager(NamedLock::InputProcessorMessageManager);
 }
 
 InputProcessorMessageManager::InputProcessorMessageManager(BlinkPhaseC* blink) : m_blink(blink)

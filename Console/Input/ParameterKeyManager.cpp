@@ -15,7 +15,7 @@
 #include <memory>
 
 namespace {
-SingletonHolder<ParameterKeyManager> s_parameterKeyManager("ParameterKeyManager");
+SingletonHolder<ParameterKeyManager> s_parameterKeyManager(NamedLock::ParameterKeyManager);
 
 constexpr int PK_HIGHEST_PRIORITY = 1000;
 constexpr int KIND_CHANNEL_SELECTION = 19;

@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 namespace {
-SingletonHolder<SliderManager> s_sliderManager("SliderManager");
+SingletonHolder<SliderManager> s_sliderManager(NamedLock::SliderManager);
 }
 
 SliderManager* SliderManager::Instance() { return s_sliderManager.Instance(); }

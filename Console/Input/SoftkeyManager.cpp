@@ -14,7 +14,7 @@
 #include "Text/TextCatalogueC.h"
 
 namespace {
-SingletonHolder<SoftkeyManager> s_softkeyManager("SoftkeyManager");
+SingletonHolder<SoftkeyManager> s_softkeyManager(NamedLock::SoftkeyManager);
 
 ICIAManagerC s_softkeyCIA;
 IWorkspaceManagerC s_softkeyWorkspace;

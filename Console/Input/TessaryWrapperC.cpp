@@ -18,7 +18,7 @@ constexpr int SOURCE_CONSOLE_KEYS = 0; // the input processor's source of consol
 
 SingletonHolder<TessaryWrapperC>& Holder()
 {
-    static SingletonHolder<TessaryWrapperC> holder("TessaryWrapper");
+    static SingletonHolder<TessaryWrapperC> holder(NamedLock::TessaryWrapper);
     return holder;
 }
 

@@ -2,6 +2,9 @@
 
 namespace {
 
+constexpr int FIRST_HIGH_SUBMASTER_PAGE = 7;
+constexpr int PAGE_SEVEN_FIRST_SUBMASTER = 40;
+
 constexpr void CopyText(char* destination, const char* source)
 {
     int i = 0;
@@ -44,6 +47,9 @@ constexpr DefaultFaderPageTableC BuildDefaultFaderPageTable()
                     SetRow(row, "submaster", k - 4);
                 else
                     SetRow(row, "grandmaster", 1);
+            } else if (p == FIRST_HIGH_SUBMASTER_PAGE && k == 1) {
+                // The first fader of page 7 carries submaster 40, not 41.
+                SetRow(row, "submaster", PAGE_SEVEN_FIRST_SUBMASTER);
             } else {
                 // Pages 3..5 and 7..30; page 6 takes the place of
                 // submasters 31..40.

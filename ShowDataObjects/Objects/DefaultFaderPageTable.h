@@ -7,7 +7,10 @@
 //   page 2        playbacks 11..20
 //   pages 3..5    submasters 1..30
 //   page 6        playbacks 1..4, submasters 1..5, grandmaster 1
-//   pages 7..30   submasters 41..280 in runs of ten (31..40 lie on no page)
+//   page 7        submaster 40, then submasters 42..50
+//   pages 8..30   submasters 51..280 in runs of ten
+//
+// Submasters 31..39 and 41 lie on no page.
 //
 // The table is a constant, filled at compile time, so it is complete before
 // any static initialiser or the program's entry runs; nothing writes it.

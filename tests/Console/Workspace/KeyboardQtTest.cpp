@@ -1,6 +1,7 @@
 #include "tests/Console/Input/InputProcessorFixture.h"
 #include "Console/Workspace/FocusWidgetKeySinkC.h"
 #include "Console/Workspace/QtKeyboardModifiersC.h"
+#include "tests/Console/Workspace/WorkspaceTestApp.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -8,8 +9,10 @@
 #include <cstdlib>
 
 // Fontconfig keeps its configuration cache to the end of the process (the
-// line edit's font comes from it); not a leak of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// line edit's font comes from it), and on the xcb platform (tools/screenshots
+// runs the workspace gallery) D-Bus keeps its connection data; not leaks of
+// ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
 
 namespace {
 
@@ -21,16 +24,7 @@ class KeyboardQt : public InputProcessorFixture {
 protected:
     static void SetUpTestSuite()
     {
-        if (QCoreApplication::instance() == nullptr) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            static int argc = 1;
-            static char name[] = "test_Console";
-            static char* argv[] = {name, nullptr};
-            // Kept to the end of the process: Qt Gui's own statics go first
-            // at exit, and a QApplication destroyed after them crashes.
-            static QApplication* app = new QApplication(argc, argv);
-            (void)app;
-        }
+        EnsureWorkspaceApplication();
         InputProcessorFixture::SetUpTestSuite();
     }
 

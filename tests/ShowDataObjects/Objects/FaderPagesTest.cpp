@@ -97,15 +97,17 @@ TEST(DefaultFaderPageTableTest, FollowsThePageRules)
                 expected = k <= 4 ? Assignment{"playback", std::to_string(k)}
                                   : (k <= 9 ? Assignment{"submaster", std::to_string(k - 4)}
                                             : Assignment{"grandmaster", "1"});
+            else if (p == 7 && k == 1)
+                expected = {"submaster", "40"}; // not 41
             else
                 expected = {"submaster", std::to_string(10 * (p - 3) + k)};
             EXPECT_EQ((Assignment{row->typeName, row->targetText}), expected) << "page " << p << " entry " << k;
             if (p != 6 && p > 2)
-                ++submastersSeen[10 * (p - 3) + k];
+                ++submastersSeen[std::stoi(expected.target)];
         }
     }
     for (int sub = 1; sub <= 280; ++sub)
-        EXPECT_EQ(submastersSeen[sub], (sub >= 31 && sub <= 40) ? 0 : 1) << "submaster " << sub;
+        EXPECT_EQ(submastersSeen[sub], ((sub >= 31 && sub <= 39) || sub == 41) ? 0 : 1) << "submaster " << sub;
     EXPECT_EQ(DefaultFaderPageTable.At(30, 0), nullptr);
     EXPECT_EQ(DefaultFaderPageTable.At(0, -1), nullptr);
 }
@@ -118,7 +120,10 @@ TEST(FaderPagesTest, NewPagesHoldNothingUntilDefaultsAreLoaded)
 
     pages.LoadDefaults(0);
     EXPECT_EQ(At(pages, 5, 9), (Assignment{"grandmaster", "1"}));
-    EXPECT_EQ(At(pages, 6, 0), (Assignment{"submaster", "41"}));
+    EXPECT_EQ(At(pages, 0, 0), (Assignment{"playback", "1"}));
+    EXPECT_EQ(At(pages, 4, 0), (Assignment{"submaster", "21"}));
+    EXPECT_EQ(At(pages, 6, 0), (Assignment{"submaster", "40"}));
+    EXPECT_EQ(At(pages, 6, 1), (Assignment{"submaster", "42"}));
     EXPECT_EQ(At(pages, 29, 9), (Assignment{"submaster", "280"}));
 }
 
@@ -240,7 +245,8 @@ TEST(FaderPagesTest, ChangesReachTheOwnerAtOnceAndObserversOnDispatch)
 
 TEST_F(DefaultPagesTest, IsTargetOnPages)
 {
-    EXPECT_TRUE(pages.IsTargetOnPages(FaderConfigC::KIND_SUBMASTER, 41));
+    EXPECT_TRUE(pages.IsTargetOnPages(FaderConfigC::KIND_SUBMASTER, 40));
+    EXPECT_FALSE(pages.IsTargetOnPages(FaderConfigC::KIND_SUBMASTER, 41));
     EXPECT_TRUE(pages.IsTargetOnPages(FaderConfigC::KIND_GRANDMASTER, 1));
     EXPECT_TRUE(pages.IsTargetOnPages(FaderConfigC::KIND_PLAYBACK, 20));
     EXPECT_FALSE(pages.IsTargetOnPages(FaderConfigC::KIND_SUBMASTER, 35));
@@ -255,16 +261,16 @@ TEST_F(DefaultPagesTest, IsTargetOnPages)
 
 TEST_F(DefaultPagesTest, HasMatchingEntryLooksAtOtherEntriesOnly)
 {
-    // Playback 1 lies on page 1 and page 6; submaster 41 only on page 7.
+    // Playback 1 lies on page 1 and page 6; submaster 40 only on page 7.
     EXPECT_TRUE(pages.HasMatchingEntry(0, 0));
     EXPECT_TRUE(pages.HasMatchingEntry(5, 0));
     EXPECT_FALSE(pages.HasMatchingEntry(6, 0));
     EXPECT_FALSE(pages.HasMatchingEntry(5, 9)); // the only grandmaster
 
     // Same bytes are needed: a type in other case is another entry.
-    pages.SetFader(29, 9, "SubMaster", "41");
+    pages.SetFader(29, 9, "SubMaster", "40");
     EXPECT_FALSE(pages.HasMatchingEntry(6, 0));
-    pages.SetFader(29, 9, "submaster", "41");
+    pages.SetFader(29, 9, "submaster", "40");
     EXPECT_TRUE(pages.HasMatchingEntry(6, 0));
     EXPECT_TRUE(pages.HasMatchingEntry(29, 9));
 

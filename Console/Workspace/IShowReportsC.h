@@ -1,0 +1,26 @@
+#pragma once
+// The show report writers as the workspace manager calls them (the report
+// module implements them): the report of the parts the filter admits, as a
+// PDF file or on the printer. GUI thread. The defaults write nothing and
+// answer false.
+
+#include <string>
+
+class ShowFilter;
+
+class IShowReportsC {
+public:
+    virtual ~IShowReportsC() = default;
+    virtual bool PrintShowReportToPdf(const std::string& file, int option, const ShowFilter& filter)
+    {
+        (void)file;
+        (void)option;
+        (void)filter;
+        return false;
+    }
+    virtual bool PrintShowReport(const ShowFilter& filter)
+    {
+        (void)filter;
+        return false;
+    }
+};

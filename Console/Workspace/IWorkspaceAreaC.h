@@ -1,0 +1,31 @@
+#pragma once
+// A workspace area (one frameless tabbed window per monitor) as the
+// workspace manager drives it; the area class implements it. GUI thread.
+
+#include <vector>
+
+class IDisplayC;
+class QWidget;
+
+class IWorkspaceAreaC {
+public:
+    virtual ~IWorkspaceAreaC() = default;
+
+    // The number of the monitor the area lies on.
+    virtual int GetMonitorNumber() const = 0;
+    // Every page (display) of the area's tab control, in tab order.
+    virtual std::vector<IDisplayC*> GetPages() const = 0;
+    // The current page; null when the area shows none.
+    virtual IDisplayC* GetCurrentPage() const = 0;
+    virtual bool IsVisible() const = 0;
+    // Enables or disables the whole window.
+    virtual void SetAreaEnabled(bool enabled) = 0;
+    // Enables or disables only the area's tab control.
+    virtual void SetTabControlEnabled(bool enabled) = 0;
+    // The tab control's active look (QTabControl::SetActive).
+    virtual void SetTabControlActive(bool active) = 0;
+    // Activates the window; with focus it also takes the keyboard focus.
+    virtual void ActivateWindow(bool focus) = 0;
+    // The window (parent of the workspace's dialogs); may be null.
+    virtual QWidget* GetWindow() const = 0;
+};

@@ -1,0 +1,199 @@
+#pragma once
+// The console application's screen shell. One instance lives from the
+// program entry's start-up to its end. Its constructor makes the
+// application singletons in their one order (through the console core and
+// its hooks), initialises the context wrapper, observes the data kinds 23,
+// 18, 40 and 3, and starts the sound thread; Teardown (also run by the
+// destructor) stops the sound thread first and destroys the singletons
+// last. Between them it holds the desk's display settings ("HighContrast",
+// "ShowRefString", "GroupBy5" and "ConfirmQuit" of vek.ini section "VEK"),
+// the list of registered displays and the areas (one per monitor, area 0 on
+// the primary), runs modal dialogs with a nesting count, and ends the
+// application with exit code 57005 (power off) or 0.
+//
+// GUI thread only; no lock of its own.
+
+#include "Console/Core/DataObserverC.h"
+#include "Console/Input/ConsoleCoreC.h"
+#include "Console/Input/IWorkspaceManagerC.h"
+#include "Console/Workspace/MonitorInfoC.h"
+#include "Console/Workspace/WorkspaceSingletonsC.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <list>
+#include <memory>
+#include <vector>
+
+class IDisplayC;
+class IMultiConsoleC;
+class IShowReportsC;
+class ISoundThreadC;
+class IWorkspaceAreaC;
+class IWorkspaceFilesC;
+class QWidget;
+class ShowFilter;
+
+// What the program entry hands the workspace; every member has a plain
+// default.
+struct WorkspaceServicesC {
+    // The console core's services (its singleton hooks are the workspace's).
+    ConsoleCoreServicesC core;
+    // The macro player and the surface managers, at their slots (null: none).
+    ISingletonHooksC* singletonsAbove = nullptr;
+    // The machine's monitors, primary first.
+    std::vector<MonitorInfoC> monitors;
+    // Makes the sound thread (null: none).
+    std::function<std::unique_ptr<ISoundThreadC>()> makeSoundThread;
+    // The configuration files (null: nothing written, nothing failed).
+    IWorkspaceFilesC* files = nullptr;
+    // The show report writers (null: none).
+    IShowReportsC* reports = nullptr;
+    // Runs the system settings dialog with the parent (null: none).
+    std::function<void(QWidget*)> runSystemSettings;
+    // Asks a Yes/No/Cancel question with the parent and the title; true for
+    // Yes (null: a warning message box).
+    std::function<bool(QWidget*, const QString& title, const QString& text)> confirm;
+    // Ends the event loop with the code (null: QCoreApplication::exit).
+    std::function<void(int)> exit;
+    // The multi-console object (null function: the context wrapper's).
+    std::function<IMultiConsoleC*()> multiConsole;
+};
+
+class WorkspaceManagerC : public DataObserverC, public IWorkspaceManagerC {
+public:
+    // Data kinds observed.
+    static constexpr int KIND_SELECTION = 3;
+    static constexpr int KIND_PATCH = 18;
+    static constexpr int KIND_MODE = 23;
+    static constexpr int KIND_MONITOR_OFFSETS = 40;
+    static constexpr int TAB_NUMBERS = 512;
+    static constexpr int EXIT_NORMAL = 0;
+    static constexpr int EXIT_POWER_OFF = 57005; // 0xDEAD: the shell powers the console off
+    static constexpr int RESET_SYSTEM_KEY = 559;
+    static constexpr int DISPLAY_MACRO_EDITOR = 25;
+    static constexpr const char* LAYOUT_FILE = "wsconfig.dat";
+    static constexpr const char* DIALOG_TITLE = "Vek Application";
+
+    explicit WorkspaceManagerC(WorkspaceServicesC services = {});
+    ~WorkspaceManagerC() override;
+    WorkspaceManagerC(const WorkspaceManagerC&) = delete;
+    WorkspaceManagerC& operator=(const WorkspaceManagerC&) = delete;
+
+    // Sound thread, observer, areas, singletons, in that order. A second
+    // call does nothing.
+    void Teardown();
+
+    // ---- areas and displays (the area and display factory code) ----------------------------
+    // Not owned; area 0 is the primary monitor's and the dialogs' parent.
+    void AddArea(IWorkspaceAreaC* area);
+    const std::vector<IWorkspaceAreaC*>& GetAreas() const { return m_areas; }
+    void RegisterDisplay(IDisplayC* display);
+    void UnregisterDisplay(IDisplayC* display);
+    const std::vector<IDisplayC*>& GetDisplays() const { return m_displays; }
+    // The CIA's shown page (null: none) and the fader module of slot 0.
+    void SetCIAPage(IDisplayC* page) { m_ciaPage = page; }
+    void SetFaderModule(IDisplayC* module, QWidget* widget);
+    const std::vector<MonitorInfoC>& GetMonitors() const { return m_monitors; }
+    // The monitor record of the number; null when none.
+    MonitorInfoC* FindMonitor(int number);
+
+    // ---- settings ------------------------------------------------------------------------------
+    // Store, write "1"/"0" to vek.ini [VEK], tell every registered display.
+    void SetHighContrast(bool on);
+    void SetShowRefString(bool on);
+    void SetGroupBy5(bool on);
+    bool GetHighContrast() const { return m_highContrast; }
+    bool GetShowRefString() const { return m_showRefString; }
+    bool GetGroupBy5() const { return m_groupBy5; }
+    bool GetConfirmQuit() const { return m_confirmQuit; }
+
+    // ---- modal mode ----------------------------------------------------------------------------
+    // Set counts up, unset down (an unmatched unset asserts and leaves 0);
+    // only 0 -> 1 and 1 -> 0 act. With a widget the workspace is disabled:
+    // the fader module, area 0's tab control (while area 0 is visible) and
+    // every other area.
+    void SetModalMode(bool set, bool useFirstArea, QWidget* widget);
+    bool IsModal() const { return m_modalCount > 0; }
+
+    // ---- focus ---------------------------------------------------------------------------------
+    void SetActiveArea(IWorkspaceAreaC* area, bool activate);
+    IWorkspaceAreaC* GetActiveArea() const { return m_activeArea; }
+    bool FocusCIA();
+    bool IsCIAFocused() const { return m_ciaFocused; }
+    // The active area's current page while the area is visible; the area
+    // (possibly null) goes to the out-argument when given.
+    IDisplayC* GetActiveDisplay(IWorkspaceAreaC** area = nullptr) const;
+    // The active display when it is a macro editor in its edit state.
+    IDisplayC* GetActiveMacroEditor() const;
+
+    // ---- data notifications --------------------------------------------------------------------
+    void DoRefresh() override;
+    // Every area's pages get the pixel shift of the area's monitor.
+    void ApplyMonitorOffsets();
+
+    // ---- ending the application ------------------------------------------------------------------
+    // Asks (unless ConfirmQuit is 0) and on Yes saves and exits with 0.
+    bool AskQuit();
+    // Once per process run: writes the layout and the monitor file (a
+    // failure is logged) and exits with 57005 (power off) or 0; every later
+    // call only answers true.
+    bool SaveAndExit(bool powerOff);
+    bool ConfirmConvertShow();
+    void RunSystemSettingsDialog();
+    void ScheduleMultiConsoleDialog();
+    void ResetSystem();
+
+    // ---- show files ----------------------------------------------------------------------------
+    void SaveShow(const QString& name);
+    // Filter flag (key - 686) for every key 686..699, the extra flag; a
+    // request goes to the master, a client not in control asks the master
+    // to load, anything else loads here. Then the motorised faders follow.
+    void LoadShow(const QString& name, bool extra, const std::list<int>& keys, bool request, int option);
+    void PrintReportToPdf(const QString& file, int option, const std::list<int>& keys);
+
+    // ---- IWorkspaceManagerC --------------------------------------------------------------------
+    bool GetGlobalToggle() const override { return m_globalToggle; }
+    void SetGlobalToggle(bool value, bool apply) override;
+    void SetModalMode(bool on, bool disableAreas, int focusWidget) override;
+    int ModalCount() const override { return m_modalCount; }
+    void PrintReport(const std::list<int>& filterKeys) override;
+    void PrintReportToFile(const std::string& path, const std::list<int>& filterKeys) override;
+    void Quit(bool powerOff) override;
+    bool IsMacroEditorRecording() const override { return GetActiveMacroEditor() != nullptr; }
+    bool HasActiveMacroEditor() const override;
+
+    ConsoleCoreC& GetCore() { return *m_core; }
+
+private:
+    ShowFilter MakeFilter(bool extra, const std::list<int>& keys) const;
+    QWidget* FirstAreaWindow() const;
+    void SetWorkspaceEnabled(bool enabled);
+    void LogFailure(const QString& text);
+
+    WorkspaceServicesC m_services;
+    WorkspaceSingletonsC m_singletons;
+    IWorkspaceAreaC* m_activeArea = nullptr;
+    IWorkspaceAreaC* m_modalOwner = nullptr;
+    std::vector<IWorkspaceAreaC*> m_areas;
+    std::vector<IDisplayC*> m_displays;
+    IDisplayC* m_faderModule = nullptr;
+    QWidget* m_faderModuleWidget = nullptr;
+    IDisplayC* m_ciaPage = nullptr;
+    std::array<int, TAB_NUMBERS> m_tabNumbers{};
+    std::vector<MonitorInfoC> m_monitors;
+    bool m_ciaFocused = false;
+    int m_modalCount = 0;
+    QWidget* m_modalWidget = nullptr;
+    bool m_confirmQuit = true;
+    bool m_highContrast = false;
+    bool m_showRefString = false;
+    bool m_globalToggle = false;
+    bool m_groupBy5 = true;
+    bool m_exitStarted = false;
+    std::unique_ptr<ConsoleCoreC> m_core;
+    std::unique_ptr<ISoundThreadC> m_soundThread;
+    bool m_tornDown = false;
+};
