@@ -5,6 +5,7 @@
 
 #include "Acn/Connection/CACNConnect.h"
 
+#include "Acn/ACNLog.h"
 #include "Acn/AcnTimer.h"
 #include "Acn/Connection/CACNConnectLockScope.h"
 
@@ -160,10 +161,33 @@ void CACNConnect::OnJoinRequest(uint32_t, int32_t component, CSDTJoinRequest* re
     const CSessionID& channel = request->remoteChannel;
     const int32_t leader = channel.Leader();
     const CSessionID remote(leader, channel.Interface(), 0, channel.Number());
+    const bool stranger = !KnownToDiscovery(leader, channel.Interface());
+    if (stranger) {
+        size_t held = 0;
+        {
+            LockScope lock(*this);
+            held = StrangerSessionsLocked();
+        }
+        if (held >= MAX_STRANGER_SESSIONS) {
+            if (!m_strangerRefusalLogged.exchange(true))
+                ACNLogMessage(m_log, m_logContext, ACN_LOG_LEVEL_FAILURE, ACN_LOG_CATEGORY_LIBRARY,
+                              ACN_LOG_KIND_FAILURE,
+                              "ACNConnect: JOIN of an unknown component refused, already %u sessions answer "
+                              "components discovery does not know",
+                              static_cast<unsigned>(held));
+            sdt->RefuseJoin(component, request, REFUSE_NO_RECIPROCAL);
+            return;
+        }
+    }
     CSessionID local;
     if (!Connect(component, leader, 0, channel.Interface(), local, &remote)) {
         sdt->RefuseJoin(component, request, REFUSE_NO_RECIPROCAL);
         return;
+    }
+    if (stranger) {
+        LockScope lock(*this);
+        if (Connection* connection = FindLocked(local))
+            connection->stranger = true;
     }
     int32_t queueLimit = 0;
     int32_t nakSpanLimit = 0;

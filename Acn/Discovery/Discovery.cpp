@@ -214,15 +214,16 @@ void Discovery::DeregisterNow(const CID& cid)
     m_engine.Deregister(cid);
 }
 
-void Discovery::PostAskAttributes(const CID& cid)
+void Discovery::PostAskAttributes(const CID& cid, AttributeAsksC::OriginE origin)
 {
     bool dropped = false;
-    if (m_asks.Add(cid, dropped))
+    if (m_asks.Add(cid, origin, dropped))
         PostItem(DiscoveryWorkKind::ASK_ATTRIBUTES, -1, CID(), nullptr, nullptr);
     if (dropped && !m_askDropLogged.exchange(true)) {
         ACNLogMessage(m_engine.LogSink(), m_engine.LogContext(), ACN_LOG_LEVEL_FAILURE, ACN_LOG_CATEGORY_LIBRARY,
                       ACN_LOG_KIND_FAILURE,
-                      "Discovery: more than %u components heard wait for their attributes; the oldest are not asked",
+                      "Discovery: more than %u components wait for their attributes; those only heard are not asked, "
+                      "the oldest first",
                       static_cast<unsigned>(AttributeAsksC::MAX_WAITING));
     }
 }

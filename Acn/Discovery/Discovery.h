@@ -77,7 +77,7 @@ private:
     // DiscoveryServices
     void PostReregister(int32_t handle) override;
     void DeregisterNow(const CID& cid) override;
-    void PostAskAttributes(const CID& cid) override;
+    void PostAskAttributes(const CID& cid, AttributeAsksC::OriginE origin) override;
     void PostUrlFound(void* slpHandle, const char* url) override;
     void PostAttributesReceived(void* slpHandle, const char* text) override;
     void LockTableShared() override { m_tableLock.ReadLock(-1); }
