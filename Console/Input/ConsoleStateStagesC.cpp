@@ -60,7 +60,7 @@ std::string SubmasterTimeText(int milliseconds)
 // The live fader states of the wrapper; null without them.
 FaderPotSetC* StagesFaderPots(ContextWrapperC* wrapper)
 {
-    return wrapper != nullptr ? dynamic_cast<FaderPotSetC*>(wrapper->GetFaderList(true)) : nullptr;
+    return wrapper != nullptr ? wrapper->GetFaderPotSet() : nullptr;
 }
 
 // An item still plays until the engine marks it complete (its fades done).
