@@ -181,6 +181,8 @@ private:
         uint32_t due = 0;
         int32_t member = -1;
         CSessionID session;
+        // When the retry was decided (the clock's milliseconds).
+        uint32_t decided = 0;
     };
     // What a retry decision found.
     struct Decision {
@@ -212,6 +214,10 @@ private:
     void MemberFailed(int32_t member, const CSessionID& session, bool hasReason, uint32_t reason, uint32_t flag);
     void MemberGone(int32_t member, const CSessionID& session, bool hasReason, uint32_t reason);
     Decision DecideRetry(bool reconnect, int32_t member, const CSessionID& session);
+    // The waiting retries of members discovery found again after a missed
+    // search since the retry was decided (a link that came back): they are
+    // taken off the list to run now, with the due ones. Takes the lock.
+    void TakeReappeared(std::vector<Retry>& due);
     void ClearAccepted(const CSessionID& session, uint32_t protocol);
     bool IsReciprocal(const CSessionID& session);
     // Whether discovery has a DMP address of the component on the

@@ -82,6 +82,12 @@ bool Discovery::GetAddressState(int32_t handle, uint16_t protocol, int32_t inter
         [&](const DiscoveryTable& table) { return table.GetAddressState(handle, protocol, interfaceIndex, state); });
 }
 
+bool Discovery::GetReappearedAt(int32_t handle, uint16_t protocol, int32_t interfaceIndex, uint32_t& at)
+{
+    return m_engine.Read(
+        [&](const DiscoveryTable& table) { return table.GetReappearedAt(handle, protocol, interfaceIndex, at); });
+}
+
 bool Discovery::GetProtocolData(int32_t handle, uint16_t protocol, void*& record)
 {
     return m_engine.Read([&](const DiscoveryTable& table) { return table.GetProtocolData(handle, protocol, record); });

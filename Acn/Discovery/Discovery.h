@@ -48,6 +48,7 @@ public:
     bool HasProtocol(int32_t handle, uint16_t protocol) override;
     bool HasAddress(int32_t handle, uint16_t protocol, int32_t interfaceIndex) override;
     bool GetAddressState(int32_t handle, uint16_t protocol, int32_t interfaceIndex, int32_t& state) override;
+    bool GetReappearedAt(int32_t handle, uint16_t protocol, int32_t interfaceIndex, uint32_t& at) override;
     bool GetProtocolData(int32_t handle, uint16_t protocol, void*& record) override;
     void FreeProtocolData(uint16_t protocol, void* record) override;
     bool GetAddress(int32_t handle, int32_t interfaceIndex, uint16_t protocol, CIPAddr& address) override;

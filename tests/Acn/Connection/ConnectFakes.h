@@ -141,10 +141,25 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         states[handle] = state;
     }
+    bool GetReappearedAt(int32_t handle, uint16_t, int32_t, uint32_t& at) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = reappeared.find(handle);
+        if (found == reappeared.end())
+            return false;
+        at = found->second;
+        return true;
+    }
+    void SetReappearedAt(int32_t handle, uint32_t at)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        reappeared[handle] = at;
+    }
 
 private:
     std::mutex m_mutex;
     std::map<int32_t, int32_t> states;
+    std::map<int32_t, uint32_t> reappeared;
 };
 
 // Keeps the session calls as text: "AddLeaderSession n", "AddMember n m", ...

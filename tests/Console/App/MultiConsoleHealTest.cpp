@@ -50,11 +50,6 @@ using std::chrono::seconds;
 
 // From the end of a fault until commands flow both ways again.
 constexpr seconds HEAL_LIMIT{30};
-// The same after a cut link. C's connection manager retries its lost master
-// after 0.5-5 s, then 10-30 s, then 20-30 s: an attempt that falls while the
-// port is still down puts the next one up to 30 s after the port came back,
-// before the join, C's sync and the retyped command (up to RETYPE_AFTER).
-constexpr seconds CUT_HEAL_LIMIT{45};
 // How long one typed command may take to show everywhere before it is
 // typed again (a command typed while the link is still down is lost).
 constexpr seconds RETYPE_AFTER{6};
@@ -358,8 +353,9 @@ TEST_F(MultiConsoleHeal, APromptedSyncIsAnsweredBothWaysAndAborted)
 }
 
 // C's switch port goes down for 20 s (C and M lose each other) and comes
-// back: the link returns and commands flow both ways without a restart
-// (within CUT_HEAL_LIMIT: the retries' delays grow while the port is down).
+// back: the link returns and commands flow both ways without a restart. C
+// tries its master again as soon as its discovery finds M again (the retry
+// delays, grown while the port was down, would wait up to 30 s more).
 TEST_F(MultiConsoleHeal, ACutLinkHeals)
 {
     HealGroupC& group = Group();
@@ -370,7 +366,7 @@ TEST_F(MultiConsoleHeal, ACutLinkHeals)
     std::this_thread::sleep_until(down + seconds(20));
     ASSERT_TRUE(group.hub.Run(std::string("ip link set ") + PORT_C + " up"));
     const ClockT::time_point up = ClockT::now();
-    group.FlowBothWays(up + CUT_HEAL_LIMIT);
+    group.FlowBothWays(up + HEAL_LIMIT);
 }
 
 // 300 SDT datagrams from components nobody ever saw reach M; then C starts
