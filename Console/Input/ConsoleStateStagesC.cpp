@@ -1,6 +1,6 @@
 #include "Console/Input/ConsoleStateStagesC.h"
 
-#include "CommandLine/CommandLineC.h"
+#include "Engine/Context/ICommandLineC.h"
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Core/ContextWrapperC.h"
@@ -459,14 +459,14 @@ void ConsoleStateStagesC::RemovePatchListener(INotifyC* listener)
 
 void ConsoleStateStagesC::AddCommandLineListener(CommandLineListener* listener)
 {
-    auto* line = m_wrapper != nullptr ? dynamic_cast<CommandLineC*>(m_wrapper->GetOwnCommandLine()) : nullptr;
+    ICommandLineC* line = m_wrapper != nullptr ? m_wrapper->GetOwnCommandLine() : nullptr;
     if (line != nullptr)
         line->AddListener(listener);
 }
 
 void ConsoleStateStagesC::RemoveCommandLineListener(CommandLineListener* listener)
 {
-    auto* line = m_wrapper != nullptr ? dynamic_cast<CommandLineC*>(m_wrapper->GetOwnCommandLine()) : nullptr;
+    ICommandLineC* line = m_wrapper != nullptr ? m_wrapper->GetOwnCommandLine() : nullptr;
     if (line != nullptr)
         line->RemoveListener(listener);
 }
@@ -474,7 +474,7 @@ void ConsoleStateStagesC::RemoveCommandLineListener(CommandLineListener* listene
 IDataNotifierSourcesC::CommandLineValuesC ConsoleStateStagesC::ReadCommandLine()
 {
     CommandLineValuesC values;
-    auto* line = m_wrapper != nullptr ? dynamic_cast<CommandLineC*>(m_wrapper->GetOwnCommandLine()) : nullptr;
+    ICommandLineC* line = m_wrapper != nullptr ? m_wrapper->GetOwnCommandLine() : nullptr;
     if (line == nullptr)
         return values;
     values.finished = line->IsFinished();
