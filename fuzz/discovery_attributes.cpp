@@ -41,7 +41,7 @@ class NoServicesC : public DiscoveryServices {
 public:
     void PostReregister(int32_t) override {}
     void DeregisterNow(const CID&) override {}
-    void PostAskAttributes(const CID&) override {}
+    void PostAskAttributes(const CID&, AttributeAsksC::OriginE) override {}
     void PostUrlFound(void*, const char*) override {}
     void PostAttributesReceived(void*, const char*) override {}
     void LockTableShared() override {}

@@ -4,6 +4,7 @@
 
 #include "Acn/ACNLog.h"
 #include "Acn/AcnTimer.h"
+#include "Acn/Discovery/DiscoveryRecords.h"
 
 #include <algorithm>
 #include <random>
@@ -397,6 +398,22 @@ void CACNConnect::ReciprocalMemberGone(const CSessionID& session, int32_t member
     }
     if (close)
         CloseConnection(session);  // also drops the reciprocal entry
+}
+
+bool CACNConnect::KnownToDiscovery(int32_t component, int32_t interfaceIndex)
+{
+    IDiscovery* discovery = m_discovery;
+    int32_t state = 0;
+    return discovery == nullptr ||
+           discovery->GetAddressState(component, DISCOVERY_PROTOCOL_DMP, interfaceIndex, state);
+}
+
+size_t CACNConnect::StrangerSessionsLocked() const
+{
+    size_t count = 0;
+    for (const auto& [session, connection] : m_connections)
+        count += connection->reciprocal && connection->stranger ? 1 : 0;
+    return count;
 }
 
 bool CACNConnect::IsReciprocal(const CSessionID& session)

@@ -50,6 +50,12 @@ public:
     static constexpr uint32_t REASON_JOIN_GIVEN_UP = 42;
     // The refuse code of a JOIN no reciprocal session could answer.
     static constexpr uint8_t REFUSE_NO_RECIPROCAL = 1;
+    // Most reciprocal sessions answering components discovery has no DMP
+    // address of (heard on the network, never found: strangers). A JOIN
+    // from a stranger beyond them is refused (REFUSE_NO_RECIPROCAL), the
+    // first refusal logged, so that a burst of strangers cannot make the
+    // console open a session for each; discovery's components join freely.
+    static constexpr size_t MAX_STRANGER_SESSIONS = 32;
 
     explicit CACNConnect(Platform::IClockC& clock = Platform::SystemClockC::Instance(), uint32_t seed = 0);
     ~CACNConnect() override;
@@ -157,6 +163,8 @@ private:
         ACNDelayTable delays;
         ACNAckOption ack;
         bool reciprocal = false;
+        // A reciprocal session answering a stranger's JOIN.
+        bool stranger = false;
         CSessionID remoteLeader;
         uint32_t ackPeriodMs = 0;
         uint32_t ackDue = 0;
@@ -173,6 +181,8 @@ private:
         uint32_t due = 0;
         int32_t member = -1;
         CSessionID session;
+        // When the retry was decided (the clock's milliseconds).
+        uint32_t decided = 0;
     };
     // What a retry decision found.
     struct Decision {
@@ -204,8 +214,17 @@ private:
     void MemberFailed(int32_t member, const CSessionID& session, bool hasReason, uint32_t reason, uint32_t flag);
     void MemberGone(int32_t member, const CSessionID& session, bool hasReason, uint32_t reason);
     Decision DecideRetry(bool reconnect, int32_t member, const CSessionID& session);
+    // The waiting retries of members discovery found again after a missed
+    // search since the retry was decided (a link that came back): they are
+    // taken off the list to run now, with the due ones. Takes the lock.
+    void TakeReappeared(std::vector<Retry>& due);
     void ClearAccepted(const CSessionID& session, uint32_t protocol);
     bool IsReciprocal(const CSessionID& session);
+    // Whether discovery has a DMP address of the component on the
+    // interface (a console or device it found or was given); takes no lock.
+    bool KnownToDiscovery(int32_t component, int32_t interfaceIndex);
+    // Counts the reciprocal sessions answering strangers; lock held.
+    size_t StrangerSessionsLocked() const;
 
     Platform::IClockC& m_clock;
     ACNConnect::DelayRandom m_random;
@@ -230,4 +249,6 @@ private:
     CACNConnectNotify* m_defaultHandler = nullptr;
     std::map<int32_t, CACNConnectNotify*> m_handlers;
     std::vector<Retry> m_retries;
+    // A stranger's JOIN was refused for the bound (logged once).
+    std::atomic<bool> m_strangerRefusalLogged{false};
 };

@@ -5,6 +5,7 @@
 
 #include "Acn/Connection/CACNConnect.h"
 
+#include "Acn/ACNLog.h"
 #include "Acn/AcnTimer.h"
 #include "Acn/Connection/CACNConnectLockScope.h"
 
@@ -160,10 +161,33 @@ void CACNConnect::OnJoinRequest(uint32_t, int32_t component, CSDTJoinRequest* re
     const CSessionID& channel = request->remoteChannel;
     const int32_t leader = channel.Leader();
     const CSessionID remote(leader, channel.Interface(), 0, channel.Number());
+    const bool stranger = !KnownToDiscovery(leader, channel.Interface());
+    if (stranger) {
+        size_t held = 0;
+        {
+            LockScope lock(*this);
+            held = StrangerSessionsLocked();
+        }
+        if (held >= MAX_STRANGER_SESSIONS) {
+            if (!m_strangerRefusalLogged.exchange(true))
+                ACNLogMessage(m_log, m_logContext, ACN_LOG_LEVEL_FAILURE, ACN_LOG_CATEGORY_LIBRARY,
+                              ACN_LOG_KIND_FAILURE,
+                              "ACNConnect: JOIN of an unknown component refused, already %u sessions answer "
+                              "components discovery does not know",
+                              static_cast<unsigned>(held));
+            sdt->RefuseJoin(component, request, REFUSE_NO_RECIPROCAL);
+            return;
+        }
+    }
     CSessionID local;
     if (!Connect(component, leader, 0, channel.Interface(), local, &remote)) {
         sdt->RefuseJoin(component, request, REFUSE_NO_RECIPROCAL);
         return;
+    }
+    if (stranger) {
+        LockScope lock(*this);
+        if (Connection* connection = FindLocked(local))
+            connection->stranger = true;
     }
     int32_t queueLimit = 0;
     int32_t nakSpanLimit = 0;
@@ -269,7 +293,8 @@ CACNConnect::Decision CACNConnect::DecideRetry(bool reconnect, int32_t member, c
                                 ? std::min(count + 1, UNLIMITED_COUNT_CAP)
                                 : count + 1;
             CancelRetriesLocked(session, member);
-            m_retries.push_back(Retry{reconnect, m_clock.Milliseconds() + delay, member, session});
+            const uint32_t now = m_clock.Milliseconds();
+            m_retries.push_back(Retry{reconnect, now + delay, member, session, now});
         } else {
             handler = HandlerLocked(session.Leader());
         }
@@ -281,6 +306,42 @@ CACNConnect::Decision CACNConnect::DecideRetry(bool reconnect, int32_t member, c
             handler->ConnectFailed(member, session, decision.option.kind, decision.option.value);
     }
     return decision;
+}
+
+void CACNConnect::TakeReappeared(std::vector<Retry>& due)
+{
+    // The retry delays grow while a member stays away; a member that comes
+    // back is tried at once instead of after the rest of its delay.
+    IDiscovery* discovery = m_discovery;
+    if (discovery == nullptr)
+        return;
+    std::vector<Retry> waiting;
+    {
+        LockScope lock(*this);
+        waiting = m_retries;
+    }
+    std::vector<Retry> back;
+    for (const Retry& retry : waiting) {
+        uint32_t at = 0;
+        if (discovery->GetReappearedAt(retry.member, static_cast<uint16_t>(retry.session.Protocol()),
+                                       retry.session.Interface(), at) &&
+            static_cast<int32_t>(at - retry.decided) > 0)
+            back.push_back(retry);
+    }
+    if (back.empty())
+        return;
+    LockScope lock(*this);
+    for (const Retry& retry : back) {
+        const auto found = std::find_if(m_retries.begin(), m_retries.end(), [&](const Retry& entry) {
+            return entry.member == retry.member && entry.session == retry.session && entry.decided == retry.decided;
+        });
+        if (found == m_retries.end())
+            continue;
+        ACNLogMessage(m_log, m_logContext, ACN_LOG_LEVEL_RETRY, ACN_LOG_CATEGORY_CONNECT_RETRY, ACN_LOG_KIND_PROGRESS,
+                      "ACNConnect: member 0x%x found again, retried now", static_cast<unsigned>(retry.member));
+        due.push_back(*found);
+        m_retries.erase(found);
+    }
 }
 
 void CACNConnect::Tick()
@@ -305,6 +366,7 @@ void CACNConnect::Tick()
             }
         }
     }
+    TakeReappeared(due);
     ISDT* sdt = m_sdt;
     if (sdt == nullptr)
         return;

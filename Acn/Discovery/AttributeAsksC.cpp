@@ -2,17 +2,28 @@
 
 #include <algorithm>
 
-bool AttributeAsksC::Add(const CID& cid, bool& dropped)
+bool AttributeAsksC::Add(const CID& cid, OriginE origin, bool& dropped)
 {
     std::lock_guard<std::mutex> hold(m_lock);
     dropped = false;
-    if (std::find(m_waiting.begin(), m_waiting.end(), cid) != m_waiting.end())
+    const auto same = std::find_if(m_waiting.begin(), m_waiting.end(), [&](const AskC& ask) { return ask.cid == cid; });
+    if (same != m_waiting.end()) {
+        if (origin == OriginE::KNOWN)
+            same->origin = OriginE::KNOWN;
         return false;
-    if (m_waiting.size() >= MAX_WAITING) {
-        m_waiting.pop_front();
-        dropped = true;
     }
-    m_waiting.push_back(cid);
+    if (m_waiting.size() >= MAX_WAITING) {
+        dropped = true;
+        const auto heard = std::find_if(m_waiting.begin(), m_waiting.end(),
+                                        [](const AskC& ask) { return ask.origin == OriginE::HEARD; });
+        if (heard != m_waiting.end())
+            m_waiting.erase(heard);
+        else if (origin == OriginE::HEARD)
+            return false;
+        else
+            m_waiting.pop_front();
+    }
+    m_waiting.push_back({cid, origin});
     if (m_queued)
         return false;
     m_queued = true;
@@ -26,7 +37,7 @@ bool AttributeAsksC::Next(CID& cid)
         m_queued = false;
         return false;
     }
-    cid = m_waiting.front();
+    cid = m_waiting.front().cid;
     m_waiting.pop_front();
     return true;
 }

@@ -82,6 +82,12 @@ bool Discovery::GetAddressState(int32_t handle, uint16_t protocol, int32_t inter
         [&](const DiscoveryTable& table) { return table.GetAddressState(handle, protocol, interfaceIndex, state); });
 }
 
+bool Discovery::GetReappearedAt(int32_t handle, uint16_t protocol, int32_t interfaceIndex, uint32_t& at)
+{
+    return m_engine.Read(
+        [&](const DiscoveryTable& table) { return table.GetReappearedAt(handle, protocol, interfaceIndex, at); });
+}
+
 bool Discovery::GetProtocolData(int32_t handle, uint16_t protocol, void*& record)
 {
     return m_engine.Read([&](const DiscoveryTable& table) { return table.GetProtocolData(handle, protocol, record); });
@@ -214,15 +220,16 @@ void Discovery::DeregisterNow(const CID& cid)
     m_engine.Deregister(cid);
 }
 
-void Discovery::PostAskAttributes(const CID& cid)
+void Discovery::PostAskAttributes(const CID& cid, AttributeAsksC::OriginE origin)
 {
     bool dropped = false;
-    if (m_asks.Add(cid, dropped))
+    if (m_asks.Add(cid, origin, dropped))
         PostItem(DiscoveryWorkKind::ASK_ATTRIBUTES, -1, CID(), nullptr, nullptr);
     if (dropped && !m_askDropLogged.exchange(true)) {
         ACNLogMessage(m_engine.LogSink(), m_engine.LogContext(), ACN_LOG_LEVEL_FAILURE, ACN_LOG_CATEGORY_LIBRARY,
                       ACN_LOG_KIND_FAILURE,
-                      "Discovery: more than %u components heard wait for their attributes; the oldest are not asked",
+                      "Discovery: more than %u components wait for their attributes; those only heard are not asked, "
+                      "the oldest first",
                       static_cast<unsigned>(AttributeAsksC::MAX_WAITING));
     }
 }

@@ -48,6 +48,7 @@ public:
     bool HasProtocol(int32_t handle, uint16_t protocol) override;
     bool HasAddress(int32_t handle, uint16_t protocol, int32_t interfaceIndex) override;
     bool GetAddressState(int32_t handle, uint16_t protocol, int32_t interfaceIndex, int32_t& state) override;
+    bool GetReappearedAt(int32_t handle, uint16_t protocol, int32_t interfaceIndex, uint32_t& at) override;
     bool GetProtocolData(int32_t handle, uint16_t protocol, void*& record) override;
     void FreeProtocolData(uint16_t protocol, void* record) override;
     bool GetAddress(int32_t handle, int32_t interfaceIndex, uint16_t protocol, CIPAddr& address) override;
@@ -77,7 +78,7 @@ private:
     // DiscoveryServices
     void PostReregister(int32_t handle) override;
     void DeregisterNow(const CID& cid) override;
-    void PostAskAttributes(const CID& cid) override;
+    void PostAskAttributes(const CID& cid, AttributeAsksC::OriginE origin) override;
     void PostUrlFound(void* slpHandle, const char* url) override;
     void PostAttributesReceived(void* slpHandle, const char* text) override;
     void LockTableShared() override { m_tableLock.ReadLock(-1); }

@@ -22,6 +22,8 @@ struct DiscoveryAddress {
     int32_t renewalInterval = 0;     // ms; local components (re-registration)
     uint32_t renewalDeadline = 0;
     uint32_t missedCycles = 0;       // remote: cycles since last seen
+    bool reappeared = false;         // remote: found again after a missed search,
+    uint32_t reappearedAt = 0;       // at this time (ms)
     bool wasDiscovered = false;      // set when the entry goes inactive
     int32_t inactivityInterval = 0;  // ms; states 2 and 3
     uint32_t inactivityDeadline = 0;

@@ -164,7 +164,7 @@ void DiscoveryEngine::Tick()
             return 0;
         });
         for (const CID& cid : remote)
-            m_services.PostAskAttributes(cid);
+            m_services.PostAskAttributes(cid, AttributeAsksC::OriginE::KNOWN);
     }
     std::lock_guard<std::mutex> lock(m_cycleMutex);
     m_deadline = m_clock.Milliseconds() + static_cast<uint32_t>(m_interval);
@@ -299,7 +299,7 @@ bool DiscoveryEngine::AddPermanent(const CID& cid, const CIPAddr& address, uint1
         m_table.Add({false, true, DISCOVERY_STATE_MANUAL, true, false}, cid, address, protocol, record, handle);
     m_services.UnlockTableExclusive();
     if (added && m_mode != DiscoverySearchMode::NONE)
-        m_services.PostAskAttributes(cid);
+        m_services.PostAskAttributes(cid, AttributeAsksC::OriginE::KNOWN);
     return added;
 }
 
@@ -311,7 +311,7 @@ bool DiscoveryEngine::AddManual(const CID& cid, const CIPAddr& address, int32_t&
                                    DISCOVERY_PROTOCOL_INTERNAL, &none, handle);
     m_services.UnlockTableExclusive();
     if (added && m_mode != DiscoverySearchMode::NONE)
-        m_services.PostAskAttributes(cid);
+        m_services.PostAskAttributes(cid, AttributeAsksC::OriginE::HEARD);
     return added;
 }
 

@@ -145,6 +145,12 @@ bool DiscoveryTable::Add(const AddOptions& options, const CID& cid, const CIPAdd
                 entry->state = options.state;
                 changed = true;
             }
+            // The scan counts one miss before every search: two or more
+            // mean a whole search went unanswered.
+            if (entry->missedCycles >= REAPPEARED_AFTER_MISSES) {
+                entry->reappeared = true;
+                entry->reappearedAt = Now();
+            }
             entry->missedCycles = 0;
         } else {
             DiscoveryAddress fresh;
@@ -522,6 +528,15 @@ bool DiscoveryTable::GetAddressState(int32_t handle, uint16_t protocol, int32_t 
     if (entry != nullptr)
         state = entry->state;
     return entry != nullptr;
+}
+
+bool DiscoveryTable::GetReappearedAt(int32_t handle, uint16_t protocol, int32_t interfaceIndex, uint32_t& at) const
+{
+    const DiscoveryAddress* entry = EntryOf(handle, protocol, interfaceIndex);
+    if (entry == nullptr || !entry->reappeared)
+        return false;
+    at = entry->reappearedAt;
+    return true;
 }
 
 bool DiscoveryTable::GetAddress(int32_t handle, int32_t interfaceIndex, uint16_t protocol, CIPAddr& address) const

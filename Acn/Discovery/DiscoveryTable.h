@@ -31,6 +31,9 @@ public:
     static constexpr int32_t INACTIVE_MS = 1800000;
     static constexpr int32_t EXPIRED_MS = 300000;
     static constexpr uint32_t MISSED_CYCLES_LIMIT = 3;
+    // Misses counted when a search finds an address again that make it
+    // one that came back (GetReappearedAt).
+    static constexpr uint32_t REAPPEARED_AFTER_MISSES = 2;
     // Most components held that were added manually for senders heard on
     // the network: datagrams from ever new CIDs must not grow the table
     // without end. A new one beyond it is refused (logged once until the
@@ -84,6 +87,7 @@ public:
     bool HasProtocol(int32_t handle, uint16_t protocol) const;
     bool HasAddress(int32_t handle, uint16_t protocol, int32_t interfaceIndex) const;
     bool GetAddressState(int32_t handle, uint16_t protocol, int32_t interfaceIndex, int32_t& state) const;
+    bool GetReappearedAt(int32_t handle, uint16_t protocol, int32_t interfaceIndex, uint32_t& at) const;
     bool GetAddress(int32_t handle, int32_t interfaceIndex, uint16_t protocol, CIPAddr& address) const;
     // A clone of the record (freed with FreeRecord).
     bool GetProtocolData(int32_t handle, uint16_t protocol, void*& record) const;

@@ -38,6 +38,14 @@ public:
     virtual bool HasProtocol(int32_t handle, uint16_t protocol) = 0;
     virtual bool HasAddress(int32_t handle, uint16_t protocol, int32_t interfaceIndex) = 0;
     virtual bool GetAddressState(int32_t handle, uint16_t protocol, int32_t interfaceIndex, int32_t& state) = 0;
+    // When a search last found the address again after it had missed at
+    // least one search (the clock's milliseconds): the component came back
+    // (a link that was cut returned). False when that never happened.
+    virtual bool GetReappearedAt(int32_t /*handle*/, uint16_t /*protocol*/, int32_t /*interfaceIndex*/,
+                                 uint32_t& /*at*/)
+    {
+        return false;
+    }
     // A new copy of the record, freed with FreeProtocolData.
     virtual bool GetProtocolData(int32_t handle, uint16_t protocol, void*& record) = 0;
     virtual void FreeProtocolData(uint16_t protocol, void* record) = 0;

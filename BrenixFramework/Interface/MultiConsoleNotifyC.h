@@ -13,7 +13,8 @@
 //                                         folder (null: the show's own);
 //                                         empty when there is none
 //    5 enableCommandQ               link  queueing on or off, with purge
-//    6 loadFile                     GUI   a client loads a received show
+//    6 loadFile                     GUI   a client loads a received show;
+//                                         true when it loaded
 //    7 clientLoadInitiated          GUI   this client's upload starts
 //    8 clientLoadFileResult         any   its result
 //    9 receivedCommand              link  a context command from a peer

@@ -232,7 +232,8 @@ void ShowTransferC::onTransferStateChange(int oldState, const char* text)
         break;
     case CLIENT_CUR_INPROGRESS:
         if (state == TRANSFER_SUCCESS) {
-            m_syncSucceeded = true;
+            // The sync's result is the load's: told when the pass has
+            // loaded the show (DownloadComplete).
             SetState(TRANSFER_INACTIVE, "sync succeeded");
             return;
         }
@@ -362,12 +363,16 @@ std::unique_ptr<std::uint8_t[]> ShowTransferC::getProp(int address, std::uint32_
 
 void ShowTransferC::DownloadComplete(MultiConsoleNotifyC* listener)
 {
+    RecordC& record = m_records[0];
     if (m_transferStress.load()) {
+        record.lock.Lock("takeActions (download complete)");
+        const bool current = record.kind == 0;
+        record.lock.Unlock();
+        m_syncSucceeded = m_syncSucceeded || current;
         requestCurrentShow();
         return;
     }
     const MultiConsoleC::TransferInfoC leaders = m_owner.transferInfo(0);
-    RecordC& record = m_records[0];
     record.lock.Lock("takeActions (download complete)");
     const int kind = record.kind;
     record.lock.Unlock();
@@ -377,13 +382,19 @@ void ShowTransferC::DownloadComplete(MultiConsoleNotifyC* listener)
     }
     const bool newShow = kind == 1;
     const std::string filter = newShow && leaders.hasFilter ? leaders.filter : std::string();
+    bool loaded = false;
     if (listener != nullptr) {
-        listener->loadFile(ConsolePath(listener->TransferDestinationFile()).c_str(), newShow,
-                           filter.empty() ? nullptr : reinterpret_cast<const unsigned char*>(filter.data()),
-                           static_cast<int>(filter.size()), newShow ? leaders.importType : 0,
-                           name.empty() ? nullptr : name.c_str());
+        loaded = listener->loadFile(ConsolePath(listener->TransferDestinationFile()).c_str(), newShow,
+                                    filter.empty() ? nullptr : reinterpret_cast<const unsigned char*>(filter.data()),
+                                    static_cast<int>(filter.size()), newShow ? leaders.importType : 0,
+                                    name.empty() ? nullptr : name.c_str());
     }
-    Log("USER: load of show from master completed");
+    // A show that did not load is no sync: the console does not run the
+    // master's show.
+    if (!newShow) {
+        (loaded ? m_syncSucceeded : m_syncFailed) = true;
+    }
+    Log(loaded ? "USER: load of show from master completed" : "USER: load of show from master failed");
 }
 
 void ShowTransferC::ReportProgress(MultiConsoleNotifyC* listener)
@@ -412,6 +423,10 @@ void ShowTransferC::takeActions(MultiConsoleNotifyC* listener)
     } else {
         ClientStep(listener);
     }
+    // The load first: its result is the sync's, told below in this pass.
+    if (!inControl && status(0) == RECEIVED) {
+        DownloadComplete(listener);
+    }
     if (listener != nullptr) {
         if (m_syncStarted.exchange(false)) {
             listener->SynchronizationStarted();
@@ -428,9 +443,6 @@ void ShowTransferC::takeActions(MultiConsoleNotifyC* listener)
         if (m_confirmationWanted.exchange(false)) {
             listener->ShowRequested();
         }
-    }
-    if (!inControl && status(0) == RECEIVED) {
-        DownloadComplete(listener);
     }
     if (inControl && status(1) == RECEIVED) {
         UploadComplete(listener);

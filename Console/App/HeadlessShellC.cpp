@@ -31,6 +31,18 @@
 
 namespace {
 
+// The extension of the archive file that new-show sends with an import
+// type; null for a type the consoles do not open.
+const char* NewShowExtension(int importType)
+{
+    switch (importType) {
+    case ShowDocumentC::KIND_SHOW_FILE: return ".zod";
+    case ShowDocumentC::KIND_USITT_ASCII: return ".asc";
+    case ShowDocumentC::KIND_PATCH_LIST: return ".txt";
+    default: return nullptr;
+    }
+}
+
 // The highest channel "levels" answers for.
 constexpr long MAX_LEVEL_CHANNEL = 99999;
 // Words for keys whose name is no word: Enter is the key of the carriage
@@ -481,14 +493,30 @@ void HeadlessShellC::RunTransferCommand(const std::string& command, const std::v
                 line);
             return;
         }
+        // The clients open the file as the import type says: a show file,
+        // or an archive file of the kind imported (a show file sent as a
+        // patch list loads nowhere).
+        const char* extension = NewShowExtension(static_cast<int>(importType));
+        if (extension == nullptr) {
+            Say("error: new-show takes import type 0 (a show file), 1 (a USITT ASCII show) or 2 (a patch list): " +
+                line);
+            return;
+        }
         std::string path = Wrapper()->GetShowDocument()->GetShowPath();
         if (words.size() == 4) {
             std::string refusal;
             const std::string archive = Wrapper()->GetShowArchiveDir().GetArchivePath().toStdString();
-            if (!ArchiveFileOf(archive, ConsoleInputProcessorC::ShowFileNameOf(words[3]).c_str(), path, refusal)) {
+            const std::string name = importType == ShowDocumentC::KIND_SHOW_FILE
+                                         ? ConsoleInputProcessorC::ShowFileNameOf(words[3])
+                                         : words[3];
+            if (!ArchiveFileOf(archive, name.c_str(), path, refusal, extension)) {
                 Say("error: " + refusal);
                 return;
             }
+        } else if (importType != ShowDocumentC::KIND_SHOW_FILE) {
+            Say(std::string("error: new-show of import type ") + words[2] +
+                " sends a file of the show archive ending in \"" + extension + "\": name it");
+            return;
         }
         const bool refused =
             console->sendNewShow(path.c_str(), filter.empty() ? nullptr : filter.data(),

@@ -110,7 +110,9 @@ TEST_F(MultiConsoleBridge, BackupTakesControlWhenTheMasterIsKilledAndTheClientFo
         << client.Output();
 
     // C connects and subscribes in the order of the connect sequence.
-    ASSERT_TRUE(client.WaitFor("peer: log USER: connected to master", seconds(120))) << client.Output();
+    ASSERT_TRUE(client.WaitFor("peer: log USER: connected to master", seconds(120)))
+        << client.Output() << "master:\n"
+        << master.Output();
     ExpectInOrder(client, "peer: log SUBSCRIBE: ", {"7", "1", "2", "5", "4", "9", "10", "11", "12"});
     ASSERT_TRUE(client.WaitFor("peer: log SUBSCRIBE SUCCEEDED: 12", seconds(60))) << client.Output() << master.Output();
 
@@ -185,10 +187,14 @@ TEST_F(MultiConsoleBridge, WritesOfStrangersFailAreLoggedAndReachNothing)
     ASSERT_TRUE(unlisted.Start(spaces[3], Follower("U", COMPONENT_UNLISTED, CONSOLE_UNLISTED, "Client"),
                                scratch.Path()))
         << unlisted.Output();
-    ASSERT_TRUE(client.WaitFor("peer: log SUBSCRIBE SUCCEEDED: 12", seconds(120))) << client.Output();
+    ASSERT_TRUE(client.WaitFor("peer: log SUBSCRIBE SUCCEEDED: 12", seconds(120)))
+        << client.Output() << "master:\n"
+        << master.Output();
 
     for (MultiConsolePeerC* stranger : {&plain, &unlisted}) {
-        ASSERT_TRUE(stranger->WaitFor("peer: log USER: connected to master", seconds(120))) << stranger->Output();
+        ASSERT_TRUE(stranger->WaitFor("peer: log USER: connected to master", seconds(120)))
+            << stranger->Output() << "master:\n"
+            << master.Output();
         // Its subscriptions were refused.
         EXPECT_TRUE(stranger->WaitFor("peer: log SUBSCRIBE FAILED: 7", seconds(60)))
             << stranger->Output() << "master:\n"

@@ -68,6 +68,28 @@ TEST_F(ConnectRetry, ConnectingAfterFailuresSucceedsAndALostMemberReconnects)
     EXPECT_EQ(dmp.Calls().size(), 2u) << "a reconnection is no new DMP member";
 }
 
+// A lost member whose retries have grown is tried again at once when
+// discovery finds it again after missing it (its link came back), not after
+// the rest of its delay.
+TEST_F(ConnectRetry, AMemberFoundAgainIsRetriedAtOnce)
+{
+    const CSessionID session = ConnectMember(100);
+    manager.OnMemberConnected(0, 100, session);
+    manager.OnMemberLost(0, 100, session);
+    // The first retry (0.5-5 s) fails too: the next waits 10-30 s.
+    ASSERT_NE(TicksUntilAdded(100), 0u);
+    manager.OnMemberDisconnected(0, 100, session, 12, 1);
+    ASSERT_EQ(manager.PendingRetryCount(), 1u);
+    // Found again before the failure: nothing changes.
+    discovery.SetReappearedAt(100, clock.Milliseconds() - 1);
+    EXPECT_EQ(TicksUntilAdded(100, 5000), 0u);
+    // Found again now: retried on the next tick.
+    discovery.SetReappearedAt(100, clock.Milliseconds());
+    EXPECT_EQ(TicksUntilAdded(100, 5000), 100u);
+    EXPECT_EQ(manager.PendingRetryCount(), 0u);
+    EXPECT_TRUE(log.Contains("ACNConnect: member 0x64 found again, retried now"));
+}
+
 TEST_F(ConnectRetry, ReconnectRetriesFollowTheConnectionsOwnOption)
 {
     const CSessionID session = ConnectMember(100);

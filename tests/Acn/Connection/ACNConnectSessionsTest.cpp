@@ -145,6 +145,40 @@ TEST_F(ConnectSessions, AJoinIsAnsweredWithAReciprocalSessionOrRefusedWithReason
     EXPECT_EQ(sdt.joinAnswers[1].code, 1);
 }
 
+// Components discovery never found get at most MAX_STRANGER_SESSIONS
+// answers at a time (the first refusal logged once); known ones always do,
+// and a stranger's session that ends makes room again.
+TEST_F(ConnectSessions, JoinsOfStrangersAreBoundedKnownComponentsAlwaysAnswered)
+{
+    constexpr int32_t FIRST_STRANGER = 1000;
+    const auto join = [this](int32_t leader, uint32_t number) {
+        CSDTJoinRequest request;
+        request.remoteChannel = CSessionID(leader, INTERFACE, CSessionID::NO_PROTOCOL, number);
+        manager.OnJoinRequest(0, LOCAL, &request);
+        return sdt.joinAnswers.back().accepted;
+    };
+    const auto limit = static_cast<int32_t>(CACNConnect::MAX_STRANGER_SESSIONS);
+    for (int32_t i = 0; i <= limit + 3; ++i)
+        discovery.SetState(FIRST_STRANGER + i, ConnectDiscoveryC::NO_ADDRESS);
+    for (int32_t i = 0; i <= limit + 1; ++i)
+        EXPECT_EQ(join(FIRST_STRANGER + i, 7), i < limit) << i;
+    EXPECT_EQ(manager.ConnectionCount(), CACNConnect::MAX_STRANGER_SESSIONS);
+    EXPECT_EQ(sdt.joinAnswers.back().code, CACNConnect::REFUSE_NO_RECIPROCAL);
+    int refusals = 0;
+    for (const std::string& line : log.Texts())
+        refusals += line.find("JOIN of an unknown component refused") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(refusals, 1);
+
+    // A console discovery knows, even an inactive one, is answered.
+    discovery.SetState(56, 2);
+    EXPECT_TRUE(join(55, 7));
+    EXPECT_TRUE(join(56, 7));
+    // A stranger's session ends: the next stranger is answered.
+    manager.OnMemberLost(0, FIRST_STRANGER, sdt.joinAnswers[0].response);
+    EXPECT_TRUE(join(FIRST_STRANGER + limit + 2, 7));
+    EXPECT_FALSE(join(FIRST_STRANGER + limit + 3, 7));
+}
+
 TEST_F(ConnectSessions, AReciprocalConnectionNeverRetriesAndClosesWhenEmpty)
 {
     CSDTJoinRequest request;

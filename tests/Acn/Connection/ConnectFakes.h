@@ -124,25 +124,42 @@ public:
     std::vector<JoinAnswer> joinAnswers;
 };
 
-// Address states: 1 discovered unless the test sets another.
+// Address states: 1 discovered unless the test sets another; NO_ADDRESS:
+// discovery has no address of the component (heard, never found).
 class ConnectDiscoveryC : public FakeDmpDiscoveryC {
 public:
+    static constexpr int32_t NO_ADDRESS = -1;
     bool GetAddressState(int32_t handle, uint16_t, int32_t, int32_t& state) override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         const auto found = states.find(handle);
         state = found == states.end() ? 1 : found->second;
-        return true;
+        return state != NO_ADDRESS;
     }
     void SetState(int32_t handle, int32_t state)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         states[handle] = state;
     }
+    bool GetReappearedAt(int32_t handle, uint16_t, int32_t, uint32_t& at) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = reappeared.find(handle);
+        if (found == reappeared.end())
+            return false;
+        at = found->second;
+        return true;
+    }
+    void SetReappearedAt(int32_t handle, uint32_t at)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        reappeared[handle] = at;
+    }
 
 private:
     std::mutex m_mutex;
     std::map<int32_t, int32_t> states;
+    std::map<int32_t, uint32_t> reappeared;
 };
 
 // Keeps the session calls as text: "AddLeaderSession n", "AddMember n m", ...

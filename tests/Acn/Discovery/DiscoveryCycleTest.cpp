@@ -351,7 +351,7 @@ TEST_F(DiscoveryCycleTest, ABurstOfHeardComponentsIsAskedForBoundedly)
     EXPECT_LE(asked, AttributeAsksC::MAX_WAITING + 1);
     int drops = 0;
     for (const RecordingLogC::Line& line : log.Lines())
-        drops += line.text.find("wait for their attributes; the oldest are not asked") != std::string::npos ? 1 : 0;
+        drops += line.text.find("those only heard are not asked") != std::string::npos ? 1 : 0;
     EXPECT_EQ(drops, 1);
 }
 

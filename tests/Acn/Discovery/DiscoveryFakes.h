@@ -130,7 +130,7 @@ class RecordingServicesC : public DiscoveryServices {
 public:
     void PostReregister(int32_t handle) override { reregistered.push_back(handle); }
     void DeregisterNow(const CID& cid) override { deregistered.push_back(cid); }
-    void PostAskAttributes(const CID& cid) override { asked.push_back(cid); }
+    void PostAskAttributes(const CID& cid, AttributeAsksC::OriginE) override { asked.push_back(cid); }
     void PostUrlFound(void*, const char* url) override { urls.push_back(url); }
     void PostAttributesReceived(void*, const char* text) override { texts.push_back(text); }
     void LockTableShared() override {}

@@ -44,6 +44,28 @@ TEST_F(DiscoveryTableTest, SameAddAgainReportsNothingAndOnlyResetsTheMissedCycle
     EXPECT_EQ(events.Names(), "discovered discovered");
 }
 
+// Found by every search, an entry never counts as come back; found again
+// after a search it missed, it does, with the time (and nothing reported).
+TEST_F(DiscoveryTableTest, AnEntryFoundAgainAfterAMissedSearchHasComeBack)
+{
+    const DmpDiscoveryRecord record = DmpRecord("F", "N");
+    const int32_t handle = Found(REMOTE, Address(PEER, 0), record);
+    uint32_t at = 0;
+    for (int i = 0; i < 3; ++i) {
+        Cycle();
+        Found(REMOTE, Address(PEER, 0), record);
+    }
+    EXPECT_FALSE(table.GetReappearedAt(handle, DISCOVERY_PROTOCOL_DMP, 0, at));
+    Cycle();
+    Cycle(); // a search without it
+    clock.Advance(250);
+    Found(REMOTE, Address(PEER, 0), record);
+    ASSERT_TRUE(table.GetReappearedAt(handle, DISCOVERY_PROTOCOL_DMP, 0, at));
+    EXPECT_EQ(at, clock.Milliseconds());
+    EXPECT_FALSE(table.GetReappearedAt(handle, DISCOVERY_PROTOCOL_DMP, 1, at));
+    EXPECT_EQ(events.Names(), "discovered");
+}
+
 TEST_F(DiscoveryTableTest, EntryAgesThroughInactiveAndExpiredToRemoved)
 {
     const int32_t handle = Found(REMOTE, Address(PEER, 0), DmpRecord("F", "N"));

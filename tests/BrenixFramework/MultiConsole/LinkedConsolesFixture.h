@@ -59,7 +59,7 @@ public:
                                                                          static_cast<std::size_t>(filterSize))
                                                           : std::string(),
                          importType, showFileName != nullptr ? showFileName : "<none>"});
-        return false;
+        return loads.size() != failingLoad;
     }
     void clientLoadFileResult(bool ok) override { uploadResults.push_back(ok); }
     std::string ArchivePathOf(const char* name) override { return (archive / name).string(); }
@@ -84,6 +84,8 @@ public:
     std::filesystem::path archive;
     std::string showName = "Spring Gala.zod";
     bool saveRefused = false;
+    // The load that fails (1: the first; 0: none).
+    std::size_t failingLoad = 0;
     int saves = 0;
     int confirmations = 0;
     std::vector<LoadC> loads;

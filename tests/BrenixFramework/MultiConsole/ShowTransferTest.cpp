@@ -227,6 +227,36 @@ TEST_F(ShowTransferTest, NewShowReachesEveryClientWithItsFilterAndImportType)
     EXPECT_EQ(States(0), (StateList{0, 16, 17, 0}));
 }
 
+// A received show that does not load is reported as a failure: the sync
+// fails, and the log says so instead of telling of a completed load.
+TEST_F(ShowTransferTest, AShowThatDoesNotLoadIsAFailedLoad)
+{
+    Join(2);
+    WriteMasterShow(5000);
+    Listener(1).failingLoad = 1;
+    EXPECT_FALSE(Object(1).requestCurrentShow());
+    RunUntilIdle();
+    ASSERT_EQ(Listener(1).loads.size(), 1U);
+    EXPECT_TRUE(Logged(1, "USER: load of show from master failed"));
+    EXPECT_FALSE(Logged(1, "USER: load of show from master completed"));
+    EXPECT_EQ(Listener(1).syncEnds, std::vector<bool>{false});
+
+    // A new show: the client whose load fails says so, the other loads it.
+    const std::string path = (Listener(0).archive / "Rig.txt").string();
+    WriteFile(path, "Device Type\tChannel\tDimmer\nLight\t1\t1\n");
+    Listener(2).failingLoad = 1;
+    const unsigned char filter[] = {'F', '1'};
+    EXPECT_FALSE(Master().sendNewShow(path.c_str(), filter, 2, 2));
+    RunUntilIdle();
+    ASSERT_EQ(Listener(2).loads.size(), 1U);
+    EXPECT_EQ(Framework(2).CountLogsStartingWith("USER: load of show from master failed"), 1);
+    EXPECT_EQ(Framework(2).CountLogsStartingWith("USER: load of show from master completed"), 0);
+    EXPECT_EQ(Framework(1).CountLogsStartingWith("USER: load of show from master completed"), 1);
+    // A new show is no sync: nothing more is told of one.
+    EXPECT_TRUE(Listener(2).syncEnds.empty());
+    EXPECT_EQ(Listener(1).syncEnds, std::vector<bool>{false});
+}
+
 TEST_F(ShowTransferTest, PacingFollowsTheShrinkingBacklog)
 {
     Join(1);

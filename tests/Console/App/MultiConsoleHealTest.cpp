@@ -353,7 +353,9 @@ TEST_F(MultiConsoleHeal, APromptedSyncIsAnsweredBothWaysAndAborted)
 }
 
 // C's switch port goes down for 20 s (C and M lose each other) and comes
-// back: the link returns and commands flow both ways without a restart.
+// back: the link returns and commands flow both ways without a restart. C
+// tries its master again as soon as its discovery finds M again (the retry
+// delays, grown while the port was down, would wait up to 30 s more).
 TEST_F(MultiConsoleHeal, ACutLinkHeals)
 {
     HealGroupC& group = Group();

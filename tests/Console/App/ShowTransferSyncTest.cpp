@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -136,23 +137,39 @@ TEST_F(ShowTransferSync, ACommandTypedOnTheClientRunsOnEveryConsole)
     EXPECT_TRUE(Group().LevelsEverywhere(1, 12, expected));
 }
 
+// A patch list of M's archive sent as a new show of import type 2 with a
+// filter: B and C import it (a show file sent as a patch list is refused).
 TEST_F(ShowTransferSync, NewShowReachesBackupAndClientWithItsFilterAndImportType)
 {
     HeadlessConsoleC& M = Group().M;
+    {
+        std::ofstream list(M.Archive() + "Rig.txt");
+        list << "Device Type\tChannel\tDimmer\tPurpose\n";
+        for (int channel = 1; channel <= 12; ++channel)
+            list << "Light\t" << channel << "\t" << 100 + channel << "\tFront\n";
+    }
+    EXPECT_EQ(M.Ask("new-show 11110000111100,1 2 Small", "error:"),
+              "error: refused show file name \"Small\": the name must end in \".txt\"");
+    EXPECT_EQ(M.Ask("new-show - 2", "error:").rfind("error: new-show of import type 2 sends", 0), 0u);
     const std::size_t fromB = Group().B.Mark();
     const std::size_t fromC = Group().C.Mark();
     const std::size_t fromM = M.Mark();
-    ASSERT_TRUE(M.Command("new-show 11110000111100,1 2 Small"));
+    ASSERT_TRUE(M.Command("new-show 11110000111100,1 2 Rig.txt"));
     for (HeadlessConsoleC* console : {&Group().B, &Group().C}) {
         const std::size_t from = console == &Group().B ? fromB : fromC;
-        ASSERT_NE(console->WaitFor("log: USER: load of show from master completed", from, LONG_WAIT), console->NONE);
+        const std::size_t done = console->WaitForAny(
+            {"log: USER: load of show from master completed", "log: USER: load of show from master failed"}, from,
+            LONG_WAIT);
+        ASSERT_NE(done, console->NONE) << console->Name();
+        EXPECT_NE(console->Line(done).text.find("completed"), std::string::npos) << console->Name();
+        EXPECT_EQ(console->Find("FILE DID NOT OPEN", from), console->NONE) << console->Name();
         ASSERT_NE(console->WaitFor(INACTIVE, from, LONG_WAIT), console->NONE);
         EXPECT_EQ(Changes(console->TransferStates(from)), (std::vector<int>{8, 1, 0})) << console->Name();
         EXPECT_NE(console->Find("loading show type 2", from), console->NONE) << console->Name();
         const std::size_t filter = console->Find("loading show with show filter: ", from);
         ASSERT_NE(filter, console->NONE);
         EXPECT_EQ(console->Line(filter).text.find("none"), std::string::npos) << console->Line(filter).text;
-        EXPECT_EQ(Sha256OfFile(TransferFile(*console, "transfer_dst.zod")), Sha256OfFile(M.Archive() + "Small.zod"))
+        EXPECT_EQ(Sha256OfFile(TransferFile(*console, "transfer_dst.zod")), Sha256OfFile(M.Archive() + "Rig.txt"))
             << console->Name();
     }
     ASSERT_NE(M.WaitFor(INACTIVE, fromM, LONG_WAIT), M.NONE);
@@ -160,9 +177,9 @@ TEST_F(ShowTransferSync, NewShowReachesBackupAndClientWithItsFilterAndImportType
 }
 
 // Last: nobody answers the prompt here (confirm-sync would), so it stays open.
-// Only a client that follows its master is asked. The new show above does
-// not load on C (import type 2: "FILE DID NOT OPEN"), which stops its command
-// queue; such a client syncs without asking first, and follows again.
+// Only a client that follows its master is asked: one whose last load
+// failed (its command queue stopped) syncs without asking first, and
+// follows again.
 TEST_F(ShowTransferSync, TheClientsSecondSyncAsksForConfirmation)
 {
     HeadlessConsoleC& C = Group().C;
