@@ -26,6 +26,7 @@
 // dropped whole. A name longer than 64 bytes keeps its first 64.
 
 #include "Wyre2/Node/NodeStatusRecord.h"
+#include "Wyre2/Transport/XPortHeader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +39,13 @@ enum NodeStatusKind : uint8_t {
     NODE_STATUS_NEW_SESSION = 2,
 };
 
+// Where a status's fields lie, derived from the transport header at compile
+// time (no start-up order between files): the header's length, the start of
+// the hardware address after the 2-byte node type, and the address's end.
+constexpr uint32_t NODE_STATUS_HEADER_LENGTH = XPORT_HEADER_SIZE;
+constexpr uint32_t NODE_STATUS_MAC_OFFSET = NODE_STATUS_HEADER_LENGTH + 2;
+constexpr uint32_t NODE_STATUS_MAC_END = NODE_STATUS_MAC_OFFSET + NODE_MAC_SIZE;
+static_assert(NODE_STATUS_HEADER_LENGTH == 12 && NODE_STATUS_MAC_OFFSET == 14 && NODE_STATUS_MAC_END == 20);
 constexpr uint32_t NODE_STATUS_SHORT_SIZE = 36;
 constexpr uint32_t NODE_STATUS_FULL_FIXED_SIZE = 54;  // up to the entries
 constexpr uint32_t NODE_STATUS_BUFFER_SIZE = 1500;

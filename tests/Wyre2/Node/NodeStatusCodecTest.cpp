@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Wyre2;
 using namespace Wyre2Test;
 
@@ -30,6 +32,9 @@ TEST(NodeStatusCodec, ShortAndFullStatusesHaveTheirSizesAndDecodeToEveryField)
 
     const std::vector<uint8_t> shortStatus = Status(fields, NODE_STATUS_SHORT, 7);
     ASSERT_EQ(36u, shortStatus.size());
+    // A receiver reads the hardware address straight from its offsets.
+    EXPECT_TRUE(std::equal(fields.mac.begin(), fields.mac.end(), shortStatus.begin() + NODE_STATUS_MAC_OFFSET,
+                           shortStatus.begin() + NODE_STATUS_MAC_END));
     NodeStatusPacket heardShort;
     ASSERT_TRUE(DecodeNodeStatus(shortStatus.data(), shortStatus.size(), heardShort));
     EXPECT_FALSE(heardShort.full);
