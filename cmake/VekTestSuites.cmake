@@ -15,6 +15,13 @@
 # list, rewritten when the executable is newer).
 
 set(VEK_SUITE_SHARD_CASES 40)
+# Suites that run several console processes at once (a multi-console group in
+# network namespaces): each counts as this many of ctest's -j slots, so that
+# the consoles get the cores their links' time-outs assume (on a machine with
+# fewer cores such a suite runs alone).
+set(VEK_PEER_SUITES MultiConsoleBridge MultiConsoleHeal MultiConsoleHeadless ShowTransferSync ShowTransferUpload
+    ShowTransferUploadNames)
+set(VEK_PEER_SUITE_PROCESSORS 4)
 
 if(NOT EXISTS "${VEK_SUITES_EXE}")
   add_test("${VEK_SUITES_FOLDER}.NOT_BUILT" "${VEK_SUITES_EXE}")
@@ -61,6 +68,10 @@ if(NOT EXISTS "${VEK_SUITES_LIST}" OR "${VEK_SUITES_EXE}" IS_NEWER_THAN "${VEK_S
     set(name "${VEK_SUITES_FOLDER}.${suite}")
     set(run "\"${VEK_SUITES_EXE}\" [=[--gtest_filter=${suite}.*]=] --gtest_color=no")
     set(properties "LABELS \"${VEK_SUITES_FOLDER}\"")
+    list(FIND VEK_PEER_SUITES "${suite}" peer)
+    if(NOT peer EQUAL -1)
+      string(APPEND properties " PROCESSORS ${VEK_PEER_SUITE_PROCESSORS}")
+    endif()
     math(EXPR shards "(${count_${suite}} + ${VEK_SUITE_SHARD_CASES} - 1) / ${VEK_SUITE_SHARD_CASES}")
     if(shards LESS_EQUAL 1)
       string(APPEND content "add_test([=[${name}]=] ${run})\n"
