@@ -3,12 +3,9 @@
 #include "CommandLine/CommandShortcutsC.h"
 #include "CommandLine/CommandStateC.h"
 
-std::unique_ptr<ParserStateC> CommandGrammarC::MakeRootState(CommandLineC& line)
+GrammarPartsC CommandGrammarC::MakeParts(CommandLineC& line)
 {
-    return std::make_unique<CommandStateC>(&line);
-}
-
-std::unique_ptr<InputShortcutsC> CommandGrammarC::MakeShortcuts(CommandLineC&)
-{
-    return std::make_unique<CommandShortcutsC>();
+    auto root = std::make_unique<CommandStateC>(&line);
+    auto shortcuts = std::make_unique<CommandShortcutsC>(root.get());
+    return {std::move(root), std::move(shortcuts)};
 }

@@ -6,6 +6,5 @@
 
 class CommandGrammarC : public ICommandGrammarC {
 public:
-    std::unique_ptr<ParserStateC> MakeRootState(CommandLineC& line) override;
-    std::unique_ptr<InputShortcutsC> MakeShortcuts(CommandLineC& line) override;
+    GrammarPartsC MakeParts(CommandLineC& line) override;
 };

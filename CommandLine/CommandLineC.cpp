@@ -9,7 +9,7 @@
 #include "Archive/ArchiveObjectScope.h"
 #include "Archive/TambFile.h"
 #include "CommandLine/CharacterClass.h"
-#include "CommandLine/CommandLineListener.h"
+#include "Engine/Context/CommandLineListener.h"
 #include "CommandLine/CommandTokenizer.h"
 #include "CommandLine/ICommandGrammarC.h"
 #include "CommandLine/InputShortcutsC.h"
@@ -117,8 +117,9 @@ std::int32_t CommandLineC::Initialize(ContextC* context)
 {
     m_context = context;
     m_parsed = std::make_unique<ParsedCommandC>(context);
-    m_root = m_grammar.MakeRootState(*this);
-    m_shortcuts = m_grammar.MakeShortcuts(*this);
+    GrammarPartsC parts = m_grammar.MakeParts(*this);
+    m_root = std::move(parts.root);
+    m_shortcuts = std::move(parts.shortcuts);
     if (!m_shortcuts)
         m_shortcuts = std::make_unique<InputShortcutsC>();
     m_targetRecord = std::make_unique<TextEventRecordC>(context);

@@ -69,9 +69,9 @@ public:
     CommandLineC& operator=(const CommandLineC&) = delete;
 
     // ---- listeners -----------------------------------------------------------------
-    std::int32_t AddListener(CommandLineListener* listener);
+    std::int32_t AddListener(CommandLineListener* listener) override;
     // Removes every entry equal to the listener.
-    void RemoveListener(CommandLineListener* listener);
+    void RemoveListener(CommandLineListener* listener) override;
     const std::vector<CommandLineListener*>& GetListeners() const { return m_listeners; }
 
     // ---- the command line ------------------------------------------------------------
@@ -82,15 +82,15 @@ public:
     // for this console's own text (ORIGIN_LOCAL).
     std::int32_t FeedText(const char* text, std::int32_t inputKind, bool origin);
     // The continued part of the text.
-    const char* GetReusedText();
+    const char* GetReusedText() override;
     // The display text after the continued part.
-    const char* GetEditText();
+    const char* GetEditText() override;
     // The error or confirmation message: for a rejected word "word - " and
     // the text of the code (of the error override when one is set).
-    const char* GetMessageText(std::int32_t unused = 0);
+    const char* GetMessageText(std::int32_t unused = 0) override;
     // "LIVE: " (with the current cue when asked for) in Live, else "BLIND: "
     // and the current target.
-    const char* GetModeText(bool withTarget);
+    const char* GetModeText(bool withTarget) override;
     // Code 0 derives the soft-key mode from the target type (0: the
     // context's); tells the listeners.
     void SetParserState(std::int32_t code, std::int32_t targetType);

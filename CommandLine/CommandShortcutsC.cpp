@@ -411,11 +411,6 @@ bool IsToken(const ParserToken& token, CommandKeywordId keyword)
 
 } // namespace
 
-CommandStateC* CommandShortcutsC::Root(CommandLineC& line)
-{
-    return dynamic_cast<CommandStateC*>(line.GetRootState());
-}
-
 std::int32_t CommandShortcutsC::HighestChannel(CommandLineC& line)
 {
     IShowDataC* show = line.GetShowData();
@@ -435,7 +430,7 @@ bool CommandShortcutsC::RunEditCommand(CommandLineC& line, const char* word, std
 {
     result = 0;
     if (SameWord(word, CommandKeyword(KW_Undo))) {
-        if (CommandStateC* root = Root(line))
+        if (CommandStateC* root = Root())
             root->ClearUserSelection();
         line.ResetParser();
         return true;
@@ -470,7 +465,7 @@ std::int32_t CommandShortcutsC::Backspace(CommandLineC& line)
             return RefeedWithoutConnectives(line, display);
         return line.Reparse();
     }
-    if (CommandStateC* root = Root(line))
+    if (CommandStateC* root = Root())
         root->ClearUserSelection();
     if (!done && line.GetDisplayText()[0] != '\0')
         return RemoveLastWordAndRefeed(line, line.GetDisplayText());
@@ -509,7 +504,7 @@ std::int32_t CommandShortcutsC::RefeedWithoutConnectives(CommandLineC& line, std
 
 bool CommandShortcutsC::ContinuesPrevious(CommandLineC& line, const char* token)
 {
-    CommandStateC* root = Root(line);
+    CommandStateC* root = Root();
     if (root == nullptr || !line.IsFinished())
         return false;
     ContextC* context = line.GetContext();
@@ -536,7 +531,7 @@ bool CommandShortcutsC::ContinuesPrevious(CommandLineC& line, const char* token)
 
 void CommandShortcutsC::CutForLevelStep(CommandLineC& line)
 {
-    CommandStateC* root = Root(line);
+    CommandStateC* root = Root();
     const std::vector<std::string> words = Words(line.GetText());
     std::size_t cut = 0;
     bool inRun = false;

@@ -18,6 +18,11 @@ class CommandStateC;
 
 class CommandShortcutsC : public InputShortcutsC {
 public:
+    // root: the grammar's root state of the same command line, which the
+    // edit keys cut back and re-parse (null: a root of another grammar; those
+    // edits then do nothing).
+    explicit CommandShortcutsC(CommandStateC* root = nullptr) : m_root(root) {}
+
     bool RunEditCommand(CommandLineC& line, const char* word, std::int32_t& result) override;
     bool ContinuesPrevious(CommandLineC& line, const char* token) override;
     std::int32_t BeforeToken(CommandLineC& line, ParserToken& token) override;
@@ -47,9 +52,10 @@ private:
     // current target first (the table of such words by mode); the feed's
     // result, 0 when nothing was fed.
     std::int32_t InsertCurrentTarget(CommandLineC& line, ParserToken& token);
-    static CommandStateC* Root(CommandLineC& line);
+    CommandStateC* Root() const { return m_root; }
     static std::int32_t HighestChannel(CommandLineC& line);
 
     // Set while the current target is fed, so that its words bring in nothing.
     bool m_inserting = false;
+    CommandStateC* m_root;
 };

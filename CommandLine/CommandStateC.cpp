@@ -27,315 +27,317 @@ namespace {
 
 using C = CommandStateC;
 constexpr std::int32_t ANY = 0;
+// The mode filter of the Live rows (the other rows name the target type).
+constexpr std::int32_t LIVE = ContextC::KIND_LIVE;
 constexpr std::int32_t VIEW = KeywordRow::WITH_VIEW;
 constexpr std::int32_t NO_VIEW = KeywordRow::WITHOUT_VIEW;
 
 // Start of a command.
 constexpr KeywordRow kTableA[] = {
-    {KW_Record, 11, true, ANY, -1, 0},
-    {KW_Snapshot, 15, true, ANY, -1, 0},
-    {KW_Preview, 89, true, ANY, -1, 0},
-    {KW_ListView, 93, true, ANY, -1, 0},
-    {KW_Live, 88, true, ANY, -1, 0},
-    {KW_Patch, 89, true, ANY, -1, 0},
-    {KW_GoTo_Cue, 24, true, ANY, -1, 0},
-    {KW_LoadCue, 23, true, ANY, -1, 0},
-    {KW_Undo, 96, true, ANY, -1, 0},
-    {KW_Redo, 97, true, ANY, -1, 0},
-    {KW_TOKEN_ANY, 92, true, 20, -1, 0},
-    {KW_TOKEN_Next, 31, true, ANY, -1, 0},
-    {KW_TOKEN_Last, 31, true, ANY, -1, 0},
-    {KW_Event, 91, true, ANY, -1, 0},
-    {KW_TOKEN_ANY, 91, true, 27, -1, 0},
-    {KW_TOKEN_ANY, 90, true, 24, -1, 0},
-    {KW_TOKEN_ANY, 90, true, 19, -1, 0},
-    {KW_Group, 15, true, 5, -1, 0},
-    {KW_Preset, 15, true, ANY, -1, 0},
-    {KW_Color_Palette, 15, true, ANY, -1, 0},
-    {KW_Intensity_Palette, 15, true, ANY, -1, 0},
-    {KW_Focus_Palette, 15, true, ANY, -1, 0},
-    {KW_Beam_Palette, 15, true, ANY, -1, 0},
-    {KW_Cue, 14, true, ANY, -1, 0},
-    {KW_Sub, 25, true, ANY, -1, 0},
-    {KW_Effect, 26, true, ANY, -1, 0},
-    {KW_Macro, 15, true, ANY, -1, 0},
-    {KW_Curve, 15, true, ANY, -1, 0},
-    {KW_Dimmer, 15, true, ANY, -1, 0},
-    {KW_Address, 15, true, ANY, -1, 0},
-    {KW_Delete, 11, true, 34, -1, 0},
-    {KW_Delete, 11, true, 13, -1, 0},
-    {KW_Delete, 11, true, 36, -1, 0},
-    {KW_TOKEN_NUMERICTYPE, 12, true, 34, -1, 0},
-    {KW_TOKEN_NUMERICTYPE, 12, true, 13, -1, 0},
-    {KW_TOKEN_NUMERICTYPE, 12, true, ANY, -1, VIEW},
-    {KW_TOKEN_NUMERICTYPE, 12, true, 10, -1, 0},
-    {KW_TOKEN_ANY, 0, true, 34, -1, 0},
-    {KW_TOKEN_ANY, 0, true, 13, -1, 0},
-    {KW_Chan, 3, true, ANY, -1, NO_VIEW},
-    {KW_TOKEN_NUMERICTYPE, 3, true, ANY, 2, 0},
-    {KW_PLUS, 3, true, ANY, -1, NO_VIEW},
-    {KW_MINUS, 85, false, ANY, -1, NO_VIEW},
-    {KW_Group, 8, false, ANY, -1, NO_VIEW},
-    {KW_TOKEN_ANY, 90, true, 19, -1, 0},
-    {KW_Delete, 11, true, ANY, -1, 0},
-    {KW_Reverse, 77, true, ANY, -1, 0},
-    {KW_Random, 76, true, ANY, -1, 0},
-    {KW_Reorder, 75, true, ANY, -1, 0},
-    {KW_Clear, 78, true, ANY, -1, 0},
-    {KW_TOKEN_ANY, 0, true, 5, -1, 0},
-    {KW_TOKEN_ANY, 0, true, 10, -1, 0},
-    {KW_TOKEN_ANY, 0, true, 36, -1, 0},
-    {KW_RecallFrom, 27, false, ANY, -1, 0},
-    {KW_CopyTo, 32, true, ANY, -1, 0},
-    {KW_Query, 3, true, ANY, -1, 0},
-    {KW_Select_All, 3, true, ANY, -1, 0},
-    {KW_Select_Active, 3, true, ANY, -1, 0},
-    {KW_Select_Manual, 3, true, ANY, -1, 0},
-    {KW_Capture, 34, false, 6, -1, 0},
-    {KW_Record, 11, true, 6, -1, 0},
-    {KW_RecordOnly, 11, true, 6, -1, 0},
-    {KW_Update, 11, true, 6, -1, 0},
-    {KW_Sneak, 58, true, 6, -1, 0},
-    {KW_Park, 38, true, 6, -1, 0},
-    {KW_Park, 38, true, 14, -1, 0},
-    {KW_StopEffect, 80, false, 6, -1, 0},
-    {KW_StopEffect, 80, false, 1, -1, 0},
-    {KW_Freeze, 81, false, 6, -1, 0},
-    {KW_TOKEN_PARAMETERTYPE, 18, true, ANY, -1, 0},
-    {KW_AllNPs, 18, true, ANY, -1, 0},
+    {KW_Record, C::SUB_COMMAND_WORD, true, ANY, -1, 0},
+    {KW_Snapshot, C::SUB_TARGET, true, ANY, -1, 0},
+    {KW_Preview, C::SUB_PREVIEW, true, ANY, -1, 0},
+    {KW_ListView, C::SUB_LIST_VIEW, true, ANY, -1, 0},
+    {KW_Live, C::SUB_LIVE, true, ANY, -1, 0},
+    {KW_Patch, C::SUB_PREVIEW, true, ANY, -1, 0},
+    {KW_GoTo_Cue, C::SUB_GO_TO_CUE, true, ANY, -1, 0},
+    {KW_LoadCue, C::SUB_LOAD_CUE, true, ANY, -1, 0},
+    {KW_Undo, C::SUB_UNDO, true, ANY, -1, 0},
+    {KW_Redo, C::SUB_AFTER_UNDO, true, ANY, -1, 0},
+    {KW_TOKEN_ANY, C::SUB_SETUP, true, TargetType::SETUP, -1, 0},
+    {KW_TOKEN_Next, C::SUB_NEXT_LAST, true, ANY, -1, 0},
+    {KW_TOKEN_Last, C::SUB_NEXT_LAST, true, ANY, -1, 0},
+    {KW_Event, C::SUB_SHOW_CONTROL, true, ANY, -1, 0},
+    {KW_TOKEN_ANY, C::SUB_SHOW_CONTROL, true, TargetType::EVENT, -1, 0},
+    {KW_TOKEN_ANY, C::SUB_PATCH, true, TargetType::ADDRESS, -1, 0},
+    {KW_TOKEN_ANY, C::SUB_PATCH, true, TargetType::PATCH, -1, 0},
+    {KW_Group, C::SUB_TARGET, true, TargetType::GROUP, -1, 0},
+    {KW_Preset, C::SUB_TARGET, true, ANY, -1, 0},
+    {KW_Color_Palette, C::SUB_TARGET, true, ANY, -1, 0},
+    {KW_Intensity_Palette, C::SUB_TARGET, true, ANY, -1, 0},
+    {KW_Focus_Palette, C::SUB_TARGET, true, ANY, -1, 0},
+    {KW_Beam_Palette, C::SUB_TARGET, true, ANY, -1, 0},
+    {KW_Cue, C::SUB_CUE, true, ANY, -1, 0},
+    {KW_Sub, C::SUB_SUBMASTER, true, ANY, -1, 0},
+    {KW_Effect, C::SUB_EFFECT, true, ANY, -1, 0},
+    {KW_Macro, C::SUB_TARGET, true, ANY, -1, 0},
+    {KW_Curve, C::SUB_TARGET, true, ANY, -1, 0},
+    {KW_Dimmer, C::SUB_TARGET, true, ANY, -1, 0},
+    {KW_Address, C::SUB_TARGET, true, ANY, -1, 0},
+    {KW_Delete, C::SUB_COMMAND_WORD, true, TargetType::SNAPSHOT, -1, 0},
+    {KW_Delete, C::SUB_COMMAND_WORD, true, TargetType::MACRO, -1, 0},
+    {KW_Delete, C::SUB_COMMAND_WORD, true, TargetType::CURVE, -1, 0},
+    {KW_TOKEN_NUMERICTYPE, C::SUB_COMMAND_TARGET, true, TargetType::SNAPSHOT, -1, 0},
+    {KW_TOKEN_NUMERICTYPE, C::SUB_COMMAND_TARGET, true, TargetType::MACRO, -1, 0},
+    {KW_TOKEN_NUMERICTYPE, C::SUB_COMMAND_TARGET, true, ANY, -1, VIEW},
+    {KW_TOKEN_NUMERICTYPE, C::SUB_COMMAND_TARGET, true, TargetType::EFFECT, -1, 0},
+    {KW_TOKEN_ANY, C::SUB_REJECT, true, TargetType::SNAPSHOT, -1, 0},
+    {KW_TOKEN_ANY, C::SUB_REJECT, true, TargetType::MACRO, -1, 0},
+    {KW_Chan, C::SUB_SELECTION, true, ANY, -1, NO_VIEW},
+    {KW_TOKEN_NUMERICTYPE, C::SUB_SELECTION, true, ANY, 2, 0},
+    {KW_PLUS, C::SUB_SELECTION, true, ANY, -1, NO_VIEW},
+    {KW_MINUS, C::SUB_MINUS_AT_START, false, ANY, -1, NO_VIEW},
+    {KW_Group, C::SUB_GROUP_AT_START, false, ANY, -1, NO_VIEW},
+    {KW_TOKEN_ANY, C::SUB_PATCH, true, TargetType::PATCH, -1, 0},
+    {KW_Delete, C::SUB_COMMAND_WORD, true, ANY, -1, 0},
+    {KW_Reverse, C::SUB_REVERSE, true, ANY, -1, 0},
+    {KW_Random, C::SUB_RANDOM, true, ANY, -1, 0},
+    {KW_Reorder, C::SUB_REORDER, true, ANY, -1, 0},
+    {KW_Clear, C::SUB_CLEAR_ORDER, true, ANY, -1, 0},
+    {KW_TOKEN_ANY, C::SUB_REJECT, true, TargetType::GROUP, -1, 0},
+    {KW_TOKEN_ANY, C::SUB_REJECT, true, TargetType::EFFECT, -1, 0},
+    {KW_TOKEN_ANY, C::SUB_REJECT, true, TargetType::CURVE, -1, 0},
+    {KW_RecallFrom, C::SUB_RECALL_FROM, false, ANY, -1, 0},
+    {KW_CopyTo, C::SUB_COPY, true, ANY, -1, 0},
+    {KW_Query, C::SUB_SELECTION, true, ANY, -1, 0},
+    {KW_Select_All, C::SUB_SELECTION, true, ANY, -1, 0},
+    {KW_Select_Active, C::SUB_SELECTION, true, ANY, -1, 0},
+    {KW_Select_Manual, C::SUB_SELECTION, true, ANY, -1, 0},
+    {KW_Capture, C::SUB_CAPTURE, false, LIVE, -1, 0},
+    {KW_Record, C::SUB_COMMAND_WORD, true, LIVE, -1, 0},
+    {KW_RecordOnly, C::SUB_COMMAND_WORD, true, LIVE, -1, 0},
+    {KW_Update, C::SUB_COMMAND_WORD, true, LIVE, -1, 0},
+    {KW_Sneak, C::SUB_SNEAK, true, LIVE, -1, 0},
+    {KW_Park, C::SUB_PARK, true, LIVE, -1, 0},
+    {KW_Park, C::SUB_PARK, true, TargetType::PARK, -1, 0},
+    {KW_StopEffect, C::SUB_STOP_EFFECT_AT_START, false, LIVE, -1, 0},
+    {KW_StopEffect, C::SUB_STOP_EFFECT_AT_START, false, TargetType::CUE, -1, 0},
+    {KW_Freeze, C::SUB_FREEZE_AT_START, false, LIVE, -1, 0},
+    {KW_TOKEN_PARAMETERTYPE, C::SUB_LEVEL, true, ANY, -1, 0},
+    {KW_AllNPs, C::SUB_LEVEL, true, ANY, -1, 0},
     KEYWORD_TABLE_END,
 };
 
 // After a selection.
 constexpr KeywordRow kTableB[] = {
-    {KW_ENTER, 2, true, ANY, -1, 0},
-    {KW_Insert_Before, 73, false, ANY, -1, 0},
-    {KW_Insert_After, 74, false, ANY, -1, 0},
-    {KW_AT_SIGN, 74, false, 5, -1, 0},
-    {KW_TOKEN_ANY, 0, true, 5, -1, 0},
-    {KW_AT_SIGN, 74, false, 10, -1, 0},
-    {KW_TOKEN_ANY, 0, true, 10, -1, 0},
-    {KW_TOKEN_ANY, 90, true, 19, -1, 0},
-    {KW_TOKEN_ANY, 90, true, 24, -1, 0},
-    {KW_Assert, 35, true, 6, -1, 0},
-    {KW_Mark, 39, true, 6, -1, 0},
-    {KW_Block, 36, true, 6, -1, 0},
-    {KW_Park, 38, true, 6, -1, 0},
-    {KW_Park, 38, true, 14, -1, 0},
-    {KW_Time, 49, true, 6, -1, 0},
-    {KW_Delay, 49, true, 6, -1, 0},
-    {KW_Manual, 57, true, 6, -1, 0},
-    {KW_RemDim, 45, true, 6, -1, 0},
-    {KW_Record, 11, true, 6, -1, 0},
-    {KW_RecordOnly, 11, true, 6, -1, 0},
-    {KW_Update, 11, true, 6, -1, 0},
-    {KW_Capture, 34, false, 6, -1, 0},
-    {KW_Sneak, 58, true, 6, -1, 0},
-    {KW_Label, 63, true, ANY, -1, 0},
-    {KW_Effect, 64, false, 6, -1, 0},
-    {KW_StopEffect, 69, false, 6, -1, 0},
-    {KW_Track, 42, true, 1, -1, 0},
-    {KW_CueOnly, 43, true, 1, -1, 0},
-    {KW_Assert, 35, true, 1, -1, 0},
-    {KW_Mark, 39, true, 1, -1, 0},
-    {KW_Block, 36, true, 1, -1, 0},
-    {KW_Time, 49, true, 1, -1, 0},
-    {KW_Delay, 49, true, 1, -1, 0},
-    {KW_Manual, 57, true, 1, -1, 0},
-    {KW_Effect, 64, false, 1, -1, 0},
-    {KW_StopEffect, 69, false, 1, -1, 0},
-    {KW_Part, 70, false, 1, -1, 0},
-    {KW_Make_Absolute, 47, true, ANY, -1, 0},
-    {KW_Make_Manual, 46, true, 6, -1, 0},
-    {KW_Make_Null, 48, true, ANY, -1, 0},
-    {KW_Out, 18, true, ANY, -1, 0},
-    {KW_Level, 18, true, ANY, -1, 0},
-    {KW_Plus_10, 18, true, ANY, -1, 0},
-    {KW_Minus_10, 18, true, ANY, -1, 0},
-    {KW_Full, 18, true, ANY, -1, 0},
-    {KW_Home, 18, true, ANY, -1, 0},
-    {KW_AllNPs, 18, true, ANY, -1, 0},
-    {KW_Flip, 37, true, ANY, -1, 0},
-    {KW_Preset, 18, true, ANY, -1, 0},
-    {KW_Intensity_Palette, 18, true, ANY, -1, 0},
-    {KW_Color_Palette, 18, true, ANY, -1, 0},
-    {KW_Focus_Palette, 18, true, ANY, -1, 0},
-    {KW_Beam_Palette, 18, true, ANY, -1, 0},
-    {KW_RecallFrom, 27, false, ANY, -1, 0},
-    {KW_CopyTo, 32, true, ANY, -1, 0},
-    {KW_AT_SIGN, 18, true, ANY, -1, 0},
-    {KW_Lamp_Control, 79, false, ANY, -1, 0},
-    {KW_Lamp_On, 79, true, ANY, -1, 0},
-    {KW_Douse, 79, true, ANY, -1, 0},
-    {KW_Calibrate, 79, true, ANY, -1, 0},
-    {KW_ShutDown_Fixture, 79, true, ANY, -1, 0},
-    {KW_Test_Fixture, 79, true, ANY, -1, 0},
-    {KW_TOKEN_PARAMETERTYPE, 18, true, ANY, -1, 0},
-    {KW_AllNPs, 18, true, ANY, -1, 0},
+    {KW_ENTER, C::SUB_EXECUTE, true, ANY, -1, 0},
+    {KW_Insert_Before, C::SUB_INSERT_BEFORE, false, ANY, -1, 0},
+    {KW_Insert_After, C::SUB_INSERT_AFTER, false, ANY, -1, 0},
+    {KW_AT_SIGN, C::SUB_INSERT_AFTER, false, TargetType::GROUP, -1, 0},
+    {KW_TOKEN_ANY, C::SUB_REJECT, true, TargetType::GROUP, -1, 0},
+    {KW_AT_SIGN, C::SUB_INSERT_AFTER, false, TargetType::EFFECT, -1, 0},
+    {KW_TOKEN_ANY, C::SUB_REJECT, true, TargetType::EFFECT, -1, 0},
+    {KW_TOKEN_ANY, C::SUB_PATCH, true, TargetType::PATCH, -1, 0},
+    {KW_TOKEN_ANY, C::SUB_PATCH, true, TargetType::ADDRESS, -1, 0},
+    {KW_Assert, C::SUB_ASSERT, true, LIVE, -1, 0},
+    {KW_Mark, C::SUB_MARK, true, LIVE, -1, 0},
+    {KW_Block, C::SUB_BLOCK, true, LIVE, -1, 0},
+    {KW_Park, C::SUB_PARK, true, LIVE, -1, 0},
+    {KW_Park, C::SUB_PARK, true, TargetType::PARK, -1, 0},
+    {KW_Time, C::SUB_TIME_OR_DELAY, true, LIVE, -1, 0},
+    {KW_Delay, C::SUB_TIME_OR_DELAY, true, LIVE, -1, 0},
+    {KW_Manual, C::SUB_MANUAL_TIME, true, LIVE, -1, 0},
+    {KW_RemDim, C::SUB_REM_DIM, true, LIVE, -1, 0},
+    {KW_Record, C::SUB_COMMAND_WORD, true, LIVE, -1, 0},
+    {KW_RecordOnly, C::SUB_COMMAND_WORD, true, LIVE, -1, 0},
+    {KW_Update, C::SUB_COMMAND_WORD, true, LIVE, -1, 0},
+    {KW_Capture, C::SUB_CAPTURE, false, LIVE, -1, 0},
+    {KW_Sneak, C::SUB_SNEAK, true, LIVE, -1, 0},
+    {KW_Label, C::SUB_LABEL, true, ANY, -1, 0},
+    {KW_Effect, C::SUB_EFFECT_WORD, false, LIVE, -1, 0},
+    {KW_StopEffect, C::SUB_EFFECT_STOP, false, LIVE, -1, 0},
+    {KW_Track, C::SUB_TRACK_WHEEL, true, TargetType::CUE, -1, 0},
+    {KW_CueOnly, C::SUB_CUE_ONLY_WHEEL, true, TargetType::CUE, -1, 0},
+    {KW_Assert, C::SUB_ASSERT, true, TargetType::CUE, -1, 0},
+    {KW_Mark, C::SUB_MARK, true, TargetType::CUE, -1, 0},
+    {KW_Block, C::SUB_BLOCK, true, TargetType::CUE, -1, 0},
+    {KW_Time, C::SUB_TIME_OR_DELAY, true, TargetType::CUE, -1, 0},
+    {KW_Delay, C::SUB_TIME_OR_DELAY, true, TargetType::CUE, -1, 0},
+    {KW_Manual, C::SUB_MANUAL_TIME, true, TargetType::CUE, -1, 0},
+    {KW_Effect, C::SUB_EFFECT_WORD, false, TargetType::CUE, -1, 0},
+    {KW_StopEffect, C::SUB_EFFECT_STOP, false, TargetType::CUE, -1, 0},
+    {KW_Part, C::SUB_PART, false, TargetType::CUE, -1, 0},
+    {KW_Make_Absolute, C::SUB_MAKE_ABSOLUTE, true, ANY, -1, 0},
+    {KW_Make_Manual, C::SUB_MAKE_MANUAL, true, LIVE, -1, 0},
+    {KW_Make_Null, C::SUB_MAKE_NULL, true, ANY, -1, 0},
+    {KW_Out, C::SUB_LEVEL, true, ANY, -1, 0},
+    {KW_Level, C::SUB_LEVEL, true, ANY, -1, 0},
+    {KW_Plus_10, C::SUB_LEVEL, true, ANY, -1, 0},
+    {KW_Minus_10, C::SUB_LEVEL, true, ANY, -1, 0},
+    {KW_Full, C::SUB_LEVEL, true, ANY, -1, 0},
+    {KW_Home, C::SUB_LEVEL, true, ANY, -1, 0},
+    {KW_AllNPs, C::SUB_LEVEL, true, ANY, -1, 0},
+    {KW_Flip, C::SUB_FLIP, true, ANY, -1, 0},
+    {KW_Preset, C::SUB_LEVEL, true, ANY, -1, 0},
+    {KW_Intensity_Palette, C::SUB_LEVEL, true, ANY, -1, 0},
+    {KW_Color_Palette, C::SUB_LEVEL, true, ANY, -1, 0},
+    {KW_Focus_Palette, C::SUB_LEVEL, true, ANY, -1, 0},
+    {KW_Beam_Palette, C::SUB_LEVEL, true, ANY, -1, 0},
+    {KW_RecallFrom, C::SUB_RECALL_FROM, false, ANY, -1, 0},
+    {KW_CopyTo, C::SUB_COPY, true, ANY, -1, 0},
+    {KW_AT_SIGN, C::SUB_LEVEL, true, ANY, -1, 0},
+    {KW_Lamp_Control, C::SUB_LAMP, false, ANY, -1, 0},
+    {KW_Lamp_On, C::SUB_LAMP, true, ANY, -1, 0},
+    {KW_Douse, C::SUB_LAMP, true, ANY, -1, 0},
+    {KW_Calibrate, C::SUB_LAMP, true, ANY, -1, 0},
+    {KW_ShutDown_Fixture, C::SUB_LAMP, true, ANY, -1, 0},
+    {KW_Test_Fixture, C::SUB_LAMP, true, ANY, -1, 0},
+    {KW_TOKEN_PARAMETERTYPE, C::SUB_LEVEL, true, ANY, -1, 0},
+    {KW_AllNPs, C::SUB_LEVEL, true, ANY, -1, 0},
     KEYWORD_TABLE_END,
 };
 
 // After Record and its target.
 constexpr KeywordRow kTableC[] = {
-    {KW_ENTER, 13, true, ANY, -1, 0},
-    {KW_TOKEN_Next, 13, true, ANY, -1, 0},
-    {KW_TOKEN_Last, 13, true, ANY, -1, 0},
-    {KW_TOKEN_NUMERICTYPE, 13, true, ANY, -1, 0},
-    {KW_Part, 13, true, ANY, -1, 0},
-    {KW_SLASH, 14, true, ANY, -1, 0},
-    {KW_Make_Absolute, 14, true, ANY, -1, 0},
-    {KW_UpdateAll, 14, true, ANY, -1, 0},
-    {KW_BreakNested, 14, true, ANY, -1, 0},
-    {KW_Track, 14, true, ANY, -1, 0},
-    {KW_CueOnly, 14, true, ANY, -1, 0},
-    {KW_Trace, 14, true, ANY, -1, 0},
-    {KW_Cue, 14, true, ANY, -1, 0},
-    {KW_Group, 15, true, ANY, -1, 0},
-    {KW_Color_Palette, 15, true, ANY, -1, 0},
-    {KW_Focus_Palette, 15, true, ANY, -1, 0},
-    {KW_Beam_Palette, 15, true, ANY, -1, 0},
-    {KW_Intensity_Palette, 15, true, ANY, -1, 0},
-    {KW_Intensity_Palette, 15, true, ANY, -1, 0},
-    {KW_Macro, 15, true, ANY, -1, 0},
-    {KW_Snapshot, 15, true, ANY, -1, 0},
-    {KW_Curve, 15, true, ANY, -1, 0},
-    {KW_Effect, 26, true, ANY, -1, 0},
-    {KW_Preset, 15, true, ANY, -1, 0},
-    {KW_Sub, 29, true, ANY, -1, 0},
+    {KW_ENTER, C::SUB_COMMAND_NUMBER, true, ANY, -1, 0},
+    {KW_TOKEN_Next, C::SUB_COMMAND_NUMBER, true, ANY, -1, 0},
+    {KW_TOKEN_Last, C::SUB_COMMAND_NUMBER, true, ANY, -1, 0},
+    {KW_TOKEN_NUMERICTYPE, C::SUB_COMMAND_NUMBER, true, ANY, -1, 0},
+    {KW_Part, C::SUB_COMMAND_NUMBER, true, ANY, -1, 0},
+    {KW_SLASH, C::SUB_CUE, true, ANY, -1, 0},
+    {KW_Make_Absolute, C::SUB_CUE, true, ANY, -1, 0},
+    {KW_UpdateAll, C::SUB_CUE, true, ANY, -1, 0},
+    {KW_BreakNested, C::SUB_CUE, true, ANY, -1, 0},
+    {KW_Track, C::SUB_CUE, true, ANY, -1, 0},
+    {KW_CueOnly, C::SUB_CUE, true, ANY, -1, 0},
+    {KW_Trace, C::SUB_CUE, true, ANY, -1, 0},
+    {KW_Cue, C::SUB_CUE, true, ANY, -1, 0},
+    {KW_Group, C::SUB_TARGET, true, ANY, -1, 0},
+    {KW_Color_Palette, C::SUB_TARGET, true, ANY, -1, 0},
+    {KW_Focus_Palette, C::SUB_TARGET, true, ANY, -1, 0},
+    {KW_Beam_Palette, C::SUB_TARGET, true, ANY, -1, 0},
+    {KW_Intensity_Palette, C::SUB_TARGET, true, ANY, -1, 0},
+    {KW_Intensity_Palette, C::SUB_TARGET, true, ANY, -1, 0},
+    {KW_Macro, C::SUB_TARGET, true, ANY, -1, 0},
+    {KW_Snapshot, C::SUB_TARGET, true, ANY, -1, 0},
+    {KW_Curve, C::SUB_TARGET, true, ANY, -1, 0},
+    {KW_Effect, C::SUB_EFFECT, true, ANY, -1, 0},
+    {KW_Preset, C::SUB_TARGET, true, ANY, -1, 0},
+    {KW_Sub, C::SUB_COMMAND_SUBMASTER, true, ANY, -1, 0},
     KEYWORD_TABLE_END,
 };
 
 // After parameter names without a level.
 constexpr KeywordRow kTableD[] = {
-    {KW_RecallFrom, 27, false, ANY, -1, 0},
-    {KW_CopyTo, 32, true, ANY, -1, 0},
-    {KW_Assert, 35, true, 6, -1, 0},
-    {KW_Block, 36, true, 6, -1, 0},
-    {KW_Park, 38, true, 6, -1, 0},
-    {KW_Park, 38, true, 14, -1, 0},
-    {KW_Time, 49, true, 6, -1, 0},
-    {KW_Delay, 49, true, 6, -1, 0},
-    {KW_Manual, 57, true, 6, -1, 0},
-    {KW_RemDim, 45, true, 6, -1, 0},
-    {KW_Record, 11, true, 6, -1, 0},
-    {KW_RecordOnly, 11, true, 6, -1, 0},
-    {KW_Update, 11, true, 6, -1, 0},
-    {KW_Capture, 34, false, 6, -1, 0},
-    {KW_Sneak, 58, true, 6, -1, 0},
-    {KW_Mark, 39, true, 6, -1, 0},
-    {KW_Effect, 64, false, 6, -1, 0},
-    {KW_StopEffect, 69, false, 6, -1, 0},
-    {KW_Assert, 35, true, 1, -1, 0},
-    {KW_Block, 36, true, 1, -1, 0},
-    {KW_Time, 49, true, 1, -1, 0},
-    {KW_Delay, 49, true, 1, -1, 0},
-    {KW_Manual, 57, true, 1, -1, 0},
-    {KW_Mark, 39, true, 1, -1, 0},
-    {KW_Effect, 64, false, 1, -1, 0},
-    {KW_Part, 70, false, 1, -1, 0},
-    {KW_StopEffect, 69, false, 1, -1, 0},
-    {KW_Make_Absolute, 47, true, ANY, -1, 0},
-    {KW_Make_Manual, 46, true, 6, -1, 0},
-    {KW_Make_Null, 48, true, ANY, -1, 0},
-    {KW_AT_SIGN, 18, true, ANY, -1, 0},
-    {KW_TOKEN_PARAMETERTYPE, 18, true, ANY, -1, 0},
-    {KW_AllNPs, 18, true, ANY, -1, 0},
-    {KW_ENTER, 2, true, ANY, -1, 0},
+    {KW_RecallFrom, C::SUB_RECALL_FROM, false, ANY, -1, 0},
+    {KW_CopyTo, C::SUB_COPY, true, ANY, -1, 0},
+    {KW_Assert, C::SUB_ASSERT, true, LIVE, -1, 0},
+    {KW_Block, C::SUB_BLOCK, true, LIVE, -1, 0},
+    {KW_Park, C::SUB_PARK, true, LIVE, -1, 0},
+    {KW_Park, C::SUB_PARK, true, TargetType::PARK, -1, 0},
+    {KW_Time, C::SUB_TIME_OR_DELAY, true, LIVE, -1, 0},
+    {KW_Delay, C::SUB_TIME_OR_DELAY, true, LIVE, -1, 0},
+    {KW_Manual, C::SUB_MANUAL_TIME, true, LIVE, -1, 0},
+    {KW_RemDim, C::SUB_REM_DIM, true, LIVE, -1, 0},
+    {KW_Record, C::SUB_COMMAND_WORD, true, LIVE, -1, 0},
+    {KW_RecordOnly, C::SUB_COMMAND_WORD, true, LIVE, -1, 0},
+    {KW_Update, C::SUB_COMMAND_WORD, true, LIVE, -1, 0},
+    {KW_Capture, C::SUB_CAPTURE, false, LIVE, -1, 0},
+    {KW_Sneak, C::SUB_SNEAK, true, LIVE, -1, 0},
+    {KW_Mark, C::SUB_MARK, true, LIVE, -1, 0},
+    {KW_Effect, C::SUB_EFFECT_WORD, false, LIVE, -1, 0},
+    {KW_StopEffect, C::SUB_EFFECT_STOP, false, LIVE, -1, 0},
+    {KW_Assert, C::SUB_ASSERT, true, TargetType::CUE, -1, 0},
+    {KW_Block, C::SUB_BLOCK, true, TargetType::CUE, -1, 0},
+    {KW_Time, C::SUB_TIME_OR_DELAY, true, TargetType::CUE, -1, 0},
+    {KW_Delay, C::SUB_TIME_OR_DELAY, true, TargetType::CUE, -1, 0},
+    {KW_Manual, C::SUB_MANUAL_TIME, true, TargetType::CUE, -1, 0},
+    {KW_Mark, C::SUB_MARK, true, TargetType::CUE, -1, 0},
+    {KW_Effect, C::SUB_EFFECT_WORD, false, TargetType::CUE, -1, 0},
+    {KW_Part, C::SUB_PART, false, TargetType::CUE, -1, 0},
+    {KW_StopEffect, C::SUB_EFFECT_STOP, false, TargetType::CUE, -1, 0},
+    {KW_Make_Absolute, C::SUB_MAKE_ABSOLUTE, true, ANY, -1, 0},
+    {KW_Make_Manual, C::SUB_MAKE_MANUAL, true, LIVE, -1, 0},
+    {KW_Make_Null, C::SUB_MAKE_NULL, true, ANY, -1, 0},
+    {KW_AT_SIGN, C::SUB_LEVEL, true, ANY, -1, 0},
+    {KW_TOKEN_PARAMETERTYPE, C::SUB_LEVEL, true, ANY, -1, 0},
+    {KW_AllNPs, C::SUB_LEVEL, true, ANY, -1, 0},
+    {KW_ENTER, C::SUB_EXECUTE, true, ANY, -1, 0},
     KEYWORD_TABLE_END,
 };
 
 // After a level.
 constexpr KeywordRow kTableE[] = {
-    {KW_ReplaceWith, 95, true, ANY, -1, 0},
-    {KW_Assert, 35, true, 6, -1, 0},
-    {KW_Block, 36, true, 6, -1, 0},
-    {KW_Park, 38, true, 6, -1, 0},
-    {KW_Park, 38, true, 14, -1, 0},
-    {KW_Time, 49, true, 6, -1, 0},
-    {KW_Delay, 49, true, 6, -1, 0},
-    {KW_Manual, 57, true, 6, -1, 0},
-    {KW_RemDim, 45, true, 6, -1, 0},
-    {KW_Capture, 34, false, 6, -1, 0},
-    {KW_Sneak, 59, false, 6, -1, 0},
-    {KW_Mark, 39, true, 6, -1, 0},
-    {KW_Check, 71, true, 6, -1, 0},
-    {KW_Assert, 35, true, 1, -1, 0},
-    {KW_Block, 36, true, 1, -1, 0},
-    {KW_Time, 49, true, 1, -1, 0},
-    {KW_Delay, 49, true, 1, -1, 0},
-    {KW_Manual, 57, true, 1, -1, 0},
-    {KW_Track, 40, true, 1, -1, 0},
-    {KW_CueOnly, 41, true, 1, -1, 0},
-    {KW_Trace, 44, true, 1, -1, 0},
-    {KW_Mark, 39, true, 1, -1, 0},
-    {KW_Part, 70, false, 1, -1, 0},
-    {KW_Make_Absolute, 47, true, ANY, -1, 0},
-    {KW_Intensity_Palette, 18, true, ANY, -1, 0},
-    {KW_Color_Palette, 18, true, ANY, -1, 0},
-    {KW_Focus_Palette, 18, true, ANY, -1, 0},
-    {KW_Beam_Palette, 18, true, ANY, -1, 0},
-    {KW_AT_SIGN, 18, true, ANY, -1, 0},
-    {KW_TOKEN_PARAMETERTYPE, 18, true, ANY, -1, 0},
-    {KW_ENTER, 2, true, ANY, -1, 0},
+    {KW_ReplaceWith, C::SUB_REPLACE_WITH, true, ANY, -1, 0},
+    {KW_Assert, C::SUB_ASSERT, true, LIVE, -1, 0},
+    {KW_Block, C::SUB_BLOCK, true, LIVE, -1, 0},
+    {KW_Park, C::SUB_PARK, true, LIVE, -1, 0},
+    {KW_Park, C::SUB_PARK, true, TargetType::PARK, -1, 0},
+    {KW_Time, C::SUB_TIME_OR_DELAY, true, LIVE, -1, 0},
+    {KW_Delay, C::SUB_TIME_OR_DELAY, true, LIVE, -1, 0},
+    {KW_Manual, C::SUB_MANUAL_TIME, true, LIVE, -1, 0},
+    {KW_RemDim, C::SUB_REM_DIM, true, LIVE, -1, 0},
+    {KW_Capture, C::SUB_CAPTURE, false, LIVE, -1, 0},
+    {KW_Sneak, C::SUB_AFTER_SNEAK, false, LIVE, -1, 0},
+    {KW_Mark, C::SUB_MARK, true, LIVE, -1, 0},
+    {KW_Check, C::SUB_CHECK, true, LIVE, -1, 0},
+    {KW_Assert, C::SUB_ASSERT, true, TargetType::CUE, -1, 0},
+    {KW_Block, C::SUB_BLOCK, true, TargetType::CUE, -1, 0},
+    {KW_Time, C::SUB_TIME_OR_DELAY, true, TargetType::CUE, -1, 0},
+    {KW_Delay, C::SUB_TIME_OR_DELAY, true, TargetType::CUE, -1, 0},
+    {KW_Manual, C::SUB_MANUAL_TIME, true, TargetType::CUE, -1, 0},
+    {KW_Track, C::SUB_TRACK_LEVEL, true, TargetType::CUE, -1, 0},
+    {KW_CueOnly, C::SUB_CUE_ONLY_LEVEL, true, TargetType::CUE, -1, 0},
+    {KW_Trace, C::SUB_TRACE, true, TargetType::CUE, -1, 0},
+    {KW_Mark, C::SUB_MARK, true, TargetType::CUE, -1, 0},
+    {KW_Part, C::SUB_PART, false, TargetType::CUE, -1, 0},
+    {KW_Make_Absolute, C::SUB_MAKE_ABSOLUTE, true, ANY, -1, 0},
+    {KW_Intensity_Palette, C::SUB_LEVEL, true, ANY, -1, 0},
+    {KW_Color_Palette, C::SUB_LEVEL, true, ANY, -1, 0},
+    {KW_Focus_Palette, C::SUB_LEVEL, true, ANY, -1, 0},
+    {KW_Beam_Palette, C::SUB_LEVEL, true, ANY, -1, 0},
+    {KW_AT_SIGN, C::SUB_LEVEL, true, ANY, -1, 0},
+    {KW_TOKEN_PARAMETERTYPE, C::SUB_LEVEL, true, ANY, -1, 0},
+    {KW_ENTER, C::SUB_EXECUTE, true, ANY, -1, 0},
     KEYWORD_TABLE_END,
 };
 
 // After "Time".
 constexpr KeywordRow kTableF[] = {
-    {KW_Manual, 57, true, ANY, -1, 0},
-    {KW_Luminaire, 53, true, ANY, -1, 0},
-    {KW_ENTER, 52, true, ANY, -1, 0},
-    {KW_TOKEN_NUMERICTYPE, 51, true, ANY, -1, 0},
+    {KW_Manual, C::SUB_MANUAL_TIME, true, ANY, -1, 0},
+    {KW_Luminaire, C::SUB_TIME_LUMINAIRE, true, ANY, -1, 0},
+    {KW_ENTER, C::SUB_TIME_ENTER, true, ANY, -1, 0},
+    {KW_TOKEN_NUMERICTYPE, C::SUB_TIME_VALUE, true, ANY, -1, 0},
     KEYWORD_TABLE_END,
 };
 
 // After "Delay".
 constexpr KeywordRow kTableG[] = {
-    {KW_Manual, 57, true, ANY, -1, 0},
-    {KW_ENTER, 56, true, ANY, -1, 0},
-    {KW_TOKEN_NUMERICTYPE, 55, true, ANY, -1, 0},
+    {KW_Manual, C::SUB_MANUAL_TIME, true, ANY, -1, 0},
+    {KW_ENTER, C::SUB_DELAY_ENTER, true, ANY, -1, 0},
+    {KW_TOKEN_NUMERICTYPE, C::SUB_DELAY_VALUE, true, ANY, -1, 0},
     KEYWORD_TABLE_END,
 };
 
 // After "Sneak".
 constexpr KeywordRow kTableH[] = {
-    {KW_ENTER, 62, true, ANY, -1, 0},
-    {KW_Time, 61, false, ANY, -1, 0},
-    {KW_TOKEN_NUMERICTYPE, 60, true, ANY, -1, 0},
+    {KW_ENTER, C::SUB_SNEAK_ENTER, true, ANY, -1, 0},
+    {KW_Time, C::SUB_SNEAK_TIME_VALUE, false, ANY, -1, 0},
+    {KW_TOKEN_NUMERICTYPE, C::SUB_SNEAK_NUMBER, true, ANY, -1, 0},
     KEYWORD_TABLE_END,
 };
 
 // After "Effect".
 constexpr KeywordRow kTableI[] = {
-    {KW_TOKEN_NUMERICTYPE, 67, true, ANY, -1, 0},
-    {KW_ENTER, 69, true, ANY, -1, 0},
-    {KW_StopEffect, 69, false, ANY, -1, 0},
-    {KW_AT_SIGN, 68, true, ANY, -1, 0},
+    {KW_TOKEN_NUMERICTYPE, C::SUB_EFFECT_NUMBER, true, ANY, -1, 0},
+    {KW_ENTER, C::SUB_EFFECT_STOP, true, ANY, -1, 0},
+    {KW_StopEffect, C::SUB_EFFECT_STOP, false, ANY, -1, 0},
+    {KW_AT_SIGN, C::SUB_EFFECT_AT, true, ANY, -1, 0},
     KEYWORD_TABLE_END,
 };
 
 // End of a command: only Enter.
 constexpr KeywordRow kTableJ[] = {
-    {KW_ENTER, 2, true, ANY, -1, 0},
+    {KW_ENTER, C::SUB_EXECUTE, true, ANY, -1, 0},
     KEYWORD_TABLE_END,
 };
 
 // After "Mark" and "@".
 constexpr KeywordRow kTableK[] = {
-    {KW_ENTER, 2, true, ANY, -1, 0},
-    {KW_Cue, 84, false, ANY, -1, 0},
-    {KW_TOKEN_NUMERICTYPE, 83, true, ANY, -1, 0},
+    {KW_ENTER, C::SUB_EXECUTE, true, ANY, -1, 0},
+    {KW_Cue, C::SUB_MARK_CUE_NUMBER, false, ANY, -1, 0},
+    {KW_TOKEN_NUMERICTYPE, C::SUB_MARK_CUE_WORD, true, ANY, -1, 0},
     KEYWORD_TABLE_END,
 };
 
 // After a leading "-".
 constexpr KeywordRow kTableL[] = {
-    {KW_Sub, 94, false, 6, -1, 0},
-    {KW_TOKEN_NUMERICTYPE, 86, true, ANY, -1, 0},
-    {KW_Chan, 86, true, ANY, -1, 0},
-    {KW_Group, 86, true, ANY, -1, 0},
-    {KW_TOKEN_PARAMETERTYPE, 87, true, ANY, -1, 0},
-    {KW_AllNPs, 87, true, ANY, -1, 0},
+    {KW_Sub, C::SUB_MINUS_SUBMASTERS, false, LIVE, -1, 0},
+    {KW_TOKEN_NUMERICTYPE, C::SUB_MINUS_SELECTION, true, ANY, -1, 0},
+    {KW_Chan, C::SUB_MINUS_SELECTION, true, ANY, -1, 0},
+    {KW_Group, C::SUB_MINUS_SELECTION, true, ANY, -1, 0},
+    {KW_TOKEN_PARAMETERTYPE, C::SUB_MINUS_PARAMETERS, true, ANY, -1, 0},
+    {KW_AllNPs, C::SUB_MINUS_PARAMETERS, true, ANY, -1, 0},
     KEYWORD_TABLE_END,
 };
 
@@ -529,45 +531,45 @@ std::int32_t CommandStateC::Dispatch(ParserToken* token)
         return RESULT_OK;
     case SUB_MARK:
         return Mark();
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 40:
-    case 41:
-    case 42:
-    case 43:
-    case 44:
-    case 45:
-    case 46:
-    case 47:
-    case 48:
-    case 71:
-    case 75:
-    case 76:
-    case 77:
-    case 78:
-    case 79:
-    case 95:
+    case SUB_ASSERT:
+    case SUB_BLOCK:
+    case SUB_FLIP:
+    case SUB_PARK:
+    case SUB_TRACK_LEVEL:
+    case SUB_CUE_ONLY_LEVEL:
+    case SUB_TRACK_WHEEL:
+    case SUB_CUE_ONLY_WHEEL:
+    case SUB_TRACE:
+    case SUB_REM_DIM:
+    case SUB_MAKE_MANUAL:
+    case SUB_MAKE_ABSOLUTE:
+    case SUB_MAKE_NULL:
+    case SUB_CHECK:
+    case SUB_REORDER:
+    case SUB_RANDOM:
+    case SUB_REVERSE:
+    case SUB_CLEAR_ORDER:
+    case SUB_LAMP:
+    case SUB_REPLACE_WITH:
         return Options(token);
-    case 50:
+    case SUB_AFTER_TIME:
         return Step(kTableF, token);
-    case 54:
+    case SUB_AFTER_DELAY:
         return Step(kTableG, token);
-    case 59:
+    case SUB_AFTER_SNEAK:
         PrepareValue();
         return Step(kTableH, token);
-    case 64:
+    case SUB_EFFECT_WORD:
         PrepareTargets(TargetType::EFFECT, false);
         return Step(kTableI, token);
     case SUB_PART:
         return PartCount(token);
     case SUB_END:
         return Step(kTableJ, token);
-    case 73:
-    case 74:
+    case SUB_INSERT_BEFORE:
+    case SUB_INSERT_AFTER:
         return InsertPosition(token);
-    case 82:
+    case SUB_MARK_AT:
         PrepareTargets(TargetType::CUE, false);
         return Step(kTableK, token);
     case SUB_MINUS_AT_START:
@@ -795,61 +797,64 @@ std::int32_t CommandStateC::Options(ParserToken* token)
     TokenItemC* current = tokens.GetCurrentItem();
     std::int32_t next = SUB_END;
     switch (m_subState) {
-    case 35:
-    case 36:
+    case SUB_ASSERT:
+    case SUB_BLOCK:
         // The modifier lives in the record mode until the engine names it.
-        options.recordMode = m_subState == 35 ? 4 : 7;
+        options.recordMode = m_subState == SUB_ASSERT ? 4 : 7;
         break;
-    case 37:
+    case SUB_FLIP:
         if (current != nullptr)
             current->SetKind(LEVEL_FLIP);
         next = SUB_AFTER_LEVEL;
         break;
-    case 38:
+    case SUB_PARK:
         options.park = 14;
         break;
-    case 40:
-    case 41:
-        options.trackMode = m_subState == 40 ? 1 : 2;
+    case SUB_TRACK_LEVEL:
+    case SUB_CUE_ONLY_LEVEL:
+        options.trackMode = m_subState == SUB_TRACK_LEVEL ? 1 : 2;
         next = SUB_AFTER_LEVEL;
         break;
-    case 42:
-    case 43:
-        Command().TargetRecord().SetTracking(m_subState == 42 ? TextEventRecordC::TRACKING_TRACK
+    case SUB_TRACK_WHEEL:
+    case SUB_CUE_ONLY_WHEEL:
+        Command().TargetRecord().SetTracking(m_subState == SUB_TRACK_WHEEL ? TextEventRecordC::TRACKING_TRACK
                                                              : TextEventRecordC::TRACKING_CUE_ONLY);
         break;
-    case 44:
+    case SUB_TRACE:
         if (tokens.GetCount() == 0)
             return RESULT_SYNTAX;
         options.trace = true;
         next = SUB_AFTER_LEVEL;
         break;
-    case 45:
+    case SUB_REM_DIM:
         options.remainderDim = true;
         break;
-    case 46:
+    case SUB_MAKE_MANUAL:
         if (current != nullptr)
             current->SetKind(LEVEL_MAKE_MANUAL);
         break;
-    case 47:
+    case SUB_MAKE_ABSOLUTE:
         options.makeAbsolute = true;
         break;
-    case 48:
+    case SUB_MAKE_NULL:
         if (Mode() == ContextC::KIND_CUE || Mode() == ContextC::KIND_LIVE)
             options.recordMode = 8;
         else if (current != nullptr)
             current->SetKind(LEVEL_MAKE_NULL);
         break;
-    case 71:
+    case SUB_CHECK:
         options.check = true;
         break;
-    case 75:
-    case 76:
-    case 77:
-    case 78:
-        options.orderOperation = m_subState == 75 ? 5 : m_subState == 76 ? 7 : m_subState == 77 ? 6 : 4;
+    case SUB_REORDER:
+    case SUB_RANDOM:
+    case SUB_REVERSE:
+    case SUB_CLEAR_ORDER:
+        options.orderOperation = m_subState == SUB_REORDER  ? 5
+                                 : m_subState == SUB_RANDOM ? 7
+                                 : m_subState == SUB_REVERSE ? 6
+                                                             : 4;
         break;
-    case 79:
+    case SUB_LAMP:
         CommandTokenListC::SetText(options.fixtureCommand, token->text);
         break;
     default: // 95
@@ -899,7 +904,7 @@ std::int32_t CommandStateC::InsertPosition(ParserToken* token)
         return RESULT_SYNTAX;
     CommandTokenListC::OptionsC& options = Command().Tokens().Options();
     options.orderPosition = static_cast<std::int32_t>(position);
-    options.orderOperation = m_subState == 73 ? 1 : 2;
+    options.orderOperation = m_subState == SUB_INSERT_BEFORE ? 1 : 2;
     if (token->complete)
         m_subState = SUB_END;
     return RESULT_OK;
@@ -913,7 +918,7 @@ std::int32_t CommandStateC::Mark()
     if (m_owner->LastWord() == CommandKeyword(KW_AT_SIGN))
         return RESULT_SYNTAX;
     Command().Tokens().Options().recordMode = 6;
-    m_subState = 82;
+    m_subState = SUB_MARK_AT;
     return RESULT_OK;
 }
 

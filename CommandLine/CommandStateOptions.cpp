@@ -58,79 +58,80 @@ std::int32_t NewEffectType(const ParserToken* token)
 std::int32_t CommandStateC::OptionSubStates(ParserToken* token)
 {
     switch (m_subState) {
-    case 34:
+    case SUB_CAPTURE:
         return Capture(token);
-    case 49:
+    case SUB_TIME_OR_DELAY:
         return TimeWord(token);
-    case 51:
+    case SUB_TIME_VALUE:
         return TimeValue(token, SLOT_TIME_VALUE, SUB_AFTER_LEVEL);
-    case 52:
+    case SUB_TIME_ENTER:
         if (Command().Tokens().Options().luminaire != 0)
             return RESULT_SYNTAX;
         SetTimeSlot(SLOT_TIME, NONE_GIVEN, false);
         m_subState = SUB_END;
         return HandleToken(token);
-    case 53:
+    case SUB_TIME_LUMINAIRE:
         Command().Tokens().Options().luminaire = 1;
-        m_subState = TimeSlot(SLOT_TIME) == -1 ? 51 : SUB_END;
+        m_subState = TimeSlot(SLOT_TIME) == -1 ? SUB_TIME_VALUE : SUB_END;
         return RESULT_OK;
-    case 55:
+    case SUB_DELAY_VALUE:
         return TimeValue(token, SLOT_DELAY_VALUE, SUB_AFTER_LEVEL);
-    case 56:
+    case SUB_DELAY_ENTER:
         SetTimeSlot(SLOT_DELAY, NONE_GIVEN, false);
         m_subState = SUB_END;
         return HandleToken(token);
-    case 57:
+    case SUB_MANUAL_TIME:
         if (TimeSlot(SLOT_TIME) != -1 || Command().Tokens().Options().luminaire != 0)
             return RESULT_SYNTAX;
         SetTimeSlot(SLOT_TIME, MANUAL, false);
         m_subState = SUB_END;
         return RESULT_OK;
-    case 58:
+    case SUB_SNEAK:
         if (TokenItemC* item = Command().Tokens().GetCurrentItem())
             item->SetKind(LEVEL_SNEAK);
-        m_subState = 59;
+        m_subState = SUB_AFTER_SNEAK;
         return RESULT_OK;
-    case 60:
+    case SUB_SNEAK_NUMBER:
         m_owner->AppendWord(CommandKeyword(KW_Time));
-        m_subState = 61;
+        m_subState = SUB_SNEAK_TIME_VALUE;
         return HandleToken(token);
-    case 61:
+    case SUB_SNEAK_TIME_VALUE:
         return TimeValue(token, SLOT_DELAY, SUB_END);
-    case 62:
+    case SUB_SNEAK_ENTER:
         SetTimeSlot(SLOT_SNEAK, NONE_GIVEN, true);
         m_subState = SUB_END;
         return HandleToken(token);
-    case 63:
+    case SUB_LABEL:
         return Label(token);
-    case 65:
+    case SUB_NEW_EFFECT:
         CopyCommandText(token->text, COMMAND_WORD_SIZE, CommandKeyword(KW_Create_Type));
         Command().SetCreating(true);
         m_owner->SetParserState(PROMPT_NEW_EFFECT, 0);
-        m_subState = 66;
+        m_subState = SUB_NEW_EFFECT_TYPE;
         return RESULT_OK;
-    case 66:
+    case SUB_NEW_EFFECT_TYPE:
         return EffectType(token);
-    case 67:
+    case SUB_EFFECT_NUMBER:
         return EffectNumber(token);
-    case 68:
+    case SUB_EFFECT_AT:
         Command().Tokens().Options().effectNumber = -2.0;
         m_subState = SUB_END;
         return RESULT_OK;
-    case 69:
+    case SUB_EFFECT_STOP:
         Command().Tokens().Options().effectNumber = 0.0;
         m_subState = SUB_END;
         return HandleToken(token);
-    case 80:
-    case 81:
-        Command().TargetRecord().SetEventKind(m_subState == 80 ? EVENT_STOP_EFFECT : EVENT_FREEZE);
-        m_subState = IsEnterToken(token) ? SUB_END : 26;
+    case SUB_STOP_EFFECT_AT_START:
+    case SUB_FREEZE_AT_START:
+        Command().TargetRecord().SetEventKind(m_subState == SUB_STOP_EFFECT_AT_START ? EVENT_STOP_EFFECT
+                                                                                    : EVENT_FREEZE);
+        m_subState = IsEnterToken(token) ? SUB_END : SUB_EFFECT;
         return HandleToken(token);
-    case 83:
+    case SUB_MARK_CUE_WORD:
         m_owner->AppendWord(CommandKeyword(KW_Cue));
-        m_subState = 84;
+        m_subState = SUB_MARK_CUE_NUMBER;
         return HandleToken(token);
-    case 84:
+    case SUB_MARK_CUE_NUMBER:
         return MarkCue(token);
     case SUB_MINUS_PARAMETERS:
         Command().Tokens().Options().recallParameters = true;
@@ -149,7 +150,7 @@ std::int32_t CommandStateC::DefaultTarget(ParserToken* token)
 {
     CommandActionC& action = Command().Action();
     if (action.Fields().operation == CommandActionC::OP_UPDATE) {
-        m_subState = 14;
+        m_subState = SUB_CUE;
         return HandleToken(token);
     }
     if (action.Fields().operation == CommandActionC::OP_NONE)
@@ -226,7 +227,7 @@ std::int32_t CommandStateC::TimeWord(ParserToken* token)
         return CueTiming(token);
     if (time)
         m_owner->SetParserState(PROMPT_TIME, 0);
-    m_subState = time ? 50 : 54;
+    m_subState = time ? SUB_AFTER_TIME : SUB_AFTER_DELAY;
     PrepareValue();
     return RESULT_OK;
 }
@@ -279,7 +280,7 @@ std::int32_t CommandStateC::Label(ParserToken* token)
     // already, so it starts after the target.
     m_target.Reset();
     m_target.SetSubState(TargetStateC::SUB_AFTER_TARGET);
-    m_subState = 15;
+    m_subState = SUB_TARGET;
     return HandleToken(token);
 }
 
@@ -297,7 +298,7 @@ std::int32_t CommandStateC::EffectNumber(ParserToken* token)
 {
     const std::int32_t result = m_targets.HandleToken(token);
     if (result == RESULT_NOTHING) {
-        m_subState = 69;
+        m_subState = SUB_EFFECT_STOP;
         return HandleToken(token);
     }
     if (!ChildDone(result))

@@ -9,6 +9,14 @@ class CommandLineC;
 class InputShortcutsC;
 class ParserStateC;
 
+// What a grammar makes for one command line: its root state and its input
+// shortcuts (null: pass every token through), made together so that the
+// shortcuts can know the root they edit.
+struct GrammarPartsC {
+    std::unique_ptr<ParserStateC> root;
+    std::unique_ptr<InputShortcutsC> shortcuts;
+};
+
 class ICommandGrammarC {
 public:
     // Sub-states of every root state that the command line reads.
@@ -16,10 +24,8 @@ public:
     static constexpr int ROOT_COMMAND_DONE = 9;
 
     virtual ~ICommandGrammarC() = default;
-    // The root state. Its Reset (between commands and from
-    // CommandLineC::ResetParser) resets every child and the command line's
-    // parsed command and sets ROOT_START.
-    virtual std::unique_ptr<ParserStateC> MakeRootState(CommandLineC& line) = 0;
-    // The input shortcuts; null: pass every token through.
-    virtual std::unique_ptr<InputShortcutsC> MakeShortcuts(CommandLineC& line) = 0;
+    // The root state and the shortcuts. The root's Reset (between commands
+    // and from CommandLineC::ResetParser) resets every child and the command
+    // line's parsed command and sets ROOT_START.
+    virtual GrammarPartsC MakeParts(CommandLineC& line) = 0;
 };

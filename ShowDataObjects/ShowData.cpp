@@ -481,6 +481,12 @@ void ShowData::ApplyPatchChanges(const ChannelLevelListC* channels)
     }
 }
 
+void ShowData::UpdateChannelTimestamps(ChannelLevelListC* levels)
+{
+    if (levels != nullptr)
+        m_levelRefresh->UpdateChannelTimestamps(levels, this);
+}
+
 void ShowData::RefreshLevelReferences()
 {
     auto refresh = [&](ChannelLevelListC& list) { m_levelRefresh->UpdateChannelTimestamps(&list, this); };

@@ -137,6 +137,8 @@ public:
 
     // The colour model that ties each fixture's colour parameters together.
     ColorModelC& GetColorModel() { return m_refresher.GetColorModel(); }
+    ColorModelC* FindColorModel() override { return &GetColorModel(); }
+    void UpdateChannelTimestamps(ChannelLevelListC* levels) override;
 
     // ---- what the cue lists ask of the root -------------------------------------------
     double GetParameterHome(const ChannelLevelC* record, int channel, int type) override;

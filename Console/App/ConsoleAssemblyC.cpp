@@ -13,14 +13,14 @@
 
 #include <memory>
 
-ConsoleCoreServicesC ConsoleAssemblyC::Services()
+ConsoleCoreServicesC ConsoleAssemblyC::Services(MultiConsoleC** made)
 {
     ConsoleCoreServicesC services;
-    Fill(services);
+    Fill(services, made);
     return services;
 }
 
-void ConsoleAssemblyC::Fill(ConsoleCoreServicesC& services)
+void ConsoleAssemblyC::Fill(ConsoleCoreServicesC& services, MultiConsoleC** made)
 {
     ContextWrapperServicesC& wrapper = services.wrapper;
     // The release the other consoles of the show must run too (no
@@ -34,8 +34,12 @@ void ConsoleAssemblyC::Fill(ConsoleCoreServicesC& services)
         framework->setShowControlClientMaker(ShowControlClientC::Make);
         return framework;
     };
-    wrapper.createMultiConsole = [](IBrenixACNFrameworkC& framework, const char* text, int number) -> IMultiConsoleC* {
-        return MultiConsoleC::createMultiConsole(&framework, text, number);
+    wrapper.createMultiConsole = [made](IBrenixACNFrameworkC& framework, const char* text,
+                                        int number) -> IMultiConsoleC* {
+        MultiConsoleC* console = MultiConsoleC::createMultiConsole(&framework, text, number);
+        if (made != nullptr)
+            *made = console;
+        return console;
     };
     wrapper.makePatchManager = []() -> std::unique_ptr<IPatchManagerC> {
         // Called by the wrapper's Initialize: the instance exists by then.

@@ -13,15 +13,20 @@
 
 #include "Console/Input/ConsoleCoreC.h"
 
+class MultiConsoleC;
+
 class ConsoleAssemblyC {
 public:
     // The console core's services with the real makers and the software's
     // release text (the project's version); every other member keeps its
     // plain default (the caller adds its stages, input services,
     // surface targets and the like).
-    static ConsoleCoreServicesC Services();
+    // made: where the multi-console object is written each time the console
+    // makes one, as its own class, for a program that drives it beyond the
+    // console core's seam (null: nowhere); it must outlive the core.
+    static ConsoleCoreServicesC Services(MultiConsoleC** made = nullptr);
     // The same makers written into services (others untouched).
-    static void Fill(ConsoleCoreServicesC& services);
+    static void Fill(ConsoleCoreServicesC& services, MultiConsoleC** made = nullptr);
     // Makes the folders a console's disk has before the console starts:
     // the roots of drives C and D (the log "D:\TambConsole.log" and the
     // show archive live there) and the program folder; false when one of

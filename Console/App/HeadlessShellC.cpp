@@ -145,6 +145,13 @@ void HeadlessShellC::Detach()
 
 ContextWrapperC* HeadlessShellC::Wrapper() const { return m_core != nullptr ? m_core->GetWrapper() : nullptr; }
 
+MultiConsoleC* HeadlessShellC::MultiConsole() const
+{
+    ContextWrapperC* wrapper = Wrapper();
+    const IMultiConsoleC* running = wrapper != nullptr ? wrapper->GetMultiConsole() : nullptr;
+    return running != nullptr && running == m_multiConsole ? m_multiConsole : nullptr;
+}
+
 void HeadlessShellC::Say(const std::string& line)
 {
     std::lock_guard<std::mutex> hold(m_outputLock);
@@ -442,7 +449,7 @@ void HeadlessShellC::AnswerLevels(const std::vector<std::string>& words)
 void HeadlessShellC::RunTransferCommand(const std::string& command, const std::vector<std::string>& words,
                                         const std::string& line)
 {
-    auto* console = dynamic_cast<MultiConsoleC*>(Wrapper()->GetMultiConsole());
+    MultiConsoleC* console = MultiConsole();
     if (console == nullptr) {
         Say("error: no multi-console object: " + line);
         return;

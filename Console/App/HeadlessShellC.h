@@ -27,6 +27,7 @@
 
 class ConsoleCoreC;
 class ContextWrapperC;
+class MultiConsoleC;
 
 class HeadlessShellC : public QObject, public IMainPassStagesC, public MessageLog::MessageLogSubscriber {
     Q_OBJECT
@@ -43,6 +44,9 @@ public:
     void Attach(ConsoleCoreC& core);
     // Stops reading and unsubscribes; the core may go afterwards.
     void Detach();
+    // Where the console's assembly writes the multi-console object it makes
+    // (ConsoleAssemblyC::Services): the transfer and mode commands drive it.
+    MultiConsoleC** MultiConsoleSlot() { return &m_multiConsole; }
 
     // Runs one command line and writes its answer.
     void RunLine(const std::string& line);
@@ -103,11 +107,15 @@ private:
                             const std::string& line);
     void SaveOrLoad(bool save, const std::vector<std::string>& words, const std::string& line);
     ContextWrapperC* Wrapper() const;
+    // The multi-console object the wrapper runs now, when it is the one the
+    // assembly made; null otherwise.
+    MultiConsoleC* MultiConsole() const;
 
     int m_input;
     std::FILE* m_output;
     std::mutex m_outputLock;
     ConsoleCoreC* m_core = nullptr;
+    MultiConsoleC* m_multiConsole = nullptr; // the last one the assembly made
     MessageLog* m_log = nullptr;
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::string m_pending;

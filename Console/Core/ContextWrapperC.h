@@ -69,6 +69,7 @@ class CommandGrammarC;
 class ContextC;
 class ContextCommand;
 class FaderPotC;
+class FaderPotSetC;
 class GenericDescC;
 class MacroListC;
 class ICommandLineC;
@@ -386,6 +387,8 @@ public:
     int GetFaderLevelByName(const char* name, int number);
     // The live state's fader-pot set; null without one or when flag is false.
     IFaderPotSetC* GetFaderList(bool flag);
+    // The same set as the live state keeps it; null without a live state.
+    FaderPotSetC* GetFaderPotSet();
     // The fader-state record of a playback fader (0..30); null when flag is
     // false or there is none.
     IFaderStateC* GetFaderEntry(int number, bool flag);

@@ -134,6 +134,11 @@ IFaderPotSetC* ContextWrapperC::GetFaderList(bool flag)
     return flag && m_pRuntimeData != nullptr ? m_pRuntimeData->GetFaderPots() : nullptr;
 }
 
+FaderPotSetC* ContextWrapperC::GetFaderPotSet()
+{
+    return m_pRuntimeData != nullptr ? &m_pRuntimeData->Pots() : nullptr;
+}
+
 IFaderStateC* ContextWrapperC::GetFaderEntry(int number, bool flag)
 {
     IFaderPotSetC* pots = GetFaderList(flag);

@@ -22,7 +22,7 @@
 // DoRefresh) is deferred until the dispatch ends; an observer unregistered
 // during a dispatch is not called again, not even later in that dispatch.
 
-#include "CommandLine/CommandLineListener.h"
+#include "Engine/Context/CommandLineListener.h"
 #include "Common/TrackedMutexC.h"
 #include "Console/Core/DataObserverC.h"
 #include "Console/Core/IDataNotifierSourcesC.h"

@@ -9,7 +9,7 @@
 // list (the context lock for the live playback state's parked kinds 34, 35
 // and 43); the plain form attaches to Subject without a lock.
 
-#include "CommandLine/CommandLineListener.h"
+#include "Engine/Context/CommandLineListener.h"
 #include "ShowDataObjects/Core/ChangeSetC.h"
 #include "ShowDataObjects/Patch/INotifyC.h"
 

@@ -1,6 +1,6 @@
 #include "Console/Input/ConsoleStateStagesC.h"
 
-#include "CommandLine/CommandLineC.h"
+#include "Engine/Context/ICommandLineC.h"
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Core/ContextWrapperC.h"
@@ -60,7 +60,7 @@ std::string SubmasterTimeText(int milliseconds)
 // The live fader states of the wrapper; null without them.
 FaderPotSetC* StagesFaderPots(ContextWrapperC* wrapper)
 {
-    return wrapper != nullptr ? dynamic_cast<FaderPotSetC*>(wrapper->GetFaderList(true)) : nullptr;
+    return wrapper != nullptr ? wrapper->GetFaderPotSet() : nullptr;
 }
 
 // An item still plays until the engine marks it complete (its fades done).
@@ -459,14 +459,14 @@ void ConsoleStateStagesC::RemovePatchListener(INotifyC* listener)
 
 void ConsoleStateStagesC::AddCommandLineListener(CommandLineListener* listener)
 {
-    auto* line = m_wrapper != nullptr ? dynamic_cast<CommandLineC*>(m_wrapper->GetOwnCommandLine()) : nullptr;
+    ICommandLineC* line = m_wrapper != nullptr ? m_wrapper->GetOwnCommandLine() : nullptr;
     if (line != nullptr)
         line->AddListener(listener);
 }
 
 void ConsoleStateStagesC::RemoveCommandLineListener(CommandLineListener* listener)
 {
-    auto* line = m_wrapper != nullptr ? dynamic_cast<CommandLineC*>(m_wrapper->GetOwnCommandLine()) : nullptr;
+    ICommandLineC* line = m_wrapper != nullptr ? m_wrapper->GetOwnCommandLine() : nullptr;
     if (line != nullptr)
         line->RemoveListener(listener);
 }
@@ -474,7 +474,7 @@ void ConsoleStateStagesC::RemoveCommandLineListener(CommandLineListener* listene
 IDataNotifierSourcesC::CommandLineValuesC ConsoleStateStagesC::ReadCommandLine()
 {
     CommandLineValuesC values;
-    auto* line = m_wrapper != nullptr ? dynamic_cast<CommandLineC*>(m_wrapper->GetOwnCommandLine()) : nullptr;
+    ICommandLineC* line = m_wrapper != nullptr ? m_wrapper->GetOwnCommandLine() : nullptr;
     if (line == nullptr)
         return values;
     values.finished = line->IsFinished();

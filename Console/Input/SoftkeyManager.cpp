@@ -1,6 +1,6 @@
 #include "Console/Input/SoftkeyManager.h"
 
-#include "CommandLine/CommandLineC.h"
+#include "Engine/Context/ICommandLineC.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Core/SingletonHolder.h"
 #include "Console/Input/DisplayType.h"
@@ -71,7 +71,7 @@ SoftkeyManager::SoftkeyManager(SoftkeyServicesC services)
 
 SoftkeyManager::~SoftkeyManager()
 {
-    if (CommandLineC* line = OwnCommandLine()) {
+    if (ICommandLineC* line = OwnCommandLine()) {
         line->RemoveListener(this);
     }
 }
@@ -84,24 +84,24 @@ void SoftkeyManager::Shutdown() { s_softkeyManager.Shutdown(); }
 
 void SoftkeyManager::Attach(SoftkeyServicesC services)
 {
-    if (CommandLineC* line = OwnCommandLine()) {
+    if (ICommandLineC* line = OwnCommandLine()) {
         line->RemoveListener(this);
     }
     m_services = services;
     m_cia = services.cia != nullptr ? services.cia : &s_softkeyCIA;
     m_workspace = services.workspace != nullptr ? services.workspace : &s_softkeyWorkspace;
     m_encoders = services.encoders != nullptr ? services.encoders : &s_softkeyEncoders;
-    if (CommandLineC* line = OwnCommandLine()) {
+    if (ICommandLineC* line = OwnCommandLine()) {
         line->AddListener(this);
     }
 }
 
-CommandLineC* SoftkeyManager::OwnCommandLine() const
+ICommandLineC* SoftkeyManager::OwnCommandLine() const
 {
     if (m_services.context == nullptr) {
         return nullptr;
     }
-    return dynamic_cast<CommandLineC*>(m_services.context->GetOwnCommandLine());
+    return m_services.context->GetOwnCommandLine();
 }
 
 // ---- reports and mode changes ------------------------------------------------------------------

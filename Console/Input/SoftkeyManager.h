@@ -17,7 +17,7 @@
 // GUI thread only, no lock of its own; the singleton's lock
 // ("SoftkeyManager") guards creation.
 
-#include "CommandLine/CommandLineListener.h"
+#include "Engine/Context/CommandLineListener.h"
 #include "Console/Input/ISoftkeyManagerC.h"
 #include "ShowDataObjects/Core/ChangeSetC.h"
 
@@ -28,7 +28,7 @@
 #include <memory>
 #include <vector>
 
-class CommandLineC;
+class ICommandLineC;
 class ContextWrapperC;
 class ICIAManagerC;
 class IEncoderManagerC;
@@ -142,7 +142,7 @@ private:
     // mode 43 and the category by the CIA page.
     void EnterEffectMode();
     std::vector<int> PopupKeyIds(int mode, int keysPerPage) const;
-    CommandLineC* OwnCommandLine() const;
+    ICommandLineC* OwnCommandLine() const;
 
     SoftkeyServicesC m_services;
     ICIAManagerC* m_cia;

@@ -50,6 +50,7 @@ class PartTimingC;
 class RuntimeDataC;
 class SelectionListC;
 class SelectionSetC;
+class TargetExecutorC;
 class TokenItemC;
 
 class ActionExecutorC : public IActionExecutorC {
@@ -238,6 +239,9 @@ public:
 
     // ---- state ---------------------------------------------------------------------------------
     double GetStepEnd() const { return m_stepEnd; }
+    // The cue executor of the same context, which knows the levels a user
+    // holds (null: none holds any). Set by the maker; not owned.
+    void SetCueExecutor(TargetExecutorC* cue) { m_cueExecutor = cue; }
     ChannelLevelListC& GetWorkList() { return *m_workList; }
 
 private:
@@ -263,6 +267,7 @@ private:
 
     ContextC* m_context;
     RuntimeDataC* m_runtime;
+    TargetExecutorC* m_cueExecutor = nullptr;
     double m_stepEnd;
     std::unique_ptr<ChannelLevelListC> m_workList;
 };

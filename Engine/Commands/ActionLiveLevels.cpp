@@ -65,10 +65,9 @@ void CollectLiveParameters(ActionExecutorC& executor, ChannelLevelListC& output,
     executor.CollectParams({&output, source, selection, &item, nullptr, expand, 0});
 }
 
-bool IsHeldLevel(ContextC& context, const ParamLevelC& entry)
+bool IsHeldLevel(TargetExecutorC* cueExecutor, const ParamLevelC& entry)
 {
-    auto* owner = dynamic_cast<TargetExecutorC*>(&context.GetCueExecutor());
-    return owner != nullptr && owner->IsHeldByUser(entry, false);
+    return cueExecutor != nullptr && cueExecutor->IsHeldByUser(entry, false);
 }
 
 } // namespace
@@ -97,7 +96,7 @@ std::int32_t ActionExecutorC::ReleaseToBackground(ChannelLevelListC& list, const
     for (const ParamLevelC* entry = list.FirstEntry(); entry != nullptr; entry = list.NextEntry(entry)) {
         const int channel = entry->GetChannel();
         const int parameter = entry->GetParamNumber();
-        if (IsHeldLevel(*m_context, *entry) &&
+        if (IsHeldLevel(m_cueExecutor, *entry) &&
             (!selectionOnly || selection == nullptr || selection->FindChannel(channel) == nullptr))
             continue;
         const ParamLevelC* present = live != nullptr ? live->FindEntryLike(*entry, false) : nullptr;

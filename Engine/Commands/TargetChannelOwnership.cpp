@@ -308,10 +308,9 @@ std::int32_t TargetExecutorC::ReleaseUnheldManualChannels(const PartTimingC* tim
     }
     if (release.IsEmpty())
         return 0;
-    auto* action = dynamic_cast<ActionExecutorC*>(&m_context->GetActionExecutor());
-    if (action == nullptr)
+    if (m_action == nullptr)
         return 0;
-    return action->ReleaseToBackground(release, timing, back, false);
+    return m_action->ReleaseToBackground(release, timing, back, false);
 }
 
 void TargetExecutorC::ReleaseUserChannels(std::int32_t playback)

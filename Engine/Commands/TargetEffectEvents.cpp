@@ -85,7 +85,7 @@ bool NamesEffect(CommandActionC& action, double number)
 std::int32_t TargetExecutorC::StopEffects(std::int32_t playback, ParsedCommandC* command)
 {
     EffectPlayerC* player = m_runtime != nullptr ? m_runtime->GetEffectPlayer() : nullptr;
-    auto* action = dynamic_cast<ActionExecutorC*>(&m_context->GetActionExecutor());
+    ActionExecutorC* action = m_action;
     if (player == nullptr || action == nullptr)
         return 0;
     const bool byEffect = command != nullptr && command->Action().Fields().targetType == TargetType::EFFECT;

@@ -37,6 +37,7 @@ class SubPotC;
 class TargetEffectListC;
 class RuntimeDataC;
 class TargetC;
+class ActionExecutorC;
 class TimingSlotC;
 
 class TargetExecutorC : public ITargetExecutorC, public IPlaybackFiringC {
@@ -58,6 +59,10 @@ public:
     ContextC& GetContext() const { return *m_context; }
     // Null when the context has no live state of its own (a detached context).
     RuntimeDataC* GetRuntime() const { return m_runtime; }
+    // The action executor of the same context, which levels are released
+    // and effects assigned through (null: none, those steps then do
+    // nothing). Set by the maker; not owned.
+    void SetActionExecutor(ActionExecutorC* action) { m_action = action; }
 
     // ---- recording: dispatch, collecting and storing levels, attributes ----------------------
     // Result codes: CommandResult.
@@ -422,6 +427,7 @@ public:
 private:
     ContextC* m_context;
     RuntimeDataC* m_runtime;
+    ActionExecutorC* m_action = nullptr;
 
     // ---- state of recording -------------------------------------------------------------------
     // Stage 2 of the target step: the attribute worker of the target type.

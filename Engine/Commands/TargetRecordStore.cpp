@@ -159,7 +159,7 @@ std::int32_t TargetExecutorC::StoreTarget(const TObjectId& identity, ParsedComma
             return result;
         // In Live the user's values of the stored parameters now refer to
         // the target.
-        auto* levels = dynamic_cast<ActionExecutorC*>(&m_context->GetActionExecutor());
+        ActionExecutorC* levels = m_action;
         if (m_context->GetKind() == ContextC::KIND_LIVE && levels != nullptr) {
             LevelOptions options;
             levels->ApplyFromTarget(collected, type, identity, options, true);
@@ -177,7 +177,7 @@ std::int32_t TargetExecutorC::StoreTarget(const TObjectId& identity, ParsedComma
     case TargetType::NO_OBJECT: {
         ChannelLevelListC collected = MakeCollection();
         CollectStoreLevels(collected, CollectArgsFor(command, channels, recordOnly, nullptr));
-        if (auto* levels = dynamic_cast<ActionExecutorC*>(&m_context->GetActionExecutor()))
+        if (ActionExecutorC* levels = m_action)
             levels->ApplyChannelList(&collected, nullptr);
         return 0;
     }
@@ -235,7 +235,7 @@ std::int32_t TargetExecutorC::StoreCueTarget(const TObjectId& identity, ParsedCo
         UpdateCueInto(identity, collected, cueOnly, trace, action.SyncUserSetting(), rangeEnd);
         // What the update consumed of the user's changed values.
         ChannelLevelListC consumed = MakeCollection();
-        auto* levels = dynamic_cast<ActionExecutorC*>(&m_context->GetActionExecutor());
+        ActionExecutorC* levels = m_action;
         if (levels != nullptr && m_runtime != nullptr) {
             TokenItemC filter;
             filter.ParameterTypes() = CommandFilter(command).types;

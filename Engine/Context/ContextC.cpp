@@ -48,7 +48,6 @@
 #include "ShowDataObjects/Objects/SystemSettingsC.h"
 #include "ShowDataObjects/Objects/UserSettingsC.h"
 #include "ShowDataObjects/Patch/ParameterDataFunctions.h"
-#include "ShowDataObjects/ShowData.h"
 
 namespace {
 
@@ -93,10 +92,11 @@ ContextC::ContextC(std::int32_t userNumber, ChannelRuntimeDataC* runtime, IShowD
     if (users != nullptr && users->GetServices().executors != nullptr)
         executors = users->GetServices().executors;
     m_selectionA = std::make_unique<SelectionExecutorC>(this);
-    m_action = executors->MakeActionExecutor(*this);
-    m_targetA = executors->MakeTargetExecutor(*this);
-    m_targetB = executors->MakeTargetExecutor(*this);
-    m_targetC = executors->MakeTargetExecutor(*this);
+    ExecutorSetC made = executors->MakeExecutors(*this);
+    m_action = std::move(made.action);
+    m_targetA = std::move(made.target);
+    m_targetB = std::move(made.cue);
+    m_targetC = std::move(made.event);
     m_selectionB = std::make_unique<SelectionExecutorC>(this);
     m_selectionC = std::make_unique<SelectionExecutorC>(this);
     // The computed levels of the current cue, with their values.
@@ -132,8 +132,7 @@ ContextC::~ContextC()
 
 ColorModelC* ContextC::GetColorModel()
 {
-    auto* show = dynamic_cast<ShowData*>(m_showRoot);
-    return show != nullptr ? &show->GetColorModel() : nullptr;
+    return m_showRoot != nullptr ? m_showRoot->FindColorModel() : nullptr;
 }
 
 IUserC* ContextC::GetUserRecord()
@@ -484,9 +483,8 @@ ChannelLevelListC* ContextC::GetTargetLevels(bool useStored, bool secondStage, s
 
 ChannelLevelListC* ContextC::UpToDate(ChannelLevelListC* levels)
 {
-    auto* show = dynamic_cast<ShowData*>(m_showRoot);
-    if (levels != nullptr && show != nullptr)
-        show->GetChannelLevelRefresh().UpdateChannelTimestamps(levels, m_showRoot);
+    if (m_showRoot != nullptr)
+        m_showRoot->UpdateChannelTimestamps(levels);
     return levels;
 }
 

@@ -2,7 +2,8 @@
 // The command line of a context that has no parser attached (before the
 // command line is connected, and in tools that drive a context directly):
 // no command in progress, the last command always completed, an empty
-// prompt; feeding text does nothing and answers 0; its archive is empty.
+// prompt and texts; feeding text does nothing and answers 0; its archive is
+// empty; it keeps no listeners.
 
 #include "Engine/Context/ICommandLineC.h"
 
@@ -17,4 +18,10 @@ public:
     std::int32_t FeedText(const char*, InputKind, InputOrigin) override { return 0; }
     void OnKindChange(const TObjectId&) override {}
     void Serialize(TambFile&) override {}
+    std::int32_t AddListener(CommandLineListener*) override { return 0; }
+    void RemoveListener(CommandLineListener*) override {}
+    const char* GetReusedText() override { return ""; }
+    const char* GetEditText() override { return ""; }
+    const char* GetMessageText(std::int32_t) override { return ""; }
+    const char* GetModeText(bool) override { return ""; }
 };

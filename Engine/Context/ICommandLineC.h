@@ -2,12 +2,14 @@
 // A user's command line as its command context uses it: the command in
 // progress, whether the last command completed, the prompt for the
 // history, the message override, refreshing its observers, feeding text,
-// a kind change and its own archive. The command line implements it; the
+// a kind change and its own archive; and as the console shows it: its
+// texts and its listeners. The command line implements it; the
 // context owns the one its factory made. Runs under the context lock.
 
 #include <cstdint>
 #include <string>
 
+class CommandLineListener;
 class ContextC;
 class ParsedCommandC;
 class TambFile;
@@ -51,4 +53,20 @@ public:
     virtual void OnKindChange(const TObjectId& identity) = 0;
     // Stores or loads the command line's own state.
     virtual void Serialize(TambFile& archive) = 0;
+
+    // ---- what the console shows of it and listens to ----------------------------------
+    // Adds a listener (the data-change notifier, the soft keys, the remote);
+    // the number of listeners.
+    virtual std::int32_t AddListener(CommandLineListener* listener) = 0;
+    // Removes every entry equal to the listener.
+    virtual void RemoveListener(CommandLineListener* listener) = 0;
+    // The continued part of the text.
+    virtual const char* GetReusedText() = 0;
+    // The display text after the continued part.
+    virtual const char* GetEditText() = 0;
+    // The error or confirmation message of the last word or result.
+    virtual const char* GetMessageText(std::int32_t unused = 0) = 0;
+    // "LIVE: " (with the current cue when asked for) in Live, else "BLIND: "
+    // and the current target.
+    virtual const char* GetModeText(bool withTarget) = 0;
 };

@@ -7,12 +7,9 @@
 
 class StubExecutorFactoryC : public IExecutorFactoryC {
 public:
-    std::unique_ptr<IActionExecutorC> MakeActionExecutor(ContextC&) override
+    ExecutorSetC MakeExecutors(ContextC&) override
     {
-        return std::make_unique<StubActionExecutorC>();
-    }
-    std::unique_ptr<ITargetExecutorC> MakeTargetExecutor(ContextC&) override
-    {
-        return std::make_unique<StubTargetExecutorC>();
+        return {std::make_unique<StubActionExecutorC>(), std::make_unique<StubTargetExecutorC>(),
+                std::make_unique<StubTargetExecutorC>(), std::make_unique<StubTargetExecutorC>()};
     }
 };

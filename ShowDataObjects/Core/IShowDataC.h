@@ -15,6 +15,7 @@
 #include <cstdint>
 
 class ChannelLevelListC;
+class ColorModelC;
 class CueListC;
 class CueListsC;
 class CurveC;
@@ -121,6 +122,11 @@ public:
     virtual void ApplyPatchChanges(const ChannelLevelListC* channels) {}
     // Brings the channel references of every stored level list up to date.
     virtual void RefreshLevelReferences() {}
+    // Brings one level list's channel references up to the show's stamp.
+    virtual void UpdateChannelTimestamps(ChannelLevelListC* levels) {}
+    // The colour model that ties each fixture's colour parameters together
+    // (null: the root has none).
+    virtual ColorModelC* FindColorModel() { return nullptr; }
     virtual FaderPagesC* GetFaderPages() = 0;
     // The show's change stamp: the millisecond clock value of the last
     // dispatch that found a change.

@@ -17,7 +17,7 @@
 
 #include "CommandLine/CommandLineC.h"
 #include "CommandLine/CommandLineFactoryC.h"
-#include "CommandLine/CommandLineListener.h"
+#include "Engine/Context/CommandLineListener.h"
 #include "CommandLine/ICommandGrammarC.h"
 #include "CommandLine/InputShortcutsC.h"
 #include "CommandLine/ParserStateC.h"

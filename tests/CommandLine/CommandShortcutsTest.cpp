@@ -262,13 +262,9 @@ public:
 
 struct RecordingGrammarC : ICommandGrammarC {
     using RootT = RecordingRootC;
-    std::unique_ptr<ParserStateC> MakeRootState(CommandLineC& line) override
+    GrammarPartsC MakeParts(CommandLineC& line) override
     {
-        return std::make_unique<RecordingRootC>(&line);
-    }
-    std::unique_ptr<InputShortcutsC> MakeShortcuts(CommandLineC&) override
-    {
-        return std::make_unique<CommandShortcutsC>();
+        return {std::make_unique<RecordingRootC>(&line), std::make_unique<CommandShortcutsC>()};
     }
 };
 

@@ -41,11 +41,10 @@ public:
 class EchoingGrammarC : public ICommandGrammarC {
 public:
     using RootT = EchoingRootC;
-    std::unique_ptr<ParserStateC> MakeRootState(CommandLineC& line) override
+    GrammarPartsC MakeParts(CommandLineC& line) override
     {
-        return std::make_unique<EchoingRootC>(&line);
+        return {std::make_unique<EchoingRootC>(&line), nullptr};
     }
-    std::unique_ptr<InputShortcutsC> MakeShortcuts(CommandLineC&) override { return nullptr; }
 };
 
 } // namespace

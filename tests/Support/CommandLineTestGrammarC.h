@@ -136,13 +136,9 @@ class TestGrammarC : public ICommandGrammarC {
 public:
     using RootT = TestRootStateC;
 
-    std::unique_ptr<ParserStateC> MakeRootState(CommandLineC& line) override
+    GrammarPartsC MakeParts(CommandLineC& line) override
     {
-        return std::make_unique<TestRootStateC>(&line);
-    }
-    std::unique_ptr<InputShortcutsC> MakeShortcuts(CommandLineC&) override
-    {
-        return makeShortcuts ? makeShortcuts() : nullptr;
+        return {std::make_unique<TestRootStateC>(&line), makeShortcuts ? makeShortcuts() : nullptr};
     }
 
     // Set before the first command line is made: its input shortcuts.

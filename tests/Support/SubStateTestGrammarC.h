@@ -268,11 +268,10 @@ class SubStateGrammarC : public ICommandGrammarC {
 public:
     using RootT = SubStateOwnerC;
 
-    std::unique_ptr<ParserStateC> MakeRootState(CommandLineC& line) override
+    GrammarPartsC MakeParts(CommandLineC& line) override
     {
-        return std::make_unique<SubStateOwnerC>(&line, config);
+        return {std::make_unique<SubStateOwnerC>(&line, config), nullptr};
     }
-    std::unique_ptr<InputShortcutsC> MakeShortcuts(CommandLineC&) override { return nullptr; }
 
     SubStateConfigC config;
 };

@@ -59,7 +59,7 @@ int main(int argc, char** argv)
                          Qt::QueuedConnection);
         QObject::connect(&signals, &QuitSignalsC::quitRequested, &application, &QCoreApplication::quit,
                          Qt::QueuedConnection);
-        ConsoleCoreServicesC services = ConsoleAssemblyC::Services();
+        ConsoleCoreServicesC services = ConsoleAssemblyC::Services(shell.MultiConsoleSlot());
         services.stages = &shell;
         ConsoleCoreC core(std::move(services));
         ConsoleAssemblyC::OpenWorkingShow(core);

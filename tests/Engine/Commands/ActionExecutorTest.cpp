@@ -94,7 +94,7 @@ private:
 class RecordingFactoryC : public CommandExecutorFactoryC {
 public:
     using CommandExecutorFactoryC::CommandExecutorFactoryC;
-    std::unique_ptr<IActionExecutorC> MakeActionExecutor(ContextC& context) override
+    std::unique_ptr<ActionExecutorC> MakeAction(ContextC& context) override
     {
         return std::make_unique<RecordingExecutorC>(context, Runtime(), seen);
     }

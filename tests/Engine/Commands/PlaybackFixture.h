@@ -77,7 +77,7 @@ private:
 class NotingFactoryC : public CommandExecutorFactoryC {
 public:
     using CommandExecutorFactoryC::CommandExecutorFactoryC;
-    std::unique_ptr<ITargetExecutorC> MakeTargetExecutor(ContextC& context) override
+    std::unique_ptr<TargetExecutorC> MakeTarget(ContextC& context) override
     {
         return std::make_unique<NotingTargetExecutorC>(context, Runtime(), ended);
     }

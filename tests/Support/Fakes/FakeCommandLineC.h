@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Context/CommandLineListener.h"
 #include "Engine/Context/ContextC.h"
 #include "Engine/Context/ICommandLineC.h"
 #include "Engine/Context/ICommandLineFactoryC.h"
@@ -47,7 +48,20 @@ public:
             loadedCount = count;
     }
 
+    // Listeners are kept and told nothing; the shown texts are empty.
+    std::int32_t AddListener(CommandLineListener* listener) override
+    {
+        listeners.push_back(listener);
+        return static_cast<std::int32_t>(listeners.size());
+    }
+    void RemoveListener(CommandLineListener* listener) override { std::erase(listeners, listener); }
+    const char* GetReusedText() override { return ""; }
+    const char* GetEditText() override { return ""; }
+    const char* GetMessageText(std::int32_t) override { return ""; }
+    const char* GetModeText(bool) override { return ""; }
+
     ParsedCommandC command;
+    std::vector<CommandLineListener*> listeners;
     bool inProgress = false;
     bool finished = false;
     std::string prompt = "LIVE: ";

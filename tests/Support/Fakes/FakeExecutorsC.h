@@ -79,13 +79,10 @@ private:
 
 class FakeExecutorFactoryC : public IExecutorFactoryC {
 public:
-    std::unique_ptr<IActionExecutorC> MakeActionExecutor(ContextC&) override
+    ExecutorSetC MakeExecutors(ContextC&) override
     {
-        return std::make_unique<FakeActionExecutorC>(script);
-    }
-    std::unique_ptr<ITargetExecutorC> MakeTargetExecutor(ContextC&) override
-    {
-        return std::make_unique<FakeTargetExecutorC>(script);
+        return {std::make_unique<FakeActionExecutorC>(script), std::make_unique<FakeTargetExecutorC>(script),
+                std::make_unique<FakeTargetExecutorC>(script), std::make_unique<FakeTargetExecutorC>(script)};
     }
 
     FakeExecutorScriptC script;
