@@ -14,10 +14,12 @@
 // load (the console core and the loaded show, with whatever the heap kept);
 // working_MB, the working files' size; rss_per_working, their ratio; and
 // rss_growth_MB, resident memory over that of the console before the show
-// was made. Goals: load and save within 1.5 times BM_LoadShow and
-// BM_SaveShow of bench_show_file at the same size, and the resident memory
-// after loading 4000 cues at most twice the working files. Needs root for
-// the network namespace (skipped otherwise).
+// was made; heap_used_MB and heap_free_MB, the heap's blocks in use and the
+// freed space it keeps (glibc's account), to say where the memory goes.
+// Goals: load and save within 1.5 times BM_LoadShow and BM_SaveShow of
+// bench_show_file at the same size, and the resident memory after loading
+// 4000 cues at most twice the working files. Needs root for the network
+// namespace (skipped otherwise).
 #include "Console/App/ConsoleAssemblyC.h"
 #include "Console/Input/ConsoleCoreC.h"
 #include "Console/Core/ContextWrapperC.h"
@@ -32,6 +34,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -162,6 +165,11 @@ void Report(benchmark::State& state, BenchConsoleC& console)
     state.counters["rss_growth_MB"] = (resident - console.EmptyResident()) / MB;
     state.counters["working_MB"] = working / MB;
     state.counters["rss_per_working"] = working > 0.0 ? resident / working : 0.0;
+    // Where the resident memory goes: the heap's blocks in use (the show,
+    // the console core) and the freed space the heap keeps for reuse.
+    const struct mallinfo2 heap = ::mallinfo2();
+    state.counters["heap_used_MB"] = static_cast<double>(heap.uordblks + heap.hblkhd) / MB;
+    state.counters["heap_free_MB"] = static_cast<double>(heap.fordblks) / MB;
 }
 
 void Sizes(benchmark::internal::Benchmark* b)

@@ -14,12 +14,6 @@
 
 namespace {
 
-constexpr int ARRAY_INDEX_SIZE = LEVEL_LIST_HIGHEST_CHANNEL;
-// Clear empties the slots of its records one by one below this share of the
-// array (1 in n), and the whole array above it.
-constexpr int SPARSE_CLEAR_RATIO = 8;
-// The least the array index holds (it grows to the highest channel held).
-constexpr int MIN_ARRAY_SIZE = 64;
 // The least a record occupies in an archive: its channel number.
 constexpr std::uint32_t MIN_RECORD_BYTES = 8;
 
@@ -73,7 +67,7 @@ bool ChannelLevelListC::CanHold(int n) const
 ChannelLevelC* ChannelLevelListC::IndexFind(int n) const
 {
     if (m_indexMode == LEVEL_INDEX_ARRAY)
-        return m_indexBuilt && n <= m_arraySize ? m_array[n - 1] : nullptr;
+        return m_indexBuilt ? m_slotIndex.Find(n) : nullptr;
     if (m_indexMode == LEVEL_INDEX_MAP) {
         if (!m_indexBuilt)
             return nullptr;
@@ -96,9 +90,7 @@ void ChannelLevelListC::IndexInsert(ChannelLevelC* record)
         return;
     const int n = record->GetChannel();
     if (m_indexMode == LEVEL_INDEX_ARRAY) {
-        if (n > m_arraySize)
-            GrowArray(n);
-        m_array[n - 1] = record;
+        m_slotIndex.Insert(n, record);
         return;
     }
     auto it = std::lower_bound(m_map.begin(), m_map.end(), n,
@@ -114,8 +106,7 @@ void ChannelLevelListC::IndexRemove(int n)
     if (!m_indexBuilt)
         return;
     if (m_indexMode == LEVEL_INDEX_ARRAY) {
-        if (n <= m_arraySize)
-            m_array[n - 1] = nullptr;
+        m_slotIndex.Remove(n);
         return;
     }
     auto it = std::lower_bound(m_map.begin(), m_map.end(), n,
@@ -129,8 +120,7 @@ void ChannelLevelListC::BuildIndex()
     if (m_indexBuilt)
         return;
     if (m_indexMode == LEVEL_INDEX_ARRAY) {
-        m_array.reset(); // made at the first insertion, as large as it needs
-        m_arraySize = 0;
+        m_slotIndex.Reset();
     } else if (m_indexMode == LEVEL_INDEX_MAP) {
         m_map.clear();
     } else {
@@ -139,20 +129,6 @@ void ChannelLevelListC::BuildIndex()
     m_indexBuilt = true;
     for (ChannelLevelC* record = m_first; record != nullptr; record = record->m_next)
         IndexInsert(record);
-}
-
-void ChannelLevelListC::GrowArray(int n)
-{
-    // Doubling up to the highest channel: a list of the first hundred
-    // channels keeps a small array.
-    int size = m_arraySize > 0 ? m_arraySize : MIN_ARRAY_SIZE;
-    while (size < n)
-        size *= 2;
-    size = std::min(size, ARRAY_INDEX_SIZE);
-    auto grown = std::make_unique<ChannelLevelC*[]>(static_cast<std::size_t>(size)); // zeroed
-    std::copy(m_array.get(), m_array.get() + m_arraySize, grown.get());
-    m_array = std::move(grown);
-    m_arraySize = size;
 }
 
 ChannelLevelC* ChannelLevelListC::NewRecord(int n)
@@ -358,13 +334,8 @@ void ChannelLevelListC::Clear()
     if (m_indexBuilt) {
         if (m_indexMode != LEVEL_INDEX_ARRAY) {
             m_map.clear();
-        } else if (m_count < m_arraySize / SPARSE_CLEAR_RATIO) {
-            // A few records: their own slots, not the whole array (every
-            // record of the chain has its slot, and only those).
-            for (const ChannelLevelC* held = record; held != nullptr; held = held->m_next)
-                IndexRemove(held->GetChannel());
         } else {
-            std::fill(m_array.get(), m_array.get() + m_arraySize, nullptr);
+            m_slotIndex.Clear(record, m_count);
         }
     }
     m_first = nullptr;

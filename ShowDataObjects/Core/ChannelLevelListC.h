@@ -3,9 +3,9 @@
 // channel records (channels 0 to 5000), each with a chain of parameter
 // entries, each entry holding one value of the list's kind (see
 // LevelKinds.h). The chain is the list's order: new records go to its end;
-// look-ups go through an index made when the second record is created (an
-// array up to the highest channel held, at most 5000, in index mode 0, which
-// refuses channel 0; an ordered index in mode 1). Removed records and entries go to the list's pool and are
+// look-ups go through an index made when the second record is created (in
+// index mode 0, which refuses channel 0, a constant-time index whose size
+// follows the records, see ChannelSlotIndexC.h; an ordered index in mode 1). Removed records and entries go to the list's pool and are
 // reused by the same list.
 //
 // The list is the change set of its records: a record's change is recorded
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ShowDataObjects/Core/ChangeSetC.h"
+#include "ShowDataObjects/Core/ChannelSlotIndexC.h"
 #include "ShowDataObjects/Core/LevelKinds.h"
 #include "ShowDataObjects/Core/LevelRecordPoolC.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
@@ -186,8 +187,6 @@ private:
     void IndexInsert(ChannelLevelC* record);
     void IndexRemove(int n);
     void BuildIndex();
-    // Makes the array index hold channel n (it keeps its slots).
-    void GrowArray(int n);
     // A detached record of channel n, entered in the index but not in the
     // chain.
     ChannelLevelC* NewRecord(int n);
@@ -197,8 +196,7 @@ private:
     void Relink(const std::vector<ChannelLevelC*>& order);
     std::vector<ChannelLevelC*> Records() const;
 
-    std::unique_ptr<ChannelLevelC*[]> m_array; // mode 0: channel n at n - 1
-    int m_arraySize = 0;                       // channels 1..m_arraySize
+    ChannelSlotIndexC m_slotIndex;             // mode 0
     std::vector<MapItem> m_map;                // mode 1: ascending channel
     int m_kind;
     int m_indexMode;
