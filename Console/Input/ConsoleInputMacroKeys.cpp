@@ -108,7 +108,7 @@ void ConsoleInputProcessorC::StartLearning(int number)
     LogMacro(MK_LOG_START, "501");
     m_learning = true;
     State(MK_LEARN).toggled = false;
-    m_macros.ClearMacro(number);
+    m_macros.DeleteMacro(number);
     ShowMacroMessage(StateText(MK_LEARNING, number), true);
 }
 
@@ -165,15 +165,15 @@ int ConsoleInputProcessorC::HandleMacroLearn(const CommandItemC& item, int feedM
     }
     if (m_learning && m_macroCallPending) {
         if (item.GetKind() == CommandItemC::KIND_NUMBER) {
-            m_macros.AddNumberStep(m_macroNumber, item.GetNumber(), 0);
+            m_macros.AppendNumber(m_macroNumber, item.GetNumber(), 0);
             return HANDLED;
         }
         if (IsDigitKey(item)) {
-            m_macros.AddKeyStep(m_macroNumber, key, 0);
+            m_macros.AppendKey(m_macroNumber, key, 0);
             return HANDLED;
         }
         if (key == MK_ENTER) {
-            m_macros.AddKeyStep(m_macroNumber, MK_ENTER, feedMode);
+            m_macros.AppendKey(m_macroNumber, MK_ENTER, feedMode);
             LogMacro(MK_LOG_END, "502");
         }
         EndLearning();
@@ -181,22 +181,22 @@ int ConsoleInputProcessorC::HandleMacroLearn(const CommandItemC& item, int feedM
     }
     if (m_learning) {
         if (key >= MK_MACRO_1 && key <= MK_MACRO_8) {
-            m_macros.AddKeyStep(m_macroNumber, key, feedMode);
+            m_macros.AppendKey(m_macroNumber, key, feedMode);
             LogMacro(MK_LOG_END, "502");
             EndLearning();
             return HANDLED;
         }
         if (key == MK_MACRO) {
-            m_macros.AddKeyStep(m_macroNumber, key, feedMode);
+            m_macros.AppendKey(m_macroNumber, key, feedMode);
             m_macroCallPending = true;
             return HANDLED;
         }
         if (item.GetKind() == CommandItemC::KIND_KEY) {
-            m_macros.AddKeyStep(m_macroNumber, key, feedMode);
+            m_macros.AppendKey(m_macroNumber, key, feedMode);
         } else if (item.GetKind() == CommandItemC::KIND_TEXT) {
-            m_macros.AddTextStep(m_macroNumber, item.GetText(), feedMode);
+            m_macros.AppendText(m_macroNumber, item.GetText(), item.GetKind(), feedMode);
         } else if (item.GetKind() == CommandItemC::KIND_NUMBER) {
-            m_macros.AddNumberStep(m_macroNumber, item.GetNumber(), feedMode);
+            m_macros.AppendNumber(m_macroNumber, item.GetNumber(), feedMode);
         }
         return 0;
     }

@@ -11,12 +11,12 @@ public:
     // macro; false when it does not exist or is empty.
     virtual bool StartMacro(int number, int user) { return false; }
     // Deletes macro n.
-    virtual void ClearMacro(int number) {}
+    virtual void DeleteMacro(int number) {}
     // Append one item to macro n (made when it does not exist); value: the
-    // feed mode the item is replayed with.
-    virtual void AddKeyStep(int number, int key, int value) {}
-    virtual void AddTextStep(int number, const char* text, int value) {}
-    virtual void AddNumberStep(int number, int value, int itemValue) {}
+    // feed mode the item is replayed with; textKind: the text item's kind.
+    virtual void AppendKey(int number, int key, int value) {}
+    virtual void AppendText(int number, const char* text, int textKind, int value) {}
+    virtual void AppendNumber(int number, int n, int value) {}
     // A macro is started by a key (the show-control engine hears of it as
     // console event 13; learnable: it may be learned by an event list).
     virtual void NotifyMacroStarted(int number, bool learnable) {}

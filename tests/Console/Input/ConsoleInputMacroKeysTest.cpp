@@ -24,16 +24,16 @@ public:
         started.push_back(number);
         return existing.count(number) != 0;
     }
-    void ClearMacro(int number) override { steps.push_back("clear " + std::to_string(number)); }
-    void AddKeyStep(int number, int key, int value) override
+    void DeleteMacro(int number) override { steps.push_back("clear " + std::to_string(number)); }
+    void AppendKey(int number, int key, int value) override
     {
         steps.push_back(std::to_string(number) + " key " + std::to_string(key) + " " + std::to_string(value));
     }
-    void AddTextStep(int number, const char* text, int value) override
+    void AppendText(int number, const char* text, int textKind, int value) override
     {
         steps.push_back(std::to_string(number) + " text " + text);
     }
-    void AddNumberStep(int number, int n, int value) override
+    void AppendNumber(int number, int n, int value) override
     {
         steps.push_back(std::to_string(number) + " number " + std::to_string(n) + " " + std::to_string(value));
     }
