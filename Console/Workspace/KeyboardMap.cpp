@@ -1,0 +1,146 @@
+#include "Console/Workspace/KeyboardMap.h"
+
+#include "Common/AssertHandler.h"
+#include "Console/Workspace/KeyboardMapAttributes.h"
+#include "Platform/DrivePath.h"
+
+#include <QCoreApplication>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include <cmath>
+
+namespace {
+
+constexpr const char* SYSTEM_FOLDER = "system32";
+constexpr const char* TRANSLATION_CONTEXT = "KeyboardKeyState";
+
+// True when the document nests no deeper than the limit and reads as XML.
+bool WithinDepth(const QByteArray& document)
+{
+    QXmlStreamReader reader(document);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > KeyboardMap::MAX_DEPTH)
+            return false;
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    return !reader.hasError();
+}
+
+// "Scale": missing, not a number or not finite gives 1.0; negative 0.0.
+float ReadScale(const QDomElement& key)
+{
+    if (!key.hasAttribute(KEYBOARD_ATTRIBUTE_SCALE))
+        return 1.0F;
+    bool ok = false;
+    const float scale = key.attribute(KEYBOARD_ATTRIBUTE_SCALE).toFloat(&ok);
+    if (!ok || !std::isfinite(scale))
+        return 1.0F;
+    return scale < 0.0F ? 0.0F : scale;
+}
+
+std::unique_ptr<KeyboardKeyState> ReadState(const QDomNode& node)
+{
+    auto state = std::make_unique<KeyboardKeyState>();
+    if (!node.isElement())
+        return state;
+    const QDomElement element = node.toElement();
+    bool ok = false;
+    const int action = element.attribute(KEYBOARD_ATTRIBUTE_ACTION).toInt(&ok);
+    if (ok && action > KeyboardKeyState::ACTION_NONE && action < KEY_ACTION_COUNT) {
+        state->SetAction(action);
+        state->SetLabel(QCoreApplication::translate(TRANSLATION_CONTEXT, GetKeyActionName(action)));
+    } else if (element.hasAttribute(KEYBOARD_ATTRIBUTE_NAME)) {
+        state->SetLabel(element.attribute(KEYBOARD_ATTRIBUTE_NAME));
+    }
+    return state;
+}
+
+// The keys of a row node; empty when it has none.
+std::vector<std::unique_ptr<KeyboardKey>> ReadKeys(const QDomNode& row)
+{
+    std::vector<std::unique_ptr<KeyboardKey>> keys;
+    for (QDomNode node = row.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        auto key = std::make_unique<KeyboardKey>();
+        if (node.isElement())
+            key->SetScale(ReadScale(node.toElement()));
+        std::vector<std::unique_ptr<KeyboardKeyState>> states;
+        for (QDomNode stateNode = node.firstChild(); !stateNode.isNull(); stateNode = stateNode.nextSibling())
+            states.push_back(ReadState(stateNode));
+        key->SetStates(std::move(states));
+        keys.push_back(std::move(key));
+    }
+    return keys;
+}
+
+} // namespace
+
+KeyboardMap& KeyboardMap::Program()
+{
+    static KeyboardMap map;
+    return map;
+}
+
+QString KeyboardMap::LayoutPath(unsigned layoutId)
+{
+    const std::string folder = Platform::JoinWindowsPath(Platform::WindowsDirectory(), SYSTEM_FOLDER);
+    const std::string name = std::to_string(layoutId) + FILE_EXTENSION;
+    return QString::fromStdString(Platform::MapDrivePath(Platform::JoinWindowsPath(folder, name)));
+}
+
+bool KeyboardMap::Load(unsigned layoutId)
+{
+    QFile file(LayoutPath(layoutId));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MAX_FILE_BYTES)
+        return false;
+    const QByteArray document = file.read(MAX_FILE_BYTES + 1);
+    file.close();
+    return LoadDocument(document);
+}
+
+bool KeyboardMap::LoadDocument(const QByteArray& document)
+{
+    if (document.size() > MAX_FILE_BYTES || !WithinDepth(document))
+        return false;
+    QDomDocument dom;
+    if (!dom.setContent(QString::fromUtf8(document), false))
+        return false;
+    Clear();
+    const QDomElement root = dom.documentElement();
+    std::vector<std::unique_ptr<KeyboardRow>> rows;
+    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        auto row = std::make_unique<KeyboardRow>();
+        row->SetKeys(ReadKeys(node));
+        rows.push_back(std::move(row));
+    }
+    if (rows.empty())
+        return false;
+    m_Rows = std::move(rows);
+    m_NumRows = static_cast<int>(m_Rows.size());
+    return true;
+}
+
+bool KeyboardMap::LoadWithFallback(unsigned layoutId)
+{
+    if (layoutId == 0)
+        layoutId = DEFAULT_LAYOUT;
+    return Load(layoutId) || (layoutId != DEFAULT_LAYOUT && Load(DEFAULT_LAYOUT));
+}
+
+void KeyboardMap::Clear()
+{
+    m_Rows.clear();
+    m_NumRows = 0;
+}
+
+KeyboardRow* KeyboardMap::GetRow(int index) const
+{
+    if (!VEK_ASSERT_TEXT(!m_Rows.empty() && index >= 0 && index < m_NumRows, "m_Rows && index>=0 && index<m_NumRows"))
+        return nullptr;
+    return m_Rows[static_cast<std::size_t>(index)].get();
+}

@@ -1,0 +1,59 @@
+#pragma once
+// An on-screen keyboard map: rows of keys, each key with a relative width
+// and one or more states. One map per keyboard layout lives in the Windows
+// system folder as "<layout id>.keys", UTF-8 XML in which only the nesting
+// counts: the document element's children are the rows (top first), a
+// row's children the keys (left first), a key's children its states. A key
+// may carry "Scale" (missing: 1.0, negative: 0.0); a state "Action" (0..8;
+// missing or outside: 0) and "Name" (the label of an action-0 state).
+// Action labels are translated in the context "KeyboardKeyState".
+//
+// The program keeps one map (Program()), loaded at start-up for the
+// configured layout and read by the on-screen keyboard. GUI thread only.
+
+#include "Console/Workspace/KeyboardRow.h"
+
+#include <QByteArray>
+
+#include <memory>
+#include <vector>
+
+class KeyboardMap {
+public:
+    // The layout loaded when the configured one cannot be.
+    static constexpr unsigned DEFAULT_LAYOUT = 1033;
+    static constexpr const char* FILE_EXTENSION = ".keys";
+    // Documents nested deeper, or files larger, are refused as unreadable
+    // (a map needs four levels and a few kilobytes).
+    static constexpr int MAX_DEPTH = 64;
+    static constexpr qint64 MAX_FILE_BYTES = 4 * 1024 * 1024;
+
+    KeyboardMap() = default;
+    KeyboardMap(const KeyboardMap&) = delete;
+    KeyboardMap& operator=(const KeyboardMap&) = delete;
+
+    // The program-wide map.
+    static KeyboardMap& Program();
+
+    // Loads "<system folder>\<layoutId>.keys". False when the file cannot
+    // be opened or read as XML (the map stays as it was) or holds no rows
+    // (the map is then empty).
+    bool Load(unsigned layoutId);
+    // The same from a document's bytes.
+    bool LoadDocument(const QByteArray& document);
+    // Loads the layout (0 stands for 1033); when that fails and it is not
+    // 1033, loads 1033. True when either loaded.
+    bool LoadWithFallback(unsigned layoutId);
+    // The mapped path of a layout's file.
+    static QString LayoutPath(unsigned layoutId);
+
+    // Frees everything; zero rows.
+    void Clear();
+    int GetNumRows() const { return m_NumRows; }
+    // Asserts the index; null outside 0..rows - 1.
+    KeyboardRow* GetRow(int index) const;
+
+private:
+    int m_NumRows = 0;
+    std::vector<std::unique_ptr<KeyboardRow>> m_Rows;
+};

@@ -1,0 +1,55 @@
+#pragma once
+// The thread that plays the console's signals so that the GUI thread never
+// waits for a tone: a click (100 Hz, 10 ms) for an on-screen key, the error
+// beep for a new command-line message, and the rising advisory sweep (20 ms
+// steps, 20 Hz apart, for the sweep's span) when the operator is asked to
+// confirm. Beeps and sweeps are silent while the beeps are off; clicks
+// always sound. Each pass takes the flags in the order click, beep, sweep,
+// clearing each under the lock "Sound" before its tone plays outside it.
+//
+// The thread sleeps until a request or a stop; Stop (and the destructor)
+// ends the loop and joins the thread before the object goes.
+
+#include "Console/Workspace/ISoundThreadC.h"
+#include "Platform/Sound/IToneSinkC.h"
+
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+class SoundRequestsC;
+
+class SoundThreadC final : public QThread, public ISoundThreadC {
+public:
+    static constexpr int CLICK_HZ = 100;
+    static constexpr int CLICK_MS = 10;
+    static constexpr int SWEEP_STEP_MS = 20;
+    static constexpr int SWEEP_STEP_HZ = 20;
+
+    // sink null: the default device (ALSA, or silence with one log line
+    // when none opens).
+    explicit SoundThreadC(SoundRequestsC& requests, std::unique_ptr<Platform::IToneSinkC> sink = nullptr);
+    // Stops and joins the thread.
+    ~SoundThreadC() override;
+
+    // The machine's tone generator: ALSA's default device, else a silent
+    // one (logged once).
+    static std::unique_ptr<Platform::IToneSinkC> OpenDefaultSink();
+
+    // ---- ISoundThreadC -------------------------------------------------------------------
+    void Start() override;
+    void Stop() override;
+
+    // One pass: the pending requests, each played once (the thread's body;
+    // tests call it directly).
+    void RunPass();
+
+protected:
+    void run() override;
+
+private:
+    SoundRequestsC& m_requests;
+    std::unique_ptr<Platform::IToneSinkC> m_sink;
+    std::atomic<bool> m_stop{false};
+};
