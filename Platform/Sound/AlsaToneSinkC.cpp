@@ -1,6 +1,6 @@
 #include "Platform/Sound/AlsaToneSinkC.h"
 
-#include "Platform/Sound/SquareWave.h"
+#include "Platform/Sound/ToneSamples.h"
 
 #include <alsa/asoundlib.h>
 

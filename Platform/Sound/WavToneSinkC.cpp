@@ -1,6 +1,6 @@
 #include "Platform/Sound/WavToneSinkC.h"
 
-#include "Platform/Sound/SquareWave.h"
+#include "Platform/Sound/ToneSamples.h"
 
 
 namespace Platform {
@@ -68,7 +68,7 @@ void WavToneSinkC::Play(int frequencyHz, int durationMs)
     if (!IsPlayable(frequencyHz, durationMs))
         return;
     if (m_file.is_open()) {
-        const std::vector<std::int16_t> samples = SquareWave(frequencyHz, durationMs, m_rate, AMPLITUDE);
+        const std::vector<std::int16_t> samples = SineWave(frequencyHz, durationMs, m_rate, AMPLITUDE);
         for (const std::int16_t sample : samples)
             PutLe(m_file, static_cast<std::uint16_t>(sample), BYTES_PER_SAMPLE);
         m_samples += static_cast<std::uint32_t>(samples.size());

@@ -1,6 +1,6 @@
 #pragma once
 // A tone generator that writes its tones into a WAV file (mono, 16-bit,
-// square tones back to back) and keeps the list of calls. It "blocks" by
+// sine tones back to back) and keeps the list of calls. It "blocks" by
 // sleeping on the clock it was given, so a fake clock makes it instant.
 // The file is complete after Close (or destruction).
 //

@@ -16,7 +16,7 @@
 
 namespace {
 
-std::string Run(const std::string& command)
+std::string RunCommand(const std::string& command)
 {
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r"); pipe != nullptr) {
@@ -64,7 +64,7 @@ TEST(WavToneSink, SoxHearsTheToneItsFrequencyAndLength)
         Platform::WavToneSinkC sink(path, clock);
         sink.Play(440, 1000);
     }
-    const std::string stat = Run("sox '" + path + "' -n stat 2>&1");
+    const std::string stat = RunCommand("sox '" + path + "' -n stat 2>&1");
     EXPECT_NEAR(Field(stat, "Length \\(seconds\\)"), 1.0, 0.001) << stat;
     EXPECT_NEAR(Field(stat, "Rough\\s+frequency"), 440.0, 10.0) << stat;
 }
