@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr const char* ACTION_NAMES[KEY_ACTION_COUNT] = {"", "Backspace", "Tab", "Caps", "Enter",
-                                                        "Shift", "", "AltGr", "Esc"};
+constexpr const char* ACTION_NAMES[KEY_ACTION_COUNT] = {"",      "Backspace", "Tab",   "Caps", "Enter",
+                                                        "Shift", "",          "AltGr", "Esc"};
 
 bool ValidAction(int action)
 {

@@ -28,8 +28,7 @@ constexpr std::uint32_t LARGEST_LOOP_COUNT = std::numeric_limits<int>::max();
 MacroManager::MacroManager(MacroManagerServicesC services)
     : m_services(std::move(services)),
       m_clock(m_services.clock != nullptr ? *m_services.clock : Platform::SystemClockC::Instance())
-{
-}
+{}
 
 MacroManager::~MacroManager() { m_running.clear(); }
 
@@ -111,8 +110,9 @@ bool MacroManager::ReadCount(RunningC& record, std::uint32_t limit, std::uint32_
         const int digit = items[record.current].GetNumber();
         if (digit < 0 || digit > LAST_DIGIT)
             return true;
-        count = count > (limit - static_cast<std::uint32_t>(digit)) / 10 ? limit
-                                                                          : count * 10 + static_cast<std::uint32_t>(digit);
+        count = count > (limit - static_cast<std::uint32_t>(digit)) / 10
+                    ? limit
+                    : count * 10 + static_cast<std::uint32_t>(digit);
         ++record.current;
     }
     return false;

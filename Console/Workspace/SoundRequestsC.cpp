@@ -4,10 +4,8 @@
 #include "Common/ScopedTrackedLockC.h"
 #include "Common/TrackedMutexC.h"
 
-SoundRequestsC::SoundRequestsC(TrackedMutexC* lock)
-    : m_lock(lock != nullptr ? *lock : GetNamedLock(NamedLock::Sound))
-{
-}
+SoundRequestsC::SoundRequestsC(TrackedMutexC* lock) : m_lock(lock != nullptr ? *lock : GetNamedLock(NamedLock::Sound))
+{}
 
 SoundRequestsC& SoundRequestsC::Program()
 {
@@ -18,9 +16,12 @@ SoundRequestsC& SoundRequestsC::Program()
 std::atomic<bool>& SoundRequestsC::Flag(Request request)
 {
     switch (request) {
-    case Request::Click: return m_click;
-    case Request::Beep: return m_beep;
-    case Request::Advisory: break;
+    case Request::Click:
+        return m_click;
+    case Request::Beep:
+        return m_beep;
+    case Request::Advisory:
+        break;
     }
     return m_advisory;
 }
@@ -61,6 +62,8 @@ void SoundRequestsC::WaitForRequest(const std::atomic<bool>& stop)
 
 void SoundRequestsC::Wake()
 {
-    { std::lock_guard<std::mutex> lock(m_wakeMutex); }
+    {
+        std::lock_guard<std::mutex> lock(m_wakeMutex);
+    }
     m_wake.notify_all();
 }

@@ -17,7 +17,11 @@ class TrackedMutexC;
 
 class SoundRequestsC {
 public:
-    enum class Request { Click, Beep, Advisory };
+    enum class Request {
+        Click,
+        Beep,
+        Advisory
+    };
 
     // Values at start: no frequencies, beeps 250 ms, sweeps 250 ms, beeps off.
     static constexpr int BEEP_DURATION_AT_START = 250;

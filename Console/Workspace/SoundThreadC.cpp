@@ -7,10 +7,8 @@
 #include <QtGlobal>
 
 SoundThreadC::SoundThreadC(SoundRequestsC& requests, std::unique_ptr<Platform::IToneSinkC> sink)
-    : m_requests(requests),
-      m_sink(sink != nullptr ? std::move(sink) : OpenDefaultSink())
-{
-}
+    : m_requests(requests), m_sink(sink != nullptr ? std::move(sink) : OpenDefaultSink())
+{}
 
 SoundThreadC::~SoundThreadC() { Stop(); }
 

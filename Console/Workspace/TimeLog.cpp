@@ -112,8 +112,8 @@ std::vector<TimeLog::BarC> TimeLog::Bars(int width, int height)
             break;
         const int x = static_cast<int>(static_cast<double>(age) * width / m_span);
         const int y = ValueY(sample.value, m_range, height);
-        const int hue = std::clamp(HUE_SCALE - static_cast<int>(static_cast<std::int64_t>(y) * HUE_SCALE / height), 0,
-                                   HUE_SCALE);
+        const int hue =
+            std::clamp(HUE_SCALE - static_cast<int>(static_cast<std::int64_t>(y) * HUE_SCALE / height), 0, HUE_SCALE);
         bars.push_back({x, y, hue});
     }
     return bars;

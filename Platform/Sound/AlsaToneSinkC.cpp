@@ -37,10 +37,7 @@ std::unique_ptr<AlsaToneSinkC> AlsaToneSinkC::Open()
     return std::unique_ptr<AlsaToneSinkC>(new AlsaToneSinkC(std::move(device)));
 }
 
-AlsaToneSinkC::AlsaToneSinkC(std::unique_ptr<DeviceC> device)
-    : m_device(std::move(device))
-{
-}
+AlsaToneSinkC::AlsaToneSinkC(std::unique_ptr<DeviceC> device) : m_device(std::move(device)) {}
 
 AlsaToneSinkC::~AlsaToneSinkC() = default;
 

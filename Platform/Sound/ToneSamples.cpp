@@ -23,7 +23,8 @@ std::vector<std::int16_t> SineWave(int frequencyHz, int durationMs, int sampleRa
     std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
     const double step = 2.0 * std::numbers::pi * frequencyHz / sampleRate;
     for (std::int64_t i = 0; i < count; ++i)
-        samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(std::lround(amplitude * std::sin(step * static_cast<double>(i))));
+        samples[static_cast<std::size_t>(i)] =
+            static_cast<std::int16_t>(std::lround(amplitude * std::sin(step * static_cast<double>(i))));
     return samples;
 }
 

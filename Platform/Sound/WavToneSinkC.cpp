@@ -2,7 +2,6 @@
 
 #include "Platform/Sound/ToneSamples.h"
 
-
 namespace Platform {
 
 namespace {
@@ -25,9 +24,7 @@ void PutLe(std::ofstream& file, std::uint32_t value, int bytes)
 } // namespace
 
 WavToneSinkC::WavToneSinkC(const std::string& path, IClockC& clock, int sampleRate)
-    : m_file(path, std::ios::binary | std::ios::trunc),
-      m_clock(clock),
-      m_rate(sampleRate)
+    : m_file(path, std::ios::binary | std::ios::trunc), m_clock(clock), m_rate(sampleRate)
 {
     if (m_file.is_open())
         WriteHeader();

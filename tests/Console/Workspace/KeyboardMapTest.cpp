@@ -2,8 +2,8 @@
 // failures (an empty document, a file that does not parse, a missing
 // layout), the accessors' asserts, and our shipped US map.
 
-#include "Common/LogDirectory.h"
 #include "Console/Workspace/KeyboardMap.h"
+#include "Common/LogDirectory.h"
 #include "Support/PeerTools.h"
 #include "Support/TempVekRoot.h"
 
@@ -81,8 +81,8 @@ TEST_F(KeyboardMapTest, AttributesAreReadAndCorrected)
         int key, state, action;
         const char* label;
     } const cases[] = {
-        {0, 0, 0, "a"}, {0, 1, 0, "A"}, {1, 0, 0, "q"}, {2, 0, 6, ""}, {2, 1, 1, "Backspace"}, {3, 0, 0, "é"},
-        {3, 1, 0, ""},
+        {0, 0, 0, "a"},         {0, 1, 0, "A"}, {1, 0, 0, "q"}, {2, 0, 6, ""},
+        {2, 1, 1, "Backspace"}, {3, 0, 0, "é"}, {3, 1, 0, ""},
     };
     for (const Case& c : cases) {
         const KeyboardKeyState* state = State(0, c.key, c.state);
@@ -152,9 +152,9 @@ TEST_F(KeyboardMapTest, AccessorsAssertTheirIndexesAndGiveNull)
     state.SetAction(12);
     EXPECT_EQ(state.GetAction(), 0);
     const std::string log = AssertLog();
-    for (const char* text : {"EXP(m_Rows && index>=0 && index<m_NumRows)", "EXP(m_Keys && index>=0 && index<m_NumKeys)",
-                             "EXP(m_States && index>=0 && index<m_NumStates)",
-                             "EXP(action>=0 && action<KEY_ACTION_COUNT)"})
+    for (const char* text :
+         {"EXP(m_Rows && index>=0 && index<m_NumRows)", "EXP(m_Keys && index>=0 && index<m_NumKeys)",
+          "EXP(m_States && index>=0 && index<m_NumStates)", "EXP(action>=0 && action<KEY_ACTION_COUNT)"})
         EXPECT_NE(log.find(text), std::string::npos) << text;
 }
 

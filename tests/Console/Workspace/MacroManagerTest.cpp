@@ -2,8 +2,8 @@
 // steady clock: one command per user and pass, loops, waits, starts and
 // stops.
 
-#include "Console/Input/IMessageLineC.h"
 #include "Console/Workspace/MacroManager.h"
+#include "Console/Input/IMessageLineC.h"
 #include "Platform/FakeClockC.h"
 
 #include <gtest/gtest.h>
@@ -47,10 +47,7 @@ std::string Describe(const CommandItemListC& items, int user)
 
 class MacroManagerTest : public ::testing::Test {
 protected:
-    MacroManagerTest()
-        : m_player(Services())
-    {
-    }
+    MacroManagerTest() : m_player(Services()) {}
 
     MacroManagerServicesC Services()
     {

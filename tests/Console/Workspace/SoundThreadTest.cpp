@@ -45,8 +45,7 @@ private:
 
 class SoundThreadTest : public ::testing::Test {
 protected:
-    SoundThreadTest()
-        : m_wav(m_root.Path() + "/tones.wav", m_clock)
+    SoundThreadTest() : m_wav(m_root.Path() + "/tones.wav", m_clock)
     {
         auto sink = std::make_unique<HookedSinkC>(m_wav);
         m_hooked = sink.get();

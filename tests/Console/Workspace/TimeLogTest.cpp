@@ -59,8 +59,7 @@ TEST_F(TimeLogTest, TheRingOverwritesTheOldestAndBarsRunNewestFirst)
         log.AddSample(t * 100, static_cast<double>(t * 10));
     EXPECT_EQ(log.GetCount(), 4);
     // Newest (600 ms, value 60) at x 0; the samples of 100 and 200 ms are gone.
-    EXPECT_EQ(log.Bars(1000, 100),
-              (std::vector<Bar>{{0, 40, 153}, {100, 50, 128}, {200, 60, 102}, {300, 70, 77}}));
+    EXPECT_EQ(log.Bars(1000, 100), (std::vector<Bar>{{0, 40, 153}, {100, 50, 128}, {200, 60, 102}, {300, 70, 77}}));
 }
 
 TEST_F(TimeLogTest, ASampleOlderThanTheSpanEndsTheFrame)
