@@ -3,11 +3,13 @@
 #include "Common/AssertHandler.h"
 #include "Console/Workspace/KeyboardMapAttributes.h"
 #include "Platform/DrivePath.h"
+#include "Platform/PrivateProfile.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QFile>
+#include <QTranslator>
 #include <QXmlStreamReader>
 
 #include <cmath>
@@ -16,6 +18,9 @@ namespace {
 
 constexpr const char* SYSTEM_FOLDER = "system32";
 constexpr const char* TRANSLATION_CONTEXT = "KeyboardKeyState";
+constexpr const char* KEYBOARD_INI_FILE = "vek.ini";
+constexpr const char* KEYBOARD_INI_SECTION = "VEK";
+constexpr const char* INI_KEYBOARD = "Keyboard";
 
 // True when the document nests no deeper than the limit and reads as XML.
 bool WithinDepth(const QByteArray& document)
@@ -130,6 +135,23 @@ bool KeyboardMap::LoadWithFallback(unsigned layoutId)
     if (layoutId == 0)
         layoutId = DEFAULT_LAYOUT;
     return Load(layoutId) || (layoutId != DEFAULT_LAYOUT && Load(DEFAULT_LAYOUT));
+}
+
+bool KeyboardMap::LoadConfiguredLayout()
+{
+    const int configured = Platform::GetPrivateProfileInt(KEYBOARD_INI_SECTION, INI_KEYBOARD,
+                                                          static_cast<int>(DEFAULT_LAYOUT), KEYBOARD_INI_FILE);
+    const unsigned layoutId = configured > 0 ? static_cast<unsigned>(configured) : DEFAULT_LAYOUT;
+    QTranslator translator;
+    const std::string name = std::to_string(layoutId) + TRANSLATION_SUFFIX;
+    const QString path =
+        QString::fromStdString(Platform::MapDrivePath(Platform::JoinWindowsPath(Platform::ProgramDirectory(), name)));
+    const bool translated = QCoreApplication::instance() != nullptr && translator.load(path) &&
+                            QCoreApplication::installTranslator(&translator);
+    const bool loaded = LoadWithFallback(layoutId);
+    if (translated)
+        QCoreApplication::removeTranslator(&translator);
+    return loaded;
 }
 
 void KeyboardMap::Clear()

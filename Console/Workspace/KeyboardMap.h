@@ -23,6 +23,7 @@ public:
     // The layout loaded when the configured one cannot be.
     static constexpr unsigned DEFAULT_LAYOUT = 1033;
     static constexpr const char* FILE_EXTENSION = ".keys";
+    static constexpr const char* TRANSLATION_SUFFIX = ".Keyboard.qm";
     // Documents nested deeper, or files larger, are refused as unreadable
     // (a map needs four levels and a few kilobytes).
     static constexpr int MAX_DEPTH = 64;
@@ -44,6 +45,12 @@ public:
     // Loads the layout (0 stands for 1033); when that fails and it is not
     // 1033, loads 1033. True when either loaded.
     bool LoadWithFallback(unsigned layoutId);
+    // The start-up load: the layout of vek.ini [VEK] "Keyboard" (default
+    // 1033; 0 or a negative id stands for 1033) with the fallback above,
+    // while the translation file "<id>.Keyboard.qm" of the program folder
+    // (when there is one and an application runs) translates the action
+    // labels.
+    bool LoadConfiguredLayout();
     // The mapped path of a layout's file.
     static QString LayoutPath(unsigned layoutId);
 

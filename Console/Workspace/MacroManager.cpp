@@ -10,17 +10,17 @@
 
 namespace {
 
-SingletonHolder<MacroManager>& Holder()
+SingletonHolder<MacroManager>& MacroHolder()
 {
     static SingletonHolder<MacroManager> holder(NamedLock::MacroManager);
     return holder;
 }
 
 constexpr int LAST_DIGIT = 9;
-constexpr std::uint32_t MS_PER_SECOND = 1000;
+constexpr std::uint32_t MACRO_MS_PER_SECOND = 1000;
 // A wait longer than half the 32-bit clock's turn could not be told from
 // one that has ended.
-constexpr std::uint32_t LONGEST_WAIT_S = std::numeric_limits<std::uint32_t>::max() / 2 / MS_PER_SECOND;
+constexpr std::uint32_t LONGEST_WAIT_S = std::numeric_limits<std::uint32_t>::max() / 2 / MACRO_MS_PER_SECOND;
 constexpr std::uint32_t LARGEST_LOOP_COUNT = std::numeric_limits<int>::max();
 
 } // namespace
@@ -32,11 +32,11 @@ MacroManager::MacroManager(MacroManagerServicesC services)
 
 MacroManager::~MacroManager() { m_running.clear(); }
 
-MacroManager* MacroManager::Instance() { return Holder().Instance(); }
+MacroManager* MacroManager::Instance() { return MacroHolder().Instance(); }
 
-MacroManager* MacroManager::Existing() { return Holder().Existing(); }
+MacroManager* MacroManager::Existing() { return MacroHolder().Existing(); }
 
-void MacroManager::Shutdown() { Holder().Shutdown(); }
+void MacroManager::Shutdown() { MacroHolder().Shutdown(); }
 
 IMessageLineC* MacroManager::Messages() const
 {
@@ -186,7 +186,7 @@ void MacroManager::StepRecord(int user, RunningC& record, std::uint32_t now)
             std::uint32_t seconds = 0;
             if (ReadCount(record, LONGEST_WAIT_S, seconds)) {
                 record.waitStart = now;
-                record.waitLength = seconds * MS_PER_SECOND;
+                record.waitLength = seconds * MACRO_MS_PER_SECOND;
                 record.waiting = true;
             }
             continue;

@@ -4,6 +4,7 @@
 
 #include "Console/Workspace/KeyboardMap.h"
 #include "Common/LogDirectory.h"
+#include "Platform/PrivateProfile.h"
 #include "Support/PeerTools.h"
 #include "Support/TempVekRoot.h"
 
@@ -131,6 +132,13 @@ TEST_F(KeyboardMapTest, AMissingLayoutFallsBackToTheUsOne)
     EXPECT_EQ(State(0, 0, 0)->GetLabel(), "de");
     EXPECT_TRUE(m_map.LoadWithFallback(0)) << "0 stands for 1033";
     EXPECT_EQ(State(0, 0, 0)->GetLabel(), "us");
+
+    Platform::WritePrivateProfileString("VEK", "Keyboard", "1032", "vek.ini");
+    EXPECT_TRUE(m_map.LoadConfiguredLayout()) << "the configured layout is missing";
+    EXPECT_EQ(State(0, 0, 0)->GetLabel(), "us");
+    Platform::WritePrivateProfileString("VEK", "Keyboard", "1031", "vek.ini");
+    EXPECT_TRUE(m_map.LoadConfiguredLayout());
+    EXPECT_EQ(State(0, 0, 0)->GetLabel(), "de");
 
     std::filesystem::remove(KeyboardMap::LayoutPath(1033).toStdString());
     EXPECT_FALSE(m_map.LoadWithFallback(1032));
