@@ -12,6 +12,11 @@ SoundThreadC::SoundThreadC(SoundRequestsC& requests, std::unique_ptr<Platform::I
 
 SoundThreadC::~SoundThreadC() { Stop(); }
 
+std::unique_ptr<ISoundThreadC> SoundThreadC::MakeProgramThread()
+{
+    return std::make_unique<SoundThreadC>(SoundRequestsC::Program());
+}
+
 std::unique_ptr<Platform::IToneSinkC> SoundThreadC::OpenDefaultSink()
 {
     if (std::unique_ptr<Platform::IToneSinkC> alsa = Platform::AlsaToneSinkC::Open(); alsa != nullptr)

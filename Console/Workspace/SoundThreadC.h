@@ -33,6 +33,10 @@ public:
     // Stops and joins the thread.
     ~SoundThreadC() override;
 
+    // The program's sound thread on the program's requests and the
+    // machine's tone generator (for WorkspaceServicesC::makeSoundThread).
+    static std::unique_ptr<ISoundThreadC> MakeProgramThread();
+
     // The machine's tone generator: ALSA's default device, else a silent
     // one (logged once).
     static std::unique_ptr<Platform::IToneSinkC> OpenDefaultSink();

@@ -185,3 +185,19 @@ TEST(SoundThreadRun, ARequestWakesTheThreadAndStopJoinsIt)
 }
 
 } // namespace
+
+namespace {
+
+// The program's thread opens whatever the machine has (ALSA, or the silent
+// sink without a sound device) and starts and stops without a request.
+TEST(SoundThreadRun, TheProgramThreadStartsAndStopsOnAnyMachine)
+{
+    std::unique_ptr<Platform::IToneSinkC> sink = SoundThreadC::OpenDefaultSink();
+    ASSERT_NE(sink, nullptr);
+    sink->Play(0, 250); // unplayable: returns at once, silent
+    std::unique_ptr<ISoundThreadC> thread = SoundThreadC::MakeProgramThread();
+    thread->Start();
+    thread->Stop();
+}
+
+} // namespace
