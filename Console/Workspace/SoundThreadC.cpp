@@ -27,18 +27,22 @@ std::unique_ptr<Platform::IToneSinkC> SoundThreadC::OpenDefaultSink()
 
 void SoundThreadC::Start()
 {
+    if (m_thread.joinable())
+        return;
     m_stop.store(false);
-    start(QThread::InheritPriority);
+    m_thread = std::thread([this] { Run(); });
 }
 
 void SoundThreadC::Stop()
 {
+    if (!m_thread.joinable())
+        return;
     m_stop.store(true);
     m_requests.Wake();
-    wait();
+    m_thread.join();
 }
 
-void SoundThreadC::run()
+void SoundThreadC::Run()
 {
     for (;;) {
         m_requests.WaitForRequest(m_stop);

@@ -7,20 +7,20 @@
 // always sound. Each pass takes the flags in the order click, beep, sweep,
 // clearing each under the lock "Sound" before its tone plays outside it.
 //
-// The thread sleeps until a request or a stop; Stop (and the destructor)
-// ends the loop and joins the thread before the object goes.
+// The thread (a std::thread, at the creating thread's priority) sleeps until
+// a request or a stop; Stop (and the destructor) ends the loop and joins the
+// thread before the object goes. Start and Stop on one thread (the GUI's).
 
 #include "Console/Workspace/ISoundThreadC.h"
 #include "Platform/Sound/IToneSinkC.h"
 
-#include <QThread>
-
 #include <atomic>
 #include <memory>
+#include <thread>
 
 class SoundRequestsC;
 
-class SoundThreadC final : public QThread, public ISoundThreadC {
+class SoundThreadC final : public ISoundThreadC {
 public:
     static constexpr int CLICK_HZ = 100;
     static constexpr int CLICK_MS = 10;
@@ -32,6 +32,8 @@ public:
     explicit SoundThreadC(SoundRequestsC& requests, std::unique_ptr<Platform::IToneSinkC> sink = nullptr);
     // Stops and joins the thread.
     ~SoundThreadC() override;
+    SoundThreadC(const SoundThreadC&) = delete;
+    SoundThreadC& operator=(const SoundThreadC&) = delete;
 
     // The program's sound thread on the program's requests and the
     // machine's tone generator (for WorkspaceServicesC::makeSoundThread).
@@ -42,18 +44,21 @@ public:
     static std::unique_ptr<Platform::IToneSinkC> OpenDefaultSink();
 
     // ---- ISoundThreadC -------------------------------------------------------------------
+    // Nothing when it runs already.
     void Start() override;
     void Stop() override;
+    bool IsRunning() const { return m_thread.joinable(); }
 
     // One pass: the pending requests, each played once (the thread's body;
     // tests call it directly).
     void RunPass();
 
-protected:
-    void run() override;
-
 private:
+    // The thread's body: waits for a request, plays the pass, until stopped.
+    void Run();
+
     SoundRequestsC& m_requests;
     std::unique_ptr<Platform::IToneSinkC> m_sink;
     std::atomic<bool> m_stop{false};
+    std::thread m_thread;
 };

@@ -178,8 +178,9 @@ TEST(SoundThreadRun, ARequestWakesTheThreadAndStopJoinsIt)
         seen->played.wait(wait, [&] { return !seen->tones.empty(); });
         EXPECT_EQ(seen->tones, (Tones{{100, 10}}));
     }
+    EXPECT_TRUE(thread.IsRunning());
     thread.Stop();
-    EXPECT_TRUE(thread.isFinished());
+    EXPECT_FALSE(thread.IsRunning());
     requests.Raise(Request::Click, "after stop");
     EXPECT_TRUE(requests.IsPending(Request::Click)) << "a stopped thread takes nothing";
 }
