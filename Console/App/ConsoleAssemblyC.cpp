@@ -7,6 +7,8 @@
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/App/ConsolePatchManager.h"
+#include "Console/App/ConsoleSingletonsC.h"
+#include "Console/Workspace/MacroManager.h"
 #include "Hardware/BrenixTessaryC.h"
 #include "Hardware/KeyTables.h"
 #include "PersistentStorage/ShowDocumentC.h"
@@ -58,6 +60,13 @@ void ConsoleAssemblyC::Fill(ConsoleCoreServicesC& services, MultiConsoleC** made
     wrapper.makeShowControl = [](IBrenixACNFrameworkC& framework,
                                  ShowDocumentC& show) -> std::unique_ptr<IShowControlC> {
         return CreateShowControl(framework, show);
+    };
+    // The macro player, made at its slot; its macros save and load with the show.
+    static ConsoleSingletonsC singletons; // stateless: one serves every core
+    services.singletons = &singletons;
+    wrapper.macroData = []() -> MacroListC* {
+        MacroManager* macros = MacroManager::Existing();
+        return macros != nullptr ? &macros->GetMacroList() : nullptr;
     };
 }
 

@@ -28,7 +28,9 @@ class MultiConsoleC;
 class ConsoleAssemblyC {
 public:
     // The console core's services with the real makers and the software's
-    // release text (the project's version); every other member keeps its
+    // release text (the project's version), the program's singletons
+    // above the core (ConsoleSingletonsC: the macro player) and the show's
+    // macros from that player; every other member keeps its
     // plain default (the caller adds its stages, input services,
     // surface targets and the like).
     // made: where the multi-console object is written each time the console

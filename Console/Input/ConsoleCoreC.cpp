@@ -42,6 +42,9 @@ void ConsoleCoreC::CreateSingletons(ConsoleCoreServicesC services)
     ConsoleKeyboardMap::Instance();
 
     ConsoleInputServicesC input = services.input;
+    if (input.macros == nullptr && m_hooks != nullptr)
+        input.macros = m_hooks->MacroPlayer();
+    m_stages->SetMacros(input.macros);
     if (input.softkeys == nullptr)
         input.softkeys = &m_softkeyLink;
     if (input.messageLine == nullptr)
@@ -102,6 +105,7 @@ void ConsoleCoreC::DestroySingletons()
 
     m_stages->SetHardware(nullptr);
     m_stages->SetInputProcessor(nullptr);
+    m_stages->SetMacros(nullptr);
     m_surfaceCommands.SetWrapper(nullptr);
     Hook(ISingletonHooksC::Slot::END, Phase::DESTROY);
     TessaryWrapperC::Shutdown();

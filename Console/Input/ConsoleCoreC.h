@@ -64,7 +64,9 @@ struct ConsoleCoreServicesC {
     // input.surface names others.
     std::function<std::unique_ptr<IBrenixTessaryC>()> makeHardware;
     // The singletons above the core, made and destroyed at their places
-    // of the order (null: none). Must outlive the core.
+    // of the order (null: none). Must outlive the core. Their macro player
+    // (asked after its slot) is the input processor's, unless input.macros
+    // names one, and the main pass steps whichever it is.
     ISingletonHooksC* singletons = nullptr;
 };
 

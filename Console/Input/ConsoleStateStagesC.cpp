@@ -3,6 +3,7 @@
 #include "Engine/Context/ICommandLineC.h"
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Input/ConsoleInputProcessorC.h"
+#include "Console/Input/IMacroManagerC.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "BrenixFramework/Interface/IMultiConsoleC.h"
 #include "Console/Input/InputProcessorMessageManager.h"
@@ -122,6 +123,8 @@ void ConsoleStateStagesC::RefreshShowAndNetworkInfo()
 
 void ConsoleStateStagesC::StepMacros()
 {
+    if (m_macros != nullptr)
+        m_macros->Step();
     if (m_next != nullptr)
         m_next->StepMacros();
 }

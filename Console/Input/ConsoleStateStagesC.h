@@ -30,6 +30,7 @@
 
 class ConsoleInputProcessorC;
 class ContextWrapperC;
+class IMacroManagerC;
 class TessaryWrapperC;
 
 class ConsoleStateStagesC final : public IMainPassStagesC, public IDataNotifierSourcesC {
@@ -50,6 +51,9 @@ public:
     // The input processor whose queue the pass drains (ClearInputQueue)
     // after the hardware queue's pump; null: the next stages drain it.
     void SetInputProcessor(ConsoleInputProcessorC* input) { m_input = input; }
+    // The macro player the macro stage steps, ahead of the next stages'
+    // own; null: none.
+    void SetMacros(IMacroManagerC* macros) { m_macros = macros; }
 
     DataNotifierC& GetNotifier() { return m_notifier; }
     ConsoleChannelSelectionC& GetChannelSelection() { return m_channelSelection; }
@@ -107,6 +111,7 @@ private:
     ContextWrapperC* m_wrapper = nullptr;
     TessaryWrapperC* m_hardware;
     ConsoleInputProcessorC* m_input = nullptr;
+    IMacroManagerC* m_macros = nullptr;
     IMainPassStagesC* m_next;
     ConsoleChannelSelectionC m_channelSelection;
     CommandStateWatcherC m_commandState;

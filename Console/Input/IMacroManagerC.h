@@ -20,4 +20,7 @@ public:
     // A macro is started by a key (the show-control engine hears of it as
     // console event 13; learnable: it may be learned by an event list).
     virtual void NotifyMacroStarted(int number, bool learnable) {}
+    // The main pass's macro stage: every running macro moves on by at most
+    // one command.
+    virtual void Step() {}
 };

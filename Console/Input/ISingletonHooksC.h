@@ -19,12 +19,18 @@
 //
 // GUI thread only.
 
+class IMacroManagerC;
+
 class ISingletonHooksC {
 public:
     enum class Slot { START, AFTER_APP_OBSERVERS, AFTER_PARAMETER_KEYS, AFTER_MESSAGE_LOG, END };
 
     virtual void Create(Slot slot) = 0;
     virtual void Destroy(Slot slot) = 0;
+    // The macro player made at AFTER_APP_OBSERVERS, asked right after that
+    // slot: the input processor's player and the main pass's macro stage
+    // (null: none).
+    virtual IMacroManagerC* MacroPlayer() { return nullptr; }
 
 protected:
     ~ISingletonHooksC() = default;

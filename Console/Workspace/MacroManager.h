@@ -88,7 +88,7 @@ public:
 
     // Advances every running macro by at most one command, in ascending
     // user order.
-    void Step();
+    void Step() override;
 
     // The show's macros (the context wrapper hands them to the show).
     MacroListC& GetMacroList() { return m_macros; }

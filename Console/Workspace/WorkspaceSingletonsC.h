@@ -16,6 +16,7 @@ public:
 
     void Create(Slot slot) override;
     void Destroy(Slot slot) override;
+    IMacroManagerC* MacroPlayer() override { return m_above != nullptr ? m_above->MacroPlayer() : nullptr; }
 
 private:
     ISingletonHooksC* m_above;

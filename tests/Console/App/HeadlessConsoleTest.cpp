@@ -16,6 +16,7 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -123,4 +124,29 @@ TEST_F(HeadlessConsoleTest, ShowsAreSavedToAndLoadedFromTheShowArchive)
     const int status = console.Quit();
     ASSERT_TRUE(WIFEXITED(status)) << console.Transcript();
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(HeadlessConsoleTest, ALearnedMacroPlaysToTheOutput)
+{
+    ASSERT_TRUE(console.StartReady(&space, root.Path())) << console.Transcript();
+    // The surface's keys, pressed and released (the learn stage hears the
+    // releases).
+    const auto press = [this](const std::vector<std::string>& keys) {
+        for (const std::string& key : keys)
+            for (const char* edge : {" down", " up"})
+                if (!console.Command("key " + key + edge))
+                    return false;
+        return true;
+    };
+    // Learn macro 5: the keys run as pressed and are appended to the macro.
+    ASSERT_TRUE(press({"Learn", "Macro", "5", "Enter", "Chan", "3", "@", "7", "0", "Enter", "Learn"}))
+        << console.Transcript();
+    ASSERT_EQ(LevelsUntil("levels 3 3", "levels: 3=70"), "levels: 3=70") << console.Transcript();
+    ASSERT_TRUE(console.Command("keys Chan 3 @ 0 Enter"));
+    ASSERT_EQ(LevelsUntil("levels 3 3", "levels: 3=0"), "levels: 3=0") << console.Transcript();
+
+    // Played back by the main pass, as if typed again; nothing else set it.
+    ASSERT_TRUE(press({"Macro", "5", "Enter"})) << console.Transcript();
+    EXPECT_EQ(LevelsUntil("levels 3 3", "levels: 3=70"), "levels: 3=70") << console.Transcript();
+    EXPECT_EQ(console.Quit(), 0) << console.Transcript();
 }
