@@ -424,13 +424,13 @@ void EncoderManagerC::SendPageHaptic(int index, bool stepped)
 {
     const EncoderSlotC* slot = CurrentSlot(index);
     const bool fine = slot != nullptr && slot->fine;
-    HapticModeC mode = CONTINUOUS;
+    HapticModeC mode = MODE_CONTINUOUS;
     if (m_held[index])
-        mode = HELD;
+        mode = MODE_HELD;
     else if (fine)
-        mode = FINE;
+        mode = MODE_FINE;
     else if (stepped)
-        mode = STEPPED;
+        mode = MODE_STEPPED;
     SendHaptic(index + 1, mode);
     m_lastStepped[index] = stepped ? STEPPED : CONTINUOUS;
 }
@@ -611,8 +611,8 @@ void EncoderManagerC::RefreshPanTilt(const std::vector<int>& selection)
     m_panTilt.panText = same ? Format("%.3f", pan[0].value) : std::string();
     m_panTilt.tiltText = same ? Format("%.3f", tilt[0].value) : std::string();
     if (m_forcedRefresh) {
-        SendHaptic(PAN_ENCODER + 1, m_panFine ? FINE : CONTINUOUS);
-        SendHaptic(TILT_ENCODER + 1, m_tiltFine ? FINE : CONTINUOUS);
+        SendHaptic(PAN_ENCODER + 1, m_panFine ? MODE_FINE : MODE_CONTINUOUS);
+        SendHaptic(TILT_ENCODER + 1, m_tiltFine ? MODE_FINE : MODE_CONTINUOUS);
     }
 }
 

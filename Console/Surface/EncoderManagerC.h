@@ -58,10 +58,10 @@ public:
         int magnitude;
         constexpr std::int32_t Value() const { return detents + 256 * magnitude; }
     };
-    static constexpr HapticModeC HELD{15, 60};
-    static constexpr HapticModeC STEPPED{15, 60};
-    static constexpr HapticModeC FINE{75, 25};
-    static constexpr HapticModeC CONTINUOUS{255, 5};
+    static constexpr HapticModeC MODE_HELD{15, 60};
+    static constexpr HapticModeC MODE_STEPPED{15, 60};
+    static constexpr HapticModeC MODE_FINE{75, 25};
+    static constexpr HapticModeC MODE_CONTINUOUS{255, 5};
 
     // The encoder display: told when the pages or the category changed and
     // when texts, values or modes changed.
