@@ -31,10 +31,12 @@ void ConsoleSurfaceC::Attach(ConsoleCoreC& core)
     m_leds = std::make_unique<LEDManagerC>(LEDManagerC::ServicesC{m_link.get(), m_state.get(), m_encoders.get()});
     m_wings = std::make_unique<SubwingManagerC>(SubwingManagerC::ServicesC{
         m_link.get(), m_state.get(), &core.GetStages().GetSubmasters(), notifier, m_options.clock});
+    m_commands.Attach(hardware, m_wings.get());
 }
 
 void ConsoleSurfaceC::Detach()
 {
+    m_commands.Attach(nullptr, nullptr);
     m_wings.reset();
     m_leds.reset();
     m_encoders.reset();

@@ -6,8 +6,8 @@
 // targets (the wings' events go to the wing manager; the rest goes on to
 // the next targets).
 //
-// Use: hand it to ConsoleCoreServicesC as stages and surfaceTargets, make
-// the core, Attach; Detach before the core's DestroySingletons (the
+// Use: hand it to ConsoleCoreServicesC as stages and surfaceTargets, and
+// SurfaceCommands() as the input services' surface, make the core, Attach; Detach before the core's DestroySingletons (the
 // managers turn their LEDs off through the hardware queue).
 //
 // GUI thread only.
@@ -19,6 +19,7 @@
 #include "Console/Surface/LEDManagerC.h"
 #include "Console/Surface/SubwingManagerC.h"
 #include "Console/Surface/TessarySurfaceLinkC.h"
+#include "Console/Surface/WingSurfaceCommandsC.h"
 
 #include <memory>
 
@@ -45,6 +46,8 @@ public:
     LEDManagerC* Leds() const { return m_leds.get(); }
     SubwingManagerC* Wings() const { return m_wings.get(); }
     EncoderManagerC* Encoders() const { return m_encoders.get(); }
+    // The input processor's surface commands with the wings' page key.
+    ISurfaceCommandsC* SurfaceCommands() { return &m_commands; }
 
     // ---- IMainPassStagesC ----
     void InitializeNotifier() override;
@@ -85,6 +88,7 @@ private:
     ISurfaceEventTargetsC m_noTargets;
     IMainPassStagesC& m_next;
     ISurfaceEventTargetsC& m_nextTargets;
+    WingSurfaceCommandsC m_commands;
     std::unique_ptr<TessarySurfaceLinkC> m_link;
     std::unique_ptr<ConsoleSurfaceStateC> m_state;
     std::unique_ptr<EncoderManagerC> m_encoders;
