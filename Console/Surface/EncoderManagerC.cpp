@@ -53,7 +53,7 @@ std::string Text(int category, int index)
     return GetText(category, index).toStdString();
 }
 
-SingletonHolder<EncoderManagerC>& Holder()
+SingletonHolder<EncoderManagerC>& EncoderHolder()
 {
     static SingletonHolder<EncoderManagerC> holder("EncoderManager");
     return holder;
@@ -63,12 +63,6 @@ IEncoderSourcesC& NoSources()
 {
     static IEncoderSourcesC sources;
     return sources;
-}
-
-ISurfaceLinkC& NoLink()
-{
-    static ISurfaceLinkC link;
-    return link;
 }
 
 CommandItemListC ParameterCommand(int parameter, int key)
@@ -109,7 +103,7 @@ EncoderManagerC::EncoderManagerC(ServicesC services)
     if (m_services.sources == nullptr)
         m_services.sources = &NoSources();
     if (m_services.link == nullptr)
-        m_services.link = &NoLink();
+        m_services.link = &ISurfaceLinkC::None();
     if (m_services.notifier != nullptr) {
         m_services.notifier->Register(this, DataNotifierC::EVERY_PASS);
         m_services.notifier->Register(m_assignments.get(), DATA_KIND_ASSIGNMENTS);
@@ -122,17 +116,17 @@ EncoderManagerC::~EncoderManagerC() = default;
 
 EncoderManagerC* EncoderManagerC::Instance()
 {
-    return Holder().Instance();
+    return EncoderHolder().Instance();
 }
 
 EncoderManagerC* EncoderManagerC::Create(ServicesC services)
 {
-    return Holder().Create(services);
+    return EncoderHolder().Create(services);
 }
 
 void EncoderManagerC::Shutdown()
 {
-    Holder().Shutdown();
+    EncoderHolder().Shutdown();
 }
 
 void EncoderManagerC::AddListener(EncoderFPActivityNotifierC* listener)

@@ -48,6 +48,12 @@ struct SurfaceRoleC {
 class ISurfaceConsoleC {
 public:
     virtual ~ISurfaceConsoleC() = default;
+    // The plain default, for a user given none.
+    static ISurfaceConsoleC& None()
+    {
+        static ISurfaceConsoleC none;
+        return none;
+    }
 
     // The context lock with the owner's label; false when not obtained.
     virtual bool LockContext(const char* ownerLabel) { return true; }

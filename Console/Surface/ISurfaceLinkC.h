@@ -15,6 +15,12 @@
 class ISurfaceLinkC {
 public:
     virtual ~ISurfaceLinkC() = default;
+    // The plain default, for a user given none.
+    static ISurfaceLinkC& None()
+    {
+        static ISurfaceLinkC none;
+        return none;
+    }
     // The module handle at the location; 0 when none.
     virtual std::int32_t HandleForLocation(std::int32_t location) { return 0; }
     // False when the command was dropped.

@@ -23,22 +23,10 @@ constexpr int SLOT_PAGE_MODE = 12;
 constexpr int CATEGORY_BY_SLOT[] = {5, 1, 4, 2, 3};
 constexpr int FRONT_LED_COMMAND_QUEUE = 2;
 
-SingletonHolder<LEDManagerC>& Holder()
+SingletonHolder<LEDManagerC>& LedHolder()
 {
     static SingletonHolder<LEDManagerC> holder("LEDManager");
     return holder;
-}
-
-ISurfaceConsoleC& NoConsole()
-{
-    static ISurfaceConsoleC console;
-    return console;
-}
-
-ISurfaceLinkC& NoLink()
-{
-    static ISurfaceLinkC link;
-    return link;
 }
 
 } // namespace
@@ -69,21 +57,21 @@ LEDManagerC::~LEDManagerC()
 
 LEDManagerC* LEDManagerC::Instance()
 {
-    return Holder().Instance();
+    return LedHolder().Instance();
 }
 
 void LEDManagerC::Shutdown()
 {
-    Holder().Shutdown();
+    LedHolder().Shutdown();
 }
 
 void LEDManagerC::SetServices(ServicesC services)
 {
     m_services = services;
     if (m_services.link == nullptr)
-        m_services.link = &NoLink();
+        m_services.link = &ISurfaceLinkC::None();
     if (m_services.console == nullptr)
-        m_services.console = &NoConsole();
+        m_services.console = &ISurfaceConsoleC::None();
 }
 
 bool LEDManagerC::Present(std::int32_t location)

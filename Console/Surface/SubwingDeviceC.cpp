@@ -28,18 +28,6 @@ constexpr int NO_NUMBER = -1;
 const char* const PAGE_TEXT = "Page";
 const char* const INDEPENDENT_TEXT = "Indep.";
 
-ISurfaceLinkC& NoLink()
-{
-    static ISurfaceLinkC link;
-    return link;
-}
-
-ISurfaceConsoleC& NoConsole()
-{
-    static ISurfaceConsoleC console;
-    return console;
-}
-
 // The wing's splash until the first layout: its frame and the word "Wing".
 QImage SplashImage()
 {
@@ -57,9 +45,9 @@ SubwingDeviceC::SubwingDeviceC(ServicesC services)
     : DataObserverC(REFRESH_DIVIDER), m_services(services), m_image(SplashImage())
 {
     if (m_services.link == nullptr)
-        m_services.link = &NoLink();
+        m_services.link = &ISurfaceLinkC::None();
     if (m_services.console == nullptr)
-        m_services.console = &NoConsole();
+        m_services.console = &ISurfaceConsoleC::None();
     if (m_services.clock == nullptr)
         m_services.clock = &Platform::SystemClockC::Instance();
     m_lastFader.fill(NO_VALUE);

@@ -11,7 +11,7 @@ namespace {
 constexpr int ROW_SPAN = 10;
 constexpr int PAGE_SPAN = 20;
 
-SingletonHolder<SubwingManagerC>& Holder()
+SingletonHolder<SubwingManagerC>& WingHolder()
 {
     static SingletonHolder<SubwingManagerC> holder("SubwingManagerC");
     return holder;
@@ -44,17 +44,17 @@ SubwingManagerC::~SubwingManagerC()
 
 SubwingManagerC* SubwingManagerC::Instance()
 {
-    return Holder().Instance();
+    return WingHolder().Instance();
 }
 
 SubwingManagerC* SubwingManagerC::Create(ServicesC services)
 {
-    return Holder().Create(services);
+    return WingHolder().Create(services);
 }
 
 void SubwingManagerC::Shutdown()
 {
-    Holder().Shutdown();
+    WingHolder().Shutdown();
 }
 
 int SubwingManagerC::GroupStart(GroupE group) const
