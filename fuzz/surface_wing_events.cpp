@@ -22,7 +22,16 @@ public:
     BlockTableC blocks;
 };
 
-enum EventE { CONNECT, DISCONNECT, KEY, FADER, ECHO, PAGE_MODE, REFRESH, EVENT_COUNT };
+enum EventE {
+    CONNECT,
+    DISCONNECT,
+    KEY,
+    FADER,
+    ECHO,
+    PAGE_MODE,
+    REFRESH,
+    EVENT_COUNT
+};
 
 } // namespace
 
@@ -75,8 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (wing == nullptr)
                 continue;
             ++laidOut;
-            if (wing->LeftFirst() < 0 || wing->LeftFirst() >= SubwingManagerC::LAYOUT_SPAN ||
-                wing->RightFirst() < 0 || wing->RightFirst() >= SubwingManagerC::LAYOUT_SPAN)
+            if (wing->LeftFirst() < 0 || wing->LeftFirst() >= SubwingManagerC::LAYOUT_SPAN || wing->RightFirst() < 0 ||
+                wing->RightFirst() >= SubwingManagerC::LAYOUT_SPAN)
                 std::abort();
         }
         if (laidOut > SubwingManagerC::ACTIVE_COUNT)

@@ -10,13 +10,9 @@ ConsoleSurfaceC::ConsoleSurfaceC(OptionsC options)
     : m_options(options),
       m_next(options.nextStages != nullptr ? *options.nextStages : m_noStages),
       m_nextTargets(options.nextTargets != nullptr ? *options.nextTargets : m_noTargets)
-{
-}
+{}
 
-ConsoleSurfaceC::~ConsoleSurfaceC()
-{
-    Detach();
-}
+ConsoleSurfaceC::~ConsoleSurfaceC() { Detach(); }
 
 void ConsoleSurfaceC::Attach(ConsoleCoreC& core)
 {
@@ -25,8 +21,8 @@ void ConsoleSurfaceC::Attach(ConsoleCoreC& core)
     m_link = std::make_unique<TessarySurfaceLinkC>(hardware);
     m_state = std::make_unique<ConsoleSurfaceStateC>(core.GetWrapper(), ConsoleInputProcessorC::Instance());
     DataNotifierC* notifier = &core.GetNotifier();
-    m_encoders = std::make_unique<EncoderManagerC>(
-        EncoderManagerC::ServicesC{m_options.encoderSources, m_link.get(), notifier});
+    m_encoders =
+        std::make_unique<EncoderManagerC>(EncoderManagerC::ServicesC{m_options.encoderSources, m_link.get(), notifier});
     m_encoders->Reassign();
     m_leds = std::make_unique<LEDManagerC>(LEDManagerC::ServicesC{m_link.get(), m_state.get(), m_encoders.get()});
     m_wings = std::make_unique<SubwingManagerC>(SubwingManagerC::ServicesC{

@@ -7,8 +7,8 @@
 // the next targets).
 //
 // Use: hand it to ConsoleCoreServicesC as stages and surfaceTargets, and
-// SurfaceCommands() as the input services' surface, make the core, Attach; Detach before the core's DestroySingletons (the
-// managers turn their LEDs off through the hardware queue).
+// SurfaceCommands() as the input services' surface, make the core, Attach; Detach before the core's DestroySingletons
+// (the managers turn their LEDs off through the hardware queue).
 //
 // GUI thread only.
 

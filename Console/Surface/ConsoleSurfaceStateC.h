@@ -20,8 +20,7 @@ public:
     // without show.
     ConsoleSurfaceStateC(ContextWrapperC* wrapper, ConsoleInputProcessorC* processor)
         : m_wrapper(wrapper), m_processor(processor)
-    {
-    }
+    {}
 
     // Kind 11 (a surface command list), edge -1, feed mode 2, user -1,
     // stopping a macro.

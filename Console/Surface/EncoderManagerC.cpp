@@ -45,13 +45,17 @@ constexpr int POSITION_LIST_ORDER = 0;
 constexpr int POSITION_NONE = -1;
 constexpr int LAST_SLOT = EncoderPageC::SLOT_COUNT - 1;
 constexpr double BYTE_MAX = 255;
-enum EffectStateE { EFFECT_SHOWS_THIRD_LOW = 2, EFFECT_SHOWS_THIRD_HIGH = 3, EFFECT_HIDES_SECOND = 4 };
-enum SteppedE { CONTINUOUS = 0, STEPPED = 1 };
+enum EffectStateE {
+    EFFECT_SHOWS_THIRD_LOW = 2,
+    EFFECT_SHOWS_THIRD_HIGH = 3,
+    EFFECT_HIDES_SECOND = 4
+};
+enum SteppedE {
+    CONTINUOUS = 0,
+    STEPPED = 1
+};
 
-std::string Text(int category, int index)
-{
-    return GetText(category, index).toStdString();
-}
+std::string Text(int category, int index) { return GetText(category, index).toStdString(); }
 
 SingletonHolder<EncoderManagerC>& EncoderHolder()
 {
@@ -114,20 +118,11 @@ EncoderManagerC::EncoderManagerC(ServicesC services)
 // The observers' bases unregister from the notifier.
 EncoderManagerC::~EncoderManagerC() = default;
 
-EncoderManagerC* EncoderManagerC::Instance()
-{
-    return EncoderHolder().Instance();
-}
+EncoderManagerC* EncoderManagerC::Instance() { return EncoderHolder().Instance(); }
 
-EncoderManagerC* EncoderManagerC::Create(ServicesC services)
-{
-    return EncoderHolder().Create(services);
-}
+EncoderManagerC* EncoderManagerC::Create(ServicesC services) { return EncoderHolder().Create(services); }
 
-void EncoderManagerC::Shutdown()
-{
-    EncoderHolder().Shutdown();
-}
+void EncoderManagerC::Shutdown() { EncoderHolder().Shutdown(); }
 
 void EncoderManagerC::AddListener(EncoderFPActivityNotifierC* listener)
 {
@@ -386,10 +381,7 @@ void EncoderManagerC::SetHeld(int index, bool held)
     NotifyActivity();
 }
 
-bool EncoderManagerC::IsHeld(int index) const
-{
-    return index >= 0 && index < PAGE_ENCODERS && m_held[index];
-}
+bool EncoderManagerC::IsHeld(int index) const { return index >= 0 && index < PAGE_ENCODERS && m_held[index]; }
 
 void EncoderManagerC::SetVertical(bool vertical)
 {
@@ -459,8 +451,7 @@ void EncoderManagerC::DoRefresh()
     if (effects) {
         for (int i = 0; i < PAGE_ENCODERS; ++i) {
             if (EncoderSlotC* slot = MutableSlot(i)) {
-                const bool thirdShown =
-                    effectState == EFFECT_SHOWS_THIRD_LOW || effectState == EFFECT_SHOWS_THIRD_HIGH;
+                const bool thirdShown = effectState == EFFECT_SHOWS_THIRD_LOW || effectState == EFFECT_SHOWS_THIRD_HIGH;
                 slot->blank = (i == 1 && effectState >= EFFECT_HIDES_SECOND) || (i >= 2 && !thirdShown);
             }
             if (m_lastStepped[i] != CONTINUOUS || m_forcedRefresh)
@@ -497,8 +488,8 @@ void EncoderManagerC::RefreshSlot(EncoderSlotC& slot, int encoder, const std::ve
             shown = shown || value.has;
             sameValue = sameValue && value.has && first.has && value.value == first.value;
             sameMode = sameMode && value.modeParameter == first.modeParameter;
-            sameModeValue = sameModeValue && value.hasModeValue && first.hasModeValue &&
-                            value.modeValue == first.modeValue;
+            sameModeValue =
+                sameModeValue && value.hasModeValue && first.hasModeValue && value.modeValue == first.modeValue;
             rangesCount = rangesCount && value.has && value.description == first.description;
         }
         slot.blank = !shown;

@@ -132,8 +132,7 @@ private:
     };
 
     EncoderSlotC* MutableSlot(int index);
-    void BuildPages(int category, const std::map<int, int>& map,
-                    const std::vector<EncoderParameterTypeC>& types);
+    void BuildPages(int category, const std::map<int, int>& map, const std::vector<EncoderParameterTypeC>& types);
     void FillSlot(EncoderSlotC& slot, int parameter, int group, const std::vector<EncoderParameterTypeC>& types);
     void BuildEffectPages();
     void RefreshEffectPage();

@@ -14,8 +14,8 @@ struct EncoderParameterTypeC {
     int number = 0;
     std::string name;
     std::string shortName;
-    int category = 0;  // the parameter category, 0..9
-    int position = 0;  // 0: in list order; -1: no encoder; p: ordered by 1000 - p
+    int category = 0; // the parameter category, 0..9
+    int position = 0; // 0: in list order; -1: no encoder; p: ordered by 1000 - p
 };
 
 struct EncoderRangeRowC {

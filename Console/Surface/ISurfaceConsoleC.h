@@ -14,7 +14,12 @@
 
 // One fader of the current fader page as the bump LEDs see it.
 struct SurfaceFaderC {
-    enum class KindE { NONE, GRAND_MASTER, SUBMASTER, PLAYBACK };
+    enum class KindE {
+        NONE,
+        GRAND_MASTER,
+        SUBMASTER,
+        PLAYBACK
+    };
     KindE kind = KindE::NONE;
     int number = 0; // the grand master's or submaster's number
 };
@@ -22,9 +27,9 @@ struct SurfaceFaderC {
 // A submaster's live state (created when missing).
 struct SurfaceSubmasterC {
     bool exists = false;
-    bool changed = false;     // moved off the show's value (a pick-up is owed)
-    std::int32_t level = 0;   // percent
-    bool bump = false;        // rests at full
+    bool changed = false;   // moved off the show's value (a pick-up is owed)
+    std::int32_t level = 0; // percent
+    bool bump = false;      // rests at full
     bool fadeRunning = false;
     bool holdsLevels = false;
     bool hidden = false;
@@ -41,7 +46,7 @@ struct SurfaceRoleC {
     bool offline = true;
     bool inControl = false;
     bool backupConnected = false;
-    bool anyConnected = false;   // a console has connected to this master
+    bool anyConnected = false;     // a console has connected to this master
     bool commandQueueBoth = false; // both flags of the command-queue state
 };
 

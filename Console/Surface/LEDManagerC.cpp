@@ -33,10 +33,7 @@ SingletonHolder<LEDManagerC>& LedHolder()
 
 LEDManagerC::LEDManagerC() : LEDManagerC(ServicesC{}) {}
 
-LEDManagerC::LEDManagerC(ServicesC services)
-{
-    SetServices(services);
-}
+LEDManagerC::LEDManagerC(ServicesC services) { SetServices(services); }
 
 LEDManagerC::~LEDManagerC()
 {
@@ -55,15 +52,9 @@ LEDManagerC::~LEDManagerC()
             SendLed(LOCATION_FRONT_PANEL, FIRST_FRONT_PANEL_LED + i, 0, S(LedValue::OFF));
 }
 
-LEDManagerC* LEDManagerC::Instance()
-{
-    return LedHolder().Instance();
-}
+LEDManagerC* LEDManagerC::Instance() { return LedHolder().Instance(); }
 
-void LEDManagerC::Shutdown()
-{
-    LedHolder().Shutdown();
-}
+void LEDManagerC::Shutdown() { LedHolder().Shutdown(); }
 
 void LEDManagerC::SetServices(ServicesC services)
 {
@@ -74,10 +65,7 @@ void LEDManagerC::SetServices(ServicesC services)
         m_services.console = &ISurfaceConsoleC::None();
 }
 
-bool LEDManagerC::Present(std::int32_t location)
-{
-    return m_services.link->HandleForLocation(location) != 0;
-}
+bool LEDManagerC::Present(std::int32_t location) { return m_services.link->HandleForLocation(location) != 0; }
 
 bool LEDManagerC::SendLed(std::int32_t location, int led, std::int32_t oldValue, std::int32_t newValue)
 {

@@ -35,14 +35,17 @@ public:
     static constexpr std::int32_t LOCATION_FACE_PANEL = -5;
     static constexpr std::int32_t LOCATION_FRONT_PANEL = -11;
     // The mode keys' LED ids by slot (slot 3 has no LED).
-    static constexpr std::array<int, MODE_KEY_COUNT> MODE_KEY_LEDS{44, 45, 20, NO_LED, 21, 81, 36,
-                                                                   367, 363, 364, 365, 366, 120};
+    static constexpr std::array<int, MODE_KEY_COUNT> MODE_KEY_LEDS{44,  45,  20,  NO_LED, 21,  81, 36,
+                                                                   367, 363, 364, 365,    366, 120};
 
-    enum class UpdateE { CHANGES, FORCE };
+    enum class UpdateE {
+        CHANGES,
+        FORCE
+    };
 
     struct ServicesC {
-        ISurfaceLinkC* link = nullptr;       // null: no surface
-        ISurfaceConsoleC* console = nullptr; // null: a console without show
+        ISurfaceLinkC* link = nullptr;        // null: no surface
+        ISurfaceConsoleC* console = nullptr;  // null: a console without show
         IEncoderManagerC* encoders = nullptr; // null: encoders inactive
     };
 

@@ -10,7 +10,13 @@
 
 namespace LedValue {
 
-enum StateE : std::uint32_t { OFF = 0, DIM = 4, ON = 8, FLASH = 9, BLINK = 12 };
+enum StateE : std::uint32_t {
+    OFF = 0,
+    DIM = 4,
+    ON = 8,
+    FLASH = 9,
+    BLINK = 12
+};
 
 constexpr std::int32_t S(std::uint32_t state)
 {

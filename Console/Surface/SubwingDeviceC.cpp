@@ -340,8 +340,8 @@ void SubwingDeviceC::FaderMoved(int fader, int value)
     } else if (!m_caught[cell]) {
         const int target = SubmasterLevel(index);
         const int previous = m_lastFader[cell];
-        m_caught[cell] = previous == target || (previous <= target && level >= target) ||
-                         (previous >= target && level <= target);
+        m_caught[cell] =
+            previous == target || (previous <= target && level >= target) || (previous >= target && level <= target);
     }
     m_lastFader[cell] = level;
     if (!m_caught[cell])

@@ -53,7 +53,11 @@ public:
     static constexpr std::uint32_t WRITE_TIMEOUT_MS = 1000;
     static constexpr int NO_VALUE = -1;
 
-    enum class ArrowE { NONE = 0, UP = 1, DOWN = 2 };
+    enum class ArrowE {
+        NONE = 0,
+        UP = 1,
+        DOWN = 2
+    };
 
     struct ServicesC {
         ISurfaceLinkC* link = nullptr;

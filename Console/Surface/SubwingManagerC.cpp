@@ -21,11 +21,9 @@ SingletonHolder<SubwingManagerC>& WingHolder()
 
 SubwingManagerC::SubwingManagerC() : SubwingManagerC(ServicesC{}) {}
 
-SubwingManagerC::SubwingManagerC(ServicesC services)
-    : DataObserverC(REFRESH_DIVIDER), m_services(services)
+SubwingManagerC::SubwingManagerC(ServicesC services) : DataObserverC(REFRESH_DIVIDER), m_services(services)
 {
-    const SubwingDeviceC::ServicesC wingServices{services.link, services.console, services.submasters,
-                                                 services.clock};
+    const SubwingDeviceC::ServicesC wingServices{services.link, services.console, services.submasters, services.clock};
     for (auto& wing : m_wings) {
         wing = std::make_unique<SubwingDeviceC>(wingServices);
         if (m_services.notifier != nullptr)
@@ -42,20 +40,11 @@ SubwingManagerC::~SubwingManagerC()
         wing.reset();
 }
 
-SubwingManagerC* SubwingManagerC::Instance()
-{
-    return WingHolder().Instance();
-}
+SubwingManagerC* SubwingManagerC::Instance() { return WingHolder().Instance(); }
 
-SubwingManagerC* SubwingManagerC::Create(ServicesC services)
-{
-    return WingHolder().Create(services);
-}
+SubwingManagerC* SubwingManagerC::Create(ServicesC services) { return WingHolder().Create(services); }
 
-void SubwingManagerC::Shutdown()
-{
-    WingHolder().Shutdown();
-}
+void SubwingManagerC::Shutdown() { WingHolder().Shutdown(); }
 
 int SubwingManagerC::GroupStart(GroupE group) const
 {
@@ -71,15 +60,9 @@ int SubwingManagerC::GroupStart(GroupE group) const
     }
 }
 
-int SubwingManagerC::GroupLength(GroupE group) const
-{
-    return group == GroupE::SINGLE ? 1 : GROUP_SIZE;
-}
+int SubwingManagerC::GroupLength(GroupE group) const { return group == GroupE::SINGLE ? 1 : GROUP_SIZE; }
 
-SubwingDeviceC& SubwingManagerC::Wing(GroupE group, int index)
-{
-    return *m_wings[GroupStart(group) + index];
-}
+SubwingDeviceC& SubwingManagerC::Wing(GroupE group, int index) { return *m_wings[GroupStart(group) + index]; }
 
 SubwingDeviceC* SubwingManagerC::WingWithHandle(std::int32_t handle) const
 {
@@ -166,8 +149,8 @@ void SubwingManagerC::Layout()
     for (int m = 0; m < l && static_cast<int>(placed.size()) < ACTIVE_COUNT; ++m) {
         SubwingDeviceC& wing = Wing(GroupE::C, m);
         const int h = ROW_SPAN * m;
-        wing.Place((h + PAGE_SPAN * (p + total)) % LAYOUT_SPAN,
-                   (h + ROW_SPAN * (l + 2 * (p + total))) % LAYOUT_SPAN, wing.Handle());
+        wing.Place((h + PAGE_SPAN * (p + total)) % LAYOUT_SPAN, (h + ROW_SPAN * (l + 2 * (p + total))) % LAYOUT_SPAN,
+                   wing.Handle());
         placed.push_back(&wing);
     }
     // Wings left out wait for a layout with room for them.

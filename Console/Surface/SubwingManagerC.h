@@ -38,7 +38,12 @@ public:
 
     // The groups as the hardware queue numbers them (location 224, 225, 226,
     // any other).
-    enum class GroupE { A = 0, B = 1, SINGLE = 2, C = 3 };
+    enum class GroupE {
+        A = 0,
+        B = 1,
+        SINGLE = 2,
+        C = 3
+    };
 
     struct ServicesC {
         ISurfaceLinkC* link = nullptr;

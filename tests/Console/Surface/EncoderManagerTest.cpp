@@ -66,7 +66,8 @@ EncoderChannelValueC Value(double value, std::vector<EncoderRangeRowC> ranges, c
     return channel;
 }
 
-const std::vector<EncoderRangeRowC> TWO_ROWS = {{"Open", 1, 0, 99, false, false}, {"Closed", 2, 100, 200, false, false}};
+const std::vector<EncoderRangeRowC> TWO_ROWS = {{"Open", 1, 0, 99, false, false},
+                                                {"Closed", 2, 100, 200, false, false}};
 const std::vector<EncoderRangeRowC> ONE_ROW = {{"Dim", 1, 0, 255, false, false}};
 
 class EncoderManagerTest : public ::testing::Test {
@@ -110,7 +111,7 @@ TEST_F(EncoderManagerTest, HapticModesByStepFineAndHeld)
     EXPECT_EQ(Modes(4), (std::vector<std::int32_t>{MODE_STEPPED}));
     EXPECT_EQ(Modes(3), (std::vector<std::int32_t>{MODE_CONTINUOUS}));
     EXPECT_EQ(Modes(1), (std::vector<std::int32_t>{MODE_CONTINUOUS})); // an empty slot
-    manager->DoRefresh(); // nothing changed: nothing sent
+    manager->DoRefresh();                                              // nothing changed: nothing sent
     EXPECT_EQ(Modes(4).size(), 1u);
 
     manager->ToggleCoarseFine(2);
@@ -150,7 +151,7 @@ TEST_F(EncoderManagerTest, PagesFillFromEncoderFourDown)
     sources.types.push_back(Type(40, 3, 5));
     sources.types.push_back(Type(41, 3, 5)); // same position: the later stays
     sources.types.push_back(Type(42, 3));
-    sources.modes = {42};                     // a mode parameter: excluded
+    sources.modes = {42}; // a mode parameter: excluded
     auto manager = Make();
     const auto& pages = manager->Pages(3);
     ASSERT_EQ(pages.size(), 2u);

@@ -49,12 +49,9 @@ TEST_F(LEDManagerTest, BumpValuesByFaderKind)
         SurfaceSubmasterC sub;
         std::int32_t expected;
     } cases[] = {
-        {{true, false, 0, false, false, false, false}, S(0)},
-        {{true, false, 0, false, false, true, false}, S(8)},
-        {{true, false, 0, false, true, true, false}, S(12)},
-        {{true, false, 100, true, false, false, false}, X(8)},
-        {{true, true, 40, false, false, true, false}, S(9)},
-        {{true, true, 40, true, false, true, false}, X(9)},
+        {{true, false, 0, false, false, false, false}, S(0)}, {{true, false, 0, false, false, true, false}, S(8)},
+        {{true, false, 0, false, true, true, false}, S(12)},  {{true, false, 100, true, false, false, false}, X(8)},
+        {{true, true, 40, false, false, true, false}, S(9)},  {{true, true, 40, true, false, true, false}, X(9)},
     };
     LEDManagerC leds(Services());
     for (const CaseC& c : cases) {

@@ -33,8 +33,8 @@ protected:
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
             GTEST_SKIP() << "needs a QGuiApplication (run this suite on its own)";
         link.modules[SubwingDeviceC::LOCATION] = 1;
-        manager = std::make_unique<SubwingManagerC>(
-            SubwingManagerC::ServicesC{&link, &console, &cache, nullptr, &clock});
+        manager =
+            std::make_unique<SubwingManagerC>(SubwingManagerC::ServicesC{&link, &console, &cache, nullptr, &clock});
     }
 
     // (upper first, lower first) of the wing with the handle, as 1-based
@@ -115,11 +115,11 @@ TEST_F(SubwingManagerTest, FaderPicksUpWhenItCrossesTheLevel)
     record.m_levelPercent = 50;
     cache.Update(0, record);
     manager->WingConnected(GROUP_A, 11);
-    manager->FaderMoved(11, 1, 51);   // 20 %: first value only seen
-    manager->FaderMoved(11, 1, 102);  // 40 %: still below
+    manager->FaderMoved(11, 1, 51);  // 20 %: first value only seen
+    manager->FaderMoved(11, 1, 102); // 40 %: still below
     EXPECT_TRUE(console.queued.empty());
-    manager->FaderMoved(11, 1, 153);  // 60 %: crossed 50
-    manager->FaderMoved(11, 1, 140);  // 54 %: caught stays
+    manager->FaderMoved(11, 1, 153); // 60 %: crossed 50
+    manager->FaderMoved(11, 1, 140); // 54 %: caught stays
     EXPECT_EQ(console.queued, (std::vector<std::vector<int>>{{KEY_SUB_MOVE, 1, 60}, {KEY_SUB_MOVE, 1, 54}}));
     manager->FaderMoved(11, 21, 10); // out of range
     EXPECT_EQ(console.queued.size(), 2u);
