@@ -51,9 +51,22 @@ public:
     std::vector<EncoderParameterTypeC> ParameterTypes() override { return types; }
     bool HasParameterGroups() override { return true; }
     std::vector<int> Selection() override { return selection; }
-    EncoderChannelValueC ChannelValue(int channel, int parameter) override
+    // As a show would answer: the rows copied only when asked for.
+    EncoderChannelValueC ChannelValue(int channel, int parameter, RowsE rows) override
     {
-        return perType[channel % FIXTURE_TYPES][parameter];
+        const EncoderChannelValueC& stored = perType[channel % FIXTURE_TYPES][parameter];
+        EncoderChannelValueC value;
+        value.has = stored.has;
+        value.value = stored.value;
+        value.modeParameter = stored.modeParameter;
+        value.hasModeValue = stored.hasModeValue;
+        value.modeValue = stored.modeValue;
+        value.description = stored.description;
+        if (rows == RowsE::WITH_ROWS) {
+            value.ranges = stored.ranges;
+            value.modeRanges = stored.modeRanges;
+        }
+        return value;
     }
 
     std::vector<EncoderParameterTypeC> types;

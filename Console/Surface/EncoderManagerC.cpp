@@ -442,7 +442,9 @@ void EncoderManagerC::DoRefresh()
                     continue;
                 values[i].reserve(selection.size());
                 for (const int channel : selection)
-                    values[i].push_back(sources.ChannelValue(channel, slot->parameter));
+                    values[i].push_back(sources.ChannelValue(channel, slot->parameter,
+                                                             values[i].empty() ? IEncoderSourcesC::RowsE::WITH_ROWS
+                                                                               : IEncoderSourcesC::RowsE::NONE));
             }
         }
         sources.UnlockContext();
@@ -574,8 +576,9 @@ void EncoderManagerC::RefreshPanTilt(const std::vector<int>& selection)
     std::vector<EncoderChannelValueC> pan, tilt;
     if (sources.LockContext("EncoderManagerC DoRefresh")) {
         for (const int channel : selection) {
-            pan.push_back(sources.ChannelValue(channel, PanTiltInfoC::PAN));
-            tilt.push_back(sources.ChannelValue(channel, PanTiltInfoC::TILT));
+            const auto rows = pan.empty() ? IEncoderSourcesC::RowsE::WITH_ROWS : IEncoderSourcesC::RowsE::NONE;
+            pan.push_back(sources.ChannelValue(channel, PanTiltInfoC::PAN, rows));
+            tilt.push_back(sources.ChannelValue(channel, PanTiltInfoC::TILT, rows));
         }
         sources.UnlockContext();
     }

@@ -60,8 +60,11 @@ public:
     // The own command context's last selection when not empty, else its
     // current one.
     virtual std::vector<int> Selection() { return {}; }
+    // Which range rows a read fills: the encoder compares every channel's
+    // value, mode and description, but shows the first channel's rows only.
+    enum class RowsE { NONE, WITH_ROWS };
     // Context lock.
-    virtual EncoderChannelValueC ChannelValue(int channel, int parameter) { return {}; }
+    virtual EncoderChannelValueC ChannelValue(int channel, int parameter, RowsE rows) { return {}; }
     // Context lock: the state code (1..5) of the targeted effect; 0 none.
     virtual int EffectState() { return 0; }
 

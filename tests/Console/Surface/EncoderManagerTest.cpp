@@ -28,10 +28,13 @@ public:
     bool HasParameterGroups() override { return true; }
     int ParameterGroup(int parameter) override { return groups.count(parameter) ? groups[parameter] : 0; }
     std::vector<int> Selection() override { return selection; }
-    EncoderChannelValueC ChannelValue(int channel, int parameter) override
+    EncoderChannelValueC ChannelValue(int channel, int parameter, RowsE rows) override
     {
         const auto found = values.find({channel, parameter});
-        return found != values.end() ? found->second : EncoderChannelValueC{};
+        EncoderChannelValueC value = found != values.end() ? found->second : EncoderChannelValueC{};
+        if (rows == RowsE::NONE)
+            value.ranges.clear(); // the manager must not use them
+        return value;
     }
     void LogError(const std::string& text, const char* id) override { errors.push_back(text + " " + id); }
 
