@@ -17,7 +17,7 @@ class CountingLinkC final : public ISurfaceLinkC {
 public:
     std::int32_t HandleForLocation(std::int32_t location) override { return 1; }
     bool SendHardwareCommand(const HardwareEvent& command) override { return (command.code & 7) != 7; }
-    std::int32_t AddBlock(DisplayBlockC block) override { return blocks.Add(std::move(block)); }
+    std::int32_t AddBlock(const DisplayBlockC& block) override { return blocks.Add(block); }
     void ReleaseBlock(std::int32_t handle) override { blocks.Release(handle); }
     BlockTableC blocks;
 };

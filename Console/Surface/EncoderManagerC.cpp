@@ -219,6 +219,7 @@ void EncoderManagerC::BuildPages(int category, const std::map<int, int>& map,
         slot.Clear();
 
     std::vector<std::pair<int, int>> ordered; // parameter, group
+    ordered.reserve(map.size());
     for (const auto& [key, parameter] : map)
         ordered.emplace_back(parameter, sources.ParameterGroup(parameter));
 

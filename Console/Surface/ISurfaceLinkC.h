@@ -27,6 +27,6 @@ public:
     virtual bool SendHardwareCommand(const HardwareEvent& command) { return false; }
     // A handle for the block (BlockTableC::NO_BLOCK without a table); the
     // sender releases it when the echo came back or it gives up waiting.
-    virtual std::int32_t AddBlock(DisplayBlockC block) { return BlockTableC::NO_BLOCK; }
+    virtual std::int32_t AddBlock(const DisplayBlockC& block) { return BlockTableC::NO_BLOCK; }
     virtual void ReleaseBlock(std::int32_t handle) {}
 };

@@ -153,6 +153,7 @@ void SubwingDeviceC::SetPageMode(bool pageMode, int selectedPage)
 void SubwingDeviceC::DrawAllCells()
 {
     std::vector<int> all;
+    all.reserve(CELL_COUNT);
     for (int cell = 0; cell < CELL_COUNT; ++cell)
         all.push_back(CellSubmaster(cell));
     DrawCells(all);
@@ -250,7 +251,7 @@ void SubwingDeviceC::SendBitmap()
                 block.bytes[y * (WIDTH / 8) + x / 8] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
     }
     ReleaseBlock();
-    m_block = m_services.link->AddBlock(std::move(block));
+    m_block = m_services.link->AddBlock(block);
     m_writePending = false;
     HardwareEvent command;
     command.moduleHandle = m_handle;

@@ -17,10 +17,10 @@ BlockTableC* TessarySurfaceLinkC::Blocks()
     return m_hardware != nullptr ? m_hardware->GetComponent().DisplayBlocks() : nullptr;
 }
 
-std::int32_t TessarySurfaceLinkC::AddBlock(DisplayBlockC block)
+std::int32_t TessarySurfaceLinkC::AddBlock(const DisplayBlockC& block)
 {
     BlockTableC* blocks = Blocks();
-    return blocks != nullptr ? blocks->Add(std::move(block)) : BlockTableC::NO_BLOCK;
+    return blocks != nullptr ? blocks->Add(block) : BlockTableC::NO_BLOCK;
 }
 
 void TessarySurfaceLinkC::ReleaseBlock(std::int32_t handle)

@@ -16,7 +16,7 @@ public:
 
     std::int32_t HandleForLocation(std::int32_t location) override;
     bool SendHardwareCommand(const HardwareEvent& command) override;
-    std::int32_t AddBlock(DisplayBlockC block) override;
+    std::int32_t AddBlock(const DisplayBlockC& block) override;
     void ReleaseBlock(std::int32_t handle) override;
 
 private:

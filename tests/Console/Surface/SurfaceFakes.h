@@ -23,7 +23,7 @@ public:
         sent.push_back(command);
         return true;
     }
-    std::int32_t AddBlock(DisplayBlockC block) override { return blocks.Add(std::move(block)); }
+    std::int32_t AddBlock(const DisplayBlockC& block) override { return blocks.Add(block); }
     void ReleaseBlock(std::int32_t handle) override
     {
         blocks.Release(handle);
