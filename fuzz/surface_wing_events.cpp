@@ -35,6 +35,10 @@ enum EventE {
 
 } // namespace
 
+// Fontconfig keeps its configuration cache to the end of the process (the
+// labels are drawn with a font): not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static int argc = 1;
