@@ -319,12 +319,12 @@ void PdfReportBackendC::NewPage()
     SetGray(0);
     if (m_pageOpen)
         HPDF_Page_SetLineCap(m_page, HPDF_PROJECTING_SCUARE_END);
-    m_tabIndex = 0;
+    m_tabs.Reset();
 }
 
 void PdfReportBackendC::SetTabStops(double stop1, double stop2, double stop3, double stop4, double stop5)
 {
-    m_tabStops = {stop1, stop2, stop3, stop4, stop5};
+    m_tabs.Set(stop1, stop2, stop3, stop4, stop5);
 }
 
 void PdfReportBackendC::SetFontSize(double size)
@@ -381,24 +381,18 @@ void PdfReportBackendC::SetGray(double gray)
 
 void PdfReportBackendC::TabTo(int stop)
 {
-    if (stop < 1 || stop > TAB_STOP_COUNT)
-        return;
-    m_tabIndex = stop - 1;
-    NextTab();
+    if (m_tabs.Select(stop))
+        NextTab();
 }
 
 void PdfReportBackendC::NextTab()
 {
-    SetPosition(m_tabStops[m_tabIndex], m_y);
-    if (m_tabIndex < TAB_STOP_COUNT - 1)
-        ++m_tabIndex;
+    SetPosition(m_tabs.Next(), m_y);
 }
 
 void PdfReportBackendC::WriteRightAligned(const QString& text)
 {
-    SetPosition(m_tabStops[m_tabIndex] - TextWidth(text), m_y);
-    if (m_tabIndex < TAB_STOP_COUNT - 1)
-        ++m_tabIndex;
+    SetPosition(m_tabs.Next() - TextWidth(text), m_y);
     WriteText(text);
 }
 
@@ -459,7 +453,7 @@ void PdfReportBackendC::NewLine()
     } else {
         SetPosition(0, y);
     }
-    m_tabIndex = 0;
+    m_tabs.Reset();
 }
 
 void PdfReportBackendC::NewLineIfRoom()

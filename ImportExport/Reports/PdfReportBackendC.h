@@ -16,6 +16,7 @@
 // One run on one thread; no lock.
 
 #include "ImportExport/Reports/ReportBackendC.h"
+#include "ImportExport/Reports/ReportTabStopsC.h"
 
 #include <hpdf.h>
 
@@ -104,7 +105,7 @@ public:
     int GetFontStyle() const { return m_fontStyle; }
     double GetFontSize() const { return m_fontSize; }
     HPDF_Font GetCurrentFontHandle() const { return m_currentFont; }
-    int GetTabIndex() const { return m_tabIndex; }
+    int GetTabIndex() const { return m_tabs.Index(); }
     int GetPageCount() const { return m_pageCount; }
     // The top of the last destination as handed to the document ("%1.2f").
     const std::string& GetLastDestinationTop() const { return m_lastDestinationTop; }
@@ -140,8 +141,7 @@ private:
     double m_marginRight = 0;
     double m_marginTop = 0;
     double m_marginBottom = 0;
-    std::array<double, TAB_STOP_COUNT> m_tabStops{};
-    int m_tabIndex = 0;
+    ReportTabStopsC m_tabs;
     bool m_pageOpen = false;
     HPDF_Doc m_pdf = nullptr;
     std::array<HPDF_Font, 4> m_fonts{};

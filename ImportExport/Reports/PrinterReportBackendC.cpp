@@ -99,7 +99,7 @@ void PrinterReportBackendC::NewPage()
 
 void PrinterReportBackendC::SetTabStops(double stop1, double stop2, double stop3, double stop4, double stop5)
 {
-    m_tabStops = {stop1, stop2, stop3, stop4, stop5};
+    m_tabs.Set(stop1, stop2, stop3, stop4, stop5);
 }
 
 void PrinterReportBackendC::SetFontSize(double size)
@@ -165,24 +165,18 @@ void PrinterReportBackendC::SetGray(double gray)
 
 void PrinterReportBackendC::TabTo(int stop)
 {
-    if (stop < 1 || stop > TAB_STOP_COUNT)
-        return;
-    m_tabIndex = stop - 1;
-    NextTab();
+    if (m_tabs.Select(stop))
+        NextTab();
 }
 
 void PrinterReportBackendC::NextTab()
 {
-    m_x = m_tabStops[m_tabIndex];
-    if (m_tabIndex < TAB_STOP_COUNT - 1)
-        ++m_tabIndex;
+    m_x = m_tabs.Next();
 }
 
 void PrinterReportBackendC::WriteRightAligned(const QString& text)
 {
-    m_x = m_tabStops[m_tabIndex] - TextWidth(text);
-    if (m_tabIndex < TAB_STOP_COUNT - 1)
-        ++m_tabIndex;
+    m_x = m_tabs.Next() - TextWidth(text);
     WriteText(text);
 }
 
@@ -213,7 +207,7 @@ void PrinterReportBackendC::NewLine()
         m_x = 0;
         m_y = y;
     }
-    m_tabIndex = 0;
+    m_tabs.Reset();
 }
 
 void PrinterReportBackendC::NewLineIfRoom()

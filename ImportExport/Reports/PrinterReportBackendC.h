@@ -10,6 +10,7 @@
 // file. GUI thread; no lock.
 
 #include "ImportExport/Reports/ReportBackendC.h"
+#include "ImportExport/Reports/ReportTabStopsC.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -87,7 +88,7 @@ public:
     const PrinterMarginsC& GetMargins() const { return m_margins; }
     double GetFontSize() const { return m_fontSize; }
     int GetFontPointSize() const { return m_font.pointSize(); }
-    int GetTabIndex() const { return m_tabIndex; }
+    int GetTabIndex() const { return m_tabs.Index(); }
     bool IsActive() const { return m_painter.isActive(); }
 
 private:
@@ -100,8 +101,7 @@ private:
     int m_fontStyle = STYLE_REGULAR;
     double m_fontSize = INITIAL_FONT_SIZE;
     PrinterMarginsC m_margins;
-    std::array<double, TAB_STOP_COUNT> m_tabStops{};
-    int m_tabIndex = 0;
+    ReportTabStopsC m_tabs;
     double m_x = 0;
     double m_y = 0;
     QPrinter m_printer;

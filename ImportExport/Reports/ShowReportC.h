@@ -182,6 +182,7 @@ public:
 private:
     // One kind of the two-pass sections.
     struct EntryKindC;
+    EntryKindC KindOf(SectionFlag flag) const;
     void WriteTwoPassSection(const EntryKindC& kind);
     void WriteObjectEntry(const EntryKindC& kind, const ShowObjectC& object, bool contents);
     void WriteCueEntry(const ShowObjectC& cue, int list, bool contents);

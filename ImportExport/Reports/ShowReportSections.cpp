@@ -198,63 +198,123 @@ void ShowReportC::WriteObjectEntry(const EntryKindC& kind, const ShowObjectC& ob
         m_output->NewLineIfRoom();
 }
 
+namespace {
+
+// The two-pass kinds by their section flag.
+struct KindRowC {
+    ShowReportC::SectionFlag flag;
+    ReportSelectionC::Kind kind;
+    int headingId;
+    int sectionId;
+    const char* destinationFormat;
+    int itemTextId;
+    bool fixedPointNumber;
+    const char* sample;
+};
+
+constexpr KindRowC KIND_ROWS[] = {
+    {ShowReportC::FLAG_SUBMASTERS, ReportSelectionC::KIND_SUBMASTERS, 18, ShowReportC::SECTION_SUBMASTERS, "Subm_%d",
+     19, false, "999x"},
+    {ShowReportC::FLAG_PRESETS, ReportSelectionC::KIND_PRESETS, 20, ShowReportC::SECTION_PRESETS, "Preset_%d", 21,
+     true, "999.99x"},
+    {ShowReportC::FLAG_INTENSITY_PALETTES, ReportSelectionC::KIND_PALETTES, 75, ShowReportC::SECTION_INTENSITY_PALETTES,
+     "Int_Palette_%d", 79, true, "999.99x"},
+    {ShowReportC::FLAG_FOCUS_PALETTES, ReportSelectionC::KIND_PALETTES, 76, ShowReportC::SECTION_FOCUS_PALETTES,
+     "Foc_Palette_%d", 80, true, "999.99x"},
+    {ShowReportC::FLAG_COLOR_PALETTES, ReportSelectionC::KIND_PALETTES, 77, ShowReportC::SECTION_COLOR_PALETTES,
+     "Col_Palette_%d", 81, true, "999.99x"},
+    {ShowReportC::FLAG_BEAM_PALETTES, ReportSelectionC::KIND_PALETTES, 78, ShowReportC::SECTION_BEAM_PALETTES,
+     "Bem_Palette_%d", 82, true, "999.99x"},
+    {ShowReportC::FLAG_GROUPS, ReportSelectionC::KIND_GROUPS, 23, ShowReportC::SECTION_GROUPS, "Group_%d", 24, true,
+     "999.99x"},
+    {ShowReportC::FLAG_EFFECTS, ReportSelectionC::KIND_EFFECTS, 25, ShowReportC::SECTION_EFFECTS, "Effect_%d", 26, true,
+     "999x"},
+    {ShowReportC::FLAG_CURVES, ReportSelectionC::KIND_CURVES, 27, ShowReportC::SECTION_CURVES, "Curve_%d", 28, true,
+     "999.99x"},
+    {ShowReportC::FLAG_MACROS, ReportSelectionC::KIND_MACROS, 29, ShowReportC::SECTION_MACROS, "Macro_%d", 30, false,
+     "999.99x"},
+};
+
+} // namespace
+
+ShowReportC::EntryKindC ShowReportC::KindOf(SectionFlag flag) const
+{
+    const ShowObjectListC* list = nullptr;
+    switch (flag) {
+    case FLAG_SUBMASTERS:
+        list = m_show->GetSubMasterList();
+        break;
+    case FLAG_PRESETS:
+        list = m_show->GetPresetList();
+        break;
+    case FLAG_INTENSITY_PALETTES:
+    case FLAG_FOCUS_PALETTES:
+    case FLAG_COLOR_PALETTES:
+    case FLAG_BEAM_PALETTES:
+        if (PaletteListC* palettes = m_show->GetPaletteList())
+            list = palettes->FindOrCreate(flag - FLAG_INTENSITY_PALETTES + 1, false);
+        break;
+    case FLAG_GROUPS:
+        list = m_show->GetGroupList();
+        break;
+    case FLAG_EFFECTS:
+        list = m_show->GetEffectList();
+        break;
+    case FLAG_CURVES:
+        list = m_show->GetCurveList();
+        break;
+    case FLAG_MACROS:
+        list = m_show->GetMacroList();
+        break;
+    default:
+        break;
+    }
+    for (const KindRowC& row : KIND_ROWS) {
+        if (row.flag == flag)
+            return {row.kind,     row.headingId,        row.sectionId, row.destinationFormat,
+                    row.itemTextId, row.fixedPointNumber, row.sample,    list};
+    }
+    return {ReportSelectionC::KIND_MACROS, 0, 0, "", 0, false, "", nullptr};
+}
+
 void ShowReportC::WriteSubmastersSection()
 {
-    WriteTwoPassSection({ReportSelectionC::KIND_SUBMASTERS, 18, SECTION_SUBMASTERS, "Subm_%d", 19, false, "999x",
-                         m_show->GetSubMasterList()});
+    WriteTwoPassSection(KindOf(FLAG_SUBMASTERS));
 }
 
 void ShowReportC::WritePresetsSection()
 {
-    WriteTwoPassSection({ReportSelectionC::KIND_PRESETS, 20, SECTION_PRESETS, "Preset_%d", 21, true, "999.99x",
-                         m_show->GetPresetList()});
+    WriteTwoPassSection(KindOf(FLAG_PRESETS));
 }
 
 void ShowReportC::WritePalettesSection()
 {
-    static constexpr struct {
-        int heading;
-        int item;
-        const char* destination;
-    } KINDS[PALETTE_KIND_COUNT] = {
-        {75, 79, "Int_Palette_%d"},
-        {76, 80, "Foc_Palette_%d"},
-        {77, 81, "Col_Palette_%d"},
-        {78, 82, "Bem_Palette_%d"},
-    };
-    PaletteListC* palettes = m_show->GetPaletteList();
-    for (int kind = 1; kind <= PALETTE_KIND_COUNT; ++kind) {
-        const ShowObjectListC* list = palettes != nullptr ? palettes->FindOrCreate(kind, false) : nullptr;
-        if (list == nullptr || !m_sectionFlags[FLAG_INTENSITY_PALETTES + kind - 1])
-            continue;
-        const auto& names = KINDS[kind - 1];
-        WriteTwoPassSection({ReportSelectionC::KIND_PALETTES, names.heading, SECTION_INTENSITY_PALETTES + kind - 1,
-                             names.destination, names.item, true, "999.99x", list});
+    // A kind's heading only when the kind has a list and its flag is set.
+    for (int flag = FLAG_INTENSITY_PALETTES; flag <= FLAG_BEAM_PALETTES; ++flag) {
+        const EntryKindC kind = KindOf(static_cast<SectionFlag>(flag));
+        if (kind.list != nullptr && m_sectionFlags[flag])
+            WriteTwoPassSection(kind);
     }
 }
 
 void ShowReportC::WriteGroupsSection()
 {
-    WriteTwoPassSection({ReportSelectionC::KIND_GROUPS, 23, SECTION_GROUPS, "Group_%d", 24, true, "999.99x",
-                         m_show->GetGroupList()});
+    WriteTwoPassSection(KindOf(FLAG_GROUPS));
 }
 
 void ShowReportC::WriteEffectsSection()
 {
-    WriteTwoPassSection({ReportSelectionC::KIND_EFFECTS, 25, SECTION_EFFECTS, "Effect_%d", 26, true, "999x",
-                         m_show->GetEffectList()});
+    WriteTwoPassSection(KindOf(FLAG_EFFECTS));
 }
 
 void ShowReportC::WriteCurvesSection()
 {
-    WriteTwoPassSection({ReportSelectionC::KIND_CURVES, 27, SECTION_CURVES, "Curve_%d", 28, true, "999.99x",
-                         m_show->GetCurveList()});
+    WriteTwoPassSection(KindOf(FLAG_CURVES));
 }
 
 void ShowReportC::WriteMacrosSection()
 {
-    WriteTwoPassSection({ReportSelectionC::KIND_MACROS, 29, SECTION_MACROS, "Macro_%d", 30, false, "999.99x",
-                         m_show->GetMacroList()});
+    WriteTwoPassSection(KindOf(FLAG_MACROS));
 }
 
 // ---- personalities and patch: headings (their listings are their own layouts) -------------------
@@ -411,27 +471,15 @@ void ShowReportC::WritePrintedSections()
             }
         }
     }
-    const auto printed = [&](SectionFlag flag, const EntryKindC& kind) {
-        if (!m_sectionFlags[flag])
-            return;
+    // The two-pass kinds in their section order, each a heading and its
+    // listing entries.
+    for (const KindRowC& row : KIND_ROWS) {
+        const EntryKindC kind = KindOf(row.flag);
+        if (!m_sectionFlags[row.flag] || kind.list == nullptr)
+            continue;
         BeginSection(kind.headingId, 0);
         ForEachInOrder(kind.list, [&](const ShowObjectC& object) { WriteObjectEntry(kind, object, false); });
-    };
-    printed(FLAG_SUBMASTERS, {ReportSelectionC::KIND_SUBMASTERS, 18, 0, "Subm_%d", 19, false, "", m_show->GetSubMasterList()});
-    printed(FLAG_PRESETS, {ReportSelectionC::KIND_PRESETS, 20, 0, "Preset_%d", 21, true, "", m_show->GetPresetList()});
-    if (m_sectionFlags[FLAG_ANY_PALETTE]) {
-        PaletteListC* palettes = m_show->GetPaletteList();
-        for (int kind = 1; kind <= PALETTE_KIND_COUNT; ++kind) {
-            const ShowObjectListC* list = palettes != nullptr ? palettes->FindOrCreate(kind, false) : nullptr;
-            if (list != nullptr)
-                printed(static_cast<SectionFlag>(FLAG_INTENSITY_PALETTES + kind - 1),
-                        {ReportSelectionC::KIND_PALETTES, 74 + kind, 0, "Palette_%d", 78 + kind, true, "", list});
-        }
     }
-    printed(FLAG_GROUPS, {ReportSelectionC::KIND_GROUPS, 23, 0, "Group_%d", 24, true, "", m_show->GetGroupList()});
-    printed(FLAG_EFFECTS, {ReportSelectionC::KIND_EFFECTS, 25, 0, "Effect_%d", 26, true, "", m_show->GetEffectList()});
-    printed(FLAG_CURVES, {ReportSelectionC::KIND_CURVES, 27, 0, "Curve_%d", 28, true, "", m_show->GetCurveList()});
-    printed(FLAG_MACROS, {ReportSelectionC::KIND_MACROS, 29, 0, "Macro_%d", 30, false, "", m_show->GetMacroList()});
     if (m_sectionFlags[FLAG_SHOW_CONTROL]) {
         BeginSection(SectionHeading(SECTION_SHOW_CONTROL), 0);
         ForEachInOrder(m_show->GetShowControlList(), [&](const ShowObjectC& object) {
