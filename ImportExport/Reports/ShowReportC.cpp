@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -195,13 +196,24 @@ void ShowReportC::BuildPersonalityList()
     const FixtureDescListC* library = m_show != nullptr ? m_show->GetFixtureLibrary() : nullptr;
     if (library == nullptr)
         return;
+    // The library's fixture types grouped by manufacturer as its index
+    // files them, then those the index does not file (plain sub-kind), the
+    // library's before the show's own.
+    std::set<const GenericDescC*> listed;
+    const auto add = [&](const GenericDescC* description) {
+        if (description != nullptr && description->getType() == GenericDescC::FIXTURE_TYPE &&
+            listed.insert(description).second)
+            m_personalities.push_back({static_cast<const FixtureDescC*>(description), false});
+    };
     for (const FixtureManufacturerC& manufacturer : library->GetIndex(FixtureDescListC::FIXTURE_INDEX)) {
         for (const FixtureSeriesC& series : manufacturer.m_series) {
-            for (const GenericDescC* description : series.m_descriptions) {
-                if (description != nullptr && description->getType() == GenericDescC::FIXTURE_TYPE)
-                    m_personalities.push_back({static_cast<const FixtureDescC*>(description), false});
-            }
+            for (const GenericDescC* description : series.m_descriptions)
+                add(description);
         }
+    }
+    for (const auto* descriptions : {&library->LibraryDescs(), &library->UserDescs()}) {
+        for (const auto& entry : *descriptions)
+            add(entry.second.get());
     }
 }
 

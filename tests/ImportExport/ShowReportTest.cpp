@@ -6,6 +6,7 @@
 #include "ImportExport/Reports/ShowReportRuns.h"
 #include "Platform/PrivateProfile.h"
 #include "ShowDataObjects/Core/TObjectId.h"
+#include "ShowDataObjects/ShowDataTestSupport.h"
 #include "Support/PeerTools.h"
 #include "Support/ShowUnderTestC.h"
 #include "Support/TempVekRoot.h"
@@ -296,4 +297,35 @@ TEST_F(ShowReportTest, AFailedRunLeavesNoFileAndSaysSo)
         printer.setOutputFileName(QString::fromStdString(root.Path() + "/missing/folder/printed.pdf"));
     };
     EXPECT_FALSE(PrintShowReport(show, nullptr, options));
+}
+
+TEST_F(ShowReportTest, PatchedPersonalitiesMarkTheirParametersInsideTheTable)
+{
+    static constexpr const char* SPOT = "A0000000-0000-4000-8000-00000000000A";
+    static constexpr const char* UNPATCHED = "B0000000-0000-4000-8000-00000000000B";
+    show.parameterTypes.Add(ParameterTypeC(1, "Intensity", "I", 1, 0, nullptr));
+    show.parameterTypes.Add(ParameterTypeC(2, "Pan", "P", 2, 0, nullptr));
+    ShowReportC report;
+    report.SetShow(&show);
+    report.BuildParameterTable();
+    const int count = report.GetParameterCount();
+    ASSERT_EQ(count, 3);
+    const auto above = static_cast<std::uint32_t>(count + 10);
+    ShowDataTest::AddFixture(show, SPOT,
+                             {ShowDataTest::Mode({ShowDataTest::Parameter(ShowDataTest::Function(1, 0), 0),
+                                                  ShowDataTest::Parameter(ShowDataTest::Function(above, 0), 1)})});
+    ShowDataTest::AddFixture(show, UNPATCHED, {ShowDataTest::Mode({ShowDataTest::Parameter(ShowDataTest::Function(2, 0), 0)})});
+    ASSERT_NE(ShowDataTest::Patch(show, 5, SPOT, 10, 11), nullptr);
+
+    report.Prepare();
+    EXPECT_EQ(report.GetParameterCount(), count);
+    EXPECT_TRUE(report.GetParameter(1).used);
+    EXPECT_FALSE(report.GetParameter(2).used); // only the unpatched fixture has it
+    int patched = 0;
+    for (int i = 0; i < report.GetPersonalityCount(); ++i)
+        patched += report.GetPersonality(i).patched ? 1 : 0;
+    EXPECT_EQ(patched, 1);
+    EXPECT_NE(report.FindPersonality(ShowDataTest::Key(SPOT)), 0);
+    EXPECT_EQ(report.FindPersonality(ShowDataTest::Key("C0000000-0000-4000-8000-00000000000C")), 0);
+    EXPECT_TRUE(report.HasPersonalities());
 }
