@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -98,4 +99,8 @@ TEST_F(PrinterReportBackendTest, PrintedHeaderReadsBack)
     EXPECT_NE(text.find("Hamlet \xC3\xA9t\xC3\xA9"), std::string::npos) << text;
     EXPECT_NE(text.find("9.9.9"), std::string::npos) << text;
     EXPECT_NE(text.find("Preset 12.5 Front wash"), std::string::npos) << text;
+
+    // The pages as pictures, to look at.
+    if (const char* out = std::getenv("VEK_REPORT_PNG"))
+        RunAndRead("pdftoppm -png -r 80 " + Quoted(file) + " " + Quoted(std::string(out) + "-printed"));
 }

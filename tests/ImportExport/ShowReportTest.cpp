@@ -149,6 +149,15 @@ TEST_F(ShowReportTest, PdfOfAShowBuiltThroughTheApi)
     ASSERT_FALSE(target.isEmpty());
     EXPECT_EQ(Value(objects, target[0].toString()).toObject().value("/Type").toString(), "/Page");
 
+    // One outline entry per section, in the contents' order.
+    const QString outlines = Value(objects, catalog).toObject().value("/Outlines").toString();
+    ASSERT_FALSE(outlines.isEmpty());
+    const QString first = Value(objects, outlines).toObject().value("/First").toString();
+    const QJsonObject firstEntry = Value(objects, first).toObject();
+    EXPECT_EQ(firstEntry.value("/Title").toString(), "u:Fixture Patch");
+    const QString second = firstEntry.value("/Next").toString();
+    EXPECT_EQ(Value(objects, second).toObject().value("/Title").toString(), "u:Cues");
+
     // The pages as pictures, to look at.
     const char* out = std::getenv("VEK_REPORT_PNG");
     if (out != nullptr)
