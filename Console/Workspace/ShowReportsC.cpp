@@ -30,10 +30,7 @@ ReportRunOptionsC RunOptions()
 
 } // namespace
 
-ShowReportsC::ShowReportsC(std::function<ShowData*()> show)
-    : m_show(std::move(show))
-{
-}
+ShowReportsC::ShowReportsC(std::function<ShowData*()> show) : m_show(std::move(show)) {}
 
 bool ShowReportsC::PrintShowReportToPdf(const std::string& file, int option, const ShowFilter& filter)
 {

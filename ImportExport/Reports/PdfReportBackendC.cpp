@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr double LINE_GAP = 2;         // line height = font size + this
-constexpr double EM_UNITS = 1000;      // libharu's glyph units per em
+constexpr double LINE_GAP = 2;    // line height = font size + this
+constexpr double EM_UNITS = 1000; // libharu's glyph units per em
 constexpr double UNDERLINE_WIDTH = 0.5;
 constexpr const char* UTF8_ENCODING = "UTF-8";
 
@@ -60,10 +60,7 @@ std::array<const char*, 4> FaceFiles(int family)
 
 // The document information takes single-byte texts: Latin-1 where the
 // text has it.
-std::string InfoText(const std::string& utf8)
-{
-    return QString::fromUtf8(utf8).toLatin1().toStdString();
-}
+std::string InfoText(const std::string& utf8) { return QString::fromUtf8(utf8).toLatin1().toStdString(); }
 
 } // namespace
 
@@ -327,15 +324,9 @@ void PdfReportBackendC::SetTabStops(double stop1, double stop2, double stop3, do
     m_tabs.Set(stop1, stop2, stop3, stop4, stop5);
 }
 
-void PdfReportBackendC::SetFontSize(double size)
-{
-    SetFont(m_fontStyle, size);
-}
+void PdfReportBackendC::SetFontSize(double size) { SetFont(m_fontStyle, size); }
 
-void PdfReportBackendC::SetFontStyle(int style)
-{
-    SetFont(style, m_fontSize);
-}
+void PdfReportBackendC::SetFontStyle(int style) { SetFont(style, m_fontSize); }
 
 void PdfReportBackendC::SetFont(int style, double size)
 {
@@ -385,10 +376,7 @@ void PdfReportBackendC::TabTo(int stop)
         NextTab();
 }
 
-void PdfReportBackendC::NextTab()
-{
-    SetPosition(m_tabs.Next(), m_y);
-}
+void PdfReportBackendC::NextTab() { SetPosition(m_tabs.Next(), m_y); }
 
 void PdfReportBackendC::WriteRightAligned(const QString& text)
 {
@@ -396,10 +384,7 @@ void PdfReportBackendC::WriteRightAligned(const QString& text)
     WriteText(text);
 }
 
-void PdfReportBackendC::MoveRight(double dx)
-{
-    SetPosition(m_x + dx, m_y);
-}
+void PdfReportBackendC::MoveRight(double dx) { SetPosition(m_x + dx, m_y); }
 
 void PdfReportBackendC::SetPosition(double x, double y)
 {
@@ -407,23 +392,17 @@ void PdfReportBackendC::SetPosition(double x, double y)
     m_y = y;
 }
 
-void PdfReportBackendC::SetX(double x)
-{
-    SetPosition(x, m_y);
-}
+void PdfReportBackendC::SetX(double x) { SetPosition(x, m_y); }
 
-void PdfReportBackendC::SetY(double y)
-{
-    SetPosition(m_x, y);
-}
+void PdfReportBackendC::SetY(double y) { SetPosition(m_x, y); }
 
 double PdfReportBackendC::TextWidth(const QString& text)
 {
     if (m_currentFont == nullptr || text.isEmpty())
         return 0;
     const std::string utf8 = Printable(text);
-    const HPDF_TextWidth width = HPDF_Font_TextWidth(
-        m_currentFont, reinterpret_cast<const HPDF_BYTE*>(utf8.data()), static_cast<HPDF_UINT>(utf8.size()));
+    const HPDF_TextWidth width = HPDF_Font_TextWidth(m_currentFont, reinterpret_cast<const HPDF_BYTE*>(utf8.data()),
+                                                     static_cast<HPDF_UINT>(utf8.size()));
     return width.width * m_fontSize / EM_UNITS;
 }
 
@@ -479,10 +458,7 @@ void PdfReportBackendC::LineTo(double x, double y)
     HPDF_Page_LineTo(m_page, static_cast<HPDF_REAL>(x + m_marginLeft), static_cast<HPDF_REAL>(PageY(y)));
 }
 
-void PdfReportBackendC::Stroke()
-{
-    FinishPath();
-}
+void PdfReportBackendC::Stroke() { FinishPath(); }
 
 void PdfReportBackendC::FinishPath()
 {

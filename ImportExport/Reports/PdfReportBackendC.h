@@ -30,12 +30,12 @@ class PdfReportBackendC : public ReportBackendC {
 public:
     // Page size ids.
     enum PageSizeId {
-        PAGE_A2 = 0,      // 1190 x 1684
-        PAGE_A3 = 1,      // 842 x 1190
-        PAGE_A4 = 2,      // 595 x 842
-        PAGE_A5 = 3,      // 421 x 595
-        PAGE_LETTER = 4,  // 612 x 792 (also every unknown id)
-        PAGE_LEDGER = 5,  // 792 x 1224
+        PAGE_A2 = 0,     // 1190 x 1684
+        PAGE_A3 = 1,     // 842 x 1190
+        PAGE_A4 = 2,     // 595 x 842
+        PAGE_A5 = 3,     // 421 x 595
+        PAGE_LETTER = 4, // 612 x 792 (also every unknown id)
+        PAGE_LEDGER = 5, // 792 x 1224
     };
     static constexpr const char* TEMPORARY_SUFFIX = ".part";
     // Where the Liberation faces that stand in for Arial, "Lucida Console"

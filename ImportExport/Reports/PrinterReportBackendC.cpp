@@ -50,8 +50,7 @@ PrinterMarginsC PrinterReportBackendC::MarginsFor(const QRect& paper, const QRec
     return margins;
 }
 
-PrinterReportBackendC::PrinterReportBackendC(const ConfigureFunction& configure)
-    : m_printer(QPrinter::ScreenResolution)
+PrinterReportBackendC::PrinterReportBackendC(const ConfigureFunction& configure) : m_printer(QPrinter::ScreenResolution)
 {
     if (configure)
         configure(m_printer);
@@ -102,15 +101,9 @@ void PrinterReportBackendC::SetTabStops(double stop1, double stop2, double stop3
     m_tabs.Set(stop1, stop2, stop3, stop4, stop5);
 }
 
-void PrinterReportBackendC::SetFontSize(double size)
-{
-    SetFont(m_fontStyle, size);
-}
+void PrinterReportBackendC::SetFontSize(double size) { SetFont(m_fontStyle, size); }
 
-void PrinterReportBackendC::SetFontStyle(int style)
-{
-    SetFont(style, m_fontSize);
-}
+void PrinterReportBackendC::SetFontStyle(int style) { SetFont(style, m_fontSize); }
 
 void PrinterReportBackendC::SetFont(int style, double size)
 {
@@ -158,10 +151,7 @@ void PrinterReportBackendC::SetColor(double red, double green, double blue)
                             static_cast<int>(blue * COLOUR_SCALE), static_cast<int>(COLOUR_SCALE)));
 }
 
-void PrinterReportBackendC::SetGray(double gray)
-{
-    SetColor(gray, gray, gray);
-}
+void PrinterReportBackendC::SetGray(double gray) { SetColor(gray, gray, gray); }
 
 void PrinterReportBackendC::TabTo(int stop)
 {
@@ -169,10 +159,7 @@ void PrinterReportBackendC::TabTo(int stop)
         NextTab();
 }
 
-void PrinterReportBackendC::NextTab()
-{
-    m_x = m_tabs.Next();
-}
+void PrinterReportBackendC::NextTab() { m_x = m_tabs.Next(); }
 
 void PrinterReportBackendC::WriteRightAligned(const QString& text)
 {
@@ -186,10 +173,7 @@ void PrinterReportBackendC::SetPosition(double x, double y)
     m_y = y;
 }
 
-double PrinterReportBackendC::TextWidth(const QString& text)
-{
-    return m_metrics->horizontalAdvance(text);
-}
+double PrinterReportBackendC::TextWidth(const QString& text) { return m_metrics->horizontalAdvance(text); }
 
 void PrinterReportBackendC::WriteText(const QString& text)
 {
@@ -225,8 +209,9 @@ void PrinterReportBackendC::MoveTo(double x, double y)
 void PrinterReportBackendC::LineTo(double x, double y)
 {
     if (m_painter.isActive()) {
-        m_painter.drawLine(static_cast<int>(m_margins.left + m_lineStartX), static_cast<int>(m_margins.top + m_lineStartY),
-                           static_cast<int>(m_margins.left + x), static_cast<int>(m_margins.top + y));
+        m_painter.drawLine(static_cast<int>(m_margins.left + m_lineStartX),
+                           static_cast<int>(m_margins.top + m_lineStartY), static_cast<int>(m_margins.left + x),
+                           static_cast<int>(m_margins.top + y));
     }
     m_lineStartX = x;
     m_lineStartY = y;

@@ -31,7 +31,7 @@ struct PrinterMarginsC {
 
 class PrinterReportBackendC : public ReportBackendC {
 public:
-    static constexpr double LEAST_LEADING_MARGIN = 20;  // left, top
+    static constexpr double LEAST_LEADING_MARGIN = 20;   // left, top
     static constexpr double RAISED_TRAILING_MARGIN = 30; // right, bottom below 20 become this
     static constexpr double INITIAL_FONT_SIZE = 12;
 

@@ -25,10 +25,7 @@ QString ReportText(int id)
     return GetText(REPORT_TEXT_CATEGORY, id < REPORT_TEXT_SHIFT_FROM ? id : id + 1);
 }
 
-QString PrintCatalogueText(int index)
-{
-    return GetText(REPORT_TEXT_CATEGORY, index);
-}
+QString PrintCatalogueText(int index) { return GetText(REPORT_TEXT_CATEGORY, index); }
 
 std::string FormatReportNumber(int value, int list, bool padded)
 {

@@ -33,7 +33,4 @@ void ReportRangeListC::BuildFromChannels(const std::vector<int>& channels)
         Append(start, previous);
 }
 
-void ReportRangeListC::Append(int first, int last)
-{
-    m_entries.push_back({0, FormatChannelRange(first, last)});
-}
+void ReportRangeListC::Append(int first, int last) { m_entries.push_back({0, FormatChannelRange(first, last)}); }

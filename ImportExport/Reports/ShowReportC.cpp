@@ -37,20 +37,13 @@ struct SectionC {
 };
 
 constexpr SectionC SECTIONS[] = {
-    {ShowReportC::SECTION_PERSONALITIES, "Pers", 7},
-    {ShowReportC::SECTION_PATCH, "Patch", 10},
-    {ShowReportC::SECTION_CUES, "CueLists", 15},
-    {ShowReportC::SECTION_SUBMASTERS, "Submasters", 18},
-    {ShowReportC::SECTION_PRESETS, "Presets", 20},
-    {ShowReportC::SECTION_INTENSITY_PALETTES, "IntPals", 75},
-    {ShowReportC::SECTION_FOCUS_PALETTES, "FocPals", 76},
-    {ShowReportC::SECTION_COLOR_PALETTES, "ColPals", 77},
-    {ShowReportC::SECTION_BEAM_PALETTES, "BemPals", 78},
-    {ShowReportC::SECTION_GROUPS, "Groups", 23},
-    {ShowReportC::SECTION_EFFECTS, "Effects", 25},
-    {ShowReportC::SECTION_SHOW_CONTROL, "TimeCodeLists", 128},
-    {ShowReportC::SECTION_CURVES, "Curves", 27},
-    {ShowReportC::SECTION_MACROS, "Macros", 29},
+    {ShowReportC::SECTION_PERSONALITIES, "Pers", 7},      {ShowReportC::SECTION_PATCH, "Patch", 10},
+    {ShowReportC::SECTION_CUES, "CueLists", 15},          {ShowReportC::SECTION_SUBMASTERS, "Submasters", 18},
+    {ShowReportC::SECTION_PRESETS, "Presets", 20},        {ShowReportC::SECTION_INTENSITY_PALETTES, "IntPals", 75},
+    {ShowReportC::SECTION_FOCUS_PALETTES, "FocPals", 76}, {ShowReportC::SECTION_COLOR_PALETTES, "ColPals", 77},
+    {ShowReportC::SECTION_BEAM_PALETTES, "BemPals", 78},  {ShowReportC::SECTION_GROUPS, "Groups", 23},
+    {ShowReportC::SECTION_EFFECTS, "Effects", 25},        {ShowReportC::SECTION_SHOW_CONTROL, "TimeCodeLists", 128},
+    {ShowReportC::SECTION_CURVES, "Curves", 27},          {ShowReportC::SECTION_MACROS, "Macros", 29},
 };
 
 // The contents order: section id and its flag.
@@ -75,17 +68,11 @@ constexpr ContentsLineC CONTENTS_ORDER[] = {
     {ShowReportC::SECTION_SHOW_CONTROL, ShowReportC::FLAG_SHOW_CONTROL},
 };
 
-const char* TextOrEmpty(const char* text)
-{
-    return text != nullptr ? text : "";
-}
+const char* TextOrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 } // namespace
 
-ShowReportC::ShowReportC(ShowReportOptionsC options)
-    : m_options(std::move(options))
-{
-}
+ShowReportC::ShowReportC(ShowReportOptionsC options) : m_options(std::move(options)) {}
 
 ShowReportC::~ShowReportC() = default;
 
@@ -376,15 +363,9 @@ int ShowReportC::SectionHeading(int sectionId)
 
 // ---- texts and numbers -------------------------------------------------------------------------
 
-void ShowReportC::WriteReportText(int id)
-{
-    m_output->WriteText(ReportText(id));
-}
+void ShowReportC::WriteReportText(int id) { m_output->WriteText(ReportText(id)); }
 
-double ShowReportC::ReportTextWidth(int id)
-{
-    return TextWidthOf(ReportText(id));
-}
+double ShowReportC::ReportTextWidth(int id) { return TextWidthOf(ReportText(id)); }
 
 void ShowReportC::WriteReportTextAtTab(int id)
 {
@@ -392,10 +373,7 @@ void ShowReportC::WriteReportTextAtTab(int id)
     WriteReportText(id);
 }
 
-void ShowReportC::WriteReportTextRightAligned(int id)
-{
-    m_output->WriteRightAligned(ReportText(id));
-}
+void ShowReportC::WriteReportTextRightAligned(int id) { m_output->WriteRightAligned(ReportText(id)); }
 
 void ShowReportC::WriteQTextAtTab(const QString& text)
 {
@@ -409,25 +387,13 @@ void ShowReportC::WriteReportLink(const std::string& destination, int id)
         m_pdf->WriteLink(destination, ReportText(id));
 }
 
-void ShowReportC::WriteCatalogueText(int index)
-{
-    m_output->WriteText(PrintCatalogueText(index));
-}
+void ShowReportC::WriteCatalogueText(int index) { m_output->WriteText(PrintCatalogueText(index)); }
 
-double ShowReportC::CatalogueTextWidth(int index)
-{
-    return TextWidthOf(PrintCatalogueText(index));
-}
+double ShowReportC::CatalogueTextWidth(int index) { return TextWidthOf(PrintCatalogueText(index)); }
 
-double ShowReportC::TextWidthOf(const QString& text)
-{
-    return m_output->TextWidth(text);
-}
+double ShowReportC::TextWidthOf(const QString& text) { return m_output->TextWidth(text); }
 
-void ShowReportC::WriteQText(const QString& text)
-{
-    m_output->WriteText(text);
-}
+void ShowReportC::WriteQText(const QString& text) { m_output->WriteText(text); }
 
 double ShowReportC::WriteNumber(int value, int list, bool padded, bool write)
 {

@@ -173,7 +173,10 @@ public:
     int GetParameterCount() const { return static_cast<int>(m_parameters.size()); }
     const ParamEntryC& GetParameter(int number) const { return m_parameters[static_cast<std::size_t>(number)]; }
     int GetPersonalityCount() const { return static_cast<int>(m_personalities.size()); }
-    const PersonalityEntryC& GetPersonality(int index) const { return m_personalities[static_cast<std::size_t>(index)]; }
+    const PersonalityEntryC& GetPersonality(int index) const
+    {
+        return m_personalities[static_cast<std::size_t>(index)];
+    }
     bool GetSectionFlag(SectionFlag flag) const { return m_sectionFlags[flag]; }
     double GetUnitWidth() const { return m_unitWidth; }
     double GetUsableWidth() const { return m_usableWidth; }

@@ -22,10 +22,7 @@ enum PaperSize {
     PAPER_A4 = 4,
 };
 
-ShowReportOptionsC ReportOptions(const ReportRunOptionsC& options)
-{
-    return {options.versionText, options.localNow};
-}
+ShowReportOptionsC ReportOptions(const ReportRunOptionsC& options) { return {options.versionText, options.localNow}; }
 
 std::unique_ptr<ShowReportC> CreateShowReport(const ReportRunOptionsC& options)
 {

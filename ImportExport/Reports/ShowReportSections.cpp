@@ -76,10 +76,7 @@ struct ShowReportC::EntryKindC {
 
 namespace {
 
-bool AnyObject(const ShowObjectListC* list)
-{
-    return list != nullptr && list->First() != nullptr;
-}
+bool AnyObject(const ShowObjectListC* list) { return list != nullptr && list->First() != nullptr; }
 
 } // namespace
 
@@ -215,8 +212,8 @@ struct KindRowC {
 constexpr KindRowC KIND_ROWS[] = {
     {ShowReportC::FLAG_SUBMASTERS, ReportSelectionC::KIND_SUBMASTERS, 18, ShowReportC::SECTION_SUBMASTERS, "Subm_%d",
      19, false, "999x"},
-    {ShowReportC::FLAG_PRESETS, ReportSelectionC::KIND_PRESETS, 20, ShowReportC::SECTION_PRESETS, "Preset_%d", 21,
-     true, "999.99x"},
+    {ShowReportC::FLAG_PRESETS, ReportSelectionC::KIND_PRESETS, 20, ShowReportC::SECTION_PRESETS, "Preset_%d", 21, true,
+     "999.99x"},
     {ShowReportC::FLAG_INTENSITY_PALETTES, ReportSelectionC::KIND_PALETTES, 75, ShowReportC::SECTION_INTENSITY_PALETTES,
      "Int_Palette_%d", 79, true, "999.99x"},
     {ShowReportC::FLAG_FOCUS_PALETTES, ReportSelectionC::KIND_PALETTES, 76, ShowReportC::SECTION_FOCUS_PALETTES,
@@ -271,21 +268,15 @@ ShowReportC::EntryKindC ShowReportC::KindOf(SectionFlag flag) const
     }
     for (const KindRowC& row : KIND_ROWS) {
         if (row.flag == flag)
-            return {row.kind,     row.headingId,        row.sectionId, row.destinationFormat,
+            return {row.kind,       row.headingId,        row.sectionId, row.destinationFormat,
                     row.itemTextId, row.fixedPointNumber, row.sample,    list};
     }
     return {ReportSelectionC::KIND_MACROS, 0, 0, "", 0, false, "", nullptr};
 }
 
-void ShowReportC::WriteSubmastersSection()
-{
-    WriteTwoPassSection(KindOf(FLAG_SUBMASTERS));
-}
+void ShowReportC::WriteSubmastersSection() { WriteTwoPassSection(KindOf(FLAG_SUBMASTERS)); }
 
-void ShowReportC::WritePresetsSection()
-{
-    WriteTwoPassSection(KindOf(FLAG_PRESETS));
-}
+void ShowReportC::WritePresetsSection() { WriteTwoPassSection(KindOf(FLAG_PRESETS)); }
 
 void ShowReportC::WritePalettesSection()
 {
@@ -297,25 +288,13 @@ void ShowReportC::WritePalettesSection()
     }
 }
 
-void ShowReportC::WriteGroupsSection()
-{
-    WriteTwoPassSection(KindOf(FLAG_GROUPS));
-}
+void ShowReportC::WriteGroupsSection() { WriteTwoPassSection(KindOf(FLAG_GROUPS)); }
 
-void ShowReportC::WriteEffectsSection()
-{
-    WriteTwoPassSection(KindOf(FLAG_EFFECTS));
-}
+void ShowReportC::WriteEffectsSection() { WriteTwoPassSection(KindOf(FLAG_EFFECTS)); }
 
-void ShowReportC::WriteCurvesSection()
-{
-    WriteTwoPassSection(KindOf(FLAG_CURVES));
-}
+void ShowReportC::WriteCurvesSection() { WriteTwoPassSection(KindOf(FLAG_CURVES)); }
 
-void ShowReportC::WriteMacrosSection()
-{
-    WriteTwoPassSection(KindOf(FLAG_MACROS));
-}
+void ShowReportC::WriteMacrosSection() { WriteTwoPassSection(KindOf(FLAG_MACROS)); }
 
 // ---- personalities and patch: headings (their listings are their own layouts) -------------------
 
@@ -420,9 +399,9 @@ void ShowReportC::WriteShowControlSection()
 
 void ShowReportC::WriteShowControlEntry(const ShowObjectC& list, int listType, bool contents)
 {
-    const int item = listType == LIST_TYPE_ANALOG              ? TEXT_ANALOG_INPUT_LIST
+    const int item = listType == LIST_TYPE_ANALOG            ? TEXT_ANALOG_INPUT_LIST
                      : listType == LIST_TYPE_REAL_TIME_CLOCK ? TEXT_REAL_TIME_CLOCK_LIST
-                                                               : TEXT_TIME_CODE_LIST;
+                                                             : TEXT_TIME_CODE_LIST;
     const int key = static_cast<int>(list.GetNumber());
     const std::string name = Formatted("TimeCodeList_%d", key);
     if (contents) {

@@ -18,7 +18,4 @@ inline std::string RunAndRead(const std::string& command)
     return output;
 }
 
-inline std::string Quoted(const std::string& path)
-{
-    return "'" + path + "'";
-}
+inline std::string Quoted(const std::string& path) { return "'" + path + "'"; }

@@ -64,8 +64,7 @@ TEST_F(PrinterReportBackendTest, FontSizeIsCutForTheFontButKept)
 
 TEST_F(PrinterReportBackendTest, NewPageKeepsTheTabIndexNewLineResetsIt)
 {
-    const std::unique_ptr<PrinterReportBackendC> out =
-        CreatePrinterReportBackend(ToPdfFile(root.Path() + "/tabs.pdf"));
+    const std::unique_ptr<PrinterReportBackendC> out = CreatePrinterReportBackend(ToPdfFile(root.Path() + "/tabs.pdf"));
     ASSERT_TRUE(out->Begin(ReportBackendC::FAMILY_ARIAL));
     out->SetTabStops(10, 20, 30, 40, 50);
     out->NextTab();

@@ -16,7 +16,12 @@ public:
     using ReportBackendC::WriteRightAligned;
     using ReportBackendC::WriteText;
 
-    void NewPage() override { Record("newpage"); m_y = m_lineHeight; m_x = 0; }
+    void NewPage() override
+    {
+        Record("newpage");
+        m_y = m_lineHeight;
+        m_x = 0;
+    }
     void SetTabStops(double, double, double, double, double) override {}
     void SetFontSize(double size) override { SetFont(m_style, size); }
     void SetFontStyle(int style) override { SetFont(style, m_size); }
@@ -35,7 +40,11 @@ public:
     void NextTab() override {}
     void WriteRightAligned(const QString& text) override { WriteText(text); }
     void MoveRight(double dx) override { m_x += dx; }
-    void SetPosition(double x, double y) override { m_x = x; m_y = y; }
+    void SetPosition(double x, double y) override
+    {
+        m_x = x;
+        m_y = y;
+    }
     void SetX(double x) override { m_x = x; }
     void SetY(double y) override { m_y = y; }
     double GetX() override { return m_x; }
@@ -46,7 +55,12 @@ public:
         Record("text " + text.toStdString());
         m_x += TextWidth(text);
     }
-    void NewLine() override { Record("newline"); m_y += m_lineHeight; m_x = 0; }
+    void NewLine() override
+    {
+        Record("newline");
+        m_y += m_lineHeight;
+        m_x = 0;
+    }
     void NewLineIfRoom() override { NewLine(); }
     void MoveTo(double, double) override {}
     void LineTo(double, double) override {}

@@ -1,5 +1,5 @@
-#include "ImportExport/Reports/RangeSlotC.h"
 #include "ImportExport/Reports/ReportFormat.h"
+#include "ImportExport/Reports/RangeSlotC.h"
 #include "ImportExport/Reports/ReportRangeListC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 
@@ -16,9 +16,8 @@ TEST(ReportFormat, NumbersInTenThousandths)
         bool padded;
         const char* text;
     } cases[] = {
-        {125000, 0, false, "12.5"}, {10001, 2, false, "2/1.0001"}, {0, 0, false, "0"},
-        {5, 0, false, "0.0005"},    {125000, 0, true, " 12.5 "},   {120000, 0, false, "12"},
-        {50000, 1, true, " 1/5 "},
+        {125000, 0, false, "12.5"},  {10001, 2, false, "2/1.0001"}, {0, 0, false, "0"},        {5, 0, false, "0.0005"},
+        {125000, 0, true, " 12.5 "}, {120000, 0, false, "12"},      {50000, 1, true, " 1/5 "},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatReportNumber(c.value, c.list, c.padded), c.text) << c.value;

@@ -172,9 +172,9 @@ TEST_F(ShowReportTest, PaperSizeAndOrientation)
         const char* orient;
         const char* size;
     } cases[] = {
-        {nullptr, nullptr, "612 x 792 pts"}, {"0", "0", "612 x 792 pts"},   {"1", "0", "792 x 1224 pts"},
-        {"2", "0", "1190 x 1684 pts"},       {"3", "0", "842 x 1190 pts"},  {"4", "0", "595 x 842 pts"},
-        {"7", "0", "612 x 792 pts"},         {"4", "1", "842 x 595 pts"},   {"1", "1", "1224 x 792 pts"},
+        {nullptr, nullptr, "612 x 792 pts"}, {"0", "0", "612 x 792 pts"},  {"1", "0", "792 x 1224 pts"},
+        {"2", "0", "1190 x 1684 pts"},       {"3", "0", "842 x 1190 pts"}, {"4", "0", "595 x 842 pts"},
+        {"7", "0", "612 x 792 pts"},         {"4", "1", "842 x 595 pts"},  {"1", "1", "1224 x 792 pts"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(Platform::WritePrivateProfileString("VEK", "PaperSize", c.paperSize, REPORT_INI_FILE));
@@ -323,7 +323,8 @@ TEST_F(ShowReportTest, PatchedPersonalitiesMarkTheirParametersInsideTheTable)
     ShowDataTest::AddFixture(show, SPOT,
                              {ShowDataTest::Mode({ShowDataTest::Parameter(ShowDataTest::Function(1, 0), 0),
                                                   ShowDataTest::Parameter(ShowDataTest::Function(above, 0), 1)})});
-    ShowDataTest::AddFixture(show, UNPATCHED, {ShowDataTest::Mode({ShowDataTest::Parameter(ShowDataTest::Function(2, 0), 0)})});
+    ShowDataTest::AddFixture(show, UNPATCHED,
+                             {ShowDataTest::Mode({ShowDataTest::Parameter(ShowDataTest::Function(2, 0), 0)})});
     ASSERT_NE(ShowDataTest::Patch(show, 5, SPOT, 10, 11), nullptr);
 
     report.Prepare();
