@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+class ChannelLevelC;
+class ChannelLevelListC;
 class CUUID;
 class FixtureDescC;
 class PdfReportBackendC;
@@ -155,6 +157,24 @@ public:
     void WriteQText(const QString& text);
     // Writes the number (result 0) or measures it (result its width).
     double WriteNumber(int value, int list, bool padded, bool write);
+
+    // ---- channels and parameters that carry levels ----
+    // Whether one of the record's levels belongs to the part (part <= 0:
+    // any part) and is not intensity unless includeIntensity is set.
+    static bool ChannelHasLevels(const ChannelLevelC& record, int part, bool includeIntensity);
+    // The numbers of the list's channels that have such levels, ascending,
+    // followed by a 0.
+    static std::vector<int> CollectChannels(const ChannelLevelListC& list, int part, bool includeIntensity);
+    // Marks the parameters of the channel's levels of the part (part < 0:
+    // every level) as used; parameters outside the table are ignored.
+    void MarkParametersOfChannel(const ChannelLevelListC& list, int channel, int part);
+    // Clears the used marks, marks the parameters of at most maximum
+    // channels of the zero-terminated list (intensity only with
+    // includeIntensity) and writes the marked numbers, ascending and
+    // followed by a 0, into the parameter scratch list.
+    void CollectParameters(const ChannelLevelListC& list, const int* channels, int maximum, int part,
+                           bool includeIntensity);
+    const std::vector<int>& GetParameterScratch() const { return m_parameterScratch; }
 
     // ---- the PDF sections ----
     void WritePersonalitiesSection();
