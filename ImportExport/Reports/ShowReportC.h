@@ -26,6 +26,7 @@ class ChannelLevelListC;
 class CUUID;
 class FixtureDescC;
 class PdfReportBackendC;
+class ReportRangeListC;
 class ReportBackendC;
 class ShowData;
 class ShowObjectC;
@@ -159,6 +160,9 @@ public:
     double WriteNumber(int value, int list, bool padded, bool write);
 
     // ---- channels and parameters that carry levels ----
+    // The list's channel ranges, each as wide as its text on the output
+    // plus gap.
+    void BuildRangeWidths(ReportRangeListC& ranges, const ChannelLevelListC& list, double gap);
     // Whether one of the record's levels belongs to the part (part <= 0:
     // any part) and is not intensity unless includeIntensity is set.
     static bool ChannelHasLevels(const ChannelLevelC& record, int part, bool includeIntensity);

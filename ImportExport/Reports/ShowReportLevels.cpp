@@ -2,6 +2,9 @@
 
 #include "ImportExport/Reports/ShowReportC.h"
 
+#include "ImportExport/Reports/ReportBackendC.h"
+#include "ImportExport/Reports/ReportRangeListC.h"
+
 #include "ShowDataObjects/Core/ChannelLevelC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
@@ -18,6 +21,13 @@ constexpr int LIST_END = 0;
 // The level's part cut to an integer (-1 for a level without one).
 int PartOf(const ParamLevelC& level) { return static_cast<int>(level.GetPart()); }
 } // namespace
+
+void ShowReportC::BuildRangeWidths(ReportRangeListC& ranges, const ChannelLevelListC& list, double gap)
+{
+    ranges.Build(list);
+    for (ReportRangeListC::EntryC& entry : ranges.Entries())
+        entry.width = m_output->TextWidth(entry.text) + gap;
+}
 
 bool ShowReportC::ChannelHasLevels(const ChannelLevelC& record, int part, bool includeIntensity)
 {

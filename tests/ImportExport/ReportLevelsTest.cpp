@@ -1,4 +1,7 @@
+#include "RecordingBackendC.h"
+
 #include "ImportExport/Reports/ReportLevels.h"
+#include "ImportExport/Reports/ReportRangeListC.h"
 #include "ImportExport/Reports/ShowReportC.h"
 #include "ImportExport/Reports/SortableShowObjectArrayC.h"
 #include "ShowDataObjects/Core/ChannelLevelC.h"
@@ -177,6 +180,21 @@ TEST_F(ShowReportParametersTest, OnlyIntensityWithoutIntensityGivesAnEmptyList)
     report.CollectParameters(*list, channels.data(), 10, -1, false);
     EXPECT_EQ(Scratch(), std::vector<int>{0});
     EXPECT_FALSE(report.GetParameter(INTENSITY).used);
+}
+
+TEST_F(ShowReportParametersTest, RangeWidthsAreTheTextsPlusTheGap)
+{
+    RecordingBackendC output;
+    report.SetOutput(&output, nullptr);
+    auto list = Levels({{8, {}}, {1, {}}, {3, {}}, {2, {}}, {7, {}}, {5, {}}});
+    ReportRangeListC ranges;
+    report.BuildRangeWidths(ranges, *list, 4);
+    ASSERT_EQ(ranges.Entries().size(), 3u);
+    const double character = RecordingBackendC::CHARACTER_WIDTH;
+    EXPECT_EQ(ranges.Entries()[0].text, "1>3");
+    EXPECT_DOUBLE_EQ(ranges.Entries()[0].width, 3 * character + 4);
+    EXPECT_DOUBLE_EQ(ranges.Entries()[1].width, 1 * character + 4);
+    EXPECT_DOUBLE_EQ(ranges.Entries()[2].width, 3 * character + 4);
 }
 
 TEST(ReportLevels, MarkTexts)
