@@ -59,6 +59,7 @@ public:
     // SendHardwareCommand: false when the lock was not obtained within
     // 1000 ms or the module manager did not queue the command.
     bool SendCommand(const HardwareEvent& command) override;
+    BlockTableC* DisplayBlocks() override { return &m_blocks; }
 
     bool Init();
     bool Shutdown();

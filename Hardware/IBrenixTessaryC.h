@@ -8,6 +8,7 @@
 // called on the GUI thread; the component guards its module list and its
 // output queue with its own mutex.
 
+#include "Hardware/BlockTableC.h"
 #include "Hardware/HardwareEvent.h"
 #include "Hardware/IHardwareEventSinkC.h"
 
@@ -24,4 +25,7 @@ public:
     // Queues one output command; false when it was dropped (the component's
     // mutex was not obtained within 1000 ms).
     virtual bool SendCommand(const HardwareEvent& command) = 0;
+    // The display blocks that the LCD commands' values refer to; null when
+    // the component has none (its LCD commands then find nothing).
+    virtual BlockTableC* DisplayBlocks() { return nullptr; }
 };

@@ -26,6 +26,8 @@ public:
     std::int32_t HandleForLocation(std::int32_t location) override;
     bool FindDevice(std::int32_t moduleHandle) override;
     bool SendCommand(const HardwareEvent& command) override;
+    // A table of its own, as the real component has (guards itself).
+    BlockTableC* DisplayBlocks() override { return &m_blocks; }
 
     // Any thread.
     void AddModule(std::int32_t location, std::int32_t moduleHandle);
@@ -46,4 +48,5 @@ private:
     std::vector<HardwareEvent> m_script;
     std::vector<HardwareEvent> m_sent;
     std::thread m_delivery;
+    BlockTableC m_blocks;
 };

@@ -1,0 +1,44 @@
+#pragma once
+// ISurfaceConsoleC over the console core: the context wrapper's lock, fader
+// pots and command line, the current fader page of the slider manager, the
+// multi-console object and the input processor's queue.
+//
+// Not yet read here (the plain answers stay): the command context's
+// preview kind, the park and capture queries, the learn state and the
+// workspace's popup.
+//
+// GUI thread only.
+
+#include "Console/Surface/ISurfaceConsoleC.h"
+
+class ContextWrapperC;
+class ConsoleInputProcessorC;
+
+class ConsoleSurfaceStateC final : public ISurfaceConsoleC {
+public:
+    // Both stay owned by the caller; null parts answer as a console
+    // without show.
+    ConsoleSurfaceStateC(ContextWrapperC* wrapper, ConsoleInputProcessorC* processor)
+        : m_wrapper(wrapper), m_processor(processor)
+    {}
+
+    // Kind 11 (a surface command list), edge -1, feed mode 2, user -1,
+    // stopping a macro.
+    static constexpr int QUEUE_SOURCE = 11;
+    static constexpr int QUEUE_EDGE = -1;
+    static constexpr int QUEUE_FEED_MODE = 2;
+    static constexpr int QUEUE_USER = -1;
+
+    bool LockContext(const char* ownerLabel) override;
+    void UnlockContext() override;
+    SurfaceFaderC Fader(int index) override;
+    std::int32_t GrandMasterLevel(int number) override;
+    SurfaceSubmasterC Submaster(int number) override;
+    bool HasCommandLineText() override;
+    SurfaceRoleC Role() override;
+    void QueueCommands(const CommandItemListC& items) override;
+
+private:
+    ContextWrapperC* m_wrapper;
+    ConsoleInputProcessorC* m_processor;
+};
