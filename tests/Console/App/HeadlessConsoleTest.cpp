@@ -126,7 +126,7 @@ TEST_F(HeadlessConsoleTest, ShowsAreSavedToAndLoadedFromTheShowArchive)
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-TEST_F(HeadlessConsoleTest, ALearnedMacroPlaysToTheOutput)
+TEST_F(HeadlessConsoleTest, ALearnedMacroPlaysToTheOutputAndComesBackWithTheShow)
 {
     ASSERT_TRUE(console.StartReady(&space, root.Path())) << console.Transcript();
     // The surface's keys, pressed and released (the learn stage hears the
@@ -138,15 +138,28 @@ TEST_F(HeadlessConsoleTest, ALearnedMacroPlaysToTheOutput)
                     return false;
         return true;
     };
+    const auto learn = [&](const char* tens) {
+        return press({"Learn", "Macro", "5", "Enter", "Chan", "3", "@", tens, "0", "Enter", "Learn"});
+    };
+    const auto zeroThenRun = [&] {
+        if (!console.Command("keys Chan 3 @ 0 Enter") || LevelsUntil("levels 3 3", "levels: 3=0") != "levels: 3=0")
+            return std::string("not reset to 0");
+        return press({"Macro", "5", "Enter"}) ? LevelsUntil("levels 3 3", "levels: 3=70") : "keys refused";
+    };
     // Learn macro 5: the keys run as pressed and are appended to the macro.
-    ASSERT_TRUE(press({"Learn", "Macro", "5", "Enter", "Chan", "3", "@", "7", "0", "Enter", "Learn"}))
-        << console.Transcript();
+    ASSERT_TRUE(learn("7")) << console.Transcript();
     ASSERT_EQ(LevelsUntil("levels 3 3", "levels: 3=70"), "levels: 3=70") << console.Transcript();
-    ASSERT_TRUE(console.Command("keys Chan 3 @ 0 Enter"));
-    ASSERT_EQ(LevelsUntil("levels 3 3", "levels: 3=0"), "levels: 3=0") << console.Transcript();
+    // Played back by the main pass, as if typed again; nothing else sets it.
+    EXPECT_EQ(zeroThenRun(), "levels: 3=70") << console.Transcript();
 
-    // Played back by the main pass, as if typed again; nothing else set it.
-    ASSERT_TRUE(press({"Macro", "5", "Enter"})) << console.Transcript();
-    EXPECT_EQ(LevelsUntil("levels 3 3", "levels: 3=70"), "levels: 3=70") << console.Transcript();
+    // Saved with the show: learning macro 5 anew replaces it, loading the
+    // show brings the saved one back.
+    ASSERT_TRUE(console.Command("save macros")) << console.Transcript();
+    ASSERT_TRUE(learn("2")) << console.Transcript();
+    ASSERT_EQ(LevelsUntil("levels 3 3", "levels: 3=20"), "levels: 3=20") << console.Transcript();
+    const std::size_t from = console.Mark();
+    ASSERT_TRUE(console.Command("load macros")) << console.Transcript();
+    ASSERT_NE(console.WaitFor("log: Applying show data", from), HeadlessConsoleC::NONE) << console.Transcript();
+    EXPECT_EQ(zeroThenRun(), "levels: 3=70") << console.Transcript();
     EXPECT_EQ(console.Quit(), 0) << console.Transcript();
 }
