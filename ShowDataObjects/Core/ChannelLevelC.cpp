@@ -22,15 +22,19 @@ constexpr std::uint32_t MIN_ENTRY_BYTES = 8;
 
 } // namespace
 
-ChannelLevelC::ChannelLevelC(int kind, LevelRecordPoolC* pool, const ForeignLevelValueFactoryC* factory)
+ChannelLevelC::ChannelLevelC(int kind, LevelRecordPoolC* pool)
     : m_kind(kind),
       m_next(nullptr),
       m_prev(nullptr),
       m_firstEntry(nullptr),
       m_lastEntry(nullptr),
-      m_pool(pool),
-      m_factory(pool != nullptr ? pool->GetFactory() : factory)
+      m_pool(pool)
 {
+}
+
+const ForeignLevelValueFactoryC* ChannelLevelC::GetFactory() const
+{
+    return m_pool != nullptr ? m_pool->GetFactory() : nullptr;
 }
 
 ChannelLevelC::~ChannelLevelC()
@@ -93,7 +97,7 @@ void ChannelLevelC::IndexRemove(int parameter)
 
 ParamLevelC* ChannelLevelC::NewEntry()
 {
-    return m_pool != nullptr ? m_pool->TakeEntry() : new ParamLevelC(m_kind, m_factory);
+    return m_pool != nullptr ? m_pool->TakeEntry() : new ParamLevelC(m_kind);
 }
 
 void ChannelLevelC::ReleaseEntry(ParamLevelC* entry)
@@ -250,7 +254,7 @@ void ChannelLevelC::Serialize(TambFile& archive)
         if (archive.GetPosition() == before || archive.HasError())
             break; // the stored record ends here
         if (dropOld && parameter >= FIRST_OLD_PARAMETER) {
-            ParamLevelC dropped(m_kind, m_factory);
+            ParamLevelC dropped(m_kind, GetFactory());
             dropped.Serialize(archive);
             continue;
         }

@@ -20,10 +20,10 @@ class TambFile;
 
 class ChannelLevelC : public ShowObjectC {
 public:
-    // A record of the kind; entries come from the pool when there is one,
-    // else they are made (kinds 8 and 9 through the factory).
-    explicit ChannelLevelC(int kind, LevelRecordPoolC* pool = nullptr,
-                           const ForeignLevelValueFactoryC* factory = nullptr);
+    // A record of the kind; entries come from the pool when there is one
+    // (kinds 8 and 9 through the pool's factory), else they are made (kinds
+    // 8 and 9 then hold no value).
+    explicit ChannelLevelC(int kind, LevelRecordPoolC* pool = nullptr);
     // Deletes the entries without reporting.
     ~ChannelLevelC() override;
 
@@ -60,7 +60,7 @@ public:
     // Whether the entry index has been made.
     bool HasEntryIndex() const { return m_index != nullptr; }
     // What makes the values of kinds 8 and 9 (null when nothing does).
-    const ForeignLevelValueFactoryC* GetFactory() const { return m_factory; }
+    const ForeignLevelValueFactoryC* GetFactory() const;
 
 private:
     friend class ChannelLevelListC;
@@ -87,5 +87,4 @@ private:
     ParamLevelC* m_firstEntry;
     ParamLevelC* m_lastEntry;
     LevelRecordPoolC* m_pool;
-    const ForeignLevelValueFactoryC* m_factory;
 };

@@ -701,8 +701,9 @@ void ChannelLevelListC::Serialize(TambFile& archive)
         if (ChannelLevelC* record = FindChannel(channel, true)) {
             record->Serialize(archive);
         } else {
-            ChannelLevelC skipped(m_kind, nullptr, m_pool.GetFactory());
-            skipped.Serialize(archive);
+            // Read past with values of the list's kind, then dropped.
+            LevelRecordPoolC skippedPool(m_kind, m_pool.GetFactory());
+            skippedPool.TakeRecord()->Serialize(archive);
         }
     }
 }

@@ -134,7 +134,7 @@ ChannelLevelC* LevelRecordPoolC::TakeRecord()
 {
     NoteLayoutChange();
     if (m_freeRecords == nullptr)
-        return new (NextSlot<ChannelLevelC>(m_records, RECORD_BLOCKS)) ChannelLevelC(m_kind, this, m_factory);
+        return new (NextSlot<ChannelLevelC>(m_records, RECORD_BLOCKS)) ChannelLevelC(m_kind, this);
     ChannelLevelC* record = m_freeRecords;
     m_freeRecords = record->m_next;
     --m_records.freeCount;
