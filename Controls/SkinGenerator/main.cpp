@@ -6,6 +6,7 @@
 // (199, 139, 7) for the pressed state, light text colour (165, 155, 170)
 // for arrows, soft gradients and one-pixel bevels.
 #include "Controls/ControlsPalette.h"
+#include "Controls/SkinGenerator/ButtonAndTabSkins.h"
 #include "Controls/SkinImageTable.h"
 
 #include <QDir>
@@ -126,6 +127,9 @@ void DrawHeader(QPainter& p, const QRect& frame)
 QImage DrawImage(const SkinImageEntryC& entry)
 {
     const QString path = QString::fromLatin1(entry.path.data(), int(entry.path.size()));
+    if (QImage own = DrawButtonOrTabSkin(path, entry); !own.isNull()) {
+        return own;
+    }
     QImage image(entry.width, entry.height, QImage::Format_ARGB32);
     image.fill(kGround);
     QPainter p(&image);
