@@ -97,8 +97,9 @@ QImage DrawTabItem(int width, int height, int frames)
     for (int frame = 0; frame < frames; ++frame) {
         const int x = frame * frameWidth;
         QPainterPath path;
-        // The tab's top runs into the page above it; its lower corners round.
-        path.addRoundedRect(QRectF(x + 1, -6, frameWidth - 2, height + 5), 5, 5);
+        // The tab's top runs into the page above it; its lower corners round
+        // off above the last row, where the strip's base line shows.
+        path.addRoundedRect(QRectF(x + 1, -6, frameWidth - 3, height + 4), 5, 5);
         p.fillPath(path, fills[frame]);
         p.setPen(pens[frame]);
         p.drawPath(path);
