@@ -554,7 +554,9 @@ void QTabControl::resizeEvent(QResizeEvent* event)
 void QTabControl::PaintScrollButton(QPainter& painter, const QRect& square, int state, int enabledGlyph)
 {
     m_skins[kButton].Paint(&painter, square, 0);
-    const int glyph = state == kDisabled ? enabledGlyph + 1 : enabledGlyph;
+    const int glyph = state != kDisabled    ? enabledGlyph
+                      : enabledGlyph == kGlyphLeft ? kGlyphLeftDisabled
+                                                   : kGlyphRightDisabled;
     const SkinPixmapC& glyphs = m_skins[kGlyphs];
     const int gw = glyphs.FrameWidth();
     const int gh = glyphs.Pixmap().height();

@@ -35,7 +35,7 @@ constexpr const char* QUIT_QUESTION = "Close the console application? Please con
 constexpr const char* CONVERT_QUESTION =
     "Are you sure you want to convert show data to use existing fixtures? Please confirm ...";
 constexpr const char* UNMATCHED_UNSET = "m_ModalMode>0 && \"Unmatched unset modal mode\"";
-constexpr const char* ASSERT_FILE = "Console\\WorkspaceManager";
+[[maybe_unused]] constexpr const char* ASSERT_FILE = "Console\\WorkspaceManager";
 // The typed-command input kind of the input processor's queue.
 constexpr int INPUT_TYPED_COMMAND = 6;
 constexpr int OWN_USER = -1;

@@ -32,10 +32,25 @@ QWidget* Line(const QString& text, const QColor& ground)
     return line;
 }
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VEK_GALLERY_UNDER_TSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define VEK_GALLERY_UNDER_TSAN 1
+#endif
+
 class WorkspaceAreaGallery : public ::testing::Test {
 protected:
     void SetUp() override
     {
+#ifdef VEK_GALLERY_UNDER_TSAN
+        // Qt scales large pixmaps on its own pooled threads, whose
+        // synchronisation the uninstrumented Qt libraries hide from the
+        // sanitizer; the picture is for the eye only.
+        GTEST_SKIP() << "no pictures under ThreadSanitizer";
+#endif
         if (!EnsureWorkspaceApplication())
             GTEST_SKIP() << "needs a QApplication";
     }
