@@ -19,7 +19,6 @@
 
 #include <sys/wait.h>
 
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -80,11 +79,7 @@ protected:
         LinkedNamespaces::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        const std::string library = root.Mapped("C:\\Program Files\\QEL\\VEK\\fixture.lib");
-        std::filesystem::create_directories(std::filesystem::path(library).parent_path());
-        std::filesystem::copy_file(std::filesystem::path(__FILE__).parent_path() /
-                                       "../../../ShowDataObjects/data/fixture.lib",
-                                   library);
+        HeadlessConsoleC::InstallFixtureLibrary(root.Path());
     }
 
     void Type(const std::string& keys, int level)
