@@ -255,11 +255,21 @@ TEST_F(TwoConsolesTest, ASilentFor31SecondsIsLostOnBAndItsLevelGroupLeft)
     ASSERT_NE(nullptr, EngineB().Sources().FindSubscribed(addressA, idA));
     ASSERT_NE(0u, AOnB()->LevelGroup());
 
+    // A's last advert: a new priority announces its claim once more. B has
+    // handled every earlier advert of A once it holds this one (they come
+    // in order), so none arrives late after the silence.
+    const std::vector<RangeEntry> before = AOnB()->ClaimedRanges().Entries();
+    a.service->SetPriority(12);
+    ASSERT_TRUE(WaitUntil([&] {
+        b.node->Poll();
+        return AOnB() != nullptr && AOnB()->ClaimedRanges().Entries() != before;
+    }));
+
     // A falls silent: only B runs on.
-    clock.Advance(LevelSourceTable::SILENCE_LIMIT_MS - 100);
+    clock.Advance(AOnB()->LastHeard() + LevelSourceTable::SILENCE_LIMIT_MS - clock.Milliseconds());
     b.node->Poll();
     EXPECT_NE(nullptr, AOnB()) << "not yet";
-    clock.Advance(101);
+    clock.Advance(1);
     b.node->Poll();
     EXPECT_EQ(nullptr, AOnB());
     // B no longer subscribes to A's level group (both consoles send on the
