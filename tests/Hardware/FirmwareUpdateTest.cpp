@@ -150,10 +150,10 @@ TEST(IntelHexLine, EachCheckFailsWithItsOwnText)
     const CaseC cases[] = {
         {"", "line must have odd number of hex digits: "},
         {":00000001F", "line must have odd number of hex digits: :00000001F"},
-        {":1000000000000000000000000000000000000000000", "line should be under 45 character long: "},
-        {":000001F", "line too short: :000001F"},
+        {":" + std::string(46, '0'), "line should be under 45 character long: "},
+        {":0001FF", "line too short: :0001FF"},
         {"X00000001FF", "first character not a colon: X00000001FF"},
-        {":11000000000000000000000000000000000000000EF", "record length 0x11 greater than 16: "},
+        {":11" + std::string(40, '0'), "record length 0x11 greater than 16: "},
         {":00000001FE", "checksum not zero: :00000001FE"},
         {":0000G001FF", "line holds a character that is not a hex digit: "},
         // A length that claims more bytes than the line holds.
@@ -430,7 +430,7 @@ TEST(FirmwareUpdate, ObjcopyImageEndToEnd)
     const auto events = f.bench.sink.Events();
     std::vector<std::int32_t> codes;
     for (const HardwareEvent& event : events)
-        codes.push_back(event.eventKind);
+        codes.push_back(event.code);
     EXPECT_EQ(codes, (std::vector<std::int32_t>{HardwareEvent::DEVICE_DISCONNECTED,
                                                 HardwareEvent::DEVICE_DISCOVERED}));
     EXPECT_THAT(f.bench.LogText(), HasSubstr("firmware version 2.5"));
@@ -457,7 +457,7 @@ TEST(FirmwareUpdateRun, ModuleThreadHandsOverThePortAndEnds)
     ASSERT_EQ(f.Request("run.hex"), ModuleManagerC::FirmwareRequestE::REQUESTED);
     ASSERT_TRUE(eventually([&] {
         for (const HardwareEvent& event : f.bench.sink.Events())
-            if (event.eventKind == HardwareEvent::DEVICE_DISCONNECTED)
+            if (event.code == HardwareEvent::DEVICE_DISCONNECTED)
                 return true;
         return false;
     }));
