@@ -37,10 +37,7 @@ std::string FirmwareManifestC::Folder()
     return Platform::MapDrivePath(Platform::JoinWindowsPath(Platform::ProgramDirectory(), FOLDER_NAME));
 }
 
-std::string FirmwareManifestC::PathOf(std::string_view fileName)
-{
-    return Folder() + "/" + std::string(fileName);
-}
+std::string FirmwareManifestC::PathOf(std::string_view fileName) { return Folder() + "/" + std::string(fileName); }
 
 bool FirmwareManifestC::IsPlainName(std::string_view fileName)
 {
@@ -57,8 +54,8 @@ bool FirmwareManifestC::IsPlainName(std::string_view fileName)
 
 std::string FirmwareManifestC::Digest(std::string_view bytes)
 {
-    const QByteArray hash = QCryptographicHash::hash(
-        QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())), QCryptographicHash::Sha256);
+    const QByteArray hash = QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                                                     QCryptographicHash::Sha256);
     return hash.toHex().toStdString();
 }
 

@@ -39,8 +39,7 @@ std::uint8_t Pad(std::size_t position) { return position % 2 == 0 ? PAD_EVEN : P
 
 FirmwareUpdateC::FirmwareUpdateC(ModuleInfo& slot, Platform::IClockC& clock, const std::atomic<bool>& stop)
     : m_slot(slot), m_clock(clock), m_stop(stop)
-{
-}
+{}
 
 void FirmwareUpdateC::Run(const std::string& path, const std::string& digest)
 {
@@ -139,8 +138,7 @@ FirmwareUpdateC::StepE FirmwareUpdateC::Record(std::string_view line)
     case IntelHexLineC::RECORD_EXTENDED_LINEAR_ADDRESS:
         return StepE::NEXT;
     default:
-        m_slot.LogFormat("unknown record type 0x%02x: %.*s", record.type, static_cast<int>(line.size()),
-                         line.data());
+        m_slot.LogFormat("unknown record type 0x%02x: %.*s", record.type, static_cast<int>(line.size()), line.data());
         return StepE::STOP;
     }
 }

@@ -47,7 +47,10 @@ public:
     void Transfer(std::string_view text);
 
 private:
-    enum class StepE { NEXT, STOP };
+    enum class StepE {
+        NEXT,
+        STOP
+    };
 
     // The next line (at most 255 characters) of the text; false at its end.
     bool NextLine(std::string_view text, std::size_t* at, std::string_view* line) const;

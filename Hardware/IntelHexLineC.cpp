@@ -22,10 +22,7 @@ int HexDigit(char c)
     return -1;
 }
 
-std::string Message(const char* format, std::string_view line)
-{
-    return std::string(format) + std::string(line);
-}
+std::string Message(const char* format, std::string_view line) { return std::string(format) + std::string(line); }
 
 } // namespace
 

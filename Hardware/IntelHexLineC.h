@@ -14,7 +14,11 @@
 
 class IntelHexLineC {
 public:
-    enum RecordTypeE : std::uint8_t { RECORD_DATA = 0, RECORD_END = 1, RECORD_EXTENDED_LINEAR_ADDRESS = 4 };
+    enum RecordTypeE : std::uint8_t {
+        RECORD_DATA = 0,
+        RECORD_END = 1,
+        RECORD_EXTENDED_LINEAR_ADDRESS = 4
+    };
     static constexpr std::size_t MAX_LINE_LENGTH = 45;
     static constexpr std::size_t MIN_LINE_LENGTH = 11;
     static constexpr std::size_t MAX_RECORD_LENGTH = 16;

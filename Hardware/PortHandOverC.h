@@ -25,8 +25,7 @@ public:
     // Update thread: asks for the port; wake is called once asked, so that
     // the module thread's wait returns. Returns when the module thread parked
     // or is not running: true when it parked.
-    template <typename WakeF>
-    bool Take(WakeF wake)
+    template <typename WakeF> bool Take(WakeF wake)
     {
         std::unique_lock<std::mutex> guard(m_lock);
         m_asked = true;

@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -133,8 +134,8 @@ TEST(BootloaderMessage, DoublesDleBytesAndBuildsCommands)
     EXPECT_EQ(BootloaderMessage::Data(0x1234, plain.data(), plain.size()),
               (Bytes{0x10, 0x02, 0x34, 0x12, 0x01, 0x02, 0x34 ^ 0x12 ^ 0x01 ^ 0x02, 0x10, 0x03}));
     for (char c : {'S', 'E', 'R'})
-        EXPECT_EQ(BootloaderMessage::Command(c), (Bytes{0x10, 0x02, static_cast<std::uint8_t>(c),
-                                                         static_cast<std::uint8_t>(c), 0x10, 0x03}));
+        EXPECT_EQ(BootloaderMessage::Command(c),
+                  (Bytes{0x10, 0x02, static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c), 0x10, 0x03}));
     EXPECT_STREQ(BootloaderMessage::AnswerName('d'), "USB_EXPECTING_DLE");
     EXPECT_STREQ(BootloaderMessage::AnswerName('j'), "BAD_FLASH_WRITE");
     EXPECT_STREQ(BootloaderMessage::AnswerName('l'), "DATA_EEPROM_WRITE_FAILED");
@@ -182,7 +183,7 @@ TEST(FirmwareUpdate, JumpsSendsRecordsAndWritesAddressZeroLast)
     FirmwareBenchC f;
     const std::uint32_t before = f.bench.clock.Milliseconds();
     f.Update(Data(0, {0x12, 0x34}) + Data(0x0010, {0x10, 0x20}) + ";a comment\r\n" +
-           Record(IntelHexLineC::RECORD_EXTENDED_LINEAR_ADDRESS, 0, {0, 0}) + END);
+             Record(IntelHexLineC::RECORD_EXTENDED_LINEAR_ADDRESS, 0, {0, 0}) + END);
 
     EXPECT_EQ(f.bench.bus->Frames(f.index, ModuleFrame::MSG_JUMP_TO_FIRMWARE_UPDATE).size(), 1u);
     EXPECT_GE(f.bench.clock.Milliseconds() - before, 500u) << "the bootloader gets 500 ms to start";
@@ -220,8 +221,7 @@ TEST(FirmwareUpdate, SkipsTheReservedRangeAndStopsAboveTheTopAddress)
 
     const std::vector<Bytes> expected = {Command('S'), Message(0x41FF, {3, 4}), Command('R')};
     EXPECT_EQ(f.Messages(), expected);
-    EXPECT_THAT(f.bench.LogText(),
-                HasSubstr("address larger than 0x7fff: " + high.substr(0, high.size() - 1) + "\n"));
+    EXPECT_THAT(f.bench.LogText(), HasSubstr("address larger than 0x7fff: " + high.substr(0, high.size() - 1) + "\n"));
 }
 
 TEST(FirmwareUpdate, FailuresStopTheTransferAndStillRun)
@@ -236,8 +236,7 @@ TEST(FirmwareUpdate, FailuresStopTheTransferAndStillRun)
     const CaseC cases[] = {
         {"no end record", Data(0x0100, {1, 2}), "premature end of file detected, expected end-record"},
         {"a line check", bad + "\n" + END, "record length 0x04 does not match the line: " + bad},
-        {"an unknown record type", unknown + END,
-         "unknown record type 0x02: " + unknown.substr(0, unknown.size() - 1)},
+        {"an unknown record type", unknown + END, "unknown record type 0x02: " + unknown.substr(0, unknown.size() - 1)},
     };
     // One module per update: each case on a bench of its own.
     for (const CaseC& c : cases) {
@@ -361,7 +360,7 @@ TEST(FirmwareUpdate, RequestGateRefusesAndLogs)
     };
     for (const CaseC& c : cases) {
         EXPECT_EQ(f.Request(c.name), c.result) << c.name;
-        EXPECT_THAT(f.bench.LogText(), HasSubstr("firmware update refused: " ));
+        EXPECT_THAT(f.bench.LogText(), HasSubstr("firmware update refused: "));
         EXPECT_THAT(f.bench.LogText(), HasSubstr(c.logged)) << c.name;
     }
     EXPECT_TRUE(f.confirm.asked.empty()) << "the operator is asked only about an approved file";
@@ -401,8 +400,7 @@ TEST(FirmwareUpdate, ObjcopyImageEndToEnd)
         std::ofstream bin(folder + "/image.bin", std::ios::binary);
         bin.write(image.data(), static_cast<std::streamsize>(image.size()));
     }
-    const std::string command =
-        "objcopy -I binary -O ihex '" + folder + "/image.bin' '" + folder + "/image.hex'";
+    const std::string command = "objcopy -I binary -O ihex '" + folder + "/image.bin' '" + folder + "/image.hex'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string text = TempVekRoot::ReadFile(folder + "/image.hex");
     f.Provide("image.hex", text);
@@ -428,11 +426,9 @@ TEST(FirmwareUpdate, ObjcopyImageEndToEnd)
     f.bench.Pass();
     f.bench.Pass();
     const auto events = f.bench.sink.Events();
-    std::vector<std::int32_t> codes;
-    for (const HardwareEvent& event : events)
-        codes.push_back(event.code);
-    EXPECT_EQ(codes, (std::vector<std::int32_t>{HardwareEvent::DEVICE_DISCONNECTED,
-                                                HardwareEvent::DEVICE_DISCOVERED}));
+    std::vector<std::int32_t> codes(events.size());
+    std::transform(events.begin(), events.end(), codes.begin(), [](const HardwareEvent& event) { return event.code; });
+    EXPECT_EQ(codes, (std::vector<std::int32_t>{HardwareEvent::DEVICE_DISCONNECTED, HardwareEvent::DEVICE_DISCOVERED}));
     EXPECT_THAT(f.bench.LogText(), HasSubstr("firmware version 2.5"));
 }
 
