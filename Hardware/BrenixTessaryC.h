@@ -59,6 +59,9 @@ public:
     // SendHardwareCommand: false when the lock was not obtained within
     // 1000 ms or the module manager did not queue the command.
     bool SendCommand(const HardwareEvent& command) override;
+    // The module manager's request gate (no lock of the component held).
+    FirmwareRequestE RequestFirmwareUpdate(std::int32_t moduleHandle, const std::string& fileName,
+                                           IFirmwareConfirmC& confirm) override;
 
     bool Init();
     bool Shutdown();

@@ -9,9 +9,11 @@
 // output queue with its own mutex.
 
 #include "Hardware/HardwareEvent.h"
+#include "Hardware/IFirmwareConfirmC.h"
 #include "Hardware/IHardwareEventSinkC.h"
 
 #include <cstdint>
+#include <string>
 
 class IBrenixTessaryC {
 public:
@@ -24,4 +26,13 @@ public:
     // Queues one output command; false when it was dropped (the component's
     // mutex was not obtained within 1000 ms).
     virtual bool SendCommand(const HardwareEvent& command) = 0;
+    // The maintenance request for a module firmware update from a file of
+    // the firmware folder; confirm is asked for the operator's yes (GUI
+    // thread). A component without modules to update has none with that
+    // handle.
+    virtual FirmwareRequestE RequestFirmwareUpdate(std::int32_t moduleHandle, const std::string& fileName,
+                                                   IFirmwareConfirmC& confirm)
+    {
+        return FirmwareRequestE::NO_MODULE;
+    }
 };

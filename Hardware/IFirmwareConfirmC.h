@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <string>
 
+// What became of a firmware update request: REQUESTED (the update starts),
+// or why it was refused (nothing reached the module).
+enum class FirmwareRequestE { REQUESTED, NO_MODULE, BUSY, NOT_APPROVED, NOT_CONFIRMED };
+
 class IFirmwareConfirmC {
 public:
     struct RequestC {

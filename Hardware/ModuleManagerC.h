@@ -98,7 +98,7 @@ public:
     int ProcessCommand(const HardwareEvent& command);
     // eventSendToBTI (module threads).
     void EventSendToBTI(const HardwareEvent& event);
-    enum class FirmwareRequestE { REQUESTED, NO_MODULE, BUSY, NOT_APPROVED, NOT_CONFIRMED };
+    using FirmwareRequestE = ::FirmwareRequestE;
     // A firmware update of the module with the handle from a file of the
     // firmware folder (any thread but the manager's; confirm is asked last,
     // with no lock held). Refusals are logged.
