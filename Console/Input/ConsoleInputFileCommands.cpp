@@ -267,13 +267,24 @@ void ConsoleInputProcessorC::ExecutePendingCommand()
         AnswerFirmwareUpdate(true);
         return;
     }
+    // A report that was not written is logged and told to the operator.
+    const auto tellReportNotWritten = [this](const std::string& text) {
+        MessageLogWrapper* log = m_services.log != nullptr ? m_services.log : MessageLogWrapper::Instance();
+        log->LogError(QString::fromStdString(text), QString::fromLatin1(FC_LOG_OBJECT));
+        m_dialogs.RunWarning(text);
+    };
+    const auto reportToFile = [&](const std::string& path) {
+        if (!m_workspace.PrintReportToFile(path, ChosenFilterKeys()))
+            tellReportNotWritten("The show report could not be written to \"" + path + "\".");
+    };
     if (IsClearFunction(key)) {
         ExecuteClearFunction();
         return;
     }
     switch (key) {
     case FC_PRINT_SHOW:
-        m_workspace.PrintReport(ChosenFilterKeys());
+        if (!m_workspace.PrintReport(ChosenFilterKeys()))
+            tellReportNotWritten("The show report could not be printed.");
         break;
     case FC_SAVE:
         SaveCurrentShow();
@@ -304,7 +315,7 @@ void ConsoleInputProcessorC::ExecutePendingCommand()
         } else if (key == FC_EXPORT_FILE) {
             m_workspace.ExportShowToAscii(path, ChosenFilterKeys());
         } else {
-            m_workspace.PrintReportToFile(path, ChosenFilterKeys());
+            reportToFile(path);
         }
         break;
     }
@@ -322,7 +333,7 @@ void ConsoleInputProcessorC::ExecutePendingCommand()
         std::string path;
         if (AskName(FC_PROMPT_PRINT_FILE, name) &&
             ShowFolderFile(std::string(), name + FC_PDF_EXTENSION, FC_PDF_EXTENSION, path)) {
-            m_workspace.PrintReportToFile(path, ChosenFilterKeys());
+            reportToFile(path);
         }
         break;
     }

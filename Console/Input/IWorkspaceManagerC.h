@@ -109,9 +109,10 @@ public:
 
     // ---- the file commands: reports, export, quitting -----------------------------------------
     // The show report of the parts the show-file filter keys (686 to 699)
-    // name, on the printer or as a PDF file (path: Windows form).
-    virtual void PrintReport(const std::list<int>& filterKeys) {}
-    virtual void PrintReportToFile(const std::string& path, const std::list<int>& filterKeys) {}
+    // name, on the printer or as a PDF file (path: Windows form). True when
+    // the report was written; the caller tells the operator when not.
+    virtual bool PrintReport(const std::list<int>& filterKeys) { return false; }
+    virtual bool PrintReportToFile(const std::string& path, const std::list<int>& filterKeys) { return false; }
     // Writes the show as USITT ASCII (".asc").
     virtual void ExportShowToAscii(const std::string& path, const std::list<int>& filterKeys) {}
     // Writes the workspace configuration and ends the program (exit code

@@ -34,7 +34,7 @@ constexpr const char* QUIT_QUESTION = "Close the console application? Please con
 constexpr const char* CONVERT_QUESTION =
     "Are you sure you want to convert show data to use existing fixtures? Please confirm ...";
 constexpr const char* UNMATCHED_UNSET = "m_ModalMode>0 && \"Unmatched unset modal mode\"";
-constexpr const char* ASSERT_FILE = "Console\\WorkspaceManager";
+[[maybe_unused]] constexpr const char* ASSERT_FILE = "Console\\WorkspaceManager";
 // The typed-command input kind of the input processor's queue.
 constexpr int INPUT_TYPED_COMMAND = 6;
 constexpr int OWN_USER = -1;
@@ -471,19 +471,18 @@ void WorkspaceManagerC::LoadShow(const QString& name, bool extra, const std::lis
         processor->SetMotorizedSliderPositions();
 }
 
-void WorkspaceManagerC::PrintReportToPdf(const QString& file, int option, const std::list<int>& keys)
+bool WorkspaceManagerC::PrintReportToPdf(const QString& file, int option, const std::list<int>& keys)
 {
-    if (m_services.reports != nullptr)
-        m_services.reports->PrintShowReportToPdf(file.toLocal8Bit().toStdString(), option, MakeFilter(false, keys));
+    return m_services.reports != nullptr &&
+           m_services.reports->PrintShowReportToPdf(file.toLocal8Bit().toStdString(), option, MakeFilter(false, keys));
 }
 
-void WorkspaceManagerC::PrintReport(const std::list<int>& filterKeys)
+bool WorkspaceManagerC::PrintReport(const std::list<int>& filterKeys)
 {
-    if (m_services.reports != nullptr)
-        m_services.reports->PrintShowReport(MakeFilter(false, filterKeys));
+    return m_services.reports != nullptr && m_services.reports->PrintShowReport(MakeFilter(false, filterKeys));
 }
 
-void WorkspaceManagerC::PrintReportToFile(const std::string& path, const std::list<int>& filterKeys)
+bool WorkspaceManagerC::PrintReportToFile(const std::string& path, const std::list<int>& filterKeys)
 {
-    PrintReportToPdf(QString::fromLocal8Bit(path.c_str()), 0, filterKeys);
+    return PrintReportToPdf(QString::fromLocal8Bit(path.c_str()), 0, filterKeys);
 }

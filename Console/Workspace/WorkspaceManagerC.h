@@ -152,15 +152,15 @@ public:
     // request goes to the master, a client not in control asks the master
     // to load, anything else loads here. Then the motorised faders follow.
     void LoadShow(const QString& name, bool extra, const std::list<int>& keys, bool request, int option);
-    void PrintReportToPdf(const QString& file, int option, const std::list<int>& keys);
+    bool PrintReportToPdf(const QString& file, int option, const std::list<int>& keys);
 
     // ---- IWorkspaceManagerC --------------------------------------------------------------------
     bool GetGlobalToggle() const override { return m_globalToggle; }
     void SetGlobalToggle(bool value, bool apply) override;
     void SetModalMode(bool on, bool disableAreas, int focusWidget) override;
     int ModalCount() const override { return m_modalCount; }
-    void PrintReport(const std::list<int>& filterKeys) override;
-    void PrintReportToFile(const std::string& path, const std::list<int>& filterKeys) override;
+    bool PrintReport(const std::list<int>& filterKeys) override;
+    bool PrintReportToFile(const std::string& path, const std::list<int>& filterKeys) override;
     void Quit(bool powerOff) override;
     bool IsMacroEditorRecording() const override { return GetActiveMacroEditor() != nullptr; }
     bool HasActiveMacroEditor() const override;

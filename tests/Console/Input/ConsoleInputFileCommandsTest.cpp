@@ -168,6 +168,19 @@ TEST_F(FileCommandsTest, TheChosenPartsDecideWhatAPrintCovers)
     EXPECT_TRUE(Called("PrintReport all"));
 }
 
+TEST_F(FileCommandsTest, AReportNotWrittenIsToldToTheOperator)
+{
+    Confirmed(kPrintShow);
+    EXPECT_FALSE(CalledStartingWith("Warning"));
+    workspace.reportsWritten = false;
+    Confirmed(kPrintShow);
+    EXPECT_TRUE(Called("Warning The show report could not be printed."));
+    dialogs.accept = true;
+    dialogs.label = "Report";
+    Confirmed(kPrintNamedFile);
+    EXPECT_TRUE(Called("Warning The show report could not be written to \"D:\\ShowArchive\\Report.pdf\"."));
+}
+
 TEST(ShowFileName, ZodIsAppendedUnlessTheNameEndsInIt)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -112,11 +112,18 @@ public:
     {
         m_calls.Add("MacroEditorKey " + std::to_string(key) + (character != 0 ? std::string(" ") + character : ""));
     }
-    void PrintReport(const std::list<int>& keys) override { m_calls.Add("PrintReport" + KeysText(keys)); }
-    void PrintReportToFile(const std::string& path, const std::list<int>& keys) override
+    bool PrintReport(const std::list<int>& keys) override
+    {
+        m_calls.Add("PrintReport" + KeysText(keys));
+        return reportsWritten;
+    }
+    bool PrintReportToFile(const std::string& path, const std::list<int>& keys) override
     {
         m_calls.Add("PrintReportToFile " + path + KeysText(keys));
+        return reportsWritten;
     }
+    // What the report entries answer.
+    bool reportsWritten = true;
     void ExportShowToAscii(const std::string& path, const std::list<int>& keys) override
     {
         m_calls.Add("ExportShowToAscii " + path + KeysText(keys));

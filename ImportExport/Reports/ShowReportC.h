@@ -1,0 +1,232 @@
+#pragma once
+// One run of the show report: what the report includes, the table of
+// parameter names, the fixture personalities with their patched marks, the
+// page metrics and the section flags, and the writing of the header, the
+// contents (PDF run), the section headings and the two-pass sections with
+// their object entries. Everything is written through a ReportBackendC;
+// the PDF run also uses the PDF back end's links, destinations and
+// bookmarks.
+//
+// Created by the run's entry, used once, destroyed. GUI thread; reads the
+// show without a lock of its own (the caller holds what the show needs).
+
+#include "ImportExport/Reports/ReportSelectionC.h"
+
+#include <QString>
+
+#include <array>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ChannelLevelC;
+class ChannelLevelListC;
+class CUUID;
+class FixtureDescC;
+class PdfReportBackendC;
+class ReportRangeListC;
+class ReportBackendC;
+class ShowData;
+class ShowObjectC;
+
+struct ShowReportOptionsC {
+    // The program's version text for the header.
+    std::string versionText;
+    // The local time printed as "Print Time" (null: now).
+    std::function<std::tm()> localNow;
+};
+
+class ShowReportC {
+public:
+    // Section ids (destination names and headings: SectionName, HEADINGS).
+    enum SectionId {
+        SECTION_PERSONALITIES = 1,
+        SECTION_PATCH = 2,
+        SECTION_CUES = 3,
+        SECTION_SUBMASTERS = 4,
+        SECTION_PRESETS = 5,
+        SECTION_INTENSITY_PALETTES = 6,
+        SECTION_FOCUS_PALETTES = 7,
+        SECTION_COLOR_PALETTES = 8,
+        SECTION_BEAM_PALETTES = 9,
+        SECTION_GROUPS = 10,
+        SECTION_EFFECTS = 11,
+        SECTION_SHOW_CONTROL = 12,
+        SECTION_CURVES = 13,
+        SECTION_MACROS = 14,
+    };
+    // The section flags, in their stored order.
+    enum SectionFlag {
+        FLAG_PERSONALITIES,
+        FLAG_PATCH,
+        FLAG_CUES,
+        FLAG_SUBMASTERS,
+        FLAG_PRESETS,
+        FLAG_INTENSITY_PALETTES,
+        FLAG_FOCUS_PALETTES,
+        FLAG_COLOR_PALETTES,
+        FLAG_BEAM_PALETTES,
+        FLAG_ANY_PALETTE,
+        FLAG_GROUPS,
+        FLAG_EFFECTS,
+        FLAG_CURVES,
+        FLAG_MACROS,
+        FLAG_SHOW_CONTROL,
+        FLAG_COUNT,
+    };
+    static constexpr int PALETTE_KIND_COUNT = 4;
+    static constexpr int PARAMETER_NAME_CAPACITY = 20; // 19 characters and a terminator
+    static constexpr double PDF_MARGIN = 20;
+    static constexpr double PDF_GRAPH_UNIT = 10;
+    static constexpr double PRINTED_GRAPH_UNIT = 14;
+    static constexpr double BODY_FONT_SIZE = 12;
+    static constexpr double HEADING_FONT_SIZE = 14;
+    static constexpr const char* UNIT_SAMPLE = "WQpoiuytreq)(&$@!";
+
+    struct ParamEntryC {
+        char name[PARAMETER_NAME_CAPACITY] = {};
+        int category = 0;
+        double nameWidth = 0;
+        bool used = false;
+    };
+    struct PersonalityEntryC {
+        const FixtureDescC* description = nullptr;
+        bool patched = false;
+    };
+
+    explicit ShowReportC(ShowReportOptionsC options = {});
+    virtual ~ShowReportC();
+    ShowReportC(const ShowReportC&) = delete;
+    ShowReportC& operator=(const ShowReportC&) = delete;
+
+    ReportSelectionC& Selection() { return m_selection; }
+
+    // The whole report.
+    void BuildPdf(ShowData& show, PdfReportBackendC& pdf);
+    void BuildPrintout(ShowData& show, ReportBackendC& out);
+
+    // ---- preparation (the show must be set: SetShow or a Build) ----
+    void SetShow(ShowData* show) { m_show = show; }
+    // Where the section printers write when called one by one (a Build
+    // sets both); pdf null for the printed run.
+    void SetOutput(ReportBackendC* output, PdfReportBackendC* pdf);
+    void Prepare();
+    void BuildParameterTable();
+    void BuildPersonalityList();
+    void MarkPatchedPersonalities();
+    void MarkUsedParameters();
+    // 1-based index into the personality list, 0 when absent.
+    int FindPersonality(const CUUID& fixtureType) const;
+    void MeasureParameterNames();
+    void FindSections();
+
+    // ---- presence tests ----
+    bool HasPersonalities() const;
+    bool HasPatch() const;
+    bool HasCues() const;
+    bool HasSubmasters() const;
+    bool HasPresets() const;
+    bool HasPalettes(int kind) const;
+    bool HasGroups() const;
+    bool HasEffects() const;
+    bool HasCurves() const;
+    bool HasMacros() const;
+    bool HasShowControlLists() const;
+
+    // ---- header, contents, headings ----
+    void WriteHeader();
+    void WriteContents();
+    void WriteContentsEntry(int sectionId, int textId);
+    // In the printed run (no PDF back end) without destination.
+    void BeginSection(int textId, int sectionId);
+    static const char* SectionName(int sectionId);
+    // The heading text id of a section (0 for an unknown id).
+    static int SectionHeading(int sectionId);
+
+    // ---- texts and numbers on the output ----
+    void WriteReportText(int id);
+    double ReportTextWidth(int id);
+    void WriteReportTextAtTab(int id);
+    void WriteReportTextRightAligned(int id);
+    void WriteQTextAtTab(const QString& text);
+    void WriteReportLink(const std::string& destination, int id);
+    void WriteCatalogueText(int index);
+    double CatalogueTextWidth(int index);
+    double TextWidthOf(const QString& text);
+    void WriteQText(const QString& text);
+    // Writes the number (result 0) or measures it (result its width).
+    double WriteNumber(int value, int list, bool padded, bool write);
+
+    // ---- channels and parameters that carry levels ----
+    // The list's channel ranges, each as wide as its text on the output
+    // plus gap.
+    void BuildRangeWidths(ReportRangeListC& ranges, const ChannelLevelListC& list, double gap);
+    // Whether one of the record's levels belongs to the part (part <= 0:
+    // any part) and is not intensity unless includeIntensity is set.
+    static bool ChannelHasLevels(const ChannelLevelC& record, int part, bool includeIntensity);
+    // The numbers of the list's channels that have such levels, ascending,
+    // followed by a 0.
+    static std::vector<int> CollectChannels(const ChannelLevelListC& list, int part, bool includeIntensity);
+    // Marks the parameters of the channel's levels of the part (part < 0:
+    // every level) as used; parameters outside the table are ignored.
+    void MarkParametersOfChannel(const ChannelLevelListC& list, int channel, int part);
+    // Clears the used marks, marks the parameters of at most maximum
+    // channels of the zero-terminated list (intensity only with
+    // includeIntensity) and writes the marked numbers, ascending and
+    // followed by a 0, into the parameter scratch list.
+    void CollectParameters(const ChannelLevelListC& list, const int* channels, int maximum, int part,
+                           bool includeIntensity);
+    const std::vector<int>& GetParameterScratch() const { return m_parameterScratch; }
+
+    // ---- the PDF sections ----
+    void WritePersonalitiesSection();
+    void WritePatchSection();
+    void WriteCuesSection();
+    void WriteSubmastersSection();
+    void WritePresetsSection();
+    void WritePalettesSection();
+    void WriteGroupsSection();
+    void WriteEffectsSection();
+    void WriteCurvesSection();
+    void WriteMacrosSection();
+    void WriteShowControlSection();
+
+    // ---- what a test reads back ----
+    int GetParameterCount() const { return static_cast<int>(m_parameters.size()); }
+    const ParamEntryC& GetParameter(int number) const { return m_parameters[static_cast<std::size_t>(number)]; }
+    int GetPersonalityCount() const { return static_cast<int>(m_personalities.size()); }
+    const PersonalityEntryC& GetPersonality(int index) const
+    {
+        return m_personalities[static_cast<std::size_t>(index)];
+    }
+    bool GetSectionFlag(SectionFlag flag) const { return m_sectionFlags[flag]; }
+    double GetUnitWidth() const { return m_unitWidth; }
+    double GetUsableWidth() const { return m_usableWidth; }
+    double GetGraphUnit() const { return m_graphUnit; }
+
+private:
+    // One kind of the two-pass sections.
+    struct EntryKindC;
+    EntryKindC KindOf(SectionFlag flag) const;
+    void WriteTwoPassSection(const EntryKindC& kind);
+    void WriteObjectEntry(const EntryKindC& kind, const ShowObjectC& object, bool contents);
+    void WriteCueEntry(const ShowObjectC& cue, int list, bool contents);
+    void WriteShowControlEntry(const ShowObjectC& list, int listType, bool contents);
+    void WritePrintedSections();
+
+    ShowReportOptionsC m_options;
+    ReportSelectionC m_selection;
+    ShowData* m_show = nullptr;
+    std::vector<ParamEntryC> m_parameters;
+    std::vector<int> m_parameterScratch;
+    std::vector<PersonalityEntryC> m_personalities;
+    double m_usableWidth = 0;
+    double m_usableHeight = 0;
+    double m_unitWidth = 0;
+    double m_graphUnit = 0;
+    std::array<bool, FLAG_COUNT> m_sectionFlags{};
+    ReportBackendC* m_output = nullptr;
+    PdfReportBackendC* m_pdf = nullptr;
+};
