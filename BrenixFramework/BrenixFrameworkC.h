@@ -241,8 +241,15 @@ public:
     void ShowControlResubscribe(int component);
 
     // The older line's factory the start-up uses (tests give their own; not
-    // owned). Default: this platform's, which makes no node.
+    // owned). Default: this platform's, which makes no node. Before Startup.
     void SetWyre2Line(IWyre2LineFactoryC* line) { m_pWyre2Line = line; }
+    // The same with a factory the framework keeps: it outlives the node and
+    // services it made (the console's line, handed in by its assembly).
+    void SetWyre2Line(std::unique_ptr<IWyre2LineFactoryC> line)
+    {
+        m_OwnedWyre2Line = std::move(line);
+        m_pWyre2Line = m_OwnedWyre2Line ? m_OwnedWyre2Line.get() : &m_NoWyre2Line;
+    }
     // The subscription list (null unless started with ACN). Needs
     // "SubscriptionList" held.
     SubscriptionListC* Subscriptions() { return m_pSubscriptions.get(); }
@@ -427,6 +434,9 @@ private:
     CDefaultACN m_ACN;
     FrameworkLogSinkC m_LogSink;
     FrameworkCallbacksC m_Callbacks;
+    // The older line's factory when the framework keeps it: declared before
+    // the output, so that the node and services it made go first.
+    std::unique_ptr<IWyre2LineFactoryC> m_OwnedWyre2Line;
     // The universe output, the older line's node and the last patch maps.
     FrameworkOutputC m_Output;
     CDMPProxy* m_pDMPProxy = nullptr;

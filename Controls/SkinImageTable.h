@@ -19,7 +19,7 @@ struct SkinImageEntryC {
     bool magentaMask; // pixels of RGB 255, 0, 255 are transparent
 };
 
-inline constexpr std::array<SkinImageEntryC, 14> kSkinImages = {{
+inline constexpr std::array<SkinImageEntryC, 40> kSkinImages = {{
     {"gridspreadsheet/header.png", 24, 20, 1, 4, 4, 4, 4, false},    // column header cell
     {"scrollbarcontrol/sb_vert0.png", 8, 4, 2, 1, 1, 1, 1, false},    // first button face
     {"scrollbarcontrol/sb_vert1.png", 8, 4, 2, 1, 1, 1, 1, false},    // second button face
@@ -34,4 +34,36 @@ inline constexpr std::array<SkinImageEntryC, 14> kSkinImages = {{
     {"scrollbarcontrol/sb_horz4.png", 18, 9, 2, 0, 0, 0, 0, true},    // left arrow
     {"scrollbarcontrol/sb_horz5.png", 18, 9, 2, 0, 0, 0, 0, true},    // right arrow
     {"scrollbarcontrol/sb_size0.png", 2, 2, 1, 0, 0, 0, 0, false},    // size grip texture
+    // The soft-select button's corners (normal, selected, marked, pressed
+    // looks) and its three info-style faces (selected, marked, normal).
+    {"softselectbutton/tl.png", 16, 16, 1, 0, 0, 0, 0, false},
+    {"softselectbutton/tr.png", 16, 16, 1, 0, 0, 0, 0, false},
+    {"softselectbutton/bl.png", 16, 16, 1, 0, 0, 0, 0, false},
+    {"softselectbutton/br.png", 16, 16, 1, 0, 0, 0, 0, false},
+    {"softselectbutton/tl2.png", 16, 16, 1, 0, 0, 0, 0, false},
+    {"softselectbutton/tr2.png", 16, 16, 1, 0, 0, 0, 0, false},
+    {"softselectbutton/bl2.png", 16, 16, 1, 0, 0, 0, 0, false},
+    {"softselectbutton/br2.png", 16, 16, 1, 0, 0, 0, 0, false},
+    {"softselectbutton/tl3.png", 16, 16, 1, 0, 0, 0, 0, false},
+    {"softselectbutton/tr3.png", 16, 16, 1, 0, 0, 0, 0, false},
+    {"softselectbutton/bl3.png", 16, 16, 1, 0, 0, 0, 0, false},
+    {"softselectbutton/br3.png", 16, 16, 1, 0, 0, 0, 0, false},
+    {"softselectbutton/tl4.png", 16, 16, 1, 0, 0, 0, 0, false},
+    {"softselectbutton/tr4.png", 16, 16, 1, 0, 0, 0, 0, false},
+    {"softselectbutton/bl4.png", 16, 16, 1, 0, 0, 0, 0, false},
+    {"softselectbutton/br4.png", 16, 16, 1, 0, 0, 0, 0, false},
+    {"softselectbutton/SSButton1.png", 76, 73, 1, 0, 0, 0, 0, false},
+    {"softselectbutton/SSButton2.png", 76, 73, 1, 0, 0, 0, 0, false},
+    {"softselectbutton/SSButton3.png", 76, 73, 1, 0, 0, 0, 0, false},
+    // The workspace areas' tab control: frames (inactive, active), the tab
+    // (other, current of an inactive control, current of the active one),
+    // the scroll button and its glyphs (left, left disabled, right, right
+    // disabled).
+    {"tabcontroldci/tc_frmtop.png", 48, 1, 2, 11, 11, 0, 0, false},
+    {"tabcontroldci/tc_frmbottom.png", 48, 1, 2, 11, 11, 0, 0, false},
+    {"tabcontroldci/tc_frmleft.png", 2, 2, 2, 0, 0, 0, 0, false},
+    {"tabcontroldci/tc_frmright.png", 2, 2, 2, 0, 0, 0, 0, false},
+    {"tabcontroldci/tc_frmitem.png", 96, 24, 3, 15, 15, 0, 0, true},
+    {"tabcontroldci/tc_scrollbtn.png", 32, 32, 1, 0, 0, 0, 0, false},
+    {"tabcontroldci/tc_scrollglyphs.png", 20, 9, 4, 0, 0, 0, 0, false},
 }};

@@ -131,6 +131,12 @@ bool BrenixTessaryC::QueueCommand(HardwareEvent command)
     return m_manager->ProcessCommand(command) == 0;
 }
 
+FirmwareRequestE BrenixTessaryC::RequestFirmwareUpdate(std::int32_t moduleHandle, const std::string& fileName,
+                                                       IFirmwareConfirmC& confirm)
+{
+    return m_manager->RequestFirmwareUpdate(moduleHandle, fileName, confirm);
+}
+
 void BrenixTessaryC::ForwardDeviceEvent(HardwareEvent event)
 {
     TimedLockGuardC guard(m_lock, LOCK_WAIT_MS);

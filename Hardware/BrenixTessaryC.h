@@ -60,6 +60,9 @@ public:
     // 1000 ms or the module manager did not queue the command.
     bool SendCommand(const HardwareEvent& command) override;
     BlockTableC* DisplayBlocks() override { return &m_blocks; }
+    // The module manager's request gate (no lock of the component held).
+    FirmwareRequestE RequestFirmwareUpdate(std::int32_t moduleHandle, const std::string& fileName,
+                                           IFirmwareConfirmC& confirm) override;
 
     bool Init();
     bool Shutdown();

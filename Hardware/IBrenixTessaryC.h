@@ -10,9 +10,11 @@
 
 #include "Hardware/BlockTableC.h"
 #include "Hardware/HardwareEvent.h"
+#include "Hardware/IFirmwareConfirmC.h"
 #include "Hardware/IHardwareEventSinkC.h"
 
 #include <cstdint>
+#include <string>
 
 class IBrenixTessaryC {
 public:
@@ -28,4 +30,13 @@ public:
     // The display blocks that the LCD commands' values refer to; null when
     // the component has none (its LCD commands then find nothing).
     virtual BlockTableC* DisplayBlocks() { return nullptr; }
+    // The maintenance request for a module firmware update from a file of
+    // the firmware folder; confirm is asked for the operator's yes (GUI
+    // thread). A component without modules to update has none with that
+    // handle.
+    virtual FirmwareRequestE RequestFirmwareUpdate(std::int32_t moduleHandle, const std::string& fileName,
+                                                   IFirmwareConfirmC& confirm)
+    {
+        return FirmwareRequestE::NO_MODULE;
+    }
 };

@@ -16,6 +16,7 @@
 
 #include "Hardware/HardwareEvent.h"
 #include "Hardware/ModulePort.h"
+#include "Hardware/PortHandOverC.h"
 #include "Platform/Usb/FtdiBackend.h"
 
 #include <array>
@@ -112,8 +113,13 @@ public:
     std::string deviceFileName;
     std::thread moduleThread;
     std::atomic<bool> moduleThreadRunning{false};
+    // The firmware request (set and taken under the manager's firmware lock):
+    // the file as a path of this machine and the digest its bytes must have.
     bool firmwareUpdateRequested = false;
     std::string firmwareFileName;
+    std::string firmwareDigest;
+    // Lends the port to the firmware-update thread.
+    PortHandOverC handOver;
     std::atomic<bool> stopRequested{false};
     bool clockResyncDue = false;
     std::uint32_t lastClockSetTime = 0;

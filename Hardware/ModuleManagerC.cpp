@@ -1,5 +1,7 @@
 #include "Hardware/ModuleManagerC.h"
 
+#include "Hardware/FirmwareManifestC.h"
+#include "Hardware/FirmwareUpdateC.h"
 #include "Hardware/TimedLockGuardC.h"
 
 #include <chrono>
@@ -31,6 +33,7 @@ int ModuleManagerC::Start()
         m_managerThread.join(); // a manager that ended on a missing library
     m_started = false;
     m_stop = false;
+    m_firmwareStop = false;
     if (m_services.threads == ThreadsE::STEP) {
         m_running = StartUp();
         return m_running ? 0 : 1;
@@ -118,6 +121,8 @@ int ModuleManagerC::Stop()
 // library go; the ports are closed so that a restart opens them again.
 void ModuleManagerC::ShutDown()
 {
+    m_firmwareStop = true;
+    JoinFirmwareThread();
     m_commandStop = true;
     m_commandWake.Signal();
     if (m_commandThread.joinable())
@@ -272,9 +277,17 @@ void ModuleManagerC::CheckSlots()
                 m_services.reportStatus(false, slot.moduleType, slot.deviceFileName, slot.locationCode,
                                         slot.usbSerial, slot.handle);
             slot.inUse = false;
-        } else if (slot.descriptionComplete && slot.firmwareUpdateRequested) {
-            slot.LogFormat("firmwareUpdate requested, filename: '%s'", slot.firmwareFileName.c_str());
-            slot.firmwareUpdateRequested = false;
+        } else if (slot.descriptionComplete && FirmwareRequested(slot)) {
+            std::string path;
+            std::string digest;
+            {
+                std::lock_guard<std::mutex> guard(m_firmwareLock);
+                slot.LogFormat("firmwareUpdate requested, filename: '%s'", slot.firmwareFileName.c_str());
+                slot.firmwareUpdateRequested = false;
+                path = slot.firmwareFileName;
+                digest = slot.firmwareDigest;
+            }
+            StartFirmwareUpdate(slot, path, digest);
         } else if (slot.reportPending && connected && !slot.descriptionComplete && !m_identified[slot.index] &&
                    Platform::ElapsedMs(slot.identRequestTime, now) > IDENT_TIMEOUT_MS) {
             slot.Log("timed out waiting for MSG_IDENT_REPLY");
@@ -304,6 +317,7 @@ void ModuleManagerC::StartModuleThread(ModuleInfo& slot)
     slot.stopRequested = false;
     if (m_services.threads == ThreadsE::RUN) {
         slot.moduleThreadRunning = true;
+        slot.handOver.ThreadStarted();
         ModuleThreadC* thread = m_threads[slot.index].get();
         slot.moduleThread = std::thread([thread] { thread->Run(); });
     } else {
@@ -388,4 +402,85 @@ void ModuleManagerC::EventSendToBTI(const HardwareEvent& event)
         return;
     if (m_services.forwardEvent)
         m_services.forwardEvent(event);
+}
+
+bool ModuleManagerC::FirmwareRequested(ModuleInfo& slot)
+{
+    std::lock_guard<std::mutex> guard(m_firmwareLock);
+    return slot.firmwareUpdateRequested;
+}
+
+bool ModuleManagerC::FirmwareUpdateBusy()
+{
+    std::lock_guard<std::mutex> guard(m_firmwareLock);
+    if (m_firmwareRunning)
+        return true;
+    for (auto& slot : m_slots)
+        if (slot && slot->firmwareUpdateRequested)
+            return true;
+    return false;
+}
+
+ModuleManagerC::FirmwareRequestE ModuleManagerC::RequestFirmwareUpdate(std::int32_t handle,
+                                                                       const std::string& fileName,
+                                                                       IFirmwareConfirmC& confirm)
+{
+    ModuleInfo* slot = nullptr;
+    for (auto& candidate : m_slots)
+        if (candidate && candidate->inUse && candidate->descriptionComplete && candidate->handle == handle)
+            slot = candidate.get();
+    if (slot == nullptr) {
+        m_log.Format("firmware update refused: no described module has handle %d", handle);
+        return FirmwareRequestE::NO_MODULE;
+    }
+    if (FirmwareUpdateBusy()) {
+        slot->Log("firmware update refused: another update is requested or running");
+        return FirmwareRequestE::BUSY;
+    }
+    FirmwareManifestC::ApprovalC approval;
+    std::string reason;
+    if (!FirmwareManifestC::Approve(fileName, slot->moduleType, &approval, &reason)) {
+        slot->Log("firmware update refused: " + reason);
+        return FirmwareRequestE::NOT_APPROVED;
+    }
+    IFirmwareConfirmC::RequestC request{handle, slot->moduleType, slot->moduleDescription.data(), fileName};
+    if (!confirm.Confirm(request)) {
+        slot->LogFormat("firmware update refused: the operator did not confirm '%s'", fileName.c_str());
+        return FirmwareRequestE::NOT_CONFIRMED;
+    }
+    std::lock_guard<std::mutex> guard(m_firmwareLock);
+    if (m_firmwareRunning || !slot->inUse || slot->handle != handle) {
+        slot->Log("firmware update refused: the module changed while it was confirmed");
+        return FirmwareRequestE::BUSY;
+    }
+    slot->firmwareFileName = approval.path;
+    slot->firmwareDigest = approval.digest;
+    slot->firmwareUpdateRequested = true;
+    return FirmwareRequestE::REQUESTED;
+}
+
+void ModuleManagerC::JoinFirmwareThread()
+{
+    if (m_firmwareThread.joinable())
+        m_firmwareThread.join();
+}
+
+void ModuleManagerC::StartFirmwareUpdate(ModuleInfo& slot, const std::string& path, const std::string& digest)
+{
+    if (m_firmwareRunning) {
+        slot.Log("firmware update refused: another update is running");
+        return;
+    }
+    JoinFirmwareThread();
+    m_firmwareRunning = true;
+    auto update = [this, &slot, path, digest] {
+        FirmwareUpdateC(slot, *m_services.clock, m_firmwareStop).Run(path, digest);
+        m_firmwareRunning = false;
+    };
+    if (m_services.threads == ThreadsE::STEP) {
+        update();
+        return;
+    }
+    m_firmwareThread = std::thread(update);
+    slot.Log("created firmwareUpdateThread");
 }

@@ -21,9 +21,20 @@
 // (1000 ms waits). Lock order: the component's lock, then the command write
 // lock; the event write lock, then the component's lock. The slots are
 // claimed, reported and freed by the manager thread only.
+//
+// Firmware updates (one at a time): RequestFirmwareUpdate is the maintenance
+// operation that asks for one; it passes only a plain file name of the
+// firmware folder listed in its manifest for the module's type with the
+// file's digest, and the operator's confirmation; anything else is refused
+// and logged, and nothing reaches the module. The manager thread then starts
+// the firmware-update thread (FirmwareUpdateC), which borrows the module's
+// port from its module thread. m_firmwareLock guards the slots' request
+// fields; Stop ends the update at its next record and joins its thread
+// before the module threads.
 
 #include "Hardware/BlockTableC.h"
 #include "Hardware/HardwareEvent.h"
+#include "Hardware/IFirmwareConfirmC.h"
 #include "Hardware/ModuleInfo.h"
 #include "Hardware/ModuleLogC.h"
 #include "Hardware/ModuleThreadC.h"
@@ -87,6 +98,14 @@ public:
     int ProcessCommand(const HardwareEvent& command);
     // eventSendToBTI (module threads).
     void EventSendToBTI(const HardwareEvent& event);
+    using FirmwareRequestE = ::FirmwareRequestE;
+    // A firmware update of the module with the handle from a file of the
+    // firmware folder (any thread but the manager's; confirm is asked last,
+    // with no lock held). Refusals are logged.
+    FirmwareRequestE RequestFirmwareUpdate(std::int32_t handle, const std::string& fileName,
+                                           IFirmwareConfirmC& confirm);
+    // An update is requested or running.
+    bool FirmwareUpdateBusy();
     ModuleLogC& Log() { return m_log; }
     BlockTableC* Blocks() { return m_services.blocks; }
 
@@ -109,6 +128,10 @@ private:
     void DropHandshake(ModuleInfo& slot);
     void JoinModuleThread(int index);
     bool LockObtained(const TimedLockGuardC& guard, const char* function);
+    // createFirmwareUpdateThread (on the caller's thread in step mode).
+    void StartFirmwareUpdate(ModuleInfo& slot, const std::string& path, const std::string& digest);
+    void JoinFirmwareThread();
+    bool FirmwareRequested(ModuleInfo& slot);
 
     ServicesC m_services;
     ModuleLogC m_log;
@@ -133,4 +156,9 @@ private:
     std::atomic<bool> m_commandStop{false};
     Platform::WakeUpC m_commandWake;
     bool m_libraryLoaded = false;
+
+    std::mutex m_firmwareLock; // guards the slots' firmware request fields
+    std::thread m_firmwareThread;
+    std::atomic<bool> m_firmwareRunning{false};
+    std::atomic<bool> m_firmwareStop{false};
 };

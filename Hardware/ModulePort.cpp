@@ -117,6 +117,14 @@ Platform::FtStatus ModulePort::WriteRaw(const std::uint8_t* data, std::uint32_t 
     return m_backend->Write(m_handle, data, length, written);
 }
 
+Platform::FtStatus ModulePort::ReadRaw(std::uint8_t* data, std::uint32_t length, std::uint32_t* read)
+{
+    *read = 0;
+    if (m_handle == 0)
+        return FtStatus::INVALID_HANDLE;
+    return m_backend->Read(m_handle, data, length, read);
+}
+
 Platform::FtStatus ModulePort::SetEventNotification(Platform::WakeUpC* wake)
 {
     if (m_handle == 0)

@@ -45,6 +45,8 @@ public:
     bool SendPacket(std::uint8_t type, const std::uint8_t* payload, std::size_t payloadSize);
     // Writes raw bytes after a frame (bitmaps); the status is returned.
     Platform::FtStatus WriteRaw(const std::uint8_t* data, std::uint32_t length, std::uint32_t* written);
+    // Reads raw bytes (the bootloader's answers); the status is returned.
+    Platform::FtStatus ReadRaw(std::uint8_t* data, std::uint32_t length, std::uint32_t* read);
     Platform::FtStatus SetEventNotification(Platform::WakeUpC* wake);
 
     bool IsOpen() const { return m_handle != 0; }

@@ -83,6 +83,7 @@ void ModuleThreadC::Run()
     }
     m_slot.port.SetEventNotification(nullptr);
     m_slot.moduleThreadRunning = false;
+    m_slot.handOver.ThreadEnded();
 }
 
 void ModuleThreadC::Start()
@@ -131,6 +132,8 @@ int ModuleThreadC::Wait(bool resetReceiver, bool blocking)
     if (resetReceiver)
         m_slot.port.Reset();
     while (!m_slot.stopRequested) {
+        // The firmware update has the port while this thread is parked.
+        m_slot.handOver.ParkIfAsked();
         const std::uint32_t now = m_services.clock->Milliseconds();
         if (Platform::ElapsedMs(m_slot.lastClockSetTime, now) > CLOCK_RESYNC_MS) {
             m_slot.clockResyncDue = true;

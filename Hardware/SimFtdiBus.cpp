@@ -1,5 +1,6 @@
 #include "Hardware/SimFtdiBus.h"
 
+#include "Hardware/BootloaderMessage.h"
 #include "Hardware/ModuleTypes.h"
 
 using Platform::FtStatus;
@@ -211,7 +212,12 @@ void SimFtdiBus::Answer(DeviceC& device, const std::vector<std::uint8_t>& frame)
         return;
     const ModuleC& m = device.module;
     const std::uint32_t due = m_clock->Milliseconds() + m.replyDelayMs;
-    if (frame[FRAME_TYPE_OFFSET] == ModuleFrame::MSG_IDENT_REQUEST) {
+    if (frame[FRAME_TYPE_OFFSET] == ModuleFrame::MSG_JUMP_TO_FIRMWARE_UPDATE) {
+        device.bootloader = true;
+        device.bootState = 0;
+        device.dataMessages = 0;
+        device.bootMessages.clear();
+    } else if (frame[FRAME_TYPE_OFFSET] == ModuleFrame::MSG_IDENT_REQUEST) {
         std::vector<std::uint8_t> payload = {static_cast<std::uint8_t>(m.locationCode),
                                              static_cast<std::uint8_t>(m.moduleType),
                                              static_cast<std::uint8_t>(m.firmwareMajor),
@@ -247,7 +253,11 @@ FtStatus SimFtdiBus::Write(Platform::FtHandle handle, const std::uint8_t* data, 
     if (device == nullptr || !device->plugged)
         return FtStatus::IO_ERROR;
     device->written.emplace_back(data, data + length);
-    Answer(*device, device->written.back());
+    if (device->bootloader)
+        for (std::uint32_t i = 0; i < length; ++i)
+            BootloaderByte(*device, data[i]);
+    else
+        Answer(*device, device->written.back());
     *written = length;
     return FtStatus::OK;
 }
@@ -312,4 +322,117 @@ FtStatus SimFtdiBus::SetEventNotification(Platform::FtHandle handle, Platform::W
     if (signal)
         wake->Signal();
     return FtStatus::OK;
+}
+
+void SimFtdiBus::ScriptMessageAnswer(int index, int ordinal, std::uint8_t answer)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_devices[index].messageAnswers[ordinal] = answer;
+}
+
+void SimFtdiBus::ScriptCommandAnswer(int index, char command, std::uint8_t answer)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_devices[index].commandAnswers[command] = answer;
+}
+
+void SimFtdiBus::SetFirmwareAfterUpdate(int index, int major, int minor)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_devices[index].firmwareAfterUpdate = std::make_pair(major, minor);
+}
+
+bool SimFtdiBus::InBootloader(int index)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_devices[index].bootloader;
+}
+
+std::map<std::uint32_t, std::uint8_t> SimFtdiBus::Flash(int index)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_devices[index].flash;
+}
+
+std::vector<std::vector<std::uint8_t>> SimFtdiBus::BootloaderMessages(int index)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_devices[index].bootMessages;
+}
+
+// DLE STX, the body with every DLE doubled, DLE ETX; anything else before
+// the start pair is ignored.
+void SimFtdiBus::BootloaderByte(DeviceC& device, std::uint8_t byte)
+{
+    enum { WAIT_DLE, WAIT_STX, BODY, BODY_DLE };
+    switch (device.bootState) {
+    case WAIT_DLE:
+        if (byte == BootloaderMessage::DLE)
+            device.bootState = WAIT_STX;
+        break;
+    case WAIT_STX:
+        device.bootState = byte == BootloaderMessage::STX ? BODY : WAIT_DLE;
+        device.bootBody.clear();
+        break;
+    case BODY:
+        if (byte == BootloaderMessage::DLE)
+            device.bootState = BODY_DLE;
+        else
+            device.bootBody.push_back(byte);
+        break;
+    default:
+        if (byte == BootloaderMessage::ETX) {
+            device.bootState = WAIT_DLE;
+            HandleBootloaderMessage(device);
+        } else {
+            device.bootBody.push_back(byte);
+            device.bootState = BODY;
+        }
+        break;
+    }
+}
+
+void SimFtdiBus::HandleBootloaderMessage(DeviceC& device)
+{
+    const std::vector<std::uint8_t>& body = device.bootBody;
+    device.bootMessages.push_back(body);
+    std::uint8_t answer = BootloaderMessage::ACK;
+    constexpr std::uint8_t BAD_CHECKSUM = 'f';
+    constexpr std::uint8_t BAD_STATE = 'h';
+    if (body.size() == 2) {
+        const char command = static_cast<char>(body[0]);
+        const auto scripted = device.commandAnswers.find(command);
+        if (body[1] != body[0])
+            answer = BAD_CHECKSUM;
+        else if (scripted != device.commandAnswers.end())
+            answer = scripted->second;
+        else if (command != BootloaderMessage::START_COMMAND && command != BootloaderMessage::END_COMMAND &&
+                 command != BootloaderMessage::RUN_COMMAND)
+            answer = BAD_STATE;
+        if (answer == BootloaderMessage::ACK && command == BootloaderMessage::RUN_COMMAND) {
+            device.bootloader = false;
+            if (device.firmwareAfterUpdate) {
+                device.module.firmwareMajor = device.firmwareAfterUpdate->first;
+                device.module.firmwareMinor = device.firmwareAfterUpdate->second;
+            }
+        }
+    } else if (body.size() >= 3) {
+        ++device.dataMessages;
+        std::uint8_t check = 0;
+        for (std::size_t i = 0; i + 1 < body.size(); ++i)
+            check ^= body[i];
+        const auto scripted = device.messageAnswers.find(device.dataMessages);
+        if (check != body.back())
+            answer = BAD_CHECKSUM;
+        else if (scripted != device.messageAnswers.end())
+            answer = scripted->second;
+        if (answer == BootloaderMessage::ACK) {
+            const std::uint32_t address = body[0] | body[1] << 8;
+            for (std::size_t i = 2; i + 1 < body.size(); ++i)
+                device.flash[address + static_cast<std::uint32_t>(i - 2)] = body[i];
+        }
+    } else {
+        answer = BAD_STATE;
+    }
+    device.input.push_back(answer);
 }

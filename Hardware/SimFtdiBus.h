@@ -7,6 +7,10 @@
 // chunks), after a reply delay measured on the injected clock. Tests inject
 // input frames, read the frames the console wrote, and unplug a module (its
 // reads and queue status fail, it cannot be opened again until plugged in).
+// After "MSG_JUMP_TO_FIRMWARE_UPDATE" a module speaks its bootloader: it
+// reads DLE/STX messages, answers '*' or a scripted error letter, keeps the
+// data it was sent by address, and after an acknowledged run command leaves
+// the bootloader with the firmware version the test gave.
 //
 // Locking: m_lock guards everything; the wake-ups are signalled after it is
 // released.
@@ -63,6 +67,19 @@ public:
     int OpenCount(int index);
     ModuleFrame::SerialC Serial(int index);
 
+    // The bootloader. The n-th data message (1-based) since the jump, or the
+    // command, is answered with the letter instead of '*'.
+    void ScriptMessageAnswer(int index, int ordinal, std::uint8_t answer);
+    void ScriptCommandAnswer(int index, char command, std::uint8_t answer);
+    // The firmware version after an acknowledged run command.
+    void SetFirmwareAfterUpdate(int index, int major, int minor);
+    bool InBootloader(int index);
+    // The bytes the bootloader was sent, by address (of every update so far).
+    std::map<std::uint32_t, std::uint8_t> Flash(int index);
+    // The bootloader's messages since the jump, unstuffed (address, data and
+    // check; a command is its two bytes).
+    std::vector<std::vector<std::uint8_t>> BootloaderMessages(int index);
+
     bool Load() override;
     void Unload() override {}
     Platform::FtStatus Open(int deviceIndex, Platform::FtHandle* handle) override;
@@ -91,11 +108,23 @@ private:
         std::vector<PendingC> pending;
         std::vector<std::vector<std::uint8_t>> written;
         Platform::WakeUpC* wake = nullptr;
+        // The bootloader.
+        bool bootloader = false;
+        int bootState = 0;
+        std::vector<std::uint8_t> bootBody;
+        int dataMessages = 0;
+        std::map<int, std::uint8_t> messageAnswers;
+        std::map<char, std::uint8_t> commandAnswers;
+        std::optional<std::pair<int, int>> firmwareAfterUpdate;
+        std::map<std::uint32_t, std::uint8_t> flash;
+        std::vector<std::vector<std::uint8_t>> bootMessages;
     };
 
     DeviceC* ByHandle(Platform::FtHandle handle); // needs m_lock
     void Answer(DeviceC& device, const std::vector<std::uint8_t>& frame); // needs m_lock
     void Release(DeviceC& device);                                    // needs m_lock
+    void BootloaderByte(DeviceC& device, std::uint8_t byte);          // needs m_lock
+    void HandleBootloaderMessage(DeviceC& device);                        // needs m_lock
     void Queue(DeviceC& device, std::uint8_t type, const std::vector<std::uint8_t>& payload, std::uint32_t due);
 
     Platform::IClockC* m_clock;

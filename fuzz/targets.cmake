@@ -58,6 +58,7 @@ set(VEK_FUZZ_DEPS_wyre2_node_status Wyre2Node Wyre2Ranges Wyre2Transport Platfor
 set(VEK_FUZZ_DEPS_skin_pixmap_load Controls)
 set(VEK_FUZZ_DEPS_module_frames Hardware PlatformUsb Platform)
 set(VEK_FUZZ_DEPS_key_tables Hardware)
+set(VEK_FUZZ_DEPS_intel_hex_lines Hardware PlatformUsb Platform)
 set(VEK_FUZZ_DEPS_hask_input_report HardwareHask)
 set(VEK_FUZZ_DEPS_keyboard_map ConsoleWorkspace)
 set(VEK_FUZZ_DEPS_surface_wing_events ConsoleSurface)

@@ -14,6 +14,8 @@
 #include "PersistentStorage/ShowDocumentC.h"
 #include "Platform/DrivePath.h"
 #include "ShowDataObjects/ChannelData/IPatchManagerC.h"
+#include "Wyre2/Node/Wyre2LineC.h"
+#include "Wyre2/Transport/UdpXPortServerC.h"
 
 #include <cstdio>
 #include <memory>
@@ -44,6 +46,9 @@ void ConsoleAssemblyC::Fill(ConsoleCoreServicesC& services, MultiConsoleC** made
         auto framework = std::make_unique<BrenixFrameworkC>(listener, nullptr, true);
         framework->setMultiConsoleMaker(MultiConsoleC::Make);
         framework->setShowControlClientMaker(ShowControlClientC::Make);
+        // The older line ([Wyre2] Enable): its node over UDP on the adapter
+        // "qelwyre2.cfg" names, else the fastest Ethernet one.
+        framework->SetWyre2Line(MakeWyre2Line());
         return framework;
     };
     wrapper.createMultiConsole = [made](IBrenixACNFrameworkC& framework, const char* text,
@@ -68,6 +73,13 @@ void ConsoleAssemblyC::Fill(ConsoleCoreServicesC& services, MultiConsoleC** made
         MacroManager* macros = MacroManager::Existing();
         return macros != nullptr ? &macros->GetMacroList() : nullptr;
     };
+}
+
+std::unique_ptr<IWyre2LineFactoryC> ConsoleAssemblyC::MakeWyre2Line()
+{
+    Wyre2::Wyre2NodeSetupC setup;
+    setup.server = Wyre2::UdpXPortServerC::ConfiguredFactory();
+    return std::make_unique<Wyre2::Wyre2LineC>(std::move(setup));
 }
 
 bool ConsoleAssemblyC::PrepareDisk()

@@ -1,7 +1,8 @@
 #pragma once
 // The console put together: the console core's services filled with the
-// real framework over the ACN stack, the multi-console object from vek.ini,
-// the patch manager and the show-control engine. Every program of the
+// real framework over the ACN stack and the older line (Wyre2), the
+// multi-console object from vek.ini, the patch manager and the show-control
+// engine. Every program of the
 // console (the headless one, the one with the workspace) takes its console
 // core's services from here, so that the parts are wired in one place.
 //
@@ -13,6 +14,8 @@
 
 #include "Console/Input/ConsoleCoreC.h"
 
+#include <memory>
+
 namespace Platform {
 class FtdiBackend;
 }
@@ -23,6 +26,7 @@ struct ConsoleSurfaceOptionsC {
     Platform::FtdiBackend* simulatedBus = nullptr;
 };
 
+class IWyre2LineFactoryC;
 class MultiConsoleC;
 
 class ConsoleAssemblyC {
@@ -43,6 +47,10 @@ public:
     // hardware maker writes the default key tables into the program folder
     // where they are missing.
     static void Fill(ConsoleCoreServicesC& services, MultiConsoleC** made = nullptr, SurfaceOptionsC surface = {});
+    // The older network line the framework is handed (and keeps): the node,
+    // node status and WDMX output over the UDP transport server, on the
+    // adapter chosen when the node starts.
+    static std::unique_ptr<IWyre2LineFactoryC> MakeWyre2Line();
     // Makes the folders a console's disk has before the console starts:
     // the roots of drives C and D (the log "D:\TambConsole.log" and the
     // show archive live there) and the program folder; false when one of

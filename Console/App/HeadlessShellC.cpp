@@ -265,6 +265,8 @@ void HeadlessShellC::RunCommand(const std::string& command, const std::vector<st
         if (m_simulated != nullptr && !m_simulated->RunLine(words, answer))
             answer = "error: unknown command " + line;
         Say(answer);
+    } else if (command == "firmware-update") {
+        AskFirmwareUpdate(words, line);
     } else if (command == "save" || command == "load") {
         SaveOrLoad(command == "save", words, line);
     } else if (command == "sync" || command == "abort-sync" || command == "confirm-sync" ||
@@ -460,6 +462,41 @@ void HeadlessShellC::AnswerLevels(const std::vector<std::string>& words)
         }
     }
     Say(answer);
+}
+
+// ---- maintenance ---------------------------------------------------------------------------------
+
+std::string HeadlessShellC::FirmwareAnswer(FirmwareRequestE result)
+{
+    switch (result) {
+    case FirmwareRequestE::REQUESTED: return "firmware-update: requested";
+    case FirmwareRequestE::NO_MODULE: return "error: firmware update refused: no described module has that handle";
+    case FirmwareRequestE::BUSY: return "error: firmware update refused: another update is requested or running";
+    case FirmwareRequestE::NOT_APPROVED:
+        return "error: firmware update refused: the file is not approved (a plain name of the firmware folder, listed in its "
+               "manifest for the module's type with its digest)";
+    case FirmwareRequestE::NOT_CONFIRMED: return "error: firmware update refused: the operator declined";
+    }
+    return "error: firmware update refused";
+}
+
+void HeadlessShellC::AskFirmwareUpdate(const std::vector<std::string>& words, const std::string& line)
+{
+    long handle = 0;
+    if (words.size() != 3 || !ParseNumber(words[1], handle) || handle < 1 || handle > INT32_MAX) {
+        Say("error: firmware-update takes a module handle (1 or more) and a file name of the firmware folder: " +
+            line);
+        return;
+    }
+    ConsoleInputProcessorC* input = ConsoleInputProcessorC::Existing();
+    if (input == nullptr) {
+        Say("error: no input processor: " + line);
+        return;
+    }
+    // The operator answers with the keys: Enter confirms, another declines.
+    const bool asked = input->AskFirmwareUpdate(static_cast<std::int32_t>(handle), words[2],
+                                                [this](FirmwareRequestE result) { Say(FirmwareAnswer(result)); });
+    Say(asked ? "ok " + line : "error: another command waits for its confirmation: " + line);
 }
 
 // ---- multi-console and show files ------------------------------------------------------------------

@@ -13,6 +13,7 @@
 
 #include "Common/MessageLog.h"
 #include "Hardware/HardwareEvent.h"
+#include "Hardware/IFirmwareConfirmC.h"
 #include "Console/Core/IMainPassStagesC.h"
 
 #include <QObject>
@@ -111,6 +112,10 @@ private:
     void RunTransferCommand(const std::string& command, const std::vector<std::string>& words,
                             const std::string& line);
     void SaveOrLoad(bool save, const std::vector<std::string>& words, const std::string& line);
+    // "firmware-update HANDLE FILE": the input processor asks the operator;
+    // the answer's outcome follows as its own line.
+    void AskFirmwareUpdate(const std::vector<std::string>& words, const std::string& line);
+    static std::string FirmwareAnswer(FirmwareRequestE result);
     ContextWrapperC* Wrapper() const;
     // The multi-console object the wrapper runs now, when it is the one the
     // assembly made; null otherwise.

@@ -70,5 +70,16 @@ bool SimulatedSurfaceC::RunLine(const std::vector<std::string>& words, std::stri
                 answer += " " + std::to_string(frames.back()[i]);
         return true;
     }
+    if (command == "surface-flash") {
+        if (words.size() != 2 || !Number(words[1], 0, 1000, a) || m_switches.count(static_cast<int>(a)) == 0) {
+            answer = "error: surface-flash takes a module index";
+            return true;
+        }
+        const int index = static_cast<int>(a);
+        answer = "surface-flash: " + std::to_string(m_bus.BootloaderMessages(index).size());
+        for (const auto& [address, byte] : m_bus.Flash(index))
+            answer += " " + std::to_string(address) + "=" + std::to_string(byte);
+        return true;
+    }
     return false;
 }

@@ -12,6 +12,10 @@
 //                                       many frames of message type MSG the
 //                                       console wrote, and the payload of the
 //                                       last one)
+//   surface-flash INDEX              -> "surface-flash: MESSAGES A=B ..." (how
+//                                       many messages its bootloader got
+//                                       since its last jump, and every byte
+//                                       written, by address)
 //
 // A module's device-file name is "SimKeys": switch N types the key with the
 // key id N. GUI thread; the bus guards itself against the module threads.

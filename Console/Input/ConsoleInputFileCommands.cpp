@@ -15,6 +15,8 @@
 #include "CommandLine/KeyNames/KeyNameTable.h"
 #include "Common/AssertHandler.h"
 #include "Console/Input/ConsoleInputProcessorC.h"
+#include "Console/Input/FirmwareConfirmC.h"
+#include "Console/Input/TessaryWrapperC.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Input/ICIAManagerC.h"
 #include "Console/Input/IConsoleDialogsC.h"
@@ -149,6 +151,35 @@ void ConsoleInputProcessorC::AskConfirmation(int key, int category, int index, b
     m_pendingCommand = key;
 }
 
+bool ConsoleInputProcessorC::AskFirmwareUpdate(std::int32_t moduleHandle, const std::string& fileName,
+                                               FirmwareAnsweredF answered)
+{
+    if (m_pendingCommand != -1) {
+        return false;
+    }
+    const std::string question = "Update the firmware of module " + std::to_string(moduleHandle) + " from \"" +
+                                 fileName + "\"? Enter confirms, any other key declines.";
+    m_cia.ShowAdvisory(question, {}, {});
+    m_pendingFirmware = {moduleHandle, fileName, std::move(answered)};
+    m_pendingCommand = PENDING_FIRMWARE_UPDATE;
+    return true;
+}
+
+void ConsoleInputProcessorC::AnswerFirmwareUpdate(bool confirmed)
+{
+    PendingFirmwareC pending = std::move(m_pendingFirmware);
+    m_pendingFirmware = {};
+    FirmwareConfirmC confirm(pending.moduleHandle, pending.fileName,
+                             confirmed ? FirmwareConfirmC::AnswerE::YES : FirmwareConfirmC::AnswerE::NO);
+    // A decline goes through the gate too: it refuses and logs it there.
+    const FirmwareRequestE result =
+        TessaryWrapperC::Instance()->GetComponent().RequestFirmwareUpdate(pending.moduleHandle, pending.fileName,
+                                                                          confirm);
+    if (pending.answered) {
+        pending.answered(result);
+    }
+}
+
 // ---- the pending-command stage --------------------------------------------------------------------------
 
 bool ConsoleInputProcessorC::HandlePendingCommand(int key, int edge)
@@ -204,6 +235,10 @@ bool ConsoleInputProcessorC::HandlePendingCommand(int key, int edge)
 
 void ConsoleInputProcessorC::EndPendingCommand()
 {
+    if (m_pendingCommand == PENDING_FIRMWARE_UPDATE && !m_pendingCommandFlag) {
+        // Cancelled by a key other than Enter.
+        AnswerFirmwareUpdate(false);
+    }
     m_cia.ShowCurrentPage();
     m_pendingCommand = -1;
     m_pendingCommandFlag = false;
@@ -228,6 +263,10 @@ void ConsoleInputProcessorC::ExecutePendingCommand()
 {
     const int key = m_pendingCommand;
     m_pendingCommandFlag = true;
+    if (key == PENDING_FIRMWARE_UPDATE) {
+        AnswerFirmwareUpdate(true);
+        return;
+    }
     // A report that was not written is logged and told to the operator.
     const auto tellReportNotWritten = [this](const std::string& text) {
         MessageLogWrapper* log = m_services.log != nullptr ? m_services.log : MessageLogWrapper::Instance();

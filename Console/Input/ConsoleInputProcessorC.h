@@ -28,6 +28,7 @@
 #include "Console/Core/IConsoleInputC.h"
 #include "Console/Input/KeyStateC.h"
 #include "Console/Input/QueuedCommandC.h"
+#include "Hardware/IFirmwareConfirmC.h"
 #include "ShowDataObjects/Core/ChangeSetC.h"
 #include "ShowDataObjects/Objects/CommandItemC.h"
 #include "ShowDataObjects/Objects/CommandItemListC.h"
@@ -35,6 +36,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <list>
 #include <memory>
 #include <span>
@@ -208,6 +210,15 @@ public:
     // The show file name a named show is saved under: the name with ".zod"
     // appended unless it already ends in ".zod" (in any case).
     static std::string ShowFileNameOf(const std::string& showName);
+    // The maintenance request for a module firmware update, asked on the
+    // advisory page: Enter (or Confirm_Command) hands it to the hardware
+    // component's gate with the operator's yes for exactly this module and
+    // file; any other key declines it, and the gate refuses and logs it.
+    // answered gets what became of it. False (nothing asked) while another
+    // command waits for its confirmation.
+    static constexpr int PENDING_FIRMWARE_UPDATE = -2;
+    using FirmwareAnsweredF = std::function<void(FirmwareRequestE result)>;
+    bool AskFirmwareUpdate(std::int32_t moduleHandle, const std::string& fileName, FirmwareAnsweredF answered);
     // Executes the pending clear function as the command text of its key
     // (feed mode 2, the last user) and positions the motorised faders.
     void ExecuteClearFunction();
@@ -316,6 +327,8 @@ private:
     void ExecutePendingCommand();
     // The command ends: the CIA shows its page again, nothing is pending.
     void EndPendingCommand();
+    // Hands the pending firmware update to the gate with the answer.
+    void AnswerFirmwareUpdate(bool confirmed);
     void SaveCurrentShow();
     void SaveIntoFolder(bool exportAscii);
     void OpenChosenFile(int key);
@@ -444,4 +457,10 @@ private:
     bool m_optionsActive = false;
     std::list<int> m_optionKeys;
     std::string m_showFilePath;
+    struct PendingFirmwareC {
+        std::int32_t moduleHandle = 0;
+        std::string fileName;
+        FirmwareAnsweredF answered;
+    };
+    PendingFirmwareC m_pendingFirmware; // while m_pendingCommand is PENDING_FIRMWARE_UPDATE
 };

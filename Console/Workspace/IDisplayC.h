@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QWidget;
+
 #include <set>
 #include <utility>
 
@@ -20,6 +22,8 @@ public:
     virtual QString GetTitle() const { return {}; }
     virtual void Rebuild() {}
     virtual void editingFinished() {}
+    // Closes an open in-place editor (a press outside a modal dialog).
+    virtual void CloseEditor() {}
     virtual void HandleKey(int key) { (void)key; }
     virtual void OnWheel(int steps) { (void)steps; }
     virtual void ToggleViewMode() {}
@@ -63,6 +67,22 @@ public:
     virtual void SetGroupBy5(bool on) { (void)on; }
     virtual const std::set<int>* GetParameterSet() const { return nullptr; }
     virtual void OnFlexiListsChanged() {}
+
+    // ---- what the workspace keeps with a display (the display base stores it) ----
+    // The widget of the display (its tab page); null for a display without one.
+    virtual QWidget* GetWidget() { return nullptr; }
+    // The operator may close the display.
+    virtual bool IsClosable() const { return false; }
+    virtual void SetClosable(bool closable) { (void)closable; }
+    // The tab number 1..511, 0 for a display without one.
+    virtual int GetNumber() const { return 0; }
+    virtual void SetNumber(int number) { (void)number; }
+    // Takes the keyboard focus when the CIA shows it (set with a number).
+    virtual void SetTakesFocus(bool takesFocus) { (void)takesFocus; }
+    // Put in a workspace area's tab by the display factory: a press on it
+    // activates its area.
+    virtual bool IsInWorkspace() const { return false; }
+    virtual void SetInWorkspace(bool inWorkspace) { (void)inWorkspace; }
 
     // Moves the registered children by (x, y) pixels (the monitor offsets).
     virtual void SetChildOffset(int x, int y)

@@ -5,6 +5,7 @@
 #include <vector>
 
 class IDisplayC;
+class QTabControl;
 class QWidget;
 
 class IWorkspaceAreaC {
@@ -28,4 +29,11 @@ public:
     virtual void ActivateWindow(bool focus) = 0;
     // The window (parent of the workspace's dialogs); may be null.
     virtual QWidget* GetWindow() const = 0;
+    // The area of the primary monitor (it has the CIA).
+    virtual bool IsPrimary() const { return false; }
+    // The tab control the displays of the area are pages of; null for none.
+    virtual QTabControl* GetTabControl() const { return nullptr; }
+    // The area's list of its displays (it deletes them at its end).
+    virtual void AddDisplay(IDisplayC* display) { (void)display; }
+    virtual void RemoveDisplay(IDisplayC* display) { (void)display; }
 };

@@ -6,6 +6,7 @@
 #include "Console/Core/MessageLogWrapper.h"
 #include "Console/Core/ShowFilter.h"
 #include "Console/Input/ConsoleInputProcessorC.h"
+#include "Console/Workspace/DisplayFactoryC.h"
 #include "Console/Workspace/IDisplayC.h"
 #include "Console/Workspace/IShowReportsC.h"
 #include "Console/Workspace/ISoundThreadC.h"
@@ -58,7 +59,8 @@ WorkspaceManagerC::WorkspaceManagerC(WorkspaceServicesC services)
     : DataObserverC(REFRESH_DIVIDER),
       m_services(std::move(services)),
       m_singletons(m_services.singletonsAbove),
-      m_monitors(m_services.monitors)
+      m_monitors(m_services.monitors),
+      m_factory(FactorySources())
 {
     m_highContrast = ReadFlag(KEY_HIGH_CONTRAST, 0);
     m_showRefString = ReadFlag(KEY_SHOW_REF_STRING, 0);
@@ -116,15 +118,37 @@ void WorkspaceManagerC::AddArea(IWorkspaceAreaC* area)
         m_areas.push_back(area);
 }
 
-void WorkspaceManagerC::RegisterDisplay(IDisplayC* display)
+DisplayFactorySourcesC WorkspaceManagerC::FactorySources()
 {
-    if (display != nullptr && std::find(m_displays.begin(), m_displays.end(), display) == m_displays.end())
-        m_displays.push_back(display);
+    DisplayFactorySourcesC sources;
+    sources.displays = &m_displays;
+    sources.tabNumbers = &m_tabNumbers;
+    sources.areas = &m_areas;
+    sources.monitors = &m_monitors;
+    sources.highContrast = [this] { return m_highContrast; };
+    sources.activateDisplay = [this](IWorkspaceAreaC* area) { ActivateDisplay(area, true); };
+    sources.log = [this](const QString& text) { LogFailure(text); };
+    return sources;
 }
 
-void WorkspaceManagerC::UnregisterDisplay(IDisplayC* display)
+IDisplayC* WorkspaceManagerC::GetWheelTarget() const
 {
-    m_displays.erase(std::remove(m_displays.begin(), m_displays.end(), display), m_displays.end());
+    return m_ciaFocused ? m_ciaPage : GetActiveDisplay();
+}
+
+void WorkspaceManagerC::ActivateDisplay(IWorkspaceAreaC* area, bool activate)
+{
+    (void)area;
+    (void)activate;
+}
+
+bool WorkspaceManagerC::ToggleFaderModules100(QWidget* module, bool expand, bool top, bool fromSurface)
+{
+    (void)module;
+    (void)expand;
+    (void)top;
+    (void)fromSurface;
+    return false;
 }
 
 void WorkspaceManagerC::SetFaderModule(IDisplayC* module, QWidget* widget)

@@ -16,6 +16,8 @@
 #include "Console/Core/DataObserverC.h"
 #include "Console/Input/ConsoleCoreC.h"
 #include "Console/Input/IWorkspaceManagerC.h"
+#include "Console/Workspace/DisplayFactoryC.h"
+#include "Console/Workspace/IAreaHostC.h"
 #include "Console/Workspace/MonitorInfoC.h"
 #include "Console/Workspace/WorkspaceSingletonsC.h"
 
@@ -62,7 +64,7 @@ struct WorkspaceServicesC {
     std::function<IMultiConsoleC*()> multiConsole;
 };
 
-class WorkspaceManagerC : public DataObserverC, public IWorkspaceManagerC {
+class WorkspaceManagerC : public DataObserverC, public IWorkspaceManagerC, public IAreaHostC {
 public:
     // Data kinds observed.
     static constexpr int KIND_SELECTION = 3;
@@ -90,8 +92,11 @@ public:
     // Not owned; area 0 is the primary monitor's and the dialogs' parent.
     void AddArea(IWorkspaceAreaC* area);
     const std::vector<IWorkspaceAreaC*>& GetAreas() const { return m_areas; }
-    void RegisterDisplay(IDisplayC* display);
-    void UnregisterDisplay(IDisplayC* display);
+    // The list of displays and their tab numbers (the display factory's).
+    void RegisterDisplay(IDisplayC* display) { m_factory.RegisterDisplay(display); }
+    void UnregisterDisplay(IDisplayC* display) { m_factory.UnregisterDisplay(display); }
+    DisplayFactoryC& GetDisplayFactory() { return m_factory; }
+    IDisplayC* OpenDisplay(int type, bool closable) { return m_factory.OpenDisplay(type, closable); }
     const std::vector<IDisplayC*>& GetDisplays() const { return m_displays; }
     // The CIA's shown page (null: none) and the fader module of slot 0.
     void SetCIAPage(IDisplayC* page) { m_ciaPage = page; }
@@ -119,15 +124,23 @@ public:
     bool IsModal() const { return m_modalCount > 0; }
 
     // ---- focus ---------------------------------------------------------------------------------
-    void SetActiveArea(IWorkspaceAreaC* area, bool activate);
+    void SetActiveArea(IWorkspaceAreaC* area, bool activate) override;
     IWorkspaceAreaC* GetActiveArea() const { return m_activeArea; }
-    bool FocusCIA();
+    bool FocusCIA() override;
     bool IsCIAFocused() const { return m_ciaFocused; }
     // The active area's current page while the area is visible; the area
     // (possibly null) goes to the out-argument when given.
-    IDisplayC* GetActiveDisplay(IWorkspaceAreaC** area = nullptr) const;
+    IDisplayC* GetActiveDisplay(IWorkspaceAreaC** area = nullptr) const override;
     // The active display when it is a macro editor in its edit state.
-    IDisplayC* GetActiveMacroEditor() const;
+    IDisplayC* GetActiveMacroEditor() const override;
+
+    // ---- IAreaHostC --------------------------------------------------------------------------
+    IDisplayC* GetWheelTarget() const override;
+    QWidget* GetModalWidget() const override { return m_modalWidget; }
+    // Display activation and the fader modules' expansion come with their
+    // own code; until then nothing happens.
+    void ActivateDisplay(IWorkspaceAreaC* area, bool activate) override;
+    bool ToggleFaderModules100(QWidget* module, bool expand, bool top, bool fromSurface) override;
 
     // ---- data notifications --------------------------------------------------------------------
     void DoRefresh() override;
@@ -136,7 +149,7 @@ public:
 
     // ---- ending the application ------------------------------------------------------------------
     // Asks (unless ConfirmQuit is 0) and on Yes saves and exits with 0.
-    bool AskQuit();
+    bool AskQuit() override;
     // Once per process run: writes the layout and the monitor file (a
     // failure is logged) and exits with 57005 (power off) or 0; every later
     // call only answers true.
@@ -159,6 +172,7 @@ public:
     void SetGlobalToggle(bool value, bool apply) override;
     void SetModalMode(bool on, bool disableAreas, int focusWidget) override;
     int ModalCount() const override { return m_modalCount; }
+    void OpenDisplay(int type) override { OpenDisplay(type, true); }
     bool PrintReport(const std::list<int>& filterKeys) override;
     bool PrintReportToFile(const std::string& path, const std::list<int>& filterKeys) override;
     void Quit(bool powerOff) override;
@@ -172,6 +186,7 @@ private:
     QWidget* FirstAreaWindow() const;
     void SetWorkspaceEnabled(bool enabled);
     void LogFailure(const QString& text);
+    DisplayFactorySourcesC FactorySources();
 
     WorkspaceServicesC m_services;
     WorkspaceSingletonsC m_singletons;
@@ -193,6 +208,7 @@ private:
     bool m_globalToggle = false;
     bool m_groupBy5 = true;
     bool m_exitStarted = false;
+    DisplayFactoryC m_factory;
     std::unique_ptr<ConsoleCoreC> m_core;
     std::unique_ptr<ISoundThreadC> m_soundThread;
     bool m_tornDown = false;

@@ -22,16 +22,19 @@ constexpr std::uint32_t MIN_ENTRY_BYTES = 8;
 
 } // namespace
 
-ChannelLevelC::ChannelLevelC(int kind, LevelRecordPoolC* pool, const ForeignLevelValueFactoryC* factory)
+ChannelLevelC::ChannelLevelC(int kind, LevelRecordPoolC* pool)
     : m_kind(kind),
       m_next(nullptr),
       m_prev(nullptr),
-      m_hasIndex(false),
       m_firstEntry(nullptr),
       m_lastEntry(nullptr),
-      m_pool(pool),
-      m_factory(pool != nullptr ? pool->GetFactory() : factory)
+      m_pool(pool)
 {
+}
+
+const ForeignLevelValueFactoryC* ChannelLevelC::GetFactory() const
+{
+    return m_pool != nullptr ? m_pool->GetFactory() : nullptr;
 }
 
 ChannelLevelC::~ChannelLevelC()
@@ -51,7 +54,8 @@ void ChannelLevelC::DeleteEntries()
     }
     m_firstEntry = nullptr;
     m_lastEntry = nullptr;
-    m_index.clear();
+    if (m_index != nullptr)
+        m_index->clear();
 }
 
 ParamLevelC* ChannelLevelC::IndexFind(int parameter) const
@@ -60,40 +64,40 @@ ParamLevelC* ChannelLevelC::IndexFind(int parameter) const
     // together lie together, and the one found is read next anyway) is
     // quicker than reading the index first.
     constexpr std::size_t SHORT_INDEX = 8;
-    if (m_index.size() <= SHORT_INDEX) {
+    if (m_index->size() <= SHORT_INDEX) {
         for (ParamLevelC* entry = m_firstEntry; entry != nullptr; entry = entry->m_next) {
             if (entry->GetParamNumber() == parameter)
                 return entry;
         }
         return nullptr;
     }
-    auto it = std::lower_bound(m_index.begin(), m_index.end(), parameter,
+    auto it = std::lower_bound(m_index->begin(), m_index->end(), parameter,
                                [](const IndexEntry& item, int p) { return item.first < p; });
-    return it != m_index.end() && it->first == parameter ? it->second : nullptr;
+    return it != m_index->end() && it->first == parameter ? it->second : nullptr;
 }
 
 void ChannelLevelC::IndexInsert(ParamLevelC* entry)
 {
     const int parameter = entry->GetParamNumber();
-    auto it = std::lower_bound(m_index.begin(), m_index.end(), parameter,
+    auto it = std::lower_bound(m_index->begin(), m_index->end(), parameter,
                                [](const IndexEntry& item, int p) { return item.first < p; });
-    if (it != m_index.end() && it->first == parameter)
+    if (it != m_index->end() && it->first == parameter)
         it->second = entry;
     else
-        m_index.insert(it, IndexEntry(parameter, entry));
+        m_index->insert(it, IndexEntry(parameter, entry));
 }
 
 void ChannelLevelC::IndexRemove(int parameter)
 {
-    auto it = std::lower_bound(m_index.begin(), m_index.end(), parameter,
+    auto it = std::lower_bound(m_index->begin(), m_index->end(), parameter,
                                [](const IndexEntry& item, int p) { return item.first < p; });
-    if (it != m_index.end() && it->first == parameter)
-        m_index.erase(it);
+    if (it != m_index->end() && it->first == parameter)
+        m_index->erase(it);
 }
 
 ParamLevelC* ChannelLevelC::NewEntry()
 {
-    return m_pool != nullptr ? m_pool->TakeEntry() : new ParamLevelC(m_kind, m_factory);
+    return m_pool != nullptr ? m_pool->TakeEntry() : new ParamLevelC(m_kind);
 }
 
 void ChannelLevelC::ReleaseEntry(ParamLevelC* entry)
@@ -107,7 +111,7 @@ void ChannelLevelC::ReleaseEntry(ParamLevelC* entry)
 ParamLevelC* ChannelLevelC::FindEntry(int parameter, bool create)
 {
     ParamLevelC* found = nullptr;
-    if (m_hasIndex)
+    if (m_index != nullptr)
         found = IndexFind(parameter);
     else if (m_firstEntry != nullptr && m_firstEntry->GetParamNumber() == parameter)
         found = m_firstEntry;
@@ -119,8 +123,8 @@ ParamLevelC* ChannelLevelC::FindEntry(int parameter, bool create)
     entry->SetParamNumber(parameter); // detached: tells a fading value, reports nothing
     if (GetOwner() != nullptr)
         entry->SetOwner(this, false);
-    if (!m_hasIndex && m_firstEntry != nullptr) {
-        m_hasIndex = true;
+    if (m_index == nullptr && m_firstEntry != nullptr) {
+        m_index = std::make_unique<std::vector<IndexEntry>>();
         IndexInsert(m_firstEntry);
     }
     entry->m_record = this;
@@ -131,7 +135,7 @@ ParamLevelC* ChannelLevelC::FindEntry(int parameter, bool create)
     else
         m_firstEntry = entry;
     m_lastEntry = entry;
-    if (m_hasIndex)
+    if (m_index != nullptr)
         IndexInsert(entry);
     NotifyOwner();
     return entry;
@@ -139,7 +143,7 @@ ParamLevelC* ChannelLevelC::FindEntry(int parameter, bool create)
 
 const ParamLevelC* ChannelLevelC::FindEntry(int parameter) const
 {
-    if (m_hasIndex)
+    if (m_index != nullptr)
         return IndexFind(parameter);
     if (m_firstEntry != nullptr && m_firstEntry->GetParamNumber() == parameter)
         return m_firstEntry;
@@ -159,7 +163,7 @@ void ChannelLevelC::RemoveEntry(int parameter)
         entry->m_next->m_prev = entry->m_prev;
     else
         m_lastEntry = entry->m_prev;
-    if (m_hasIndex)
+    if (m_index != nullptr)
         IndexRemove(parameter);
     entry->m_next = nullptr;
     ReleaseEntry(entry);
@@ -168,8 +172,8 @@ void ChannelLevelC::RemoveEntry(int parameter)
 
 int ChannelLevelC::EntryCount() const
 {
-    if (m_hasIndex)
-        return static_cast<int>(m_index.size());
+    if (m_index != nullptr)
+        return static_cast<int>(m_index->size());
     return m_firstEntry != nullptr ? 1 : 0;
 }
 
@@ -184,7 +188,8 @@ void ChannelLevelC::Clear()
     }
     m_firstEntry = nullptr;
     m_lastEntry = nullptr;
-    m_index.clear();
+    if (m_index != nullptr)
+        m_index->clear();
     SetLabel(""); // reports
 }
 
@@ -249,7 +254,7 @@ void ChannelLevelC::Serialize(TambFile& archive)
         if (archive.GetPosition() == before || archive.HasError())
             break; // the stored record ends here
         if (dropOld && parameter >= FIRST_OLD_PARAMETER) {
-            ParamLevelC dropped(m_kind, m_factory);
+            ParamLevelC dropped(m_kind, GetFactory());
             dropped.Serialize(archive);
             continue;
         }

@@ -7,6 +7,7 @@
 // the list's pool. Changes are reported to the owner (the list).
 // No lock: used under the context lock.
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -19,10 +20,10 @@ class TambFile;
 
 class ChannelLevelC : public ShowObjectC {
 public:
-    // A record of the kind; entries come from the pool when there is one,
-    // else they are made (kinds 8 and 9 through the factory).
-    explicit ChannelLevelC(int kind, LevelRecordPoolC* pool = nullptr,
-                           const ForeignLevelValueFactoryC* factory = nullptr);
+    // A record of the kind; entries come from the pool when there is one
+    // (kinds 8 and 9 through the pool's factory), else they are made (kinds
+    // 8 and 9 then hold no value).
+    explicit ChannelLevelC(int kind, LevelRecordPoolC* pool = nullptr);
     // Deletes the entries without reporting.
     ~ChannelLevelC() override;
 
@@ -57,9 +58,9 @@ public:
     ChannelLevelC* Next() const { return m_next; }
     ChannelLevelC* Prev() const { return m_prev; }
     // Whether the entry index has been made.
-    bool HasEntryIndex() const { return m_hasIndex; }
+    bool HasEntryIndex() const { return m_index != nullptr; }
     // What makes the values of kinds 8 and 9 (null when nothing does).
-    const ForeignLevelValueFactoryC* GetFactory() const { return m_factory; }
+    const ForeignLevelValueFactoryC* GetFactory() const;
 
 private:
     friend class ChannelLevelListC;
@@ -75,13 +76,15 @@ private:
     // Drops every entry without a report (destruction).
     void DeleteEntries();
 
+    // A show holds hundreds of thousands of records, most with one entry:
+    // the kind fills the space the base leaves, and the entry index is
+    // made only for a second entry (a record keeps it, emptied, until it
+    // goes back to the pool).
     int m_kind;
     ChannelLevelC* m_next;
     ChannelLevelC* m_prev;
-    bool m_hasIndex;
-    std::vector<IndexEntry> m_index; // ascending parameter numbers
+    std::unique_ptr<std::vector<IndexEntry>> m_index; // ascending parameter numbers
     ParamLevelC* m_firstEntry;
     ParamLevelC* m_lastEntry;
     LevelRecordPoolC* m_pool;
-    const ForeignLevelValueFactoryC* m_factory;
 };

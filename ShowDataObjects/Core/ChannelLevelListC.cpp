@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "Archive/ArchiveObjectScope.h"
@@ -687,6 +688,10 @@ void ChannelLevelListC::Serialize(TambFile& archive)
     if (count != 0
         && !ArchiveCountFits(archive, count, MIN_RECORD_BYTES, "ChannelLevelListC record count beyond the data"))
         return;
+    // The records, and an entry for each, side by side in one block of the
+    // pool (no more than the list can hold, whatever the archive claims).
+    const std::size_t expected = static_cast<std::size_t>(std::clamp(count, 0, LEVEL_LIST_HIGHEST_CHANNEL + 1));
+    m_pool.Reserve(expected, expected);
     for (std::int32_t i = 0; i < count && !archive.HasError(); ++i) {
         const std::uint32_t before = archive.GetPosition();
         std::int32_t channel = -1;
@@ -696,8 +701,9 @@ void ChannelLevelListC::Serialize(TambFile& archive)
         if (ChannelLevelC* record = FindChannel(channel, true)) {
             record->Serialize(archive);
         } else {
-            ChannelLevelC skipped(m_kind, nullptr, m_pool.GetFactory());
-            skipped.Serialize(archive);
+            // Read past with values of the list's kind, then dropped.
+            LevelRecordPoolC skippedPool(m_kind, m_pool.GetFactory());
+            skippedPool.TakeRecord()->Serialize(archive);
         }
     }
 }

@@ -6,7 +6,7 @@
 #include "Archive/TambFile.h"
 
 // A new level has no owner yet: there is nobody to tell.
-LevelDataC::LevelDataC() : m_level(0.0), m_mode(0), m_refKind(REF_PLAIN), m_flag(true)
+LevelDataC::LevelDataC() : m_mode(0), m_level(0.0), m_refKind(REF_PLAIN), m_flag(true)
 {
 }
 

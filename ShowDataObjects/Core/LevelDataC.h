@@ -70,9 +70,11 @@ private:
     // (ParamValueC::CopyFrom).
     friend class ParamValueC;
 
-    double m_level;
+    // The mode fills the space the base leaves and the flag ends the object,
+    // so that a value holding the level data can use the space after it.
     int m_mode;
-    int m_refKind;
+    double m_level;
     TObjectId m_source;
+    int m_refKind;
     bool m_flag;
 };

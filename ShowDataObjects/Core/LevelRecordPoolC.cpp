@@ -25,12 +25,12 @@ struct BlockSizesS {
 constexpr BlockSizesS ENTRY_BLOCKS {FIRST_ENTRIES_PER_BLOCK, ENTRIES_PER_BLOCK};
 constexpr BlockSizesS RECORD_BLOCKS {FIRST_RECORDS_PER_BLOCK, RECORDS_PER_BLOCK};
 
-// The number of objects the block of that index (from 0) holds: the first
-// size, doubled per block up to the most.
-constexpr std::size_t BlockCapacity(std::size_t index, BlockSizesS sizes)
+// The number of objects a new block holds after `blockCount` blocks: the
+// first size, doubled per block up to the most.
+constexpr std::size_t BlockCapacity(std::size_t blockCount, BlockSizesS sizes)
 {
     std::size_t capacity = sizes.first;
-    for (std::size_t i = 0; i < index && capacity < sizes.most; ++i)
+    for (std::size_t i = 0; i < blockCount && capacity < sizes.most; ++i)
         capacity *= 2;
     return capacity < sizes.most ? capacity : sizes.most;
 }
@@ -41,28 +41,47 @@ T* SlotAt(void* block, std::size_t i)
     return reinterpret_cast<T*>(static_cast<unsigned char*>(block) + i * sizeof(T));
 }
 
+template <class T>
+void AddBlock(LevelRecordPoolC::BlocksS& list, std::size_t capacity)
+{
+    list.blocks.push_back({::operator new(capacity * sizeof(T)), capacity, 0});
+}
+
 // Raw storage for one more object of a block list, a new block when the last
 // one is full.
 template <class T>
-void* NextSlot(std::vector<void*>& blocks, std::size_t& usedInLast, BlockSizesS sizes)
+void* NextSlot(LevelRecordPoolC::BlocksS& list, BlockSizesS sizes)
 {
-    if (blocks.empty() || usedInLast == BlockCapacity(blocks.size() - 1, sizes)) {
-        blocks.push_back(::operator new(BlockCapacity(blocks.size(), sizes) * sizeof(T)));
-        usedInLast = 0;
-    }
-    return SlotAt<T>(blocks.back(), usedInLast++);
+    if (list.blocks.empty() || list.blocks.back().used == list.blocks.back().capacity)
+        AddBlock<T>(list, BlockCapacity(list.blocks.size(), sizes));
+    LevelRecordPoolC::BlockS& last = list.blocks.back();
+    return SlotAt<T>(last.storage, last.used++);
+}
+
+// Makes sure that `count` more objects can be had without a further block.
+// A block made here holds what the free list cannot give; the slots left in
+// the block before it stay unused (a list reserves when it loads, after
+// clearing, when its records are on the free list).
+template <class T>
+void ReserveSlots(LevelRecordPoolC::BlocksS& list, std::size_t count)
+{
+    std::size_t available = list.freeCount;
+    if (!list.blocks.empty())
+        available += list.blocks.back().capacity - list.blocks.back().used;
+    if (count > available)
+        AddBlock<T>(list, count - list.freeCount);
 }
 
 template <class T>
-void DestroyBlocks(std::vector<void*>& blocks, std::size_t usedInLast, BlockSizesS sizes)
+void DestroyBlocks(LevelRecordPoolC::BlocksS& list)
 {
-    for (std::size_t b = 0; b < blocks.size(); ++b) {
-        const std::size_t used = b + 1 == blocks.size() ? usedInLast : BlockCapacity(b, sizes);
-        for (std::size_t i = 0; i < used; ++i)
-            SlotAt<T>(blocks[b], i)->~T();
-        ::operator delete(blocks[b]);
+    for (LevelRecordPoolC::BlockS& block : list.blocks) {
+        for (std::size_t i = 0; i < block.used; ++i)
+            SlotAt<T>(block.storage, i)->~T();
+        ::operator delete(block.storage);
     }
-    blocks.clear();
+    list.blocks.clear();
+    list.freeCount = 0;
 }
 
 } // namespace
@@ -72,8 +91,6 @@ LevelRecordPoolC::LevelRecordPoolC(int kind, const ForeignLevelValueFactoryC* fa
       m_factory(factory),
       m_freeEntries(nullptr),
       m_freeRecords(nullptr),
-      m_entriesInLastBlock(0),
-      m_recordsInLastBlock(0),
       m_layoutStamp(0)
 {
 }
@@ -83,19 +100,19 @@ LevelRecordPoolC::~LevelRecordPoolC()
     m_freeRecords = nullptr;
     m_freeEntries = nullptr;
     // Records first: a record still holding entries hands them back here.
-    DestroyBlocks<ChannelLevelC>(m_recordBlocks, m_recordsInLastBlock, RECORD_BLOCKS);
+    DestroyBlocks<ChannelLevelC>(m_records);
     m_freeEntries = nullptr;
-    DestroyBlocks<ParamLevelC>(m_entryBlocks, m_entriesInLastBlock, ENTRY_BLOCKS);
+    DestroyBlocks<ParamLevelC>(m_entries);
 }
 
 ParamLevelC* LevelRecordPoolC::TakeEntry()
 {
     NoteLayoutChange();
     if (m_freeEntries == nullptr)
-        return new (NextSlot<ParamLevelC>(m_entryBlocks, m_entriesInLastBlock, ENTRY_BLOCKS))
-            ParamLevelC(m_kind, m_factory);
+        return new (NextSlot<ParamLevelC>(m_entries, ENTRY_BLOCKS)) ParamLevelC(m_kind, m_factory);
     ParamLevelC* entry = m_freeEntries;
     m_freeEntries = entry->m_next;
+    --m_entries.freeCount;
     entry->Reinitialise();
     return entry;
 }
@@ -110,16 +127,17 @@ void LevelRecordPoolC::GiveEntry(ParamLevelC* entry)
     entry->m_record = nullptr;
     entry->m_next = m_freeEntries;
     m_freeEntries = entry;
+    ++m_entries.freeCount;
 }
 
 ChannelLevelC* LevelRecordPoolC::TakeRecord()
 {
     NoteLayoutChange();
     if (m_freeRecords == nullptr)
-        return new (NextSlot<ChannelLevelC>(m_recordBlocks, m_recordsInLastBlock, RECORD_BLOCKS))
-            ChannelLevelC(m_kind, this, m_factory);
+        return new (NextSlot<ChannelLevelC>(m_records, RECORD_BLOCKS)) ChannelLevelC(m_kind, this);
     ChannelLevelC* record = m_freeRecords;
     m_freeRecords = record->m_next;
+    --m_records.freeCount;
     record->m_next = nullptr;
     record->SetReported(false);
     return record;
@@ -131,11 +149,17 @@ void LevelRecordPoolC::GiveRecord(ChannelLevelC* record)
         return;
     NoteLayoutChange();
     record->SetOwner(nullptr, false);
-    record->m_hasIndex = false; // a reused record makes its index anew at its second entry
-    record->m_index.clear();
+    record->m_index.reset(); // a reused record makes its index anew at its second entry
     record->SetIndex(-1);
     record->SetNumber(-1.0);
     record->m_prev = nullptr;
     record->m_next = m_freeRecords;
     m_freeRecords = record;
+    ++m_records.freeCount;
+}
+
+void LevelRecordPoolC::Reserve(std::size_t records, std::size_t entries)
+{
+    ReserveSlots<ChannelLevelC>(m_records, records);
+    ReserveSlots<ParamLevelC>(m_entries, entries);
 }

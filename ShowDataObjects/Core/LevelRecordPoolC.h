@@ -42,6 +42,11 @@ public:
     // Takes back a cleared record of this pool that is no longer linked
     // anywhere.
     void GiveRecord(ChannelLevelC* record);
+    // Room for that many more records and entries: what the free lists and
+    // the last blocks cannot hand out is made as one block of exactly the
+    // rest (a list loading a known number of records takes no more than it
+    // holds). Later blocks grow as before.
+    void Reserve(std::size_t records, std::size_t entries);
 
     int GetKind() const { return m_kind; }
     const ForeignLevelValueFactoryC* GetFactory() const { return m_factory; }
@@ -52,14 +57,25 @@ public:
     // equality only).
     std::uint32_t GetLayoutStamp() const { return m_layoutStamp; }
 
+    // Raw storage for objects of one type: each block holds `used` objects
+    // made in the first of its `capacity` slots; new objects come from the
+    // last block.
+    struct BlockS {
+        void* storage;
+        std::size_t capacity;
+        std::size_t used;
+    };
+    struct BlocksS {
+        std::vector<BlockS> blocks;
+        std::size_t freeCount = 0; // on the pool's free list
+    };
+
 private:
     int m_kind;
     const ForeignLevelValueFactoryC* m_factory;
     ParamLevelC* m_freeEntries;
     ChannelLevelC* m_freeRecords;
-    std::vector<void*> m_entryBlocks; // raw storage; the last one filled up to m_entriesInLastBlock
-    std::size_t m_entriesInLastBlock;
-    std::vector<void*> m_recordBlocks;
-    std::size_t m_recordsInLastBlock;
+    BlocksS m_entries;
+    BlocksS m_records;
     std::uint32_t m_layoutStamp;
 };

@@ -65,8 +65,8 @@ void CopyFadingIntoDisplay(DisplayLevelC& into, const ParamValueC& from)
 } // namespace
 
 ParamLevelC::ParamLevelC(int kind, const ForeignLevelValueFactoryC* factory)
-    : m_value(MakeValue(kind, factory)),
-      m_parameter(0),
+    : m_parameter(0),
+      m_value(MakeValue(kind, factory)),
       m_channel(0),
       m_kind(kind),
       m_next(nullptr),

@@ -123,8 +123,10 @@ private:
     // Back to the state of a new entry, for reuse from a pool.
     void Reinitialise();
 
-    ChangeNotifierC* m_value;
+    // The parameter number fills the space the base leaves (a show holds
+    // hundreds of thousands of entries).
     int m_parameter;
+    ChangeNotifierC* m_value;
     int m_channel;
     int m_kind;
     ParamLevelC* m_next;

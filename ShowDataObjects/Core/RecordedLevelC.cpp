@@ -17,7 +17,7 @@ void SetAndReport(RecordedLevelC& value, T& field, T x)
 } // namespace
 
 RecordedLevelC::RecordedLevelC()
-    : m_stateCode(0), m_time(-1), m_delay(-1), m_flag(false), m_part(-1.0), m_effect(-1.0), m_mark(-1.0)
+    : m_stateCode(0), m_flag(false), m_time(-1), m_delay(-1), m_part(-1.0), m_effect(-1.0), m_mark(-1.0)
 {
     m_levelData.SetOwner(this, false);
 }

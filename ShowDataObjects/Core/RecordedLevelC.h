@@ -53,12 +53,13 @@ public:
 private:
     // The state code first: it fills the space the base leaves, beside the
     // start of the level data, so that a tracking step that reads both
-    // touches one cache line where it can.
+    // touches one cache line where it can. The flag goes into the space at
+    // the end of the level data (every cue level is one of these values).
     std::int32_t m_stateCode;
-    LevelDataC m_levelData;
+    [[no_unique_address]] LevelDataC m_levelData;
+    bool m_flag;
     std::int32_t m_time;
     std::int32_t m_delay;
-    bool m_flag;
     double m_part;
     double m_effect;
     double m_mark;

@@ -17,12 +17,19 @@ void ShowObjectC::SetNumber(double x)
     NotifyOwner();
 }
 
-void ShowObjectC::SetLabel(const char* text)
+void ShowObjectC::StoreLabel(const char* text)
 {
     if (text == nullptr || *text == '\0')
-        m_label.clear();
+        m_label.reset();
+    else if (m_label != nullptr)
+        m_label->assign(text);
     else
-        m_label = text;
+        m_label = std::make_unique<std::string>(text);
+}
+
+void ShowObjectC::SetLabel(const char* text)
+{
+    StoreLabel(text);
     NotifyOwner();
 }
 
@@ -50,13 +57,13 @@ void ShowObjectC::Serialize(TambFile& archive)
         return;
     std::int32_t index = m_index;
     if (archive.IsStoring()) {
-        archive.SerializeDouble(m_number).StoreString(m_label.c_str()).SerializeInt(index);
+        archive.SerializeDouble(m_number).StoreString(GetLabel()).SerializeInt(index);
         return;
     }
-    char* label = m_label.empty() ? nullptr : TambFile::CopyString(m_label.c_str());
+    char* label = m_label == nullptr ? nullptr : TambFile::CopyString(m_label->c_str());
     // A label absent from the stored object keeps its value.
     archive.SerializeDouble(m_number).SerializeString(label);
-    m_label = label != nullptr ? label : "";
+    StoreLabel(label);
     TambFile::FreeString(label);
     archive.SerializeInt(index);
     m_index = index;

@@ -3,6 +3,7 @@
 // optional label and an index. Setters report a change to the owner only
 // when the value changes; the label setter always reports.
 
+#include <memory>
 #include <string>
 
 #include "ShowDataObjects/Core/ChangeNotifierC.h"
@@ -31,8 +32,8 @@ public:
     // Stores and reports when different.
     void SetIndex(int index);
     // The label, or "" when there is none.
-    const char* GetLabel() const { return m_label.c_str(); }
-    bool HasLabel() const { return !m_label.empty(); }
+    const char* GetLabel() const { return m_label != nullptr ? m_label->c_str() : ""; }
+    bool HasLabel() const { return m_label != nullptr; }
     double GetNumber() const { return m_number; }
     int GetIndex() const { return m_index; }
 
@@ -40,7 +41,11 @@ public:
     void Serialize(TambFile& archive);
 
 private:
+    void StoreLabel(const char* text);
+
     double m_number;
-    std::string m_label;
+    // Most objects (every channel record of a level list) have no label:
+    // an empty label holds nothing.
+    std::unique_ptr<std::string> m_label; // never empty
     int m_index;
 };

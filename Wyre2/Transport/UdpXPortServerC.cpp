@@ -51,6 +51,21 @@ XPortServerFactory UdpXPortServerC::Factory(const UdpXPortSettingsC& settings)
     };
 }
 
+XPortServerFactory UdpXPortServerC::ConfiguredFactory()
+{
+    return [](std::unique_ptr<IXPortServerC>& server) {
+        // The objects of the choice live for this call only: the bridge's
+        // thread is their one thread.
+        Wyre2IpConfigC config;
+        SystemInterfaceTableC table;
+        Wyre2AdapterC adapter(config, table);
+        UdpXPortSettingsC settings;
+        if (!SettingsFor(adapter, settings))
+            return XPortResult(XPORT_NETWORK_FAILED);
+        return Factory(settings)(server);
+    };
+}
+
 XPortResult UdpXPortServerC::Start()
 {
     if (m_socket.IsOpen())

@@ -47,6 +47,12 @@ public:
     static bool SettingsFor(Wyre2AdapterC& adapter, UdpXPortSettingsC& settings);
     // A factory for a bridge: makes the server and starts it.
     static XPortServerFactory Factory(const UdpXPortSettingsC& settings);
+    // The console's factory: each time the bridge makes its server, the
+    // adapter is chosen afresh from "qelwyre2.cfg" and the system's
+    // interface table (Wyre2IpConfigC, Wyre2AdapterC), then the server is
+    // made on it and started; XPORT_NETWORK_FAILED when there is no adapter
+    // with an IPv4 address.
+    static XPortServerFactory ConfiguredFactory();
 
     // Opens the socket and starts the receive thread; XPORT_NETWORK_FAILED
     // when the socket cannot be made.

@@ -338,6 +338,12 @@ TEST_F(FrameworkPeersBeforeDiscoveryTest, AStrangerStopsWaitingAndIsRefused)
 {
     Platform::FakeClockC clock;
     framework->PendingRequests().SetClock(clock);
+    // The hold's worker reads the clock until the framework goes, after
+    // this test's body: it gets the system's back before the fake one goes.
+    struct RestoreClockC {
+        PendingPeerRequestsC& requests;
+        ~RestoreClockC() { requests.SetClock(Platform::SystemClockC::Instance()); }
+    } restore{framework->PendingRequests()};
     enum class EndE { PLAIN_RECORD, GOES, NO_RECORD };
     struct CaseC {
         const char* name;

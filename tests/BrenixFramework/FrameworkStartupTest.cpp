@@ -244,6 +244,26 @@ TEST(FrameworkStartupTest, ShutdownTakesEverythingDownInOrderAndNoListenerCallFo
     EXPECT_EQ(rig.listener.Calls().size(), before);
 }
 
+// A line the framework keeps outlives the node and services it made, also
+// when the framework goes without a shut-down.
+TEST(FrameworkStartupTest, AKeptLineOutlivesWhatItMade)
+{
+    struct KeptLineC : RecordingWyre2LineC {
+        explicit KeptLineC(int& liveAtEnd) : m_liveAtEnd(liveAtEnd) {}
+        ~KeptLineC() override { m_liveAtEnd = live; }
+        int& m_liveAtEnd;
+    };
+    int liveAtEnd = -1;
+    FrameworkRigC rig;
+    SetIni("Wyre2", "Enable", "1");
+    auto framework = rig.Make();
+    framework->SetWyre2Line(std::make_unique<KeptLineC>(liveAtEnd));
+    ASSERT_TRUE(framework->Startup(nullptr, "Desk", {}));
+    ASSERT_TRUE(framework->Output().hasWyre2Node());
+    framework.reset();
+    EXPECT_EQ(liveAtEnd, 0);
+}
+
 } // namespace
 
 namespace {

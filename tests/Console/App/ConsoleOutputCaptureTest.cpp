@@ -115,11 +115,7 @@ protected:
         // Only the streaming output runs; the default fixture library is
         // installed in the program folder.
         Platform::WritePrivateProfileString("Wyre2", "Enable", "0", "vek.ini");
-        const std::string library = root.Mapped("C:\\Program Files\\QEL\\VEK\\fixture.lib");
-        std::filesystem::create_directories(std::filesystem::path(library).parent_path());
-        std::filesystem::copy_file(std::filesystem::path(__FILE__).parent_path() /
-                                       "../../../ShowDataObjects/data/fixture.lib",
-                                   library);
+        HeadlessConsoleC::InstallFixtureLibrary(root.Path());
     }
 
     // Starts the console in a and patches the 24 channels by keys.

@@ -78,6 +78,15 @@ std::string HeadlessConsoleC::Mapped(const std::string& windowsPath) const
     return WithRoot(m_root, [&] { return Platform::MapDrivePath(windowsPath); });
 }
 
+void HeadlessConsoleC::InstallFixtureLibrary(const std::string& root)
+{
+    const std::filesystem::path library =
+        WithRoot(root, [] { return Platform::MapDrivePath("C:\\Program Files\\QEL\\VEK\\fixture.lib"); });
+    std::filesystem::create_directories(library.parent_path());
+    std::filesystem::copy_file(std::filesystem::path(__FILE__).parent_path() / "../../../ShowDataObjects/data/fixture.lib",
+                               library, std::filesystem::copy_options::overwrite_existing);
+}
+
 void HeadlessConsoleC::SetIni(const std::string& section, const std::string& key, const std::string& value) const
 {
     WithRoot(m_root, [&] {

@@ -53,6 +53,9 @@ public:
     std::string Mapped(const std::string& windowsPath) const;
     // The show archive folder (mapped, with a trailing "/").
     std::string Archive() const { return Mapped("D:\\ShowArchive\\"); }
+    // Copies the tree's default fixture library into the program folder of
+    // the root (the one a console of that root reads).
+    static void InstallFixtureLibrary(const std::string& root);
     // Writes a key of this root's vek.ini.
     void SetIni(const std::string& section, const std::string& key, const std::string& value) const;
     // A key of this root's vek.ini ("" when missing).

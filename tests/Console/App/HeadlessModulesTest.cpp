@@ -5,11 +5,14 @@
 
 #include "HeadlessConsoleC.h"
 
+#include "Hardware/FirmwareManifestC.h"
 #include "Hardware/ModuleFrame.h"
 #include "Support/Network/NetNamespaceC.h"
 #include "Support/TempVekRoot.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <sstream>
 #include <string>
@@ -95,9 +98,66 @@ TEST_F(HeadlessModulesTest, FaderBoardGetsOneFramePerRefreshWithItsTwelvePositio
 
 TEST_F(HeadlessModulesTest, SurfaceLinesCheckTheirWords)
 {
-    for (const char* line : {"surface-module 0", "surface-switch 3 1 down", "surface-frames x 1"})
+    for (const char* line : {"surface-module 0", "surface-switch 3 1 down", "surface-frames x 1", "surface-flash 9"})
         EXPECT_EQ(console.Ask(line, "error").rfind("error: surface-", 0), 0u) << line << "\n" << console.Transcript();
     EXPECT_EQ(console.Quit(), 0);
+}
+
+// A firmware file of one record (4 bytes at 0x100) and the end record,
+// listed in the manifest for the main keyboard's type.
+const char* const FIRMWARE = ":0401000001020304F1\n:00000001FF\n";
+constexpr int MAIN_KEYBOARD = 18;
+
+TEST_F(HeadlessModulesTest, FirmwareUpdateReachesTheModuleOnlyAfterTheOperatorConfirmsIt)
+{
+    ASSERT_EQ(console.Ask("surface-module 18", "surface-module:"), "surface-module: 0") << console.Transcript();
+    ASSERT_TRUE(Described(0)) << console.Transcript();
+    std::filesystem::create_directories(FirmwareManifestC::Folder());
+    TempVekRoot::WriteFile(FirmwareManifestC::PathOf("keys.hex"), FIRMWARE);
+    TempVekRoot::WriteFile(FirmwareManifestC::Folder() + "/" + FirmwareManifestC::MANIFEST_NAME,
+                           "keys.hex " + std::to_string(MAIN_KEYBOARD) + " " + FirmwareManifestC::Digest(FIRMWARE) +
+                               "\n");
+
+    // Refusals, each after the operator's yes: a handle without a module, a
+    // name outside the firmware folder, a file the manifest does not list.
+    struct CaseC {
+        const char* request;
+        const char* refusal;
+    };
+    for (const CaseC& c : {CaseC{"firmware-update 5 keys.hex", "no described module"},
+                           CaseC{"firmware-update 1 ../keys.hex", "not approved"},
+                           CaseC{"firmware-update 1 other.hex", "not approved"}}) {
+        ASSERT_TRUE(console.Command(c.request)) << console.Transcript();
+        EXPECT_NE(console.Ask("keys Enter", "error: firmware update refused").find(c.refusal), std::string::npos)
+            << c.request << "\n" << console.Transcript();
+    }
+    // The shell's own words.
+    for (const char* line : {"firmware-update 1", "firmware-update x keys.hex", "firmware-update 0 keys.hex"})
+        EXPECT_EQ(console.Ask(line, "error").rfind("error: firmware-update takes", 0), 0u) << console.Transcript();
+
+    // Declined with another key: refused and logged, nothing reaches the
+    // module.
+    ASSERT_TRUE(console.Command("firmware-update 1 keys.hex")) << console.Transcript();
+    EXPECT_EQ(console.Ask("keys Chan", "error: firmware update refused"),
+              "error: firmware update refused: the operator declined")
+        << console.Transcript();
+    EXPECT_EQ(console.Ask("surface-flash 0", "surface-flash:"), "surface-flash: 0") << console.Transcript();
+
+    // Confirmed with Enter: the bootloader gets the record's bytes.
+    ASSERT_TRUE(console.Command("firmware-update 1 keys.hex")) << console.Transcript();
+    EXPECT_EQ(console.Ask("keys Enter", "firmware-update:"), "firmware-update: requested") << console.Transcript();
+    std::string flash;
+    for (int attempt = 0; attempt < 400; ++attempt) {
+        flash = console.Ask("surface-flash 0", "surface-flash:");
+        if (flash.find("256=1 257=2 258=3 259=4") != std::string::npos)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_NE(flash.find("256=1 257=2 258=3 259=4"), std::string::npos) << console.Transcript();
+    EXPECT_EQ(console.Quit(), 0);
+    // The module log (complete once the console ended) has the decline.
+    const std::string log = TempVekRoot::ReadFile(root.Mapped("C:\\module_log\\logfile.txt"));
+    EXPECT_NE(log.find("firmware update refused: the operator did not confirm 'keys.hex'"), std::string::npos) << log;
 }
 
 } // namespace

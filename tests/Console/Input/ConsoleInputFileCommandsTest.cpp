@@ -1,8 +1,10 @@
 // The file, print, clear, quit and power-off commands: the question on the
-// advisory page, confirmation, cancelling, the chosen show parts, and the
-// names that reach the file system.
+// advisory page, confirmation, cancelling, the chosen show parts, the
+// names that reach the file system, and the firmware update's question.
 
 #include "InputProcessorFixture.h"
+#include "Console/Input/FirmwareConfirmC.h"
+#include "Console/Input/TessaryWrapperC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "ShowDataObjects/Objects/FaderPagesC.h"
 
@@ -328,3 +330,108 @@ TEST_F(FileCommandsOnlineTest, RequestFileAsksTheMasterForTheChosenShowWithItsPa
 }
 
 } // namespace
+
+// ---- the firmware update's question ----------------------------------------------------------------------
+
+namespace {
+
+// The hardware component's gate as the module manager runs it: it asks the
+// confirmation about the module it found, and the answer decides.
+class FirmwareGateFakeC final : public IBrenixTessaryC {
+public:
+    void SetSinkAndInitialize(IHardwareEventSinkC*) override {}
+    std::int32_t HandleForLocation(std::int32_t) override { return 0; }
+    bool FindDevice(std::int32_t) override { return false; }
+    bool SendCommand(const HardwareEvent&) override { return true; }
+    FirmwareRequestE RequestFirmwareUpdate(std::int32_t moduleHandle, const std::string& fileName,
+                                           IFirmwareConfirmC& confirm) override
+    {
+        ++requests;
+        const IFirmwareConfirmC::RequestC request{moduleHandle, 18, "keys", fileName};
+        return confirm.Confirm(request) ? FirmwareRequestE::REQUESTED : FirmwareRequestE::NOT_CONFIRMED;
+    }
+    int requests = 0;
+};
+
+class FirmwareQuestionTest : public FileCommandsTest {
+protected:
+    void SetUp() override
+    {
+        FileCommandsTest::SetUp();
+        TessaryWrapperC::Shutdown();
+        auto owned = std::make_unique<FirmwareGateFakeC>();
+        gate = owned.get();
+        TessaryWrapperC::Create(std::move(owned), &clock);
+    }
+    void TearDown() override
+    {
+        TessaryWrapperC::Shutdown();
+        FileCommandsTest::TearDown();
+    }
+    bool Ask(std::int32_t handle, const std::string& file)
+    {
+        return processor->AskFirmwareUpdate(handle, file, [this](FirmwareRequestE result) { results.push_back(result); });
+    }
+
+    FirmwareGateFakeC* gate = nullptr;
+    std::vector<FirmwareRequestE> results;
+};
+
+} // namespace
+
+TEST_F(FirmwareQuestionTest, EnterOrConfirmHandsTheYesToTheGateAnyOtherKeyTheNo)
+{
+    EXPECT_TRUE(Ask(1, "keys.hex"));
+    EXPECT_TRUE(Called("CIA Advisory Update the firmware of module 1 from \"keys.hex\"? Enter confirms, any other "
+                       "key declines."));
+    EXPECT_EQ(gate->requests, 0) << "nothing goes to the gate before the answer";
+    Tap(kEnter); // no advisory page to press: Enter confirms itself
+    EXPECT_EQ(results, std::vector<FirmwareRequestE>{FirmwareRequestE::REQUESTED});
+    EXPECT_EQ(processor->GetPendingCommand(), -1);
+
+    cia.advisoryShown = true; // Enter presses the page's OK, which sends Confirm_Command
+    EXPECT_TRUE(Ask(2, "b.hex"));
+    Tap(kEnter);
+    EXPECT_EQ(results.size(), 1u) << "the page's OK has not come back yet";
+    Tap(kConfirm);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[1], FirmwareRequestE::REQUESTED);
+
+    // Declined: the gate hears the no (it refuses and logs it), the key does
+    // nothing else.
+    EXPECT_TRUE(Ask(1, "keys.hex"));
+    Tap(kDigit5);
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[2], FirmwareRequestE::NOT_CONFIRMED);
+    EXPECT_EQ(gate->requests, 3);
+    EXPECT_EQ(processor->GetPendingCommand(), -1);
+    EXPECT_TRUE(line->fed.empty());
+}
+
+TEST_F(FirmwareQuestionTest, NotAskedWhileAFileCommandWaits)
+{
+    Tap(kQuit);
+    EXPECT_FALSE(Ask(1, "keys.hex"));
+    EXPECT_EQ(processor->GetPendingCommand(), kQuit);
+    Tap(kConfirm);
+    EXPECT_TRUE(Called("Quit"));
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(gate->requests, 0);
+}
+
+TEST(FirmwareConfirm, YesHoldsOnlyForTheModuleAndFileAnswered)
+{
+    struct CaseC {
+        FirmwareConfirmC::AnswerE answer;
+        std::int32_t handle;
+        const char* file;
+        bool confirmed;
+    };
+    using A = FirmwareConfirmC::AnswerE;
+    for (const CaseC& c : {CaseC{A::YES, 3, "a.hex", true}, CaseC{A::YES, 4, "a.hex", false},
+                           CaseC{A::YES, 3, "b.hex", false}, CaseC{A::NO, 3, "a.hex", false}}) {
+        FirmwareConfirmC confirm(3, "a.hex", c.answer);
+        EXPECT_EQ(confirm.Confirm({c.handle, 18, "keys", c.file}), c.confirmed) << c.handle << " " << c.file;
+        EXPECT_EQ(confirm.Asked().fileName, c.file);
+    }
+}

@@ -49,8 +49,15 @@ TEST(ShowObject, ReportsToItsOwnerWithKeyAndListNumber)
     EXPECT_EQ(owner.lastCode, 0);
     EXPECT_TRUE(object.IsReported());
     EXPECT_STREQ(object.GetLabel(), "Front");
+    EXPECT_TRUE(object.HasLabel());
+    object.SetLabel("Back");
+    EXPECT_STREQ(object.GetLabel(), "Back");
     object.SetLabel(nullptr);
     EXPECT_STREQ(object.GetLabel(), "");
+    EXPECT_FALSE(object.HasLabel());
+    object.SetLabel("Front");
+    object.SetLabel(""); // an empty label is no label
+    EXPECT_FALSE(object.HasLabel());
 }
 
 TEST(ShowObject, OnceModeReportsOnlyUntilTheMarkIsCleared)

@@ -912,6 +912,23 @@ TEST_F(ChannelLevelListArchive, RecordsOfChannelsTheListCannotHoldAreSkipped)
     LoadFromMemory(target, StoreToMemory(source, 5), 5);
     EXPECT_EQ(Chain(target), (std::vector<int>{8}));
     EXPECT_EQ(target.FindEntry(8, 1, false)->GetEffect(), 6.0);
+
+    // A skipped record of a foreign kind is read past with the factory's
+    // values, so that the records after it load whole.
+    TagFactoryC factory;
+    ChannelLevelListC foreign(LEVEL_KIND_PLAYBACK, LEVEL_INDEX_MAP, &factory);
+    for (int n : {0, 8}) {
+        for (int p : {1, 2})
+            static_cast<TagValueC*>(foreign.FindEntry(n, p, true)->GetPlayback())->Set(n * 10 + p);
+    }
+    ChannelLevelListC foreignTarget(LEVEL_KIND_PLAYBACK, LEVEL_INDEX_ARRAY, &factory);
+    LoadFromMemory(foreignTarget, StoreToMemory(foreign, 5), 5);
+    EXPECT_EQ(Chain(foreignTarget), (std::vector<int>{8}));
+    for (int p : {1, 2}) {
+        const ParamLevelC* entry = foreignTarget.FindEntry(8, p, false);
+        ASSERT_NE(entry, nullptr) << p;
+        EXPECT_EQ(static_cast<TagValueC*>(entry->GetPlayback())->tag, 80 + p);
+    }
 }
 
 TEST_F(ChannelLevelListArchive, DamagedDataLoadsWhatIsSound)

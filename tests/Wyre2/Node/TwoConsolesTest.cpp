@@ -5,8 +5,12 @@
 #include "Wyre2/Transport/XPortDatagramEndpoint.h"
 #include "Wyre2/Transport/XPortDatagramProtocol.h"
 #include "Wyre2/Node/ProtocolDescriptor.h"
+#include "Wyre2/Node/WdmxEngine.h"
+#include "Wyre2/Ranges/LevelSourceTable.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Wyre2;
 using namespace Wyre2Test;
@@ -143,4 +147,132 @@ TEST(TwoConsoles, TheTickRefreshStepsOnThroughTheAddressesOnceThePollsStop)
         starts.push_back(nextFirstAddress(before));
     }
     EXPECT_EQ((std::vector<uint32_t>{1, 501, 1001}), starts);
+}
+
+namespace {
+
+// A and B on the hub with the clock stopped unless a test moves it.
+class TwoConsolesTest : public ::testing::Test {
+protected:
+    WdmxEngine& EngineA() { return *a.service->Engine(); }
+    WdmxEngine& EngineB() { return *b.service->Engine(); }
+    // A claims 1 to 512 at priority 10.
+    void ClaimOnA()
+    {
+        a.service->SetPriority(10);
+        a.service->MarkInUse(0, 512);
+        a.service->Commit();
+    }
+    // Polls A (and B once started), the clock moving step ms each round,
+    // until done holds after a round.
+    bool PollUntil(const std::function<bool()>& done, uint32_t step = 0)
+    {
+        return WaitUntil([&] {
+            a.node->Poll();
+            if (bStarted)
+                b.node->Poll();
+            clock.Advance(step);
+            return done();
+        });
+    }
+    LevelSource* AOnB() { return EngineB().Sources().FindSource(EngineA().OwnAddress(), EngineA().OwnApplicationId()); }
+    LevelSource* BOnA() { return EngineA().Sources().FindSource(EngineB().OwnAddress(), EngineB().OwnApplicationId()); }
+    // Rounds of 100 ms until the repeats of the adverts are over.
+    void Settle()
+    {
+        const uint32_t until = clock.Milliseconds() + 2000;
+        ASSERT_TRUE(PollUntil([&] { return int32_t(clock.Milliseconds() - until) >= 0; }, 100));
+    }
+
+    Platform::FakeClockC clock{20000};
+    InProcessXPortHubC hub;
+    ConsoleC a{hub, clock};
+    ConsoleC b{hub, clock};
+    bool bStarted = false;
+};
+
+} // namespace
+
+TEST_F(TwoConsolesTest, AQueryOfBOverlappingAsHeardClaimIsAnsweredWithin511Ms)
+{
+    ASSERT_TRUE(a.Start());
+    ClaimOnA();
+    ASSERT_TRUE(PollUntil([&] { return EngineA().Sources().Self() != nullptr; }));
+    Settle();
+    const uint32_t now = clock.Milliseconds();
+    ASSERT_FALSE(EngineA().AdvertDueAt(now + 511));
+
+    // B's listener asks for every address as it starts.
+    ASSERT_TRUE(b.Start());
+    EXPECT_TRUE(WaitUntil([&] {
+        a.node->Poll();
+        return EngineA().AdvertDueAt(now + 511);
+    }));
+    ASSERT_EQ(nullptr, AOnB());
+    clock.Advance(511);
+    bStarted = true;
+    EXPECT_TRUE(PollUntil([&] { return AOnB() != nullptr; }));
+    EXPECT_EQ(now + 511, clock.Milliseconds());
+}
+
+TEST_F(TwoConsolesTest, BsAdvertDroppingRangesAClaimsMakesAAdvertiseAtOnce)
+{
+    ASSERT_TRUE(a.Start());
+    ASSERT_TRUE(b.Start());
+    bStarted = true;
+    ClaimOnA();
+    b.service->MarkInUse(256, 512);
+    b.service->Commit();
+    ASSERT_TRUE(PollUntil([&] { return EngineA().Sources().Self() != nullptr && BOnA() != nullptr; }, 22));
+    Settle();
+    a.node->Poll();
+    ASSERT_FALSE(EngineA().AdvertDueAt(clock.Milliseconds()));
+
+    // B withdraws its whole claim: its advert claims nothing.
+    b.service->UnmarkInUse(0, 32767);
+    b.service->Commit();
+    EXPECT_TRUE(PollUntil([&] { return EngineA().AdvertDueAt(clock.Milliseconds()); }));
+    EXPECT_EQ(nullptr, BOnA()) << "a source whose advert claims nothing is removed";
+    a.node->Poll();
+    EXPECT_FALSE(EngineA().AdvertDueAt(clock.Milliseconds())) << "the advert went out";
+}
+
+TEST_F(TwoConsolesTest, ASilentFor31SecondsIsLostOnBAndItsLevelGroupLeft)
+{
+    ASSERT_TRUE(a.Start());
+    ASSERT_TRUE(b.Start());
+    bStarted = true;
+    ClaimOnA();
+    const std::vector<uint8_t> levels(512, 77);
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            a.service->SendSlots(0, 512, levels.data());
+            return b.Received(512) == levels;
+        },
+        22));
+    const uint32_t addressA = EngineA().OwnAddress();
+    const uint8_t idA = EngineA().OwnApplicationId();
+    ASSERT_NE(nullptr, EngineB().Sources().FindSubscribed(addressA, idA));
+    ASSERT_NE(0u, AOnB()->LevelGroup());
+
+    // A's last advert: a new priority announces its claim once more. B has
+    // handled every earlier advert of A once it holds this one (they come
+    // in order), so none arrives late after the silence.
+    const std::vector<RangeEntry> before = AOnB()->ClaimedRanges().Entries();
+    a.service->SetPriority(12);
+    ASSERT_TRUE(WaitUntil([&] {
+        b.node->Poll();
+        return AOnB() != nullptr && AOnB()->ClaimedRanges().Entries() != before;
+    }));
+
+    // A falls silent: only B runs on.
+    clock.Advance(AOnB()->LastHeard() + LevelSourceTable::SILENCE_LIMIT_MS - clock.Milliseconds());
+    b.node->Poll();
+    EXPECT_NE(nullptr, AOnB()) << "not yet";
+    clock.Advance(1);
+    b.node->Poll();
+    EXPECT_EQ(nullptr, AOnB());
+    // B no longer subscribes to A's level group (both consoles send on the
+    // same group, so B stays a member for its own levels).
+    EXPECT_EQ(nullptr, EngineB().Sources().FindSubscribed(addressA, idA));
 }

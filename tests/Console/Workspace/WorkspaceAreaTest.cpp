@@ -1,0 +1,282 @@
+#include "tests/Console/Workspace/FakeDisplayWidgetC.h"
+#include "tests/Console/Workspace/WorkspaceTestApp.h"
+
+#include "Console/Workspace/IAreaHostC.h"
+#include "Console/Workspace/IAreaInputC.h"
+#include "Console/Workspace/WorkspaceAreaC.h"
+#include "Controls/QTabControl.h"
+#include "ShowDataObjects/Objects/CommandItemListC.h"
+
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class FakeAreaInputC : public IAreaInputC {
+public:
+    bool QueueKeyboardKey(int qtKey, int edge, bool) override
+    {
+        Add("keyboard", qtKey, edge);
+        return acceptKeyboard;
+    }
+    bool QueueMappedKey(int qtKey, int edge) override
+    {
+        Add("mapped", qtKey, edge);
+        return true;
+    }
+    bool IsMapped(int qtKey) const override { return qtKey != Qt::Key_F35; }
+    bool IsScrollLockOn() const override { return scrollLock; }
+    bool HandleTextKey(char character) override
+    {
+        calls.push_back(std::string("text ") + character);
+        return acceptText;
+    }
+    bool IsDigitsOnly() const override { return digitsOnly; }
+    void QueueKeyItems(const CommandItemListC& items, int edge) override
+    {
+        Add("items", items.IsEmpty() ? -1 : items.Items().front().GetNumber(), edge);
+    }
+    void ReportKeyboardError() override { calls.push_back("error"); }
+
+    void Add(const char* what, int key, int edge)
+    {
+        calls.push_back(std::string(what) + " " + std::to_string(key) + " " + std::to_string(edge));
+    }
+    std::vector<std::string> calls;
+    bool scrollLock = false;
+    bool digitsOnly = false;
+    bool acceptKeyboard = true;
+    bool acceptText = true;
+};
+
+class FakeAreaHostC : public IAreaHostC {
+public:
+    IDisplayC* GetActiveMacroEditor() const override { return macroEditor; }
+    IDisplayC* GetActiveDisplay(IWorkspaceAreaC** area) const override
+    {
+        if (area != nullptr)
+            *area = activeArea;
+        return activeDisplay;
+    }
+    IDisplayC* GetWheelTarget() const override { return wheelTarget; }
+    QWidget* GetModalWidget() const override { return modalWidget; }
+    int ModalCount() const override { return modalCount; }
+    void SetActiveArea(IWorkspaceAreaC* area, bool) override { activated.push_back(area); }
+    bool FocusCIA() override { return ++ciaFocus > 0; }
+    bool AskQuit() override { return quit; }
+    void ActivateDisplay(IWorkspaceAreaC*, bool) override { ++displayActivations; }
+    bool ToggleFaderModules100(QWidget*, bool, bool, bool) override { return true; }
+
+    IDisplayC* macroEditor = nullptr;
+    IDisplayC* activeDisplay = nullptr;
+    IWorkspaceAreaC* activeArea = nullptr;
+    IDisplayC* wheelTarget = nullptr;
+    QWidget* modalWidget = nullptr;
+    int modalCount = 0;
+    std::vector<IWorkspaceAreaC*> activated;
+    int ciaFocus = 0;
+    bool quit = true;
+    int displayActivations = 0;
+};
+
+class WorkspaceArea : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!EnsureWorkspaceApplication())
+            GTEST_SKIP() << "needs a QApplication";
+    }
+    std::unique_ptr<WorkspaceAreaC> MakeArea(bool primary)
+    {
+        WorkspaceAreaServicesC services;
+        services.host = &host;
+        services.input = &input;
+        auto area = std::make_unique<WorkspaceAreaC>(primary ? 0 : 1, primary, services);
+        area->resize(800, 500);
+        area->ShowTabs(QRect(0, 0, 800, 500));
+        return area;
+    }
+    FakeDisplayWidgetC* AddDisplay(WorkspaceAreaC& area, int type)
+    {
+        auto* display = new FakeDisplayWidgetC(type, area.GetTabControl());
+        display->inWorkspace = true;
+        area.AddDisplay(display);
+        QTabControl* tabs = area.GetTabControl();
+        EXPECT_GE(tabs->AddTab(tabs->TabCount(), QString::number(type), display), 0);
+        return display;
+    }
+    void Press(WorkspaceAreaC& area, const QPoint& position)
+    {
+        QMouseEvent event(QEvent::MouseButtonPress, QPointF(position), QPointF(area.mapToGlobal(position)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&area, &event);
+    }
+    void Key(QWidget& widget, QEvent::Type type, int key, const QString& text = {}, bool autoRepeat = false)
+    {
+        QKeyEvent event(type, key, Qt::NoModifier, text, autoRepeat);
+        QCoreApplication::sendEvent(&widget, &event);
+    }
+
+    FakeAreaInputC input;
+    FakeAreaHostC host;
+};
+
+TEST_F(WorkspaceArea, WheelStepsTruncateTowardZero)
+{
+    auto area = MakeArea(false);
+    FakeDisplayWidgetC target(11, nullptr);
+    host.wheelTarget = &target;
+    for (int delta : {119, -240, 360, -119}) {
+        QWheelEvent event(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(area.get(), &event);
+    }
+    EXPECT_EQ(target.wheelSteps, (std::vector<int>{0, -2, 3, 0}));
+}
+
+// Keys without a macro editor: Escape as console key 214, navigation keys
+// mapped, letters typed, releases only for mapped keys and never an
+// auto-repeated one.
+TEST_F(WorkspaceArea, KeysReachTheConsoleInput)
+{
+    auto area = MakeArea(false);
+    Key(*area, QEvent::KeyPress, Qt::Key_Escape);
+    Key(*area, QEvent::KeyPress, Qt::Key_Left);
+    Key(*area, QEvent::KeyRelease, Qt::Key_Left);
+    Key(*area, QEvent::KeyPress, Qt::Key_A, "a");
+    Key(*area, QEvent::KeyRelease, Qt::Key_A, "a");
+    Key(*area, QEvent::KeyRelease, Qt::Key_Up, {}, true);
+    input.scrollLock = true;
+    Key(*area, QEvent::KeyPress, Qt::Key_G, "g");
+    Key(*area, QEvent::KeyRelease, Qt::Key_G, "g");
+    EXPECT_EQ(input.calls, (std::vector<std::string>{"items 214 2", "mapped 16777234 2", "mapped 16777234 1",
+                                                     "text a", "keyboard 71 2", "keyboard 71 1"}));
+}
+
+TEST_F(WorkspaceArea, DigitsOnlyDropsLetters)
+{
+    auto area = MakeArea(false);
+    input.digitsOnly = true;
+    Key(*area, QEvent::KeyPress, Qt::Key_B, "b");
+    Key(*area, QEvent::KeyRelease, Qt::Key_B, "b");
+    Key(*area, QEvent::KeyPress, Qt::Key_5, "5");
+    Key(*area, QEvent::KeyRelease, Qt::Key_5, "5");
+    EXPECT_EQ(input.calls, (std::vector<std::string>{"mapped 53 2", "mapped 53 1"}));
+}
+
+// A refused key or character reports the keyboard error; with a macro
+// editor open, editing keys go through the keyboard map.
+TEST_F(WorkspaceArea, RefusalsReportAnError)
+{
+    auto area = MakeArea(false);
+    input.acceptText = false;
+    Key(*area, QEvent::KeyPress, Qt::Key_X, "xy");
+    EXPECT_EQ(input.calls, (std::vector<std::string>{"text x", "error", "text y", "error"}));
+    input.calls.clear();
+    FakeDisplayWidgetC editor(25, nullptr);
+    host.macroEditor = &editor;
+    input.acceptKeyboard = false;
+    Key(*area, QEvent::KeyPress, Qt::Key_Return);
+    Key(*area, QEvent::KeyRelease, Qt::Key_Return);
+    EXPECT_EQ(input.calls, (std::vector<std::string>{"keyboard 16777220 2", "error", "keyboard 16777220 1", "error"}));
+}
+
+// The command line shows below the pages of an area that is not primary,
+// for every display but the channel and playback status displays.
+TEST_F(WorkspaceArea, CommandLineBelowThePages)
+{
+    auto primary = MakeArea(true);
+    auto other = MakeArea(false);
+    for (WorkspaceAreaC* area : {primary.get(), other.get()}) {
+        AddDisplay(*area, 11);
+        AddDisplay(*area, 10);
+        AddDisplay(*area, 20);
+    }
+    for (int index : {0, 1, 2}) {
+        SCOPED_TRACE(index);
+        primary->SelectTab(index);
+        other->SelectTab(index);
+        EXPECT_EQ(primary->GetTabControl()->BottomWidget(), nullptr);
+        EXPECT_EQ(other->GetTabControl()->BottomWidget(), index == 2 ? other->GetCommandLine() : nullptr);
+    }
+    EXPECT_EQ(primary->GetTabControl()->TopWidget(), primary->GetMessageLine());
+    EXPECT_EQ(primary->GetMessageLine()->height(), WorkspaceAreaC::LINE_HEIGHT);
+}
+
+TEST_F(WorkspaceArea, SelectTabMinusOne)
+{
+    auto area = MakeArea(false);
+    area->SelectTab(-1);
+    EXPECT_TRUE(area->GetTabControl()->IsActive());
+    EXPECT_EQ(area->GetTabControl()->CurrentTab(), -1);
+    AddDisplay(*area, 20);
+    AddDisplay(*area, 26);
+    area->SelectTab(-1);
+    EXPECT_EQ(area->GetTabControl()->CurrentTab(), 1);
+    EXPECT_EQ(area->GetCurrentDisplay()->GetDisplayType(), 26);
+    EXPECT_EQ(area->GetTabCount(), 0); // while the window is hidden
+    area->show();
+    EXPECT_EQ(area->GetTabCount(), 2);
+}
+
+// A press on a display of the area activates the area; nothing while a
+// modal widget is stored; a browser focuses the CIA; in modal mode the
+// active display closes its editor.
+TEST_F(WorkspaceArea, MousePressOnDisplays)
+{
+    auto area = MakeArea(false);
+    area->show();
+    FakeDisplayWidgetC* display = AddDisplay(*area, 20);
+    const QPoint inside = display->geometry().center();
+    const QPoint onArea = area->GetTabControl()->mapTo(area.get(), inside);
+
+    QWidget modal;
+    host.modalWidget = &modal;
+    Press(*area, onArea);
+    EXPECT_TRUE(host.activated.empty());
+    host.modalWidget = nullptr;
+
+    Press(*area, onArea);
+    ASSERT_EQ(host.activated.size(), 1U);
+    EXPECT_EQ(host.activated[0], area.get());
+
+    host.modalCount = 1;
+    host.activeDisplay = display;
+    Press(*area, onArea);
+    EXPECT_EQ(display->editorCloses, 1);
+    EXPECT_EQ(host.activated.size(), 1U);
+    host.modalCount = 0;
+
+    display->inWorkspace = false;
+    Press(*area, onArea);
+    EXPECT_EQ(host.activated.size(), 1U);
+}
+
+TEST_F(WorkspaceArea, CloseAsksTheWorkspace)
+{
+    auto area = MakeArea(false);
+    area->show();
+    host.quit = false;
+    EXPECT_FALSE(area->close());
+    EXPECT_TRUE(area->isVisible());
+    host.quit = true;
+    EXPECT_TRUE(area->close());
+}
+
+TEST_F(WorkspaceArea, TabChangeActivatesTheDisplay)
+{
+    auto area = MakeArea(false);
+    AddDisplay(*area, 20);
+    AddDisplay(*area, 26);
+    area->GetTabControl()->SelectTab(1, true);
+    EXPECT_EQ(host.displayActivations, 1);
+    EXPECT_EQ(area->GetPages().size(), 2U);
+}
+
+} // namespace
