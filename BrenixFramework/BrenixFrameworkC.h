@@ -102,6 +102,7 @@ public:
     // role (0) gives 0. The listener is told after the framework lock is
     // released.
     int createService(ServiceDefC definition) override;
+    int adoptMultiConsoleService(const ServiceDefC& definition, std::unique_ptr<IMultiConsoleServerC> object) override;
     // Kind 0: the object goes when it is the definition's own; kind 2
     // (remote: disconnects; local: destroys the component and removes the
     // definition); kind 1 remote: its client goes; -1 for the other kinds.
@@ -312,6 +313,9 @@ private:
     // inside, labels "BrenixFrameworkC createService", "destroyService",
     // "destroyMultiConsoleServer").
     int CreateMultiConsoleService(ServiceDefC& definition);
+    // The service of a made object (null, or a role other than master,
+    // backup or client: none, and the object is deleted).
+    int AdoptMultiConsole(ServiceDefC& definition, std::unique_ptr<IMultiConsoleServerC> object);
     int DestroyMultiConsoleService(ServiceDefC& definition, bool* removed);
     // createService and destroyService of kind 1 (framework lock taken
     // inside, labels "BrenixFrameworkC createShowControlClient" and

@@ -8,17 +8,37 @@
 #include <algorithm>
 #include <optional>
 
+namespace {
+
+bool IsMultiConsoleRole(int role)
+{
+    return role == ServiceDefC::ROLE_CLIENT || role == ServiceDefC::ROLE_BACKUP || role == ServiceDefC::ROLE_MASTER;
+}
+
+} // namespace
+
 int BrenixFrameworkC::CreateMultiConsoleService(ServiceDefC& definition)
 {
-    if (!m_MultiConsoleMaker) {
+    if (!m_MultiConsoleMaker || !IsMultiConsoleRole(definition.m_Role)) {
         return 0;
     }
+    return AdoptMultiConsole(definition, m_MultiConsoleMaker(*this));
+}
+
+int BrenixFrameworkC::adoptMultiConsoleService(const ServiceDefC& definition,
+                                               std::unique_ptr<IMultiConsoleServerC> object)
+{
+    if (definition.m_Kind != ServiceDefC::KIND_MULTI_CONSOLE) {
+        return 0;
+    }
+    ServiceDefC made = definition;
+    return AdoptMultiConsole(made, std::move(object));
+}
+
+int BrenixFrameworkC::AdoptMultiConsole(ServiceDefC& definition, std::unique_ptr<IMultiConsoleServerC> object)
+{
     const int role = definition.m_Role;
-    if (role != ServiceDefC::ROLE_CLIENT && role != ServiceDefC::ROLE_BACKUP && role != ServiceDefC::ROLE_MASTER) {
-        return 0;
-    }
-    std::unique_ptr<IMultiConsoleServerC> object = m_MultiConsoleMaker(*this);
-    if (!object) {
+    if (!object || !IsMultiConsoleRole(role)) {
         return 0;
     }
     definition.m_pObject = object.get();

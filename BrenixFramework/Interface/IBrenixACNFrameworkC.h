@@ -15,6 +15,7 @@
 // framework lock around the output calls); the getters anywhere.
 
 #include "BrenixFramework/Interface/IBrenixFrameworkC.h"
+#include "BrenixFramework/Interface/IMultiConsoleServerC.h"
 
 #include "Acn/Ids/CID.h"
 #include "Acn/Ids/CUUID.h"
@@ -128,6 +129,17 @@ public:
     {
         IBrenixFrameworkNotifyC* expected = current;
         m_pNotify.compare_exchange_strong(expected, next);
+    }
+    // Not in the table either: a new multi-console service (kind 0) whose
+    // object is the one its maker hands over, so that the maker keeps the
+    // object as the class it made. The framework owns the object from here
+    // on; when no service is made it is deleted. Its service handle, or 0
+    // (here: no multi-console services).
+    virtual int adoptMultiConsoleService(const ServiceDefC& /*definition*/,
+                                         std::unique_ptr<IMultiConsoleServerC> object)
+    {
+        object.reset();
+        return 0;
     }
 
 protected:

@@ -141,13 +141,10 @@ MultiConsoleC* MultiConsoleC::createMultiConsole(IBrenixACNFrameworkC* framework
     definition.setName(name.c_str());
     definition.m_ServiceClass = CUUID::CUUIDFromText(ServiceDefC::MULTI_CONSOLE_CLASS);
     definition.m_Kind = ServiceDefC::KIND_MULTI_CONSOLE;
-    const int handle = framework->createService(definition);
-    if (handle <= 0) {
-        return nullptr;
-    }
-    IMultiConsoleC* side = framework->getMultiConsole(handle);
-    auto* object = dynamic_cast<MultiConsoleC*>(side);
-    if (object == nullptr) {
+    // Made here and handed to the framework, which owns it with its service.
+    auto made = std::make_unique<MultiConsoleC>(framework);
+    MultiConsoleC* object = made.get();
+    if (framework->adoptMultiConsoleService(definition, std::move(made)) <= 0) {
         return nullptr;
     }
     object->setServiceName(name.c_str());

@@ -20,7 +20,7 @@
 
 #include "Engine/Context/CommandResult.h"
 #include "Engine/Context/ITargetExecutorC.h"
-#include "Engine/Live/IPlaybackFiringC.h"
+#include "Engine/Context/IPlaybackFiringC.h"
 #include "ShowDataObjects/Core/TObjectId.h"
 
 class ChannelLevelC;
@@ -55,6 +55,7 @@ public:
     std::int32_t BuildUpdateGroups(CommandActionC& action) override;
     std::int32_t ApplyPatchChanges(const ChannelLevelListC* channels) override;
     std::int32_t RemoveChannelsFromPlayback(ChannelLevelListC& ended, std::int32_t playback) override;
+    IPlaybackFiringC* GetFiring() override { return this; }
 
     ContextC& GetContext() const { return *m_context; }
     // Null when the context has no live state of its own (a detached context).

@@ -9,6 +9,7 @@
 
 class ChannelLevelListC;
 class CommandActionC;
+class IPlaybackFiringC;
 class ParsedCommandC;
 class TextEventRecordC;
 
@@ -29,4 +30,7 @@ public:
     virtual std::int32_t ApplyPatchChanges(const ChannelLevelListC* channels) = 0;
     // Takes the channels whose fades ended out of the playback.
     virtual std::int32_t RemoveChannelsFromPlayback(ChannelLevelListC& ended, std::int32_t playback) = 0;
+    // What the fade tick fires cues and loads playbacks through (null: this
+    // executor does not play back).
+    virtual IPlaybackFiringC* GetFiring() { return nullptr; }
 };

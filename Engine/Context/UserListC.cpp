@@ -7,7 +7,6 @@
 #include "Engine/Context/EngineLog.h"
 #include "Engine/Context/ICommandLineC.h"
 #include "Engine/Context/RandomSourceC.h"
-#include "ShowDataObjects/ChannelData/ChannelRuntimeDataC.h"
 #include "ShowDataObjects/Core/IShowDataC.h"
 #include "ShowDataObjects/Cues/CueListsC.h"
 #include "ShowDataObjects/Objects/CurveListC.h"
@@ -28,7 +27,7 @@ constexpr int CODE_PALETTES = 16;
 
 } // namespace
 
-UserListC::UserListC(IShowDataC* showRoot, ChannelRuntimeDataC* runtime, const ContextServicesC& services)
+UserListC::UserListC(IShowDataC* showRoot, ContextRuntimeDataC* runtime, const ContextServicesC& services)
     : TypedShowObjectListC<UserC>(CHANGE_KIND, false)
     , m_showRoot(showRoot)
     , m_runtime(runtime)
@@ -41,7 +40,7 @@ UserListC::UserListC(IShowDataC* showRoot, ChannelRuntimeDataC* runtime, const C
     }
     UserC* first = GetUser(0, true);
     if (m_runtime != nullptr && first != nullptr)
-        m_runtime->SetOwnContext(first->GetContext());
+        m_runtime->SetOwner(first->GetContext());
     ForEachWatchedList([this](ChangeSetC& list) { list.AddObserver(this); });
 }
 
@@ -49,7 +48,7 @@ UserListC::~UserListC()
 {
     ForEachWatchedList([this](ChangeSetC& list) { list.RemoveObserver(this); });
     if (m_runtime != nullptr)
-        m_runtime->SetOwnContext(nullptr);
+        m_runtime->SetOwner(nullptr);
     Clear();
 }
 
@@ -99,7 +98,7 @@ void UserListC::DeleteRange(double from, double to)
 {
     UserC* zero = GetUser(0, false);
     if (m_runtime != nullptr && zero != nullptr && from <= 0.0 && (to <= 0.0 ? from : to) >= 0.0)
-        m_runtime->SetOwnContext(nullptr);
+        m_runtime->SetOwner(nullptr);
     TypedShowObjectListC<UserC>::DeleteRange(from, to);
 }
 

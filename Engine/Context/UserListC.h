@@ -15,13 +15,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "Engine/Context/ContextRuntimeDataC.h"
 #include "Engine/Context/ContextServicesC.h"
 #include "Engine/Context/ICommandLineC.h"
 #include "Engine/Context/UserC.h"
 #include "ShowDataObjects/Core/ChangeSetC.h"
 #include "ShowDataObjects/Core/TypedShowObjectListC.h"
 
-class ChannelRuntimeDataC;
 class IShowDataC;
 class RandomSourceC;
 
@@ -33,7 +33,7 @@ public:
 
     // Makes user 0 and gives its context to the live state root; watches
     // the show's lists when there is a show.
-    UserListC(IShowDataC* showRoot, ChannelRuntimeDataC* runtime, const ContextServicesC& services = {});
+    UserListC(IShowDataC* showRoot, ContextRuntimeDataC* runtime, const ContextServicesC& services = {});
     ~UserListC() override;
     UserListC(const UserListC&) = delete;
     UserListC& operator=(const UserListC&) = delete;
@@ -67,7 +67,7 @@ public:
     const ContextServicesC& GetServices() const { return m_services; }
     RandomSourceC& GetRandom() { return *m_services.random; }
     IShowDataC* GetShowRoot() const { return m_showRoot; }
-    ChannelRuntimeDataC* GetRuntime() const { return m_runtime; }
+    ContextRuntimeDataC* GetRuntime() const { return m_runtime; }
 
 protected:
     void CopyElement(UserC&, const UserC&) override {}
@@ -79,7 +79,7 @@ private:
     void ForEachWatchedList(Visit visit);
 
     IShowDataC* m_showRoot;
-    ChannelRuntimeDataC* m_runtime;
+    ContextRuntimeDataC* m_runtime;
     ContextServicesC m_services;
     std::unique_ptr<RandomSourceC> m_ownRandom;
 };

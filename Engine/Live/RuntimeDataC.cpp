@@ -8,7 +8,7 @@
 #include "Engine/Context/UserListC.h"
 #include "Engine/Live/EffectPlayerC.h"
 #include "Engine/Live/FaderPotSetC.h"
-#include "Engine/Live/IPlaybackFiringC.h"
+#include "Engine/Context/IPlaybackFiringC.h"
 #include "Engine/Live/LiveChangeKinds.h"
 #include "Engine/Live/LiveLevelStoreC.h"
 #include "ShowDataObjects/ChannelData/ChannelLevelFunctions.h"
@@ -114,8 +114,12 @@ IFaderPotSetC* RuntimeDataC::GetFaderPots()
 ShowObjectListC* RuntimeDataC::GetUserList()
 {
     MutexLogC::Instance().CheckHeld("RuntimeDataC::GetUserList");
-    auto* context = dynamic_cast<ContextC*>(m_ownContext);
-    return context != nullptr ? context->GetUserList() : nullptr;
+    return Users();
+}
+
+UserListC* RuntimeDataC::Users() const
+{
+    return m_owner != nullptr ? m_owner->GetUserList() : nullptr;
 }
 
 IShowDataC* RuntimeDataC::GetShowRoot() const
@@ -151,8 +155,17 @@ std::uint64_t RuntimeDataC::GetFireCount(std::int32_t playback) const
 
 // ---- state -----------------------------------------------------------------------------------
 
+void RuntimeDataC::SetOwner(ContextC* own)
+{
+    m_owner = own;
+    SetOwnContext(own);
+}
+
 void RuntimeDataC::SetOwnContext(IContextC* context)
 {
+    const IContextC* ownerView = m_owner;
+    if (context != ownerView)
+        m_owner = nullptr;
     m_ownContext = context;
     // Without a context (user 0 deleted) the show is forgotten too, so that
     // nothing keeps a show that may go.
@@ -173,7 +186,7 @@ void RuntimeDataC::Reset()
     m_pots->Reset();
     m_fires.clear();
     m_lastFired = -1;
-    if (auto* users = dynamic_cast<UserListC*>(GetUserList()))
+    if (UserListC* users = Users())
         users->ResetAll();
 }
 
@@ -300,7 +313,7 @@ bool RuntimeDataC::Serialize(TambFile& archive)
 // list, and keeps the list's header and bounds.
 bool RuntimeDataC::ArchiveUsers(TambFile& archive)
 {
-    auto* users = dynamic_cast<UserListC*>(GetUserList());
+    UserListC* users = Users();
     if (archive.IsStoring() && users != nullptr) {
         users->SerializeFull(archive);
         return true;

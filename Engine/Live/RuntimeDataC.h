@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "Engine/Live/ParameterStoreC.h"
-#include "ShowDataObjects/ChannelData/ChannelRuntimeDataC.h"
+#include "Engine/Context/ContextRuntimeDataC.h"
 #include "ShowDataObjects/Core/ChangeSetC.h"
 
 class ContextC;
@@ -25,7 +25,7 @@ class IShowDataC;
 class LiveLevelStoreC;
 class UserListC;
 
-class RuntimeDataC : public ChannelRuntimeDataC, public ChangeSetC::ChangeObserverC {
+class RuntimeDataC : public ContextRuntimeDataC, public ChangeSetC::ChangeObserverC {
 public:
     // Object types of the records this state stores.
     static constexpr int RECORD_PLAYBACK = 21;
@@ -107,6 +107,9 @@ public:
     // Stores the context; the pots and the store get its show root (none
     // without a context).
     void SetOwnContext(IContextC* context) override;
+    // The user list hands the own context as the concrete context: its
+    // users, change dispatch and cue executor come from there.
+    void SetOwner(ContextC* own) override;
     IContextC* GetOwnContext() const { return m_ownContext; }
     IShowDataC* GetShowRoot() const;
     // Every live list emptied, every record dropped, the pots reset, the
@@ -135,6 +138,8 @@ private:
     void RegisterLiveLists(bool withEffects);
     // The own context's target executor as the tick uses it (null: none).
     IPlaybackFiringC* Firing() const;
+    // The own context's users (null without an own context).
+    UserListC* Users() const;
     // Watches the show root's submaster list and cue lists (null: none).
     void ObserveShow(IShowDataC* showRoot);
 
@@ -147,6 +152,9 @@ private:
     std::unique_ptr<FaderPotSetC> m_pots;
     ParameterStoreC::ChangeQueue m_queue;
     IContextC* m_ownContext;
+    // The own context as the user list handed it (null when the seam's
+    // context was set some other way).
+    ContextC* m_owner = nullptr;
     IPatchManagerC* m_patchManager;
     // The show whose lists this state watches.
     IShowDataC* m_observed = nullptr;

@@ -14,7 +14,7 @@
 #include "Engine/Context/ITargetExecutorC.h"
 #include "Engine/Live/EffectPlayerC.h"
 #include "Engine/Live/FaderPotSetC.h"
-#include "Engine/Live/IPlaybackFiringC.h"
+#include "Engine/Context/IPlaybackFiringC.h"
 #include "Engine/Live/LiveChangeKinds.h"
 #include "Engine/Live/LiveLevelStoreC.h"
 #include "ShowDataObjects/ChannelData/IShowControlC.h"
@@ -61,8 +61,7 @@ bool TickIsSettled(const ParamValueC& value)
 
 IPlaybackFiringC* RuntimeDataC::Firing() const
 {
-    auto* context = dynamic_cast<ContextC*>(m_ownContext);
-    return context != nullptr ? dynamic_cast<IPlaybackFiringC*>(&context->GetCueExecutor()) : nullptr;
+    return m_owner != nullptr ? m_owner->GetCueExecutor().GetFiring() : nullptr;
 }
 
 void RuntimeDataC::ObserveShow(IShowDataC* showRoot)
@@ -99,7 +98,7 @@ void RuntimeDataC::DispatchChanges()
         return;
     ParameterStoreC::ChangeQueue queue;
     queue.swap(m_queue);
-    auto* context = dynamic_cast<ContextC*>(m_ownContext);
+    ContextC* context = m_owner;
     if (context == nullptr)
         return;
     IPlaybackFiringC* firing = Firing();

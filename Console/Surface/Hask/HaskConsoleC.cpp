@@ -1,6 +1,6 @@
 #include "Console/Surface/Hask/HaskConsoleC.h"
 
-#include "CommandLine/CommandLineC.h"
+#include "Engine/Context/ICommandLineC.h"
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Core/DataNotifierC.h"
@@ -35,10 +35,10 @@ ContextC* HaskConsoleC::Context(int user, bool create) const
     return m_services.wrapper ? m_services.wrapper->GetContext(this, user, create) : nullptr;
 }
 
-CommandLineC* HaskConsoleC::Line(int user) const
+ICommandLineC* HaskConsoleC::Line(int user) const
 {
     ContextC* context = Context(user, false);
-    return context ? dynamic_cast<CommandLineC*>(context->GetCommandLine()) : nullptr;
+    return context ? context->GetCommandLine() : nullptr;
 }
 
 int HaskConsoleC::OwnUserId() const
@@ -93,7 +93,7 @@ bool HaskConsoleC::ReadCommandLine(int user, HaskCommandLineStateC& state) const
     if (!m_services.wrapper)
         return false;
     ScopedTrackedLockC guard(m_services.wrapper->GetLock(), "HaskDevice ParserChanged");
-    CommandLineC* line = Line(user);
+    ICommandLineC* line = Line(user);
     if (!line)
         return false;
     const char* reused = line->GetReusedText();
@@ -233,7 +233,7 @@ bool HaskConsoleC::AddCommandLineListener(int user, CommandLineListener* listene
     if (!m_services.wrapper)
         return false;
     ScopedTrackedLockC guard(m_services.wrapper->GetLock(), "HaskDevice ctor");
-    CommandLineC* line = Line(user);
+    ICommandLineC* line = Line(user);
     if (!line)
         return false;
     line->AddListener(listener);
@@ -245,7 +245,7 @@ void HaskConsoleC::RemoveCommandLineListener(int user, CommandLineListener* list
     if (!m_services.wrapper)
         return;
     ScopedTrackedLockC guard(m_services.wrapper->GetLock(), "HaskDevice dtor");
-    if (CommandLineC* line = Line(user))
+    if (ICommandLineC* line = Line(user))
         line->RemoveListener(listener);
 }
 

@@ -16,7 +16,7 @@ class MessageLogWrapper;
 class DataNotifierC;
 class PlaybackCacheC;
 class ContextC;
-class CommandLineC;
+class ICommandLineC;
 
 struct HaskConsoleServicesC {
     ContextWrapperC* wrapper = nullptr;
@@ -59,7 +59,7 @@ public:
 private:
     // Needs the context lock held.
     ContextC* Context(int user, bool create) const;
-    CommandLineC* Line(int user) const;
+    ICommandLineC* Line(int user) const;
     std::vector<int> SelectedLocked(int user) const;
     bool MainLevelLocked(int channel, int& level) const;
 

@@ -56,6 +56,10 @@ HaskDevice::HaskDevice(int device, IHaskConsoleC& console, Hask::IHaskDrawTarget
       m_keyMap(InitialKeyMap()),
       m_screenAbsent(device == 1)
 {
+    // Arial's metrics (the fonts-liberation2 package), so that the soft-key
+    // labels fit their 40-pixel keys.
+    m_font9.setFamily(QStringLiteral("Liberation Sans"));
+    m_font11.setFamily(QStringLiteral("Liberation Sans"));
     m_font9.setPointSize(9);
     m_font9.setStyleStrategy(QFont::NoAntialias);
     m_font11.setPointSize(11);

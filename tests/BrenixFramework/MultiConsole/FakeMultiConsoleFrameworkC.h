@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,6 +39,13 @@ public:
     int createService(ServiceDefC definition) override
     {
         created.push_back(definition);
+        return createServiceResult;
+    }
+    int adoptMultiConsoleService(const ServiceDefC& definition, std::unique_ptr<IMultiConsoleServerC> object) override
+    {
+        created.push_back(definition);
+        if (createServiceResult > 0)
+            adopted.push_back(std::move(object));
         return createServiceResult;
     }
     int destroyService(ServiceDefC, bool*) override { return -1; }
@@ -217,6 +225,8 @@ public:
     }
 
     std::vector<ServiceDefC> created;
+    // Objects handed over with a service (kept like the framework keeps them).
+    std::vector<std::unique_ptr<IMultiConsoleServerC>> adopted;
     int createServiceResult = 0;
     int createComponentResult = 40;
     bool connectResult = true;

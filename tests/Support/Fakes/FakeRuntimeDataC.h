@@ -12,13 +12,13 @@
 #include <memory>
 #include <utility>
 
-#include "ShowDataObjects/ChannelData/ChannelRuntimeDataC.h"
+#include "Engine/Context/ContextRuntimeDataC.h"
 #include "ShowDataObjects/ChannelData/IFaderPotSetC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/LevelKinds.h"
 #include "ShowDataObjects/Core/ShowObjectC.h"
 
-class FakeRuntimeDataC : public ChannelRuntimeDataC {
+class FakeRuntimeDataC : public ContextRuntimeDataC {
 public:
     // The fader pots as far as the engine asks them: the last cue played.
     class PotsC : public IFaderPotSetC {

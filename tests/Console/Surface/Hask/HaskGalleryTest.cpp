@@ -1,0 +1,123 @@
+// The image receiver's screen as the remote shows it, assembled from the
+// bitmaps the model sends, written to the build tree (gallery/
+// hask-remote.png, four times the remote's 128 x 64 pixels) for the
+// developer to look at: the frame the receiver draws, then every bitmap.
+// tools/screenshots runs it on a real X platform.
+
+#include "Console/Core/BlinkPhaseC.h"
+#include "Console/Surface/Hask/HaskDevice.h"
+#include "HaskFakes.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int SCREEN_WIDTH = 128;
+constexpr int SCREEN_HEIGHT = 64;
+constexpr int GALLERY_SCALE = 4;
+constexpr int GREY_STEP = 17;  // 16 grey levels onto 0..255
+
+// The remote's screen: each bitmap command paints its rectangle; a bitmap
+// that would reach outside the screen or whose data does not match its
+// size is counted, not painted.
+struct ReceiverScreenC {
+    QImage pixels{SCREEN_WIDTH, SCREEN_HEIGHT, QImage::Format_Grayscale8};
+    int refused = 0;
+
+    ReceiverScreenC() { pixels.fill(0); }
+
+    // The receiver draws the frame commands itself (white, one pixel).
+    void Frame(const DrawnC& drawn)
+    {
+        const int a = drawn.command.a;
+        const int b = drawn.command.b;
+        QPainter painter(&pixels);
+        painter.setPen(Qt::white);
+        if (drawn.command.command == Hask::HaskCommand::BOX)
+            painter.drawRect((a >> 8) & 0xFF, a & 0xFF, ((b >> 8) & 0xFF) - 1, (b & 0xFF) - 1);
+        else
+            painter.drawLine((a >> 8) & 0xFF, a & 0xFF, (b >> 8) & 0xFF, b & 0xFF);
+    }
+
+    void Apply(const DrawnC& drawn)
+    {
+        if (drawn.command.command == Hask::HaskCommand::BOX || drawn.command.command == Hask::HaskCommand::LINE) {
+            Frame(drawn);
+            return;
+        }
+        if (drawn.command.command != Hask::HaskCommand::BITMAP)
+            return;
+        const int x = (drawn.command.a >> 8) & 0xFF;
+        const int y = drawn.command.a & 0xFF;
+        const int width = (drawn.command.b >> 8) & 0xFF;
+        const int height = drawn.command.b & 0xFF;
+        if (x + width > SCREEN_WIDTH || y + height > SCREEN_HEIGHT ||
+            drawn.data.size() != static_cast<std::size_t>(width * height)) {
+            ++refused;
+            return;
+        }
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column) {
+                const int grey = drawn.data[static_cast<std::size_t>(row * width + column)] & 0x0F;
+                pixels.setPixel(x + column, y + row, qRgb(grey * GREY_STEP, grey * GREY_STEP, grey * GREY_STEP));
+            }
+    }
+
+    // Pixels lit in the rectangle.
+    int Ink(const QRect& area) const
+    {
+        int lit = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                lit += qGray(pixels.pixel(x, y)) > 0 ? 1 : 0;
+        return lit;
+    }
+};
+
+TEST(HaskGallery, ImageReceiverScreenWithASelectionAndItsLevel)
+{
+    if (!EnsureGuiApplication())
+        GTEST_SKIP() << "needs a QGuiApplication (run this suite on its own)";
+    FakeHaskConsoleC console;
+    BlinkPhaseC blink;
+    console.blink = &blink;
+    HaskChannelPatchC spot;
+    spot.patched = true;
+    spot.startAddress = 20;
+    spot.endAddress = 35;
+    spot.typeName = "Spot";
+    console.patch = {{1, spot}};
+    console.selected = {1};
+    console.levels = {{1, 75}};
+    console.line.prefix = "LIVE:";
+    console.line.commandText = "Chan 1 @ 75";
+    console.line.complete = true;
+
+    RecordingDrawTargetC draw;
+    HaskDevice device(0, console, draw);
+    device.ParserChanged();
+    device.SetBattery(5);
+    device.Refresh({HaskDevice::KIND_EVERY_PASS});
+
+    ReceiverScreenC screen;
+    for (const DrawnC& drawn : draw.sent)
+        screen.Apply(drawn);
+    EXPECT_EQ(screen.refused, 0);
+    // Ink in the lower row of soft keys, the top and second lines, and the
+    // right column with the level.
+    EXPECT_GT(screen.Ink(QRect(0, 52, 128, 12)), 20);
+    EXPECT_GT(screen.Ink(QRect(0, 0, 86, 22)), 20);
+    EXPECT_GT(screen.Ink(QRect(86, 0, 42, 52)), 10);
+
+    const QString folder = QString::fromLatin1(VEK_GALLERY_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QImage shown = screen.pixels.scaled(SCREEN_WIDTH * GALLERY_SCALE, SCREEN_HEIGHT * GALLERY_SCALE,
+                                              Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    ASSERT_TRUE(shown.save(folder + "/hask-remote.png"));
+}
+
+} // namespace
