@@ -28,9 +28,9 @@ public:
     const char* GetText1() const { return m_text1; }
     const char* GetText2() const { return m_text2; }
     const char* GetText3() const { return m_text3; }
-    const char* GetShowName() const { return m_showName; }
-    const char* GetFileCreated() const { return m_fileCreated; }
-    const char* GetLastSaved() const { return m_lastSaved; }
+    const char* GetShowName() const override { return m_showName; }
+    const char* GetFileCreated() const override { return m_fileCreated; }
+    const char* GetLastSaved() const override { return m_lastSaved; }
     const char* GetShowFilePath() const { return m_path; }
 
     // Each copies at most capacity - 1 characters (null sets the empty text)

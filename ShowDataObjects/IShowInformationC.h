@@ -27,4 +27,9 @@ public:
     // Ignored when the listener is listed already.
     virtual void AddListener(ListenerC* listener) = 0;
     virtual void RemoveListener(ListenerC* listener) = 0;
+    // The show's name and the times of its file as the record keeps them
+    // (never null; empty when not known).
+    virtual const char* GetShowName() const { return ""; }
+    virtual const char* GetFileCreated() const { return ""; }
+    virtual const char* GetLastSaved() const { return ""; }
 };

@@ -3,7 +3,7 @@
 #include "ImportExport/Reports/PdfReportBackendC.h"
 #include "ImportExport/Reports/ReportBackendC.h"
 #include "ImportExport/Reports/ReportFormat.h"
-#include "PersistentStorage/ShowInformationC.h"
+#include "ShowDataObjects/IShowInformationC.h"
 #include "ShowDataObjects/Core/ParameterTypeC.h"
 #include "ShowDataObjects/Core/ParameterTypeTableC.h"
 #include "ShowDataObjects/Fixtures/FixtureDescC.h"
@@ -283,8 +283,7 @@ void ShowReportC::WriteHeader()
     m_output->WriteText(title);
     m_output->SetFont(ReportBackendC::STYLE_REGULAR, BODY_FONT_SIZE);
 
-    const auto* information =
-        m_show != nullptr ? dynamic_cast<const ShowInformationC*>(m_show->GetShowInformation()) : nullptr;
+    const IShowInformationC* information = m_show != nullptr ? m_show->GetShowInformation() : nullptr;
     std::tm now = m_options.localNow ? m_options.localNow() : std::tm{};
     if (!m_options.localNow) {
         const std::time_t seconds = std::time(nullptr);

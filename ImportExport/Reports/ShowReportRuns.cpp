@@ -2,7 +2,7 @@
 
 #include "ImportExport/Reports/PdfReportBackendC.h"
 #include "ImportExport/Reports/ShowReportC.h"
-#include "PersistentStorage/ShowInformationC.h"
+#include "ShowDataObjects/IShowInformationC.h"
 #include "Platform/PrivateProfile.h"
 #include "ShowDataObjects/ShowData.h"
 
@@ -64,7 +64,7 @@ bool PrintShowReportToPdf(const std::string& path, ShowData& show, const IReport
         qWarning("PDF report: the PDF back end could not be made");
         return false;
     }
-    const auto* information = dynamic_cast<const ShowInformationC*>(show.GetShowInformation());
+    const IShowInformationC* information = show.GetShowInformation();
     const char* name = information != nullptr ? information->GetShowName() : nullptr;
     const std::string title = name != nullptr && name[0] != '\0' ? name : REPORT_UNTITLED;
     if (!pdf->OpenDocument(path, ReportBackendC::FAMILY_ARIAL, REPORT_CREATOR, REPORT_CREATOR, title))
