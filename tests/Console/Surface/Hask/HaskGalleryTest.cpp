@@ -95,10 +95,16 @@ TEST(HaskGallery, ImageReceiverScreenWithASelectionAndItsLevel)
     console.levels = {{1, 75}};
     console.line.prefix = "LIVE:";
     console.line.commandText = "Chan 1 @ 75";
-    console.line.complete = true;
 
     RecordingDrawTargetC draw;
     HaskDevice device(0, console, draw);
+    device.ParserChanged();
+    const QRect commandLine(0, 21, 128, 10);
+    ReceiverScreenC typing;
+    for (const DrawnC& drawn : draw.sent)
+        typing.Apply(drawn);
+    // Enter: the command is complete and its tick (six pixels) stands after it.
+    console.line.complete = true;
     device.ParserChanged();
     device.SetBattery(5);
     device.Refresh({HaskDevice::KIND_EVERY_PASS});
@@ -112,6 +118,7 @@ TEST(HaskGallery, ImageReceiverScreenWithASelectionAndItsLevel)
     EXPECT_GT(screen.Ink(QRect(0, 52, 128, 12)), 20);
     EXPECT_GT(screen.Ink(QRect(0, 0, 86, 22)), 20);
     EXPECT_GT(screen.Ink(QRect(86, 0, 42, 52)), 10);
+    EXPECT_EQ(screen.Ink(commandLine), typing.Ink(commandLine) + 6);
 
     const QString folder = QString::fromLatin1(VEK_GALLERY_DIR);
     ASSERT_TRUE(QDir().mkpath(folder));
