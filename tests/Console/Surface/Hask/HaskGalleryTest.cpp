@@ -10,9 +10,10 @@
 
 #include <QDir>
 #include <QImage>
-#include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -30,17 +31,58 @@ struct ReceiverScreenC {
 
     ReceiverScreenC() { pixels.fill(0); }
 
-    // The receiver draws the frame commands itself (white, one pixel).
+    // The receiver draws the frame commands itself (white, one pixel). Drawn
+    // pixel by pixel: a painter would start Qt's own painting threads.
     void Frame(const DrawnC& drawn)
     {
-        const int a = drawn.command.a;
-        const int b = drawn.command.b;
-        QPainter painter(&pixels);
-        painter.setPen(Qt::white);
-        if (drawn.command.command == Hask::HaskCommand::BOX)
-            painter.drawRect((a >> 8) & 0xFF, a & 0xFF, ((b >> 8) & 0xFF) - 1, (b & 0xFF) - 1);
-        else
-            painter.drawLine((a >> 8) & 0xFF, a & 0xFF, (b >> 8) & 0xFF, b & 0xFF);
+        const int x1 = (drawn.command.a >> 8) & 0xFF;
+        const int y1 = drawn.command.a & 0xFF;
+        const int x2 = (drawn.command.b >> 8) & 0xFF;
+        const int y2 = drawn.command.b & 0xFF;
+        if (drawn.command.command == Hask::HaskCommand::BOX) {
+            // b is the width and height here.
+            const int right = x1 + x2 - 1;
+            const int bottom = y1 + y2 - 1;
+            Line(x1, y1, right, y1);
+            Line(x1, bottom, right, bottom);
+            Line(x1, y1, x1, bottom);
+            Line(right, y1, right, bottom);
+        } else {
+            Line(x1, y1, x2, y2);
+        }
+    }
+
+    void Line(int x1, int y1, int x2, int y2)
+    {
+        const int dx = std::abs(x2 - x1);
+        const int dy = -std::abs(y2 - y1);
+        const int sx = x1 < x2 ? 1 : -1;
+        const int sy = y1 < y2 ? 1 : -1;
+        for (int error = dx + dy;;) {
+            if (pixels.valid(x1, y1))
+                pixels.setPixel(x1, y1, qRgb(255, 255, 255));
+            if (x1 == x2 && y1 == y2)
+                break;
+            const int twice = 2 * error;
+            if (twice >= dy) {
+                error += dy;
+                x1 += sx;
+            }
+            if (twice <= dx) {
+                error += dx;
+                y1 += sy;
+            }
+        }
+    }
+
+    // Each pixel as a square of the scale's side.
+    QImage Enlarged(int scale) const
+    {
+        QImage large(pixels.width() * scale, pixels.height() * scale, QImage::Format_Grayscale8);
+        for (int y = 0; y < large.height(); ++y)
+            for (int x = 0; x < large.width(); ++x)
+                large.setPixel(x, y, pixels.pixel(x / scale, y / scale));
+        return large;
     }
 
     void Apply(const DrawnC& drawn)
@@ -122,9 +164,7 @@ TEST(HaskGallery, ImageReceiverScreenWithASelectionAndItsLevel)
 
     const QString folder = QString::fromLatin1(VEK_GALLERY_DIR);
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QImage shown = screen.pixels.scaled(SCREEN_WIDTH * GALLERY_SCALE, SCREEN_HEIGHT * GALLERY_SCALE,
-                                              Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    ASSERT_TRUE(shown.save(folder + "/hask-remote.png"));
+    ASSERT_TRUE(screen.Enlarged(GALLERY_SCALE).save(folder + "/hask-remote.png"));
 }
 
 } // namespace
