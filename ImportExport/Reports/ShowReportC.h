@@ -24,6 +24,7 @@
 class ChannelLevelC;
 class ChannelLevelListC;
 class CUUID;
+class ParamLevelC;
 class FixtureDescC;
 class PdfReportBackendC;
 class ReportRangeListC;
@@ -180,6 +181,39 @@ public:
                            bool includeIntensity);
     const std::vector<int>& GetParameterScratch() const { return m_parameterScratch; }
 
+    // ---- level lists ----
+    // What a level list belongs to; only cues change the layout.
+    enum LevelListKind {
+        LEVELS_CUE = 1,
+        LEVELS_SUBMASTER = 2,
+        LEVELS_PALETTE = 3,
+        LEVELS_PRESET = 4,
+    };
+    // The part filter that takes the levels of every part.
+    static constexpr int ALL_PARTS = -1;
+    // One channel's column of the parameter table.
+    struct LevelColumnC {
+        double labelWidth = 0;
+        double columnWidth = 0;
+        int channel = 0;
+    };
+    // The text of one level: a palette or preset reference ("FP5",
+    // "PRm3.25"), a percent of output ("@FL", "@m50", "@ 5") or the raw value.
+    QString FormatLevel(const ChannelLevelC& record, const ParamLevelC& level, bool asPercent);
+    // The intensity levels of the zero-terminated channels (null: nothing)
+    // as "channel level" pairs in columns of one width, wrapped at the page;
+    // part < 0 takes every part.
+    void WriteIntensityLevels(const ChannelLevelListC& list, int kind, const int* channels, int part);
+    // Measures count columns for the first count channels of the list.
+    void MeasureParameterColumns(LevelColumnC* columns, const ChannelLevelListC& list, const int* channels, int part,
+                                 int count, bool isCue);
+    // The table of the channels' parameter levels, in blocks of columns
+    // that fit the usable width (a block takes at least one column); a cue's
+    // table leaves intensity out and adds its delay, time and mark rows.
+    void WriteParameterLevels(const ChannelLevelListC& list, int kind, const int* channels, int part);
+    // The whole list: intensity list unless skipped, then the table.
+    void WriteLevels(ChannelLevelListC& list, int kind, bool skipIntensity);
+
     // ---- the PDF sections ----
     void WritePersonalitiesSection();
     void WritePatchSection();
@@ -204,6 +238,9 @@ public:
     bool GetSectionFlag(SectionFlag flag) const { return m_sectionFlags[flag]; }
     double GetUnitWidth() const { return m_unitWidth; }
     double GetUsableWidth() const { return m_usableWidth; }
+    // A run sets the usable width from its page; a section printer called
+    // on its own (SetOutput) needs it set.
+    void SetUsableWidth(double width) { m_usableWidth = width; }
     double GetGraphUnit() const { return m_graphUnit; }
 
 private:
