@@ -24,7 +24,11 @@
 class ChannelLevelC;
 class ChannelLevelListC;
 class CUUID;
+class CueListC;
 class ParamLevelC;
+class PartTimingC;
+class TargetC;
+class TargetRefListC;
 class FixtureDescC;
 class PdfReportBackendC;
 class ReportRangeListC;
@@ -227,6 +231,20 @@ public:
     void WriteMacrosSection();
     void WriteShowControlSection();
 
+    // ---- the cue listing ----
+    // A cue's contents line (with one line per part) or its full listing:
+    // number and label, timing, attributes and levels (per part for a
+    // multi-part cue).
+    void WriteCueEntry(TargetC& cue, int list, bool contents);
+    // The "Times" and "Delays" lines of the five slots; a "Rate" line when
+    // the rate is not 100.
+    void WriteTiming(const PartTimingC& timing, int rate);
+    // Duration, flags, link, follow or hang, loop, curve, actions, effects.
+    void WriteCueAttributes(TargetC& cue);
+    // The run and relay actions of the references, each with its own
+    // follow or hang time.
+    void WriteCueActions(const TargetRefListC& references);
+
     // ---- what a test reads back ----
     int GetParameterCount() const { return static_cast<int>(m_parameters.size()); }
     const ParamEntryC& GetParameter(int number) const { return m_parameters[static_cast<std::size_t>(number)]; }
@@ -249,9 +267,14 @@ private:
     EntryKindC KindOf(SectionFlag flag) const;
     void WriteTwoPassSection(const EntryKindC& kind);
     void WriteObjectEntry(const EntryKindC& kind, const ShowObjectC& object, bool contents);
-    void WriteCueEntry(const ShowObjectC& cue, int list, bool contents);
     void WriteShowControlEntry(const ShowObjectC& list, int listType, bool contents);
     void WritePrintedSections();
+    void WritePrintedCues();
+    // The contents line of a cue list: number, label (its first cue's when
+    // empty) and its HTP and independent flags.
+    void WriteCueListLine(CueListC& list, int number);
+    // The list's cues in ascending number.
+    static void ForEachCue(CueListC& list, const std::function<void(TargetC&)>& visit);
 
     ShowReportOptionsC m_options;
     ReportSelectionC m_selection;

@@ -28,18 +28,11 @@
 namespace {
 
 // Report text ids the sections use.
-constexpr int TEXT_CUE_LIST = 16;
-constexpr int TEXT_CUE = 17;
-constexpr int TEXT_HTP = 34;
-constexpr int TEXT_INDEPENDENT = 35;
-constexpr int TEXT_PART = 36;
 constexpr int TEXT_TIME_CODE_LIST = 129;
 constexpr int TEXT_ANALOG_INPUT_LIST = 130;
 constexpr int TEXT_REAL_TIME_CLOCK_LIST = 131;
 constexpr int LIST_TYPE_ANALOG = 3;
 constexpr int LIST_TYPE_REAL_TIME_CLOCK = 4;
-constexpr const char* CUE_LABEL_SAMPLE = " 99/999.99x";
-constexpr const char* CUE_PART_SAMPLE = " 99 ";
 
 // How a list is walked: its first object, then the first one whose number
 // is greater than the current one's.
@@ -310,74 +303,6 @@ void ShowReportC::WritePatchSection()
     m_output->NewLineIfRoom();
 }
 
-// ---- cues ---------------------------------------------------------------------------------------
-
-void ShowReportC::WriteCuesSection()
-{
-    BeginSection(SectionHeading(SECTION_CUES), SECTION_CUES);
-    const CueListsC* lists = m_show->GetCueLists();
-    if (lists == nullptr)
-        return;
-    for (const auto& [number, owned] : lists->Lists()) {
-        const int n = static_cast<int>(number);
-        const CueListC* list = owned.get();
-        m_output->SetFontStyle(ReportBackendC::STYLE_BOLD);
-        m_output->NewLine();
-        WriteReportText(TEXT_CUE_LIST);
-        m_output->SetFontStyle(ReportBackendC::STYLE_REGULAR);
-        m_output->WriteText(Formatted(" %d ", n));
-        const char* label = list->GetLabel();
-        if ((label == nullptr || label[0] == '\0') && list->First() != nullptr)
-            label = list->First()->GetLabel();
-        m_output->WriteText(label);
-        if (list->IsHTP() || list->IsIndependent()) {
-            m_output->NewLine();
-            if (list->IsHTP())
-                WriteReportText(TEXT_HTP);
-            if (list->IsHTP() && list->IsIndependent())
-                m_output->WriteText(" ");
-            if (list->IsIndependent())
-                WriteReportText(TEXT_INDEPENDENT);
-        }
-        ForEachInOrder(list, [&](const ShowObjectC& cue) { WriteCueEntry(cue, n, true); });
-    }
-    m_output->NewLineIfRoom();
-    for (const auto& entry : lists->Lists()) {
-        const int n = static_cast<int>(entry.first);
-        ForEachInOrder(entry.second.get(), [&](const ShowObjectC& cue) { WriteCueEntry(cue, n, false); });
-    }
-}
-
-void ShowReportC::WriteCueEntry(const ShowObjectC& cue, int list, bool contents)
-{
-    const int key = static_cast<int>(cue.GetNumber());
-    if (!m_selection.Includes(ReportSelectionC::KIND_CUES))
-        return;
-    char name[64];
-    std::snprintf(name, sizeof name, "Cue_%d_%d", list, key);
-    double labelColumn = 0;
-    if (contents) {
-        m_output->NewLine();
-        m_output->SetX(m_unitWidth);
-        WriteReportLink(name, TEXT_CUE);
-        labelColumn = m_output->GetX() + m_output->TextWidth(CUE_LABEL_SAMPLE) + m_unitWidth +
-                      ReportTextWidth(TEXT_PART) + m_output->TextWidth(CUE_PART_SAMPLE);
-    } else {
-        m_output->SetFontStyle(ReportBackendC::STYLE_BOLD);
-        m_output->NewLine();
-        WriteReportText(TEXT_CUE);
-        if (m_pdf != nullptr)
-            m_pdf->AddDestination(name);
-    }
-    WriteNumber(key, list, true, true);
-    m_output->SetFontStyle(ReportBackendC::STYLE_REGULAR);
-    if (contents)
-        m_output->SetX(labelColumn);
-    m_output->WriteText(cue.GetLabel());
-    if (!contents)
-        m_output->NewLineIfRoom();
-}
-
 // ---- show control -------------------------------------------------------------------------------
 
 void ShowReportC::WriteShowControlSection()
@@ -430,26 +355,8 @@ void ShowReportC::WritePrintedSections()
         WritePersonalitiesSection();
     if (m_sectionFlags[FLAG_PATCH])
         WritePatchSection();
-    if (m_sectionFlags[FLAG_CUES]) {
-        BeginSection(SectionHeading(SECTION_CUES), 0);
-        if (const CueListsC* lists = m_show->GetCueLists()) {
-            for (const auto& [number, owned] : lists->Lists()) {
-                const int n = static_cast<int>(number);
-                const CueListC* list = owned.get();
-                m_output->SetFontStyle(ReportBackendC::STYLE_BOLD);
-                m_output->NewLine();
-                WriteReportText(TEXT_CUE_LIST);
-                m_output->WriteText(Formatted(" %d ", n));
-                m_output->SetFontStyle(ReportBackendC::STYLE_REGULAR);
-                const char* label = list->GetLabel();
-                if ((label == nullptr || label[0] == '\0') && list->First() != nullptr)
-                    label = list->First()->GetLabel();
-                m_output->WriteText(label);
-                m_output->NewLineIfRoom();
-                ForEachInOrder(list, [&](const ShowObjectC& cue) { WriteCueEntry(cue, n, false); });
-            }
-        }
-    }
+    if (m_sectionFlags[FLAG_CUES])
+        WritePrintedCues();
     // The two-pass kinds in their section order, each a heading and its
     // listing entries.
     for (const KindRowC& row : KIND_ROWS) {
