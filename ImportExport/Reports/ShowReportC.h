@@ -35,6 +35,7 @@ class ReportRangeListC;
 class ReportBackendC;
 class ShowData;
 class ShowObjectC;
+class SubMasterC;
 
 struct ShowReportOptionsC {
     // The program's version text for the header.
@@ -231,6 +232,13 @@ public:
     void WriteMacrosSection();
     void WriteShowControlSection();
 
+    // ---- what the object listings write under their headings ----
+    // "Inhibitive" when it is, then its intensity levels.
+    void WriteSubmasterContents(SubMasterC& submaster);
+    // The channels as ranges ("1>3", "5") from one unit width in, wrapped
+    // before a range that would not fit.
+    void WriteGroupChannels(const ChannelLevelListC& channels);
+
     // ---- the cue listing ----
     // A cue's contents line (with one line per part) or its full listing:
     // number and label, timing, attributes and levels (per part for a
@@ -266,7 +274,7 @@ private:
     struct EntryKindC;
     EntryKindC KindOf(SectionFlag flag) const;
     void WriteTwoPassSection(const EntryKindC& kind);
-    void WriteObjectEntry(const EntryKindC& kind, const ShowObjectC& object, bool contents);
+    void WriteObjectEntry(const EntryKindC& kind, ShowObjectC& object, bool contents);
     void WriteShowControlEntry(const ShowObjectC& list, int listType, bool contents);
     void WritePrintedSections();
     void WritePrintedCues();

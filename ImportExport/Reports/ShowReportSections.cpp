@@ -14,11 +14,15 @@
 #include "ShowDataObjects/Objects/CurveListC.h"
 #include "ShowDataObjects/Objects/EffectListC.h"
 #include "ShowDataObjects/Objects/EventListC.h"
+#include "ShowDataObjects/Objects/GroupC.h"
 #include "ShowDataObjects/Objects/GroupListC.h"
 #include "ShowDataObjects/Objects/MacroListC.h"
+#include "ShowDataObjects/Objects/PaletteC.h"
 #include "ShowDataObjects/Objects/PaletteListC.h"
+#include "ShowDataObjects/Objects/PresetC.h"
 #include "ShowDataObjects/Objects/PresetListC.h"
 #include "ShowDataObjects/Objects/ShowControlListC.h"
+#include "ShowDataObjects/Objects/SubMasterC.h"
 #include "ShowDataObjects/Objects/SubMasterListC.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "ShowDataObjects/ShowData.h"
@@ -36,11 +40,11 @@ constexpr int LIST_TYPE_REAL_TIME_CLOCK = 4;
 
 // How a list is walked: its first object, then the first one whose number
 // is greater than the current one's.
-template <class Visit> void ForEachInOrder(const ShowObjectListC* list, Visit visit)
+template <class Visit> void ForEachInOrder(ShowObjectListC* list, Visit visit)
 {
     if (list == nullptr)
         return;
-    for (const ShowObjectC* object = list->First(); object != nullptr; object = list->FindAfter(object->GetNumber()))
+    for (ShowObjectC* object = list->First(); object != nullptr; object = list->FindAfter(object->GetNumber()))
         visit(*object);
 }
 
@@ -62,7 +66,7 @@ struct ShowReportC::EntryKindC {
     int itemTextId;
     bool fixedPointNumber; // WriteNumber, else " %d "
     const char* sample;    // the width that puts the labels in one column
-    const ShowObjectListC* list;
+    ShowObjectListC* list;
 };
 
 // ---- presence tests ------------------------------------------------------------------------------
@@ -152,12 +156,12 @@ void ShowReportC::WriteTwoPassSection(const EntryKindC& kind)
     BeginSection(kind.headingId, kind.sectionId);
     if (kind.list == nullptr)
         return;
-    ForEachInOrder(kind.list, [&](const ShowObjectC& object) { WriteObjectEntry(kind, object, true); });
+    ForEachInOrder(kind.list, [&](ShowObjectC& object) { WriteObjectEntry(kind, object, true); });
     m_output->NewLineIfRoom();
-    ForEachInOrder(kind.list, [&](const ShowObjectC& object) { WriteObjectEntry(kind, object, false); });
+    ForEachInOrder(kind.list, [&](ShowObjectC& object) { WriteObjectEntry(kind, object, false); });
 }
 
-void ShowReportC::WriteObjectEntry(const EntryKindC& kind, const ShowObjectC& object, bool contents)
+void ShowReportC::WriteObjectEntry(const EntryKindC& kind, ShowObjectC& object, bool contents)
 {
     const int key = static_cast<int>(object.GetNumber());
     if (!m_selection.Includes(kind.kind))
@@ -184,8 +188,28 @@ void ShowReportC::WriteObjectEntry(const EntryKindC& kind, const ShowObjectC& ob
     if (contents)
         m_output->SetX(x0 + m_output->TextWidth(kind.sample));
     m_output->WriteText(object.GetLabel());
-    if (!contents)
-        m_output->NewLineIfRoom();
+    if (contents)
+        return;
+    switch (kind.sectionId) {
+    case SECTION_SUBMASTERS:
+        WriteSubmasterContents(static_cast<SubMasterC&>(object));
+        break;
+    case SECTION_PRESETS:
+        WriteLevels(static_cast<PresetC&>(object).GetLevels(), LEVELS_PRESET, true);
+        break;
+    case SECTION_INTENSITY_PALETTES:
+    case SECTION_FOCUS_PALETTES:
+    case SECTION_COLOR_PALETTES:
+    case SECTION_BEAM_PALETTES:
+        WriteLevels(static_cast<PaletteC&>(object).GetLevels(), LEVELS_PALETTE, true);
+        break;
+    case SECTION_GROUPS:
+        WriteGroupChannels(static_cast<GroupC&>(object).GetChannels());
+        break;
+    default:
+        break;
+    }
+    m_output->NewLineIfRoom();
 }
 
 namespace {
@@ -229,7 +253,7 @@ constexpr KindRowC KIND_ROWS[] = {
 
 ShowReportC::EntryKindC ShowReportC::KindOf(SectionFlag flag) const
 {
-    const ShowObjectListC* list = nullptr;
+    ShowObjectListC* list = nullptr;
     switch (flag) {
     case FLAG_SUBMASTERS:
         list = m_show->GetSubMasterList();
@@ -307,7 +331,7 @@ void ShowReportC::WritePatchSection()
 
 void ShowReportC::WriteShowControlSection()
 {
-    const ShowControlListC* lists = m_show->GetShowControlList();
+    ShowControlListC* lists = m_show->GetShowControlList();
     if (lists == nullptr)
         return;
     BeginSection(SectionHeading(SECTION_SHOW_CONTROL), SECTION_SHOW_CONTROL);
@@ -364,7 +388,7 @@ void ShowReportC::WritePrintedSections()
         if (!m_sectionFlags[row.flag] || kind.list == nullptr)
             continue;
         BeginSection(kind.headingId, 0);
-        ForEachInOrder(kind.list, [&](const ShowObjectC& object) { WriteObjectEntry(kind, object, false); });
+        ForEachInOrder(kind.list, [&](ShowObjectC& object) { WriteObjectEntry(kind, object, false); });
     }
     if (m_sectionFlags[FLAG_SHOW_CONTROL]) {
         BeginSection(SectionHeading(SECTION_SHOW_CONTROL), 0);
