@@ -313,20 +313,6 @@ void ShowReportC::WriteCurvesSection() { WriteTwoPassSection(KindOf(FLAG_CURVES)
 
 void ShowReportC::WriteMacrosSection() { WriteTwoPassSection(KindOf(FLAG_MACROS)); }
 
-// ---- personalities and patch: headings (their listings are their own layouts) -------------------
-
-void ShowReportC::WritePersonalitiesSection()
-{
-    BeginSection(SectionHeading(SECTION_PERSONALITIES), SECTION_PERSONALITIES);
-    m_output->NewLineIfRoom();
-}
-
-void ShowReportC::WritePatchSection()
-{
-    BeginSection(SectionHeading(SECTION_PATCH), SECTION_PATCH);
-    m_output->NewLineIfRoom();
-}
-
 // ---- show control -------------------------------------------------------------------------------
 
 void ShowReportC::WriteShowControlSection()
