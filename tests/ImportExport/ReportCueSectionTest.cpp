@@ -1,4 +1,4 @@
-#include "RecordingBackendC.h"
+#include "PlacingBackendC.h"
 
 #include "ImportExport/Reports/ShowReportC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
@@ -27,19 +27,6 @@ constexpr int REFERENCE_ON = 3;
 constexpr int TARGET_CUE = 1;
 constexpr int TARGET_MACRO = 13;
 constexpr int TARGET_RELAY = 37;
-
-// The recorded texts joined into their lines.
-std::vector<std::string> Lines(const std::vector<std::string>& calls)
-{
-    std::vector<std::string> lines(1);
-    for (const std::string& call : calls) {
-        if (call == "newline")
-            lines.emplace_back();
-        else if (call.rfind("text ", 0) == 0)
-            lines.back() += call.substr(5);
-    }
-    return lines;
-}
 
 bool Has(const std::vector<std::string>& lines, const std::string& line)
 {
@@ -107,7 +94,7 @@ TEST_F(ReportCueSectionTest, CueListingWritesTimingAttributesActionsEffectsAndLe
     Reference(plain, TargetRefC::KIND_FOLLOW_HANG, 0, {}, 65000, true);
 
     report.WriteCuesSection();
-    const std::vector<std::string> lines = Lines(out.calls);
+    const std::vector<std::string> lines = RecordedLines(out.calls);
     for (const char* expected :
          {"Cue List 1 Five", "Cue 1/5 Five", "Times: Up 5 Down 3.5 Focus 5 Color 5 Beam 5 ",
           "Delays: Up 0 Down 0 Focus 0 Color 0 Beam 0 ", "Rate: 50", "Flags: Block Hold", "Link 1/12 ",
@@ -154,7 +141,7 @@ TEST_F(ReportCueSectionTest, MultiPartCueWritesItsLevelsUnderItsParts)
     cue.GetPart(2.0)->SetRate(200); // a part's own rate is not shown: the cue's is
 
     report.WriteCuesSection();
-    const std::vector<std::string> lines = Lines(out.calls);
+    const std::vector<std::string> lines = RecordedLines(out.calls);
     // The empty list label takes the first cue's.
     EXPECT_TRUE(Has(lines, "Cue List 1 Seven"));
     const auto heading = std::find(lines.begin(), lines.end(), "Cue 1/7 Seven");
@@ -188,7 +175,7 @@ TEST_F(ReportCueSectionTest, ExcludedCuesLeaveTheirListLine)
     report.Selection().all = false;
     report.Selection().cues = false;
     report.WriteCuesSection();
-    const std::vector<std::string> lines = Lines(out.calls);
+    const std::vector<std::string> lines = RecordedLines(out.calls);
     EXPECT_TRUE(Has(lines, "Cue List 1 One"));
     EXPECT_TRUE(Has(lines, "Cue List 2 "));
     EXPECT_TRUE(Has(lines, "HTP Indep"));

@@ -1,4 +1,4 @@
-#include "RecordingBackendC.h"
+#include "PlacingBackendC.h"
 
 #include "ImportExport/Reports/ShowReportC.h"
 #include "ShowDataObjects/Core/ChannelLevelC.h"
@@ -20,36 +20,6 @@ constexpr int INTENSITY = 1;
 constexpr int PAN = 2;
 constexpr int TILT = 3;
 constexpr double CHARACTER = RecordingBackendC::CHARACTER_WIDTH;
-
-// Records where each text starts as well.
-class PlacingBackendC : public RecordingBackendC {
-public:
-    using RecordingBackendC::WriteText;
-    void WriteText(const QString& text) override
-    {
-        placed.push_back({GetX(), text.toStdString()});
-        RecordingBackendC::WriteText(text);
-    }
-    struct PlacedC {
-        double x;
-        std::string text;
-    };
-    std::vector<PlacedC> placed;
-
-    // Where the n-th (0-based) text equal to text starts; -1 when absent.
-    double XOf(const std::string& text, int n = 0) const
-    {
-        for (const PlacedC& entry : placed) {
-            if (entry.text == text && n-- == 0)
-                return entry.x;
-        }
-        return -1;
-    }
-    int CountOf(const std::string& text) const
-    {
-        return static_cast<int>(std::count(calls.begin(), calls.end(), "text " + text));
-    }
-};
 
 class ReportLevelListsTest : public ::testing::Test {
 protected:

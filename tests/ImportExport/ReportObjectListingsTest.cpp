@@ -1,4 +1,4 @@
-#include "RecordingBackendC.h"
+#include "PlacingBackendC.h"
 
 #include "ImportExport/Reports/ShowReportC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
@@ -22,46 +22,6 @@ namespace {
 constexpr int INTENSITY = 1;
 constexpr int PAN = 2;
 constexpr int BEAM_PALETTES = 4;
-
-// Records each text with the line it is on and where it starts.
-class PlacingBackendC : public RecordingBackendC {
-public:
-    using RecordingBackendC::WriteText;
-    struct PlacedC {
-        int line;
-        double x;
-        std::string text;
-    };
-    void WriteText(const QString& text) override
-    {
-        placed.push_back({m_line, GetX(), text.toStdString()});
-        RecordingBackendC::WriteText(text);
-    }
-    void NewLine() override
-    {
-        ++m_line;
-        RecordingBackendC::NewLine();
-    }
-    // The texts of one line, joined.
-    std::string LineOf(const std::string& text) const
-    {
-        const auto found = Find(text);
-        std::string line;
-        for (const PlacedC& entry : placed) {
-            if (found != placed.end() && entry.line == found->line)
-                line += entry.text;
-        }
-        return line;
-    }
-    std::vector<PlacedC>::const_iterator Find(const std::string& text) const
-    {
-        return std::find_if(placed.begin(), placed.end(), [&](const PlacedC& entry) { return entry.text == text; });
-    }
-    std::vector<PlacedC> placed;
-
-private:
-    int m_line = 0;
-};
 
 class ReportObjectListingsTest : public ::testing::Test {
 protected:
@@ -128,13 +88,7 @@ TEST_F(ReportObjectListingsTest, SubmasterPresetAndPaletteListings)
     palette.GetLevels().FindEntry(7, PAN, true)->SetLevel(30);
     Print();
 
-    std::vector<std::string> lines(1);
-    for (const std::string& call : out.calls) {
-        if (call == "newline")
-            lines.emplace_back();
-        else
-            lines.back() += call.substr(5);
-    }
+    const std::vector<std::string> lines = RecordedLines(out.calls);
     const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line); };
     // The inhibitive line sits right under the submaster's heading, then
     // its intensity list without a heading of its own.

@@ -1,4 +1,4 @@
-#include "RecordingBackendC.h"
+#include "PlacingBackendC.h"
 
 #include "ImportExport/Reports/ShowReportC.h"
 #include "ShowDataObjects/Fixtures/FixtureDescC.h"
@@ -65,13 +65,7 @@ TEST(ReportRigSections, PersonalitiesAndPatchTables)
     ShowReportC report;
     TabRecordingBackendC out;
     report.BuildPrintout(show, out);
-    std::vector<std::string> lines(1);
-    for (const std::string& call : out.calls) {
-        if (call == "newline")
-            lines.emplace_back();
-        else
-            lines.back() += call.substr(5);
-    }
+    const std::vector<std::string> lines = RecordedLines(out.calls);
     const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line); };
 
     // Only patched personalities, in library order; the model column sits
