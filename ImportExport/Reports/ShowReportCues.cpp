@@ -76,6 +76,15 @@ std::string CueFormatted(const char* format, int first, int second = 0, int thir
     return buffer;
 }
 
+// The time between the two texts.
+std::string TimeText(const char* before, int milliseconds, const char* after = "")
+{
+    std::string text(before);
+    text += FormatReportTime(milliseconds);
+    text += after;
+    return text;
+}
+
 // A list's label, else its first cue's; empty without either.
 const char* CueListLabel(const CueListC& list)
 {
@@ -242,7 +251,7 @@ void ShowReportC::WriteTiming(const PartTimingC& timing, int rate)
             const TimingSlotC* values = timing.GetSlot(slot);
             WriteReportText(CUE_TEXT_FIRST_SLOT + slot - 1);
             const int milliseconds = values == nullptr ? 0 : delays ? values->GetDelay() : values->GetTime();
-            m_output->WriteText(" " + FormatReportTime(milliseconds) + " ");
+            m_output->WriteText(TimeText(" ", milliseconds, " "));
         }
     };
     slots(CUE_TEXT_TIMES, false);
@@ -259,7 +268,7 @@ void ShowReportC::WriteCueAttributes(TargetC& cue)
     const TargetPartC& base = *cue.GetBasePart();
     m_output->NewLine();
     WriteReportText(CUE_TEXT_DURATION);
-    m_output->WriteText(": " + FormatReportTime(base.GetTiming().GetLongest()));
+    m_output->WriteText(TimeText(": ", base.GetTiming().GetLongest()));
 
     const bool blocked = base.GetMode() == TargetPartC::MODE_BLOCKED;
     const bool asserted = base.GetMode() == TargetPartC::MODE_ASSERTED;
@@ -294,7 +303,7 @@ void ShowReportC::WriteCueAttributes(TargetC& cue)
             continue;
         m_output->NewLine();
         WriteReportText(reference->GetFlag() ? CUE_TEXT_HANG : CUE_TEXT_FOLLOW);
-        m_output->WriteText(": " + FormatReportTime(reference->GetValue()));
+        m_output->WriteText(TimeText(": ", reference->GetValue()));
         break;
     }
 
@@ -360,7 +369,7 @@ void ShowReportC::WriteCueActions(const TargetRefListC& references)
             m_output->WriteText(" ");
             m_output->NewLine();
             WriteReportText(reference->GetFlag() ? CUE_TEXT_HANG : CUE_TEXT_FOLLOW);
-            m_output->WriteText(": " + FormatReportTime(reference->GetValue()));
+            m_output->WriteText(TimeText(": ", reference->GetValue()));
         }
     }
 }
