@@ -78,6 +78,7 @@ TEST_F(ReportCueSectionTest, CueListingWritesTimingAttributesActionsEffectsAndLe
     base.SetValue(30000); // curve 3
     cue.SetHold(true);
     cue.SetLink(TObjectId(120000, 1, -1));
+    cue.SetLoopCount(3);
     Reference(cue, TargetRefC::KIND_FOLLOW_HANG, 0, {}, 2500);
     Reference(cue, TargetRefC::KIND_FOLLOW_HANG, 0, {}, 9000, true); // only the first is written
     Reference(cue, REFERENCE_ON, TARGET_CUE, {50000, 1, -1});
@@ -93,10 +94,15 @@ TEST_F(ReportCueSectionTest, CueListingWritesTimingAttributesActionsEffectsAndLe
     TargetC& plain = Cue(6);
     Reference(plain, TargetRefC::KIND_FOLLOW_HANG, 0, {}, 65000, true);
 
+    TargetC& flagged = Cue(8);
+    flagged.GetBasePart()->SetMode(TargetPartC::MODE_ASSERTED);
+    flagged.SetAllFade(true);
+    flagged.GetBasePart()->SetFlagA(true);
+
     report.WriteCuesSection();
     const std::vector<std::string> lines = RecordedLines(out.calls);
     for (const char* expected :
-         {"Cue List 1 Five", "Cue 1/5 Five", "Times: Up 5 Down 3.5 Focus 5 Color 5 Beam 5 ",
+         {"Loop: 3", "Flags: Assert AllFade Mark Off", "Cue List 1 Five", "Cue 1/5 Five", "Times: Up 5 Down 3.5 Focus 5 Color 5 Beam 5 ",
           "Delays: Up 0 Down 0 Focus 0 Color 0 Beam 0 ", "Rate: 50", "Flags: Block Hold", "Link 1/12 ",
           "Follow: 2.5", "Curve: 3", "Run Cue 1/5 ", "Run Cue List 2", "Run Macro 12", "Relay 1/3 On ",
           "Follow: 1.5", "Relay 1/4 Off", "Effects 1 2 5", "Intensity", "1 @FL", "Cue 1/6 ", "Hang: 1:05"})
@@ -113,7 +119,9 @@ TEST_F(ReportCueSectionTest, CueListingWritesTimingAttributesActionsEffectsAndLe
     // Cue 6 has no flags, link, loop, curve or effects.
     const auto six = std::find(lines.begin(), lines.end(), "Cue 1/6 ");
     ASSERT_NE(six, lines.end());
-    const std::vector<std::string> sixLines(six, lines.end());
+    const auto eight = std::find(six, lines.end(), "Cue 1/8 ");
+    ASSERT_NE(eight, lines.end());
+    const std::vector<std::string> sixLines(six, eight);
     for (const char* absent : {"Rate", "Flags", "Link", "Loop", "Curve", "Effects", "Intensity"}) {
         EXPECT_TRUE(std::none_of(sixLines.begin(), sixLines.end(),
                                  [&](const std::string& line) { return line.rfind(absent, 0) == 0; }))
