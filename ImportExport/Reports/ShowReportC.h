@@ -24,12 +24,18 @@
 class ChannelLevelC;
 class ChannelLevelListC;
 class CUUID;
+class CueListC;
+class ParamLevelC;
+class PartTimingC;
+class TargetC;
+class TargetRefListC;
 class FixtureDescC;
 class PdfReportBackendC;
 class ReportRangeListC;
 class ReportBackendC;
 class ShowData;
 class ShowObjectC;
+class SubMasterC;
 
 struct ShowReportOptionsC {
     // The program's version text for the header.
@@ -180,6 +186,39 @@ public:
                            bool includeIntensity);
     const std::vector<int>& GetParameterScratch() const { return m_parameterScratch; }
 
+    // ---- level lists ----
+    // What a level list belongs to; only cues change the layout.
+    enum LevelListKind {
+        LEVELS_CUE = 1,
+        LEVELS_SUBMASTER = 2,
+        LEVELS_PALETTE = 3,
+        LEVELS_PRESET = 4,
+    };
+    // The part filter that takes the levels of every part.
+    static constexpr int ALL_PARTS = -1;
+    // One channel's column of the parameter table.
+    struct LevelColumnC {
+        double labelWidth = 0;
+        double columnWidth = 0;
+        int channel = 0;
+    };
+    // The text of one level: a palette or preset reference ("FP5",
+    // "PRm3.25"), a percent of output ("@FL", "@m50", "@ 5") or the raw value.
+    QString FormatLevel(const ChannelLevelC& record, const ParamLevelC& level, bool asPercent);
+    // The intensity levels of the zero-terminated channels (null: nothing)
+    // as "channel level" pairs in columns of one width, wrapped at the page;
+    // part < 0 takes every part.
+    void WriteIntensityLevels(const ChannelLevelListC& list, int kind, const int* channels, int part);
+    // Measures count columns for the first count channels of the list.
+    void MeasureParameterColumns(LevelColumnC* columns, const ChannelLevelListC& list, const int* channels, int part,
+                                 int count, bool isCue);
+    // The table of the channels' parameter levels, in blocks of columns
+    // that fit the usable width (a block takes at least one column); a cue's
+    // table leaves intensity out and adds its delay, time and mark rows.
+    void WriteParameterLevels(const ChannelLevelListC& list, int kind, const int* channels, int part);
+    // The whole list: intensity list unless skipped, then the table.
+    void WriteLevels(ChannelLevelListC& list, int kind, bool skipIntensity);
+
     // ---- the PDF sections ----
     void WritePersonalitiesSection();
     void WritePatchSection();
@@ -193,6 +232,27 @@ public:
     void WriteMacrosSection();
     void WriteShowControlSection();
 
+    // ---- what the object listings write under their headings ----
+    // "Inhibitive" when it is, then its intensity levels.
+    void WriteSubmasterContents(SubMasterC& submaster);
+    // The channels as ranges ("1>3", "5") from one unit width in, wrapped
+    // before a range that would not fit.
+    void WriteGroupChannels(const ChannelLevelListC& channels);
+
+    // ---- the cue listing ----
+    // A cue's contents line (with one line per part) or its full listing:
+    // number and label, timing, attributes and levels (per part for a
+    // multi-part cue).
+    void WriteCueEntry(TargetC& cue, int list, bool contents);
+    // The "Times" and "Delays" lines of the five slots; a "Rate" line when
+    // the rate is not 100.
+    void WriteTiming(const PartTimingC& timing, int rate);
+    // Duration, flags, link, follow or hang, loop, curve, actions, effects.
+    void WriteCueAttributes(TargetC& cue);
+    // The run and relay actions of the references, each with its own
+    // follow or hang time.
+    void WriteCueActions(const TargetRefListC& references);
+
     // ---- what a test reads back ----
     int GetParameterCount() const { return static_cast<int>(m_parameters.size()); }
     const ParamEntryC& GetParameter(int number) const { return m_parameters[static_cast<std::size_t>(number)]; }
@@ -204,6 +264,9 @@ public:
     bool GetSectionFlag(SectionFlag flag) const { return m_sectionFlags[flag]; }
     double GetUnitWidth() const { return m_unitWidth; }
     double GetUsableWidth() const { return m_usableWidth; }
+    // A run sets the usable width from its page; a section printer called
+    // on its own (SetOutput) needs it set.
+    void SetUsableWidth(double width) { m_usableWidth = width; }
     double GetGraphUnit() const { return m_graphUnit; }
 
 private:
@@ -211,10 +274,15 @@ private:
     struct EntryKindC;
     EntryKindC KindOf(SectionFlag flag) const;
     void WriteTwoPassSection(const EntryKindC& kind);
-    void WriteObjectEntry(const EntryKindC& kind, const ShowObjectC& object, bool contents);
-    void WriteCueEntry(const ShowObjectC& cue, int list, bool contents);
+    void WriteObjectEntry(const EntryKindC& kind, ShowObjectC& object, bool contents);
     void WriteShowControlEntry(const ShowObjectC& list, int listType, bool contents);
     void WritePrintedSections();
+    void WritePrintedCues();
+    // The contents line of a cue list: number, label (its first cue's when
+    // empty) and its HTP and independent flags.
+    void WriteCueListLine(CueListC& list, int number);
+    // The list's cues in ascending number.
+    static void ForEachCue(CueListC& list, const std::function<void(TargetC&)>& visit);
 
     ShowReportOptionsC m_options;
     ReportSelectionC m_selection;

@@ -14,11 +14,15 @@
 #include "ShowDataObjects/Objects/CurveListC.h"
 #include "ShowDataObjects/Objects/EffectListC.h"
 #include "ShowDataObjects/Objects/EventListC.h"
+#include "ShowDataObjects/Objects/GroupC.h"
 #include "ShowDataObjects/Objects/GroupListC.h"
 #include "ShowDataObjects/Objects/MacroListC.h"
+#include "ShowDataObjects/Objects/PaletteC.h"
 #include "ShowDataObjects/Objects/PaletteListC.h"
+#include "ShowDataObjects/Objects/PresetC.h"
 #include "ShowDataObjects/Objects/PresetListC.h"
 #include "ShowDataObjects/Objects/ShowControlListC.h"
+#include "ShowDataObjects/Objects/SubMasterC.h"
 #include "ShowDataObjects/Objects/SubMasterListC.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "ShowDataObjects/ShowData.h"
@@ -28,26 +32,19 @@
 namespace {
 
 // Report text ids the sections use.
-constexpr int TEXT_CUE_LIST = 16;
-constexpr int TEXT_CUE = 17;
-constexpr int TEXT_HTP = 34;
-constexpr int TEXT_INDEPENDENT = 35;
-constexpr int TEXT_PART = 36;
 constexpr int TEXT_TIME_CODE_LIST = 129;
 constexpr int TEXT_ANALOG_INPUT_LIST = 130;
 constexpr int TEXT_REAL_TIME_CLOCK_LIST = 131;
 constexpr int LIST_TYPE_ANALOG = 3;
 constexpr int LIST_TYPE_REAL_TIME_CLOCK = 4;
-constexpr const char* CUE_LABEL_SAMPLE = " 99/999.99x";
-constexpr const char* CUE_PART_SAMPLE = " 99 ";
 
 // How a list is walked: its first object, then the first one whose number
 // is greater than the current one's.
-template <class Visit> void ForEachInOrder(const ShowObjectListC* list, Visit visit)
+template <class Visit> void ForEachInOrder(ShowObjectListC* list, Visit visit)
 {
     if (list == nullptr)
         return;
-    for (const ShowObjectC* object = list->First(); object != nullptr; object = list->FindAfter(object->GetNumber()))
+    for (ShowObjectC* object = list->First(); object != nullptr; object = list->FindAfter(object->GetNumber()))
         visit(*object);
 }
 
@@ -69,7 +66,7 @@ struct ShowReportC::EntryKindC {
     int itemTextId;
     bool fixedPointNumber; // WriteNumber, else " %d "
     const char* sample;    // the width that puts the labels in one column
-    const ShowObjectListC* list;
+    ShowObjectListC* list;
 };
 
 // ---- presence tests ------------------------------------------------------------------------------
@@ -159,12 +156,12 @@ void ShowReportC::WriteTwoPassSection(const EntryKindC& kind)
     BeginSection(kind.headingId, kind.sectionId);
     if (kind.list == nullptr)
         return;
-    ForEachInOrder(kind.list, [&](const ShowObjectC& object) { WriteObjectEntry(kind, object, true); });
+    ForEachInOrder(kind.list, [&](ShowObjectC& object) { WriteObjectEntry(kind, object, true); });
     m_output->NewLineIfRoom();
-    ForEachInOrder(kind.list, [&](const ShowObjectC& object) { WriteObjectEntry(kind, object, false); });
+    ForEachInOrder(kind.list, [&](ShowObjectC& object) { WriteObjectEntry(kind, object, false); });
 }
 
-void ShowReportC::WriteObjectEntry(const EntryKindC& kind, const ShowObjectC& object, bool contents)
+void ShowReportC::WriteObjectEntry(const EntryKindC& kind, ShowObjectC& object, bool contents)
 {
     const int key = static_cast<int>(object.GetNumber());
     if (!m_selection.Includes(kind.kind))
@@ -191,8 +188,28 @@ void ShowReportC::WriteObjectEntry(const EntryKindC& kind, const ShowObjectC& ob
     if (contents)
         m_output->SetX(x0 + m_output->TextWidth(kind.sample));
     m_output->WriteText(object.GetLabel());
-    if (!contents)
-        m_output->NewLineIfRoom();
+    if (contents)
+        return;
+    switch (kind.sectionId) {
+    case SECTION_SUBMASTERS:
+        WriteSubmasterContents(static_cast<SubMasterC&>(object));
+        break;
+    case SECTION_PRESETS:
+        WriteLevels(static_cast<PresetC&>(object).GetLevels(), LEVELS_PRESET, true);
+        break;
+    case SECTION_INTENSITY_PALETTES:
+    case SECTION_FOCUS_PALETTES:
+    case SECTION_COLOR_PALETTES:
+    case SECTION_BEAM_PALETTES:
+        WriteLevels(static_cast<PaletteC&>(object).GetLevels(), LEVELS_PALETTE, true);
+        break;
+    case SECTION_GROUPS:
+        WriteGroupChannels(static_cast<GroupC&>(object).GetChannels());
+        break;
+    default:
+        break;
+    }
+    m_output->NewLineIfRoom();
 }
 
 namespace {
@@ -236,7 +253,7 @@ constexpr KindRowC KIND_ROWS[] = {
 
 ShowReportC::EntryKindC ShowReportC::KindOf(SectionFlag flag) const
 {
-    const ShowObjectListC* list = nullptr;
+    ShowObjectListC* list = nullptr;
     switch (flag) {
     case FLAG_SUBMASTERS:
         list = m_show->GetSubMasterList();
@@ -296,93 +313,11 @@ void ShowReportC::WriteCurvesSection() { WriteTwoPassSection(KindOf(FLAG_CURVES)
 
 void ShowReportC::WriteMacrosSection() { WriteTwoPassSection(KindOf(FLAG_MACROS)); }
 
-// ---- personalities and patch: headings (their listings are their own layouts) -------------------
-
-void ShowReportC::WritePersonalitiesSection()
-{
-    BeginSection(SectionHeading(SECTION_PERSONALITIES), SECTION_PERSONALITIES);
-    m_output->NewLineIfRoom();
-}
-
-void ShowReportC::WritePatchSection()
-{
-    BeginSection(SectionHeading(SECTION_PATCH), SECTION_PATCH);
-    m_output->NewLineIfRoom();
-}
-
-// ---- cues ---------------------------------------------------------------------------------------
-
-void ShowReportC::WriteCuesSection()
-{
-    BeginSection(SectionHeading(SECTION_CUES), SECTION_CUES);
-    const CueListsC* lists = m_show->GetCueLists();
-    if (lists == nullptr)
-        return;
-    for (const auto& [number, owned] : lists->Lists()) {
-        const int n = static_cast<int>(number);
-        const CueListC* list = owned.get();
-        m_output->SetFontStyle(ReportBackendC::STYLE_BOLD);
-        m_output->NewLine();
-        WriteReportText(TEXT_CUE_LIST);
-        m_output->SetFontStyle(ReportBackendC::STYLE_REGULAR);
-        m_output->WriteText(Formatted(" %d ", n));
-        const char* label = list->GetLabel();
-        if ((label == nullptr || label[0] == '\0') && list->First() != nullptr)
-            label = list->First()->GetLabel();
-        m_output->WriteText(label);
-        if (list->IsHTP() || list->IsIndependent()) {
-            m_output->NewLine();
-            if (list->IsHTP())
-                WriteReportText(TEXT_HTP);
-            if (list->IsHTP() && list->IsIndependent())
-                m_output->WriteText(" ");
-            if (list->IsIndependent())
-                WriteReportText(TEXT_INDEPENDENT);
-        }
-        ForEachInOrder(list, [&](const ShowObjectC& cue) { WriteCueEntry(cue, n, true); });
-    }
-    m_output->NewLineIfRoom();
-    for (const auto& entry : lists->Lists()) {
-        const int n = static_cast<int>(entry.first);
-        ForEachInOrder(entry.second.get(), [&](const ShowObjectC& cue) { WriteCueEntry(cue, n, false); });
-    }
-}
-
-void ShowReportC::WriteCueEntry(const ShowObjectC& cue, int list, bool contents)
-{
-    const int key = static_cast<int>(cue.GetNumber());
-    if (!m_selection.Includes(ReportSelectionC::KIND_CUES))
-        return;
-    char name[64];
-    std::snprintf(name, sizeof name, "Cue_%d_%d", list, key);
-    double labelColumn = 0;
-    if (contents) {
-        m_output->NewLine();
-        m_output->SetX(m_unitWidth);
-        WriteReportLink(name, TEXT_CUE);
-        labelColumn = m_output->GetX() + m_output->TextWidth(CUE_LABEL_SAMPLE) + m_unitWidth +
-                      ReportTextWidth(TEXT_PART) + m_output->TextWidth(CUE_PART_SAMPLE);
-    } else {
-        m_output->SetFontStyle(ReportBackendC::STYLE_BOLD);
-        m_output->NewLine();
-        WriteReportText(TEXT_CUE);
-        if (m_pdf != nullptr)
-            m_pdf->AddDestination(name);
-    }
-    WriteNumber(key, list, true, true);
-    m_output->SetFontStyle(ReportBackendC::STYLE_REGULAR);
-    if (contents)
-        m_output->SetX(labelColumn);
-    m_output->WriteText(cue.GetLabel());
-    if (!contents)
-        m_output->NewLineIfRoom();
-}
-
 // ---- show control -------------------------------------------------------------------------------
 
 void ShowReportC::WriteShowControlSection()
 {
-    const ShowControlListC* lists = m_show->GetShowControlList();
+    ShowControlListC* lists = m_show->GetShowControlList();
     if (lists == nullptr)
         return;
     BeginSection(SectionHeading(SECTION_SHOW_CONTROL), SECTION_SHOW_CONTROL);
@@ -430,26 +365,8 @@ void ShowReportC::WritePrintedSections()
         WritePersonalitiesSection();
     if (m_sectionFlags[FLAG_PATCH])
         WritePatchSection();
-    if (m_sectionFlags[FLAG_CUES]) {
-        BeginSection(SectionHeading(SECTION_CUES), 0);
-        if (const CueListsC* lists = m_show->GetCueLists()) {
-            for (const auto& [number, owned] : lists->Lists()) {
-                const int n = static_cast<int>(number);
-                const CueListC* list = owned.get();
-                m_output->SetFontStyle(ReportBackendC::STYLE_BOLD);
-                m_output->NewLine();
-                WriteReportText(TEXT_CUE_LIST);
-                m_output->WriteText(Formatted(" %d ", n));
-                m_output->SetFontStyle(ReportBackendC::STYLE_REGULAR);
-                const char* label = list->GetLabel();
-                if ((label == nullptr || label[0] == '\0') && list->First() != nullptr)
-                    label = list->First()->GetLabel();
-                m_output->WriteText(label);
-                m_output->NewLineIfRoom();
-                ForEachInOrder(list, [&](const ShowObjectC& cue) { WriteCueEntry(cue, n, false); });
-            }
-        }
-    }
+    if (m_sectionFlags[FLAG_CUES])
+        WritePrintedCues();
     // The two-pass kinds in their section order, each a heading and its
     // listing entries.
     for (const KindRowC& row : KIND_ROWS) {
@@ -457,7 +374,7 @@ void ShowReportC::WritePrintedSections()
         if (!m_sectionFlags[row.flag] || kind.list == nullptr)
             continue;
         BeginSection(kind.headingId, 0);
-        ForEachInOrder(kind.list, [&](const ShowObjectC& object) { WriteObjectEntry(kind, object, false); });
+        ForEachInOrder(kind.list, [&](ShowObjectC& object) { WriteObjectEntry(kind, object, false); });
     }
     if (m_sectionFlags[FLAG_SHOW_CONTROL]) {
         BeginSection(SectionHeading(SECTION_SHOW_CONTROL), 0);
