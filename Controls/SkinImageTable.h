@@ -19,7 +19,7 @@ struct SkinImageEntryC {
     bool magentaMask; // pixels of RGB 255, 0, 255 are transparent
 };
 
-inline constexpr std::array<SkinImageEntryC, 40> kSkinImages = {{
+inline constexpr std::array<SkinImageEntryC, 41> kSkinImages = {{
     {"gridspreadsheet/header.png", 24, 20, 1, 4, 4, 4, 4, false},    // column header cell
     {"scrollbarcontrol/sb_vert0.png", 8, 4, 2, 1, 1, 1, 1, false},    // first button face
     {"scrollbarcontrol/sb_vert1.png", 8, 4, 2, 1, 1, 1, 1, false},    // second button face
@@ -66,4 +66,6 @@ inline constexpr std::array<SkinImageEntryC, 40> kSkinImages = {{
     {"tabcontroldci/tc_frmitem.png", 96, 24, 3, 15, 15, 0, 0, true},
     {"tabcontroldci/tc_scrollbtn.png", 32, 32, 1, 0, 0, 0, 0, false},
     {"tabcontroldci/tc_scrollglyphs.png", 20, 9, 4, 0, 0, 0, 0, false},
+    // The drag wheel: seven positions of a ribbed wheel turning.
+    {"scrollercontrol/scroller.png", 140, 80, 7, 0, 0, 0, 0, false},
 }};

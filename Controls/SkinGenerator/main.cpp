@@ -18,6 +18,7 @@
 #include <QString>
 #include <QTextStream>
 
+#include <cmath>
 #include <cstdio>
 
 // The soft-select button: four sets of 16 x 16 corners, each a quadrant of
@@ -284,8 +285,52 @@ void DrawHeader(QPainter& p, const QRect& frame)
     p.drawLine(frame.topRight(), frame.bottomRight());
 }
 
+// The drag wheel: a ribbed cylinder seen from the front, one frame per
+// seventh of the rib spacing, so that stepping through the frames turns it.
+QImage DrawScroller(const SkinImageEntryC& entry)
+{
+    constexpr int kRibs = 10;
+    constexpr double kPi = 3.14159265358979323846;
+    QImage image(entry.width, entry.height, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    const int frameWidth = entry.width / entry.frames;
+    const double radius = entry.height / 2.0 - 1.0;
+    const double centre = entry.height / 2.0;
+    const double ribAngle = 2.0 * kPi / kRibs;
+    for (int frame = 0; frame < entry.frames; ++frame) {
+        const QRect body(frame * frameWidth + 2, 0, frameWidth - 4, entry.height);
+        QLinearGradient shade(0, 0, 0, entry.height);
+        shade.setColorAt(0.0, QColor(10, 12, 16));
+        shade.setColorAt(0.5, QColor(70, 74, 88));
+        shade.setColorAt(1.0, QColor(10, 12, 16));
+        p.fillRect(body, shade);
+        // A frame further on shows the ribs moved up by a seventh of a rib.
+        const double phase = ribAngle * frame / entry.frames;
+        for (int rib = 0; rib < kRibs; ++rib) {
+            const double angle = rib * ribAngle + phase;
+            if (std::cos(angle) <= 0.1) {
+                continue; // on the far side of the wheel
+            }
+            const int y = int(centre - radius * std::sin(angle));
+            const int light = int(40 + 90 * std::cos(angle));
+            p.setPen(QColor(light, light, light + 10));
+            p.drawLine(body.left() + 1, y, body.right() - 1, y);
+            p.setPen(QColor(5, 6, 8));
+            p.drawLine(body.left() + 1, y + 1, body.right() - 1, y + 1);
+        }
+        p.setPen(kFrame);
+        p.drawLine(body.topLeft(), body.bottomLeft());
+        p.drawLine(body.topRight(), body.bottomRight());
+    }
+    return image;
+}
+
 QImage DrawImage(const SkinImageEntryC& entry)
 {
+    if (entry.path == "scrollercontrol/scroller.png") {
+        return DrawScroller(entry);
+    }
     const QString path = QString::fromLatin1(entry.path.data(), int(entry.path.size()));
     if (QImage own = DrawButtonOrTabSkin(path, entry); !own.isNull()) {
         return own;
