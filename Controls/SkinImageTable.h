@@ -19,7 +19,7 @@ struct SkinImageEntryC {
     bool magentaMask; // pixels of RGB 255, 0, 255 are transparent
 };
 
-inline constexpr std::array<SkinImageEntryC, 41> kSkinImages = {{
+inline constexpr std::array<SkinImageEntryC, 44> kSkinImages = {{
     {"gridspreadsheet/header.png", 24, 20, 1, 4, 4, 4, 4, false},    // column header cell
     {"scrollbarcontrol/sb_vert0.png", 8, 4, 2, 1, 1, 1, 1, false},    // first button face
     {"scrollbarcontrol/sb_vert1.png", 8, 4, 2, 1, 1, 1, 1, false},    // second button face
@@ -68,4 +68,8 @@ inline constexpr std::array<SkinImageEntryC, 41> kSkinImages = {{
     {"tabcontroldci/tc_scrollglyphs.png", 20, 9, 4, 0, 0, 0, 0, false},
     // The drag wheel: seven positions of a ribbed wheel turning.
     {"scrollercontrol/scroller.png", 140, 80, 7, 0, 0, 0, 0, false},
+    // The slider's button icons and its handle.
+    {"slidercontrol/uparrow.png", 120, 50, 1, 0, 0, 0, 0, false},
+    {"slidercontrol/downarrow.png", 120, 50, 1, 0, 0, 0, 0, false},
+    {"slidercontrol/handle.png", 144, 40, 1, 0, 0, 0, 0, false},
 }};

@@ -15,6 +15,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QString>
 #include <QTextStream>
 
@@ -326,8 +327,47 @@ QImage DrawScroller(const SkinImageEntryC& entry)
     return image;
 }
 
+// The slider's button icons (a light arrow on a transparent ground) and its
+// handle (a bevelled grey cap with an amber index line at both sides).
+QImage DrawSliderImage(const SkinImageEntryC& entry)
+{
+    QImage image(entry.width, entry.height, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const double w = entry.width;
+    const double h = entry.height;
+    if (entry.path == "slidercontrol/handle.png") {
+        const QRectF cap(1, 1, w - 2, h - 2);
+        QLinearGradient shade(0, 0, 0, h);
+        shade.setColorAt(0.0, QColor(120, 116, 132));
+        shade.setColorAt(0.45, QColor(70, 68, 82));
+        shade.setColorAt(0.55, QColor(60, 58, 72));
+        shade.setColorAt(1.0, QColor(34, 34, 44));
+        p.setPen(QPen(QColor(150, 146, 160), 1.5));
+        p.setBrush(shade);
+        p.drawRoundedRect(cap, 5, 5);
+        // The index line stops short of the middle, where the value is written.
+        p.setPen(QPen(kAmber, 2));
+        p.drawLine(QPointF(6, h / 2), QPointF(w * 0.22, h / 2));
+        p.drawLine(QPointF(w * 0.78, h / 2), QPointF(w - 6, h / 2));
+        return image;
+    }
+    const bool up = entry.path == "slidercontrol/uparrow.png";
+    const double tipY = up ? h * 0.2 : h * 0.8;
+    const double baseY = up ? h * 0.8 : h * 0.2;
+    const QPolygonF arrow{{w / 2, tipY}, {w / 2 - h * 0.6, baseY}, {w / 2 + h * 0.6, baseY}};
+    p.setPen(Qt::NoPen);
+    p.setBrush(kText);
+    p.drawPolygon(arrow);
+    return image;
+}
+
 QImage DrawImage(const SkinImageEntryC& entry)
 {
+    if (entry.path.starts_with("slidercontrol/")) {
+        return DrawSliderImage(entry);
+    }
     if (entry.path == "scrollercontrol/scroller.png") {
         return DrawScroller(entry);
     }
