@@ -10,12 +10,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QRegularExpression>
 #include <QString>
 #include <QTextStream>
 
@@ -363,6 +365,72 @@ QImage DrawSliderImage(const SkinImageEntryC& entry)
     return image;
 }
 
+// The pill bars of the fader strips and the timeline: 50 x 50 ends of a
+// horizontal bar on a transparent ground. Rows 8 to 41 are the body (a
+// light rim on top, the colour, a dark rim below), so that column 48 of
+// every left end is a clean cross-section. A hollowed end has a round bite
+// taken out of it and a connector stub at mid-height pointing outwards.
+QImage DrawTimelineImage(const QString& path)
+{
+    constexpr int kSize = 50;
+    constexpr int kTop = 8;
+    constexpr int kBottom = 41;
+    constexpr double kRadius = (kBottom - kTop + 1) / 2.0;
+    QImage image(kSize, kSize, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QString name = QFileInfo(path).baseName();
+    if (name == "connector") {
+        p.fillRect(QRect(0, 22, 3, 6), QColor(150, 146, 160));
+        return image;
+    }
+    QColor body(180, 0, 0);
+    QColor rim = body.lighter(150);
+    QColor shadow = body.darker(200);
+    if (name.startsWith("complete")) {
+        body = kAmber;
+        rim = body.lighter(140);
+        shadow = body.darker(200);
+    } else if (name.startsWith("inactive")) {
+        body = Qt::black;
+        rim = QColor(130, 130, 140);
+        shadow = QColor(90, 90, 100);
+    }
+    const int sideAt = name.indexOf(QRegularExpression("[lr](normal|follow|hang)$"));
+    const bool right = name.at(sideAt) == 'r';
+    const QString shape = name.mid(sideAt + 1);
+    const bool hollow = (!right && shape == "follow") || (right && shape == "hang");
+    // Drawn as a left end; a right end is its mirror image.
+    QPainterPath bar;
+    if (hollow) {
+        bar.addRect(QRectF(6, kTop, kSize - 6, kBottom - kTop + 1));
+        QPainterPath bite;
+        bite.addEllipse(QPointF(6, (kTop + kBottom + 1) / 2.0), kRadius * 0.7, kRadius * 0.7);
+        bar = bar.subtracted(bite);
+    } else {
+        bar.addRoundedRect(QRectF(4, kTop, kSize + 2 * kRadius, kBottom - kTop + 1), kRadius, kRadius);
+    }
+    p.setClipPath(bar);
+    QLinearGradient shade(0, kTop, 0, kBottom + 1);
+    shade.setColorAt(0.0, rim);
+    shade.setColorAt(0.12, body);
+    shade.setColorAt(0.88, body);
+    shade.setColorAt(1.0, shadow);
+    p.fillRect(QRect(0, kTop, kSize, kBottom - kTop + 1), shade);
+    p.setClipping(false);
+    if (name.startsWith("inactive")) {
+        p.setPen(QPen(rim, 1.0));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(bar);
+    }
+    if (hollow) {
+        p.fillRect(QRectF(0, (kTop + kBottom + 1) / 2.0 - 3, 8, 6), QColor(150, 146, 160));
+    }
+    p.end();
+    return right ? image.mirrored(true, false) : image;
+}
+
 QImage DrawImage(const SkinImageEntryC& entry)
 {
     if (entry.path.starts_with("slidercontrol/")) {
@@ -372,6 +440,9 @@ QImage DrawImage(const SkinImageEntryC& entry)
         return DrawScroller(entry);
     }
     const QString path = QString::fromLatin1(entry.path.data(), int(entry.path.size()));
+    if (entry.path.starts_with("timeline/")) {
+        return DrawTimelineImage(path);
+    }
     if (QImage own = DrawButtonOrTabSkin(path, entry); !own.isNull()) {
         return own;
     }
