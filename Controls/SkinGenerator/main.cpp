@@ -376,15 +376,18 @@ QImage DrawTimelineImage(const QString& path)
     constexpr int kTop = 8;
     constexpr int kBottom = 41;
     constexpr double kRadius = (kBottom - kTop + 1) / 2.0;
+    const QString name = QFileInfo(path).baseName();
+    if (name == "connector") {
+        constexpr int kConnectorWidth = 3;
+        QImage connector(kConnectorWidth, kSize, QImage::Format_ARGB32);
+        connector.fill(Qt::transparent);
+        QPainter(&connector).fillRect(QRect(0, 22, kConnectorWidth, 6), QColor(150, 146, 160));
+        return connector;
+    }
     QImage image(kSize, kSize, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
-    const QString name = QFileInfo(path).baseName();
-    if (name == "connector") {
-        p.fillRect(QRect(0, 22, 3, 6), QColor(150, 146, 160));
-        return image;
-    }
     QColor body(180, 0, 0);
     QColor rim = body.lighter(150);
     QColor shadow = body.darker(200);

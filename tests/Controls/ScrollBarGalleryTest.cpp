@@ -3,12 +3,12 @@
 // enlargement scrollbars-x4.png) to look at: vertical bars at the top, the
 // middle and the end of a range, with a held button, a held thumb and an
 // empty list; short and tiny bars; horizontal bars; the size grip.
+#include "GallerySupport.h"
 #include "QtAppFixture.h"
 
 #include "Controls/ControlsPalette.h"
 #include "Controls/QScrollBarControl.h"
 
-#include <QDir>
 #include <QTest>
 
 #include <memory>
@@ -23,11 +23,7 @@ class ScrollBarGallery : public QtAppFixture {};
 TEST_F(ScrollBarGallery, SizesAndStates)
 {
     QWidget window;
-    window.resize(420, 240);
-    window.setAutoFillBackground(true);
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, ControlsPalette::kGround);
-    window.setPalette(palette);
+    PrepareGalleryWindow(window, {420, 240}, ControlsPalette::kGround);
     std::vector<std::unique_ptr<S>> bars;
     auto add = [&](int style, QRect geometry, int maximum, int value) -> S& {
         bars.push_back(std::make_unique<S>(&window));
@@ -62,10 +58,9 @@ TEST_F(ScrollBarGallery, SizesAndStates)
     ASSERT_EQ(heldThumb.PressedPart(), S::Thumb);
     ASSERT_EQ(heldTrack.PressedPart(), S::TrackAfter);
 
-    QDir().mkpath(VEK_GALLERY_DIR);
     const QImage shot = window.grab().toImage();
-    ASSERT_TRUE(shot.save(QString(VEK_GALLERY_DIR) + "/scrollbars.png"));
-    ASSERT_TRUE(shot.copy(0, 0, 420, 240).scaled(1680, 960).save(QString(VEK_GALLERY_DIR) + "/scrollbars-x4.png"));
+    SaveGalleryShot(shot, "scrollbars.png");
+    SaveGalleryShot(shot, "scrollbars-x4.png", 4);
     // The held button shows its pressed face, unlike the same button at rest.
     const QPoint inHeld = heldButton.geometry().topLeft() + heldButton.PartRect(S::SecondButton).topLeft() + QPoint(1, 1);
     const QPoint inRest = bars[0]->geometry().topLeft() + bars[0]->PartRect(S::SecondButton).topLeft() + QPoint(1, 1);

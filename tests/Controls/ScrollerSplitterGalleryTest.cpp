@@ -1,13 +1,13 @@
 // Renders drag wheels in several positions and splitters (stacked, side by
 // side in the middle of a drag, one side empty) and writes the picture to
 // the build tree (gallery/scroller-splitter.png) to look at.
+#include "GallerySupport.h"
 #include "QtAppFixture.h"
 
 #include "Controls/ControlsPalette.h"
 #include "Controls/QScrollerControl.h"
 #include "Controls/QSplitterControl.h"
 
-#include <QDir>
 #include <QTest>
 
 namespace {
@@ -19,21 +19,14 @@ class ScrollerSplitterGallery : public QtAppFixture {};
 QWidget* Pane(QWidget* parent, const QColor& colour)
 {
     QWidget* pane = new QWidget(parent);
-    pane->setAutoFillBackground(true);
-    QPalette palette = pane->palette();
-    palette.setColor(QPalette::Window, colour);
-    pane->setPalette(palette);
+    PrepareGalleryWindow(*pane, {1, 1}, colour);
     return pane;
 }
 
 TEST_F(ScrollerSplitterGallery, WheelsAndSplitters)
 {
     QWidget window;
-    window.resize(560, 260);
-    window.setAutoFillBackground(true);
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, kGround);
-    window.setPalette(palette);
+    PrepareGalleryWindow(window, {560, 260}, kGround);
 
     QScrollerControl* wheels[4];
     for (int i = 0; i < 4; ++i) {
@@ -78,10 +71,9 @@ TEST_F(ScrollerSplitterGallery, WheelsAndSplitters)
     QTest::mouseMove(&sideBySide, QPoint(80, 100));
     ASSERT_TRUE(sideBySide.IsDragging());
 
-    QDir().mkpath(VEK_GALLERY_DIR);
     const QImage shot = window.grab().toImage();
-    ASSERT_TRUE(shot.save(QString(VEK_GALLERY_DIR) + "/scroller-splitter.png"));
-    ASSERT_TRUE(shot.copy(0, 0, 140, 260).scaled(420, 780).save(QString(VEK_GALLERY_DIR) + "/scroller-x3.png"));
+    SaveGalleryShot(shot, "scroller-splitter.png");
+    SaveGalleryShot(shot.copy(0, 0, 140, 260), "scroller-x3.png", 3);
     // The stacked bar's inner part is in the bar colour, its ends in the ground.
     const QRect bar = stacked.BarRect().translated(stacked.pos());
     EXPECT_EQ(shot.pixelColor(bar.center()), kFrame);

@@ -2,7 +2,6 @@
 
 #include "Controls/SliderControlC.h"
 
-#include <QDir>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>

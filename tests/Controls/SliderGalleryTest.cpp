@@ -1,11 +1,11 @@
 // Renders sliders (percent at rest, an offset range with ticks every 25, a
 // narrow one without ticks, one without its value text) and writes the
 // picture to the build tree (gallery/sliders.png) to look at.
+#include "GallerySupport.h"
 #include "QtAppFixture.h"
 
 #include "Controls/SliderControlC.h"
 
-#include <QDir>
 
 namespace {
 
@@ -14,11 +14,7 @@ class SliderGallery : public QtAppFixture {};
 TEST_F(SliderGallery, Looks)
 {
     QWidget window;
-    window.resize(330, 360);
-    window.setAutoFillBackground(true);
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    window.setPalette(palette);
+    PrepareGalleryWindow(window, {330, 360}, Qt::black);
     SliderControlC percent(&window);
     percent.setGeometry(10, 10, 70, 340);
     percent.SetPosition(75);
@@ -41,9 +37,8 @@ TEST_F(SliderGallery, Looks)
     plain.SetPosition(0);
     window.show();
     QApplication::processEvents();
-    QDir().mkpath(VEK_GALLERY_DIR);
     const QImage shot = window.grab().toImage();
-    ASSERT_TRUE(shot.save(QString(VEK_GALLERY_DIR) + "/sliders.png"));
+    SaveGalleryShot(shot, "sliders.png");
     // Above the handle the upper colour, below it the filled lower colour.
     const QPoint at = percent.pos() + QPoint(35, 0);
     EXPECT_EQ(shot.pixelColor(at + QPoint(0, percent.GetHandleRect().top() - 10)), percent.m_upperColor);

@@ -2,11 +2,11 @@
 // of 76 x 36, compact strips of 150 x 36) and writes the picture, with a
 // four-times enlargement, to the build tree (gallery/strips.png,
 // strips-x4.png) to look at.
+#include "GallerySupport.h"
 #include "QtAppFixture.h"
 
 #include "Controls/SliderStatusControlC.h"
 
-#include <QDir>
 
 #include <functional>
 #include <memory>
@@ -73,11 +73,7 @@ TEST_F(SliderStatusGallery, EveryLookInBothLayouts)
     };
     QWidget window;
     const int rows = int(looks.size());
-    window.resize(10 + 76 + 10 + 150 + 10 + 76 + 10, 10 + rows * 44);
-    window.setAutoFillBackground(true);
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, QColor(40, 40, 48));
-    window.setPalette(palette);
+    PrepareGalleryWindow(window, {10 + 76 + 10 + 150 + 10 + 76 + 10, 10 + rows * 44}, QColor(40, 40, 48));
     std::vector<std::unique_ptr<Strip>> strips;
     for (int row = 0; row < rows; ++row) {
         struct Place {
@@ -95,10 +91,9 @@ TEST_F(SliderStatusGallery, EveryLookInBothLayouts)
     }
     window.show();
     QApplication::processEvents();
-    QDir().mkpath(VEK_GALLERY_DIR);
     const QImage shot = window.grab().toImage();
-    ASSERT_TRUE(shot.save(QString(VEK_GALLERY_DIR) + "/strips.png"));
-    ASSERT_TRUE(shot.scaled(shot.size() * 4).save(QString(VEK_GALLERY_DIR) + "/strips-x4.png"));
+    SaveGalleryShot(shot, "strips.png");
+    SaveGalleryShot(shot, "strips-x4.png", 4);
 }
 
 } // namespace
