@@ -1,0 +1,154 @@
+#include "Controls/TimelineModelC.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct ItemSpec {
+    double number;
+    int duration;
+    int linkType;
+    int linkTime;
+};
+
+std::unique_ptr<TimelineItemC> MakeItem(const ItemSpec& spec)
+{
+    auto item = std::make_unique<TimelineItemC>();
+    item->m_number = spec.number;
+    item->m_duration = spec.duration;
+    item->m_linkType = spec.linkType;
+    item->m_linkTime = spec.linkTime;
+    return item;
+}
+
+TimelineFadeC Fade(int key, double number, int percent, int kind = 0)
+{
+    TimelineFadeC fade;
+    fade.key = key;
+    fade.number = number;
+    fade.percent = percent;
+    fade.kind = kind;
+    return fade;
+}
+
+// The first item starts at 0, one after a follow or hang at the previous
+// start + link time, any other at the latest end so far (which need not be
+// the previous item's).
+TEST(TimelineModel, ItemsStartAfterTheirLinkOrTheLatestEnd)
+{
+    using T = TimelineItemC;
+    struct Case {
+        ItemSpec spec;
+        int start;
+    } cases[] = {
+        {{0, 1500, T::kLinkNone, 1500}, 0},      {{10000, 3000, T::kLinkFollow, 1000}, 1500},
+        {{20000, 8000, T::kLinkNone, 0}, 2500},  {{30000, 500, T::kLinkHang, 2000}, 10500},
+        {{40000, 1000, T::kLinkNone, 0}, 12500}, {{50000, 1000, T::kLinkNone, 0}, 13500},
+    };
+    TimelineModelC model;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spec.number);
+        EXPECT_EQ(model.AddItem(MakeItem(c.spec)).m_start, c.start);
+    }
+    EXPECT_EQ(model.Item(20000)->m_start, 2500);
+    EXPECT_EQ(model.Item(12345), nullptr);
+    model.ShiftItems(4, 100);
+    EXPECT_EQ(model.Item(30000)->m_start, 10500);
+    EXPECT_EQ(model.Item(40000)->m_start, 12600);
+}
+
+class TimelineRunning : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        model.AddItem(MakeItem({0, 1500, TimelineItemC::kLinkNone, 1500}));
+        for (int cue = 1; cue <= 12; ++cue) {
+            model.AddItem(MakeItem({cue * 10000.0, 2000, TimelineItemC::kLinkNone, 0}));
+        }
+    }
+    TimelineModelC model;
+};
+
+TEST_F(TimelineRunning, AFinishedFadeMovesToTheHistoryAtTheNextFinish)
+{
+    model.UpdateRunning(Fade(7, 10000, 40));
+    model.FinishRunning();
+    ASSERT_EQ(model.Running().size(), 1u); // reported below 100 %: still running
+    EXPECT_EQ(model.Running().at(7).end, 2000);
+    model.UpdateRunning(Fade(7, 10000, 100));
+    EXPECT_EQ(model.Running().size(), 1u);
+    model.FinishRunning();
+    EXPECT_TRUE(model.Running().empty());
+    ASSERT_EQ(model.History().size(), 1u);
+    EXPECT_EQ(model.History().front().key, 7);
+    EXPECT_TRUE(model.IsKnown(7));
+    EXPECT_FALSE(model.IsKnown(8));
+    // A fade of a cue the timeline does not hold is ignored.
+    model.UpdateRunning(Fade(9, 15000, 50));
+    EXPECT_FALSE(model.IsKnown(9));
+}
+
+TEST_F(TimelineRunning, TheEleventhFinishedCueDropsTheOldest)
+{
+    for (int cue = 1; cue <= 11; ++cue) {
+        model.UpdateRunning(Fade(cue, cue * 10000.0, 100));
+        model.FinishRunning();
+    }
+    ASSERT_EQ(model.History().size(), size_t(TimelineModelC::kHistoryLength));
+    EXPECT_EQ(model.History().front().item->m_number, 20000);
+    EXPECT_EQ(model.History().back().item->m_number, 110000);
+    // A new fade of cue 0 clears the history and is not kept itself.
+    model.UpdateRunning(Fade(50, 0, 100));
+    model.FinishRunning();
+    EXPECT_TRUE(model.Running().empty());
+    EXPECT_TRUE(model.History().empty());
+}
+
+// A new fade of cue 0 or of a restarting kind clears the running and
+// finished fades; a known fade of that kind, or a new one of another kind,
+// does not.
+TEST_F(TimelineRunning, RestartingFadesClearTheTimeline)
+{
+    struct Case {
+        double number;
+        int kind;
+        bool clears;
+    } cases[] = {{0, 0, true}, {30000, TimelineModelC::kRestartKindA, true},
+                 {30000, TimelineModelC::kRestartKindB, true}, {30000, 4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        model.Clear();
+        SetUp();
+        model.UpdateRunning(Fade(1, 10000, 100));
+        model.FinishRunning();
+        model.UpdateRunning(Fade(2, 20000, 50));
+        model.UpdateRunning(Fade(2, 20000, 60, c.kind)); // known: nothing cleared
+        ASSERT_EQ(model.Running().size(), 1u);
+        model.UpdateRunning(Fade(3, c.number, 10, c.kind));
+        EXPECT_EQ(model.History().empty(), c.clears);
+        EXPECT_EQ(model.Running().size(), c.clears ? 1u : 2u);
+        EXPECT_TRUE(model.IsKnown(3));
+    }
+}
+
+TEST_F(TimelineRunning, RemoveAndRelayout)
+{
+    model.UpdateRunning(Fade(1, 10000, 100));
+    model.FinishRunning();
+    model.UpdateRunning(Fade(2, 20000, 50));
+    model.UpdateRunning(Fade(3, 30000, 100));
+    model.Relayout();
+    EXPECT_EQ(model.Running().at(2).start, -1000); // half of 2000 ms behind the now line
+    EXPECT_EQ(model.Running().at(3).start, 0);
+    model.RemoveRunning(20000);
+    EXPECT_FALSE(model.IsKnown(2));
+    EXPECT_TRUE(model.IsKnown(1));
+    model.RemoveRunning(TimelineModelC::kAllNumbers);
+    EXPECT_FALSE(model.IsKnown(1));
+    EXPECT_FALSE(model.IsKnown(3));
+    EXPECT_EQ(model.FindCurrentItem(), nullptr); // position 0 lies on no item's inside
+}
+
+} // namespace
