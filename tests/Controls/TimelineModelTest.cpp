@@ -152,3 +152,121 @@ TEST_F(TimelineRunning, RemoveAndRelayout)
 }
 
 } // namespace
+
+namespace {
+
+// Cue 0 and six cues of 3 s, each followed by the next 4 s after its start.
+class TimelineVisible : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        model.AddItem(MakeItem({0, 1500, TimelineItemC::kLinkNone, 1500}));
+        for (int cue = 1; cue <= 6; ++cue) {
+            model.AddItem(MakeItem({cue * 10000.0, 3000, TimelineItemC::kLinkFollow, 4000}));
+        }
+    }
+    TimelineModelC model;
+};
+
+// The window runs 6 s either side of the now line: the coming cues that
+// start in it are drawn, those reaching past it marked on the right.
+TEST_F(TimelineVisible, ComingCuesAreDrawnOrMarkedRight)
+{
+    model.SetPlaybackCue(10000);
+    const TimelineChangesC changes = model.BuildVisible();
+    EXPECT_TRUE(changes.marks);
+    EXPECT_TRUE(changes.segments);
+    ASSERT_EQ(model.Visible().size(), 2u);
+    EXPECT_EQ(model.Visible()[0], (TimelineSegmentC{0, 3000, TimelineSegmentC::kOther, 10000,
+                                                     TimelineItemC::kLinkFollow, TimelineItemC::kLinkNone}));
+    EXPECT_EQ(model.Visible()[1].start, 4000);
+    EXPECT_EQ(model.RightMarks(), (std::array<double, 4>{20000, 30000, 40000, 50000}));
+    EXPECT_TRUE(model.RightOverlap()); // cue 20000 starts inside and runs past the edge
+    EXPECT_TRUE(model.MoreRight());
+    EXPECT_EQ(model.LeftMarks(), (std::array<double, 2>{-1, -1}));
+    const TimelineChangesC again = model.BuildVisible();
+    EXPECT_FALSE(again.marks);
+    EXPECT_FALSE(again.segments);
+}
+
+// Finished cues, the now line following each to its end: those that began
+// before the window are marked on the left, the others drawn.
+TEST_F(TimelineVisible, FinishedCuesAreDrawnOrMarkedLeft)
+{
+    model.SetPlaybackCue(1e9); // nothing coming
+    for (int cue = 1; cue <= 4; ++cue) {
+        model.UpdateRunning(Fade(cue, cue * 10000.0, 100));
+        model.FinishRunning();
+        model.SetPosition(cue * 10000.0, 0, false, TimelineModelC::kFinishedCue, 0);
+    }
+    EXPECT_EQ(model.CurrentPosition(), 12000);
+    model.BuildVisible();
+    EXPECT_EQ(model.LeftMarks(), (std::array<double, 2>{20000, 10000}));
+    EXPECT_FALSE(model.MoreLeft());
+    EXPECT_FALSE(model.LeftOverlap());
+    ASSERT_EQ(model.Visible().size(), 2u);
+    EXPECT_EQ(model.Visible()[0].number, 30000);
+    EXPECT_EQ(model.Visible()[1].number, 40000);
+    // A running fade starts at the now line and is drawn as running; a cue
+    // not yet finished has no finished place to go to.
+    model.UpdateRunning(Fade(9, 50000, 40));
+    model.SetPosition(50000, 0, false, TimelineModelC::kFinishedCue, 0);
+    EXPECT_EQ(model.CurrentPosition(), 12000);
+    EXPECT_TRUE(model.BuildVisible().segments);
+    EXPECT_EQ(model.Visible().back(), (TimelineSegmentC{12000, 15000, TimelineSegmentC::kRunning, 50000,
+                                                        TimelineItemC::kLinkFollow, TimelineItemC::kLinkNone}));
+    EXPECT_EQ(model.Running().at(9).shown, 1);
+    EXPECT_FALSE(model.Running().at(9).reported); // cleared for the next refresh
+}
+
+// Fades still running from before the window lead the left marks and
+// reach into the window.
+TEST_F(TimelineVisible, RunningFadesBesideTheWindowLeadTheMarks)
+{
+    model.SetPlaybackCue(1e9);
+    model.UpdateRunning(Fade(1, 10000, 40)); // at 0 ... 3000
+    model.UpdateRunning(Fade(2, 10000 * 5.0, 10));
+    model.SetPosition(60000, 0, true, TimelineModelC::kCueByNumber, 0); // 21500 + 4000
+    EXPECT_EQ(model.CurrentPosition(), 25500);
+    model.BuildVisible();
+    // Both began before the window; the fade of the higher key came last.
+    EXPECT_EQ(model.LeftMarks(), (std::array<double, 2>{50000, 10000}));
+    EXPECT_TRUE(model.LeftOverlap());
+    EXPECT_FALSE(model.RightOverlap());
+}
+
+TEST_F(TimelineVisible, FadeRunningOnPastTheWindowLeadsTheRightMarks)
+{
+    model.SetPlaybackCue(1e9);
+    model.UpdateRunning(Fade(1, 10000, 100));
+    model.FinishRunning(); // finished at 0 ... 3000
+    model.UpdateRunning(Fade(2, 20000, 40)); // running at 0 ... 3000
+    model.SetPosition(10000, 10000, true, TimelineModelC::kFinishedCue, 0); // 10 s before its link point
+    EXPECT_EQ(model.CurrentPosition(), 4000 - 10000);
+    model.BuildVisible();
+    EXPECT_EQ(model.RightMarks(), (std::array<double, 4>{20000, -1, -1, -1}));
+    EXPECT_TRUE(model.RightOverlap());
+    EXPECT_FALSE(model.LeftOverlap());
+}
+
+// The first time a cue is positioned, it and the cues after it move so that
+// its progress lies under the now line; later it is looked up in place.
+TEST_F(TimelineVisible, PositioningACuePlacesItOnce)
+{
+    model.SetPosition(20000, 50, false, TimelineModelC::kCueByNumber, 0);
+    EXPECT_EQ(model.CurrentPosition(), 0);
+    // Cue 20000 started at 5500 (cue 10000 at 1500, after cue 0).
+    EXPECT_EQ(model.Item(20000)->m_start, -1500);
+    EXPECT_EQ(model.Item(30000)->m_start, 9500 - 7000);
+    EXPECT_EQ(model.Item(10000)->m_start, 1500);
+    EXPECT_EQ(model.FirstVisibleNumber(), 20000);
+    EXPECT_EQ(model.LinkEnd(), -1500 + 4000);
+    model.SetPosition(20000, 100, false, TimelineModelC::kCueByNumber, 0);
+    EXPECT_EQ(model.CurrentPosition(), 1500);
+    model.SetPosition(20000, 500, true, TimelineModelC::kCueByNumber, 0);
+    EXPECT_EQ(model.CurrentPosition(), -1500 + 4000 - 500);
+    model.SetPosition(0, 0, false, TimelineModelC::kCueByNumber, 0);
+    EXPECT_EQ(model.CurrentPosition(), 0);
+}
+
+} // namespace
