@@ -2,6 +2,7 @@
 
 #include "Controls/ControlsResources.h"
 
+#include <QPainter>
 #include <QString>
 
 namespace {
@@ -50,4 +51,28 @@ const QPixmap& BarImagesC::End(Color color, Side side, Shape shape) const
     const size_t index = (static_cast<size_t>(color) * kSides + static_cast<size_t>(side)) * kShapes +
                          static_cast<size_t>(shape);
     return m_ends[index];
+}
+
+void BarImagesC::PaintBlock(QPainter& painter, Color color, Shape leftShape, Shape rightShape, const QRect& leftEnd,
+                            const QRect& body, const QRect& rightEnd) const
+{
+    const QPixmap& section = End(color, Side::Left, Shape::Normal);
+    if (!leftEnd.isEmpty()) {
+        painter.drawPixmap(leftEnd, End(color, Side::Left, leftShape));
+    }
+    if (!body.isEmpty() && !section.isNull()) {
+        painter.drawPixmap(body, section, QRect(kBodyColumn, 0, 1, section.height()));
+    }
+    if (!rightEnd.isEmpty()) {
+        painter.drawPixmap(rightEnd, End(color, Side::Right, rightShape));
+    }
+}
+
+BarImagesC::Shape BarImagesC::ShapeOfLink(int linkType)
+{
+    switch (linkType) {
+    case 1: return Shape::Follow;
+    case 2: return Shape::Hang;
+    default: return Shape::Normal;
+    }
 }

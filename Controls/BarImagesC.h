@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QPixmap>
+#include <QRect>
+
+class QPainter;
 
 #include <array>
 #include <memory>
@@ -24,6 +27,12 @@ public:
 
     const QPixmap& End(Color color, Side side, Shape shape) const;
     const QPixmap& Connector() const { return m_connector; }
+    // A block: the two ends scaled into their rectangles and, between
+    // them, the body stretched from a one-pixel cross-section of the
+    // colour's left end. Empty rectangles are left out.
+    void PaintBlock(QPainter& painter, Color color, Shape leftShape, Shape rightShape, const QRect& leftEnd,
+                    const QRect& body, const QRect& rightEnd) const;
+    static Shape ShapeOfLink(int linkType); // 1 follow, 2 hang, else normal
 
     BarImagesC(); // loads; use Acquire()
 

@@ -167,13 +167,8 @@ void SliderStatusControlC::PaintMeter(QPainter& p, const QRect& outline, int fir
 void SliderStatusControlC::PaintBar(QPainter& p, BarImagesC::Color color, BarImagesC::Shape leftShape,
                                     BarImagesC::Shape rightShape, int leftX, const QRect& middle, int rightX) const
 {
-    const QPixmap& left = m_images->End(color, BarImagesC::Side::Left, leftShape);
-    const QPixmap& right = m_images->End(color, BarImagesC::Side::Right, rightShape);
-    p.drawPixmap(QRect(leftX, kBarRow, kBarEnd, kBarEnd), left);
-    if (!left.isNull() && middle.width() > 0) {
-        p.drawPixmap(middle, left, QRect(BarImagesC::kBodyColumn, 0, 1, left.height()));
-    }
-    p.drawPixmap(QRect(rightX, kBarRow, kBarEnd, kBarEnd), right);
+    m_images->PaintBlock(p, color, leftShape, rightShape, QRect(leftX, kBarRow, kBarEnd, kBarEnd), middle,
+                         QRect(rightX, kBarRow, kBarEnd, kBarEnd));
 }
 
 void SliderStatusControlC::PaintPlayback(QPainter& p, const QColor& frame) const
