@@ -1,5 +1,6 @@
 #include "GallerySupport.h"
 #include "QtAppFixture.h"
+#include "TimelineTestItems.h"
 
 #include "Controls/ControlsPalette.h"
 #include "Controls/TimelineControlC.h"
@@ -16,13 +17,7 @@ protected:
     {
         TimelineModelC& model = timeline.Model();
         auto add = [&](double number, int duration, int linkType, int linkTime, int previous) {
-            auto item = std::make_unique<TimelineItemC>();
-            item->m_number = number;
-            item->m_duration = duration;
-            item->m_linkType = linkType;
-            item->m_linkTime = linkTime;
-            item->m_previousLinkType = previous;
-            model.AddItem(std::move(item));
+            model.AddItem(MakeTimelineItem({number, duration, linkType, linkTime, previous}));
         };
         add(0, 1500, TimelineItemC::kLinkNone, 1500, 0);
         add(10000, 3000, TimelineItemC::kLinkFollow, 4000, 0);
@@ -30,14 +25,6 @@ protected:
         for (int cue = 3; cue <= 9; ++cue) {
             add(cue * 10000.0, 3000, TimelineItemC::kLinkNone, 3500, cue == 3 ? TimelineItemC::kLinkHang : 0);
         }
-    }
-    static TimelineFadeC Fade(int key, double number, int percent)
-    {
-        TimelineFadeC fade;
-        fade.key = key;
-        fade.number = number;
-        fade.percent = percent;
-        return fade;
     }
 };
 
@@ -88,10 +75,10 @@ TEST_F(TimelineControl, GalleryWithRunningPendingAndFinishedCues)
     Build(timeline);
     TimelineModelC& model = timeline.Model();
     // Cue 1 finished, cue 2 half run; the coming cues from cue 3 on.
-    model.UpdateRunning(Fade(1, 10000, 100));
+    model.UpdateRunning(MakeTimelineFade(1, 10000, 100));
     model.FinishRunning();
     model.SetPosition(10000, 0, false, TimelineModelC::kFinishedCue, 0);
-    model.UpdateRunning(Fade(2, 20000, 50));
+    model.UpdateRunning(MakeTimelineFade(2, 20000, 50));
     model.SetPlaybackCue(30000);
     timeline.SetFaderState(20000, false);
     model.SetPosition(-1.0, 0, false, TimelineModelC::kRunningFade, 2);

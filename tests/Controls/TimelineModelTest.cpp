@@ -1,3 +1,5 @@
+#include "TimelineTestItems.h"
+
 #include "Controls/TimelineModelC.h"
 
 #include <gtest/gtest.h>
@@ -6,33 +8,6 @@
 
 namespace {
 
-struct ItemSpec {
-    double number;
-    int duration;
-    int linkType;
-    int linkTime;
-};
-
-std::unique_ptr<TimelineItemC> MakeItem(const ItemSpec& spec)
-{
-    auto item = std::make_unique<TimelineItemC>();
-    item->m_number = spec.number;
-    item->m_duration = spec.duration;
-    item->m_linkType = spec.linkType;
-    item->m_linkTime = spec.linkTime;
-    return item;
-}
-
-TimelineFadeC Fade(int key, double number, int percent, int kind = 0)
-{
-    TimelineFadeC fade;
-    fade.key = key;
-    fade.number = number;
-    fade.percent = percent;
-    fade.kind = kind;
-    return fade;
-}
-
 // The first item starts at 0, one after a follow or hang at the previous
 // start + link time, any other at the latest end so far (which need not be
 // the previous item's).
@@ -40,7 +15,7 @@ TEST(TimelineModel, ItemsStartAfterTheirLinkOrTheLatestEnd)
 {
     using T = TimelineItemC;
     struct Case {
-        ItemSpec spec;
+        TimelineItemSpec spec;
         int start;
     } cases[] = {
         {{0, 1500, T::kLinkNone, 1500}, 0},      {{10000, 3000, T::kLinkFollow, 1000}, 1500},
@@ -50,7 +25,7 @@ TEST(TimelineModel, ItemsStartAfterTheirLinkOrTheLatestEnd)
     TimelineModelC model;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.spec.number);
-        EXPECT_EQ(model.AddItem(MakeItem(c.spec)).m_start, c.start);
+        EXPECT_EQ(model.AddItem(MakeTimelineItem(c.spec)).m_start, c.start);
     }
     EXPECT_EQ(model.Item(20000)->m_start, 2500);
     EXPECT_EQ(model.Item(12345), nullptr);
@@ -63,9 +38,9 @@ class TimelineRunning : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        model.AddItem(MakeItem({0, 1500, TimelineItemC::kLinkNone, 1500}));
+        model.AddItem(MakeTimelineItem({0, 1500, TimelineItemC::kLinkNone, 1500}));
         for (int cue = 1; cue <= 12; ++cue) {
-            model.AddItem(MakeItem({cue * 10000.0, 2000, TimelineItemC::kLinkNone, 0}));
+            model.AddItem(MakeTimelineItem({cue * 10000.0, 2000, TimelineItemC::kLinkNone, 0}));
         }
     }
     TimelineModelC model;
@@ -73,11 +48,11 @@ protected:
 
 TEST_F(TimelineRunning, AFinishedFadeMovesToTheHistoryAtTheNextFinish)
 {
-    model.UpdateRunning(Fade(7, 10000, 40));
+    model.UpdateRunning(MakeTimelineFade(7, 10000, 40));
     model.FinishRunning();
     ASSERT_EQ(model.Running().size(), 1u); // reported below 100 %: still running
     EXPECT_EQ(model.Running().at(7).end, 2000);
-    model.UpdateRunning(Fade(7, 10000, 100));
+    model.UpdateRunning(MakeTimelineFade(7, 10000, 100));
     EXPECT_EQ(model.Running().size(), 1u);
     model.FinishRunning();
     EXPECT_TRUE(model.Running().empty());
@@ -86,21 +61,21 @@ TEST_F(TimelineRunning, AFinishedFadeMovesToTheHistoryAtTheNextFinish)
     EXPECT_TRUE(model.IsKnown(7));
     EXPECT_FALSE(model.IsKnown(8));
     // A fade of a cue the timeline does not hold is ignored.
-    model.UpdateRunning(Fade(9, 15000, 50));
+    model.UpdateRunning(MakeTimelineFade(9, 15000, 50));
     EXPECT_FALSE(model.IsKnown(9));
 }
 
 TEST_F(TimelineRunning, TheEleventhFinishedCueDropsTheOldest)
 {
     for (int cue = 1; cue <= 11; ++cue) {
-        model.UpdateRunning(Fade(cue, cue * 10000.0, 100));
+        model.UpdateRunning(MakeTimelineFade(cue, cue * 10000.0, 100));
         model.FinishRunning();
     }
     ASSERT_EQ(model.History().size(), size_t(TimelineModelC::kHistoryLength));
     EXPECT_EQ(model.History().front().item->m_number, 20000);
     EXPECT_EQ(model.History().back().item->m_number, 110000);
     // A new fade of cue 0 clears the history and is not kept itself.
-    model.UpdateRunning(Fade(50, 0, 100));
+    model.UpdateRunning(MakeTimelineFade(50, 0, 100));
     model.FinishRunning();
     EXPECT_TRUE(model.Running().empty());
     EXPECT_TRUE(model.History().empty());
@@ -121,12 +96,12 @@ TEST_F(TimelineRunning, RestartingFadesClearTheTimeline)
         SCOPED_TRACE(c.kind);
         model.Clear();
         SetUp();
-        model.UpdateRunning(Fade(1, 10000, 100));
+        model.UpdateRunning(MakeTimelineFade(1, 10000, 100));
         model.FinishRunning();
-        model.UpdateRunning(Fade(2, 20000, 50));
-        model.UpdateRunning(Fade(2, 20000, 60, c.kind)); // known: nothing cleared
+        model.UpdateRunning(MakeTimelineFade(2, 20000, 50));
+        model.UpdateRunning(MakeTimelineFade(2, 20000, 60, c.kind)); // known: nothing cleared
         ASSERT_EQ(model.Running().size(), 1u);
-        model.UpdateRunning(Fade(3, c.number, 10, c.kind));
+        model.UpdateRunning(MakeTimelineFade(3, c.number, 10, c.kind));
         EXPECT_EQ(model.History().empty(), c.clears);
         EXPECT_EQ(model.Running().size(), c.clears ? 1u : 2u);
         EXPECT_TRUE(model.IsKnown(3));
@@ -135,10 +110,10 @@ TEST_F(TimelineRunning, RestartingFadesClearTheTimeline)
 
 TEST_F(TimelineRunning, RemoveAndRelayout)
 {
-    model.UpdateRunning(Fade(1, 10000, 100));
+    model.UpdateRunning(MakeTimelineFade(1, 10000, 100));
     model.FinishRunning();
-    model.UpdateRunning(Fade(2, 20000, 50));
-    model.UpdateRunning(Fade(3, 30000, 100));
+    model.UpdateRunning(MakeTimelineFade(2, 20000, 50));
+    model.UpdateRunning(MakeTimelineFade(3, 30000, 100));
     model.Relayout();
     EXPECT_EQ(model.Running().at(2).start, -1000); // half of 2000 ms behind the now line
     EXPECT_EQ(model.Running().at(3).start, 0);
@@ -160,9 +135,9 @@ class TimelineVisible : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        model.AddItem(MakeItem({0, 1500, TimelineItemC::kLinkNone, 1500}));
+        model.AddItem(MakeTimelineItem({0, 1500, TimelineItemC::kLinkNone, 1500}));
         for (int cue = 1; cue <= 6; ++cue) {
-            model.AddItem(MakeItem({cue * 10000.0, 3000, TimelineItemC::kLinkFollow, 4000}));
+            model.AddItem(MakeTimelineItem({cue * 10000.0, 3000, TimelineItemC::kLinkFollow, 4000}));
         }
     }
     TimelineModelC model;
@@ -195,7 +170,7 @@ TEST_F(TimelineVisible, FinishedCuesAreDrawnOrMarkedLeft)
 {
     model.SetPlaybackCue(1e9); // nothing coming
     for (int cue = 1; cue <= 4; ++cue) {
-        model.UpdateRunning(Fade(cue, cue * 10000.0, 100));
+        model.UpdateRunning(MakeTimelineFade(cue, cue * 10000.0, 100));
         model.FinishRunning();
         model.SetPosition(cue * 10000.0, 0, false, TimelineModelC::kFinishedCue, 0);
     }
@@ -209,7 +184,7 @@ TEST_F(TimelineVisible, FinishedCuesAreDrawnOrMarkedLeft)
     EXPECT_EQ(model.Visible()[1].number, 40000);
     // A running fade starts at the now line and is drawn as running; a cue
     // not yet finished has no finished place to go to.
-    model.UpdateRunning(Fade(9, 50000, 40));
+    model.UpdateRunning(MakeTimelineFade(9, 50000, 40));
     model.SetPosition(50000, 0, false, TimelineModelC::kFinishedCue, 0);
     EXPECT_EQ(model.CurrentPosition(), 12000);
     EXPECT_TRUE(model.BuildVisible().segments);
@@ -224,8 +199,8 @@ TEST_F(TimelineVisible, FinishedCuesAreDrawnOrMarkedLeft)
 TEST_F(TimelineVisible, RunningFadesBesideTheWindowLeadTheMarks)
 {
     model.SetPlaybackCue(1e9);
-    model.UpdateRunning(Fade(1, 10000, 40)); // at 0 ... 3000
-    model.UpdateRunning(Fade(2, 10000 * 5.0, 10));
+    model.UpdateRunning(MakeTimelineFade(1, 10000, 40)); // at 0 ... 3000
+    model.UpdateRunning(MakeTimelineFade(2, 10000 * 5.0, 10));
     model.SetPosition(60000, 0, true, TimelineModelC::kCueByNumber, 0); // 21500 + 4000
     EXPECT_EQ(model.CurrentPosition(), 25500);
     model.BuildVisible();
@@ -238,9 +213,9 @@ TEST_F(TimelineVisible, RunningFadesBesideTheWindowLeadTheMarks)
 TEST_F(TimelineVisible, FadeRunningOnPastTheWindowLeadsTheRightMarks)
 {
     model.SetPlaybackCue(1e9);
-    model.UpdateRunning(Fade(1, 10000, 100));
+    model.UpdateRunning(MakeTimelineFade(1, 10000, 100));
     model.FinishRunning(); // finished at 0 ... 3000
-    model.UpdateRunning(Fade(2, 20000, 40)); // running at 0 ... 3000
+    model.UpdateRunning(MakeTimelineFade(2, 20000, 40)); // running at 0 ... 3000
     model.SetPosition(10000, 10000, true, TimelineModelC::kFinishedCue, 0); // 10 s before its link point
     EXPECT_EQ(model.CurrentPosition(), 4000 - 10000);
     model.BuildVisible();
