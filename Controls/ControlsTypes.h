@@ -19,3 +19,8 @@ enum class ColumnLineSide { Right, Left };
 enum class GridEditorMode { InPlace, Direct };
 
 enum class GridRedrawMode { Incremental, Full };
+
+// How a splitter divides its area: one side above the other, or side by side.
+enum class SplitterOrientation { Stacked = 0, SideBySide = 1 };
+// The side of a splitter a widget goes to: top or left, bottom or right.
+enum class SplitterSide { First, Second };

@@ -33,6 +33,8 @@ QScrollBarControl::QScrollBarControl(QWidget* parent) : QWidget(parent)
 {
     InitControlsResources();
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_repeatTimer.setSingleShot(true);
+    connect(&m_repeatTimer, &QTimer::timeout, this, &QScrollBarControl::onTimer);
     LoadSkin(kDefaultSkinFolder, kStyleVertical);
 }
 
@@ -126,7 +128,8 @@ void QScrollBarControl::LayoutAlong(int length, int breadth, int minThumb)
         m_parts[SecondButton] = span(length - breadth, length - 1);
         const int track = length - 2 * breadth;
         const double scale = double(track) / double(std::max(1, m_maximum - m_minimum + 1));
-        int thumb = track < minThumb ? 0 : std::max(minThumb, int(scale * std::max(m_page, 1)));
+        // An empty range (maximum below minimum) has nothing to scroll: no thumb.
+        int thumb = track < minThumb || !HasRange() ? 0 : std::max(minThumb, int(scale * std::max(m_page, 1)));
         thumb = std::min(thumb, track);
         int start = breadth + int((m_value - m_minimum) * scale);
         int end = start + thumb - 1;
@@ -185,38 +188,123 @@ int QScrollBarControl::HitTest(QPoint point) const
     return None;
 }
 
-void QScrollBarControl::mousePressEvent(QMouseEvent* event)
+void QScrollBarControl::StartRepeat(int milliseconds)
 {
-    QWidget::mousePressEvent(event);
+    m_repeatTimer.start(milliseconds);
+}
+
+// Steps the value as the pressed button or track asks. The value never
+// steps below the minimum, also when the page is longer than the range.
+void QScrollBarControl::StepPressedPart()
+{
+    const int page = std::max(m_page, 1);
+    switch (m_pressedPart) {
+    case FirstButton: m_value = std::max(m_minimum, m_value - 1); break;
+    case TrackBefore: m_value = std::max(m_minimum, m_value - page); break;
+    case TrackAfter: m_value = std::max(m_minimum, std::min(m_value + page, LastValue())); break;
+    case SecondButton: m_value = std::max(m_minimum, std::min(m_value + 1, LastValue())); break;
+    default: break;
+    }
+}
+
+void QScrollBarControl::Press(QPoint pointer)
+{
     if ((m_style & kStyleSizeGrip) != 0) {
         return;
     }
-    m_pressPosition = event->position().toPoint();
+    m_pressPosition = pointer;
     m_thumbAtPress = m_parts[Thumb];
-    m_pressedPart = HitTest(m_pressPosition);
-    switch (m_pressedPart) {
-    case FirstButton: m_value = std::max(m_minimum, m_value - 1); break;
-    case TrackBefore: m_value = std::max(m_minimum, m_value - std::max(m_page, 1)); break;
-    case TrackAfter: m_value = std::min(m_value + std::max(m_page, 1), LastValue()); break;
-    case SecondButton: m_value = std::min(m_value + 1, LastValue()); break;
-    case Thumb: m_dragging = true; update(); return;
-    default: return;
+    m_lastThumb = m_parts[Thumb];
+    m_lastEmittedValue = -1;
+    m_repeating = false;
+    m_pressedPart = HitTest(pointer);
+    if (IsVertical()) {
+        m_thumbTravelStart = m_parts[FirstButton].bottom() + 1;
+        m_thumbTravelEnd = m_parts[SecondButton].top() - m_thumbAtPress.height();
+    } else {
+        m_thumbTravelStart = m_parts[FirstButton].right() + 1;
+        m_thumbTravelEnd = m_parts[SecondButton].left() - m_thumbAtPress.width();
     }
-    Q_EMIT positionChanged();
-    UpdateLayout();
-    update();
+    switch (m_pressedPart) {
+    case FirstButton:
+    case TrackBefore:
+    case TrackAfter:
+    case SecondButton:
+        StepPressedPart();
+        m_repeating = true;
+        StartRepeat(kFirstRepeatMs);
+        Q_EMIT positionChanged(); // also when the value is already at its end
+        UpdateLayout();
+        update();
+        break;
+    case Thumb:
+        m_dragging = true;
+        m_repeating = true;
+        StartRepeat(kRepeatMs);
+        update();
+        break;
+    default: break;
+    }
+}
+
+void QScrollBarControl::mousePressEvent(QMouseEvent* event)
+{
+    QWidget::mousePressEvent(event);
+    Press(event->position().toPoint());
+}
+
+// The base handler passes the double click on to the press handler; the
+// press logic then runs once more, so a double click on a button steps twice.
+void QScrollBarControl::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QWidget::mouseDoubleClickEvent(event);
+    Press(event->position().toPoint());
+}
+
+void QScrollBarControl::onTimer()
+{
+    if (!m_repeating) {
+        return;
+    }
+    if (m_pressedPart == Thumb) {
+        ReportThumbValue();
+    } else if (m_pressedPart != None) {
+        StepPressedPart();
+        Q_EMIT positionChanged();
+        UpdateLayout();
+        update();
+    }
+    StartRepeat(kRepeatMs);
+}
+
+// The value the dragged thumb stands for, by the same formula along both
+// directions, so that the far end of the travel is maximum - page + 1.
+void QScrollBarControl::ReportThumbValue()
+{
+    const QRect& thumb = m_parts[Thumb];
+    // A thumb that has not moved, or that fills the whole track and has no
+    // travel, keeps the value.
+    const int travel = m_thumbTravelEnd - m_thumbTravelStart;
+    if (thumb == m_thumbAtPress || travel <= 0) {
+        return;
+    }
+    const int start = IsVertical() ? thumb.top() : thumb.left();
+    const int value =
+        std::min(m_minimum + (start - m_thumbTravelStart) * (LastValue() - m_minimum) / travel, LastValue());
+    m_value = value;
+    if (value != m_lastEmittedValue) {
+        m_lastEmittedValue = value;
+        Q_EMIT positionChanged();
+    }
 }
 
 void QScrollBarControl::DragThumbTo(QPoint pointer)
 {
     const bool vertical = IsVertical();
     const int along = vertical ? pointer.y() - m_pressPosition.y() : pointer.x() - m_pressPosition.x();
-    const int breadth = vertical ? width() : height();
-    const int thumbLength = vertical ? m_thumbAtPress.height() : m_thumbAtPress.width();
-    const int travelStart = breadth;
-    const int travelEnd = (vertical ? height() : width()) - breadth - thumbLength;
     const int startAtPress = vertical ? m_thumbAtPress.top() : m_thumbAtPress.left();
-    const int start = std::clamp(startAtPress + along, travelStart, std::max(travelStart, travelEnd));
+    const int start =
+        std::clamp(startAtPress + along, m_thumbTravelStart, std::max(m_thumbTravelStart, m_thumbTravelEnd));
     QRect thumb = m_thumbAtPress;
     if (vertical) {
         thumb.moveTop(start);
@@ -228,25 +316,36 @@ void QScrollBarControl::DragThumbTo(QPoint pointer)
         m_parts[TrackAfter].setLeft(thumb.right() + 1);
     }
     m_parts[Thumb] = thumb;
-    // A thumb that fills the whole track has no travel: the value stays.
-    const int travel = travelEnd - travelStart;
-    if (travel <= 0) {
-        return;
+    if (thumb != m_lastThumb) {
+        onTimer();
+        update();
+        m_lastThumb = thumb;
     }
-    const int value = std::min(m_minimum + (start - travelStart) * (LastValue() - m_minimum) / travel,
-                               LastValue());
-    if (value != m_value) {
-        m_value = value;
-        Q_EMIT positionChanged();
-    }
-    update();
 }
 
 void QScrollBarControl::mouseMoveEvent(QMouseEvent* event)
 {
     QWidget::mouseMoveEvent(event);
-    if (m_dragging) {
-        DragThumbTo(event->position().toPoint());
+    const QPoint pointer = event->position().toPoint();
+    switch (m_pressedPart) {
+    case Thumb: DragThumbTo(pointer); break;
+    case FirstButton:
+    case TrackBefore:
+    case TrackAfter:
+    case SecondButton: {
+        const bool onPart = m_parts[static_cast<size_t>(m_pressedPart)].contains(pointer);
+        if (!onPart && m_repeating) {
+            m_repeating = false;
+            m_repeatTimer.stop();
+            update();
+        } else if (onPart && !m_repeating) {
+            m_repeating = true;
+            StartRepeat(kRepeatMs);
+            update();
+        }
+        break;
+    }
+    default: break;
     }
 }
 
@@ -254,6 +353,8 @@ void QScrollBarControl::mouseReleaseEvent(QMouseEvent* event)
 {
     QWidget::mouseReleaseEvent(event);
     m_pressedPart = None;
+    m_repeating = false;
+    m_repeatTimer.stop();
     m_dragging = false;
     UpdateLayout();
     update();
@@ -276,7 +377,9 @@ void QScrollBarControl::paintEvent(QPaintEvent*)
         if ((m_style & kStyleSizeGrip) != 0) {
             m_skins[FirstFace].Paint(&painter, rect(), 0);
         } else {
-            auto frame = [this](int part) { return m_pressedPart == part ? 1 : 0; };
+            // A held part shows pressed while it repeats; a button or track
+            // the pointer has left shows released until it comes back.
+            auto frame = [this](int part) { return m_pressedPart == part && m_repeating ? 1 : 0; };
             m_skins[FirstFace].Paint(&painter, m_parts[FirstButton], frame(FirstButton));
             m_skins[FirstArrow].PaintCentered(
                 &painter, m_parts[FirstButton].adjusted(kArrowInset, kArrowInset, -kArrowInset, -kArrowInset),

@@ -19,7 +19,7 @@ struct SkinImageEntryC {
     bool magentaMask; // pixels of RGB 255, 0, 255 are transparent
 };
 
-inline constexpr std::array<SkinImageEntryC, 40> kSkinImages = {{
+inline constexpr std::array<SkinImageEntryC, 63> kSkinImages = {{
     {"gridspreadsheet/header.png", 24, 20, 1, 4, 4, 4, 4, false},    // column header cell
     {"scrollbarcontrol/sb_vert0.png", 8, 4, 2, 1, 1, 1, 1, false},    // first button face
     {"scrollbarcontrol/sb_vert1.png", 8, 4, 2, 1, 1, 1, 1, false},    // second button face
@@ -66,4 +66,31 @@ inline constexpr std::array<SkinImageEntryC, 40> kSkinImages = {{
     {"tabcontroldci/tc_frmitem.png", 96, 24, 3, 15, 15, 0, 0, true},
     {"tabcontroldci/tc_scrollbtn.png", 32, 32, 1, 0, 0, 0, 0, false},
     {"tabcontroldci/tc_scrollglyphs.png", 20, 9, 4, 0, 0, 0, 0, false},
+    // The drag wheel: seven positions of a ribbed wheel turning.
+    {"scrollercontrol/scroller.png", 140, 80, 7, 0, 0, 0, 0, false},
+    // The slider's button icons and its handle.
+    {"slidercontrol/uparrow.png", 120, 50, 1, 0, 0, 0, 0, false},
+    {"slidercontrol/downarrow.png", 120, 50, 1, 0, 0, 0, 0, false},
+    {"slidercontrol/handle.png", 144, 40, 1, 0, 0, 0, 0, false},
+    // The pill bars of the fader strips and the timeline: left and right
+    // ends (normal, follow, hang) in three colours, and the link connector.
+    {"timeline/currentlnormal.png", 50, 50, 1, 0, 0, 0, 0, false},
+    {"timeline/currentlfollow.png", 50, 50, 1, 0, 0, 0, 0, false},
+    {"timeline/currentlhang.png", 50, 50, 1, 0, 0, 0, 0, false},
+    {"timeline/currentrnormal.png", 50, 50, 1, 0, 0, 0, 0, false},
+    {"timeline/currentrfollow.png", 50, 50, 1, 0, 0, 0, 0, false},
+    {"timeline/currentrhang.png", 50, 50, 1, 0, 0, 0, 0, false},
+    {"timeline/completelnormal.png", 50, 50, 1, 0, 0, 0, 0, false},
+    {"timeline/completelfollow.png", 50, 50, 1, 0, 0, 0, 0, false},
+    {"timeline/completelhang.png", 50, 50, 1, 0, 0, 0, 0, false},
+    {"timeline/completernormal.png", 50, 50, 1, 0, 0, 0, 0, false},
+    {"timeline/completerfollow.png", 50, 50, 1, 0, 0, 0, 0, false},
+    {"timeline/completerhang.png", 50, 50, 1, 0, 0, 0, 0, false},
+    {"timeline/inactivelnormal.png", 50, 50, 1, 0, 0, 0, 0, false},
+    {"timeline/inactivelfollow.png", 50, 50, 1, 0, 0, 0, 0, false},
+    {"timeline/inactivelhang.png", 50, 50, 1, 0, 0, 0, 0, false},
+    {"timeline/inactivernormal.png", 50, 50, 1, 0, 0, 0, 0, false},
+    {"timeline/inactiverfollow.png", 50, 50, 1, 0, 0, 0, 0, false},
+    {"timeline/inactiverhang.png", 50, 50, 1, 0, 0, 0, 0, false},
+    {"timeline/connector.png", 3, 50, 1, 0, 0, 0, 0, false},
 }};

@@ -10,14 +10,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
+#include <QRegularExpression>
 #include <QString>
 #include <QTextStream>
 
+#include <cmath>
 #include <cstdio>
 
 // The soft-select button: four sets of 16 x 16 corners, each a quadrant of
@@ -284,9 +288,164 @@ void DrawHeader(QPainter& p, const QRect& frame)
     p.drawLine(frame.topRight(), frame.bottomRight());
 }
 
+// The drag wheel: a ribbed cylinder seen from the front, one frame per
+// seventh of the rib spacing, so that stepping through the frames turns it.
+QImage DrawScroller(const SkinImageEntryC& entry)
+{
+    constexpr int kRibs = 10;
+    constexpr double kPi = 3.14159265358979323846;
+    QImage image(entry.width, entry.height, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    const int frameWidth = entry.width / entry.frames;
+    const double radius = entry.height / 2.0 - 1.0;
+    const double centre = entry.height / 2.0;
+    const double ribAngle = 2.0 * kPi / kRibs;
+    for (int frame = 0; frame < entry.frames; ++frame) {
+        const QRect body(frame * frameWidth + 2, 0, frameWidth - 4, entry.height);
+        QLinearGradient shade(0, 0, 0, entry.height);
+        shade.setColorAt(0.0, QColor(10, 12, 16));
+        shade.setColorAt(0.5, QColor(70, 74, 88));
+        shade.setColorAt(1.0, QColor(10, 12, 16));
+        p.fillRect(body, shade);
+        // A frame further on shows the ribs moved up by a seventh of a rib.
+        const double phase = ribAngle * frame / entry.frames;
+        for (int rib = 0; rib < kRibs; ++rib) {
+            const double angle = rib * ribAngle + phase;
+            if (std::cos(angle) <= 0.1) {
+                continue; // on the far side of the wheel
+            }
+            const int y = int(centre - radius * std::sin(angle));
+            const int light = int(40 + 90 * std::cos(angle));
+            p.setPen(QColor(light, light, light + 10));
+            p.drawLine(body.left() + 1, y, body.right() - 1, y);
+            p.setPen(QColor(5, 6, 8));
+            p.drawLine(body.left() + 1, y + 1, body.right() - 1, y + 1);
+        }
+        p.setPen(kFrame);
+        p.drawLine(body.topLeft(), body.bottomLeft());
+        p.drawLine(body.topRight(), body.bottomRight());
+    }
+    return image;
+}
+
+// The slider's button icons (a light arrow on a transparent ground) and its
+// handle (a bevelled grey cap with an amber index line at both sides).
+QImage DrawSliderImage(const SkinImageEntryC& entry)
+{
+    QImage image(entry.width, entry.height, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const double w = entry.width;
+    const double h = entry.height;
+    if (entry.path == "slidercontrol/handle.png") {
+        const QRectF cap(1, 1, w - 2, h - 2);
+        QLinearGradient shade(0, 0, 0, h);
+        shade.setColorAt(0.0, QColor(120, 116, 132));
+        shade.setColorAt(0.45, QColor(70, 68, 82));
+        shade.setColorAt(0.55, QColor(60, 58, 72));
+        shade.setColorAt(1.0, QColor(34, 34, 44));
+        p.setPen(QPen(QColor(150, 146, 160), 1.5));
+        p.setBrush(shade);
+        p.drawRoundedRect(cap, 5, 5);
+        // The index line stops short of the middle, where the value is written.
+        p.setPen(QPen(kAmber, 2));
+        p.drawLine(QPointF(6, h / 2), QPointF(w * 0.22, h / 2));
+        p.drawLine(QPointF(w * 0.78, h / 2), QPointF(w - 6, h / 2));
+        return image;
+    }
+    const bool up = entry.path == "slidercontrol/uparrow.png";
+    const double tipY = up ? h * 0.2 : h * 0.8;
+    const double baseY = up ? h * 0.8 : h * 0.2;
+    const QPolygonF arrow{{w / 2, tipY}, {w / 2 - h * 0.6, baseY}, {w / 2 + h * 0.6, baseY}};
+    p.setPen(Qt::NoPen);
+    p.setBrush(kText);
+    p.drawPolygon(arrow);
+    return image;
+}
+
+// The pill bars of the fader strips and the timeline: 50 x 50 ends of a
+// horizontal bar on a transparent ground. Rows 8 to 41 are the body (a
+// light rim on top, the colour, a dark rim below), so that column 48 of
+// every left end is a clean cross-section. A hollowed end has a round bite
+// taken out of it and a connector stub at mid-height pointing outwards.
+QImage DrawTimelineImage(const QString& path)
+{
+    constexpr int kSize = 50;
+    constexpr int kTop = 8;
+    constexpr int kBottom = 41;
+    constexpr double kRadius = (kBottom - kTop + 1) / 2.0;
+    const QString name = QFileInfo(path).baseName();
+    if (name == "connector") {
+        constexpr int kConnectorWidth = 3;
+        QImage connector(kConnectorWidth, kSize, QImage::Format_ARGB32);
+        connector.fill(Qt::transparent);
+        QPainter(&connector).fillRect(QRect(0, 22, kConnectorWidth, 6), QColor(150, 146, 160));
+        return connector;
+    }
+    QImage image(kSize, kSize, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QColor body(180, 0, 0);
+    QColor rim = body.lighter(150);
+    QColor shadow = body.darker(200);
+    if (name.startsWith("complete")) {
+        body = kAmber;
+        rim = body.lighter(140);
+        shadow = body.darker(200);
+    } else if (name.startsWith("inactive")) {
+        body = Qt::black;
+        rim = QColor(130, 130, 140);
+        shadow = QColor(90, 90, 100);
+    }
+    const int sideAt = name.indexOf(QRegularExpression("[lr](normal|follow|hang)$"));
+    const bool right = name.at(sideAt) == 'r';
+    const QString shape = name.mid(sideAt + 1);
+    const bool hollow = (!right && shape == "follow") || (right && shape == "hang");
+    // Drawn as a left end; a right end is its mirror image.
+    QPainterPath bar;
+    if (hollow) {
+        bar.addRect(QRectF(6, kTop, kSize - 6, kBottom - kTop + 1));
+        QPainterPath bite;
+        bite.addEllipse(QPointF(6, (kTop + kBottom + 1) / 2.0), kRadius * 0.7, kRadius * 0.7);
+        bar = bar.subtracted(bite);
+    } else {
+        bar.addRoundedRect(QRectF(4, kTop, kSize + 2 * kRadius, kBottom - kTop + 1), kRadius, kRadius);
+    }
+    p.setClipPath(bar);
+    QLinearGradient shade(0, kTop, 0, kBottom + 1);
+    shade.setColorAt(0.0, rim);
+    shade.setColorAt(0.12, body);
+    shade.setColorAt(0.88, body);
+    shade.setColorAt(1.0, shadow);
+    p.fillRect(QRect(0, kTop, kSize, kBottom - kTop + 1), shade);
+    p.setClipping(false);
+    if (name.startsWith("inactive")) {
+        p.setPen(QPen(rim, 1.0));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(bar);
+    }
+    if (hollow) {
+        p.fillRect(QRectF(0, (kTop + kBottom + 1) / 2.0 - 3, 8, 6), QColor(150, 146, 160));
+    }
+    p.end();
+    return right ? image.mirrored(true, false) : image;
+}
+
 QImage DrawImage(const SkinImageEntryC& entry)
 {
+    if (entry.path.starts_with("slidercontrol/")) {
+        return DrawSliderImage(entry);
+    }
+    if (entry.path == "scrollercontrol/scroller.png") {
+        return DrawScroller(entry);
+    }
     const QString path = QString::fromLatin1(entry.path.data(), int(entry.path.size()));
+    if (entry.path.starts_with("timeline/")) {
+        return DrawTimelineImage(path);
+    }
     if (QImage own = DrawButtonOrTabSkin(path, entry); !own.isNull()) {
         return own;
     }

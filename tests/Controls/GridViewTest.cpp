@@ -283,4 +283,25 @@ TEST_F(GridView, LastColumnLosesTheBarWidthInScrollingRows)
     EXPECT_EQ(shot.pixelColor(scrolling.right() - 5, scrolling.center().y()), QColor(Qt::black));
 }
 
+// The grid's own vertical bar scrolls it: a held down button steps at the
+// press and again with each repeat, a press on the track a page on.
+TEST_F(GridView, ItsScrollBarScrollsIt)
+{
+    AddColumns(2, 100, 0);
+    AddRows(50);
+    Show(300, 200);
+    ASSERT_TRUE(grid.VerticalBar().isVisible());
+    QScrollBarControl* bar = const_cast<QScrollBarControl*>(&grid.VerticalBar());
+    const QPoint down = bar->PartRect(QScrollBarControl::SecondButton).center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, down);
+    EXPECT_EQ(grid.FirstScrolledRow(), 1);
+    bar->onTimer();
+    EXPECT_EQ(grid.FirstScrolledRow(), 2);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, down);
+    const int page = bar->PageStep();
+    ASSERT_GT(page, 1);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->PartRect(QScrollBarControl::TrackAfter).center());
+    EXPECT_EQ(grid.FirstScrolledRow(), 2 + page);
+}
+
 } // namespace
