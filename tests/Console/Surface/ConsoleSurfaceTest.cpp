@@ -4,6 +4,8 @@
 // input processor, and the key LEDs run in the main pass.
 
 #include "tests/Console/Core/ContextWrapperFixture.h"
+#include "tests/ShowDataObjects/ChannelData/ChannelDataTestSupport.h"
+#include "SurfaceFakes.h"
 
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Input/ConsoleCoreC.h"
@@ -164,14 +166,6 @@ constexpr std::int32_t ENCODER_BOARD = 41;
 constexpr int WHEEL_KEY = 362;
 constexpr int IMAGE_ENCODERS = PARAMETER_CATEGORY_IMAGE - 2;
 
-class EncoderListenerC : public EncoderManagerC::EncoderFPActivityNotifierC {
-public:
-    void PageChanged() override { ++pageChanges; }
-    void Activity() override { ++activities; }
-    int pageChanges = 0;
-    int activities = 0;
-};
-
 class ConsoleEncodersTest : public ConsoleSurfaceTest {
 protected:
     void SetUp() override
@@ -184,9 +178,11 @@ protected:
         table.Add(ParameterTypeC(1, "Intens", "Intens", PARAMETER_CATEGORY_INTENSITY, 0, nullptr));
         table.Add(ParameterTypeC(GOBO, "Gobo", "Gobo", PARAMETER_CATEGORY_IMAGE, 0, nullptr));
         table.Add(ParameterTypeC(ZOOM, "Zoom", "Zoom", PARAMETER_CATEGORY_IMAGE, 0, nullptr));
-        AddParameter(1, {Slot("", 0, 100)});
-        AddParameter(GOBO, {Slot("Open", 0, 10), Slot("Dots", 11, 20), Slot("Star", 21, 30)});
-        AddParameter(ZOOM, {Slot("", 0, 100)});
+        using ChannelDataTest::Parameter;
+        using ChannelDataTest::Slot;
+        mover.m_parameters = {Parameter(1, 0),
+                               Parameter(GOBO, 1, {Slot("Open", 0, 10), Slot("Dots", 11, 20), Slot("Star", 21, 30)}),
+                               Parameter(ZOOM, 2)};
         PatchDefC entry;
         entry.SetChannel(1);
         entry.SetAddress(1);
@@ -207,31 +203,6 @@ protected:
         ConsoleSurfaceTest::TearDown();
     }
 
-    static FixtureSlotC Slot(const char* name, int low, int high)
-    {
-        FixtureSlotC slot;
-        slot.SetName(name);
-        slot.m_outputFrom = static_cast<std::uint32_t>(low);
-        slot.m_outputTo = static_cast<std::uint32_t>(high);
-        slot.m_userMinimum = low;
-        slot.m_userMaximum = high;
-        return slot;
-    }
-
-    void AddParameter(int type, const std::vector<FixtureSlotC>& slots)
-    {
-        FixtureFunctionC function;
-        function.m_parameterType = static_cast<std::uint32_t>(type);
-        SlotGroupC group;
-        for (const FixtureSlotC& slot : slots)
-            group.AppendSlot(slot);
-        function.m_slotGroups.push_back(group);
-        FixtureParameterC parameter;
-        parameter.m_functions.AddFunction(function);
-        parameter.AddOffset(static_cast<int>(mover.m_parameters.size()));
-        mover.m_parameters.push_back(parameter);
-    }
-
     // The haptic modes the encoder board got, as (encoder, value).
     std::vector<std::pair<std::int32_t, std::int32_t>> HapticModes()
     {
@@ -250,7 +221,7 @@ protected:
 
     FixtureModeC mover;
     EncoderManagerC* encoders = nullptr;
-    EncoderListenerC listener;
+    CountingEncoderListenerC listener;
 };
 
 TEST_F(ConsoleEncodersTest, TheEncodersShowTheSelectionsParametersAndValues)

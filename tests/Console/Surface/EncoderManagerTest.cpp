@@ -49,14 +49,6 @@ public:
     int effectState = 0;
 };
 
-class CountingListenerC : public EncoderManagerC::EncoderFPActivityNotifierC {
-public:
-    void PageChanged() override { ++pageChanges; }
-    void Activity() override { ++activities; }
-    int pageChanges = 0;
-    int activities = 0;
-};
-
 EncoderParameterTypeC Type(int number, int category, int position = 0)
 {
     return {number, "Param " + std::to_string(number), "P" + std::to_string(number), category, position};
@@ -102,7 +94,7 @@ protected:
 
     FakeEncoderSourcesC sources;
     FakeSurfaceLinkC link;
-    CountingListenerC listener;
+    CountingEncoderListenerC listener;
 };
 
 TEST_F(EncoderManagerTest, HapticModesByStepFineAndHeld)
