@@ -192,7 +192,8 @@ protected:
         patch.GetByChannel(1, -1, false)->SetFixtureMode(&mover);
         component->AddModule(EncoderManagerC::LOCATION, ENCODER_BOARD);
         encoders = surface.Encoders();
-        encoders->Reassign();
+        // The patch change reaches the manager in the next pass.
+        Passes(1);
         encoders->AddListener(&listener);
     }
 
