@@ -162,6 +162,7 @@ TEST_F(ConsoleSurfaceTest, KeyLedsRunInTheMainPass)
 
 constexpr int GOBO = 950; // stepped: three slots
 constexpr int ZOOM = 951; // continuous: one slot
+constexpr int GOBO_MODE = 952; // the gobo's mode parameter
 constexpr std::int32_t ENCODER_BOARD = 41;
 constexpr int WHEEL_KEY = 362;
 constexpr int IMAGE_ENCODERS = PARAMETER_CATEGORY_IMAGE - 2;
@@ -178,11 +179,14 @@ protected:
         table.Add(ParameterTypeC(1, "Intens", "Intens", PARAMETER_CATEGORY_INTENSITY, 0, nullptr));
         table.Add(ParameterTypeC(GOBO, "Gobo", "Gobo", PARAMETER_CATEGORY_IMAGE, 0, nullptr));
         table.Add(ParameterTypeC(ZOOM, "Zoom", "Zoom", PARAMETER_CATEGORY_IMAGE, 0, nullptr));
+        table.Add(ParameterTypeC(GOBO_MODE, "Gobo Mode", "GMode", PARAMETER_CATEGORY_IMAGE, 0, nullptr));
         using ChannelDataTest::Parameter;
         using ChannelDataTest::Slot;
         mover.m_parameters = {Parameter(1, 0),
                                Parameter(GOBO, 1, {Slot("Open", 0, 10), Slot("Dots", 11, 20), Slot("Star", 21, 30)}),
-                               Parameter(ZOOM, 2)};
+                               Parameter(ZOOM, 2),
+                               Parameter(GOBO_MODE, 3, {Slot("Index", 0, 50), Slot("Spin", 51, 100)})};
+        mover.m_parameters[1].m_masterType = GOBO_MODE;
         PatchDefC entry;
         entry.SetChannel(1);
         entry.SetAddress(1);
@@ -228,7 +232,7 @@ protected:
 TEST_F(ConsoleEncodersTest, TheEncodersShowTheSelectionsParametersAndValues)
 {
     // The patch's image parameters in list order, from encoder 4 down;
-    // intensity gets none.
+    // intensity and the gobo's mode parameter get none.
     const auto& pages = encoders->Pages(IMAGE_ENCODERS);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].slots[3].parameter, GOBO);
@@ -254,6 +258,12 @@ TEST_F(ConsoleEncodersTest, TheEncodersShowTheSelectionsParametersAndValues)
     EXPECT_EQ(gobo.valueText, "- Open");
     EXPECT_EQ(gobo.currentRange, 1);
     const EncoderSlotC& zoom = *encoders->CurrentSlot(2);
+    // The gobo's mode parameter: its label, its value's slot and the
+    // commands that step it.
+    EXPECT_EQ(gobo.modeLabel, "Mode");
+    EXPECT_EQ(gobo.modeValueText, "Index");
+    EXPECT_FALSE(gobo.modeLeftCommand.IsEmpty());
+    EXPECT_EQ(zoom.modeLabel, "");
     EXPECT_EQ(zoom.leftLabel, "Min");
     EXPECT_EQ(zoom.rightLabel, "Max");
     EXPECT_EQ(zoom.valueText, "0.000");
