@@ -42,6 +42,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -121,10 +122,14 @@ public:
     MultiConsoleC(const MultiConsoleC&) = delete;
     MultiConsoleC& operator=(const MultiConsoleC&) = delete;
 
+    // Makes a console's own class of the object; give the framework a maker
+    // of the same class, which makes the objects of later role changes.
+    using ConsoleMakerT = std::function<std::unique_ptr<MultiConsoleC>(IBrenixACNFrameworkC&)>;
     // Start-up from vek.ini [MultiConsole] (see the folder's README): the
-    // object of the service the framework made, or null (offline, or the
-    // framework made none).
-    static MultiConsoleC* createMultiConsole(IBrenixACNFrameworkC* framework, const char* text, int number);
+    // object of the service, made with make (none: a MultiConsoleC) and
+    // handed to the framework, or null (offline, or no service was made).
+    static MultiConsoleC* createMultiConsole(IBrenixACNFrameworkC* framework, const char* text, int number,
+                                             const ConsoleMakerT& make = {});
     // The maker the framework is given.
     static std::unique_ptr<IMultiConsoleServerC> Make(IBrenixACNFrameworkC& framework);
 

@@ -99,7 +99,8 @@ RoleStepLinkC ReadLink(IBrenixACNFrameworkC* framework, DefinitionOfT definition
 
 } // namespace
 
-MultiConsoleC* MultiConsoleC::createMultiConsole(IBrenixACNFrameworkC* framework, const char* text, int number)
+MultiConsoleC* MultiConsoleC::createMultiConsole(IBrenixACNFrameworkC* framework, const char* text, int number,
+                                                 const ConsoleMakerT& make)
 {
     if (framework == nullptr) {
         return nullptr;
@@ -142,8 +143,11 @@ MultiConsoleC* MultiConsoleC::createMultiConsole(IBrenixACNFrameworkC* framework
     definition.m_ServiceClass = CUUID::CUUIDFromText(ServiceDefC::MULTI_CONSOLE_CLASS);
     definition.m_Kind = ServiceDefC::KIND_MULTI_CONSOLE;
     // Made here and handed to the framework, which owns it with its service.
-    auto made = std::make_unique<MultiConsoleC>(framework);
+    std::unique_ptr<MultiConsoleC> made = make ? make(*framework) : std::make_unique<MultiConsoleC>(framework);
     MultiConsoleC* object = made.get();
+    if (object == nullptr) {
+        return nullptr;
+    }
     if (framework->adoptMultiConsoleService(definition, std::move(made)) <= 0) {
         return nullptr;
     }

@@ -30,8 +30,6 @@ constexpr const char* CONSOLE_C = "C1C1C1C1-5555-2222-3333-444444444444";
 constexpr const char* COMPONENT_PLAIN = "D1D1D1D1-1111-2222-3333-444444444444";
 constexpr const char* COMPONENT_UNLISTED = "E1E1E1E1-1111-2222-3333-444444444444";
 constexpr const char* CONSOLE_UNLISTED = "E1E1E1E1-5555-2222-3333-444444444444";
-// A stranger's write into a session the master is dropping goes unanswered.
-constexpr int WRITE_ATTEMPTS = 4;
 constexpr const char* ZERO_CID = "00000000-0000-0000-0000-000000000000";
 
 // The report of a command as a peer prints it: the octets are the peers'
@@ -204,17 +202,11 @@ TEST_F(MultiConsoleBridge, WritesOfStrangersFailAreLoggedAndReachNothing)
         for (int address : {3, 6, 9, 10})
             stranger->Say("write " + std::to_string(address));
         for (int address : {3, 6, 9, 10}) {
-            const std::string number = std::to_string(address);
-            EXPECT_TRUE(stranger->WaitFor("peer: wrote " + number + " result 0", seconds(10))) << stranger->Output();
-            // The master drops a refused console's session and the stranger
-            // connects again: a write that went out into the session being
-            // dropped is never answered, so it writes again until one is.
-            bool failed = stranger->WaitFor("peer: property failed " + number, seconds(10));
-            for (int again = 2; !failed && again <= WRITE_ATTEMPTS; ++again) {
-                stranger->Say("write " + number);
-                failed = stranger->WaitFor("peer: property failed " + number, seconds(10));
-            }
-            EXPECT_TRUE(failed) << stranger->Output() << "master:\n" << master.Output();
+            EXPECT_TRUE(stranger->WaitFor("peer: wrote " + std::to_string(address) + " result 0", seconds(10)))
+                << stranger->Output();
+            EXPECT_TRUE(stranger->WaitFor("peer: property failed " + std::to_string(address), seconds(30)))
+                << stranger->Output() << "master:\n"
+                << master.Output();
         }
     }
 

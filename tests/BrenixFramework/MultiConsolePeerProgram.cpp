@@ -298,9 +298,9 @@ TEST(MultiConsolePeer, RunsAsAPeer)
     PeerFrameworkListenerC listener;
     PeerFrameworkC framework(&listener, cid.c_str(), plain);
     ASSERT_TRUE(framework.Startup(nullptr, name.c_str(), {})) << "the peer's framework did not start";
-    framework.setMultiConsoleMaker(
-        [](IBrenixACNFrameworkC& owner) { return std::make_unique<PeerMultiConsoleC>(&owner); });
-    MultiConsoleC* console = MultiConsoleC::createMultiConsole(&framework, "show", 1);
+    const auto make = [](IBrenixACNFrameworkC& owner) { return std::make_unique<PeerMultiConsoleC>(&owner); };
+    framework.setMultiConsoleMaker(make);
+    MultiConsoleC* console = MultiConsoleC::createMultiConsole(&framework, "show", 1, make);
     ASSERT_NE(console, nullptr);
     PeerC peer(framework, *console);
     console->setListener(&peer.core());
