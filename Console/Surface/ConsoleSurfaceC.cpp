@@ -21,9 +21,11 @@ void ConsoleSurfaceC::Attach(ConsoleCoreC& core)
     m_link = std::make_unique<TessarySurfaceLinkC>(hardware);
     m_state = std::make_unique<ConsoleSurfaceStateC>(core.GetWrapper(), ConsoleInputProcessorC::Instance());
     DataNotifierC* notifier = &core.GetNotifier();
-    m_encoders =
-        std::make_unique<EncoderManagerC>(EncoderManagerC::ServicesC{m_options.encoderSources, m_link.get(), notifier});
+    m_sources = std::make_unique<ShowEncoderSourcesC>(core.GetWrapper(), &m_nextTargets);
+    IEncoderSourcesC* sources = m_options.encoderSources != nullptr ? m_options.encoderSources : m_sources.get();
+    m_encoders = std::make_unique<EncoderManagerC>(EncoderManagerC::ServicesC{sources, m_link.get(), notifier});
     m_encoders->Reassign();
+    m_attachedEncoders.Attach(m_encoders.get());
     m_leds = std::make_unique<LEDManagerC>(LEDManagerC::ServicesC{m_link.get(), m_state.get(), m_encoders.get()});
     m_wings = std::make_unique<SubwingManagerC>(SubwingManagerC::ServicesC{
         m_link.get(), m_state.get(), &core.GetStages().GetSubmasters(), notifier, m_options.clock});
@@ -33,9 +35,11 @@ void ConsoleSurfaceC::Attach(ConsoleCoreC& core)
 void ConsoleSurfaceC::Detach()
 {
     m_commands.Attach(nullptr, nullptr);
+    m_attachedEncoders.Attach(nullptr);
     m_wings.reset();
     m_leds.reset();
     m_encoders.reset();
+    m_sources.reset();
     m_state.reset();
     m_link.reset();
 }

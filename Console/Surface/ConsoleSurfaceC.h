@@ -7,16 +7,19 @@
 // the next targets).
 //
 // Use: hand it to ConsoleCoreServicesC as stages and surfaceTargets, and
-// SurfaceCommands() as the input services' surface, make the core, Attach; Detach before the core's DestroySingletons
+// SurfaceCommands() as the input services' surface and EncoderCommands() as
+// their encoders, make the core, Attach; Detach before the core's DestroySingletons
 // (the managers turn their LEDs off through the hardware queue).
 //
 // GUI thread only.
 
 #include "Console/Core/IMainPassStagesC.h"
 #include "Console/Input/ISurfaceEventTargetsC.h"
+#include "Console/Surface/AttachedEncodersC.h"
 #include "Console/Surface/ConsoleSurfaceStateC.h"
 #include "Console/Surface/EncoderManagerC.h"
 #include "Console/Surface/LEDManagerC.h"
+#include "Console/Surface/ShowEncoderSourcesC.h"
 #include "Console/Surface/SubwingManagerC.h"
 #include "Console/Surface/TessarySurfaceLinkC.h"
 #include "Console/Surface/WingSurfaceCommandsC.h"
@@ -30,7 +33,7 @@ public:
     struct OptionsC {
         IMainPassStagesC* nextStages = nullptr;
         ISurfaceEventTargetsC* nextTargets = nullptr;
-        IEncoderSourcesC* encoderSources = nullptr; // null: no show for the encoders
+        IEncoderSourcesC* encoderSources = nullptr; // null: the core's show and selection
         Platform::IClockC* clock = nullptr;         // null: the system clock
     };
 
@@ -48,6 +51,9 @@ public:
     EncoderManagerC* Encoders() const { return m_encoders.get(); }
     // The input processor's surface commands with the wings' page key.
     ISurfaceCommandsC* SurfaceCommands() { return &m_commands; }
+    // The encoder manager for the input processor's services: it reaches
+    // the manager made by Attach.
+    IEncoderManagerC* EncoderCommands() { return &m_attachedEncoders; }
 
     // ---- IMainPassStagesC ----
     void InitializeNotifier() override;
@@ -89,8 +95,10 @@ private:
     IMainPassStagesC& m_next;
     ISurfaceEventTargetsC& m_nextTargets;
     WingSurfaceCommandsC m_commands;
+    AttachedEncodersC m_attachedEncoders;
     std::unique_ptr<TessarySurfaceLinkC> m_link;
     std::unique_ptr<ConsoleSurfaceStateC> m_state;
+    std::unique_ptr<ShowEncoderSourcesC> m_sources;
     std::unique_ptr<EncoderManagerC> m_encoders;
     std::unique_ptr<LEDManagerC> m_leds;
     std::unique_ptr<SubwingManagerC> m_wings;

@@ -619,7 +619,19 @@ bool EncoderManagerC::GetEntry(int encoder, EncoderEntryC& entry) const
         return true;
     }
     const EncoderSlotC* slot = CurrentSlot(encoder);
-    if (slot == nullptr || slot->parameter == 0)
+    if (slot == nullptr)
+        return false;
+    if (m_category >= FIRST_EFFECT_CATEGORY) {
+        // An effect wheel turns the attribute its key names (the wheel
+        // event takes the key in place of a parameter).
+        if (slot->wheelKey == EncoderSlotC::NO_WHEEL)
+            return false;
+        entry.parameter = slot->wheelKey;
+        entry.enabled = !slot->blank;
+        entry.fine = slot->fine;
+        return true;
+    }
+    if (slot->parameter == 0)
         return false;
     entry.parameter = slot->parameter;
     entry.enabled = !slot->blank;

@@ -107,6 +107,8 @@ public:
     int GetCurrentPage() const override { return m_page[m_category]; }
     bool GetCategoryKeyFlag() const override { return m_active; }
     void SetCategoryKeyFlag(bool on) override { m_active = on; }
+    // On the effect pages the entry names the wheel's key in place of a
+    // parameter: the wheel event adjusts that effect attribute.
     bool GetEntry(int encoder, EncoderEntryC& entry) const override;
     // The encoder buttons 1..6 toggle coarse and fine.
     void PressButton(int encoder) override { ToggleCoarseFine(encoder); }

@@ -4,9 +4,12 @@
 // input processor, and the key LEDs run in the main pass.
 
 #include "tests/Console/Core/ContextWrapperFixture.h"
+#include "tests/ShowDataObjects/ChannelData/ChannelDataTestSupport.h"
+#include "SurfaceFakes.h"
 
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Input/ConsoleCoreC.h"
+#include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Input/ScriptedTessaryC.h"
 #include "Console/Surface/ConsoleSurfaceC.h"
 #include "Engine/Live/FaderPotSetC.h"
@@ -16,8 +19,17 @@
 #include "Platform/DrivePath.h"
 #include "ShowDataObjects/Objects/CommandHistory.h"
 #include "ShowDataObjects/Objects/SystemSettingsC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/ParameterCategories.h"
+#include "ShowDataObjects/Core/ParameterTypeTableC.h"
+#include "ShowDataObjects/Fixtures/FixtureModeC.h"
+#include "ShowDataObjects/Fixtures/FixtureParameterC.h"
+#include "ShowDataObjects/Fixtures/FixtureSlotC.h"
+#include "ShowDataObjects/Patch/PatchCollectionC.h"
+#include "ShowDataObjects/Patch/PatchDefC.h"
 #include "Text/CommandKeywords.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -46,6 +58,7 @@ protected:
         services.wrapper.startFadeThread = startFadeThread;
         services.input.clock = &clock;
         services.input.surface = surface.SurfaceCommands();
+        services.input.encoders = surface.EncoderCommands();
         services.stages = &surface;
         services.surfaceTargets = &surface;
         services.makeHardware = [this]() -> std::unique_ptr<IBrenixTessaryC> {
@@ -142,6 +155,150 @@ TEST_F(ConsoleSurfaceTest, KeyLedsRunInTheMainPass)
     for (const HardwareEvent& led : Sent(HardwareEvent::EV_LEDBLINKSET))
         live = live || (led.moduleHandle == 7 && led.code == LEDManagerC::MODE_KEY_LEDS[0]);
     EXPECT_TRUE(live);
+}
+
+
+// ---- the encoders over the show ------------------------------------------------------------------
+
+constexpr int GOBO = 950; // stepped: three slots
+constexpr int ZOOM = 951; // continuous: one slot
+constexpr int GOBO_MODE = 952; // the gobo's mode parameter
+constexpr std::int32_t ENCODER_BOARD = 41;
+constexpr int WHEEL_KEY = 362;
+constexpr int IMAGE_ENCODERS = PARAMETER_CATEGORY_IMAGE - 2;
+
+class ConsoleEncodersTest : public ConsoleSurfaceTest {
+protected:
+    void SetUp() override
+    {
+        ConsoleSurfaceTest::SetUp();
+        if (IsSkipped())
+            return;
+        ShowDocumentC& show = *wrapper->GetShowDocument();
+        ParameterTypeTableC& table = *show.GetParameterTypeTable();
+        table.Add(ParameterTypeC(1, "Intens", "Intens", PARAMETER_CATEGORY_INTENSITY, 0, nullptr));
+        table.Add(ParameterTypeC(GOBO, "Gobo", "Gobo", PARAMETER_CATEGORY_IMAGE, 0, nullptr));
+        table.Add(ParameterTypeC(ZOOM, "Zoom", "Zoom", PARAMETER_CATEGORY_IMAGE, 0, nullptr));
+        table.Add(ParameterTypeC(GOBO_MODE, "Gobo Mode", "GMode", PARAMETER_CATEGORY_IMAGE, 0, nullptr));
+        using ChannelDataTest::Parameter;
+        using ChannelDataTest::Slot;
+        mover.m_parameters = {Parameter(1, 0),
+                               Parameter(GOBO, 1, {Slot("Open", 0, 10), Slot("Dots", 11, 20), Slot("Star", 21, 30)}),
+                               Parameter(ZOOM, 2),
+                               Parameter(GOBO_MODE, 3, {Slot("Index", 0, 50), Slot("Spin", 51, 100)})};
+        mover.m_parameters[1].m_masterType = GOBO_MODE;
+        PatchDefC entry;
+        entry.SetChannel(1);
+        entry.SetAddress(1);
+        entry.SetEndAddress(3);
+        PatchCollectionC& patch = *show.GetPatch();
+        ASSERT_TRUE(patch.AddEntry(entry));
+        patch.GetByChannel(1, -1, false)->SetFixtureMode(&mover);
+        component->AddModule(EncoderManagerC::LOCATION, ENCODER_BOARD);
+        encoders = surface.Encoders();
+        // The patch change reaches the manager in the next pass.
+        Passes(1);
+        encoders->AddListener(&listener);
+    }
+
+    void TearDown() override
+    {
+        if (encoders != nullptr)
+            encoders->RemoveListener(&listener);
+        ConsoleSurfaceTest::TearDown();
+    }
+
+    // The haptic modes the encoder board got, as (encoder, value).
+    std::vector<std::pair<std::int32_t, std::int32_t>> HapticModes()
+    {
+        std::vector<std::pair<std::int32_t, std::int32_t>> modes;
+        for (const HardwareEvent& command : Sent(HardwareEvent::EV_ENCODER_MODE_SET))
+            if (command.moduleHandle == ENCODER_BOARD && command.location == EncoderManagerC::LOCATION)
+                modes.emplace_back(command.code, command.value);
+        return modes;
+    }
+
+    void Select(int channel)
+    {
+        ScopedTrackedLockC guard(wrapper->GetLock(), "test Select");
+        wrapper->GetSelection()->FindChannel(channel, true);
+    }
+
+    FixtureModeC mover;
+    EncoderManagerC* encoders = nullptr;
+    CountingEncoderListenerC listener;
+};
+
+TEST_F(ConsoleEncodersTest, TheEncodersShowTheSelectionsParametersAndValues)
+{
+    // The patch's image parameters in list order, from encoder 4 down;
+    // intensity and the gobo's mode parameter get none.
+    const auto& pages = encoders->Pages(IMAGE_ENCODERS);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].slots[3].parameter, GOBO);
+    EXPECT_EQ(pages[0].slots[3].name, "Gobo");
+    EXPECT_EQ(pages[0].slots[2].parameter, ZOOM);
+    EXPECT_EQ(pages[0].slots[1].parameter, 0);
+
+    encoders->SelectCategory(IMAGE_ENCODERS);
+    Passes(1);
+    // Nothing selected: shown without a value.
+    EXPECT_FALSE(encoders->CurrentSlot(3)->blank);
+    EXPECT_EQ(encoders->CurrentSlot(3)->valueText, "");
+
+    Select(1);
+    component->ClearSentCommands();
+    Passes(2);
+    const EncoderSlotC& gobo = *encoders->CurrentSlot(3);
+    EXPECT_FALSE(gobo.blank);
+    ASSERT_EQ(gobo.ranges.size(), 3u);
+    EXPECT_EQ(gobo.leftLabel, "Next");
+    EXPECT_EQ(gobo.rightLabel, "Last");
+    // At home (0), below the centre of "Open".
+    EXPECT_EQ(gobo.valueText, "- Open");
+    EXPECT_EQ(gobo.currentRange, 1);
+    const EncoderSlotC& zoom = *encoders->CurrentSlot(2);
+    // The gobo's mode parameter: its label, its value's slot and the
+    // commands that step it.
+    EXPECT_EQ(gobo.modeLabel, "Mode");
+    EXPECT_EQ(gobo.modeValueText, "Index");
+    EXPECT_FALSE(gobo.modeLeftCommand.IsEmpty());
+    EXPECT_EQ(zoom.modeLabel, "");
+    EXPECT_EQ(zoom.leftLabel, "Min");
+    EXPECT_EQ(zoom.rightLabel, "Max");
+    EXPECT_EQ(zoom.valueText, "0.000");
+    // The stepped gobo wheel turns to 15 detents at magnitude 60.
+    const auto modes = HapticModes();
+    EXPECT_NE(std::find(modes.begin(), modes.end(),
+                        std::pair<std::int32_t, std::int32_t>(4, EncoderManagerC::MODE_STEPPED.Value())),
+              modes.end());
+    EXPECT_GT(listener.activities, 0);
+}
+
+// A wheel turned on the encoder board reaches the input processor, which
+// asks the encoder manager what the encoder turns: the stepped parameter
+// of the image page, the effect time on the first effect page.
+TEST_F(ConsoleEncodersTest, AWheelStepTurnsWhatTheEncoderShows)
+{
+    ConsoleInputProcessorC& input = *ConsoleInputProcessorC::Instance();
+    const auto turn = [&](int encoder, int delta) {
+        CommandItemListC wheel(WHEEL_KEY, false, 0);
+        wheel.AddNumber(encoder, false, 0);
+        input.QueueCommands(wheel, ConsoleInputProcessorC::SOURCE_ENCODER_MODULE, delta, 0, -1, true);
+        Passes(1);
+        return input.GetLastCommandText();
+    };
+    encoders->SelectCategory(IMAGE_ENCODERS);
+    Select(1);
+    Passes(2);
+    ASSERT_EQ(encoders->CurrentSlot(3)->ranges.size(), 3u);
+    EXPECT_EQ(turn(4, 30), "AttributeWheel 950  30 ");
+    // Encoder 2 has no parameter on this page: nothing is sent.
+    EXPECT_EQ(turn(2, 30), "AttributeWheel 950  30 ");
+
+    encoders->SelectCategory(EncoderManagerC::FIRST_EFFECT_CATEGORY);
+    Passes(1);
+    EXPECT_EQ(turn(1, -30), "AttributeWheel 462  -30 ");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 
 namespace {
@@ -36,6 +37,7 @@ public:
             value.ranges.clear(); // the manager must not use them
         return value;
     }
+    int EffectState() override { return effectState; }
     void LogError(const std::string& text, const char* id) override { errors.push_back(text + " " + id); }
 
     std::vector<EncoderParameterTypeC> types;
@@ -44,14 +46,7 @@ public:
     std::vector<int> selection;
     std::map<std::pair<int, int>, EncoderChannelValueC> values;
     std::vector<std::string> errors;
-};
-
-class CountingListenerC : public EncoderManagerC::EncoderFPActivityNotifierC {
-public:
-    void PageChanged() override { ++pageChanges; }
-    void Activity() override { ++activities; }
-    int pageChanges = 0;
-    int activities = 0;
+    int effectState = 0;
 };
 
 EncoderParameterTypeC Type(int number, int category, int position = 0)
@@ -99,7 +94,7 @@ protected:
 
     FakeEncoderSourcesC sources;
     FakeSurfaceLinkC link;
-    CountingListenerC listener;
+    CountingEncoderListenerC listener;
 };
 
 TEST_F(EncoderManagerTest, HapticModesByStepFineAndHeld)
@@ -289,6 +284,41 @@ TEST_F(EncoderManagerTest, SetVerticalSwapsTheShapeAndFormWheels)
     EXPECT_EQ(listener.activities, 1);
     manager->ToggleEffectShapeMode();
     EXPECT_FALSE(manager->IsVertical());
+}
+
+TEST_F(EncoderManagerTest, EffectWheelsNameTheirKeysAndFollowTheEffectState)
+{
+    sources.types = {Type(10, SHOWN_CATEGORY)};
+    auto manager = Make();
+    manager->AddListener(&listener);
+    manager->SelectCategory(7);
+    // Per effect state: which of the four wheels take a turn.
+    const std::map<int, std::array<bool, 4>> shown = {
+        {0, {true, true, false, false}}, {1, {true, true, false, false}}, {2, {true, true, true, true}},
+        {3, {true, true, true, true}},
+        {4, {true, false, false, false}}, {5, {true, false, false, false}},
+    };
+    for (const auto& [state, enabled] : shown) {
+        sources.effectState = state;
+        manager->DoRefresh();
+        for (int i = 0; i < 4; ++i) {
+            EncoderEntryC entry;
+            ASSERT_TRUE(manager->GetEntry(i, entry));
+            EXPECT_EQ(entry.enabled, enabled[static_cast<std::size_t>(i)]) << "state " << state << " encoder " << i;
+        }
+    }
+    EncoderEntryC entry;
+    ASSERT_TRUE(manager->GetEntry(0, entry));
+    EXPECT_EQ(entry.parameter, 462);
+    manager->SelectCategory(8);
+    manager->SetVertical(true);
+    ASSERT_TRUE(manager->GetEntry(2, entry));
+    EXPECT_EQ(entry.parameter, 571);
+    manager->ToggleCoarseFine(2);
+    ASSERT_TRUE(manager->GetEntry(2, entry));
+    EXPECT_TRUE(entry.fine);
+    // The pan and tilt pair is not on the effect pages' slots.
+    EXPECT_FALSE(manager->GetEntry(6, entry));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // A recording link (modules by location, commands sent, a real block table,
 // dropped sends on demand) and a console whose state the test sets.
 
+#include "Console/Surface/EncoderManagerC.h"
 #include "Console/Surface/ISurfaceConsoleC.h"
 #include "Console/Surface/ISurfaceLinkC.h"
 #include "Hardware/BlockTableC.h"
@@ -85,4 +86,13 @@ public:
     // Each queued list as its items' numbers (a key item's number is its
     // key code).
     std::vector<std::vector<int>> queued;
+};
+
+// Counts the encoder manager's calls to its display.
+class CountingEncoderListenerC : public EncoderManagerC::EncoderFPActivityNotifierC {
+public:
+    void PageChanged() override { ++pageChanges; }
+    void Activity() override { ++activities; }
+    int pageChanges = 0;
+    int activities = 0;
 };
