@@ -5,6 +5,9 @@
 #include "ImportExport/Usitt/UsittLabels.h"
 #include "ImportExport/Usitt/UsittMemorySourceC.h"
 #include "ImportExport/Usitt/UsittObjectListC.h"
+#include "ImportExport/Usitt/UsittDalvenmoreImporterC.h"
+#include "ImportExport/Usitt/UsittQuintarosImporterC.h"
+#include "ImportExport/Usitt/UsittSolmarisImporterC.h"
 #include "ImportExport/Usitt/UsittStandardImporterC.h"
 
 #include <gtest/gtest.h>
@@ -284,6 +287,40 @@ TEST(UsittImport, FilesOfEveryPlainKeywordReadCleanly)
         EXPECT_EQ(Faults(*run), std::vector<ErrorC>{}) << file;
         EXPECT_EQ(run->errors.back().code, 0) << "ended at ENDDATA";
     }
+}
+
+TEST(UsittImport, DialectSkeletons)
+{
+    UsittTextReaderC text;
+    UsittSolmarisImporterC solmaris(text);
+    UsittQuintarosImporterC quintaros(text);
+    UsittDalvenmoreImporterC dalvenmore(text);
+
+    UsittMemorySourceC source(std::string("SET $TITLE The Tempest, act 1 ! draft\nSET CHANNELS 4609\nSET CHANNELS 4608\n"
+                                          "SET DIMMERS 8193\n$EFFECT 1\n$$STEP 1\nCHAN 1 50\n"));
+    text.Reset(&source);
+    text.SetManufacturerCode(Usitt::MANUFACTURER_HALVERN);
+    text.SetConsoleCode(Usitt::CONSOLE_SOLMARIS);
+    EXPECT_EQ(solmaris.Run(), Usitt::CONSOLE_DONE);
+    EXPECT_STREQ(solmaris.GetTitle(), "The Tempest, act 1 ");
+    EXPECT_EQ(source.GetErrors(), (std::vector<ErrorC>{{12, 7}})) << "the skipped effect takes its lines silently";
+
+    UsittMemorySourceC limits(std::string("SET CHANNELS 4609\nSET CHANNELS 4608\nSET DIMMERS 8193\n"));
+    text.Reset(&limits);
+    text.SetManufacturerCode(Usitt::MANUFACTURER_QEL);
+    text.SetConsoleCode(Usitt::CONSOLE_QUINTAROS);
+    EXPECT_EQ(quintaros.Run(), Usitt::CONSOLE_DONE);
+    EXPECT_EQ(quintaros.GetChannelLimit(), 4608);
+    EXPECT_EQ(limits.GetErrors(), (std::vector<ErrorC>{{26, 1}, {26, 3}, {12, 3}}));
+
+    std::vector<int> numbers;
+    for (int i = 0; i < 11; ++i)
+        numbers.push_back(solmaris.NextGeneratedNumber());
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12}));
+    for (int i = 0; i < 98; ++i)
+        dalvenmore.NextGeneratedNumber();
+    EXPECT_EQ(dalvenmore.NextGeneratedNumber(), 99);
+    EXPECT_EQ(dalvenmore.NextGeneratedNumber(), 101);
 }
 
 class NumberedC : public UsittObjectC {
