@@ -1,5 +1,5 @@
 // Reading a plain USITT ASCII show of 2000 cues (about 20 MB) from memory
-// and collecting its objects: every cue sets 2000 channels over a few parts
+// and collecting its objects: every cue sets 1200 channels over a few parts
 // with times, the file also carries groups, submasters and a patch. The
 // source hands out 512-byte pieces as a file would. Apply only counts what
 // arrived, so the figure is the reader and the plain importer alone.
@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int kCues = 2000;
-constexpr int kChannels = 2000;
+constexpr int kChannels = 1200;
 constexpr int kChannelsPerLine = 8;
 
 std::string MakeShow()
