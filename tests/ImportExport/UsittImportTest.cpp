@@ -241,8 +241,9 @@ TEST(UsittImport, OnlyAGoodRunReachesApply)
         const auto run = Import(c.body, c.head.c_str());
         EXPECT_FALSE(run->imported) << c.name;
         EXPECT_EQ(run->apply.calls, 0) << c.name;
-        if (c.fatal.code != 0)
+        if (c.fatal.code != 0) {
             EXPECT_EQ(run->errors.back(), c.fatal) << c.name;
+        }
     }
 
     RecordingApplyC apply;
