@@ -1,6 +1,5 @@
 #include "ImportExport/Usitt/UsittDalvenmoreImporterC.h"
 
-#include <iterator>
 
 #include "ImportExport/Usitt/UsittGeneratedNumbers.h"
 #include "ImportExport/Usitt/UsittTextReaderC.h"
@@ -35,12 +34,7 @@ constexpr UsittImporterC::KeywordC DALVENMORE_SECONDARY[] = {
 UsittDalvenmoreImporterC::UsittDalvenmoreImporterC(UsittTextReaderC& reader)
     : UsittImporterC(reader, DALVENMORE_DIALECT)
 {
-    AddCommonBasicKeywords();
-    AddKeywords(DALVENMORE_BASIC, static_cast<int>(std::size(DALVENMORE_BASIC)));
-    AddCommonObjectKeywords();
-    AddKeywords(DALVENMORE_OBJECT, static_cast<int>(std::size(DALVENMORE_OBJECT)));
-    AddCommonSecondaryKeywords();
-    AddKeywords(DALVENMORE_SECONDARY, static_cast<int>(std::size(DALVENMORE_SECONDARY)));
+    FillKeywords(Keywords(DALVENMORE_BASIC), Keywords(DALVENMORE_OBJECT), Keywords(DALVENMORE_SECONDARY));
 }
 
 int UsittDalvenmoreImporterC::Run()

@@ -21,12 +21,6 @@ constexpr UsittImporterC::KeywordC COMMON_SECONDARY[] = {
     {Usitt::KW_PART, "PART"}, {Usitt::KW_TEXT, "TEXT"}, {Usitt::KW_UP, "UP"},
 };
 
-template <std::size_t N>
-constexpr int Count(const UsittImporterC::KeywordC (&)[N])
-{
-    return static_cast<int>(N);
-}
-
 } // namespace
 
 UsittImporterC::UsittImporterC(UsittTextReaderC& reader, const DialectC& dialect)
@@ -41,15 +35,14 @@ UsittImporterC::UsittImporterC(UsittTextReaderC& reader, const DialectC& dialect
 
 UsittImporterC::~UsittImporterC() = default;
 
-void UsittImporterC::AddKeywords(const KeywordC* keywords, int count)
+void UsittImporterC::FillKeywords(KeywordSetC ownBasic, KeywordSetC ownObject, KeywordSetC ownSecondary)
 {
-    for (int i = 0; i < count; ++i)
-        m_keywords.Add(keywords[i].id, keywords[i].text);
+    const KeywordSetC sets[] = {Keywords(COMMON_BASIC),     ownBasic, Keywords(COMMON_OBJECT), ownObject,
+                                Keywords(COMMON_SECONDARY), ownSecondary};
+    for (const KeywordSetC& set : sets)
+        for (int i = 0; i < set.count; ++i)
+            m_keywords.Add(set.keywords[i].id, set.keywords[i].text);
 }
-
-void UsittImporterC::AddCommonBasicKeywords() { AddKeywords(COMMON_BASIC, Count(COMMON_BASIC)); }
-void UsittImporterC::AddCommonObjectKeywords() { AddKeywords(COMMON_OBJECT, Count(COMMON_OBJECT)); }
-void UsittImporterC::AddCommonSecondaryKeywords() { AddKeywords(COMMON_SECONDARY, Count(COMMON_SECONDARY)); }
 
 void UsittImporterC::MarkChannelUsed(int channel)
 {

@@ -14,6 +14,7 @@
 //
 // Lives for one import on the thread that imports; no lock.
 
+#include <cstddef>
 #include <vector>
 
 #include "ImportExport/Usitt/UsittCodes.h"
@@ -93,10 +94,20 @@ protected:
         return false;
     }
 
-    void AddKeywords(const KeywordC* keywords, int count);
-    void AddCommonBasicKeywords();
-    void AddCommonObjectKeywords();
-    void AddCommonSecondaryKeywords();
+    // A dialect's own keywords of one class.
+    struct KeywordSetC {
+        const KeywordC* keywords = nullptr;
+        int count = 0;
+    };
+    template <std::size_t N>
+    static KeywordSetC Keywords(const KeywordC (&keywords)[N])
+    {
+        return {keywords, static_cast<int>(N)};
+    }
+    // Fills the table in the order the text's classes are listed: common
+    // basic keywords, own basic ones, common object keywords, own object
+    // ones, common secondaries, own secondaries.
+    void FillKeywords(KeywordSetC ownBasic, KeywordSetC ownObject, KeywordSetC ownSecondary);
     void MarkChannelUsed(int channel);
     void SetConsoleCode(int code) { m_dialect.consoleCode = code; }
 

@@ -1,6 +1,5 @@
 #include "ImportExport/Usitt/UsittQuintarosImporterC.h"
 
-#include <iterator>
 
 #include "ImportExport/Usitt/UsittGeneratedNumbers.h"
 
@@ -33,12 +32,7 @@ constexpr UsittImporterC::KeywordC QUINTAROS_SECONDARY[] = {
 UsittQuintarosImporterC::UsittQuintarosImporterC(UsittTextReaderC& reader)
     : UsittImporterC(reader, QUINTAROS_DIALECT)
 {
-    AddCommonBasicKeywords();
-    AddKeywords(QUINTAROS_BASIC, static_cast<int>(std::size(QUINTAROS_BASIC)));
-    AddCommonObjectKeywords();
-    AddKeywords(QUINTAROS_OBJECT, static_cast<int>(std::size(QUINTAROS_OBJECT)));
-    AddCommonSecondaryKeywords();
-    AddKeywords(QUINTAROS_SECONDARY, static_cast<int>(std::size(QUINTAROS_SECONDARY)));
+    FillKeywords(Keywords(QUINTAROS_BASIC), Keywords(QUINTAROS_OBJECT), Keywords(QUINTAROS_SECONDARY));
 }
 
 bool UsittQuintarosImporterC::Apply(IShowDataC&)

@@ -1,7 +1,6 @@
 #include "ImportExport/Usitt/UsittSolmarisImporterC.h"
 
 #include <cstring>
-#include <iterator>
 
 #include "ImportExport/Usitt/UsittGeneratedNumbers.h"
 #include "ImportExport/Usitt/UsittTextReaderC.h"
@@ -28,12 +27,7 @@ constexpr int SETTITLE_LENGTH = Usitt::LABEL_LENGTH;
 
 UsittSolmarisImporterC::UsittSolmarisImporterC(UsittTextReaderC& reader) : UsittImporterC(reader, SOLMARIS_DIALECT)
 {
-    AddCommonBasicKeywords();
-    AddKeywords(SOLMARIS_BASIC, static_cast<int>(std::size(SOLMARIS_BASIC)));
-    AddCommonObjectKeywords();
-    AddKeywords(SOLMARIS_OBJECT, static_cast<int>(std::size(SOLMARIS_OBJECT)));
-    AddCommonSecondaryKeywords();
-    AddKeywords(SOLMARIS_SECONDARY, static_cast<int>(std::size(SOLMARIS_SECONDARY)));
+    FillKeywords(Keywords(SOLMARIS_BASIC), Keywords(SOLMARIS_OBJECT), Keywords(SOLMARIS_SECONDARY));
 }
 
 bool UsittSolmarisImporterC::Apply(IShowDataC&)

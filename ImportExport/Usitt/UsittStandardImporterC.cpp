@@ -31,9 +31,7 @@ UsittStandardImporterC::UsittStandardImporterC(UsittTextReaderC& reader)
     , m_channels(static_cast<std::size_t>(Usitt::PLAIN_CHANNEL_MAX))
     , m_dimmers(static_cast<std::size_t>(Usitt::PLAIN_DIMMER_MAX) + 1)
 {
-    AddCommonBasicKeywords();
-    AddCommonObjectKeywords();
-    AddCommonSecondaryKeywords();
+    FillKeywords({}, {}, {});
     m_setChannels.reserve(static_cast<std::size_t>(Usitt::PLAIN_CHANNEL_MAX));
 }
 
