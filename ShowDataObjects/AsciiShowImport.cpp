@@ -11,6 +11,9 @@ namespace {
 
 constexpr std::uint32_t IMPORT_LOG_CATEGORY = 1;
 constexpr std::uint32_t IMPORT_LOG_SEVERITY = 2;
+// A file of garbage can hold an error per byte: the log takes the first
+// ones and a count of the rest.
+constexpr std::size_t LOGGED_ERRORS_MAX = 200;
 
 void LogLine(IShowDataC* showData, const char* path, const char* text)
 {
@@ -22,8 +25,13 @@ void LogLine(IShowDataC* showData, const char* path, const char* text)
 void LogReport(IShowDataC* showData, const char* path, const AsciiFileStreamC& stream, bool imported)
 {
     char text[96];
-    for (const AsciiFileStreamC::ErrorC& error : stream.GetErrors()) {
-        std::snprintf(text, sizeof text, "error %d at line %d", error.code, error.line);
+    const std::vector<AsciiFileStreamC::ErrorC>& errors = stream.GetErrors();
+    for (std::size_t i = 0; i < errors.size() && i < LOGGED_ERRORS_MAX; ++i) {
+        std::snprintf(text, sizeof text, "error %d at line %d", errors[i].code, errors[i].line);
+        LogLine(showData, path, text);
+    }
+    if (errors.size() > LOGGED_ERRORS_MAX) {
+        std::snprintf(text, sizeof text, "%zu more errors", errors.size() - LOGGED_ERRORS_MAX);
         LogLine(showData, path, text);
     }
     for (const std::string& note : stream.GetNotes())

@@ -7,6 +7,7 @@ class IShowDataC;
 
 // True when the reader replaced the show. False, with the show untouched,
 // when the file cannot be opened, no reader is available, or the reader
-// refused the file. Every error the reader reported (code and line) and
-// every note goes to the show's message log.
+// refused the file. The errors the reader reported (code and line; the
+// first 200 and a count of the rest) and its notes go to the show's message
+// log.
 bool ImportAsciiShowFile(const char* path, IShowDataC* showData);
