@@ -31,6 +31,16 @@ std::string ProgramFile(const char* name)
     return Platform::MapDrivePath(Platform::JoinWindowsPath(Platform::ProgramDirectory(), name));
 }
 
+// A right IDENT, then five lines of 70 control characters each: 350 errors
+// 28, and the end of the input.
+std::string GarbageFile()
+{
+    std::string text = "IDENT 3:0\n";
+    for (int line = 0; line < 5; ++line)
+        text += std::string(70, '\x01') + "\n";
+    return text;
+}
+
 class LogLinesC : public MessageLog::MessageLogSubscriber {
 public:
     void OnLogMessage(const char*, const char*, const char*, const char*, const char*, const char* text) override
@@ -103,6 +113,7 @@ TEST_F(UsittShowImportTest, RefusedFilesChangeNothingAndAreLogged)
         {"D:\\version.asc", "IDENT 3.0\nCUE 1\n", "error 11 at line 1"},
         {"D:\\long.asc", "IDENT 3:0\n" + std::string(81, 'x') + "\n", "error 10 at line 1"},
         {"D:\\plain.asc", "IDENT 3:0\nCUE 1\nCHAN 1 50\nENDDATA\n", "error 0 at line 4"},
+        {"D:\\garbage.asc", GarbageFile(), "151 more errors"},
         {"D:\\solmaris.asc", "IDENT 3:0\nMANUFACTUR HALVERN\nCONSOLE SOLMARIS\nCUE 1\n", "error 12 at line 4"},
     };
     for (const auto& c : cases) {
