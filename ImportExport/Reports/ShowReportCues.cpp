@@ -108,8 +108,10 @@ void ShowReportC::WriteCueListLine(CueListC& list, int number)
     m_output->SetFontStyle(ReportBackendC::STYLE_BOLD);
     m_output->NewLine();
     WriteReportText(CUE_TEXT_CUE_LIST);
-    m_output->SetFontStyle(ReportBackendC::STYLE_REGULAR);
+    if (m_run == RUN_PDF)
+        m_output->SetFontStyle(ReportBackendC::STYLE_REGULAR);
     m_output->WriteText(CueFormatted(" %d ", number));
+    m_output->SetFontStyle(ReportBackendC::STYLE_REGULAR);
     m_output->WriteText(CueListLabel(list));
     if (!list.IsHTP() && !list.IsIndependent())
         return;
@@ -120,6 +122,12 @@ void ShowReportC::WriteCueListLine(CueListC& list, int number)
         m_output->WriteText(" ");
     if (list.IsIndependent())
         WriteReportText(CUE_TEXT_INDEPENDENT);
+}
+
+void ShowReportC::ComputeTrackedState(CueListC& list, TargetC& cue)
+{
+    ChannelLevelListC tracked(LEVEL_KIND_DISPLAY);
+    list.ComputeLevelsAt(cue.GetNumber(), tracked, true, false, false, CueListC::NONE);
 }
 
 void ShowReportC::WriteCuesSection()
@@ -138,31 +146,27 @@ void ShowReportC::WriteCuesSection()
         const int n = static_cast<int>(number);
         CueListC& list = *owned;
         ForEachCue(list, [&](TargetC& cue) {
-            // The tracked state of the cue is brought up to date in the
-            // list before its levels are read.
-            ChannelLevelListC tracked(LEVEL_KIND_DISPLAY);
-            list.ComputeLevelsAt(cue.GetNumber(), tracked, true, false, false, CueListC::NONE);
+            ComputeTrackedState(list, cue);
             WriteCueEntry(cue, n, false);
         });
     }
 }
 
-void ShowReportC::WritePrintedCues()
+void ShowReportC::PrintCuesSection()
 {
-    BeginSection(SectionHeading(SECTION_CUES), 0);
+    BeginSection(CUE_TEXT_CUES, 0);
     const CueListsC* lists = m_show->GetCueLists();
     if (lists == nullptr)
         return;
     for (const auto& [number, owned] : lists->Lists()) {
         const int n = static_cast<int>(number);
-        m_output->SetFontStyle(ReportBackendC::STYLE_BOLD);
-        m_output->NewLine();
-        WriteReportText(CUE_TEXT_CUE_LIST);
-        m_output->WriteText(CueFormatted(" %d ", n));
-        m_output->SetFontStyle(ReportBackendC::STYLE_REGULAR);
-        m_output->WriteText(CueListLabel(*owned));
+        CueListC& list = *owned;
+        WriteCueListLine(list, n);
         m_output->NewLineIfRoom();
-        ForEachCue(*owned, [&](TargetC& cue) { WriteCueEntry(cue, n, false); });
+        ForEachCue(list, [&](TargetC& cue) {
+            ComputeTrackedState(list, cue);
+            WriteCueEntry(cue, n, false);
+        });
     }
 }
 

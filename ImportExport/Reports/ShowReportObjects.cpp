@@ -9,6 +9,7 @@
 #include "ShowDataObjects/Objects/SubMasterC.h"
 #include "ShowDataObjects/ShowData.h"
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -45,6 +46,7 @@ void ShowReportC::WriteGroupChannels(const ChannelLevelListC& channels)
         }
         m_output->SetX(x);
         m_output->WriteText(range.text);
-        x += range.width;
+        // The printed run steps by whole units.
+        x += m_run == RUN_PDF ? range.width : std::floor(range.width);
     }
 }
