@@ -299,7 +299,9 @@ public:
     // value null: the level). Writes it (result 0) or measures it.
     double WriteStepLevel(const StepPointC* value, double level, bool write);
     // One row of the step table; values the step lacks show 0 and are not
-    // made.
+    // made. The channels stand in the eighth column, or from the second
+    // column on a line under the row when the table leaves no room for
+    // them beside it (WriteStepEffect decides).
     void WriteEffectStepRow(const EffectStepC& step, StepColumnsC& columns, bool write);
 
     // ---- the show-control listing ----
@@ -378,6 +380,9 @@ private:
     double m_graphUnit = 0;
     std::array<bool, FLAG_COUNT> m_sectionFlags{};
     RunKind m_run = RUN_PDF;
+    // The step table being written puts each step's channels on a line of
+    // their own.
+    bool m_stepChannelsOwnLine = false;
     ReportBackendC* m_output = nullptr;
     PdfReportBackendC* m_pdf = nullptr;
 };

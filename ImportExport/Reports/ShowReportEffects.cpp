@@ -282,6 +282,10 @@ void ShowReportC::WriteEffectStepRow(const EffectStepC& step, StepColumnsC& colu
     ReportRangeListC ranges;
     BuildRangeWidths(ranges, step.Channels(), m_unitWidth * 0.5);
     const double first = columns[STEP_COLUMN_CHANNELS];
+    // A channel column that starts on a line of its own (it would not
+    // fit beside the others) is only written when there are channels.
+    if (m_stepChannelsOwnLine && !ranges.Entries().empty())
+        m_output->NewLine();
     double x = first;
     for (const ReportRangeListC::EntryC& range : ranges.Entries()) {
         if (x + range.width >= m_usableWidth) {
@@ -341,8 +345,17 @@ void ShowReportC::WriteStepEffect(EffectC& effect)
     for (std::size_t k = 1; k < STEP_COLUMN_CHANNELS; ++k)
         positions[k + 1] = positions[k] + gap + widths[k];
 
+    // The channels go under the other cells, from the second column, when
+    // their column would reach past the page.
+    m_stepChannelsOwnLine =
+        positions[STEP_COLUMN_CHANNELS] + ReportTextWidth(EFFECT_TEXT_CHANNELS) >= m_usableWidth;
+    if (m_stepChannelsOwnLine)
+        positions[STEP_COLUMN_CHANNELS] = positions[1];
+
     m_output->NewLine();
     for (std::size_t k = 0; k < std::size(headings); ++k) {
+        if (k == STEP_COLUMN_CHANNELS && m_stepChannelsOwnLine)
+            m_output->NewLine();
         m_output->SetX(positions[k]);
         WriteReportText(headings[k]);
     }

@@ -169,6 +169,26 @@ TEST_F(ReportEffectSectionTest, StepTableReadsValuesWithoutMakingThem)
     EXPECT_GE(column("Channels") - column("Off"), out.TextWidth("Off") + UNIT_WIDTH * 0.5);
 }
 
+TEST_F(ReportEffectSectionTest, ChannelsGoUnderTheRowWhenTheirColumnWouldPassThePage)
+{
+    EffectC effect;
+    effect.SetType(EffectC::TYPE_STEP_BASED);
+    for (int channel : {4, 5, 9})
+        effect.FindOrCreateStep(1, true, false)->Channels().FindChannel(channel, true);
+    effect.FindOrCreateStep(2, true, false)->Channels().Clear();
+    report.SetUsableWidth(200);
+    report.WriteStepEffect(effect);
+    const std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[4], "StepTimeInDwellDecayOnOff");
+    EXPECT_EQ(lines[5], "Channels");
+    EXPECT_EQ(lines[6], "111011000");
+    EXPECT_EQ(lines[7], "4>59");
+    EXPECT_EQ(lines[8], "211011000"); // no channels: no line for them
+    EXPECT_EQ(out.XOf("Channels"), out.XOf("Time"));
+    EXPECT_EQ(out.XOf("4>5"), out.XOf("Time"));
+}
+
 TEST_F(ReportEffectSectionTest, NoRandomWhenEitherBoundIsOff)
 {
     EffectC effect;
