@@ -58,7 +58,6 @@ constexpr int CUE_TEXT_OFF = 60;
 constexpr int TIMING_SLOT_COUNT = 5;
 constexpr int NORMAL_RATE = TargetPartC::RATE_DEFAULT;
 constexpr double NO_CURVE = -1.0;
-constexpr double BASE_PART = -1.0;
 // Reference kinds that name an action, and the target types they run.
 constexpr int REFERENCE_ON = 3;
 constexpr int REFERENCE_OFF = TargetRefC::KIND_OFF;
