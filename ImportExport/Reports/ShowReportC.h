@@ -380,6 +380,18 @@ private:
     double m_graphUnit = 0;
     std::array<bool, FLAG_COUNT> m_sectionFlags{};
     RunKind m_run = RUN_PDF;
+    // How a flow of channel ranges steps along its line.
+    enum RangeSteps {
+        STEPS_EXACT,
+        STEPS_WHOLE, // each range's width cut to whole units
+    };
+    // Writes the ranges from indent along the line, each on a new line at
+    // indent when it would reach the usable width.
+    void FlowRanges(const ReportRangeListC& ranges, double indent, RangeSteps steps);
+    // The grid of a drawing (columns by rows of graph units, black) at the
+    // left margin from the cursor's line down, on a new page when it would
+    // pass the bottom; returns its top.
+    double DrawGraphGrid(int columns, int rows);
     // The step table being written puts each step's channels on a line of
     // their own.
     bool m_stepChannelsOwnLine = false;

@@ -119,6 +119,28 @@ void ShowReportC::WriteEffectContents(EffectC& effect, int type)
     }
 }
 
+double ShowReportC::DrawGraphGrid(int columns, int rows)
+{
+    const double u = m_graphUnit;
+    double y0 = m_output->GetY();
+    if (y0 + rows * u > m_usableHeight) {
+        m_output->NewPage();
+        y0 = m_output->GetY();
+    }
+    m_output->SetColor(1, 0, 1);
+    m_output->SetGray(0);
+    for (int k = 0; k <= rows; ++k) {
+        m_output->MoveTo(0, y0 + k * u);
+        m_output->LineTo(columns * u, y0 + k * u);
+    }
+    for (int k = 0; k <= columns; ++k) {
+        m_output->MoveTo(k * u, y0);
+        m_output->LineTo(k * u, y0 + rows * u);
+    }
+    m_output->Stroke();
+    return y0;
+}
+
 void ShowReportC::WriteEffectDuration(const EffectC& effect, double x)
 {
     m_output->NewLine();
@@ -286,16 +308,7 @@ void ShowReportC::WriteEffectStepRow(const EffectStepC& step, StepColumnsC& colu
     // fit beside the others) is only written when there are channels.
     if (m_stepChannelsOwnLine && !ranges.Entries().empty())
         m_output->NewLine();
-    double x = first;
-    for (const ReportRangeListC::EntryC& range : ranges.Entries()) {
-        if (x + range.width >= m_usableWidth) {
-            m_output->NewLine();
-            x = first;
-        }
-        m_output->SetX(x);
-        m_output->WriteText(range.text);
-        x += range.width;
-    }
+    FlowRanges(ranges, first, STEPS_EXACT);
 }
 
 void ShowReportC::WriteStepEffect(EffectC& effect)
@@ -424,21 +437,7 @@ void ShowReportC::WriteEffectGraph(EffectC& effect, int type)
     const bool evenSpacing = pattern.GetDimensionCount() != SPACING_BY_COORDINATE;
 
     const double u = m_graphUnit;
-    double y0 = m_output->GetY();
-    if (y0 + GRAPH_CELLS * u > m_usableHeight) {
-        m_output->NewPage();
-        y0 = m_output->GetY();
-    }
-    // The grid: black, a square of ten by ten cells at the left margin.
-    m_output->SetColor(1, 0, 1);
-    m_output->SetGray(0);
-    for (int k = 0; k <= static_cast<int>(GRAPH_CELLS); ++k) {
-        m_output->MoveTo(0, y0 + k * u);
-        m_output->LineTo(GRAPH_CELLS * u, y0 + k * u);
-        m_output->MoveTo(k * u, y0);
-        m_output->LineTo(k * u, y0 + GRAPH_CELLS * u);
-    }
-    m_output->Stroke();
+    const double y0 = DrawGraphGrid(static_cast<int>(GRAPH_CELLS), static_cast<int>(GRAPH_CELLS));
 
     // The shape in blue: level upwards, across either evenly spread or by
     // each value's second coordinate, both from -1..1 onto the square.

@@ -87,22 +87,7 @@ void ShowReportC::WriteCurveGraph(const CurveC& curve)
 {
     const double u = m_graphUnit;
     m_output->NewLineIfRoom();
-    double y0 = m_output->GetY();
-    if (y0 + CURVE_GRID_ROWS * u > m_usableHeight) {
-        m_output->NewPage();
-        y0 = m_output->GetY();
-    }
-    m_output->SetColor(1, 0, 1);
-    m_output->SetGray(0);
-    for (int k = 0; k <= CURVE_GRID_ROWS; ++k) {
-        m_output->MoveTo(0, y0 + k * u);
-        m_output->LineTo(CURVE_GRID_COLUMNS * u, y0 + k * u);
-    }
-    for (int k = 0; k <= CURVE_GRID_COLUMNS; ++k) {
-        m_output->MoveTo(k * u, y0);
-        m_output->LineTo(k * u, y0 + CURVE_GRID_ROWS * u);
-    }
-    m_output->Stroke();
+    const double y0 = DrawGraphGrid(CURVE_GRID_COLUMNS, CURVE_GRID_ROWS);
 
     const CurvePointListC& points = curve.Points();
     const std::size_t count = points.Count();

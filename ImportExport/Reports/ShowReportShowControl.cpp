@@ -98,22 +98,20 @@ double ShowReportC::WriteAnalogTrigger(int address, bool write)
 
 double ShowReportC::WriteClockTrigger(const ShowEventC& event, bool write)
 {
+    // What the time counts from: sunrise or sunset, before or after.
+    struct ReferenceC {
+        int reference;
+        int textId;
+        char sign;
+    };
+    static constexpr ReferenceC REFERENCES[] = {{EVENT_BEFORE_SUNRISE, EVENT_TEXT_SUNRISE, '-'},
+                                                {EVENT_AFTER_SUNRISE, EVENT_TEXT_SUNRISE, '+'},
+                                                {EVENT_BEFORE_SUNSET, EVENT_TEXT_SUNSET, '-'},
+                                                {EVENT_AFTER_SUNSET, EVENT_TEXT_SUNSET, '+'}};
     QString text;
-    switch (event.GetTimeReference()) {
-    case EVENT_BEFORE_SUNRISE:
-        text = ReportText(EVENT_TEXT_SUNRISE) + QLatin1Char('-');
-        break;
-    case EVENT_AFTER_SUNRISE:
-        text = ReportText(EVENT_TEXT_SUNRISE) + QLatin1Char('+');
-        break;
-    case EVENT_BEFORE_SUNSET:
-        text = ReportText(EVENT_TEXT_SUNSET) + QLatin1Char('-');
-        break;
-    case EVENT_AFTER_SUNSET:
-        text = ReportText(EVENT_TEXT_SUNSET) + QLatin1Char('+');
-        break;
-    default:
-        break;
+    for (const ReferenceC& reference : REFERENCES) {
+        if (reference.reference == event.GetTimeReference())
+            text = ReportText(reference.textId) + QLatin1Char(reference.sign);
     }
     const int time = event.GetTime();
     char clock[48];
