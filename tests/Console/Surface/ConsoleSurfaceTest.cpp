@@ -276,8 +276,9 @@ TEST_F(ConsoleEncodersTest, TheEncodersShowTheSelectionsParametersAndValues)
 }
 
 // A wheel turned on the encoder board reaches the input processor, which
-// asks the encoder manager what the encoder turns: the stepped parameter
-// of the image page, the effect time on the first effect page.
+// asks the encoder manager what the encoder turns: a parameter of the image
+// page moves on the selected channel, the first effect page's time wheel
+// adjusts the effect attribute.
 TEST_F(ConsoleEncodersTest, AWheelStepTurnsWhatTheEncoderShows)
 {
     ConsoleInputProcessorC& input = *ConsoleInputProcessorC::Instance();
@@ -285,16 +286,19 @@ TEST_F(ConsoleEncodersTest, AWheelStepTurnsWhatTheEncoderShows)
         CommandItemListC wheel(WHEEL_KEY, false, 0);
         wheel.AddNumber(encoder, false, 0);
         input.QueueCommands(wheel, ConsoleInputProcessorC::SOURCE_ENCODER_MODULE, delta, 0, -1, true);
-        Passes(1);
+        Passes(2);
         return input.GetLastCommandText();
     };
     encoders->SelectCategory(IMAGE_ENCODERS);
     Select(1);
     Passes(2);
-    ASSERT_EQ(encoders->CurrentSlot(3)->ranges.size(), 3u);
-    EXPECT_EQ(turn(4, 30), "AttributeWheel 950  30 ");
+    ASSERT_EQ(encoders->CurrentSlot(2)->valueText, "0.000");
+    EXPECT_EQ(turn(3, 30), "Wheel 951  30 ");
+    EXPECT_EQ(encoders->CurrentSlot(2)->valueText, "30.000") << "the zoom of channel 1 moved";
+    EXPECT_EQ(turn(4, 30), "Wheel 950  30 ");
+    EXPECT_EQ(encoders->CurrentSlot(3)->valueText, "Star +") << "the gobo moved to its third slot";
     // Encoder 2 has no parameter on this page: nothing is sent.
-    EXPECT_EQ(turn(2, 30), "AttributeWheel 950  30 ");
+    EXPECT_EQ(turn(2, 30), "Wheel 950  30 ");
 
     encoders->SelectCategory(EncoderManagerC::FIRST_EFFECT_CATEGORY);
     Passes(1);
