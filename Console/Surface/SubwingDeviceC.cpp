@@ -4,6 +4,7 @@
 #include "Console/Surface/LedValue.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPolygon>
 
@@ -200,13 +201,18 @@ void SubwingDeviceC::DrawCell(int cell)
     }
     QPainter painter(&m_image);
     painter.fillRect(x + 1, y + 1, CELL_WIDTH, CELL_HEIGHT - 1, Qt::black);
-    QFont font = painter.font();
-    font.setPointSize(FONT_POINTS);
-    font.setStyleStrategy(QFont::NoAntialias);
-    painter.setFont(font);
     painter.setPen(Qt::white);
-    for (int line = 0; line < 3; ++line)
-        painter.drawText(QRect(x + 2, y + LINE_TOP[line], CELL_WIDTH - 2, LINE_HEIGHT), Qt::AlignCenter, lines[line]);
+    // Texts need the fonts of a QGuiApplication: a console without one (the
+    // headless program) shows the arrows only.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+        QFont font = painter.font();
+        font.setPointSize(FONT_POINTS);
+        font.setStyleStrategy(QFont::NoAntialias);
+        painter.setFont(font);
+        for (int line = 0; line < 3; ++line)
+            painter.drawText(QRect(x + 2, y + LINE_TOP[line], CELL_WIDTH - 2, LINE_HEIGHT), Qt::AlignCenter,
+                             lines[line]);
+    }
     if (m_pageMode || m_arrow[cell] == ArrowE::NONE)
         return;
     const bool up = m_arrow[cell] == ArrowE::UP;

@@ -96,9 +96,33 @@ TEST_F(HeadlessModulesTest, FaderBoardGetsOneFramePerRefreshWithItsTwelvePositio
     EXPECT_EQ(console.Quit(), 0);
 }
 
+// The console's surface managers run in the headless console: a fader wing
+// of group A is laid out and gets its label bitmap; the console then shuts
+// down in order (the managers go before the hardware queue).
+TEST_F(HeadlessModulesTest, FaderWingGetsItsLabelBitmap)
+{
+    constexpr int WING_TYPE = 35;
+    constexpr int GROUP_A = 224;
+    ASSERT_EQ(console.Ask("surface-module " + std::to_string(WING_TYPE) + " " + std::to_string(GROUP_A),
+                          "surface-module:"),
+              "surface-module: 0")
+        << console.Transcript();
+    std::vector<int> bitmaps;
+    for (int attempt = 0; attempt < 400; ++attempt) {
+        bitmaps = Frames(0, ModuleFrame::MSG_LCD_GRAPHICS_WRITE_BITMAP);
+        if (!bitmaps.empty() && bitmaps[0] > 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_FALSE(bitmaps.empty());
+    EXPECT_GT(bitmaps[0], 0) << console.Transcript();
+    EXPECT_EQ(console.Quit(), 0);
+}
+
 TEST_F(HeadlessModulesTest, SurfaceLinesCheckTheirWords)
 {
-    for (const char* line : {"surface-module 0", "surface-switch 3 1 down", "surface-frames x 1", "surface-flash 9"})
+    for (const char* line : {"surface-module 0", "surface-module 35 256", "surface-switch 3 1 down",
+                             "surface-frames x 1", "surface-flash 9"})
         EXPECT_EQ(console.Ask(line, "error").rfind("error: surface-", 0), 0u) << line << "\n" << console.Transcript();
     EXPECT_EQ(console.Quit(), 0);
 }
