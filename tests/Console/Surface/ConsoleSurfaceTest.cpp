@@ -4,6 +4,7 @@
 // input processor, and the key LEDs run in the main pass.
 
 #include "tests/Console/Core/ContextWrapperFixture.h"
+#include "tests/Console/Input/InputFakes.h"
 #include "tests/ShowDataObjects/ChannelData/ChannelDataTestSupport.h"
 #include "SurfaceFakes.h"
 
@@ -12,7 +13,9 @@
 #include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Input/ScriptedTessaryC.h"
 #include "Console/Surface/ConsoleSurfaceC.h"
+#include "Console/Surface/LedValue.h"
 #include "Engine/Live/FaderPotSetC.h"
+#include "Engine/Live/RuntimeDataC.h"
 #include "Engine/Live/SubPotC.h"
 #include "Hask/HaskFakes.h"
 #include "PersistentStorage/ShowDocumentC.h"
@@ -30,6 +33,7 @@
 #include "Text/CommandKeywords.h"
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 
 namespace {
@@ -59,6 +63,7 @@ protected:
         services.input.clock = &clock;
         services.input.surface = surface.SurfaceCommands();
         services.input.encoders = surface.EncoderCommands();
+        services.input.workspace = &workspace;
         services.stages = &surface;
         services.surfaceTargets = &surface;
         services.makeHardware = [this]() -> std::unique_ptr<IBrenixTessaryC> {
@@ -107,6 +112,8 @@ protected:
         return pot != nullptr ? pot->GetLevel() : -1;
     }
 
+    InputCallsC workspaceCalls;
+    FakeWorkspaceC workspace{workspaceCalls};
     ConsoleSurfaceC surface;
     ScriptedTessaryC* component = nullptr;
     std::unique_ptr<ConsoleCoreC> core;
@@ -157,6 +164,57 @@ TEST_F(ConsoleSurfaceTest, KeyLedsRunInTheMainPass)
     EXPECT_TRUE(live);
 }
 
+// The keyboard's mode-key LEDs read the console: parks, the capture
+// toggle, a macro being recorded in the workspace's editor or learned on
+// the command line, and a popup (page mode's key).
+TEST_F(ConsoleSurfaceTest, ModeKeyLedsFollowTheConsoleState)
+{
+    constexpr std::int32_t KEYBOARD = 7;
+    component->AddModule(LEDManagerC::LOCATION_KEYBOARD, KEYBOARD);
+    Passes(1);
+    const auto runtime = [&]() { return wrapper->GetRuntime(); };
+    struct CaseC {
+        const char* what;
+        int led;
+        std::int32_t lit;
+        std::function<void()> set;
+        std::function<void()> clear;
+    };
+    const CaseC cases[] = {
+        {"park", 20, LedValue::S(8), [&] { runtime()->GetParkList()->FindChannel(1, true); },
+         [&] { runtime()->GetParkList()->Clear(); }},
+        {"scaled park", 20, LedValue::S(8), [&] { runtime()->GetScaledParkList()->FindChannel(2, true); },
+         [&] { runtime()->GetScaledParkList()->Clear(); }},
+        {"capture", 81, LedValue::S(8), [&] { runtime()->SetRestoring(true); },
+         [&] { runtime()->SetRestoring(false); }},
+        {"macro editor", 21, LedValue::S(4), [&] { workspace.macroRecording = true; },
+         [&] { workspace.macroRecording = false; }},
+        {"popup", 120, LedValue::S(8), [&] { workspace.modal = 1; }, [&] { workspace.modal = 0; }},
+    };
+    const auto ledValue = [&](int led) {
+        std::int32_t value = -1;
+        for (const HardwareEvent& sent : Sent(HardwareEvent::EV_LEDBLINKSET))
+            if (sent.moduleHandle == KEYBOARD && sent.code == led)
+                value = sent.value;
+        return value;
+    };
+    for (const CaseC& c : cases) {
+        component->ClearSentCommands();
+        {
+            ScopedTrackedLockC guard(wrapper->GetLock(), "test set");
+            c.set();
+        }
+        Passes(1);
+        EXPECT_EQ(ledValue(c.led), c.lit) << c.what;
+        component->ClearSentCommands();
+        {
+            ScopedTrackedLockC guard(wrapper->GetLock(), "test clear");
+            c.clear();
+        }
+        Passes(1);
+        EXPECT_EQ(ledValue(c.led), LedValue::S(0)) << c.what << " cleared";
+    }
+}
 
 // ---- the encoders over the show ------------------------------------------------------------------
 
