@@ -290,6 +290,18 @@ std::int32_t SubwingDeviceC::SubmasterLevel(int index) const
     return record != nullptr ? record->m_levelPercent : 0;
 }
 
+std::int32_t SubwingDeviceC::PickUpLevel(int index) const
+{
+    // The cache's level percent follows a fade's progress (0 for a
+    // submaster that holds no levels), not where the submaster stands.
+    ISurfaceConsoleC& console = *m_services.console;
+    if (!console.LockContext("SubwingDeviceC FaderMoved"))
+        return SubmasterLevel(index);
+    const SurfaceSubmasterC sub = console.Submaster(index + 1);
+    console.UnlockContext();
+    return sub.exists ? sub.level : SubmasterLevel(index);
+}
+
 void SubwingDeviceC::DoLEDRefresh()
 {
     if (!IsLaidOut())
@@ -345,7 +357,7 @@ void SubwingDeviceC::FaderMoved(int fader, int value)
     if (!m_seen[cell]) {
         m_seen[cell] = true;
     } else if (!m_caught[cell]) {
-        const int target = SubmasterLevel(index);
+        const int target = PickUpLevel(index);
         const int previous = m_lastFader[cell];
         m_caught[cell] =
             previous == target || (previous <= target && level >= target) || (previous >= target && level <= target);

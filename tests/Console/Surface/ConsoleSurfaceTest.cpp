@@ -17,6 +17,12 @@
 #include "Engine/Live/FaderPotSetC.h"
 #include "Engine/Live/RuntimeDataC.h"
 #include "Engine/Live/SubPotC.h"
+#include "Hardware/BrenixTessaryC.h"
+#include "Hardware/KeyTables.h"
+#include "Hardware/ModuleFrame.h"
+#include "Hardware/ModuleThreadC.h"
+#include "Hardware/SimFtdiBus.h"
+#include "Console/Input/TessaryWrapperC.h"
 #include "Hask/HaskFakes.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "Platform/DrivePath.h"
@@ -35,6 +41,8 @@
 #include <algorithm>
 #include <functional>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 namespace {
 
@@ -66,11 +74,7 @@ protected:
         services.input.workspace = &workspace;
         services.stages = &surface;
         services.surfaceTargets = &surface;
-        services.makeHardware = [this]() -> std::unique_ptr<IBrenixTessaryC> {
-            auto made = std::make_unique<ScriptedTessaryC>();
-            component = made.get();
-            return made;
-        };
+        services.makeHardware = [this]() { return MakeHardware(); };
         core = std::make_unique<ConsoleCoreC>(std::move(services));
         wrapper = core->GetWrapper();
         wrapper->GetShowDocument()->GetSystemSettings()->SetNumberOfChannels(20);
@@ -81,6 +85,14 @@ protected:
     {
         surface.Detach();
         core.reset();
+    }
+
+    // The hardware-event component: the scripted one (component).
+    virtual std::unique_ptr<IBrenixTessaryC> MakeHardware()
+    {
+        auto made = std::make_unique<ScriptedTessaryC>();
+        component = made.get();
+        return made;
     }
 
     void Deliver(const std::vector<HardwareEvent>& events)
@@ -252,7 +264,8 @@ protected:
         PatchCollectionC& patch = *show.GetPatch();
         ASSERT_TRUE(patch.AddEntry(entry));
         patch.GetByChannel(1, -1, false)->SetFixtureMode(&mover);
-        component->AddModule(EncoderManagerC::LOCATION, ENCODER_BOARD);
+        if (component != nullptr)
+            component->AddModule(EncoderManagerC::LOCATION, ENCODER_BOARD);
         encoders = surface.Encoders();
         // The patch change reaches the manager in the next pass.
         Passes(1);
@@ -361,6 +374,132 @@ TEST_F(ConsoleEncodersTest, AWheelStepTurnsWhatTheEncoderShows)
     encoders->SelectCategory(EncoderManagerC::FIRST_EFFECT_CATEGORY);
     Passes(1);
     EXPECT_EQ(turn(1, -30), "AttributeWheel 462  -30 ");
+}
+
+// ---- end to end on the module bus --------------------------------------------------------------
+
+constexpr int ENCODER_BOARD_TYPE = 9;
+constexpr int WING_TYPE = 35;
+constexpr std::size_t FRAME_P0 = 20; // frame offset of payload byte 0
+constexpr std::size_t PAYLOAD_HEAD = ModuleFrame::PAYLOAD_HEAD;
+const char* const WING_DEVICE_FILE = "SimWing";
+
+// The console core over the real hardware-event component on a bus of
+// simulated modules (their threads running), the surface attached and the
+// encoders' recording listener registered: what the modules get is read
+// from the frames the console wrote to them.
+class SurfaceEndToEndTest : public ConsoleEncodersTest {
+protected:
+    std::unique_ptr<IBrenixTessaryC> MakeHardware() override
+    {
+        // The key tables, and the wing's: its LED n is the GO key n + 1.
+        const std::string folder = Platform::MapDrivePath("C:\\SurfaceTables");
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(KeyTables::WriteMissingTables(folder));
+        std::ofstream wingTable(folder + "/" + WING_DEVICE_FILE + ".dev");
+        for (int led = 0; led <= SubwingDeviceC::LAST_KEY - SubwingDeviceC::FIRST_KEY; ++led)
+            wingTable << led << ",F,SW_GO_" << led + 1 << '\n';
+        wingTable.close();
+        BrenixTessaryC::OptionsC options;
+        options.borrowedBackend = &bus;
+        options.tableFolder = folder;
+        return std::make_unique<BrenixTessaryC>(std::move(options));
+    }
+
+    // Main passes until the condition holds (false after 10 s).
+    bool PassUntil(const std::function<bool()>& condition)
+    {
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            Passes(1);
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    // The detent width and magnitude of the last program written to the
+    // module's haptic encoder (index 0..5); (-1, -1) when none.
+    std::pair<int, int> HapticProgram(int module, int encoder)
+    {
+        constexpr int FIRST_REGISTER = 8, WIDTH_LOW = 16, WIDTH_HIGH = 17, MAGNITUDE = 20, WRITE_BIT = 0x80;
+        const std::size_t values = FRAME_P0 + PAYLOAD_HEAD + 3;
+        std::pair<int, int> program{-1, -1};
+        for (const auto& frame : bus.Frames(module, ModuleFrame::MSG_HAPTIC_REGISTER_RW))
+            if (frame.size() > values + MAGNITUDE - FIRST_REGISTER && frame[FRAME_P0 + PAYLOAD_HEAD] == encoder &&
+                frame[FRAME_P0 + PAYLOAD_HEAD + 1] == (WRITE_BIT | FIRST_REGISTER))
+                program = {frame[values + WIDTH_LOW - FIRST_REGISTER] | frame[values + WIDTH_HIGH - FIRST_REGISTER] << 8,
+                           frame[values + MAGNITUDE - FIRST_REGISTER]};
+        return program;
+    }
+
+    // The state nibble of the wing's LED 0 (GO 1) in the last LED image.
+    int FirstGoLed(int module)
+    {
+        int nibble = -1;
+        for (const auto& frame : bus.Frames(module, ModuleFrame::MSG_SET_LED_INFO32))
+            if (frame.size() > FRAME_P0 + PAYLOAD_HEAD && frame[FRAME_P0 + 4] == 0)
+                nibble = frame[FRAME_P0 + PAYLOAD_HEAD] >> 4;
+        return nibble;
+    }
+
+    // Fader 1 of the wing moved to the position (0..255).
+    void MoveFirstFader(int module, std::uint8_t position)
+    {
+        std::vector<std::uint8_t> report(PAYLOAD_HEAD + 16, 0);
+        report[PAYLOAD_HEAD] = position;
+        bus.InjectFrame(module, ModuleFrame::MSG_FADER_VAL16, report);
+    }
+
+    SimFtdiBus bus;
+};
+
+TEST_F(SurfaceEndToEndTest, EncoderBoardAndWingFollowTheConsole)
+{
+    constexpr int SUB_LEVEL = 40;
+    // Submaster 1 at 40 through the engine, as the wings move it.
+    CommandItemListC move(SubwingDeviceC::KEY_SUB_MOVE, false, 0);
+    move.AddNumber(1, false, 0);
+    move.AddNumber(SUB_LEVEL, false, 0);
+    ConsoleInputProcessorC::Instance()->QueueCommands(move, ConsoleSurfaceStateC::QUEUE_SOURCE,
+                                                      ConsoleSurfaceStateC::QUEUE_EDGE,
+                                                      ConsoleSurfaceStateC::QUEUE_FEED_MODE,
+                                                      ConsoleSurfaceStateC::QUEUE_USER, true);
+    ASSERT_TRUE(PassUntil([&] { return SubmasterLevel(1) == SUB_LEVEL; }));
+    SimFtdiBus::ModuleC board;
+    board.moduleType = ENCODER_BOARD_TYPE;
+    board.deviceFileName = KeyTables::SIMULATED_DEVICE_FILE;
+    const int boardIndex = bus.AddModule(board);
+    SimFtdiBus::ModuleC wing;
+    wing.moduleType = WING_TYPE;
+    wing.locationCode = GROUP_A_LOCATION;
+    wing.deviceFileName = WING_DEVICE_FILE;
+    const int wingIndex = bus.AddModule(wing);
+    ASSERT_TRUE(PassUntil([&] {
+        return surface.Wings()->Active(0) != nullptr && TessaryWrapperC::Instance()->GetDeviceHandle(-3) != 0;
+    }));
+
+    // The stepped gobo on encoder 4 of the image page: 15 detents at
+    // magnitude 60 once channel 1 is selected.
+    encoders->SelectCategory(IMAGE_ENCODERS);
+    Select(1);
+    const std::pair<int, int> stepped{ModuleThreadC::DEFAULT_HAPTIC_RESOLUTION / 15, 60};
+    EXPECT_TRUE(PassUntil([&] { return HapticProgram(boardIndex, 3) == stepped; }))
+        << HapticProgram(boardIndex, 3).first << " " << HapticProgram(boardIndex, 3).second;
+
+    // The wing: its label bitmap, and GO 1 flashing while fader 1 has not
+    // picked submaster 1 up.
+    EXPECT_TRUE(PassUntil([&] { return !bus.Frames(wingIndex, ModuleFrame::MSG_LCD_GRAPHICS_WRITE_BITMAP).empty(); }));
+    EXPECT_TRUE(PassUntil([&] { return FirstGoLed(wingIndex) == LedValue::FLASH; })) << FirstGoLed(wingIndex);
+
+    // Below the submaster's level the fader moves nothing; past it, SubMove
+    // takes the submaster along.
+    MoveFirstFader(wingIndex, 32);
+    Passes(20);
+    EXPECT_EQ(SubmasterLevel(1), SUB_LEVEL);
+    MoveFirstFader(wingIndex, 200);
+    EXPECT_TRUE(PassUntil([&] { return SubmasterLevel(1) == 200 * 100 / 255; })) << SubmasterLevel(1);
+    EXPECT_TRUE(PassUntil([&] { return FirstGoLed(wingIndex) == LedValue::OFF; })) << "picked up";
 }
 
 } // namespace
