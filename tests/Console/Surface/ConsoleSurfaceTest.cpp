@@ -490,6 +490,8 @@ TEST_F(SurfaceEndToEndTest, EncoderBoardAndWingFollowTheConsole)
     // The wing: its label bitmap, and GO 1 flashing while fader 1 has not
     // picked submaster 1 up.
     EXPECT_TRUE(PassUntil([&] { return !bus.Frames(wingIndex, ModuleFrame::MSG_LCD_GRAPHICS_WRITE_BITMAP).empty(); }));
+    // The echo the module thread sends back ends the write in flight.
+    EXPECT_TRUE(PassUntil([&] { return !surface.Wings()->Active(0)->IsWriteInFlight(); }));
     EXPECT_TRUE(PassUntil([&] { return FirstGoLed(wingIndex) == LedValue::FLASH; })) << FirstGoLed(wingIndex);
 
     // Below the submaster's level the fader moves nothing; past it, SubMove
