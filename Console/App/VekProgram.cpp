@@ -52,7 +52,6 @@ namespace {
 
 constexpr const char* INI_FILE = "vek.ini";
 constexpr const char* INI_SECTION = "VEK";
-constexpr const char* KEY_KEYBOARD = "Keyboard";
 constexpr const char* KEY_LANGUAGE = "Language";
 constexpr const char* LANGUAGE_SUFFIX = ".qm";
 constexpr unsigned LAYOUT_MASK = 0xFFFF;
@@ -61,7 +60,7 @@ constexpr int HEX_BASE = 16;
 constexpr int REFUSAL_CATEGORY = InstanceLockC::REFUSAL_TEXT_CATEGORY;
 constexpr int REFUSAL_INDEX = InstanceLockC::REFUSAL_TEXT_INDEX;
 
-// vek.ini [VEK] key as a language or layout id; 0 stands for 1033.
+// vek.ini [VEK] key as a language id; 0 stands for 1033.
 int ConfiguredId(const char* key)
 {
     const int id = Platform::GetPrivateProfileInt(INI_SECTION, key, DEFAULT_LANGUAGE, INI_FILE);
@@ -135,7 +134,7 @@ QString KeyboardLayoutName(unsigned id)
 KeyboardTranslationC LoadKeyboardTranslation()
 {
     KeyboardTranslationC result;
-    result.id = static_cast<unsigned>(ConfiguredId(KEY_KEYBOARD));
+    result.id = KeyboardMap::ConfiguredLayout();
     result.layout = KeyboardLayoutName(result.id);
     result.translationFile = QString::fromStdString(KeyboardMap::TranslationFileName(result.id));
     // The desktop's keyboard layout stays; the configured one is only named.

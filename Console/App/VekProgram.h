@@ -65,7 +65,8 @@ void SendSurfaceStartupSettings(ISurfaceCommandsC& surface, int levelWheelTicks)
 
 // What LoadKeyboardTranslation did.
 struct KeyboardTranslationC {
-    // vek.ini [VEK] "Keyboard" (0 stands for 1033).
+    // vek.ini [VEK] "Keyboard" (KeyboardMap::ConfiguredLayout: 0 or less
+    // stands for 1033).
     unsigned id = 0;
     // The layout id's low 16 bits as eight hexadecimal digits (1033 gives
     // "00000409"); the desktop's layout stays, the id is only logged.

@@ -156,6 +156,9 @@ TEST_F(VekProgramTest, SplashShowsOurImageAndTheReleaseTextBottomLeftInGold)
     }
     EXPECT_GT(bottomLeft, 20);
     EXPECT_EQ(elsewhere, 0);
+    // For a look at it: the gallery's folder of the build.
+    std::filesystem::create_directories(VEK_GALLERY_DIR);
+    shown.save(QStringLiteral(VEK_GALLERY_DIR "/vek-splash.png"));
     VekVersion::Shutdown();
 }
 

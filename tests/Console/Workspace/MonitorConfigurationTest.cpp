@@ -90,7 +90,7 @@ TEST_F(MonitorConfiguration, OneAreaPerMonitorPrimaryFirstWithTheCiaBandFree)
     EXPECT_EQ(workspace->GetOwnArea(0), nullptr) << "the windows go with the teardown";
 }
 
-TEST_F(MonitorConfiguration, RegisteredChannelAndPlaybackStatusDisplaysOpenOnThePrimaryArea)
+TEST_F(MonitorConfiguration, RegisteredChannelAndPlaybackStatusDisplaysOpenAsFixedTabs)
 {
     UseTwoMonitors();
     Start();
@@ -99,7 +99,9 @@ TEST_F(MonitorConfiguration, RegisteredChannelAndPlaybackStatusDisplaysOpenOnThe
     ASSERT_TRUE(workspace->LoadMonitorConfiguration());
 
     ASSERT_EQ(workspace->GetDisplays().size(), 2U);
-    const std::vector<IDisplayC*> pages = workspace->GetOwnArea(0)->GetPages();
+    // With two monitors new displays go to the second one's area.
+    EXPECT_TRUE(workspace->GetOwnArea(0)->GetPages().empty());
+    const std::vector<IDisplayC*> pages = workspace->GetOwnArea(1)->GetPages();
     ASSERT_EQ(pages.size(), 2U);
     EXPECT_EQ(pages[0]->GetDisplayType(), DisplayFactoryC::TYPE_CHANNEL);
     EXPECT_EQ(pages[1]->GetDisplayType(), DisplayFactoryC::TYPE_PLAYBACK_STATUS);
