@@ -1,48 +1,16 @@
+// The browser control's tree: construction, the handle index, insertion,
+// deletion, the walkers, expansion and the current item.
 #include "Controls/QBrowserControl.h"
 
 #include "Controls/ControlFonts.h"
 #include "Controls/ControlsResources.h"
-#include "Controls/InclusiveRect.h"
-
-#include <QFontMetrics>
-#include <QMouseEvent>
-#include <QPainter>
 
 #include <algorithm>
 
 namespace {
-
-constexpr int kBrowserButtonFrames = QBrowserControl::BUTTON_FRAMES;
-const QColor kBrowserMask(255, 0, 255);
 const QString kBrowserFontFamily = QStringLiteral("Microsoft Sans Serif");
 constexpr int kBrowserRowPoints = 9;
 constexpr int kBrowserTitlePoints = 10;
-// The gap after the widest text that the horizontal range leaves.
-constexpr int kBrowserTextSlack = 5;
-// The row's text sits this far inside the row: left and right, top and bottom.
-constexpr int kBrowserTextInsetX = 2;
-constexpr int kBrowserTextInsetY = 1;
-
-// The skin's images, in load order: file, frames, borders (left, right,
-// top, bottom), masked, per-frame brushes.
-struct BrowserSkinFileC {
-    const char* file;
-    int frames;
-    int left, right, top, bottom;
-    bool masked;
-    SkinBrushes brushes;
-};
-constexpr BrowserSkinFileC kBrowserSkinFiles[] = {
-    {"br_frmtop.png", 2, 5, 5, 0, 0, false, SkinBrushes::None},
-    {"br_frmbottom.png", 2, 5, 5, 0, 0, false, SkinBrushes::None},
-    {"br_frmleft.png", 2, 0, 0, 0, 0, false, SkinBrushes::None},
-    {"br_frmright.png", 2, 0, 0, 0, 0, false, SkinBrushes::PerFrame},
-    {"br_frmitem.png", 2, 0, 0, 0, 0, false, SkinBrushes::None},
-    {"br_buttons.png", kBrowserButtonFrames, 0, 0, 0, 0, true, SkinBrushes::None},
-};
-
-bool IsBrowserTransparent(const QColor& colour) { return colour.alpha() == 0; }
-
 } // namespace
 
 QBrowserControl::QBrowserControl(QWidget* parent)
@@ -80,12 +48,12 @@ int QBrowserControl::PositionOf(BrowserHandle item) const
 BrowserItemC* QBrowserControl::ItemOf(BrowserHandle item) const
 {
     const int position = PositionOf(item);
-    return position >= 0 ? m_items[static_cast<std::size_t>(position)].get() : nullptr;
+    return position >= 0 ? &At(position) : nullptr;
 }
 
 BrowserHandle QBrowserControl::HandleAt(int position) const
 {
-    return position >= 0 && position < ItemCount() ? m_items[static_cast<std::size_t>(position)]->m_id : kNullHandle;
+    return position >= 0 && position < ItemCount() ? At(position).m_id : kNullHandle;
 }
 
 const BrowserItemC* QBrowserControl::FindItem(BrowserHandle item) const { return ItemOf(item); }
@@ -94,7 +62,7 @@ void QBrowserControl::RebuildIndex()
 {
     m_index.clear();
     for (int i = 0; i < ItemCount(); ++i) {
-        m_index.emplace(m_items[static_cast<std::size_t>(i)]->m_id, i);
+        m_index.emplace(At(i).m_id, i);
     }
 }
 
@@ -102,9 +70,9 @@ void QBrowserControl::RebuildIndex()
 
 int QBrowserControl::ParentPosition(int position) const
 {
-    const int level = m_items[static_cast<std::size_t>(position)]->m_level;
+    const int level = At(position).m_level;
     for (int i = position - 1; i >= 0 && level > 0; --i) {
-        if (m_items[static_cast<std::size_t>(i)]->m_level == level - 1) {
+        if (At(i).m_level == level - 1) {
             return i;
         }
     }
@@ -113,9 +81,9 @@ int QBrowserControl::ParentPosition(int position) const
 
 int QBrowserControl::NextSiblingPosition(int position) const
 {
-    const int level = m_items[static_cast<std::size_t>(position)]->m_level;
+    const int level = At(position).m_level;
     for (int i = position + 1; i < ItemCount(); ++i) {
-        const int other = m_items[static_cast<std::size_t>(i)]->m_level;
+        const int other = At(i).m_level;
         if (other < level) {
             return -1;
         }
@@ -128,9 +96,9 @@ int QBrowserControl::NextSiblingPosition(int position) const
 
 int QBrowserControl::PrevSiblingPosition(int position) const
 {
-    const int level = m_items[static_cast<std::size_t>(position)]->m_level;
+    const int level = At(position).m_level;
     for (int i = position - 1; i >= 0; --i) {
-        const int other = m_items[static_cast<std::size_t>(i)]->m_level;
+        const int other = At(i).m_level;
         if (other < level) {
             return -1;
         }
@@ -152,7 +120,7 @@ BrowserHandle QBrowserControl::AddItem(const QString& text, BrowserHandle parent
         if (parentPosition < 0) {
             return kNullHandle;
         }
-        parentItem = m_items[static_cast<std::size_t>(parentPosition)].get();
+        parentItem = &At(parentPosition);
         level = parentItem->m_level + 1;
         // Expansion and painting keep one flag per level.
         if (level >= kMaxLevels) {
@@ -162,7 +130,7 @@ BrowserHandle QBrowserControl::AddItem(const QString& text, BrowserHandle parent
         shown = parentItem->m_expanded && parentItem->m_shown;
     }
     if (position == kLastChild) {
-        while (insertAt < ItemCount() && m_items[static_cast<std::size_t>(insertAt)]->m_level >= level) {
+        while (insertAt < ItemCount() && At(insertAt).m_level >= level) {
             ++insertAt;
         }
     } else if (position != kFirstChild) {
@@ -181,10 +149,10 @@ BrowserHandle QBrowserControl::AddItem(const QString& text, BrowserHandle parent
     m_items.insert(m_items.begin() + insertAt, std::move(item));
     RebuildIndex();
     if (NextSiblingPosition(insertAt) < 0) {
-        m_items[static_cast<std::size_t>(insertAt)]->m_lastChild = true;
+        At(insertAt).m_lastChild = true;
         const int previous = PrevSiblingPosition(insertAt);
         if (previous >= 0) {
-            m_items[static_cast<std::size_t>(previous)]->m_lastChild = false;
+            At(previous).m_lastChild = false;
         }
     }
     Relayout();
@@ -202,18 +170,18 @@ int QBrowserControl::DeleteItem(BrowserHandle item)
     const int previous = PrevSiblingPosition(position);
     const int parent = ParentPosition(position);
     if (next < 0 && previous >= 0) {
-        m_items[static_cast<std::size_t>(previous)]->m_lastChild = true;
+        At(previous).m_lastChild = true;
     }
     if (parent >= 0 && next < 0 && previous < 0) {
-        m_items[static_cast<std::size_t>(parent)]->m_hasChildren = false;
+        At(parent).m_hasChildren = false;
     }
-    const int level = m_items[static_cast<std::size_t>(position)]->m_level;
+    const int level = At(position).m_level;
     int end = position + 1;
-    while (end < ItemCount() && m_items[static_cast<std::size_t>(end)]->m_level > level) {
+    while (end < ItemCount() && At(end).m_level > level) {
         ++end;
     }
     for (int i = position; i < end; ++i) {
-        if (m_items[static_cast<std::size_t>(i)].get() == m_current) {
+        if (&At(i) == m_current) {
             m_current = nullptr;
         }
     }
@@ -297,8 +265,7 @@ BrowserHandle QBrowserControl::GetFirstChild(BrowserHandle item) const
     if (position < 0 || position + 1 >= ItemCount()) {
         return kNullHandle;
     }
-    const bool isChild = m_items[static_cast<std::size_t>(position + 1)]->m_level ==
-                         m_items[static_cast<std::size_t>(position)]->m_level + 1;
+    const bool isChild = At(position + 1).m_level == At(position).m_level + 1;
     return isChild ? HandleAt(position + 1) : kNullHandle;
 }
 
@@ -316,11 +283,11 @@ BrowserHandle QBrowserControl::GetNextSibling(BrowserHandle item) const
 
 int QBrowserControl::PrevShownPosition(int position) const
 {
-    if (!m_items[static_cast<std::size_t>(position)]->m_shown) {
+    if (!At(position).m_shown) {
         return -1;
     }
     for (int i = position - 1; i >= 0; --i) {
-        if (m_items[static_cast<std::size_t>(i)]->m_shown) {
+        if (At(i).m_shown) {
             return i;
         }
     }
@@ -329,11 +296,11 @@ int QBrowserControl::PrevShownPosition(int position) const
 
 int QBrowserControl::NextShownPosition(int position) const
 {
-    if (!m_items[static_cast<std::size_t>(position)]->m_shown) {
+    if (!At(position).m_shown) {
         return -1;
     }
     for (int i = position + 1; i < ItemCount(); ++i) {
-        if (m_items[static_cast<std::size_t>(i)]->m_shown) {
+        if (At(i).m_shown) {
             return i;
         }
     }
@@ -357,16 +324,16 @@ BrowserHandle QBrowserControl::GetNextVisibleItem(BrowserHandle item) const
 // they appear when its own ancestors are expanded.
 void QBrowserControl::Expand(int position)
 {
-    BrowserItemC& item = *m_items[static_cast<std::size_t>(position)];
+    BrowserItemC& item = At(position);
     item.m_expanded = true;
     std::array<bool, kMaxLevels> open{};
     open[static_cast<std::size_t>(item.m_level)] = item.m_shown;
     for (int i = position + 1; i < ItemCount(); ++i) {
-        BrowserItemC& below = *m_items[static_cast<std::size_t>(i)];
+        BrowserItemC& below = At(i);
         if (below.m_level <= item.m_level) {
             break;
         }
-        if (open[static_cast<std::size_t>(below.m_level - 1)]) {
+        if (open[static_cast<std::size_t>(below.m_level) - 1]) {
             below.m_shown = true;
         }
         open[static_cast<std::size_t>(below.m_level)] = below.m_expanded && below.m_shown;
@@ -375,10 +342,10 @@ void QBrowserControl::Expand(int position)
 
 void QBrowserControl::Collapse(int position)
 {
-    BrowserItemC& item = *m_items[static_cast<std::size_t>(position)];
+    BrowserItemC& item = At(position);
     item.m_expanded = false;
-    for (int i = position + 1; i < ItemCount() && m_items[static_cast<std::size_t>(i)]->m_level > item.m_level; ++i) {
-        m_items[static_cast<std::size_t>(i)]->m_shown = false;
+    for (int i = position + 1; i < ItemCount() && At(i).m_level > item.m_level; ++i) {
+        At(i).m_shown = false;
     }
 }
 
@@ -423,9 +390,9 @@ int QBrowserControl::SetCurrentItem(BrowserHandle item)
     if (position < 0) {
         return kBadHandle;
     }
-    m_current = m_items[static_cast<std::size_t>(position)].get();
+    m_current = &At(position);
     for (int parent = ParentPosition(position); parent >= 0; parent = ParentPosition(parent)) {
-        const BrowserItemC& above = *m_items[static_cast<std::size_t>(parent)];
+        const BrowserItemC& above = At(parent);
         if (above.m_shown && above.m_expanded) {
             break;
         }
@@ -434,499 +401,4 @@ int QBrowserControl::SetCurrentItem(BrowserHandle item)
     Relayout();
     update();
     return 0;
-}
-
-// ---- keys and scrolling ------------------------------------------------------------------------------
-
-int QBrowserControl::ShownRow(int position) const
-{
-    if (!m_items[static_cast<std::size_t>(position)]->m_shown) {
-        return -1;
-    }
-    int row = 0;
-    for (int i = 0; i < position; ++i) {
-        row += m_items[static_cast<std::size_t>(i)]->m_shown ? 1 : 0;
-    }
-    return row;
-}
-
-void QBrowserControl::SetFirstVisibleRow(int row)
-{
-    int seen = 0;
-    for (int i = 0; i < ItemCount(); ++i) {
-        if (!m_items[static_cast<std::size_t>(i)]->m_shown) {
-            continue;
-        }
-        if (seen == row) {
-            m_firstRow = i;
-            return;
-        }
-        ++seen;
-    }
-    m_firstRow = ItemCount();
-}
-
-void QBrowserControl::EnsureVisible(int position)
-{
-    if (!m_vertShown) {
-        return;
-    }
-    const int row = ShownRow(position);
-    const int first = m_vertBar.Value();
-    const int page = m_vertBar.PageStep();
-    int newFirst = -1;
-    if (row >= 0 && row < first) {
-        newFirst = row;
-    } else if (row >= 0 && row >= first + page) {
-        newFirst = row - page + 1;
-    }
-    if (newFirst >= 0) {
-        SetFirstVisibleRow(newFirst);
-        m_vertBar.SetValue(newFirst, RepaintMode::Now);
-    }
-    update();
-}
-
-void QBrowserControl::MoveCurrent(int position)
-{
-    m_current = m_items[static_cast<std::size_t>(position)].get();
-    EnsureVisible(position);
-}
-
-void QBrowserControl::OnKeyDown(int key)
-{
-    const int position = m_current != nullptr ? PositionOf(m_current->m_id) : -1;
-    if (position < 0) {
-        return;
-    }
-    BrowserItemC& current = *m_current;
-    switch (key) {
-    case Qt::Key_Return:
-        Q_EMIT itemSelected(false);
-        break;
-    case Qt::Key_F4:
-        Q_EMIT itemSelected(true);
-        break;
-    case Qt::Key_Left:
-        if (current.m_hasChildren && current.m_expanded) {
-            Collapse(position);
-            Relayout();
-            Q_EMIT itemToggled(false);
-            update();
-        } else if (const int parent = ParentPosition(position); parent >= 0) {
-            MoveCurrent(parent);
-        } else {
-            update();
-        }
-        break;
-    case Qt::Key_Right:
-        if (current.m_hasChildren && !current.m_expanded) {
-            Expand(position);
-            Relayout();
-            Q_EMIT itemToggled(true);
-            update();
-        } else if (const int child = PositionOf(GetFirstChild(current.m_id)); child >= 0) {
-            MoveCurrent(child);
-        } else {
-            update();
-        }
-        break;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        if (const int next = key == Qt::Key_Up ? PrevShownPosition(position) : NextShownPosition(position); next >= 0) {
-            MoveCurrent(next);
-        }
-        break;
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown: {
-        const int page = (height() - m_topBorder - m_bottomBorder) / std::max(m_rowHeight, 1);
-        int target = position;
-        for (int step = 0; step < page; ++step) {
-            const int next = key == Qt::Key_PageUp ? PrevShownPosition(target) : NextShownPosition(target);
-            if (next < 0) {
-                break;
-            }
-            target = next;
-        }
-        if (target != position) {
-            MoveCurrent(target);
-        }
-        break;
-    }
-    default:
-        break;
-    }
-}
-
-void QBrowserControl::ScrollRows(int n)
-{
-    if (!m_vertShown || n == 0) {
-        return;
-    }
-    int value = m_vertBar.Value();
-    if (n > 0) {
-        for (int i = 0; i < n && value > m_vertBar.Minimum(); ++i) {
-            --value;
-        }
-    } else {
-        const int last = m_vertBar.Maximum() - m_vertBar.PageStep() + 1;
-        for (int i = 0; i < -n && value < last; ++i) {
-            ++value;
-        }
-    }
-    m_vertBar.SetValue(value, RepaintMode::Now);
-    SetFirstVisibleRow(value);
-    update();
-}
-
-void QBrowserControl::onHorzScroll() { update(); }
-
-void QBrowserControl::onVertScroll()
-{
-    SetFirstVisibleRow(m_vertBar.Value());
-    update();
-}
-
-void QBrowserControl::SetActive(bool active)
-{
-    if (m_active != active) {
-        m_active = active;
-        update();
-    }
-}
-
-// ---- skin --------------------------------------------------------------------------------------------
-
-void QBrowserControl::ClearSkin()
-{
-    for (SkinPixmapC& skin : m_frameSkins) {
-        skin.Clear();
-    }
-    m_itemSkin.Clear();
-    m_buttonsSkin.Clear();
-    m_leftBorder = m_rightBorder = m_topBorder = m_bottomBorder = 0;
-}
-
-bool QBrowserControl::LoadSkin(const QString& folder)
-{
-    bool loaded = true;
-    ClearSkin();
-    if (!folder.isEmpty()) {
-        const QString dir = folder.endsWith('/') ? folder : folder + '/';
-        SkinPixmapC* targets[] = {&m_frameSkins[SKIN_TOP],
-                                  &m_frameSkins[SKIN_BOTTOM],
-                                  &m_frameSkins[SKIN_LEFT],
-                                  &m_frameSkins[SKIN_RIGHT],
-                                  &m_itemSkin,
-                                  &m_buttonsSkin};
-        int file = 0;
-        for (const BrowserSkinFileC& entry : kBrowserSkinFiles) {
-            if (!targets[file]->Load(dir + QLatin1String(entry.file), entry.frames, entry.left, entry.right, entry.top,
-                                     entry.bottom, entry.masked ? kBrowserMask : QColor(Qt::transparent),
-                                     entry.brushes)) {
-                loaded = false;
-                break;
-            }
-            ++file;
-        }
-        if (loaded) {
-            m_topBorder = m_frameSkins[SKIN_TOP].Pixmap().height();
-            m_bottomBorder = m_frameSkins[SKIN_BOTTOM].Pixmap().height();
-            m_leftBorder = m_frameSkins[SKIN_LEFT].Pixmap().width() / 2;
-            m_rightBorder = m_frameSkins[SKIN_RIGHT].Pixmap().width() / 2;
-            m_rowHeight = m_buttonsSkin.Pixmap().height();
-            m_buttonWidth = m_buttonsSkin.FrameWidth();
-        } else {
-            ClearSkin();
-        }
-    }
-    Relayout();
-    update();
-    return loaded;
-}
-
-// ---- layout --------------------------------------------------------------------------------------------
-
-QRect QBrowserControl::ListArea() const
-{
-    const int width = this->width() - m_leftBorder - m_rightBorder - (m_vertShown ? m_vertBarWidth : 0);
-    const int height = this->height() - m_topBorder - m_bottomBorder - (m_horzShown ? m_horzBarHeight : 0);
-    return QRect(m_leftBorder, m_topBorder, width, height);
-}
-
-int QBrowserControl::HorizontalOffset() const { return m_horzBar.Value() * kHorizontalStep; }
-
-const QFont& QBrowserControl::FontOf(const BrowserItemC& item) const
-{
-    return item.m_hasChildren ? m_parentFont : m_leafFont;
-}
-
-void QBrowserControl::Relayout()
-{
-    const int rememberedRow = m_vertShown ? m_vertBar.Value() : 0;
-    const int rememberedColumn = m_horzShown ? m_horzBar.Value() : 0;
-    const bool buttons = !m_buttonsSkin.IsEmpty();
-    const QFontMetrics leafMetrics(m_leafFont);
-    const QFontMetrics parentMetrics(m_parentFont);
-    int widest = 0;
-    int shown = 0;
-    for (const auto& item : m_items) {
-        if (!item->m_shown) {
-            continue;
-        }
-        ++shown;
-        const QFontMetrics& metrics = item->m_hasChildren ? parentMetrics : leafMetrics;
-        const int needed = metrics.horizontalAdvance(item->m_text) + item->m_level * m_buttonWidth + kBrowserTextSlack +
-                           (buttons ? m_buttonWidth : 0);
-        widest = std::max(widest, needed);
-    }
-    const int left = m_leftBorder;
-    const int top = m_topBorder;
-    int areaWidth = width() - m_leftBorder - m_rightBorder;
-    int areaHeight = height() - m_topBorder - m_bottomBorder;
-    const int right = left + areaWidth - 1;
-    const int bottom = top + areaHeight - 1;
-    const int rowsHeight = shown * m_rowHeight;
-    bool vertical = areaHeight < rowsHeight;
-    const bool horizontal = areaWidth < widest + (vertical ? m_vertBarWidth : 0);
-    vertical = vertical || areaHeight < rowsHeight + (horizontal ? m_horzBarHeight : 0);
-
-    if (horizontal) {
-        m_horzBar.setGeometry(left, bottom - m_horzBarHeight + 1, areaWidth - (vertical ? m_vertBarWidth : 0),
-                              m_horzBarHeight);
-        m_horzBar.show();
-    } else {
-        // A hidden bar keeps no position: painting and hit tests would
-        // stay shifted by it.
-        m_horzBar.SetRange(0, 0, RepaintMode::Later);
-        m_horzBar.SetValue(0, RepaintMode::Later);
-        m_horzBar.hide();
-    }
-    if (vertical) {
-        m_vertBar.setGeometry(right - m_vertBarWidth + 1, top, m_vertBarWidth,
-                              areaHeight - (horizontal ? m_horzBarHeight : 0));
-        m_vertBar.show();
-    } else {
-        m_vertBar.SetRange(0, 0, RepaintMode::Later);
-        m_vertBar.hide();
-        m_firstRow = 0;
-    }
-    if (horizontal && vertical) {
-        m_cornerPiece.setGeometry(right - m_vertBarWidth + 1, bottom - m_horzBarHeight + 1, m_vertBarWidth,
-                                  m_horzBarHeight);
-        m_cornerPiece.show();
-    } else {
-        m_cornerPiece.hide();
-    }
-    m_horzShown = horizontal;
-    m_vertShown = vertical;
-    if (vertical) {
-        areaWidth -= m_vertBarWidth;
-    }
-    if (horizontal) {
-        areaHeight -= m_horzBarHeight;
-    }
-
-    if (horizontal) {
-        const int steps = widest / kHorizontalStep;
-        const int page = areaWidth / kHorizontalStep;
-        const bool whole = widest % kHorizontalStep == 0;
-        m_horzBar.SetRange(0, whole ? steps - 1 : steps + 1, RepaintMode::Later);
-        m_horzBar.SetPageStep(page, RepaintMode::Later);
-        m_horizontalScrollLimit = std::max(0, whole ? steps - page : steps + 1);
-        m_horzBar.SetValue(std::min(rememberedColumn, m_horizontalScrollLimit), RepaintMode::Now);
-    }
-    if (vertical) {
-        const int page = areaHeight / std::max(m_rowHeight, 1);
-        m_vertBar.SetRange(0, shown - 1, RepaintMode::Later);
-        m_vertBar.SetPageStep(page, RepaintMode::Later);
-        m_verticalScrollLimit = std::max(0, shown - page);
-        const int row = std::min(rememberedRow, m_verticalScrollLimit);
-        m_vertBar.SetValue(row, RepaintMode::Now);
-        SetFirstVisibleRow(row);
-    }
-}
-
-void QBrowserControl::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    Relayout();
-}
-
-// ---- mouse -------------------------------------------------------------------------------------------
-
-QBrowserControl::HitC QBrowserControl::HitTest(QPoint point) const
-{
-    const QRect area = ListArea();
-    if (!area.contains(point) || m_rowHeight <= 0) {
-        return {};
-    }
-    const int row = (point.y() - m_topBorder) / m_rowHeight;
-    int seen = 0;
-    for (int i = m_firstRow; i < ItemCount(); ++i) {
-        const BrowserItemC& item = *m_items[static_cast<std::size_t>(i)];
-        if (!item.m_shown) {
-            continue;
-        }
-        if (seen++ < row) {
-            continue;
-        }
-        const bool buttons = !m_buttonsSkin.IsEmpty();
-        const int rowTop = m_topBorder + row * m_rowHeight;
-        const QRect buttonCell(m_leftBorder + item.m_level * m_buttonWidth - HorizontalOffset(), rowTop, m_buttonWidth,
-                               m_rowHeight);
-        if (buttons && buttonCell.contains(point)) {
-            return {item.m_id, HIT_BUTTON};
-        }
-        const QRect textCell = InclusiveRect(buttonCell.left() + (buttons ? m_buttonWidth : 0), rowTop, area.right(),
-                                             rowTop + m_rowHeight - 1);
-        return {item.m_id, textCell.contains(point) ? HIT_TEXT : HIT_INDENT};
-    }
-    return {};
-}
-
-void QBrowserControl::mousePressEvent(QMouseEvent* event)
-{
-    QWidget::mousePressEvent(event);
-    const HitC hit = HitTest(event->position().toPoint());
-    if (hit.part != HIT_BUTTON && hit.part != HIT_TEXT) {
-        return;
-    }
-    m_current = ItemOf(hit.item);
-    if (hit.part == HIT_BUTTON) {
-        ToggleItem(hit.item);
-    }
-    Q_EMIT itemToggled(m_current->m_expanded);
-    update();
-}
-
-void QBrowserControl::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    const HitC hit = HitTest(event->position().toPoint());
-    if (hit.part != HIT_BUTTON && hit.part != HIT_TEXT) {
-        return;
-    }
-    m_current = ItemOf(hit.item);
-    update();
-    Q_EMIT itemSelected(event->button() == Qt::RightButton);
-}
-
-// ---- painting ----------------------------------------------------------------------------------------
-
-int QBrowserControl::ButtonFrameOf(const BrowserItemC& item) const
-{
-    if (!item.m_hasChildren) {
-        return item.m_lastChild ? FRAME_LEAF_LAST : FRAME_LEAF;
-    }
-    if (item.m_expanded) {
-        return item.m_lastChild ? FRAME_EXPANDED_LAST : FRAME_EXPANDED;
-    }
-    return item.m_lastChild ? FRAME_COLLAPSED_LAST : FRAME_COLLAPSED;
-}
-
-void QBrowserControl::PaintBorders(QPainter& painter, int frame)
-{
-    const int w = width();
-    const int h = height();
-    if (m_topBorder > 0) {
-        const QSize strip(w, m_topBorder);
-        if (m_titleBuffer.size() != strip) {
-            m_titleBuffer = QPixmap(strip);
-        }
-        m_titleBuffer.fill(m_backgroundColour);
-        QPainter title(&m_titleBuffer);
-        m_frameSkins[SKIN_TOP].Paint(&title, InclusiveRect(0, 0, w - 1, m_topBorder - 1), frame);
-        title.setFont(m_titleFont);
-        title.setPen(Qt::white);
-        title.setBackgroundMode(Qt::TransparentMode);
-        title.drawText(InclusiveRect(m_leftBorder, 0, w - 1 - m_rightBorder, m_topBorder - 1),
-                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, windowTitle());
-        title.end();
-        painter.drawPixmap(0, 0, m_titleBuffer);
-    }
-    if (m_bottomBorder > 0) {
-        m_frameSkins[SKIN_BOTTOM].Paint(&painter, InclusiveRect(0, h - m_bottomBorder, w - 1, h - 1), frame);
-    }
-    if (m_leftBorder > 0) {
-        m_frameSkins[SKIN_LEFT].Paint(&painter, InclusiveRect(0, m_topBorder, m_leftBorder - 1, h - 1 - m_bottomBorder),
-                                      frame);
-    }
-    if (m_rightBorder > 0) {
-        // The right side is a tiled texture: its tiles start at the side's
-        // own left edge, whatever the widget's width.
-        painter.setBrushOrigin(w - m_rightBorder, 0);
-        m_frameSkins[SKIN_RIGHT].Paint(
-            &painter, InclusiveRect(w - m_rightBorder, m_topBorder, w - 1, h - 1 - m_bottomBorder), frame);
-        painter.setBrushOrigin(0, 0);
-    }
-}
-
-void QBrowserControl::PaintList(QPainter& painter)
-{
-    const QSize size(width() - m_leftBorder - m_rightBorder, height() - m_topBorder - m_bottomBorder);
-    if (size.width() <= 0 || size.height() <= 0) {
-        return;
-    }
-    if (m_listBuffer.size() != size) {
-        m_listBuffer = QPixmap(size);
-    }
-    m_listBuffer.fill(m_backgroundColour);
-    QPainter list(&m_listBuffer);
-    list.setBackgroundMode(Qt::TransparentMode);
-    const int frame = m_active ? 1 : 0;
-    const int right = size.width() - 1;
-    const bool buttons = !m_buttonsSkin.IsEmpty();
-    // Per level: a later sibling follows, so a tree line runs down the cell.
-    std::array<bool, kMaxLevels> lines{};
-    int row = 0;
-    for (int i = 0; i < ItemCount(); ++i) {
-        const BrowserItemC& item = *m_items[static_cast<std::size_t>(i)];
-        const int top = row * m_rowHeight;
-        if (i >= m_firstRow && item.m_shown && top < size.height()) {
-            int x = -HorizontalOffset();
-            for (int level = 0; level < item.m_level; ++level) {
-                if (lines[static_cast<std::size_t>(level)]) {
-                    m_buttonsSkin.Paint(&list, QRect(x, top, m_buttonWidth, m_rowHeight), FRAME_TREE_LINE);
-                }
-                x += m_buttonWidth;
-            }
-            m_buttonsSkin.Paint(&list, QRect(x, top, m_buttonWidth, m_rowHeight), ButtonFrameOf(item));
-            if (buttons) {
-                x += m_buttonWidth;
-            }
-            const QRect rowRect = InclusiveRect(x, top, right, top + m_rowHeight - 1);
-            QColor pen = IsBrowserTransparent(item.m_colour) ? m_textColour : item.m_colour;
-            if (&item == m_current) {
-                const QColor& fill = m_active ? m_activeCurrentFill : m_inactiveCurrentFill;
-                if (!IsBrowserTransparent(fill)) {
-                    list.fillRect(rowRect, fill);
-                }
-                m_itemSkin.Paint(&list, rowRect, frame, SkinPaintArea::OutlineOnly);
-                if (IsBrowserTransparent(item.m_colour)) {
-                    pen = m_active ? m_activeCurrentTextColour : m_inactiveCurrentTextColour;
-                }
-            }
-            list.setPen(pen);
-            list.setFont(FontOf(item));
-            list.drawText(
-                rowRect.adjusted(kBrowserTextInsetX, kBrowserTextInsetY, -kBrowserTextInsetX, -kBrowserTextInsetY),
-                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, item.m_text);
-        }
-        if (i >= m_firstRow && item.m_shown) {
-            ++row;
-        }
-        lines[static_cast<std::size_t>(item.m_level)] = !item.m_lastChild;
-    }
-    list.end();
-    painter.drawPixmap(m_leftBorder, m_topBorder, m_listBuffer);
-}
-
-void QBrowserControl::paintEvent(QPaintEvent* event)
-{
-    (void)event;
-    QPainter painter(this);
-    if (m_leftBorder != 0 || m_rightBorder != 0 || m_topBorder != 0 || m_bottomBorder != 0) {
-        PaintBorders(painter, m_active ? 1 : 0);
-    }
-    PaintList(painter);
 }

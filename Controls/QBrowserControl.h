@@ -171,6 +171,8 @@ private:
     // The list position of a handle, or -1.
     int PositionOf(BrowserHandle item) const;
     BrowserItemC* ItemOf(BrowserHandle item) const;
+    // The item at a list position (0 <= position < ItemCount()).
+    BrowserItemC& At(int position) const { return *m_items[static_cast<std::size_t>(position)]; }
     BrowserHandle HandleAt(int position) const;
     void RebuildIndex();
     int ParentPosition(int position) const;

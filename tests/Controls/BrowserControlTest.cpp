@@ -236,6 +236,7 @@ TEST_F(BrowserControl, KeysSelectToggleAndWalk)
 TEST_F(BrowserControl, MovingTheCurrentItemScrollsItIntoView)
 {
     std::vector<BrowserHandle> rows;
+    rows.reserve(10);
     for (int i = 0; i < 10; ++i) {
         rows.push_back(Add(QString("Item %1").arg(i)));
     }
