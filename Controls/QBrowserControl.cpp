@@ -79,25 +79,11 @@ int QBrowserControl::ParentPosition(int position) const
     return -1;
 }
 
-int QBrowserControl::NextSiblingPosition(int position) const
+int QBrowserControl::SiblingPosition(int position, Direction direction) const
 {
+    const int step = direction == Direction::Earlier ? -1 : 1;
     const int level = At(position).m_level;
-    for (int i = position + 1; i < ItemCount(); ++i) {
-        const int other = At(i).m_level;
-        if (other < level) {
-            return -1;
-        }
-        if (other == level) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-int QBrowserControl::PrevSiblingPosition(int position) const
-{
-    const int level = At(position).m_level;
-    for (int i = position - 1; i >= 0; --i) {
+    for (int i = position + step; i >= 0 && i < ItemCount(); i += step) {
         const int other = At(i).m_level;
         if (other < level) {
             return -1;
@@ -148,9 +134,9 @@ BrowserHandle QBrowserControl::AddItem(const QString& text, BrowserHandle parent
     const BrowserHandle handle = item->m_id;
     m_items.insert(m_items.begin() + insertAt, std::move(item));
     RebuildIndex();
-    if (NextSiblingPosition(insertAt) < 0) {
+    if (SiblingPosition(insertAt, Direction::Later) < 0) {
         At(insertAt).m_lastChild = true;
-        const int previous = PrevSiblingPosition(insertAt);
+        const int previous = SiblingPosition(insertAt, Direction::Earlier);
         if (previous >= 0) {
             At(previous).m_lastChild = false;
         }
@@ -166,8 +152,8 @@ int QBrowserControl::DeleteItem(BrowserHandle item)
     if (position < 0) {
         return kBadHandle;
     }
-    const int next = NextSiblingPosition(position);
-    const int previous = PrevSiblingPosition(position);
+    const int next = SiblingPosition(position, Direction::Later);
+    const int previous = SiblingPosition(position, Direction::Earlier);
     const int parent = ParentPosition(position);
     if (next < 0 && previous >= 0) {
         At(previous).m_lastChild = true;
@@ -272,34 +258,22 @@ BrowserHandle QBrowserControl::GetFirstChild(BrowserHandle item) const
 BrowserHandle QBrowserControl::GetPrevSibling(BrowserHandle item) const
 {
     const int position = PositionOf(item);
-    return position >= 0 ? HandleAt(PrevSiblingPosition(position)) : kNullHandle;
+    return position >= 0 ? HandleAt(SiblingPosition(position, Direction::Earlier)) : kNullHandle;
 }
 
 BrowserHandle QBrowserControl::GetNextSibling(BrowserHandle item) const
 {
     const int position = PositionOf(item);
-    return position >= 0 ? HandleAt(NextSiblingPosition(position)) : kNullHandle;
+    return position >= 0 ? HandleAt(SiblingPosition(position, Direction::Later)) : kNullHandle;
 }
 
-int QBrowserControl::PrevShownPosition(int position) const
+int QBrowserControl::ShownPosition(int position, Direction direction) const
 {
     if (!At(position).m_shown) {
         return -1;
     }
-    for (int i = position - 1; i >= 0; --i) {
-        if (At(i).m_shown) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-int QBrowserControl::NextShownPosition(int position) const
-{
-    if (!At(position).m_shown) {
-        return -1;
-    }
-    for (int i = position + 1; i < ItemCount(); ++i) {
+    const int step = direction == Direction::Earlier ? -1 : 1;
+    for (int i = position + step; i >= 0 && i < ItemCount(); i += step) {
         if (At(i).m_shown) {
             return i;
         }
@@ -310,13 +284,13 @@ int QBrowserControl::NextShownPosition(int position) const
 BrowserHandle QBrowserControl::GetPrevVisibleItem(BrowserHandle item) const
 {
     const int position = PositionOf(item);
-    return position >= 0 ? HandleAt(PrevShownPosition(position)) : kNullHandle;
+    return position >= 0 ? HandleAt(ShownPosition(position, Direction::Earlier)) : kNullHandle;
 }
 
 BrowserHandle QBrowserControl::GetNextVisibleItem(BrowserHandle item) const
 {
     const int position = PositionOf(item);
-    return position >= 0 ? HandleAt(NextShownPosition(position)) : kNullHandle;
+    return position >= 0 ? HandleAt(ShownPosition(position, Direction::Later)) : kNullHandle;
 }
 
 // Children appear, and deeper descendants only where their own chain is
@@ -349,29 +323,21 @@ void QBrowserControl::Collapse(int position)
     }
 }
 
-int QBrowserControl::ExpandItem(BrowserHandle item)
+int QBrowserControl::ChangeExpansion(BrowserHandle item, void (QBrowserControl::*change)(int))
 {
     const int position = PositionOf(item);
     if (position < 0) {
         return kBadHandle;
     }
-    Expand(position);
+    (this->*change)(position);
     Relayout();
     update();
     return 0;
 }
 
-int QBrowserControl::CollapseItem(BrowserHandle item)
-{
-    const int position = PositionOf(item);
-    if (position < 0) {
-        return kBadHandle;
-    }
-    Collapse(position);
-    Relayout();
-    update();
-    return 0;
-}
+int QBrowserControl::ExpandItem(BrowserHandle item) { return ChangeExpansion(item, &QBrowserControl::Expand); }
+
+int QBrowserControl::CollapseItem(BrowserHandle item) { return ChangeExpansion(item, &QBrowserControl::Collapse); }
 
 int QBrowserControl::ToggleItem(BrowserHandle item)
 {

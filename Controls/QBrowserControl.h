@@ -176,11 +176,14 @@ private:
     BrowserHandle HandleAt(int position) const;
     void RebuildIndex();
     int ParentPosition(int position) const;
-    int NextSiblingPosition(int position) const;
-    int PrevSiblingPosition(int position) const;
-    // The nearest earlier (later) shown item; -1 also for one not shown.
-    int PrevShownPosition(int position) const;
-    int NextShownPosition(int position) const;
+    enum class Direction { Earlier, Later };
+    // The nearest sibling that way (stopping at an item of a lower level),
+    // or -1.
+    int SiblingPosition(int position, Direction direction) const;
+    // The nearest shown item that way; -1 also for an item not shown.
+    int ShownPosition(int position, Direction direction) const;
+    // Looks the item up, applies Expand or Collapse, relayout and repaint.
+    int ChangeExpansion(BrowserHandle item, void (QBrowserControl::*change)(int));
     void Expand(int position);
     void Collapse(int position);
     void ClearSkin();

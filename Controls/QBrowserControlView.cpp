@@ -139,7 +139,7 @@ void QBrowserControl::OnKeyDown(int key)
         break;
     case Qt::Key_Up:
     case Qt::Key_Down:
-        if (const int next = key == Qt::Key_Up ? PrevShownPosition(position) : NextShownPosition(position); next >= 0) {
+        if (const int next = ShownPosition(position, key == Qt::Key_Up ? Direction::Earlier : Direction::Later); next >= 0) {
             MoveCurrent(next);
         }
         break;
@@ -148,7 +148,7 @@ void QBrowserControl::OnKeyDown(int key)
         const int page = (height() - m_topBorder - m_bottomBorder) / std::max(m_rowHeight, 1);
         int target = position;
         for (int step = 0; step < page; ++step) {
-            const int next = key == Qt::Key_PageUp ? PrevShownPosition(target) : NextShownPosition(target);
+            const int next = ShownPosition(target, key == Qt::Key_PageUp ? Direction::Earlier : Direction::Later);
             if (next < 0) {
                 break;
             }

@@ -1,35 +1,16 @@
 // The soft-select button's painting, pixel by pixel: flat fills, the
 // pressed frame, looks that need their permission, the square icon, the
 // info style's wrapped main text and the corner text over an icon.
-#include "QtAppFixture.h"
-
-#include "Controls/SoftSelectButtonC.h"
-
-#include <QTest>
-
-#include <memory>
+#include "SoftSelectButtonFixture.h"
 
 namespace {
 
 const QColor kFace(15, 25, 35);
 
-class SoftSelectButtonPaint : public QtAppFixture {
+class SoftSelectButtonPaint : public SoftSelectButtonFixture {
 protected:
-    void SetUp() override
-    {
-        QtAppFixture::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
-        window = std::make_unique<QWidget>();
-        window->resize(140, 120);
-        button = new SoftSelectButtonC(window.get());
-        button->setGeometry(10, 10, 100, 60);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
     QImage Shot() const { return button->grab().toImage().convertToFormat(QImage::Format_RGB32); }
-    // The rows and columns of the pixels that differ from the colour.
+    // The bounding box of the pixels that differ from the colour.
     static QRect Differing(const QImage& image, const QColor& ground)
     {
         QRect box;
@@ -42,9 +23,6 @@ protected:
         }
         return box;
     }
-
-    std::unique_ptr<QWidget> window;
-    SoftSelectButtonC* button = nullptr;
 };
 
 // Flat and framed: every pixel, the last row and column too, has the look's
