@@ -19,21 +19,21 @@ struct SkinImageEntryC {
     bool magentaMask; // pixels of RGB 255, 0, 255 are transparent
 };
 
-inline constexpr std::array<SkinImageEntryC, 63> kSkinImages = {{
+inline constexpr std::array<SkinImageEntryC, 74> kSkinImages = {{
     {"gridspreadsheet/header.png", 24, 20, 1, 4, 4, 4, 4, false},    // column header cell
-    {"scrollbarcontrol/sb_vert0.png", 8, 4, 2, 1, 1, 1, 1, false},    // first button face
-    {"scrollbarcontrol/sb_vert1.png", 8, 4, 2, 1, 1, 1, 1, false},    // second button face
-    {"scrollbarcontrol/sb_vert2.png", 34, 17, 2, 7, 6, 7, 6, false},  // thumb
-    {"scrollbarcontrol/sb_vert3.png", 4, 2, 2, 0, 0, 0, 0, false},    // track (tiled)
-    {"scrollbarcontrol/sb_vert4.png", 20, 8, 2, 0, 0, 0, 0, true},    // up arrow
-    {"scrollbarcontrol/sb_vert5.png", 20, 8, 2, 0, 0, 0, 0, true},    // down arrow
+    {"scrollbarcontrol/sb_vert0.png", 8, 4, 2, 1, 1, 1, 1, false},   // first button face
+    {"scrollbarcontrol/sb_vert1.png", 8, 4, 2, 1, 1, 1, 1, false},   // second button face
+    {"scrollbarcontrol/sb_vert2.png", 34, 17, 2, 7, 6, 7, 6, false}, // thumb
+    {"scrollbarcontrol/sb_vert3.png", 4, 2, 2, 0, 0, 0, 0, false},   // track (tiled)
+    {"scrollbarcontrol/sb_vert4.png", 20, 8, 2, 0, 0, 0, 0, true},   // up arrow
+    {"scrollbarcontrol/sb_vert5.png", 20, 8, 2, 0, 0, 0, 0, true},   // down arrow
     {"scrollbarcontrol/sb_horz0.png", 8, 4, 2, 1, 1, 1, 1, false},
     {"scrollbarcontrol/sb_horz1.png", 8, 4, 2, 1, 1, 1, 1, false},
     {"scrollbarcontrol/sb_horz2.png", 34, 17, 2, 7, 6, 7, 6, false},
     {"scrollbarcontrol/sb_horz3.png", 4, 2, 2, 0, 0, 0, 0, false},
-    {"scrollbarcontrol/sb_horz4.png", 18, 9, 2, 0, 0, 0, 0, true},    // left arrow
-    {"scrollbarcontrol/sb_horz5.png", 18, 9, 2, 0, 0, 0, 0, true},    // right arrow
-    {"scrollbarcontrol/sb_size0.png", 2, 2, 1, 0, 0, 0, 0, false},    // size grip texture
+    {"scrollbarcontrol/sb_horz4.png", 18, 9, 2, 0, 0, 0, 0, true}, // left arrow
+    {"scrollbarcontrol/sb_horz5.png", 18, 9, 2, 0, 0, 0, 0, true}, // right arrow
+    {"scrollbarcontrol/sb_size0.png", 2, 2, 1, 0, 0, 0, 0, false}, // size grip texture
     // The soft-select button's corners (normal, selected, marked, pressed
     // looks) and its three info-style faces (selected, marked, normal).
     {"softselectbutton/tl.png", 16, 16, 1, 0, 0, 0, 0, false},
@@ -93,4 +93,21 @@ inline constexpr std::array<SkinImageEntryC, 63> kSkinImages = {{
     {"timeline/inactiverfollow.png", 50, 50, 1, 0, 0, 0, 0, false},
     {"timeline/inactiverhang.png", 50, 50, 1, 0, 0, 0, 0, false},
     {"timeline/connector.png", 3, 50, 1, 0, 0, 0, 0, false},
+    // The playback control's button glyphs: white on a transparent ground,
+    // each the size of the button face it is drawn on (Go is wide).
+    {"playbackcontrol/go.png", 64, 28, 1, 0, 0, 0, 0, false},
+    {"playbackcontrol/stop.png", 28, 28, 1, 0, 0, 0, 0, false},
+    {"playbackcontrol/halt.png", 28, 28, 1, 0, 0, 0, 0, false},
+    {"playbackcontrol/back.png", 28, 28, 1, 0, 0, 0, 0, false},
+    {"playbackcontrol/resume.png", 28, 28, 1, 0, 0, 0, 0, false},
+    // The browser: its border (inactive, active) with the title strip on
+    // top, the current row's overlay, and the tree's buttons (collapsed,
+    // expanded and leaf, each with a later sibling and as the last child;
+    // then the tree line).
+    {"browsercontrol/br_frmtop.png", 80, 22, 2, 5, 5, 0, 0, false},
+    {"browsercontrol/br_frmbottom.png", 80, 6, 2, 5, 5, 0, 0, false},
+    {"browsercontrol/br_frmleft.png", 8, 8, 2, 0, 0, 0, 0, false},
+    {"browsercontrol/br_frmright.png", 8, 8, 2, 0, 0, 0, 0, false},
+    {"browsercontrol/br_frmitem.png", 48, 18, 2, 0, 0, 0, 0, false},
+    {"browsercontrol/br_buttons.png", 140, 18, 7, 0, 0, 0, 0, true},
 }};

@@ -1,5 +1,6 @@
 #include "Controls/SoftSelectButtonC.h"
 
+#include "Controls/ControlFonts.h"
 #include "Controls/ControlsResources.h"
 #include "Controls/InclusiveRect.h"
 
@@ -44,12 +45,7 @@ void LoadSharedSkin()
     }
 }
 
-QFont ArialFont(int points)
-{
-    QFont font(QStringLiteral("Arial"), points, QFont::Normal);
-    font.setStretch(QFont::Unstretched);
-    return font;
-}
+QFont ArialFont(int points) { return ControlFont(QStringLiteral("Arial"), points, QFont::Normal); }
 
 } // namespace
 

@@ -46,6 +46,9 @@ public:
     // the button and hiding the texts) and the square flag; always repaints.
     // A null icon switches the icon off and the texts on.
     void SetPixmap(const QPixmap& icon, const QRect& rect, bool squareIcon);
+    // Stores whether the texts are drawn without a repaint: it takes effect
+    // at the next paint.
+    void StoreTextsShown(bool shown) { m_textsShown = shown; }
 
     QString Text() const { return m_mainText; }
     bool IsPressedLook() const { return m_pressedLook; }

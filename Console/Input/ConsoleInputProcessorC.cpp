@@ -207,6 +207,17 @@ std::size_t ConsoleInputProcessorC::QueueLength()
     return m_queue.size();
 }
 
+std::vector<QueuedCommandC> ConsoleInputProcessorC::QueuedCommands()
+{
+    ScopedTrackedLockC guard(&m_queueLock, "QueuedCommands");
+    std::vector<QueuedCommandC> copies;
+    copies.reserve(m_queue.size());
+    for (const auto& record : m_queue) {
+        copies.push_back(*record);
+    }
+    return copies;
+}
+
 void ConsoleInputProcessorC::ClearQueue()
 {
     for (;;) {

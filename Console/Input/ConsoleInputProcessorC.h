@@ -258,6 +258,9 @@ public:
         return m_faceButtons[static_cast<std::size_t>(index)];
     }
     std::size_t QueueLength();
+    // Copies of the records waiting in the queue, oldest first (the
+    // diagnostics and the tests read them back). Takes the queue lock.
+    std::vector<QueuedCommandC> QueuedCommands();
 
 private:
     // ---- stages (ConsoleInputProcessorC.cpp) -------------------------------------------------

@@ -434,8 +434,219 @@ QImage DrawTimelineImage(const QString& path)
     return right ? image.mirrored(true, false) : image;
 }
 
+// The playback control's glyphs: white shapes with a dark rim on a
+// transparent ground, centred in the image (go: a play triangle; stop: a
+// square; halt: two bars; back: a bar and a triangle pointing back;
+// resume: a bar and a play triangle).
+QImage DrawPlaybackImage(const SkinImageEntryC& entry)
+{
+    QImage image(entry.width, entry.height, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(QColor(0, 0, 0, 170), 1.0));
+    p.setBrush(QColor(245, 245, 245));
+    const QString name = QFileInfo(QString::fromLatin1(entry.path.data(), int(entry.path.size()))).baseName();
+    const double cx = entry.width / 2.0;
+    const double cy = entry.height / 2.0;
+    if (name == "go") {
+        p.drawPolygon(QPolygonF{{cx - 6.5, cy - 8.5}, {cx - 6.5, cy + 8.5}, {cx + 8.5, cy}});
+    } else if (name == "stop") {
+        p.drawRect(QRectF(cx - 6.5, cy - 6.5, 13, 13));
+    } else if (name == "halt") {
+        p.drawRect(QRectF(cx - 6.5, cy - 7.5, 4.5, 15));
+        p.drawRect(QRectF(cx + 2, cy - 7.5, 4.5, 15));
+    } else if (name == "back") {
+        p.drawRect(QRectF(cx - 8.5, cy - 7.5, 3, 15));
+        p.drawPolygon(QPolygonF{{cx + 8.5, cy - 7.5}, {cx + 8.5, cy + 7.5}, {cx - 4, cy}});
+    } else {
+        p.drawRect(QRectF(cx - 8.5, cy - 7.5, 3, 15));
+        p.drawPolygon(QPolygonF{{cx - 3, cy - 7.5}, {cx - 3, cy + 7.5}, {cx + 9.5, cy}});
+    }
+    return image;
+}
+
+// The browser's border: a one-pixel outline (grey, amber when active)
+// around a band, with rounded outer corners in the five-pixel ends of the
+// top and bottom images; the top image is the title strip (a soft
+// gradient), the inner edge of every side a dark hairline. Drawn pixel by
+// pixel: the edges are stretched and tiled and must stay crisp.
+struct BorderLookC {
+    QColor outline;
+    QColor bandTop;
+    QColor band;
+};
+
+BorderLookC BorderLook(int frame)
+{
+    if (frame == 1) {
+        return {kAmber, QColor(138, 96, 12), QColor(92, 64, 10)};
+    }
+    return {QColor(84, 90, 108), QColor(52, 58, 74), QColor(34, 40, 52)};
+}
+
+const QColor kInnerEdge(8, 12, 18);
+
+QImage DrawBrowserBorder(const QString& file, const SkinImageEntryC& entry)
+{
+    QImage image(entry.width, entry.height, QImage::Format_ARGB32);
+    image.fill(kGround);
+    const int frameWidth = entry.width / entry.frames;
+    const int h = entry.height;
+    for (int frame = 0; frame < entry.frames; ++frame) {
+        const BorderLookC look = BorderLook(frame);
+        const int x0 = frame * frameWidth;
+        const int x1 = x0 + frameWidth - 1;
+        auto set = [&](int x, int y, const QColor& colour) { image.setPixelColor(x, y, colour); };
+        if (file == "br_frmtop.png") {
+            for (int y = 1; y < h; ++y) {
+                const double t = double(y - 1) / (h - 2);
+                const QColor colour =
+                    QColor::fromRgbF(look.bandTop.redF() + (look.band.redF() - look.bandTop.redF()) * t,
+                                     look.bandTop.greenF() + (look.band.greenF() - look.bandTop.greenF()) * t,
+                                     look.bandTop.blueF() + (look.band.blueF() - look.bandTop.blueF()) * t);
+                for (int x = x0 + 1; x < x1; ++x) {
+                    set(x, y, colour);
+                }
+                set(x0, y, look.outline);
+                set(x1, y, look.outline);
+            }
+            for (int x = x0 + 2; x < x1 - 1; ++x) {
+                set(x, 0, look.outline);
+            }
+            // Rounded outer corners; the ground shows outside them.
+            set(x0, 1, kGround);
+            set(x1, 1, kGround);
+            set(x0 + 1, 1, look.outline);
+            set(x1 - 1, 1, look.outline);
+            for (int x = x0 + 3; x <= x1 - 3; ++x) {
+                set(x, h - 1, kInnerEdge);
+            }
+        } else if (file == "br_frmbottom.png") {
+            for (int y = 0; y < h - 1; ++y) {
+                for (int x = x0 + 1; x < x1; ++x) {
+                    set(x, y, look.band);
+                }
+                set(x0, y, look.outline);
+                set(x1, y, look.outline);
+            }
+            for (int x = x0 + 2; x < x1 - 1; ++x) {
+                set(x, h - 1, look.outline);
+            }
+            set(x0, h - 2, kGround);
+            set(x1, h - 2, kGround);
+            set(x0 + 1, h - 2, look.outline);
+            set(x1 - 1, h - 2, look.outline);
+            for (int x = x0 + 3; x <= x1 - 3; ++x) {
+                set(x, 0, kInnerEdge);
+            }
+        } else {
+            // The sides: outline outside, band, dark hairline inside.
+            const bool left = file == "br_frmleft.png";
+            for (int y = 0; y < h; ++y) {
+                for (int x = x0; x <= x1; ++x) {
+                    const int fromOutside = left ? x - x0 : x1 - x;
+                    set(x, y, fromOutside == 0 ? look.outline : fromOutside == frameWidth - 1 ? kInnerEdge : look.band);
+                }
+            }
+        }
+    }
+    return image;
+}
+
+// The current row's overlay, stretched over the row: a light line on top, a
+// soft gloss fading down to the middle and a dark line at the bottom, on a
+// transparent ground so that the row's fill shows through.
+QImage DrawBrowserItem(const SkinImageEntryC& entry)
+{
+    QImage image(entry.width, entry.height, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    const int frameWidth = entry.width / entry.frames;
+    const int h = entry.height;
+    for (int frame = 0; frame < entry.frames; ++frame) {
+        const bool active = frame == 1;
+        for (int x = frame * frameWidth; x < (frame + 1) * frameWidth; ++x) {
+            image.setPixelColor(x, 0, active ? QColor(255, 236, 190, 170) : QColor(255, 255, 255, 70));
+            for (int y = 1; y < h / 2; ++y) {
+                const int alpha = (active ? 60 : 30) * (h / 2 - y) / (h / 2);
+                image.setPixelColor(x, y, QColor(255, 255, 255, alpha));
+            }
+            image.setPixelColor(x, h - 1, active ? QColor(96, 62, 0, 220) : QColor(0, 0, 0, 110));
+        }
+    }
+    return image;
+}
+
+// The tree's buttons on the magenta mask: a 9 x 9 box with a plus
+// (collapsed) or a minus (expanded), or no box for a leaf, on the tree
+// lines (down to the next sibling unless the item is the last child, and
+// across to the text); the last frame is the bare line. Pixel by pixel, so
+// that no edge blends into the mask.
+QImage DrawBrowserButtons(const SkinImageEntryC& entry)
+{
+    const QColor line(150, 152, 166);
+    const QColor boxEdge(206, 206, 216);
+    const QColor boxFill(36, 42, 56);
+    const QColor sign(255, 255, 255);
+    QImage image(entry.width, entry.height, QImage::Format_ARGB32);
+    image.fill(kMagenta);
+    const int frameWidth = entry.width / entry.frames;
+    const int h = entry.height;
+    for (int frame = 0; frame < entry.frames; ++frame) {
+        const int x0 = frame * frameWidth;
+        const int cx = x0 + frameWidth / 2 - 1;
+        const int cy = h / 2;
+        const bool last = frame < 6 && frame % 2 == 1;
+        const bool box = frame < 4;
+        const bool plus = frame < 2;
+        for (int y = 0; y <= (last ? cy : h - 1); ++y) {
+            image.setPixelColor(cx, y, line);
+        }
+        if (frame == 6) {
+            continue;
+        }
+        for (int x = cx; x < x0 + frameWidth; ++x) {
+            image.setPixelColor(x, cy, line);
+        }
+        if (!box) {
+            continue;
+        }
+        for (int y = cy - 4; y <= cy + 4; ++y) {
+            for (int x = cx - 4; x <= cx + 4; ++x) {
+                const bool edge = y == cy - 4 || y == cy + 4 || x == cx - 4 || x == cx + 4;
+                image.setPixelColor(x, y, edge ? boxEdge : boxFill);
+            }
+        }
+        for (int d = -2; d <= 2; ++d) {
+            image.setPixelColor(cx + d, cy, sign);
+            if (plus) {
+                image.setPixelColor(cx, cy + d, sign);
+            }
+        }
+    }
+    return image;
+}
+
+QImage DrawBrowserImage(const SkinImageEntryC& entry)
+{
+    const QString file = QFileInfo(QString::fromLatin1(entry.path.data(), int(entry.path.size()))).fileName();
+    if (file == "br_buttons.png") {
+        return DrawBrowserButtons(entry);
+    }
+    if (file == "br_frmitem.png") {
+        return DrawBrowserItem(entry);
+    }
+    return DrawBrowserBorder(file, entry);
+}
+
 QImage DrawImage(const SkinImageEntryC& entry)
 {
+    if (entry.path.starts_with("playbackcontrol/")) {
+        return DrawPlaybackImage(entry);
+    }
+    if (entry.path.starts_with("browsercontrol/")) {
+        return DrawBrowserImage(entry);
+    }
     if (entry.path.starts_with("slidercontrol/")) {
         return DrawSliderImage(entry);
     }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Support/GalleryUnderTsan.h"
+
 // The gallery scenes' shared steps: a window of a size with a plain ground,
 // and saving a picture (optionally enlarged) into the build tree's gallery.
 inline void PrepareGalleryWindow(QWidget& window, QSize size, const QColor& ground)
@@ -25,3 +27,4 @@ inline void SaveGalleryShot(const QImage& shot, const QString& name, int enlarge
     const QImage picture = enlargement > 1 ? shot.scaled(shot.size() * enlargement) : shot;
     ASSERT_TRUE(picture.save(QString(VEK_GALLERY_DIR) + "/" + name));
 }
+

@@ -1,5 +1,6 @@
 #include "QtAppFixture.h"
 
+#include "Controls/ControlFonts.h"
 #include "Controls/ControlsResources.h"
 #include "Controls/SkinImageTable.h"
 #include "Controls/SkinPixmapC.h"
@@ -34,6 +35,9 @@ TEST_F(SkinImages, ConsoleFontsResolveToLiberation)
 {
     EXPECT_EQ(QFontInfo(QFont("Arial")).family(), "Liberation Sans");
     EXPECT_EQ(QFontInfo(QFont("Courier New")).family(), "Liberation Mono");
+    // fontconfig alone would give the browser's family another face.
+    EXPECT_EQ(QFontInfo(ControlFont("Microsoft Sans Serif", 9)).family(), "Liberation Sans");
+    EXPECT_EQ(QFontInfo(ControlFont("Arial", 9, QFont::Bold)).family(), "Liberation Sans");
 }
 
 } // namespace

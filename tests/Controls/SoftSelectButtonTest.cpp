@@ -1,6 +1,4 @@
-#include "QtAppFixture.h"
-
-#include "Controls/SoftSelectButtonC.h"
+#include "SoftSelectButtonFixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -14,8 +12,6 @@ const QColor kFace(15, 25, 35);
 const QColor kSelectedFill(80, 74, 94);
 const QColor kInfoSelectedFill(165, 155, 170);
 const QColor kInfoMarkedFill(125, 115, 130);
-constexpr int kW = 100;
-constexpr int kH = 60;
 
 // Counts the paints a widget receives.
 class PaintCounterC : public QObject {
@@ -30,26 +26,7 @@ public:
     }
 };
 
-class SoftSelectButton : public QtAppFixture {
-protected:
-    void SetUp() override
-    {
-        QtAppFixture::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
-        window = std::make_unique<QWidget>();
-        window->resize(kW + 20, kH + 20);
-        button = new SoftSelectButtonC(window.get());
-        button->setGeometry(10, 10, kW, kH);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-    QColor PixelAt(int x, int y) const { return button->grab().toImage().pixelColor(x, y); }
-
-    std::unique_ptr<QWidget> window;
-    SoftSelectButtonC* button = nullptr;
-};
+class SoftSelectButton : public SoftSelectButtonFixture {};
 
 struct LookCaseC {
     const char* name;

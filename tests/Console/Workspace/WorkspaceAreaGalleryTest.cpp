@@ -7,6 +7,7 @@
 
 #include "Console/Workspace/WorkspaceAreaC.h"
 #include "Controls/QTabControl.h"
+#include "Support/GalleryUnderTsan.h"
 
 #include <QDir>
 #include <QLabel>
@@ -31,15 +32,6 @@ QWidget* Line(const QString& text, const QColor& ground)
     line->setIndent(8);
     return line;
 }
-
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define VEK_GALLERY_UNDER_TSAN 1
-#endif
-#endif
-#if defined(__SANITIZE_THREAD__)
-#define VEK_GALLERY_UNDER_TSAN 1
-#endif
 
 class WorkspaceAreaGallery : public ::testing::Test {
 protected:

@@ -1,0 +1,8 @@
+#include "Controls/ControlCommandListC.h"
+
+void ControlCommandListC::AddText(const char* text)
+{
+    m_items.push_back({ItemKind::Text, text != nullptr ? std::string(text) : std::string(), 0});
+}
+
+void ControlCommandListC::AddNumber(int number) { m_items.push_back({ItemKind::Number, std::string(), number}); }
