@@ -26,15 +26,22 @@ void DialogMCInfo::ApplyLook()
     setAutoFillBackground(true);
 }
 
-int DialogMCInfo::runModal()
+bool DialogMCInfo::PlaceOverArea()
 {
     QWidget* area = m_home.FirstAreaWindow();
     if (!m_home.HasWorkspace() || area == nullptr)
-        return -1;
+        return false;
     const int top = area->height() - CIAWidthFor(CIA_LARGE);
     const int bottom = area->height() - BOTTOM_GAP;
     const QPoint origin = area->mapToGlobal(QPoint(0, top));
     setGeometry(origin.x(), origin.y(), area->width(), bottom - top);
+    return true;
+}
+
+int DialogMCInfo::runModal()
+{
+    if (!PlaceOverArea())
+        return -1;
     m_home.SetModalMode(true, this);
     Prepare();
     const int result = exec();

@@ -30,6 +30,8 @@ public:
     // accepted, 0 rejected), with the workspace in modal mode meanwhile.
     virtual int runModal();
     virtual void Finish() {}
+    // Places the dialog over area 0 as runModal does; false without one.
+    bool PlaceOverArea();
 
     void DoRefresh() override {}
 
