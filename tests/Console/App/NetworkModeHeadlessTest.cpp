@@ -5,6 +5,7 @@
 // network namespaces (a failure in CI).
 
 #include "HeadlessConsoleC.h"
+#include "MultiConsoleIni.h"
 
 #include "Support/Network/NetNamespaceC.h"
 #include "Platform/PrivateProfile.h"
@@ -34,8 +35,6 @@ constexpr const char* CONSOLE_2 = "D2D2D2D2-5555-2222-3333-444444444444";
 constexpr const char* COMPONENT_C = "DCDCDCDC-1111-2222-3333-444444444444";
 constexpr const char* CONSOLE_C = "DCDCDCDC-5555-2222-3333-444444444444";
 
-using IniT = std::vector<std::pair<std::string, std::string>>;
-
 class NetworkModeHeadless : public ::testing::Test {
 protected:
     void SetUp() override
@@ -47,18 +46,6 @@ protected:
         ASSERT_TRUE(NetNamespaceC::Bridge(hub, spaces.data(), spaces.size(), "169.254.81.")) << hub.Why();
     }
 
-    static void Configure(const TempVekRoot& root, const char* component, const IniT& multiConsole)
-    {
-        const char* current = std::getenv("VEK_ROOT");
-        const std::string previous = current != nullptr ? current : "";
-        setenv("VEK_ROOT", root.Path().c_str(), 1);
-        Platform::WritePrivateProfileString("Wyre2", "Enable", "0", "vek.ini");
-        Platform::WritePrivateProfileString("ACN", "Streaming", "0", "vek.ini");
-        Platform::WritePrivateProfileString("ACN", "CID", component, "vek.ini");
-        for (const auto& [key, value] : multiConsole)
-            Platform::WritePrivateProfileString("MultiConsole", key.c_str(), value.c_str(), "vek.ini");
-        setenv("VEK_ROOT", previous.c_str(), 1);
-    }
 
     // The masters of a "network-mode" answer (after the role and status).
     static std::vector<std::string> Masters(const std::string& answer)
@@ -82,9 +69,9 @@ protected:
 
 TEST_F(NetworkModeHeadless, TheClientChangesToTheSecondMasterThroughNetworkMode)
 {
-    Configure(root1, COMPONENT_1, {{"Mode", "Master"}, {"IAmAMasterCID", CONSOLE_1}, {"Name", "Alpha"}});
-    Configure(root2, COMPONENT_2, {{"Mode", "Master"}, {"IAmAMasterCID", CONSOLE_2}, {"Name", "Bravo"}});
-    Configure(rootC, COMPONENT_C,
+    ConfigureMultiConsole(root1, COMPONENT_1, {{"Mode", "Master"}, {"IAmAMasterCID", CONSOLE_1}, {"Name", "Alpha"}});
+    ConfigureMultiConsole(root2, COMPONENT_2, {{"Mode", "Master"}, {"IAmAMasterCID", CONSOLE_2}, {"Name", "Bravo"}});
+    ConfigureMultiConsole(rootC, COMPONENT_C,
               {{"Mode", "Client"}, {"WhoIsMyMasterCID", CONSOLE_1}, {"IAmAMasterCID", CONSOLE_C}, {"Name", "Charlie"}});
     ASSERT_TRUE(first.StartReady(&spaces[0], root1.Path())) << first.Transcript();
     ASSERT_TRUE(second.StartReady(&spaces[1], root2.Path())) << second.Transcript();

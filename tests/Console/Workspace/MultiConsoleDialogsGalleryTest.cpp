@@ -2,6 +2,7 @@
 // to the build tree (gallery/network-mode.png, connection-dialog.png,
 // sync-confirmation.png) for the developer to look at.
 
+#include "tests/Console/Workspace/GalleryUnderTsan.h"
 #include "tests/Console/Workspace/MultiConsoleDialogsFixture.h"
 
 #include "Console/Workspace/AnimatedLabel.h"
@@ -14,14 +15,6 @@
 #include <QImage>
 #include <QPixmap>
 
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define VEK_GALLERY_UNDER_TSAN 1
-#endif
-#endif
-#if defined(__SANITIZE_THREAD__)
-#define VEK_GALLERY_UNDER_TSAN 1
-#endif
 
 namespace {
 

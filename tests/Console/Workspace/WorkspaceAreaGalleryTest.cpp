@@ -2,6 +2,7 @@
 // scrolls), one active and one inactive, with their message lines and, on
 // the area that is not primary, the command line: gallery/workspace-area.png.
 
+#include "tests/Console/Workspace/GalleryUnderTsan.h"
 #include "tests/Console/Workspace/FakeDisplayWidgetC.h"
 #include "tests/Console/Workspace/WorkspaceTestApp.h"
 
@@ -32,14 +33,6 @@ QWidget* Line(const QString& text, const QColor& ground)
     return line;
 }
 
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define VEK_GALLERY_UNDER_TSAN 1
-#endif
-#endif
-#if defined(__SANITIZE_THREAD__)
-#define VEK_GALLERY_UNDER_TSAN 1
-#endif
 
 class WorkspaceAreaGallery : public ::testing::Test {
 protected:
