@@ -9,20 +9,14 @@
 #include "Console/Workspace/MultiConsoleLook.h"
 #include "Console/Workspace/NetworkModeC.h"
 #include "Controls/SoftSelectButtonC.h"
-#include "Text/TextCatalogueC.h"
+#include "Console/Workspace/MultiConsoleTexts.h"
 
 #include <QMetaObject>
 #include <QVBoxLayout>
 
 namespace {
-// Catalogue 14.
-constexpr int LOST_TEXT = 6;
-constexpr int WAITING_TEXT = 7;
-constexpr int ESTABLISHED_TEXT = 8;
-constexpr int TROUBLESHOOT_TEXT = 9;
-constexpr int TAKE_CONTROL_TEXT = 12;
-
-QString Text(int index) { return GetText(NetworkModeC::CONNECTION_TEXTS, index); }
+using MultiConsoleTexts::ConnectionE;
+using MultiConsoleTexts::Text;
 } // namespace
 
 DialogMCInfoDisconnect::DialogMCInfoDisconnect(MultiConsoleDialogsC& home, QWidget* parent)
@@ -31,10 +25,10 @@ DialogMCInfoDisconnect::DialogMCInfoDisconnect(MultiConsoleDialogsC& home, QWidg
     ApplyLook();
     m_label = new AnimatedLabel(this);
     m_takeControl = new SoftSelectButtonC(this);
-    m_takeControl->SetText(Text(TAKE_CONTROL_TEXT));
+    m_takeControl->SetText(Text(ConnectionE::TAKE_CONTROL));
     m_takeControl->setMinimumSize(BUTTON_WIDTH, BUTTON_HEIGHT);
     m_troubleshoot = new SoftSelectButtonC(this);
-    m_troubleshoot->SetText(Text(TROUBLESHOOT_TEXT));
+    m_troubleshoot->SetText(Text(ConnectionE::TROUBLESHOOT));
     m_troubleshoot->setMinimumSize(BUTTON_WIDTH, BUTTON_HEIGHT);
     connect(m_takeControl, &SoftSelectButtonC::pressed, this, &DialogMCInfoDisconnect::onTakeControl);
     connect(m_troubleshoot, &SoftSelectButtonC::pressed, this, &DialogMCInfoDisconnect::onCancel);
@@ -86,7 +80,7 @@ void DialogMCInfoDisconnect::Prepare()
     m_troubleshoot->show();
     ContextWrapperC* wrapper = m_home.Wrapper();
     m_takeControl->setVisible(wrapper != nullptr && wrapper->IsStandingBy());
-    m_label->SetText(Text(m_waiting ? WAITING_TEXT : LOST_TEXT));
+    m_label->SetText(Text(m_waiting ? ConnectionE::WAITING : ConnectionE::LOST));
     m_label->Start(AnimatedLabel::PERIOD_MS);
 }
 
@@ -125,7 +119,7 @@ void DialogMCInfoDisconnect::DoRefresh()
     }
     if (!LacksMaster() && !m_closeTimer.isActive()) {
         m_label->Stop();
-        m_label->SetText(Text(ESTABLISHED_TEXT));
+        m_label->SetText(Text(ConnectionE::ESTABLISHED));
         m_takeControl->hide();
         m_troubleshoot->hide();
         m_closeTimer.start();

@@ -5,27 +5,17 @@
 #include "Console/Workspace/MultiConsoleLook.h"
 #include "Console/Workspace/RoundRectWidget.h"
 #include "Controls/SoftSelectButtonC.h"
-#include "Text/TextCatalogueC.h"
+#include "Console/Workspace/MultiConsoleTexts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
-// Catalogue 33.
-constexpr int TITLE_TEXT = 1;
-constexpr int OPTIONS_TEXT = 2;
-constexpr int OFFLINE_TEXT = 3;
-constexpr int NONE_TEXT = 4;
-constexpr int EXIT_TEXT = 5;
-constexpr int TAKE_CONTROL_TEXT = 21;
-constexpr int RELEASE_CONTROL_TEXT = 22;
-constexpr int RECONNECT_TEXT = 23;
-constexpr int CHANGE_MASTER_TEXT = 24;
+using MultiConsoleTexts::NetworkModeE;
+using MultiConsoleTexts::Text;
 
-QString Text(int index) { return GetText(NetworkModeC::TEXTS, index); }
-
-QLabel* MakeLabel(QWidget* parent, const QString& text, int points, const QColor& colour)
+QLabel* MakeNetworkModeLabel(QWidget* parent, const QString& text, int points, const QColor& colour)
 {
     auto* label = new QLabel(text, parent);
     label->setFont(MultiConsoleLook::Font(points));
@@ -35,7 +25,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, int points, const QColor
     return label;
 }
 
-SoftSelectButtonC* MakeButton(QWidget* parent, const QString& text, int minimumWidth, int minimumHeight)
+SoftSelectButtonC* MakeNetworkModeButton(QWidget* parent, const QString& text, int minimumWidth, int minimumHeight)
 {
     auto* button = new SoftSelectButtonC(parent);
     button->SetText(text);
@@ -49,28 +39,28 @@ DialogMasterSelect::DialogMasterSelect(MultiConsoleDialogsC& home, QWidget* pare
     using namespace MultiConsoleLook;
     ApplyLook();
     auto* column = new QVBoxLayout();
-    column->addWidget(MakeLabel(this, Text(TITLE_TEXT), kLargePoints, kText));
+    column->addWidget(MakeNetworkModeLabel(this, Text(NetworkModeE::TITLE), kLargePoints, kText));
 
     auto* stateFrame = new RoundRectWidget(this, kOutline, kFrameFill, FRAME_RADIUS);
     auto* stateLines = new QVBoxLayout(stateFrame);
     stateLines->setContentsMargins(24, 10, 24, 10);
-    m_role = MakeLabel(stateFrame, QString(), kLargePoints, kText);
-    m_status = MakeLabel(stateFrame, QString(), kSmallPoints, kSecondLine);
+    m_role = MakeNetworkModeLabel(stateFrame, QString(), kLargePoints, kText);
+    m_status = MakeNetworkModeLabel(stateFrame, QString(), kSmallPoints, kSecondLine);
     m_status->hide();
     stateLines->addWidget(m_role, 0, Qt::AlignHCenter);
     stateLines->addWidget(m_status, 0, Qt::AlignHCenter);
     column->addWidget(stateFrame);
     column->addSpacing(25);
 
-    column->addWidget(MakeLabel(this, Text(OPTIONS_TEXT), kLargePoints, kText));
+    column->addWidget(MakeNetworkModeLabel(this, Text(NetworkModeE::OPTIONS), kLargePoints, kText));
     auto* optionFrame = new RoundRectWidget(this, kOutline, kFrameFill, FRAME_RADIUS);
     auto* options = new QVBoxLayout(optionFrame);
     options->setContentsMargins(24, 14, 24, 14);
     options->setSpacing(8);
-    m_control = MakeButton(optionFrame, QString(), WIDE_BUTTON, BUTTON_HEIGHT);
-    m_offline = MakeButton(optionFrame, Text(OFFLINE_TEXT), WIDE_BUTTON, BUTTON_HEIGHT);
-    m_changeMaster = MakeButton(optionFrame, Text(CHANGE_MASTER_TEXT), WIDE_BUTTON, BUTTON_HEIGHT);
-    m_none = MakeLabel(optionFrame, Text(NONE_TEXT), kLargePoints, kText);
+    m_control = MakeNetworkModeButton(optionFrame, QString(), WIDE_BUTTON, BUTTON_HEIGHT);
+    m_offline = MakeNetworkModeButton(optionFrame, Text(NetworkModeE::GO_OFFLINE), WIDE_BUTTON, BUTTON_HEIGHT);
+    m_changeMaster = MakeNetworkModeButton(optionFrame, Text(NetworkModeE::CHANGE_MASTER), WIDE_BUTTON, BUTTON_HEIGHT);
+    m_none = MakeNetworkModeLabel(optionFrame, Text(NetworkModeE::NONE), kLargePoints, kText);
     for (QWidget* widget : {static_cast<QWidget*>(m_control), static_cast<QWidget*>(m_offline),
                             static_cast<QWidget*>(m_changeMaster), static_cast<QWidget*>(m_none)}) {
         widget->hide();
@@ -78,7 +68,7 @@ DialogMasterSelect::DialogMasterSelect(MultiConsoleDialogsC& home, QWidget* pare
     }
     column->addWidget(optionFrame);
     column->addStretch(1);
-    m_exit = MakeButton(this, Text(EXIT_TEXT), EXIT_BUTTON, BUTTON_HEIGHT);
+    m_exit = MakeNetworkModeButton(this, Text(NetworkModeE::EXIT), EXIT_BUTTON, BUTTON_HEIGHT);
     column->addWidget(m_exit, 0, Qt::AlignLeft);
 
     m_list = new MasterListWidget(this, this);
@@ -134,11 +124,11 @@ void DialogMasterSelect::DoRefresh()
     m_status->setVisible(!view.status.isEmpty());
     switch (view.control) {
     case NetworkModeC::ControlE::TAKE_CONTROL:
-        m_control->SetText(Text(TAKE_CONTROL_TEXT));
+        m_control->SetText(Text(NetworkModeE::TAKE_CONTROL));
         m_control->show();
         break;
     case NetworkModeC::ControlE::RELEASE_CONTROL:
-        m_control->SetText(Text(RELEASE_CONTROL_TEXT));
+        m_control->SetText(Text(NetworkModeE::RELEASE_CONTROL));
         m_control->show();
         break;
     case NetworkModeC::ControlE::HIDDEN: m_control->hide(); break;
@@ -158,8 +148,8 @@ void DialogMasterSelect::RefreshChangeButton()
         m_changeMaster->hide();
     } else {
         m_change = mode.ChangeFor(m_list->SelectedId());
-        m_changeMaster->SetText(Text(m_change == NetworkModeC::ChangeE::RECONNECT ? RECONNECT_TEXT
-                                                                                  : CHANGE_MASTER_TEXT));
+        m_changeMaster->SetText(Text(m_change == NetworkModeC::ChangeE::RECONNECT ? NetworkModeE::RECONNECT
+                                                                                  : NetworkModeE::CHANGE_MASTER));
         m_changeMaster->SetTextColor(m_change == NetworkModeC::ChangeE::NONE ? MultiConsoleLook::kDisabledButtonText
                                                                              : MultiConsoleLook::kButtonText);
         m_changeMaster->show();

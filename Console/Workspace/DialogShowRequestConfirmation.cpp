@@ -1,22 +1,19 @@
 #include "Console/Workspace/DialogShowRequestConfirmation.h"
 
 #include "Console/Workspace/MultiConsoleLook.h"
-#include "Console/Workspace/NetworkModeC.h"
 #include "Controls/SoftSelectButtonC.h"
-#include "Text/TextCatalogueC.h"
+#include "Console/Workspace/MultiConsoleTexts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
-// Catalogue 14 and 33.
-constexpr int ESTABLISHED_TEXT = 8;
-constexpr int QUESTION_TEXT = 25;
-constexpr int YES_TEXT = 26;
-constexpr int NO_TEXT = 27;
+using MultiConsoleTexts::ConnectionE;
+using MultiConsoleTexts::NetworkModeE;
+using MultiConsoleTexts::Text;
 
-QLabel* MakeLine(QWidget* parent, const QString& text, int points, const QColor& colour)
+QLabel* MakeConfirmationLine(QWidget* parent, const QString& text, int points, const QColor& colour)
 {
     auto* label = new QLabel(text, parent);
     label->setFont(MultiConsoleLook::Font(points));
@@ -36,15 +33,15 @@ DialogShowRequestConfirmation::DialogShowRequestConfirmation(MultiConsoleDialogs
     ApplyLook();
     auto* column = new QVBoxLayout(this);
     column->addStretch(1);
-    column->addWidget(MakeLine(this, GetText(NetworkModeC::CONNECTION_TEXTS, ESTABLISHED_TEXT), kLargePoints, kText));
+    column->addWidget(MakeConfirmationLine(this, Text(ConnectionE::ESTABLISHED), kLargePoints, kText));
     column->addSpacing(12);
-    column->addWidget(MakeLine(this, GetText(NetworkModeC::TEXTS, QUESTION_TEXT), kSmallPoints, kSecondLine));
+    column->addWidget(MakeConfirmationLine(this, Text(NetworkModeE::SYNC_QUESTION), kSmallPoints, kSecondLine));
     column->addSpacing(25);
     m_yes = new SoftSelectButtonC(this);
-    m_yes->SetText(GetText(NetworkModeC::TEXTS, YES_TEXT));
+    m_yes->SetText(Text(NetworkModeE::SYNC_YES));
     m_yes->setMinimumSize(BUTTON_WIDTH, BUTTON_HEIGHT);
     m_no = new SoftSelectButtonC(this);
-    m_no->SetText(GetText(NetworkModeC::TEXTS, NO_TEXT));
+    m_no->SetText(Text(NetworkModeE::SYNC_NO));
     m_no->setMinimumSize(BUTTON_WIDTH, BUTTON_HEIGHT);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);

@@ -3,7 +3,7 @@
 #include "Console/Workspace/MasterListItem.h"
 #include "Console/Workspace/MultiConsoleLook.h"
 #include "Controls/SoftSelectButtonC.h"
-#include "Text/TextCatalogueC.h"
+#include "Console/Workspace/MultiConsoleTexts.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -12,18 +12,15 @@
 #include <algorithm>
 
 namespace {
-// Catalogue 21.
-constexpr int TITLE_TEXT = 1;
-constexpr int NO_MASTERS_TEXT = 8;
 // The rows' inset from the frame's sides.
-constexpr int ROW_INSET = 24;
+constexpr int MASTER_ROW_INSET = 24;
 } // namespace
 
 MasterListWidget::MasterListWidget(QWidget* parent, MasterSelectNotifier* listener)
     : QWidget(parent), m_listener(listener)
 {
     setFont(MultiConsoleLook::Font(MultiConsoleLook::kLargePoints));
-    m_noMasters = new QLabel(GetText(NetworkModeC::LIST_TEXTS, NO_MASTERS_TEXT), this);
+    m_noMasters = new QLabel(MultiConsoleTexts::Text(MultiConsoleTexts::ListE::NO_MASTERS), this);
     m_noMasters->setFont(MultiConsoleLook::Font(MultiConsoleLook::kSmallPoints));
     m_noMasters->setAlignment(Qt::AlignCenter);
     QPalette amber = m_noMasters->palette();
@@ -138,9 +135,9 @@ void MasterListWidget::resizeEvent(QResizeEvent*)
     const int rowsBottom = m_down->y();
     const int rowHeight = std::max(1, (rowsBottom - rowsTop) / ROWS);
     for (int row = 0; row < ROWS; ++row)
-        m_rows[static_cast<std::size_t>(row)]->setGeometry(ROW_INSET, rowsTop + row * rowHeight,
-                                                           width() - 2 * ROW_INSET, rowHeight);
-    m_noMasters->setGeometry(ROW_INSET, rowsTop, width() - 2 * ROW_INSET, rowHeight);
+        m_rows[static_cast<std::size_t>(row)]->setGeometry(MASTER_ROW_INSET, rowsTop + row * rowHeight,
+                                                           width() - 2 * MASTER_ROW_INSET, rowHeight);
+    m_noMasters->setGeometry(MASTER_ROW_INSET, rowsTop, width() - 2 * MASTER_ROW_INSET, rowHeight);
 }
 
 void MasterListWidget::paintEvent(QPaintEvent*)
@@ -151,7 +148,7 @@ void MasterListWidget::paintEvent(QPaintEvent*)
     painter.setFont(font());
     painter.setPen(kText);
     painter.drawText(QRect(0, 0, width(), FRAME_TOP), Qt::AlignHCenter | Qt::AlignTop,
-                     GetText(NetworkModeC::LIST_TEXTS, TITLE_TEXT));
+                     MultiConsoleTexts::Text(MultiConsoleTexts::ListE::TITLE));
     const QRectF frame = QRectF(0, FRAME_TOP, width(), height() - FRAME_TOP).adjusted(0.5, 0.5, -0.5, -0.5);
     const double radius = std::min<double>(FRAME_RADIUS, frame.height() / 2.0);
     painter.setPen(QPen(kOutline, 1.0));

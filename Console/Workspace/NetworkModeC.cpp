@@ -6,45 +6,28 @@
 #include "BrenixFramework/Interface/ServiceDefC.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Platform/PrivateProfile.h"
-#include "Text/TextCatalogueC.h"
+#include "Console/Workspace/MultiConsoleTexts.h"
 
 namespace {
 
-constexpr const char* LIST_OWNER = "MasterListWidget UpdateServices";
-constexpr const char* INI_FILE = "vek.ini";
-constexpr const char* INI_SECTION = "MultiConsole";
+using MultiConsoleTexts::NetworkModeE;
+using MultiConsoleTexts::Text;
+
+constexpr const char* MASTER_LIST_OWNER = "MasterListWidget UpdateServices";
+constexpr const char* MASTER_INI_FILE = "vek.ini";
+constexpr const char* MASTER_INI_SECTION = "MultiConsole";
 constexpr const char* KEY_MASTER_CID = "WhoIsMyMasterCID";
 constexpr const char* TOOK_CONTROL = "User took control";
 constexpr const char* RELEASED_CONTROL = "User released control";
 
-// Catalogue 33.
-enum TextIndex {
-    ROLE_PRIMARY = 6,
-    ROLE_BACKUP = 7,
-    ROLE_CLIENT = 8,
-    ROLE_OFFLINE = 9,
-    IN_CONTROL = 10,
-    TRACKING = 11,
-    NOT_IN_CONTROL = 12,
-    LOST_BACKUP = 13,
-    MASTER_LOST_CONTROL = 14,
-    MASTER_SYNCING = 15,
-    MASTER_SAVING = 16,
-    MASTER_LOADING = 17,
-    NO_MASTER = 18,
-    NOT_QUEUEING = 19,
-    NOT_PROCESSING = 20,
-};
-
 // The master's active states that mean it is not in control.
-constexpr int STATE_NONE = 0;
-constexpr int STATE_BACKUP_STANDING_BY = 2;
+constexpr int MASTER_STATE_NONE = 0;
+constexpr int MASTER_STATE_BACKUP_STANDING_BY = 2;
 // The master's file activities.
 constexpr int FILE_SYNCING = 1;
 constexpr int FILE_SAVING = 2;
 constexpr int FILE_LOADING = 3;
 
-QString Text(int index) { return GetText(NetworkModeC::TEXTS, index); }
 
 } // namespace
 
@@ -71,7 +54,7 @@ std::vector<MasterEntryC> NetworkModeC::MasterEntries(int rememberedHandle, int&
         return entries;
     }
     const int master = console->masterConnection();
-    ServiceDefListC* list = framework->lockServiceList(ServiceDefC::KIND_MULTI_CONSOLE, LIST_OWNER);
+    ServiceDefListC* list = framework->lockServiceList(ServiceDefC::KIND_MULTI_CONSOLE, MASTER_LIST_OWNER);
     if (list == nullptr) {
         return entries;
     }
@@ -125,39 +108,39 @@ NetworkModeC::ViewC NetworkModeC::View(int selectedHandle) const
     const bool inControl = console->isInControl();
     const bool connected = console->isConnectedToMaster();
     if (console->isMaster()) {
-        view.role = Text(ROLE_PRIMARY);
+        view.role = Text(NetworkModeE::ROLE_PRIMARY);
     } else if (console->isBackup()) {
-        view.role = Text(ROLE_BACKUP);
+        view.role = Text(NetworkModeE::ROLE_BACKUP);
     } else if (console->isClient()) {
-        view.role = Text(ROLE_CLIENT);
+        view.role = Text(NetworkModeE::ROLE_CLIENT);
     } else {
-        view.role = Text(ROLE_OFFLINE);
+        view.role = Text(NetworkModeE::ROLE_OFFLINE);
     }
     if (inControl) {
-        view.role += QStringLiteral(" (%1)").arg(Text(IN_CONTROL));
+        view.role += QStringLiteral(" (%1)").arg(Text(NetworkModeE::IN_CONTROL));
     } else if (console->isBackup() && connected) {
-        view.role += QStringLiteral(" (%1)").arg(Text(TRACKING));
+        view.role += QStringLiteral(" (%1)").arg(Text(NetworkModeE::TRACKING));
     }
 
     if (!offline) {
         if (console->isMaster()) {
             if (!inControl) {
-                view.status = Text(NOT_IN_CONTROL);
+                view.status = Text(NetworkModeE::NOT_IN_CONTROL);
             } else if (!console->isBackupConnected() && console->isBackupSeen()) {
-                view.status = Text(LOST_BACKUP);
+                view.status = Text(NetworkModeE::LOST_BACKUP);
             }
         } else if ((console->isClient() || console->isBackup()) && !inControl) {
             if (!connected) {
-                view.status = Text(NO_MASTER);
+                view.status = Text(NetworkModeE::NO_MASTER);
             } else {
                 const int state = console->masterActiveState();
-                if (state == STATE_NONE || state == STATE_BACKUP_STANDING_BY) {
-                    view.status = Text(MASTER_LOST_CONTROL);
+                if (state == MASTER_STATE_NONE || state == MASTER_STATE_BACKUP_STANDING_BY) {
+                    view.status = Text(NetworkModeE::MASTER_LOST_CONTROL);
                 } else {
                     switch (console->masterFileActivity()) {
-                    case FILE_SYNCING: view.status = Text(MASTER_SYNCING); break;
-                    case FILE_SAVING: view.status = Text(MASTER_SAVING); break;
-                    case FILE_LOADING: view.status = Text(MASTER_LOADING); break;
+                    case FILE_SYNCING: view.status = Text(NetworkModeE::MASTER_SYNCING); break;
+                    case FILE_SAVING: view.status = Text(NetworkModeE::MASTER_SAVING); break;
+                    case FILE_LOADING: view.status = Text(NetworkModeE::MASTER_LOADING); break;
                     default: break;
                     }
                 }
@@ -168,9 +151,9 @@ NetworkModeC::ViewC NetworkModeC::View(int selectedHandle) const
             bool processed = false;
             m_wrapper->getCommandQState(queued, processed);
             if (!queued) {
-                view.status = Text(NOT_QUEUEING);
+                view.status = Text(NetworkModeE::NOT_QUEUEING);
             } else if (!processed) {
-                view.status = Text(NOT_PROCESSING);
+                view.status = Text(NetworkModeE::NOT_PROCESSING);
             }
         }
     }
@@ -240,7 +223,7 @@ bool NetworkModeC::ChangeMaster(int selectedHandle)
     if (change == ChangeE::OTHER_MASTER) {
         char text[CID::TEXT_SIZE];
         definition.m_CID.ToString(text);
-        Platform::WritePrivateProfileString(INI_SECTION, KEY_MASTER_CID, text, INI_FILE);
+        Platform::WritePrivateProfileString(MASTER_INI_SECTION, KEY_MASTER_CID, text, MASTER_INI_FILE);
     }
     console->changeMode(false, console->isBackup(), &definition.m_CID, change == ChangeE::RECONNECT);
     return true;

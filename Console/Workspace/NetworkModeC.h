@@ -25,11 +25,6 @@ struct MasterEntryC {
 
 class NetworkModeC {
 public:
-    // The texts of the dialogs (text catalogue categories).
-    static constexpr int TEXTS = 33;
-    static constexpr int LIST_TEXTS = 21;
-    static constexpr int CONNECTION_TEXTS = 14;
-
     // What the control button offers.
     enum class ControlE { HIDDEN, TAKE_CONTROL, RELEASE_CONTROL };
     // What Change Master does with the selected entry.
