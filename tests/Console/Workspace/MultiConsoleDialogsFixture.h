@@ -47,7 +47,7 @@ protected:
         services.exit = [this](int code) { exits.push_back(code); };
         workspace = std::make_unique<WorkspaceManagerC>(std::move(services));
         if (withArea)
-            workspace->AddArea(&area);
+            workspace->AddArea(&Area());
     }
 
     void SetRole(RoleE role)
@@ -92,5 +92,13 @@ protected:
 
     ConsoleJournalC frameworkJournal;
     FakeFrameworkC* framework = nullptr;
-    WindowAreaC area;
+    // Made on first use (a widget needs the application SetUp makes).
+    WindowAreaC& Area()
+    {
+        if (area == nullptr)
+            area = std::make_unique<WindowAreaC>();
+        return *area;
+    }
+    // After the workspace (the base's TearDown ends it first).
+    std::unique_ptr<WindowAreaC> area;
 };

@@ -376,7 +376,7 @@ TEST_F(MultiConsoleDialogsTest, RunModalCoversTheCiaBandOfAreaZeroInModalMode)
 {
     StartOnline();
     DialogShowRequestConfirmation dialog(Home(), nullptr);
-    EXPECT_EQ(dialog.parentWidget(), &area.window);
+    EXPECT_EQ(dialog.parentWidget(), &Area().window);
     EXPECT_TRUE(dialog.windowFlags() & Qt::FramelessWindowHint);
     QRect placed;
     bool modal = false;
@@ -406,7 +406,7 @@ TEST_F(MultiConsoleDialogsTest, WithoutAWorkspaceOrAnAreaNoDialogRuns)
 TEST_F(MultiConsoleDialogsTest, WithoutAMultiConsoleObjectEveryHandlerDoesNothing)
 {
     Start(); // offline: the wrapper has no multi-console object
-    workspace->AddArea(&area);
+    workspace->AddArea(&Area());
     DialogMasterSelect dialog(workspace->GetMultiConsoleDialogs(), nullptr);
     EXPECT_TRUE(dialog.RoleLabel()->text().isEmpty());
     EXPECT_EQ(RunWith(dialog,
