@@ -62,9 +62,9 @@ protected:
     TempVekRoot rootC;
     NetNamespaceC hub;
     std::array<NetNamespaceC, 3> spaces;
-    HeadlessConsoleC first{"first"};
-    HeadlessConsoleC second{"second"};
-    HeadlessConsoleC client{"client"};
+    HeadlessConsoleC first;
+    HeadlessConsoleC second;
+    HeadlessConsoleC client;
 };
 
 TEST_F(NetworkModeHeadless, TheClientChangesToTheSecondMasterThroughNetworkMode)
