@@ -11,6 +11,7 @@
 #include "Console/Workspace/MacroManager.h"
 #include "Hardware/BrenixTessaryC.h"
 #include "Hardware/KeyTables.h"
+#include "ImportExport/Usitt/UsittAsciiImportReaderC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "Platform/DrivePath.h"
 #include "ShowDataObjects/ChannelData/IPatchManagerC.h"
@@ -29,6 +30,8 @@ ConsoleCoreServicesC ConsoleAssemblyC::Services(MultiConsoleC** made, SurfaceOpt
 
 void ConsoleAssemblyC::Fill(ConsoleCoreServicesC& services, MultiConsoleC** made, SurfaceOptionsC surface)
 {
+    // A USITT ASCII show opened from the show document goes through this reader.
+    InstallUsittAsciiImportReader();
     services.makeHardware = [surface]() -> std::unique_ptr<IBrenixTessaryC> {
         BrenixTessaryC::OptionsC options;
         options.borrowedBackend = surface.simulatedBus;
