@@ -19,7 +19,7 @@ struct SkinImageEntryC {
     bool magentaMask; // pixels of RGB 255, 0, 255 are transparent
 };
 
-inline constexpr std::array<SkinImageEntryC, 74> kSkinImages = {{
+inline constexpr std::array<SkinImageEntryC, 76> kSkinImages = {{
     {"gridspreadsheet/header.png", 24, 20, 1, 4, 4, 4, 4, false},    // column header cell
     {"scrollbarcontrol/sb_vert0.png", 8, 4, 2, 1, 1, 1, 1, false},   // first button face
     {"scrollbarcontrol/sb_vert1.png", 8, 4, 2, 1, 1, 1, 1, false},   // second button face
@@ -72,6 +72,10 @@ inline constexpr std::array<SkinImageEntryC, 74> kSkinImages = {{
     {"slidercontrol/uparrow.png", 120, 50, 1, 0, 0, 0, 0, false},
     {"slidercontrol/downarrow.png", 120, 50, 1, 0, 0, 0, 0, false},
     {"slidercontrol/handle.png", 144, 40, 1, 0, 0, 0, 0, false},
+    // The scroll arrows of the dialogs' lists (the button shows them 35
+    // pixels high).
+    {"misc/ss_uparrow.png", 140, 70, 1, 0, 0, 0, 0, false},
+    {"misc/ss_downarrow.png", 140, 70, 1, 0, 0, 0, 0, false},
     // The pill bars of the fader strips and the timeline: left and right
     // ends (normal, follow, hang) in three colours, and the link connector.
     {"timeline/currentlnormal.png", 50, 50, 1, 0, 0, 0, 0, false},

@@ -6,6 +6,7 @@
 // The role predicates may be read from any thread and are read afresh for
 // every decision (a role can change while the passes run).
 
+class CID;
 class MultiConsoleNotifyC;
 
 class IMultiConsoleC {
@@ -40,8 +41,6 @@ public:
     // Aborts a synchronisation in progress; true when there was one to
     // abort (the object logs it).
     virtual bool abortSynchronization() { return false; }
-    // Runs the master-selection dialog modally (GUI thread).
-    virtual void runMasterSelection() {}
     // A client asks the master to load the show file at the name with the
     // packed show filter (15 bytes) and the import option (GUI thread).
     virtual void clientLoadShow(const char* name, const unsigned char* filter, int filterSize, int importType)
@@ -121,13 +120,28 @@ public:
     // ---- the console's side and the dialogs of the link ------------------------
     // The listener the object calls (null: none); not owned.
     virtual void setListener(MultiConsoleNotifyC* listener) { (void)listener; }
-    // Runs the show-request confirmation modally (GUI thread); 1 when the
-    // operator accepted.
-    virtual int runShowRequestConfirmation() { return 0; }
     // The operator's answer to a show request: fetch the master's current
     // show, or decline the new synchronisation.
     virtual void initCurrentShowRequest() {}
     virtual void cancelSyncPrompt() {}
-    // Creates and shows the connection dialog (GUI thread).
-    virtual void showConnectionDialog() {}
+
+    // ---- what the multi-console dialogs show and change ------------------------
+    // The master's active state as last received (0 none, 1 active, 2 a
+    // backup standing by, 3 a backup in control).
+    virtual int masterActiveState() const { return 0; }
+    // What the master's file is busy with: 0 nothing, 1 syncing, 2 saving,
+    // 3 loading.
+    virtual int masterFileActivity() const { return 0; }
+    // A master has seen a backup since it became master.
+    virtual bool isBackupSeen() const { return false; }
+    // The one entry for role changes (GUI thread); true only when becoming
+    // master failed (also when the object cannot change its role).
+    virtual bool changeMode(bool master, bool backup, const CID* masterCid, bool force)
+    {
+        (void)master;
+        (void)backup;
+        (void)masterCid;
+        (void)force;
+        return true;
+    }
 };

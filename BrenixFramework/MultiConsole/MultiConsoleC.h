@@ -205,7 +205,7 @@ public:
     int activeState() const;
     // The last active state received from the master is 1 or 3.
     bool isMasterActive() const;
-    int masterActiveState() const { return m_masterActiveState.load(); }
+    int masterActiveState() const override { return m_masterActiveState.load(); }
     int getNumConnections() const;
     bool setConnectionUserIdResult(int handle, int user);
     // 0 and 0 without a spooler.
@@ -216,7 +216,8 @@ public:
     CID masterCidValue() const;
     CID backupControllerCid() const;
     CID backupMultiConsoleCid() const;
-    int masterFileActivity() const { return m_masterFileActivity.load(); }
+    int masterFileActivity() const override { return m_masterFileActivity.load(); }
+    bool isBackupSeen() const override { return m_backupSeen.load(); }
     bool versionMatch() const { return m_versionMatch.load(); }
     TransferInfoC transferInfo(int index) const;
     std::string serviceName() const;

@@ -1,6 +1,7 @@
 #include "Console/App/HeadlessShellC.h"
 
 #include "BrenixFramework/MultiConsole/MultiConsoleC.h"
+#include "Console/Workspace/NetworkModeC.h"
 #include "BrenixFramework/MultiConsole/ShowTransferC.h"
 #include "CommandLine/KeyNames/KeyNameTable.h"
 #include "Common/ScopedTrackedLockC.h"
@@ -269,6 +270,8 @@ void HeadlessShellC::RunCommand(const std::string& command, const std::vector<st
         AskFirmwareUpdate(words, line);
     } else if (command == "save" || command == "load") {
         SaveOrLoad(command == "save", words, line);
+    } else if (command == "network-mode") {
+        RunNetworkMode(words, line);
     } else if (command == "sync" || command == "abort-sync" || command == "confirm-sync" ||
                command == "decline-sync" || command == "upload" || command == "new-show" ||
                command == "backup-active" || command == "change-mode") {
@@ -582,6 +585,35 @@ void HeadlessShellC::RunTransferCommand(const std::string& command, const std::v
     } else {
         Say("error: wrong arguments: " + line);
     }
+}
+
+void HeadlessShellC::RunNetworkMode(const std::vector<std::string>& words, const std::string& line)
+{
+    NetworkModeC mode(Wrapper());
+    int selection = -1;
+    const std::vector<MasterEntryC> masters = mode.MasterEntries(-1, selection);
+    if (words.size() == 1) {
+        const NetworkModeC::ViewC view = mode.View(selection);
+        if (view.role.isEmpty()) {
+            Say("error: no multi-console object: " + line);
+            return;
+        }
+        std::string answer = "network-mode: " + view.role.toStdString() + "; " +
+                             (view.status.isEmpty() ? std::string("-") : view.status.toStdString());
+        for (const MasterEntryC& master : masters)
+            answer += "; " + master.name.toStdString() + (master.struck ? " (not connected)" : "");
+        Say(answer);
+        return;
+    }
+    long row = 0;
+    if (words.size() != 3 || words[1] != "change" || !ParseNumber(words[2], row) || row < 1 ||
+        row > static_cast<long>(masters.size())) {
+        Say("error: network-mode change takes the number of a listed master (1 to " +
+            std::to_string(masters.size()) + "): " + line);
+        return;
+    }
+    const bool changed = mode.ChangeMaster(masters[static_cast<std::size_t>(row - 1)].handle);
+    Say(changed ? "ok " + line : "error: this console cannot change to that master now: " + line);
 }
 
 void HeadlessShellC::SaveOrLoad(bool save, const std::vector<std::string>& words, const std::string& line)

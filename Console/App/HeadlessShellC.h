@@ -112,6 +112,9 @@ private:
     void RunTransferCommand(const std::string& command, const std::vector<std::string>& words,
                             const std::string& line);
     void SaveOrLoad(bool save, const std::vector<std::string>& words, const std::string& line);
+    // "network-mode": what the Network Mode dialog shows; "network-mode
+    // change N": its Change Master (or Reconnect) on the Nth master listed.
+    void RunNetworkMode(const std::vector<std::string>& words, const std::string& line);
     // "firmware-update HANDLE FILE": the input processor asks the operator;
     // the answer's outcome follows as its own line.
     void AskFirmwareUpdate(const std::vector<std::string>& words, const std::string& line);

@@ -81,6 +81,7 @@ class IFaderPotSetC;
 class IFaderStateC;
 class IMainPassStagesC;
 class IMultiConsoleC;
+class IMultiConsoleDialogsC;
 class IPatchManagerC;
 class ITimeLogC;
 class MessageLog;
@@ -126,6 +127,9 @@ struct ContextWrapperServicesC {
     // The macro player's macros, handed to the show at set-up and before
     // every save and load (null function: the show keeps what it has).
     std::function<MacroListC*()> macroData;
+    // The multi-console dialogs (null: none; show requests then wait for
+    // AnswerShowRequest). Not owned; must outlive the wrapper.
+    IMultiConsoleDialogsC* multiConsoleDialogs = nullptr;
     // Restores the workspace layout ("wsconfig.dat") after a synchronising
     // transfer load (null: a console without a workspace).
     std::function<void()> restoreLayout;
@@ -271,7 +275,13 @@ public:
     bool SendSaveRequest(const char* name);
     // Role predicates, read afresh each time.
     bool isOnlineAndInControl() const;
+    // Whether this console may take control: online, not in control, with
+    // a patch manager, and the master or a backup that has been connected
+    // to its master.
     bool IsStandingBy() const;
+    // Whether this console may release control: offline or in control,
+    // and a master with a connected backup or a backup connected to its
+    // master.
     bool IsBackupLinked() const;
     // The folders and show files of a folder under the show folder (null:
     // refused, logged, or a folder is missing).
@@ -358,9 +368,14 @@ public:
     // A show request waits for the operator (0 -> 1); the old state. Any
     // thread.
     int ShowRequested() override;
-    // Main pass: runs the show-request confirmation once the connection
-    // dialog may show (GUI thread).
+    // Main pass: once the connection dialog may show, queues the
+    // show-request confirmation to the event loop (GUI thread).
     void HandleShowRequest();
+    // Queues the Network Mode dialog to the event loop (nothing without the
+    // dialogs or a multi-console object). GUI thread.
+    void OpenNetworkMode();
+    // The wrapper's multi-console dialogs (null: none).
+    IMultiConsoleDialogsC* GetMultiConsoleDialogs() const { return m_services.multiConsoleDialogs; }
     // The operator's answer to a sync that waits for confirmation, as the
     // confirmation dialog gives it: fetch the master's show, or decline
     // (then the master selection runs). False when no sync waits for an
@@ -536,6 +551,8 @@ public Q_SLOTS:
     void onInitMultiConsoleConnectionDialog();
     // Runs the answer to the waiting show request (state 2 held).
     void ApplyShowRequestAnswer(ShowRequestAnswerC answer);
+    // Runs the queued confirmation dialog and its answer (state 2 held).
+    void RunShowRequestConfirmation();
 
 private:
     // Whether this console executes what it is given (standalone, offline,

@@ -204,7 +204,7 @@ void ContextWrapperC::OnShowControlItems(const CommandItemListC& items)
 void ContextWrapperC::OnEventLogClosing()
 {
     if (m_Synchronizing && m_pMultiConsole != nullptr && m_pMultiConsole->abortSynchronization()) {
-        m_pMultiConsole->runMasterSelection();
+        OpenNetworkMode();
     }
 }
 

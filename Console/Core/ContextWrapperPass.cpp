@@ -7,6 +7,7 @@
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Core/GuiThread.h"
 #include "Console/Core/IMainPassStagesC.h"
+#include "Console/Core/IMultiConsoleDialogsC.h"
 #include "BrenixFramework/Interface/IMultiConsoleC.h"
 #include "Console/Core/ITimeLogC.h"
 #include "Console/Core/ServiceListNotifierC.h"
@@ -223,12 +224,25 @@ void ContextWrapperC::HandleShowRequest()
         m_ShowRequestState.compare_exchange_strong(waiting, 0);
         return;
     }
-    if (!m_ConnectionDialogReady || !m_ShowRequestState.compare_exchange_strong(waiting, 2)) {
+    // Without the dialogs the operator answers through AnswerShowRequest.
+    if (m_services.multiConsoleDialogs == nullptr || !m_ConnectionDialogReady ||
+        !m_ShowRequestState.compare_exchange_strong(waiting, 2)) {
         return;
     }
-    // Modal: passes that run meanwhile see state 2 and leave it alone.
-    ApplyShowRequestAnswer(m_pMultiConsole->runShowRequestConfirmation() == 1 ? ShowRequestAnswerC::CONFIRM
-                                                                               : ShowRequestAnswerC::DECLINE);
+    // The dialog runs from the event loop after this pass: its modal loop
+    // inside the pass would stop the passes while it is open. Passes that
+    // run meanwhile see state 2 and leave the request alone.
+    QMetaObject::invokeMethod(this, &ContextWrapperC::RunShowRequestConfirmation, Qt::QueuedConnection);
+}
+
+void ContextWrapperC::RunShowRequestConfirmation()
+{
+    if (m_pMultiConsole == nullptr || m_services.multiConsoleDialogs == nullptr) {
+        m_ShowRequestState = 0;
+        return;
+    }
+    const bool confirmed = m_services.multiConsoleDialogs->ConfirmShowRequest();
+    ApplyShowRequestAnswer(confirmed ? ShowRequestAnswerC::CONFIRM : ShowRequestAnswerC::DECLINE);
     m_ShowRequestState = 0;
 }
 
@@ -238,8 +252,23 @@ void ContextWrapperC::ApplyShowRequestAnswer(ShowRequestAnswerC answer)
         m_pMultiConsole->initCurrentShowRequest();
     } else {
         m_pMultiConsole->cancelSyncPrompt();
-        m_pMultiConsole->runMasterSelection();
+        OpenNetworkMode();
     }
+}
+
+void ContextWrapperC::OpenNetworkMode()
+{
+    if (m_services.multiConsoleDialogs == nullptr || m_pMultiConsole == nullptr) {
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_services.multiConsoleDialogs != nullptr && m_pMultiConsole != nullptr) {
+                m_services.multiConsoleDialogs->OpenNetworkMode();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 bool ContextWrapperC::AnswerShowRequest(ShowRequestAnswerC answer)
@@ -276,7 +305,7 @@ void ContextWrapperC::ScheduleConnectionDialog()
 
 void ContextWrapperC::onInitMultiConsoleConnectionDialog()
 {
-    if (m_pMultiConsole != nullptr) {
-        m_pMultiConsole->showConnectionDialog();
+    if (m_pMultiConsole != nullptr && m_services.multiConsoleDialogs != nullptr) {
+        m_services.multiConsoleDialogs->OpenConnectionDialog();
     }
 }

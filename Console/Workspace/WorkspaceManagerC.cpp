@@ -13,6 +13,7 @@
 #include "Console/Workspace/IWorkspaceAreaC.h"
 #include "Console/Workspace/IWorkspaceFilesC.h"
 #include "Console/Workspace/CiaLayout.h"
+#include "Console/Workspace/MultiConsoleDialogsC.h"
 #include "Console/Workspace/ProcessorAreaInputC.h"
 #include "Console/Workspace/WorkspaceAreaC.h"
 #include "Platform/PrivateProfile.h"
@@ -74,6 +75,9 @@ WorkspaceManagerC::WorkspaceManagerC(WorkspaceServicesC services)
     // CreateSingletons and ContextWrapperC::Initialize.
     ConsoleCoreServicesC core = std::move(m_services.core);
     core.singletons = &m_singletons;
+    m_multiConsoleDialogs = std::make_unique<MultiConsoleDialogsC>(this);
+    if (core.wrapper.multiConsoleDialogs == nullptr)
+        core.wrapper.multiConsoleDialogs = m_multiConsoleDialogs.get();
     if (core.input.workspace == nullptr)
         core.input.workspace = this;
     m_core = std::make_unique<ConsoleCoreC>(std::move(core));
@@ -113,6 +117,7 @@ void WorkspaceManagerC::Teardown()
     m_displays.clear();
     m_ciaPage = nullptr;
     m_faderModule = nullptr;
+    m_multiConsoleDialogs->Close();
     m_core->DestroySingletons();
 }
 

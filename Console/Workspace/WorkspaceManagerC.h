@@ -36,6 +36,7 @@ class IShowReportsC;
 class ISoundThreadC;
 class IWorkspaceAreaC;
 class IWorkspaceFilesC;
+class MultiConsoleDialogsC;
 class QWidget;
 class WorkspaceAreaC;
 class ShowFilter;
@@ -202,6 +203,9 @@ public:
     bool HasActiveMacroEditor() const override;
 
     ConsoleCoreC& GetCore() { return *m_core; }
+    // The multi-console dialogs' home (the context wrapper's dialogs unless
+    // the services gave others).
+    MultiConsoleDialogsC& GetMultiConsoleDialogs() { return *m_multiConsoleDialogs; }
 
 private:
     ShowFilter MakeFilter(bool extra, const std::list<int>& keys) const;
@@ -231,6 +235,8 @@ private:
     bool m_groupBy5 = true;
     bool m_exitStarted = false;
     DisplayFactoryC m_factory;
+    // Before the core: the context wrapper calls it while it lives.
+    std::unique_ptr<MultiConsoleDialogsC> m_multiConsoleDialogs;
     std::unique_ptr<ConsoleCoreC> m_core;
     std::unique_ptr<ISoundThreadC> m_soundThread;
     std::unique_ptr<IAreaInputC> m_areaInput;

@@ -329,8 +329,8 @@ QImage DrawScroller(const SkinImageEntryC& entry)
     return image;
 }
 
-// The slider's button icons (a light arrow on a transparent ground) and its
-// handle (a bevelled grey cap with an amber index line at both sides).
+// The slider's button icons and the lists' scroll arrows (a light arrow on
+// a transparent ground) and the slider's handle (a bevelled grey cap with an amber index line at both sides).
 QImage DrawSliderImage(const SkinImageEntryC& entry)
 {
     QImage image(entry.width, entry.height, QImage::Format_ARGB32);
@@ -355,7 +355,7 @@ QImage DrawSliderImage(const SkinImageEntryC& entry)
         p.drawLine(QPointF(w * 0.78, h / 2), QPointF(w - 6, h / 2));
         return image;
     }
-    const bool up = entry.path == "slidercontrol/uparrow.png";
+    const bool up = entry.path.ends_with("uparrow.png");
     const double tipY = up ? h * 0.2 : h * 0.8;
     const double baseY = up ? h * 0.8 : h * 0.2;
     const QPolygonF arrow{{w / 2, tipY}, {w / 2 - h * 0.6, baseY}, {w / 2 + h * 0.6, baseY}};
@@ -647,7 +647,7 @@ QImage DrawImage(const SkinImageEntryC& entry)
     if (entry.path.starts_with("browsercontrol/")) {
         return DrawBrowserImage(entry);
     }
-    if (entry.path.starts_with("slidercontrol/")) {
+    if (entry.path.starts_with("slidercontrol/") || entry.path.starts_with("misc/ss_")) {
         return DrawSliderImage(entry);
     }
     if (entry.path == "scrollercontrol/scroller.png") {

@@ -6,6 +6,7 @@
 // its own. Skipped without network namespaces (a failure in CI).
 
 #include "HeadlessConsoleC.h"
+#include "MultiConsoleIni.h"
 
 #include "Support/Network/NetNamespaceC.h"
 #include "Platform/PrivateProfile.h"
@@ -33,8 +34,6 @@ constexpr const char* CONSOLE_B = "B2B2B2B2-5555-2222-3333-444444444444";
 constexpr const char* COMPONENT_C = "C2C2C2C2-1111-2222-3333-444444444444";
 constexpr const char* CONSOLE_C = "C2C2C2C2-5555-2222-3333-444444444444";
 
-using IniT = std::vector<std::pair<std::string, std::string>>;
-
 class MultiConsoleHeadless : public ::testing::Test {
 protected:
     void SetUp() override
@@ -44,21 +43,6 @@ protected:
             GTEST_SKIP() << why;
         }
         ASSERT_TRUE(NetNamespaceC::Bridge(hub, spaces.data(), spaces.size(), "169.254.80.")) << hub.Why();
-    }
-
-    // Writes the console's vek.ini in its root: only ACN runs, with the
-    // component CID, and the [MultiConsole] keys.
-    static void Configure(const TempVekRoot& root, const char* component, const IniT& multiConsole)
-    {
-        const char* current = std::getenv("VEK_ROOT");
-        const std::string previous = current != nullptr ? current : "";
-        setenv("VEK_ROOT", root.Path().c_str(), 1);
-        Platform::WritePrivateProfileString("Wyre2", "Enable", "0", "vek.ini");
-        Platform::WritePrivateProfileString("ACN", "Streaming", "0", "vek.ini");
-        Platform::WritePrivateProfileString("ACN", "CID", component, "vek.ini");
-        for (const auto& [key, value] : multiConsole)
-            Platform::WritePrivateProfileString("MultiConsole", key.c_str(), value.c_str(), "vek.ini");
-        setenv("VEK_ROOT", previous.c_str(), 1);
     }
 
     static bool Logged(HeadlessConsoleC& console, const std::string& text, seconds limit = seconds(120),
@@ -81,10 +65,10 @@ protected:
 
 TEST_F(MultiConsoleHeadless, MasterHearsItsConsolesAndTheBackupSwitchesWhenTheMasterIsKilled)
 {
-    Configure(rootM, COMPONENT_M, {{"Mode", "Master"}, {"IAmAMasterCID", CONSOLE_M}});
-    Configure(rootB, COMPONENT_B,
+    ConfigureMultiConsole(rootM, COMPONENT_M, {{"Mode", "Master"}, {"IAmAMasterCID", CONSOLE_M}});
+    ConfigureMultiConsole(rootB, COMPONENT_B,
               {{"Mode", "Backup"}, {"WhoIsMyMasterCID", CONSOLE_M}, {"IAmAMasterCID", CONSOLE_B}, {"AutoSwitch", "1"}});
-    Configure(rootC, COMPONENT_C,
+    ConfigureMultiConsole(rootC, COMPONENT_C,
               {{"Mode", "Client"}, {"WhoIsMyMasterCID", CONSOLE_M}, {"IAmAMasterCID", CONSOLE_C}});
     ASSERT_TRUE(master.StartReady(&spaces[0], rootM.Path())) << master.Transcript();
     ASSERT_TRUE(backup.StartReady(&spaces[1], rootB.Path())) << backup.Transcript();

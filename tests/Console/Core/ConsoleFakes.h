@@ -6,12 +6,15 @@
 //
 // Header only. The journal takes its own lock (the fade thread writes too).
 
+#include "Acn/Ids/CID.h"
+#include "BrenixFramework/Interface/ServiceDefC.h"
 #include "Common/TrackedMutexC.h"
 #include "ShowDataObjects/Core/ChangeSetC.h"
 #include "BrenixFramework/Interface/OfflineFrameworkC.h"
 #include "Console/Core/IConsoleInputC.h"
 #include "Console/Core/IEventLogDialogC.h"
 #include "Console/Core/IMainPassStagesC.h"
+#include "Console/Core/IMultiConsoleDialogsC.h"
 #include "BrenixFramework/Interface/IMultiConsoleC.h"
 #include "ShowDataObjects/ChannelData/IShowControlC.h"
 #include "Console/Core/ITimeLogC.h"
@@ -71,11 +74,6 @@ public:
     {
         ++aborts;
         return synchronizing;
-    }
-    void runMasterSelection() override
-    {
-        ++masterSelections;
-        dialogs.push_back("master selection");
     }
     std::vector<std::vector<unsigned char>> Sent()
     {
@@ -143,17 +141,24 @@ public:
         return true;
     }
     void setListener(MultiConsoleNotifyC* to) override { listener = to; }
-    int runShowRequestConfirmation() override
-    {
-        dialogs.push_back("confirmation");
-        if (duringConfirmation) {
-            duringConfirmation();
-        }
-        return confirmationResult;
-    }
     void initCurrentShowRequest() override { dialogs.push_back("current show"); }
     void cancelSyncPrompt() override { dialogs.push_back("cancel sync"); }
-    void showConnectionDialog() override { dialogs.push_back("connection"); }
+    int masterActiveState() const override { return masterActive; }
+    int masterFileActivity() const override { return fileActivity; }
+    bool isBackupSeen() const override { return backupSeen; }
+    bool isBackupConnected() const override { return backupConnected; }
+    bool changeMode(bool toMaster, bool toBackup, const CID* cid, bool force) override
+    {
+        std::string entry = std::string("changeMode ") + (toMaster ? "1 " : "0 ") + (toBackup ? "1 " : "0 ");
+        char text[CID::TEXT_SIZE] = "none";
+        if (cid != nullptr) {
+            cid->ToString(text);
+        }
+        entry += text;
+        entry += force ? " force" : "";
+        changes_.push_back(entry);
+        return false;
+    }
     // The types of the context commands sent so far.
     std::vector<int> SentTypes()
     {
@@ -185,14 +190,39 @@ public:
     int transfer = 0;
     bool synchronizing = false;
     int aborts = 0;
-    int masterSelections = 0;
+    int masterActive = 1;
+    int fileActivity = 0;
+    bool backupSeen = false;
+    bool backupConnected = false;
+    // The role changes asked for ("changeMode <master> <backup> <CID|none>[ force]").
+    std::vector<std::string> changes_;
     MultiConsoleNotifyC* listener = nullptr;
     // The dialogs run, in order.
     std::vector<std::string> dialogs;
-    int confirmationResult = 0;
-    std::function<void()> duringConfirmation;
     std::mutex lock;
     std::vector<std::vector<unsigned char>> sent;
+};
+
+// The multi-console dialogs: records each opening in the multi-console
+// fake's list of dialogs.
+class FakeMultiConsoleDialogsC : public IMultiConsoleDialogsC {
+public:
+    explicit FakeMultiConsoleDialogsC(std::vector<std::string>& journal) : m_journal(journal) {}
+    void OpenConnectionDialog() override { m_journal.push_back("connection"); }
+    bool ConfirmShowRequest() override
+    {
+        m_journal.push_back("confirmation");
+        if (duringConfirmation) {
+            duringConfirmation();
+        }
+        return confirm;
+    }
+    void OpenNetworkMode() override { m_journal.push_back("master selection"); }
+    bool confirm = false;
+    std::function<void()> duringConfirmation;
+
+private:
+    std::vector<std::string>& m_journal;
 };
 
 class FakeFrameworkC : public OfflineFrameworkC {
@@ -251,6 +281,17 @@ public:
     void setContextLock(TrackedMutexC* lock) override { contextLock = lock; }
     TrackedMutexC* contextLock = nullptr;
 
+    // A copy of the multi-console definition of the component.
+    bool getDefinition1(int component, ServiceDefC& definition) override
+    {
+        for (const ServiceDefC* entry : multiConsoleServices) {
+            if (entry != nullptr && entry->m_ComponentHandle == component) {
+                definition = *entry;
+                return true;
+            }
+        }
+        return false;
+    }
     ServiceDefListC multiConsoleServices;
 
     bool startResult = false;

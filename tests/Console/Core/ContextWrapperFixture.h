@@ -49,6 +49,7 @@ protected:
             };
         }
         services.clock = &clock;
+        services.multiConsoleDialogs = withDialogs ? &dialogs : nullptr;
         services.makeFramework = [this, network](IBrenixFrameworkC::IBrenixFrameworkNotifyC* listener) {
             auto made = std::make_unique<FakeFrameworkC>(journal, listener);
             made->startResult = network;
@@ -98,6 +99,9 @@ protected:
     ConsoleJournalC journal;
     RecordingClockC clock;
     FakeMultiConsoleC multiConsole;
+    // The multi-console dialogs record into the fake object's list.
+    bool withDialogs = true;
+    FakeMultiConsoleDialogsC dialogs{multiConsole.dialogs};
     FakeFrameworkC* framework = nullptr;
     FakeCommandLineFactoryC commandLines;
     RecordingStagesC stages{journal};

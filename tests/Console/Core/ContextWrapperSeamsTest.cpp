@@ -278,11 +278,15 @@ TEST_F(ContextWrapperTest, ClosingTheEventLogAbortsASynchronisation)
     EXPECT_EQ(multiConsole.aborts, 0);
     wrapper->SetSynchronizing(true);
     wrapper->OnEventLogClosing(); // the object refuses
-    EXPECT_EQ(multiConsole.masterSelections, 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(multiConsole.dialogs.empty());
     multiConsole.synchronizing = true;
     wrapper->OnEventLogClosing();
     EXPECT_EQ(multiConsole.aborts, 2);
-    EXPECT_EQ(multiConsole.masterSelections, 1);
+    // Network Mode opens from the event loop, not inside the closing.
+    EXPECT_TRUE(multiConsole.dialogs.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(multiConsole.dialogs, std::vector<std::string>{"master selection"});
 }
 
 TEST_F(ContextWrapperTest, ChannelAccessors)

@@ -109,7 +109,7 @@ TEST_F(MultiConsoleNotifyTest, TheEndOfATransferEndsTheLoadingMessageToo)
     EXPECT_EQ(JournalWith("event countdown"), std::vector<std::string>{"event countdown"});
 }
 
-TEST_F(MultiConsoleNotifyTest, AShowRequestIsConfirmedOnceTheConnectionDialogMayShow)
+TEST_F(MultiConsoleNotifyTest, AShowRequestIsConfirmedFromTheEventLoopOnceTheConnectionDialogMayShow)
 {
     multiConsole.client = true;
     multiConsole.transfer = IMultiConsoleC::TRANSFER_PROMPTED;
@@ -117,25 +117,51 @@ TEST_F(MultiConsoleNotifyTest, AShowRequestIsConfirmedOnceTheConnectionDialogMay
     EXPECT_EQ(wrapper->ShowRequested(), 0);
     EXPECT_EQ(wrapper->ShowRequested(), 1); // already waiting
     wrapper->UpdataData();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(multiConsole.dialogs.empty()); // the workspace's window is not up yet
 
     wrapper->ScheduleConnectionDialog();
-    // Passes that run while the modal dialog is open leave the request alone.
-    multiConsole.duringConfirmation = [&] {
+    // The pass only queues the dialog; passes that run while it is open
+    // leave the request alone.
+    int passesDuringDialog = 0;
+    dialogs.duringConfirmation = [&] {
         EXPECT_EQ(wrapper->ShowRequestState(), 2);
         wrapper->UpdataData();
+        ++passesDuringDialog;
     };
     wrapper->UpdataData();
+    EXPECT_TRUE(multiConsole.dialogs.empty());
+    EXPECT_EQ(wrapper->ShowRequestState(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(passesDuringDialog, 1);
+    // Declining opens Network Mode, queued in its turn.
+    QCoreApplication::processEvents();
     EXPECT_EQ(multiConsole.dialogs,
               (std::vector<std::string>{"confirmation", "cancel sync", "master selection"}));
     EXPECT_EQ(wrapper->ShowRequestState(), 0);
 
     multiConsole.dialogs.clear();
-    multiConsole.confirmationResult = 1;
+    dialogs.confirm = true;
+    dialogs.duringConfirmation = nullptr;
     EXPECT_EQ(wrapper->ShowRequested(), 0);
     wrapper->UpdataData();
     wrapper->UpdataData();
+    QCoreApplication::processEvents();
     EXPECT_EQ(multiConsole.dialogs, (std::vector<std::string>{"confirmation", "current show"}));
+}
+
+TEST_F(MultiConsoleNotifyTest, WithoutDialogsAShowRequestWaitsForTheOperatorsAnswer)
+{
+    withDialogs = false;
+    multiConsole.client = true;
+    multiConsole.transfer = IMultiConsoleC::TRANSFER_PROMPTED;
+    auto wrapper = MakeOnline();
+    EXPECT_EQ(wrapper->ShowRequested(), 0);
+    wrapper->ScheduleConnectionDialog();
+    wrapper->UpdataData();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(wrapper->ShowRequestState(), 1);
+    EXPECT_TRUE(multiConsole.dialogs.empty());
 }
 
 // Without the dialog (the headless console) the operator's answer takes the
@@ -151,6 +177,7 @@ TEST_F(MultiConsoleNotifyTest, AnAnswerWithoutTheDialogTakesTheDialogsPath)
 
     multiConsole.transfer = IMultiConsoleC::TRANSFER_PROMPTED;
     EXPECT_TRUE(wrapper->AnswerShowRequest(AnswerC::DECLINE));
+    QCoreApplication::processEvents();
     EXPECT_EQ(multiConsole.dialogs, (std::vector<std::string>{"cancel sync", "master selection"}));
     multiConsole.dialogs.clear();
     EXPECT_EQ(wrapper->ShowRequested(), 0);
