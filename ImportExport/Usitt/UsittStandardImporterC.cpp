@@ -41,6 +41,40 @@ bool UsittStandardImporterC::Apply(IShowDataC&)
     return false;
 }
 
+void UsittStandardImporterC::ConvertCueStatesToMoves()
+{
+    m_cues.Freeze();
+    // The running state (the previous cue's look) and the cue being
+    // converted, entry i for channel i + 1.
+    std::vector<ChannelC> running(m_channels.size());
+    std::vector<ChannelC> look(m_channels.size());
+    for (int i = 0; i < m_cues.GetFrozenCount(); ++i) {
+        auto* cue = static_cast<UsittPlainCueC*>(m_cues.At(i));
+        std::fill(look.begin(), look.end(), ChannelC());
+        for (const UsittLevelEntryC& entry : cue->levels) {
+            if (entry.channel >= 1 && entry.channel <= look.size())
+                look[entry.channel - 1u] = {entry.level, entry.part, true};
+        }
+        for (std::size_t c = 0; c < look.size(); ++c) {
+            if (look[c].level == running[c].level)
+                look[c].set = false;
+            else if (look[c].level == 0)
+                look[c].set = true; // a move to 0
+        }
+        running.swap(look);
+
+        cue->levels.clear();
+        const std::size_t limit = std::min(running.size(), static_cast<std::size_t>(std::max(m_channelLimit, 0)));
+        for (std::size_t c = 0; c < limit; ++c) {
+            if (!running[c].set)
+                continue;
+            const int channel = static_cast<int>(c) + 1;
+            cue->levels.push_back({static_cast<std::uint16_t>(channel), running[c].level, running[c].part});
+            MarkChannelUsed(channel);
+        }
+    }
+}
+
 int UsittStandardImporterC::GetCollectedCount() const
 {
     return m_cues.GetCount() + m_groups.GetCount() + m_subs.GetCount();

@@ -26,6 +26,13 @@ public:
     explicit UsittStandardImporterC(UsittTextReaderC& reader);
 
     bool Apply(IShowDataC& show) override;
+    // Turns the cues, each read as a full look (a channel not listed is at
+    // 0), into moves against the cue before by number: a cue keeps a channel
+    // only where its level differs from the cue before, and gains a move to
+    // 0 for each channel the cue before had above 0 and it does not list.
+    // The first cue keeps its levels above 0. Freezes the cue list; marks
+    // every channel kept as used. Groups and submasters stay as read.
+    void ConvertCueStatesToMoves();
     int HandleObjectKeyword(int id) override;
     int GetCollectedCount() const override;
 

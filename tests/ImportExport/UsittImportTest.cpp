@@ -29,6 +29,8 @@ public:
         ++calls;
         console = importer.GetDialect().consoleCode;
         if (auto* plain = dynamic_cast<UsittStandardImporterC*>(&importer)) {
+            if (convertCues)
+                plain->ConvertCueStatesToMoves();
             plain->GetCues().Freeze();
             plain->GetGroups().Freeze();
             plain->GetSubs().Freeze();
@@ -54,6 +56,7 @@ public:
     std::vector<UsittStandardImporterC::DimmerC> dimmers; // dimmers 1 to 12
     UsittStandardImporterC::DimmerC dimmerLimitEntry;
     bool patchGiven = false;
+    bool convertCues = false; // turn the cue looks into moves first
 };
 
 struct RunC {
@@ -63,9 +66,10 @@ struct RunC {
     std::vector<std::string> notes;
 };
 
-std::unique_ptr<RunC> Import(const std::string& body, const char* head = "IDENT 3:0\n")
+std::unique_ptr<RunC> Import(const std::string& body, const char* head = "IDENT 3:0\n", bool convertCues = false)
 {
     auto run = std::make_unique<RunC>();
+    run->apply.convertCues = convertCues;
     const std::string text = std::string(head) + body;
     UsittMemorySourceC source(text);
     UsittAsciiImportReaderC reader(&run->apply);
@@ -375,6 +379,34 @@ TEST(UsittLabels, GeneratedLabels)
     EXPECT_STREQ(small, "(Cue 12") << "cut to the field";
     EXPECT_EQ(Usitt::ClampOrDefault(0, 1, 32, 7), 7);
     EXPECT_EQ(Usitt::ClampOrDefault(32, 1, 32, 7), 32);
+}
+
+TEST(UsittImport, CueLooksBecomeMovesAgainstTheCueBefore)
+{
+    using Cues = std::vector<std::pair<int, Levels>>; // number in tenths, levels
+    const struct {
+        const char* body;
+        Cues cues;
+    } cases[] = {
+        // A channel the next cue leaves out moves to 0; an equal level is no move.
+        {"CUE 1\nCHAN 1 50\nCHAN 2 100\nCUE 2\nCHAN 1 50\n", {{10, {{1, 128, 0}, {2, 255, 0}}}, {20, {{2, 0, 0}}}}},
+        // The first cue drops its levels at 0.
+        {"CUE 1\nCHAN 1 0\nCHAN 2 50\n", {{10, {{2, 128, 0}}}}},
+        // Cues convert in number order, whatever order they were read in.
+        {"CUE 5\nCHAN 1 100\nCUE 2\nCHAN 1 50\nCUE 3\nCHAN 2 50\n",
+         {{20, {{1, 128, 0}}}, {30, {{1, 0, 0}, {2, 128, 0}}}, {50, {{1, 255, 0}, {2, 0, 0}}}}},
+        // The part travels with the level; it is no part of the comparison.
+        {"CUE 1\nPART 1\nCHAN 3 100\nCUE 2\nPART 2\nCHAN 3 100\n", {{10, {{3, 255, 1}}}, {20, {}}}},
+    };
+    for (const auto& c : cases) {
+        const auto run = Import(c.body, "IDENT 3:0\n", /*convertCues*/ true);
+        ASSERT_TRUE(run->imported) << c.body;
+        Cues cues;
+        for (const UsittPlainCueC& cue : run->apply.cues)
+            cues.emplace_back(cue.number, LevelsOf(cue.levels));
+        EXPECT_EQ(cues, c.cues) << c.body;
+    }
+
 }
 
 } // namespace
