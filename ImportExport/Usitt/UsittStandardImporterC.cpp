@@ -4,6 +4,9 @@
 #include <memory>
 
 #include "ImportExport/Usitt/UsittTextReaderC.h"
+#include "ShowDataObjects/Core/IShowDataC.h"
+#include "ShowDataObjects/Patch/PatchCollectionC.h"
+#include "ShowDataObjects/Patch/PatchDefC.h"
 
 namespace {
 
@@ -72,6 +75,37 @@ void UsittStandardImporterC::ConvertCueStatesToMoves()
             cue->levels.push_back({static_cast<std::uint16_t>(channel), running[c].level, running[c].part});
             MarkChannelUsed(channel);
         }
+    }
+}
+
+void UsittStandardImporterC::BuildPatch(IShowDataC& show)
+{
+    PatchCollectionC* patch = show.GetPatch();
+    if (patch == nullptr)
+        return;
+    const CUUID dimmerType = CUUID::CUUIDFromText(PatchDefC::DEFAULT_FIXTURE_TYPE);
+    std::vector<bool> unpatched = GetChannelUse();
+    const auto add = [&](int channel, int address) {
+        PatchDefC entry;
+        entry.SetFixtureType(dimmerType);
+        entry.SetChannel(static_cast<std::uint32_t>(channel));
+        entry.SetAddress(static_cast<std::uint32_t>(address));
+        entry.SetEndAddress(static_cast<std::uint32_t>(address));
+        patch->AddEntry(entry);
+    };
+    const int dimmerLimit = std::min(m_dimmerLimit, static_cast<int>(m_dimmers.size()) - 1);
+    for (int dimmer = 1; dimmer <= dimmerLimit; ++dimmer) {
+        const int channel = m_dimmers[static_cast<std::size_t>(dimmer)].channel;
+        if (channel < 1)
+            continue;
+        add(channel, dimmer);
+        if (channel <= static_cast<int>(unpatched.size()))
+            unpatched[static_cast<std::size_t>(channel - 1)] = false;
+    }
+    const int channelLimit = std::min(m_channelLimit, static_cast<int>(unpatched.size()));
+    for (int channel = 1; channel <= channelLimit; ++channel) {
+        if (unpatched[static_cast<std::size_t>(channel - 1)])
+            add(channel, 0); // levels were read for it, but no dimmer feeds it
     }
 }
 

@@ -33,6 +33,12 @@ public:
     // The first cue keeps its levels above 0. Freezes the cue list; marks
     // every channel kept as used. Groups and submasters stay as read.
     void ConvertCueStatesToMoves();
+    // Adds the dimmer patch to show's patch, as generic dimmers: an entry
+    // per dimmer that names a channel (a channel fed by several dimmers gets
+    // one each), then an entry at address 0 (unpatched) for each channel up
+    // to the channel limit that some level names but no dimmer feeds. The
+    // dimmer's proportion is not used.
+    void BuildPatch(IShowDataC& show);
     int HandleObjectKeyword(int id) override;
     int GetCollectedCount() const override;
 

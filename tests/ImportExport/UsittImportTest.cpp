@@ -9,6 +9,9 @@
 #include "ImportExport/Usitt/UsittQuintarosImporterC.h"
 #include "ImportExport/Usitt/UsittSolmarisImporterC.h"
 #include "ImportExport/Usitt/UsittStandardImporterC.h"
+#include "ShowDataObjects/Patch/PatchCollectionC.h"
+#include "ShowDataObjects/Patch/PatchDefC.h"
+#include "Support/ShowUnderTestC.h"
 
 #include <gtest/gtest.h>
 
@@ -407,6 +410,51 @@ TEST(UsittImport, CueLooksBecomeMovesAgainstTheCueBefore)
         EXPECT_EQ(cues, c.cues) << c.body;
     }
 
+}
+
+// Builds only the plain importer's patch into a show.
+class PatchingApplyC : public IUsittApplyC {
+public:
+    explicit PatchingApplyC(IShowDataC& show) : m_show(show) {}
+    bool Apply(UsittImporterC& importer, IShowDataC*) override
+    {
+        auto* plain = dynamic_cast<UsittStandardImporterC*>(&importer);
+        if (plain == nullptr)
+            return false;
+        plain->BuildPatch(m_show);
+        return true;
+    }
+
+private:
+    IShowDataC& m_show;
+};
+
+TEST(UsittImport, DimmerPatchBecomesGenericDimmers)
+{
+    using Entries = std::vector<std::pair<std::uint32_t, std::uint32_t>>; // channel, address
+    const struct {
+        const char* body;
+        Entries entries;
+    } cases[] = {
+        {"PATCH 1 5 10 100 5 11 100\n", {{5, 10}, {5, 11}}},
+        // A channel with levels and no dimmer stays unpatched, at address 0.
+        {"CUE 1\nCHAN 3 50\n", {{3, 0}}},
+        {"PATCH 1 2 4 100\nCUE 1\nCHAN 2 50\nGROUP 1\nCHAN 3 50\n", {{2, 4}, {3, 0}}},
+    };
+    const CUUID dimmer = CUUID::CUUIDFromText(PatchDefC::DEFAULT_FIXTURE_TYPE);
+    for (const auto& c : cases) {
+        ShowUnderTestC show;
+        PatchingApplyC apply(show);
+        const std::string text = std::string("IDENT 3:0\n") + c.body;
+        UsittMemorySourceC source(text);
+        ASSERT_TRUE(UsittAsciiImportReaderC(&apply).Import(source, nullptr)) << c.body;
+        Entries entries;
+        for (const auto& entry : show.GetPatch()->ByChannel()) {
+            entries.emplace_back(entry.first, entry.second->GetAddress());
+            EXPECT_TRUE(entry.second->GetFixtureType() == dimmer) << c.body;
+        }
+        EXPECT_EQ(entries, c.entries) << c.body;
+    }
 }
 
 } // namespace
