@@ -8,6 +8,7 @@
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/App/ConsolePatchManager.h"
 #include "Console/App/ConsoleSingletonsC.h"
+#include "Console/Surface/ConsoleSurfaceC.h"
 #include "Console/Workspace/MacroManager.h"
 #include "Hardware/BrenixTessaryC.h"
 #include "Hardware/KeyTables.h"
@@ -76,6 +77,21 @@ void ConsoleAssemblyC::Fill(ConsoleCoreServicesC& services, MultiConsoleC** made
         MacroManager* macros = MacroManager::Existing();
         return macros != nullptr ? &macros->GetMacroList() : nullptr;
     };
+}
+
+std::unique_ptr<ConsoleSurfaceC> ConsoleAssemblyC::MakeSurface(ConsoleCoreServicesC& services)
+{
+    ConsoleSurfaceC::OptionsC options;
+    options.nextStages = services.stages;
+    options.nextTargets = services.surfaceTargets;
+    options.nextHooks = services.singletons;
+    auto surface = std::make_unique<ConsoleSurfaceC>(options);
+    services.stages = surface.get();
+    services.surfaceTargets = surface.get();
+    services.singletons = surface.get();
+    services.input.surface = surface->SurfaceCommands();
+    services.input.encoders = surface->EncoderCommands();
+    return surface;
 }
 
 std::unique_ptr<IWyre2LineFactoryC> ConsoleAssemblyC::MakeWyre2Line()
