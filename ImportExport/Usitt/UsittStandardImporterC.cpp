@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "ImportExport/Usitt/UsittLabels.h"
 #include "ImportExport/Usitt/UsittTextReaderC.h"
+#include "ShowDataObjects/Objects/SubMasterC.h"
 #include "ShowDataObjects/Core/IShowDataC.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "ShowDataObjects/Patch/PatchDefC.h"
@@ -106,6 +108,35 @@ void UsittStandardImporterC::BuildPatch(IShowDataC& show)
     for (int channel = 1; channel <= channelLimit; ++channel) {
         if (unpatched[static_cast<std::size_t>(channel - 1)])
             add(channel, 0); // levels were read for it, but no dimmer feeds it
+    }
+}
+
+void UsittStandardImporterC::BuildSubmasters(IShowDataC& show)
+{
+    m_subs.Freeze();
+    // Ordered by page, then number, as page x 1000 + number (in 64 bits:
+    // page and number are any int the file gives).
+    std::vector<const UsittPlainSubC*> subs;
+    for (int i = 0; i < m_subs.GetFrozenCount(); ++i)
+        subs.push_back(static_cast<const UsittPlainSubC*>(m_subs.At(i)));
+    const auto key = [](const UsittPlainSubC* sub) {
+        return static_cast<std::int64_t>(sub->page) * SUB_PAGE_FACTOR + sub->number;
+    };
+    std::stable_sort(subs.begin(), subs.end(),
+                     [&](const UsittPlainSubC* a, const UsittPlainSubC* b) { return key(a) < key(b); });
+
+    char label[2 * Usitt::LABEL_LENGTH];
+    double running = 1.0;
+    for (const UsittPlainSubC* sub : subs) {
+        SubMasterC* submaster = show.FindSubMaster(running, true);
+        running += 1.0;
+        if (submaster == nullptr)
+            continue;
+        Usitt::MakeSubLabel(label, static_cast<int>(sizeof label), sub->number, sub->page, sub->label.data(),
+                            Usitt::LabelOrigin::OBJECT);
+        submaster->SetLabel(label);
+        submaster->SetUpTime(sub->timing.upTime);
+        submaster->SetDownTime(sub->timing.downTime);
     }
 }
 

@@ -16,6 +16,8 @@ class UsittStandardImporterC : public UsittImporterC {
 public:
     enum PlainState : int { STATE_CUE = STATE_FIRST_OBJECT, STATE_GROUP, STATE_SUB };
     static constexpr int PART_MAX = 100;
+    // Submasters are built in the order of page x this + number.
+    static constexpr std::int64_t SUB_PAGE_FACTOR = 1000;
 
     // One dimmer's patch: channel 0 for none, proportion 0 to 255.
     struct DimmerC {
@@ -39,6 +41,10 @@ public:
     // to the channel limit that some level names but no dimmer feeds. The
     // dimmer's proportion is not used.
     void BuildPatch(IShowDataC& show);
+    // Makes a submaster per submaster object, numbered 1, 2, ... in the
+    // order of page, then number: labelled "(Sub 3 Page 1) Front wash",
+    // with the object's up and down times. Levels are not written here.
+    void BuildSubmasters(IShowDataC& show);
     int HandleObjectKeyword(int id) override;
     int GetCollectedCount() const override;
 

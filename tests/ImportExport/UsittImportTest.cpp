@@ -9,6 +9,7 @@
 #include "ImportExport/Usitt/UsittQuintarosImporterC.h"
 #include "ImportExport/Usitt/UsittSolmarisImporterC.h"
 #include "ImportExport/Usitt/UsittStandardImporterC.h"
+#include "ShowDataObjects/Objects/SubMasterC.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "ShowDataObjects/Patch/PatchDefC.h"
 #include "Support/ShowUnderTestC.h"
@@ -412,22 +413,34 @@ TEST(UsittImport, CueLooksBecomeMovesAgainstTheCueBefore)
 
 }
 
-// Builds only the plain importer's patch into a show.
-class PatchingApplyC : public IUsittApplyC {
+// Runs one building step of the plain importer into a show.
+class StepApplyC : public IUsittApplyC {
 public:
-    explicit PatchingApplyC(IShowDataC& show) : m_show(show) {}
+    using StepT = void (UsittStandardImporterC::*)(IShowDataC&);
+    StepApplyC(IShowDataC& show, StepT step) : m_show(show), m_step(step) {}
     bool Apply(UsittImporterC& importer, IShowDataC*) override
     {
         auto* plain = dynamic_cast<UsittStandardImporterC*>(&importer);
         if (plain == nullptr)
             return false;
-        plain->BuildPatch(m_show);
+        (plain->*m_step)(m_show);
         return true;
     }
 
 private:
     IShowDataC& m_show;
+    StepT m_step;
 };
+
+// Runs the file's body through one building step into show; true when the
+// run reached it.
+bool BuildStep(IShowDataC& show, StepApplyC::StepT step, const char* body)
+{
+    StepApplyC apply(show, step);
+    const std::string text = std::string("IDENT 3:0\n") + body;
+    UsittMemorySourceC source(text);
+    return UsittAsciiImportReaderC(&apply).Import(source, nullptr);
+}
 
 TEST(UsittImport, DimmerPatchBecomesGenericDimmers)
 {
@@ -444,10 +457,7 @@ TEST(UsittImport, DimmerPatchBecomesGenericDimmers)
     const CUUID dimmer = CUUID::CUUIDFromText(PatchDefC::DEFAULT_FIXTURE_TYPE);
     for (const auto& c : cases) {
         ShowUnderTestC show;
-        PatchingApplyC apply(show);
-        const std::string text = std::string("IDENT 3:0\n") + c.body;
-        UsittMemorySourceC source(text);
-        ASSERT_TRUE(UsittAsciiImportReaderC(&apply).Import(source, nullptr)) << c.body;
+        ASSERT_TRUE(BuildStep(show, &UsittStandardImporterC::BuildPatch, c.body)) << c.body;
         Entries entries;
         for (const auto& entry : show.GetPatch()->ByChannel()) {
             entries.emplace_back(entry.first, entry.second->GetAddress());
@@ -455,6 +465,32 @@ TEST(UsittImport, DimmerPatchBecomesGenericDimmers)
         }
         EXPECT_EQ(entries, c.entries) << c.body;
     }
+}
+
+TEST(UsittImport, SubmastersNumberedByPageThenNumber)
+{
+    ShowUnderTestC show;
+    ASSERT_TRUE(BuildStep(show, &UsittStandardImporterC::BuildSubmasters,
+                          "SUB 5 2\nTEXT Blue wash\nUP 3\nDOWN 4\nCHAN 1 50\n"
+                          "SUB 3\nTEXT Front\nSUB 7\nTEXT Back\n"));
+    const struct {
+        double number;
+        const char* label;
+        int up;
+        int down;
+    } expected[] = {
+        {1.0, "(Sub 3 Page 1) Front", 0, 0},
+        {2.0, "(Sub 7 Page 1) Back", 0, 0},
+        {3.0, "(Sub 5 Page 2) Blue wash", 3000, 4000},
+    };
+    for (const auto& e : expected) {
+        const SubMasterC* sub = show.FindSubMaster(e.number, false);
+        ASSERT_NE(sub, nullptr) << e.number;
+        EXPECT_STREQ(sub->GetLabel(), e.label);
+        EXPECT_EQ(sub->GetUpTime(), e.up) << e.label;
+        EXPECT_EQ(sub->GetDownTime(), e.down) << e.label;
+    }
+    EXPECT_EQ(show.FindSubMaster(4.0, false), nullptr);
 }
 
 } // namespace
