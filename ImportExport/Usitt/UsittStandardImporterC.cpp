@@ -5,6 +5,8 @@
 
 #include "ImportExport/Usitt/UsittLabels.h"
 #include "ImportExport/Usitt/UsittTextReaderC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Objects/GroupC.h"
 #include "ShowDataObjects/Objects/SubMasterC.h"
 #include "ShowDataObjects/Core/IShowDataC.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
@@ -108,6 +110,20 @@ void UsittStandardImporterC::BuildPatch(IShowDataC& show)
     for (int channel = 1; channel <= channelLimit; ++channel) {
         if (unpatched[static_cast<std::size_t>(channel - 1)])
             add(channel, 0); // levels were read for it, but no dimmer feeds it
+    }
+}
+
+void UsittStandardImporterC::BuildGroups(IShowDataC& show)
+{
+    m_groups.Freeze();
+    for (int i = 0; i < m_groups.GetFrozenCount(); ++i) {
+        const auto* object = static_cast<const UsittPlainGroupC*>(m_groups.At(i));
+        GroupC* group = show.FindGroup(object->number / TENTHS_PER_UNIT, true);
+        if (group == nullptr)
+            continue;
+        group->SetLabel(object->label.data());
+        for (const UsittLevelEntryC& entry : object->levels)
+            group->GetChannels().FindChannel(entry.channel, true);
     }
 }
 

@@ -18,6 +18,8 @@ public:
     static constexpr int PART_MAX = 100;
     // Submasters are built in the order of page x this + number.
     static constexpr std::int64_t SUB_PAGE_FACTOR = 1000;
+    // Cue and group numbers are read in tenths.
+    static constexpr double TENTHS_PER_UNIT = 10.0;
 
     // One dimmer's patch: channel 0 for none, proportion 0 to 255.
     struct DimmerC {
@@ -45,6 +47,10 @@ public:
     // order of page, then number: labelled "(Sub 3 Page 1) Front wash",
     // with the object's up and down times. Levels are not written here.
     void BuildSubmasters(IShowDataC& show);
+    // Makes a group per group object, at the object's number, with its
+    // label and a channel record for each channel it gives a level. The
+    // preset of the same number, which takes the levels, is not made here.
+    void BuildGroups(IShowDataC& show);
     int HandleObjectKeyword(int id) override;
     int GetCollectedCount() const override;
 
