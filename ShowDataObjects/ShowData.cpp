@@ -50,6 +50,7 @@ ShowData::ShowData(IShowFileC* showFile, IShowInformationC* showInformation, Pla
     m_ownParameterTypes = std::make_unique<ParameterTypeTableC>();
     m_parameterTypes = m_ownParameterTypes.get();
     m_fixtureLibrary = std::make_unique<FixtureDescListC>(m_parameterTypes, nullptr);
+    m_fixtureLibraryInUse = m_fixtureLibrary.get();
     m_libraryPatchListener = std::make_unique<FixtureLibraryPatchListenerC>(*m_fixtureLibrary);
     m_patch->AddObserver(m_libraryPatchListener.get());
     m_systemSettings = std::make_unique<SystemSettingsC>();

@@ -86,7 +86,14 @@ public:
     ShowEventC* FindShowControlEvent(const TObjectId& id, bool create) override;
     UniversesDefinitionC* GetUniversesDefinition(const char* ownerLabel) override;
     void ReleaseUniversesDefinition() override;
-    FixtureDescListC* GetFixtureLibrary() override { return m_fixtureLibrary.get(); }
+    FixtureDescListC* GetFixtureLibrary() override { return m_fixtureLibraryInUse; }
+    // The fixture library the show uses in place of its own (not owned; it
+    // must outlive the root); null restores the root's own. A scratch root
+    // borrows the live show's library this way.
+    void SetFixtureLibrary(FixtureDescListC* library)
+    {
+        m_fixtureLibraryInUse = library != nullptr ? library : m_fixtureLibrary.get();
+    }
     SystemSettingsC* GetSystemSettings() override { return m_systemSettings.get(); }
     ChannelLevelListC* GetTargetChannelList(int targetType, const TObjectId& id, bool create,
                                             bool levelsToo) override;
@@ -159,6 +166,7 @@ private:
     std::unique_ptr<SnapshotListC> m_snapshots;
     std::unique_ptr<CurveListC> m_curves;
     std::unique_ptr<FixtureDescListC> m_fixtureLibrary;
+    FixtureDescListC* m_fixtureLibraryInUse = nullptr;
     std::unique_ptr<FixtureLibraryPatchListenerC> m_libraryPatchListener;
     std::unique_ptr<SystemSettingsC> m_systemSettings;
     MacroListC* m_macroList;

@@ -1,8 +1,9 @@
 #pragma once
 // How a finished import run reaches the show: the importer that read the
-// end of the text builds it. The reader calls this only for a good run.
-// The default hands the show to the importer's own Apply; a test records
-// what arrives instead.
+// end of the text builds it into a scratch show root, which then replaces
+// the live show. The reader calls this only for a good run. The default
+// hands the scratch root to the importer's own Apply; a test records what
+// arrives, or builds a show of its own, instead.
 
 class IShowDataC;
 class UsittImporterC;
@@ -10,6 +11,7 @@ class UsittImporterC;
 class IUsittApplyC {
 public:
     virtual ~IUsittApplyC() = default;
-    // True when the show was replaced.
+    // Builds into show (the scratch root; null when the import was given
+    // no show). True when a show was built: it replaces the live one.
     virtual bool Apply(UsittImporterC& importer, IShowDataC* show) = 0;
 };

@@ -7,6 +7,7 @@
 #include "ImportExport/Usitt/UsittQuintarosImporterC.h"
 #include "ImportExport/Usitt/UsittSolmarisImporterC.h"
 #include "ImportExport/Usitt/UsittStandardImporterC.h"
+#include "ShowDataObjects/ScratchShowC.h"
 
 UsittAsciiImportReaderC::UsittAsciiImportReaderC(IUsittApplyC* apply) : m_apply(apply) {}
 
@@ -53,9 +54,16 @@ bool UsittAsciiImportReaderC::Import(UsittAsciiSourceC& source, IShowDataC* show
 
     if (!m_text.RunIsGood())
         return false;
-    if (m_apply != nullptr)
-        return m_apply->Apply(*last, showData);
-    return showData != nullptr && last->Apply(*showData);
+    if (showData == nullptr)
+        return m_apply != nullptr && m_apply->Apply(*last, nullptr);
+    // The show is built off to the side and goes into the live one only
+    // when it was built: a dialect that cannot build leaves the show alone.
+    ScratchShowC scratch(*showData);
+    const bool built = m_apply != nullptr ? m_apply->Apply(*last, &scratch) : last->Apply(scratch);
+    if (!built)
+        return false;
+    scratch.ReplaceShow(*showData);
+    return true;
 }
 
 std::unique_ptr<UsittAsciiReaderC> CreateUsittAsciiImportReader()

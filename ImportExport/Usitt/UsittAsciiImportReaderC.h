@@ -4,8 +4,10 @@
 // whichever dialect importers CONSOLE and MANUFACTUR lines hand it to. Only
 // a good run (the source could be read, "IDENT 3:0" was met, and the text
 // ended at ENDDATA or its end without an over-long line or another version)
-// goes on to Apply of the importer that read the end; objects that an
-// importer left at a change of dialect are dropped, with a note of how many.
+// goes on to Apply of the importer that read the end, which builds a scratch
+// show root (ScratchShowC); a built root then replaces the show in one step.
+// Objects that an importer left at a change of dialect are dropped, with a
+// note of how many.
 //
 // One run per reader, on the thread that imports; no lock.
 

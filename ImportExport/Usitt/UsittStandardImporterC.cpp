@@ -3,7 +3,14 @@
 #include <algorithm>
 #include <memory>
 
+#include "ImportExport/Usitt/UsittLabels.h"
 #include "ImportExport/Usitt/UsittTextReaderC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Objects/GroupC.h"
+#include "ShowDataObjects/Objects/SubMasterC.h"
+#include "ShowDataObjects/Core/IShowDataC.h"
+#include "ShowDataObjects/Patch/PatchCollectionC.h"
+#include "ShowDataObjects/Patch/PatchDefC.h"
 
 namespace {
 
@@ -39,6 +46,114 @@ bool UsittStandardImporterC::Apply(IShowDataC&)
 {
     // The plain show is not built here yet: refuse rather than clear.
     return false;
+}
+
+void UsittStandardImporterC::ConvertCueStatesToMoves()
+{
+    m_cues.Freeze();
+    // The running state (the previous cue's look) and the cue being
+    // converted, entry i for channel i + 1.
+    std::vector<ChannelC> running(m_channels.size());
+    std::vector<ChannelC> look(m_channels.size());
+    for (int i = 0; i < m_cues.GetFrozenCount(); ++i) {
+        auto* cue = static_cast<UsittPlainCueC*>(m_cues.At(i));
+        std::fill(look.begin(), look.end(), ChannelC());
+        for (const UsittLevelEntryC& entry : cue->levels) {
+            if (entry.channel >= 1 && entry.channel <= look.size())
+                look[entry.channel - 1u] = {entry.level, entry.part, true};
+        }
+        for (std::size_t c = 0; c < look.size(); ++c) {
+            if (look[c].level == running[c].level)
+                look[c].set = false;
+            else if (look[c].level == 0)
+                look[c].set = true; // a move to 0
+        }
+        running.swap(look);
+
+        cue->levels.clear();
+        const std::size_t limit = std::min(running.size(), static_cast<std::size_t>(std::max(m_channelLimit, 0)));
+        for (std::size_t c = 0; c < limit; ++c) {
+            if (!running[c].set)
+                continue;
+            const int channel = static_cast<int>(c) + 1;
+            cue->levels.push_back({static_cast<std::uint16_t>(channel), running[c].level, running[c].part});
+            MarkChannelUsed(channel);
+        }
+    }
+}
+
+void UsittStandardImporterC::BuildPatch(IShowDataC& show)
+{
+    PatchCollectionC* patch = show.GetPatch();
+    if (patch == nullptr)
+        return;
+    const CUUID dimmerType = CUUID::CUUIDFromText(PatchDefC::DEFAULT_FIXTURE_TYPE);
+    std::vector<bool> unpatched = GetChannelUse();
+    const auto add = [&](int channel, int address) {
+        PatchDefC entry;
+        entry.SetFixtureType(dimmerType);
+        entry.SetChannel(static_cast<std::uint32_t>(channel));
+        entry.SetAddress(static_cast<std::uint32_t>(address));
+        entry.SetEndAddress(static_cast<std::uint32_t>(address));
+        patch->AddEntry(entry);
+    };
+    const int dimmerLimit = std::min(m_dimmerLimit, static_cast<int>(m_dimmers.size()) - 1);
+    for (int dimmer = 1; dimmer <= dimmerLimit; ++dimmer) {
+        const int channel = m_dimmers[static_cast<std::size_t>(dimmer)].channel;
+        if (channel < 1)
+            continue;
+        add(channel, dimmer);
+        if (channel <= static_cast<int>(unpatched.size()))
+            unpatched[static_cast<std::size_t>(channel - 1)] = false;
+    }
+    const int channelLimit = std::min(m_channelLimit, static_cast<int>(unpatched.size()));
+    for (int channel = 1; channel <= channelLimit; ++channel) {
+        if (unpatched[static_cast<std::size_t>(channel - 1)])
+            add(channel, 0); // levels were read for it, but no dimmer feeds it
+    }
+}
+
+void UsittStandardImporterC::BuildGroups(IShowDataC& show)
+{
+    m_groups.Freeze();
+    for (int i = 0; i < m_groups.GetFrozenCount(); ++i) {
+        const auto* object = static_cast<const UsittPlainGroupC*>(m_groups.At(i));
+        GroupC* group = show.FindGroup(object->number / TENTHS_PER_UNIT, true);
+        if (group == nullptr)
+            continue;
+        group->SetLabel(object->label.data());
+        for (const UsittLevelEntryC& entry : object->levels)
+            group->GetChannels().FindChannel(entry.channel, true);
+    }
+}
+
+void UsittStandardImporterC::BuildSubmasters(IShowDataC& show)
+{
+    m_subs.Freeze();
+    // Ordered by page, then number, as page x 1000 + number (in 64 bits:
+    // page and number are any int the file gives).
+    std::vector<const UsittPlainSubC*> subs;
+    for (int i = 0; i < m_subs.GetFrozenCount(); ++i)
+        subs.push_back(static_cast<const UsittPlainSubC*>(m_subs.At(i)));
+    const auto key = [](const UsittPlainSubC* sub) {
+        return static_cast<std::int64_t>(sub->page) * SUB_PAGE_FACTOR + sub->number;
+    };
+    std::stable_sort(subs.begin(), subs.end(),
+                     [&](const UsittPlainSubC* a, const UsittPlainSubC* b) { return key(a) < key(b); });
+
+    char label[2 * Usitt::LABEL_LENGTH];
+    double running = 1.0;
+    for (const UsittPlainSubC* sub : subs) {
+        SubMasterC* submaster = show.FindSubMaster(running, true);
+        running += 1.0;
+        if (submaster == nullptr)
+            continue;
+        Usitt::MakeSubLabel(label, static_cast<int>(sizeof label), sub->number, sub->page, sub->label.data(),
+                            Usitt::LabelOrigin::OBJECT);
+        submaster->SetLabel(label);
+        submaster->SetUpTime(sub->timing.upTime);
+        submaster->SetDownTime(sub->timing.downTime);
+    }
 }
 
 int UsittStandardImporterC::GetCollectedCount() const

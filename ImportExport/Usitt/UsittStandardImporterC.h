@@ -16,6 +16,10 @@ class UsittStandardImporterC : public UsittImporterC {
 public:
     enum PlainState : int { STATE_CUE = STATE_FIRST_OBJECT, STATE_GROUP, STATE_SUB };
     static constexpr int PART_MAX = 100;
+    // Submasters are built in the order of page x this + number.
+    static constexpr std::int64_t SUB_PAGE_FACTOR = 1000;
+    // Cue and group numbers are read in tenths.
+    static constexpr double TENTHS_PER_UNIT = 10.0;
 
     // One dimmer's patch: channel 0 for none, proportion 0 to 255.
     struct DimmerC {
@@ -26,6 +30,27 @@ public:
     explicit UsittStandardImporterC(UsittTextReaderC& reader);
 
     bool Apply(IShowDataC& show) override;
+    // Turns the cues, each read as a full look (a channel not listed is at
+    // 0), into moves against the cue before by number: a cue keeps a channel
+    // only where its level differs from the cue before, and gains a move to
+    // 0 for each channel the cue before had above 0 and it does not list.
+    // The first cue keeps its levels above 0. Freezes the cue list; marks
+    // every channel kept as used. Groups and submasters stay as read.
+    void ConvertCueStatesToMoves();
+    // Adds the dimmer patch to show's patch, as generic dimmers: an entry
+    // per dimmer that names a channel (a channel fed by several dimmers gets
+    // one each), then an entry at address 0 (unpatched) for each channel up
+    // to the channel limit that some level names but no dimmer feeds. The
+    // dimmer's proportion is not used.
+    void BuildPatch(IShowDataC& show);
+    // Makes a submaster per submaster object, numbered 1, 2, ... in the
+    // order of page, then number: labelled "(Sub 3 Page 1) Front wash",
+    // with the object's up and down times. Levels are not written here.
+    void BuildSubmasters(IShowDataC& show);
+    // Makes a group per group object, at the object's number, with its
+    // label and a channel record for each channel it gives a level. The
+    // preset of the same number, which takes the levels, is not made here.
+    void BuildGroups(IShowDataC& show);
     int HandleObjectKeyword(int id) override;
     int GetCollectedCount() const override;
 

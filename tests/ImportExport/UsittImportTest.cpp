@@ -9,6 +9,12 @@
 #include "ImportExport/Usitt/UsittQuintarosImporterC.h"
 #include "ImportExport/Usitt/UsittSolmarisImporterC.h"
 #include "ImportExport/Usitt/UsittStandardImporterC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Objects/GroupC.h"
+#include "ShowDataObjects/Objects/SubMasterC.h"
+#include "ShowDataObjects/Patch/PatchCollectionC.h"
+#include "ShowDataObjects/Patch/PatchDefC.h"
+#include "Support/ShowUnderTestC.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +35,8 @@ public:
         ++calls;
         console = importer.GetDialect().consoleCode;
         if (auto* plain = dynamic_cast<UsittStandardImporterC*>(&importer)) {
+            if (convertCues)
+                plain->ConvertCueStatesToMoves();
             plain->GetCues().Freeze();
             plain->GetGroups().Freeze();
             plain->GetSubs().Freeze();
@@ -54,6 +62,7 @@ public:
     std::vector<UsittStandardImporterC::DimmerC> dimmers; // dimmers 1 to 12
     UsittStandardImporterC::DimmerC dimmerLimitEntry;
     bool patchGiven = false;
+    bool convertCues = false; // turn the cue looks into moves first
 };
 
 struct RunC {
@@ -63,9 +72,10 @@ struct RunC {
     std::vector<std::string> notes;
 };
 
-std::unique_ptr<RunC> Import(const std::string& body, const char* head = "IDENT 3:0\n")
+std::unique_ptr<RunC> Import(const std::string& body, const char* head = "IDENT 3:0\n", bool convertCues = false)
 {
     auto run = std::make_unique<RunC>();
+    run->apply.convertCues = convertCues;
     const std::string text = std::string(head) + body;
     UsittMemorySourceC source(text);
     UsittAsciiImportReaderC reader(&run->apply);
@@ -375,6 +385,129 @@ TEST(UsittLabels, GeneratedLabels)
     EXPECT_STREQ(small, "(Cue 12") << "cut to the field";
     EXPECT_EQ(Usitt::ClampOrDefault(0, 1, 32, 7), 7);
     EXPECT_EQ(Usitt::ClampOrDefault(32, 1, 32, 7), 32);
+}
+
+TEST(UsittImport, CueLooksBecomeMovesAgainstTheCueBefore)
+{
+    using Cues = std::vector<std::pair<int, Levels>>; // number in tenths, levels
+    const struct {
+        const char* body;
+        Cues cues;
+    } cases[] = {
+        // A channel the next cue leaves out moves to 0; an equal level is no move.
+        {"CUE 1\nCHAN 1 50\nCHAN 2 100\nCUE 2\nCHAN 1 50\n", {{10, {{1, 128, 0}, {2, 255, 0}}}, {20, {{2, 0, 0}}}}},
+        // The first cue drops its levels at 0.
+        {"CUE 1\nCHAN 1 0\nCHAN 2 50\n", {{10, {{2, 128, 0}}}}},
+        // Cues convert in number order, whatever order they were read in.
+        {"CUE 5\nCHAN 1 100\nCUE 2\nCHAN 1 50\nCUE 3\nCHAN 2 50\n",
+         {{20, {{1, 128, 0}}}, {30, {{1, 0, 0}, {2, 128, 0}}}, {50, {{1, 255, 0}, {2, 0, 0}}}}},
+        // The part travels with the level; it is no part of the comparison.
+        {"CUE 1\nPART 1\nCHAN 3 100\nCUE 2\nPART 2\nCHAN 3 100\n", {{10, {{3, 255, 1}}}, {20, {}}}},
+    };
+    for (const auto& c : cases) {
+        const auto run = Import(c.body, "IDENT 3:0\n", /*convertCues*/ true);
+        ASSERT_TRUE(run->imported) << c.body;
+        Cues cues;
+        for (const UsittPlainCueC& cue : run->apply.cues)
+            cues.emplace_back(cue.number, LevelsOf(cue.levels));
+        EXPECT_EQ(cues, c.cues) << c.body;
+    }
+
+}
+
+// Runs one building step of the plain importer into a show.
+class StepApplyC : public IUsittApplyC {
+public:
+    using StepT = void (UsittStandardImporterC::*)(IShowDataC&);
+    StepApplyC(IShowDataC& show, StepT step) : m_show(show), m_step(step) {}
+    bool Apply(UsittImporterC& importer, IShowDataC*) override
+    {
+        auto* plain = dynamic_cast<UsittStandardImporterC*>(&importer);
+        if (plain == nullptr)
+            return false;
+        (plain->*m_step)(m_show);
+        return true;
+    }
+
+private:
+    IShowDataC& m_show;
+    StepT m_step;
+};
+
+// Runs the file's body through one building step into show; true when the
+// run reached it.
+bool BuildStep(IShowDataC& show, StepApplyC::StepT step, const char* body)
+{
+    StepApplyC apply(show, step);
+    const std::string text = std::string("IDENT 3:0\n") + body;
+    UsittMemorySourceC source(text);
+    return UsittAsciiImportReaderC(&apply).Import(source, nullptr);
+}
+
+TEST(UsittImport, DimmerPatchBecomesGenericDimmers)
+{
+    using Entries = std::vector<std::pair<std::uint32_t, std::uint32_t>>; // channel, address
+    const struct {
+        const char* body;
+        Entries entries;
+    } cases[] = {
+        {"PATCH 1 5 10 100 5 11 100\n", {{5, 10}, {5, 11}}},
+        // A channel with levels and no dimmer stays unpatched, at address 0.
+        {"CUE 1\nCHAN 3 50\n", {{3, 0}}},
+        {"PATCH 1 2 4 100\nCUE 1\nCHAN 2 50\nGROUP 1\nCHAN 3 50\n", {{2, 4}, {3, 0}}},
+    };
+    const CUUID dimmer = CUUID::CUUIDFromText(PatchDefC::DEFAULT_FIXTURE_TYPE);
+    for (const auto& c : cases) {
+        ShowUnderTestC show;
+        ASSERT_TRUE(BuildStep(show, &UsittStandardImporterC::BuildPatch, c.body)) << c.body;
+        Entries entries;
+        for (const auto& entry : show.GetPatch()->ByChannel()) {
+            entries.emplace_back(entry.first, entry.second->GetAddress());
+            EXPECT_TRUE(entry.second->GetFixtureType() == dimmer) << c.body;
+        }
+        EXPECT_EQ(entries, c.entries) << c.body;
+    }
+}
+
+TEST(UsittImport, SubmastersNumberedByPageThenNumber)
+{
+    ShowUnderTestC show;
+    ASSERT_TRUE(BuildStep(show, &UsittStandardImporterC::BuildSubmasters,
+                          "SUB 5 2\nTEXT Blue wash\nUP 3\nDOWN 4\nCHAN 1 50\n"
+                          "SUB 3\nTEXT Front\nSUB 7\nTEXT Back\n"));
+    const struct {
+        double number;
+        const char* label;
+        int up;
+        int down;
+    } expected[] = {
+        {1.0, "(Sub 3 Page 1) Front", 0, 0},
+        {2.0, "(Sub 7 Page 1) Back", 0, 0},
+        {3.0, "(Sub 5 Page 2) Blue wash", 3000, 4000},
+    };
+    for (const auto& e : expected) {
+        const SubMasterC* sub = show.FindSubMaster(e.number, false);
+        ASSERT_NE(sub, nullptr) << e.number;
+        EXPECT_STREQ(sub->GetLabel(), e.label);
+        EXPECT_EQ(sub->GetUpTime(), e.up) << e.label;
+        EXPECT_EQ(sub->GetDownTime(), e.down) << e.label;
+    }
+    EXPECT_EQ(show.FindSubMaster(4.0, false), nullptr);
+}
+
+TEST(UsittImport, GroupsKeepNumberLabelAndChannels)
+{
+    ShowUnderTestC show;
+    ASSERT_TRUE(BuildStep(show, &UsittStandardImporterC::BuildGroups,
+                          "GROUP 2.5\nTEXT Warm front\nCHAN 4 50 7 100\nGROUP 3\n"));
+    const GroupC* group = show.FindGroup(2.5, false);
+    ASSERT_NE(group, nullptr);
+    EXPECT_STREQ(group->GetLabel(), "Warm front");
+    EXPECT_NE(group->GetChannels().FindChannel(4), nullptr);
+    EXPECT_NE(group->GetChannels().FindChannel(7), nullptr);
+    EXPECT_EQ(group->GetChannels().FindChannel(5), nullptr);
+    ASSERT_NE(show.FindGroup(3.0, false), nullptr);
+    EXPECT_EQ(show.FindGroup(25.0, false), nullptr) << "numbers are read in tenths";
 }
 
 } // namespace

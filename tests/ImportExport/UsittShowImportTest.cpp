@@ -1,16 +1,21 @@
 // A USITT ASCII file opened through the show document with the console's
-// reader installed: no dialect builds a show yet, so every file is refused,
-// and a refused file leaves the show, the journal and the working data file
-// byte for byte as they were and lists its errors in the message log.
+// reader installed. A refused file leaves the show, the journal and the
+// working data file byte for byte as they were and lists its errors in the
+// message log; a built show replaces the live one in one step.
 #include "Common/LogDirectory.h"
 #include "Common/MessageLog.h"
+#include "ImportExport/Usitt/IUsittApplyC.h"
 #include "ImportExport/Usitt/UsittAsciiImportReaderC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "Platform/DrivePath.h"
 #include "Platform/FakeClockC.h"
 #include "Platform/FakeLocalClockC.h"
 #include "ShowDataObjects/Objects/CommandHistory.h"
+#include "ShowDataObjects/Cues/CueListC.h"
 #include "ShowDataObjects/Objects/GroupC.h"
+#include "ShowDataObjects/Objects/SubMasterC.h"
+#include "ShowDataObjects/Patch/PatchCollectionC.h"
+#include "ShowDataObjects/Patch/PatchDefC.h"
 #include "Support/StorageContextFakeC.h"
 #include "Support/TempVekRoot.h"
 
@@ -49,6 +54,44 @@ public:
     }
     std::vector<std::string> lines;
 };
+
+// Builds a small show into whatever root the reader hands it, noting what
+// the live show looked like meanwhile.
+class BuildingApplyC : public IUsittApplyC {
+public:
+    bool Apply(UsittImporterC&, IShowDataC* show) override
+    {
+        built = show;
+        const GroupC* front = live->FindGroup(1.0, false);
+        liveUntouched = front != nullptr && std::string(front->GetLabel()) == "Front" && live->GetPatch()->Count() == 0;
+        if (show == nullptr || show == live)
+            return false;
+        show->FindGroup(2.0, true)->SetLabel("Wash");
+        CueListC* list = show->FindCueList(1.0, true);
+        list->SetLabel("Imported");
+        list->FindOrCreate(1.0, true);
+        list->FindOrCreate(2.0, true);
+        show->FindSubMaster(3.0, true)->SetLabel("Blue");
+        PatchDefC entry;
+        entry.SetFixtureType(CUUID::CUUIDFromText(PatchDefC::DEFAULT_FIXTURE_TYPE));
+        entry.SetChannel(5);
+        entry.SetAddress(10);
+        entry.SetEndAddress(10);
+        show->GetPatch()->AddEntry(entry);
+        return true;
+    }
+
+    static std::unique_ptr<UsittAsciiReaderC> Create()
+    {
+        return std::make_unique<UsittAsciiImportReaderC>(&instance);
+    }
+
+    static BuildingApplyC instance;
+    IShowDataC* live = nullptr;
+    IShowDataC* built = nullptr;
+    bool liveUntouched = false;
+};
+BuildingApplyC BuildingApplyC::instance;
 
 class UsittShowImportTest : public ::testing::Test {
 protected:
@@ -136,6 +179,38 @@ TEST_F(UsittShowImportTest, RefusedFilesChangeNothingAndAreLogged)
         EXPECT_NE(std::find(m_lines.lines.begin(), m_lines.lines.end(), c.logged), m_lines.lines.end())
             << c.path << " logs " << c.logged;
     }
+}
+
+TEST_F(UsittShowImportTest, BuiltShowReplacesTheLiveOneInOneStep)
+{
+    BuildingApplyC& apply = BuildingApplyC::instance;
+    apply.built = nullptr;
+    apply.liveUntouched = false;
+    apply.live = m_document.get();
+    SetUsittAsciiReaderFactory(&BuildingApplyC::Create);
+    TempVekRoot::WriteFile(m_root.Mapped("D:\\good.asc"), "IDENT 3:0\nCUE 1\nCHAN 1 50\nENDDATA\n");
+    const std::string journal = TempVekRoot::ReadFile(ProgramFile("showlog.log"));
+
+    EXPECT_EQ(Open("D:\\good.asc"), 0);
+    EXPECT_TRUE(apply.liveUntouched) << "the show is built off to the side";
+    EXPECT_NE(apply.built, nullptr);
+    Pass();
+
+    EXPECT_EQ(m_document->FindGroup(1.0, false), nullptr) << "the show before is gone";
+    ASSERT_NE(m_document->FindGroup(2.0, false), nullptr);
+    EXPECT_STREQ(m_document->FindGroup(2.0, false)->GetLabel(), "Wash");
+    CueListC* list = m_document->FindCueList(1.0, false);
+    ASSERT_NE(list, nullptr);
+    EXPECT_STREQ(list->GetLabel(), "Imported");
+    EXPECT_NE(list->FindOrCreate(2.0, false), nullptr);
+    ASSERT_NE(m_document->FindSubMaster(3.0, false), nullptr);
+    EXPECT_STREQ(m_document->FindSubMaster(3.0, false)->GetLabel(), "Blue");
+    const PatchDefC* entry = m_document->GetPatch()->GetByChannel(5, -1, false);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetAddress(), 10u);
+    EXPECT_EQ(m_document->GetPatch()->Count(), 1u);
+    EXPECT_FALSE(m_document->IsLoadPending());
+    EXPECT_NE(TempVekRoot::ReadFile(ProgramFile("showlog.log")), journal) << "the working files take the new show";
 }
 
 } // namespace

@@ -1,0 +1,63 @@
+#include "ShowDataObjects/ScratchShowC.h"
+
+#include "ShowDataObjects/Cues/CueListC.h"
+#include "ShowDataObjects/Cues/CueListsC.h"
+#include "ShowDataObjects/Objects/GroupC.h"
+#include "ShowDataObjects/Objects/GroupListC.h"
+#include "ShowDataObjects/Objects/PresetC.h"
+#include "ShowDataObjects/Objects/PresetListC.h"
+#include "ShowDataObjects/Objects/SubMasterC.h"
+#include "ShowDataObjects/Objects/SubMasterListC.h"
+#include "ShowDataObjects/Patch/PatchCollectionC.h"
+#include "ShowDataObjects/Patch/PatchDefC.h"
+
+#include <type_traits>
+
+namespace {
+
+// Copies every element of from into the list of the same kind in to, at
+// the same numbers (made without fill, so that no number between appears).
+template <class ListT>
+void CopyElements(ListT& from, ListT& to)
+{
+    for (const auto& entry : from.Objects()) {
+        auto* target = to.FindOrCreate(entry.first, true, nullptr, true);
+        using ElementT = std::remove_pointer_t<decltype(target)>;
+        if (target != nullptr)
+            target->CopyFrom(*static_cast<const ElementT*>(entry.second));
+    }
+}
+
+} // namespace
+
+ScratchShowC::ScratchShowC(IShowDataC& live)
+    : ShowData(nullptr, nullptr, nullptr)
+{
+    if (ParameterTypeTableC* types = live.GetParameterTypeTable())
+        SetParameterTypeTable(types);
+    SetFixtureLibrary(live.GetFixtureLibrary());
+}
+
+void ScratchShowC::ReplaceShow(IShowDataC& live)
+{
+    live.ClearShow(false);
+    live.ClearPatch();
+
+    for (const auto& entry : GetCueLists()->Lists()) {
+        CueListC* list = live.FindCueList(entry.first, true);
+        if (list == nullptr)
+            continue;
+        list->Assign(entry.second.get());
+        list->SetLabel(entry.second->GetLabel());
+    }
+    if (GroupListC* groups = live.GetGroupList())
+        CopyElements(*GetGroupList(), *groups);
+    if (PresetListC* presets = live.GetPresetList())
+        CopyElements(*GetPresetList(), *presets);
+    if (SubMasterListC* subs = live.GetSubMasterList())
+        CopyElements(*GetSubMasterList(), *subs);
+    if (PatchCollectionC* patch = live.GetPatch()) {
+        for (const auto& entry : GetPatch()->ByChannel())
+            patch->AddEntry(*entry.second);
+    }
+}
