@@ -1,6 +1,7 @@
 #include "Console/App/VekProgram.h"
 
 #include "Console/App/ConsoleAssemblyC.h"
+#include "Console/Surface/ConsoleSurfaceC.h"
 #include "Console/App/CrashDumperScope.h"
 #include "Console/App/QuitSignalsC.h"
 #include "Console/Core/BlinkPhaseC.h"
@@ -75,10 +76,15 @@ void ShowRefusal(const QString& title, const QString& text)
 // The workspace's services: the console put together (ConsoleAssemblyC),
 // the machine's screens, the sound thread, the timing graphs, the report
 // writers and the language name for the other consoles' check.
-WorkspaceServicesC MakeServices(WorkspaceManagerC** published, ShowReportsC& reports)
+WorkspaceServicesC MakeServices(WorkspaceManagerC** published, ShowReportsC& reports,
+                                std::unique_ptr<ConsoleSurfaceC>& controls)
 {
     WorkspaceServicesC services;
     services.core = ConsoleAssemblyC::Services();
+    // The encoder manager, key LEDs and fader wings, in the core's singleton
+    // order, as vek-headless has them; the caller keeps them past the
+    // workspace.
+    controls = ConsoleAssemblyC::MakeSurface(services.core);
     // The program's singletons above the core go in at the workspace's slots.
     services.singletonsAbove = services.core.singletons;
     services.core.singletons = nullptr;
@@ -200,7 +206,8 @@ int Run(int& argc, char** argv, const OptionsC& options)
         ContextWrapperC* wrapper = published != nullptr ? published->GetCore().GetWrapper() : nullptr;
         return wrapper != nullptr ? wrapper->GetShowDocument() : nullptr;
     });
-    WorkspaceServicesC services = MakeServices(&published, reports);
+    std::unique_ptr<ConsoleSurfaceC> controls;
+    WorkspaceServicesC services = MakeServices(&published, reports, controls);
     if (options.adjustServices)
         options.adjustServices(services);
     auto workspace = std::make_unique<WorkspaceManagerC>(std::move(services));
