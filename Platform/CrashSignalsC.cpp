@@ -277,7 +277,9 @@ void WriteRegion(int fd, const RegionC& region)
     for (std::uint64_t chunk = region.from; chunk < region.to; chunk += IMAGE_CHUNK) {
         const std::uint64_t left = region.to - chunk;
         const std::size_t size = static_cast<std::size_t>(left < IMAGE_CHUNK ? left : IMAGE_CHUNK);
-        if (::write(fd, reinterpret_cast<const void*>(chunk), size) < 0) {
+        // The system call itself: a sanitizer's write would check the bytes
+        // and stop at the first guard zone.
+        if (::syscall(SYS_write, fd, reinterpret_cast<const void*>(chunk), size) < 0) {
             WriteText(fd, "\nunreadable");
             break;
         }

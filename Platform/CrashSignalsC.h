@@ -39,7 +39,7 @@ public:
     static constexpr std::size_t PATH_SIZE = 4096;
     static constexpr std::size_t HEADER_SIZE = 512;
     static constexpr std::size_t PATHS_PER_DUMP = 2;
-    static constexpr int OTHER_THREAD_WAIT_MS = 5000;
+    static constexpr int OTHER_THREAD_WAIT_MS = 30000;
 
     enum DumpKind { DUMP_LARGE = 0, DUMP_SMALL = 1, DUMP_KIND_COUNT = 2 };
     enum MemoryImage { MEMORY_IMAGE_OFF, MEMORY_IMAGE_ON };

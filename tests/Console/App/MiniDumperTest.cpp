@@ -74,10 +74,7 @@ protected:
 // The file name beside the log path for a "Log" value ("" when none).
 std::string NameBesideLog(const char* logValue, MiniDumper::DumpKind kind, std::size_t size = 260)
 {
-    if (logValue != nullptr)
-        Platform::WritePrivateProfileString("VEK", "Log", logValue, "vek.ini");
-    else
-        Platform::WritePrivateProfileString("VEK", "Log", nullptr, "vek.ini");
+    Platform::WritePrivateProfileString("VEK", "Log", logValue, "vek.ini"); // null: no key
     std::vector<char> buffer(size, 'x');
     return MiniDumper::GetDumpFileName(kind, MiniDumper::BESIDE_LOG, buffer.data(), size) ? buffer.data()
                                                                                            : "(none)";
@@ -115,13 +112,12 @@ TEST_F(MiniDumperTest, NamesGoBesideTheLogPathAndTheExecutable)
         // A folder without the trailing backslash: its parent.
         {"D:\\logs", MiniDumper::DUMP_NORMAL, "D:\\" + SMALL},
         {"E:/vek/log.txt", MiniDumper::DUMP_NORMAL, "E:/vek/" + SMALL},
-        // No key: "D:\".
-        {nullptr, MiniDumper::DUMP_WITH_FULL_MEMORY, "D:\\" + LARGE},
         {"TambConsole.log", MiniDumper::DUMP_NORMAL, "(none)"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(NameBesideLog(c.log, c.kind), c.expected) << (c.log != nullptr ? c.log : "(no key)");
-    // The missing key was not written back.
+        EXPECT_EQ(NameBesideLog(c.log, c.kind), c.expected) << c.log;
+    // No key: "D:\", not written back.
+    EXPECT_EQ(NameBesideLog(nullptr, MiniDumper::DUMP_WITH_FULL_MEMORY), "D:\\" + LARGE);
     EXPECT_EQ(Platform::GetPrivateProfileString("VEK", "Log", "(missing)", "vek.ini"), "(missing)");
 
     // Cut to the buffer; no room after the separator gives none.
