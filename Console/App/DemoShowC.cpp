@@ -5,6 +5,7 @@
 #include "Engine/Live/RuntimeDataC.h"
 #include "PersistentStorage/IContextAccessorC.h"
 #include "PersistentStorage/ShowDocumentC.h"
+#include "ShowDataObjects/Fixtures/FixtureDescListC.h"
 #include "Platform/DrivePath.h"
 #include "Platform/FakeClockC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
@@ -42,7 +43,7 @@ struct RangeS {
 
 struct GroupS {
     const char* label;
-    RangeS channels;
+    RangeS channels; // the level is not used
 };
 
 const GroupS DEMO_GROUPS[DemoShowC::GROUPS] = {
@@ -59,7 +60,8 @@ struct CueS {
     RangeS looks[3];
 };
 
-// Each cue's looks; channels it does not name are at zero.
+// Each cue's looks (an empty range sets nothing); channels it does not
+// name are at zero.
 const CueS DEMO_CUES[DemoShowC::CUES] = {
     {"House to half", 3, {{FRONT, FRONT + RIG_SIZE - 1, 50}, {}, {}}},
     {"Preset", 5, {{FRONT, FRONT + RIG_SIZE - 1, 70}, {BACK, BACK + 5, 40}, {}}},
@@ -95,6 +97,16 @@ bool SetRange(ChannelLevelListC& levels, const RangeS& range)
     return true;
 }
 
+// A group's selection: the channels, in order, without levels.
+bool SelectRange(ChannelLevelListC& channels, const RangeS& range)
+{
+    for (int channel = range.first; channel >= 1 && channel <= range.last; ++channel) {
+        if (channels.FindEntry(channel, INTENSITY, true) == nullptr)
+            return false;
+    }
+    return true;
+}
+
 // The context a show document works in outside a console: the context
 // lock and the engine's run-time state, handed out to a guard holder.
 class StandaloneContextC : public IContextAccessorC {
@@ -110,6 +122,26 @@ private:
     RuntimeDataC m_runtime;
 };
 
+// The fixture library's view of the show, as the console core gives it: the
+// document's patch (the show file stores the library types it uses).
+class PatchOfDocumentC : public FixtureDescListC::FixtureListNotifier {
+public:
+    explicit PatchOfDocumentC(ShowDocumentC& document)
+        : m_document(document)
+    {
+        m_document.GetFixtureLibrary()->SetNotifier(this);
+    }
+    ~PatchOfDocumentC() override { m_document.GetFixtureLibrary()->SetNotifier(nullptr); }
+    PatchOfDocumentC(const PatchOfDocumentC&) = delete;
+    PatchOfDocumentC& operator=(const PatchOfDocumentC&) = delete;
+
+    void FixtureChanged(GenericDescC*, bool) override {}
+    IPatchCollectionC* GetPatchCollection() override { return m_document.GetPatch(); }
+
+private:
+    ShowDocumentC& m_document;
+};
+
 // A main pass: the show's changes dispatched and, after the storage's
 // quiet time, journalled into the working files.
 void Pass(ShowDocumentC& document, Platform::FakeClockC& clock)
@@ -121,7 +153,7 @@ void Pass(ShowDocumentC& document, Platform::FakeClockC& clock)
 
 } // namespace
 
-bool DemoShowC::Fill(ShowDocumentC& document)
+bool DemoShowC::Fill(ShowDocumentC& document, std::string& why)
 {
     PatchDefC entry;
     for (int channel = 1; channel <= CHANNELS; ++channel) {
@@ -132,30 +164,34 @@ bool DemoShowC::Fill(ShowDocumentC& document)
     }
     for (int n = 1; n <= GROUPS; ++n) {
         GroupC* group = document.FindGroup(n, true);
-        if (group == nullptr || !SetRange(group->GetChannels(), DEMO_GROUPS[n - 1].channels))
+        if (group == nullptr || !SelectRange(group->GetChannels(), DEMO_GROUPS[n - 1].channels)) {
+            why = "the show data refused group " + std::to_string(n);
             return false;
+        }
         group->SetLabel(DEMO_GROUPS[n - 1].label);
     }
     for (int n = 1; n <= CUES; ++n) {
         const CueS& look = DEMO_CUES[n - 1];
         TargetC* cue = document.FindCue(TObjectId(n * CUE_NUMBER_UNITS, CUE_LIST, -1.0), true);
-        if (cue == nullptr)
-            return false;
+        bool set = cue != nullptr;
         // Every channel of the rig is recorded (zero where the look is dark),
         // so each cue fades to its own look whatever came before.
-        if (!SetRange(cue->GetLevels(), {1, CHANNELS, 0}))
+        set = set && SetRange(cue->GetLevels(), {1, CHANNELS, 0});
+        for (const RangeS& range : look.looks)
+            set = set && SetRange(cue->GetLevels(), range);
+        if (!set) {
+            why = "the show data refused cue " + std::to_string(n);
             return false;
-        for (const RangeS& range : look.looks) {
-            if (!SetRange(cue->GetLevels(), range))
-                return false;
         }
         cue->GetPartTiming(-1.0).SetSlot(look.seconds * MS, 0, ALL_TIMING_SLOTS, false);
         cue->SetLabel(look.label);
     }
     for (int n = 1; n <= SUBMASTERS; ++n) {
         SubMasterC* sub = document.FindSubMaster(n, true);
-        if (sub == nullptr || !SetRange(sub->GetLevels(), DEMO_SUBS[n - 1].channels))
+        if (sub == nullptr || !SetRange(sub->GetLevels(), DEMO_SUBS[n - 1].channels)) {
+            why = "the show data refused submaster " + std::to_string(n);
             return false;
+        }
         sub->SetLabel(DEMO_SUBS[n - 1].label);
     }
     document.GetShowInformationRecord().SetShowName(SHOW_NAME);
@@ -176,14 +212,14 @@ bool DemoShowC::Install(const std::string& archivePath, std::string& why)
     // The show, built and written into the archive.
     {
         ShowDocumentC document(nullptr, Platform::SystemLocalClockC::Instance(), &clock);
+        PatchOfDocumentC patchView(document);
         document.GetStorage().SetClock(&clock);
         ScopedTrackedLockC guard(context.GetLock(), "DemoShow");
         document.SetContext(&context, true);
         Pass(document, clock);
         document.ClearShow(true); // whatever the working files held
         Pass(document, clock);
-        if (!Fill(document)) {
-            why = "the show data refused an object of the demo show";
+        if (!Fill(document, why)) {
             document.Shutdown();
             return false;
         }
@@ -201,6 +237,7 @@ bool DemoShowC::Install(const std::string& archivePath, std::string& why)
     }
     // The file opened into the working files, as the console loads a show.
     ShowDocumentC document(nullptr, Platform::SystemLocalClockC::Instance(), &clock);
+    PatchOfDocumentC patchView(document);
     document.GetStorage().SetClock(&clock);
     ScopedTrackedLockC guard(context.GetLock(), "DemoShow");
     document.SetContext(&context, true);

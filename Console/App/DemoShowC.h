@@ -24,9 +24,9 @@ public:
     static constexpr const char* ARCHIVE_FILE = "D:\\ShowArchive\\Demo.zod";
 
     // Fills an empty show document with the demo show. Needs whatever lock
-    // the document's context asks for held; false when the document refused
-    // an object.
-    static bool Fill(ShowDocumentC& document);
+    // the document's context asks for held; false, with the object in why,
+    // when the document refused one.
+    static bool Fill(ShowDocumentC& document, std::string& why);
     // The whole installation into the current VEK_ROOT: the show file at
     // archivePath (Windows form; its folder is made) and the working files.
     // False with the reason in why when a step failed.
