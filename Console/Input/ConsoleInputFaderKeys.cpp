@@ -193,6 +193,8 @@ void ConsoleInputProcessorC::SendText(const std::string& text)
 
 // ---- motorised faders -------------------------------------------------------------------------------------
 
+int ConsoleInputProcessorC::LevelWheelTicks() const { return m_deskSettings.LevelWheelTicks(); }
+
 void ConsoleInputProcessorC::SetMotorizedSliderPositions()
 {
     ContextWrapperC* context = Context();

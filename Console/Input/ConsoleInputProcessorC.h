@@ -191,6 +191,10 @@ public:
     // Positions the ten motorised faders for the current fader page (level
     // percent x 255 / 100). Takes the context lock.
     void SetMotorizedSliderPositions();
+    // The surface the processor sends its hardware commands to, and the
+    // desk settings' level wheel ticks (the start-up's wheel mode).
+    ISurfaceCommandsC& GetSurfaceCommands() { return m_surface; }
+    int LevelWheelTicks() const;
     // Moves every motorised fader that shows the target (kind 7 playback, 8
     // submaster, 30 grandmaster; playback 0 is fader 10, -5 fader 11) to
     // level x 255 / 100 (the context wrapper calls it when a level changes).

@@ -22,7 +22,7 @@ void FormatTimeText(char* buffer, int ms, int size, bool append);
 // The shared font of FontCache (owned by the cache, never freed by the
 // caller): size clamped to 1..100; weight codes 0..3 give Light, Normal,
 // DemiBold, Bold; family 0 Arial, 1 Courier New; stretch 0..2 gives 75, 100,
-// 125.
+// 125. A code outside its range asserts and gives null.
 QFont* GetAppFont(int size, int weightCode, int familyCode, int stretchCode);
 
 // value / (percent x 0.01), truncated toward zero; -1 or a factor of 0

@@ -89,6 +89,8 @@ public:
     static const DisplayTypeC* FindType(int type);
     // Installs the constructor of a type of the table; false for another type.
     bool RegisterMaker(int type, MakerC maker);
+    // Whether a constructor of the type is installed.
+    bool HasMaker(int type) const { return m_makers.count(type) != 0; }
 
     // Creates a display of the type with the parent. A parent tab control
     // gives it a number: the given one when it is free and in 1..511, else

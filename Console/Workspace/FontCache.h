@@ -23,7 +23,7 @@ public:
     static FontCache* Existing();
 
     // The shared font; the size is clamped to 1..100. A code outside its
-    // range is taken as the nearest valid one. Never null.
+    // range asserts and gives null (the cache has no slot for it).
     QFont* GetFont(int size, int weightCode, int familyCode, int stretchCode);
 
     // Qt's weight of a weight code (Light, Normal, DemiBold, Bold), its

@@ -137,16 +137,25 @@ bool KeyboardMap::LoadWithFallback(unsigned layoutId)
     return Load(layoutId) || (layoutId != DEFAULT_LAYOUT && Load(DEFAULT_LAYOUT));
 }
 
-bool KeyboardMap::LoadConfiguredLayout()
+unsigned KeyboardMap::ConfiguredLayout()
 {
     const int configured = Platform::GetPrivateProfileInt(KEYBOARD_INI_SECTION, INI_KEYBOARD,
                                                           static_cast<int>(DEFAULT_LAYOUT), KEYBOARD_INI_FILE);
-    const unsigned layoutId = configured > 0 ? static_cast<unsigned>(configured) : DEFAULT_LAYOUT;
+    return configured > 0 ? static_cast<unsigned>(configured) : DEFAULT_LAYOUT;
+}
+
+bool KeyboardMap::LoadConfiguredLayout() { return LoadTranslatedLayout(ConfiguredLayout()); }
+
+std::string KeyboardMap::TranslationFileName(unsigned layoutId)
+{
+    return std::to_string(layoutId) + TRANSLATION_SUFFIX;
+}
+
+bool KeyboardMap::LoadTranslatedLayout(unsigned layoutId)
+{
     QTranslator translator;
-    const std::string name = std::to_string(layoutId) + TRANSLATION_SUFFIX;
-    const QString path =
-        QString::fromStdString(Platform::MapDrivePath(Platform::JoinWindowsPath(Platform::ProgramDirectory(), name)));
-    const bool translated = QCoreApplication::instance() != nullptr && translator.load(path) &&
+    const QString name = QString::fromStdString(TranslationFileName(layoutId));
+    const bool translated = QCoreApplication::instance() != nullptr && translator.load(name) &&
                             QCoreApplication::installTranslator(&translator);
     const bool loaded = LoadWithFallback(layoutId);
     if (translated)

@@ -16,6 +16,7 @@
 #include <QByteArray>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class KeyboardMap {
@@ -45,12 +46,19 @@ public:
     // Loads the layout (0 stands for 1033); when that fails and it is not
     // 1033, loads 1033. True when either loaded.
     bool LoadWithFallback(unsigned layoutId);
-    // The start-up load: the layout of vek.ini [VEK] "Keyboard" (default
-    // 1033; 0 or a negative id stands for 1033) with the fallback above,
-    // while the translation file "<id>.Keyboard.qm" of the program folder
-    // (when there is one and an application runs) translates the action
-    // labels.
+    // The start-up load: the layout of vek.ini [VEK] "Keyboard"
+    // (ConfiguredLayout) through LoadTranslatedLayout.
     bool LoadConfiguredLayout();
+    // vek.ini [VEK] "Keyboard" (default 1033; 0 or a negative id stands for
+    // 1033).
+    static unsigned ConfiguredLayout();
+    // The layout with the fallback above, while the translation file of the
+    // layout (TranslationFileName, looked for in the working directory, the
+    // program's folder) translates the action labels, when there is one and
+    // an application runs.
+    bool LoadTranslatedLayout(unsigned layoutId);
+    // "<layoutId>.Keyboard.qm" (the whole id, decimal).
+    static std::string TranslationFileName(unsigned layoutId);
     // The mapped path of a layout's file.
     static QString LayoutPath(unsigned layoutId);
 

@@ -12,6 +12,9 @@
 #include "Console/Workspace/ISoundThreadC.h"
 #include "Console/Workspace/IWorkspaceAreaC.h"
 #include "Console/Workspace/IWorkspaceFilesC.h"
+#include "Console/Workspace/CiaLayout.h"
+#include "Console/Workspace/ProcessorAreaInputC.h"
+#include "Console/Workspace/WorkspaceAreaC.h"
 #include "Platform/PrivateProfile.h"
 #include "ShowDataObjects/Objects/CommandItemListC.h"
 
@@ -104,10 +107,55 @@ void WorkspaceManagerC::Teardown()
     m_activeArea = nullptr;
     m_modalOwner = nullptr;
     m_areas.clear();
+    // The windows this manager opened go with their displays, before the
+    // singletons those displays read.
+    m_ownAreas.clear();
     m_displays.clear();
     m_ciaPage = nullptr;
     m_faderModule = nullptr;
     m_core->DestroySingletons();
+}
+
+// ---- start-up ------------------------------------------------------------------------------------
+
+bool WorkspaceManagerC::LoadMonitorConfiguration()
+{
+    if (m_areaInput == nullptr)
+        m_areaInput = std::make_unique<ProcessorAreaInputC>();
+    for (const MonitorInfoC& monitor : m_monitors) {
+        const bool primary = m_ownAreas.empty();
+        WorkspaceAreaServicesC services;
+        services.host = this;
+        services.input = m_areaInput.get();
+        auto area = std::make_unique<WorkspaceAreaC>(monitor.number, primary, std::move(services));
+        area->setGeometry(monitor.rect);
+        const int width = monitor.rect.width();
+        const int height = monitor.rect.height();
+        if (primary) {
+            area->setWindowTitle(QString::fromLatin1(PRIMARY_AREA_TITLE));
+            // The CIA's band along the bottom stays free.
+            area->ShowTabs(QRect(0, 0, width, std::max(0, height - CIA_HEIGHT_LARGE)));
+        } else {
+            area->setWindowTitle(QString::fromLatin1(AREA_TITLE_FORMAT).arg(monitor.number));
+            area->ShowTabs(QRect(0, 0, width, height));
+        }
+        area->show();
+        AddArea(area.get());
+        if (primary)
+            SetActiveArea(area.get(), false);
+        m_ownAreas.push_back(std::move(area));
+    }
+    for (int type : {DisplayFactoryC::TYPE_CHANNEL, DisplayFactoryC::TYPE_PLAYBACK_STATUS}) {
+        if (m_factory.HasMaker(type) && OpenDisplay(type, false) == nullptr)
+            return false;
+    }
+    return true;
+}
+
+WorkspaceAreaC* WorkspaceManagerC::GetOwnArea(int index) const
+{
+    return index >= 0 && index < static_cast<int>(m_ownAreas.size()) ? m_ownAreas[static_cast<std::size_t>(index)].get()
+                                                                      : nullptr;
 }
 
 // ---- areas and displays ----------------------------------------------------------------------

@@ -29,6 +29,7 @@
 #include <memory>
 #include <vector>
 
+class IAreaInputC;
 class IDisplayC;
 class IMultiConsoleC;
 class IShowReportsC;
@@ -36,6 +37,7 @@ class ISoundThreadC;
 class IWorkspaceAreaC;
 class IWorkspaceFilesC;
 class QWidget;
+class WorkspaceAreaC;
 class ShowFilter;
 
 // What the program entry hands the workspace; every member has a plain
@@ -78,6 +80,9 @@ public:
     static constexpr int DISPLAY_MACRO_EDITOR = 25;
     static constexpr const char* LAYOUT_FILE = "wsconfig.dat";
     static constexpr const char* DIALOG_TITLE = "Vek Application";
+    static constexpr const char* PRIMARY_AREA_TITLE = "Qel Console";
+    // The other areas' title, with the monitor number.
+    static constexpr const char* AREA_TITLE_FORMAT = "Vek : %1";
 
     explicit WorkspaceManagerC(WorkspaceServicesC services = {});
     ~WorkspaceManagerC() override;
@@ -87,6 +92,23 @@ public:
     // Sound thread, observer, areas, singletons, in that order. A second
     // call does nothing.
     void Teardown();
+
+    // ---- start-up (the program entry, after the constructor) -----------------------------------
+    // Opens one frameless area per monitor in the monitor list's order
+    // (primary first): the primary area ("Qel Console") keeps the bottom
+    // band of the CIA's open height free and its displays above it, every
+    // other area ("Vek : <number>") uses the whole monitor. Then the channel
+    // display (type 11) and the playback status display (type 10), not
+    // closable, each once its class has registered its constructor. False
+    // when such a display cannot be opened; true without monitors (nothing
+    // to lay out: a console under test or without screens).
+    bool LoadMonitorConfiguration();
+    // The saved workspace layout ("wsconfig.dat") comes with the snapshot
+    // record's code; until then the areas keep what the monitor
+    // configuration opened.
+    void LoadWorkspaceLayout() {}
+    // The areas LoadMonitorConfiguration made (area 0 the primary one).
+    WorkspaceAreaC* GetOwnArea(int index) const;
 
     // ---- areas and displays (the area and display factory code) ----------------------------
     // Not owned; area 0 is the primary monitor's and the dialogs' parent.
@@ -211,5 +233,8 @@ private:
     DisplayFactoryC m_factory;
     std::unique_ptr<ConsoleCoreC> m_core;
     std::unique_ptr<ISoundThreadC> m_soundThread;
+    std::unique_ptr<IAreaInputC> m_areaInput;
+    // The windows LoadMonitorConfiguration opened (deleted by Teardown).
+    std::vector<std::unique_ptr<WorkspaceAreaC>> m_ownAreas;
     bool m_tornDown = false;
 };

@@ -102,4 +102,24 @@ TEST_F(AppFonts, SizesClampAndCodesMapToQtValues)
     EXPECT_NE(GetAppFont(12, 1, 0, 1), GetAppFont(12, 2, 0, 1));
 }
 
+TEST_F(AppFonts, LargestSlotExistsAndCodesOutsideTheirRangesHaveNone)
+{
+    const QFont* largest = GetAppFont(250, 3, 1, 2);
+    ASSERT_NE(largest, nullptr);
+    EXPECT_EQ(largest->pointSize(), 100);
+    EXPECT_EQ(largest->weight(), QFont::Bold);
+    EXPECT_EQ(largest->stretch(), QFont::Expanded);
+    EXPECT_EQ(largest->family().toStdString(), "Courier New");
+    // The last slot is not the first one's neighbour.
+    EXPECT_NE(largest, GetAppFont(100, 3, 1, 1));
+
+    struct Codes {
+        int weight, family, stretch;
+    };
+    for (const Codes& codes : {Codes{4, 0, 1}, Codes{-1, 0, 1}, Codes{1, 2, 1}, Codes{1, -1, 1}, Codes{1, 0, 3},
+                               Codes{1, 0, -1}})
+        EXPECT_EQ(GetAppFont(12, codes.weight, codes.family, codes.stretch), nullptr)
+            << codes.weight << "," << codes.family << "," << codes.stretch;
+}
+
 } // namespace

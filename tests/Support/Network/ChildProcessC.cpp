@@ -115,6 +115,12 @@ void ChildProcessC::Resume()
         ::kill(m_pid, SIGCONT);
 }
 
+void ChildProcessC::Signal(int signal)
+{
+    if (m_pid > 0)
+        ::kill(m_pid, signal);
+}
+
 void ChildProcessC::Stop()
 {
     if (m_pid > 0) {

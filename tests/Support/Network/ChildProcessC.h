@@ -23,6 +23,8 @@ public:
     bool WaitForError(const std::string& text, std::chrono::milliseconds limit);
     // Waits for the program to end; false when it still runs after limit.
     bool WaitForExit(std::chrono::milliseconds limit);
+    // Sends the signal while the program runs.
+    void Signal(int signal);
     // Sends SIGTERM, then SIGKILL after a second, and reaps the program.
     void Stop();
     // Holds the program (SIGSTOP) and lets it run again (SIGCONT), as a

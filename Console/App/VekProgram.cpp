@@ -1,0 +1,255 @@
+#include "Console/App/VekProgram.h"
+
+#include "Console/App/ConsoleAssemblyC.h"
+#include "Console/App/CrashDumperScope.h"
+#include "Console/App/QuitSignalsC.h"
+#include "Console/Core/BlinkPhaseC.h"
+#include "Console/Core/ContextWrapperC.h"
+#include "Console/Core/GuiThread.h"
+#include "Console/Core/MessageLogWrapper.h"
+#include "Console/Input/ConsoleInputProcessorC.h"
+#include "Console/Input/ISurfaceCommandsC.h"
+#include "Console/Input/InputProcessorMessageManager.h"
+#include "Console/Surface/Hask/HaskConsoleC.h"
+#include "Console/Surface/Hask/HumanInterfaceManager.h"
+#include "Console/Workspace/InstanceLockC.h"
+#include "Console/Workspace/KeyboardMap.h"
+#include "Console/Workspace/MonitorList.h"
+#include "Console/Workspace/ShowReportsC.h"
+#include "Console/Workspace/SoundThreadC.h"
+#include "Console/Workspace/TimeLog.h"
+#include "Console/Workspace/VekApp.h"
+#include "Console/Workspace/VekVersion.h"
+#include "Console/Workspace/WorkspaceAreaC.h"
+#include "Console/Workspace/WorkspaceManagerC.h"
+#include "PersistentStorage/ShowDocumentC.h"
+#include "Platform/Devices/UdevBlockMonitorC.h"
+#include "Platform/PrivateProfile.h"
+#include "Text/TextCatalogueC.h"
+
+#include <QColor>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QSplashScreen>
+#include <QThread>
+#include <QTimer>
+#include <QTranslator>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+// Outside any namespace: Q_INIT_RESOURCE names a global function.
+static void InitVekImages()
+{
+    Q_INIT_RESOURCE(vek_images);
+}
+
+namespace VekProgram {
+
+namespace {
+
+constexpr const char* INI_FILE = "vek.ini";
+constexpr const char* INI_SECTION = "VEK";
+constexpr const char* KEY_LANGUAGE = "Language";
+constexpr const char* LANGUAGE_SUFFIX = ".qm";
+constexpr unsigned LAYOUT_MASK = 0xFFFF;
+constexpr int LAYOUT_DIGITS = 8;
+constexpr int HEX_BASE = 16;
+constexpr int REFUSAL_CATEGORY = InstanceLockC::REFUSAL_TEXT_CATEGORY;
+constexpr int REFUSAL_INDEX = InstanceLockC::REFUSAL_TEXT_INDEX;
+
+// vek.ini [VEK] key as a language id; 0 stands for 1033.
+int ConfiguredId(const char* key)
+{
+    const int id = Platform::GetPrivateProfileInt(INI_SECTION, key, DEFAULT_LANGUAGE, INI_FILE);
+    return id == 0 ? DEFAULT_LANGUAGE : id;
+}
+
+void ShowRefusal(const QString& title, const QString& text)
+{
+    QMessageBox::critical(nullptr, title, text, QMessageBox::Ok);
+}
+
+// The workspace's services: the console put together (ConsoleAssemblyC),
+// the machine's screens, the sound thread, the timing graphs, the report
+// writers and the language name for the other consoles' check.
+WorkspaceServicesC MakeServices(WorkspaceManagerC** published, ShowReportsC& reports)
+{
+    WorkspaceServicesC services;
+    services.core = ConsoleAssemblyC::Services();
+    // The program's singletons above the core go in at the workspace's slots.
+    services.singletonsAbove = services.core.singletons;
+    services.core.singletons = nullptr;
+    ContextWrapperServicesC& wrapper = services.core.wrapper;
+    wrapper.makeTimeLog = [](const char* title, double span, double range) {
+        return TimeLog::MakeConsoleGraph(title, span, range);
+    };
+    if (VekApp* app = VekApp::Existing(); app != nullptr && app->GetName() != nullptr)
+        wrapper.languageName = app->GetName();
+    wrapper.restoreLayout = [published] {
+        if (*published != nullptr)
+            (*published)->LoadWorkspaceLayout();
+    };
+    services.monitors = MonitorList(MonitorList::ApplicationScreens()).Monitors();
+    services.makeSoundThread = [] { return SoundThreadC::MakeProgramThread(); };
+    services.reports = &reports;
+    return services;
+}
+
+// The Hask remote's manager over the running console (its notifier and
+// playback cache are the console core's, complete once the workspace is).
+std::unique_ptr<HaskConsoleC> StartRemote(WorkspaceManagerC& workspace)
+{
+    HaskConsoleServicesC services;
+    services.wrapper = workspace.GetCore().GetWrapper();
+    services.input = ConsoleInputProcessorC::Existing();
+    services.messages = InputProcessorMessageManager::Existing();
+    services.log = MessageLogWrapper::Existing();
+    services.notifier = &workspace.GetCore().GetNotifier();
+    services.blink = BlinkPhaseC::Instance();
+    services.playbacks = &workspace.GetCore().GetStages().GetPlaybacks();
+    auto console = std::make_unique<HaskConsoleC>(services);
+    HumanInterfaceManager::Create(*console, Hask::HidLinkOptionsC{});
+    return console;
+}
+
+} // namespace
+
+void SendSurfaceStartupSettings(ISurfaceCommandsC& surface, int levelWheelTicks)
+{
+    const int event = ISurfaceCommandsC::EV_ENCODER_MODE_SET;
+    surface.SendHardwareCommand(LOCATION_KEYBOARD, event, 1, WHEEL_MODE_BASE + levelWheelTicks);
+    surface.SendHardwareCommand(LOCATION_FADERS, event, 1, FADER_MODE);
+    for (int code = 1; code <= ENCODER_CODES; ++code)
+        surface.SendHardwareCommand(LOCATION_ENCODERS, event, code, ENCODER_MODE);
+}
+
+QString KeyboardLayoutName(unsigned id)
+{
+    return QStringLiteral("%1").arg(id & LAYOUT_MASK, LAYOUT_DIGITS, HEX_BASE, QLatin1Char('0'));
+}
+
+KeyboardTranslationC LoadKeyboardTranslation()
+{
+    KeyboardTranslationC result;
+    result.id = KeyboardMap::ConfiguredLayout();
+    result.layout = KeyboardLayoutName(result.id);
+    result.translationFile = QString::fromStdString(KeyboardMap::TranslationFileName(result.id));
+    // The desktop's keyboard layout stays; the configured one is only named.
+    std::fprintf(stderr, "vek: keyboard layout %s (the desktop's layout stays in use)\n",
+                 result.layout.toLatin1().constData());
+    result.mapLoaded = KeyboardMap::Program().LoadTranslatedLayout(result.id);
+    return result;
+}
+
+LanguageTranslationC LoadLanguageTranslation()
+{
+    LanguageTranslationC result;
+    result.id = ConfiguredId(KEY_LANGUAGE);
+    const std::string name = std::to_string(result.id);
+    if (VekApp* app = VekApp::Existing())
+        app->SetName(name.c_str());
+    result.translationFile = QString::fromStdString(name + LANGUAGE_SUFFIX);
+    QTranslator translator;
+    result.translated = QCoreApplication::instance() != nullptr && translator.load(result.translationFile) &&
+                        QCoreApplication::installTranslator(&translator);
+    TextCatalogueC::Create();
+    if (result.translated)
+        QCoreApplication::removeTranslator(&translator);
+    return result;
+}
+
+std::unique_ptr<QSplashScreen> ShowSplash()
+{
+    InitVekImages();
+    auto splash = std::make_unique<QSplashScreen>(QPixmap(QString::fromLatin1(SPLASH_IMAGE)));
+    splash->show();
+    splash->showMessage(VekVersion::Instance()->GetReleaseText(), Qt::AlignBottom | Qt::AlignLeft,
+                        QColor(SPLASH_TEXT_RED, SPLASH_TEXT_GREEN, SPLASH_TEXT_BLUE, 255));
+    return splash;
+}
+
+int Run(int& argc, char** argv, const OptionsC& options)
+{
+    CaptureGuiThread();
+    CrashDumperScope dumper(APPLICATION_NAME);
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    VekApp::Create(argc, argv);
+    LoadKeyboardTranslation();
+    LoadLanguageTranslation();
+
+    InstanceLockC instance;
+    if (instance.IsAnotherInstanceRunning()) {
+        const QString title = QString::fromLatin1(InstanceLockC::REFUSAL_TITLE);
+        const QString text = TextCatalogueC::Instance()->GetText(REFUSAL_CATEGORY, REFUSAL_INDEX);
+        if (options.refuse)
+            options.refuse(title, text);
+        else
+            ShowRefusal(title, text);
+        return EXIT_OTHER_INSTANCE;
+    }
+
+    if (!ConsoleAssemblyC::PrepareDisk())
+        std::fprintf(stderr, "vek: cannot make the console's folders below VEK_ROOT\n");
+    std::unique_ptr<QSplashScreen> splash = ShowSplash();
+
+    WorkspaceManagerC* published = nullptr;
+    ShowReportsC reports([&published]() -> ShowData* {
+        ContextWrapperC* wrapper = published != nullptr ? published->GetCore().GetWrapper() : nullptr;
+        return wrapper != nullptr ? wrapper->GetShowDocument() : nullptr;
+    });
+    WorkspaceServicesC services = MakeServices(&published, reports);
+    if (options.adjustServices)
+        options.adjustServices(services);
+    auto workspace = std::make_unique<WorkspaceManagerC>(std::move(services));
+    published = workspace.get();
+    ConsoleAssemblyC::OpenWorkingShow(workspace->GetCore());
+    std::unique_ptr<HaskConsoleC> remote = StartRemote(*workspace);
+
+    int status = EXIT_NO_SCREEN_CONFIGURATION;
+    const bool ran = workspace->LoadMonitorConfiguration();
+    if (ran) {
+        workspace->LoadWorkspaceLayout();
+        QThread::msleep(START_PAUSE_MS);
+        if (ConsoleInputProcessorC* processor = ConsoleInputProcessorC::Existing()) {
+            processor->SetMotorizedSliderPositions();
+            SendSurfaceStartupSettings(processor->GetSurfaceCommands(), processor->LevelWheelTicks());
+        }
+        // A general-availability build shows no warning; the warning dialog
+        // of a pre-release build comes with the dialogs' code.
+        workspace->ScheduleMultiConsoleDialog();
+        VekApp* app = VekApp::Instance();
+        QObject::connect(app, &QGuiApplication::lastWindowClosed, app, &QCoreApplication::quit);
+        if (WorkspaceAreaC* primary = workspace->GetOwnArea(0))
+            splash->finish(primary);
+        else
+            splash->close();
+        app->SetDeviceSource(UdevBlockMonitorC::Open());
+        QuitSignalsC signals;
+        // exit, not quit: QApplication::quit first asks every window to
+        // close, and the areas answer a close with the quit question.
+        QObject::connect(
+            &signals, &QuitSignalsC::quitRequested, app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        // Tools that start the console wait for this line.
+        QTimer::singleShot(0, app, [] {
+            std::fprintf(stderr, "%s\n", RUNNING_LINE);
+        });
+        status = options.exec ? options.exec() : QApplication::exec();
+        app->SetDeviceSource(nullptr);
+    }
+
+    HumanInterfaceManager::Shutdown();
+    remote.reset();
+    published = nullptr;
+    workspace.reset();
+    splash.reset();
+    // Only a run that reached the event loop ends with the application
+    // object (as on the other instance's way out, it stays otherwise).
+    if (ran)
+        VekApp::Destroy();
+    return status;
+}
+
+} // namespace VekProgram

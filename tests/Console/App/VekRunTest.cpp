@@ -1,0 +1,49 @@
+// The program vek itself, started under the offscreen platform in a network
+// namespace of its own with an offline console: it reaches its event loop,
+// names the keyboard layout, and a SIGTERM ends it in order with 0.
+
+#include "Platform/PrivateProfile.h"
+#include "Support/Network/ChildProcessC.h"
+#include "Support/Network/NetNamespaceC.h"
+#include "tests/Support/TempVekRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(VekRun, StartsOfflineReachesItsEventLoopAndEndsInOrderOnSigterm)
+{
+    NetNamespaceC space;
+    if (!space.IsValid())
+        GTEST_SKIP() << space.Why();
+    TempVekRoot root;
+    Platform::WritePrivateProfileString("MultiConsole", "Mode", "Offline", "vek.ini");
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+    ChildProcessC vek;
+    {
+        NetNamespaceC::EnterC inside(space);
+        ASSERT_TRUE(inside.Entered());
+        ASSERT_TRUE(vek.Start({VEK_PROGRAM_PATH}));
+    }
+    ASSERT_TRUE(vek.WaitForError("vek: running", 180s)) << vek.ErrorText();
+    EXPECT_NE(vek.ErrorText().find("keyboard layout 00000409"), std::string::npos) << vek.ErrorText();
+    EXPECT_TRUE(std::filesystem::exists(root.Mapped("C:\\Program Files\\QEL\\VEK\\Vek.lock")));
+
+    vek.Signal(SIGTERM);
+    ASSERT_TRUE(vek.WaitForExit(120s)) << vek.ErrorText();
+    ASSERT_TRUE(WIFEXITED(vek.ExitStatus())) << vek.ErrorText();
+    EXPECT_EQ(WEXITSTATUS(vek.ExitStatus()), 0) << vek.ErrorText();
+    EXPECT_FALSE(std::filesystem::exists(root.Mapped("C:\\Program Files\\QEL\\VEK\\Vek.lock"))) << "released";
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+// The monitors as Qt reports them (primary first, numbered in Qt's order)
+// and the start-up's stand-in for the monitor configuration: one area per
+// monitor with the CIA's band left free, and the two first displays once
+// their classes exist.
+
+#include "tests/Console/Workspace/FakeDisplayWidgetC.h"
+#include "tests/Console/Workspace/WorkspaceFixture.h"
+
+#include "Console/Workspace/CiaLayout.h"
+#include "Console/Workspace/MonitorList.h"
+#include "Console/Workspace/WorkspaceAreaC.h"
+#include "Controls/QTabControl.h"
+
+namespace {
+
+TEST(MonitorList, PrimaryComesFirstAndTheOthersKeepQtsOrderAndNumbers)
+{
+    // Qt lists the secondary screen first.
+    MonitorList list({{QRect(1920, 0, 1280, 1024), false}, {QRect(0, 0, 1920, 1080), true},
+                      {QRect(3200, 0, 800, 600), false}});
+    EXPECT_EQ(list.PrimaryNumber(), 2);
+    const MonitorInfoC* first = list.First();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->number, 2);
+    EXPECT_EQ(first->rect, QRect(0, 0, 1920, 1080));
+    EXPECT_EQ(first->GetOffsetCorrection(), QPoint(1, 1)) << "offsets 50, 50";
+    const MonitorInfoC* second = list.Next();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->number, 1);
+    EXPECT_EQ(list.Next()->number, 3);
+    EXPECT_EQ(list.Next(), nullptr);
+    EXPECT_EQ(list.Next(), nullptr) << "stays past the end";
+    EXPECT_EQ(list.First()->number, 2) << "First starts again";
+
+    EXPECT_EQ(list.FindByIndex(3)->rect.x(), 3200);
+    EXPECT_EQ(list.FindByIndex(0), nullptr);
+    EXPECT_EQ(list.FindByIndex(4), nullptr);
+
+    MonitorList none({});
+    EXPECT_EQ(none.First(), nullptr);
+    EXPECT_EQ(none.PrimaryNumber(), 0);
+}
+
+class MonitorConfiguration : public WorkspaceFixture {
+protected:
+    void UseTwoMonitors()
+    {
+        MonitorList list({{QRect(0, 0, 800, 600), true}, {QRect(800, 0, 640, 480), false}});
+        monitors = list.Monitors();
+    }
+
+    // Registers a fake display of the type (null when failing).
+    void RegisterDisplay(int type, bool failing = false)
+    {
+        workspace->GetDisplayFactory().RegisterMaker(type, [type, failing](const DisplayMakeArgsC& args) -> IDisplayC* {
+            return failing ? nullptr : new FakeDisplayWidgetC(type, args.parent);
+        });
+    }
+};
+
+TEST_F(MonitorConfiguration, OneAreaPerMonitorPrimaryFirstWithTheCiaBandFree)
+{
+    UseTwoMonitors();
+    Start();
+    ASSERT_TRUE(workspace->LoadMonitorConfiguration()) << "no display class registered: nothing to open";
+
+    ASSERT_EQ(workspace->GetAreas().size(), 2U);
+    WorkspaceAreaC* primary = workspace->GetOwnArea(0);
+    WorkspaceAreaC* other = workspace->GetOwnArea(1);
+    ASSERT_NE(primary, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(workspace->GetAreas()[0], primary);
+    EXPECT_TRUE(primary->IsPrimary());
+    EXPECT_FALSE(other->IsPrimary());
+    EXPECT_EQ(primary->GetMonitorNumber(), 1);
+    EXPECT_EQ(other->GetMonitorNumber(), 2);
+    EXPECT_EQ(workspace->GetActiveArea(), primary);
+    EXPECT_EQ(primary->windowTitle().toStdString(), "Qel Console");
+    EXPECT_EQ(other->windowTitle().toStdString(), "Vek : 2");
+    EXPECT_EQ(primary->geometry(), QRect(0, 0, 800, 600));
+    EXPECT_EQ(other->geometry(), QRect(800, 0, 640, 480));
+    EXPECT_TRUE(primary->isVisible());
+    EXPECT_TRUE(other->isVisible());
+    // The displays sit above the CIA's open height; the other area is whole.
+    EXPECT_EQ(primary->GetTabControl()->geometry(), QRect(0, 0, 800, 600 - CIA_HEIGHT_LARGE));
+    EXPECT_EQ(other->GetTabControl()->geometry(), QRect(0, 0, 640, 480));
+    EXPECT_EQ(workspace->GetDisplays().size(), 0U);
+
+    workspace->Teardown();
+    EXPECT_EQ(workspace->GetOwnArea(0), nullptr) << "the windows go with the teardown";
+}
+
+TEST_F(MonitorConfiguration, RegisteredChannelAndPlaybackStatusDisplaysOpenAsFixedTabs)
+{
+    UseTwoMonitors();
+    Start();
+    RegisterDisplay(DisplayFactoryC::TYPE_CHANNEL);
+    RegisterDisplay(DisplayFactoryC::TYPE_PLAYBACK_STATUS);
+    ASSERT_TRUE(workspace->LoadMonitorConfiguration());
+
+    ASSERT_EQ(workspace->GetDisplays().size(), 2U);
+    // With two monitors new displays go to the second one's area.
+    EXPECT_TRUE(workspace->GetOwnArea(0)->GetPages().empty());
+    const std::vector<IDisplayC*> pages = workspace->GetOwnArea(1)->GetPages();
+    ASSERT_EQ(pages.size(), 2U);
+    EXPECT_EQ(pages[0]->GetDisplayType(), DisplayFactoryC::TYPE_CHANNEL);
+    EXPECT_EQ(pages[1]->GetDisplayType(), DisplayFactoryC::TYPE_PLAYBACK_STATUS);
+    EXPECT_FALSE(pages[0]->IsClosable());
+    EXPECT_FALSE(pages[1]->IsClosable());
+}
+
+TEST_F(MonitorConfiguration, ADisplayThatCannotBeOpenedFailsTheStart)
+{
+    UseTwoMonitors();
+    Start();
+    RegisterDisplay(DisplayFactoryC::TYPE_CHANNEL);
+    RegisterDisplay(DisplayFactoryC::TYPE_PLAYBACK_STATUS, true);
+    EXPECT_FALSE(workspace->LoadMonitorConfiguration());
+}
+
+} // namespace
