@@ -5,6 +5,7 @@
 #include "Engine/Live/RuntimeDataC.h"
 #include "PersistentStorage/IContextAccessorC.h"
 #include "PersistentStorage/ShowDocumentC.h"
+#include "PersistentStorage/WorkingFileNames.h"
 #include "ShowDataObjects/Fixtures/FixtureDescListC.h"
 #include "Platform/DrivePath.h"
 #include "Platform/FakeClockC.h"
@@ -202,7 +203,7 @@ bool DemoShowC::Install(const std::string& archivePath, std::string& why)
 {
     if (!Platform::EnsureParentDirectory(Platform::MapDrivePath(archivePath)) ||
         !Platform::EnsureParentDirectory(Platform::MapDrivePath(
-            Platform::JoinWindowsPath(Platform::ProgramDirectory(), "showdat.dat")))) {
+            Platform::JoinWindowsPath(Platform::ProgramDirectory(), WorkingFileNames::DATA_FILE)))) {
         why = "cannot make the folders of " + archivePath + " and the program folder";
         return false;
     }
