@@ -170,6 +170,13 @@ std::uint64_t TambFile::GetBytesLeft()
     return size - m_file.GetPosition();
 }
 
+bool TambFile::HasBytesLeftAtLeast(std::uint64_t n)
+{
+    if (m_FileMode == FILE_MODE_MEMORY)
+        return m_memory.Remaining() >= n;
+    return m_file.IsOpen() && m_file.HasAtLeast(n);
+}
+
 // ---- Raw access ------------------------------------------------------------
 
 bool TambFile::RequireFileMode() const

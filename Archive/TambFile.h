@@ -134,6 +134,10 @@ public:
     // when nothing is open): a loader checks a stored count against it before
     // allocating for it.
     std::uint64_t GetBytesLeft();
+    // True when at least n bytes lie between the position and the end of the
+    // data; unlike GetBytesLeft it asks the file only when the read window
+    // cannot tell (a loader checks a count per record).
+    bool HasBytesLeftAtLeast(std::uint64_t n);
 
     // True once a load met bad data or a store could not be written; stays
     // set until ClearError or the next open.

@@ -3,7 +3,7 @@
 #include "Platform/DrivePath.h"
 
 AsciiFileStreamC::AsciiFileStreamC(const char* path)
-    : m_file(path == nullptr ? nullptr : std::fopen(Platform::MapDrivePath(path).c_str(), "r"))
+    : m_file(path == nullptr ? nullptr : std::fopen(Platform::MapDrivePath(path).c_str(), "rb"))
 {
 }
 
@@ -13,29 +13,24 @@ AsciiFileStreamC::~AsciiFileStreamC()
         std::fclose(m_file);
 }
 
-void AsciiFileStreamC::Write(const void*, std::uint32_t) {}
-
-bool AsciiFileStreamC::Read(void* buffer, std::uint32_t& length)
+void AsciiFileStreamC::ReportError(int code, int line)
 {
-    if (m_file == nullptr || buffer == nullptr) {
-        length = 0;
+    m_errors.push_back({code, line});
+}
+
+void AsciiFileStreamC::ReportNote(const char* text)
+{
+    m_notes.emplace_back(text != nullptr ? text : "");
+}
+
+bool AsciiFileStreamC::Read(char* buffer, int* length)
+{
+    if (length == nullptr)
+        return m_file != nullptr;
+    if (m_file == nullptr || buffer == nullptr || *length <= 0) {
+        *length = 0;
         return m_file != nullptr;
     }
-    char* out = static_cast<char*>(buffer);
-    std::uint32_t count = 0;
-    while (count < length) {
-        int c = std::getc(m_file);
-        if (c == EOF)
-            break;
-        if (c == '\r') {
-            const int next = std::getc(m_file);
-            if (next == '\n')
-                c = '\n';
-            else if (next != EOF)
-                std::ungetc(next, m_file);
-        }
-        out[count++] = static_cast<char>(c);
-    }
-    length = count;
+    *length = static_cast<int>(std::fread(buffer, 1, static_cast<std::size_t>(*length), m_file));
     return true;
 }

@@ -1,10 +1,13 @@
 #pragma once
 // The entry of the USITT ASCII show import: opens the file and hands it, as
-// a read stream, to the USITT ASCII reader, which builds the show. Runs on
-// the GUI thread with the context lock held.
+// a source, to the USITT ASCII reader, which reads it whole and only then
+// builds the show. Runs on the GUI thread with the context lock held.
 
 class IShowDataC;
 
-// True when the file was opened and handed to a reader; false, with the show
-// untouched, when the file cannot be opened or no reader is available.
+// True when the reader replaced the show. False, with the show untouched,
+// when the file cannot be opened, no reader is available, or the reader
+// refused the file. The errors the reader reported (code and line; the
+// first 200 and a count of the rest) and its notes go to the show's message
+// log.
 bool ImportAsciiShowFile(const char* path, IShowDataC* showData);

@@ -6,14 +6,17 @@
 
 #include <memory>
 
-class AsciiFileStreamC;
 class IShowDataC;
+class UsittAsciiSourceC;
 
 class UsittAsciiReaderC {
 public:
     virtual ~UsittAsciiReaderC() = default;
-    // Reads the whole stream and builds the show from it.
-    virtual bool Import(AsciiFileStreamC& stream, IShowDataC* showData) = 0;
+    // Reads the whole source first; only a run that met "IDENT 3:0" and
+    // ended without a fatal error (over-long line, wrong version, failed
+    // read) goes on to build the show. True when the show was replaced;
+    // false leaves it as it was. Every error goes to the source.
+    virtual bool Import(UsittAsciiSourceC& source, IShowDataC* showData) = 0;
 };
 
 using UsittAsciiReaderFactory = std::unique_ptr<UsittAsciiReaderC> (*)();

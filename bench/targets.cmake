@@ -37,3 +37,4 @@ set(VEK_BENCH_DEPS_wyre2_output_service Wyre2Node Wyre2Ranges Wyre2Transport Pla
 set(VEK_BENCH_DEPS_grid_redraw Controls)
 set(VEK_BENCH_DEPS_surface_managers ConsoleSurface ConsoleInput ConsoleCore Hardware Text)
 set(VEK_BENCH_DEPS_show_report ImportExportReports PersistentStorage ShowDataObjects)
+set(VEK_BENCH_DEPS_usitt_ascii_import ImportExportUsitt ShowDataObjects)

@@ -8,9 +8,11 @@
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/App/ConsolePatchManager.h"
 #include "Console/App/ConsoleSingletonsC.h"
+#include "Console/Surface/ConsoleSurfaceC.h"
 #include "Console/Workspace/MacroManager.h"
 #include "Hardware/BrenixTessaryC.h"
 #include "Hardware/KeyTables.h"
+#include "ImportExport/Usitt/UsittAsciiImportReaderC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "Platform/DrivePath.h"
 #include "ShowDataObjects/ChannelData/IPatchManagerC.h"
@@ -30,6 +32,8 @@ ConsoleCoreServicesC ConsoleAssemblyC::Services(MultiConsoleC** made, SurfaceOpt
 
 void ConsoleAssemblyC::Fill(ConsoleCoreServicesC& services, MultiConsoleC** made, SurfaceOptionsC surface)
 {
+    // A USITT ASCII show opened from the show document goes through this reader.
+    InstallUsittAsciiImportReader();
     services.makeHardware = [surface]() -> std::unique_ptr<IBrenixTessaryC> {
         BrenixTessaryC::OptionsC options;
         options.borrowedBackend = surface.simulatedBus;
@@ -74,6 +78,21 @@ void ConsoleAssemblyC::Fill(ConsoleCoreServicesC& services, MultiConsoleC** made
         MacroManager* macros = MacroManager::Existing();
         return macros != nullptr ? &macros->GetMacroList() : nullptr;
     };
+}
+
+std::unique_ptr<ConsoleSurfaceC> ConsoleAssemblyC::MakeSurface(ConsoleCoreServicesC& services)
+{
+    ConsoleSurfaceC::OptionsC options;
+    options.nextStages = services.stages;
+    options.nextTargets = services.surfaceTargets;
+    options.nextHooks = services.singletons;
+    auto surface = std::make_unique<ConsoleSurfaceC>(options);
+    services.stages = surface.get();
+    services.surfaceTargets = surface.get();
+    services.singletons = surface.get();
+    services.input.surface = surface->SurfaceCommands();
+    services.input.encoders = surface->EncoderCommands();
+    return surface;
 }
 
 std::unique_ptr<IWyre2LineFactoryC> ConsoleAssemblyC::MakeWyre2Line()

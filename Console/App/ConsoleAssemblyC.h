@@ -26,6 +26,7 @@ struct ConsoleSurfaceOptionsC {
     Platform::FtdiBackend* simulatedBus = nullptr;
 };
 
+class ConsoleSurfaceC;
 class IWyre2LineFactoryC;
 class MultiConsoleC;
 
@@ -47,6 +48,12 @@ public:
     // hardware maker writes the default key tables into the program folder
     // where they are missing.
     static void Fill(ConsoleCoreServicesC& services, MultiConsoleC** made = nullptr, SurfaceOptionsC surface = {});
+    // The console's side of the control surface (the encoder manager, key
+    // LEDs and fader wings) put in front of the services' stages, surface
+    // targets and singleton hooks, which it calls on, and made the input
+    // processor's surface commands and encoders: call it once the program
+    // set those, before making the core. The surface must outlive the core.
+    static std::unique_ptr<ConsoleSurfaceC> MakeSurface(ConsoleCoreServicesC& services);
     // The older network line the framework is handed (and keeps): the node,
     // node status and WDMX output over the UDP transport server, on the
     // adapter chosen when the node starts.

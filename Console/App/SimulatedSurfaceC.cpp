@@ -8,6 +8,7 @@
 namespace {
 
 constexpr int MAX_TYPE = 255;
+constexpr int MAX_LOCATION = 255; // 255: none (the type's own location)
 constexpr int SWITCHES = 128;
 constexpr std::size_t FRAME_PAYLOAD = 20;
 
@@ -26,12 +27,15 @@ bool SimulatedSurfaceC::RunLine(const std::vector<std::string>& words, std::stri
     const std::string command = words.empty() ? std::string() : words.front();
     long a = 0, b = 0;
     if (command == "surface-module") {
-        if (words.size() != 2 || !Number(words[1], 1, MAX_TYPE, a)) {
-            answer = "error: surface-module takes a module type 1 to 255";
+        if ((words.size() != 2 && words.size() != 3) || !Number(words[1], 1, MAX_TYPE, a) ||
+            (words.size() == 3 && !Number(words[2], 0, MAX_LOCATION, b))) {
+            answer = "error: surface-module takes a module type 1 to 255 and a location code 0 to 255";
             return true;
         }
         SimFtdiBus::ModuleC module;
         module.moduleType = static_cast<int>(a);
+        if (words.size() == 3)
+            module.locationCode = static_cast<int>(b);
         module.deviceFileName = KeyTables::SIMULATED_DEVICE_FILE;
         module.moduleDescription = "Simulated module type " + std::to_string(a);
         const int index = m_bus.AddModule(module);

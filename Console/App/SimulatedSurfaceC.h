@@ -5,7 +5,9 @@
 // that plug modules in, press their switches and read what the console sent
 // them:
 //
-//   surface-module TYPE              -> "surface-module: INDEX"
+//   surface-module TYPE [LOCATION]   -> "surface-module: INDEX" (the location
+//                                       code the module reports: a wing's
+//                                       slot; none: the type's own)
 //   surface-switch INDEX N down|up   -> "ok surface-switch ..." (switch N of
 //                                       the module's 128)
 //   surface-frames INDEX MSG         -> "surface-frames: COUNT B0 B1 ..." (how

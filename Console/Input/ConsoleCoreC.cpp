@@ -31,6 +31,8 @@ void ConsoleCoreC::CreateSingletons(ConsoleCoreServicesC services)
     // the hardware queue are handed in once made.
     m_stages = std::make_unique<ConsoleStateStagesC>(nullptr, services.stages);
     m_hooks = services.singletons;
+    if (m_hooks != nullptr)
+        m_hooks->CoreStarting(*this);
 
     Hook(ISingletonHooksC::Slot::START, Phase::CREATE);
     TimeInformation::Instance();

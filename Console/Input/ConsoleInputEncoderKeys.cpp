@@ -111,10 +111,12 @@ int ConsoleInputProcessorC::HandleEncoderWheel(ItemsC& items, CommandItemC& item
     const int factor = m_deskSettings.EncoderAccFactor();
     int parameter = -1;
     int step = 0;
+    bool fine = false;
+    EncoderTurnE turns = EncoderTurnE::PARAMETER;
     if (item.GetNumber() == EK_HAPTIC_WHEEL && (encoder == 5 || encoder == 6)) {
         parameter = m_encoders.GetHapticParameter(encoder);
         EncoderEntryC entry;
-        const bool fine = m_encoders.GetEntry(encoder - 1, entry) && entry.fine;
+        fine = m_encoders.GetEntry(encoder - 1, entry) && entry.fine;
         step = InputAcceleration::HapticWheelStep(encoder, delta, fine, m_encoders.GetHapticResolution(encoder),
                                                   factor);
     } else {
@@ -124,6 +126,8 @@ int ConsoleInputProcessorC::HandleEncoderWheel(ItemsC& items, CommandItemC& item
         }
         if (entry.parameter != -1) {
             parameter = entry.parameter;
+            fine = entry.fine;
+            turns = entry.turns;
             step = InputAcceleration::EncoderStep(delta, entry.fine, factor);
         } else if (entry.step || (entry.kind == 1 && !entry.fine)) {
             const CommandItemListC& up = entry.step ? entry.stepUp : entry.stepUp2;
@@ -133,8 +137,14 @@ int ConsoleInputProcessorC::HandleEncoderWheel(ItemsC& items, CommandItemC& item
         }
     }
     if (parameter != -1) {
+        // A parameter moves through the wheel event on the selected
+        // channels (one DMX step a count when fine); the attribute wheel
+        // event adjusts only the targeted effect.
+        CommandKeywordId event = KW_AttributeWheel;
+        if (turns == EncoderTurnE::PARAMETER)
+            event = fine ? KW_FineWheel : KW_Wheel;
         CommandItemListC list;
-        list.AddText(CommandKeyword(KW_AttributeWheel), CommandItemC::KIND_TEXT, false, 0);
+        list.AddText(CommandKeyword(event), CommandItemC::KIND_TEXT, false, 0);
         list.AddNumber(parameter, false, 0);
         list.AddNumber(step, false, 0);
         ProcessCommandItems(list, SOURCE_ENCODER_MODULE, EDGE_NONE_GIVEN, 2, m_lastUser, true);

@@ -242,6 +242,8 @@ public:
     // The Help key is held (the CIA keeps the key help page in view while
     // it is; the page's close button clears it).
     bool IsLearning() const { return m_learning; }
+    // The workspace it was made with (the plain one when none).
+    IWorkspaceManagerC& GetWorkspace() const { return m_workspace; }
     int GetMacroNumber() const { return m_macroNumber; }
     bool IsHelpKeyHeld() const { return KeyState(HELP_KEY).down; }
     void SetHelpKeyHeld(bool held) { State(HELP_KEY).down = held; }

@@ -7,9 +7,15 @@
 
 #include "ShowDataObjects/Objects/CommandItemListC.h"
 
+// What an encoder's turn moves: a parameter of the selected channels, or
+// an attribute of the targeted effect (the entry's parameter is then the
+// effect wheel's key).
+enum class EncoderTurnE { PARAMETER, EFFECT_ATTRIBUTE };
+
 // One encoder's entry on the current category page.
 struct EncoderEntryC {
-    int parameter = -1; // the parameter it turns; -1 none
+    int parameter = -1; // the parameter (or effect wheel key) it turns; -1 none
+    EncoderTurnE turns = EncoderTurnE::PARAMETER;
     bool enabled = true;
     bool step = false; // a step encoder: its lists run once per count
     int kind = 0;      // kind 1 (fine mode off) runs the second pair of lists

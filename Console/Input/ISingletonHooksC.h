@@ -19,12 +19,17 @@
 //
 // GUI thread only.
 
+class ConsoleCoreC;
 class IMacroManagerC;
 
 class ISingletonHooksC {
 public:
     enum class Slot { START, AFTER_APP_OBSERVERS, AFTER_PARAMETER_KEYS, AFTER_MESSAGE_LOG, END };
 
+    // The core whose singletons follow, told before START: its stages (the
+    // notifier and the console caches) exist; the wrapper, the input
+    // processor and the hardware queue come at their places of the order.
+    virtual void CoreStarting(ConsoleCoreC& core) {}
     virtual void Create(Slot slot) = 0;
     virtual void Destroy(Slot slot) = 0;
     // The macro player made at AFTER_APP_OBSERVERS, asked right after that

@@ -17,31 +17,97 @@ ConsoleSurfaceC::~ConsoleSurfaceC() { Detach(); }
 void ConsoleSurfaceC::Attach(ConsoleCoreC& core)
 {
     Detach();
-    TessaryWrapperC* hardware = TessaryWrapperC::Instance();
-    m_link = std::make_unique<TessarySurfaceLinkC>(hardware);
-    m_state = std::make_unique<ConsoleSurfaceStateC>(core.GetWrapper(), ConsoleInputProcessorC::Instance());
-    DataNotifierC* notifier = &core.GetNotifier();
-    m_sources = std::make_unique<ShowEncoderSourcesC>(core.GetWrapper(), &m_nextTargets);
-    IEncoderSourcesC* sources = m_options.encoderSources != nullptr ? m_options.encoderSources : m_sources.get();
-    m_encoders = std::make_unique<EncoderManagerC>(EncoderManagerC::ServicesC{sources, m_link.get(), notifier});
-    m_encoders->Reassign();
-    m_attachedEncoders.Attach(m_encoders.get());
-    m_leds = std::make_unique<LEDManagerC>(LEDManagerC::ServicesC{m_link.get(), m_state.get(), m_encoders.get()});
-    m_wings = std::make_unique<SubwingManagerC>(SubwingManagerC::ServicesC{
-        m_link.get(), m_state.get(), &core.GetStages().GetSubmasters(), notifier, m_options.clock});
-    m_commands.Attach(hardware, m_wings.get());
+    MakeEncoders(core);
+    MakeWingsAndLeds(core);
 }
 
 void ConsoleSurfaceC::Detach()
 {
+    DropWingsAndLeds();
+    DropEncoders();
+}
+
+void ConsoleSurfaceC::MakeEncoders(ConsoleCoreC& core)
+{
+    // The hardware queue is made later in the order: the link sends nothing
+    // until MakeWingsAndLeds hands it over.
+    m_link = std::make_unique<TessarySurfaceLinkC>(nullptr);
+    m_sources = std::make_unique<ShowEncoderSourcesC>(core.GetWrapper(), &m_nextTargets);
+    IEncoderSourcesC* sources = m_options.encoderSources != nullptr ? m_options.encoderSources : m_sources.get();
+    m_encoders =
+        std::make_unique<EncoderManagerC>(EncoderManagerC::ServicesC{sources, m_link.get(), &core.GetNotifier()});
+    m_encoders->Reassign();
+    m_attachedEncoders.Attach(m_encoders.get());
+}
+
+void ConsoleSurfaceC::MakeWingsAndLeds(ConsoleCoreC& core)
+{
+    TessaryWrapperC* hardware = TessaryWrapperC::Instance();
+    if (m_link == nullptr)
+        m_link = std::make_unique<TessarySurfaceLinkC>(nullptr);
+    m_link->SetHardware(hardware);
+    m_state = std::make_unique<ConsoleSurfaceStateC>(core.GetWrapper(), ConsoleInputProcessorC::Instance());
+    m_wings = std::make_unique<SubwingManagerC>(SubwingManagerC::ServicesC{
+        m_link.get(), m_state.get(), &core.GetStages().GetSubmasters(), &core.GetNotifier(), m_options.clock});
+    m_leds = std::make_unique<LEDManagerC>(LEDManagerC::ServicesC{m_link.get(), m_state.get(), m_encoders.get()});
+    m_commands.Attach(hardware, m_wings.get());
+}
+
+void ConsoleSurfaceC::DropWingsAndLeds()
+{
     m_commands.Attach(nullptr, nullptr);
-    m_attachedEncoders.Attach(nullptr);
-    m_wings.reset();
     m_leds.reset();
+    m_wings.reset();
+    m_state.reset();
+    if (m_link != nullptr)
+        m_link->SetHardware(nullptr);
+}
+
+void ConsoleSurfaceC::DropEncoders()
+{
+    m_attachedEncoders.Attach(nullptr);
     m_encoders.reset();
     m_sources.reset();
-    m_state.reset();
     m_link.reset();
+}
+
+// ---- ISingletonHooksC ----------------------------------------------------------------------------
+
+void ConsoleSurfaceC::CoreStarting(ConsoleCoreC& core)
+{
+    Detach();
+    m_core = &core;
+    if (m_options.nextHooks != nullptr)
+        m_options.nextHooks->CoreStarting(core);
+}
+
+void ConsoleSurfaceC::Create(Slot slot)
+{
+    if (m_options.nextHooks != nullptr)
+        m_options.nextHooks->Create(slot);
+    if (m_core == nullptr)
+        return;
+    if (slot == Slot::AFTER_PARAMETER_KEYS)
+        MakeEncoders(*m_core);
+    else if (slot == Slot::END)
+        MakeWingsAndLeds(*m_core);
+}
+
+void ConsoleSurfaceC::Destroy(Slot slot)
+{
+    if (slot == Slot::END) {
+        DropWingsAndLeds();
+    } else if (slot == Slot::AFTER_PARAMETER_KEYS) {
+        DropEncoders();
+        m_core = nullptr;
+    }
+    if (m_options.nextHooks != nullptr)
+        m_options.nextHooks->Destroy(slot);
+}
+
+IMacroManagerC* ConsoleSurfaceC::MacroPlayer()
+{
+    return m_options.nextHooks != nullptr ? m_options.nextHooks->MacroPlayer() : nullptr;
 }
 
 // ---- IMainPassStagesC ----------------------------------------------------------------------------

@@ -6,14 +6,20 @@
 // targets (the wings' events go to the wing manager; the rest goes on to
 // the next targets).
 //
-// Use: hand it to ConsoleCoreServicesC as stages and surfaceTargets, and
+// Use: hand it to ConsoleCoreServicesC as stages, surfaceTargets and
+// singletons (with the program's own hooks as nextHooks), and
 // SurfaceCommands() as the input services' surface and EncoderCommands() as
-// their encoders, make the core, Attach; Detach before the core's DestroySingletons
-// (the managers turn their LEDs off through the hardware queue).
+// their encoders, then make the core: the managers take their places in the
+// core's singleton order (the encoder manager after the parameter keys, the
+// wings and the key LEDs after the hardware queue) and go at the mirrored
+// places, the LEDs turned off while the hardware queue still runs.
+// Without the hooks: make the core, Attach; Detach before the core's
+// DestroySingletons.
 //
 // GUI thread only.
 
 #include "Console/Core/IMainPassStagesC.h"
+#include "Console/Input/ISingletonHooksC.h"
 #include "Console/Input/ISurfaceEventTargetsC.h"
 #include "Console/Surface/AttachedEncodersC.h"
 #include "Console/Surface/ConsoleSurfaceStateC.h"
@@ -28,11 +34,12 @@
 
 class ConsoleCoreC;
 
-class ConsoleSurfaceC final : public IMainPassStagesC, public ISurfaceEventTargetsC {
+class ConsoleSurfaceC final : public IMainPassStagesC, public ISurfaceEventTargetsC, public ISingletonHooksC {
 public:
     struct OptionsC {
         IMainPassStagesC* nextStages = nullptr;
         ISurfaceEventTargetsC* nextTargets = nullptr;
+        ISingletonHooksC* nextHooks = nullptr; // called at every slot (the program's singletons)
         IEncoderSourcesC* encoderSources = nullptr; // null: the core's show and selection
         Platform::IClockC* clock = nullptr;         // null: the system clock
     };
@@ -42,7 +49,8 @@ public:
     ~ConsoleSurfaceC() override;
 
     // Makes the managers over the core's hardware queue, input processor,
-    // context wrapper, submaster cache and notifier.
+    // context wrapper, submaster cache and notifier (a core made without
+    // this surface as its hooks).
     void Attach(ConsoleCoreC& core);
     void Detach();
 
@@ -74,6 +82,12 @@ public:
     void UpdateParameterCategories() override;
     void DispatchNotifications() override;
 
+    // ---- ISingletonHooksC ----
+    void CoreStarting(ConsoleCoreC& core) override;
+    void Create(Slot slot) override;
+    void Destroy(Slot slot) override;
+    IMacroManagerC* MacroPlayer() override;
+
     // ---- ISurfaceEventTargetsC ----
     void QueueCommands(const CommandItemListC& items, int source, int edge, int feedMode, int user,
                        bool stopsMacro) override;
@@ -89,7 +103,15 @@ public:
     void WingBitmapWritten(std::int32_t moduleHandle) override;
 
 private:
+    // The encoder manager (the context wrapper exists) and the wings and
+    // key LEDs (the hardware queue exists), and their ends.
+    void MakeEncoders(ConsoleCoreC& core);
+    void MakeWingsAndLeds(ConsoleCoreC& core);
+    void DropWingsAndLeds();
+    void DropEncoders();
+
     OptionsC m_options;
+    ConsoleCoreC* m_core = nullptr; // the core whose singleton order holds the managers
     IMainPassStagesC m_noStages;
     ISurfaceEventTargetsC m_noTargets;
     IMainPassStagesC& m_next;

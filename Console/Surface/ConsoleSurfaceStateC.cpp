@@ -13,8 +13,20 @@
 #include "ShowDataObjects/Objects/FaderConfigC.h"
 #include "ShowDataObjects/Objects/FaderPagesC.h"
 
+#include "Console/Input/IWorkspaceManagerC.h"
+#include "Engine/Context/ContextC.h"
+#include "Engine/Live/LiveLevelStoreC.h"
+#include "Engine/Live/RuntimeDataC.h"
+#include "ShowDataObjects/Core/ShowObjectListC.h"
+
 #include <cstdlib>
 #include <cstring>
+
+namespace {
+
+constexpr int OWN_CONTEXT_LIVE_KIND = 6; // the own context's kind in Live (else Preview)
+
+} // namespace
 
 bool ConsoleSurfaceStateC::LockContext(const char* ownerLabel)
 {
@@ -71,6 +83,42 @@ SurfaceSubmasterC ConsoleSurfaceStateC::Submaster(int number)
     const std::int32_t progress = pot->GetValue();
     sub.fadeRunning = sub.holdsLevels && progress > FaderPotC::MIN_LEVEL && progress < FaderPotC::MAX_LEVEL;
     return sub;
+}
+
+bool ConsoleSurfaceStateC::IsLive()
+{
+    const ContextC* own = m_wrapper != nullptr ? m_wrapper->GetOwnContext() : nullptr;
+    return own == nullptr || own->GetKind() == OWN_CONTEXT_LIVE_KIND;
+}
+
+bool ConsoleSurfaceStateC::IsParked()
+{
+    RuntimeDataC* runtime = m_wrapper != nullptr ? m_wrapper->GetRuntime() : nullptr;
+    if (runtime == nullptr)
+        return false;
+    for (const ChannelLevelListC* list : {runtime->GetParkList(), runtime->GetScaledParkList()})
+        if (list != nullptr && list->Count() > 0)
+            return true;
+    const ShowObjectListC* addresses = runtime->Levels().GetParkedAddresses();
+    return addresses != nullptr && !addresses->IsEmpty();
+}
+
+bool ConsoleSurfaceStateC::IsCapturing()
+{
+    const RuntimeDataC* runtime = m_wrapper != nullptr ? m_wrapper->GetRuntime() : nullptr;
+    return runtime != nullptr && runtime->IsRestoring();
+}
+
+bool ConsoleSurfaceStateC::IsLearning()
+{
+    if (m_processor == nullptr)
+        return false;
+    return m_processor->IsLearning() || m_processor->GetWorkspace().IsMacroEditorRecording();
+}
+
+bool ConsoleSurfaceStateC::IsPopupActive()
+{
+    return m_processor != nullptr && m_processor->GetWorkspace().ModalCount() > 0;
 }
 
 bool ConsoleSurfaceStateC::HasCommandLineText()

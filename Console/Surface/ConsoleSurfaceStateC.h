@@ -1,11 +1,9 @@
 #pragma once
-// ISurfaceConsoleC over the console core: the context wrapper's lock, fader
-// pots and command line, the current fader page of the slider manager, the
-// multi-console object and the input processor's queue.
-//
-// Not yet read here (the plain answers stay): the command context's
-// preview kind, the park and capture queries, the learn state and the
-// workspace's popup.
+// ISurfaceConsoleC over the console core: the context wrapper's lock, own
+// context, live state (parks, the capture toggle), fader pots and command
+// line, the current fader page of the slider manager, the multi-console
+// object, and the input processor's learn flag, workspace (the macro
+// editor, popups) and queue.
 //
 // GUI thread only.
 
@@ -34,7 +32,12 @@ public:
     SurfaceFaderC Fader(int index) override;
     std::int32_t GrandMasterLevel(int number) override;
     SurfaceSubmasterC Submaster(int number) override;
+    bool IsLive() override;
+    bool IsParked() override;
+    bool IsCapturing() override;
     bool HasCommandLineText() override;
+    bool IsLearning() override;
+    bool IsPopupActive() override;
     SurfaceRoleC Role() override;
     void QueueCommands(const CommandItemListC& items) override;
 

@@ -622,11 +622,12 @@ bool EncoderManagerC::GetEntry(int encoder, EncoderEntryC& entry) const
     if (slot == nullptr)
         return false;
     if (m_category >= FIRST_EFFECT_CATEGORY) {
-        // An effect wheel turns the attribute its key names (the wheel
-        // event takes the key in place of a parameter).
+        // An effect wheel turns the attribute its key names (the attribute
+        // wheel event takes the key in place of a parameter).
         if (slot->wheelKey == EncoderSlotC::NO_WHEEL)
             return false;
         entry.parameter = slot->wheelKey;
+        entry.turns = EncoderTurnE::EFFECT_ATTRIBUTE;
         entry.enabled = !slot->blank;
         entry.fine = slot->fine;
         return true;

@@ -4,6 +4,7 @@
 #include "Console/Surface/LedValue.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPolygon>
 
@@ -200,13 +201,18 @@ void SubwingDeviceC::DrawCell(int cell)
     }
     QPainter painter(&m_image);
     painter.fillRect(x + 1, y + 1, CELL_WIDTH, CELL_HEIGHT - 1, Qt::black);
-    QFont font = painter.font();
-    font.setPointSize(FONT_POINTS);
-    font.setStyleStrategy(QFont::NoAntialias);
-    painter.setFont(font);
     painter.setPen(Qt::white);
-    for (int line = 0; line < 3; ++line)
-        painter.drawText(QRect(x + 2, y + LINE_TOP[line], CELL_WIDTH - 2, LINE_HEIGHT), Qt::AlignCenter, lines[line]);
+    // Texts need the fonts of a QGuiApplication: a console without one (the
+    // headless program) shows the arrows only.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+        QFont font = painter.font();
+        font.setPointSize(FONT_POINTS);
+        font.setStyleStrategy(QFont::NoAntialias);
+        painter.setFont(font);
+        for (int line = 0; line < 3; ++line)
+            painter.drawText(QRect(x + 2, y + LINE_TOP[line], CELL_WIDTH - 2, LINE_HEIGHT), Qt::AlignCenter,
+                             lines[line]);
+    }
     if (m_pageMode || m_arrow[cell] == ArrowE::NONE)
         return;
     const bool up = m_arrow[cell] == ArrowE::UP;
@@ -284,6 +290,18 @@ std::int32_t SubwingDeviceC::SubmasterLevel(int index) const
     return record != nullptr ? record->m_levelPercent : 0;
 }
 
+std::int32_t SubwingDeviceC::PickUpLevel(int index) const
+{
+    // The cache's level percent follows a fade's progress (0 for a
+    // submaster that holds no levels), not where the submaster stands.
+    ISurfaceConsoleC& console = *m_services.console;
+    if (!console.LockContext("SubwingDeviceC FaderMoved"))
+        return SubmasterLevel(index);
+    const SurfaceSubmasterC sub = console.Submaster(index + 1);
+    console.UnlockContext();
+    return sub.exists ? sub.level : SubmasterLevel(index);
+}
+
 void SubwingDeviceC::DoLEDRefresh()
 {
     if (!IsLaidOut())
@@ -339,7 +357,7 @@ void SubwingDeviceC::FaderMoved(int fader, int value)
     if (!m_seen[cell]) {
         m_seen[cell] = true;
     } else if (!m_caught[cell]) {
-        const int target = SubmasterLevel(index);
+        const int target = PickUpLevel(index);
         const int previous = m_lastFader[cell];
         m_caught[cell] =
             previous == target || (previous <= target && level >= target) || (previous >= target && level <= target);

@@ -110,6 +110,10 @@ private:
     void ReleaseBlock();
     void GiveUpLostWrite();
     std::int32_t SubmasterLevel(int index) const;
+    // The level a fader picks submaster index up at: its fader state's
+    // level (takes the context lock); the cache's level when there is no
+    // state.
+    std::int32_t PickUpLevel(int index) const;
 
     ServicesC m_services;
     std::int32_t m_handle = 0;

@@ -13,6 +13,8 @@ class TessarySurfaceLinkC final : public ISurfaceLinkC {
 public:
     // hardware stays owned by the caller; null: no surface.
     explicit TessarySurfaceLinkC(TessaryWrapperC* hardware) : m_hardware(hardware) {}
+    // The queue made (or gone) after the link: null sends nothing.
+    void SetHardware(TessaryWrapperC* hardware) { m_hardware = hardware; }
 
     std::int32_t HandleForLocation(std::int32_t location) override;
     bool SendHardwareCommand(const HardwareEvent& command) override;

@@ -14,6 +14,11 @@ public:
     {
     }
 
+    void CoreStarting(ConsoleCoreC& core) override
+    {
+        if (m_above != nullptr)
+            m_above->CoreStarting(core);
+    }
     void Create(Slot slot) override;
     void Destroy(Slot slot) override;
     IMacroManagerC* MacroPlayer() override { return m_above != nullptr ? m_above->MacroPlayer() : nullptr; }

@@ -87,6 +87,7 @@ void ShowReportC::SetOutput(ReportBackendC* output, PdfReportBackendC* pdf)
 void ShowReportC::BuildPdf(ShowData& show, PdfReportBackendC& pdf)
 {
     m_show = &show;
+    m_run = RUN_PDF;
     SetOutput(&pdf, &pdf);
     Prepare();
     pdf.SetMargins(PDF_MARGIN, PDF_MARGIN, PDF_MARGIN, PDF_MARGIN);
@@ -128,6 +129,7 @@ void ShowReportC::BuildPdf(ShowData& show, PdfReportBackendC& pdf)
 void ShowReportC::BuildPrintout(ShowData& show, ReportBackendC& out)
 {
     m_show = &show;
+    m_run = RUN_PRINTED;
     SetOutput(&out, nullptr);
     Prepare();
     m_usableWidth = out.GetPageWidth();

@@ -22,6 +22,13 @@
 #include <vector>
 
 class ChannelLevelC;
+class CommandItemListC;
+class CurveC;
+class EffectC;
+class EffectStepC;
+class EventListC;
+class ShowEventC;
+class StepPointC;
 class ChannelLevelListC;
 class CUUID;
 class CueListC;
@@ -102,6 +109,13 @@ public:
         bool patched = false;
     };
 
+    // Which run writes: the PDF file (contents, links and destinations) or
+    // the printer (the listings alone).
+    enum RunKind {
+        RUN_PDF,
+        RUN_PRINTED,
+    };
+
     explicit ShowReportC(ShowReportOptionsC options = {});
     virtual ~ShowReportC();
     ShowReportC(const ShowReportC&) = delete;
@@ -118,6 +132,9 @@ public:
     // Where the section printers write when called one by one (a Build
     // sets both); pdf null for the printed run.
     void SetOutput(ReportBackendC* output, PdfReportBackendC* pdf);
+    // A Build sets it; the printed run's tables differ in small ways (see
+    // the rig sections and the group channels).
+    void SetRunKind(RunKind run) { m_run = run; }
     void Prepare();
     void BuildParameterTable();
     void BuildPersonalityList();
@@ -231,6 +248,9 @@ public:
     void WriteCurvesSection();
     void WriteMacrosSection();
     void WriteShowControlSection();
+    // The printed run's cue section: each cue list's header followed by its
+    // cues, each cue's tracked state brought up to date first.
+    void PrintCuesSection();
 
     // ---- what the object listings write under their headings ----
     // "Inhibitive" when it is, then its intensity levels.
@@ -253,6 +273,64 @@ public:
     // follow or hang time.
     void WriteCueActions(const TargetRefListC& references);
 
+    // ---- the effect listing ----
+    // The columns of a step table: seven widths while measuring, eight x
+    // positions (the last for the channels) while writing.
+    static constexpr std::size_t STEP_COLUMN_CHANNELS = 7;
+    using StepColumnsC = std::array<double, STEP_COLUMN_CHANNELS + 1>;
+    // What an effect's listing writes after its label, by its type (1
+    // linear, 2 focus, 3 colour: a drawing; 4 absolute; 5 step based; any
+    // other type nothing).
+    void WriteEffectContents(EffectC& effect, int type);
+    void WriteStepEffect(EffectC& effect);
+    void WriteAbsoluteEffect(EffectC& effect);
+    // The title, the shape on a grid of ten by ten graph units and, beside
+    // it, the timing, attributes, scale and parameters of the first step;
+    // the cursor ends under the drawing. A drawing that would pass the
+    // bottom of the page starts a new page.
+    void WriteEffectGraph(EffectC& effect, int type);
+    // Each line starts with NewLine at x.
+    void WriteEffectDuration(const EffectC& effect, double x);
+    void WriteEffectAttributes(const EffectC& effect, double x);
+    // The step's parameter names from x, wrapped at the page (null:
+    // nothing).
+    void WriteStepParameters(const EffectStepC* step, double x);
+    // A value's level ("IP3", "PR2.5", or the level as a whole number;
+    // value null: the level). Writes it (result 0) or measures it.
+    double WriteStepLevel(const StepPointC* value, double level, bool write);
+    // One row of the step table; values the step lacks show 0 and are not
+    // made. The channels stand in the eighth column, or from the second
+    // column on a line under the row when the table leaves no room for
+    // them beside it (WriteStepEffect decides).
+    void WriteEffectStepRow(const EffectStepC& step, StepColumnsC& columns, bool write);
+
+    // ---- the show-control listing ----
+    // The widths of an event table's columns, measured over one list.
+    struct EventColumnsC {
+        double trigger = 0;
+        double submaster = 0;
+        double action = 0;
+    };
+    // The list's source lines, then its events in ascending number; kind is
+    // the list's type (1 MTC, 2 SMPTE, 3 analog, 4 real-time clock).
+    void WriteShowControlList(const EventListC& list, int kind);
+    void WriteShowControlEvent(const ShowEventC& event, int kind, EventColumnsC& columns, bool write);
+    // Each writes its text (result 0) or measures it (result its width).
+    // Frames count at 30 per second: "hh:mm:ss:ff".
+    double WriteTimeCode(int frames, bool write);
+    double WriteAnalogTrigger(int address, bool write);
+    // "Sunrise+00:30 Mon Fri", "12:00 25 Dec 2007", "12:00 All Dates All Months".
+    double WriteClockTrigger(const ShowEventC& event, bool write);
+
+    // ---- the macro and curve listings ----
+    // The keys side by side from one unit width in, wrapped before a key
+    // that would pass the page, a new line after each Enter ("[Enter]").
+    void WriteMacroKeys(const CommandItemListC& macro);
+    // The grid of 20 by 10 graph units, the curve as a red line, and its
+    // inputs over its outputs beside it; a curve without points draws the
+    // grid only.
+    void WriteCurveGraph(const CurveC& curve);
+
     // ---- what a test reads back ----
     int GetParameterCount() const { return static_cast<int>(m_parameters.size()); }
     const ParamEntryC& GetParameter(int number) const { return m_parameters[static_cast<std::size_t>(number)]; }
@@ -268,6 +346,10 @@ public:
     // on its own (SetOutput) needs it set.
     void SetUsableWidth(double width) { m_usableWidth = width; }
     double GetGraphUnit() const { return m_graphUnit; }
+    // For a section printer called on its own.
+    void SetGraphUnit(double unit) { m_graphUnit = unit; }
+    void SetUsableHeight(double height) { m_usableHeight = height; }
+    void SetUnitWidth(double width) { m_unitWidth = width; }
 
 private:
     // One kind of the two-pass sections.
@@ -275,12 +357,14 @@ private:
     EntryKindC KindOf(SectionFlag flag) const;
     void WriteTwoPassSection(const EntryKindC& kind);
     void WriteObjectEntry(const EntryKindC& kind, ShowObjectC& object, bool contents);
-    void WriteShowControlEntry(const ShowObjectC& list, int listType, bool contents);
+    void WriteShowControlEntry(const EventListC& list, int listType, bool contents);
     void WritePrintedSections();
-    void WritePrintedCues();
-    // The contents line of a cue list: number, label (its first cue's when
-    // empty) and its HTP and independent flags.
+    // The header line of a cue list: number (bold in the printed run),
+    // label (its first cue's when empty) and its HTP and independent flags.
     void WriteCueListLine(CueListC& list, int number);
+    // The cue's tracked state in its list, brought up to date before its
+    // levels are listed.
+    static void ComputeTrackedState(CueListC& list, TargetC& cue);
     // The list's cues in ascending number.
     static void ForEachCue(CueListC& list, const std::function<void(TargetC&)>& visit);
 
@@ -295,6 +379,22 @@ private:
     double m_unitWidth = 0;
     double m_graphUnit = 0;
     std::array<bool, FLAG_COUNT> m_sectionFlags{};
+    RunKind m_run = RUN_PDF;
+    // How a flow of channel ranges steps along its line.
+    enum RangeSteps {
+        STEPS_EXACT,
+        STEPS_WHOLE, // each range's width cut to whole units
+    };
+    // Writes the ranges from indent along the line, each on a new line at
+    // indent when it would reach the usable width.
+    void FlowRanges(const ReportRangeListC& ranges, double indent, RangeSteps steps);
+    // The grid of a drawing (columns by rows of graph units, black) at the
+    // left margin from the cursor's line down, on a new page when it would
+    // pass the bottom; returns its top.
+    double DrawGraphGrid(int columns, int rows);
+    // The step table being written puts each step's channels on a line of
+    // their own.
+    bool m_stepChannelsOwnLine = false;
     ReportBackendC* m_output = nullptr;
     PdfReportBackendC* m_pdf = nullptr;
 };

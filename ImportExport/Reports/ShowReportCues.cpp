@@ -58,7 +58,6 @@ constexpr int CUE_TEXT_OFF = 60;
 constexpr int TIMING_SLOT_COUNT = 5;
 constexpr int NORMAL_RATE = TargetPartC::RATE_DEFAULT;
 constexpr double NO_CURVE = -1.0;
-constexpr double BASE_PART = -1.0;
 // Reference kinds that name an action, and the target types they run.
 constexpr int REFERENCE_ON = 3;
 constexpr int REFERENCE_OFF = TargetRefC::KIND_OFF;
@@ -108,8 +107,10 @@ void ShowReportC::WriteCueListLine(CueListC& list, int number)
     m_output->SetFontStyle(ReportBackendC::STYLE_BOLD);
     m_output->NewLine();
     WriteReportText(CUE_TEXT_CUE_LIST);
-    m_output->SetFontStyle(ReportBackendC::STYLE_REGULAR);
+    if (m_run == RUN_PDF)
+        m_output->SetFontStyle(ReportBackendC::STYLE_REGULAR);
     m_output->WriteText(CueFormatted(" %d ", number));
+    m_output->SetFontStyle(ReportBackendC::STYLE_REGULAR);
     m_output->WriteText(CueListLabel(list));
     if (!list.IsHTP() && !list.IsIndependent())
         return;
@@ -120,6 +121,12 @@ void ShowReportC::WriteCueListLine(CueListC& list, int number)
         m_output->WriteText(" ");
     if (list.IsIndependent())
         WriteReportText(CUE_TEXT_INDEPENDENT);
+}
+
+void ShowReportC::ComputeTrackedState(CueListC& list, TargetC& cue)
+{
+    ChannelLevelListC tracked(LEVEL_KIND_DISPLAY);
+    list.ComputeLevelsAt(cue.GetNumber(), tracked, true, false, false, CueListC::NONE);
 }
 
 void ShowReportC::WriteCuesSection()
@@ -138,31 +145,27 @@ void ShowReportC::WriteCuesSection()
         const int n = static_cast<int>(number);
         CueListC& list = *owned;
         ForEachCue(list, [&](TargetC& cue) {
-            // The tracked state of the cue is brought up to date in the
-            // list before its levels are read.
-            ChannelLevelListC tracked(LEVEL_KIND_DISPLAY);
-            list.ComputeLevelsAt(cue.GetNumber(), tracked, true, false, false, CueListC::NONE);
+            ComputeTrackedState(list, cue);
             WriteCueEntry(cue, n, false);
         });
     }
 }
 
-void ShowReportC::WritePrintedCues()
+void ShowReportC::PrintCuesSection()
 {
-    BeginSection(SectionHeading(SECTION_CUES), 0);
+    BeginSection(CUE_TEXT_CUES, 0);
     const CueListsC* lists = m_show->GetCueLists();
     if (lists == nullptr)
         return;
     for (const auto& [number, owned] : lists->Lists()) {
         const int n = static_cast<int>(number);
-        m_output->SetFontStyle(ReportBackendC::STYLE_BOLD);
-        m_output->NewLine();
-        WriteReportText(CUE_TEXT_CUE_LIST);
-        m_output->WriteText(CueFormatted(" %d ", n));
-        m_output->SetFontStyle(ReportBackendC::STYLE_REGULAR);
-        m_output->WriteText(CueListLabel(*owned));
+        CueListC& list = *owned;
+        WriteCueListLine(list, n);
         m_output->NewLineIfRoom();
-        ForEachCue(*owned, [&](TargetC& cue) { WriteCueEntry(cue, n, false); });
+        ForEachCue(list, [&](TargetC& cue) {
+            ComputeTrackedState(list, cue);
+            WriteCueEntry(cue, n, false);
+        });
     }
 }
 

@@ -9,6 +9,7 @@
 #include "ShowDataObjects/Objects/SubMasterC.h"
 #include "ShowDataObjects/ShowData.h"
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -37,14 +38,20 @@ void ShowReportC::WriteGroupChannels(const ChannelLevelListC& channels)
     ReportRangeListC ranges;
     BuildRangeWidths(ranges, channels, m_unitWidth * RANGE_GAP_UNITS);
     m_output->NewLine();
-    double x = m_unitWidth;
+    // The printed run steps by whole units.
+    FlowRanges(ranges, m_unitWidth, m_run == RUN_PDF ? STEPS_EXACT : STEPS_WHOLE);
+}
+
+void ShowReportC::FlowRanges(const ReportRangeListC& ranges, double indent, RangeSteps steps)
+{
+    double x = indent;
     for (const ReportRangeListC::EntryC& range : ranges.Entries()) {
         if (x + range.width >= m_usableWidth) {
             m_output->NewLine();
-            x = m_unitWidth;
+            x = indent;
         }
         m_output->SetX(x);
         m_output->WriteText(range.text);
-        x += range.width;
+        x += steps == STEPS_WHOLE ? std::floor(range.width) : range.width;
     }
 }

@@ -43,7 +43,9 @@ void ShowReportC::WritePersonalitiesSection()
     if (!anyPatched)
         return;
     BeginSection(SectionHeading(SECTION_PERSONALITIES), SECTION_PERSONALITIES);
-    m_output->SetTabStops(std::floor(manufacturerWidth + m_output->TextWidth(MODEL_GAP_SAMPLE)), 0, 0, 0, 0);
+    // The PDF run puts the model column on a whole unit.
+    const double modelColumn = manufacturerWidth + m_output->TextWidth(MODEL_GAP_SAMPLE);
+    m_output->SetTabStops(m_run == RUN_PDF ? std::floor(modelColumn) : modelColumn, 0, 0, 0, 0);
     m_output->NewLine();
     WriteReportText(RIG_TEXT_MANUFACTURER);
     m_output->NextTab();
@@ -76,6 +78,9 @@ void ShowReportC::WritePatchSection()
         return std::string(buffer);
     };
     const bool included = m_selection.Includes(ReportSelectionC::KIND_PATCH);
+    // The PDF run names a type the library lacks "Unknown"; the printed run
+    // leaves its column empty.
+    const bool namesUnknown = m_run == RUN_PDF;
 
     const double channelColumn = m_output->TextWidth(CHANNEL_SAMPLE) + m_unitWidth;
     double addressWidth = ReportTextWidth(RIG_TEXT_ADDRESS);
@@ -85,8 +90,10 @@ void ShowReportC::WritePatchSection()
             break;
         addressWidth = std::max(addressWidth, m_output->TextWidth(addressOf(*entry)));
         const char* model = modelOf(*entry);
-        typeWidth = std::max(typeWidth, model != nullptr ? m_output->TextWidth(model)
-                                                         : CatalogueTextWidth(RIG_CATALOGUE_UNKNOWN));
+        if (model != nullptr)
+            typeWidth = std::max(typeWidth, m_output->TextWidth(model));
+        else if (namesUnknown)
+            typeWidth = std::max(typeWidth, CatalogueTextWidth(RIG_CATALOGUE_UNKNOWN));
     }
     const double addressStop = channelColumn + m_unitWidth + addressWidth;
     const double typeStop = addressStop + m_unitWidth + typeWidth;
@@ -112,7 +119,7 @@ void ShowReportC::WritePatchSection()
         m_output->NextTab();
         if (const char* model = modelOf(*entry))
             m_output->WriteText(model);
-        else
+        else if (namesUnknown)
             WriteCatalogueText(RIG_CATALOGUE_UNKNOWN);
         const char* label = entry->GetLabel();
         if (label != nullptr && label[0] != '\0') {

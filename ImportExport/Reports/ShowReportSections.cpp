@@ -11,7 +11,10 @@
 #include "ShowDataObjects/Core/ShowObjectListC.h"
 #include "ShowDataObjects/Cues/CueListC.h"
 #include "ShowDataObjects/Cues/CueListsC.h"
+#include "ShowDataObjects/Objects/CommandItemListC.h"
+#include "ShowDataObjects/Objects/CurveC.h"
 #include "ShowDataObjects/Objects/CurveListC.h"
+#include "ShowDataObjects/Objects/EffectC.h"
 #include "ShowDataObjects/Objects/EffectListC.h"
 #include "ShowDataObjects/Objects/EventListC.h"
 #include "ShowDataObjects/Objects/GroupC.h"
@@ -206,6 +209,18 @@ void ShowReportC::WriteObjectEntry(const EntryKindC& kind, ShowObjectC& object, 
     case SECTION_GROUPS:
         WriteGroupChannels(static_cast<GroupC&>(object).GetChannels());
         break;
+    case SECTION_EFFECTS: {
+        auto& effect = static_cast<EffectC&>(object);
+        WriteEffectContents(effect, effect.GetType());
+        break;
+    }
+    case SECTION_CURVES:
+        // The graph ends with its own blank line.
+        WriteCurveGraph(static_cast<const CurveC&>(object));
+        return;
+    case SECTION_MACROS:
+        WriteMacroKeys(static_cast<const CommandItemListC&>(object));
+        return;
     default:
         break;
     }
@@ -332,7 +347,7 @@ void ShowReportC::WriteShowControlSection()
     entry(false);
 }
 
-void ShowReportC::WriteShowControlEntry(const ShowObjectC& list, int listType, bool contents)
+void ShowReportC::WriteShowControlEntry(const EventListC& list, int listType, bool contents)
 {
     const int item = listType == LIST_TYPE_ANALOG            ? TEXT_ANALOG_INPUT_LIST
                      : listType == LIST_TYPE_REAL_TIME_CLOCK ? TEXT_REAL_TIME_CLOCK_LIST
@@ -353,6 +368,8 @@ void ShowReportC::WriteShowControlEntry(const ShowObjectC& list, int listType, b
     m_output->WriteText(Formatted(" %d ", key));
     m_output->WriteText(list.GetLabel());
     m_output->SetFontStyle(ReportBackendC::STYLE_REGULAR);
+    if (!contents)
+        WriteShowControlList(list, listType);
 }
 
 // ---- the printed run ----------------------------------------------------------------------------
@@ -366,7 +383,7 @@ void ShowReportC::WritePrintedSections()
     if (m_sectionFlags[FLAG_PATCH])
         WritePatchSection();
     if (m_sectionFlags[FLAG_CUES])
-        WritePrintedCues();
+        PrintCuesSection();
     // The two-pass kinds in their section order, each a heading and its
     // listing entries.
     for (const KindRowC& row : KIND_ROWS) {

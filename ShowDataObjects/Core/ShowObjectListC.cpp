@@ -52,9 +52,10 @@ ShowObjectC* ShowObjectListC::FindOrCreate(double n, bool create, bool* created,
         *created = false;
     if (!InRange(n))
         return nullptr;
-    auto it = m_objects.find(n);
-    if (it != m_objects.end())
-        return it->second;
+    // One walk of the tree serves both the look-up and the insertion.
+    const auto place = m_objects.lower_bound(n);
+    if (place != m_objects.end() && place->first == n)
+        return place->second;
     if (!create)
         return nullptr;
 
@@ -67,7 +68,7 @@ ShowObjectC* ShowObjectListC::FindOrCreate(double n, bool create, bool* created,
     // In a deferred list an element reports only its first change until the
     // list dispatches it.
     element->SetOwner(this, IsDeferred());
-    m_objects.emplace(n, element);
+    m_objects.emplace_hint(place, n, element);
     Report(n);
 
     if (m_copyPrevious && !noFill) {

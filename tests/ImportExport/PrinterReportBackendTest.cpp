@@ -1,5 +1,6 @@
 #include "GuiApp.h"
 #include "PeerPdf.h"
+#include "ReportRunSupport.h"
 
 #include "ImportExport/Reports/PrinterReportBackendC.h"
 #include "ImportExport/Reports/ShowReportRuns.h"
@@ -13,14 +14,6 @@
 #include <memory>
 
 namespace {
-
-PrinterReportBackendC::ConfigureFunction ToPdfFile(const std::string& path)
-{
-    return [path](QPrinter& printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(path));
-    };
-}
 
 class PrinterReportBackendTest : public ::testing::Test {
 protected:

@@ -54,6 +54,31 @@ TEST_F(ReportObjectListingsTest, GroupChannelsAsRangesFromOneUnitIn)
     EXPECT_DOUBLE_EQ(out.Find("7>8")->x, unit + 4 * character + 2 * gap);
 }
 
+TEST_F(ReportObjectListingsTest, PrintedGroupRangesStepByWholeUnits)
+{
+    // Characters 6.4 wide: "1>3" with its gap of half a unit (6) is 25.2.
+    class FractionalBackendC : public PlacingBackendC {
+    public:
+        using PlacingBackendC::TextWidth;
+        double TextWidth(const QString& text) override { return 6.4 * text.size(); }
+    };
+    GroupC& group = *show.groups.FindOrCreate(10000, true);
+    for (int channel : {1, 2, 3, 5, 7})
+        group.GetChannels().FindChannel(channel, true);
+    for (const ShowReportC::RunKind run : {ShowReportC::RUN_PDF, ShowReportC::RUN_PRINTED}) {
+        FractionalBackendC fractional;
+        report.SetShow(&show);
+        report.SetOutput(&fractional, nullptr);
+        report.SetRunKind(run);
+        report.SetUnitWidth(12);
+        report.SetUsableWidth(600);
+        report.WriteGroupChannels(group.GetChannels());
+        const bool printed = run == ShowReportC::RUN_PRINTED;
+        EXPECT_DOUBLE_EQ(fractional.XOf("5"), printed ? 12 + 25 : 12 + 25.2);
+        EXPECT_DOUBLE_EQ(fractional.XOf("7"), printed ? 12 + 25 + 12 : 12 + 25.2 + 12.4);
+    }
+}
+
 TEST_F(ReportObjectListingsTest, GroupRangesWrapWholeAtTheSameIndent)
 {
     GroupC& group = *show.groups.FindOrCreate(10000, true);

@@ -69,22 +69,41 @@ TEST(ReportRigSections, PersonalitiesAndPatchTables)
     const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line); };
 
     // Only patched personalities, in library order; the model column sits
-    // at the widest manufacturer plus "w", rounded down (19 x 6.4 = 121.6).
+    // at the widest manufacturer plus "w" (19 x 6.4 = 121.6), in the
+    // printed run as it is.
     const auto header = at("Manufacturer\tModel");
     ASSERT_NE(header, lines.end());
     EXPECT_EQ(*(header + 1), "Acme Lighting Work\tSpot 1");
     EXPECT_EQ(*(header + 2), "Bee\tWash");
     EXPECT_EQ(at("A Much Longer Maker Name\tIdle"), lines.end());
-    const std::array<double, 5> modelStop{121, 0, 0, 0, 0};
-    EXPECT_NE(std::find(out.stops.begin(), out.stops.end(), modelStop), out.stops.end());
+    ASSERT_FALSE(out.stops.empty());
+    const auto modelStop = std::find_if(out.stops.begin(), out.stops.end(),
+                                        [](const std::array<double, 5>& stops) { return stops[0] > 121 && stops[0] < 122; });
+    ASSERT_NE(modelStop, out.stops.end());
+    EXPECT_DOUBLE_EQ((*modelStop)[0], 121.6);
 
-    // Two entries of channel 1 give two lines; a type outside the library
-    // is "Unknown"; an entry without a label ends after its type.
+    // Two entries of channel 1 give two lines; the printed run leaves the
+    // type column of a type outside the library empty; an entry without a
+    // label ends after its type.
     const auto patch = at("Chan\tAddress\tFixture Type\tLabel");
     ASSERT_NE(patch, lines.end());
     EXPECT_EQ(*(patch + 1), "1\t" + Address(*front) + "\tSpot 1\tFront");
     EXPECT_EQ(*(patch + 2), "1\t" + Address(*second) + "\tWash");
-    EXPECT_EQ(*(patch + 3), "2\t" + Address(*unknown) + "\tUnknown");
+    EXPECT_EQ(*(patch + 3), "2\t" + Address(*unknown) + "\t");
+
+    // The PDF run rounds the model column down and names the unknown type.
+    ShowReportC pdfRun;
+    TabRecordingBackendC pdfOut;
+    pdfRun.SetShow(&show);
+    pdfRun.SetOutput(&pdfOut, nullptr);
+    pdfRun.BuildPersonalityList();
+    pdfRun.MarkPatchedPersonalities();
+    pdfRun.WritePersonalitiesSection();
+    pdfRun.WritePatchSection();
+    const std::array<double, 5> roundedStop{121, 0, 0, 0, 0};
+    EXPECT_NE(std::find(pdfOut.stops.begin(), pdfOut.stops.end(), roundedStop), pdfOut.stops.end());
+    const std::vector<std::string> pdfLines = RecordedLines(pdfOut.calls);
+    EXPECT_NE(std::find(pdfLines.begin(), pdfLines.end(), "2\t" + Address(*unknown) + "\tUnknown"), pdfLines.end());
 }
 
 TEST(ReportRigSections, NoPatchedPersonalityLeavesTheSectionOut)

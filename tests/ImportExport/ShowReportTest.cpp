@@ -1,6 +1,7 @@
 #include "GuiApp.h"
 #include "PeerPdf.h"
 #include "RecordingBackendC.h"
+#include "ReportRunSupport.h"
 
 #include "ImportExport/Reports/ShowReportC.h"
 #include "ImportExport/Reports/ShowReportRuns.h"
@@ -25,16 +26,6 @@
 #include <string>
 
 namespace {
-
-// Admits the listed object types.
-class TypesFilterC : public IReportFilterC {
-public:
-    explicit TypesFilterC(std::set<int> types) : m_types(std::move(types)) {}
-    bool GetFlag(int objectType) const override { return m_types.count(objectType) != 0; }
-
-private:
-    std::set<int> m_types;
-};
 
 std::tm FixedTime()
 {

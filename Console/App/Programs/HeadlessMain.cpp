@@ -1,6 +1,6 @@
 // vek-headless: the console without screens. The real framework, the
-// multi-console object from vek.ini, the patch manager and show control on
-// a QCoreApplication; commands on standard input, events on standard
+// multi-console object from vek.ini, the patch manager, show control and the
+// surface's encoders, key LEDs and fader wings on a QCoreApplication; commands on standard input, events on standard
 // output (Console/App/README.md).
 //
 //     VEK_ROOT=<dir> vek-headless [--user N]
@@ -11,6 +11,7 @@
 #include "Console/App/QuitSignalsC.h"
 #include "Console/App/SimulatedSurfaceC.h"
 #include "Console/Core/GuiThread.h"
+#include "Console/Surface/ConsoleSurfaceC.h"
 #include "Platform/PrivateProfile.h"
 #include "Text/TextCatalogueC.h"
 
@@ -77,6 +78,9 @@ int main(int argc, char** argv)
             surfaceOptions.simulatedBus = &surface.Bus();
         ConsoleCoreServicesC services = ConsoleAssemblyC::Services(shell.MultiConsoleSlot(), surfaceOptions);
         services.stages = &shell;
+        // The encoder manager, key LEDs and fader wings, in the core's
+        // singleton order; made before the core, gone after it.
+        std::unique_ptr<ConsoleSurfaceC> controls = ConsoleAssemblyC::MakeSurface(services);
         ConsoleCoreC core(std::move(services));
         ConsoleAssemblyC::OpenWorkingShow(core);
         shell.Attach(core);

@@ -44,17 +44,25 @@ protected:
             numbers.push_back(n);
         return numbers;
     }
+    // Frames() once the console wrote a frame of that type to the module
+    // (the last answer after 20 s without one).
+    std::vector<int> FramesOnceWritten(int module, int type)
+    {
+        std::vector<int> frames;
+        for (int attempt = 0; attempt < 400; ++attempt) {
+            frames = Frames(module, type);
+            if (!frames.empty() && frames[0] > 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return frames;
+    }
     // Waits until the module thread of the module has started (its LED image
     // went out).
     bool Described(int module)
     {
-        for (int attempt = 0; attempt < 400; ++attempt) {
-            const std::vector<int> leds = Frames(module, ModuleFrame::MSG_SET_LED_INFO32);
-            if (!leds.empty() && leds[0] > 0)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        const std::vector<int> leds = FramesOnceWritten(module, ModuleFrame::MSG_SET_LED_INFO32);
+        return !leds.empty() && leds[0] > 0;
     }
     TempVekRoot root;
     NetNamespaceC space;
@@ -78,13 +86,7 @@ TEST_F(HeadlessModulesTest, FaderBoardGetsOneFramePerRefreshWithItsTwelvePositio
 {
     ASSERT_EQ(console.Ask("surface-module 27", "surface-module:"), "surface-module: 0") << console.Transcript();
     ASSERT_TRUE(Described(0)) << console.Transcript();
-    std::vector<int> frames;
-    for (int attempt = 0; attempt < 400; ++attempt) {
-        frames = Frames(0, ModuleFrame::MSG_SET_FADER_POSITIONS);
-        if (!frames.empty() && frames[0] > 0)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    const std::vector<int> frames = FramesOnceWritten(0, ModuleFrame::MSG_SET_FADER_POSITIONS);
     ASSERT_EQ(frames.size(), 1u + 21u) << console.Transcript();
     EXPECT_EQ(frames[0], 1) << "the twelve commands of one refresh make one frame";
     // Twelve positions (head of five bytes first), then the four targets no
@@ -96,9 +98,27 @@ TEST_F(HeadlessModulesTest, FaderBoardGetsOneFramePerRefreshWithItsTwelvePositio
     EXPECT_EQ(console.Quit(), 0);
 }
 
+// The console's surface managers run in the headless console: a fader wing
+// of group A is laid out and gets its label bitmap; the console then shuts
+// down in order (the managers go before the hardware queue).
+TEST_F(HeadlessModulesTest, FaderWingGetsItsLabelBitmap)
+{
+    constexpr int WING_TYPE = 35;
+    constexpr int GROUP_A = 224;
+    ASSERT_EQ(console.Ask("surface-module " + std::to_string(WING_TYPE) + " " + std::to_string(GROUP_A),
+                          "surface-module:"),
+              "surface-module: 0")
+        << console.Transcript();
+    const std::vector<int> bitmaps = FramesOnceWritten(0, ModuleFrame::MSG_LCD_GRAPHICS_WRITE_BITMAP);
+    ASSERT_FALSE(bitmaps.empty());
+    EXPECT_GT(bitmaps[0], 0) << console.Transcript();
+    EXPECT_EQ(console.Quit(), 0);
+}
+
 TEST_F(HeadlessModulesTest, SurfaceLinesCheckTheirWords)
 {
-    for (const char* line : {"surface-module 0", "surface-switch 3 1 down", "surface-frames x 1", "surface-flash 9"})
+    for (const char* line : {"surface-module 0", "surface-module 35 256", "surface-switch 3 1 down",
+                             "surface-frames x 1", "surface-flash 9"})
         EXPECT_EQ(console.Ask(line, "error").rfind("error: surface-", 0), 0u) << line << "\n" << console.Transcript();
     EXPECT_EQ(console.Quit(), 0);
 }

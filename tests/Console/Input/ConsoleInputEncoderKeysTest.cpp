@@ -111,6 +111,13 @@ TEST_F(EncoderKeysTest, WheelsStepByTheirEntries)
     EncoderEntryC disabled = parameter;
     disabled.enabled = false;
     encoders.entries[2] = disabled;
+    EncoderEntryC effectTime;
+    effectTime.parameter = 462;
+    effectTime.turns = EncoderTurnE::EFFECT_ATTRIBUTE;
+    encoders.entries[4] = effectTime;
+    EncoderEntryC fine = parameter;
+    fine.fine = true;
+    encoders.entries[5] = fine;
 
     Wheel(kWheel, 1, 30);
     Wheel(kWheel, 1, -60);
@@ -119,11 +126,15 @@ TEST_F(EncoderKeysTest, WheelsStepByTheirEntries)
     Wheel(kWheel, 3, 5);  // disabled
     Wheel(kWheel, 4, 5);  // no entry
     Wheel(kWheel, 9, 5);  // outside the page
-    Wheel(kHapticWheel, 6, 60);
+    Wheel(kWheel, 5, 30);  // an effect attribute: accelerated like a parameter
+    Wheel(kWheel, 6, 30);  // fine: one DMX step a count
+    Wheel(kHapticWheel, 6, 60); // the pair's parameter; fine by entry 6: not accelerated
     Wheel(kHapticWheel, 5, 60);
-    EXPECT_EQ(line->fed, (std::vector<std::string>{"AttributeWheel 12  30 ", "AttributeWheel 12  -30 ", " Next ",
-                                                   " Next ", " Last ", "AttributeWheel 41  30 ",
-                                                   "AttributeWheel 40  60 "}));
+    // A parameter moves through the wheel event (the attribute wheel event
+    // only adjusts the targeted effect).
+    EXPECT_EQ(line->fed, (std::vector<std::string>{"Wheel 12  30 ", "Wheel 12  -30 ", " Next ", " Next ", " Last ",
+                                                   "AttributeWheel 462  30 ", "FineWheel 12  30 ", "FineWheel 41  60 ",
+                                                   "Wheel 40  60 "}));
     line->fed.clear();
     encoders.flag = false;
     Wheel(kWheel, 1, 30);

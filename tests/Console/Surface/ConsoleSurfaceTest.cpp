@@ -4,6 +4,7 @@
 // input processor, and the key LEDs run in the main pass.
 
 #include "tests/Console/Core/ContextWrapperFixture.h"
+#include "tests/Console/Input/InputFakes.h"
 #include "tests/ShowDataObjects/ChannelData/ChannelDataTestSupport.h"
 #include "SurfaceFakes.h"
 
@@ -12,8 +13,16 @@
 #include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Input/ScriptedTessaryC.h"
 #include "Console/Surface/ConsoleSurfaceC.h"
+#include "Console/Surface/LedValue.h"
 #include "Engine/Live/FaderPotSetC.h"
+#include "Engine/Live/RuntimeDataC.h"
 #include "Engine/Live/SubPotC.h"
+#include "Hardware/BrenixTessaryC.h"
+#include "Hardware/KeyTables.h"
+#include "Hardware/ModuleFrame.h"
+#include "Hardware/ModuleThreadC.h"
+#include "Hardware/SimFtdiBus.h"
+#include "Console/Input/TessaryWrapperC.h"
 #include "Hask/HaskFakes.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "Platform/DrivePath.h"
@@ -30,7 +39,10 @@
 #include "Text/CommandKeywords.h"
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 namespace {
 
@@ -59,13 +71,10 @@ protected:
         services.input.clock = &clock;
         services.input.surface = surface.SurfaceCommands();
         services.input.encoders = surface.EncoderCommands();
+        services.input.workspace = &workspace;
         services.stages = &surface;
         services.surfaceTargets = &surface;
-        services.makeHardware = [this]() -> std::unique_ptr<IBrenixTessaryC> {
-            auto made = std::make_unique<ScriptedTessaryC>();
-            component = made.get();
-            return made;
-        };
+        services.makeHardware = [this]() { return MakeHardware(); };
         core = std::make_unique<ConsoleCoreC>(std::move(services));
         wrapper = core->GetWrapper();
         wrapper->GetShowDocument()->GetSystemSettings()->SetNumberOfChannels(20);
@@ -76,6 +85,14 @@ protected:
     {
         surface.Detach();
         core.reset();
+    }
+
+    // The hardware-event component: the scripted one (component).
+    virtual std::unique_ptr<IBrenixTessaryC> MakeHardware()
+    {
+        auto made = std::make_unique<ScriptedTessaryC>();
+        component = made.get();
+        return made;
     }
 
     void Deliver(const std::vector<HardwareEvent>& events)
@@ -107,6 +124,8 @@ protected:
         return pot != nullptr ? pot->GetLevel() : -1;
     }
 
+    InputCallsC workspaceCalls;
+    FakeWorkspaceC workspace{workspaceCalls};
     ConsoleSurfaceC surface;
     ScriptedTessaryC* component = nullptr;
     std::unique_ptr<ConsoleCoreC> core;
@@ -157,6 +176,57 @@ TEST_F(ConsoleSurfaceTest, KeyLedsRunInTheMainPass)
     EXPECT_TRUE(live);
 }
 
+// The keyboard's mode-key LEDs read the console: parks, the capture
+// toggle, a macro being recorded in the workspace's editor or learned on
+// the command line, and a popup (page mode's key).
+TEST_F(ConsoleSurfaceTest, ModeKeyLedsFollowTheConsoleState)
+{
+    constexpr std::int32_t KEYBOARD = 7;
+    component->AddModule(LEDManagerC::LOCATION_KEYBOARD, KEYBOARD);
+    Passes(1);
+    const auto runtime = [&]() { return wrapper->GetRuntime(); };
+    struct CaseC {
+        const char* what;
+        int led;
+        std::int32_t lit;
+        std::function<void()> set;
+        std::function<void()> clear;
+    };
+    const CaseC cases[] = {
+        {"park", 20, LedValue::S(8), [&] { runtime()->GetParkList()->FindChannel(1, true); },
+         [&] { runtime()->GetParkList()->Clear(); }},
+        {"scaled park", 20, LedValue::S(8), [&] { runtime()->GetScaledParkList()->FindChannel(2, true); },
+         [&] { runtime()->GetScaledParkList()->Clear(); }},
+        {"capture", 81, LedValue::S(8), [&] { runtime()->SetRestoring(true); },
+         [&] { runtime()->SetRestoring(false); }},
+        {"macro editor", 21, LedValue::S(4), [&] { workspace.macroRecording = true; },
+         [&] { workspace.macroRecording = false; }},
+        {"popup", 120, LedValue::S(8), [&] { workspace.modal = 1; }, [&] { workspace.modal = 0; }},
+    };
+    const auto ledValue = [&](int led) {
+        std::int32_t value = -1;
+        for (const HardwareEvent& sent : Sent(HardwareEvent::EV_LEDBLINKSET))
+            if (sent.moduleHandle == KEYBOARD && sent.code == led)
+                value = sent.value;
+        return value;
+    };
+    for (const CaseC& c : cases) {
+        component->ClearSentCommands();
+        {
+            ScopedTrackedLockC guard(wrapper->GetLock(), "test set");
+            c.set();
+        }
+        Passes(1);
+        EXPECT_EQ(ledValue(c.led), c.lit) << c.what;
+        component->ClearSentCommands();
+        {
+            ScopedTrackedLockC guard(wrapper->GetLock(), "test clear");
+            c.clear();
+        }
+        Passes(1);
+        EXPECT_EQ(ledValue(c.led), LedValue::S(0)) << c.what << " cleared";
+    }
+}
 
 // ---- the encoders over the show ------------------------------------------------------------------
 
@@ -194,7 +264,8 @@ protected:
         PatchCollectionC& patch = *show.GetPatch();
         ASSERT_TRUE(patch.AddEntry(entry));
         patch.GetByChannel(1, -1, false)->SetFixtureMode(&mover);
-        component->AddModule(EncoderManagerC::LOCATION, ENCODER_BOARD);
+        if (component != nullptr)
+            component->AddModule(EncoderManagerC::LOCATION, ENCODER_BOARD);
         encoders = surface.Encoders();
         // The patch change reaches the manager in the next pass.
         Passes(1);
@@ -276,8 +347,9 @@ TEST_F(ConsoleEncodersTest, TheEncodersShowTheSelectionsParametersAndValues)
 }
 
 // A wheel turned on the encoder board reaches the input processor, which
-// asks the encoder manager what the encoder turns: the stepped parameter
-// of the image page, the effect time on the first effect page.
+// asks the encoder manager what the encoder turns: a parameter of the image
+// page moves on the selected channel, the first effect page's time wheel
+// adjusts the effect attribute.
 TEST_F(ConsoleEncodersTest, AWheelStepTurnsWhatTheEncoderShows)
 {
     ConsoleInputProcessorC& input = *ConsoleInputProcessorC::Instance();
@@ -285,20 +357,151 @@ TEST_F(ConsoleEncodersTest, AWheelStepTurnsWhatTheEncoderShows)
         CommandItemListC wheel(WHEEL_KEY, false, 0);
         wheel.AddNumber(encoder, false, 0);
         input.QueueCommands(wheel, ConsoleInputProcessorC::SOURCE_ENCODER_MODULE, delta, 0, -1, true);
-        Passes(1);
+        Passes(2);
         return input.GetLastCommandText();
     };
     encoders->SelectCategory(IMAGE_ENCODERS);
     Select(1);
     Passes(2);
-    ASSERT_EQ(encoders->CurrentSlot(3)->ranges.size(), 3u);
-    EXPECT_EQ(turn(4, 30), "AttributeWheel 950  30 ");
+    ASSERT_EQ(encoders->CurrentSlot(2)->valueText, "0.000");
+    EXPECT_EQ(turn(3, 30), "Wheel 951  30 ");
+    EXPECT_EQ(encoders->CurrentSlot(2)->valueText, "30.000") << "the zoom of channel 1 moved";
+    EXPECT_EQ(turn(4, 30), "Wheel 950  30 ");
+    EXPECT_EQ(encoders->CurrentSlot(3)->valueText, "Star +") << "the gobo moved to its third slot";
     // Encoder 2 has no parameter on this page: nothing is sent.
-    EXPECT_EQ(turn(2, 30), "AttributeWheel 950  30 ");
+    EXPECT_EQ(turn(2, 30), "Wheel 950  30 ");
 
     encoders->SelectCategory(EncoderManagerC::FIRST_EFFECT_CATEGORY);
     Passes(1);
     EXPECT_EQ(turn(1, -30), "AttributeWheel 462  -30 ");
+}
+
+// ---- end to end on the module bus --------------------------------------------------------------
+
+constexpr int ENCODER_BOARD_TYPE = 9;
+constexpr int WING_TYPE = 35;
+constexpr std::size_t FRAME_P0 = 20; // frame offset of payload byte 0
+constexpr std::size_t PAYLOAD_HEAD = ModuleFrame::PAYLOAD_HEAD;
+const char* const WING_DEVICE_FILE = "SimWing";
+
+// The console core over the real hardware-event component on a bus of
+// simulated modules (their threads running), the surface attached and the
+// encoders' recording listener registered: what the modules get is read
+// from the frames the console wrote to them.
+class SurfaceEndToEndTest : public ConsoleEncodersTest {
+protected:
+    std::unique_ptr<IBrenixTessaryC> MakeHardware() override
+    {
+        // The key tables, and the wing's: its LED n is the GO key n + 1.
+        const std::string folder = Platform::MapDrivePath("C:\\SurfaceTables");
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(KeyTables::WriteMissingTables(folder));
+        std::ofstream wingTable(folder + "/" + WING_DEVICE_FILE + ".dev");
+        for (int led = 0; led <= SubwingDeviceC::LAST_KEY - SubwingDeviceC::FIRST_KEY; ++led)
+            wingTable << led << ",F,SW_GO_" << led + 1 << '\n';
+        wingTable.close();
+        BrenixTessaryC::OptionsC options;
+        options.borrowedBackend = &bus;
+        options.tableFolder = folder;
+        return std::make_unique<BrenixTessaryC>(std::move(options));
+    }
+
+    // Main passes until the condition holds (false after 10 s).
+    bool PassUntil(const std::function<bool()>& condition)
+    {
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            Passes(1);
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    // The detent width and magnitude of the last program written to the
+    // module's haptic encoder (index 0..5); (-1, -1) when none.
+    std::pair<int, int> HapticProgram(int module, int encoder)
+    {
+        constexpr int FIRST_REGISTER = 8, WIDTH_LOW = 16, WIDTH_HIGH = 17, MAGNITUDE = 20, WRITE_BIT = 0x80;
+        const std::size_t values = FRAME_P0 + PAYLOAD_HEAD + 3;
+        std::pair<int, int> program{-1, -1};
+        for (const auto& frame : bus.Frames(module, ModuleFrame::MSG_HAPTIC_REGISTER_RW))
+            if (frame.size() > values + MAGNITUDE - FIRST_REGISTER && frame[FRAME_P0 + PAYLOAD_HEAD] == encoder &&
+                frame[FRAME_P0 + PAYLOAD_HEAD + 1] == (WRITE_BIT | FIRST_REGISTER))
+                program = {frame[values + WIDTH_LOW - FIRST_REGISTER] | frame[values + WIDTH_HIGH - FIRST_REGISTER] << 8,
+                           frame[values + MAGNITUDE - FIRST_REGISTER]};
+        return program;
+    }
+
+    // The state nibble of the wing's LED 0 (GO 1) in the last LED image.
+    int FirstGoLed(int module)
+    {
+        int nibble = -1;
+        for (const auto& frame : bus.Frames(module, ModuleFrame::MSG_SET_LED_INFO32))
+            if (frame.size() > FRAME_P0 + PAYLOAD_HEAD && frame[FRAME_P0 + 4] == 0)
+                nibble = frame[FRAME_P0 + PAYLOAD_HEAD] >> 4;
+        return nibble;
+    }
+
+    // Fader 1 of the wing moved to the position (0..255).
+    void MoveFirstFader(int module, std::uint8_t position)
+    {
+        std::vector<std::uint8_t> report(PAYLOAD_HEAD + 16, 0);
+        report[PAYLOAD_HEAD] = position;
+        bus.InjectFrame(module, ModuleFrame::MSG_FADER_VAL16, report);
+    }
+
+    SimFtdiBus bus;
+};
+
+TEST_F(SurfaceEndToEndTest, EncoderBoardAndWingFollowTheConsole)
+{
+    constexpr int SUB_LEVEL = 40;
+    // Submaster 1 at 40 through the engine, as the wings move it.
+    CommandItemListC move(SubwingDeviceC::KEY_SUB_MOVE, false, 0);
+    move.AddNumber(1, false, 0);
+    move.AddNumber(SUB_LEVEL, false, 0);
+    ConsoleInputProcessorC::Instance()->QueueCommands(move, ConsoleSurfaceStateC::QUEUE_SOURCE,
+                                                      ConsoleSurfaceStateC::QUEUE_EDGE,
+                                                      ConsoleSurfaceStateC::QUEUE_FEED_MODE,
+                                                      ConsoleSurfaceStateC::QUEUE_USER, true);
+    ASSERT_TRUE(PassUntil([&] { return SubmasterLevel(1) == SUB_LEVEL; }));
+    SimFtdiBus::ModuleC board;
+    board.moduleType = ENCODER_BOARD_TYPE;
+    board.deviceFileName = KeyTables::SIMULATED_DEVICE_FILE;
+    const int boardIndex = bus.AddModule(board);
+    SimFtdiBus::ModuleC wing;
+    wing.moduleType = WING_TYPE;
+    wing.locationCode = GROUP_A_LOCATION;
+    wing.deviceFileName = WING_DEVICE_FILE;
+    const int wingIndex = bus.AddModule(wing);
+    ASSERT_TRUE(PassUntil([&] {
+        return surface.Wings()->Active(0) != nullptr && TessaryWrapperC::Instance()->GetDeviceHandle(-3) != 0;
+    }));
+
+    // The stepped gobo on encoder 4 of the image page: 15 detents at
+    // magnitude 60 once channel 1 is selected.
+    encoders->SelectCategory(IMAGE_ENCODERS);
+    Select(1);
+    const std::pair<int, int> stepped{ModuleThreadC::DEFAULT_HAPTIC_RESOLUTION / 15, 60};
+    EXPECT_TRUE(PassUntil([&] { return HapticProgram(boardIndex, 3) == stepped; }))
+        << HapticProgram(boardIndex, 3).first << " " << HapticProgram(boardIndex, 3).second;
+
+    // The wing: its label bitmap, and GO 1 flashing while fader 1 has not
+    // picked submaster 1 up.
+    EXPECT_TRUE(PassUntil([&] { return !bus.Frames(wingIndex, ModuleFrame::MSG_LCD_GRAPHICS_WRITE_BITMAP).empty(); }));
+    // The echo the module thread sends back ends the write in flight.
+    EXPECT_TRUE(PassUntil([&] { return !surface.Wings()->Active(0)->IsWriteInFlight(); }));
+    EXPECT_TRUE(PassUntil([&] { return FirstGoLed(wingIndex) == LedValue::FLASH; })) << FirstGoLed(wingIndex);
+
+    // Below the submaster's level the fader moves nothing; past it, SubMove
+    // takes the submaster along.
+    MoveFirstFader(wingIndex, 32);
+    Passes(20);
+    EXPECT_EQ(SubmasterLevel(1), SUB_LEVEL);
+    MoveFirstFader(wingIndex, 200);
+    EXPECT_TRUE(PassUntil([&] { return SubmasterLevel(1) == 200 * 100 / 255; })) << SubmasterLevel(1);
+    EXPECT_TRUE(PassUntil([&] { return FirstGoLed(wingIndex) == LedValue::OFF; })) << "picked up";
 }
 
 } // namespace

@@ -111,9 +111,12 @@ TEST_F(SubwingManagerTest, GoKeysQueueBumpCommands)
 
 TEST_F(SubwingManagerTest, FaderPicksUpWhenItCrossesTheLevel)
 {
-    SubmasterCacheC::RecordC record;
-    record.m_levelPercent = 50;
-    cache.Update(0, record);
+    // The submaster stands at 50; the cache's level percent is the progress
+    // of its (missing) fade, 0.
+    SurfaceSubmasterC sub;
+    sub.exists = true;
+    sub.level = 50;
+    console.submasters[1] = sub;
     manager->WingConnected(GROUP_A, 11);
     manager->FaderMoved(11, 1, 51);  // 20 %: first value only seen
     manager->FaderMoved(11, 1, 102); // 40 %: still below

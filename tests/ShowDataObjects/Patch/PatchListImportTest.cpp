@@ -179,6 +179,7 @@ struct ReaderLog {
     std::string read;
     IShowDataC* showData = nullptr;
     int imports = 0;
+    bool accept = false;
 };
 
 ReaderLog& Log()
@@ -189,17 +190,18 @@ ReaderLog& Log()
 
 class FakeUsittReaderC : public UsittAsciiReaderC {
 public:
-    bool Import(AsciiFileStreamC& stream, IShowDataC* showData) override
+    bool Import(UsittAsciiSourceC& source, IShowDataC* showData) override
     {
         ++Log().imports;
         Log().showData = showData;
         char buffer[4];
-        std::uint32_t length = sizeof buffer;
-        while (stream.Read(buffer, length) && length > 0) {
-            Log().read.append(buffer, length);
+        int length = sizeof buffer;
+        while (source.Read(buffer, &length) && length > 0) {
+            Log().read.append(buffer, static_cast<std::size_t>(length));
             length = sizeof buffer;
         }
-        return false;
+        source.ReportError(12, 4);
+        return Log().accept;
     }
 };
 
@@ -225,15 +227,23 @@ TEST(AsciiShowImport, FileGoesToTheReaderAsTextAndFailuresAreReported)
     EXPECT_FALSE(ImportAsciiShowFile("D:\\missing.asc", &show)) << "an unopened file is a failure";
     EXPECT_EQ(Log().imports, 0);
 
-    EXPECT_TRUE(ImportAsciiShowFile("D:\\show.asc", &show)) << "the reader's own result does not decide";
+    EXPECT_FALSE(ImportAsciiShowFile("D:\\show.asc", &show)) << "a refused file is a failure";
     EXPECT_EQ(Log().imports, 1);
     EXPECT_EQ(Log().showData, &show);
-    EXPECT_EQ(Log().read, "Ident 3:0\nClear\rX\nEnd\n");
+    EXPECT_EQ(Log().read, "Ident 3:0\r\nClear\rX\nEnd\r\n") << "the reader gets the bytes as they stand";
+    Log().accept = true;
+    EXPECT_TRUE(ImportAsciiShowFile("D:\\show.asc", &show));
     SetUsittAsciiReaderFactory(previous);
 
     AsciiFileStreamC closed("D:\\missing.asc");
     char buffer[8];
-    std::uint32_t length = sizeof buffer;
-    EXPECT_FALSE(closed.Read(buffer, length));
-    EXPECT_EQ(length, 0u);
+    int length = sizeof buffer;
+    EXPECT_FALSE(closed.Read(buffer, &length));
+    EXPECT_EQ(length, 0);
+    closed.ReportError(10, 3);
+    closed.ReportNote("dropped");
+    ASSERT_EQ(closed.GetErrors().size(), 1u);
+    EXPECT_EQ(closed.GetErrors()[0].code, 10);
+    EXPECT_EQ(closed.GetErrors()[0].line, 3);
+    EXPECT_EQ(closed.GetNotes(), std::vector<std::string>{"dropped"});
 }

@@ -1,0 +1,42 @@
+#pragma once
+// Labels the importers write into the imported show, made of the import
+// texts (catalogue category 2), and the small helpers every importer uses
+// for its arguments. A caller's fixed text field is filled with
+// CopyStringBounded (Common/StringCopy.h).
+
+namespace Usitt {
+
+// Indices of the import texts.
+enum ImportTextIndex : int {
+    TEXT_EFFECT = 1,
+    TEXT_STEP = 2,
+    TEXT_CUE = 5,
+    TEXT_SUB = 6,
+    TEXT_PAGE = 7,
+    TEXT_SUBROUTINE = 8,
+    TEXT_SUBMASTER = 9
+};
+
+// Whether a label names an object made from a subroutine.
+enum class LabelOrigin { OBJECT, SUBROUTINE };
+
+// The import text at index as 8-bit text, in one shared buffer of 100 bytes
+// that the next call overwrites. GUI thread only.
+const char* ImportText(int index);
+
+// "(Cue 12.5) Opening"; with SUBROUTINE "(Cue 12.5 Subroutine) Opening".
+// Writes at most size - 1 characters and a terminator.
+void MakeCueLabel(char* out, int size, int cueTenths, const char* label, LabelOrigin origin);
+// "(Sub 5 Page 2) Blue wash"; with SUBROUTINE
+// "(Submaster 5 Page 2 Subroutine) Blue wash".
+void MakeSubLabel(char* out, int size, int number, int page, const char* label, LabelOrigin origin);
+// "Effect 3 Step 2".
+void MakeEffectStepLabel(char* out, int size, int effect, int step);
+
+// value when low <= value <= high, else fallback.
+constexpr int ClampOrDefault(int value, int low, int high, int fallback)
+{
+    return (value >= low && value <= high) ? value : fallback;
+}
+
+} // namespace Usitt

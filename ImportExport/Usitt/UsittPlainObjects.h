@@ -1,0 +1,62 @@
+#pragma once
+// The records the plain importer collects: cues, groups and submasters with
+// their channel levels and fade times. Plain data, owned by the importer's
+// object lists until the show is built.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "ImportExport/Usitt/UsittCodes.h"
+#include "ImportExport/Usitt/UsittObjectC.h"
+
+// One channel level of an object, in the part that set it.
+struct UsittLevelEntryC {
+    std::uint16_t channel = 0;
+    std::uint8_t level = 0;
+    std::uint8_t part = 0;
+};
+
+// Fade times of one part, in milliseconds, with whether UP and DOWN set them.
+struct UsittPartTimingC {
+    std::int32_t upTime = 0;
+    std::int32_t downTime = 0;
+    std::int32_t upDelay = 0;
+    std::int32_t downDelay = 0;
+    bool upSet = false;
+    bool downSet = false;
+};
+
+using UsittLabelC = std::array<char, Usitt::LABEL_LENGTH>;
+
+class UsittPlainCueC : public UsittObjectC {
+public:
+    int GetNumber() const override { return number; }
+
+    int number = 0;    // tenths
+    int link = 0;      // tenths, 0 for none
+    int followMs = -1; // -1 for none
+    UsittLabelC label{};
+    std::vector<UsittPartTimingC> parts; // parts 0 to the highest, normalised
+    std::vector<UsittLevelEntryC> levels;
+};
+
+class UsittPlainGroupC : public UsittObjectC {
+public:
+    int GetNumber() const override { return number; }
+
+    int number = 0; // tenths
+    UsittLabelC label{};
+    std::vector<UsittLevelEntryC> levels;
+};
+
+class UsittPlainSubC : public UsittObjectC {
+public:
+    int GetNumber() const override { return number; }
+
+    int number = 0;
+    int page = 1;
+    UsittLabelC label{};
+    UsittPartTimingC timing; // part 0 as read
+    std::vector<UsittLevelEntryC> levels;
+};

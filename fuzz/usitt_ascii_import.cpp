@@ -1,0 +1,151 @@
+// Arbitrary bytes as a USITT ASCII show through the import run, in every
+// dialect the bytes reach, with an Apply that only records. The first byte
+// sets how many bytes the source hands out per read, so that line ends,
+// pairs and long lines meet the buffer's edges. Whatever the bytes: the run
+// ends; Apply is reached only by a run that met "IDENT 3:0" and had no
+// fatal error; every collected plain object holds channels within 1 to
+// 10000 in ascending order, parts within 0 to 100 and one timing record per
+// part up to its highest; and the value readers, run over every token of
+// every line, stay within their ranges.
+#include "ImportExport/Usitt/IUsittApplyC.h"
+#include "ImportExport/Usitt/UsittAsciiImportReaderC.h"
+#include "ImportExport/Usitt/UsittMemorySourceC.h"
+#include "ImportExport/Usitt/UsittStandardImporterC.h"
+#include "ImportExport/Usitt/UsittTextReaderC.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+void Check(bool condition)
+{
+    if (!condition)
+        __builtin_trap();
+}
+
+void CheckLevels(const std::vector<UsittLevelEntryC>& levels, int highestPart)
+{
+    int previous = 0;
+    for (const UsittLevelEntryC& entry : levels) {
+        Check(entry.channel > previous && entry.channel <= Usitt::PLAIN_CHANNEL_MAX);
+        Check(entry.part <= highestPart);
+        previous = entry.channel;
+    }
+}
+
+class CheckingApplyC : public IUsittApplyC {
+public:
+    bool Apply(UsittImporterC& importer, IShowDataC*) override
+    {
+        ++calls;
+        auto* plain = dynamic_cast<UsittStandardImporterC*>(&importer);
+        if (plain == nullptr)
+            return true;
+        UsittObjectListC* lists[] = {&plain->GetCues(), &plain->GetGroups(), &plain->GetSubs()};
+        for (UsittObjectListC* list : lists) {
+            list->Freeze();
+            list->BuildIndex();
+            int previous = -2147483647;
+            for (int i = 0; UsittObjectC* object = list->At(i); ++i) {
+                Check(object->GetNumber() >= previous);
+                Check(list->FindByNumber(object->GetNumber()) != nullptr);
+                previous = object->GetNumber();
+            }
+        }
+        for (int i = 0; auto* object = plain->GetCues().At(i); ++i) {
+            const auto& cue = *static_cast<UsittPlainCueC*>(object);
+            Check(cue.number > 0 && !cue.parts.empty() &&
+                  cue.parts.size() <= UsittStandardImporterC::PART_MAX + 1u);
+            CheckLevels(cue.levels, static_cast<int>(cue.parts.size()) - 1);
+        }
+        for (int i = 0; auto* object = plain->GetGroups().At(i); ++i)
+            CheckLevels(static_cast<UsittPlainGroupC*>(object)->levels, 0);
+        for (int i = 0; auto* object = plain->GetSubs().At(i); ++i) {
+            const auto& sub = *static_cast<UsittPlainSubC*>(object);
+            Check(sub.number > 0 && sub.page >= 1);
+            CheckLevels(sub.levels, UsittStandardImporterC::PART_MAX);
+        }
+        return true;
+    }
+    int calls = 0;
+};
+
+void WalkValues(const char* data, std::size_t size, int pieceSize)
+{
+    UsittMemorySourceC source(data, size);
+    source.SetPieceSize(pieceSize);
+    source.SetKeepReports(false);
+    UsittTextReaderC reader;
+    reader.Reset(&source);
+    int reader_index = 0;
+    while (!reader.ReadLine()) {
+        Check(std::char_traits<char>::length(reader.GetLine()) <= Usitt::LINE_LENGTH);
+        while (reader.HasToken()) {
+            switch (reader_index++ % 8) {
+            case 0: {
+                const int level = reader.ReadLevel();
+                Check(level >= -1 && level <= Usitt::LEVEL_FULL);
+                break;
+            }
+            case 1:
+                Check(reader.ReadInt() >= -1);
+                break;
+            case 2:
+                Check(reader.ReadTime() >= -1);
+                break;
+            case 3: {
+                const int frames = reader.ReadTimeCode();
+                Check(frames >= -1 && frames < 24 * 108000);
+                break;
+            }
+            case 4: {
+                UsittTextReaderC::ParamLevelC param;
+                Check(reader.ReadParamLevel(param) && param.value >= 0);
+                break;
+            }
+            case 5: {
+                UsittTextReaderC::RangeLevelC range;
+                Check(reader.ReadRangeLevel(range) && range.level >= 0 && range.level <= Usitt::LEVEL_FULL);
+                break;
+            }
+            case 6: {
+                const int minutes = reader.ReadClockTime();
+                Check(minutes >= 0 && minutes < 24 * 60);
+                break;
+            }
+            default:
+                Check(reader.ReadTenths() >= 0 && reader.ReadHundredths() >= 0);
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const int pieceSize = 1 + data[0] % 64 * 8;
+    const char* text = reinterpret_cast<const char*>(data + 1);
+    const std::size_t length = size - 1;
+
+    UsittMemorySourceC source(text, length);
+    source.SetPieceSize(pieceSize);
+    CheckingApplyC apply;
+    UsittAsciiImportReaderC reader(&apply);
+    const bool imported = reader.Import(source, nullptr);
+    Check(imported == (apply.calls == 1));
+    Check(apply.calls <= 1);
+    if (imported)
+        Check(reader.GetTextReader().SawIdent());
+
+    // The importers' own Apply builds nothing yet and refuses.
+    UsittMemorySourceC again(text, length);
+    Check(!UsittAsciiImportReaderC().Import(again, nullptr));
+
+    WalkValues(text, length, pieceSize);
+    return 0;
+}
