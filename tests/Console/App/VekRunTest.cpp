@@ -16,12 +16,27 @@
 #include <cstdlib>
 #include <filesystem>
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VEK_RUN_UNDER_TSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define VEK_RUN_UNDER_TSAN 1
+#endif
+
 namespace {
 
 using namespace std::chrono_literals;
 
 TEST(VekRun, StartsOfflineReachesItsEventLoopAndEndsInOrderOnSigterm)
 {
+#ifdef VEK_RUN_UNDER_TSAN
+    // The areas' skins are scaled on Qt's own pooled painting threads,
+    // whose synchronisation the uninstrumented Qt libraries hide from the
+    // sanitizer (the ASan build runs this test).
+    GTEST_SKIP() << "the whole program's windows under ThreadSanitizer";
+#endif
     NetNamespaceC space;
     if (!space.IsValid())
         GTEST_SKIP() << space.Why();
