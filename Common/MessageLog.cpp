@@ -7,12 +7,34 @@
 #include <cctype>
 #include <cstdio>
 #include <strings.h>
+#include <unistd.h>
 
 namespace {
 
 const char* OrEmpty(const char* text)
 {
     return text ? text : "";
+}
+
+// Appends text to line[at..limit), cut to width characters when width is
+// not 0 and padded with blanks to width when pad is set.
+void AppendField(char* line, std::size_t& at, std::size_t limit, const char* text, std::size_t width, bool pad)
+{
+    std::size_t used = 0;
+    for (const char* c = OrEmpty(text); *c != '\0' && (width == 0 || used < width) && at < limit; ++c, ++used)
+        line[at++] = *c;
+    for (; pad && used < width && at < limit; ++used)
+        line[at++] = ' ';
+}
+
+void AppendRight(char* line, std::size_t& at, std::size_t limit, const char* text, std::size_t width)
+{
+    std::size_t length = 0;
+    while (OrEmpty(text)[length] != '\0' && length < width)
+        ++length;
+    for (std::size_t i = length; i < width && at < limit; ++i)
+        line[at++] = ' ';
+    AppendField(line, at, limit, text, width, false);
 }
 
 } // namespace
@@ -161,6 +183,35 @@ bool MessageLog::LogMsg(uint32_t category, uint32_t severity, const char* time, 
     m_pending.push_back(std::move(copy));
     CheckSize();
     return written > 0;
+}
+
+bool MessageLog::TryLogMsg(uint32_t category, uint32_t severity, const char* time, const char* source,
+                           const char* object, const char* text)
+{
+    if (!m_lock.TryLockUnrecorded())
+        return false;
+    bool written = false;
+    if (m_enabled && m_file != nullptr && (category & m_categoryMask) != 0 && (severity & m_severityMask) != 0) {
+        // "%3.3s %3.3s %20.20s %-10.10s %-36.36s %s\n", as LogMsg writes it.
+        char line[LINE_LIMIT];
+        const std::size_t limit = LINE_LIMIT - 1;
+        std::size_t at = 0;
+        AppendRight(line, at, limit, CategoryName(category), 3);
+        AppendField(line, at, limit, " ", 0, false);
+        AppendRight(line, at, limit, SeverityName(severity), 3);
+        AppendField(line, at, limit, " ", 0, false);
+        AppendRight(line, at, limit, time, 20);
+        AppendField(line, at, limit, " ", 0, false);
+        AppendField(line, at, limit, source, 10, true);
+        AppendField(line, at, limit, " ", 0, false);
+        AppendField(line, at, limit, object, 36, true);
+        AppendField(line, at, limit, " ", 0, false);
+        AppendField(line, at, limit, text, 0, false);
+        line[at++] = '\n';
+        written = ::write(fileno_unlocked(m_file), line, at) == static_cast<ssize_t>(at);
+    }
+    m_lock.UnlockUnrecorded();
+    return written;
 }
 
 void MessageLog::Subscribe(MessageLogSubscriber* subscriber)

@@ -14,6 +14,7 @@
 
 #include "Common/TrackedMutexC.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -58,6 +59,15 @@ public:
     // ("LogMsg").
     bool LogMsg(uint32_t category, uint32_t severity, const char* time, const char* source, const char* object,
                 const char* text);
+
+    // The same line from a crash handler: never waits (false when another
+    // thread holds the lock), allocates nothing and leaves stdio alone: the
+    // line is formatted on the stack (cut to LINE_LIMIT characters) and
+    // written with one system call on the open file. The subscribers never
+    // see it, and the size is not checked.
+    static constexpr std::size_t LINE_LIMIT = 1024;
+    bool TryLogMsg(uint32_t category, uint32_t severity, const char* time, const char* source, const char* object,
+                   const char* text);
 
     // Adds a subscriber once / removes its first entry. Take the lock
     // ("Subscribe", "Unsubscribe").

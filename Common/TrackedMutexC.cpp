@@ -146,6 +146,26 @@ bool TrackedMutexC::Unlock()
     return true;
 }
 
+bool TrackedMutexC::TryLockUnrecorded()
+{
+    // An abandoned lock is not taken over here: that needs the recovery's
+    // allocations.
+    if (!m_lock)
+        return false;
+    const OsMutexC::WaitResult result = m_lock->Wait(0);
+    if (result == OsMutexC::WAIT_ABANDONED) {
+        m_lock->Release();
+        return false;
+    }
+    return result == OsMutexC::WAIT_ACQUIRED;
+}
+
+void TrackedMutexC::UnlockUnrecorded()
+{
+    if (m_lock)
+        m_lock->Release();
+}
+
 uint32_t TrackedMutexC::OwnerLabelCount()
 {
     uint32_t count = 0;

@@ -34,6 +34,13 @@ public:
     // No other thread may use the lock afterwards; Lock then returns false.
     void Close();
 
+    // One attempt without waiting, for a crash handler: takes the lock when
+    // it is free or the caller holds it already; records no owner label,
+    // tells no watch and allocates nothing. True when taken; release with
+    // UnlockUnrecorded.
+    bool TryLockUnrecorded();
+    void UnlockUnrecorded();
+
     const char* Name() const { return m_name.get(); }
 
     // The watch told of every Lock and Unlock from now on (not owned; null:

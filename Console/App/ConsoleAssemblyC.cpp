@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 ConsoleCoreServicesC ConsoleAssemblyC::Services(MultiConsoleC** made, SurfaceOptionsC surface)
 {
@@ -115,5 +116,11 @@ void ConsoleAssemblyC::OpenWorkingShow(ConsoleCoreC& core)
     if (wrapper == nullptr || wrapper->GetShowDocument() == nullptr)
         return;
     ScopedTrackedLockC guard(wrapper->GetLock(), "OpenWorkingShow");
-    wrapper->GetShowDocument()->SetContext(wrapper, true);
+    ShowDocumentC* document = wrapper->GetShowDocument();
+    document->SetContext(wrapper, true);
+    // Which show the console starts with, for whoever reads the log.
+    const ShowInformationC& information = document->GetShowInformationRecord();
+    wrapper->LogMessage((std::string("Working show \"") + information.GetShowName() + "\" (" +
+                         information.GetShowFilePath() + ")")
+                            .c_str());
 }

@@ -66,6 +66,8 @@ public:
     // Start-up, once the console core exists: the show document's storage
     // opens its working files and replays them, so that the console starts
     // with the show it held when it last ran (an empty show the first
-    // time). Takes the context lock. GUI thread, before the first pass.
+    // time) and logs its name and file ("Working show "Demo"
+    // (D:\ShowArchive\Demo.zod)"). Takes the context lock. GUI thread,
+    // before the first pass.
     static void OpenWorkingShow(ConsoleCoreC& core);
 };

@@ -1,8 +1,8 @@
 #include "Console/App/VekProgram.h"
 
 #include "Console/App/ConsoleAssemblyC.h"
+#include "Console/App/MiniDumper.h"
 #include "Console/Surface/ConsoleSurfaceC.h"
-#include "Console/App/CrashDumperScope.h"
 #include "Console/App/QuitSignalsC.h"
 #include "Console/Core/BlinkPhaseC.h"
 #include "Console/Core/ContextWrapperC.h"
@@ -180,7 +180,7 @@ std::unique_ptr<QSplashScreen> ShowSplash()
 int Run(int& argc, char** argv, const OptionsC& options)
 {
     CaptureGuiThread();
-    CrashDumperScope dumper(APPLICATION_NAME);
+    MiniDumper dumper(APPLICATION_NAME);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     VekApp::Create(argc, argv);
     LoadKeyboardTranslation();

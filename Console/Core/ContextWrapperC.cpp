@@ -320,6 +320,11 @@ ContextWrapperC::~ContextWrapperC()
     }
 }
 
+ContextWrapperC* ContextWrapperC::Existing()
+{
+    return s_instance.load(std::memory_order_acquire);
+}
+
 ContextWrapperC* ContextWrapperC::Instance()
 {
     ContextWrapperC* current = s_instance.load(std::memory_order_acquire);
@@ -508,6 +513,14 @@ void ContextWrapperC::LogError(const char* text)
 {
     char buffer[64];
     LogLine(SEVERITY_ERROR, ObjectText(buffer, true), LOG_SOURCE, text);
+}
+
+bool ContextWrapperC::TryLogError(const char* text, const char* time)
+{
+    if (m_pMessageLog == nullptr)
+        return false;
+    const char* object = m_pFramework != nullptr ? m_pFramework->getCIDText() : nullptr;
+    return m_pMessageLog->TryLogMsg(LOG_CATEGORY, SEVERITY_ERROR, time, LOG_SOURCE, object, text);
 }
 
 ITimeLogC* ContextWrapperC::GetTimeLog(int index)

@@ -204,6 +204,9 @@ public:
     // own services, when one was made before.
     static ContextWrapperC* Create(ContextWrapperServicesC services);
     static void Shutdown();
+    // The application's instance when it was made, else null (makes
+    // nothing, takes no lock; a crash handler may ask).
+    static ContextWrapperC* Existing();
 
     // Second start-up phase: the network (or the offline patch), the
     // timers.
@@ -445,6 +448,11 @@ public:
     ITimeLogC* GetTimeLog(int index);
     void LogMessage(const char* text);
     void LogError(const char* text);
+    // LogError from a crash handler with a time text made by the caller:
+    // one attempt that never waits and allocates nothing (the message log's
+    // TryLogMsg); the object is the framework's CID text (empty without a
+    // framework). False when the log was busy, closed or missing.
+    bool TryLogError(const char* text, const char* time);
 
     // ---- load status (the event log shows it) -------------------------------------------
     // A client load began (GUI thread); its result (any thread). Take the

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -71,6 +72,58 @@ TEST_F(MessageLogTest, WritesFixedWidthLines)
         "APP WRN 2007 12 31 23:59:59  Src        " + std::string(36, 'o') + " x\n",
     };
     EXPECT_EQ(Lines(Read(LOG_PATH)), expected);
+}
+
+// The crash handler's line: the same columns, without waiting for a lock
+// another thread holds, and never handed to the subscribers.
+TEST_F(MessageLogTest, CrashLineKeepsTheColumnsAndNeverWaits)
+{
+    MessageLog log;
+    ASSERT_TRUE(log.Open(LOG_PATH, MessageLog::DEFAULT_MAX_BYTES, 5, true));
+    std::vector<std::string> calls;
+    RecordingSubscriber subscriber("s", calls);
+    log.Subscribe(&subscriber);
+    EXPECT_TRUE(log.TryLogMsg(16, 1, "2007 3 15 10:00:00", "TambConsole", "CID-1", "Crash"));
+    EXPECT_TRUE(log.TryLogMsg(1, 1, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(log.TryLogMsg(2, 2, "2007 12 31 23:59:59 and more", "Src", std::string(40, 'o').c_str(), "x"));
+    EXPECT_TRUE(log.TryLogMsg(16, 1, "t", "s", "o", std::string(2000, 'y').c_str()));
+    log.SetMasks(63, 4);
+    EXPECT_FALSE(log.TryLogMsg(16, 1, "t", "s", "o", "masked"));
+    log.SetMasks(63, 15);
+
+    // Another thread holds the lock (a subscriber waits inside the dispatch).
+    class BlockingSubscriber : public MessageLog::MessageLogSubscriber {
+    public:
+        void OnLogMessage(const char*, const char*, const char*, const char*, const char*, const char*) override
+        {
+            entered.set_value();
+            release.get_future().wait();
+        }
+        std::promise<void> entered;
+        std::promise<void> release;
+    } blocking;
+    log.Subscribe(&blocking);
+    log.LogMsg(16, 4, "t", "s", "o", "queued");
+    std::thread dispatcher([&] { log.DispatchMessages(); });
+    blocking.entered.get_future().wait();
+    EXPECT_FALSE(log.TryLogMsg(16, 1, "t", "s", "o", "while held"));
+    blocking.release.set_value();
+    dispatcher.join();
+
+    // A text past the line's limit is cut; the line still ends.
+    const std::string prefix = "SYS ERR " + std::string(19, ' ') + "t s" + std::string(9, ' ') + " o" +
+                               std::string(35, ' ') + " ";
+    const std::string cut = prefix + std::string(MessageLog::LINE_LIMIT - 1 - prefix.size(), 'y') + "\n";
+    const std::vector<std::string> expected = {
+        "SYS ERR   2007 3 15 10:00:00 TambConsol CID-1                                Crash\n",
+        "DBG ERR                                                                      \n",
+        "APP WRN 2007 12 31 23:59:59  Src        " + std::string(36, 'o') + " x\n",
+        cut,
+        "SYS INF " + std::string(19, ' ') + "t s" + std::string(9, ' ') + " o" + std::string(35, ' ') + " queued\n",
+    };
+    EXPECT_EQ(Lines(Read(LOG_PATH)), expected);
+    EXPECT_EQ(calls, std::vector<std::string>{"s:SYS,INF,t,s,o,queued"}) << "only the logged line";
+    log.Unsubscribe(&blocking);
 }
 
 TEST_F(MessageLogTest, CategoryAndSeverityNamesAndMasks)

@@ -7,6 +7,7 @@
 
 #include "Console/App/ConsoleAssemblyC.h"
 #include "Console/App/HeadlessShellC.h"
+#include "Console/App/MiniDumper.h"
 #include "Console/App/QuitSignalsC.h"
 #include "Console/App/SimulatedSurfaceC.h"
 #include "Console/Core/GuiThread.h"
@@ -49,6 +50,8 @@ bool ReadArguments(int argc, char** argv, bool& simulated)
 int main(int argc, char** argv)
 {
     CaptureGuiThread();
+    // From here a crash leaves dumps beside the message log (MiniDumper.h).
+    MiniDumper dumper("VEK");
     QCoreApplication application(argc, argv);
     bool simulated = false;
     if (!ReadArguments(argc, argv, simulated)) {

@@ -1,0 +1,255 @@
+#include "Console/App/DemoShowC.h"
+
+#include "Common/ScopedTrackedLockC.h"
+#include "Common/TrackedMutexC.h"
+#include "Engine/Live/RuntimeDataC.h"
+#include "PersistentStorage/IContextAccessorC.h"
+#include "PersistentStorage/ShowDocumentC.h"
+#include "PersistentStorage/WorkingFileNames.h"
+#include "ShowDataObjects/Fixtures/FixtureDescListC.h"
+#include "Platform/DrivePath.h"
+#include "Platform/FakeClockC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/LevelDataC.h"
+#include "ShowDataObjects/Core/ParamLevelC.h"
+#include "ShowDataObjects/Core/PartTimingC.h"
+#include "ShowDataObjects/Core/TObjectId.h"
+#include "ShowDataObjects/Cues/TargetC.h"
+#include "ShowDataObjects/Objects/GroupC.h"
+#include "ShowDataObjects/Objects/SubMasterC.h"
+#include "ShowDataObjects/Patch/PatchCollectionC.h"
+#include "ShowDataObjects/Patch/PatchDefC.h"
+
+namespace {
+
+constexpr int INTENSITY = 1;
+constexpr int FULL = 100;
+constexpr double CUE_LIST = 1.0;
+constexpr double CUE_NUMBER_UNITS = 10000.0;
+constexpr int MS = 1000;
+constexpr int ALL_TIMING_SLOTS = 0;
+
+// Four rigs of twelve: front wash, back light, side light, specials.
+constexpr int RIG_SIZE = 12;
+constexpr int FRONT = 1;
+constexpr int BACK = 13;
+constexpr int SIDE = 25;
+constexpr int SPECIALS = 37;
+
+struct RangeS {
+    int first;
+    int last;
+    int level;
+};
+
+struct GroupS {
+    const char* label;
+    RangeS channels; // the level is not used
+};
+
+const GroupS DEMO_GROUPS[DemoShowC::GROUPS] = {
+    {"Front wash", {FRONT, FRONT + RIG_SIZE - 1, FULL}},
+    {"Back light", {BACK, BACK + RIG_SIZE - 1, FULL}},
+    {"Side light", {SIDE, SIDE + RIG_SIZE - 1, FULL}},
+    {"Specials", {SPECIALS, SPECIALS + RIG_SIZE - 1, FULL}},
+    {"Everything", {1, DemoShowC::CHANNELS, FULL}},
+};
+
+struct CueS {
+    const char* label;
+    int seconds;
+    RangeS looks[3];
+};
+
+// Each cue's looks (an empty range sets nothing); channels it does not
+// name are at zero.
+const CueS DEMO_CUES[DemoShowC::CUES] = {
+    {"House to half", 3, {{FRONT, FRONT + RIG_SIZE - 1, 50}, {}, {}}},
+    {"Preset", 5, {{FRONT, FRONT + RIG_SIZE - 1, 70}, {BACK, BACK + 5, 40}, {}}},
+    {"Scene 1 - morning", 8, {{FRONT, FRONT + RIG_SIZE - 1, 80}, {SIDE, SIDE + 5, 60}, {BACK, BACK + 5, 30}}},
+    {"Scene 1 - noon", 10, {{FRONT, FRONT + RIG_SIZE - 1, FULL}, {BACK, BACK + RIG_SIZE - 1, 70}, {}}},
+    {"Scene 2 - dusk", 12, {{SIDE, SIDE + RIG_SIZE - 1, 65}, {BACK, BACK + RIG_SIZE - 1, 45}, {}}},
+    {"Special on the chair", 4, {{SPECIALS, SPECIALS + 3, FULL}, {FRONT, FRONT + 5, 20}, {}}},
+    {"Blackout", 2, {{}, {}, {}}},
+    {"Curtain call", 3, {{1, DemoShowC::CHANNELS, FULL}, {}, {}}},
+};
+
+struct SubS {
+    const char* label;
+    RangeS channels;
+};
+
+const SubS DEMO_SUBS[DemoShowC::SUBMASTERS] = {
+    {"Front", {FRONT, FRONT + RIG_SIZE - 1, FULL}},
+    {"Back", {BACK, BACK + RIG_SIZE - 1, 80}},
+    {"Sides", {SIDE, SIDE + RIG_SIZE - 1, 75}},
+    {"Work light", {1, DemoShowC::CHANNELS, 60}},
+};
+
+bool SetRange(ChannelLevelListC& levels, const RangeS& range)
+{
+    for (int channel = range.first; channel >= 1 && channel <= range.last; ++channel) {
+        ParamLevelC* entry = levels.FindEntry(channel, INTENSITY, true);
+        LevelDataC* data = entry != nullptr ? entry->GetLevelData() : nullptr;
+        if (data == nullptr)
+            return false;
+        data->SetLevel(range.level, 0);
+    }
+    return true;
+}
+
+// A group's selection: the channels, in order, without levels.
+bool SelectRange(ChannelLevelListC& channels, const RangeS& range)
+{
+    for (int channel = range.first; channel >= 1 && channel <= range.last; ++channel) {
+        if (channels.FindEntry(channel, INTENSITY, true) == nullptr)
+            return false;
+    }
+    return true;
+}
+
+// The context a show document works in outside a console: the context
+// lock and the engine's run-time state, handed out to a guard holder.
+class StandaloneContextC : public IContextAccessorC {
+public:
+    TrackedMutexC* GetLock() override { return &m_lock; }
+    IRuntimeDataC* GetRuntimeData(const ScopedTrackedLockC* guard) override
+    {
+        return guard != nullptr ? &m_runtime : nullptr;
+    }
+
+private:
+    TrackedMutexC m_lock{"ContextWrapperC"};
+    RuntimeDataC m_runtime;
+};
+
+// The fixture library's view of the show, as the console core gives it: the
+// document's patch (the show file stores the library types it uses).
+class PatchOfDocumentC : public FixtureDescListC::FixtureListNotifier {
+public:
+    explicit PatchOfDocumentC(ShowDocumentC& document)
+        : m_document(document)
+    {
+        m_document.GetFixtureLibrary()->SetNotifier(this);
+    }
+    ~PatchOfDocumentC() override { m_document.GetFixtureLibrary()->SetNotifier(nullptr); }
+    PatchOfDocumentC(const PatchOfDocumentC&) = delete;
+    PatchOfDocumentC& operator=(const PatchOfDocumentC&) = delete;
+
+    void FixtureChanged(GenericDescC*, bool) override {}
+    IPatchCollectionC* GetPatchCollection() override { return m_document.GetPatch(); }
+
+private:
+    ShowDocumentC& m_document;
+};
+
+// A main pass: the show's changes dispatched and, after the storage's
+// quiet time, journalled into the working files.
+void Pass(ShowDocumentC& document, Platform::FakeClockC& clock)
+{
+    document.DispatchAllChanges();
+    clock.Advance(ShowStorageC::QUIET_TIME_MS + 1);
+    document.ProcessStorage();
+}
+
+} // namespace
+
+bool DemoShowC::Fill(ShowDocumentC& document, std::string& why)
+{
+    PatchDefC entry;
+    for (int channel = 1; channel <= CHANNELS; ++channel) {
+        entry.SetChannel(static_cast<std::uint32_t>(channel));
+        entry.SetAddress(static_cast<std::uint32_t>(FIRST_ADDRESS + channel - 1));
+        entry.SetEndAddress(static_cast<std::uint32_t>(FIRST_ADDRESS + channel - 1));
+        document.GetPatch()->AddEntry(entry);
+    }
+    for (int n = 1; n <= GROUPS; ++n) {
+        GroupC* group = document.FindGroup(n, true);
+        if (group == nullptr || !SelectRange(group->GetChannels(), DEMO_GROUPS[n - 1].channels)) {
+            why = "the show data refused group " + std::to_string(n);
+            return false;
+        }
+        group->SetLabel(DEMO_GROUPS[n - 1].label);
+    }
+    for (int n = 1; n <= CUES; ++n) {
+        const CueS& look = DEMO_CUES[n - 1];
+        TargetC* cue = document.FindCue(TObjectId(n * CUE_NUMBER_UNITS, CUE_LIST, -1.0), true);
+        bool set = cue != nullptr;
+        // Every channel of the rig is recorded (zero where the look is dark),
+        // so each cue fades to its own look whatever came before.
+        set = set && SetRange(cue->GetLevels(), {1, CHANNELS, 0});
+        for (const RangeS& range : look.looks)
+            set = set && SetRange(cue->GetLevels(), range);
+        if (!set) {
+            why = "the show data refused cue " + std::to_string(n);
+            return false;
+        }
+        cue->GetPartTiming(-1.0).SetSlot(look.seconds * MS, 0, ALL_TIMING_SLOTS, false);
+        cue->SetLabel(look.label);
+    }
+    for (int n = 1; n <= SUBMASTERS; ++n) {
+        SubMasterC* sub = document.FindSubMaster(n, true);
+        if (sub == nullptr || !SetRange(sub->GetLevels(), DEMO_SUBS[n - 1].channels)) {
+            why = "the show data refused submaster " + std::to_string(n);
+            return false;
+        }
+        sub->SetLabel(DEMO_SUBS[n - 1].label);
+    }
+    document.GetShowInformationRecord().SetShowName(SHOW_NAME);
+    return true;
+}
+
+bool DemoShowC::Install(const std::string& archivePath, std::string& why)
+{
+    if (!Platform::EnsureParentDirectory(Platform::MapDrivePath(archivePath)) ||
+        !Platform::EnsureParentDirectory(Platform::MapDrivePath(
+            Platform::JoinWindowsPath(Platform::ProgramDirectory(), WorkingFileNames::DATA_FILE)))) {
+        why = "cannot make the folders of " + archivePath + " and the program folder";
+        return false;
+    }
+    StandaloneContextC context;
+    Platform::FakeClockC clock{1000};
+
+    // The show, built and written into the archive.
+    {
+        ShowDocumentC document(nullptr, Platform::SystemLocalClockC::Instance(), &clock);
+        PatchOfDocumentC patchView(document);
+        document.GetStorage().SetClock(&clock);
+        ScopedTrackedLockC guard(context.GetLock(), "DemoShow");
+        document.SetContext(&context, true);
+        Pass(document, clock);
+        document.ClearShow(true); // whatever the working files held
+        Pass(document, clock);
+        if (!Fill(document, why)) {
+            document.Shutdown();
+            return false;
+        }
+        Pass(document, clock);
+        bool written = false;
+        if (document.PreSave({}, false, false)) {
+            written = document.WriteShowFile(archivePath.c_str(), false, false, true);
+            document.AfterSave();
+        }
+        document.Shutdown();
+        if (!written) {
+            why = "cannot write the show file " + archivePath;
+            return false;
+        }
+    }
+    // The file opened into the working files, as the console loads a show.
+    ShowDocumentC document(nullptr, Platform::SystemLocalClockC::Instance(), &clock);
+    PatchOfDocumentC patchView(document);
+    document.GetStorage().SetClock(&clock);
+    ScopedTrackedLockC guard(context.GetLock(), "DemoShow");
+    document.SetContext(&context, true);
+    Pass(document, clock);
+    const int code =
+        document.OpenShowFile(archivePath.c_str(), &context, nullptr, false, true, ShowDocumentC::KIND_SHOW_FILE);
+    Pass(document, clock);
+    document.Shutdown();
+    if (code != 0) {
+        why = "cannot open the show file " + archivePath + " (code " + std::to_string(code) + ")";
+        return false;
+    }
+    return true;
+}

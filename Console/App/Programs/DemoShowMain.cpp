@@ -1,0 +1,62 @@
+// vek-demo-show: puts the demo show (Console/App/DemoShowC.h) into the show
+// archive of VEK_ROOT and into its working files, so that the console
+// started next there holds it. With --new-root it first makes the console's
+// folders and a vek.ini for a first start: [MultiConsole] Mode=Offline, so
+// that the console sends nothing to a network until it is switched to
+// Master.
+//
+//     VEK_ROOT=<folder> vek-demo-show [--new-root] [<show file, Windows form>]
+//
+// Exit status 0 when done, 1 when a step failed, 2 for bad arguments.
+
+#include "Common/LogDirectory.h"
+#include "Console/App/ConsoleAssemblyC.h"
+#include "Console/App/DemoShowC.h"
+#include "Platform/DrivePath.h"
+#include "Platform/PrivateProfile.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int EXIT_DONE = 0;
+constexpr int EXIT_FAILED = 1;
+constexpr int EXIT_USAGE = 2;
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bool newRoot = false;
+    std::string archive = DemoShowC::ARCHIVE_FILE;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--new-root") == 0) {
+            newRoot = true;
+        } else if (argv[i][0] != '-' && i == argc - 1) {
+            archive = argv[i];
+        } else {
+            std::fprintf(stderr, "usage: VEK_ROOT=<folder> %s [--new-root] [<show file>]\n", argv[0]);
+            return EXIT_USAGE;
+        }
+    }
+    if (newRoot) {
+        if (!ConsoleAssemblyC::PrepareDisk() ||
+            !Platform::WritePrivateProfileString("MultiConsole", "Mode", "Offline", "vek.ini")) {
+            std::fprintf(stderr, "vek-demo-show: cannot prepare %s\n", Platform::VekRoot().c_str());
+            return EXIT_FAILED;
+        }
+    }
+    ReadLogDirectory();
+    std::string why;
+    if (!DemoShowC::Install(archive, why)) {
+        std::fprintf(stderr, "vek-demo-show: %s\n", why.c_str());
+        return EXIT_FAILED;
+    }
+    std::printf("vek-demo-show: show \"%s\" (%d channels on universe 1, %d groups, %d cues, %d submasters) in %s "
+                "and the working files of %s\n",
+                DemoShowC::SHOW_NAME, DemoShowC::CHANNELS, DemoShowC::GROUPS, DemoShowC::CUES,
+                DemoShowC::SUBMASTERS, archive.c_str(), Platform::VekRoot().c_str());
+    return EXIT_DONE;
+}
