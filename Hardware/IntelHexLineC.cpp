@@ -1,5 +1,7 @@
 #include "Hardware/IntelHexLineC.h"
 
+#include "Platform/HexDigit.h"
+
 #include <cstdio>
 
 namespace {
@@ -11,16 +13,6 @@ constexpr std::size_t DATA_OFFSET = 9;
 // Colon, length, address, type and checksum: 1 + 2 + 4 + 2 + 2 characters.
 constexpr std::size_t FRAME_CHARACTERS = 11;
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 std::string Message(const char* format, std::string_view line) { return std::string(format) + std::string(line); }
 
@@ -28,8 +20,8 @@ std::string Message(const char* format, std::string_view line) { return std::str
 
 bool IntelHexLineC::ByteAt(std::string_view line, std::size_t offset, std::uint8_t* value)
 {
-    const int high = HexDigit(line[offset]);
-    const int low = HexDigit(line[offset + 1]);
+    const int high = Platform::HexDigitValue(line[offset]);
+    const int low = Platform::HexDigitValue(line[offset + 1]);
     if (high < 0 || low < 0)
         return false;
     *value = static_cast<std::uint8_t>(high * 16 + low);

@@ -1,24 +1,10 @@
 #include "Acn/Ids/CID.h"
 
+#include "Platform/HexDigit.h"
 #include "Platform/Uuid.h"
 
 #include <cstdio>
 #include <cstring>
-
-namespace {
-
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-} // namespace
 
 CID::CID()
 {
@@ -79,7 +65,7 @@ CID CID::CIDFromText(const char* text)
     size_t index = 0;
     bool highNibble = true;
     for (const char* p = text; *p != '\0' && index < BYTES; ++p) {
-        const int digit = HexDigitValue(*p);
+        const int digit = Platform::HexDigitValue(*p);
         if (digit < 0)
             continue;
         if (highNibble) {

@@ -1,5 +1,7 @@
 #include "ImportExport/Usitt/UsittTextReaderC.h"
 
+#include "Platform/HexDigit.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -46,16 +48,6 @@ bool IsSeparator(int c)
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -377,7 +369,7 @@ int UsittTextReaderC::ReadHexLevel(const char* text)
     }
     int value = 0;
     for (const char* p = text + 1; *p != '\0'; ++p) {
-        const int digit = HexDigit(*p);
+        const int digit = Platform::HexDigitValue(*p);
         if (digit < 0) {
             ReportError(Usitt::ERROR_HEX_LEVEL);
             return -1;
@@ -407,7 +399,7 @@ int UsittTextReaderC::ReadHexNumber()
         ++p;
         good = *p != '\0';
         for (; good && *p != '\0'; ++p) {
-            const int digit = HexDigit(*p);
+            const int digit = Platform::HexDigitValue(*p);
             value = value * 16 + digit;
             good = digit >= 0 && value <= VALUE_LIMIT;
         }
@@ -542,7 +534,7 @@ bool UsittTextReaderC::ReadParamLevel(ParamLevelC& entry)
     std::int64_t value = 0;
     if (*p == 'H' || *p == 'h') {
         ++p;
-        for (int digit = HexDigit(*p); digit >= 0; digit = HexDigit(*++p))
+        for (int digit = Platform::HexDigitValue(*p); digit >= 0; digit = Platform::HexDigitValue(*++p))
             value = value > VALUE_LIMIT ? value : value * 16 + digit;
     } else {
         const DigitsC digits = TakeDigits(p);

@@ -1,5 +1,7 @@
 #include "Platform/Slp/SlpText.h"
 
+#include "Platform/HexDigit.h"
+
 #include <cctype>
 
 namespace Platform {
@@ -11,16 +13,6 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -49,8 +41,8 @@ bool SlpUnescape(std::string_view text, std::string& out)
             out.push_back(text[i]);
             continue;
         }
-        const int high = i + 1 < text.size() ? HexDigit(text[i + 1]) : -1;
-        const int low = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
+        const int high = i + 1 < text.size() ? Platform::HexDigitValue(text[i + 1]) : -1;
+        const int low = i + 2 < text.size() ? Platform::HexDigitValue(text[i + 2]) : -1;
         if (high < 0 || low < 0)
             return false;
         out.push_back(static_cast<char>(high * 16 + low));

@@ -2,7 +2,7 @@
 // to the build tree (gallery/network-mode.png, connection-dialog.png,
 // sync-confirmation.png) for the developer to look at.
 
-#include "tests/Console/Workspace/GalleryUnderTsan.h"
+#include "Support/GalleryUnderTsan.h"
 #include "tests/Console/Workspace/MultiConsoleDialogsFixture.h"
 
 #include "Console/Workspace/AnimatedLabel.h"

@@ -2,7 +2,6 @@
 // scrolls), one active and one inactive, with their message lines and, on
 // the area that is not primary, the command line: gallery/workspace-area.png.
 
-#include "tests/Console/Workspace/GalleryUnderTsan.h"
 #include "tests/Console/Workspace/FakeDisplayWidgetC.h"
 #include "tests/Console/Workspace/WorkspaceTestApp.h"
 
