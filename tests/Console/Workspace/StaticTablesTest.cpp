@@ -1,6 +1,8 @@
 // The tables the screens read: the credits lines, the CIA heights, the
-// reference spectrum and the virtual keypad's captions and key ids.
+// reference spectrum and the virtual keypad's captions and key ids; and the
+// record of a channel's About texts as the displays find it.
 
+#include "Console/Workspace/ChannelAboutTexts.h"
 #include "Console/Workspace/CiaLayout.h"
 #include "Console/Workspace/CreditLines.h"
 #include "Console/Workspace/VirtualKeypadTable.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -115,6 +118,45 @@ TEST(PatchHeaderTexts, EmptyUntilFilledThenFromTheCatalogue)
     EXPECT_EQ(headers.channelHeaders[2].toStdString(), "Selected Channels");
     EXPECT_TRUE(headers.addressHeaders[0].isEmpty());
     EXPECT_EQ(headers.addressHeaders[1].toStdString(), "Patched Addresses");
+}
+
+TEST(ChannelAboutTexts, BuiltEmptyAndItsRowsCopyEveryField)
+{
+    const ChannelAboutTexts texts;
+    const QString ChannelAboutTexts::*fields[] = {
+        &ChannelAboutTexts::m_FirstUsed,         &ChannelAboutTexts::m_LastUsed,      &ChannelAboutTexts::m_Label,
+        &ChannelAboutTexts::m_NumOfCues,         &ChannelAboutTexts::m_SpareText1,    &ChannelAboutTexts::m_ProportionalLevel,
+        &ChannelAboutTexts::m_Curve,             &ChannelAboutTexts::m_Swap,          &ChannelAboutTexts::m_InvertPanTilt,
+        &ChannelAboutTexts::m_Keywords,          &ChannelAboutTexts::m_PatchFlags,    &ChannelAboutTexts::m_FixtureType,
+        &ChannelAboutTexts::m_Channel,           &ChannelAboutTexts::m_SpareText2,    &ChannelAboutTexts::m_SpareText3,
+        &ChannelAboutTexts::m_AddressRange,      &ChannelAboutTexts::m_NumOfCueLists, &ChannelAboutTexts::m_InhibitedBy,
+    };
+    ASSERT_EQ(std::size(fields), 18u);
+    for (const QString ChannelAboutTexts::*field : fields)
+        EXPECT_TRUE((texts.*field).isEmpty());
+    EXPECT_FALSE(texts.m_TitleFlag);
+    EXPECT_TRUE(texts.m_ParameterRows.empty());
+
+    ChannelAboutRow row;
+    EXPECT_EQ(row.m_ValueColour, QColor(0, 0, 0));
+    EXPECT_EQ(row.m_StateColour, QColor(180, 0, 0));
+    EXPECT_EQ(row.m_StateCode, 0);
+    row.m_Name = "Pan";
+    row.m_Value = "50";
+    row.m_ValueColour = QColor(10, 20, 30);
+    row.m_StateCode = 3;
+    row.m_Timing = "2/3";
+    row.m_BackgroundTexts.back() = "Cue 4";
+    ChannelAboutTexts filled;
+    filled.m_ParameterRows.push_back(row);
+    const ChannelAboutTexts copy = filled;
+    const ChannelAboutRow& copied = copy.m_ParameterRows.at(0);
+    EXPECT_EQ(copied.m_Name, "Pan");
+    EXPECT_EQ(copied.m_Value, "50");
+    EXPECT_EQ(copied.m_ValueColour, QColor(10, 20, 30));
+    EXPECT_EQ(copied.m_StateCode, 3);
+    EXPECT_EQ(copied.m_Timing, "2/3");
+    EXPECT_EQ(copied.m_BackgroundTexts.back(), "Cue 4");
 }
 
 } // namespace
