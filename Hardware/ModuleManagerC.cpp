@@ -313,6 +313,16 @@ void ModuleManagerC::StartModuleThread(ModuleInfo& slot)
                                                                        : ModuleThreadC::FormE::FULL;
     ModuleThreadC::ServicesC services{[this](const HardwareEvent& event) { EventSendToBTI(event); },
                                       m_services.clock, m_services.blocks};
+    // A thread of the slot's earlier run may still be on its way out (a
+    // module that restarts after a firmware update is found again on its
+    // slot): it ends, and is joined, before the object it runs on goes.
+    // Needs no lock: the slot's thread is only started and joined here, on
+    // the manager thread.
+    if (slot.moduleThread.joinable()) {
+        slot.stopRequested = true;
+        slot.wake.Signal();
+        slot.moduleThread.join();
+    }
     m_threads[slot.index] = std::make_unique<ModuleThreadC>(slot, form, services);
     slot.stopRequested = false;
     if (m_services.threads == ThreadsE::RUN) {
