@@ -28,6 +28,21 @@ constexpr int kCues = 2000;
 constexpr int kChannels = 1200;
 constexpr int kChannelsPerLine = 8;
 
+// One CHAN line of kChannelsPerLine channels from first on; level(channel,
+// k) writes the level text of the k-th.
+template <class LevelT>
+void AppendChanLine(std::string& text, int first, LevelT level)
+{
+    char entry[32];
+    text += "CHAN";
+    for (int k = 0; k < kChannelsPerLine; ++k) {
+        std::snprintf(entry, sizeof entry, " %d@", first + k);
+        text += entry;
+        text += level(first + k, k);
+    }
+    text += "\r\n";
+}
+
 std::string MakeShow()
 {
     std::string text = "IDENT 3:0\r\nMANUFACTUR Bench\r\nCONSOLE Plain\r\nSET CHANNELS 10000\r\n";
@@ -44,14 +59,10 @@ std::string MakeShow()
             std::snprintf(line, sizeof line, "PART %d\r\nUP %d.5 %d\r\nDOWN 1:%02d\r\n", part, part, part - 1,
                           part * 7);
             text += line;
-            for (int c = (part - 1) * kChannels / 4 + 1; c <= part * kChannels / 4; c += kChannelsPerLine) {
-                std::string chan = "CHAN";
-                for (int k = 0; k < kChannelsPerLine; ++k) {
-                    std::snprintf(line, sizeof line, " %d@%s%d", c + k, k % 2 != 0 ? "H" : "", (c + k + cue) % 100);
-                    chan += line;
-                }
-                text += chan + "\r\n";
-            }
+            for (int c = (part - 1) * kChannels / 4 + 1; c <= part * kChannels / 4; c += kChannelsPerLine)
+                AppendChanLine(text, c, [cue](int channel, int k) {
+                    return (k % 2 != 0 ? "H" : "") + std::to_string((channel + cue) % 100);
+                });
         }
         std::snprintf(line, sizeof line, "FOLLOWON %d\r\nLINK %d\r\n", cue % 5, cue + 1);
         text += line;
@@ -114,15 +125,11 @@ std::string MakeBuildShow()
     for (int cue = 1; cue <= kBuildCues; ++cue) {
         std::snprintf(line, sizeof line, "CUE %d\r\nTEXT Cue %d\r\nUP 3\r\nDOWN 5\r\n", cue, cue);
         text += line;
-        for (int c = 1; c <= kBuildChannels; c += kChannelsPerLine) {
-            std::string chan = "CHAN";
-            for (int k = 0; k < kChannelsPerLine; ++k) {
-                // About a third of the channels move from one cue to the next.
-                std::snprintf(line, sizeof line, " %d@%d", c + k, ((c + k) * 7 + (cue + (c + k) % 3) / 3 * 13) % 101);
-                chan += line;
-            }
-            text += chan + "\r\n";
-        }
+        // About a third of the channels move from one cue to the next.
+        for (int c = 1; c <= kBuildChannels; c += kChannelsPerLine)
+            AppendChanLine(text, c, [cue](int channel, int) {
+                return std::to_string((channel * 7 + (cue + channel % 3) / 3 * 13) % 101);
+            });
     }
     text += "ENDDATA\r\n";
     return text;
