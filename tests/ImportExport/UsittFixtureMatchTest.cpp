@@ -11,7 +11,7 @@
 namespace {
 
 // A candidate of footprint slots, slots listed used, model text model.
-UsittFixtureCandidateC Candidate(int footprint, std::vector<int> used, const char* model = "")
+UsittFixtureCandidateC Candidate(int footprint, const std::vector<int>& used, const char* model = "")
 {
     UsittFixtureCandidateC candidate;
     candidate.footprint = footprint;
