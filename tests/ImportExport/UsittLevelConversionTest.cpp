@@ -3,6 +3,7 @@
 // references, scale) and the library's value maps.
 #include "ImportExport/Usitt/UsittFixtureInstanceC.h"
 #include "ImportExport/Usitt/UsittLevelSourcesC.h"
+#include "ImportExport/Usitt/UsittRangeSetC.h"
 #include "ImportExport/Usitt/UsittValueMapC.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,48 @@ TEST(UsittLevelConversion, ValueMapKinds)
         EXPECT_DOUBLE_EQ(c.map.Convert(c.in), c.out) << c.what;
     EXPECT_TRUE((UsittValueMapC{10, 20, 0.0, 1.0}).Contains(20.0));
     EXPECT_FALSE((UsittValueMapC{10, 20, 0.0, 1.0}).Contains(20.5));
+}
+
+TEST(UsittLevelConversion, RangeSetsUnderConditions)
+{
+    // A colour wheel (parameter 1) whose rows depend on a mode (parameter 0):
+    // mode 0..99 maps the wheel to 0..100, mode 200..255 to a fixed 50 for
+    // 0..127; otherwise no set holds.
+    UsittRangeSetC plain;
+    plain.conditions = {{0, {{0, 99}}}};
+    plain.maps = {{0, 255, 0.0, 100.0}};
+    UsittRangeSetC fixed;
+    fixed.conditions = {{0, {{150, 160}, {200, 255}}}};
+    fixed.maps = {{0, 127, 40.0, 60.0}, {128, 255, 0.0, 10.0}};
+    const std::vector<UsittRangeSetC> sets = {plain, fixed};
+
+    const struct {
+        const char* what;
+        int mode;
+        double in;
+        double out;
+    } cases[] = {
+        {"first set", 50, 255.0, 100.0},
+        {"second set, bound included", 200, 0.0, 40.0},
+        {"second set, second range", 155, 127.0, 60.0},
+        {"second set, the second row", 255, 255.0, 10.0},
+        {"no set holds", 120, 77.0, 77.0},
+    };
+    std::vector<UsittFixtureInstanceC::ParameterC> parameters(2);
+    for (const auto& c : cases) {
+        parameters[0].level.value = c.mode;
+        EXPECT_DOUBLE_EQ(UsittRangeSetC::Convert(sets, parameters, c.in), c.out) << c.what;
+    }
+
+    UsittRangeSetC always;
+    always.maps = {{0, 100, 0.0, 1.0}};
+    EXPECT_DOUBLE_EQ(UsittRangeSetC::Convert({always}, parameters, 50.0), 0.5) << "no conditions: always";
+    EXPECT_DOUBLE_EQ(UsittRangeSetC::Convert({always}, parameters, 150.0), 150.0) << "no row holds the value";
+    UsittRangeSetC elsewhere;
+    elsewhere.conditions = {{5, {{0, 255}}}};
+    elsewhere.maps = always.maps;
+    EXPECT_DOUBLE_EQ(UsittRangeSetC::Convert({elsewhere}, parameters, 50.0), 50.0)
+        << "a condition on a parameter the fixture lacks";
 }
 
 } // namespace
