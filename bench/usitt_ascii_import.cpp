@@ -4,21 +4,44 @@
 // source hands out 512-byte pieces as a file would. Apply only counts what
 // arrived, so the figure is the reader and the plain importer alone.
 // Counter: MB/s of text. Goal: at least 50 MB/s, no allocation per line.
+//
+// Building a plain show: 1000 cues, each a full look over 2000 channels,
+// with 500 patched dimmers, read and built into a show root through the
+// plain Apply (cue looks into moves, the patch, cue list 1 and its
+// tracking). Goal: under 2 s for one import.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "ImportExport/Usitt/IUsittApplyC.h"
 #include "ImportExport/Usitt/UsittAsciiImportReaderC.h"
 #include "ImportExport/Usitt/UsittMemorySourceC.h"
 #include "ImportExport/Usitt/UsittStandardImporterC.h"
+#include "ShowDataObjects/Core/TObjectId.h"
+#include "ShowDataObjects/ShowData.h"
 
 namespace {
 
 constexpr int kCues = 2000;
 constexpr int kChannels = 1200;
 constexpr int kChannelsPerLine = 8;
+
+// One CHAN line of kChannelsPerLine channels from first on; level(channel,
+// k) writes the level text of the k-th.
+template <class LevelT>
+void AppendChanLine(std::string& text, int first, LevelT level)
+{
+    char entry[32];
+    text += "CHAN";
+    for (int k = 0; k < kChannelsPerLine; ++k) {
+        std::snprintf(entry, sizeof entry, " %d@", first + k);
+        text += entry;
+        text += level(first + k, k);
+    }
+    text += "\r\n";
+}
 
 std::string MakeShow()
 {
@@ -36,14 +59,10 @@ std::string MakeShow()
             std::snprintf(line, sizeof line, "PART %d\r\nUP %d.5 %d\r\nDOWN 1:%02d\r\n", part, part, part - 1,
                           part * 7);
             text += line;
-            for (int c = (part - 1) * kChannels / 4 + 1; c <= part * kChannels / 4; c += kChannelsPerLine) {
-                std::string chan = "CHAN";
-                for (int k = 0; k < kChannelsPerLine; ++k) {
-                    std::snprintf(line, sizeof line, " %d@%s%d", c + k, k % 2 != 0 ? "H" : "", (c + k + cue) % 100);
-                    chan += line;
-                }
-                text += chan + "\r\n";
-            }
+            for (int c = (part - 1) * kChannels / 4 + 1; c <= part * kChannels / 4; c += kChannelsPerLine)
+                AppendChanLine(text, c, [cue](int channel, int k) {
+                    return (k % 2 != 0 ? "H" : "") + std::to_string((channel + cue) % 100);
+                });
         }
         std::snprintf(line, sizeof line, "FOLLOWON %d\r\nLINK %d\r\n", cue % 5, cue + 1);
         text += line;
@@ -89,6 +108,70 @@ void BM_ReadPlainShow(benchmark::State& state)
     state.counters["MB"] = static_cast<double>(show.size()) / 1e6;
 }
 BENCHMARK(BM_ReadPlainShow)->Unit(benchmark::kMillisecond);
+
+constexpr int kBuildCues = 1000;
+constexpr int kBuildChannels = 2000;
+constexpr int kBuildDimmers = 500;
+
+std::string MakeBuildShow()
+{
+    std::string text = "IDENT 3:0\r\nSET CHANNELS 2000\r\n";
+    char line[96];
+    for (int d = 1; d <= kBuildDimmers; d += 4) {
+        std::snprintf(line, sizeof line, "PATCH 1 %d %d 100 %d %d 100 %d %d 100 %d %d 100\r\n", d, d, d + 1,
+                      d + 1, d + 2, d + 2, d + 3, d + 3);
+        text += line;
+    }
+    for (int cue = 1; cue <= kBuildCues; ++cue) {
+        std::snprintf(line, sizeof line, "CUE %d\r\nTEXT Cue %d\r\nUP 3\r\nDOWN 5\r\n", cue, cue);
+        text += line;
+        // About a third of the channels move from one cue to the next.
+        for (int c = 1; c <= kBuildChannels; c += kChannelsPerLine)
+            AppendChanLine(text, c, [cue](int channel, int) {
+                return std::to_string((channel * 7 + (cue + channel % 3) / 3 * 13) % 101);
+            });
+    }
+    text += "ENDDATA\r\n";
+    return text;
+}
+
+class BenchShowC : public ShowData {
+public:
+    BenchShowC() : ShowData(nullptr, nullptr, nullptr) {}
+    void Shutdown() override {}
+};
+
+class BuildingApplyC : public IUsittApplyC {
+public:
+    explicit BuildingApplyC(IShowDataC& show) : m_show(show) {}
+    bool Apply(UsittImporterC& importer, IShowDataC*) override { return importer.Apply(m_show); }
+
+private:
+    IShowDataC& m_show;
+};
+
+void BM_BuildPlainShow(benchmark::State& state)
+{
+    const std::string show = MakeBuildShow();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto root = std::make_unique<BenchShowC>();
+        state.ResumeTiming();
+        UsittMemorySourceC source(show.data(), show.size());
+        source.SetPieceSize(512);
+        BuildingApplyC apply(*root);
+        if (!UsittAsciiImportReaderC(&apply).Import(source, nullptr) ||
+            root->FindCue(TObjectId(kBuildCues, 1.0, -1.0), false) == nullptr) {
+            state.SkipWithError("the bench show was not built");
+            return;
+        }
+        state.PauseTiming();
+        root.reset();
+        state.ResumeTiming();
+    }
+    state.counters["MB"] = static_cast<double>(show.size()) / 1e6;
+}
+BENCHMARK(BM_BuildPlainShow)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 } // namespace
 

@@ -6,12 +6,14 @@
 // fatal error; every collected plain object holds channels within 1 to
 // 10000 in ascending order, parts within 0 to 100 and one timing record per
 // part up to its highest; and the value readers, run over every token of
-// every line, stay within their ranges.
+// every line, stay within their ranges. A plain run is then built into a
+// show root of its own, with no fixture library.
 #include "ImportExport/Usitt/IUsittApplyC.h"
 #include "ImportExport/Usitt/UsittAsciiImportReaderC.h"
 #include "ImportExport/Usitt/UsittMemorySourceC.h"
 #include "ImportExport/Usitt/UsittStandardImporterC.h"
 #include "ImportExport/Usitt/UsittTextReaderC.h"
+#include "ShowDataObjects/ShowData.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +35,12 @@ void CheckLevels(const std::vector<UsittLevelEntryC>& levels, int highestPart)
         previous = entry.channel;
     }
 }
+
+class FuzzShowC : public ShowData {
+public:
+    FuzzShowC() : ShowData(nullptr, nullptr, nullptr) {}
+    void Shutdown() override {}
+};
 
 class CheckingApplyC : public IUsittApplyC {
 public:
@@ -66,6 +74,8 @@ public:
             Check(sub.number > 0 && sub.page >= 1);
             CheckLevels(sub.levels, UsittStandardImporterC::PART_MAX);
         }
+        FuzzShowC show;
+        Check(plain->Apply(show));
         return true;
     }
     int calls = 0;

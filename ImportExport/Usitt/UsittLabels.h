@@ -14,7 +14,8 @@ enum ImportTextIndex : int {
     TEXT_SUB = 6,
     TEXT_PAGE = 7,
     TEXT_SUBROUTINE = 8,
-    TEXT_SUBMASTER = 9
+    TEXT_SUBMASTER = 9,
+    TEXT_IMPORTED_FROM = 10
 };
 
 // Whether a label names an object made from a subroutine.

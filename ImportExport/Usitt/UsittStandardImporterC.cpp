@@ -1,14 +1,25 @@
 #include "ImportExport/Usitt/UsittStandardImporterC.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "ImportExport/Usitt/UsittLabels.h"
 #include "ImportExport/Usitt/UsittTextReaderC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
-#include "ShowDataObjects/Objects/GroupC.h"
-#include "ShowDataObjects/Objects/SubMasterC.h"
 #include "ShowDataObjects/Core/IShowDataC.h"
+#include "ShowDataObjects/Core/ParamLevelC.h"
+#include "ShowDataObjects/Core/PartTimingC.h"
+#include "ShowDataObjects/Core/TObjectId.h"
+#include "ShowDataObjects/Cues/CueListC.h"
+#include "ShowDataObjects/Cues/PartListC.h"
+#include "ShowDataObjects/Cues/TargetC.h"
+#include "ShowDataObjects/Cues/TargetPartC.h"
+#include "ShowDataObjects/Cues/TargetRefC.h"
+#include "ShowDataObjects/Cues/TargetRefListC.h"
+#include "ShowDataObjects/Objects/GroupC.h"
+#include "ShowDataObjects/Objects/PresetC.h"
+#include "ShowDataObjects/Objects/SubMasterC.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "ShowDataObjects/Patch/PatchDefC.h"
 
@@ -17,6 +28,21 @@ namespace {
 const UsittImporterC::DialectC PLAIN_DIALECT = {Usitt::MANUFACTURER_NONE, Usitt::CONSOLE_PLAIN,
                                                 Usitt::PLAIN_CHANNEL_MAX, Usitt::PLAIN_DIMMER_MAX,
                                                 /*followsManufacturer*/ false, "plain"};
+
+// Every plain object goes into cue list 1.
+constexpr double CUE_LIST = 1.0;
+constexpr double PART_UNSET = -1.0;
+constexpr int INTENSITY_PARAMETER = 1;
+// A generic dimmer's intensity runs from 0 to 100 % over the read 0 to 255.
+constexpr double DIMMER_PERCENT_FULL = 100.0;
+
+// Up time and delay in every slot of timing, then the down time and delay
+// in the intensity-down slot.
+void SetTiming(PartTimingC& timing, const UsittPartTimingC& part)
+{
+    timing.SetSlot(part.upTime, part.upDelay, /*slot: all*/ 0, /*isDefault*/ false);
+    timing.SetSlot(part.downTime, part.downDelay, PartTimingC::SLOT_INTENSITY_DOWN, /*isDefault*/ false);
+}
 
 // Parts without their own DOWN take their UP and the other way round.
 void Normalise(UsittPartTimingC& part)
@@ -42,10 +68,81 @@ UsittStandardImporterC::UsittStandardImporterC(UsittTextReaderC& reader)
     m_setChannels.reserve(static_cast<std::size_t>(Usitt::PLAIN_CHANNEL_MAX));
 }
 
-bool UsittStandardImporterC::Apply(IShowDataC&)
+bool UsittStandardImporterC::Apply(IShowDataC& show)
 {
-    // The plain show is not built here yet: refuse rather than clear.
-    return false;
+    // The show is a new root of its own: nothing of it needs clearing.
+    m_cues.Freeze();
+    m_groups.Freeze();
+    m_subs.Freeze();
+    ConvertCueStatesToMoves();
+    BuildPatch(show);
+    BuildCues(show);
+    BuildGroups(show);
+    BuildSubmasters(show);
+    return true;
+}
+
+double UsittStandardImporterC::DimmerPercent(int level)
+{
+    return level * DIMMER_PERCENT_FULL / Usitt::LEVEL_FULL;
+}
+
+void UsittStandardImporterC::WriteLevels(const std::vector<UsittLevelEntryC>& levels, ChannelLevelListC& list,
+                                         PartsE parts)
+{
+    for (const UsittLevelEntryC& level : levels) {
+        ParamLevelC* entry = list.FindEntry(level.channel, INTENSITY_PARAMETER, true);
+        if (entry == nullptr)
+            continue;
+        entry->SetLevel(DimmerPercent(level.level));
+        if (parts == PartsE::WITH && level.part > 0)
+            entry->SetPart(level.part);
+    }
+}
+
+void UsittStandardImporterC::BuildCue(IShowDataC& show, const UsittPlainCueC& object)
+{
+    TargetC* cue = show.FindCue(TObjectId(object.number / TENTHS_PER_UNIT, CUE_LIST, PART_UNSET), true);
+    if (cue == nullptr)
+        return;
+    cue->SetBasePartMode(TargetPartC::MODE_NORMAL);
+    cue->SetLabel(object.label.data());
+    if (object.link != 0)
+        cue->SetLink(TObjectId(object.link / TENTHS_PER_UNIT, CUE_LIST, PART_UNSET));
+    if (object.followMs >= 0) {
+        if (TargetRefC* follow = cue->GetReferences().Add()) {
+            follow->SetKind(TargetRefC::KIND_FOLLOW_HANG);
+            follow->SetFlag(false);
+            follow->SetValue(object.followMs);
+        }
+    }
+    const bool withParts = object.parts.size() > 1;
+    if (withParts) {
+        cue->SetPartsEnabled(true);
+        for (std::size_t n = 1; n < object.parts.size(); ++n) {
+            if (TargetPartC* part = cue->GetParts().FindOrCreate(static_cast<double>(n), true))
+                SetTiming(part->GetTiming(), object.parts[n]);
+        }
+    }
+    // Part 0 holds the times of the cue as a whole, widened to its longest
+    // part when it has parts.
+    if (!object.parts.empty())
+        SetTiming(cue->GetPartTiming(PART_UNSET), object.parts[0]);
+    WriteLevels(object.levels, cue->GetLevels(), withParts ? PartsE::WITH : PartsE::WITHOUT);
+}
+
+void UsittStandardImporterC::BuildCues(IShowDataC& show)
+{
+    m_cues.Freeze();
+    for (int i = 0; i < m_cues.GetFrozenCount(); ++i)
+        BuildCue(show, *static_cast<const UsittPlainCueC*>(m_cues.At(i)));
+    CueListC* list = show.FindCueList(CUE_LIST, false);
+    if (list == nullptr)
+        return;
+    char label[2 * Usitt::LABEL_LENGTH];
+    std::snprintf(label, sizeof label, "%s USITT ASCII", Usitt::ImportText(Usitt::TEXT_IMPORTED_FROM));
+    list->SetLabel(label);
+    list->RebuildTrackIndex(nullptr, CueListC::NONE);
 }
 
 void UsittStandardImporterC::ConvertCueStatesToMoves()
@@ -118,7 +215,12 @@ void UsittStandardImporterC::BuildGroups(IShowDataC& show)
     m_groups.Freeze();
     for (int i = 0; i < m_groups.GetFrozenCount(); ++i) {
         const auto* object = static_cast<const UsittPlainGroupC*>(m_groups.At(i));
-        GroupC* group = show.FindGroup(object->number / TENTHS_PER_UNIT, true);
+        const double number = object->number / TENTHS_PER_UNIT;
+        if (PresetC* preset = show.FindPreset(number, true)) {
+            preset->SetLabel(object->label.data());
+            WriteLevels(object->levels, preset->GetLevels(), PartsE::WITHOUT);
+        }
+        GroupC* group = show.FindGroup(number, true);
         if (group == nullptr)
             continue;
         group->SetLabel(object->label.data());
@@ -153,6 +255,7 @@ void UsittStandardImporterC::BuildSubmasters(IShowDataC& show)
         submaster->SetLabel(label);
         submaster->SetUpTime(sub->timing.upTime);
         submaster->SetDownTime(sub->timing.downTime);
+        WriteLevels(sub->levels, submaster->GetLevels(), PartsE::WITHOUT);
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The plain dialect (console code 1, and every console this import does not
 // know): cues, groups and submasters with channel levels and fade times,
-// and the dimmer patch. Building the show from them is not here yet: Apply
-// leaves the show alone and answers false.
+// and the dimmer patch. Apply builds them into a show as cue list 1, a
+// preset and a group per group object, submasters and generic dimmers.
 
 #include <array>
 #include <cstdint>
@@ -11,6 +11,8 @@
 #include "ImportExport/Usitt/UsittImporterC.h"
 #include "ImportExport/Usitt/UsittObjectListC.h"
 #include "ImportExport/Usitt/UsittPlainObjects.h"
+
+class ChannelLevelListC;
 
 class UsittStandardImporterC : public UsittImporterC {
 public:
@@ -29,6 +31,10 @@ public:
 
     explicit UsittStandardImporterC(UsittTextReaderC& reader);
 
+    // Builds the show from what was read, into show (a new, empty root):
+    // the cue looks turned into moves, the patch, cue list 1, the groups
+    // with their presets, and the submasters. A file without objects builds
+    // an empty show. Objects the show cannot make are skipped. Always true.
     bool Apply(IShowDataC& show) override;
     // Turns the cues, each read as a full look (a channel not listed is at
     // 0), into moves against the cue before by number: a cue keeps a channel
@@ -45,12 +51,21 @@ public:
     void BuildPatch(IShowDataC& show);
     // Makes a submaster per submaster object, numbered 1, 2, ... in the
     // order of page, then number: labelled "(Sub 3 Page 1) Front wash",
-    // with the object's up and down times. Levels are not written here.
+    // with the object's up and down times and its levels.
     void BuildSubmasters(IShowDataC& show);
-    // Makes a group per group object, at the object's number, with its
-    // label and a channel record for each channel it gives a level. The
-    // preset of the same number, which takes the levels, is not made here.
+    // Makes a preset and a group per group object, at the object's number,
+    // both with its label: the preset takes the levels, the group a channel
+    // record for each channel given a level. Either is made without the
+    // other when only one can be had.
     void BuildGroups(IShowDataC& show);
+    // Makes a cue in cue list 1 per cue object, in number order, with its
+    // label, link, follow time, part timing and levels (as they stand: run
+    // ConvertCueStatesToMoves first for moves); then labels the list
+    // "Imported from USITT ASCII" and rebuilds its indexes. No cue, no list.
+    void BuildCues(IShowDataC& show);
+    // The level a read level (0 to 255) becomes in a generic dimmer's
+    // intensity, in percent.
+    static double DimmerPercent(int level);
     int HandleObjectKeyword(int id) override;
     int GetCollectedCount() const override;
 
@@ -81,6 +96,11 @@ private:
     void ReadChannels();
     void ReadTiming(bool up);
     std::vector<UsittLevelEntryC> CollectLevels();
+    void BuildCue(IShowDataC& show, const UsittPlainCueC& object);
+    // Writes levels as generic dimmer intensities into list; with parts each
+    // entry keeps the part that set it.
+    enum class PartsE { WITHOUT, WITH };
+    static void WriteLevels(const std::vector<UsittLevelEntryC>& levels, ChannelLevelListC& list, PartsE parts);
 
     UsittObjectListC m_cues;
     UsittObjectListC m_groups;

@@ -11,7 +11,15 @@
 #include "Platform/FakeClockC.h"
 #include "Platform/FakeLocalClockC.h"
 #include "ShowDataObjects/Objects/CommandHistory.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/ParamLevelC.h"
+#include "ShowDataObjects/Core/PartTimingC.h"
+#include "ShowDataObjects/Core/TimingSlotC.h"
 #include "ShowDataObjects/Cues/CueListC.h"
+#include "ShowDataObjects/Cues/TargetC.h"
+#include "ShowDataObjects/Cues/TargetRefC.h"
+#include "ShowDataObjects/Cues/TargetRefListC.h"
+#include "ShowDataObjects/Objects/PresetC.h"
 #include "ShowDataObjects/Objects/GroupC.h"
 #include "ShowDataObjects/Objects/SubMasterC.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
@@ -22,7 +30,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,14 +46,15 @@ std::string ProgramFile(const char* name)
     return Platform::MapDrivePath(Platform::JoinWindowsPath(Platform::ProgramDirectory(), name));
 }
 
-// A right IDENT, then five lines of 70 control characters each: 350 errors
-// 28, and the end of the input.
+// A right IDENT, then five lines of 70 control characters each (350 errors
+// 28, which alone would not refuse the file), then a line too long, which
+// does.
 std::string GarbageFile()
 {
     std::string text = "IDENT 3:0\n";
     for (int line = 0; line < 5; ++line)
         text += std::string(70, '\x01') + "\n";
-    return text;
+    return text + std::string(81, 'x') + "\n";
 }
 
 class LogLinesC : public MessageLog::MessageLogSubscriber {
@@ -155,7 +166,8 @@ TEST_F(UsittShowImportTest, RefusedFilesChangeNothingAndAreLogged)
         {"D:\\noident.asc", "CUE 1\nCHAN 1 50\n", "error 12 at line 2"},
         {"D:\\version.asc", "IDENT 3.0\nCUE 1\n", "error 11 at line 1"},
         {"D:\\long.asc", "IDENT 3:0\n" + std::string(81, 'x') + "\n", "error 10 at line 1"},
-        {"D:\\plain.asc", "IDENT 3:0\nCUE 1\nCHAN 1 50\nENDDATA\n", "error 0 at line 4"},
+        // A good plain file but for its last line, one character too long.
+        {"D:\\plain.asc", "IDENT 3:0\nCUE 1\nCHAN 1 50\n" + std::string(81, 'x') + "\n", "error 10 at line 3"},
         {"D:\\garbage.asc", GarbageFile(), "151 more errors"},
         {"D:\\solmaris.asc", "IDENT 3:0\nMANUFACTUR HALVERN\nCONSOLE SOLMARIS\nCUE 1\n", "error 12 at line 4"},
     };
@@ -211,6 +223,137 @@ TEST_F(UsittShowImportTest, BuiltShowReplacesTheLiveOneInOneStep)
     EXPECT_EQ(m_document->GetPatch()->Count(), 1u);
     EXPECT_FALSE(m_document->IsLoadPending());
     EXPECT_NE(TempVekRoot::ReadFile(ProgramFile("showlog.log")), journal) << "the working files take the new show";
+}
+
+// Intensity levels by channel, to a hundredth of a percent; levels at 0
+// left out when withZero is not set.
+using Intensities = std::map<int, double>;
+
+Intensities IntensitiesOf(const ChannelLevelListC& levels, bool withZero)
+{
+    Intensities out;
+    for (const ParamLevelC* entry = levels.FirstEntry(); entry != nullptr; entry = levels.NextEntry(entry)) {
+        if (entry->GetParamNumber() != 1 || (!withZero && entry->GetStoredLevel() == 0.0))
+            continue;
+        out[entry->GetChannel()] = std::round(entry->GetStoredLevel() * 100.0) / 100.0;
+    }
+    return out;
+}
+
+TEST_F(UsittShowImportTest, PlainFileBuildsItsCuesGroupsSubmastersAndPatch)
+{
+    // Cues read out of order, as full looks; parts, link, follow, both
+    // patch forms (a channel on two dimmers, channels with levels and no
+    // dimmer), a group and submasters on two pages.
+    TempVekRoot::WriteFile(m_root.Mapped("D:\\show.asc"),
+                           "IDENT 3:0\nPATCH 1 1 1 100 2 2 100 5 10 100 5 11 100\n"
+                           "CUE 5\nTEXT Close\nCHAN 1 100\n"
+                           "CUE 1\nTEXT Open\nUP 3 1\nDOWN 4 2\nCHAN 1 50 2 100\n"
+                           "CUE 2\nLINK 1\nFOLLOWON 10\nCHAN 1 50\n"
+                           "CUE 3\nPART 1\nCHAN 3 100\nUP 2\nPART 2\nCHAN 4 50\nUP 6 1\n"
+                           "GROUP 2.5\nTEXT Warm\nCHAN 1 100 7 50\n"
+                           "SUB 5 2\nTEXT Blue\nUP 3\nDOWN 4\nCHAN 2 50\nSUB 3\nTEXT Front\nSUB 7\nENDDATA\n");
+    ASSERT_EQ(Open("D:\\show.asc"), 0);
+    Pass();
+
+    EXPECT_EQ(m_document->FindGroup(1.0, false), nullptr) << "the show before is gone";
+    CueListC* list = m_document->FindCueList(1.0, false);
+    ASSERT_NE(list, nullptr);
+    EXPECT_STREQ(list->GetLabel(), "Imported from USITT ASCII");
+
+    // Each cue holds its moves; the list's tracking gives back each look.
+    const struct {
+        double cue;
+        Intensities moves;
+        Intensities look;
+    } cues[] = {
+        {1.0, {{1, 50.2}, {2, 100.0}}, {{1, 50.2}, {2, 100.0}}},
+        {2.0, {{2, 0.0}}, {{1, 50.2}}},
+        {3.0, {{1, 0.0}, {3, 100.0}, {4, 50.2}}, {{3, 100.0}, {4, 50.2}}},
+        {5.0, {{1, 100.0}, {3, 0.0}, {4, 0.0}}, {{1, 100.0}}},
+    };
+    for (const auto& c : cues) {
+        TargetC* cue = list->FindTarget(c.cue, false, CueListC::NONE);
+        ASSERT_NE(cue, nullptr) << c.cue;
+        EXPECT_EQ(IntensitiesOf(cue->GetLevels(), true), c.moves) << c.cue;
+        ChannelLevelListC look(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
+        list->ComputeLevelsAt(c.cue, look, true, false, false, CueListC::NONE);
+        EXPECT_EQ(IntensitiesOf(look, false), c.look) << c.cue;
+    }
+    EXPECT_EQ(list->FindTarget(4.0, false, CueListC::NONE), nullptr);
+
+    TargetC* open = list->FindTarget(1.0, false, CueListC::NONE);
+    EXPECT_STREQ(open->GetLabel(), "Open");
+    EXPECT_FALSE(open->ArePartsEnabled()) << "one part record is no parts";
+    PartTimingC& timing = open->GetPartTiming(-1.0);
+    EXPECT_EQ(timing.GetSlot(PartTimingC::SLOT_INTENSITY_UP)->GetTime(), 3000);
+    EXPECT_EQ(timing.GetSlot(PartTimingC::SLOT_INTENSITY_UP)->GetDelay(), 1000);
+    EXPECT_EQ(timing.GetSlot(PartTimingC::SLOT_COLOUR)->GetTime(), 3000);
+    EXPECT_EQ(timing.GetSlot(PartTimingC::SLOT_INTENSITY_DOWN)->GetTime(), 4000);
+    EXPECT_EQ(timing.GetSlot(PartTimingC::SLOT_INTENSITY_DOWN)->GetDelay(), 2000);
+
+    TargetC* second = list->FindTarget(2.0, false, CueListC::NONE);
+    EXPECT_DOUBLE_EQ(second->GetLink().number, 1.0);
+    EXPECT_DOUBLE_EQ(second->GetLink().list, 1.0);
+    const TargetRefC* follow = second->GetReferences().First();
+    ASSERT_NE(follow, nullptr);
+    EXPECT_EQ(follow->GetKind(), TargetRefC::KIND_FOLLOW_HANG);
+    EXPECT_FALSE(follow->GetFlag());
+    EXPECT_EQ(follow->GetValue(), 10000);
+    EXPECT_TRUE(list->FindTarget(5.0, false, CueListC::NONE)->GetLink().number < 0.0) << "no LINK, no link";
+
+    TargetC* parted = list->FindTarget(3.0, false, CueListC::NONE);
+    ASSERT_TRUE(parted->ArePartsEnabled());
+    EXPECT_EQ(parted->GetPartTiming(2.0).GetSlot(PartTimingC::SLOT_INTENSITY_UP)->GetTime(), 6000);
+    EXPECT_EQ(parted->GetPartTiming(2.0).GetSlot(PartTimingC::SLOT_INTENSITY_UP)->GetDelay(), 1000);
+    EXPECT_DOUBLE_EQ(parted->GetLevels().FindEntry(3, 1, false)->GetPart(), 1.0);
+    EXPECT_DOUBLE_EQ(parted->GetLevels().FindEntry(4, 1, false)->GetPart(), 2.0);
+
+    // The group object becomes a preset with its levels and a group.
+    const PresetC* preset = m_document->FindPreset(2.5, false);
+    ASSERT_NE(preset, nullptr);
+    EXPECT_STREQ(preset->GetLabel(), "Warm");
+    EXPECT_EQ(IntensitiesOf(preset->GetLevels(), true), (Intensities{{1, 100.0}, {7, 50.2}}));
+    const GroupC* group = m_document->FindGroup(2.5, false);
+    ASSERT_NE(group, nullptr);
+    EXPECT_STREQ(group->GetLabel(), "Warm");
+    EXPECT_NE(group->GetChannels().FindChannel(7), nullptr);
+
+    const struct {
+        double number;
+        const char* label;
+        Intensities levels;
+    } subs[] = {
+        {1.0, "(Sub 3 Page 1) Front", {}},
+        {2.0, "(Sub 7 Page 1) ", {}},
+        {3.0, "(Sub 5 Page 2) Blue", {{2, 50.2}}},
+    };
+    for (const auto& e : subs) {
+        const SubMasterC* sub = m_document->FindSubMaster(e.number, false);
+        ASSERT_NE(sub, nullptr) << e.number;
+        EXPECT_STREQ(sub->GetLabel(), e.label);
+        EXPECT_EQ(IntensitiesOf(sub->GetLevels(), true), e.levels) << e.label;
+    }
+    EXPECT_EQ(m_document->FindSubMaster(3.0, false)->GetUpTime(), 3000);
+
+    // Patched channels at their dimmers, channel 5 at both; the channels
+    // with levels and no dimmer unpatched.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> patch;
+    for (const auto& entry : m_document->GetPatch()->ByChannel())
+        patch.emplace_back(entry.first, entry.second->GetAddress());
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> expected = {
+        {1, 1}, {2, 2}, {3, 0}, {4, 0}, {5, 10}, {5, 11}, {7, 0}};
+    EXPECT_EQ(patch, expected);
+}
+
+TEST_F(UsittShowImportTest, FileWithoutObjectsLeavesAnEmptyShow)
+{
+    TempVekRoot::WriteFile(m_root.Mapped("D:\\empty.asc"), "IDENT 3:0\nENDDATA\n");
+    ASSERT_EQ(Open("D:\\empty.asc"), 0);
+    Pass();
+    EXPECT_EQ(m_document->FindGroup(1.0, false), nullptr);
+    EXPECT_EQ(m_document->FindCueList(1.0, false), nullptr) << "no cue, no cue list";
+    EXPECT_EQ(m_document->GetPatch()->Count(), 0u);
 }
 
 } // namespace
