@@ -5,7 +5,7 @@
 // the full redraw with the wheel built and to the one from the cached wheel.
 #include "Controls/QColorPickerHSControl.h"
 
-#include <QApplication>
+#include "bench/QtBenchMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -105,10 +105,5 @@ BENCHMARK(BM_IncrementalSpeedup)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }
