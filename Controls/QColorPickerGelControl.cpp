@@ -49,7 +49,7 @@ SoftSelectButtonC* QColorPickerGelControl::Button(int row, int column) const
     if (row < 0 || row >= m_rows || column < 0 || column >= m_columns) {
         return nullptr;
     }
-    return m_buttons[static_cast<std::size_t>(row * m_columns + column)];
+    return m_buttons[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(column)];
 }
 
 // Counted afresh each time: the library may have been reloaded.

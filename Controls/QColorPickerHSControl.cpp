@@ -168,21 +168,24 @@ void QColorPickerHSControl::BuildWheel(QPixmap& target) const
         return;
     }
     const int step = RingStep(radius);
-    const QPointF apex(m_square.left() + (size - 1) / 2, m_square.top() + (m_square.height() - 1) / 2);
+    // The wedges meet on a whole pixel, as the rings' insets are whole.
+    const int apexX = m_square.left() + (size - 1) / 2;
+    const int apexY = m_square.top() + (m_square.height() - 1) / 2;
+    const QPointF apex(apexX, apexY);
     std::array<int, kWedges> hues{};
     for (int i = 0; i < kWedges; ++i) {
         hues[static_cast<std::size_t>(i)] = WedgeHue(i);
     }
     for (int inset = 0; inset < radius; inset += step) {
-        const double ring = (size - 2 * inset) / 2;
+        const int ring = (size - 2 * inset) / 2;
         const QPointF centre(m_square.left() + inset + ring, m_square.top() + inset + ring);
         const int ringSaturation = (kFull * radius - kFull * inset) / radius;
         for (int i = 0; i < kWedges; ++i) {
             const double from = i * kDegreesToRadians;
             const double to = i == kWedges - 1 ? kFullTurn : (i + kWedgeSpan) * kDegreesToRadians;
             QPainterPath wedge(apex);
-            wedge.lineTo(centre - ring * QPointF(std::cos(from), std::sin(from)));
-            wedge.lineTo(centre - ring * QPointF(std::cos(to), std::sin(to)));
+            wedge.lineTo(centre - double(ring) * QPointF(std::cos(from), std::sin(from)));
+            wedge.lineTo(centre - double(ring) * QPointF(std::cos(to), std::sin(to)));
             wedge.closeSubpath();
             painter.fillPath(wedge, QColor::fromHsv(hues[static_cast<std::size_t>(i)], ringSaturation, kFull));
         }
