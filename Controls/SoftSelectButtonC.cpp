@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QMouseEvent>
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <array>
@@ -287,10 +288,15 @@ void SoftSelectButtonC::PaintStandard(QPainter& painter)
         painter.setPen(m_textColour);
         painter.setBackgroundMode(Qt::TransparentMode);
         painter.setFont(ArialFont(9));
-        painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, m_upperText);
+        // One-line texts wider than the face end in an ellipsis rather
+        // than losing both ends.
+        const QFontMetrics metrics = painter.fontMetrics();
+        painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+                         metrics.elidedText(m_upperText, Qt::ElideRight, textRect.width()));
         painter.drawText(textRect, Qt::AlignCenter | (m_wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine),
                          m_mainText);
-        painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine, m_bottomText);
+        painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine,
+                         metrics.elidedText(m_bottomText, Qt::ElideRight, textRect.width()));
     }
     if (!m_cornerText.isEmpty()) {
         const QRect cornerRect = m_textsShown                             ? textRect

@@ -51,6 +51,8 @@ public:
     void StoreTextsShown(bool shown) { m_textsShown = shown; }
 
     QString Text() const { return m_mainText; }
+    QString BottomText() const { return m_bottomText; }
+    QColor FaceColor() const { return m_faceColour; }
     bool IsPressedLook() const { return m_pressedLook; }
     bool AreTextsShown() const { return m_textsShown; }
     bool IsIconShown() const { return m_iconShown; }

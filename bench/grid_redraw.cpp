@@ -3,7 +3,7 @@
 // redraw of 50 dirty cells under 2 ms, with nothing dirty under 0.5 ms.
 #include "Controls/QGridControl.h"
 
-#include <QApplication>
+#include "bench/QtBenchMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -74,10 +74,5 @@ BENCHMARK(BM_IncrementalNothingDirty)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }

@@ -639,8 +639,34 @@ QImage DrawBrowserImage(const SkinImageEntryC& entry)
     return DrawBrowserBorder(file, entry);
 }
 
+// The colour wheel's marker: a white ring with a black rim on either side,
+// so that it reads on any hue and on the dimmed wheel; drawn pixel by pixel
+// on the magenta the wheel makes transparent.
+QImage DrawWheelMarker(const SkinImageEntryC& entry)
+{
+    QImage image(entry.width, entry.height, QImage::Format_ARGB32);
+    image.fill(QColor(255, 0, 255));
+    const double centre = (entry.width - 1) / 2.0;
+    for (int y = 0; y < entry.height; ++y) {
+        for (int x = 0; x < entry.width; ++x) {
+            const double r = std::hypot(x - centre, y - centre);
+            if (r >= 1.5 && r < 2.5) {
+                image.setPixelColor(x, y, QColor(0, 0, 0));
+            } else if (r >= 2.5 && r < 3.5) {
+                image.setPixelColor(x, y, QColor(255, 255, 255));
+            } else if (r >= 3.5 && r < 4.6) {
+                image.setPixelColor(x, y, QColor(0, 0, 0));
+            }
+        }
+    }
+    return image;
+}
+
 QImage DrawImage(const SkinImageEntryC& entry)
 {
+    if (entry.path == "colorpickercontrol/circle.png") {
+        return DrawWheelMarker(entry);
+    }
     if (entry.path.starts_with("playbackcontrol/")) {
         return DrawPlaybackImage(entry);
     }
