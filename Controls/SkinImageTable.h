@@ -19,7 +19,7 @@ struct SkinImageEntryC {
     bool magentaMask; // pixels of RGB 255, 0, 255 are transparent
 };
 
-inline constexpr std::array<SkinImageEntryC, 76> kSkinImages = {{
+inline constexpr std::array<SkinImageEntryC, 77> kSkinImages = {{
     {"gridspreadsheet/header.png", 24, 20, 1, 4, 4, 4, 4, false},    // column header cell
     {"scrollbarcontrol/sb_vert0.png", 8, 4, 2, 1, 1, 1, 1, false},   // first button face
     {"scrollbarcontrol/sb_vert1.png", 8, 4, 2, 1, 1, 1, 1, false},   // second button face
@@ -114,4 +114,6 @@ inline constexpr std::array<SkinImageEntryC, 76> kSkinImages = {{
     {"browsercontrol/br_frmright.png", 8, 8, 2, 0, 0, 0, 0, false},
     {"browsercontrol/br_frmitem.png", 48, 18, 2, 0, 0, 0, 0, false},
     {"browsercontrol/br_buttons.png", 140, 18, 7, 0, 0, 0, 0, true},
+    // The dark rounded frame around the macro editor's text.
+    {"gridcuelist/frame.png", 48, 28, 1, 21, 21, 11, 11, false},
 }};
