@@ -289,6 +289,15 @@ TEST_F(MacroEditor, Gallery)
     const QRect cell = shown.CursorRect().translated(shown.pos());
     EXPECT_EQ(shot.pixelColor(cell.center()), QColor(160, 160, 160));
     EXPECT_EQ(shot.pixelColor(shown.pos() + QPoint(12, 12)), QColor(Qt::black));
+    // The cell covers only the token's leading blank: without the cursor
+    // nothing of the text shows where it stood.
+    shown.SetCursorEnabled(false);
+    const QImage plain = window.grab().toImage();
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            ASSERT_EQ(plain.pixelColor(x, y), QColor(Qt::black)) << x << "," << y;
+        }
+    }
 }
 
 } // namespace
