@@ -117,4 +117,6 @@ inline constexpr std::array<SkinImageEntryC, 77> kSkinImages = {{
     // The colour wheel's channel marker: a small ring on a magenta ground,
     // its centre 4 pixels right of and below its top-left corner.
     {"colorpickercontrol/circle.png", 9, 9, 1, 0, 0, 0, 0, true},
+    // The dark rounded frame around the macro editor's text.
+    {"gridcuelist/frame.png", 48, 28, 1, 21, 21, 11, 11, false},
 }};

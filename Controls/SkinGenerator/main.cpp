@@ -662,10 +662,36 @@ QImage DrawWheelMarker(const SkinImageEntryC& entry)
     return image;
 }
 
+// A rounded frame on a transparent ground: a hairline edge, a dark band
+// and a black inner edge where the text area starts.
+QImage DrawEditorFrame(const SkinImageEntryC& entry)
+{
+    QImage image(entry.width, entry.height, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF outer(0.5, 0.5, entry.width - 1.0, entry.height - 1.0);
+    QPainterPath path;
+    path.addRoundedRect(outer, kRadius, kRadius);
+    QLinearGradient band(0, 0, 0, entry.height);
+    band.setColorAt(0.0, QColor(40, 46, 60));
+    band.setColorAt(1.0, kGround);
+    p.fillPath(path, band);
+    p.setPen(QPen(kFrame, 1.0));
+    p.drawPath(path);
+    p.setPen(QPen(QColor(4, 6, 10), 1.0));
+    p.drawRect(QRectF(entry.left - 11.5, entry.top - 1.5, entry.width - entry.left - entry.right + 22.0,
+                      entry.height - entry.top - entry.bottom + 2.0));
+    return image;
+}
+
 QImage DrawImage(const SkinImageEntryC& entry)
 {
     if (entry.path == "colorpickercontrol/circle.png") {
         return DrawWheelMarker(entry);
+    }
+    if (entry.path == "gridcuelist/frame.png") {
+        return DrawEditorFrame(entry);
     }
     if (entry.path.starts_with("playbackcontrol/")) {
         return DrawPlaybackImage(entry);
