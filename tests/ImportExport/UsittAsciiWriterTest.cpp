@@ -1,9 +1,12 @@
 #include "FullShow.h"
 
 #include "ImportExport/Reports/ShowReportC.h"
+#include "ImportExport/Usitt/IUsittApplyC.h"
 #include "ImportExport/Usitt/UsittAsciiExport.h"
+#include "ImportExport/Usitt/UsittAsciiImportReaderC.h"
 #include "ImportExport/Usitt/UsittAsciiOutputC.h"
 #include "ImportExport/Usitt/UsittAsciiWriterC.h"
+#include "ImportExport/Usitt/UsittMemorySourceC.h"
 #include "Platform/DrivePath.h"
 #include "Platform/RecordingFileSystemC.h"
 #include "Support/TempVekRoot.h"
@@ -161,6 +164,34 @@ TEST(UsittAsciiWriter, FixtureRecords)
     // A type outside the library: personality 0 and no "$$Pers".
     EXPECT_EQ(After(lines, "$Patch 32 ", 2)[1], " ");
     EXPECT_EQ(After(lines, "$Patch 32 ", 1)[0].rfind("$Patch 32 0 ", 0), 0u);
+}
+
+class TakeEverythingC : public IUsittApplyC {
+public:
+    bool Apply(UsittImporterC&, IShowDataC*) override { return true; }
+};
+
+TEST(UsittAsciiWriter, AnotherConsoleReadsTheFileWithoutFaults)
+{
+    ShowUnderTestC show;
+    FullShow::BuildShow(show);
+    PatchDefC* entry = ShowDataTest::Patch(show, 40, FullShow::FIXTURE, 200, 202);
+    entry->SetLabel("Label! with\r\nbreaks");
+    std::string text;
+    for (const std::string& line : Export(show))
+        text += line + "\r\n";
+    UsittMemorySourceC source(text);
+    TakeEverythingC apply;
+    UsittAsciiImportReaderC reader(&apply);
+    EXPECT_TRUE(reader.Import(source, nullptr));
+    std::vector<int> faults;
+    for (const UsittMemorySourceC::ErrorC& error : source.GetErrors())
+        if (error.code == Usitt::ERROR_LINE_TOO_LONG || error.code == Usitt::ERROR_SECONDARY ||
+            error.code == Usitt::ERROR_NUMBER || error.code == Usitt::ERROR_DECIMAL_LEVEL)
+            faults.push_back(error.code);
+    EXPECT_EQ(faults, std::vector<int>{});
+    ASSERT_FALSE(source.GetErrors().empty());
+    EXPECT_EQ(source.GetErrors().back().code, Usitt::ERROR_END_OF_DATA);
 }
 
 TEST(UsittAsciiWriter, FileEndsLinesInCrLfAndAFailedExportKeepsTheTarget)
