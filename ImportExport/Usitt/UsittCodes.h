@@ -96,6 +96,11 @@ constexpr int PLAIN_DIMMER_MAX = 32767;
 constexpr int QUINTAROS_CHANNEL_MAX = 4608;
 constexpr int QUINTAROS_DIMMER_MAX = 8192;
 
+// Time codes "hh:mm:ss:ff", read and written at 30 frames a second.
+constexpr int MINUTES_PER_HOUR = 60;
+constexpr int SECONDS_PER_MINUTE = 60;
+constexpr int FRAMES_PER_SECOND = 30;
+
 // Levels.
 constexpr int LEVEL_FULL = 255;
 constexpr int PERCENT_FULL = 100;

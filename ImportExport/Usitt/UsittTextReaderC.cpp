@@ -21,9 +21,9 @@ constexpr int RAW_HEX_LEVEL_LENGTH = 3;     // "H" and one or two digits: taken 
 constexpr int SHIFTED_HEX_LEVEL_LENGTH = 5; // "H" and three or four digits: the high byte
 constexpr int HEX_LEVEL_SHIFT = 8;
 constexpr int HOURS_PER_DAY = 24;
-constexpr int MINUTES_PER_HOUR = 60;
-constexpr int SECONDS_PER_MINUTE = 60;
-constexpr int FRAMES_PER_SECOND = 30;
+using Usitt::FRAMES_PER_SECOND;
+using Usitt::MINUTES_PER_HOUR;
+using Usitt::SECONDS_PER_MINUTE;
 constexpr int MS_PER_SECOND = 1000;
 constexpr int MS_PER_TENTH = 100;
 constexpr int TIME_GROUPS = 3;
