@@ -170,7 +170,7 @@ std::uint64_t TambFile::GetBytesLeft()
     return size - m_file.GetPosition();
 }
 
-bool TambFile::HasBytesLeftAtLeast(std::uint64_t n)
+bool TambFile::HasBytesLeft(std::uint64_t n)
 {
     if (m_FileMode == FILE_MODE_MEMORY)
         return m_memory.Remaining() >= n;
@@ -516,13 +516,6 @@ bool TambFile::GetFromFile(void* data, std::uint32_t n)
 bool TambFile::ReadCount(std::int32_t& count)
 {
     return Get(&count, sizeof count);
-}
-
-bool TambFile::HasBytesLeft(std::uint32_t n)
-{
-    if (m_FileMode == FILE_MODE_MEMORY)
-        return m_memory.Remaining() >= n;
-    return m_file.HasAtLeast(n);
 }
 
 bool TambFile::ReadChars(char* destination, std::uint32_t n)

@@ -137,7 +137,7 @@ public:
     // True when at least n bytes lie between the position and the end of the
     // data; unlike GetBytesLeft it asks the file only when the read window
     // cannot tell (a loader checks a count per record).
-    bool HasBytesLeftAtLeast(std::uint64_t n);
+    bool HasBytesLeft(std::uint64_t n);
 
     // True once a load met bad data or a store could not be written; stays
     // set until ClearError or the next open.
@@ -286,7 +286,6 @@ private:
     void FailWrite();
     bool Get(void* data, std::uint32_t n);
     bool ReadCount(std::int32_t& count);
-    bool HasBytesLeft(std::uint32_t n);
     bool ReadChars(char* destination, std::uint32_t n);
     void SkipBytes(std::uint32_t n);
     void SkipToEndOfData();

@@ -15,7 +15,7 @@ bool ArchiveCountFits(TambFile& archive, std::int64_t count, std::uint64_t minBy
         // The bytes the items need at least; a product too large for 64 bits
         // is more than any archive holds.
         if (items <= std::numeric_limits<std::uint64_t>::max() / minBytesEach
-            && archive.HasBytesLeftAtLeast(items * minBytesEach))
+            && archive.HasBytesLeft(items * minBytesEach))
             return true;
     }
     archive.StopAtBadData(what);
