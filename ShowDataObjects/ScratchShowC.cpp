@@ -2,6 +2,8 @@
 
 #include "ShowDataObjects/Cues/CueListC.h"
 #include "ShowDataObjects/Cues/CueListsC.h"
+#include "ShowDataObjects/Objects/EffectC.h"
+#include "ShowDataObjects/Objects/EffectListC.h"
 #include "ShowDataObjects/Objects/GroupC.h"
 #include "ShowDataObjects/Objects/GroupListC.h"
 #include "ShowDataObjects/Objects/PresetC.h"
@@ -56,6 +58,15 @@ void ScratchShowC::ReplaceShow(IShowDataC& live)
         CopyElements(*GetPresetList(), *presets);
     if (SubMasterListC* subs = live.GetSubMasterList())
         CopyElements(*GetSubMasterList(), *subs);
+    // Effects with their steps and step levels; the templates every new
+    // list holds are the same on both sides.
+    if (EffectListC* effects = live.GetEffectList()) {
+        for (const auto& entry : GetEffectList()->Objects()) {
+            EffectC* target = effects->FindOrCreate(entry.first, true, nullptr, true);
+            if (target != nullptr)
+                target->CopyFrom(*static_cast<const EffectC*>(entry.second), /*withLevels*/ true);
+        }
+    }
     if (PatchCollectionC* patch = live.GetPatch()) {
         for (const auto& entry : GetPatch()->ByChannel())
             patch->AddEntry(*entry.second);

@@ -6,11 +6,14 @@
 // fatal error; every collected plain object holds channels within 1 to
 // 10000 in ascending order, parts within 0 to 100 and one timing record per
 // part up to its highest; and the value readers, run over every token of
-// every line, stay within their ranges. A plain run is then built into a
-// show root of its own, with no fixture library.
+// every line, stay within their ranges. A Solmaris run holds levels sorted
+// by channel and attribute, channels within 1 to 10000, attributes within 0
+// to 255, parts within 0 to 12 and pages within 1 to 6. A plain or Solmaris
+// run is then built into a show root of its own, with no fixture library.
 #include "ImportExport/Usitt/IUsittApplyC.h"
 #include "ImportExport/Usitt/UsittAsciiImportReaderC.h"
 #include "ImportExport/Usitt/UsittMemorySourceC.h"
+#include "ImportExport/Usitt/UsittSolmarisImporterC.h"
 #include "ImportExport/Usitt/UsittStandardImporterC.h"
 #include "ImportExport/Usitt/UsittTextReaderC.h"
 #include "ShowDataObjects/ShowData.h"
@@ -36,6 +39,21 @@ void CheckLevels(const std::vector<UsittLevelEntryC>& levels, int highestPart)
     }
 }
 
+void CheckSolmarisLevels(const UsittSolmarisLevelsC& levels, int highestPart)
+{
+    const UsittSolmarisLevelC* previous = nullptr;
+    for (const UsittSolmarisLevelC& entry : levels.Entries()) {
+        Check(entry.channel >= 1 && entry.channel <= Usitt::PLAIN_CHANNEL_MAX);
+        Check(entry.attribute >= 0 && entry.attribute < UsittSolmarisImporterC::ATTRIBUTE_LIMIT);
+        Check(entry.part >= 0 && entry.part <= highestPart);
+        Check(entry.reference || (entry.value >= 0 && entry.value <= Usitt::LEVEL_FULL));
+        if (previous != nullptr)
+            Check(previous->channel < entry.channel ||
+                  (previous->channel == entry.channel && previous->attribute < entry.attribute));
+        previous = &entry;
+    }
+}
+
 class FuzzShowC : public ShowData {
 public:
     FuzzShowC() : ShowData(nullptr, nullptr, nullptr) {}
@@ -47,6 +65,8 @@ public:
     bool Apply(UsittImporterC& importer, IShowDataC*) override
     {
         ++calls;
+        if (auto* solmaris = dynamic_cast<UsittSolmarisImporterC*>(&importer))
+            return CheckSolmaris(*solmaris);
         auto* plain = dynamic_cast<UsittStandardImporterC*>(&importer);
         if (plain == nullptr)
             return true;
@@ -79,6 +99,38 @@ public:
         return true;
     }
     int calls = 0;
+
+private:
+    static bool CheckSolmaris(UsittSolmarisImporterC& solmaris)
+    {
+        solmaris.GetCues().Freeze();
+        for (int i = 0; auto* object = solmaris.GetCues().At(i); ++i) {
+            const auto& cue = *static_cast<UsittSolmarisCueC*>(object);
+            Check(cue.number > 0 && !cue.parts.empty());
+            for (const UsittSolmarisPartC& part : cue.parts)
+                Check(part.number >= 0 && part.number <= UsittSolmarisCueC::PART_LAST && part.times.upTime >= 0 &&
+                      part.times.downTime >= 0);
+            CheckSolmarisLevels(cue.levels, UsittSolmarisCueC::PART_LAST);
+        }
+        solmaris.GetGroups().Freeze();
+        for (int i = 0; auto* object = solmaris.GetGroups().At(i); ++i)
+            CheckSolmarisLevels(static_cast<UsittSolmarisGroupC*>(object)->levels, 0);
+        for (int page = 1; page <= UsittSolmarisImporterC::PAGE_COUNT; ++page) {
+            solmaris.GetSubs(page).Freeze();
+            for (int i = 0; auto* object = solmaris.GetSubs(page).At(i); ++i) {
+                const auto& sub = *static_cast<UsittSolmarisSubC*>(object);
+                Check(sub.page == page);
+                CheckSolmarisLevels(sub.levels, 0);
+            }
+        }
+        solmaris.GetEffects().Freeze();
+        for (int i = 0; auto* object = solmaris.GetEffects().At(i); ++i)
+            for (const auto& step : static_cast<UsittSolmarisEffectC*>(object)->steps)
+                CheckSolmarisLevels(step->levels, 0);
+        FuzzShowC show;
+        Check(solmaris.Apply(show));
+        return true;
+    }
 };
 
 void WalkValues(const char* data, std::size_t size, int pieceSize)
@@ -152,7 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (imported)
         Check(reader.GetTextReader().SawIdent());
 
-    // The importers' own Apply builds nothing yet and refuses.
+    // Without a show to build into, nothing is imported.
     UsittMemorySourceC again(text, length);
     Check(!UsittAsciiImportReaderC().Import(again, nullptr));
 

@@ -10,6 +10,8 @@ namespace Usitt {
 enum ImportTextIndex : int {
     TEXT_EFFECT = 1,
     TEXT_STEP = 2,
+    TEXT_LO = 3,
+    TEXT_HI = 4,
     TEXT_CUE = 5,
     TEXT_SUB = 6,
     TEXT_PAGE = 7,

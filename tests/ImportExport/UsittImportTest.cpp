@@ -261,7 +261,7 @@ TEST(UsittImport, OnlyAGoodRunReachesApply)
     EXPECT_FALSE(UsittAsciiImportReaderC(&apply).Import(unreadable, nullptr));
     EXPECT_EQ(apply.calls, 0);
 
-    // The dialects build no show yet: a good file is refused by their Apply.
+    // Without a show to build into, nothing is imported.
     for (const char* body : {"CUE 1\n", "MANUFACTUR HALVERN\nCONSOLE SOLMARIS\n"}) {
         UsittMemorySourceC source("IDENT 3:0\n" + std::string(body));
         EXPECT_FALSE(UsittAsciiImportReaderC().Import(source, nullptr)) << body;
@@ -314,7 +314,7 @@ TEST(UsittImport, DialectSkeletons)
     text.SetConsoleCode(Usitt::CONSOLE_SOLMARIS);
     EXPECT_EQ(solmaris.Run(), Usitt::CONSOLE_DONE);
     EXPECT_STREQ(solmaris.GetTitle(), "The Tempest, act 1 ");
-    EXPECT_EQ(source.GetErrors(), (std::vector<ErrorC>{{12, 7}})) << "the skipped effect takes its lines silently";
+    EXPECT_EQ(source.GetErrors(), (std::vector<ErrorC>{{15, 7}, {12, 7}})) << "an effect step takes no CHAN";
 
     UsittMemorySourceC limits(std::string("SET CHANNELS 4609\nSET CHANNELS 4608\nSET DIMMERS 8193\n"));
     text.Reset(&limits);

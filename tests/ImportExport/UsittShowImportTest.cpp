@@ -19,6 +19,7 @@
 #include "ShowDataObjects/Cues/TargetC.h"
 #include "ShowDataObjects/Cues/TargetRefC.h"
 #include "ShowDataObjects/Cues/TargetRefListC.h"
+#include "ShowDataObjects/Objects/EffectC.h"
 #include "ShowDataObjects/Objects/PresetC.h"
 #include "ShowDataObjects/Objects/GroupC.h"
 #include "ShowDataObjects/Objects/SubMasterC.h"
@@ -169,7 +170,9 @@ TEST_F(UsittShowImportTest, RefusedFilesChangeNothingAndAreLogged)
         // A good plain file but for its last line, one character too long.
         {"D:\\plain.asc", "IDENT 3:0\nCUE 1\nCHAN 1 50\n" + std::string(81, 'x') + "\n", "error 10 at line 3"},
         {"D:\\garbage.asc", GarbageFile(), "151 more errors"},
-        {"D:\\solmaris.asc", "IDENT 3:0\nMANUFACTUR HALVERN\nCONSOLE SOLMARIS\nCUE 1\n", "error 12 at line 4"},
+        {"D:\\solmaris.asc",
+         "IDENT 3:0\nMANUFACTUR HALVERN\nCONSOLE SOLMARIS\nCUE 1\nCHAN 1@50\n$EFFECT 1\n" + std::string(81, 'x') + "\n",
+         "error 10 at line 6"},
     };
     for (const auto& c : cases) {
         if (!c.text.empty())
@@ -344,6 +347,27 @@ TEST_F(UsittShowImportTest, PlainFileBuildsItsCuesGroupsSubmastersAndPatch)
     const std::vector<std::pair<std::uint32_t, std::uint32_t>> expected = {
         {1, 1}, {2, 2}, {3, 0}, {4, 0}, {5, 10}, {5, 11}, {7, 0}};
     EXPECT_EQ(patch, expected);
+}
+
+TEST_F(UsittShowImportTest, SolmarisFileReplacesTheShowWithItsEffects)
+{
+    TempVekRoot::WriteFile(m_root.Mapped("D:\\solmaris.asc"),
+                           "IDENT 3:0\nMANUFACTUR HALVERN\nCONSOLE SOLMARIS\nPATCH 1 1 1 100\nCUE 1\nCHAN 1@50\n"
+                           "$EFFECT 4\nTEXT Chase\n$$STEP 1\n$$CONTROL 1=50\n$$STEP 2\nENDDATA\n");
+    ASSERT_EQ(Open("D:\\solmaris.asc"), 0);
+    Pass();
+
+    EXPECT_EQ(m_document->FindGroup(1.0, false), nullptr) << "the show before is gone";
+    CueListC* list = m_document->FindCueList(1.0, false);
+    ASSERT_NE(list, nullptr);
+    EXPECT_STREQ(list->GetLabel(), "Imported from Halvern");
+    EXPECT_EQ(IntensitiesOf(list->FindTarget(1.0, false, CueListC::NONE)->GetLevels(), true),
+              (Intensities{{1, 50.2}}));
+    EffectC* effect = m_document->FindEffect(4.0, false);
+    ASSERT_NE(effect, nullptr) << "effects reach the live show";
+    EXPECT_STREQ(effect->GetLabel(), "Chase");
+    EXPECT_NE(effect->FindOrCreateStep(2.0, false, false), nullptr);
+    EXPECT_EQ(m_document->GetPatch()->Count(), 1u);
 }
 
 TEST_F(UsittShowImportTest, FileWithoutObjectsLeavesAnEmptyShow)

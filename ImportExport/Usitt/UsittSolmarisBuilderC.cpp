@@ -1,0 +1,579 @@
+#include "ImportExport/Usitt/UsittSolmarisBuilderC.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "ImportExport/Usitt/UsittLabels.h"
+#include "ImportExport/Usitt/UsittSolmarisImporterC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/IShowDataC.h"
+#include "ShowDataObjects/Core/LevelDataC.h"
+#include "ShowDataObjects/Core/ParamLevelC.h"
+#include "ShowDataObjects/Core/PartTimingC.h"
+#include "ShowDataObjects/Core/TObjectId.h"
+#include "ShowDataObjects/Cues/CueListC.h"
+#include "ShowDataObjects/Cues/PartListC.h"
+#include "ShowDataObjects/Cues/TargetC.h"
+#include "ShowDataObjects/Cues/TargetEffectListC.h"
+#include "ShowDataObjects/Cues/TargetPartC.h"
+#include "ShowDataObjects/Cues/TargetRefC.h"
+#include "ShowDataObjects/Cues/TargetRefListC.h"
+#include "ShowDataObjects/Fixtures/FixtureDescListC.h"
+#include "ShowDataObjects/Objects/EffectC.h"
+#include "ShowDataObjects/Objects/EffectStepC.h"
+#include "ShowDataObjects/Objects/GroupC.h"
+#include "ShowDataObjects/Objects/PresetC.h"
+#include "ShowDataObjects/Objects/SubMasterC.h"
+#include "ShowDataObjects/Patch/PatchCollectionC.h"
+#include "ShowDataObjects/Patch/PatchDefC.h"
+
+namespace {
+
+constexpr double CUE_LIST = 1.0;
+constexpr double PART_UNSET = -1.0;
+constexpr double TENTHS_PER_UNIT = 10.0;
+constexpr double HUNDREDTHS_PER_UNIT = 100.0;
+constexpr double PERCENT = 100.0;
+constexpr int INTENSITY = 1;
+constexpr double STEP_POINT_ON = 1.0;
+constexpr double STEP_POINT_OFF = 2.0;
+constexpr int BASE = 1;
+
+// "$PATCHXTRA" flag word: bit 3 starts a fixture type, bit 4 completes it.
+constexpr std::int32_t FLAG_TYPE_START = 0x08;
+constexpr std::int32_t FLAG_TYPE_END = 0x10;
+constexpr int ATTRIBUTE_SCROLLER = 2;
+// An attribute at offset 0 that the matching leaves out.
+constexpr int ATTRIBUTE_NOT_MATCHED_FIRST = 20;
+
+// The colour scroller the import patches; where the library lacks it, the
+// library's own scroller takes its place.
+constexpr const char* SCROLLER_TYPE = "1EEBA4DF-AA1A-C84E-A915-45323D254BFB";
+constexpr const char* LIBRARY_SCROLLER_TYPE = "6D09CD04-E949-47AF-A598-7F86D70C875A";
+
+// The role an attribute code takes in a wanted profile; 0 for none.
+int RoleOf(int attribute)
+{
+    static constexpr std::pair<int, int> ROLES[] = {{1, 1},   {3, 2},   {4, 3},   {5, 12},  {6, 11},  {11, 6},
+                                                    {12, 5},  {13, 4},  {14, 7},  {15, 8},  {16, 9},  {53, 10}};
+    for (const auto& [code, role] : ROLES)
+        if (code == attribute)
+            return role;
+    return 0;
+}
+
+void SetTiming(PartTimingC& timing, const UsittSolmarisTimesC& times)
+{
+    timing.SetSlot(times.upTime, times.upDelay, /*slot: all*/ 0, /*isDefault*/ false);
+    timing.SetSlot(times.downTime, times.downDelay, PartTimingC::SLOT_INTENSITY_DOWN, /*isDefault*/ false);
+}
+
+double LevelPercent(int level) { return level * PERCENT / Usitt::LEVEL_FULL; }
+
+TObjectId PresetIdentity(double number) { return TObjectId(number, -1.0, -1.0); }
+
+} // namespace
+
+UsittSolmarisBuilderC::UsittSolmarisBuilderC(UsittSolmarisImporterC& importer) : m_importer(importer) {}
+
+void UsittSolmarisBuilderC::SetCandidates(std::vector<UsittFixtureCandidateC> candidates, std::vector<CUUID> identities)
+{
+    identities.resize(candidates.size(), CUUID::CUUIDFromText(PatchDefC::DEFAULT_FIXTURE_TYPE));
+    m_candidates = std::move(candidates);
+    m_identities = std::move(identities);
+}
+
+std::array<std::int32_t, UsittSolmarisBuilderC::OFFSET_COUNT> UsittSolmarisBuilderC::MakeNoAttributes()
+{
+    std::array<std::int32_t, OFFSET_COUNT> attributes{};
+    attributes.fill(UsittSolmarisImporterC::NO_ATTRIBUTE);
+    return attributes;
+}
+
+std::array<std::int16_t, UsittSolmarisBuilderC::ATTRIBUTE_COUNT> UsittSolmarisBuilderC::MakeNoSlots()
+{
+    std::array<std::int16_t, ATTRIBUTE_COUNT> slots{};
+    slots.fill(NO_SLOT);
+    return slots;
+}
+
+void UsittSolmarisBuilderC::Build(IShowDataC& show)
+{
+    m_importer.GetCues().Freeze();
+    m_importer.GetGroups().Freeze();
+    for (int page = UsittSolmarisSubC::PAGE_FIRST; page <= UsittSolmarisSubC::PAGE_LAST; ++page)
+        m_importer.GetSubs(page).Freeze();
+    m_importer.GetEffects().Freeze();
+
+    BuildFixtureTypes();
+    BuildPatchedChannels();
+    BuildChannelMaps();
+    MatchFixtureTypes();
+
+    int effectLevels = 0;
+    for (int i = 0; const auto* effect = static_cast<const UsittSolmarisEffectC*>(m_importer.GetEffects().At(i)); ++i)
+        for (const auto& step : effect->steps)
+            effectLevels += (step->low > 0 ? 1 : 0) + (step->high > 0 ? 1 : 0);
+    m_importer.SetGeneratedNumber(GeneratedNumberStart(effectLevels));
+
+    // The show is a new root of its own: nothing of it needs clearing.
+    BuildPatch(show);
+    MarkCueMoves();
+    BuildCues(show);
+    BuildGroups(show);
+    BuildSubmasters(show);
+    ResolveStepReferences();
+    BuildEffects(show);
+}
+
+void UsittSolmarisBuilderC::BuildFixtureTypes()
+{
+    m_types.clear();
+    const int last = m_importer.GetDimmerTableLast();
+    m_scrollers.assign(static_cast<std::size_t>(last) + 1, false);
+    FixtureTypeC* open = nullptr;
+    int first = 0;
+    for (int dimmer = 1; dimmer <= last; ++dimmer) {
+        const UsittSolmarisImporterC::DimmerC& record = m_importer.GetDimmer(dimmer);
+        const int number = record.extra[0];
+        const bool starts = (record.flags & FLAG_TYPE_START) != 0;
+        const bool ends = (record.flags & FLAG_TYPE_END) != 0;
+        if (starts) {
+            if (open != nullptr)
+                m_types.erase(open->number); // never completed
+            open = nullptr;
+            if (m_types.count(number) != 0)
+                continue;
+            FixtureTypeC& type = m_types[number];
+            type.number = number;
+            type.attributes[0] = record.attribute;
+            type.offsetCount = 1;
+            first = dimmer;
+            type.complete = ends;
+            if (!ends)
+                open = &type;
+        } else if (open != nullptr) {
+            const int offset = dimmer - first;
+            if (offset < OFFSET_COUNT) {
+                open->attributes[static_cast<std::size_t>(offset)] = record.attribute;
+                open->offsetCount = std::max(open->offsetCount, offset + 1);
+            }
+            if (ends) {
+                open->complete = true;
+                open = nullptr;
+            }
+        } else if (!ends && number == 0 && record.attribute == ATTRIBUTE_SCROLLER) {
+            m_scrollers[static_cast<std::size_t>(dimmer)] = true;
+        }
+    }
+}
+
+void UsittSolmarisBuilderC::BuildPatchedChannels()
+{
+    m_patched.clear();
+    const int last = m_importer.GetDimmerTableLast();
+    for (int dimmer = 1; dimmer <= last; ++dimmer) {
+        const UsittSolmarisImporterC::DimmerC& record = m_importer.GetDimmer(dimmer);
+        const int number = record.extra[0];
+        if (record.channel < 1 || (number != 0 && (record.flags & FLAG_TYPE_START) == 0))
+            continue;
+        m_patched.push_back({record.channel, dimmer, number, m_scrollers[static_cast<std::size_t>(dimmer)]});
+    }
+    std::stable_sort(m_patched.begin(), m_patched.end(),
+                     [](const PatchedChannelC& a, const PatchedChannelC& b) { return a.channel < b.channel; });
+}
+
+void UsittSolmarisBuilderC::BuildChannelMaps()
+{
+    m_maps.clear();
+    for (const PatchedChannelC& patched : m_patched) {
+        ChannelMapC& map = m_maps[patched.channel];
+        map.channel = patched.channel;
+        const auto type = m_types.find(patched.type);
+        if (patched.type == 0 || type == m_types.end()) {
+            map.plain = true;
+            continue;
+        }
+        map.type = patched.type;
+        for (int offset = 0; offset < type->second.offsetCount; ++offset) {
+            const int attribute = type->second.attributes[static_cast<std::size_t>(offset)];
+            if (attribute < 0 || attribute >= ATTRIBUTE_COUNT)
+                continue;
+            map.slots[static_cast<std::size_t>(attribute)] = static_cast<std::int16_t>(offset);
+            map.highestSlot = std::max(map.highestSlot, offset);
+        }
+    }
+    for (auto& [channel, map] : m_maps) {
+        if (map.plain && map.slots[INTENSITY] == NO_SLOT) {
+            ++map.highestSlot;
+            map.slots[INTENSITY] = static_cast<std::int16_t>(map.highestSlot);
+        }
+    }
+}
+
+const UsittSolmarisBuilderC::ChannelMapC* UsittSolmarisBuilderC::FindChannelMap(int channel) const
+{
+    const auto found = m_maps.find(channel);
+    return found != m_maps.end() ? &found->second : nullptr;
+}
+
+UsittWantedProfileC UsittSolmarisBuilderC::DescribeType(const FixtureTypeC& type) const
+{
+    UsittWantedProfileC profile;
+    profile.extendedRoles = true;
+    profile.slotCount = type.offsetCount;
+    for (int offset = 0; offset < type.offsetCount; ++offset) {
+        const int attribute = type.attributes[static_cast<std::size_t>(offset)];
+        if (attribute < 0 || (offset == 0 && attribute == ATTRIBUTE_NOT_MATCHED_FIRST))
+            continue;
+        profile.slotUsed[static_cast<std::size_t>(offset)] = true;
+        const int next = offset + 1;
+        if (next < type.offsetCount && type.attributes[static_cast<std::size_t>(next)] < 0)
+            profile.fineSlot[static_cast<std::size_t>(offset)] = static_cast<std::uint8_t>(next);
+        if (const int role = RoleOf(attribute); role > 0)
+            profile.roles[static_cast<std::size_t>(role - 1)] = offset;
+    }
+    return profile;
+}
+
+void UsittSolmarisBuilderC::MatchFixtureTypes()
+{
+    for (auto& [number, type] : m_types) {
+        const UsittFixtureCandidateC* best = DescribeType(type).FindBestCandidate(m_candidates);
+        type.match = best != nullptr ? static_cast<int>(best - m_candidates.data()) : -1;
+    }
+}
+
+int UsittSolmarisBuilderC::GeneratedNumberStart(int effectLevels)
+{
+    const int room = effectLevels * 10 / 9;
+    if (room >= GENERATED_LIMIT)
+        return 1;
+    return (GENERATED_CEILING - room) / GENERATED_BLOCK * GENERATED_BLOCK + 1;
+}
+
+CUUID UsittSolmarisBuilderC::ScrollerType(IShowDataC& show) const
+{
+    const CUUID scroller = CUUID::CUUIDFromText(SCROLLER_TYPE);
+    const FixtureDescListC* library = show.GetFixtureLibrary();
+    if (library == nullptr || library->FindByUuid(&scroller) != nullptr)
+        return scroller;
+    const CUUID own = CUUID::CUUIDFromText(LIBRARY_SCROLLER_TYPE);
+    return library->FindByUuid(&own) != nullptr ? own : scroller;
+}
+
+void UsittSolmarisBuilderC::BuildPatch(IShowDataC& show)
+{
+    PatchCollectionC* patch = show.GetPatch();
+    if (patch == nullptr)
+        return;
+    const CUUID dimmerType = CUUID::CUUIDFromText(PatchDefC::DEFAULT_FIXTURE_TYPE);
+    const CUUID scrollerType = ScrollerType(show);
+    for (auto& [number, type] : m_types)
+        if (type.match >= 0) {
+            m_candidates[static_cast<std::size_t>(type.match)].used = true;
+            m_candidates[static_cast<std::size_t>(type.match)].personality = number;
+        }
+    for (const PatchedChannelC& patched : m_patched) {
+        CUUID fixtureType = patched.scroller ? scrollerType : dimmerType;
+        int count = 1;
+        const auto type = m_types.find(patched.type);
+        if (patched.type != 0 && type != m_types.end() && type->second.match >= 0) {
+            const UsittFixtureCandidateC& match = m_candidates[static_cast<std::size_t>(type->second.match)];
+            fixtureType = m_identities[static_cast<std::size_t>(type->second.match)];
+            count = std::max(match.footprint, 1);
+        }
+        PatchDefC entry;
+        entry.SetFixtureType(fixtureType);
+        entry.SetChannel(static_cast<std::uint32_t>(patched.channel));
+        entry.SetAddress(static_cast<std::uint32_t>(patched.firstDimmer));
+        entry.SetEndAddress(static_cast<std::uint32_t>(patched.firstDimmer + count - 1));
+        patch->AddEntry(entry);
+    }
+}
+
+void UsittSolmarisBuilderC::MarkCueMoves()
+{
+    UsittObjectListC& cues = m_importer.GetCues();
+    cues.Freeze();
+    const UsittSolmarisCueC* previous = nullptr;
+    for (int i = 0; auto* cue = static_cast<UsittSolmarisCueC*>(cues.At(i)); ++i) {
+        if (previous != nullptr) {
+            for (UsittSolmarisLevelC& entry : cue->levels.Entries()) {
+                const UsittSolmarisLevelC* before = previous->levels.Find(entry.channel, entry.attribute);
+                if (before != nullptr && before->value == entry.value && before->reference == entry.reference)
+                    entry.move = false;
+            }
+        }
+        previous = cue;
+    }
+}
+
+void UsittSolmarisBuilderC::ResolveStepReferences()
+{
+    UsittObjectListC& groups = m_importer.GetGroups();
+    groups.Freeze();
+    groups.BuildIndex();
+    for (int i = 0; auto* effect = static_cast<UsittSolmarisEffectC*>(m_importer.GetEffects().At(i)); ++i) {
+        for (auto& step : effect->steps) {
+            for (UsittSolmarisLevelC& entry : step->levels.Entries()) {
+                if (!entry.reference)
+                    continue;
+                const std::int64_t tenths = static_cast<std::int64_t>(entry.value) * 10;
+                const auto* group = tenths <= INT32_MAX
+                                        ? static_cast<const UsittSolmarisGroupC*>(groups.FindByNumber(static_cast<int>(tenths)))
+                                        : nullptr;
+                const UsittSolmarisLevelC* source =
+                    group != nullptr ? group->levels.Find(entry.channel, entry.attribute) : nullptr;
+                entry.value = source != nullptr && !source->reference ? source->value : 0;
+                entry.reference = false;
+            }
+        }
+    }
+}
+
+UsittSolmarisBuilderC::LevelRecordsC UsittSolmarisBuilderC::MakeLevelRecords(const UsittSolmarisLevelsC& levels) const
+{
+    LevelRecordsC records;
+    const ChannelMapC* map = nullptr;
+    for (const UsittSolmarisLevelC& entry : levels.Entries()) {
+        if (map == nullptr || map->channel != entry.channel) {
+            map = FindChannelMap(entry.channel);
+            if (map == nullptr)
+                continue; // a channel without a map keeps no levels
+            records.push_back({entry.channel, std::vector<UsittLevelSourceC>(static_cast<std::size_t>(map->highestSlot + 1))});
+        }
+        const int slot = map->slots[static_cast<std::size_t>(entry.attribute)];
+        if (slot == NO_SLOT)
+            continue;
+        UsittLevelSourceC& source = records.back().slots[static_cast<std::size_t>(slot)];
+        if (entry.reference)
+            source.presetRef = static_cast<std::int32_t>(std::min<std::int64_t>(
+                static_cast<std::int64_t>(entry.value) * static_cast<std::int64_t>(HUNDREDTHS_PER_UNIT), INT32_MAX));
+        else
+            source.value = entry.value;
+        source.part = entry.part;
+        source.set = entry.move;
+    }
+    return records;
+}
+
+int UsittSolmarisBuilderC::IntensitySlot(const ChannelMapC& map) const
+{
+    const auto type = m_types.find(map.type);
+    if (map.type != 0 && type != m_types.end() && type->second.match >= 0)
+        return m_candidates[static_cast<std::size_t>(type->second.match)].roles[0];
+    return 0;
+}
+
+void UsittSolmarisBuilderC::WriteLevels(const LevelRecordsC& records, ChannelLevelListC& list, PartsE parts,
+                                        double scale) const
+{
+    for (const LevelRecordC& record : records) {
+        const ChannelMapC* map = FindChannelMap(record.channel);
+        const int slot = map != nullptr ? IntensitySlot(*map) : NO_SLOT;
+        if (slot < 0 || slot >= static_cast<int>(record.slots.size()))
+            continue;
+        const UsittLevelSourceC& source = record.slots[static_cast<std::size_t>(slot)];
+        if (!source.set)
+            continue;
+        ParamLevelC* entry = list.FindEntry(record.channel, INTENSITY, true);
+        if (entry == nullptr)
+            continue;
+        if (source.presetRef != 0) {
+            LevelDataC level;
+            level.SetSource(LevelDataC::REF_PRESET, PresetIdentity(source.presetRef / HUNDREDTHS_PER_UNIT));
+            entry->SetLevelData(&level);
+        } else {
+            entry->SetLevel(LevelPercent(static_cast<int>(source.value * scale)));
+        }
+        if (parts == PartsE::WITH && source.part > 0)
+            entry->SetPart(source.part);
+    }
+}
+
+void UsittSolmarisBuilderC::MarkSetChannels(const LevelRecordsC& records, ChannelLevelListC& list)
+{
+    for (const LevelRecordC& record : records)
+        if (std::any_of(record.slots.begin(), record.slots.end(), [](const UsittLevelSourceC& s) { return s.set; }))
+            list.FindChannel(record.channel, true);
+}
+
+void UsittSolmarisBuilderC::BuildCues(IShowDataC& show)
+{
+    UsittObjectListC& cues = m_importer.GetCues();
+    for (int i = 0; const auto* cue = static_cast<const UsittSolmarisCueC*>(cues.At(i)); ++i)
+        BuildCue(show, *cue);
+    CueListC* list = show.FindCueList(CUE_LIST, false);
+    if (list == nullptr)
+        return;
+    char label[2 * Usitt::LABEL_LENGTH];
+    std::snprintf(label, sizeof label, "%s Halvern", Usitt::ImportText(Usitt::TEXT_IMPORTED_FROM));
+    list->SetLabel(label);
+    list->RebuildTrackIndex(nullptr, CueListC::NONE);
+}
+
+void UsittSolmarisBuilderC::BuildCue(IShowDataC& show, const UsittSolmarisCueC& object)
+{
+    TargetC* cue = show.FindCue(TObjectId(object.number / TENTHS_PER_UNIT, CUE_LIST, PART_UNSET), true);
+    if (cue == nullptr)
+        return;
+    cue->SetBasePartMode(TargetPartC::MODE_NORMAL);
+    cue->SetLabel(object.label.data());
+    if (object.link != 0)
+        cue->SetLink(TObjectId(object.link / TENTHS_PER_UNIT, CUE_LIST, PART_UNSET));
+    if (object.followMs >= 0) {
+        if (TargetRefC* follow = cue->GetReferences().Add()) {
+            follow->SetKind(TargetRefC::KIND_FOLLOW_HANG);
+            follow->SetFlag(false);
+            follow->SetValue(object.followMs);
+        }
+    }
+    if (!object.parts.empty())
+        SetTiming(cue->GetPartTiming(PART_UNSET), object.parts.front().times);
+    const bool withParts = object.parts.size() > 1;
+    if (withParts)
+        cue->SetPartsEnabled(true);
+    for (const UsittSolmarisPartC& record : object.parts) {
+        if (record.effect > 0 && show.FindEffect(record.effect, true) != nullptr)
+            cue->GetEffectEntries().FindOrCreate(record.effect, true);
+        if (!withParts)
+            continue;
+        if (TargetPartC* part = cue->GetParts().FindOrCreate(record.number, true)) {
+            SetTiming(part->GetTiming(), record.times);
+            cue->SetPartLabel(record.label.data(), record.number);
+        }
+    }
+    WriteLevels(MakeLevelRecords(object.levels), cue->GetLevels(), withParts ? PartsE::WITH : PartsE::WITHOUT, 1.0);
+}
+
+void UsittSolmarisBuilderC::BuildGroups(IShowDataC& show)
+{
+    UsittObjectListC& groups = m_importer.GetGroups();
+    for (int i = 0; const auto* object = static_cast<const UsittSolmarisGroupC*>(groups.At(i)); ++i) {
+        const double number = object->number / TENTHS_PER_UNIT;
+        const LevelRecordsC records = MakeLevelRecords(object->levels);
+        if (PresetC* preset = show.FindPreset(number, true)) {
+            preset->SetLabel(object->label.data());
+            WriteLevels(records, preset->GetLevels(), PartsE::WITHOUT, 1.0);
+        }
+        if (GroupC* group = show.FindGroup(number, true)) {
+            group->SetLabel(object->label.data());
+            MarkSetChannels(records, group->GetChannels());
+        }
+    }
+}
+
+void UsittSolmarisBuilderC::BuildSubmasters(IShowDataC& show)
+{
+    char label[2 * Usitt::LABEL_LENGTH];
+    double running = 1.0;
+    for (int page = UsittSolmarisSubC::PAGE_FIRST; page <= UsittSolmarisSubC::PAGE_LAST; ++page) {
+        UsittObjectListC& subs = m_importer.GetSubs(page);
+        for (int i = 0; const auto* object = static_cast<const UsittSolmarisSubC*>(subs.At(i)); ++i) {
+            SubMasterC* submaster = show.FindSubMaster(running, true);
+            running += 1.0;
+            if (submaster == nullptr)
+                continue;
+            Usitt::MakeSubLabel(label, static_cast<int>(sizeof label), object->number, object->page,
+                                object->label.data(), Usitt::LabelOrigin::OBJECT);
+            submaster->SetLabel(label);
+            submaster->SetUpTime(object->times.upTime);
+            submaster->SetDownTime(object->times.downTime);
+            WriteLevels(MakeLevelRecords(object->levels), submaster->GetLevels(), PartsE::WITHOUT, 1.0);
+            if (object->inhibitive)
+                submaster->SetInhibitive(true);
+        }
+    }
+}
+
+void UsittSolmarisBuilderC::BuildEffects(IShowDataC& show)
+{
+    UsittObjectListC& effects = m_importer.GetEffects();
+    for (int i = 0; const auto* object = static_cast<const UsittSolmarisEffectC*>(effects.At(i)); ++i) {
+        if (object->number >= FIRST_TEMPLATE_EFFECT)
+            continue; // would land on one of the show's templates
+        EffectC* effect = show.FindEffect(object->number, true);
+        if (effect == nullptr)
+            continue;
+        effect->SetType(EffectC::TYPE_STEP_BASED);
+        effect->SetLabel(object->label.data());
+        effect->SetBounce(object->bounce);
+        effect->SetBuild(object->build);
+        effect->SetReverse(object->reverse);
+        effect->SetRandomGroup(object->random);
+        for (const auto& step : object->steps)
+            BuildStep(show, *effect, object->number, *step);
+    }
+}
+
+double UsittSolmarisBuilderC::MakeGeneratedPreset(IShowDataC& show, const LevelRecordsC& records, double scale,
+                                                  const char* label)
+{
+    const double number = m_importer.NextGeneratedNumber();
+    if (PresetC* preset = show.FindPreset(number, true)) {
+        preset->SetLabel(label);
+        WriteLevels(records, preset->GetLevels(), PartsE::WITHOUT, scale);
+    }
+    return number;
+}
+
+void UsittSolmarisBuilderC::BuildStep(IShowDataC& show, EffectC& effect, int effectNumber,
+                                      const UsittSolmarisStepC& object)
+{
+    EffectStepC* step = effect.FindOrCreateStep(object.number, true, false);
+    if (step == nullptr)
+        return;
+    step->SetStepTime(object.time);
+    step->SetOnTime(object.in);
+    step->SetOnDwell(object.dwell);
+    step->SetOffTime(object.out);
+    step->SetOnLevel(object.high);
+    step->SetOffLevel(object.low);
+
+    const double high = object.high / PERCENT;
+    const double low = object.low / PERCENT;
+    const LevelRecordsC records = MakeLevelRecords(object.levels);
+    // Intensity alone, all at one level below full: plain step levels.
+    int common = -1;
+    bool plain = true;
+    for (const LevelRecordC& record : records) {
+        const ChannelMapC* map = FindChannelMap(record.channel);
+        const int slot = map != nullptr ? IntensitySlot(*map) : NO_SLOT;
+        for (int s = 0; s < static_cast<int>(record.slots.size()); ++s) {
+            const UsittLevelSourceC& source = record.slots[static_cast<std::size_t>(s)];
+            if (!source.set)
+                continue;
+            if (s != slot || source.HasReference() || (common >= 0 && source.value != common))
+                plain = false;
+            common = source.value;
+        }
+    }
+    if (plain && common >= 0 && common != Usitt::LEVEL_FULL) {
+        step->SetOnLevel(std::round(high * LevelPercent(common)));
+        if (low != 0.0)
+            step->SetOffLevel(std::round(low * LevelPercent(common)));
+    } else {
+        char stepLabel[Usitt::LABEL_LENGTH];
+        Usitt::MakeEffectStepLabel(stepLabel, static_cast<int>(sizeof stepLabel), effectNumber, object.number);
+        char label[2 * Usitt::LABEL_LENGTH];
+        const auto refer = [&](double point, double preset) {
+            LevelDataC level;
+            level.SetSource(LevelDataC::REF_PRESET, PresetIdentity(preset));
+            effect.SetPointLevel(object.number, point, level);
+        };
+        if (high != 0.0) {
+            if (low == 0.0)
+                std::snprintf(label, sizeof label, "(%s)", stepLabel);
+            else
+                std::snprintf(label, sizeof label, "(%s %s)", stepLabel, Usitt::ImportText(Usitt::TEXT_HI));
+            refer(STEP_POINT_ON, MakeGeneratedPreset(show, records, high, label));
+        }
+        if (low != 0.0) {
+            std::snprintf(label, sizeof label, "(%s %s)", stepLabel, Usitt::ImportText(Usitt::TEXT_LO));
+            refer(STEP_POINT_OFF, MakeGeneratedPreset(show, records, low, label));
+        }
+    }
+    MarkSetChannels(records, step->Channels());
+}
