@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ImportExport/Usitt/UsittCueBuilding.h"
 #include "ImportExport/Usitt/UsittLabels.h"
 #include "ImportExport/Usitt/UsittSolmarisImporterC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
@@ -17,8 +18,6 @@
 #include "ShowDataObjects/Cues/TargetC.h"
 #include "ShowDataObjects/Cues/TargetEffectListC.h"
 #include "ShowDataObjects/Cues/TargetPartC.h"
-#include "ShowDataObjects/Cues/TargetRefC.h"
-#include "ShowDataObjects/Cues/TargetRefListC.h"
 #include "ShowDataObjects/Fixtures/FixtureDescListC.h"
 #include "ShowDataObjects/Objects/EffectC.h"
 #include "ShowDataObjects/Objects/EffectStepC.h"
@@ -30,15 +29,14 @@
 
 namespace {
 
-constexpr double CUE_LIST = 1.0;
-constexpr double PART_UNSET = -1.0;
-constexpr double TENTHS_PER_UNIT = 10.0;
-constexpr double HUNDREDTHS_PER_UNIT = 100.0;
-constexpr double PERCENT = 100.0;
-constexpr int INTENSITY = 1;
+constexpr double BUILT_CUE_LIST = 1.0;
+constexpr double BUILT_PART_UNSET = -1.0;
+constexpr double BUILT_TENTHS_PER_UNIT = 10.0;
+constexpr double BUILT_HUNDREDTHS_PER_UNIT = 100.0;
+constexpr double BUILT_PERCENT = 100.0;
+constexpr int BUILT_INTENSITY = 1;
 constexpr double STEP_POINT_ON = 1.0;
 constexpr double STEP_POINT_OFF = 2.0;
-constexpr int BASE = 1;
 
 // "$PATCHXTRA" flag word: bit 3 starts a fixture type, bit 4 completes it.
 constexpr std::int32_t FLAG_TYPE_START = 0x08;
@@ -65,11 +63,10 @@ int RoleOf(int attribute)
 
 void SetTiming(PartTimingC& timing, const UsittSolmarisTimesC& times)
 {
-    timing.SetSlot(times.upTime, times.upDelay, /*slot: all*/ 0, /*isDefault*/ false);
-    timing.SetSlot(times.downTime, times.downDelay, PartTimingC::SLOT_INTENSITY_DOWN, /*isDefault*/ false);
+    Usitt::SetPartTiming(timing, times.upTime, times.upDelay, times.downTime, times.downDelay);
 }
 
-double LevelPercent(int level) { return level * PERCENT / Usitt::LEVEL_FULL; }
+double LevelPercent(int level) { return level * BUILT_PERCENT / Usitt::LEVEL_FULL; }
 
 TObjectId PresetIdentity(double number) { return TObjectId(number, -1.0, -1.0); }
 
@@ -205,9 +202,9 @@ void UsittSolmarisBuilderC::BuildChannelMaps()
         }
     }
     for (auto& [channel, map] : m_maps) {
-        if (map.plain && map.slots[INTENSITY] == NO_SLOT) {
+        if (map.plain && map.slots[BUILT_INTENSITY] == NO_SLOT) {
             ++map.highestSlot;
-            map.slots[INTENSITY] = static_cast<std::int16_t>(map.highestSlot);
+            map.slots[BUILT_INTENSITY] = static_cast<std::int16_t>(map.highestSlot);
         }
     }
 }
@@ -350,7 +347,7 @@ UsittSolmarisBuilderC::LevelRecordsC UsittSolmarisBuilderC::MakeLevelRecords(con
         UsittLevelSourceC& source = records.back().slots[static_cast<std::size_t>(slot)];
         if (entry.reference)
             source.presetRef = static_cast<std::int32_t>(std::min<std::int64_t>(
-                static_cast<std::int64_t>(entry.value) * static_cast<std::int64_t>(HUNDREDTHS_PER_UNIT), INT32_MAX));
+                static_cast<std::int64_t>(entry.value) * static_cast<std::int64_t>(BUILT_HUNDREDTHS_PER_UNIT), INT32_MAX));
         else
             source.value = entry.value;
         source.part = entry.part;
@@ -378,12 +375,12 @@ void UsittSolmarisBuilderC::WriteLevels(const LevelRecordsC& records, ChannelLev
         const UsittLevelSourceC& source = record.slots[static_cast<std::size_t>(slot)];
         if (!source.set)
             continue;
-        ParamLevelC* entry = list.FindEntry(record.channel, INTENSITY, true);
+        ParamLevelC* entry = list.FindEntry(record.channel, BUILT_INTENSITY, true);
         if (entry == nullptr)
             continue;
         if (source.presetRef != 0) {
             LevelDataC level;
-            level.SetSource(LevelDataC::REF_PRESET, PresetIdentity(source.presetRef / HUNDREDTHS_PER_UNIT));
+            level.SetSource(LevelDataC::REF_PRESET, PresetIdentity(source.presetRef / BUILT_HUNDREDTHS_PER_UNIT));
             entry->SetLevelData(&level);
         } else {
             entry->SetLevel(LevelPercent(static_cast<int>(source.value * scale)));
@@ -405,7 +402,7 @@ void UsittSolmarisBuilderC::BuildCues(IShowDataC& show)
     UsittObjectListC& cues = m_importer.GetCues();
     for (int i = 0; const auto* cue = static_cast<const UsittSolmarisCueC*>(cues.At(i)); ++i)
         BuildCue(show, *cue);
-    CueListC* list = show.FindCueList(CUE_LIST, false);
+    CueListC* list = show.FindCueList(BUILT_CUE_LIST, false);
     if (list == nullptr)
         return;
     char label[2 * Usitt::LABEL_LENGTH];
@@ -416,22 +413,14 @@ void UsittSolmarisBuilderC::BuildCues(IShowDataC& show)
 
 void UsittSolmarisBuilderC::BuildCue(IShowDataC& show, const UsittSolmarisCueC& object)
 {
-    TargetC* cue = show.FindCue(TObjectId(object.number / TENTHS_PER_UNIT, CUE_LIST, PART_UNSET), true);
+    TargetC* cue = show.FindCue(TObjectId(object.number / BUILT_TENTHS_PER_UNIT, BUILT_CUE_LIST, BUILT_PART_UNSET), true);
     if (cue == nullptr)
         return;
     cue->SetBasePartMode(TargetPartC::MODE_NORMAL);
     cue->SetLabel(object.label.data());
-    if (object.link != 0)
-        cue->SetLink(TObjectId(object.link / TENTHS_PER_UNIT, CUE_LIST, PART_UNSET));
-    if (object.followMs >= 0) {
-        if (TargetRefC* follow = cue->GetReferences().Add()) {
-            follow->SetKind(TargetRefC::KIND_FOLLOW_HANG);
-            follow->SetFlag(false);
-            follow->SetValue(object.followMs);
-        }
-    }
+    Usitt::SetLinkAndFollow(*cue, object.link, object.followMs);
     if (!object.parts.empty())
-        SetTiming(cue->GetPartTiming(PART_UNSET), object.parts.front().times);
+        SetTiming(cue->GetPartTiming(BUILT_PART_UNSET), object.parts.front().times);
     const bool withParts = object.parts.size() > 1;
     if (withParts)
         cue->SetPartsEnabled(true);
@@ -452,7 +441,7 @@ void UsittSolmarisBuilderC::BuildGroups(IShowDataC& show)
 {
     UsittObjectListC& groups = m_importer.GetGroups();
     for (int i = 0; const auto* object = static_cast<const UsittSolmarisGroupC*>(groups.At(i)); ++i) {
-        const double number = object->number / TENTHS_PER_UNIT;
+        const double number = object->number / BUILT_TENTHS_PER_UNIT;
         const LevelRecordsC records = MakeLevelRecords(object->levels);
         if (PresetC* preset = show.FindPreset(number, true)) {
             preset->SetLabel(object->label.data());
@@ -532,8 +521,8 @@ void UsittSolmarisBuilderC::BuildStep(IShowDataC& show, EffectC& effect, int eff
     step->SetOnLevel(object.high);
     step->SetOffLevel(object.low);
 
-    const double high = object.high / PERCENT;
-    const double low = object.low / PERCENT;
+    const double high = object.high / BUILT_PERCENT;
+    const double low = object.low / BUILT_PERCENT;
     const LevelRecordsC records = MakeLevelRecords(object.levels);
     // Intensity alone, all at one level below full: plain step levels.
     int common = -1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ImportExport/Usitt/UsittCueBuilding.h"
 #include "ImportExport/Usitt/UsittGeneratedNumbers.h"
 #include "ImportExport/Usitt/UsittLabels.h"
 #include "ImportExport/Usitt/UsittSolmarisBuilderC.h"
@@ -448,24 +449,12 @@ void UsittSolmarisImporterC::HandlePatch()
         m_reader.ReportError(Usitt::ERROR_RACK);
         return;
     }
-    while (m_reader.HasToken()) {
-        const int channel = m_reader.ReadInt();
-        if (channel < 0 || channel > m_channelLimit) {
-            m_reader.ReportError(Usitt::ERROR_CHANNEL);
-            return;
-        }
-        const int dimmer = m_reader.ReadInt();
-        if (dimmer < 1 || dimmer > m_dimmerLimit) {
-            m_reader.ReportError(Usitt::ERROR_DIMMER);
-            return;
-        }
-        const int proportion = m_reader.ReadLevel();
-        if (proportion < 0)
-            return;
-        if (DimmerC* record = Dimmer(dimmer)) {
-            record->channel = channel;
+    Usitt::PatchEntryC entry;
+    while (m_reader.HasToken() && Usitt::ReadPatchEntry(m_reader, m_channelLimit, m_dimmerLimit, entry)) {
+        if (DimmerC* record = Dimmer(entry.dimmer)) {
+            record->channel = entry.channel;
             record->attribute = UsittSolmarisLevelsC::INTENSITY;
-            record->proportion = static_cast<std::uint8_t>(proportion);
+            record->proportion = static_cast<std::uint8_t>(entry.proportion);
         }
         m_patchGiven = true;
     }

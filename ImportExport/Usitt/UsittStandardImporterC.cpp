@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "ImportExport/Usitt/UsittCueBuilding.h"
 #include "ImportExport/Usitt/UsittLabels.h"
 #include "ImportExport/Usitt/UsittTextReaderC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
@@ -15,8 +16,6 @@
 #include "ShowDataObjects/Cues/PartListC.h"
 #include "ShowDataObjects/Cues/TargetC.h"
 #include "ShowDataObjects/Cues/TargetPartC.h"
-#include "ShowDataObjects/Cues/TargetRefC.h"
-#include "ShowDataObjects/Cues/TargetRefListC.h"
 #include "ShowDataObjects/Objects/GroupC.h"
 #include "ShowDataObjects/Objects/PresetC.h"
 #include "ShowDataObjects/Objects/SubMasterC.h"
@@ -36,12 +35,9 @@ constexpr int INTENSITY_PARAMETER = 1;
 // A generic dimmer's intensity runs from 0 to 100 % over the read 0 to 255.
 constexpr double DIMMER_PERCENT_FULL = 100.0;
 
-// Up time and delay in every slot of timing, then the down time and delay
-// in the intensity-down slot.
 void SetTiming(PartTimingC& timing, const UsittPartTimingC& part)
 {
-    timing.SetSlot(part.upTime, part.upDelay, /*slot: all*/ 0, /*isDefault*/ false);
-    timing.SetSlot(part.downTime, part.downDelay, PartTimingC::SLOT_INTENSITY_DOWN, /*isDefault*/ false);
+    Usitt::SetPartTiming(timing, part.upTime, part.upDelay, part.downTime, part.downDelay);
 }
 
 // Parts without their own DOWN take their UP and the other way round.
@@ -107,15 +103,7 @@ void UsittStandardImporterC::BuildCue(IShowDataC& show, const UsittPlainCueC& ob
         return;
     cue->SetBasePartMode(TargetPartC::MODE_NORMAL);
     cue->SetLabel(object.label.data());
-    if (object.link != 0)
-        cue->SetLink(TObjectId(object.link / TENTHS_PER_UNIT, CUE_LIST, PART_UNSET));
-    if (object.followMs >= 0) {
-        if (TargetRefC* follow = cue->GetReferences().Add()) {
-            follow->SetKind(TargetRefC::KIND_FOLLOW_HANG);
-            follow->SetFlag(false);
-            follow->SetValue(object.followMs);
-        }
-    }
+    Usitt::SetLinkAndFollow(*cue, object.link, object.followMs);
     const bool withParts = object.parts.size() > 1;
     if (withParts) {
         cue->SetPartsEnabled(true);
@@ -478,23 +466,10 @@ void UsittStandardImporterC::HandlePatch()
         return;
     }
     m_patchGiven = true;
-    while (m_reader.HasToken()) {
-        const int channel = m_reader.ReadInt();
-        if (channel < 0 || channel > m_channelLimit) {
-            m_reader.ReportError(Usitt::ERROR_CHANNEL);
-            return;
-        }
-        const int dimmer = m_reader.ReadInt();
-        if (dimmer < 1 || dimmer > m_dimmerLimit) {
-            m_reader.ReportError(Usitt::ERROR_DIMMER);
-            return;
-        }
-        const int proportion = m_reader.ReadLevel();
-        if (proportion < 0)
-            return;
-        m_dimmers[static_cast<std::size_t>(dimmer)] = {static_cast<std::uint16_t>(channel),
-                                                        static_cast<std::uint8_t>(proportion)};
-    }
+    Usitt::PatchEntryC entry;
+    while (m_reader.HasToken() && Usitt::ReadPatchEntry(m_reader, m_channelLimit, m_dimmerLimit, entry))
+        m_dimmers[static_cast<std::size_t>(entry.dimmer)] = {static_cast<std::uint16_t>(entry.channel),
+                                                              static_cast<std::uint8_t>(entry.proportion)};
 }
 
 void UsittStandardImporterC::DefaultPatch()

@@ -329,9 +329,9 @@ TEST(UsittSolmarisBuild, GeneratedNumbersSkipMultiplesOfTen)
 {
     SolmarisShowC build("CUE 1\n");
     build.Build();
-    std::vector<int> numbers;
-    for (int i = 0; i < 10; ++i)
-        numbers.push_back(build.run.importer.NextGeneratedNumber());
+    std::vector<int> numbers(10);
+    for (int& number : numbers)
+        number = build.run.importer.NextGeneratedNumber();
     EXPECT_EQ(numbers, (std::vector<int>{99001, 99002, 99003, 99004, 99005, 99006, 99007, 99008, 99009, 99011}));
 
     const std::pair<int, int> starts[] = {{0, 99001}, {9, 98901}, {90, 98901}, {91, 98801}, {89910, 1}};
