@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "ImportExport/Usitt/UsittCueBuilding.h"
 #include "ImportExport/Usitt/UsittLabels.h"
 #include "ImportExport/Usitt/UsittSolmarisImporterC.h"
-#include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/IShowDataC.h"
-#include "ShowDataObjects/Core/LevelDataC.h"
-#include "ShowDataObjects/Core/ParamLevelC.h"
 #include "ShowDataObjects/Core/PartTimingC.h"
 #include "ShowDataObjects/Core/TObjectId.h"
 #include "ShowDataObjects/Cues/CueListC.h"
@@ -24,8 +22,6 @@
 #include "ShowDataObjects/Objects/GroupC.h"
 #include "ShowDataObjects/Objects/PresetC.h"
 #include "ShowDataObjects/Objects/SubMasterC.h"
-#include "ShowDataObjects/Patch/PatchCollectionC.h"
-#include "ShowDataObjects/Patch/PatchDefC.h"
 
 namespace {
 
@@ -35,8 +31,9 @@ constexpr double BUILT_TENTHS_PER_UNIT = 10.0;
 constexpr double BUILT_HUNDREDTHS_PER_UNIT = 100.0;
 constexpr double BUILT_PERCENT = 100.0;
 constexpr int BUILT_INTENSITY = 1;
-constexpr double STEP_POINT_ON = 1.0;
-constexpr double STEP_POINT_OFF = 2.0;
+constexpr int ALL_CATEGORIES = 0;
+constexpr int BASE_SLOT = 1;
+constexpr int NO_REMOTE_DIMMER = 0;
 
 // "$PATCHXTRA" flag word: bit 3 starts a fixture type, bit 4 completes it.
 constexpr std::int32_t FLAG_TYPE_START = 0x08;
@@ -45,9 +42,8 @@ constexpr int ATTRIBUTE_SCROLLER = 2;
 // An attribute at offset 0 that the matching leaves out.
 constexpr int ATTRIBUTE_NOT_MATCHED_FIRST = 20;
 
-// The colour scroller the import patches; where the library lacks it, the
-// library's own scroller takes its place.
-constexpr const char* SCROLLER_TYPE = "1EEBA4DF-AA1A-C84E-A915-45323D254BFB";
+// The library's own colour scroller, patched where the library lacks the
+// one the import patches.
 constexpr const char* LIBRARY_SCROLLER_TYPE = "6D09CD04-E949-47AF-A598-7F86D70C875A";
 
 // The role an attribute code takes in a wanted profile; 0 for none.
@@ -66,20 +62,10 @@ void SetTiming(PartTimingC& timing, const UsittSolmarisTimesC& times)
     Usitt::SetPartTiming(timing, times.upTime, times.upDelay, times.downTime, times.downDelay);
 }
 
-double LevelPercent(int level) { return level * BUILT_PERCENT / Usitt::LEVEL_FULL; }
-
-TObjectId PresetIdentity(double number) { return TObjectId(number, -1.0, -1.0); }
 
 } // namespace
 
 UsittSolmarisBuilderC::UsittSolmarisBuilderC(UsittSolmarisImporterC& importer) : m_importer(importer) {}
-
-void UsittSolmarisBuilderC::SetCandidates(std::vector<UsittFixtureCandidateC> candidates, std::vector<CUUID> identities)
-{
-    identities.resize(candidates.size(), CUUID::CUUIDFromText(PatchDefC::DEFAULT_FIXTURE_TYPE));
-    m_candidates = std::move(candidates);
-    m_identities = std::move(identities);
-}
 
 std::array<std::int32_t, UsittSolmarisBuilderC::OFFSET_COUNT> UsittSolmarisBuilderC::MakeNoAttributes()
 {
@@ -106,6 +92,7 @@ void UsittSolmarisBuilderC::Build(IShowDataC& show)
     BuildFixtureTypes();
     BuildPatchedChannels();
     BuildChannelMaps();
+    m_importer.CollectLibraryFixtureTypes(show);
     MatchFixtureTypes();
 
     int effectLevels = 0;
@@ -236,10 +223,8 @@ UsittWantedProfileC UsittSolmarisBuilderC::DescribeType(const FixtureTypeC& type
 
 void UsittSolmarisBuilderC::MatchFixtureTypes()
 {
-    for (auto& [number, type] : m_types) {
-        const UsittFixtureCandidateC* best = DescribeType(type).FindBestCandidate(m_candidates);
-        type.match = best != nullptr ? static_cast<int>(best - m_candidates.data()) : -1;
-    }
+    for (auto& [number, type] : m_types)
+        type.match = m_importer.MatchPersonality(DescribeType(type), number);
 }
 
 int UsittSolmarisBuilderC::GeneratedNumberStart(int effectLevels)
@@ -252,7 +237,7 @@ int UsittSolmarisBuilderC::GeneratedNumberStart(int effectLevels)
 
 CUUID UsittSolmarisBuilderC::ScrollerType(IShowDataC& show) const
 {
-    const CUUID scroller = CUUID::CUUIDFromText(SCROLLER_TYPE);
+    const CUUID& scroller = UsittImporterC::ScrollerFixtureType();
     const FixtureDescListC* library = show.GetFixtureLibrary();
     if (library == nullptr || library->FindByUuid(&scroller) != nullptr)
         return scroller;
@@ -262,32 +247,21 @@ CUUID UsittSolmarisBuilderC::ScrollerType(IShowDataC& show) const
 
 void UsittSolmarisBuilderC::BuildPatch(IShowDataC& show)
 {
-    PatchCollectionC* patch = show.GetPatch();
-    if (patch == nullptr)
-        return;
-    const CUUID dimmerType = CUUID::CUUIDFromText(PatchDefC::DEFAULT_FIXTURE_TYPE);
+    m_importer.BuildFixtureMaps(show);
     const CUUID scrollerType = ScrollerType(show);
-    for (auto& [number, type] : m_types)
-        if (type.match >= 0) {
-            m_candidates[static_cast<std::size_t>(type.match)].used = true;
-            m_candidates[static_cast<std::size_t>(type.match)].personality = number;
-        }
     for (const PatchedChannelC& patched : m_patched) {
-        CUUID fixtureType = patched.scroller ? scrollerType : dimmerType;
+        CUUID fixtureType = patched.scroller ? scrollerType : UsittImporterC::DimmerFixtureType();
         int count = 1;
         const auto type = m_types.find(patched.type);
-        if (patched.type != 0 && type != m_types.end() && type->second.match >= 0) {
-            const UsittFixtureCandidateC& match = m_candidates[static_cast<std::size_t>(type->second.match)];
-            fixtureType = m_identities[static_cast<std::size_t>(type->second.match)];
-            count = std::max(match.footprint, 1);
+        if (patched.type != 0 && type != m_types.end() && type->second.match != nullptr) {
+            fixtureType = type->second.match->identity;
+            count = std::max(type->second.match->footprint, 1);
         }
-        PatchDefC entry;
-        entry.SetFixtureType(fixtureType);
-        entry.SetChannel(static_cast<std::uint32_t>(patched.channel));
-        entry.SetAddress(static_cast<std::uint32_t>(patched.firstDimmer));
-        entry.SetEndAddress(static_cast<std::uint32_t>(patched.firstDimmer + count - 1));
-        patch->AddEntry(entry);
+        m_importer.AddPatchEntry(show, patched.channel, fixtureType, patched.firstDimmer, count, "");
     }
+    for (const auto& [channel, map] : m_maps)
+        m_importer.AddFixtureInstance(map.type, channel, BASE_SLOT, NO_REMOTE_DIMMER);
+    m_importer.FreezeInstances();
 }
 
 void UsittSolmarisBuilderC::MarkCueMoves()
@@ -330,71 +304,34 @@ void UsittSolmarisBuilderC::ResolveStepReferences()
     }
 }
 
-UsittSolmarisBuilderC::LevelRecordsC UsittSolmarisBuilderC::MakeLevelRecords(const UsittSolmarisLevelsC& levels) const
+void UsittSolmarisBuilderC::MakeLevelRecords(const UsittSolmarisLevelsC& levels, UsittObjectListC& records) const
 {
-    LevelRecordsC records;
+    records.Clear();
+    LevelRecordC* record = nullptr;
     const ChannelMapC* map = nullptr;
     for (const UsittSolmarisLevelC& entry : levels.Entries()) {
         if (map == nullptr || map->channel != entry.channel) {
             map = FindChannelMap(entry.channel);
             if (map == nullptr)
                 continue; // a channel without a map keeps no levels
-            records.push_back({entry.channel, std::vector<UsittLevelSourceC>(static_cast<std::size_t>(map->highestSlot + 1))});
+            auto made = std::make_unique<LevelRecordC>(entry.channel, map->highestSlot + 1);
+            record = made.get();
+            records.Push(std::move(made));
         }
         const int slot = map->slots[static_cast<std::size_t>(entry.attribute)];
-        if (slot == NO_SLOT)
+        UsittLevelSourceC* source = slot != NO_SLOT ? record->Sources().Find(slot + 1) : nullptr;
+        if (source == nullptr)
             continue;
-        UsittLevelSourceC& source = records.back().slots[static_cast<std::size_t>(slot)];
         if (entry.reference)
-            source.presetRef = static_cast<std::int32_t>(std::min<std::int64_t>(
+            source->presetRef = static_cast<std::int32_t>(std::min<std::int64_t>(
                 static_cast<std::int64_t>(entry.value) * static_cast<std::int64_t>(BUILT_HUNDREDTHS_PER_UNIT), INT32_MAX));
         else
-            source.value = entry.value;
-        source.part = entry.part;
-        source.set = entry.move;
+            source->value = entry.value;
+        source->part = entry.part;
+        source->set = entry.move;
     }
-    return records;
-}
-
-int UsittSolmarisBuilderC::IntensitySlot(const ChannelMapC& map) const
-{
-    const auto type = m_types.find(map.type);
-    if (map.type != 0 && type != m_types.end() && type->second.match >= 0)
-        return m_candidates[static_cast<std::size_t>(type->second.match)].roles[0];
-    return 0;
-}
-
-void UsittSolmarisBuilderC::WriteLevels(const LevelRecordsC& records, ChannelLevelListC& list, PartsE parts,
-                                        double scale) const
-{
-    for (const LevelRecordC& record : records) {
-        const ChannelMapC* map = FindChannelMap(record.channel);
-        const int slot = map != nullptr ? IntensitySlot(*map) : NO_SLOT;
-        if (slot < 0 || slot >= static_cast<int>(record.slots.size()))
-            continue;
-        const UsittLevelSourceC& source = record.slots[static_cast<std::size_t>(slot)];
-        if (!source.set)
-            continue;
-        ParamLevelC* entry = list.FindEntry(record.channel, BUILT_INTENSITY, true);
-        if (entry == nullptr)
-            continue;
-        if (source.presetRef != 0) {
-            LevelDataC level;
-            level.SetSource(LevelDataC::REF_PRESET, PresetIdentity(source.presetRef / BUILT_HUNDREDTHS_PER_UNIT));
-            entry->SetLevelData(&level);
-        } else {
-            entry->SetLevel(LevelPercent(static_cast<int>(source.value * scale)));
-        }
-        if (parts == PartsE::WITH && source.part > 0)
-            entry->SetPart(source.part);
-    }
-}
-
-void UsittSolmarisBuilderC::MarkSetChannels(const LevelRecordsC& records, ChannelLevelListC& list)
-{
-    for (const LevelRecordC& record : records)
-        if (std::any_of(record.slots.begin(), record.slots.end(), [](const UsittLevelSourceC& s) { return s.set; }))
-            list.FindChannel(record.channel, true);
+    records.Freeze();
+    records.BuildIndex();
 }
 
 void UsittSolmarisBuilderC::BuildCues(IShowDataC& show)
@@ -434,7 +371,9 @@ void UsittSolmarisBuilderC::BuildCue(IShowDataC& show, const UsittSolmarisCueC& 
             cue->SetPartLabel(record.label.data(), record.number);
         }
     }
-    WriteLevels(MakeLevelRecords(object.levels), cue->GetLevels(), withParts ? PartsE::WITH : PartsE::WITHOUT, 1.0);
+    UsittObjectListC records;
+    MakeLevelRecords(object.levels, records);
+    m_importer.WriteInstancesFrom(records, cue->GetLevels(), ALL_CATEGORIES);
 }
 
 void UsittSolmarisBuilderC::BuildGroups(IShowDataC& show)
@@ -442,14 +381,15 @@ void UsittSolmarisBuilderC::BuildGroups(IShowDataC& show)
     UsittObjectListC& groups = m_importer.GetGroups();
     for (int i = 0; const auto* object = static_cast<const UsittSolmarisGroupC*>(groups.At(i)); ++i) {
         const double number = object->number / BUILT_TENTHS_PER_UNIT;
-        const LevelRecordsC records = MakeLevelRecords(object->levels);
+        UsittObjectListC records;
+        MakeLevelRecords(object->levels, records);
         if (PresetC* preset = show.FindPreset(number, true)) {
             preset->SetLabel(object->label.data());
-            WriteLevels(records, preset->GetLevels(), PartsE::WITHOUT, 1.0);
+            m_importer.WriteInstancesFrom(records, preset->GetLevels(), ALL_CATEGORIES);
         }
         if (GroupC* group = show.FindGroup(number, true)) {
             group->SetLabel(object->label.data());
-            MarkSetChannels(records, group->GetChannels());
+            m_importer.MarkSetChannelsFrom(records, group->GetChannels());
         }
     }
 }
@@ -470,7 +410,9 @@ void UsittSolmarisBuilderC::BuildSubmasters(IShowDataC& show)
             submaster->SetLabel(label);
             submaster->SetUpTime(object->times.upTime);
             submaster->SetDownTime(object->times.downTime);
-            WriteLevels(MakeLevelRecords(object->levels), submaster->GetLevels(), PartsE::WITHOUT, 1.0);
+            UsittObjectListC records;
+            MakeLevelRecords(object->levels, records);
+            m_importer.WriteInstancesFrom(records, submaster->GetLevels(), ALL_CATEGORIES);
             if (object->inhibitive)
                 submaster->SetInhibitive(true);
         }
@@ -497,17 +439,6 @@ void UsittSolmarisBuilderC::BuildEffects(IShowDataC& show)
     }
 }
 
-double UsittSolmarisBuilderC::MakeGeneratedPreset(IShowDataC& show, const LevelRecordsC& records, double scale,
-                                                  const char* label)
-{
-    const double number = m_importer.NextGeneratedNumber();
-    if (PresetC* preset = show.FindPreset(number, true)) {
-        preset->SetLabel(label);
-        WriteLevels(records, preset->GetLevels(), PartsE::WITHOUT, scale);
-    }
-    return number;
-}
-
 void UsittSolmarisBuilderC::BuildStep(IShowDataC& show, EffectC& effect, int effectNumber,
                                       const UsittSolmarisStepC& object)
 {
@@ -521,48 +452,10 @@ void UsittSolmarisBuilderC::BuildStep(IShowDataC& show, EffectC& effect, int eff
     step->SetOnLevel(object.high);
     step->SetOffLevel(object.low);
 
-    const double high = object.high / BUILT_PERCENT;
-    const double low = object.low / BUILT_PERCENT;
-    const LevelRecordsC records = MakeLevelRecords(object.levels);
-    // Intensity alone, all at one level below full: plain step levels.
-    int common = -1;
-    bool plain = true;
-    for (const LevelRecordC& record : records) {
-        const ChannelMapC* map = FindChannelMap(record.channel);
-        const int slot = map != nullptr ? IntensitySlot(*map) : NO_SLOT;
-        for (int s = 0; s < static_cast<int>(record.slots.size()); ++s) {
-            const UsittLevelSourceC& source = record.slots[static_cast<std::size_t>(s)];
-            if (!source.set)
-                continue;
-            if (s != slot || source.HasReference() || (common >= 0 && source.value != common))
-                plain = false;
-            common = source.value;
-        }
-    }
-    if (plain && common >= 0 && common != Usitt::LEVEL_FULL) {
-        step->SetOnLevel(std::round(high * LevelPercent(common)));
-        if (low != 0.0)
-            step->SetOffLevel(std::round(low * LevelPercent(common)));
-    } else {
-        char stepLabel[Usitt::LABEL_LENGTH];
-        Usitt::MakeEffectStepLabel(stepLabel, static_cast<int>(sizeof stepLabel), effectNumber, object.number);
-        char label[2 * Usitt::LABEL_LENGTH];
-        const auto refer = [&](double point, double preset) {
-            LevelDataC level;
-            level.SetSource(LevelDataC::REF_PRESET, PresetIdentity(preset));
-            effect.SetPointLevel(object.number, point, level);
-        };
-        if (high != 0.0) {
-            if (low == 0.0)
-                std::snprintf(label, sizeof label, "(%s)", stepLabel);
-            else
-                std::snprintf(label, sizeof label, "(%s %s)", stepLabel, Usitt::ImportText(Usitt::TEXT_HI));
-            refer(STEP_POINT_ON, MakeGeneratedPreset(show, records, high, label));
-        }
-        if (low != 0.0) {
-            std::snprintf(label, sizeof label, "(%s %s)", stepLabel, Usitt::ImportText(Usitt::TEXT_LO));
-            refer(STEP_POINT_OFF, MakeGeneratedPreset(show, records, low, label));
-        }
-    }
-    MarkSetChannels(records, step->Channels());
+    char label[Usitt::LABEL_LENGTH];
+    Usitt::MakeEffectStepLabel(label, static_cast<int>(sizeof label), effectNumber, object.number);
+    UsittObjectListC records;
+    MakeLevelRecords(object.levels, records);
+    m_importer.BuildEffectStepLevelsFrom(show, effect, object.number, records, object.high / BUILT_PERCENT,
+                                         object.low / BUILT_PERCENT, label);
 }

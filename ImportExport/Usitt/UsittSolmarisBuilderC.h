@@ -7,10 +7,9 @@
 // the effects with their steps.
 //
 // Levels reach the show through a channel map per patched channel (the slot
-// each attribute takes) and a level record per channel of an object (one
-// level source per slot). Until the library fixture maps are in place, a
-// channel writes its intensity: a generic dimmer's (and a scroller's) from
-// slot 0, a matched library type's from the slot of its intensity role.
+// each attribute takes), a level record per channel of an object (one level
+// source per slot) and the importer's fixture instances, which write them
+// through the library's parameters.
 //
 // Lives for one Apply on the thread that imports; no lock.
 
@@ -21,6 +20,7 @@
 
 #include "ImportExport/Usitt/UsittFixtureCandidateC.h"
 #include "ImportExport/Usitt/UsittLevelSourcesC.h"
+#include "ImportExport/Usitt/UsittObjectListC.h"
 #include "ImportExport/Usitt/UsittSolmarisObjects.h"
 #include "ImportExport/Usitt/UsittWantedProfileC.h"
 #include "ShowDataObjects/Patch/PatchDefC.h"
@@ -48,7 +48,7 @@ public:
         int number = 0;
         std::array<std::int32_t, OFFSET_COUNT> attributes = MakeNoAttributes();
         int offsetCount = 0;
-        int match = -1; // index into the candidates
+        const UsittFixtureCandidateC* match = nullptr; // among the importer's candidates
         bool complete = false;
     };
     // One patched dimmer that feeds a channel.
@@ -66,24 +66,28 @@ public:
         int highestSlot = NO_SLOT;
         bool plain = false;
     };
-    // The levels of one channel of an object, one source per map slot.
-    struct LevelRecordC {
-        int channel = 0;
-        std::vector<UsittLevelSourceC> slots;
+    // The levels of one channel of an object, source n + 1 for map slot n.
+    class LevelRecordC : public UsittObjectC {
+    public:
+        LevelRecordC(int channel, int slots) : m_channel(channel), m_sources(slots) {}
+        int GetNumber() const override { return m_channel; }
+        const UsittLevelSourcesC* GetLevelSources() const override { return &m_sources; }
+        UsittLevelSourcesC& Sources() { return m_sources; }
+
+    private:
+        int m_channel;
+        UsittLevelSourcesC m_sources;
     };
-    using LevelRecordsC = std::vector<LevelRecordC>;
 
     explicit UsittSolmarisBuilderC(UsittSolmarisImporterC& importer);
 
-    // The library types a fixture type may match (ascending footprint),
-    // with the fixture type identity of each.
-    void SetCandidates(std::vector<UsittFixtureCandidateC> candidates, std::vector<CUUID> identities);
     // Every step below in order, into show (a new, empty root).
     void Build(IShowDataC& show);
 
     void BuildFixtureTypes();
     void BuildPatchedChannels();
     void BuildChannelMaps();
+    // The importer's library candidate that fits each type best, if any.
     void MatchFixtureTypes();
     // The first generated number for effects with this many low and high
     // levels above 0.
@@ -94,23 +98,18 @@ public:
     // In every effect step, a focus reference to n takes the level of the
     // same channel and attribute in group n (0 when there is none).
     void ResolveStepReferences();
-    // One record per channel of levels that has a channel map.
-    LevelRecordsC MakeLevelRecords(const UsittSolmarisLevelsC& levels) const;
+    // One record per channel of levels that has a channel map (sorted and
+    // indexed by channel), into records.
+    void MakeLevelRecords(const UsittSolmarisLevelsC& levels, UsittObjectListC& records) const;
 
     const std::map<int, FixtureTypeC>& GetFixtureTypes() const { return m_types; }
     const std::vector<PatchedChannelC>& GetPatchedChannels() const { return m_patched; }
     const ChannelMapC* FindChannelMap(int channel) const;
-    const std::vector<UsittFixtureCandidateC>& GetCandidates() const { return m_candidates; }
 
 private:
-    enum class PartsE { WITHOUT, WITH };
-
     static std::array<std::int32_t, OFFSET_COUNT> MakeNoAttributes();
     static std::array<std::int16_t, ATTRIBUTE_COUNT> MakeNoSlots();
     UsittWantedProfileC DescribeType(const FixtureTypeC& type) const;
-    // The library slot of a channel's intensity: slot 0 for a generic
-    // dimmer, the intensity role's slot for a matched type.
-    int IntensitySlot(const ChannelMapC& map) const;
     CUUID ScrollerType(IShowDataC& show) const;
 
     void BuildPatch(IShowDataC& show);
@@ -120,19 +119,8 @@ private:
     void BuildSubmasters(IShowDataC& show);
     void BuildEffects(IShowDataC& show);
     void BuildStep(IShowDataC& show, EffectC& effect, int effectNumber, const UsittSolmarisStepC& step);
-    // Writes the set sources of records into list, as levels or preset
-    // references; with PartsE::WITH each keeps the part that set it. Scale
-    // applies to levels.
-    void WriteLevels(const LevelRecordsC& records, ChannelLevelListC& list, PartsE parts, double scale) const;
-    // A channel record in list for each channel with a set source.
-    static void MarkSetChannels(const LevelRecordsC& records, ChannelLevelListC& list);
-    // A preset numbered by the next generated number holding records at
-    // scale; its number.
-    double MakeGeneratedPreset(IShowDataC& show, const LevelRecordsC& records, double scale, const char* label);
 
     UsittSolmarisImporterC& m_importer;
-    std::vector<UsittFixtureCandidateC> m_candidates;
-    std::vector<CUUID> m_identities; // entry i for candidate i
     std::map<int, FixtureTypeC> m_types;
     std::vector<bool> m_scrollers; // entry d for dimmer d
     std::vector<PatchedChannelC> m_patched;

@@ -27,6 +27,7 @@
 #include "ShowDataObjects/Patch/PatchDefC.h"
 #include "Support/StorageContextFakeC.h"
 #include "Support/TempVekRoot.h"
+#include "Support/UsittFakeLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -351,6 +352,7 @@ TEST_F(UsittShowImportTest, PlainFileBuildsItsCuesGroupsSubmastersAndPatch)
 
 TEST_F(UsittShowImportTest, SolmarisFileReplacesTheShowWithItsEffects)
 {
+    UsittFakeLibrary::Fill(*m_document->GetFixtureLibrary(), *m_document->GetParameterTypeTable());
     TempVekRoot::WriteFile(m_root.Mapped("D:\\solmaris.asc"),
                            "IDENT 3:0\nMANUFACTUR HALVERN\nCONSOLE SOLMARIS\nPATCH 1 1 1 100\nCUE 1\nCHAN 1@50\n"
                            "$EFFECT 4\nTEXT Chase\n$$STEP 1\n$$CONTROL 1=50\n$$STEP 2\nENDDATA\n");

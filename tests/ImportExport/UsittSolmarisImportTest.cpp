@@ -11,6 +11,7 @@
 #include "ShowDataObjects/Core/LevelDataC.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
 #include "ShowDataObjects/Core/PartTimingC.h"
+#include "ShowDataObjects/Core/TObjectId.h"
 #include "ShowDataObjects/Core/TimingSlotC.h"
 #include "ShowDataObjects/Fixtures/SubKind2FixtureDescC.h"
 #include "ShowDataObjects/Cues/CueListC.h"
@@ -22,9 +23,11 @@
 #include "ShowDataObjects/Objects/PresetC.h"
 #include "ShowDataObjects/Objects/SubMasterC.h"
 #include "Support/ShowUnderTestC.h"
+#include "Support/UsittFakeLibrary.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -226,9 +229,33 @@ std::string TypeText(const CUUID& type)
     return text;
 }
 
-// An importer that read body, built into a show of its own.
+// Intensity levels (percent, to a hundredth) and preset references by
+// channel of a level list.
+std::map<int, std::string> IntensitiesOf(const ChannelLevelListC& levels)
+{
+    std::map<int, std::string> out;
+    for (const ParamLevelC* entry = levels.FirstEntry(); entry != nullptr; entry = levels.NextEntry(entry)) {
+        if (entry->GetParamNumber() != 1)
+            continue;
+        const LevelDataC* data = entry->GetLevelData();
+        if (data != nullptr && data->GetRefKind() == LevelDataC::REF_PRESET)
+            out[entry->GetChannel()] = "preset " + std::to_string(data->GetSource().number);
+        else
+            out[entry->GetChannel()] = std::to_string(std::round(entry->GetStoredLevel() * 100.0) / 100.0);
+    }
+    return out;
+}
+
+// An importer that read body, built into a show of its own, by default
+// with the small library of the import tests.
 struct SolmarisShowC {
-    explicit SolmarisShowC(const std::string& body) : run(body), builder(run.importer) {}
+    enum class LibraryE { FAKE, EMPTY };
+    explicit SolmarisShowC(const std::string& body, LibraryE library = LibraryE::FAKE)
+        : run(body), builder(run.importer)
+    {
+        if (library == LibraryE::FAKE)
+            UsittFakeLibrary::Fill(show.library, show.parameterTypes);
+    }
     void Build() { builder.Build(show); }
 
     SolmarisRunC run;
@@ -275,8 +302,15 @@ TEST(UsittSolmarisBuild, FixtureTypesFromTheGroupingFlags)
 
 TEST(UsittSolmarisBuild, PatchTakesTheMatchOrGenericDimmers)
 {
-    const std::string patch = "$PATCHATTR 1 7.1 10 100 7.3 11 100 7.4 13 100 12.2 40 100 3.1 50 100\n"
-                              "$PATCHXTRA 1 10 4 0 0 0 H08 11 4 0 0 0 H0 12 4 0 0 0 H0 13 4 0 0 0 H10\n";
+    // Type 4 (dimmers 10 to 16: pan and tilt with their fine slots,
+    // intensity, two more) fits the library's spot; type 5 (nine offsets)
+    // fits nothing; dimmer 40 is a scroller.
+    const std::string patch = "$PATCHATTR 1 7.3 10 100 7.4 12 100 7.1 14 100 7.30 15 100 7.31 16 100\n"
+                              "$PATCHATTR 1 12.2 40 100 3.1 50 100 8.1 60 100\n"
+                              "$PATCHXTRA 1 10 4 0 0 0 H08 11 4 0 0 0 H0 12 4 0 0 0 H0 13 4 0 0 0 H0\n"
+                              "$PATCHXTRA 1 14 4 0 0 0 H0 15 4 0 0 0 H0 16 4 0 0 0 H10\n"
+                              "$PATCHXTRA 1 60 5 0 0 0 H08 68 5 0 0 0 H10\n"
+                              "CUE 1\n$$ATTR 7.1@128 7.3@255 3.1@255 8.1@255\n";
     using EntryT = std::tuple<std::uint32_t, std::string, std::uint32_t, std::uint32_t>;
     const auto entries = [](ShowUnderTestC& show) {
         std::vector<EntryT> out;
@@ -285,38 +319,29 @@ TEST(UsittSolmarisBuild, PatchTakesTheMatchOrGenericDimmers)
                              entry.second->GetEndAddress());
         return out;
     };
-    const std::string dimmer = PatchDefC::DEFAULT_FIXTURE_TYPE;
-    const std::string scroller = "1EEBA4DF-AA1A-C84E-A915-45323D254BFB";
-
-    SolmarisShowC unmatched(patch);
-    unmatched.Build();
-    EXPECT_EQ(entries(unmatched.show),
-              (std::vector<EntryT>{{3, dimmer, 50, 50}, {7, dimmer, 10, 10}, {12, scroller, 40, 40}}));
-
-    // A library type of four slots with intensity, pan and tilt where the
-    // type has them matches; one of three slots cannot.
-    UsittFixtureCandidateC small;
-    small.footprint = 3;
-    UsittFixtureCandidateC moving;
-    moving.footprint = 4;
-    moving.roles[0] = 0;
-    moving.roles[1] = 1;
-    moving.roles[2] = 3;
-    moving.slotUsed[0] = moving.slotUsed[1] = moving.slotUsed[3] = true;
-    const std::string movingType = "11111111-2222-3333-4444-555555555555";
-    SolmarisShowC matched(patch);
-    matched.builder.SetCandidates({small, moving},
-                                  {CUUID::CUUIDFromText(dimmer.c_str()), CUUID::CUUIDFromText(movingType.c_str())});
-    matched.Build();
-    EXPECT_EQ(entries(matched.show),
-              (std::vector<EntryT>{{3, dimmer, 50, 50}, {7, movingType, 10, 13}, {12, scroller, 40, 40}}));
-    EXPECT_TRUE(matched.builder.GetCandidates()[1].used);
-    EXPECT_EQ(matched.builder.GetCandidates()[1].personality, 4);
+    SolmarisShowC build(patch);
+    build.Build();
+    EXPECT_EQ(entries(build.show), (std::vector<EntryT>{{3, UsittFakeLibrary::DIMMER, 50, 50},
+                                                        {7, UsittFakeLibrary::SPOT, 10, 16},
+                                                        {8, UsittFakeLibrary::DIMMER, 60, 60},
+                                                        {12, UsittFakeLibrary::SCROLLER, 40, 40}}));
+    const auto& candidates = build.run.importer.GetCandidates();
+    const auto spot = std::find_if(candidates.begin(), candidates.end(), [](const UsittFixtureCandidateC& c) {
+        return TypeText(c.identity) == UsittFakeLibrary::SPOT;
+    });
+    ASSERT_NE(spot, candidates.end());
+    EXPECT_TRUE(spot->used);
+    EXPECT_EQ(spot->personality, 4);
+    // Intensities through the spot's map (its slot 4) and the dimmers'.
+    TargetC* cue = build.show.FindCue(TObjectId(1.0, 1.0, -1.0), false);
+    ASSERT_NE(cue, nullptr);
+    EXPECT_EQ(IntensitiesOf(cue->GetLevels()),
+              (std::map<int, std::string>{{3, "100.000000"}, {7, "50.200000"}, {8, "100.000000"}}));
 
     // A library without the import's scroller type but with a scroller of
     // its own patches that one.
     const std::string ownScroller = "6D09CD04-E949-47AF-A598-7F86D70C875A";
-    SolmarisShowC library(patch);
+    SolmarisShowC library(patch, SolmarisShowC::LibraryE::EMPTY);
     SubKind2FixtureDescC description;
     const CUUID key = CUUID::CUUIDFromText(ownScroller.c_str());
     description.SetKey(&key);
@@ -337,23 +362,6 @@ TEST(UsittSolmarisBuild, GeneratedNumbersSkipMultiplesOfTen)
     const std::pair<int, int> starts[] = {{0, 99001}, {9, 98901}, {90, 98901}, {91, 98801}, {89910, 1}};
     for (const auto& [levels, start] : starts)
         EXPECT_EQ(UsittSolmarisBuilderC::GeneratedNumberStart(levels), start) << levels;
-}
-
-// Intensity levels (percent, to a hundredth) and preset references by
-// channel of a level list.
-std::map<int, std::string> IntensitiesOf(const ChannelLevelListC& levels)
-{
-    std::map<int, std::string> out;
-    for (const ParamLevelC* entry = levels.FirstEntry(); entry != nullptr; entry = levels.NextEntry(entry)) {
-        if (entry->GetParamNumber() != 1)
-            continue;
-        const LevelDataC* data = entry->GetLevelData();
-        if (data != nullptr && data->GetRefKind() == LevelDataC::REF_PRESET)
-            out[entry->GetChannel()] = "preset " + std::to_string(data->GetSource().number);
-        else
-            out[entry->GetChannel()] = std::to_string(std::round(entry->GetStoredLevel() * 100.0) / 100.0);
-    }
-    return out;
 }
 
 TEST(UsittSolmarisBuild, ShowFromEveryKindOfObject)
@@ -420,7 +428,8 @@ TEST(UsittSolmarisBuild, ShowFromEveryKindOfObject)
     ASSERT_NE(step, nullptr);
     EXPECT_NE(step->Channels().FindChannel(1), nullptr);
     EXPECT_NE(step->Channels().FindChannel(2), nullptr);
-    const PresetC* generated = show.FindPreset(98901.0, false);
+    // Generated numbers are hundredths: 98901 is preset 989.01.
+    const PresetC* generated = show.FindPreset(989.01, false);
     ASSERT_NE(generated, nullptr);
     EXPECT_STREQ(generated->GetLabel(), "(Effect 7 Step 1)");
     EXPECT_EQ(IntensitiesOf(generated->GetLevels()), (std::map<int, std::string>{{1, "49.800000"}, {2, "25.100000"}}));
