@@ -25,7 +25,8 @@
 
 namespace {
 
-constexpr const char* SCROLLER_FIXTURE_TYPE = "1EEBA4DF-AA1A-C84E-A915-45323D254BFB";
+// The colour scroller of the console's own library.
+constexpr const char* SCROLLER_FIXTURE_TYPE = "6D09CD04-E949-47AF-A598-7F86D70C875A";
 constexpr double STEP_VALUE_ONE = 1.0;
 constexpr double STEP_VALUE_TWO = 2.0;
 // Generated preset labels: "(label)", "(label Hi)", "(label Lo)".

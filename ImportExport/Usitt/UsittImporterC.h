@@ -101,7 +101,7 @@ public:
     const UsittFixtureMapC* FindFixtureMap(int number) const;
     int GetScrollerMapNumber() const { return m_scrollerMapNumber; }
     // The generic dimmer (the patch's default fixture type) and the colour
-    // scroller the dialects patch scrollers as.
+    // scroller the dialects patch scrollers as (the console library's own).
     static const CUUID& DimmerFixtureType();
     static const CUUID& ScrollerFixtureType();
 

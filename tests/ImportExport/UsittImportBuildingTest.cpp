@@ -16,6 +16,7 @@
 #include "ShowDataObjects/Objects/EffectStepC.h"
 #include "ShowDataObjects/Objects/PresetC.h"
 #include "ShowDataObjects/Objects/StepPointC.h"
+#include "ShowDataObjects/Fixtures/FixtureTestSupport.h"
 #include "Support/ShowUnderTestC.h"
 #include "Support/UsittFakeLibrary.h"
 
@@ -300,6 +301,31 @@ TEST_F(UsittImportBuilding, LevelsThroughInstances)
     EXPECT_NE(marked.FindChannel(20), nullptr);
     EXPECT_EQ(marked.FindChannel(21), nullptr);
     EXPECT_EQ(marked.FindEntry(20, CONTROL, false), nullptr);
+}
+
+TEST(UsittImportBuildingShipped, DimmersAndScrollersOfTheConsoleLibrary)
+{
+    // The console's own library: the importers' dimmer and scroller types
+    // are both there, so a patched scroller takes its levels.
+    ShowUnderTestC show;
+    ASSERT_EQ(FixtureTest::LoadShippedLibrary(show.library, show.parameterTypes), 0);
+    UsittTextReaderC reader;
+    ImporterC importer(reader);
+    importer.CollectLibraryFixtureTypes(show);
+    importer.BuildFixtureMaps(show);
+    importer.AddFixtureInstance(UsittFixtureMapC::DIMMER_MAP, 1, 1, 0);
+    importer.AddFixtureInstance(importer.GetScrollerMapNumber(), 2, 2, 0);
+    importer.FreezeInstances();
+    importer.ResetLevelSources();
+    *importer.LevelSource(1) = {0, 0, 0, 255, true};
+    *importer.LevelSource(2) = {0, 0, 0, 51, true};
+    *importer.LevelSource(3) = {0, 0, 0, 255, true};
+
+    ChannelLevelListC levels(LEVEL_KIND_RECORDED);
+    importer.WriteInstances(levels, UsittFixtureInstanceC::ALL_CATEGORIES);
+    EXPECT_EQ(Written(levels, 1, INTENSITY).level, 100.0);
+    EXPECT_EQ(Written(levels, 2, INTENSITY).level, 20.0);
+    EXPECT_NE(levels.FindEntry(2, SCROLL, false), nullptr) << "the scroller's own parameter";
 }
 
 // A record that keeps one fixture's levels by slot.

@@ -18,7 +18,7 @@
 namespace UsittFakeLibrary {
 
 constexpr const char* DIMMER = "1631553D-CE8B-416F-B9C8-D8269CBA7F43";
-constexpr const char* SCROLLER = "1EEBA4DF-AA1A-C84E-A915-45323D254BFB";
+constexpr const char* SCROLLER = "6D09CD04-E949-47AF-A598-7F86D70C875A"; // as in the shipped library
 constexpr const char* SPOT = "A0000000-0000-4000-8000-000000000001";
 constexpr const char* WASH_REMOTE = "A0000000-0000-4000-8000-000000000002";
 constexpr const char* WASH = "A0000000-0000-4000-8000-000000000003";
