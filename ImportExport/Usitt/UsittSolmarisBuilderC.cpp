@@ -16,7 +16,6 @@
 #include "ShowDataObjects/Cues/TargetC.h"
 #include "ShowDataObjects/Cues/TargetEffectListC.h"
 #include "ShowDataObjects/Cues/TargetPartC.h"
-#include "ShowDataObjects/Fixtures/FixtureDescListC.h"
 #include "ShowDataObjects/Objects/EffectC.h"
 #include "ShowDataObjects/Objects/EffectStepC.h"
 #include "ShowDataObjects/Objects/GroupC.h"
@@ -41,10 +40,6 @@ constexpr std::int32_t FLAG_TYPE_END = 0x10;
 constexpr int ATTRIBUTE_SCROLLER = 2;
 // An attribute at offset 0 that the matching leaves out.
 constexpr int ATTRIBUTE_NOT_MATCHED_FIRST = 20;
-
-// The library's own colour scroller, patched where the library lacks the
-// one the import patches.
-constexpr const char* LIBRARY_SCROLLER_TYPE = "6D09CD04-E949-47AF-A598-7F86D70C875A";
 
 // The role an attribute code takes in a wanted profile; 0 for none.
 int RoleOf(int attribute)
@@ -235,22 +230,12 @@ int UsittSolmarisBuilderC::GeneratedNumberStart(int effectLevels)
     return (GENERATED_CEILING - room) / GENERATED_BLOCK * GENERATED_BLOCK + 1;
 }
 
-CUUID UsittSolmarisBuilderC::ScrollerType(IShowDataC& show) const
-{
-    const CUUID& scroller = UsittImporterC::ScrollerFixtureType();
-    const FixtureDescListC* library = show.GetFixtureLibrary();
-    if (library == nullptr || library->FindByUuid(&scroller) != nullptr)
-        return scroller;
-    const CUUID own = CUUID::CUUIDFromText(LIBRARY_SCROLLER_TYPE);
-    return library->FindByUuid(&own) != nullptr ? own : scroller;
-}
-
 void UsittSolmarisBuilderC::BuildPatch(IShowDataC& show)
 {
     m_importer.BuildFixtureMaps(show);
-    const CUUID scrollerType = ScrollerType(show);
     for (const PatchedChannelC& patched : m_patched) {
-        CUUID fixtureType = patched.scroller ? scrollerType : UsittImporterC::DimmerFixtureType();
+        CUUID fixtureType =
+            patched.scroller ? UsittImporterC::ScrollerFixtureType() : UsittImporterC::DimmerFixtureType();
         int count = 1;
         const auto type = m_types.find(patched.type);
         if (patched.type != 0 && type != m_types.end() && type->second.match != nullptr) {

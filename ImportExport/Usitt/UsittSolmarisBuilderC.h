@@ -110,7 +110,6 @@ private:
     static std::array<std::int32_t, OFFSET_COUNT> MakeNoAttributes();
     static std::array<std::int16_t, ATTRIBUTE_COUNT> MakeNoSlots();
     UsittWantedProfileC DescribeType(const FixtureTypeC& type) const;
-    CUUID ScrollerType(IShowDataC& show) const;
 
     void BuildPatch(IShowDataC& show);
     void BuildCues(IShowDataC& show);

@@ -13,7 +13,6 @@
 #include "ShowDataObjects/Core/PartTimingC.h"
 #include "ShowDataObjects/Core/TObjectId.h"
 #include "ShowDataObjects/Core/TimingSlotC.h"
-#include "ShowDataObjects/Fixtures/SubKind2FixtureDescC.h"
 #include "ShowDataObjects/Cues/CueListC.h"
 #include "ShowDataObjects/Cues/TargetC.h"
 #include "ShowDataObjects/Cues/TargetEffectListC.h"
@@ -246,15 +245,12 @@ std::map<int, std::string> IntensitiesOf(const ChannelLevelListC& levels)
     return out;
 }
 
-// An importer that read body, built into a show of its own, by default
-// with the small library of the import tests.
+// An importer that read body, built into a show of its own with the small
+// library of the import tests.
 struct SolmarisShowC {
-    enum class LibraryE { FAKE, EMPTY };
-    explicit SolmarisShowC(const std::string& body, LibraryE library = LibraryE::FAKE)
-        : run(body), builder(run.importer)
+    explicit SolmarisShowC(const std::string& body) : run(body), builder(run.importer)
     {
-        if (library == LibraryE::FAKE)
-            UsittFakeLibrary::Fill(show.library, show.parameterTypes);
+        UsittFakeLibrary::Fill(show.library, show.parameterTypes);
     }
     void Build() { builder.Build(show); }
 
@@ -337,17 +333,6 @@ TEST(UsittSolmarisBuild, PatchTakesTheMatchOrGenericDimmers)
     ASSERT_NE(cue, nullptr);
     EXPECT_EQ(IntensitiesOf(cue->GetLevels()),
               (std::map<int, std::string>{{3, "100.000000"}, {7, "50.200000"}, {8, "100.000000"}}));
-
-    // A library without the import's scroller type but with a scroller of
-    // its own patches that one.
-    const std::string ownScroller = "6D09CD04-E949-47AF-A598-7F86D70C875A";
-    SolmarisShowC library(patch, SolmarisShowC::LibraryE::EMPTY);
-    SubKind2FixtureDescC description;
-    const CUUID key = CUUID::CUUIDFromText(ownScroller.c_str());
-    description.SetKey(&key);
-    ASSERT_TRUE(library.show.library.AddDesc(description));
-    library.Build();
-    EXPECT_EQ(std::get<1>(entries(library.show).back()), ownScroller);
 }
 
 TEST(UsittSolmarisBuild, GeneratedNumbersSkipMultiplesOfTen)
