@@ -99,19 +99,14 @@ void UsittImporterC::CollectLibraryFixtureTypes(IShowDataC& show)
     const FixtureDescListC* library = show.GetFixtureLibrary();
     if (library == nullptr)
         return;
-    // A user type hides the library's type of the same key, as lookups do.
-    const auto collect = [&](const FixtureDescListC::DescMap& descriptions, const FixtureDescListC::DescMap* hiding) {
-        for (const auto& entry : descriptions) {
-            if (entry.second->getType() != GenericDescC::FIXTURE_TYPE)
-                continue;
-            if (hiding != nullptr && hiding->count(entry.first) != 0)
-                continue;
+    // The library file's types only: the current show's own types go with
+    // it when the imported show replaces it, and a patch entry of one would
+    // be left without its type.
+    for (const auto& entry : library->LibraryDescs()) {
+        if (entry.second->getType() == GenericDescC::FIXTURE_TYPE)
             m_candidates.push_back(
                 UsittFixtureCandidateC::FromDescription(static_cast<const FixtureDescC&>(*entry.second)));
-        }
-    };
-    collect(library->UserDescs(), nullptr);
-    collect(library->LibraryDescs(), &library->UserDescs());
+    }
     std::stable_sort(m_candidates.begin(), m_candidates.end(),
                      [](const UsittFixtureCandidateC& a, const UsittFixtureCandidateC& b) {
                          return a.footprint < b.footprint;

@@ -85,9 +85,9 @@ public:
 
     // ---- Building the show: fixture matching ----------------------------------
 
-    // One candidate per fixture type of show's fixture library (user types
-    // first, then the library's, each in key order), then ordered by
-    // footprint; equal footprints keep that order.
+    // One candidate per fixture type of the library file in show's fixture
+    // library (not the current show's own types, which the imported show
+    // replaces), ordered by footprint; equal footprints in key order.
     void CollectLibraryFixtureTypes(IShowDataC& show);
     std::vector<UsittFixtureCandidateC>& GetCandidates() { return m_candidates; }
     // The best candidate for the profile, marked used by the personality

@@ -82,6 +82,13 @@ UsittWantedProfileC Profile(int slots, const char* label, std::vector<std::pair<
 
 TEST_F(UsittImportBuilding, CandidatesFromTheLibrary)
 {
+    // A type of the current show's own is no candidate: it leaves with the
+    // show the import replaces.
+    FixtureDescC own;
+    const CUUID ownKey = CUUID::CUUIDFromText("B0000000-0000-4000-8000-000000000001");
+    own.SetKey(&ownKey);
+    own.SetModel("Own");
+    ASSERT_TRUE(show.library.AddDesc(own));
     importer.CollectLibraryFixtureTypes(show);
     const auto& candidates = importer.GetCandidates();
     // Ascending footprint (highest slot + 1); equal footprints by key.

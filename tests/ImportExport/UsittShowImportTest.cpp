@@ -22,17 +22,20 @@
 #include "ShowDataObjects/Objects/EffectC.h"
 #include "ShowDataObjects/Objects/PresetC.h"
 #include "ShowDataObjects/Objects/GroupC.h"
+#include "ShowDataObjects/Objects/GroupListC.h"
 #include "ShowDataObjects/Objects/SubMasterC.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "ShowDataObjects/Patch/PatchDefC.h"
 #include "Support/StorageContextFakeC.h"
 #include "Support/TempVekRoot.h"
 #include "Support/UsittFakeLibrary.h"
+#include "UsittSampleFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -157,13 +160,43 @@ protected:
     std::unique_ptr<ShowDocumentC> m_document;
 };
 
+// The sample file with its last line (ENDDATA) blank-padded to 81
+// characters, and with its IDENT giving another version; the line the
+// long-line error names.
+std::string WithLongLastLine(const char* file)
+{
+    std::string text = file;
+    const std::size_t end = text.find_last_not_of("\r\n") + 1;
+    const std::size_t start = text.find_last_of('\n', end - 1) + 1;
+    return text.substr(0, end) + std::string(81 - (end - start), ' ') + text.substr(end);
+}
+std::string WithWrongIdent(const char* file)
+{
+    std::string text = file;
+    text.replace(text.find("3:0"), 3, "3.0");
+    return text;
+}
+std::string LongLineError(const char* file)
+{
+    // The reader counts the lines it finished before the one at fault, as
+    // the other cases show.
+    return "error 10 at line " + std::to_string(std::count(file, file + std::strlen(file), '\n') - 1);
+}
+
 TEST_F(UsittShowImportTest, RefusedFilesChangeNothingAndAreLogged)
 {
+    using namespace UsittSampleFiles;
+    const std::string documentLong = LongLineError(DOCUMENT_SAMPLE);
+    const std::string everyLong = LongLineError(EVERY_KEYWORD);
     const struct {
         const char* path;
         std::string text; // empty: no file
-        const char* logged;
+        std::string logged;
     } cases[] = {
+        {"D:\\sample-long.asc", WithLongLastLine(DOCUMENT_SAMPLE), documentLong},
+        {"D:\\sample-ident.asc", WithWrongIdent(DOCUMENT_SAMPLE), "error 11 at line 1"},
+        {"D:\\every-long.asc", WithLongLastLine(EVERY_KEYWORD), everyLong},
+        {"D:\\every-ident.asc", WithWrongIdent(EVERY_KEYWORD), "error 11 at line 1"},
         {"D:\\missing.asc", "", "file cannot be opened: the show is unchanged"},
         {"D:\\noident.asc", "CUE 1\nCHAN 1 50\n", "error 12 at line 2"},
         {"D:\\version.asc", "IDENT 3.0\nCUE 1\n", "error 11 at line 1"},
@@ -370,6 +403,53 @@ TEST_F(UsittShowImportTest, SolmarisFileReplacesTheShowWithItsEffects)
     EXPECT_STREQ(effect->GetLabel(), "Chase");
     EXPECT_NE(effect->FindOrCreateStep(2.0, false, false), nullptr);
     EXPECT_EQ(m_document->GetPatch()->Count(), 1u);
+}
+
+TEST_F(UsittShowImportTest, SampleFilesBuildTheirLooks)
+{
+    // Each cue's look in the file (levels 0 to 255 as read), the show's
+    // patch size, submasters and groups.
+    using Looks = std::vector<std::pair<double, std::map<int, int>>>;
+    const struct {
+        const char* name;
+        const char* text;
+        Looks looks;
+        std::size_t patchEntries;
+        const char* submaster;
+        double group; // 0: none
+    } files[] = {
+        {"D:\\document.asc", UsittSampleFiles::DOCUMENT_SAMPLE,
+         {{1.0, {{1, 128}, {2, 128}, {3, 127}}}, {2.0, {{2, 255}}}}, 3, "(Sub 1 Page 1) ", 1.0},
+        // The default patch feeds channels 1 to 10000 a dimmer each; group
+        // 0.5 lies below the numbers the show holds and is left out.
+        {"D:\\every.asc", UsittSampleFiles::EVERY_KEYWORD, {{10.5, {{1, 255}, {2, 64}}}}, 10000,
+         "(Sub 7 Page 3) Sub seven", 0.0},
+    };
+    for (const auto& f : files) {
+        TempVekRoot::WriteFile(m_root.Mapped(f.name), f.text);
+        ASSERT_EQ(Open(f.name), 0) << f.name;
+        Pass();
+
+        CueListC* list = m_document->FindCueList(1.0, false);
+        ASSERT_NE(list, nullptr) << f.name;
+        for (const auto& [number, levels] : f.looks) {
+            ASSERT_NE(list->FindTarget(number, false, CueListC::NONE), nullptr) << f.name << " cue " << number;
+            Intensities expected;
+            for (const auto& [channel, level] : levels)
+                expected[channel] = std::round(level * 10000.0 / 255.0) / 100.0;
+            ChannelLevelListC look(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
+            list->ComputeLevelsAt(number, look, true, false, false, CueListC::NONE);
+            EXPECT_EQ(IntensitiesOf(look, false), expected) << f.name << " cue " << number;
+        }
+        EXPECT_EQ(m_document->GetPatch()->Count(), f.patchEntries) << f.name;
+        ASSERT_NE(m_document->FindSubMaster(1.0, false), nullptr) << f.name;
+        EXPECT_STREQ(m_document->FindSubMaster(1.0, false)->GetLabel(), f.submaster);
+        EXPECT_EQ(m_document->GetGroupList()->Count(), f.group > 0.0 ? 1u : 0u) << f.name;
+        if (f.group > 0.0) {
+            EXPECT_NE(m_document->FindGroup(f.group, false), nullptr) << f.name;
+            EXPECT_NE(m_document->FindPreset(f.group, false), nullptr) << f.name;
+        }
+    }
 }
 
 TEST_F(UsittShowImportTest, FileWithoutObjectsLeavesAnEmptyShow)
