@@ -7,10 +7,12 @@
 // 10000 in ascending order, parts within 0 to 100 and one timing record per
 // part up to its highest; and the value readers, run over every token of
 // every line, stay within their ranges. A plain run is then built into a
-// show root of its own, with no fixture library.
+// show root of its own, with no fixture library; so is a Quintaros run,
+// once its records were checked against their ranges.
 #include "ImportExport/Usitt/IUsittApplyC.h"
 #include "ImportExport/Usitt/UsittAsciiImportReaderC.h"
 #include "ImportExport/Usitt/UsittMemorySourceC.h"
+#include "ImportExport/Usitt/UsittQuintarosImporterC.h"
 #include "ImportExport/Usitt/UsittStandardImporterC.h"
 #include "ImportExport/Usitt/UsittTextReaderC.h"
 #include "ShowDataObjects/ShowData.h"
@@ -42,11 +44,64 @@ public:
     void Shutdown() override {}
 };
 
+void CheckMoves(const std::vector<UsittQelMoveC>& moves)
+{
+    int previous = 0;
+    for (const UsittQelMoveC& move : moves) {
+        Check(move.channel > previous && move.channel <= Usitt::QUINTAROS_CHANNEL_MAX);
+        Check(move.part <= UsittQel::PART_LAST);
+        previous = move.channel;
+    }
+}
+
+// The Quintaros records stay within their ranges, and the show builds from
+// them: renumbered effects within 1 to 900 or left where they were.
+void CheckQuintaros(UsittQuintarosImporterC& importer)
+{
+    importer.GetCues().Freeze();
+    for (int i = 0; auto* object = importer.GetCues().At(i); ++i) {
+        const auto& cue = *static_cast<UsittQelCueC*>(object);
+        Check(!cue.parts.empty());
+        for (const UsittQelPartC& part : cue.parts)
+            Check(part.number >= 0 && part.number <= UsittQel::PART_LAST && part.timing.upTime >= 0 &&
+                  part.timing.downTime >= 0);
+        CheckMoves(cue.moves);
+    }
+    importer.GetGroups().Freeze();
+    for (int i = 0; auto* object = importer.GetGroups().At(i); ++i)
+        CheckMoves(static_cast<UsittQelGroupC*>(object)->moves);
+    for (int page = 1; page <= 2; ++page) {
+        importer.GetSubs(page).Freeze();
+        for (int i = 0; auto* object = importer.GetSubs(page).At(i); ++i) {
+            const auto& sub = *static_cast<UsittQelSubC*>(object);
+            Check(sub.page == page);
+            CheckMoves(sub.moves);
+        }
+    }
+    importer.GetPersonalities().Freeze();
+    for (int i = 0; auto* object = importer.GetPersonalities().At(i); ++i)
+        Check(static_cast<UsittQelPersonalityC*>(object)->channels.size() <= UsittQel::PERSONALITY_SLOTS);
+    importer.GetDimmerProfiles().Freeze();
+    for (int i = 0; auto* object = importer.GetDimmerProfiles().At(i); ++i)
+        Check(static_cast<UsittQelDimmerProfileC*>(object)->written <= UsittQel::PROFILE_SIZE);
+
+    FuzzShowC show;
+    Check(importer.Apply(show));
+    for (int i = 0; auto* object = importer.GetEffects().At(i); ++i) {
+        const auto& effect = *static_cast<UsittQelEffectC*>(object);
+        Check(effect.newNumber == effect.number || (effect.newNumber >= 1 && effect.newNumber <= 900));
+    }
+}
+
 class CheckingApplyC : public IUsittApplyC {
 public:
     bool Apply(UsittImporterC& importer, IShowDataC*) override
     {
         ++calls;
+        if (auto* quintaros = dynamic_cast<UsittQuintarosImporterC*>(&importer)) {
+            CheckQuintaros(*quintaros);
+            return true;
+        }
         auto* plain = dynamic_cast<UsittStandardImporterC*>(&importer);
         if (plain == nullptr)
             return true;

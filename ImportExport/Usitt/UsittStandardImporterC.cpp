@@ -36,27 +36,6 @@ constexpr int INTENSITY_PARAMETER = 1;
 // A generic dimmer's intensity runs from 0 to 100 % over the read 0 to 255.
 constexpr double DIMMER_PERCENT_FULL = 100.0;
 
-// Up time and delay in every slot of timing, then the down time and delay
-// in the intensity-down slot.
-void SetTiming(PartTimingC& timing, const UsittPartTimingC& part)
-{
-    timing.SetSlot(part.upTime, part.upDelay, /*slot: all*/ 0, /*isDefault*/ false);
-    timing.SetSlot(part.downTime, part.downDelay, PartTimingC::SLOT_INTENSITY_DOWN, /*isDefault*/ false);
-}
-
-// Parts without their own DOWN take their UP and the other way round.
-void Normalise(UsittPartTimingC& part)
-{
-    if (!part.downSet) {
-        part.downTime = part.upTime;
-        part.downDelay = part.upDelay;
-    }
-    if (!part.upSet) {
-        part.upTime = part.downTime;
-        part.upDelay = part.downDelay;
-    }
-}
-
 } // namespace
 
 UsittStandardImporterC::UsittStandardImporterC(UsittTextReaderC& reader)
@@ -80,6 +59,26 @@ bool UsittStandardImporterC::Apply(IShowDataC& show)
     BuildGroups(show);
     BuildSubmasters(show);
     return true;
+}
+
+void UsittStandardImporterC::SetPartTiming(PartTimingC& timing, const UsittPartTimingC& part)
+{
+    timing.SetSlot(part.upTime, part.upDelay, /*slot: all*/ 0, /*isDefault*/ false);
+    timing.SetSlot(part.downTime, part.downDelay, PartTimingC::SLOT_INTENSITY_DOWN, /*isDefault*/ false);
+}
+
+void UsittStandardImporterC::AddDimmerPatchEntry(PatchCollectionC& patch, int channel, int address,
+                                                 const char* label)
+{
+    const CUUID dimmerType = CUUID::CUUIDFromText(PatchDefC::DEFAULT_FIXTURE_TYPE);
+    PatchDefC entry;
+    entry.SetFixtureType(dimmerType);
+    entry.SetChannel(static_cast<std::uint32_t>(channel));
+    entry.SetAddress(static_cast<std::uint32_t>(address));
+    entry.SetEndAddress(static_cast<std::uint32_t>(address));
+    if (label != nullptr && label[0] != '\0')
+        entry.SetLabel(label);
+    patch.AddEntry(entry);
 }
 
 double UsittStandardImporterC::DimmerPercent(int level)
@@ -121,13 +120,13 @@ void UsittStandardImporterC::BuildCue(IShowDataC& show, const UsittPlainCueC& ob
         cue->SetPartsEnabled(true);
         for (std::size_t n = 1; n < object.parts.size(); ++n) {
             if (TargetPartC* part = cue->GetParts().FindOrCreate(static_cast<double>(n), true))
-                SetTiming(part->GetTiming(), object.parts[n]);
+                SetPartTiming(part->GetTiming(), object.parts[n]);
         }
     }
     // Part 0 holds the times of the cue as a whole, widened to its longest
     // part when it has parts.
     if (!object.parts.empty())
-        SetTiming(cue->GetPartTiming(PART_UNSET), object.parts[0]);
+        SetPartTiming(cue->GetPartTiming(PART_UNSET), object.parts[0]);
     WriteLevels(object.levels, cue->GetLevels(), withParts ? PartsE::WITH : PartsE::WITHOUT);
 }
 
@@ -184,16 +183,8 @@ void UsittStandardImporterC::BuildPatch(IShowDataC& show)
     PatchCollectionC* patch = show.GetPatch();
     if (patch == nullptr)
         return;
-    const CUUID dimmerType = CUUID::CUUIDFromText(PatchDefC::DEFAULT_FIXTURE_TYPE);
     std::vector<bool> unpatched = GetChannelUse();
-    const auto add = [&](int channel, int address) {
-        PatchDefC entry;
-        entry.SetFixtureType(dimmerType);
-        entry.SetChannel(static_cast<std::uint32_t>(channel));
-        entry.SetAddress(static_cast<std::uint32_t>(address));
-        entry.SetEndAddress(static_cast<std::uint32_t>(address));
-        patch->AddEntry(entry);
-    };
+    const auto add = [&](int channel, int address) { AddDimmerPatchEntry(*patch, channel, address, nullptr); };
     const int dimmerLimit = std::min(m_dimmerLimit, static_cast<int>(m_dimmers.size()) - 1);
     for (int dimmer = 1; dimmer <= dimmerLimit; ++dimmer) {
         const int channel = m_dimmers[static_cast<std::size_t>(dimmer)].channel;
@@ -436,7 +427,7 @@ void UsittStandardImporterC::StoreObject(int state)
         cue->label = m_label;
         cue->parts.assign(m_parts.begin(), m_parts.begin() + m_highestPart + 1);
         for (UsittPartTimingC& part : cue->parts)
-            Normalise(part);
+            FinishPartTiming(part);
         if (cue->parts.size() > 1) {
             UsittPartTimingC& first = cue->parts[0];
             for (std::size_t i = 1; i < cue->parts.size(); ++i) {

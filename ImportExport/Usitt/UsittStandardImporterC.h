@@ -13,6 +13,8 @@
 #include "ImportExport/Usitt/UsittPlainObjects.h"
 
 class ChannelLevelListC;
+class PartTimingC;
+class PatchCollectionC;
 
 class UsittStandardImporterC : public UsittImporterC {
 public:
@@ -66,6 +68,11 @@ public:
     // The level a read level (0 to 255) becomes in a generic dimmer's
     // intensity, in percent.
     static double DimmerPercent(int level);
+    // Up time and delay into every slot of timing, then the down time and
+    // delay into the intensity-down slot.
+    static void SetPartTiming(PartTimingC& timing, const UsittPartTimingC& part);
+    // Adds a generic dimmer at address (0: unpatched) for channel to patch.
+    static void AddDimmerPatchEntry(PatchCollectionC& patch, int channel, int address, const char* label);
     int HandleObjectKeyword(int id) override;
     int GetCollectedCount() const override;
 
