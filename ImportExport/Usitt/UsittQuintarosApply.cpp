@@ -571,8 +571,12 @@ void UsittQuintarosImporterC::BuildEffect(IShowDataC& show, const UsittQelEffect
             const auto* group = static_cast<const UsittQelGroupC*>(m_groups.FindByNumber(number));
             if (group == nullptr)
                 continue;
+            // The group's own look: its levels, its references resolved.
             for (UsittQelMoveC move : group->moves) {
-                move.group = static_cast<std::uint16_t>(std::clamp(number, 0, 0xFFFF));
+                if (move.group != 0)
+                    move.level = static_cast<std::uint8_t>(ResolvedLevel(move.group, move.channel));
+                move.group = 0;
+                move.part = 0;
                 moves.push_back(move);
             }
         }

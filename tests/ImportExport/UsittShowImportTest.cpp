@@ -21,6 +21,7 @@
 #include "ShowDataObjects/Cues/TargetRefListC.h"
 #include "ShowDataObjects/Objects/PresetC.h"
 #include "ShowDataObjects/Objects/EffectC.h"
+#include "ShowDataObjects/Objects/EffectStepC.h"
 #include "ShowDataObjects/Objects/EventListC.h"
 #include "ShowDataObjects/Objects/PaletteC.h"
 #include "ShowDataObjects/Objects/ShowEventC.h"
@@ -372,7 +373,7 @@ TEST_F(UsittShowImportTest, QuintarosFileBuildsItsShow)
                        "SUB 4 2\nTEXT Blue\nCHAN 2 100\n$$DWELL 0 1\n$$INHIBSUBM\nSUB 1\nTEXT Front\nCHAN 1 100\n";
     for (int n = 1; n <= 99; ++n)
         text += "$EFFECT " + std::to_string(n) + "\n";
-    text += "$EFFECT 905\nTEXT Chase\n$$CEPARAMS 100 100 B\n$$CESTEP 1000 0 0 0 0 255\nCHAN 8\n$EFFECT 912\n"
+    text += "$EFFECT 905\nTEXT Chase\n$$CEPARAMS 100 100 B\n$$CESTEP 1000 0 0 0 0 255\nCHAN 8\n$$FOCUSGROUP 2\n$EFFECT 912\n"
             "$TIMECODEREF\n$$FRAMESPERSECOND 25\n$TIMECODE 00:00:10:00\n$$TIMECODEDATA 6\n"
             "$TIMECODE 00:00:05:00\nTEXT Go\n$$TIMECODEDATA 1 2\n$TIMECODE 00:00:07:00\n$$TIMECODEDATA 3 4\nENDDATA\n";
     TempVekRoot::WriteFile(m_root.Mapped("D:\\quintaros.asc"), text);
@@ -424,10 +425,18 @@ TEST_F(UsittShowImportTest, QuintarosFileBuildsItsShow)
     EXPECT_TRUE(blue->IsInhibitive());
     EXPECT_EQ(blue->GetDwellTime(), -3);
 
-    const EffectC* chase = m_document->FindEffect(1050000.0, false);
+    EffectC* chase = m_document->FindEffect(1050000.0, false);
     ASSERT_NE(chase, nullptr);
     EXPECT_STREQ(chase->GetLabel(), "(Was Effect 905) Chase");
     EXPECT_TRUE(chase->IsBounce());
+    EffectStepC* step = chase->FindOrCreateStep(1.0, false, false);
+    ASSERT_NE(step, nullptr);
+    EXPECT_STREQ(step->GetLabel(), "Effect 105 Step 1");
+    std::vector<int> stepChannels;
+    for (const ParamLevelC* entry = step->Channels().FirstEntry(); entry != nullptr;
+         entry = step->Channels().NextEntry(entry))
+        stepChannels.push_back(entry->GetChannel());
+    EXPECT_EQ(stepChannels, (std::vector<int>{4, 6, 8})) << "its own channels and those of its focus group";
     ASSERT_NE(m_document->FindEffect(1120000.0, false), nullptr);
     EXPECT_STREQ(m_document->FindEffect(1120000.0, false)->GetLabel(), "(Was Effect 912) ");
 
