@@ -10,12 +10,12 @@
 #include <utility>
 
 #include "ImportExport/Usitt/UsittLabels.h"
+#include "ImportExport/Usitt/UsittFixtureMapC.h"
 #include "ImportExport/Usitt/UsittLevelSourcesC.h"
 #include "ImportExport/Usitt/UsittQuintarosImporterC.h"
 #include "ImportExport/Usitt/UsittStandardImporterC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/IShowDataC.h"
-#include "ShowDataObjects/Core/ObjectNumbers.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
 #include "ShowDataObjects/Core/PartTimingC.h"
 #include "ShowDataObjects/Core/TObjectId.h"
@@ -35,7 +35,6 @@
 #include "ShowDataObjects/Objects/ShowEventListC.h"
 #include "ShowDataObjects/Objects/ShowEventTime.h"
 #include "ShowDataObjects/Objects/SubMasterC.h"
-#include "ShowDataObjects/Patch/PatchCollectionC.h"
 
 namespace {
 
@@ -60,9 +59,12 @@ constexpr int QEL_HOURS_PER_DAY = 24;
 constexpr int QEL_FRAMES_PER_HOUR = 108000;
 constexpr int QEL_FRAMES_PER_MINUTE = 1800;
 constexpr int QEL_SUB_ACTION_BUMP = 3;
-// Cues are read in hundredths; cues, groups, presets, palettes and effects
-// are stored scaled.
-constexpr double QEL_HUNDREDTHS_TO_SCALED = OBJECT_NUMBER_SCALE / 100.0;
+constexpr int QEL_UNIVERSE_SIZE = 512;
+constexpr int QEL_ALL_CATEGORIES = 0;
+constexpr int QEL_GROUP_MAX = 0xFFFF; // group references are 16-bit
+// Cues are read in hundredths. Numbers go into the show as the other
+// importers and the level references give them: in whole units.
+constexpr double QEL_HUNDREDTHS_PER_UNIT = 100.0;
 
 // A 30-per-second frame count as an event time (hours counted within a day).
 std::int32_t QelEventTime(int frames)
@@ -90,7 +92,7 @@ bool UsittQuintarosImporterC::Apply(IShowDataC& show)
         list->Freeze();
     RenumberEffects();
     ResolveGroupReferences();
-    DescribePersonalities();
+    MatchPersonalities(show);
     StartGeneratedNumbers();
     BuildPatch(show);
     BuildCues(show);
@@ -255,16 +257,16 @@ int UsittQuintarosImporterC::ResolvedLevel(int group, int channel) const
 
 // ---- personalities ----------------------------------------------------------------
 
-void UsittQuintarosImporterC::DescribePersonalities()
+void UsittQuintarosImporterC::MatchPersonalities(IShowDataC& show)
 {
-    // The library's candidates are not collected yet: every personality is
-    // described, finds no match and patches as generic dimmers.
-    const std::vector<UsittFixtureCandidateC> candidates;
+    CollectLibraryFixtureTypes(show);
+    std::vector<UsittFixtureCandidateC>& candidates = GetCandidates();
     for (int i = 0; UsittObjectC* object = m_personalities.At(i); ++i) {
         auto* personality = static_cast<UsittQelPersonalityC*>(object);
         const UsittWantedProfileC profile = DescribePersonality(*personality);
         personality->slotCount = profile.slotCount;
-        personality->matchedType = profile.FindBestCandidate(candidates) != nullptr ? 1 : 0;
+        const UsittFixtureCandidateC* match = MatchPersonality(profile, personality->number);
+        personality->matchedCandidate = match != nullptr ? static_cast<int>(match - candidates.data()) : -1;
     }
 }
 
@@ -324,25 +326,100 @@ void UsittQuintarosImporterC::StartGeneratedNumbers()
 
 void UsittQuintarosImporterC::BuildPatch(IShowDataC& show)
 {
-    PatchCollectionC* patch = show.GetPatch();
-    if (patch == nullptr)
-        return;
-    // Without library matches every channel goes through the dimmer table
-    // or, used and fed by no dimmer, as a generic dimmer at address 0.
-    std::vector<bool> unpatched = GetChannelUse();
-    const int channelLimit = std::min(m_channelLimit, static_cast<int>(unpatched.size()));
+    ResetChannels();
+    BuildFixtureMaps(show);
+    const int channelLimit = std::min(m_channelLimit, Usitt::QUINTAROS_CHANNEL_MAX);
     const int dimmerLimit = std::min(m_dimmerLimit, static_cast<int>(m_dimmers.size()) - 1);
-    for (int dimmer = 1; dimmer <= dimmerLimit; ++dimmer) {
-        const UsittQelDimmerC& entry = m_dimmers[static_cast<std::size_t>(dimmer)];
-        if (entry.channel < 1)
+    const auto inRange = [&](int channel) { return channel >= 1 && channel <= channelLimit; };
+    std::vector<bool> patched(static_cast<std::size_t>(channelLimit) + 1, false);
+    const auto markPatched = [&](int channel) {
+        if (!inRange(channel))
+            return;
+        patched[static_cast<std::size_t>(channel)] = true;
+        ClearChannelUse(channel);
+    };
+
+    // Fixtures whose personality found its library type.
+    m_personalities.BuildIndex();
+    const std::vector<UsittFixtureCandidateC>& candidates = GetCandidates();
+    for (int i = 0; UsittObjectC* object = m_patchRecords.At(i); ++i) {
+        const auto& record = *static_cast<const UsittQelPatchRecordC*>(object);
+        const auto* personality = static_cast<const UsittQelPersonalityC*>(m_personalities.FindByNumber(record.personality));
+        if (personality == nullptr || personality->matchedCandidate < 0 || !inRange(record.channel))
             continue;
-        UsittStandardImporterC::AddDimmerPatchEntry(*patch, entry.channel, dimmer, entry.label.data());
-        if (entry.channel <= channelLimit)
-            unpatched[static_cast<std::size_t>(entry.channel - 1)] = false;
+        const UsittFixtureCandidateC& type = candidates[static_cast<std::size_t>(personality->matchedCandidate)];
+        const int count = std::max(type.footprint, personality->slotCount);
+        for (int n = record.channel; n < record.channel + count; ++n)
+            markPatched(n);
+        const int remoteSlot = personality->offsetMap[UsittQel::R_SLOT_ENTRY];
+        int address = (record.universe - 1) * QEL_UNIVERSE_SIZE + record.address;
+        int first = record.channel;
+        if (remoteSlot == 0 && !type.intensityElsewhere) {
+            ++address;
+            ++first;
+        }
+        AddPatchEntry(show, record.channel, type.identity, address, type.footprint, record.label.data());
+        int remoteChannel = 0;
+        if (record.intensityDimmer > 0) {
+            AddPatchEntry(show, record.channel, DimmerFixtureType(), record.intensityDimmer, 1, record.label.data());
+            if (remoteSlot >= 0) {
+                remoteChannel = record.channel + remoteSlot;
+                markPatched(remoteChannel);
+            }
+        }
+        const std::vector<int> slots(personality->offsetMap.begin(),
+                                     personality->offsetMap.begin() + UsittQel::PERSONALITY_SLOTS);
+        AddFixtureInstance(personality->number, record.channel, first, remoteChannel, &slots);
     }
-    for (int channel = 1; channel <= channelLimit; ++channel)
-        if (unpatched[static_cast<std::size_t>(channel - 1)])
-            UsittStandardImporterC::AddDimmerPatchEntry(*patch, channel, 0, nullptr);
+
+    // The lowest dimmer feeding each channel.
+    std::vector<int> lowestDimmer(static_cast<std::size_t>(channelLimit) + 1, 0);
+    for (int dimmer = dimmerLimit; dimmer >= 1; --dimmer) {
+        const int channel = m_dimmers[static_cast<std::size_t>(dimmer)].channel;
+        if (inRange(channel))
+            lowestDimmer[static_cast<std::size_t>(channel)] = dimmer;
+    }
+    const auto dimmerLabel = [&](int dimmer) { return m_dimmers[static_cast<std::size_t>(dimmer)].label.data(); };
+
+    // Colour scrollers: channel b's accessory on channel a.
+    for (int i = 0; UsittObjectC* object = m_channelRecords.At(i); ++i) {
+        const auto& record = *static_cast<const UsittQelChannelRecordC*>(object);
+        const int b = record.channel;
+        const int a = record.accessory;
+        if (!inRange(a) || !inRange(b))
+            continue;
+        if (const int dimmer = lowestDimmer[static_cast<std::size_t>(b)]) {
+            AddPatchEntry(show, a, ScrollerFixtureType(), dimmer, 1, dimmerLabel(dimmer));
+            markPatched(b);
+        }
+        if (const int dimmer = lowestDimmer[static_cast<std::size_t>(a)]) {
+            AddPatchEntry(show, a, DimmerFixtureType(), dimmer, 1, dimmerLabel(dimmer));
+            markPatched(a);
+        }
+        AddFixtureInstance(GetScrollerMapNumber(), a, b, a);
+    }
+
+    // Every other dimmer as a generic dimmer; then the channels used and
+    // fed by nothing, unpatched.
+    std::vector<bool> instanced(patched.size(), false);
+    for (int dimmer = 1; dimmer <= dimmerLimit; ++dimmer) {
+        const int channel = m_dimmers[static_cast<std::size_t>(dimmer)].channel;
+        if (!inRange(channel) || patched[static_cast<std::size_t>(channel)])
+            continue;
+        AddPatchEntry(show, channel, DimmerFixtureType(), dimmer, 1, dimmerLabel(dimmer));
+        if (!instanced[static_cast<std::size_t>(channel)])
+            AddFixtureInstance(UsittFixtureMapC::DIMMER_MAP, channel, channel, 0);
+        instanced[static_cast<std::size_t>(channel)] = true;
+        ClearChannelUse(channel);
+    }
+    const std::vector<bool>& used = GetChannelUse();
+    for (int channel = 1; channel <= channelLimit && channel <= static_cast<int>(used.size()); ++channel) {
+        if (!used[static_cast<std::size_t>(channel - 1)])
+            continue;
+        AddPatchEntry(show, channel, DimmerFixtureType(), 0, 1, "");
+        AddFixtureInstance(UsittFixtureMapC::DIMMER_MAP, channel, channel, 0);
+    }
+    FreezeInstances();
 }
 
 // ---- levels -----------------------------------------------------------------------
@@ -350,9 +427,9 @@ void UsittQuintarosImporterC::BuildPatch(IShowDataC& show)
 void UsittQuintarosImporterC::FillLevelSources(const std::vector<UsittQelMoveC>& moves, ReferenceE reference,
                                                PartsE parts)
 {
-    m_sources->Reset();
+    ResetLevelSources();
     for (const UsittQelMoveC& move : moves) {
-        UsittLevelSourceC* source = m_sources->Find(move.channel);
+        UsittLevelSourceC* source = LevelSource(move.channel);
         if (source == nullptr)
             continue;
         *source = UsittLevelSourceC();
@@ -371,35 +448,17 @@ void UsittQuintarosImporterC::FillLevelSources(const std::vector<UsittQelMoveC>&
     }
 }
 
-void UsittQuintarosImporterC::WriteLevelSources(ChannelLevelListC& levels) const
-{
-    // Generic dimmer intensities; a reference is written as the level it
-    // resolves to.
-    const int limit = std::min(m_channelLimit, UsittLevelSourcesC::SOURCE_MAX);
-    for (int channel = 1; channel <= limit; ++channel) {
-        const UsittLevelSourceC* source = m_sources->Find(channel);
-        if (source == nullptr || !source->set)
-            continue;
-        ParamLevelC* entry = levels.FindEntry(channel, QEL_INTENSITY_PARAMETER, true);
-        if (entry == nullptr)
-            continue;
-        entry->SetLevel(UsittStandardImporterC::DimmerPercent(source->value));
-        if (source->part > 0)
-            entry->SetPart(source->part);
-    }
-}
-
 // ---- cues -------------------------------------------------------------------------
 
 void UsittQuintarosImporterC::BuildCue(IShowDataC& show, const UsittQelCueC& object)
 {
-    TargetC* cue = show.FindCue(TObjectId(object.number * QEL_HUNDREDTHS_TO_SCALED, QEL_CUE_LIST, QEL_NO_PART), true);
+    TargetC* cue = show.FindCue(TObjectId(object.number / QEL_HUNDREDTHS_PER_UNIT, QEL_CUE_LIST, QEL_NO_PART), true);
     if (cue == nullptr)
         return;
     cue->SetLabel(object.label.data());
     cue->SetBasePartMode(object.cueBlock == 2 ? TargetPartC::MODE_BLOCKED : TargetPartC::MODE_NORMAL);
     if (object.link != 0)
-        cue->SetLink(TObjectId(object.link * QEL_HUNDREDTHS_TO_SCALED, QEL_CUE_LIST, QEL_NO_PART));
+        cue->SetLink(TObjectId(object.link / QEL_HUNDREDTHS_PER_UNIT, QEL_CUE_LIST, QEL_NO_PART));
     if (object.followMs >= 0) {
         if (TargetRefC* follow = cue->GetReferences().Add()) {
             follow->SetKind(TargetRefC::KIND_FOLLOW_HANG);
@@ -435,7 +494,7 @@ void UsittQuintarosImporterC::BuildCue(IShowDataC& show, const UsittQelCueC& obj
         }
     }
     FillLevelSources(object.moves, ReferenceE::PRESET, withParts ? PartsE::WITH : PartsE::WITHOUT);
-    WriteLevelSources(cue->GetLevels());
+    WriteInstances(cue->GetLevels(), QEL_ALL_CATEGORIES);
 }
 
 void UsittQuintarosImporterC::BuildCues(IShowDataC& show)
@@ -457,16 +516,15 @@ void UsittQuintarosImporterC::BuildGroups(IShowDataC& show)
 {
     for (int i = 0; UsittObjectC* object = m_groups.At(i); ++i) {
         auto& group = *static_cast<UsittQelGroupC*>(object);
-        const double number = group.number * OBJECT_NUMBER_SCALE;
+        const double number = group.number;
         FillLevelSources(group.moves, ReferenceE::PRESET, PartsE::WITHOUT);
         if (PresetC* preset = show.FindPreset(number, true)) {
             preset->SetLabel(group.label.data());
-            WriteLevelSources(preset->GetLevels());
+            WriteInstances(preset->GetLevels(), QEL_ALL_CATEGORIES);
         }
         if (GroupC* showGroup = show.FindGroup(number, true)) {
             showGroup->SetLabel(group.label.data());
-            for (const UsittQelMoveC& move : group.moves)
-                showGroup->GetChannels().FindChannel(move.channel, true);
+            MarkSetChannels(showGroup->GetChannels());
         }
         if (!group.referenced)
             continue;
@@ -483,7 +541,7 @@ void UsittQuintarosImporterC::BuildGroups(IShowDataC& show)
             if (palette == nullptr)
                 continue;
             palette->SetLabel(group.label.data());
-            WriteLevelSources(palette->GetLevels());
+            WriteInstances(palette->GetLevels(), kind);
         }
     }
 }
@@ -513,7 +571,7 @@ void UsittQuintarosImporterC::BuildSubmasters(IShowDataC& show)
                                     : sub.dwell == UsittQel::DWELL_MANUAL ? QEL_SUB_DWELL_MANUAL
                                                                           : sub.dwell);
             FillLevelSources(sub.moves, ReferenceE::PRESET, PartsE::WITHOUT);
-            WriteLevelSources(submaster->GetLevels());
+            WriteInstances(submaster->GetLevels(), QEL_ALL_CATEGORIES);
             if (sub.type == UsittQelSubC::TYPE_INHIBITIVE)
                 submaster->SetInhibitive(true);
         }
@@ -524,7 +582,7 @@ void UsittQuintarosImporterC::BuildSubmasters(IShowDataC& show)
 
 void UsittQuintarosImporterC::BuildEffect(IShowDataC& show, const UsittQelEffectC& object)
 {
-    EffectC* effect = show.FindEffect(object.newNumber * OBJECT_NUMBER_SCALE, true);
+    EffectC* effect = show.FindEffect(object.newNumber, true);
     if (effect == nullptr)
         return;
     effect->SetType(EffectC::TYPE_STEP_BASED);
@@ -580,8 +638,14 @@ void UsittQuintarosImporterC::BuildEffect(IShowDataC& show, const UsittQelEffect
                 moves.push_back(move);
             }
         }
-        FillLevelSources(moves, ReferenceE::PALETTE, PartsE::WITHOUT);
-        WriteLevelSources(step->Channels());
+        FillLevelSources(moves, ReferenceE::NONE, PartsE::WITHOUT);
+        // A step of one focus group alone at full refers to that group.
+        const bool groupAlone = record.channels.empty() && record.focusGroups.size() == 1 &&
+                                record.high == Usitt::LEVEL_FULL && record.focusGroups[0] > 0 &&
+                                record.focusGroups[0] <= QEL_GROUP_MAX;
+        const int preset = groupAlone ? record.focusGroups[0] * QEL_REFERENCE_SCALE : 0;
+        BuildEffectStepLevels(show, *effect, record.number, record.high / static_cast<double>(Usitt::LEVEL_FULL),
+                              record.low / static_cast<double>(Usitt::LEVEL_FULL), label, preset);
     }
 }
 
@@ -623,7 +687,7 @@ void UsittQuintarosImporterC::BuildTimeCode(IShowDataC& show)
         case UsittQelEventC::TYPE_CUE:
         case UsittQelEventC::TYPE_NEXT_CUE:
             event->SetTargetType(ShowEventC::TARGET_CUE);
-            event->SetTarget(TObjectId(record.type == UsittQelEventC::TYPE_CUE ? record.value * QEL_HUNDREDTHS_TO_SCALED : 0.0,
+            event->SetTarget(TObjectId(record.type == UsittQelEventC::TYPE_CUE ? record.value / QEL_HUNDREDTHS_PER_UNIT : 0.0,
                                        QEL_CUE_LIST, QEL_NO_PART));
             break;
         case UsittQelEventC::TYPE_MACRO:

@@ -4,7 +4,6 @@
 
 #include "ImportExport/Usitt/UsittGeneratedNumbers.h"
 #include "ImportExport/Usitt/UsittLabels.h"
-#include "ImportExport/Usitt/UsittLevelSourcesC.h"
 #include "ImportExport/Usitt/UsittTextReaderC.h"
 
 namespace {
@@ -85,7 +84,6 @@ UsittQuintarosImporterC::UsittQuintarosImporterC(UsittTextReaderC& reader)
     , m_channels(static_cast<std::size_t>(Usitt::QUINTAROS_CHANNEL_MAX) + 1)
     , m_dimmers(static_cast<std::size_t>(Usitt::QUINTAROS_DIMMER_MAX) + 1)
     , m_intensityChannels(static_cast<std::size_t>(Usitt::QUINTAROS_CHANNEL_MAX) + 1, false)
-    , m_sources(std::make_unique<UsittLevelSourcesC>())
 {
     FillKeywords(Keywords(QUINTAROS_BASIC), Keywords(QUINTAROS_OBJECT), Keywords(QUINTAROS_SECONDARY));
     ResetChannels();

@@ -27,7 +27,6 @@
 #include "ImportExport/Usitt/UsittWantedProfileC.h"
 
 class ChannelLevelListC;
-class UsittLevelSourcesC;
 
 class UsittQuintarosImporterC : public UsittImporterC {
 public:
@@ -179,14 +178,14 @@ private:
     void FinishStep();
     void ReadIntList(std::vector<int>& values);
     void FitFramesToRate();
-    // Show building (UsittQuintarosApply.cpp).
+    // Show building (UsittQuintarosApply.cpp), through the import machinery
+    // of UsittImporterC.
     enum class ReferenceE { PRESET, PALETTE, NONE };
     enum class PartsE { WITHOUT, WITH };
-    void DescribePersonalities();
+    void MatchPersonalities(IShowDataC& show);
     // The level sources from moves: a move that refers to a group holds the
     // group's resolved level and, as asked, a preset or palette reference.
     void FillLevelSources(const std::vector<UsittQelMoveC>& moves, ReferenceE reference, PartsE parts);
-    void WriteLevelSources(ChannelLevelListC& levels) const;
     void BuildCue(IShowDataC& show, const UsittQelCueC& object);
     void BuildEffect(IShowDataC& show, const UsittQelEffectC& object);
     void BuildPatch(IShowDataC& show);
@@ -238,7 +237,6 @@ private:
     int m_lastFrame = UsittQel::LAST_FRAME_OF_DAY;
 
     int m_generatedNumber = 1;
-    std::unique_ptr<UsittLevelSourcesC> m_sources;
     // The resolved levels of each referenced group by group number, entry
     // c for channel c.
     std::map<int, std::vector<std::uint8_t>> m_resolved;

@@ -165,7 +165,7 @@ public:
     std::vector<UsittQelPersChannelC> channels;
     std::array<int, UsittQel::PERSONALITY_SLOTS + 1> offsetMap{};
     int slotCount = 0;    // set when the show is built
-    int matchedType = 0;  // set when the show is built: 0 for no match
+    int matchedCandidate = -1; // set when the show is built: the library candidate, -1 for none
 };
 
 class UsittQelPatchRecordC : public UsittObjectC {

@@ -20,8 +20,6 @@
 #include "ShowDataObjects/Objects/GroupC.h"
 #include "ShowDataObjects/Objects/PresetC.h"
 #include "ShowDataObjects/Objects/SubMasterC.h"
-#include "ShowDataObjects/Patch/PatchCollectionC.h"
-#include "ShowDataObjects/Patch/PatchDefC.h"
 
 namespace {
 
@@ -65,20 +63,6 @@ void UsittStandardImporterC::SetPartTiming(PartTimingC& timing, const UsittPartT
 {
     timing.SetSlot(part.upTime, part.upDelay, /*slot: all*/ 0, /*isDefault*/ false);
     timing.SetSlot(part.downTime, part.downDelay, PartTimingC::SLOT_INTENSITY_DOWN, /*isDefault*/ false);
-}
-
-void UsittStandardImporterC::AddDimmerPatchEntry(PatchCollectionC& patch, int channel, int address,
-                                                 const char* label)
-{
-    const CUUID dimmerType = CUUID::CUUIDFromText(PatchDefC::DEFAULT_FIXTURE_TYPE);
-    PatchDefC entry;
-    entry.SetFixtureType(dimmerType);
-    entry.SetChannel(static_cast<std::uint32_t>(channel));
-    entry.SetAddress(static_cast<std::uint32_t>(address));
-    entry.SetEndAddress(static_cast<std::uint32_t>(address));
-    if (label != nullptr && label[0] != '\0')
-        entry.SetLabel(label);
-    patch.AddEntry(entry);
 }
 
 double UsittStandardImporterC::DimmerPercent(int level)
@@ -180,24 +164,19 @@ void UsittStandardImporterC::ConvertCueStatesToMoves()
 
 void UsittStandardImporterC::BuildPatch(IShowDataC& show)
 {
-    PatchCollectionC* patch = show.GetPatch();
-    if (patch == nullptr)
-        return;
-    std::vector<bool> unpatched = GetChannelUse();
-    const auto add = [&](int channel, int address) { AddDimmerPatchEntry(*patch, channel, address, nullptr); };
     const int dimmerLimit = std::min(m_dimmerLimit, static_cast<int>(m_dimmers.size()) - 1);
     for (int dimmer = 1; dimmer <= dimmerLimit; ++dimmer) {
         const int channel = m_dimmers[static_cast<std::size_t>(dimmer)].channel;
         if (channel < 1)
             continue;
-        add(channel, dimmer);
-        if (channel <= static_cast<int>(unpatched.size()))
-            unpatched[static_cast<std::size_t>(channel - 1)] = false;
+        AddPatchEntry(show, channel, DimmerFixtureType(), dimmer, 1, nullptr);
+        ClearChannelUse(channel);
     }
+    const std::vector<bool>& unpatched = GetChannelUse();
     const int channelLimit = std::min(m_channelLimit, static_cast<int>(unpatched.size()));
     for (int channel = 1; channel <= channelLimit; ++channel) {
         if (unpatched[static_cast<std::size_t>(channel - 1)])
-            add(channel, 0); // levels were read for it, but no dimmer feeds it
+            AddPatchEntry(show, channel, DimmerFixtureType(), 0, 1, ""); // levels were read, no dimmer feeds it
     }
 }
 

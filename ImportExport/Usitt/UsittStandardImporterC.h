@@ -14,7 +14,6 @@
 
 class ChannelLevelListC;
 class PartTimingC;
-class PatchCollectionC;
 
 class UsittStandardImporterC : public UsittImporterC {
 public:
@@ -71,8 +70,6 @@ public:
     // Up time and delay into every slot of timing, then the down time and
     // delay into the intensity-down slot.
     static void SetPartTiming(PartTimingC& timing, const UsittPartTimingC& part);
-    // Adds a generic dimmer at address (0: unpatched) for channel to patch.
-    static void AddDimmerPatchEntry(PatchCollectionC& patch, int channel, int address, const char* label);
     int HandleObjectKeyword(int id) override;
     int GetCollectedCount() const override;
 
