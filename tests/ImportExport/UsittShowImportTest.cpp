@@ -448,6 +448,9 @@ TEST_F(UsittShowImportTest, FileWithoutObjectsLeavesAnEmptyShow)
 TEST_F(UsittShowImportTest, QuintarosFileBuildsItsShow)
 {
     std::string text = "IDENT 3:0\nMANUFACTUR QEL\nCONSOLE QUINTAROS\nPATCH 1 1 1 100 7 7 100\n$DIMMERDATA 7\nTEXT Dim7\n"
+                       "$MLPERS 5 Spot 250\n$$MLPERSCHAN 0 2 2 0 1 1 0\n$$MLPERSCHAN 2 3 2 2 3 1 0\n"
+                       "$$MLPERSCHAN 4 1 1 4 0 1 0\n$$MLPERSCHAN 5 0 1 5 0 1 0\n$$MLPERSCHAN 6 0 1 6 0 1 0\n"
+                       "$MLPATCH 1\nTEXT Spot left\n$$PR 5 Spot 250\n$$FIXTPATCH 20 2 10 0 1\nPATCH 1 21 9 100\n"
                        "CUE 1\nTEXT Open\n$$CHANMOVES 1 50 3 100\n$$FOCUSMOVE 4 2\nUP 3\n"
                        "CUE 2\nPART 1\nUP 2\n$$CHANMOVES 1 100\nPART 2\nDOWN 3 1\n$$CHANMOVES 5 50\n$$CUEBLOCK 2\n"
                        "LINK 1\nFOLLOWON 10\n"
@@ -535,9 +538,12 @@ TEST_F(UsittShowImportTest, QuintarosFileBuildsItsShow)
     for (const auto& entry : m_document->GetPatch()->ByChannel())
         patch.emplace_back(entry.first, entry.second->GetAddress());
     EXPECT_EQ(patch, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
-                         {1, 1}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 7}}))
-        << "channels used and patched nowhere are generic dimmers at address 0";
-    EXPECT_STREQ(m_document->GetPatch()->ByChannel().rbegin()->second->GetLabel(), "Dim7");
+                         {1, 1}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 7}, {20, 522}}))
+        << "channels used and patched nowhere are generic dimmers at address 0; the spot's channels take no dimmer";
+    const PatchDefC* spot = m_document->GetPatch()->ByChannel().rbegin()->second;
+    EXPECT_TRUE(spot->GetFixtureType() == CUUID::CUUIDFromText(UsittFakeLibrary::SPOT)) << "matched in the library";
+    EXPECT_STREQ(spot->GetLabel(), "Spot left");
+    EXPECT_STREQ(m_document->GetPatch()->ByChannel().find(7)->second->GetLabel(), "Dim7");
 
     EventListC* events = m_document->FindShowControlList(TObjectId(0.0, 1.0, -1.0), false);
     ASSERT_NE(events, nullptr);
