@@ -7,15 +7,22 @@
 // 10000 in ascending order, parts within 0 to 100 and one timing record per
 // part up to its highest; and the value readers, run over every token of
 // every line, stay within their ranges. A plain run is then built into a
-// show root of its own, with no fixture library; so is a Quintaros run,
-// once its records were checked against their ranges.
+// show root of its own over a small fixture library, and the first cues'
+// levels go once more through fixture instances of every patch entry. A
+// Quintaros run's records are checked against their ranges and its show
+// built over the same library.
 #include "ImportExport/Usitt/IUsittApplyC.h"
 #include "ImportExport/Usitt/UsittAsciiImportReaderC.h"
 #include "ImportExport/Usitt/UsittMemorySourceC.h"
 #include "ImportExport/Usitt/UsittQuintarosImporterC.h"
 #include "ImportExport/Usitt/UsittStandardImporterC.h"
 #include "ImportExport/Usitt/UsittTextReaderC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/LevelKinds.h"
+#include "ShowDataObjects/Patch/PatchCollectionC.h"
+#include "ShowDataObjects/Patch/PatchDefC.h"
 #include "ShowDataObjects/ShowData.h"
+#include "tests/Support/UsittFakeLibrary.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,9 +47,49 @@ void CheckLevels(const std::vector<UsittLevelEntryC>& levels, int highestPart)
 
 class FuzzShowC : public ShowData {
 public:
-    FuzzShowC() : ShowData(nullptr, nullptr, nullptr) {}
+    FuzzShowC() : ShowData(nullptr, nullptr, nullptr)
+    {
+        UsittFakeLibrary::Fill(*GetFixtureLibrary(), *GetParameterTypeTable());
+    }
     void Shutdown() override {}
 };
+
+// Cues whose levels go through the instances, and patch entries that get
+// one: enough to meet every path.
+constexpr int INSTANCE_CUES = 4;
+constexpr int INSTANCE_ENTRIES = 64;
+
+// The machinery over what the plain Apply built: an instance per patch
+// entry (the scroller map for every third), the first cues' levels written
+// through them into a list of their own.
+void WriteThroughInstances(UsittStandardImporterC& plain, FuzzShowC& show)
+{
+    plain.CollectLibraryFixtureTypes(show);
+    plain.BuildFixtureMaps(show);
+    int n = 0;
+    for (const auto& entry : show.GetPatch()->ByChannel()) {
+        if (n == INSTANCE_ENTRIES)
+            break;
+        const int map = n++ % 3 == 2 ? plain.GetScrollerMapNumber() : 0;
+        plain.AddFixtureInstance(map, static_cast<int>(entry.first), static_cast<int>(entry.second->GetAddress()),
+                                 n % 5 == 0 ? static_cast<int>(entry.first) : 0);
+    }
+    plain.FreezeInstances();
+    for (int i = 0; i < INSTANCE_CUES; ++i) {
+        const auto* cue = static_cast<const UsittPlainCueC*>(plain.GetCues().At(i));
+        if (cue == nullptr)
+            break;
+        plain.ResetLevelSources();
+        for (const UsittLevelEntryC& level : cue->levels) {
+            UsittLevelSourceC* source = plain.LevelSource(level.channel);
+            Check(source != nullptr);
+            *source = {0, level.part == 2 ? 150 : 0, level.part, level.level, true};
+        }
+        ChannelLevelListC levels(LEVEL_KIND_RECORDED);
+        plain.WriteInstances(levels, UsittFixtureInstanceC::ALL_CATEGORIES);
+        plain.MarkSetChannels(levels);
+    }
+}
 
 void CheckMoves(const std::vector<UsittQelMoveC>& moves)
 {
@@ -131,6 +178,7 @@ public:
         }
         FuzzShowC show;
         Check(plain->Apply(show));
+        WriteThroughInstances(*plain, show);
         return true;
     }
     int calls = 0;

@@ -68,7 +68,7 @@ protected:
     ImporterC importer{reader};
 };
 
-UsittWantedProfileC Profile(int slots, const char* label, std::vector<std::pair<int, int>> roles)
+UsittWantedProfileC Profile(int slots, const char* label, const std::vector<std::pair<int, int>>& roles)
 {
     UsittWantedProfileC profile;
     profile.slotCount = slots;
