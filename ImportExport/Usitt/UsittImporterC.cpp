@@ -128,6 +128,31 @@ int UsittImporterC::RunObjectState(int state)
     return state;
 }
 
+bool UsittImporterC::ReadPatchLine()
+{
+    if (m_reader.ReadInt() != 1) {
+        m_reader.ReportError(Usitt::ERROR_RACK);
+        return false;
+    }
+    while (m_reader.HasToken()) {
+        const int channel = m_reader.ReadInt();
+        if (channel < 0 || channel > m_channelLimit) {
+            m_reader.ReportError(Usitt::ERROR_CHANNEL);
+            break;
+        }
+        const int dimmer = m_reader.ReadInt();
+        if (dimmer < 1 || dimmer > m_dimmerLimit) {
+            m_reader.ReportError(Usitt::ERROR_DIMMER);
+            break;
+        }
+        const int proportion = m_reader.ReadLevel();
+        if (proportion < 0)
+            break;
+        PatchDimmer(dimmer, channel, proportion);
+    }
+    return true;
+}
+
 bool UsittImporterC::HandleBasicKeyword(int id)
 {
     switch (id) {

@@ -147,29 +147,15 @@ bool UsittQuintarosImporterC::HandleOwnBasicKeyword(int id)
 
 void UsittQuintarosImporterC::HandlePatch()
 {
-    if (m_reader.ReadInt() != 1) {
-        m_reader.ReportError(Usitt::ERROR_RACK);
-        return;
-    }
-    m_patchGiven = true;
-    while (m_reader.HasToken()) {
-        const int channel = m_reader.ReadInt();
-        if (channel < 0 || channel > m_channelLimit) {
-            m_reader.ReportError(Usitt::ERROR_CHANNEL);
-            return;
-        }
-        const int dimmer = m_reader.ReadInt();
-        if (dimmer < 1 || dimmer > m_dimmerLimit) {
-            m_reader.ReportError(Usitt::ERROR_DIMMER);
-            return;
-        }
-        const int proportion = m_reader.ReadLevel();
-        if (proportion < 0)
-            return;
-        UsittQelDimmerC& entry = m_dimmers[static_cast<std::size_t>(dimmer)];
-        entry.channel = static_cast<std::uint16_t>(channel);
-        entry.proportion = static_cast<std::uint8_t>(proportion);
-    }
+    if (ReadPatchLine())
+        m_patchGiven = true;
+}
+
+void UsittQuintarosImporterC::PatchDimmer(int dimmer, int channel, int proportion)
+{
+    UsittQelDimmerC& entry = m_dimmers[static_cast<std::size_t>(dimmer)];
+    entry.channel = static_cast<std::uint16_t>(channel);
+    entry.proportion = static_cast<std::uint8_t>(proportion);
 }
 
 void UsittQuintarosImporterC::DefaultPatch()

@@ -443,28 +443,14 @@ void UsittStandardImporterC::StoreObject(int state)
 
 void UsittStandardImporterC::HandlePatch()
 {
-    if (m_reader.ReadInt() != 1) {
-        m_reader.ReportError(Usitt::ERROR_RACK);
-        return;
-    }
-    m_patchGiven = true;
-    while (m_reader.HasToken()) {
-        const int channel = m_reader.ReadInt();
-        if (channel < 0 || channel > m_channelLimit) {
-            m_reader.ReportError(Usitt::ERROR_CHANNEL);
-            return;
-        }
-        const int dimmer = m_reader.ReadInt();
-        if (dimmer < 1 || dimmer > m_dimmerLimit) {
-            m_reader.ReportError(Usitt::ERROR_DIMMER);
-            return;
-        }
-        const int proportion = m_reader.ReadLevel();
-        if (proportion < 0)
-            return;
-        m_dimmers[static_cast<std::size_t>(dimmer)] = {static_cast<std::uint16_t>(channel),
-                                                        static_cast<std::uint8_t>(proportion)};
-    }
+    if (ReadPatchLine())
+        m_patchGiven = true;
+}
+
+void UsittStandardImporterC::PatchDimmer(int dimmer, int channel, int proportion)
+{
+    m_dimmers[static_cast<std::size_t>(dimmer)] = {static_cast<std::uint16_t>(channel),
+                                                    static_cast<std::uint8_t>(proportion)};
 }
 
 void UsittStandardImporterC::DefaultPatch()

@@ -87,6 +87,7 @@ protected:
     bool HandleSecondary(int state, int id) override;
     void StoreObject(int state) override;
     void HandlePatch() override;
+    void PatchDimmer(int dimmer, int channel, int proportion) override;
     void DefaultPatch() override;
 
 private:
