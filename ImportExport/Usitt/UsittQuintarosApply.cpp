@@ -41,7 +41,6 @@ namespace {
 constexpr double QEL_CUE_LIST = 1.0;
 constexpr double QEL_NO_PART = -1.0;
 constexpr double QEL_SHOW_CONTROL_LIST = 1.0;
-constexpr int QEL_INTENSITY_PARAMETER = 1;
 constexpr int QEL_EFFECT_LAST = 900;      // effects above do not fit the console
 constexpr int QEL_EFFECT_NUMBERS = 1000;  // the used-number table: 0 to 999
 constexpr int QEL_EFFECT_BLOCK = 100;
