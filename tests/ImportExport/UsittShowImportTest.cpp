@@ -529,6 +529,12 @@ TEST_F(UsittShowImportTest, QuintarosFileBuildsItsShow)
     EffectStepC* step = chase->FindOrCreateStep(1.0, false, false);
     ASSERT_NE(step, nullptr);
     EXPECT_STREQ(step->GetLabel(), "Effect 105 Step 1");
+    // Its look is no single intensity: a generated preset, numbered down
+    // from the top so that one high level (one step value above 0) starts
+    // at 99901 hundredths.
+    const PresetC* generated = m_document->FindPreset(999.01, false);
+    ASSERT_NE(generated, nullptr);
+    EXPECT_STREQ(generated->GetLabel(), "(Effect 105 Step 1)");
     EXPECT_NE(step->Channels().FindChannel(4), nullptr) << "the channels of its focus group";
     EXPECT_NE(step->Channels().FindChannel(6), nullptr);
     ASSERT_NE(m_document->FindEffect(112.0, false), nullptr);
