@@ -11,10 +11,12 @@
 // to 255, parts within 0 to 12 and pages within 1 to 6. A plain or Solmaris
 // run is then built into a show root of its own over a small fixture
 // library, and a plain run's first cues' levels go once more through
-// fixture instances of every patch entry.
+// fixture instances of every patch entry. A Quintaros run's records are
+// checked against their ranges and its show built over the same library.
 #include "ImportExport/Usitt/IUsittApplyC.h"
 #include "ImportExport/Usitt/UsittAsciiImportReaderC.h"
 #include "ImportExport/Usitt/UsittMemorySourceC.h"
+#include "ImportExport/Usitt/UsittQuintarosImporterC.h"
 #include "ImportExport/Usitt/UsittSolmarisImporterC.h"
 #include "ImportExport/Usitt/UsittStandardImporterC.h"
 #include "ImportExport/Usitt/UsittTextReaderC.h"
@@ -107,6 +109,55 @@ void WriteThroughInstances(UsittStandardImporterC& plain, FuzzShowC& show)
     }
 }
 
+void CheckMoves(const std::vector<UsittQelMoveC>& moves)
+{
+    int previous = 0;
+    for (const UsittQelMoveC& move : moves) {
+        Check(move.channel > previous && move.channel <= Usitt::QUINTAROS_CHANNEL_MAX);
+        Check(move.part <= UsittQel::PART_LAST);
+        previous = move.channel;
+    }
+}
+
+// The Quintaros records stay within their ranges, and the show builds from
+// them: renumbered effects within 1 to 900 or left where they were.
+void CheckQuintaros(UsittQuintarosImporterC& importer)
+{
+    importer.GetCues().Freeze();
+    for (int i = 0; auto* object = importer.GetCues().At(i); ++i) {
+        const auto& cue = *static_cast<UsittQelCueC*>(object);
+        Check(!cue.parts.empty());
+        for (const UsittQelPartC& part : cue.parts)
+            Check(part.number >= 0 && part.number <= UsittQel::PART_LAST && part.timing.upTime >= 0 &&
+                  part.timing.downTime >= 0);
+        CheckMoves(cue.moves);
+    }
+    importer.GetGroups().Freeze();
+    for (int i = 0; auto* object = importer.GetGroups().At(i); ++i)
+        CheckMoves(static_cast<UsittQelGroupC*>(object)->moves);
+    for (int page = 1; page <= 2; ++page) {
+        importer.GetSubs(page).Freeze();
+        for (int i = 0; auto* object = importer.GetSubs(page).At(i); ++i) {
+            const auto& sub = *static_cast<UsittQelSubC*>(object);
+            Check(sub.page == page);
+            CheckMoves(sub.moves);
+        }
+    }
+    importer.GetPersonalities().Freeze();
+    for (int i = 0; auto* object = importer.GetPersonalities().At(i); ++i)
+        Check(static_cast<UsittQelPersonalityC*>(object)->channels.size() <= UsittQel::PERSONALITY_SLOTS);
+    importer.GetDimmerProfiles().Freeze();
+    for (int i = 0; auto* object = importer.GetDimmerProfiles().At(i); ++i)
+        Check(static_cast<UsittQelDimmerProfileC*>(object)->written <= UsittQel::PROFILE_SIZE);
+
+    FuzzShowC show;
+    Check(importer.Apply(show));
+    for (int i = 0; auto* object = importer.GetEffects().At(i); ++i) {
+        const auto& effect = *static_cast<UsittQelEffectC*>(object);
+        Check(effect.newNumber == effect.number || (effect.newNumber >= 1 && effect.newNumber <= 900));
+    }
+}
+
 class CheckingApplyC : public IUsittApplyC {
 public:
     bool Apply(UsittImporterC& importer, IShowDataC*) override
@@ -114,6 +165,10 @@ public:
         ++calls;
         if (auto* solmaris = dynamic_cast<UsittSolmarisImporterC*>(&importer))
             return CheckSolmaris(*solmaris);
+        if (auto* quintaros = dynamic_cast<UsittQuintarosImporterC*>(&importer)) {
+            CheckQuintaros(*quintaros);
+            return true;
+        }
         auto* plain = dynamic_cast<UsittStandardImporterC*>(&importer);
         if (plain == nullptr)
             return true;

@@ -190,6 +190,18 @@ protected:
     virtual void StoreObject(int state);
     // PATCH: ignored unless the dialect reads it.
     virtual void HandlePatch() {}
+    // Reads a PATCH line: rack 1 (else error 24 and false), then channel,
+    // dimmer and proportion triples while the line has tokens, each handed
+    // to PatchDimmer; a channel outside 0 to the channel limit (error 21), a
+    // dimmer outside 1 to the dimmer limit (error 22) or a malformed
+    // proportion ends the line. True once the rack was accepted.
+    bool ReadPatchLine();
+    virtual void PatchDimmer(int dimmer, int channel, int proportion)
+    {
+        (void)dimmer;
+        (void)channel;
+        (void)proportion;
+    }
     // SET PATCH DEFAULT: nothing unless the dialect patches.
     virtual void DefaultPatch() {}
     // SET with a word beginning "$": ignored unless the dialect takes it.

@@ -17,7 +17,9 @@ enum ImportTextIndex : int {
     TEXT_PAGE = 7,
     TEXT_SUBROUTINE = 8,
     TEXT_SUBMASTER = 9,
-    TEXT_IMPORTED_FROM = 10
+    TEXT_IMPORTED_FROM = 10,
+    TEXT_IMPORTED_TIME_CODE = 11,
+    TEXT_WAS_EFFECT = 24
 };
 
 // Whether a label names an object made from a subroutine.

@@ -33,24 +33,6 @@ constexpr int INTENSITY_PARAMETER = 1;
 // A generic dimmer's intensity runs from 0 to 100 % over the read 0 to 255.
 constexpr double DIMMER_PERCENT_FULL = 100.0;
 
-void SetTiming(PartTimingC& timing, const UsittPartTimingC& part)
-{
-    Usitt::SetPartTiming(timing, part.upTime, part.upDelay, part.downTime, part.downDelay);
-}
-
-// Parts without their own DOWN take their UP and the other way round.
-void Normalise(UsittPartTimingC& part)
-{
-    if (!part.downSet) {
-        part.downTime = part.upTime;
-        part.downDelay = part.upDelay;
-    }
-    if (!part.upSet) {
-        part.upTime = part.downTime;
-        part.upDelay = part.downDelay;
-    }
-}
-
 } // namespace
 
 UsittStandardImporterC::UsittStandardImporterC(UsittTextReaderC& reader)
@@ -74,6 +56,11 @@ bool UsittStandardImporterC::Apply(IShowDataC& show)
     BuildGroups(show);
     BuildSubmasters(show);
     return true;
+}
+
+void UsittStandardImporterC::SetPartTiming(PartTimingC& timing, const UsittPartTimingC& part)
+{
+    Usitt::SetPartTiming(timing, part.upTime, part.upDelay, part.downTime, part.downDelay);
 }
 
 double UsittStandardImporterC::DimmerPercent(int level)
@@ -107,13 +94,13 @@ void UsittStandardImporterC::BuildCue(IShowDataC& show, const UsittPlainCueC& ob
         cue->SetPartsEnabled(true);
         for (std::size_t n = 1; n < object.parts.size(); ++n) {
             if (TargetPartC* part = cue->GetParts().FindOrCreate(static_cast<double>(n), true))
-                SetTiming(part->GetTiming(), object.parts[n]);
+                SetPartTiming(part->GetTiming(), object.parts[n]);
         }
     }
     // Part 0 holds the times of the cue as a whole, widened to its longest
     // part when it has parts.
     if (!object.parts.empty())
-        SetTiming(cue->GetPartTiming(PART_UNSET), object.parts[0]);
+        SetPartTiming(cue->GetPartTiming(PART_UNSET), object.parts[0]);
     WriteLevels(object.levels, cue->GetLevels(), withParts ? PartsE::WITH : PartsE::WITHOUT);
 }
 
@@ -409,7 +396,7 @@ void UsittStandardImporterC::StoreObject(int state)
         cue->label = m_label;
         cue->parts.assign(m_parts.begin(), m_parts.begin() + m_highestPart + 1);
         for (UsittPartTimingC& part : cue->parts)
-            Normalise(part);
+            FinishPartTiming(part);
         if (cue->parts.size() > 1) {
             UsittPartTimingC& first = cue->parts[0];
             for (std::size_t i = 1; i < cue->parts.size(); ++i) {
@@ -446,15 +433,14 @@ void UsittStandardImporterC::StoreObject(int state)
 
 void UsittStandardImporterC::HandlePatch()
 {
-    if (m_reader.ReadInt() != 1) {
-        m_reader.ReportError(Usitt::ERROR_RACK);
-        return;
-    }
-    m_patchGiven = true;
-    Usitt::PatchEntryC entry;
-    while (m_reader.HasToken() && Usitt::ReadPatchEntry(m_reader, m_channelLimit, m_dimmerLimit, entry))
-        m_dimmers[static_cast<std::size_t>(entry.dimmer)] = {static_cast<std::uint16_t>(entry.channel),
-                                                              static_cast<std::uint8_t>(entry.proportion)};
+    if (ReadPatchLine())
+        m_patchGiven = true;
+}
+
+void UsittStandardImporterC::PatchDimmer(int dimmer, int channel, int proportion)
+{
+    m_dimmers[static_cast<std::size_t>(dimmer)] = {static_cast<std::uint16_t>(channel),
+                                                    static_cast<std::uint8_t>(proportion)};
 }
 
 void UsittStandardImporterC::DefaultPatch()

@@ -209,7 +209,9 @@ TEST(UsittImport, DialectHandOver)
     ASSERT_EQ(back->apply.cues.size(), 2u);
     EXPECT_EQ(back->apply.cues[0].number, 20);
     EXPECT_EQ(back->apply.cues[1].number, 50);
-    EXPECT_TRUE(back->notes.empty());
+    ASSERT_EQ(back->notes.size(), 1u);
+    EXPECT_NE(back->notes[0].find("1 objects read in the Quintaros dialect dropped"), std::string::npos)
+        << back->notes[0];
 
     // Ending in another dialect drops the plain objects, with a note.
     const auto away = Import("CUE 5\nGROUP 1\nMANUFACTUR QEL\nCONSOLE QUINTAROS\nCUE 1\n");

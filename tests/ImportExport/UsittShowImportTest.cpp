@@ -12,6 +12,7 @@
 #include "Platform/FakeLocalClockC.h"
 #include "ShowDataObjects/Objects/CommandHistory.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/LevelDataC.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
 #include "ShowDataObjects/Core/PartTimingC.h"
 #include "ShowDataObjects/Core/TimingSlotC.h"
@@ -21,6 +22,13 @@
 #include "ShowDataObjects/Cues/TargetRefListC.h"
 #include "ShowDataObjects/Objects/EffectC.h"
 #include "ShowDataObjects/Objects/PresetC.h"
+#include "ShowDataObjects/Objects/EffectC.h"
+#include "ShowDataObjects/Objects/EffectStepC.h"
+#include "ShowDataObjects/Objects/EventListC.h"
+#include "ShowDataObjects/Objects/PaletteC.h"
+#include "ShowDataObjects/Objects/ShowEventC.h"
+#include "ShowDataObjects/Cues/TargetPartC.h"
+#include "ShowDataObjects/Core/TObjectId.h"
 #include "ShowDataObjects/Objects/GroupC.h"
 #include "ShowDataObjects/Objects/GroupListC.h"
 #include "ShowDataObjects/Objects/SubMasterC.h"
@@ -460,6 +468,149 @@ TEST_F(UsittShowImportTest, FileWithoutObjectsLeavesAnEmptyShow)
     EXPECT_EQ(m_document->FindGroup(1.0, false), nullptr);
     EXPECT_EQ(m_document->FindCueList(1.0, false), nullptr) << "no cue, no cue list";
     EXPECT_EQ(m_document->GetPatch()->Count(), 0u);
+}
+
+TEST_F(UsittShowImportTest, QuintarosFileBuildsItsShow)
+{
+    std::string text = "IDENT 3:0\nMANUFACTUR QEL\nCONSOLE QUINTAROS\nPATCH 1 1 1 100 7 7 100\n$DIMMERDATA 7\nTEXT Dim7\n"
+                       "$MLPERS 5 Spot 250\n$$MLPERSCHAN 0 2 2 0 1 1 0\n$$MLPERSCHAN 2 3 2 2 3 1 0\n"
+                       "$$MLPERSCHAN 4 1 1 4 0 1 0\n$$MLPERSCHAN 5 0 1 5 0 1 0\n$$MLPERSCHAN 6 0 1 6 0 1 0\n"
+                       "$MLPATCH 1\nTEXT Spot left\n$$PR 5 Spot 250\n$$FIXTPATCH 20 2 10 0 1\nPATCH 1 21 9 100\n"
+                       "CUE 1\nTEXT Open\n$$CHANMOVES 1 50 3 100\n$$FOCUSMOVE 4 2\nUP 3\n"
+                       "CUE 2\nPART 1\nUP 2\n$$CHANMOVES 1 100\nPART 2\nDOWN 3 1\n$$CHANMOVES 5 50\n$$CUEBLOCK 2\n"
+                       "LINK 1\nFOLLOWON 10\n"
+                       "GROUP 2\nTEXT Warm\nCHAN 4 100 6 50\nGROUP 3\nTEXT Ref\n$$FOCUSLEVEL 6 2\n"
+                       "SUB 4 2\nTEXT Blue\nCHAN 2 100\n$$DWELL 0 1\n$$INHIBSUBM\nSUB 1\nTEXT Front\nCHAN 1 100\n";
+    for (int n = 1; n <= 99; ++n)
+        text += "$EFFECT " + std::to_string(n) + "\n";
+    text += "$EFFECT 905\nTEXT Chase\n$$CEPARAMS 100 100 B\n$$CESTEP 1000 0 0 0 0 255\nCHAN 8\n$$FOCUSGROUP 2\n$EFFECT 912\n"
+            "$TIMECODEREF\n$$FRAMESPERSECOND 25\n$TIMECODE 00:00:10:00\n$$TIMECODEDATA 6\n"
+            "$TIMECODE 00:00:05:00\nTEXT Go\n$$TIMECODEDATA 1 2\n$TIMECODE 00:00:07:00\n$$TIMECODEDATA 3 4\nENDDATA\n";
+    // The console's library: the generic dimmer and the scroller the
+    // levels are written through.
+    ParameterTypeTableC types;
+    UsittFakeLibrary::Fill(*m_document->GetFixtureLibrary(), types);
+    m_document->SetParameterTypeTable(&types);
+    TempVekRoot::WriteFile(m_root.Mapped("D:\\quintaros.asc"), text);
+    ASSERT_EQ(Open("D:\\quintaros.asc"), 0);
+    Pass();
+    EXPECT_EQ(m_document->FindGroup(1.0, false), nullptr) << "the show before is gone";
+
+    CueListC* list = m_document->FindCueList(1.0, false);
+    ASSERT_NE(list, nullptr);
+    EXPECT_STREQ(list->GetLabel(), "Imported from Quintaros");
+    TargetC* open = list->FindTarget(1.0, false, CueListC::NONE);
+    ASSERT_NE(open, nullptr);
+    EXPECT_STREQ(open->GetLabel(), "Open");
+    EXPECT_EQ(IntensitiesOf(open->GetLevels(), true), (Intensities{{1, 50.2}, {3, 100.0}, {4, 0.0}}));
+    const ParamLevelC* referring = open->GetLevels().FindEntry(4, 1, false);
+    ASSERT_TRUE(referring != nullptr && referring->GetLevelData() != nullptr);
+    EXPECT_NE(referring->GetLevelData()->GetRefKind(), 0) << "channel 4 refers to group 2's preset";
+    EXPECT_DOUBLE_EQ(referring->GetLevelData()->GetSource().number, 2.0);
+    EXPECT_EQ(open->GetPartTiming(-1.0).GetSlot(PartTimingC::SLOT_INTENSITY_DOWN)->GetTime(), 3000);
+    TargetC* parted = list->FindTarget(2.0, false, CueListC::NONE);
+    ASSERT_NE(parted, nullptr);
+    ASSERT_TRUE(parted->ArePartsEnabled());
+    EXPECT_EQ(parted->GetBasePartMode(), TargetPartC::MODE_BLOCKED);
+    EXPECT_EQ(parted->GetPartTiming(1.0).GetSlot(PartTimingC::SLOT_INTENSITY_DOWN)->GetTime(), 2000);
+    EXPECT_EQ(parted->GetPartTiming(2.0).GetSlot(PartTimingC::SLOT_INTENSITY_UP)->GetTime(), 3000);
+    EXPECT_EQ(parted->GetPartTiming(2.0).GetSlot(PartTimingC::SLOT_INTENSITY_UP)->GetDelay(), 1000);
+    EXPECT_DOUBLE_EQ(parted->GetLevels().FindEntry(5, 1, false)->GetPart(), 2.0);
+    EXPECT_DOUBLE_EQ(parted->GetLink().number, 1.0);
+    ASSERT_NE(parted->GetReferences().First(), nullptr);
+    EXPECT_EQ(parted->GetReferences().First()->GetValue(), 10000);
+
+    const PresetC* warm = m_document->FindPreset(2.0, false);
+    ASSERT_NE(warm, nullptr);
+    EXPECT_STREQ(warm->GetLabel(), "Warm");
+    EXPECT_EQ(IntensitiesOf(warm->GetLevels(), true), (Intensities{{4, 100.0}, {6, 50.2}}));
+    ASSERT_NE(m_document->FindGroup(2.0, false), nullptr);
+    for (int kind = 1; kind <= 4; ++kind) {
+        const PaletteC* palette = m_document->FindPalette(TObjectId(2.0, kind, -1.0), false);
+        ASSERT_NE(palette, nullptr) << "a group referred to becomes a palette of kind " << kind;
+        EXPECT_STREQ(palette->GetLabel(), "Warm");
+        // Each kind takes the levels of its own category: intensity is kind 1.
+        EXPECT_EQ(IntensitiesOf(palette->GetLevels(), true),
+                  kind == 1 ? (Intensities{{4, 100.0}, {6, 50.2}}) : Intensities{});
+    }
+    EXPECT_EQ(m_document->FindPalette(TObjectId(3.0, 1.0, -1.0), false), nullptr) << "group 3 is not referred to";
+    const ParamLevelC* throughChain = m_document->FindPreset(3.0, false)->GetLevels().FindEntry(6, 1, false);
+    ASSERT_TRUE(throughChain != nullptr && throughChain->GetLevelData() != nullptr);
+    EXPECT_DOUBLE_EQ(throughChain->GetLevelData()->GetSource().number, 2.0) << "group 3 refers to group 2";
+
+    const SubMasterC* front = m_document->FindSubMaster(1.0, false);
+    const SubMasterC* blue = m_document->FindSubMaster(2.0, false);
+    ASSERT_TRUE(front != nullptr && blue != nullptr);
+    EXPECT_STREQ(front->GetLabel(), "(Sub 1 Page 1) Front");
+    EXPECT_FALSE(front->IsInhibitive());
+    EXPECT_STREQ(blue->GetLabel(), "(Sub 4 Page 2) Blue");
+    EXPECT_TRUE(blue->IsInhibitive());
+    EXPECT_EQ(blue->GetDwellTime(), -3);
+
+    EffectC* chase = m_document->FindEffect(105.0, false);
+    ASSERT_NE(chase, nullptr);
+    EXPECT_STREQ(chase->GetLabel(), "(Was Effect 905) Chase");
+    EXPECT_TRUE(chase->IsBounce());
+    EffectStepC* step = chase->FindOrCreateStep(1.0, false, false);
+    ASSERT_NE(step, nullptr);
+    EXPECT_STREQ(step->GetLabel(), "Effect 105 Step 1");
+    // Its look is no single intensity: a generated preset, numbered down
+    // from the top so that one high level (one step value above 0) starts
+    // at 99901 hundredths.
+    const PresetC* generated = m_document->FindPreset(999.01, false);
+    ASSERT_NE(generated, nullptr);
+    EXPECT_STREQ(generated->GetLabel(), "(Effect 105 Step 1)");
+    EXPECT_NE(step->Channels().FindChannel(4), nullptr) << "the channels of its focus group";
+    EXPECT_NE(step->Channels().FindChannel(6), nullptr);
+    ASSERT_NE(m_document->FindEffect(112.0, false), nullptr);
+    EXPECT_STREQ(m_document->FindEffect(112.0, false)->GetLabel(), "(Was Effect 912) ");
+
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> patch;
+    for (const auto& entry : m_document->GetPatch()->ByChannel())
+        patch.emplace_back(entry.first, entry.second->GetAddress());
+    EXPECT_EQ(patch, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
+                         {1, 1}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 7}, {20, 522}}))
+        << "channels used and patched nowhere are generic dimmers at address 0; the spot's channels take no dimmer";
+    const PatchDefC* spot = m_document->GetPatch()->ByChannel().rbegin()->second;
+    EXPECT_TRUE(spot->GetFixtureType() == CUUID::CUUIDFromText(UsittFakeLibrary::SPOT)) << "matched in the library";
+    EXPECT_STREQ(spot->GetLabel(), "Spot left");
+    EXPECT_STREQ(m_document->GetPatch()->ByChannel().find(7)->second->GetLabel(), "Dim7");
+
+    EventListC* events = m_document->FindShowControlList(TObjectId(0.0, 1.0, -1.0), false);
+    ASSERT_NE(events, nullptr);
+    EXPECT_STREQ(events->GetLabel(), "Imported Time Code");
+    EXPECT_EQ(events->GetFrameRate(), 25);
+    const struct {
+        int time;
+        int targetType;
+        double target;
+        const char* label;
+    } expected[] = {{150, ShowEventC::TARGET_CUE, 2.0, "Go"},
+                    {210, ShowEventC::TARGET_SUBMASTER, 4.0, ""},
+                    {300, ShowEventC::TARGET_CUE, 0.0, ""}};
+    for (int n = 1; n <= 3; ++n) {
+        const ShowEventC* event = m_document->FindShowControlEvent(TObjectId(n, 1.0, -1.0), false);
+        ASSERT_NE(event, nullptr) << n;
+        const auto& e = expected[n - 1];
+        EXPECT_EQ(event->GetTime(), e.time) << n;
+        EXPECT_EQ(event->GetTargetType(), e.targetType) << n;
+        EXPECT_DOUBLE_EQ(event->GetTarget().number, e.target) << n;
+        EXPECT_STREQ(event->GetLabel(), e.label) << n;
+    }
+    EXPECT_EQ(m_document->FindShowControlEvent(TObjectId(2.0, 1.0, -1.0), false)->GetAction(),
+              ShowEventC::ACTION_BUMP_ON);
+}
+
+TEST_F(UsittShowImportTest, QuintarosFileWithAFatalErrorChangesNothing)
+{
+    TempVekRoot::WriteFile(m_root.Mapped("D:\\broken.asc"), "IDENT 3:0\nMANUFACTUR QEL\nCONSOLE QUINTAROS\n"
+                                                             "GROUP 7\nTEXT Lost\nCHAN 1 50\n" +
+                                                                 std::string(81, 'x') + "\n");
+    EXPECT_NE(Open("D:\\broken.asc"), 0);
+    Pass();
+    ASSERT_NE(m_document->FindGroup(1.0, false), nullptr);
+    EXPECT_STREQ(m_document->FindGroup(1.0, false)->GetLabel(), "Front");
+    EXPECT_EQ(m_document->FindGroup(7.0, false), nullptr);
 }
 
 } // namespace
