@@ -169,6 +169,12 @@ bool UsittAsciiWriterC::Export(UsittAsciiOutputC& output, ShowData& show)
     WritePersonalities();
     WritePatch();
     WriteLevelComments();
+    WriteCues();
+    WriteSubmasters();
+    WritePresets();
+    WritePalettes();
+    WriteGroups();
+    WriteTimeCodeLists();
     BeginKeywordLine(KW_ENDDATA, false);
     m_line.pop_back(); // "EndData" stands alone
     WriteLine();
