@@ -196,6 +196,8 @@ private:
     void WritePartTimes(const PartTimingC& timing);
     void WriteSubmasters();
     void WritePresets();
+    // A preset or palette: keyword and number, label, "$$Param" lines.
+    void WriteParamObject(int keyword, int key, const char* label, ChannelLevelListC& levels);
     void WritePalettes();
     void WriteGroups();
     void WriteTimeCodeLists();

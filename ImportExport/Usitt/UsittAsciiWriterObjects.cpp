@@ -239,15 +239,19 @@ void UsittAsciiWriterC::WritePresets()
             WriteBlankLine();
             continue;
         }
-        BeginKeywordLine(KW_GROUP, false);
-        AppendRaw(FormatNumber(key));
-        WriteLine();
-        WriteTextRecord(preset->GetLabel(), true);
-        ChannelLevelListC& levels = preset->GetLevels();
-        m_show->UpdateChannelTimestamps(&levels);
-        WriteParamLevels(levels, CollectExportChannels(levels, ChannelsE::ALL), ANY_PART);
-        WriteBlankLine();
+        WriteParamObject(KW_GROUP, key, preset->GetLabel(), preset->GetLevels());
     }
+}
+
+void UsittAsciiWriterC::WriteParamObject(int keyword, int key, const char* label, ChannelLevelListC& levels)
+{
+    BeginKeywordLine(keyword, false);
+    AppendRaw(FormatNumber(key));
+    WriteLine();
+    WriteTextRecord(label, true);
+    m_show->UpdateChannelTimestamps(&levels);
+    WriteParamLevels(levels, CollectExportChannels(levels, ChannelsE::ALL), ANY_PART);
+    WriteBlankLine();
 }
 
 void UsittAsciiWriterC::WritePalettes()
@@ -266,14 +270,8 @@ void UsittAsciiWriterC::WritePalettes()
         if (list == nullptr)
             continue;
         for (PaletteC* palette = list->First(); palette != nullptr; palette = list->FindAfter(palette->GetNumber())) {
-            BeginKeywordLine(KEYWORDS[kind - 1], false);
-            AppendRaw(FormatNumber(NumberKey(palette->GetNumber())));
-            WriteLine();
-            WriteTextRecord(palette->GetLabel(), true);
-            ChannelLevelListC& levels = palette->GetLevels();
-            m_show->UpdateChannelTimestamps(&levels);
-            WriteParamLevels(levels, CollectExportChannels(levels, ChannelsE::ALL), ANY_PART);
-            WriteBlankLine();
+            WriteParamObject(KEYWORDS[kind - 1], NumberKey(palette->GetNumber()), palette->GetLabel(),
+                             palette->GetLevels());
         }
     }
 }
