@@ -146,7 +146,8 @@ public:
     // A cue's look: every channel parameter the list gives a value at the
     // cue (tracked values included), with the cue's own flags, mark and part
     // on what it moves itself. Tracked values of a cue with parts go to its
-    // first part. Needs the context lock held.
+    // first part. out: a list of the display kind. Needs the context lock
+    // held.
     static void CollectCueLook(CueListC& list, TargetC& cue, ChannelLevelListC& out);
 
 private:
@@ -212,4 +213,6 @@ private:
     std::vector<ParamEntryC> m_parameters;
     // The personality list and its patched marks.
     std::unique_ptr<ShowReportC> m_personalities;
+    // The look of the cue being written, kept for the next cue.
+    std::unique_ptr<ChannelLevelListC> m_look;
 };

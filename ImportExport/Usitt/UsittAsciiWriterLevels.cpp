@@ -69,22 +69,18 @@ const char* ReferencePrefix(const LevelDataC& data)
 
 void UsittAsciiWriterC::CollectCueLook(CueListC& list, TargetC& cue, ChannelLevelListC& out)
 {
+    // What the cue plays: values and references at that cue, computed in
+    // place; the flags are the cue's own.
     out.Clear();
-    ChannelLevelListC look(LEVEL_KIND_DISPLAY);
-    // What the cue plays: values, references and flags at that cue.
-    list.ComputeLevelsAt(cue.GetNumber(), look, true, false, false, CueListC::NONE);
+    list.ComputeLevelsAt(cue.GetNumber(), out, true, false, false, CueListC::NONE);
     const ShowObjectC* firstPart = cue.ArePartsEnabled() ? cue.GetParts().First() : nullptr;
     const double trackedPart = firstPart != nullptr ? firstPart->GetNumber() : CueListC::NONE;
     ChannelLevelListC& own = cue.GetLevels();
-    for (const ParamLevelC* value = look.FirstEntry(); value != nullptr; value = look.NextEntry(value)) {
-        const int channel = value->GetChannel();
-        const int parameter = value->GetParamNumber();
-        ParamLevelC* entry = out.FindEntry(channel, parameter, true);
-        if (entry == nullptr)
-            continue;
-        entry->SetLevelData(value->GetLevelData());
-        const ParamLevelC* stored = own.FindEntry(channel, parameter, false);
+    for (ParamLevelC* entry = out.FirstEntry(); entry != nullptr; entry = out.NextEntry(entry)) {
+        const ParamLevelC* stored = own.FindEntry(entry->GetChannel(), entry->GetParamNumber(), false);
         if (stored == nullptr) {
+            entry->SetMark(NO_MARK);
+            entry->SetState(CueListC::STATE_RECORDED);
             entry->SetPart(trackedPart);
             continue;
         }

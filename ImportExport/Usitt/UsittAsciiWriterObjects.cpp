@@ -125,7 +125,7 @@ void UsittAsciiWriterC::WriteCue(CueListC& list, TargetC& cue, bool firstList)
     WriteLine();
     m_show->UpdateChannelTimestamps(&cue.GetLevels());
 
-    ChannelLevelListC look(LEVEL_KIND_DISPLAY);
+    ChannelLevelListC& look = *m_look;
     CollectCueLook(list, cue, look);
     const std::vector<int> all = CollectExportChannels(look, ChannelsE::ALL);
     if (cue.ArePartsEnabled()) {
