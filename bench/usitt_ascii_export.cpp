@@ -118,7 +118,8 @@ void BM_ImportExportedShow(benchmark::State& state)
         state.ResumeTiming();
         UsittMemorySourceC source(text.data(), text.size());
         UsittAsciiImportReaderC reader;
-        if (!reader.Import(source, target.get()) || target->FindCueList(1.0, false) == nullptr) {
+        CueListC* back = reader.Import(source, target.get()) ? target->FindCueList(1.0, false) : nullptr;
+        if (back == nullptr || back->CountCues(false) != CUES) {
             state.SkipWithError("the exported show did not come back");
             return;
         }
