@@ -4,23 +4,26 @@
 #include <vector>
 
 // One command as a control builds it for the console input: texts (command
-// keywords, copied at the time they are added) and numbers, in order. The
-// console's side turns it into its own command item list.
+// keywords, copied at the time they are added), numbers and console keys (a
+// key id of the key-name table), in order. The console's side turns it into
+// its own command item list.
 class ControlCommandListC {
 public:
     enum class ItemKind {
         Text,
-        Number
+        Number,
+        Key
     };
     struct ItemC {
         ItemKind kind = ItemKind::Text;
         std::string text;
-        int number = 0;
+        int number = 0; // the number, or the key id of a key item
     };
 
     // A null text adds an empty text item.
     void AddText(const char* text);
     void AddNumber(int number);
+    void AddKey(int keyId);
 
     bool IsEmpty() const { return m_items.empty(); }
     const std::vector<ItemC>& Items() const { return m_items; }

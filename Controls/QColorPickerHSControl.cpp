@@ -1,6 +1,7 @@
 #include "Controls/QColorPickerHSControl.h"
 
 #include "Controls/ControlsResources.h"
+#include "Controls/RepaintAreasC.h"
 
 #include <QImage>
 #include <QMouseEvent>
@@ -216,9 +217,9 @@ void QColorPickerHSControl::ComposeFromWheel()
     m_drawnOutline = m_outline;
 }
 
-void QColorPickerHSControl::RepaintMarkerArea(QPoint corner)
+QRect QColorPickerHSControl::MarkerArea(QPoint corner) const
 {
-    update(QRect(corner, m_marker.isNull() ? QSize(1, 1) : m_marker.size()));
+    return QRect(corner, m_marker.isNull() ? QSize(1, 1) : m_marker.size());
 }
 
 void QColorPickerHSControl::Redraw(bool full)
@@ -237,18 +238,20 @@ void QColorPickerHSControl::Redraw(bool full)
         ComposeFromWheel();
     } else {
         QPainter painter(&m_shown);
+        RepaintAreasC areas;
         for (int i = 0; i < m_previousMarkCount; ++i) {
             const MarkC& mark = m_previousMarks[static_cast<std::size_t>(i)];
             const QPoint corner = MarkerCorner(mark.hue, mark.saturation);
             painter.drawPixmap(corner, m_unmarked, QRect(corner, m_marker.size()));
-            RepaintMarkerArea(corner);
+            areas.Add(MarkerArea(corner));
         }
         for (int i = 0; i < m_markCount; ++i) {
             const MarkC& mark = m_marks[static_cast<std::size_t>(i)];
             const QPoint corner = MarkerCorner(mark.hue, mark.saturation);
             painter.drawPixmap(corner, m_marker);
-            RepaintMarkerArea(corner);
+            areas.Add(MarkerArea(corner));
         }
+        areas.Schedule(*this);
     }
     std::copy_n(m_marks.begin(), m_markCount, m_previousMarks.begin());
     m_previousMarkCount = m_markCount;

@@ -89,7 +89,7 @@ private:
     void ComputeSquare();
     void BuildWheel(QPixmap& target) const;
     void ComposeFromWheel();
-    void RepaintMarkerArea(QPoint corner);
+    QRect MarkerArea(QPoint corner) const;
 
     QPixmap m_shown;
     QPixmap m_wheel;

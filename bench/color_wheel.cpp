@@ -1,17 +1,27 @@
 // Colour wheel redraw cost: a 600 x 600 wheel with 1000 channel marks that
 // all move between redraws. Goal: the incremental redraw (markers erased and
-// drawn again) at least 20 times faster than a full redraw that builds the
-// wheel; BM_IncrementalSpeedup reports the ratios measured in one run, to
-// the full redraw with the wheel built and to the one from the cached wheel.
+// drawn again) at least 20 times faster than a full redraw.
+// BM_IncrementalSpeedup reports the ratios measured in one run, to the full
+// redraw with the wheel built and to the one from the cached wheel (the
+// full redraw at an unchanged size), and the bound on the second: the
+// cached full redraw also draws every marker, which the incremental redraw
+// must do as well, so the ratio can never pass full / (full - full without
+// marks). BM_ShownSpeedup measures the same on a shown widget with the
+// repaint that each redraw schedules. Both time the thread's CPU and take
+// the ratios of the medians, as the machine may be shared.
 #include "Controls/QColorPickerHSControl.h"
 
 #include "bench/QtBenchMain.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -59,6 +69,17 @@ void BM_FullRedrawWithWheelBuild(benchmark::State& state)
 }
 BENCHMARK(BM_FullRedrawWithWheelBuild)->Unit(benchmark::kMillisecond);
 
+// The part of the full redraw that is not the markers.
+void BM_FullRedrawNoMarks(benchmark::State& state)
+{
+    auto wheel = MakeWheel();
+    wheel->ClearMarks();
+    for (auto _ : state) {
+        wheel->Redraw(true);
+    }
+}
+BENCHMARK(BM_FullRedrawNoMarks)->Unit(benchmark::kMillisecond);
+
 void BM_IncrementalAllMarksMove(benchmark::State& state)
 {
     auto wheel = MakeWheel();
@@ -70,36 +91,90 @@ void BM_IncrementalAllMarksMove(benchmark::State& state)
 }
 BENCHMARK(BM_IncrementalAllMarksMove)->Unit(benchmark::kMillisecond);
 
-// Both redraws alternated in one run, so that the load of the machine
-// weighs on both alike.
-void BM_IncrementalSpeedup(benchmark::State& state)
+// The CPU time of this thread: on a shared, loaded machine the wall clock
+// also counts the time the thread waited for a core.
+double ThreadMs()
 {
-    using Clock = std::chrono::steady_clock;
-    auto wheel = MakeWheel();
-    int round = 0;
-    Clock::duration build{};
-    Clock::duration cached{};
-    Clock::duration incremental{};
-    for (auto _ : state) {
-        MoveMarks(*wheel, ++round);
-        wheel->resize(kSize + round % 2, kSize);
-        Clock::time_point start = Clock::now();
-        wheel->Redraw(true);
-        build += Clock::now() - start;
-        MoveMarks(*wheel, ++round);
-        start = Clock::now();
-        wheel->Redraw(true);
-        cached += Clock::now() - start;
-        MoveMarks(*wheel, ++round);
-        start = Clock::now();
-        wheel->Redraw(false);
-        incremental += Clock::now() - start;
-    }
-    const double incrementalTicks = double(std::max<Clock::rep>(incremental.count(), 1));
-    state.counters["speedup_vs_build"] = double(build.count()) / incrementalTicks;
-    state.counters["speedup_vs_cached"] = double(cached.count()) / incrementalTicks;
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
+
+// One step, timed; on a shown widget the repaint it scheduled is done too.
+template <typename Step>
+double Timed(bool shown, Step step)
+{
+    const double start = ThreadMs();
+    step();
+    if (shown) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    }
+    return ThreadMs() - start;
+}
+
+double Median(std::vector<double> samples)
+{
+    if (samples.empty()) {
+        return 0.0;
+    }
+    std::nth_element(samples.begin(), samples.begin() + std::ptrdiff_t(samples.size() / 2), samples.end());
+    return samples[samples.size() / 2];
+}
+
+// The redraws alternated in one run, so that the load of the machine weighs
+// on all alike; the ratios are those of the medians.
+void RunSpeedup(benchmark::State& state, bool shown)
+{
+    auto wheel = MakeWheel();
+    if (shown) {
+        wheel->show();
+        QCoreApplication::processEvents();
+    }
+    QColorPickerHSControl& w = *wheel;
+    int round = 0;
+    int sizeStep = 0;
+    std::vector<double> build;
+    std::vector<double> cached;
+    std::vector<double> bare;
+    std::vector<double> incremental;
+    for (auto _ : state) {
+        MoveMarks(w, ++round);
+        // A shown widget redraws fully from its resize event, a hidden one
+        // on the call.
+        build.push_back(Timed(shown, [&] {
+            w.resize(kSize + ++sizeStep % 2, kSize);
+            if (!shown) {
+                w.Redraw(true);
+            }
+        }));
+        MoveMarks(w, ++round);
+        cached.push_back(Timed(shown, [&] { w.Redraw(true); }));
+        w.ClearMarks();
+        bare.push_back(Timed(shown, [&] { w.Redraw(true); }));
+        MoveMarks(w, ++round);
+        Timed(shown, [&] { w.Redraw(true); }); // the marks the incremental redraw erases
+        MoveMarks(w, ++round);
+        incremental.push_back(Timed(shown, [&] { w.Redraw(false); }));
+    }
+    const double buildMs = Median(build);
+    const double cachedMs = Median(cached);
+    const double bareMs = Median(bare);
+    const double incrementalMs = std::max(Median(incremental), 1e-6);
+    const double markersMs = std::max(cachedMs - bareMs, 1e-6);
+    state.counters["build_ms"] = buildMs;
+    state.counters["cached_ms"] = cachedMs;
+    state.counters["no_marks_ms"] = bareMs;
+    state.counters["incremental_ms"] = incrementalMs;
+    state.counters["speedup_vs_build"] = buildMs / incrementalMs;
+    state.counters["speedup_vs_cached"] = cachedMs / incrementalMs;
+    state.counters["bound_vs_cached"] = cachedMs / markersMs;
+}
+
+void BM_IncrementalSpeedup(benchmark::State& state) { RunSpeedup(state, false); }
 BENCHMARK(BM_IncrementalSpeedup)->Unit(benchmark::kMillisecond);
+
+void BM_ShownSpeedup(benchmark::State& state) { RunSpeedup(state, true); }
+BENCHMARK(BM_ShownSpeedup)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

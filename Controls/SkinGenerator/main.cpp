@@ -685,8 +685,30 @@ QImage DrawEditorFrame(const SkinImageEntryC& entry)
     return image;
 }
 
+// The foot strip of the central information area: a dark band with a lit
+// top edge. It is stretched to the page's width, so it holds no divider:
+// the page draws those at its button areas.
+QImage DrawCiaTab(const SkinImageEntryC& entry)
+{
+    QImage image(entry.width, entry.height, QImage::Format_ARGB32);
+    QPainter p(&image);
+    QLinearGradient band(0, 0, 0, entry.height);
+    band.setColorAt(0.0, QColor(46, 44, 56));
+    band.setColorAt(0.45, QColor(30, 29, 38));
+    band.setColorAt(1.0, QColor(14, 14, 20));
+    p.fillRect(image.rect(), band);
+    p.setPen(QColor(98, 92, 114));
+    p.drawLine(0, 0, entry.width - 1, 0);
+    p.setPen(QColor(6, 6, 9));
+    p.drawLine(0, entry.height - 1, entry.width - 1, entry.height - 1);
+    return image;
+}
+
 QImage DrawImage(const SkinImageEntryC& entry)
 {
+    if (entry.path == "cia/cianotab.png") {
+        return DrawCiaTab(entry);
+    }
     if (entry.path == "colorpickercontrol/circle.png") {
         return DrawWheelMarker(entry);
     }

@@ -227,4 +227,37 @@ TEST_F(ColorWheel, IncrementalRedrawTouchesOnlyTheMarkerAreas)
     EXPECT_NE(shown.copy(QRect(newCorner, QSize(9, 9))), unmarkedFrom.copy(QRect(newCorner, QSize(9, 9))));
 }
 
+// A thousand moving marks: their repaint is asked for in runs of tiles, few
+// rectangles that cover every old and new marker area (each area on its own
+// made scheduling slower than a whole redraw), and nothing far from them.
+TEST_F(ColorWheel, ManyMovingMarksRepaintInRunsCoveringEveryMarker)
+{
+    RecordingWheel wheel;
+    ShowSized(wheel, 300, 300);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wheel));
+    constexpr int kMarks = 1000;
+    const auto place = [&](int round) {
+        wheel.ClearMarks();
+        for (int i = 0; i < kMarks; ++i) {
+            wheel.AddMark(i, (i * 7 + round * 13) % 360, (i * 3 + round * 5) % 101, nullptr);
+        }
+    };
+    place(1);
+    wheel.Redraw(true);
+    QCoreApplication::processEvents();
+    place(2);
+    wheel.painted = QRegion();
+    wheel.Redraw(false);
+    QCoreApplication::processEvents();
+
+    for (int round : {1, 2}) {
+        for (int i = 0; i < kMarks; i += 37) {
+            const QPoint corner = wheel.MarkerCorner((i * 7 + round * 13) % 360, (i * 3 + round * 5) % 101);
+            EXPECT_TRUE(wheel.painted.contains(QRect(corner, QSize(9, 9)) & wheel.rect())) << round << " " << i;
+        }
+    }
+    EXPECT_LE(wheel.painted.rectCount(), 100);
+    EXPECT_FALSE(wheel.painted.contains(QPoint(2, 2))) << "a corner far from the wheel";
+}
+
 } // namespace
