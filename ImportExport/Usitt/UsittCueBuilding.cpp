@@ -2,6 +2,7 @@
 
 #include "ImportExport/Usitt/UsittCodes.h"
 #include "ImportExport/Usitt/UsittTextReaderC.h"
+#include "ShowDataObjects/Core/ObjectNumbers.h"
 #include "ShowDataObjects/Core/PartTimingC.h"
 #include "ShowDataObjects/Core/TObjectId.h"
 #include "ShowDataObjects/Cues/TargetC.h"
@@ -12,11 +13,26 @@ namespace {
 
 constexpr double LINKED_CUE_LIST = 1.0;
 constexpr double LINKED_PART_UNSET = -1.0;
-constexpr double LINK_TENTHS_PER_UNIT = 10.0;
+constexpr double TENTHS_PER_UNIT = 10.0;
 
 } // namespace
 
 namespace Usitt {
+
+double ShowNumberFromUnits(double units)
+{
+    return ToScaledNumber(units);
+}
+
+double ShowNumberFromTenths(double tenths)
+{
+    return ToScaledNumber(tenths / TENTHS_PER_UNIT);
+}
+
+double ShowNumberFromHundredths(double hundredths)
+{
+    return ToScaledNumber(hundredths / HUNDREDTHS_PER_UNIT);
+}
 
 void SetPartTiming(PartTimingC& timing, int upTime, int upDelay, int downTime, int downDelay)
 {
@@ -27,7 +43,7 @@ void SetPartTiming(PartTimingC& timing, int upTime, int upDelay, int downTime, i
 void SetLinkAndFollow(TargetC& cue, int linkTenths, int followMs)
 {
     if (linkTenths != 0)
-        cue.SetLink(TObjectId(linkTenths / LINK_TENTHS_PER_UNIT, LINKED_CUE_LIST, LINKED_PART_UNSET));
+        cue.SetLink(TObjectId(ShowNumberFromTenths(linkTenths), LINKED_CUE_LIST, LINKED_PART_UNSET));
     if (followMs < 0)
         return;
     if (TargetRefC* follow = cue.GetReferences().Add()) {

@@ -8,6 +8,14 @@ class UsittTextReaderC;
 
 namespace Usitt {
 
+// The show keeps numbered objects (cues, groups, presets, palettes,
+// effects) at the user's number x 10000; the dialects give them in whole
+// units, tenths or hundredths. Submasters, cue lists and parts keep their
+// plain numbers.
+double ShowNumberFromUnits(double units);
+double ShowNumberFromTenths(double tenths);
+double ShowNumberFromHundredths(double hundredths);
+
 // Up time and delay in every slot of timing, then the down time and delay
 // in the intensity-down slot.
 void SetPartTiming(PartTimingC& timing, int upTime, int upDelay, int downTime, int downDelay);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ImportExport/Usitt/UsittCodes.h"
+#include "ImportExport/Usitt/UsittCueBuilding.h"
 #include "ImportExport/Usitt/UsittFixtureMapC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/LevelDataC.h"
@@ -68,7 +69,7 @@ void UsittFixtureInstanceC::SetParameterLevel(int category, double value, const 
 {
     LevelDataC* data = entry.GetLevelData();
     if (source.paletteRef != 0 && data != nullptr)
-        data->SetSource(LevelDataC::REF_PALETTE, TObjectId(source.paletteRef / Usitt::HUNDREDTHS_PER_UNIT,
+        data->SetSource(LevelDataC::REF_PALETTE, TObjectId(Usitt::ShowNumberFromHundredths(source.paletteRef),
                                                            static_cast<double>(category), NO_REFERENCE_PART));
     else if (source.presetRef != 0 && data != nullptr)
         data->SetSource(LevelDataC::REF_PRESET, PresetReference(source.presetRef));
@@ -80,7 +81,7 @@ void UsittFixtureInstanceC::SetParameterLevel(int category, double value, const 
 
 TObjectId UsittFixtureInstanceC::PresetReference(int hundredths)
 {
-    return TObjectId(hundredths / Usitt::HUNDREDTHS_PER_UNIT, NO_PRESET_LIST, NO_REFERENCE_PART);
+    return TObjectId(Usitt::ShowNumberFromHundredths(hundredths), NO_PRESET_LIST, NO_REFERENCE_PART);
 }
 
 void UsittFixtureInstanceC::WriteLevels(ChannelLevelListC& list, int categoryFilter) const

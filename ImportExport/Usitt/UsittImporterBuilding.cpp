@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <unordered_set>
 
+#include "ImportExport/Usitt/UsittCueBuilding.h"
 #include "ImportExport/Usitt/UsittLabels.h"
 #include "ImportExport/Usitt/UsittObjectListC.h"
 #include "ImportExport/Usitt/UsittWantedProfileC.h"
@@ -268,7 +269,7 @@ void UsittImporterC::MarkSetChannelsFrom(const UsittObjectListC& list, ChannelLe
 
 PresetC* UsittImporterC::MakeLevelPreset(IShowDataC& show, int numberHundredths, const char* label)
 {
-    PresetC* preset = show.FindPreset(numberHundredths / Usitt::HUNDREDTHS_PER_UNIT, true);
+    PresetC* preset = show.FindPreset(Usitt::ShowNumberFromHundredths(numberHundredths), true);
     if (preset == nullptr)
         return nullptr;
     preset->SetLabel(label != nullptr ? label : "");

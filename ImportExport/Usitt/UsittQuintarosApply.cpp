@@ -9,6 +9,7 @@
 #include <set>
 #include <utility>
 
+#include "ImportExport/Usitt/UsittCueBuilding.h"
 #include "ImportExport/Usitt/UsittLabels.h"
 #include "ImportExport/Usitt/UsittFixtureMapC.h"
 #include "ImportExport/Usitt/UsittLevelSourcesC.h"
@@ -63,7 +64,6 @@ constexpr int QEL_ALL_CATEGORIES = 0;
 constexpr int QEL_GROUP_MAX = 0xFFFF; // group references are 16-bit
 // Cues are read in hundredths. Numbers go into the show as the other
 // importers and the level references give them: in whole units.
-constexpr double QEL_HUNDREDTHS_PER_UNIT = 100.0;
 
 // A 30-per-second frame count as an event time (hours counted within a day).
 std::int32_t QelEventTime(int frames)
@@ -451,13 +451,13 @@ void UsittQuintarosImporterC::FillLevelSources(const std::vector<UsittQelMoveC>&
 
 void UsittQuintarosImporterC::BuildCue(IShowDataC& show, const UsittQelCueC& object)
 {
-    TargetC* cue = show.FindCue(TObjectId(object.number / QEL_HUNDREDTHS_PER_UNIT, QEL_CUE_LIST, QEL_NO_PART), true);
+    TargetC* cue = show.FindCue(TObjectId(Usitt::ShowNumberFromHundredths(object.number), QEL_CUE_LIST, QEL_NO_PART), true);
     if (cue == nullptr)
         return;
     cue->SetLabel(object.label.data());
     cue->SetBasePartMode(object.cueBlock == 2 ? TargetPartC::MODE_BLOCKED : TargetPartC::MODE_NORMAL);
     if (object.link != 0)
-        cue->SetLink(TObjectId(object.link / QEL_HUNDREDTHS_PER_UNIT, QEL_CUE_LIST, QEL_NO_PART));
+        cue->SetLink(TObjectId(Usitt::ShowNumberFromHundredths(object.link), QEL_CUE_LIST, QEL_NO_PART));
     if (object.followMs >= 0) {
         if (TargetRefC* follow = cue->GetReferences().Add()) {
             follow->SetKind(TargetRefC::KIND_FOLLOW_HANG);
@@ -515,7 +515,7 @@ void UsittQuintarosImporterC::BuildGroups(IShowDataC& show)
 {
     for (int i = 0; UsittObjectC* object = m_groups.At(i); ++i) {
         auto& group = *static_cast<UsittQelGroupC*>(object);
-        const double number = group.number;
+        const double number = Usitt::ShowNumberFromUnits(group.number);
         FillLevelSources(group.moves, ReferenceE::PRESET, PartsE::WITHOUT);
         if (PresetC* preset = show.FindPreset(number, true)) {
             preset->SetLabel(group.label.data());
@@ -581,7 +581,7 @@ void UsittQuintarosImporterC::BuildSubmasters(IShowDataC& show)
 
 void UsittQuintarosImporterC::BuildEffect(IShowDataC& show, const UsittQelEffectC& object)
 {
-    EffectC* effect = show.FindEffect(object.newNumber, true);
+    EffectC* effect = show.FindEffect(Usitt::ShowNumberFromUnits(object.newNumber), true);
     if (effect == nullptr)
         return;
     effect->SetType(EffectC::TYPE_STEP_BASED);
@@ -686,7 +686,7 @@ void UsittQuintarosImporterC::BuildTimeCode(IShowDataC& show)
         case UsittQelEventC::TYPE_CUE:
         case UsittQelEventC::TYPE_NEXT_CUE:
             event->SetTargetType(ShowEventC::TARGET_CUE);
-            event->SetTarget(TObjectId(record.type == UsittQelEventC::TYPE_CUE ? record.value / QEL_HUNDREDTHS_PER_UNIT : 0.0,
+            event->SetTarget(TObjectId(record.type == UsittQelEventC::TYPE_CUE ? Usitt::ShowNumberFromHundredths(record.value) : 0.0,
                                        QEL_CUE_LIST, QEL_NO_PART));
             break;
         case UsittQelEventC::TYPE_MACRO:

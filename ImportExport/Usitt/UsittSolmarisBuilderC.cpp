@@ -26,7 +26,6 @@ namespace {
 
 constexpr double BUILT_CUE_LIST = 1.0;
 constexpr double BUILT_PART_UNSET = -1.0;
-constexpr double BUILT_TENTHS_PER_UNIT = 10.0;
 constexpr double BUILT_HUNDREDTHS_PER_UNIT = 100.0;
 constexpr double BUILT_PERCENT = 100.0;
 constexpr int BUILT_INTENSITY = 1;
@@ -335,7 +334,7 @@ void UsittSolmarisBuilderC::BuildCues(IShowDataC& show)
 
 void UsittSolmarisBuilderC::BuildCue(IShowDataC& show, const UsittSolmarisCueC& object)
 {
-    TargetC* cue = show.FindCue(TObjectId(object.number / BUILT_TENTHS_PER_UNIT, BUILT_CUE_LIST, BUILT_PART_UNSET), true);
+    TargetC* cue = show.FindCue(TObjectId(Usitt::ShowNumberFromTenths(object.number), BUILT_CUE_LIST, BUILT_PART_UNSET), true);
     if (cue == nullptr)
         return;
     cue->SetBasePartMode(TargetPartC::MODE_NORMAL);
@@ -347,8 +346,9 @@ void UsittSolmarisBuilderC::BuildCue(IShowDataC& show, const UsittSolmarisCueC& 
     if (withParts)
         cue->SetPartsEnabled(true);
     for (const UsittSolmarisPartC& record : object.parts) {
-        if (record.effect > 0 && show.FindEffect(record.effect, true) != nullptr)
-            cue->GetEffectEntries().FindOrCreate(record.effect, true);
+        const double effect = Usitt::ShowNumberFromUnits(record.effect);
+        if (record.effect > 0 && show.FindEffect(effect, true) != nullptr)
+            cue->GetEffectEntries().FindOrCreate(effect, true);
         if (!withParts)
             continue;
         if (TargetPartC* part = cue->GetParts().FindOrCreate(record.number, true)) {
@@ -365,7 +365,7 @@ void UsittSolmarisBuilderC::BuildGroups(IShowDataC& show)
 {
     UsittObjectListC& groups = m_importer.GetGroups();
     for (int i = 0; const auto* object = static_cast<const UsittSolmarisGroupC*>(groups.At(i)); ++i) {
-        const double number = object->number / BUILT_TENTHS_PER_UNIT;
+        const double number = Usitt::ShowNumberFromTenths(object->number);
         UsittObjectListC records;
         MakeLevelRecords(object->levels, records);
         if (PresetC* preset = show.FindPreset(number, true)) {
@@ -410,7 +410,7 @@ void UsittSolmarisBuilderC::BuildEffects(IShowDataC& show)
     for (int i = 0; const auto* object = static_cast<const UsittSolmarisEffectC*>(effects.At(i)); ++i) {
         if (object->number >= FIRST_TEMPLATE_EFFECT)
             continue; // would land on one of the show's templates
-        EffectC* effect = show.FindEffect(object->number, true);
+        EffectC* effect = show.FindEffect(Usitt::ShowNumberFromUnits(object->number), true);
         if (effect == nullptr)
             continue;
         effect->SetType(EffectC::TYPE_STEP_BASED);

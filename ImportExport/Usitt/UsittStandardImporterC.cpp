@@ -83,7 +83,7 @@ void UsittStandardImporterC::WriteLevels(const std::vector<UsittLevelEntryC>& le
 
 void UsittStandardImporterC::BuildCue(IShowDataC& show, const UsittPlainCueC& object)
 {
-    TargetC* cue = show.FindCue(TObjectId(object.number / TENTHS_PER_UNIT, CUE_LIST, PART_UNSET), true);
+    TargetC* cue = show.FindCue(TObjectId(Usitt::ShowNumberFromTenths(object.number), CUE_LIST, PART_UNSET), true);
     if (cue == nullptr)
         return;
     cue->SetBasePartMode(TargetPartC::MODE_NORMAL);
@@ -175,7 +175,7 @@ void UsittStandardImporterC::BuildGroups(IShowDataC& show)
     m_groups.Freeze();
     for (int i = 0; i < m_groups.GetFrozenCount(); ++i) {
         const auto* object = static_cast<const UsittPlainGroupC*>(m_groups.At(i));
-        const double number = object->number / TENTHS_PER_UNIT;
+        const double number = Usitt::ShowNumberFromTenths(object->number);
         if (PresetC* preset = show.FindPreset(number, true)) {
             preset->SetLabel(object->label.data());
             WriteLevels(object->levels, preset->GetLevels(), PartsE::WITHOUT);

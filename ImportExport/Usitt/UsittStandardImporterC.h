@@ -21,8 +21,7 @@ public:
     static constexpr int PART_MAX = 100;
     // Submasters are built in the order of page x this + number.
     static constexpr std::int64_t SUB_PAGE_FACTOR = 1000;
-    // Cue and group numbers are read in tenths.
-    static constexpr double TENTHS_PER_UNIT = 10.0;
+    // Cue and group numbers are read in tenths (Usitt::ShowNumberFromTenths).
 
     // One dimmer's patch: channel 0 for none, proportion 0 to 255.
     struct DimmerC {

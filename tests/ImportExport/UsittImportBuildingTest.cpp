@@ -7,6 +7,7 @@
 #include "ImportExport/Usitt/UsittStandardImporterC.h"
 #include "ImportExport/Usitt/UsittTextReaderC.h"
 #include "ImportExport/Usitt/UsittWantedProfileC.h"
+#include "ShowDataObjects/Core/ObjectNumbers.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/LevelDataC.h"
 #include "ShowDataObjects/Core/LevelKinds.h"
@@ -280,7 +281,7 @@ TEST_F(UsittImportBuilding, LevelsThroughInstances)
     EXPECT_EQ(Written(all, 20, TILT).level, -135.0);
     EXPECT_EQ(Written(all, 20, TILT).part, 2.0);
     EXPECT_EQ(Written(all, 20, INTENSITY).refKind, LevelDataC::REF_PRESET);
-    EXPECT_EQ(Written(all, 20, INTENSITY).source, 12.0);
+    EXPECT_EQ(Written(all, 20, INTENSITY).source, ToScaledNumber(12.0));
     EXPECT_EQ(Written(all, 20, WHEEL).level, 10.0);
     EXPECT_EQ(Written(all, 21, INTENSITY).level, 20.0) << "remote dimmer as the channel's intensity";
 
@@ -295,7 +296,7 @@ TEST_F(UsittImportBuilding, LevelsThroughInstances)
     EXPECT_EQ(Written(colour, 21, INTENSITY).level, -1.0) << "the remote dimmer is intensity";
     ChannelLevelListC focus(LEVEL_KIND_RECORDED);
     importer.WriteInstances(focus, PARAMETER_CATEGORY_FOCUS);
-    EXPECT_EQ(Written(focus, 20, TILT), (WrittenC{0.0, LevelDataC::REF_PALETTE, 2.5, 2.0, -1.0}))
+    EXPECT_EQ(Written(focus, 20, TILT), (WrittenC{0.0, LevelDataC::REF_PALETTE, ToScaledNumber(2.5), 2.0, -1.0}))
         << "the coarse byte's palette, in the focus category";
 
     // Marking: a channel read from but given nothing in the filter still
@@ -419,10 +420,10 @@ TEST_F(UsittImportBuilding, EffectStepValues)
     const StepPointC* on = step->Pattern().FindOrCreate(1.0, false, false);
     const StepPointC* off = step->Pattern().FindOrCreate(2.0, false, false);
     EXPECT_EQ(on->GetOnKind(), LevelDataC::REF_PRESET);
-    EXPECT_DOUBLE_EQ(on->GetSource().number, 990.01);
-    EXPECT_DOUBLE_EQ(off->GetSource().number, 990.02);
-    PresetC* high = show.FindPreset(990.01, false);
-    PresetC* low = show.FindPreset(990.02, false);
+    EXPECT_DOUBLE_EQ(on->GetSource().number, ToScaledNumber(990.01));
+    EXPECT_DOUBLE_EQ(off->GetSource().number, ToScaledNumber(990.02));
+    PresetC* high = show.FindPreset(ToScaledNumber(990.01), false);
+    PresetC* low = show.FindPreset(ToScaledNumber(990.02), false);
     ASSERT_NE(high, nullptr);
     ASSERT_NE(low, nullptr);
     EXPECT_STREQ(high->GetLabel(), "(Chase Hi)");
@@ -435,10 +436,10 @@ TEST_F(UsittImportBuilding, EffectStepValues)
     EffectC* given = makeEffect(4.0);
     importer.BuildEffectStepLevels(show, *given, 1.0, 1.0, 0.5, "Sweep", 500);
     step = given->FindOrCreateStep(1.0, false, false);
-    EXPECT_DOUBLE_EQ(step->Pattern().FindOrCreate(1.0, false, false)->GetSource().number, 5.0);
-    EXPECT_DOUBLE_EQ(step->Pattern().FindOrCreate(2.0, false, false)->GetSource().number, 990.03);
-    EXPECT_STREQ(show.FindPreset(990.03, false)->GetLabel(), "(Sweep Lo)");
-    EXPECT_EQ(show.FindPreset(5.0, false), nullptr) << "the given preset is the file's to make";
+    EXPECT_DOUBLE_EQ(step->Pattern().FindOrCreate(1.0, false, false)->GetSource().number, ToScaledNumber(5.0));
+    EXPECT_DOUBLE_EQ(step->Pattern().FindOrCreate(2.0, false, false)->GetSource().number, ToScaledNumber(990.03));
+    EXPECT_STREQ(show.FindPreset(ToScaledNumber(990.03), false)->GetLabel(), "(Sweep Lo)");
+    EXPECT_EQ(show.FindPreset(ToScaledNumber(5.0), false), nullptr) << "the given preset is the file's to make";
     EXPECT_NE(step->Channels().FindChannel(1), nullptr);
 }
 

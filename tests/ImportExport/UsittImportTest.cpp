@@ -9,6 +9,7 @@
 #include "ImportExport/Usitt/UsittQuintarosImporterC.h"
 #include "ImportExport/Usitt/UsittSolmarisImporterC.h"
 #include "ImportExport/Usitt/UsittStandardImporterC.h"
+#include "ShowDataObjects/Core/ObjectNumbers.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Objects/GroupC.h"
 #include "ShowDataObjects/Objects/SubMasterC.h"
@@ -490,14 +491,14 @@ TEST(UsittImport, GroupsKeepNumberLabelAndChannels)
     ShowUnderTestC show;
     ASSERT_TRUE(BuildStep(show, &UsittStandardImporterC::BuildGroups,
                           "GROUP 2.5\nTEXT Warm front\nCHAN 4 50 7 100\nGROUP 3\n"));
-    const GroupC* group = show.FindGroup(2.5, false);
+    const GroupC* group = show.FindGroup(ToScaledNumber(2.5), false);
     ASSERT_NE(group, nullptr);
     EXPECT_STREQ(group->GetLabel(), "Warm front");
     EXPECT_NE(group->GetChannels().FindChannel(4), nullptr);
     EXPECT_NE(group->GetChannels().FindChannel(7), nullptr);
     EXPECT_EQ(group->GetChannels().FindChannel(5), nullptr);
-    ASSERT_NE(show.FindGroup(3.0, false), nullptr);
-    EXPECT_EQ(show.FindGroup(25.0, false), nullptr) << "numbers are read in tenths";
+    ASSERT_NE(show.FindGroup(ToScaledNumber(3.0), false), nullptr);
+    EXPECT_EQ(show.FindGroup(ToScaledNumber(25.0), false), nullptr) << "numbers are read in tenths";
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "ShowDataObjects/Objects/CommandHistory.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/LevelDataC.h"
+#include "ShowDataObjects/Core/ObjectNumbers.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
 #include "ShowDataObjects/Core/PartTimingC.h"
 #include "ShowDataObjects/Core/TimingSlotC.h"
@@ -318,16 +319,16 @@ TEST_F(UsittShowImportTest, PlainFileBuildsItsCuesGroupsSubmastersAndPatch)
         {5.0, {{1, 100.0}, {3, 0.0}, {4, 0.0}}, {{1, 100.0}}},
     };
     for (const auto& c : cues) {
-        TargetC* cue = list->FindTarget(c.cue, false, CueListC::NONE);
+        TargetC* cue = list->FindTarget(ToScaledNumber(c.cue), false, CueListC::NONE);
         ASSERT_NE(cue, nullptr) << c.cue;
         EXPECT_EQ(IntensitiesOf(cue->GetLevels(), true), c.moves) << c.cue;
         ChannelLevelListC look(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
-        list->ComputeLevelsAt(c.cue, look, true, false, false, CueListC::NONE);
+        list->ComputeLevelsAt(ToScaledNumber(c.cue), look, true, false, false, CueListC::NONE);
         EXPECT_EQ(IntensitiesOf(look, false), c.look) << c.cue;
     }
-    EXPECT_EQ(list->FindTarget(4.0, false, CueListC::NONE), nullptr);
+    EXPECT_EQ(list->FindTarget(ToScaledNumber(4.0), false, CueListC::NONE), nullptr);
 
-    TargetC* open = list->FindTarget(1.0, false, CueListC::NONE);
+    TargetC* open = list->FindTarget(ToScaledNumber(1.0), false, CueListC::NONE);
     EXPECT_STREQ(open->GetLabel(), "Open");
     EXPECT_FALSE(open->ArePartsEnabled()) << "one part record is no parts";
     PartTimingC& timing = open->GetPartTiming(-1.0);
@@ -337,17 +338,17 @@ TEST_F(UsittShowImportTest, PlainFileBuildsItsCuesGroupsSubmastersAndPatch)
     EXPECT_EQ(timing.GetSlot(PartTimingC::SLOT_INTENSITY_DOWN)->GetTime(), 4000);
     EXPECT_EQ(timing.GetSlot(PartTimingC::SLOT_INTENSITY_DOWN)->GetDelay(), 2000);
 
-    TargetC* second = list->FindTarget(2.0, false, CueListC::NONE);
-    EXPECT_DOUBLE_EQ(second->GetLink().number, 1.0);
+    TargetC* second = list->FindTarget(ToScaledNumber(2.0), false, CueListC::NONE);
+    EXPECT_DOUBLE_EQ(second->GetLink().number, ToScaledNumber(1.0));
     EXPECT_DOUBLE_EQ(second->GetLink().list, 1.0);
     const TargetRefC* follow = second->GetReferences().First();
     ASSERT_NE(follow, nullptr);
     EXPECT_EQ(follow->GetKind(), TargetRefC::KIND_FOLLOW_HANG);
     EXPECT_FALSE(follow->GetFlag());
     EXPECT_EQ(follow->GetValue(), 10000);
-    EXPECT_TRUE(list->FindTarget(5.0, false, CueListC::NONE)->GetLink().number < 0.0) << "no LINK, no link";
+    EXPECT_TRUE(list->FindTarget(ToScaledNumber(5.0), false, CueListC::NONE)->GetLink().number < 0.0) << "no LINK, no link";
 
-    TargetC* parted = list->FindTarget(3.0, false, CueListC::NONE);
+    TargetC* parted = list->FindTarget(ToScaledNumber(3.0), false, CueListC::NONE);
     ASSERT_TRUE(parted->ArePartsEnabled());
     EXPECT_EQ(parted->GetPartTiming(2.0).GetSlot(PartTimingC::SLOT_INTENSITY_UP)->GetTime(), 6000);
     EXPECT_EQ(parted->GetPartTiming(2.0).GetSlot(PartTimingC::SLOT_INTENSITY_UP)->GetDelay(), 1000);
@@ -355,11 +356,11 @@ TEST_F(UsittShowImportTest, PlainFileBuildsItsCuesGroupsSubmastersAndPatch)
     EXPECT_DOUBLE_EQ(parted->GetLevels().FindEntry(4, 1, false)->GetPart(), 2.0);
 
     // The group object becomes a preset with its levels and a group.
-    const PresetC* preset = m_document->FindPreset(2.5, false);
+    const PresetC* preset = m_document->FindPreset(ToScaledNumber(2.5), false);
     ASSERT_NE(preset, nullptr);
     EXPECT_STREQ(preset->GetLabel(), "Warm");
     EXPECT_EQ(IntensitiesOf(preset->GetLevels(), true), (Intensities{{1, 100.0}, {7, 50.2}}));
-    const GroupC* group = m_document->FindGroup(2.5, false);
+    const GroupC* group = m_document->FindGroup(ToScaledNumber(2.5), false);
     ASSERT_NE(group, nullptr);
     EXPECT_STREQ(group->GetLabel(), "Warm");
     EXPECT_NE(group->GetChannels().FindChannel(7), nullptr);
@@ -404,9 +405,9 @@ TEST_F(UsittShowImportTest, SolmarisFileReplacesTheShowWithItsEffects)
     CueListC* list = m_document->FindCueList(1.0, false);
     ASSERT_NE(list, nullptr);
     EXPECT_STREQ(list->GetLabel(), "Imported from Halvern");
-    EXPECT_EQ(IntensitiesOf(list->FindTarget(1.0, false, CueListC::NONE)->GetLevels(), true),
+    EXPECT_EQ(IntensitiesOf(list->FindTarget(ToScaledNumber(1.0), false, CueListC::NONE)->GetLevels(), true),
               (Intensities{{1, 50.2}}));
-    EffectC* effect = m_document->FindEffect(4.0, false);
+    EffectC* effect = m_document->FindEffect(ToScaledNumber(4.0), false);
     ASSERT_NE(effect, nullptr) << "effects reach the live show";
     EXPECT_STREQ(effect->GetLabel(), "Chase");
     EXPECT_NE(effect->FindOrCreateStep(2.0, false, false), nullptr);
@@ -429,9 +430,9 @@ TEST_F(UsittShowImportTest, SampleFilesBuildTheirLooks)
         {"D:\\document.asc", UsittSampleFiles::DOCUMENT_SAMPLE,
          {{1.0, {{1, 128}, {2, 128}, {3, 127}}}, {2.0, {{2, 255}}}}, 3, "(Sub 1 Page 1) ", 1.0},
         // The default patch feeds channels 1 to 10000 a dimmer each; group
-        // 0.5 lies below the numbers the show holds and is left out.
+        // 0.5 is a number of its own in the show.
         {"D:\\every.asc", UsittSampleFiles::EVERY_KEYWORD, {{10.5, {{1, 255}, {2, 64}}}}, 10000,
-         "(Sub 7 Page 3) Sub seven", 0.0},
+         "(Sub 7 Page 3) Sub seven", 0.5},
     };
     for (const auto& f : files) {
         TempVekRoot::WriteFile(m_root.Mapped(f.name), f.text);
@@ -441,12 +442,12 @@ TEST_F(UsittShowImportTest, SampleFilesBuildTheirLooks)
         CueListC* list = m_document->FindCueList(1.0, false);
         ASSERT_NE(list, nullptr) << f.name;
         for (const auto& [number, levels] : f.looks) {
-            ASSERT_NE(list->FindTarget(number, false, CueListC::NONE), nullptr) << f.name << " cue " << number;
+            ASSERT_NE(list->FindTarget(ToScaledNumber(number), false, CueListC::NONE), nullptr) << f.name << " cue " << number;
             Intensities expected;
             for (const auto& [channel, level] : levels)
                 expected[channel] = std::round(level * 10000.0 / 255.0) / 100.0;
             ChannelLevelListC look(LEVEL_KIND_DISPLAY, LEVEL_INDEX_ARRAY);
-            list->ComputeLevelsAt(number, look, true, false, false, CueListC::NONE);
+            list->ComputeLevelsAt(ToScaledNumber(number), look, true, false, false, CueListC::NONE);
             EXPECT_EQ(IntensitiesOf(look, false), expected) << f.name << " cue " << number;
         }
         EXPECT_EQ(m_document->GetPatch()->Count(), f.patchEntries) << f.name;
@@ -454,8 +455,8 @@ TEST_F(UsittShowImportTest, SampleFilesBuildTheirLooks)
         EXPECT_STREQ(m_document->FindSubMaster(1.0, false)->GetLabel(), f.submaster);
         EXPECT_EQ(m_document->GetGroupList()->Count(), f.group > 0.0 ? 1u : 0u) << f.name;
         if (f.group > 0.0) {
-            EXPECT_NE(m_document->FindGroup(f.group, false), nullptr) << f.name;
-            EXPECT_NE(m_document->FindPreset(f.group, false), nullptr) << f.name;
+            EXPECT_NE(m_document->FindGroup(ToScaledNumber(f.group), false), nullptr) << f.name;
+            EXPECT_NE(m_document->FindPreset(ToScaledNumber(f.group), false), nullptr) << f.name;
         }
     }
 }
@@ -499,16 +500,16 @@ TEST_F(UsittShowImportTest, QuintarosFileBuildsItsShow)
     CueListC* list = m_document->FindCueList(1.0, false);
     ASSERT_NE(list, nullptr);
     EXPECT_STREQ(list->GetLabel(), "Imported from Quintaros");
-    TargetC* open = list->FindTarget(1.0, false, CueListC::NONE);
+    TargetC* open = list->FindTarget(ToScaledNumber(1.0), false, CueListC::NONE);
     ASSERT_NE(open, nullptr);
     EXPECT_STREQ(open->GetLabel(), "Open");
     EXPECT_EQ(IntensitiesOf(open->GetLevels(), true), (Intensities{{1, 50.2}, {3, 100.0}, {4, 0.0}}));
     const ParamLevelC* referring = open->GetLevels().FindEntry(4, 1, false);
     ASSERT_TRUE(referring != nullptr && referring->GetLevelData() != nullptr);
     EXPECT_NE(referring->GetLevelData()->GetRefKind(), 0) << "channel 4 refers to group 2's preset";
-    EXPECT_DOUBLE_EQ(referring->GetLevelData()->GetSource().number, 2.0);
+    EXPECT_DOUBLE_EQ(referring->GetLevelData()->GetSource().number, ToScaledNumber(2.0));
     EXPECT_EQ(open->GetPartTiming(-1.0).GetSlot(PartTimingC::SLOT_INTENSITY_DOWN)->GetTime(), 3000);
-    TargetC* parted = list->FindTarget(2.0, false, CueListC::NONE);
+    TargetC* parted = list->FindTarget(ToScaledNumber(2.0), false, CueListC::NONE);
     ASSERT_NE(parted, nullptr);
     ASSERT_TRUE(parted->ArePartsEnabled());
     EXPECT_EQ(parted->GetBasePartMode(), TargetPartC::MODE_BLOCKED);
@@ -516,27 +517,27 @@ TEST_F(UsittShowImportTest, QuintarosFileBuildsItsShow)
     EXPECT_EQ(parted->GetPartTiming(2.0).GetSlot(PartTimingC::SLOT_INTENSITY_UP)->GetTime(), 3000);
     EXPECT_EQ(parted->GetPartTiming(2.0).GetSlot(PartTimingC::SLOT_INTENSITY_UP)->GetDelay(), 1000);
     EXPECT_DOUBLE_EQ(parted->GetLevels().FindEntry(5, 1, false)->GetPart(), 2.0);
-    EXPECT_DOUBLE_EQ(parted->GetLink().number, 1.0);
+    EXPECT_DOUBLE_EQ(parted->GetLink().number, ToScaledNumber(1.0));
     ASSERT_NE(parted->GetReferences().First(), nullptr);
     EXPECT_EQ(parted->GetReferences().First()->GetValue(), 10000);
 
-    const PresetC* warm = m_document->FindPreset(2.0, false);
+    const PresetC* warm = m_document->FindPreset(ToScaledNumber(2.0), false);
     ASSERT_NE(warm, nullptr);
     EXPECT_STREQ(warm->GetLabel(), "Warm");
     EXPECT_EQ(IntensitiesOf(warm->GetLevels(), true), (Intensities{{4, 100.0}, {6, 50.2}}));
-    ASSERT_NE(m_document->FindGroup(2.0, false), nullptr);
+    ASSERT_NE(m_document->FindGroup(ToScaledNumber(2.0), false), nullptr);
     for (int kind = 1; kind <= 4; ++kind) {
-        const PaletteC* palette = m_document->FindPalette(TObjectId(2.0, kind, -1.0), false);
+        const PaletteC* palette = m_document->FindPalette(TObjectId(ToScaledNumber(2.0), kind, -1.0), false);
         ASSERT_NE(palette, nullptr) << "a group referred to becomes a palette of kind " << kind;
         EXPECT_STREQ(palette->GetLabel(), "Warm");
         // Each kind takes the levels of its own category: intensity is kind 1.
         EXPECT_EQ(IntensitiesOf(palette->GetLevels(), true),
                   kind == 1 ? (Intensities{{4, 100.0}, {6, 50.2}}) : Intensities{});
     }
-    EXPECT_EQ(m_document->FindPalette(TObjectId(3.0, 1.0, -1.0), false), nullptr) << "group 3 is not referred to";
-    const ParamLevelC* throughChain = m_document->FindPreset(3.0, false)->GetLevels().FindEntry(6, 1, false);
+    EXPECT_EQ(m_document->FindPalette(TObjectId(ToScaledNumber(3.0), 1.0, -1.0), false), nullptr) << "group 3 is not referred to";
+    const ParamLevelC* throughChain = m_document->FindPreset(ToScaledNumber(3.0), false)->GetLevels().FindEntry(6, 1, false);
     ASSERT_TRUE(throughChain != nullptr && throughChain->GetLevelData() != nullptr);
-    EXPECT_DOUBLE_EQ(throughChain->GetLevelData()->GetSource().number, 2.0) << "group 3 refers to group 2";
+    EXPECT_DOUBLE_EQ(throughChain->GetLevelData()->GetSource().number, ToScaledNumber(2.0)) << "group 3 refers to group 2";
 
     const SubMasterC* front = m_document->FindSubMaster(1.0, false);
     const SubMasterC* blue = m_document->FindSubMaster(2.0, false);
@@ -547,7 +548,7 @@ TEST_F(UsittShowImportTest, QuintarosFileBuildsItsShow)
     EXPECT_TRUE(blue->IsInhibitive());
     EXPECT_EQ(blue->GetDwellTime(), -3);
 
-    EffectC* chase = m_document->FindEffect(105.0, false);
+    EffectC* chase = m_document->FindEffect(ToScaledNumber(105.0), false);
     ASSERT_NE(chase, nullptr);
     EXPECT_STREQ(chase->GetLabel(), "(Was Effect 905) Chase");
     EXPECT_TRUE(chase->IsBounce());
@@ -557,13 +558,13 @@ TEST_F(UsittShowImportTest, QuintarosFileBuildsItsShow)
     // Its look is no single intensity: a generated preset, numbered down
     // from the top so that one high level (one step value above 0) starts
     // at 99901 hundredths.
-    const PresetC* generated = m_document->FindPreset(999.01, false);
+    const PresetC* generated = m_document->FindPreset(ToScaledNumber(999.01), false);
     ASSERT_NE(generated, nullptr);
     EXPECT_STREQ(generated->GetLabel(), "(Effect 105 Step 1)");
     EXPECT_NE(step->Channels().FindChannel(4), nullptr) << "the channels of its focus group";
     EXPECT_NE(step->Channels().FindChannel(6), nullptr);
-    ASSERT_NE(m_document->FindEffect(112.0, false), nullptr);
-    EXPECT_STREQ(m_document->FindEffect(112.0, false)->GetLabel(), "(Was Effect 912) ");
+    ASSERT_NE(m_document->FindEffect(ToScaledNumber(112.0), false), nullptr);
+    EXPECT_STREQ(m_document->FindEffect(ToScaledNumber(112.0), false)->GetLabel(), "(Was Effect 912) ");
 
     std::vector<std::pair<std::uint32_t, std::uint32_t>> patch;
     for (const auto& entry : m_document->GetPatch()->ByChannel())
@@ -585,7 +586,7 @@ TEST_F(UsittShowImportTest, QuintarosFileBuildsItsShow)
         int targetType;
         double target;
         const char* label;
-    } expected[] = {{150, ShowEventC::TARGET_CUE, 2.0, "Go"},
+    } expected[] = {{150, ShowEventC::TARGET_CUE, ToScaledNumber(2.0), "Go"},
                     {210, ShowEventC::TARGET_SUBMASTER, 4.0, ""},
                     {300, ShowEventC::TARGET_CUE, 0.0, ""}};
     for (int n = 1; n <= 3; ++n) {

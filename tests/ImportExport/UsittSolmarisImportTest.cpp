@@ -7,6 +7,7 @@
 #include "ImportExport/Usitt/UsittSolmarisBuilderC.h"
 #include "ImportExport/Usitt/UsittSolmarisImporterC.h"
 #include "ImportExport/Usitt/UsittTextReaderC.h"
+#include "ShowDataObjects/Core/ObjectNumbers.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/LevelDataC.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
@@ -329,7 +330,7 @@ TEST(UsittSolmarisBuild, PatchTakesTheMatchOrGenericDimmers)
     EXPECT_TRUE(spot->used);
     EXPECT_EQ(spot->personality, 4);
     // Intensities through the spot's map (its slot 4) and the dimmers'.
-    TargetC* cue = build.show.FindCue(TObjectId(1.0, 1.0, -1.0), false);
+    TargetC* cue = build.show.FindCue(TObjectId(ToScaledNumber(1.0), 1.0, -1.0), false);
     ASSERT_NE(cue, nullptr);
     EXPECT_EQ(IntensitiesOf(cue->GetLevels()),
               (std::map<int, std::string>{{3, "100.000000"}, {7, "50.200000"}, {8, "100.000000"}}));
@@ -364,27 +365,27 @@ TEST(UsittSolmarisBuild, ShowFromEveryKindOfObject)
     CueListC* list = show.FindCueList(1.0, false);
     ASSERT_NE(list, nullptr);
     EXPECT_STREQ(list->GetLabel(), "Imported from Halvern");
-    TargetC* first = list->FindTarget(1.0, false, CueListC::NONE);
-    TargetC* second = list->FindTarget(2.0, false, CueListC::NONE);
+    TargetC* first = list->FindTarget(ToScaledNumber(1.0), false, CueListC::NONE);
+    TargetC* second = list->FindTarget(ToScaledNumber(2.0), false, CueListC::NONE);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     // Cue 2 moves channel 2 only (channel 1 stays at 50 %); its focus
     // reference stays a reference to preset 3; channel 4 has no patch.
     EXPECT_EQ(IntensitiesOf(first->GetLevels()), (std::map<int, std::string>{{1, "50.200000"}, {2, "50.200000"}}));
     EXPECT_EQ(IntensitiesOf(second->GetLevels()),
-              (std::map<int, std::string>{{2, "100.000000"}, {3, "preset 3.000000"}}));
+              (std::map<int, std::string>{{2, "100.000000"}, {3, "preset 30000.000000"}}));
     ASSERT_TRUE(first->ArePartsEnabled());
     EXPECT_EQ(first->GetPartTiming(2.0).GetSlot(PartTimingC::SLOT_INTENSITY_UP)->GetTime(), 4000);
     EXPECT_EQ(first->GetPartTiming(-1.0).GetSlot(PartTimingC::SLOT_INTENSITY_UP)->GetTime(), 2000)
         << "the first part's times are the cue's";
-    EXPECT_NE(first->GetEffectEntries().FindOrCreate(7.0, false), nullptr);
+    EXPECT_NE(first->GetEffectEntries().FindOrCreate(ToScaledNumber(7.0), false), nullptr);
 
-    const PresetC* preset = show.FindPreset(3.0, false);
+    const PresetC* preset = show.FindPreset(ToScaledNumber(3.0), false);
     ASSERT_NE(preset, nullptr);
     EXPECT_STREQ(preset->GetLabel(), "Warm");
     EXPECT_EQ(IntensitiesOf(preset->GetLevels()), (std::map<int, std::string>{{1, "100.000000"}, {2, "50.200000"}}));
-    ASSERT_NE(show.FindGroup(3.0, false), nullptr);
-    EXPECT_NE(show.FindGroup(3.0, false)->GetChannels().FindChannel(2), nullptr);
+    ASSERT_NE(show.FindGroup(ToScaledNumber(3.0), false), nullptr);
+    EXPECT_NE(show.FindGroup(ToScaledNumber(3.0), false)->GetChannels().FindChannel(2), nullptr);
 
     // Page 1's submasters first, then page 2's.
     const struct {
@@ -401,8 +402,11 @@ TEST(UsittSolmarisBuild, ShowFromEveryKindOfObject)
     EXPECT_EQ(IntensitiesOf(show.FindSubMaster(3.0, false)->GetLevels()),
               (std::map<int, std::string>{{2, "100.000000"}}));
 
-    EXPECT_EQ(show.FindEffect(901.0, false), nullptr) << "901 on are the show's templates";
-    EffectC* effect = show.FindEffect(7.0, false);
+    // 901 on are the show's templates: the file's effect 901 leaves its template as it was.
+    const EffectC* templateEffect = show.FindEffect(ToScaledNumber(901.0), false);
+    ASSERT_NE(templateEffect, nullptr);
+    EXPECT_STRNE(templateEffect->GetLabel(), "Not mine");
+    EffectC* effect = show.FindEffect(ToScaledNumber(7.0), false);
     ASSERT_NE(effect, nullptr);
     EXPECT_STREQ(effect->GetLabel(), "Chase");
     EXPECT_TRUE(effect->IsBuild());
@@ -414,7 +418,7 @@ TEST(UsittSolmarisBuild, ShowFromEveryKindOfObject)
     EXPECT_NE(step->Channels().FindChannel(1), nullptr);
     EXPECT_NE(step->Channels().FindChannel(2), nullptr);
     // Generated numbers are hundredths: 98901 is preset 989.01.
-    const PresetC* generated = show.FindPreset(989.01, false);
+    const PresetC* generated = show.FindPreset(ToScaledNumber(989.01), false);
     ASSERT_NE(generated, nullptr);
     EXPECT_STREQ(generated->GetLabel(), "(Effect 7 Step 1)");
     EXPECT_EQ(IntensitiesOf(generated->GetLevels()), (std::map<int, std::string>{{1, "49.800000"}, {2, "25.100000"}}));
