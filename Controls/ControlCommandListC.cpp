@@ -6,3 +6,5 @@ void ControlCommandListC::AddText(const char* text)
 }
 
 void ControlCommandListC::AddNumber(int number) { m_items.push_back({ItemKind::Number, std::string(), number}); }
+
+void ControlCommandListC::AddKey(int keyId) { m_items.push_back({ItemKind::Key, std::string(), keyId}); }

@@ -19,7 +19,7 @@ struct SkinImageEntryC {
     bool magentaMask; // pixels of RGB 255, 0, 255 are transparent
 };
 
-inline constexpr std::array<SkinImageEntryC, 78> kSkinImages = {{
+inline constexpr std::array<SkinImageEntryC, 79> kSkinImages = {{
     {"gridspreadsheet/header.png", 24, 20, 1, 4, 4, 4, 4, false},    // column header cell
     {"scrollbarcontrol/sb_vert0.png", 8, 4, 2, 1, 1, 1, 1, false},   // first button face
     {"scrollbarcontrol/sb_vert1.png", 8, 4, 2, 1, 1, 1, 1, false},   // second button face
@@ -119,4 +119,7 @@ inline constexpr std::array<SkinImageEntryC, 78> kSkinImages = {{
     {"colorpickercontrol/circle.png", 9, 9, 1, 0, 0, 0, 0, true},
     // The dark rounded frame around the macro editor's text.
     {"gridcuelist/frame.png", 48, 28, 1, 21, 21, 11, 11, false},
+    // The button strip under the central information area's pages,
+    // stretched to the page's width.
+    {"cia/cianotab.png", 64, 36, 1, 0, 0, 0, 0, false},
 }};

@@ -10,6 +10,8 @@ CommandItemListC ProcessorControlCommandsC::ToCommandItems(const ControlCommandL
     for (const ControlCommandListC::ItemC& item : items.Items()) {
         if (item.kind == ControlCommandListC::ItemKind::Number) {
             list.AddNumber(item.number, false, 0);
+        } else if (item.kind == ControlCommandListC::ItemKind::Key) {
+            list.AddKey(item.number, false, 0);
         } else {
             list.AddText(item.text.c_str(), CommandItemC::KIND_TEXT, false, 0);
         }

@@ -685,8 +685,27 @@ QImage DrawEditorFrame(const SkinImageEntryC& entry)
     return image;
 }
 
+// The page strip: a dark band that lightens towards its top edge, with a
+// hairline above it that parts it from the page.
+QImage DrawPageStrip(const SkinImageEntryC& entry)
+{
+    QImage image(entry.width, entry.height, QImage::Format_ARGB32);
+    QPainter p(&image);
+    QLinearGradient band(0, 0, 0, entry.height);
+    band.setColorAt(0.0, QColor(44, 40, 56));
+    band.setColorAt(0.12, QColor(30, 28, 40));
+    band.setColorAt(1.0, QColor(14, 14, 20));
+    p.fillRect(image.rect(), band);
+    p.setPen(QColor(80, 74, 94));
+    p.drawLine(0, 0, entry.width - 1, 0);
+    return image;
+}
+
 QImage DrawImage(const SkinImageEntryC& entry)
 {
+    if (entry.path == "cia/cianotab.png") {
+        return DrawPageStrip(entry);
+    }
     if (entry.path == "colorpickercontrol/circle.png") {
         return DrawWheelMarker(entry);
     }
