@@ -14,6 +14,7 @@
 #include "Text/TextCatalogueC.h"
 #include "Text/TimeText.h"
 
+#include <QFontMetrics>
 #include <QHideEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -40,7 +41,8 @@ constexpr int kTextCategory = 10;
 constexpr int kColumnMargins = 2;
 constexpr int kGridFontSize = 10;
 constexpr int kLabelFontSize = 11;
-constexpr int kBold = 75;
+constexpr int kSmallestLabelSize = 7;
+constexpr int kLabelPadding = 6;
 
 // Catalogue indexes (category 10).
 enum EffectText : int {
@@ -753,8 +755,6 @@ void QPatternEditorControl::paintEvent(QPaintEvent* event)
             break;
         case MODE_NONE: break;
         }
-        QFont font(QStringLiteral("Arial"), kLabelFontSize);
-        painter.setFont(font);
         for (int i = 0; i < kButtonCount; ++i) {
             if (labels[static_cast<std::size_t>(i)] == 0) {
                 continue;
@@ -763,9 +763,16 @@ void QPatternEditorControl::paintEvent(QPaintEvent* event)
             // A hairline between labelled buttons.
             painter.setPen(kLineColor);
             painter.drawLine(button.right(), button.top() + 6, button.right(), button.bottom() - 6);
+            // A label wider than its button is drawn smaller, never cut.
+            const QString label = CatalogueText(labels[static_cast<std::size_t>(i)]);
+            QFont font(QStringLiteral("Arial"), kLabelFontSize);
+            while (font.pointSize() > kSmallestLabelSize &&
+                   QFontMetrics(font).horizontalAdvance(label) > button.width() - kLabelPadding) {
+                font.setPointSize(font.pointSize() - 1);
+            }
+            painter.setFont(font);
             painter.setPen(Qt::white);
-            painter.drawText(button, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
-                             CatalogueText(labels[static_cast<std::size_t>(i)]));
+            painter.drawText(button, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, label);
         }
         if (m_mode == MODE_GRAPH) {
             DrawGraph(painter);
