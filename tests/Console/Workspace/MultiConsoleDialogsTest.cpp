@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QTimerEvent>
 
+#include <vector>
+
 namespace {
 
 class MultiConsoleDialogsTest : public MultiConsoleDialogsFixture {
@@ -39,6 +41,15 @@ protected:
         return texts;
     }
     // Runs the dialog modally; then, from its loop, what acts does.
+    // The context commands sent, without the show's blobs: the console's
+    // first pass relays the default fader pages once it runs, which can be
+    // while a dialog's event loop turns on a slow machine.
+    std::vector<int> SentControlTypes()
+    {
+        std::vector<int> types = multiConsole.SentTypes();
+        std::erase(types, ContextCommand::BLOB);
+        return types;
+    }
     int RunWith(DialogMCInfo& dialog, const std::function<void()>& acts)
     {
         QTimer::singleShot(0, &dialog, [&dialog, acts] {
@@ -179,7 +190,7 @@ TEST_F(MultiConsoleDialogsTest, TheControlButtonsTakeReleaseOrLeave)
         EXPECT_FALSE(dialog.List()->IsSelectable());
         EXPECT_EQ(RunWith(dialog, [&] { Q_EMIT dialog.ControlButton()->pressed(); }), QDialog::Accepted);
     }
-    EXPECT_EQ(multiConsole.SentTypes(), std::vector<int>{ContextCommand::BACKUP_ACTIVATED});
+    EXPECT_EQ(SentControlTypes(), std::vector<int>{ContextCommand::BACKUP_ACTIVATED});
     EXPECT_EQ(multiConsole.backupActivations, std::vector<bool>{true});
 
     // A backup standing by takes control, from the connection dialog too.
@@ -196,7 +207,7 @@ TEST_F(MultiConsoleDialogsTest, TheControlButtonsTakeReleaseOrLeave)
                           }),
                   QDialog::Accepted);
     }
-    EXPECT_EQ(multiConsole.SentTypes(),
+    EXPECT_EQ(SentControlTypes(),
               (std::vector<int>{ContextCommand::BACKUP_ACTIVATED, ContextCommand::BACKUP_ACTIVATED}));
     EXPECT_EQ(multiConsole.backupActivations, (std::vector<bool>{true, true}));
 
