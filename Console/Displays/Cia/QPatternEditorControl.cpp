@@ -2,6 +2,7 @@
 
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/DataNotifierC.h"
+#include "Console/Displays/Cia/PatternEditorTexts.h"
 #include "Controls/ControlsResources.h"
 #include "Controls/IControlCommandQueueC.h"
 #include "ShowDataObjects/ChannelData/ChannelTexts.h"
@@ -37,43 +38,12 @@ constexpr int kDefaultFont = -1;
 constexpr int kCentred = Qt::AlignHCenter | Qt::AlignVCenter;
 constexpr int kFirstItemRow = PatternGridGeometryC::kHeadingRows;
 constexpr int kTextLimit = 100;
-constexpr int kTextCategory = 10;
 constexpr int kColumnMargins = 2;
 constexpr int kGridFontSize = 10;
 constexpr int kLabelFontSize = 11;
 constexpr int kSmallestLabelSize = 7;
 constexpr int kLabelPadding = 6;
 
-// Catalogue indexes (category 10).
-enum EffectText : int {
-    TEXT_PAN = 41,
-    TEXT_TILT = 42,
-    TEXT_SATURATION = 43,
-    TEXT_HUE = 44,
-    TEXT_TIME = 45,
-    TEXT_INTENSITY = 46,
-    TEXT_STEP = 47,
-    TEXT_ON_OFF = 48,
-    TEXT_DELETE = 49,
-    TEXT_INSERT_BEFORE = 50,
-    TEXT_ACTION = 51,
-    TEXT_IN_TIME = 52,
-    TEXT_DWELL_TIME = 53,
-    TEXT_APPLY = 54,
-    TEXT_RESTORE = 55,
-    TEXT_CLEAR = 56,
-    TEXT_EDIT = 57,
-    TEXT_MOVE_TO = 58,
-    TEXT_IN = 59,
-    TEXT_DWELL = 60,
-    TEXT_DECAY = 61,
-    TEXT_ON = 62,
-    TEXT_OFF = 63,
-    TEXT_CHANNELS = 64,
-    TEXT_PARAM = 65,
-    TEXT_STATE = 66,
-    TEXT_LEVEL = 67,
-};
 
 // The effect attribute keys and their columns in the two grids.
 struct AttributeColumnC {
@@ -107,7 +77,7 @@ QString Keyword(CommandKeywordId id)
 
 QString CatalogueText(int index)
 {
-    return GetText(kTextCategory, index);
+    return GetText(PATTERN_TEXT_CATEGORY, index);
 }
 
 int Whole(double number)

@@ -4,6 +4,7 @@
 #include "Console/Displays/Cia/QPatternEditorControl.h"
 
 #include "Common/ScopedTrackedLockC.h"
+#include "Console/Displays/Cia/PatternEditorTexts.h"
 #include "ShowDataObjects/Core/ObjectNumbers.h"
 #include "ShowDataObjects/Objects/EffectC.h"
 #include "ShowDataObjects/Objects/EffectStepC.h"
@@ -15,14 +16,6 @@
 #include <QTransform>
 
 namespace {
-
-constexpr int kGraphTextCategory = 10;
-constexpr int kTextPan = 41;
-constexpr int kTextTilt = 42;
-constexpr int kTextSaturation = 43;
-constexpr int kTextHue = 44;
-constexpr int kTextTime = 45;
-constexpr int kTextIntensity = 46;
 
 const QColor kGridLines(81, 81, 132);
 const QColor kAxes(128, 128, 255);
@@ -63,21 +56,21 @@ void QPatternEditorControl::SetAxisLabels(EffectC& effect, const EffectStepC& st
 {
     switch (effect.GetType()) {
     case EffectC::TYPE_FOCUS:
-        m_xLabel = GetText(kGraphTextCategory, kTextPan);
-        m_yLabel = GetText(kGraphTextCategory, kTextTilt);
+        m_xLabel = GetText(PATTERN_TEXT_CATEGORY, TEXT_PAN);
+        m_yLabel = GetText(PATTERN_TEXT_CATEGORY, TEXT_TILT);
         return;
     case EffectC::TYPE_COLOR:
-        m_xLabel = GetText(kGraphTextCategory, kTextSaturation);
-        m_yLabel = GetText(kGraphTextCategory, kTextHue);
+        m_xLabel = GetText(PATTERN_TEXT_CATEGORY, TEXT_SATURATION);
+        m_yLabel = GetText(PATTERN_TEXT_CATEGORY, TEXT_HUE);
         return;
     default: break;
     }
-    m_xLabel = GetText(kGraphTextCategory, kTextTime);
+    m_xLabel = GetText(PATTERN_TEXT_CATEGORY, TEXT_TIME);
     QString name;
     if (!step.GetParameterTypes().empty() && m_services.context != nullptr) {
         name = m_services.context->ParameterName(*step.GetParameterTypes().begin());
     }
-    m_yLabel = name.isEmpty() ? GetText(kGraphTextCategory, kTextIntensity) : name.toUpper();
+    m_yLabel = name.isEmpty() ? GetText(PATTERN_TEXT_CATEGORY, TEXT_INTENSITY) : name.toUpper();
 }
 
 void QPatternEditorControl::DrawGraph(QPainter& target)

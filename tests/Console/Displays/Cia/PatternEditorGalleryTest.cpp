@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
-#include <QMouseEvent>
 
 #include <cmath>
 
@@ -28,14 +27,6 @@ protected:
             for (int x = 0; x < shot.width(); x += 2)
                 lit += qGray(shot.pixel(x, y)) > 60 ? 1 : 0;
         EXPECT_GT(lit, 50) << name;
-    }
-
-    void Mouse(QWidget& widget, QEvent::Type type, QPoint at)
-    {
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, at, widget.mapToGlobal(at), button, held, Qt::NoModifier);
-        QCoreApplication::sendEvent(&widget, &event);
     }
 };
 
@@ -92,16 +83,16 @@ TEST_F(PatternEditorGallery, ShapeWhileEditing)
     editor.DoSlotSelection(0); // Edit
     editor.DoSlotSelection(2); // Clear, then draw a triangle
     const QPoint corners[] = {{150, 40}, {260, 240}, {40, 240}, {150, 40}};
-    Mouse(editor, QEvent::MouseButtonPress, corners[0]);
+    SendMouse(editor, QEvent::MouseButtonPress, corners[0]);
     // The last side stops short: the closing segment, red while editing,
     // shows.
     for (int side = 0; side < 3; ++side) {
         for (int t = 1; t <= (side == 2 ? 6 : 8); ++t) {
             const QPoint at = corners[side] + (corners[side + 1] - corners[side]) * t / 8;
-            Mouse(editor, QEvent::MouseMove, at);
+            SendMouse(editor, QEvent::MouseMove, at);
         }
     }
-    Mouse(editor, QEvent::MouseButtonRelease, QPoint(95, 130));
+    SendMouse(editor, QEvent::MouseButtonRelease, QPoint(95, 130));
     ASSERT_TRUE(editor.Graph().IsEditing());
     ASSERT_GT(editor.Graph().Points().size(), 10u);
     Save(editor, "pattern_shape_editing.png");

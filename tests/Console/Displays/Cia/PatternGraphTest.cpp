@@ -6,9 +6,7 @@
 
 #include "Console/Displays/Cia/PatternGraphC.h"
 
-#include <QCoreApplication>
 #include <QImage>
-#include <QMouseEvent>
 
 #include <cmath>
 
@@ -205,14 +203,6 @@ int CountColour(const QImage& image, QColor colour)
     return count;
 }
 
-void Mouse(QWidget& widget, QEvent::Type type, QPoint at)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, at, widget.mapToGlobal(at), button, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(&widget, &event);
-}
-
 TEST_F(PatternEditorGraph, EditApplyRestoreAndClear)
 {
     MakePattern(1, true, {{1.0, 1000}, {-1.0, 1000}});
@@ -230,10 +220,10 @@ TEST_F(PatternEditorGraph, EditApplyRestoreAndClear)
     ASSERT_TRUE(editor.Graph().IsEditing());
     editor.DoSlotSelection(2); // Clear
     EXPECT_TRUE(editor.Graph().Points().empty());
-    Mouse(editor, QEvent::MouseButtonPress, QPoint(20, 30));
-    Mouse(editor, QEvent::MouseMove, QPoint(130, 200));
-    Mouse(editor, QEvent::MouseMove, QPoint(600, 50)); // clamped to the right edge
-    Mouse(editor, QEvent::MouseButtonRelease, QPoint(600, 50));
+    SendMouse(editor, QEvent::MouseButtonPress, QPoint(20, 30));
+    SendMouse(editor, QEvent::MouseMove, QPoint(130, 200));
+    SendMouse(editor, QEvent::MouseMove, QPoint(600, 50)); // clamped to the right edge
+    SendMouse(editor, QEvent::MouseButtonRelease, QPoint(600, 50));
     ASSERT_EQ(editor.Graph().Points().size(), 3u);
     EXPECT_DOUBLE_EQ(editor.Graph().Points().back().x, 259.0 / 260.0);
     // A refresh while editing keeps the operator's line.
@@ -249,9 +239,9 @@ TEST_F(PatternEditorGraph, EditApplyRestoreAndClear)
     // Apply writes the drawn line, refreshes the live effect and sends the step.
     editor.DoSlotSelection(0);
     editor.DoSlotSelection(2);
-    Mouse(editor, QEvent::MouseButtonPress, QPoint(0, 0));
-    Mouse(editor, QEvent::MouseMove, QPoint(259, 259));
-    Mouse(editor, QEvent::MouseButtonRelease, QPoint(259, 259));
+    SendMouse(editor, QEvent::MouseButtonPress, QPoint(0, 0));
+    SendMouse(editor, QEvent::MouseMove, QPoint(259, 259));
+    SendMouse(editor, QEvent::MouseButtonRelease, QPoint(259, 259));
     editor.DoSlotSelection(0);
     EXPECT_FALSE(editor.Graph().IsEditing());
     const StepListC& pattern = context.effect.FindOrCreateStep(1, false, false)->Pattern();
