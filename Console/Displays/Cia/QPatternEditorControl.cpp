@@ -446,8 +446,9 @@ QString QPatternEditorControl::EffectText(const EffectC* effect) const
 {
     QString text = Keyword(KW_Effect) + ' ';
     if (effect != nullptr) {
+        // Effect numbers are stored scaled; the numbered form shows them.
         char number[kTextLimit] = {};
-        FormatLevelNumber(number, kTextLimit, effect->GetNumber(), true);
+        FormatObjectNumber(number, kTextLimit, effect->GetNumber(), true);
         text += QString::fromUtf8(number);
     }
     return text;

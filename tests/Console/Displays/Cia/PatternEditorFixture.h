@@ -96,12 +96,15 @@ public:
 
 class PatternEditorTest : public ::testing::Test {
 protected:
+    // Effect 5 as the show stores it (effect numbers are scaled by 10000).
+    static constexpr double kEffectFive = 50000.0;
+
     void SetUp() override
     {
         if (!EnsureWorkspaceApplication())
             GTEST_SKIP() << "needs a QApplication";
         FillCommandKeywords();
-        context.effect.SetNumber(5);
+        context.effect.SetNumber(kEffectFive);
     }
 
     // A shown control of the size on the fake's effect, refreshed once.

@@ -249,7 +249,7 @@ TEST_F(PatternEditorGraph, EditApplyRestoreAndClear)
     EXPECT_DOUBLE_EQ(pattern.FindPoint(1)->GetCoordinate(0), 1.0);
     EXPECT_DOUBLE_EQ(pattern.FindPoint(2)->GetCoordinate(0), 1.0 - 2.0 * 259.0 / 260.0);
     EXPECT_EQ(context.liveRefreshes, (std::vector<EffectC*>{&context.effect}));
-    EXPECT_EQ(context.sentSteps, (std::vector<std::pair<int, int>>{{5, 1}}));
+    EXPECT_EQ(context.sentSteps, (std::vector<std::pair<int, int>>{{50000, 1}}));
 }
 
 TEST_F(PatternEditorGraph, HidingEndsEditingAndLeavingTheGraphEmptiesIt)
