@@ -129,7 +129,7 @@ void QPatternEditorControl::DrawGraph(QPainter& target)
                 a.drawLine(20, 20, 10, 8);
                 a.drawLine(10, 8, 0, 20);
             }
-            const QPixmap turned = arrow.transformed(QTransform().rotate(angle), Qt::SmoothTransformation);
+            const QPixmap turned = arrow.transformed(QTransform().rotate(angle));
             const QPoint first = m_graph.PixelOf(points.front());
             p.drawPixmap(QRect(first.x() - kArrowSize / 2, first.y() - kArrowSize / 2, kArrowSize, kArrowSize),
                          turned);

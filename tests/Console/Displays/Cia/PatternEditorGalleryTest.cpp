@@ -4,6 +4,8 @@
 
 #include "tests/Console/Displays/Cia/PatternEditorFixture.h"
 
+#include "Support/GalleryUnderTsan.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -14,6 +16,13 @@ namespace {
 
 class PatternEditorGallery : public PatternEditorTest {
 protected:
+    void SetUp() override
+    {
+        if (kGalleryUnderTsan)
+            GTEST_SKIP() << "the gallery is for the eye; Qt paints on threads the sanitizer cannot see";
+        PatternEditorTest::SetUp();
+    }
+
     void Save(QPatternEditorControl& editor, const char* name)
     {
         editor.DoRefresh();
