@@ -2,11 +2,18 @@
 
 #include "ShowDataObjects/Cues/CueListC.h"
 #include "ShowDataObjects/Cues/CueListsC.h"
+#include "ShowDataObjects/Objects/EffectC.h"
+#include "ShowDataObjects/Objects/EffectListC.h"
+#include "ShowDataObjects/Objects/EventListC.h"
 #include "ShowDataObjects/Objects/GroupC.h"
 #include "ShowDataObjects/Objects/GroupListC.h"
+#include "ShowDataObjects/Objects/PaletteC.h"
+#include "ShowDataObjects/Objects/PaletteKindListC.h"
+#include "ShowDataObjects/Objects/PaletteListC.h"
 #include "ShowDataObjects/Objects/PresetC.h"
 #include "ShowDataObjects/Objects/PresetListC.h"
 #include "ShowDataObjects/Objects/SubMasterC.h"
+#include "ShowDataObjects/Objects/ShowControlListC.h"
 #include "ShowDataObjects/Objects/SubMasterListC.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "ShowDataObjects/Patch/PatchDefC.h"
@@ -56,6 +63,32 @@ void ScratchShowC::ReplaceShow(IShowDataC& live)
         CopyElements(*GetPresetList(), *presets);
     if (SubMasterListC* subs = live.GetSubMasterList())
         CopyElements(*GetSubMasterList(), *subs);
+    for (PaletteKindListC* kind = GetPaletteList()->First(); kind != nullptr;
+         kind = GetPaletteList()->Next(kind->GetListNumber())) {
+        if (PaletteKindListC* to = live.FindPaletteKindList(kind->GetListNumber(), true))
+            CopyElements(*kind, *to);
+    }
+    if (EffectListC* effects = live.GetEffectList()) {
+        for (const auto& entry : GetEffectList()->Objects()) {
+            EffectC* to = effects->FindOrCreate(entry.first, true, nullptr, true);
+            if (to != nullptr)
+                to->CopyFrom(*static_cast<const EffectC*>(entry.second), /*withLevels*/ true);
+        }
+    }
+    if (ShowControlListC* lists = live.GetShowControlList()) {
+        for (const auto& entry : GetShowControlList()->Objects()) {
+            EventListC* to = lists->FindOrCreate(entry.first, true, nullptr, true);
+            if (to == nullptr)
+                continue;
+            const auto* from = static_cast<const EventListC*>(entry.second);
+            to->CopyFrom(from);
+            // The copy leaves the labels, as a cue list's Assign does.
+            to->SetLabel(from->GetLabel());
+            for (const auto& event : from->Events().Objects())
+                if (ShowObjectC* copy = to->Events().FindOrCreate(event.first, false))
+                    copy->SetLabel(event.second->GetLabel());
+        }
+    }
     if (PatchCollectionC* patch = live.GetPatch()) {
         for (const auto& entry : GetPatch()->ByChannel())
             patch->AddEntry(*entry.second);

@@ -23,8 +23,8 @@ public:
     // cleared as a new show is (ClearShow without suspending its storage,
     // so that the working files start again and take the new objects as
     // changes), its patch emptied, then the cue lists (cues, label and
-    // flags), groups, presets, submasters and patch entries of this root are
-    // copied into it. Needs the context lock held. The scratch root keeps
+    // flags), groups, presets, palettes, submasters, effects, show-control
+    // lists and patch entries of this root are copied into it. Needs the context lock held. The scratch root keeps
     // its objects.
     void ReplaceShow(IShowDataC& live);
 };

@@ -11,6 +11,7 @@
 #include "fuzz/support/FuzzArchiveInput.h"
 #include "fuzz/support/FuzzEnvironment.h"
 #include "Archive/TambFile.h"
+#include "ShowDataObjects/Cues/CueListC.h"
 #include "ShowDataObjects/Objects/CurveC.h"
 #include "ShowDataObjects/Objects/EventListC.h"
 #include "ShowDataObjects/Objects/FaderPagesC.h"
@@ -141,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const double listNumber = list.Events().GetListNumber();
         Check(listNumber == list.GetNumber() || (std::isnan(listNumber) && std::isnan(list.GetNumber())),
               "events list number differs from the list's");
-        list.Events().Sort(list.Events().FirstNumber(), list.Events().LastNumber() + 1.0);
+        CueListC::SortEntries(list.Events());
         CheckStable(list, version);
         break;
     }

@@ -6,14 +6,26 @@
 // fatal error; every collected plain object holds channels within 1 to
 // 10000 in ascending order, parts within 0 to 100 and one timing record per
 // part up to its highest; and the value readers, run over every token of
-// every line, stay within their ranges. A plain run is then built into a
-// show root of its own, with no fixture library.
+// every line, stay within their ranges. A Solmaris run holds levels sorted
+// by channel and attribute, channels within 1 to 10000, attributes within 0
+// to 255, parts within 0 to 12 and pages within 1 to 6. A plain or Solmaris
+// run is then built into a show root of its own over a small fixture
+// library, and a plain run's first cues' levels go once more through
+// fixture instances of every patch entry. A Quintaros run's records are
+// checked against their ranges and its show built over the same library.
 #include "ImportExport/Usitt/IUsittApplyC.h"
 #include "ImportExport/Usitt/UsittAsciiImportReaderC.h"
 #include "ImportExport/Usitt/UsittMemorySourceC.h"
+#include "ImportExport/Usitt/UsittQuintarosImporterC.h"
+#include "ImportExport/Usitt/UsittSolmarisImporterC.h"
 #include "ImportExport/Usitt/UsittStandardImporterC.h"
 #include "ImportExport/Usitt/UsittTextReaderC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/LevelKinds.h"
+#include "ShowDataObjects/Patch/PatchCollectionC.h"
+#include "ShowDataObjects/Patch/PatchDefC.h"
 #include "ShowDataObjects/ShowData.h"
+#include "tests/Support/UsittFakeLibrary.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -36,17 +48,127 @@ void CheckLevels(const std::vector<UsittLevelEntryC>& levels, int highestPart)
     }
 }
 
+void CheckSolmarisLevels(const UsittSolmarisLevelsC& levels, int highestPart)
+{
+    const UsittSolmarisLevelC* previous = nullptr;
+    for (const UsittSolmarisLevelC& entry : levels.Entries()) {
+        Check(entry.channel >= 1 && entry.channel <= Usitt::PLAIN_CHANNEL_MAX);
+        Check(entry.attribute >= 0 && entry.attribute < UsittSolmarisImporterC::ATTRIBUTE_LIMIT);
+        Check(entry.part >= 0 && entry.part <= highestPart);
+        Check(entry.reference || (entry.value >= 0 && entry.value <= Usitt::LEVEL_FULL));
+        if (previous != nullptr)
+            Check(previous->channel < entry.channel ||
+                  (previous->channel == entry.channel && previous->attribute < entry.attribute));
+        previous = &entry;
+    }
+}
+
 class FuzzShowC : public ShowData {
 public:
-    FuzzShowC() : ShowData(nullptr, nullptr, nullptr) {}
+    FuzzShowC() : ShowData(nullptr, nullptr, nullptr)
+    {
+        UsittFakeLibrary::Fill(*GetFixtureLibrary(), *GetParameterTypeTable());
+    }
     void Shutdown() override {}
 };
+
+// Cues whose levels go through the instances, and patch entries that get
+// one: enough to meet every path.
+constexpr int INSTANCE_CUES = 4;
+constexpr int INSTANCE_ENTRIES = 64;
+
+// The machinery over what the plain Apply built: an instance per patch
+// entry (the scroller map for every third), the first cues' levels written
+// through them into a list of their own.
+void WriteThroughInstances(UsittStandardImporterC& plain, FuzzShowC& show)
+{
+    plain.CollectLibraryFixtureTypes(show);
+    plain.BuildFixtureMaps(show);
+    int n = 0;
+    for (const auto& entry : show.GetPatch()->ByChannel()) {
+        if (n == INSTANCE_ENTRIES)
+            break;
+        const int map = n++ % 3 == 2 ? plain.GetScrollerMapNumber() : 0;
+        plain.AddFixtureInstance(map, static_cast<int>(entry.first), static_cast<int>(entry.second->GetAddress()),
+                                 n % 5 == 0 ? static_cast<int>(entry.first) : 0);
+    }
+    plain.FreezeInstances();
+    for (int i = 0; i < INSTANCE_CUES; ++i) {
+        const auto* cue = static_cast<const UsittPlainCueC*>(plain.GetCues().At(i));
+        if (cue == nullptr)
+            break;
+        plain.ResetLevelSources();
+        for (const UsittLevelEntryC& level : cue->levels) {
+            UsittLevelSourceC* source = plain.LevelSource(level.channel);
+            Check(source != nullptr);
+            *source = {0, level.part == 2 ? 150 : 0, level.part, level.level, true};
+        }
+        ChannelLevelListC levels(LEVEL_KIND_RECORDED);
+        plain.WriteInstances(levels, UsittFixtureInstanceC::ALL_CATEGORIES);
+        plain.MarkSetChannels(levels);
+    }
+}
+
+void CheckMoves(const std::vector<UsittQelMoveC>& moves)
+{
+    int previous = 0;
+    for (const UsittQelMoveC& move : moves) {
+        Check(move.channel > previous && move.channel <= Usitt::QUINTAROS_CHANNEL_MAX);
+        Check(move.part <= UsittQel::PART_LAST);
+        previous = move.channel;
+    }
+}
+
+// The Quintaros records stay within their ranges, and the show builds from
+// them: renumbered effects within 1 to 900 or left where they were.
+void CheckQuintaros(UsittQuintarosImporterC& importer)
+{
+    importer.GetCues().Freeze();
+    for (int i = 0; auto* object = importer.GetCues().At(i); ++i) {
+        const auto& cue = *static_cast<UsittQelCueC*>(object);
+        Check(!cue.parts.empty());
+        for (const UsittQelPartC& part : cue.parts)
+            Check(part.number >= 0 && part.number <= UsittQel::PART_LAST && part.timing.upTime >= 0 &&
+                  part.timing.downTime >= 0);
+        CheckMoves(cue.moves);
+    }
+    importer.GetGroups().Freeze();
+    for (int i = 0; auto* object = importer.GetGroups().At(i); ++i)
+        CheckMoves(static_cast<UsittQelGroupC*>(object)->moves);
+    for (int page = 1; page <= 2; ++page) {
+        importer.GetSubs(page).Freeze();
+        for (int i = 0; auto* object = importer.GetSubs(page).At(i); ++i) {
+            const auto& sub = *static_cast<UsittQelSubC*>(object);
+            Check(sub.page == page);
+            CheckMoves(sub.moves);
+        }
+    }
+    importer.GetPersonalities().Freeze();
+    for (int i = 0; auto* object = importer.GetPersonalities().At(i); ++i)
+        Check(static_cast<UsittQelPersonalityC*>(object)->channels.size() <= UsittQel::PERSONALITY_SLOTS);
+    importer.GetDimmerProfiles().Freeze();
+    for (int i = 0; auto* object = importer.GetDimmerProfiles().At(i); ++i)
+        Check(static_cast<UsittQelDimmerProfileC*>(object)->written <= UsittQel::PROFILE_SIZE);
+
+    FuzzShowC show;
+    Check(importer.Apply(show));
+    for (int i = 0; auto* object = importer.GetEffects().At(i); ++i) {
+        const auto& effect = *static_cast<UsittQelEffectC*>(object);
+        Check(effect.newNumber == effect.number || (effect.newNumber >= 1 && effect.newNumber <= 900));
+    }
+}
 
 class CheckingApplyC : public IUsittApplyC {
 public:
     bool Apply(UsittImporterC& importer, IShowDataC*) override
     {
         ++calls;
+        if (auto* solmaris = dynamic_cast<UsittSolmarisImporterC*>(&importer))
+            return CheckSolmaris(*solmaris);
+        if (auto* quintaros = dynamic_cast<UsittQuintarosImporterC*>(&importer)) {
+            CheckQuintaros(*quintaros);
+            return true;
+        }
         auto* plain = dynamic_cast<UsittStandardImporterC*>(&importer);
         if (plain == nullptr)
             return true;
@@ -76,9 +198,42 @@ public:
         }
         FuzzShowC show;
         Check(plain->Apply(show));
+        WriteThroughInstances(*plain, show);
         return true;
     }
     int calls = 0;
+
+private:
+    static bool CheckSolmaris(UsittSolmarisImporterC& solmaris)
+    {
+        solmaris.GetCues().Freeze();
+        for (int i = 0; auto* object = solmaris.GetCues().At(i); ++i) {
+            const auto& cue = *static_cast<UsittSolmarisCueC*>(object);
+            Check(cue.number > 0 && !cue.parts.empty());
+            for (const UsittSolmarisPartC& part : cue.parts)
+                Check(part.number >= 0 && part.number <= UsittSolmarisCueC::PART_LAST && part.times.upTime >= 0 &&
+                      part.times.downTime >= 0);
+            CheckSolmarisLevels(cue.levels, UsittSolmarisCueC::PART_LAST);
+        }
+        solmaris.GetGroups().Freeze();
+        for (int i = 0; auto* object = solmaris.GetGroups().At(i); ++i)
+            CheckSolmarisLevels(static_cast<UsittSolmarisGroupC*>(object)->levels, 0);
+        for (int page = 1; page <= UsittSolmarisImporterC::PAGE_COUNT; ++page) {
+            solmaris.GetSubs(page).Freeze();
+            for (int i = 0; auto* object = solmaris.GetSubs(page).At(i); ++i) {
+                const auto& sub = *static_cast<UsittSolmarisSubC*>(object);
+                Check(sub.page == page);
+                CheckSolmarisLevels(sub.levels, 0);
+            }
+        }
+        solmaris.GetEffects().Freeze();
+        for (int i = 0; auto* object = solmaris.GetEffects().At(i); ++i)
+            for (const auto& step : static_cast<UsittSolmarisEffectC*>(object)->steps)
+                CheckSolmarisLevels(step->levels, 0);
+        FuzzShowC show;
+        Check(solmaris.Apply(show));
+        return true;
+    }
 };
 
 void WalkValues(const char* data, std::size_t size, int pieceSize)
@@ -152,7 +307,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (imported)
         Check(reader.GetTextReader().SawIdent());
 
-    // The importers' own Apply builds nothing yet and refuses.
+    // Without a show to build into, nothing is imported.
     UsittMemorySourceC again(text, length);
     Check(!UsittAsciiImportReaderC().Import(again, nullptr));
 

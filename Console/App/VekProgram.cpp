@@ -106,7 +106,7 @@ WorkspaceServicesC MakeServices(WorkspaceManagerC** published, ShowReportsC& rep
 
 // The Hask remote's manager over the running console (its notifier and
 // playback cache are the console core's, complete once the workspace is).
-std::unique_ptr<HaskConsoleC> StartRemote(WorkspaceManagerC& workspace)
+std::unique_ptr<HaskConsoleC> StartRemote(WorkspaceManagerC& workspace, const Hask::HidLinkOptionsC& link)
 {
     HaskConsoleServicesC services;
     services.wrapper = workspace.GetCore().GetWrapper();
@@ -117,7 +117,7 @@ std::unique_ptr<HaskConsoleC> StartRemote(WorkspaceManagerC& workspace)
     services.blink = BlinkPhaseC::Instance();
     services.playbacks = &workspace.GetCore().GetStages().GetPlaybacks();
     auto console = std::make_unique<HaskConsoleC>(services);
-    HumanInterfaceManager::Create(*console, Hask::HidLinkOptionsC{});
+    HumanInterfaceManager::Create(*console, link);
     return console;
 }
 
@@ -213,7 +213,7 @@ int Run(int& argc, char** argv, const OptionsC& options)
     auto workspace = std::make_unique<WorkspaceManagerC>(std::move(services));
     published = workspace.get();
     ConsoleAssemblyC::OpenWorkingShow(workspace->GetCore());
-    std::unique_ptr<HaskConsoleC> remote = StartRemote(*workspace);
+    std::unique_ptr<HaskConsoleC> remote = StartRemote(*workspace, options.remoteLink);
 
     int status = EXIT_NO_SCREEN_CONFIGURATION;
     const bool ran = workspace->LoadMonitorConfiguration();

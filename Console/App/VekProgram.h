@@ -26,6 +26,8 @@
 //
 // GUI thread only.
 
+#include "Hardware/Hask/HidLinkOptionsC.h"
+
 #include <QString>
 
 #include <functional>
@@ -107,6 +109,9 @@ struct OptionsC {
     std::function<void(WorkspaceServicesC&)> adjustServices;
     // Step 19 (null: the application's event loop).
     std::function<int()> exec;
+    // The Hask remote's HID link (default: hidapi over hidraw with the
+    // receivers' own pauses); a test hands in simulated receivers.
+    Hask::HidLinkOptionsC remoteLink;
 };
 
 // The whole program: the steps above; the process's exit code.

@@ -268,14 +268,9 @@ void ConsoleInputProcessorC::ExecutePendingCommand()
         return;
     }
     // A report that was not written is logged and told to the operator.
-    const auto tellReportNotWritten = [this](const std::string& text) {
-        MessageLogWrapper* log = m_services.log != nullptr ? m_services.log : MessageLogWrapper::Instance();
-        log->LogError(QString::fromStdString(text), QString::fromLatin1(FC_LOG_OBJECT));
-        m_dialogs.RunWarning(text);
-    };
     const auto reportToFile = [&](const std::string& path) {
         if (!m_workspace.PrintReportToFile(path, ChosenFilterKeys()))
-            tellReportNotWritten("The show report could not be written to \"" + path + "\".");
+            TellFileFault("The show report could not be written to \"" + path + "\".");
     };
     if (IsClearFunction(key)) {
         ExecuteClearFunction();
@@ -284,7 +279,7 @@ void ConsoleInputProcessorC::ExecutePendingCommand()
     switch (key) {
     case FC_PRINT_SHOW:
         if (!m_workspace.PrintReport(ChosenFilterKeys()))
-            tellReportNotWritten("The show report could not be printed.");
+            TellFileFault("The show report could not be printed.");
         break;
     case FC_SAVE:
         SaveCurrentShow();
@@ -313,7 +308,7 @@ void ConsoleInputProcessorC::ExecutePendingCommand()
                 context->SaveShow(path.c_str(), 1, false, true);
             }
         } else if (key == FC_EXPORT_FILE) {
-            m_workspace.ExportShowToAscii(path, ChosenFilterKeys());
+            ExportAscii(path);
         } else {
             reportToFile(path);
         }
@@ -395,11 +390,26 @@ void ConsoleInputProcessorC::SaveIntoFolder(bool exportAscii)
         return;
     }
     if (exportAscii) {
-        m_workspace.ExportShowToAscii(path, ChosenFilterKeys());
+        ExportAscii(path);
     } else {
         m_showFilePath = path;
         context->SaveShow(path.c_str(), 1, false, true);
     }
+}
+
+void ConsoleInputProcessorC::TellFileFault(const std::string& text)
+{
+    MessageLogWrapper* log = m_services.log != nullptr ? m_services.log : MessageLogWrapper::Instance();
+    log->LogError(QString::fromStdString(text), QString::fromLatin1(FC_LOG_OBJECT));
+    m_dialogs.RunWarning(text);
+}
+
+void ConsoleInputProcessorC::ExportAscii(const std::string& path)
+{
+    if (m_workspace.ExportShowToAscii(path, ChosenFilterKeys()))
+        return;
+    const std::string text = "The show could not be exported to \"" + path + "\".";
+    TellFileFault(text);
 }
 
 void ConsoleInputProcessorC::OpenChosenFile(int key)
@@ -453,8 +463,6 @@ bool ConsoleInputProcessorC::ShowFolderFile(const std::string& folder, const std
     }
     const std::string text = "The file name \"" + JoinedName(folder, fileName) +
                              "\" was refused: a file must have a plain name inside the show folder.";
-    MessageLogWrapper* log = m_services.log != nullptr ? m_services.log : MessageLogWrapper::Instance();
-    log->LogError(QString::fromStdString(text), QString::fromLatin1(FC_LOG_OBJECT));
-    m_dialogs.RunWarning(text);
+    TellFileFault(text);
     return false;
 }

@@ -340,6 +340,12 @@ private:
     void AnswerFirmwareUpdate(bool confirmed);
     void SaveCurrentShow();
     void SaveIntoFolder(bool exportAscii);
+    // Exports the show to the path; a failure is logged and told to the
+    // operator.
+    void ExportAscii(const std::string& path);
+    // A file command that did not do its work: logged as an error and
+    // told to the operator in a warning.
+    void TellFileFault(const std::string& text);
     void OpenChosenFile(int key);
     // Asks for a name in the edit-label dialog (prompt: user-dialog text
     // index) in modal mode; false when the dialog was not accepted.

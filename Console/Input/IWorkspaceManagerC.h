@@ -113,8 +113,10 @@ public:
     // the report was written; the caller tells the operator when not.
     virtual bool PrintReport(const std::list<int>& filterKeys) { return false; }
     virtual bool PrintReportToFile(const std::string& path, const std::list<int>& filterKeys) { return false; }
-    // Writes the show as USITT ASCII (".asc").
-    virtual void ExportShowToAscii(const std::string& path, const std::list<int>& filterKeys) {}
+    // Writes the whole show as USITT ASCII (".asc"; path: Windows form). The
+    // file holds every object whatever the filter keys name. True when the
+    // file was written; the caller tells the operator when not.
+    virtual bool ExportShowToAscii(const std::string& path, const std::list<int>& filterKeys) { return false; }
     // Writes the workspace configuration and ends the program (exit code
     // 57005 with power off, else 0).
     virtual void Quit(bool powerOff) {}

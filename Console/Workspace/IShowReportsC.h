@@ -1,5 +1,6 @@
 #pragma once
-// The show report writers as the workspace manager calls them (the report
+// The show report writers and the show's text export as the workspace
+// manager calls them (the report
 // module implements them): the report of the parts the filter admits, as a
 // PDF file or on the printer. GUI thread. The defaults write nothing and
 // answer false.
@@ -21,6 +22,13 @@ public:
     virtual bool PrintShowReport(const ShowFilter& filter)
     {
         (void)filter;
+        return false;
+    }
+    // The whole show as a USITT ASCII text file; the reason of a failure is
+    // logged.
+    virtual bool ExportShowToAscii(const std::string& file)
+    {
+        (void)file;
         return false;
     }
 };

@@ -4,6 +4,7 @@
 #include "Console/Workspace/VekVersion.h"
 #include "ImportExport/Reports/ReportSelectionC.h"
 #include "ImportExport/Reports/ShowReportRuns.h"
+#include "ImportExport/Usitt/UsittAsciiExport.h"
 
 #include <QtGlobal>
 
@@ -53,4 +54,14 @@ bool ShowReportsC::PrintShowReport(const ShowFilter& filter)
     }
     const ShowFilterReportC adapter(filter);
     return ::PrintShowReport(*show, &adapter, RunOptions());
+}
+
+bool ShowReportsC::ExportShowToAscii(const std::string& file)
+{
+    ShowData* show = m_show ? m_show() : nullptr;
+    if (show == nullptr) {
+        qWarning("USITT ASCII export: there is no show");
+        return false;
+    }
+    return ::ExportShowToAscii(file, *show, RunOptions().versionText).written;
 }

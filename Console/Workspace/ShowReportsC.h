@@ -18,6 +18,7 @@ public:
     // option is not used: the page comes from vek.ini.
     bool PrintShowReportToPdf(const std::string& file, int option, const ShowFilter& filter) override;
     bool PrintShowReport(const ShowFilter& filter) override;
+    bool ExportShowToAscii(const std::string& file) override;
 
 private:
     std::function<ShowData*()> m_show;

@@ -563,3 +563,9 @@ bool WorkspaceManagerC::PrintReportToFile(const std::string& path, const std::li
 {
     return PrintReportToPdf(QString::fromLocal8Bit(path.c_str()), 0, filterKeys);
 }
+
+bool WorkspaceManagerC::ExportShowToAscii(const std::string& path, const std::list<int>& filterKeys)
+{
+    (void)filterKeys; // the file holds the whole show
+    return m_services.reports != nullptr && m_services.reports->ExportShowToAscii(path);
+}

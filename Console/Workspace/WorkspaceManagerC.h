@@ -198,6 +198,7 @@ public:
     void OpenDisplay(int type) override { OpenDisplay(type, true); }
     bool PrintReport(const std::list<int>& filterKeys) override;
     bool PrintReportToFile(const std::string& path, const std::list<int>& filterKeys) override;
+    bool ExportShowToAscii(const std::string& path, const std::list<int>& filterKeys) override;
     void Quit(bool powerOff) override;
     bool IsMacroEditorRecording() const override { return GetActiveMacroEditor() != nullptr; }
     bool HasActiveMacroEditor() const override;

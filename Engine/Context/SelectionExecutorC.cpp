@@ -29,6 +29,7 @@
 #include "ShowDataObjects/Core/ParameterTypeTableC.h"
 #include "ShowDataObjects/Core/TargetTypeCodes.h"
 #include "ShowDataObjects/Core/TargetTypes.h"
+#include "ShowDataObjects/Cues/CueListC.h"
 #include "ShowDataObjects/Objects/CurveC.h"
 #include "ShowDataObjects/Objects/CurvePointListC.h"
 #include "ShowDataObjects/Objects/EventListC.h"
@@ -467,7 +468,7 @@ std::int32_t SelectionExecutorC::EditEvents(ParsedCommandC& command)
         if (moved) {
             const double first = FirstEntryNumber(&action.TargetNumbers());
             ShowEventC* event = events.FindOrCreate(first, true);
-            events.Sort(events.FirstNumber(), events.LastNumber() + 1.0); // the end is exclusive
+            CueListC::SortEntries(events);
             if (event != nullptr && event->GetNumber() != first) {
                 TObjectId moveTo = action.GetTarget();
                 moveTo.number = event->GetNumber();

@@ -2,6 +2,7 @@
 // every cue in full with its timing, attributes, actions, effects and
 // levels (under its parts for a multi-part cue).
 
+#include "ImportExport/Reports/CueListDisplayLabel.h"
 #include "ImportExport/Reports/PdfReportBackendC.h"
 #include "ImportExport/Reports/ReportBackendC.h"
 #include "ImportExport/Reports/ReportFormat.h"
@@ -84,15 +85,6 @@ std::string TimeText(const char* before, int milliseconds, const char* after = "
     return text;
 }
 
-// A list's label, else its first cue's; empty without either.
-const char* CueListLabel(const CueListC& list)
-{
-    const char* label = list.GetLabel();
-    if ((label == nullptr || label[0] == '\0') && list.First() != nullptr)
-        label = list.First()->GetLabel();
-    return label != nullptr ? label : "";
-}
-
 } // namespace
 
 void ShowReportC::ForEachCue(CueListC& list, const std::function<void(TargetC&)>& visit)
@@ -111,7 +103,7 @@ void ShowReportC::WriteCueListLine(CueListC& list, int number)
         m_output->SetFontStyle(ReportBackendC::STYLE_REGULAR);
     m_output->WriteText(CueFormatted(" %d ", number));
     m_output->SetFontStyle(ReportBackendC::STYLE_REGULAR);
-    m_output->WriteText(CueListLabel(list));
+    m_output->WriteText(CueListDisplayLabel(list));
     if (!list.IsHTP() && !list.IsIndependent())
         return;
     m_output->NewLine();

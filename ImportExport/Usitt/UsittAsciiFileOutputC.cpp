@@ -1,5 +1,6 @@
 #include "ImportExport/Usitt/UsittAsciiFileOutputC.h"
 
+#include "ImportExport/Usitt/UsittAsciiWriterC.h"
 #include "Platform/DrivePath.h"
 #include "Platform/DurableFile.h"
 #include "Platform/FileSystem.h"
@@ -21,6 +22,7 @@ constexpr unsigned FILE_MODE = 0644;
 UsittAsciiFileOutputC::UsittAsciiFileOutputC(std::string windowsPath)
     : m_target(std::move(windowsPath)), m_temporary(m_target + TEMPORARY_SUFFIX)
 {
+    m_buffer.reserve(BUFFER_SIZE + UsittAsciiWriterC::LINE_LIMIT + LINE_END_LENGTH);
 }
 
 UsittAsciiFileOutputC::~UsittAsciiFileOutputC()
@@ -45,20 +47,28 @@ bool UsittAsciiFileOutputC::WriteLine(const char* text, std::size_t length)
 {
     if (m_fd < 0 || m_failed)
         return false;
-    std::string line(text, length);
-    line.append(LINE_END, LINE_END_LENGTH);
-    const long written = Platform::FileSystem().PWrite(m_fd, line.data(), line.size(), m_offset);
-    if (written != static_cast<long>(line.size())) {
+    m_buffer.append(text, length);
+    m_buffer.append(LINE_END, LINE_END_LENGTH);
+    return m_buffer.size() < BUFFER_SIZE || Flush();
+}
+
+bool UsittAsciiFileOutputC::Flush()
+{
+    if (m_buffer.empty())
+        return true;
+    const long written = Platform::FileSystem().PWrite(m_fd, m_buffer.data(), m_buffer.size(), m_offset);
+    if (written != static_cast<long>(m_buffer.size())) {
         Fail("cannot be written");
         return false;
     }
-    m_offset += line.size();
+    m_offset += m_buffer.size();
+    m_buffer.clear();
     return true;
 }
 
 bool UsittAsciiFileOutputC::Commit()
 {
-    if (m_fd < 0 || m_failed)
+    if (m_fd < 0 || m_failed || !Flush())
         return false;
     if (Platform::FileSystem().Sync(m_fd) != 0) {
         Fail("cannot be written to the disk");

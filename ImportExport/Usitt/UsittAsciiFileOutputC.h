@@ -3,8 +3,10 @@
 // machine as on the console's own. The lines go to a temporary file beside
 // the target ("<target>~"); Commit writes it to the disk and renames it over
 // the target, so a failed export leaves the old file as it was. Without
-// Commit the destructor removes the temporary file. The calls go through
-// Platform::FileSystem(). One export; no lock.
+// Commit the destructor removes the temporary file. Lines are gathered and
+// written in pieces of BUFFER_SIZE bytes; a failed write shows at the next
+// piece or at Commit. The calls go through Platform::FileSystem(). One
+// export; no lock.
 
 #include "ImportExport/Usitt/UsittAsciiOutputC.h"
 
@@ -14,6 +16,8 @@
 class UsittAsciiFileOutputC : public UsittAsciiOutputC {
 public:
     // windowsPath: the target (a Windows path or a relative one).
+    static constexpr std::size_t BUFFER_SIZE = 64 * 1024;
+
     explicit UsittAsciiFileOutputC(std::string windowsPath);
     ~UsittAsciiFileOutputC() override;
     UsittAsciiFileOutputC(const UsittAsciiFileOutputC&) = delete;
@@ -30,6 +34,8 @@ public:
     const std::string& Error() const { return m_error; }
 
 private:
+    // Writes the gathered lines; false (failed) when the file took less.
+    bool Flush();
     void Fail(const char* what);
     void CloseFile();
 
@@ -37,6 +43,7 @@ private:
     std::string m_temporary;
     int m_fd = -1;
     std::uint64_t m_offset = 0;
+    std::string m_buffer;
     bool m_failed = false;
     std::string m_error;
 };

@@ -3,6 +3,8 @@
 #include "ImportExport/Reports/ReportFormat.h"
 #include "ImportExport/Reports/ShowReportC.h"
 #include "ImportExport/Usitt/UsittAsciiOutputC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/LevelKinds.h"
 #include "ShowDataObjects/Core/ParameterTypeTableC.h"
 #include "ShowDataObjects/Fixtures/FixtureDescC.h"
 #include "ShowDataObjects/Objects/SystemSettingsC.h"
@@ -162,6 +164,7 @@ bool UsittAsciiWriterC::Export(UsittAsciiOutputC& output, ShowData& show)
     m_personalities->BuildPersonalityList();
     m_personalities->MarkPatchedPersonalities();
     MarkUsedParameters();
+    m_look = std::make_unique<ChannelLevelListC>(LEVEL_KIND_DISPLAY);
 
     WriteHeader();
     WriteCategories();
@@ -169,6 +172,12 @@ bool UsittAsciiWriterC::Export(UsittAsciiOutputC& output, ShowData& show)
     WritePersonalities();
     WritePatch();
     WriteLevelComments();
+    WriteCues();
+    WriteSubmasters();
+    WritePresets();
+    WritePalettes();
+    WriteGroups();
+    WriteTimeCodeLists();
     BeginKeywordLine(KW_ENDDATA, false);
     m_line.pop_back(); // "EndData" stands alone
     WriteLine();

@@ -22,6 +22,7 @@ class ChannelLevelListC;
 class CueC;
 class CueListC;
 class EventListC;
+class TargetC;
 class ParamLevelC;
 class PartTimingC;
 class ShowData;
@@ -135,6 +136,20 @@ public:
     // The tables Export builds (for the sections that read them).
     const std::vector<ParamEntryC>& Parameters() const { return m_parameters; }
 
+    // Part numbers of the level lines: -1 takes the levels of every part.
+    static constexpr int ANY_PART = -1;
+    // Lines are written once they pass these lengths.
+    static constexpr std::size_t CHAN_LINE_BREAK = 68;
+    static constexpr std::size_t PARAM_LINE_BREAK = 62;
+    static constexpr std::size_t CHAN_LIST_LINE_BREAK = 75;
+
+    // A cue's look: every channel parameter the list gives a value at the
+    // cue (tracked values included), with the cue's own flags, mark and part
+    // on what it moves itself. Tracked values of a cue with parts go to its
+    // first part. out: a list of the display kind. Needs the context lock
+    // held.
+    static void CollectCueLook(CueListC& list, TargetC& cue, ChannelLevelListC& out);
+
 private:
     // ---- line primitives ----
     void WriteLine();
@@ -164,6 +179,32 @@ private:
     void WritePatch();
     void WriteLevelComments();
 
+    // ---- level lines (UsittAsciiWriterLevels.cpp) ----
+    // Ascending channels of the list: all, or those with a level of a
+    // parameter other than intensity.
+    enum class ChannelsE { ALL, WITH_PARAMETERS };
+    static std::vector<int> CollectExportChannels(const ChannelLevelListC& list, ChannelsE which);
+    static std::vector<int> SortedParamsOfChannel(const ChannelLevelC& record);
+    void WriteChannelLevels(const ChannelLevelListC& list, const std::vector<int>& channels, int part);
+    void WriteParamLevels(const ChannelLevelListC& list, const std::vector<int>& channels, int part);
+    std::string FormatParamValue(const ChannelLevelC& record, const ParamLevelC& level) const;
+    double ScaleLevelToOutput(const ChannelLevelC& record, int parameter, double level) const;
+
+    // ---- show objects (UsittAsciiWriterObjects.cpp) ----
+    void WriteCues();
+    void WriteCue(CueListC& list, TargetC& cue, bool firstList);
+    void WriteCueLinks(TargetC& cue);
+    void WritePartTimes(const PartTimingC& timing);
+    void WriteSubmasters();
+    void WritePresets();
+    // A preset or palette: keyword and number, label, "$$Param" lines.
+    void WriteParamObject(int keyword, int key, const char* label, ChannelLevelListC& levels);
+    void WritePalettes();
+    void WriteGroups();
+    void WriteTimeCodeLists();
+    void WriteTimeCodeList(const EventListC& list);
+    void WriteTimeCodeEvent(const ShowEventC& event);
+
     UsittAsciiWriterOptionsC m_options;
     UsittAsciiOutputC* m_output = nullptr;
     ShowData* m_show = nullptr;
@@ -172,4 +213,6 @@ private:
     std::vector<ParamEntryC> m_parameters;
     // The personality list and its patched marks.
     std::unique_ptr<ShowReportC> m_personalities;
+    // The look of the cue being written, kept for the next cue.
+    std::unique_ptr<ChannelLevelListC> m_look;
 };

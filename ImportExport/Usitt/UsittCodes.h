@@ -104,5 +104,8 @@ constexpr int FRAMES_PER_SECOND = 30;
 // Levels.
 constexpr int LEVEL_FULL = 255;
 constexpr int PERCENT_FULL = 100;
+// Preset and palette references and generated preset numbers are kept in
+// hundredths.
+constexpr double HUNDREDTHS_PER_UNIT = 100.0;
 
 } // namespace Usitt

@@ -9,6 +9,10 @@
 #include <array>
 #include <cstdint>
 
+#include "Acn/Ids/CUUID.h"
+
+class FixtureDescC;
+
 
 struct UsittFixtureCandidateC {
     static constexpr int SLOT_MAX = 64;
@@ -17,6 +21,9 @@ struct UsittFixtureCandidateC {
     static constexpr std::uint8_t NO_FINE = 255;
     static constexpr int MODEL_LENGTH = 80;
     static constexpr int MANUFACTURER_LENGTH = 32;
+    // The maker whose types with a remote dimmer list every slot one
+    // further on than the personalities of its consoles count them.
+    static constexpr const char* VARANEL = "Varanel";
 
     bool used = false;             // a personality matched it
     bool intensityElsewhere = false; // its intensity is on a remote dimmer
@@ -30,6 +37,14 @@ struct UsittFixtureCandidateC {
     std::array<int, ROLE_COUNT> roles = MakeNoRoles();
     std::array<bool, SLOT_MAX> slotUsed{};
     std::array<std::uint8_t, SLOT_MAX> fineSlot = MakeNoFine();
+    CUUID identity; // the library fixture type
+
+    // The candidate of a library fixture type: the slots of every parameter
+    // of every mode (first offset coarse, second fine; one lower for a
+    // "Varanel" type with a remote dimmer), the role of each parameter type
+    // at its coarse slot (the last parameter carrying it wins). The library
+    // gives no slot count: the footprint is the highest slot + 1.
+    static UsittFixtureCandidateC FromDescription(const FixtureDescC& description);
 
     static constexpr std::array<int, ROLE_COUNT> MakeNoRoles()
     {

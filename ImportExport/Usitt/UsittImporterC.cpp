@@ -1,5 +1,7 @@
 #include "ImportExport/Usitt/UsittImporterC.h"
 
+#include "ImportExport/Usitt/UsittCueBuilding.h"
+
 #include <cstring>
 
 #include "ImportExport/Usitt/UsittTextReaderC.h"
@@ -126,6 +128,18 @@ int UsittImporterC::RunObjectState(int state)
     if (!HandleSecondary(state, id))
         m_reader.ReportError(Usitt::ERROR_SECONDARY);
     return state;
+}
+
+bool UsittImporterC::ReadPatchLine()
+{
+    if (m_reader.ReadInt() != 1) {
+        m_reader.ReportError(Usitt::ERROR_RACK);
+        return false;
+    }
+    Usitt::PatchEntryC entry;
+    while (m_reader.HasToken() && Usitt::ReadPatchEntry(m_reader, m_channelLimit, m_dimmerLimit, entry))
+        PatchDimmer(entry.dimmer, entry.channel, entry.proportion);
+    return true;
 }
 
 bool UsittImporterC::HandleBasicKeyword(int id)

@@ -12,16 +12,34 @@
 // text is done): a CONSOLE line hands over to that console's importer, a
 // MANUFACTUR line that leaves the importer's manufacturer to the plain one.
 //
+// Apply builds the show with the machinery the dialects share (defined in
+// UsittImporterBuilding.cpp): the library's fixture types as candidates
+// for the imported personalities, a fixture map per type used, patch
+// entries, a fixture instance per patched fixture, and the level sources
+// that an object's levels are loaded into and written from through the
+// instances into level lists, presets and effect steps.
+//
 // Lives for one import on the thread that imports; no lock.
 
 #include <cstddef>
+#include <map>
 #include <vector>
 
+#include "Acn/Ids/CUUID.h"
 #include "ImportExport/Usitt/UsittCodes.h"
+#include "ImportExport/Usitt/UsittFixtureCandidateC.h"
+#include "ImportExport/Usitt/UsittFixtureInstanceC.h"
+#include "ImportExport/Usitt/UsittFixtureMapC.h"
 #include "ImportExport/Usitt/UsittKeywordTableC.h"
+#include "ImportExport/Usitt/UsittLevelSourcesC.h"
 
+class ChannelLevelListC;
+class EffectC;
 class IShowDataC;
+class PresetC;
+class UsittObjectListC;
 class UsittTextReaderC;
+class UsittWantedProfileC;
 
 class UsittImporterC {
 public:
@@ -65,6 +83,95 @@ public:
     // Objects collected so far (all lists).
     virtual int GetCollectedCount() const { return 0; }
 
+    // ---- Building the show: fixture matching ----------------------------------
+
+    // One candidate per fixture type of the library file in show's fixture
+    // library (not the current show's own types, which the imported show
+    // replaces), ordered by footprint; equal footprints in key order.
+    void CollectLibraryFixtureTypes(IShowDataC& show);
+    std::vector<UsittFixtureCandidateC>& GetCandidates() { return m_candidates; }
+    // The best candidate for the profile, marked used by the personality
+    // (a later personality matching it takes it over); null when none fits.
+    UsittFixtureCandidateC* MatchPersonality(const UsittWantedProfileC& profile, int personality);
+    // The fixture maps: 0 the generic dimmer, one per used candidate at its
+    // personality's number, then the colour scroller at the next number.
+    // Drops the fixture instances made before.
+    void BuildFixtureMaps(IShowDataC& show);
+    // The map of number, else map 0; null before BuildFixtureMaps.
+    const UsittFixtureMapC* FindFixtureMap(int number) const;
+    int GetScrollerMapNumber() const { return m_scrollerMapNumber; }
+    // The generic dimmer (the patch's default fixture type) and the colour
+    // scroller the dialects patch scrollers as (the console library's own).
+    static const CUUID& DimmerFixtureType();
+    static const CUUID& ScrollerFixtureType();
+
+    // ---- Building the show: patch and instances ------------------------------
+
+    // A patch entry of channel with the fixture type and label, from address
+    // over count addresses (address 0: unpatched). False, with nothing
+    // added, when the show has no patch or the type is the null identity.
+    bool AddPatchEntry(IShowDataC& show, int channel, const CUUID& fixtureType, int address, int count,
+                       const char* label);
+    // An instance of map number (map 0 when there is none) at channel: each
+    // parameter's coarse and fine source index is its offset (or, with a
+    // slot table, the table's entry for that offset; -1 past its end) plus
+    // base - 1. A remote dimmer channel above 0 adds the remote-dimmer
+    // parameter at index channel - 1.
+    void AddFixtureInstance(int mapNumber, int channel, int base, int remoteDimmerChannel,
+                            const std::vector<int>* slotTable = nullptr);
+    // Orders the instances by channel (those of one channel as added).
+    void FreezeInstances();
+    const std::vector<UsittFixtureInstanceC>& GetInstances() const { return m_instances; }
+
+    // ---- Building the show: levels -------------------------------------------
+
+    void ResetLevelSources() { m_levelSources.Reset(); }
+    // Entry number (channel or dimmer, 1 to 10000); null outside: a level
+    // for a number the table lacks lands nowhere.
+    UsittLevelSourceC* LevelSource(int number) { return m_levelSources.Find(number); }
+    const UsittLevelSourcesC& GetLevelSources() const { return m_levelSources; }
+    void ClearChannelUse();
+    void ClearChannelUse(int channel);
+    // Every instance from the level sources, scaled.
+    void FillInstances(double scale);
+    // Every instance from the level sources of list's record numbered as
+    // its channel; an instance without such a record takes none.
+    void FillInstancesFrom(const UsittObjectListC& list, double scale);
+    // Fill at scale 1.0, then write every instance into levels (category
+    // filter, 0 for all).
+    void WriteInstances(ChannelLevelListC& levels, int category);
+    void WriteInstancesFrom(const UsittObjectListC& list, ChannelLevelListC& levels, int category);
+    // A channel record in levels for every instance reading a set source,
+    // so that the channel belongs to the target even with nothing written.
+    void MarkSetChannels(ChannelLevelListC& levels);
+    void MarkSetChannelsFrom(const UsittObjectListC& list, ChannelLevelListC& levels);
+    // The preset number (hundredths), found or made, labelled, with every
+    // instance written into it as filled (all categories); null when the
+    // show cannot make it.
+    PresetC* MakeLevelPreset(IShowDataC& show, int numberHundredths, const char* label);
+
+    // ---- Building the show: effect steps -------------------------------------
+
+    enum class StepValueE { ONE, TWO };
+    // The step's value one (on) or two (off) refers to preset number
+    // (hundredths).
+    static void SetStepPreset(EffectC& effect, double step, int numberHundredths, StepValueE value);
+    // The step's two values from the level sources, high and low fractions
+    // 0 to 1. With a preset number (hundredths), value one refers to it and
+    // a low above 0 makes a generated preset "(label Lo)" at that scale for
+    // value two. Without, intensity-only levels of one common value become
+    // plain percentages (at full, the step's own values stay), anything else
+    // generated presets "(label)" or "(label Hi)" and "(label Lo)". The
+    // channels read are marked in the step's channel list.
+    void BuildEffectStepLevels(IShowDataC& show, EffectC& effect, double step, double high, double low,
+                               const char* label, int presetHundredths);
+    // The same without a preset, from list's records by channel.
+    void BuildEffectStepLevelsFrom(IShowDataC& show, EffectC& effect, double step, const UsittObjectListC& list,
+                                   double high, double low, const char* label);
+    // Every set parameter of every instance is an intensity holding a plain
+    // value, all the same one: true with it in value (-1 when none is set).
+    bool InstancesShareIntensity(int& value) const;
+
     const DialectC& GetDialect() const { return m_dialect; }
     int GetChannelLimit() const { return m_channelLimit; }
     int GetDimmerLimit() const { return m_dimmerLimit; }
@@ -83,6 +190,18 @@ protected:
     virtual void StoreObject(int state);
     // PATCH: ignored unless the dialect reads it.
     virtual void HandlePatch() {}
+    // Reads a PATCH line: rack 1 (else error 24 and false), then channel,
+    // dimmer and proportion triples while the line has tokens, each handed
+    // to PatchDimmer; a channel outside 0 to the channel limit (error 21), a
+    // dimmer outside 1 to the dimmer limit (error 22) or a malformed
+    // proportion ends the line. True once the rack was accepted.
+    bool ReadPatchLine();
+    virtual void PatchDimmer(int dimmer, int channel, int proportion)
+    {
+        (void)dimmer;
+        (void)channel;
+        (void)proportion;
+    }
     // SET PATCH DEFAULT: nothing unless the dialect patches.
     virtual void DefaultPatch() {}
     // SET with a word beginning "$": ignored unless the dialect takes it.
@@ -117,6 +236,11 @@ protected:
     int m_dimmerLimit;
 
 private:
+    // Value one and two of an effect step built from filled instances.
+    void BuildStepValues(IShowDataC& show, EffectC& effect, double step, double high, double low,
+                         const char* label, const UsittObjectListC* list);
+    void FillFrom(const UsittObjectListC* list, double scale);
+    void MarkFrom(const UsittObjectListC* list, ChannelLevelListC& levels);
     int RunState(int state);
     int RunObjectState(int state);
     void HandleSet();
@@ -124,4 +248,10 @@ private:
 
     DialectC m_dialect;
     std::vector<bool> m_channelUse;
+
+    std::vector<UsittFixtureCandidateC> m_candidates;
+    std::map<int, UsittFixtureMapC> m_maps; // by number; instances point into it
+    int m_scrollerMapNumber = 0;
+    std::vector<UsittFixtureInstanceC> m_instances;
+    UsittLevelSourcesC m_levelSources;
 };

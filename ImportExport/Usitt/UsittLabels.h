@@ -10,12 +10,16 @@ namespace Usitt {
 enum ImportTextIndex : int {
     TEXT_EFFECT = 1,
     TEXT_STEP = 2,
+    TEXT_LO = 3,
+    TEXT_HI = 4,
     TEXT_CUE = 5,
     TEXT_SUB = 6,
     TEXT_PAGE = 7,
     TEXT_SUBROUTINE = 8,
     TEXT_SUBMASTER = 9,
-    TEXT_IMPORTED_FROM = 10
+    TEXT_IMPORTED_FROM = 10,
+    TEXT_IMPORTED_TIME_CODE = 11,
+    TEXT_WAS_EFFECT = 24
 };
 
 // Whether a label names an object made from a subroutine.

@@ -27,6 +27,20 @@ struct UsittPartTimingC {
     bool downSet = false;
 };
 
+// A part's times once read: without its own DOWN the down time and delay
+// take the up ones, then without its own UP the up ones take the down ones.
+inline void FinishPartTiming(UsittPartTimingC& part)
+{
+    if (!part.downSet) {
+        part.downTime = part.upTime;
+        part.downDelay = part.upDelay;
+    }
+    if (!part.upSet) {
+        part.upTime = part.downTime;
+        part.upDelay = part.downDelay;
+    }
+}
+
 using UsittLabelC = std::array<char, Usitt::LABEL_LENGTH>;
 
 class UsittPlainCueC : public UsittObjectC {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "ImportExport/Usitt/UsittCueBuilding.h"
 #include "ImportExport/Usitt/UsittLabels.h"
 #include "ImportExport/Usitt/UsittTextReaderC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
@@ -15,13 +16,9 @@
 #include "ShowDataObjects/Cues/PartListC.h"
 #include "ShowDataObjects/Cues/TargetC.h"
 #include "ShowDataObjects/Cues/TargetPartC.h"
-#include "ShowDataObjects/Cues/TargetRefC.h"
-#include "ShowDataObjects/Cues/TargetRefListC.h"
 #include "ShowDataObjects/Objects/GroupC.h"
 #include "ShowDataObjects/Objects/PresetC.h"
 #include "ShowDataObjects/Objects/SubMasterC.h"
-#include "ShowDataObjects/Patch/PatchCollectionC.h"
-#include "ShowDataObjects/Patch/PatchDefC.h"
 
 namespace {
 
@@ -35,27 +32,6 @@ constexpr double PART_UNSET = -1.0;
 constexpr int INTENSITY_PARAMETER = 1;
 // A generic dimmer's intensity runs from 0 to 100 % over the read 0 to 255.
 constexpr double DIMMER_PERCENT_FULL = 100.0;
-
-// Up time and delay in every slot of timing, then the down time and delay
-// in the intensity-down slot.
-void SetTiming(PartTimingC& timing, const UsittPartTimingC& part)
-{
-    timing.SetSlot(part.upTime, part.upDelay, /*slot: all*/ 0, /*isDefault*/ false);
-    timing.SetSlot(part.downTime, part.downDelay, PartTimingC::SLOT_INTENSITY_DOWN, /*isDefault*/ false);
-}
-
-// Parts without their own DOWN take their UP and the other way round.
-void Normalise(UsittPartTimingC& part)
-{
-    if (!part.downSet) {
-        part.downTime = part.upTime;
-        part.downDelay = part.upDelay;
-    }
-    if (!part.upSet) {
-        part.upTime = part.downTime;
-        part.upDelay = part.downDelay;
-    }
-}
 
 } // namespace
 
@@ -80,6 +56,11 @@ bool UsittStandardImporterC::Apply(IShowDataC& show)
     BuildGroups(show);
     BuildSubmasters(show);
     return true;
+}
+
+void UsittStandardImporterC::SetPartTiming(PartTimingC& timing, const UsittPartTimingC& part)
+{
+    Usitt::SetPartTiming(timing, part.upTime, part.upDelay, part.downTime, part.downDelay);
 }
 
 double UsittStandardImporterC::DimmerPercent(int level)
@@ -107,27 +88,19 @@ void UsittStandardImporterC::BuildCue(IShowDataC& show, const UsittPlainCueC& ob
         return;
     cue->SetBasePartMode(TargetPartC::MODE_NORMAL);
     cue->SetLabel(object.label.data());
-    if (object.link != 0)
-        cue->SetLink(TObjectId(object.link / TENTHS_PER_UNIT, CUE_LIST, PART_UNSET));
-    if (object.followMs >= 0) {
-        if (TargetRefC* follow = cue->GetReferences().Add()) {
-            follow->SetKind(TargetRefC::KIND_FOLLOW_HANG);
-            follow->SetFlag(false);
-            follow->SetValue(object.followMs);
-        }
-    }
+    Usitt::SetLinkAndFollow(*cue, object.link, object.followMs);
     const bool withParts = object.parts.size() > 1;
     if (withParts) {
         cue->SetPartsEnabled(true);
         for (std::size_t n = 1; n < object.parts.size(); ++n) {
             if (TargetPartC* part = cue->GetParts().FindOrCreate(static_cast<double>(n), true))
-                SetTiming(part->GetTiming(), object.parts[n]);
+                SetPartTiming(part->GetTiming(), object.parts[n]);
         }
     }
     // Part 0 holds the times of the cue as a whole, widened to its longest
     // part when it has parts.
     if (!object.parts.empty())
-        SetTiming(cue->GetPartTiming(PART_UNSET), object.parts[0]);
+        SetPartTiming(cue->GetPartTiming(PART_UNSET), object.parts[0]);
     WriteLevels(object.levels, cue->GetLevels(), withParts ? PartsE::WITH : PartsE::WITHOUT);
 }
 
@@ -181,32 +154,19 @@ void UsittStandardImporterC::ConvertCueStatesToMoves()
 
 void UsittStandardImporterC::BuildPatch(IShowDataC& show)
 {
-    PatchCollectionC* patch = show.GetPatch();
-    if (patch == nullptr)
-        return;
-    const CUUID dimmerType = CUUID::CUUIDFromText(PatchDefC::DEFAULT_FIXTURE_TYPE);
-    std::vector<bool> unpatched = GetChannelUse();
-    const auto add = [&](int channel, int address) {
-        PatchDefC entry;
-        entry.SetFixtureType(dimmerType);
-        entry.SetChannel(static_cast<std::uint32_t>(channel));
-        entry.SetAddress(static_cast<std::uint32_t>(address));
-        entry.SetEndAddress(static_cast<std::uint32_t>(address));
-        patch->AddEntry(entry);
-    };
     const int dimmerLimit = std::min(m_dimmerLimit, static_cast<int>(m_dimmers.size()) - 1);
     for (int dimmer = 1; dimmer <= dimmerLimit; ++dimmer) {
         const int channel = m_dimmers[static_cast<std::size_t>(dimmer)].channel;
         if (channel < 1)
             continue;
-        add(channel, dimmer);
-        if (channel <= static_cast<int>(unpatched.size()))
-            unpatched[static_cast<std::size_t>(channel - 1)] = false;
+        AddPatchEntry(show, channel, DimmerFixtureType(), dimmer, 1, nullptr);
+        ClearChannelUse(channel);
     }
+    const std::vector<bool>& unpatched = GetChannelUse();
     const int channelLimit = std::min(m_channelLimit, static_cast<int>(unpatched.size()));
     for (int channel = 1; channel <= channelLimit; ++channel) {
         if (unpatched[static_cast<std::size_t>(channel - 1)])
-            add(channel, 0); // levels were read for it, but no dimmer feeds it
+            AddPatchEntry(show, channel, DimmerFixtureType(), 0, 1, ""); // levels were read, no dimmer feeds it
     }
 }
 
@@ -436,7 +396,7 @@ void UsittStandardImporterC::StoreObject(int state)
         cue->label = m_label;
         cue->parts.assign(m_parts.begin(), m_parts.begin() + m_highestPart + 1);
         for (UsittPartTimingC& part : cue->parts)
-            Normalise(part);
+            FinishPartTiming(part);
         if (cue->parts.size() > 1) {
             UsittPartTimingC& first = cue->parts[0];
             for (std::size_t i = 1; i < cue->parts.size(); ++i) {
@@ -473,28 +433,14 @@ void UsittStandardImporterC::StoreObject(int state)
 
 void UsittStandardImporterC::HandlePatch()
 {
-    if (m_reader.ReadInt() != 1) {
-        m_reader.ReportError(Usitt::ERROR_RACK);
-        return;
-    }
-    m_patchGiven = true;
-    while (m_reader.HasToken()) {
-        const int channel = m_reader.ReadInt();
-        if (channel < 0 || channel > m_channelLimit) {
-            m_reader.ReportError(Usitt::ERROR_CHANNEL);
-            return;
-        }
-        const int dimmer = m_reader.ReadInt();
-        if (dimmer < 1 || dimmer > m_dimmerLimit) {
-            m_reader.ReportError(Usitt::ERROR_DIMMER);
-            return;
-        }
-        const int proportion = m_reader.ReadLevel();
-        if (proportion < 0)
-            return;
-        m_dimmers[static_cast<std::size_t>(dimmer)] = {static_cast<std::uint16_t>(channel),
-                                                        static_cast<std::uint8_t>(proportion)};
-    }
+    if (ReadPatchLine())
+        m_patchGiven = true;
+}
+
+void UsittStandardImporterC::PatchDimmer(int dimmer, int channel, int proportion)
+{
+    m_dimmers[static_cast<std::size_t>(dimmer)] = {static_cast<std::uint16_t>(channel),
+                                                    static_cast<std::uint8_t>(proportion)};
 }
 
 void UsittStandardImporterC::DefaultPatch()

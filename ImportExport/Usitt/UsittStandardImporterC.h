@@ -13,6 +13,7 @@
 #include "ImportExport/Usitt/UsittPlainObjects.h"
 
 class ChannelLevelListC;
+class PartTimingC;
 
 class UsittStandardImporterC : public UsittImporterC {
 public:
@@ -66,6 +67,9 @@ public:
     // The level a read level (0 to 255) becomes in a generic dimmer's
     // intensity, in percent.
     static double DimmerPercent(int level);
+    // Up time and delay into every slot of timing, then the down time and
+    // delay into the intensity-down slot.
+    static void SetPartTiming(PartTimingC& timing, const UsittPartTimingC& part);
     int HandleObjectKeyword(int id) override;
     int GetCollectedCount() const override;
 
@@ -83,6 +87,7 @@ protected:
     bool HandleSecondary(int state, int id) override;
     void StoreObject(int state) override;
     void HandlePatch() override;
+    void PatchDimmer(int dimmer, int channel, int proportion) override;
     void DefaultPatch() override;
 
 private:

@@ -72,6 +72,13 @@ CueListC::RenumberScope::~RenumberScope()
 
 // ---- construction ------------------------------------------------------------------------------
 
+void CueListC::SortEntries(ShowObjectListC& list)
+{
+    if (list.Count() == 0)
+        return;
+    list.Sort(list.FirstNumber(), list.LastNumber() + 1.0); // the end is exclusive
+}
+
 CueListC::CueListC()
     : TypedShowObjectListC<TargetC>(CHANGE_CODE, true),
       m_root(nullptr),

@@ -67,6 +67,7 @@ class ICueListRootC;
 class IntMapC;
 class LevelDataC;
 class ParamLevelC;
+class ShowObjectListC;
 class SystemSettingsC;
 class TambFile;
 class TargetEffectListC;
@@ -109,6 +110,13 @@ public:
     ~CueListC() override;
 
     // ---- list ---------------------------------------------------------------------
+    // ---- list ---------------------------------------------------------------------
+    // Reorders the entries of a numbered list (a cue list, or the events of
+    // a show-control list) by the entries' own comparison: the entries keep
+    // the set of numbers the list holds and exchange them so that ascending
+    // numbers follow the comparison's order. An empty list is left alone.
+    // Needs the context lock held by the caller.
+    static void SortEntries(ShowObjectListC& list);
     // The show root (null: the plain defaults of ICueListRootC).
     void SetShowRoot(ICueListRootC* root)
     {

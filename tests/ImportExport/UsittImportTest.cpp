@@ -15,6 +15,7 @@
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "ShowDataObjects/Patch/PatchDefC.h"
 #include "Support/ShowUnderTestC.h"
+#include "UsittSampleFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -208,7 +209,9 @@ TEST(UsittImport, DialectHandOver)
     ASSERT_EQ(back->apply.cues.size(), 2u);
     EXPECT_EQ(back->apply.cues[0].number, 20);
     EXPECT_EQ(back->apply.cues[1].number, 50);
-    EXPECT_TRUE(back->notes.empty());
+    ASSERT_EQ(back->notes.size(), 1u);
+    EXPECT_NE(back->notes[0].find("1 objects read in the Quintaros dialect dropped"), std::string::npos)
+        << back->notes[0];
 
     // Ending in another dialect drops the plain objects, with a note.
     const auto away = Import("CUE 5\nGROUP 1\nMANUFACTUR QEL\nCONSOLE QUINTAROS\nCUE 1\n");
@@ -261,7 +264,7 @@ TEST(UsittImport, OnlyAGoodRunReachesApply)
     EXPECT_FALSE(UsittAsciiImportReaderC(&apply).Import(unreadable, nullptr));
     EXPECT_EQ(apply.calls, 0);
 
-    // The dialects build no show yet: a good file is refused by their Apply.
+    // Without a show to build into, nothing is imported.
     for (const char* body : {"CUE 1\n", "MANUFACTUR HALVERN\nCONSOLE SOLMARIS\n"}) {
         UsittMemorySourceC source("IDENT 3:0\n" + std::string(body));
         EXPECT_FALSE(UsittAsciiImportReaderC().Import(source, nullptr)) << body;
@@ -279,20 +282,7 @@ TEST(UsittImport, OnlyAGoodRunReachesApply)
 
 TEST(UsittImport, FilesOfEveryPlainKeywordReadCleanly)
 {
-    const char* const files[] = {
-        // The shape of the interchange document's own sample.
-        "IDENT 3:0\r\nMANUFACTUR Example\r\nCONSOLE Sample\r\nCLEAR ALL\r\nSET CHANNELS 512\r\n"
-        "SET DIMMERS 512\r\nPATCH 1 1 1 100 2 2 100 3 3 100\r\n"
-        "! Basic cue\r\nCUE 1\r\nTEXT House to half\r\nUP 5\r\nDOWN 5\r\nCHAN 1/50 2/50 3/H7F\r\n"
-        "CUE 2\r\nUP 3 1\r\nDOWN 8 2\r\nFOLLOWON 10\r\nLINK 1\r\nCHAN 1/0 2/100\r\n"
-        "GROUP 1\r\nTEXT Warm\r\nCHAN 1/100 3/HFF\r\nSUB 1 1\r\nUP 2\r\nDOWN 4\r\nCHAN 2/75\r\nENDDATA\r\n",
-        // Ours: every plain keyword, parts, times in every form, lower case.
-        "ident 3:0\nmanufactur QEL\nconsole unknown\nset channels 10000\nset dimmers 32767\nset patch default\n"
-        "patch 1 1 1 H80 2 2 50\ncue 10.5\ntext (Opening) look, \"quoted\"\npart 1\nchan 1@100\nup 0:05.5 1\n"
-        "down 1:00:00 0.5\npart 2\nchan 2@H40\nup 2\nfollowon 1:30\nlink 1\n$$WAIT 5\nsub 7 3\nchan 1 10\n"
-        "text Sub seven\nup 1\ndown 2\ngroup 0.5\nchan 10000 100\ntext last channel\nenddata\n",
-    };
-    for (const char* file : files) {
+    for (const char* file : UsittSampleFiles::FILES) {
         const auto run = Import(file, "");
         EXPECT_TRUE(run->imported) << file;
         EXPECT_EQ(Faults(*run), std::vector<ErrorC>{}) << file;
@@ -314,7 +304,7 @@ TEST(UsittImport, DialectSkeletons)
     text.SetConsoleCode(Usitt::CONSOLE_SOLMARIS);
     EXPECT_EQ(solmaris.Run(), Usitt::CONSOLE_DONE);
     EXPECT_STREQ(solmaris.GetTitle(), "The Tempest, act 1 ");
-    EXPECT_EQ(source.GetErrors(), (std::vector<ErrorC>{{12, 7}})) << "the skipped effect takes its lines silently";
+    EXPECT_EQ(source.GetErrors(), (std::vector<ErrorC>{{15, 7}, {12, 7}})) << "an effect step takes no CHAN";
 
     UsittMemorySourceC limits(std::string("SET CHANNELS 4609\nSET CHANNELS 4608\nSET DIMMERS 8193\n"));
     text.Reset(&limits);

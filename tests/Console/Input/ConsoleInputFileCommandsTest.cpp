@@ -181,6 +181,21 @@ TEST_F(FileCommandsTest, AReportNotWrittenIsToldToTheOperator)
     EXPECT_TRUE(Called("Warning The show report could not be written to \"D:\\ShowArchive\\Report.pdf\"."));
 }
 
+TEST_F(FileCommandsTest, AnExportNotWrittenIsToldToTheOperator)
+{
+    cia.chosenFile = "Gala.asc";
+    Confirmed(kExportFile);
+    EXPECT_TRUE(Called("ExportShowToAscii D:\\ShowArchive\\Gala.asc all"));
+    EXPECT_FALSE(CalledStartingWith("Warning"));
+    workspace.exportWritten = false;
+    Confirmed(kExportFile);
+    EXPECT_TRUE(Called("Warning The show could not be exported to \"D:\\ShowArchive\\Gala.asc\"."));
+    dialogs.accept = true;
+    dialogs.label = "Tour";
+    Confirmed(kExportFolder);
+    EXPECT_TRUE(Called("Warning The show could not be exported to \"D:\\ShowArchive\\Tour.asc\"."));
+}
+
 TEST(ShowFileName, ZodIsAppendedUnlessTheNameEndsInIt)
 {
     const std::pair<const char*, const char*> cases[] = {

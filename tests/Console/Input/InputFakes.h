@@ -124,9 +124,11 @@ public:
     }
     // What the report entries answer.
     bool reportsWritten = true;
-    void ExportShowToAscii(const std::string& path, const std::list<int>& keys) override
+    bool exportWritten = true;
+    bool ExportShowToAscii(const std::string& path, const std::list<int>& keys) override
     {
         m_calls.Add("ExportShowToAscii " + path + KeysText(keys));
+        return exportWritten;
     }
     void Quit(bool powerOff) override { m_calls.Add(powerOff ? "Quit power off" : "Quit"); }
     // " 686 687", or " all" for every show-file filter key.

@@ -24,4 +24,11 @@ TEST(ShowReports, WritesTheConsolesShowOrSaysWhyNot)
     struct stat info {};
     EXPECT_EQ(::stat(root.Mapped("D:\\Report.pdf").c_str(), &info), 0);
     EXPECT_FALSE(reports.PrintShowReportToPdf("D:\\Missing\\Report.pdf", 0, filter));
+
+    // The text export: the whole show, or false with nothing to write or
+    // nowhere to write it.
+    EXPECT_FALSE(none.ExportShowToAscii("D:\\None.asc"));
+    EXPECT_TRUE(reports.ExportShowToAscii("D:\\Show.asc"));
+    EXPECT_EQ(::stat(root.Mapped("D:\\Show.asc").c_str(), &info), 0);
+    EXPECT_FALSE(reports.ExportShowToAscii("D:\\Missing\\Show.asc"));
 }

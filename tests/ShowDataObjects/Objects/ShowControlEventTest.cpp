@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PagesArchiveSupport.h"
+#include "ShowDataObjects/Cues/CueListC.h"
 #include "ShowDataObjects/Objects/ShowControlListC.h"
 #include "tests/ShowDataObjects/Core/ShowObjectTestSupport.h"
 
@@ -103,6 +104,19 @@ TEST(ShowEventTest, SortOrderOfTimedEvents)
     EXPECT_EQ(LabelsOf(events), (std::vector<std::string>{"05:00", "before sunrise 10 min", "06:00",
                                                           "after sunrise 10 min", "after sunset", "untimed"}));
     EXPECT_EQ(NumbersOf(events), (std::vector<double>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST(ShowEventTest, SortEntriesKeepsTheListsNumbers)
+{
+    ShowEventListC events;
+    CueListC::SortEntries(events);
+    EXPECT_TRUE(events.Objects().empty()) << "an empty list is left alone";
+    AddEvent(events, 1, "00:10", 18000, EVENT_FROM_MIDNIGHT);
+    AddEvent(events, 2, "00:05", 9000, EVENT_FROM_MIDNIGHT);
+    AddEvent(events, 3, "00:01", 1800, EVENT_FROM_MIDNIGHT);
+    CueListC::SortEntries(events);
+    EXPECT_EQ(LabelsOf(events), (std::vector<std::string>{"00:01", "00:05", "00:10"}));
+    EXPECT_EQ(NumbersOf(events), (std::vector<double>{1, 2, 3})) << "the last entry is sorted too";
 }
 
 TEST(ShowEventTest, CompareTieBreakers)

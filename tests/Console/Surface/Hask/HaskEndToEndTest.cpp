@@ -7,34 +7,22 @@
 #include "Console/Surface/Hask/HaskManager.h"
 #include "Console/Surface/Hask/HumanInterfaceManager.h"
 #include "Engine/Live/RuntimeDataC.h"
-#include "Hardware/Hask/HaskReceiverIds.h"
 #include "Hardware/Hask/HumanInterfaceDevice.h"
 #include "HaskFakes.h"
-#include "Platform/Hid/SimHidBackend.h"
+#include "SimHaskRemoteC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
 #include "ShowDataObjects/Objects/CommandHistory.h"
 #include "tests/Console/Core/ContextWrapperFixture.h"
 #include "tests/Support/CommandEngineConsoleC.h"
 
-#include <QEventLoop>
-
 #include <chrono>
-#include <thread>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int TEXT_DEVICE = 1;
-// Hardware key codes of the remote: 5, @, the Live page's Full, Enter.
-constexpr int CODE_FIVE = 14;
-constexpr int CODE_AT = 4;
-constexpr int CODE_FULL = 5;
-constexpr int CODE_ENTER = 20;
-constexpr std::uint8_t REGION_FLAG = 0xA1;
-constexpr std::uint8_t TEXT_PACKET = 0x91;
-constexpr int RIGHT_COLUMN = 7;
+using Remote = SimHaskRemoteC;
 
 class HaskEndToEnd : public ContextWrapperTest {
 protected:
@@ -62,14 +50,7 @@ protected:
         consoleServices.input = processor.get();
         console = std::make_unique<HaskConsoleC>(consoleServices);
 
-        receiver = sim->AddReceiver(Hask::RECEIVER_VENDOR_ID, Hask::RECEIVER_PRODUCT_ID_TEXT);
-        Hask::HidLinkOptionsC link;
-        link.backend = sim;
-        link.rescanInterval = 0ms;
-        link.timings.textReceiverStartPause = 1ms;
-        link.timings.linkUpPause = 1ms;
-        link.timings.loopPause = 1ms;
-        HumanInterfaceManager::Create(*console, link);
+        HumanInterfaceManager::Create(*console, remote.LinkOptions());
     }
 
     void TearDown() override
@@ -80,37 +61,6 @@ protected:
         CommandHistory::Shutdown();
     }
 
-    // Runs the GUI thread until the condition holds (or 5 s passed).
-    template <typename ConditionT> bool RunUntil(ConditionT condition)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (!condition() && std::chrono::steady_clock::now() < deadline) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            std::this_thread::yield();
-        }
-        return condition();
-    }
-
-    void Press(int code)
-    {
-        sim->InjectInput(receiver, {0x00, 0xA1, static_cast<std::uint8_t>(code), 0x00});
-        sim->InjectInput(receiver, {0x00, 0xA1, static_cast<std::uint8_t>(code), 0x80});
-    }
-
-    // The texts the receiver was sent into the region, in order.
-    std::vector<std::string> RegionTexts(int region) const
-    {
-        std::vector<std::string> texts;
-        int current = -1;
-        for (const auto& report : sim->Outputs(receiver)) {
-            if (report[1] == REGION_FLAG)
-                current = report[2];
-            else if (report[2] == TEXT_PACKET && current == region && report[1] >= 1)
-                texts.emplace_back(report.begin() + 3, report.begin() + 3 + (report[1] - 1));
-        }
-        return texts;
-    }
-
     double ManualLevel(int channel) const
     {
         ChannelLevelListC* manual = wrapper->GetRuntime()->GetManualList();
@@ -118,8 +68,7 @@ protected:
         return entry ? entry->GetStoredLevel() : -1.0;
     }
 
-    std::shared_ptr<Platform::SimHidBackend> sim = std::make_shared<Platform::SimHidBackend>();
-    int receiver = 0;
+    SimHaskRemoteC remote;
     std::unique_ptr<ContextWrapperC> wrapper;
     std::unique_ptr<ConsoleInputProcessorC> processor;
     std::unique_ptr<HaskConsoleC> console;
@@ -131,18 +80,18 @@ TEST_F(HaskEndToEnd, RemoteKeysSetAChannelToFullAsTheRemotesUser)
 {
     HaskManager* manager = HaskManager::Existing();
     ASSERT_NE(manager, nullptr);
-    HaskDevice* device = manager->Device(TEXT_DEVICE);
+    HaskDevice* device = manager->Device(Remote::TEXT_DEVICE);
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->UserId(), wrapper->GetOwnContext()->GetUserNumber() + 200);
 
-    sim->InjectInput(receiver, {0x00, 0x08, 0x80, 0x01});
-    ASSERT_TRUE(RunUntil([&] { return !device->ScreenAbsent(); }));
+    remote.LinkUp();
+    ASSERT_TRUE(Remote::PumpUntil([&] { return !device->ScreenAbsent(); }));
     processor->ClearQueue();
-    ASSERT_EQ(device->KeyFor(CODE_FULL), 15);
+    ASSERT_EQ(device->KeyFor(Remote::CODE_FULL), Remote::KEY_FULL);
 
-    for (int code : {CODE_FIVE, CODE_AT, CODE_FULL, CODE_ENTER})
-        Press(code);
-    ASSERT_TRUE(RunUntil([&] { return device->LastKey() == 38; }));
+    for (int code : {Remote::CODE_FIVE, Remote::CODE_AT, Remote::CODE_FULL, Remote::CODE_ENTER})
+        remote.Press(code);
+    ASSERT_TRUE(Remote::PumpUntil([&] { return device->LastKey() == Remote::KEY_ENTER; }));
     processor->ClearQueue();
     EXPECT_EQ(ManualLevel(5), 100.0);
     EXPECT_EQ(ManualLevel(4), -1.0);
@@ -154,9 +103,9 @@ TEST_F(HaskEndToEnd, RemoteKeysSetAChannelToFullAsTheRemotesUser)
 
     EXPECT_EQ(device->ChannelLine(), "Channel 5");
     device->Refresh({HaskDevice::KIND_EVERY_PASS});
-    ASSERT_TRUE(sim->WaitForOutputs(receiver, 1, 1s));
-    ASSERT_TRUE(RunUntil([&] {
-        const std::vector<std::string> texts = RegionTexts(RIGHT_COLUMN);
+    ASSERT_TRUE(remote.sim->WaitForOutputs(remote.receiver, 1, 1s));
+    ASSERT_TRUE(Remote::PumpUntil([&] {
+        const std::vector<std::string> texts = remote.RegionTexts(Remote::RIGHT_COLUMN);
         return !texts.empty() && texts.back() == "100%";
     }));
 }
