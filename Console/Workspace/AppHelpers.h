@@ -1,7 +1,9 @@
 #pragma once
-// The console application's small shared helpers: the two time formats of
-// the displays, the font accessor, a percent scaling and a number-to-text
-// helper. No state of their own; GUI thread (GetAppFont: any thread).
+// The console application's small shared helpers: the displays' time
+// formats (FormatTimeText lives in Text), the font accessor, a percent
+// scaling and a number-to-text helper. No state of their own; GUI thread (GetAppFont: any thread).
+
+#include "Text/TimeText.h"
 
 #include <QFont>
 #include <QString>
@@ -12,12 +14,6 @@
 // "m:ss" with the seconds rounded up when a tenth is left (61100 gives
 // "1:02"); a round-up to 60 carries into the minutes (119500 gives "2:00").
 QString FormatTimeQString(int ms);
-
-// Appends a duration to the terminated text in buffer (size bytes in all,
-// cut to fit; without append the buffer is emptied first): -3 gives " Man"
-// (catalogue 9, 27), a minute or more "m:ss", else "s", "s.t" or "s.hh"
-// (1000 "1", 1200 "1.2", 1230 "1.23"). Nothing without a buffer.
-void FormatTimeText(char* buffer, int ms, int size, bool append);
 
 // The shared font of FontCache (owned by the cache, never freed by the
 // caller): size clamped to 1..100; weight codes 0..3 give Light, Normal,

@@ -1,8 +1,8 @@
 #pragma once
 // The widget controls' commands into the console input processor: each
 // control command becomes a command item list (texts as text items, numbers
-// as number items) queued with the control's source, edge, execution mode,
-// user and key-click flag. Without a processor the command is dropped.
+// as number items, keys as key items) queued with the control's source,
+// edge, execution mode, user and key-click flag. Without a processor the command is dropped.
 // Any thread (the processor's queue takes its own lock).
 
 #include "Controls/IControlCommandQueueC.h"

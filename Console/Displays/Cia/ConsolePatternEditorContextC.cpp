@@ -1,0 +1,107 @@
+#include "Console/Displays/Cia/ConsolePatternEditorContextC.h"
+
+#include "Console/Core/ContextWrapperC.h"
+#include "Engine/Context/ContextC.h"
+#include "ShowDataObjects/ChannelData/ChannelTexts.h"
+#include "ShowDataObjects/Core/IShowDataC.h"
+#include "ShowDataObjects/Core/ParameterTypeC.h"
+#include "ShowDataObjects/Core/ParameterTypeTableC.h"
+#include "ShowDataObjects/Objects/SelectionListC.h"
+
+#include <vector>
+
+namespace {
+constexpr int kSendEffectStep = 0;
+} // namespace
+
+ContextWrapperC* ConsolePatternEditorContextC::Wrapper() const
+{
+    return m_wrapper != nullptr ? m_wrapper : ContextWrapperC::Existing();
+}
+
+ContextC* ConsolePatternEditorContextC::Context() const
+{
+    ContextWrapperC* wrapper = Wrapper();
+    return wrapper != nullptr ? wrapper->GetOwnContext() : nullptr;
+}
+
+TrackedMutexC* ConsolePatternEditorContextC::Lock()
+{
+    ContextWrapperC* wrapper = Wrapper();
+    return wrapper != nullptr ? wrapper->GetLock() : nullptr;
+}
+
+EffectC* ConsolePatternEditorContextC::CurrentEffect()
+{
+    ContextC* context = Context();
+    return context != nullptr ? context->ResolveType10Target() : nullptr;
+}
+
+TObjectId ConsolePatternEditorContextC::CurrentTarget()
+{
+    ContextC* context = Context();
+    if (context == nullptr) {
+        return TObjectId(-1.0, -1.0, -1.0);
+    }
+    return context->ResolveTarget(TARGET_EFFECT, -1.0, false, true);
+}
+
+PatternSelectionC ConsolePatternEditorContextC::SelectedSteps()
+{
+    PatternSelectionC selection;
+    ContextC* context = Context();
+    if (context == nullptr || context->GetKind() != TARGET_EFFECT) {
+        return selection;
+    }
+    if (const SelectionListC* parts = context->GetWorkingPartList()) {
+        for (const auto& entry : parts->Objects()) {
+            selection.numbers.insert(entry.first);
+        }
+    }
+    return selection;
+}
+
+int ConsolePatternEditorContextC::ContextMode()
+{
+    ContextC* context = Context();
+    return context != nullptr ? context->GetKind() : -1;
+}
+
+bool ConsolePatternEditorContextC::TargetListIsEmpty()
+{
+    ContextC* context = Context();
+    if (context == nullptr || context->GetKind() != TARGET_EFFECT) {
+        return true;
+    }
+    const SelectionListC* list = context->GetTargetList();
+    return list == nullptr || list->IsEmpty();
+}
+
+std::string ConsolePatternEditorContextC::TargetCommandText(const TObjectId& identity, bool withTargetList,
+                                                            int maxLength)
+{
+    ContextC* context = Context();
+    if (context == nullptr || maxLength <= 0) {
+        return {};
+    }
+    std::vector<char> buffer(static_cast<std::size_t>(maxLength) + 1, '\0');
+    ShowObjectListC* list = withTargetList && !TargetListIsEmpty() ? context->GetTargetList() : nullptr;
+    FormatTargetCommandText(buffer.data(), TARGET_EFFECT, identity, buffer.size(), list, context->GetShowData());
+    return std::string(buffer.data());
+}
+
+QString ConsolePatternEditorContextC::ParameterName(int parameterType)
+{
+    ContextC* context = Context();
+    IShowDataC* show = context != nullptr ? context->GetShowData() : nullptr;
+    const ParameterTypeTableC* table = show != nullptr ? show->GetParameterTypeTable() : nullptr;
+    const ParameterTypeC* type = table != nullptr ? table->Find(parameterType) : nullptr;
+    return type != nullptr && type->GetName() != nullptr ? QString::fromUtf8(type->GetName()) : QString();
+}
+
+void ConsolePatternEditorContextC::SendEffectStep(int effectNumber, int stepNumber)
+{
+    if (ContextWrapperC* wrapper = Wrapper()) {
+        wrapper->SendBlob(kSendEffectStep, effectNumber, stepNumber);
+    }
+}
