@@ -25,7 +25,8 @@ namespace {
 constexpr int INTENSITY = 1;
 constexpr int FULL = 100;
 constexpr double CUE_LIST = 1.0;
-constexpr double CUE_NUMBER_UNITS = 10000.0;
+// Cues and groups are numbered as the operator types them x 10000.
+constexpr double OBJECT_NUMBER_UNITS = 10000.0;
 constexpr int MS = 1000;
 constexpr int ALL_TIMING_SLOTS = 0;
 
@@ -164,7 +165,7 @@ bool DemoShowC::Fill(ShowDocumentC& document, std::string& why)
         document.GetPatch()->AddEntry(entry);
     }
     for (int n = 1; n <= GROUPS; ++n) {
-        GroupC* group = document.FindGroup(n, true);
+        GroupC* group = document.FindGroup(n * OBJECT_NUMBER_UNITS, true);
         if (group == nullptr || !SelectRange(group->GetChannels(), DEMO_GROUPS[n - 1].channels)) {
             why = "the show data refused group " + std::to_string(n);
             return false;
@@ -173,7 +174,7 @@ bool DemoShowC::Fill(ShowDocumentC& document, std::string& why)
     }
     for (int n = 1; n <= CUES; ++n) {
         const CueS& look = DEMO_CUES[n - 1];
-        TargetC* cue = document.FindCue(TObjectId(n * CUE_NUMBER_UNITS, CUE_LIST, -1.0), true);
+        TargetC* cue = document.FindCue(TObjectId(n * OBJECT_NUMBER_UNITS, CUE_LIST, -1.0), true);
         bool set = cue != nullptr;
         // Every channel of the rig is recorded (zero where the look is dark),
         // so each cue fades to its own look whatever came before.

@@ -88,7 +88,8 @@ TEST(DemoShowTest, ConsoleStartsWithTheDemoShowAndItsWorkingFilesHoldTheWholeSho
         int channels;
     } groups[] = {{"Front wash", 12}, {"Back light", 12}, {"Side light", 12}, {"Specials", 12}, {"Everything", 48}};
     for (int n = 1; n <= 5; ++n) {
-        const GroupC* group = document.FindGroup(n, false);
+        // Numbered as the operator types them (group 1 is 10000).
+        const GroupC* group = document.FindGroup(n * 10000.0, false);
         ASSERT_NE(group, nullptr) << n;
         EXPECT_STREQ(group->GetLabel(), groups[n - 1].label);
         EXPECT_EQ(group->GetChannels().Count(), groups[n - 1].channels);
