@@ -23,6 +23,7 @@
 #include "ShowDataObjects/Cues/CueListC.h"
 #include "ShowDataObjects/Cues/PartListC.h"
 #include "ShowDataObjects/Cues/TargetC.h"
+#include "ShowDataObjects/Cues/TargetEffectListC.h"
 #include "ShowDataObjects/Cues/TargetPartC.h"
 #include "ShowDataObjects/Cues/TargetRefC.h"
 #include "ShowDataObjects/Cues/TargetRefListC.h"
@@ -449,6 +450,18 @@ void UsittQuintarosImporterC::FillLevelSources(const std::vector<UsittQelMoveC>&
 
 // ---- cues -------------------------------------------------------------------------
 
+int UsittQuintarosImporterC::ImportedEffectNumber(int fileNumber) const
+{
+    if (fileNumber <= 0)
+        return 0;
+    for (int i = 0; const UsittObjectC* object = m_effects.At(i); ++i) {
+        const auto* effect = static_cast<const UsittQelEffectC*>(object);
+        if (effect->number == fileNumber)
+            return effect->newNumber >= 1 && effect->newNumber <= QEL_EFFECT_LAST ? effect->newNumber : 0;
+    }
+    return 0;
+}
+
 void UsittQuintarosImporterC::BuildCue(IShowDataC& show, const UsittQelCueC& object)
 {
     TargetC* cue = show.FindCue(TObjectId(Usitt::ShowNumberFromHundredths(object.number), QEL_CUE_LIST, QEL_NO_PART), true);
@@ -480,6 +493,13 @@ void UsittQuintarosImporterC::BuildCue(IShowDataC& show, const UsittQelCueC& obj
     if (!object.parts.empty()) {
         UsittStandardImporterC::SetPartTiming(cue->GetPartTiming(QEL_NO_PART), timingOf(object.parts[0]));
         cue->SetPartRate(object.parts[0].rate, QEL_NO_PART);
+    }
+    // A part's effect runs with the cue (the cue keeps its effects as
+    // entries of its own): the renumbered effect, when it is imported.
+    for (const UsittQelPartC& record : object.parts) {
+        const int effect = ImportedEffectNumber(record.effect);
+        if (effect > 0 && show.FindEffect(Usitt::ShowNumberFromUnits(effect), true) != nullptr)
+            cue->GetEffectEntries().FindOrCreate(Usitt::ShowNumberFromUnits(effect), true);
     }
     const bool withParts = object.parts.size() > 1;
     if (withParts) {

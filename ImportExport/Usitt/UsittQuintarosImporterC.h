@@ -187,6 +187,9 @@ private:
     // The level sources from moves: a move that refers to a group holds the
     // group's resolved level and, as asked, a preset or palette reference.
     void FillLevelSources(const std::vector<UsittQelMoveC>& moves, ReferenceE reference, PartsE parts);
+    // The number a file's effect is imported under (renumbered above 900),
+    // 0 when none or when it is not imported.
+    int ImportedEffectNumber(int fileNumber) const;
     void BuildCue(IShowDataC& show, const UsittQelCueC& object);
     void BuildEffect(IShowDataC& show, const UsittQelEffectC& object);
     void BuildPatch(IShowDataC& show);

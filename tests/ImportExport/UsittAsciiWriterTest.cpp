@@ -446,7 +446,7 @@ TEST(UsittAsciiWriter, ExportedLooksComeBackThroughThePlainImport)
     ASSERT_TRUE(reader.Import(source, &imported));
     EXPECT_EQ(ReaderFaults(source), std::vector<int>{});
 
-    // The cues come back in their order, each with the look it had to
+    // The cues come back under their numbers, each with the look it had to
     // within one percent; what a cue only tracked comes back as a move.
     CueListC* back = imported.FindCueList(1, false);
     ASSERT_NE(back, nullptr);
@@ -459,6 +459,7 @@ TEST(UsittAsciiWriter, ExportedLooksComeBackThroughThePlainImport)
         read.push_back(cue);
     ASSERT_EQ(read.size(), original.size());
     for (std::size_t i = 0; i < original.size(); ++i) {
+        EXPECT_DOUBLE_EQ(read[i]->GetNumber(), original[i]->GetNumber()) << i;
         const std::map<int, double> before = LookAt(list, original[i]->GetNumber());
         const std::map<int, double> after = LookAt(*back, read[i]->GetNumber());
         ASSERT_FALSE(before.empty()) << i;

@@ -19,6 +19,7 @@
 #include "ShowDataObjects/Core/TimingSlotC.h"
 #include "ShowDataObjects/Cues/CueListC.h"
 #include "ShowDataObjects/Cues/TargetC.h"
+#include "ShowDataObjects/Cues/TargetEffectListC.h"
 #include "ShowDataObjects/Cues/TargetRefC.h"
 #include "ShowDataObjects/Cues/TargetRefListC.h"
 #include "ShowDataObjects/Objects/EffectC.h"
@@ -477,7 +478,7 @@ TEST_F(UsittShowImportTest, QuintarosFileBuildsItsShow)
                        "$MLPERS 5 Spot 250\n$$MLPERSCHAN 0 2 2 0 1 1 0\n$$MLPERSCHAN 2 3 2 2 3 1 0\n"
                        "$$MLPERSCHAN 4 1 1 4 0 1 0\n$$MLPERSCHAN 5 0 1 5 0 1 0\n$$MLPERSCHAN 6 0 1 6 0 1 0\n"
                        "$MLPATCH 1\nTEXT Spot left\n$$PR 5 Spot 250\n$$FIXTPATCH 20 2 10 0 1\nPATCH 1 21 9 100\n"
-                       "CUE 1\nTEXT Open\n$$CHANMOVES 1 50 3 100\n$$FOCUSMOVE 4 2\nUP 3\n"
+                       "CUE 1\nTEXT Open\n$$CHANMOVES 1 50 3 100\n$$FOCUSMOVE 4 2\nUP 3\n$$EFFECTNAME 905\n"
                        "CUE 2\nPART 1\nUP 2\n$$CHANMOVES 1 100\nPART 2\nDOWN 3 1\n$$CHANMOVES 5 50\n$$CUEBLOCK 2\n"
                        "LINK 1\nFOLLOWON 10\n"
                        "GROUP 2\nTEXT Warm\nCHAN 4 100 6 50\nGROUP 3\nTEXT Ref\n$$FOCUSLEVEL 6 2\n"
@@ -503,6 +504,9 @@ TEST_F(UsittShowImportTest, QuintarosFileBuildsItsShow)
     TargetC* open = list->FindTarget(ToScaledNumber(1.0), false, CueListC::NONE);
     ASSERT_NE(open, nullptr);
     EXPECT_STREQ(open->GetLabel(), "Open");
+    EXPECT_NE(open->GetEffectEntries().FindOrCreate(ToScaledNumber(105.0), false), nullptr)
+        << "its part's effect 905 runs with it as renumbered";
+    EXPECT_EQ(open->GetEffectEntries().FindOrCreate(ToScaledNumber(905.0), false), nullptr);
     EXPECT_EQ(IntensitiesOf(open->GetLevels(), true), (Intensities{{1, 50.2}, {3, 100.0}, {4, 0.0}}));
     const ParamLevelC* referring = open->GetLevels().FindEntry(4, 1, false);
     ASSERT_TRUE(referring != nullptr && referring->GetLevelData() != nullptr);
