@@ -97,6 +97,7 @@ public:
     ParsedCommandC* GetParsedCommand() { return m_parsed.get(); }
     std::int32_t GetParserState() const { return m_parserState; }
     std::int32_t GetPromptTopic() const { return m_promptTopic; }
+    std::int32_t GetCurrentAttribute() const override { return m_promptTopic; }
     void SetPromptTopic(std::int32_t topic) { m_promptTopic = topic; }
     std::int32_t GetLastResult() const { return m_lastResult; }
 

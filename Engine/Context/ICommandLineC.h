@@ -69,4 +69,8 @@ public:
     // "LIVE: " (with the current cue when asked for) in Live, else "BLIND: "
     // and the current target.
     virtual const char* GetModeText(bool withTarget) = 0;
+    // The key id of the effect attribute keyword parsed last (the prompt
+    // topic it set: "InTime" 427, "Dwell" 426, "Value" 457, ...); -1 or
+    // another key id when none.
+    virtual std::int32_t GetCurrentAttribute() const { return -1; }
 };

@@ -2,6 +2,7 @@
 
 #include "Console/Core/ContextWrapperC.h"
 #include "Engine/Context/ContextC.h"
+#include "Engine/Context/ICommandLineC.h"
 #include "ShowDataObjects/ChannelData/ChannelTexts.h"
 #include "ShowDataObjects/Core/IShowDataC.h"
 #include "ShowDataObjects/Core/ParameterTypeC.h"
@@ -12,6 +13,17 @@
 
 namespace {
 constexpr int kSendEffectStep = 0;
+
+PatternSelectionC SelectionOf(const SelectionListC* list)
+{
+    PatternSelectionC selection;
+    if (list != nullptr) {
+        for (const auto& entry : list->Objects()) {
+            selection.numbers.insert(entry.first);
+        }
+    }
+    return selection;
+}
 } // namespace
 
 ContextWrapperC* ConsolePatternEditorContextC::Wrapper() const
@@ -48,17 +60,30 @@ TObjectId ConsolePatternEditorContextC::CurrentTarget()
 
 PatternSelectionC ConsolePatternEditorContextC::SelectedSteps()
 {
-    PatternSelectionC selection;
     ContextC* context = Context();
     if (context == nullptr || context->GetKind() != TARGET_EFFECT) {
-        return selection;
+        return {};
     }
-    if (const SelectionListC* parts = context->GetWorkingPartList()) {
-        for (const auto& entry : parts->Objects()) {
-            selection.numbers.insert(entry.first);
-        }
+    return SelectionOf(context->GetWorkingPartList());
+}
+
+PatternSelectionC ConsolePatternEditorContextC::SelectedActions()
+{
+    // The actions an effect command chose with "Action" (its step records),
+    // else those of the last command.
+    ContextC* context = Context();
+    if (context == nullptr || context->GetKind() != TARGET_EFFECT) {
+        return {};
     }
-    return selection;
+    return SelectionOf(context->GetWorkingList());
+}
+
+int ConsolePatternEditorContextC::CurrentAttribute()
+{
+    ContextC* context = Context();
+    ICommandLineC* line = context != nullptr ? context->GetCommandLine() : nullptr;
+    const int key = line != nullptr ? line->GetCurrentAttribute() : -1;
+    return key >= 0 ? key : -1;
 }
 
 int ConsolePatternEditorContextC::ContextMode()

@@ -25,8 +25,8 @@ public:
     EffectC* CurrentEffect() override;
     TObjectId CurrentTarget() override;
     PatternSelectionC SelectedSteps() override;
-    PatternSelectionC SelectedActions() override { return {}; }
-    int CurrentAttribute() override { return -1; }
+    PatternSelectionC SelectedActions() override;
+    int CurrentAttribute() override;
     int ContextMode() override;
     bool TargetListIsEmpty() override;
     std::string TargetCommandText(const TObjectId& identity, bool withTargetList, int maxLength) override;

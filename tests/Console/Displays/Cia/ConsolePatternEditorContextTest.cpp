@@ -7,12 +7,16 @@
 #include "Console/Displays/Cia/ConsolePatternEditorContextC.h"
 #include "Common/ScopedTrackedLockC.h"
 #include "Engine/Context/ContextC.h"
+#include "Engine/Context/ICommandLineC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "ShowDataObjects/Core/ParameterTypeC.h"
 #include "ShowDataObjects/Core/ParameterTypeTableC.h"
 #include "ShowDataObjects/Objects/CommandHistory.h"
 #include "ShowDataObjects/Objects/EffectC.h"
 #include "Text/CommandKeywords.h"
+
+#include <set>
+#include <string>
 
 namespace {
 
@@ -64,6 +68,46 @@ TEST_F(ConsolePatternEditorContext, FollowsTheEffectTheUserTargets)
     show.GetParameterTypeTable()->Add(ParameterTypeC(777, "Gobo_Spin", "GS", 1, 0, ""));
     EXPECT_EQ(view.ParameterName(777), QStringLiteral("Gobo_Spin"));
     EXPECT_TRUE(view.ParameterName(778).isEmpty());
+}
+
+TEST_F(ConsolePatternEditorContext, ReadsTheActionsAndAttributeTheCommandLineHolds)
+{
+    ConsolePatternEditorContextC view(wrapper.get());
+    ScopedTrackedLockC guard(view.Lock(), "ConsolePatternEditorContextTest");
+    ShowDocumentC& show = *wrapper->GetShowDocument();
+    EffectC* effect = show.FindEffect(kEffectFive, true);
+    ASSERT_NE(effect, nullptr);
+    effect->SetType(EffectC::TYPE_STEP_BASED);
+    effect->FindOrCreateStep(1, true, false);
+    effect->FindOrCreateStep(2, true, false);
+    ContextC* context = wrapper->GetOwnContext();
+    ICommandLineC* line = context->GetCommandLine();
+    ASSERT_NE(line, nullptr);
+    const auto type = [&](const std::string& text) {
+        return line->FeedText(text.c_str(), ICommandLineC::INPUT_TYPED, ICommandLineC::ORIGIN_LOCAL);
+    };
+
+    // Outside effect editing nothing is selected.
+    EXPECT_TRUE(view.SelectedActions().IsEmpty());
+    EXPECT_EQ(view.CurrentAttribute(), -1);
+
+    context->SetCurrentTarget(IPatternEditorContextC::TARGET_EFFECT, TObjectId(kEffectFive, -1.0, 2), nullptr);
+    const std::string effectTwo = std::string(CommandKeyword(KW_Effect)) + " 5 " + CommandKeyword(KW_Step) + " 2 ";
+    ASSERT_EQ(type(effectTwo + CommandKeyword(KW_Action) + " 4 " + CommandKeyword(KW_Thru) + " 2 " +
+                   CommandKeyword(KW_Dwell) + " "),
+              0);
+    const PatternSelectionC actions = view.SelectedActions();
+    EXPECT_EQ(actions.numbers, (std::set<double>{2.0, 3.0, 4.0}));
+    EXPECT_EQ(actions.First(), 2.0);
+    EXPECT_EQ(actions.Last(), 4.0);
+    EXPECT_EQ(view.CurrentAttribute(), 426); // Dwell
+
+    // A new command names its own attribute; a cleared line names none.
+    line->Clear();
+    ASSERT_EQ(type(effectTwo + CommandKeyword(KW_InTime) + " "), 0);
+    EXPECT_EQ(view.CurrentAttribute(), 427);
+    line->Clear();
+    EXPECT_EQ(view.CurrentAttribute(), -1);
 }
 
 TEST_F(ConsolePatternEditorContext, WithoutAWrapperNothingIsRead)
