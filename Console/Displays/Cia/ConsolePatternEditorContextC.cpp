@@ -1,8 +1,10 @@
 #include "Console/Displays/Cia/ConsolePatternEditorContextC.h"
 
 #include "Console/Core/ContextWrapperC.h"
+#include "Engine/Context/CommandActionC.h"
 #include "Engine/Context/ContextC.h"
 #include "Engine/Context/ICommandLineC.h"
+#include "Engine/Context/ParsedCommandC.h"
 #include "ShowDataObjects/ChannelData/ChannelTexts.h"
 #include "ShowDataObjects/Core/IShowDataC.h"
 #include "ShowDataObjects/Core/ParameterTypeC.h"
@@ -92,14 +94,27 @@ int ConsolePatternEditorContextC::ContextMode()
     return context != nullptr ? context->GetKind() : -1;
 }
 
-bool ConsolePatternEditorContextC::TargetListIsEmpty()
+SelectionListC* ConsolePatternEditorContextC::TargetList()
 {
     ContextC* context = Context();
-    if (context == nullptr || context->GetKind() != TARGET_EFFECT) {
-        return true;
+    if (context == nullptr) {
+        return nullptr;
     }
-    const SelectionListC* list = context->GetTargetList();
-    return list == nullptr || list->IsEmpty();
+    // The effects the command in progress names, else (editing effects) the
+    // context's own.
+    if (ParsedCommandC* command = context->GetCommandInProgress()) {
+        CommandActionC& action = command->Action();
+        if (action.Fields().targetType == TARGET_EFFECT && !action.TargetNumbers().IsEmpty()) {
+            return &action.TargetNumbers();
+        }
+    }
+    SelectionListC* own = context->GetKind() == TARGET_EFFECT ? context->GetTargetList() : nullptr;
+    return own != nullptr && !own->IsEmpty() ? own : nullptr;
+}
+
+bool ConsolePatternEditorContextC::TargetListIsEmpty()
+{
+    return TargetList() == nullptr;
 }
 
 std::string ConsolePatternEditorContextC::TargetCommandText(const TObjectId& identity, bool withTargetList,
@@ -110,7 +125,7 @@ std::string ConsolePatternEditorContextC::TargetCommandText(const TObjectId& ide
         return {};
     }
     std::vector<char> buffer(static_cast<std::size_t>(maxLength) + 1, '\0');
-    ShowObjectListC* list = withTargetList && !TargetListIsEmpty() ? context->GetTargetList() : nullptr;
+    ShowObjectListC* list = withTargetList ? TargetList() : nullptr;
     FormatTargetCommandText(buffer.data(), TARGET_EFFECT, identity, buffer.size(), list, context->GetShowData());
     return std::string(buffer.data());
 }

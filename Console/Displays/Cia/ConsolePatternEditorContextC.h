@@ -14,6 +14,7 @@
 
 class ContextC;
 class ContextWrapperC;
+class SelectionListC;
 
 class ConsolePatternEditorContextC : public IPatternEditorContextC {
 public:
@@ -38,6 +39,8 @@ public:
 private:
     ContextWrapperC* Wrapper() const;
     ContextC* Context() const;
+    // The target list the command header names; null when it is empty.
+    SelectionListC* TargetList();
 
     ContextWrapperC* m_wrapper;
 };

@@ -24,6 +24,7 @@ class ConsolePatternEditorContext : public ContextWrapperTest {
 protected:
     // Effect 5 as the show stores it.
     static constexpr double kEffectFive = 50000.0;
+    static constexpr double kEffectSix = 60000.0;
 
     void SetUp() override
     {
@@ -108,6 +109,35 @@ TEST_F(ConsolePatternEditorContext, ReadsTheActionsAndAttributeTheCommandLineHol
     EXPECT_EQ(view.CurrentAttribute(), 427);
     line->Clear();
     EXPECT_EQ(view.CurrentAttribute(), -1);
+}
+
+TEST_F(ConsolePatternEditorContext, TheHeaderNamesTheEffectsTheCommandNames)
+{
+    ConsolePatternEditorContextC view(wrapper.get());
+    ScopedTrackedLockC guard(view.Lock(), "ConsolePatternEditorContextTest");
+    ShowDocumentC& show = *wrapper->GetShowDocument();
+    ASSERT_NE(show.FindEffect(kEffectFive, true), nullptr);
+    ASSERT_NE(show.FindEffect(kEffectSix, true), nullptr);
+    ContextC* context = wrapper->GetOwnContext();
+    context->SetCurrentTarget(IPatternEditorContextC::TARGET_EFFECT, TObjectId(kEffectFive, -1.0, -1.0), nullptr);
+    const TObjectId five(kEffectFive, -1.0, -1.0);
+
+    // No command: the context's own list (effect 5).
+    EXPECT_FALSE(view.TargetListIsEmpty());
+    EXPECT_EQ(view.TargetCommandText(five, true, 99).find('6'), std::string::npos);
+
+    // The command's list wins over the context's; without the list only
+    // the effect itself is named.
+    const std::string typed =
+        std::string(CommandKeyword(KW_Effect)) + " 5 " + CommandKeyword(KW_PLUS) + " 6 " + CommandKeyword(KW_Rate) + " ";
+    ASSERT_EQ(context->GetCommandLine()->FeedText(typed.c_str(), ICommandLineC::INPUT_TYPED,
+                                                  ICommandLineC::ORIGIN_LOCAL),
+              0);
+    EXPECT_FALSE(view.TargetListIsEmpty());
+    const std::string header = view.TargetCommandText(five, true, 99);
+    EXPECT_NE(header.find('5'), std::string::npos) << header;
+    EXPECT_NE(header.find('6'), std::string::npos) << header;
+    EXPECT_EQ(view.TargetCommandText(five, false, 99).find('6'), std::string::npos);
 }
 
 TEST_F(ConsolePatternEditorContext, WithoutAWrapperNothingIsRead)
