@@ -24,6 +24,7 @@
 #include "Engine/Context/ContextServicesC.h"
 #include "Engine/Context/UserC.h"
 #include "Engine/Context/UserListC.h"
+#include "Engine/Live/EffectPlayerC.h"
 #include "Engine/Live/RuntimeDataC.h"
 #include "ShowDataObjects/Objects/CommandItemListC.h"
 #include "PersistentStorage/ShowDocumentC.h"
@@ -535,5 +536,13 @@ void ContextWrapperC::AddTimeSample(int index, std::uint32_t time, double value)
 {
     if (ITimeLogC* log = m_pTimeLogs[static_cast<std::size_t>(index)].get(); log != nullptr) {
         log->AddSample(time, value);
+    }
+}
+
+void ContextWrapperC::RefreshRunningEffect(const EffectC& effect, bool held)
+{
+    RuntimeDataC* runtime = GetRuntime();
+    if (EffectPlayerC* player = runtime != nullptr ? runtime->GetEffectPlayer() : nullptr) {
+        player->UpdateEffect(effect, true, held, false);
     }
 }

@@ -72,6 +72,7 @@ class FaderPotC;
 class FaderPotSetC;
 class GenericDescC;
 class MacroListC;
+class EffectC;
 class ICommandLineC;
 class IConsoleInputC;
 class ILevelStoreC;
@@ -299,6 +300,10 @@ public:
     // Packs an object (PackedInputProcessor::Write) and sends it as a blob
     // command; false offline, when packing fails or gives nothing.
     bool SendBlob(int blobType, int firstId, int secondId);
+    // The running instance of the effect's number (none: nothing) takes the
+    // effect's current data again, spread afresh, and the held flag. Needs
+    // the context lock held.
+    void RefreshRunningEffect(const EffectC& effect, bool held);
     // Packs a record as a remote-directory blob and sends it (online only).
     bool SendRemoteDirBlob(const RemoteDirRecord& record, bool request);
     // Packs a fixture description (whole: 1, its identity: 0) and sends it

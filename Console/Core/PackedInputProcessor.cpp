@@ -243,7 +243,7 @@ bool PackedInputProcessor::ReadEffectStep(int effectNumber, int stepNumber, cons
     }
     step->SetStepTime(static_cast<std::int32_t>(total));
     if (instance != nullptr) {
-        m_wrapper.GetRuntime()->GetEffectPlayer()->UpdateEffect(*effect, true, sourceFlag != 0, false);
+        m_wrapper.RefreshRunningEffect(*effect, sourceFlag != 0);
     }
     return true;
 }

@@ -139,6 +139,16 @@ QString ConsolePatternEditorContextC::ParameterName(int parameterType)
     return type != nullptr && type->GetName() != nullptr ? QString::fromUtf8(type->GetName()) : QString();
 }
 
+void ConsolePatternEditorContextC::RefreshLiveEffect(EffectC* effect)
+{
+    // Changed outside effect editing, the running copy is the user's own
+    // and stays held.
+    ContextWrapperC* wrapper = Wrapper();
+    if (wrapper != nullptr && effect != nullptr) {
+        wrapper->RefreshRunningEffect(*effect, ContextMode() != TARGET_EFFECT);
+    }
+}
+
 void ConsolePatternEditorContextC::SendEffectStep(int effectNumber, int stepNumber)
 {
     if (ContextWrapperC* wrapper = Wrapper()) {

@@ -1,14 +1,14 @@
 #pragma once
 // The pattern editor's view of the console's own command context, over the
 // context wrapper: the effect the user targets, its current step, the
-// context's lock, the show's parameter names, the effect step sent to the
-// other consoles. GUI thread; see IPatternEditorContextC for the lock.
+// selected steps and actions, the command line's current attribute and
+// target list, the context's lock, the show's parameter names, the running
+// effect's refresh and the effect step sent to the other consoles. GUI
+// thread; see IPatternEditorContextC for the lock.
 //
-// Not yet reached through this adapter (each answers as if empty): the
-// selected actions and the command line's current attribute and target
-// list, which the command line keeps to itself today; the short names of
-// palette and preset references; the live playback's refresh of a changed
-// effect (the engine re-reads the pattern on its next evaluation).
+// Not yet reached through this adapter: the short names of palette and
+// preset references (ReferenceName answers as if the action referred to
+// none, so the grids show the level).
 
 #include "Console/Displays/Cia/IPatternEditorContextC.h"
 
@@ -33,7 +33,7 @@ public:
     std::string TargetCommandText(const TObjectId& identity, bool withTargetList, int maxLength) override;
     QString ParameterName(int parameterType) override;
     QString ReferenceName(const StepPointC& /*action*/) override { return {}; }
-    void RefreshLiveEffect(EffectC* /*effect*/) override {}
+    void RefreshLiveEffect(EffectC* effect) override;
     void SendEffectStep(int effectNumber, int stepNumber) override;
 
 private:

@@ -8,7 +8,14 @@
 #include "Common/ScopedTrackedLockC.h"
 #include "Engine/Context/ContextC.h"
 #include "Engine/Context/ICommandLineC.h"
+#include "Engine/Live/EffectInstanceC.h"
+#include "Engine/Live/EffectPlayerC.h"
+#include "Engine/Live/RuntimeDataC.h"
 #include "PersistentStorage/ShowDocumentC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Objects/EffectStepC.h"
+#include "ShowDataObjects/Objects/StepListC.h"
+#include "ShowDataObjects/Objects/StepPointC.h"
 #include "ShowDataObjects/Core/ParameterTypeC.h"
 #include "ShowDataObjects/Core/ParameterTypeTableC.h"
 #include "ShowDataObjects/Objects/CommandHistory.h"
@@ -138,6 +145,44 @@ TEST_F(ConsolePatternEditorContext, TheHeaderNamesTheEffectsTheCommandNames)
     EXPECT_NE(header.find('5'), std::string::npos) << header;
     EXPECT_NE(header.find('6'), std::string::npos) << header;
     EXPECT_EQ(view.TargetCommandText(five, false, 99).find('6'), std::string::npos);
+}
+
+TEST_F(ConsolePatternEditorContext, AChangedPatternReachesTheRunningEffect)
+{
+    ConsolePatternEditorContextC view(wrapper.get());
+    ScopedTrackedLockC guard(view.Lock(), "ConsolePatternEditorContextTest");
+    EffectC* effect = wrapper->GetShowDocument()->FindEffect(kEffectFive, true);
+    ASSERT_NE(effect, nullptr);
+    StepListC& pattern = effect->FindOrCreateStep(2, true, false)->Pattern();
+    pattern.ClearPoints();
+    pattern.FindOrCreate(1, true, false)->SetInTime(100);
+    view.RefreshLiveEffect(effect); // not running: nothing to refresh
+    view.RefreshLiveEffect(nullptr);
+
+    EffectPlayerC& player = *wrapper->GetRuntime()->GetEffectPlayer();
+    const ChannelLevelListC noChannels;
+    ASSERT_NE(player.StartEffect(*effect, nullptr, -2, 0, noChannels), nullptr);
+    const auto runningPoints = [&] {
+        EffectC copy;
+        copy.CopyFrom(*player.FindByNumber(kEffectFive)->GetLoadedDefinition(), true);
+        return copy.FindOrCreateStep(2, false, false)->Pattern().PointCount();
+    };
+    pattern.FindOrCreate(2, true, false)->SetInTime(300);
+    ASSERT_EQ(runningPoints(), 1u);
+
+    // Changed in Live, the running copy is held as the user's own.
+    ASSERT_NE(view.ContextMode(), IPatternEditorContextC::TARGET_EFFECT);
+    view.RefreshLiveEffect(effect);
+    EXPECT_EQ(runningPoints(), 2u);
+    EXPECT_TRUE(player.FindByNumber(kEffectFive)->IsHeld());
+
+    // Edited blind, the running copy takes the show's effect afresh.
+    wrapper->GetOwnContext()->SetCurrentTarget(IPatternEditorContextC::TARGET_EFFECT,
+                                               TObjectId(kEffectFive, -1.0, 2), nullptr);
+    pattern.FindOrCreate(3, true, false)->SetInTime(300);
+    view.RefreshLiveEffect(effect);
+    EXPECT_EQ(runningPoints(), 3u);
+    EXPECT_FALSE(player.FindByNumber(kEffectFive)->IsHeld());
 }
 
 TEST_F(ConsolePatternEditorContext, WithoutAWrapperNothingIsRead)
