@@ -910,16 +910,6 @@ int UsittDalvenmoreImporterC::RealTimeOrder(const UsittDalRealTimeEventC& event)
     return date + static_cast<int>(static_cast<unsigned>(time) << ORDER_TIME_SHIFT);
 }
 
-void UsittDalvenmoreImporterC::FitFramesToRate()
-{
-    const int perSecond = Usitt::FRAMES_PER_SECOND;
-    for (int* frame : {&m_firstFrame, &m_lastFrame})
-        if (*frame % perSecond >= m_framesPerSecond)
-            *frame = *frame - *frame % perSecond + m_framesPerSecond - 1;
-    if (m_lastFrame < m_firstFrame)
-        m_firstFrame = 0;
-}
-
 // ---- templates and waveforms ------------------------------------------------------
 
 bool UsittDalvenmoreImporterC::HandleTemplateSecondary(int state, int id)
@@ -1078,7 +1068,7 @@ void UsittDalvenmoreImporterC::StoreObject(int state)
         m_dimmerProfiles.Push(std::move(m_dimmerProfile));
         break;
     case STATE_TIME_CODE_REFERENCE:
-        FitFramesToRate();
+        FitFramesToRate(m_firstFrame, m_lastFrame, m_framesPerSecond);
         break;
     case STATE_TIME_CODE_EVENT:
         m_timeCodeEvents.Push(std::move(m_timeCodeEvent));

@@ -176,7 +176,6 @@ private:
     void FinishEffect(UsittDalEffectC& effect, int upTime, int downTime, int dwell);
     void StoreCue();
     void StoreSub();
-    void FitFramesToRate();
 
     UsittObjectListC m_cues;
     UsittObjectListC m_groups;
