@@ -4,6 +4,7 @@
 // object lists until the show is built.
 
 #include <array>
+#include <initializer_list>
 #include <cstdint>
 #include <vector>
 
@@ -39,6 +40,18 @@ inline void FinishPartTiming(UsittPartTimingC& part)
         part.upTime = part.downTime;
         part.upDelay = part.downDelay;
     }
+}
+
+// A time-code range's first and last frame (at 30 a second) whose frame
+// part lies past the last frame of rate become that last frame; a last
+// frame then before the first clears the first.
+inline void FitFramesToRate(int& firstFrame, int& lastFrame, int framesPerSecond)
+{
+    for (int* frame : {&firstFrame, &lastFrame})
+        if (*frame % Usitt::FRAMES_PER_SECOND >= framesPerSecond)
+            *frame = *frame - *frame % Usitt::FRAMES_PER_SECOND + framesPerSecond - 1;
+    if (lastFrame < firstFrame)
+        firstFrame = 0;
 }
 
 using UsittLabelC = std::array<char, Usitt::LABEL_LENGTH>;

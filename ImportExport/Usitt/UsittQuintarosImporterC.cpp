@@ -731,16 +731,6 @@ bool UsittQuintarosImporterC::HandleTimeCodeSecondary(int state, int id)
     return true;
 }
 
-void UsittQuintarosImporterC::FitFramesToRate()
-{
-    const int perSecond = Usitt::FRAMES_PER_SECOND;
-    for (int* frame : {&m_firstFrame, &m_lastFrame})
-        if (*frame % perSecond >= m_framesPerSecond)
-            *frame = *frame / perSecond * perSecond + m_framesPerSecond - 1;
-    if (m_lastFrame < m_firstFrame)
-        m_firstFrame = 0;
-}
-
 // ---- storing ----------------------------------------------------------------------
 
 std::vector<UsittQelMoveC> UsittQuintarosImporterC::CollectMoves()
@@ -814,7 +804,7 @@ void UsittQuintarosImporterC::StoreObject(int state)
         m_colourStrings.Push(std::move(m_colourString));
         break;
     case STATE_TIME_CODE_SETTINGS:
-        FitFramesToRate();
+        FitFramesToRate(m_firstFrame, m_lastFrame, m_framesPerSecond);
         break;
     case STATE_TIME_CODE_EVENT:
         m_events.Push(std::move(m_event));

@@ -178,7 +178,6 @@ private:
     bool HandleTimeCodeSecondary(int state, int id);
     void FinishStep();
     void ReadIntList(std::vector<int>& values);
-    void FitFramesToRate();
     // Show building (UsittQuintarosApply.cpp), through the import machinery
     // of UsittImporterC.
     enum class ReferenceE { PRESET, PALETTE, NONE };
