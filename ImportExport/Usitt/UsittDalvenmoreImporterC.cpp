@@ -368,15 +368,6 @@ void UsittDalvenmoreImporterC::ReadBlockedChannels()
     }
 }
 
-void UsittDalvenmoreImporterC::ReadTiming(UsittPartTimingC& timing, bool up)
-{
-    const int time = m_reader.ReadTime();
-    const int delay = m_reader.ReadTime();
-    (up ? timing.upTime : timing.downTime) = std::max(time, 0);
-    (up ? timing.upDelay : timing.downDelay) = std::max(delay, 0);
-    (up ? timing.upSet : timing.downSet) = true;
-}
-
 int UsittDalvenmoreImporterC::ReadRate()
 {
     const int rate = m_reader.ReadInt();
@@ -427,7 +418,7 @@ bool UsittDalvenmoreImporterC::HandleCueSecondary(int id)
         break;
     case Usitt::KW_UP:
     case Usitt::KW_DOWN:
-        ReadTiming(m_part.timing, id == Usitt::KW_UP);
+        ReadPartTiming(m_part.timing, id == Usitt::KW_UP);
         break;
     case Usitt::KW_TEXT:
         ReadText(cue.label.data(), Usitt::LABEL_LENGTH);
@@ -531,7 +522,7 @@ bool UsittDalvenmoreImporterC::HandleSubSecondary(int id)
         break;
     case Usitt::KW_UP:
     case Usitt::KW_DOWN:
-        ReadTiming(sub.timing, id == Usitt::KW_UP);
+        ReadPartTiming(sub.timing, id == Usitt::KW_UP);
         break;
     case Usitt::KW_TEXT:
         ReadText(sub.label.data(), Usitt::LABEL_LENGTH);

@@ -157,7 +157,6 @@ private:
     void ReadText(char* field, int size);
     void ReadLevels(int part, bool focus);
     void ReadBlockedChannels();
-    void ReadTiming(UsittPartTimingC& timing, bool up);
     int ReadRate();
     int ReadDwell();
     std::vector<UsittDalLevelC> CollectLevels();

@@ -2,8 +2,10 @@
 
 #include "ImportExport/Usitt/UsittCueBuilding.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "ImportExport/Usitt/UsittPlainObjects.h"
 #include "ImportExport/Usitt/UsittTextReaderC.h"
 
 namespace {
@@ -128,6 +130,15 @@ int UsittImporterC::RunObjectState(int state)
     if (!HandleSecondary(state, id))
         m_reader.ReportError(Usitt::ERROR_SECONDARY);
     return state;
+}
+
+void UsittImporterC::ReadPartTiming(UsittPartTimingC& timing, bool up)
+{
+    const int time = m_reader.ReadTime();
+    const int delay = m_reader.ReadTime();
+    (up ? timing.upTime : timing.downTime) = std::max(time, 0);
+    (up ? timing.upDelay : timing.downDelay) = std::max(delay, 0);
+    (up ? timing.upSet : timing.downSet) = true;
 }
 
 bool UsittImporterC::ReadPatchLine()

@@ -40,6 +40,7 @@ class PresetC;
 class UsittObjectListC;
 class UsittTextReaderC;
 class UsittWantedProfileC;
+struct UsittPartTimingC;
 
 class UsittImporterC {
 public:
@@ -196,6 +197,9 @@ protected:
     // dimmer outside 1 to the dimmer limit (error 22) or a malformed
     // proportion ends the line. True once the rack was accepted.
     bool ReadPatchLine();
+    // An UP or DOWN line's time and delay (negative read as 0) into the
+    // part's up or down side, marked given.
+    void ReadPartTiming(UsittPartTimingC& timing, bool up);
     virtual void PatchDimmer(int dimmer, int channel, int proportion)
     {
         (void)dimmer;

@@ -320,15 +320,6 @@ void UsittQuintarosImporterC::ReadLevelPairs(int currentPart, bool groupReferenc
     }
 }
 
-void UsittQuintarosImporterC::ReadTiming(UsittPartTimingC& timing, bool up)
-{
-    const int time = m_reader.ReadTime();
-    const int delay = m_reader.ReadTime();
-    (up ? timing.upTime : timing.downTime) = std::max(time, 0);
-    (up ? timing.upDelay : timing.downDelay) = std::max(delay, 0);
-    (up ? timing.upSet : timing.downSet) = true;
-}
-
 bool UsittQuintarosImporterC::HandleCueSecondary(int id)
 {
     UsittQelCueC& cue = *m_cue;
@@ -338,7 +329,7 @@ bool UsittQuintarosImporterC::HandleCueSecondary(int id)
         break; // a cue's levels are its moves
     case Usitt::KW_UP:
     case Usitt::KW_DOWN:
-        ReadTiming(m_part.timing, id == Usitt::KW_UP);
+        ReadPartTiming(m_part.timing, id == Usitt::KW_UP);
         break;
     case Usitt::KW_TEXT:
         ReadText(m_reader, cue.label);
@@ -436,7 +427,7 @@ bool UsittQuintarosImporterC::HandleSubSecondary(int id)
         break;
     case Usitt::KW_UP:
     case Usitt::KW_DOWN:
-        ReadTiming(sub.timing, id == Usitt::KW_UP);
+        ReadPartTiming(sub.timing, id == Usitt::KW_UP);
         break;
     case Usitt::KW_TEXT:
         ReadText(m_reader, sub.label);

@@ -166,7 +166,6 @@ protected:
 private:
     void ResetChannels();
     void ReadLevelPairs(int currentPart, bool groupReferences);
-    void ReadTiming(UsittPartTimingC& timing, bool up);
     std::vector<UsittQelMoveC> CollectMoves();
     bool HandleCueSecondary(int id);
     bool HandleGroupSecondary(int id);
