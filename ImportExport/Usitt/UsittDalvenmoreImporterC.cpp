@@ -111,11 +111,6 @@ int UsittDalvenmoreImporterC::Run()
     return UsittImporterC::Run();
 }
 
-bool UsittDalvenmoreImporterC::Apply(IShowDataC&)
-{
-    return false;
-}
-
 int UsittDalvenmoreImporterC::NextGeneratedNumber()
 {
     return Usitt::TakeGeneratedNumber(m_generatedNumber, Usitt::QEL_ROUND_NUMBER);

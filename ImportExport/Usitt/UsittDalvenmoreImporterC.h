@@ -8,9 +8,11 @@
 // and waveforms, the time-code reference and events, and real-time events.
 //
 // Tables indexed by channel or dimmer number hold limit + 1 entries; object
-// numbers are found through the object lists' maps. Apply refuses until the
-// dialect's show building lands. Lives for one import on the thread that
-// imports; no lock.
+// numbers are found through the object lists' maps. Apply builds the show
+// from the records (UsittDalvenmoreApply.cpp: the patch, groups, palettes and
+// show control; UsittDalvenmoreCueBuilding.cpp: cues, subroutine lists,
+// effects and submasters). Lives for one import on the thread that imports;
+// no lock.
 
 #include <array>
 #include <cstdint>
@@ -175,6 +177,27 @@ private:
     void FinishEffect(UsittDalEffectC& effect, int upTime, int downTime, int dwell);
     void StoreCue();
     void StoreSub();
+
+    // ---- Show building (UsittDalvenmoreApply.cpp) ----
+    void MatchPersonalities(IShowDataC& show);
+    void StartGeneratedNumbers();
+    void BuildPatch(IShowDataC& show);
+    void BuildGroups(IShowDataC& show);
+    void BuildPalettes(IShowDataC& show);
+    void BuildTimeCode(IShowDataC& show);
+    void BuildRealTimeClock(IShowDataC& show);
+    // The level sources from a record's levels: a level that names a focus
+    // point takes that point's level for the channel and, with references,
+    // the palette reference.
+    void FillLevelSources(const std::vector<UsittDalLevelC>& levels, ReferenceE reference, PartsE parts);
+
+    // ---- Show building (UsittDalvenmoreCueBuilding.cpp) ----
+    // Cue list 1 (full-state cues turned into tracked moves), a cue list per
+    // subroutine, the effects of effect cues, and cue list 1's label.
+    void BuildCues(IShowDataC& show);
+    // Submasters of kinds 1 and 2, the effects of kind 3, the subroutine
+    // lists of kind 4.
+    void BuildSubmasters(IShowDataC& show);
 
     UsittObjectListC m_cues;
     UsittObjectListC m_groups;

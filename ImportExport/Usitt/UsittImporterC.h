@@ -126,6 +126,11 @@ public:
 
     // ---- Building the show: levels -------------------------------------------
 
+    // Whether level sources keep the part that set them, and which kind of
+    // reference a level that names a group, preset or focus point keeps.
+    enum class PartsE { WITHOUT, WITH };
+    enum class ReferenceE { PRESET, PALETTE, NONE };
+
     void ResetLevelSources() { m_levelSources.Reset(); }
     // Entry number (channel or dimmer, 1 to 10000); null outside: a level
     // for a number the table lacks lands nowhere.

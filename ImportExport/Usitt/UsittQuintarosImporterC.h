@@ -179,8 +179,6 @@ private:
     void ReadIntList(std::vector<int>& values);
     // Show building (UsittQuintarosApply.cpp), through the import machinery
     // of UsittImporterC.
-    enum class ReferenceE { PRESET, PALETTE, NONE };
-    enum class PartsE { WITHOUT, WITH };
     void MatchPersonalities(IShowDataC& show);
     // The level sources from moves: a move that refers to a group holds the
     // group's resolved level and, as asked, a preset or palette reference.

@@ -103,7 +103,6 @@ private:
     void BuildCue(IShowDataC& show, const UsittPlainCueC& object);
     // Writes levels as generic dimmer intensities into list; with parts each
     // entry keeps the part that set it.
-    enum class PartsE { WITHOUT, WITH };
     static void WriteLevels(const std::vector<UsittLevelEntryC>& levels, ChannelLevelListC& list, PartsE parts);
 
     UsittObjectListC m_cues;
