@@ -1,8 +1,13 @@
 #pragma once
-// What every importer does alike when it builds a cue of cue list 1 and
-// reads a PATCH line. No lock: used during one import on its thread.
+// What every importer does alike when it builds cues, cue lists, step
+// effects and submasters, and reads a PATCH line. No lock: used during one
+// import on its thread.
 
+class EffectC;
+class EffectStepC;
+class IShowDataC;
 class PartTimingC;
+class SubMasterC;
 class TargetC;
 class UsittTextReaderC;
 
@@ -19,9 +24,66 @@ double ShowNumberFromHundredths(double hundredths);
 // Up time and delay in every slot of timing, then the down time and delay
 // in the intensity-down slot.
 void SetPartTiming(PartTimingC& timing, int upTime, int upDelay, int downTime, int downDelay);
-// The cue's link (a cue of list 1 in tenths; 0 for none) and its follow
+constexpr double MAIN_CUE_LIST = 1.0;
+
+// The cue's link (a cue of linkList in tenths; 0 for none) and its follow
 // time (milliseconds; negative for none).
-void SetLinkAndFollow(TargetC& cue, int linkTenths, int followMs);
+void SetLinkAndFollow(TargetC& cue, int linkTenths, int followMs, double linkList = MAIN_CUE_LIST);
+
+// An imported cue list once its cues are built: labelled, its tracked
+// levels recomputed. A list is found, not made, unless create is set (a
+// cue made in a list brings the list into being).
+enum class CueListE { FIND, CREATE };
+void FinishCueList(IShowDataC& show, double list, const char* label, CueListE find);
+// Cue list 1 labelled "Imported from <console>" and finished.
+void FinishMainCueList(IShowDataC& show, const char* console);
+
+// A step effect as the dialects describe one: label, up and down times,
+// dwell (negative: none), the playback flags and the random rate bounds
+// (taken only when randomRate is set).
+struct StepEffectC {
+    const char* label = "";
+    int upTime = 0;
+    int downTime = 0;
+    int dwell = -1;
+    bool bounce = false;
+    bool build = false;
+    bool reverse = false;
+    bool random = false;
+    bool negative = false;
+    bool alternate = false;
+    bool randomRate = false;
+    int rateLow = 0;
+    int rateHigh = 0;
+};
+// The effect of number (units), found or made, as a step effect with the
+// settings; null when the show cannot make it.
+EffectC* MakeStepEffect(IShowDataC& show, int number, const StepEffectC& settings);
+
+// One step of a step effect: times in milliseconds, high and low levels
+// 0 to 255 (stored as rounded percentages).
+struct EffectStepTimesC {
+    int stepTime = 0;
+    int inTime = 0;
+    int dwell = 0;
+    int outTime = 0;
+    int high = 0;
+    int low = 0;
+};
+// The step found or made, with its times and values; null when the effect
+// cannot make it.
+EffectStepC* MakeEffectStep(EffectC& effect, int number, const EffectStepTimesC& times);
+// A 0 to 255 level as a rounded percentage.
+double LevelPercent(int level);
+
+// A submaster's dwell as the dialects store it: -1 hold, -2 manual, else
+// milliseconds.
+constexpr int SUB_DWELL_HOLD = -1;
+constexpr int SUB_DWELL_MANUAL = -2;
+// The submaster of number, found or made, labelled, with its up and down
+// times and its dwell in the show's form (hold -3, manual -5); null when
+// the show cannot make it.
+SubMasterC* MakeSubmaster(IShowDataC& show, int number, const char* label, int upTime, int downTime, int dwell);
 
 // One "channel dimmer proportion" entry of a PATCH line: channel 0 to
 // channelLimit (else error 21), dimmer 1 to dimmerLimit (else error 22),
