@@ -79,6 +79,19 @@ void FinishMainCueList(IShowDataC& show, const char* console)
     FinishCueList(show, MAIN_CUE_LIST, label, CueListE::FIND);
 }
 
+void SetEffectLetters(StepEffectC& settings, unsigned letters, int rateLow, int rateHigh)
+{
+    settings.bounce = (letters & EFFECT_B) != 0;
+    settings.build = (letters & EFFECT_L) != 0;
+    settings.reverse = (letters & EFFECT_V) != 0;
+    settings.random = (letters & EFFECT_O) != 0;
+    settings.negative = (letters & EFFECT_N) != 0;
+    settings.alternate = (letters & EFFECT_A) != 0;
+    settings.randomRate = (letters & EFFECT_R) != 0;
+    settings.rateLow = rateLow;
+    settings.rateHigh = rateHigh;
+}
+
 EffectC* MakeStepEffect(IShowDataC& show, int number, const StepEffectC& settings)
 {
     EffectC* effect = show.FindEffect(ShowNumberFromUnits(number), true);

@@ -56,6 +56,29 @@ struct StepEffectC {
     int rateLow = 0;
     int rateHigh = 0;
 };
+// The "$$CEPARAMS" letters as the maker's dialects keep them, one bit each.
+enum EffectLetter : unsigned {
+    EFFECT_N = 1,
+    EFFECT_A = 2,
+    EFFECT_V = 4,
+    EFFECT_B = 8,
+    EFFECT_L = 16,
+    EFFECT_O = 32,
+    EFFECT_R = 64
+};
+// Whether a dialect's effect record keeps its letters in this layout.
+template <class EffectRecord>
+constexpr bool KeepsEffectLetters()
+{
+    return unsigned{EffectRecord::FLAG_N} == EFFECT_N && unsigned{EffectRecord::FLAG_A} == EFFECT_A &&
+           unsigned{EffectRecord::FLAG_V} == EFFECT_V && unsigned{EffectRecord::FLAG_B} == EFFECT_B &&
+           unsigned{EffectRecord::FLAG_L} == EFFECT_L && unsigned{EffectRecord::FLAG_O} == EFFECT_O &&
+           unsigned{EffectRecord::FLAG_R} == EFFECT_R;
+}
+// The flags of settings from the letters: B bounce, L build, V reverse,
+// O random, N negative, A alternate; with R the two values bound the
+// random rate.
+void SetEffectLetters(StepEffectC& settings, unsigned letters, int rateLow, int rateHigh);
 // The effect of number (units), found or made, as a step effect with the
 // settings; null when the show cannot make it.
 EffectC* MakeStepEffect(IShowDataC& show, int number, const StepEffectC& settings);

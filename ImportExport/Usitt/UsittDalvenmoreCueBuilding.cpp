@@ -22,6 +22,8 @@
 
 namespace {
 
+static_assert(Usitt::KeepsEffectLetters<UsittDalEffectC>(), "the effect letters keep one layout");
+
 constexpr double DAL_NO_PART = -1.0;
 constexpr int DAL_FIRST_EXTRA_CUE_LIST = 2;
 constexpr int DAL_EFFECT_LAST = 900; // 901 on are the show's own effect templates
@@ -327,21 +329,12 @@ void UsittDalvenmoreImporterC::BuildEffect(IShowDataC& show, const UsittDalEffec
 {
     if (record.number > DAL_EFFECT_LAST)
         return;
-    const unsigned flags = record.flags;
     Usitt::StepEffectC settings;
     settings.label = label;
     settings.upTime = record.upTime;
     settings.downTime = record.downTime;
     settings.dwell = record.dwell;
-    settings.bounce = (flags & UsittDalEffectC::FLAG_B) != 0;
-    settings.build = (flags & UsittDalEffectC::FLAG_L) != 0;
-    settings.reverse = (flags & UsittDalEffectC::FLAG_V) != 0;
-    settings.random = (flags & UsittDalEffectC::FLAG_O) != 0;
-    settings.negative = (flags & UsittDalEffectC::FLAG_N) != 0;
-    settings.alternate = (flags & UsittDalEffectC::FLAG_A) != 0;
-    settings.randomRate = (flags & UsittDalEffectC::FLAG_R) != 0;
-    settings.rateLow = record.value1;
-    settings.rateHigh = record.value2;
+    Usitt::SetEffectLetters(settings, record.flags, record.value1, record.value2);
     EffectC* effect = Usitt::MakeStepEffect(show, record.number, settings);
     if (effect == nullptr)
         return;

@@ -40,6 +40,8 @@
 
 namespace {
 
+static_assert(Usitt::KeepsEffectLetters<UsittQelEffectC>(), "the effect letters keep one layout");
+
 constexpr double QEL_CUE_LIST = 1.0;
 constexpr double QEL_NO_PART = -1.0;
 constexpr double QEL_SHOW_CONTROL_LIST = 1.0;
@@ -589,21 +591,12 @@ void UsittQuintarosImporterC::BuildEffect(IShowDataC& show, const UsittQelEffect
                       object.label.data());
     else
         std::snprintf(label, sizeof label, "%s", object.label.data());
-    const unsigned flags = object.flags;
     Usitt::StepEffectC settings;
     settings.label = label;
     settings.upTime = object.upTime;
     settings.downTime = object.downTime;
     settings.dwell = object.dwell;
-    settings.bounce = (flags & UsittQelEffectC::FLAG_B) != 0;
-    settings.build = (flags & UsittQelEffectC::FLAG_L) != 0;
-    settings.reverse = (flags & UsittQelEffectC::FLAG_V) != 0;
-    settings.random = (flags & UsittQelEffectC::FLAG_O) != 0;
-    settings.negative = (flags & UsittQelEffectC::FLAG_N) != 0;
-    settings.alternate = (flags & UsittQelEffectC::FLAG_A) != 0;
-    settings.randomRate = (flags & UsittQelEffectC::FLAG_R) != 0;
-    settings.rateLow = object.parameter1;
-    settings.rateHigh = object.parameter2;
+    Usitt::SetEffectLetters(settings, object.flags, object.parameter1, object.parameter2);
     EffectC* effect = Usitt::MakeStepEffect(show, object.newNumber, settings);
     if (effect == nullptr)
         return;

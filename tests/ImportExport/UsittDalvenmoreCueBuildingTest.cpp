@@ -22,11 +22,10 @@
 #include "ShowDataObjects/Objects/SubMasterC.h"
 #include "Support/ShowUnderTestC.h"
 #include "Support/UsittFakeLibrary.h"
+#include "UsittIntensities.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,18 +71,8 @@ struct DalShowC {
     bool imported = false;
 };
 
-using Intensities = std::map<int, double>; // channel, percent to a hundredth
-
-Intensities IntensitiesOf(const ChannelLevelListC& levels, bool withZero)
-{
-    Intensities out;
-    for (const ParamLevelC* entry = levels.FirstEntry(); entry != nullptr; entry = levels.NextEntry(entry)) {
-        if (entry->GetParamNumber() != 1 || (!withZero && entry->GetStoredLevel() == 0.0))
-            continue;
-        out[entry->GetChannel()] = std::round(entry->GetStoredLevel() * 100.0) / 100.0;
-    }
-    return out;
-}
+using UsittTestLevels::Intensities;
+using UsittTestLevels::IntensitiesOf;
 
 // The follow time of a cue; -1 without one.
 int FollowOf(const TargetC& cue)
