@@ -2,7 +2,9 @@
 // personalities matched against the library with the console's attribute
 // codes, the patch with its remote dimmers, the dimmers and the channels
 // that only carry levels, groups as presets and groups, focus points as
-// palettes, and the imported time-code and real-time clock lists.
+// palettes, and the imported time-code and real-time clock lists. (A file
+// with a fatal error, and one replacing the show through the document, are
+// in UsittShowImportTest.cpp.)
 #include "ImportExport/Usitt/UsittAsciiImportReaderC.h"
 #include "ImportExport/Usitt/UsittMemorySourceC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
@@ -272,17 +274,6 @@ TEST(UsittDalvenmoreApply, TimeCodeAndClockEventsInTheirOwnOrderNumberedFromOne)
                           {"Morning", 495 * 1800, EVENT_FROM_MIDNIGHT, false, PackEventDate(24, 12, 2026), 5.0},
                           {"Dusk", 30 * 1800, EVENT_BEFORE_SUNSET, true, 0x41, 12.0},
                       }));
-}
-
-TEST(UsittDalvenmoreApply, FileWithAFatalErrorChangesNothing)
-{
-    DalImportC run("GROUP 7\nTEXT Lost\nCHAN 1 50\n" + std::string(81, 'x') + "\n");
-    EXPECT_FALSE(run.imported);
-    ASSERT_NE(run.show.FindGroup(ToScaledNumber(99.0), false), nullptr);
-    EXPECT_STREQ(run.show.FindGroup(ToScaledNumber(99.0), false)->GetLabel(), "Before");
-    EXPECT_EQ(run.show.FindGroup(ToScaledNumber(7.0), false), nullptr);
-    EXPECT_EQ(run.show.FindPreset(ToScaledNumber(7.0), false), nullptr);
-    EXPECT_EQ(run.show.GetPatch()->Count(), 0u);
 }
 
 } // namespace
