@@ -122,6 +122,21 @@ public:
                             const std::vector<int>* slotTable = nullptr);
     // Orders the instances by channel (those of one channel as added).
     void FreezeInstances();
+    // One dimmer of an imported patch: the channel it feeds (0 for none)
+    // and its label.
+    struct DimmerFeedC {
+        int channel = 0;
+        const char* label = "";
+    };
+    // Ends a patch step. Every dimmer d (entry d of dimmers; entry 0 is no
+    // dimmer) feeding a channel 1..channelLimit that occupied (entry c for
+    // channel c) does not hold becomes a generic dimmer at address d with
+    // its label; its channel gets one instance of map 0 and its channel use
+    // cleared. Every channel 1..channelLimit still marked used (levels that
+    // nothing feeds) then gets an unpatched generic dimmer and an instance.
+    // Freezes the instances.
+    void PatchDimmersAndUsedChannels(IShowDataC& show, const std::vector<DimmerFeedC>& dimmers,
+                                     const std::vector<bool>& occupied, int channelLimit);
     const std::vector<UsittFixtureInstanceC>& GetInstances() const { return m_instances; }
 
     // ---- Building the show: levels -------------------------------------------
