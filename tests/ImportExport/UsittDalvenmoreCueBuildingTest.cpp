@@ -121,10 +121,10 @@ TEST(UsittDalvenmoreCueBuilding, FullStateCuesBecomeTrackedMoves)
 TEST(UsittDalvenmoreCueBuilding, CueSettingsPartsAndTheListLabel)
 {
     // Rate 50 %, block mode 1, a link and a follow, two parts (part 0 made
-    // from the longest of them).
-    DalShowC build("CUE 3\nTEXT Storm\nLINK 1\nFOLLOWON 2.5\n$$RATE 32768\n$$CUEBLOCK 1\n"
-                   "PART 1\nUP 2\nCHAN 1 50\nPART 2\nUP 4 1\nDOWN 6\nCHAN 2 100\n"
-                   "CUE 1\n$$CUEBLOCK 2\n$$RATE 1\nUP 3\nDOWN 4 2\nCHAN 1 50\n");
+    // from the longest of them; the first PART comes before anything else).
+    DalShowC build("CUE 3\nPART 1\nTEXT Storm\nLINK 1\nFOLLOWON 2.5\n$$RATE 32768\n$$CUEBLOCK 1\n"
+                   "UP 2\nCHAN 1 50\nPART 2\nUP 4 1\nDOWN 6\nCHAN 2 100\n"
+                   "CUE 1\n$$CUEBLOCK 2\n$$RATE 1\nUP 3\nDOWN 4 2\nCHAN 3 50\n");
     ASSERT_TRUE(build.imported);
     EXPECT_STREQ(build.List(1.0)->GetLabel(), "Imported from Dalvenmore");
 
@@ -143,8 +143,12 @@ TEST(UsittDalvenmoreCueBuilding, CueSettingsPartsAndTheListLabel)
     EXPECT_EQ(second.GetSlot(PartTimingC::SLOT_INTENSITY_UP)->GetDelay(), 1000);
     EXPECT_EQ(second.GetSlot(PartTimingC::SLOT_COLOUR)->GetTime(), 4000);
     EXPECT_EQ(second.GetSlot(PartTimingC::SLOT_INTENSITY_DOWN)->GetTime(), 6000);
-    EXPECT_DOUBLE_EQ(storm->GetLevels().FindEntry(1, 1, false)->GetPart(), 1.0);
-    EXPECT_DOUBLE_EQ(storm->GetLevels().FindEntry(2, 1, false)->GetPart(), 2.0);
+    EXPECT_EQ(IntensitiesOf(storm->GetLevels(), true), (Intensities{{1, 50.2}, {2, 100.0}, {3, 0.0}}));
+    for (const auto& [channel, part] : {std::pair{1, 1.0}, std::pair{2, 2.0}}) {
+        const ParamLevelC* entry = storm->GetLevels().FindEntry(channel, 1, false);
+        ASSERT_NE(entry, nullptr) << channel;
+        EXPECT_DOUBLE_EQ(entry->GetPart(), part) << channel;
+    }
 
     TargetC* first = build.Cue(1.0, 1.0);
     ASSERT_NE(first, nullptr);
