@@ -79,19 +79,6 @@ void FinishMainCueList(IShowDataC& show, const char* console)
     FinishCueList(show, MAIN_CUE_LIST, label, CueListE::FIND);
 }
 
-void SetEffectLetters(StepEffectC& settings, unsigned letters, int rateLow, int rateHigh)
-{
-    settings.bounce = (letters & EFFECT_B) != 0;
-    settings.build = (letters & EFFECT_L) != 0;
-    settings.reverse = (letters & EFFECT_V) != 0;
-    settings.random = (letters & EFFECT_O) != 0;
-    settings.negative = (letters & EFFECT_N) != 0;
-    settings.alternate = (letters & EFFECT_A) != 0;
-    settings.randomRate = (letters & EFFECT_R) != 0;
-    settings.rateLow = rateLow;
-    settings.rateHigh = rateHigh;
-}
-
 EffectC* MakeStepEffect(IShowDataC& show, int number, const StepEffectC& settings)
 {
     EffectC* effect = show.FindEffect(ShowNumberFromUnits(number), true);
@@ -103,13 +90,14 @@ EffectC* MakeStepEffect(IShowDataC& show, int number, const StepEffectC& setting
     effect->SetExitTime(settings.downTime);
     if (settings.dwell >= 0)
         effect->SetDuration(settings.dwell);
-    effect->SetBounce(settings.bounce);
-    effect->SetBuild(settings.build);
-    effect->SetReverse(settings.reverse);
-    effect->SetRandomGroup(settings.random);
-    effect->SetNegative(settings.negative);
-    effect->SetAlternate(settings.alternate);
-    if (settings.randomRate)
+    const unsigned letters = settings.letters;
+    effect->SetBounce((letters & EFFECT_B) != 0);
+    effect->SetBuild((letters & EFFECT_L) != 0);
+    effect->SetReverse((letters & EFFECT_V) != 0);
+    effect->SetRandomGroup((letters & EFFECT_O) != 0);
+    effect->SetNegative((letters & EFFECT_N) != 0);
+    effect->SetAlternate((letters & EFFECT_A) != 0);
+    if ((letters & EFFECT_R) != 0)
         effect->SetRandomRate(settings.rateLow, settings.rateHigh);
     return effect;
 }

@@ -38,25 +38,9 @@ void FinishCueList(IShowDataC& show, double list, const char* label, CueListE fi
 // Cue list 1 labelled "Imported from <console>" and finished.
 void FinishMainCueList(IShowDataC& show, const char* console);
 
-// A step effect as the dialects describe one: label, up and down times,
-// dwell (negative: none), the playback flags and the random rate bounds
-// (taken only when randomRate is set).
-struct StepEffectC {
-    const char* label = "";
-    int upTime = 0;
-    int downTime = 0;
-    int dwell = -1;
-    bool bounce = false;
-    bool build = false;
-    bool reverse = false;
-    bool random = false;
-    bool negative = false;
-    bool alternate = false;
-    bool randomRate = false;
-    int rateLow = 0;
-    int rateHigh = 0;
-};
-// The "$$CEPARAMS" letters as the maker's dialects keep them, one bit each.
+// The "$$CEPARAMS" letters as the maker's dialects keep them, one bit each:
+// B bounce, L build, V reverse, O random, N negative, A alternate, and R
+// (the two values bound the random rate).
 enum EffectLetter : unsigned {
     EFFECT_N = 1,
     EFFECT_A = 2,
@@ -75,10 +59,19 @@ constexpr bool KeepsEffectLetters()
            unsigned{EffectRecord::FLAG_L} == EFFECT_L && unsigned{EffectRecord::FLAG_O} == EFFECT_O &&
            unsigned{EffectRecord::FLAG_R} == EFFECT_R;
 }
-// The flags of settings from the letters: B bounce, L build, V reverse,
-// O random, N negative, A alternate; with R the two values bound the
-// random rate.
-void SetEffectLetters(StepEffectC& settings, unsigned letters, int rateLow, int rateHigh);
+
+// A step effect as the dialects describe one: label, up and down times,
+// dwell (negative: none), the letters and the random rate bounds (taken
+// only with R).
+struct StepEffectC {
+    const char* label = "";
+    int upTime = 0;
+    int downTime = 0;
+    int dwell = -1;
+    unsigned letters = 0;
+    int rateLow = 0;
+    int rateHigh = 0;
+};
 // The effect of number (units), found or made, as a step effect with the
 // settings; null when the show cannot make it.
 EffectC* MakeStepEffect(IShowDataC& show, int number, const StepEffectC& settings);

@@ -329,13 +329,9 @@ void UsittDalvenmoreImporterC::BuildEffect(IShowDataC& show, const UsittDalEffec
 {
     if (record.number > DAL_EFFECT_LAST)
         return;
-    Usitt::StepEffectC settings;
-    settings.label = label;
-    settings.upTime = record.upTime;
-    settings.downTime = record.downTime;
-    settings.dwell = record.dwell;
-    Usitt::SetEffectLetters(settings, record.flags, record.value1, record.value2);
-    EffectC* effect = Usitt::MakeStepEffect(show, record.number, settings);
+    EffectC* effect = Usitt::MakeStepEffect(show, record.number,
+                                            {label, record.upTime, record.downTime, record.dwell, record.flags,
+                                             record.value1, record.value2});
     if (effect == nullptr)
         return;
     char stepLabel[DAL_LABEL_SIZE];

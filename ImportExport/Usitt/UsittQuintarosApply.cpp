@@ -556,13 +556,9 @@ void UsittQuintarosImporterC::BuildEffect(IShowDataC& show, const UsittQelEffect
                       object.label.data());
     else
         std::snprintf(label, sizeof label, "%s", object.label.data());
-    Usitt::StepEffectC settings;
-    settings.label = label;
-    settings.upTime = object.upTime;
-    settings.downTime = object.downTime;
-    settings.dwell = object.dwell;
-    Usitt::SetEffectLetters(settings, object.flags, object.parameter1, object.parameter2);
-    EffectC* effect = Usitt::MakeStepEffect(show, object.newNumber, settings);
+    EffectC* effect = Usitt::MakeStepEffect(show, object.newNumber,
+                                            {label, object.upTime, object.downTime, object.dwell, object.flags,
+                                             object.parameter1, object.parameter2});
     if (effect == nullptr)
         return;
 
