@@ -127,12 +127,15 @@ TEST(UsittDalvenmoreApply, PatchOfFixturesRemoteDimmersDimmersAndLevelChannels)
                    "$MLPATCH 1\nTEXT Left\n$$PR Wash\n$$FIXTPATCH 10 1 100 77\n"
                    "$MLPATCH 2\nTEXT Right\n$$PR Mover\n$$FIXTPATCH 20 2 100 78\n"
                    "$MLPATCH 3\nTEXT Key\n$$PR Spot\n$$FIXTPATCH 40 1 200\n"
+                   // A remote dimmer for a personality whose intensity is
+                   // a slot of its own: the channel before stays a dimmer's.
+                   "$MLPATCH 5\nTEXT Fill\n$$PR Spot\n$$FIXTPATCH 50 1 300 90\n"
                    // Case counts: "wash" names no personality.
                    "$MLPATCH 4\nTEXT Lost\n$$PR wash\n$$FIXTPATCH 30 1 300\n"
                    // Dimmer 3 feeds a channel the mover occupies, dimmer 5
                    // the unmatched record's channel; channel 7 carries a
                    // level and no dimmer.
-                   "PATCH 1 1 1 100 2 2 100 21 3 100 30 5 100\n$DIMMERDATA 5\nTEXT Dim5\n"
+                   "PATCH 1 1 1 100 2 2 100 21 3 100 30 5 100 49 9 100\n$DIMMERDATA 5\nTEXT Dim5\n"
                    "GROUP 1\nCHAN 1 50 7 50\n");
     ASSERT_TRUE(run.imported);
     using E = DalImportC::EntryT;
@@ -149,6 +152,9 @@ TEST(UsittDalvenmoreApply, PatchOfFixturesRemoteDimmersDimmersAndLevelChannels)
                                {20, "dimmer", 78, 78, "Right"},
                                {30, "dimmer", 5, 5, "Dim5"},
                                {40, "spot", 200, 206, "Key"},
+                               {49, "dimmer", 9, 9, ""},
+                               {50, "spot", 300, 306, "Fill"},
+                               {50, "dimmer", 90, 90, "Fill"},
                            }));
 }
 
