@@ -5,7 +5,9 @@
 // palettes, and the imported time-code and real-time clock lists. (A file
 // with a fatal error, and one replacing the show through the document, are
 // in UsittShowImportTest.cpp.)
+#include "ImportExport/Usitt/IUsittApplyC.h"
 #include "ImportExport/Usitt/UsittAsciiImportReaderC.h"
+#include "ImportExport/Usitt/UsittImporterC.h"
 #include "ImportExport/Usitt/UsittMemorySourceC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/LevelDataC.h"
@@ -280,6 +282,47 @@ TEST(UsittDalvenmoreApply, TimeCodeAndClockEventsInTheirOwnOrderNumberedFromOne)
                           {"Morning", 495 * 1800, EVENT_FROM_MIDNIGHT, false, PackEventDate(24, 12, 2026), 5.0},
                           {"Dusk", 30 * 1800, EVENT_BEFORE_SUNSET, true, 0x41, 12.0},
                       }));
+}
+
+// Builds the show as the driver would, then notes the importer's next
+// generated number.
+class NextNumberApplyC : public IUsittApplyC {
+public:
+    bool Apply(UsittImporterC& importer, IShowDataC* show) override
+    {
+        const bool built = show != nullptr && importer.Apply(*show);
+        next = importer.NextGeneratedNumber();
+        return built;
+    }
+    int next = 0;
+};
+
+TEST(UsittDalvenmoreApply, GeneratedNumbersStartBelowRoomForEveryStepLevel)
+{
+    // Each effect step's high and low level above 0 may need a generated
+    // preset: room for 100 of them (counted over effect cues and effect
+    // submasters) starts a hundred lower than for 99. The steps share one
+    // intensity, so building them takes no number.
+    const auto steps = [](int count, int low) {
+        std::string text = "$$CEPARAMS 100 100\n";
+        for (int i = 0; i < count; ++i)
+            text += "$$CESTEP 1000 0 0 0 " + std::to_string(low) + " 255\nCHAN 1 50\n";
+        return text;
+    };
+    const struct {
+        int subSteps;
+        int next;
+    } cases[] = {{50, 99801}, {49, 99901}};
+    for (const auto& c : cases) {
+        ShowUnderTestC show;
+        Fill(show.library, show.parameterTypes);
+        UsittMemorySourceC source(std::string(HEAD) + "CONSOLE DALVENMORE\nCUE 1\n" + steps(25, 10) + "SUB 1\n" +
+                                  steps(c.subSteps, 0) + "CUE 2\nCHAN 1 50\nENDDATA\n");
+        NextNumberApplyC apply;
+        UsittAsciiImportReaderC reader(&apply);
+        ASSERT_TRUE(reader.Import(source, &show)) << c.subSteps;
+        EXPECT_EQ(apply.next, c.next) << c.subSteps;
+    }
 }
 
 } // namespace
