@@ -20,9 +20,7 @@
 #include "ShowDataObjects/Core/TObjectId.h"
 #include "ShowDataObjects/Cues/CueListC.h"
 #include "ShowDataObjects/Objects/EventListC.h"
-#include "ShowDataObjects/Objects/GroupC.h"
 #include "ShowDataObjects/Objects/PaletteC.h"
-#include "ShowDataObjects/Objects/PresetC.h"
 #include "ShowDataObjects/Objects/ShowEventC.h"
 #include "ShowDataObjects/Objects/ShowEventListC.h"
 #include "ShowDataObjects/Objects/ShowEventTime.h"
@@ -34,7 +32,6 @@ constexpr double DAL_APPLY_NO_PART = -1.0;
 constexpr double DAL_APPLY_CUE_LIST = 1.0;
 constexpr double DAL_APPLY_TIME_CODE_LIST = 1.0;
 constexpr double DAL_APPLY_REAL_TIME_LIST = 2.0;
-constexpr int DAL_APPLY_ALL_CATEGORIES = 0;
 constexpr int DAL_APPLY_PALETTE_KINDS = 4; // intensity, focus, colour, beam
 constexpr int DAL_APPLY_UNIVERSE_SIZE = 512;
 constexpr int DAL_APPLY_CENTURY = 2000; // years are kept as 0 to 99
@@ -270,16 +267,8 @@ void UsittDalvenmoreImporterC::BuildGroups(IShowDataC& show)
 {
     for (int i = 0; const UsittObjectC* object = m_groups.At(i); ++i) {
         const auto& group = *static_cast<const UsittDalGroupC*>(object);
-        const double number = Usitt::ShowNumberFromTenths(group.number);
         FillLevelSources(group.levels, ReferenceE::PALETTE, PartsE::WITHOUT);
-        if (PresetC* preset = show.FindPreset(number, true)) {
-            preset->SetLabel(group.label.data());
-            WriteInstances(preset->GetLevels(), DAL_APPLY_ALL_CATEGORIES);
-        }
-        if (GroupC* showGroup = show.FindGroup(number, true)) {
-            showGroup->SetLabel(group.label.data());
-            MarkSetChannels(showGroup->GetChannels());
-        }
+        WritePresetAndGroup(show, Usitt::ShowNumberFromTenths(group.number), group.label.data());
     }
 }
 

@@ -20,6 +20,7 @@
 #include "ShowDataObjects/Fixtures/FixtureDescListC.h"
 #include "ShowDataObjects/Objects/EffectC.h"
 #include "ShowDataObjects/Objects/EffectStepC.h"
+#include "ShowDataObjects/Objects/GroupC.h"
 #include "ShowDataObjects/Objects/PresetC.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "ShowDataObjects/Patch/PatchDefC.h"
@@ -291,6 +292,22 @@ void UsittImporterC::MarkSetChannels(ChannelLevelListC& levels) { MarkFrom(nullp
 void UsittImporterC::MarkSetChannelsFrom(const UsittObjectListC& list, ChannelLevelListC& levels)
 {
     MarkFrom(&list, levels);
+}
+
+void UsittImporterC::WritePresetAndGroup(IShowDataC& show, double number, const char* label,
+                                         const UsittObjectListC* records)
+{
+    const char* text = label != nullptr ? label : "";
+    if (PresetC* preset = show.FindPreset(number, true)) {
+        preset->SetLabel(text);
+        FillFrom(records, 1.0);
+        for (const UsittFixtureInstanceC& instance : m_instances)
+            instance.WriteLevels(preset->GetLevels(), UsittFixtureInstanceC::ALL_CATEGORIES);
+    }
+    if (GroupC* group = show.FindGroup(number, true)) {
+        group->SetLabel(text);
+        MarkFrom(records, group->GetChannels());
+    }
 }
 
 PresetC* UsittImporterC::MakeLevelPreset(IShowDataC& show, int numberHundredths, const char* label)

@@ -166,6 +166,12 @@ public:
     // so that the channel belongs to the target even with nothing written.
     void MarkSetChannels(ChannelLevelListC& levels);
     void MarkSetChannelsFrom(const UsittObjectListC& list, ChannelLevelListC& levels);
+    // The preset and the group of number (in the show's units), found or
+    // made and labelled: the preset takes every instance written from the
+    // level sources (all categories), the group the channels they set.
+    // With records, each instance reads the record of its channel instead.
+    void WritePresetAndGroup(IShowDataC& show, double number, const char* label,
+                             const UsittObjectListC* records = nullptr);
     // The preset number (hundredths), found or made, labelled, with every
     // instance written into it as filled (all categories); null when the
     // show cannot make it.

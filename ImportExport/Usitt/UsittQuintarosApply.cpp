@@ -491,14 +491,7 @@ void UsittQuintarosImporterC::BuildGroups(IShowDataC& show)
         auto& group = *static_cast<UsittQelGroupC*>(object);
         const double number = Usitt::ShowNumberFromUnits(group.number);
         FillLevelSources(group.moves, ReferenceE::PRESET, PartsE::WITHOUT);
-        if (PresetC* preset = show.FindPreset(number, true)) {
-            preset->SetLabel(group.label.data());
-            WriteInstances(preset->GetLevels(), QEL_ALL_CATEGORIES);
-        }
-        if (GroupC* showGroup = show.FindGroup(number, true)) {
-            showGroup->SetLabel(group.label.data());
-            MarkSetChannels(showGroup->GetChannels());
-        }
+        WritePresetAndGroup(show, number, group.label.data());
         if (!group.referenced)
             continue;
         // Referred to: plain levels, and a palette of every kind.

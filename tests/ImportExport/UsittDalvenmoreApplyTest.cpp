@@ -5,7 +5,9 @@
 // palettes, and the imported time-code and real-time clock lists. (A file
 // with a fatal error, and one replacing the show through the document, are
 // in UsittShowImportTest.cpp.)
+#include "ImportExport/Usitt/IUsittApplyC.h"
 #include "ImportExport/Usitt/UsittAsciiImportReaderC.h"
+#include "ImportExport/Usitt/UsittImporterC.h"
 #include "ImportExport/Usitt/UsittMemorySourceC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/LevelDataC.h"
@@ -127,12 +129,15 @@ TEST(UsittDalvenmoreApply, PatchOfFixturesRemoteDimmersDimmersAndLevelChannels)
                    "$MLPATCH 1\nTEXT Left\n$$PR Wash\n$$FIXTPATCH 10 1 100 77\n"
                    "$MLPATCH 2\nTEXT Right\n$$PR Mover\n$$FIXTPATCH 20 2 100 78\n"
                    "$MLPATCH 3\nTEXT Key\n$$PR Spot\n$$FIXTPATCH 40 1 200\n"
+                   // A remote dimmer for a personality whose intensity is
+                   // a slot of its own: the channel before stays a dimmer's.
+                   "$MLPATCH 5\nTEXT Fill\n$$PR Spot\n$$FIXTPATCH 50 1 300 90\n"
                    // Case counts: "wash" names no personality.
                    "$MLPATCH 4\nTEXT Lost\n$$PR wash\n$$FIXTPATCH 30 1 300\n"
                    // Dimmer 3 feeds a channel the mover occupies, dimmer 5
                    // the unmatched record's channel; channel 7 carries a
                    // level and no dimmer.
-                   "PATCH 1 1 1 100 2 2 100 21 3 100 30 5 100\n$DIMMERDATA 5\nTEXT Dim5\n"
+                   "PATCH 1 1 1 100 2 2 100 21 3 100 30 5 100 49 9 100\n$DIMMERDATA 5\nTEXT Dim5\n"
                    "GROUP 1\nCHAN 1 50 7 50\n");
     ASSERT_TRUE(run.imported);
     using E = DalImportC::EntryT;
@@ -149,6 +154,9 @@ TEST(UsittDalvenmoreApply, PatchOfFixturesRemoteDimmersDimmersAndLevelChannels)
                                {20, "dimmer", 78, 78, "Right"},
                                {30, "dimmer", 5, 5, "Dim5"},
                                {40, "spot", 200, 206, "Key"},
+                               {49, "dimmer", 9, 9, ""},
+                               {50, "spot", 300, 306, "Fill"},
+                               {50, "dimmer", 90, 90, "Fill"},
                            }));
 }
 
@@ -274,6 +282,47 @@ TEST(UsittDalvenmoreApply, TimeCodeAndClockEventsInTheirOwnOrderNumberedFromOne)
                           {"Morning", 495 * 1800, EVENT_FROM_MIDNIGHT, false, PackEventDate(24, 12, 2026), 5.0},
                           {"Dusk", 30 * 1800, EVENT_BEFORE_SUNSET, true, 0x41, 12.0},
                       }));
+}
+
+// Builds the show as the driver would, then notes the importer's next
+// generated number.
+class NextNumberApplyC : public IUsittApplyC {
+public:
+    bool Apply(UsittImporterC& importer, IShowDataC* show) override
+    {
+        const bool built = show != nullptr && importer.Apply(*show);
+        next = importer.NextGeneratedNumber();
+        return built;
+    }
+    int next = 0;
+};
+
+TEST(UsittDalvenmoreApply, GeneratedNumbersStartBelowRoomForEveryStepLevel)
+{
+    // Each effect step's high and low level above 0 may need a generated
+    // preset: room for 100 of them (counted over effect cues and effect
+    // submasters) starts a hundred lower than for 99. The steps share one
+    // intensity, so building them takes no number.
+    const auto steps = [](int count, int low) {
+        std::string text = "$$CEPARAMS 100 100\n";
+        for (int i = 0; i < count; ++i)
+            text += "$$CESTEP 1000 0 0 0 " + std::to_string(low) + " 255\nCHAN 1 50\n";
+        return text;
+    };
+    const struct {
+        int subSteps;
+        int next;
+    } cases[] = {{50, 99801}, {49, 99901}};
+    for (const auto& c : cases) {
+        ShowUnderTestC show;
+        Fill(show.library, show.parameterTypes);
+        UsittMemorySourceC source(std::string(HEAD) + "CONSOLE DALVENMORE\nCUE 1\n" + steps(25, 10) + "SUB 1\n" +
+                                  steps(c.subSteps, 0) + "CUE 2\nCHAN 1 50\nENDDATA\n");
+        NextNumberApplyC apply;
+        UsittAsciiImportReaderC reader(&apply);
+        ASSERT_TRUE(reader.Import(source, &show)) << c.subSteps;
+        EXPECT_EQ(apply.next, c.next) << c.subSteps;
+    }
 }
 
 } // namespace
