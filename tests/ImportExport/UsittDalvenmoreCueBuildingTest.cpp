@@ -7,6 +7,7 @@
 #include "ImportExport/Usitt/UsittImporterC.h"
 #include "ImportExport/Usitt/UsittMemorySourceC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/LevelDataC.h"
 #include "ShowDataObjects/Core/ObjectNumbers.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
 #include "ShowDataObjects/Core/PartTimingC.h"
@@ -28,6 +29,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -116,6 +118,25 @@ TEST(UsittDalvenmoreCueBuilding, FullStateCuesBecomeTrackedMoves)
         EXPECT_EQ(IntensitiesOf(look, false), c.look) << c.cue;
     }
     EXPECT_TRUE(IntensitiesOf(build.Cue(1.0, 2.5)->GetLevels(), true).empty());
+
+    // The focus point counts as much as the level: channel 5 at focus point
+    // 3 moves only in cue 1, focus point 4 moves it again.
+    DalShowC focus("CUE 1\n$$FOCUSLEVEL 5 3\nCUE 2\n$$FOCUSLEVEL 5 3\nCUE 3\n$$FOCUSLEVEL 5 4\n");
+    ASSERT_TRUE(focus.imported);
+    const std::pair<double, double> palettes[] = {{1.0, 3.0}, {2.0, 0.0}, {3.0, 4.0}}; // cue, palette (0: no move)
+    for (const auto& [number, palette] : palettes) {
+        TargetC* cue = focus.Cue(1.0, number);
+        ASSERT_NE(cue, nullptr) << number;
+        const ParamLevelC* entry = cue->GetLevels().FindEntry(5, 1, false);
+        if (palette == 0.0) {
+            EXPECT_EQ(entry, nullptr) << number;
+            continue;
+        }
+        ASSERT_NE(entry, nullptr) << number;
+        ASSERT_NE(entry->GetLevelData(), nullptr) << number;
+        EXPECT_EQ(entry->GetLevelData()->GetRefKind(), LevelDataC::REF_PALETTE) << number;
+        EXPECT_DOUBLE_EQ(entry->GetLevelData()->GetSource().number, ToScaledNumber(palette)) << number;
+    }
 }
 
 TEST(UsittDalvenmoreCueBuilding, CueSettingsPartsAndTheListLabel)
