@@ -3,7 +3,10 @@
 // effect cues and submasters, and the submasters.
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "Common/StringCopy.h"
 #include "ImportExport/Usitt/UsittCueBuilding.h"
@@ -108,9 +111,9 @@ void UsittDalvenmoreImporterC::ConvertToTrackedMoves()
             LookC& before = working[static_cast<std::size_t>(channel)];
             const LookC look = entry != nullptr ? LookC{entry->level, entry->focusLevel} : LookC{};
             const bool blocked = entry != nullptr && entry->blocked;
-            if (look == before && !blocked) {
+            if (look == before && !blocked)
                 continue;
-            } else if (entry != nullptr) {
+            if (entry != nullptr) {
                 moves.push_back(*entry);
             } else {
                 // Present before, absent now: an explicit move to 0.
