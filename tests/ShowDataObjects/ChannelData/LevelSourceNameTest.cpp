@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ChannelDataTestSupport.h"
 #include "ShowDataObjects/ChannelData/LevelSourceName.h"
@@ -24,6 +25,20 @@ constexpr double kNone = OBJECT_NUMBER_NOT_GIVEN;
 constexpr int kGroupKind = TargetType::GROUP;
 constexpr int kEffectKind = TargetType::EFFECT;
 
+struct NameCase {
+    int kind;
+    TObjectId identity;
+    std::string name;
+};
+
+void ExpectNames(ChannelTestShow& show, SourceNameStyle style, const std::vector<NameCase>& cases)
+{
+    for (const NameCase& c : cases) {
+        EXPECT_EQ(ShortTargetName(c.identity, c.kind, &show, style), c.name)
+            << c.kind << " " << c.identity.number << " / " << c.identity.list;
+    }
+}
+
 TEST(LevelSourceName, ShortNamesByKind)
 {
     ChannelTestShow show;
@@ -31,11 +46,7 @@ TEST(LevelSourceName, ShortNamesByKind)
     show.Preset(kFive).SetLabel("Warm");
     show.FindSubMaster(3.0, true)->SetLabel("House");
 
-    struct Case {
-        int kind;
-        TObjectId identity;
-        std::string name;
-    } cases[] = {
+    const std::vector<NameCase> cases = {
         {LevelSourceKind::CUE, TObjectId(kOneAndHalf, 1.0, kNone), "Q 1.5"},
         // A cue of another list names it.
         {LevelSourceKind::CUE, TObjectId(kFive, 2.0, kNone), "Q 2 / 5"},
@@ -54,10 +65,7 @@ TEST(LevelSourceName, ShortNamesByKind)
         {kGroupKind, TObjectId(kFive, kNone, kNone), ""},
         {kEffectKind, TObjectId(kFive, kNone, kNone), ""},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ShortTargetName(c.identity, c.kind, &show, SourceNameStyle::ShortName), c.name)
-            << c.kind << " " << c.identity.number << " / " << c.identity.list;
-    }
+    ExpectNames(show, SourceNameStyle::ShortName, cases);
 }
 
 TEST(LevelSourceName, LabelsWinOnlyWhenAskedForAndPresent)
@@ -69,11 +77,7 @@ TEST(LevelSourceName, LabelsWinOnlyWhenAskedForAndPresent)
     show.Preset(kFive).SetLabel("Warm");
     show.Preset(7.0 * OBJECT_NUMBER_SCALE); // no label
 
-    struct Case {
-        int kind;
-        TObjectId identity;
-        std::string name;
-    } cases[] = {
+    const std::vector<NameCase> cases = {
         // A cue is always named by its number.
         {LevelSourceKind::CUE, TObjectId(kOneAndHalf, 1.0, kNone), "Q 1.5"},
         {LevelSourceKind::SUBMASTER, TObjectId(3.0, kNone, kNone), "House"},
@@ -86,10 +90,7 @@ TEST(LevelSourceName, LabelsWinOnlyWhenAskedForAndPresent)
         {LevelSourceKind::PRESET, TObjectId(9.0 * OBJECT_NUMBER_SCALE, kNone, kNone), "Pr 9"},
         {LevelSourceKind::BACKGROUND, TObjectId(), "Bkgrd"},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ShortTargetName(c.identity, c.kind, &show, SourceNameStyle::Label), c.name)
-            << c.kind << " " << c.identity.number << " / " << c.identity.list;
-    }
+    ExpectNames(show, SourceNameStyle::Label, cases);
     // Without a show there is nothing to look up, and nothing was created.
     EXPECT_EQ(ShortTargetName(TObjectId(kFive, kNone, kNone), LevelSourceKind::PRESET, nullptr, SourceNameStyle::Label),
               "Pr 5");
