@@ -179,6 +179,9 @@ private:
     void StoreSub();
 
     // ---- Show building (UsittDalvenmoreApply.cpp) ----
+    // What a personality asks of a library type, read with the Korvanth or
+    // the Dalvenmore attribute codes.
+    static UsittWantedProfileC DescribePersonality(const UsittDalPersonalityC& personality, bool korvanth);
     void MatchPersonalities(IShowDataC& show);
     void StartGeneratedNumbers();
     void BuildPatch(IShowDataC& show);

@@ -19,6 +19,7 @@ enum ImportTextIndex : int {
     TEXT_SUBMASTER = 9,
     TEXT_IMPORTED_FROM = 10,
     TEXT_IMPORTED_TIME_CODE = 11,
+    TEXT_IMPORTED_REAL_TIME_CLOCK = 12,
     TEXT_WAS_EFFECT = 24
 };
 

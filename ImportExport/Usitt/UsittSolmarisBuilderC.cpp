@@ -368,14 +368,7 @@ void UsittSolmarisBuilderC::BuildGroups(IShowDataC& show)
         const double number = Usitt::ShowNumberFromTenths(object->number);
         UsittObjectListC records;
         MakeLevelRecords(object->levels, records);
-        if (PresetC* preset = show.FindPreset(number, true)) {
-            preset->SetLabel(object->label.data());
-            m_importer.WriteInstancesFrom(records, preset->GetLevels(), ALL_CATEGORIES);
-        }
-        if (GroupC* group = show.FindGroup(number, true)) {
-            group->SetLabel(object->label.data());
-            m_importer.MarkSetChannelsFrom(records, group->GetChannels());
-        }
+        m_importer.WritePresetAndGroup(show, number, object->label.data(), &records);
     }
 }
 
