@@ -42,6 +42,8 @@
 
 namespace {
 
+static_assert(Usitt::KeepsEffectLetters<UsittQelEffectC>(), "the effect letters keep one layout");
+
 constexpr double QEL_CUE_LIST = 1.0;
 constexpr double QEL_NO_PART = -1.0;
 constexpr double QEL_SHOW_CONTROL_LIST = 1.0;
@@ -52,8 +54,6 @@ constexpr int QEL_EFFECT_BLOCK_LAST = 800; // the last block start tried
 constexpr int QEL_CHAIN_MAX = 1000;       // groups followed along one reference chain
 constexpr int QEL_REFERENCE_SCALE = 100;  // references name the group in hundredths
 constexpr int QEL_MANUAL_TIME = -3;
-constexpr int QEL_SUB_DWELL_HOLD = -3;
-constexpr int QEL_SUB_DWELL_MANUAL = -5;
 constexpr int QEL_PALETTE_KINDS = 4;
 constexpr int QEL_SUB_ACTION_BUMP = 3;
 constexpr int QEL_UNIVERSE_SIZE = 512;
@@ -61,11 +61,6 @@ constexpr int QEL_ALL_CATEGORIES = 0;
 constexpr int QEL_GROUP_MAX = 0xFFFF; // group references are 16-bit
 // Cues are read in hundredths. Numbers go into the show as the other
 // importers and the level references give them: in whole units.
-
-double QelPercent(int level)
-{
-    return std::round(level * static_cast<double>(Usitt::PERCENT_FULL) / Usitt::LEVEL_FULL);
-}
 
 } // namespace
 
@@ -485,13 +480,7 @@ void UsittQuintarosImporterC::BuildCues(IShowDataC& show)
 {
     for (int i = 0; UsittObjectC* object = m_cues.At(i); ++i)
         BuildCue(show, *static_cast<const UsittQelCueC*>(object));
-    CueListC* list = show.FindCueList(QEL_CUE_LIST, false);
-    if (list == nullptr)
-        return;
-    char label[2 * Usitt::LABEL_LENGTH];
-    std::snprintf(label, sizeof label, "%s Quintaros", Usitt::ImportText(Usitt::TEXT_IMPORTED_FROM));
-    list->SetLabel(label);
-    list->RebuildTrackIndex(nullptr, CueListC::NONE);
+    Usitt::FinishMainCueList(show, "Quintaros");
 }
 
 // ---- groups -----------------------------------------------------------------------
@@ -536,17 +525,12 @@ void UsittQuintarosImporterC::BuildSubmasters(IShowDataC& show)
             running += 1.0;
             if (sub.type != UsittQelSubC::TYPE_NORMAL && sub.type != UsittQelSubC::TYPE_INHIBITIVE)
                 continue;
-            SubMasterC* submaster = show.FindSubMaster(number, true);
-            if (submaster == nullptr)
-                continue;
             Usitt::MakeSubLabel(label, static_cast<int>(sizeof label), sub.number, sub.page, sub.label.data(),
                                 Usitt::LabelOrigin::OBJECT);
-            submaster->SetLabel(label);
-            submaster->SetUpTime(sub.timing.upTime);
-            submaster->SetDownTime(sub.timing.downTime);
-            submaster->SetDwellTime(sub.dwell == UsittQel::DWELL_HOLD     ? QEL_SUB_DWELL_HOLD
-                                    : sub.dwell == UsittQel::DWELL_MANUAL ? QEL_SUB_DWELL_MANUAL
-                                                                          : sub.dwell);
+            SubMasterC* submaster = Usitt::MakeSubmaster(show, static_cast<int>(number), label, sub.timing.upTime,
+                                                         sub.timing.downTime, sub.dwell);
+            if (submaster == nullptr)
+                continue;
             FillLevelSources(sub.moves, ReferenceE::PRESET, PartsE::WITHOUT);
             WriteInstances(submaster->GetLevels(), QEL_ALL_CATEGORIES);
             if (sub.type == UsittQelSubC::TYPE_INHIBITIVE)
@@ -559,41 +543,24 @@ void UsittQuintarosImporterC::BuildSubmasters(IShowDataC& show)
 
 void UsittQuintarosImporterC::BuildEffect(IShowDataC& show, const UsittQelEffectC& object)
 {
-    EffectC* effect = show.FindEffect(Usitt::ShowNumberFromUnits(object.newNumber), true);
-    if (effect == nullptr)
-        return;
-    effect->SetType(EffectC::TYPE_STEP_BASED);
     char label[2 * Usitt::LABEL_LENGTH];
     if (object.newNumber != object.number)
         std::snprintf(label, sizeof label, "(%s %d) %s", Usitt::ImportText(Usitt::TEXT_WAS_EFFECT), object.number,
                       object.label.data());
     else
         std::snprintf(label, sizeof label, "%s", object.label.data());
-    effect->SetLabel(label);
-    effect->SetEntryTime(object.upTime);
-    effect->SetExitTime(object.downTime);
-    if (object.dwell >= 0)
-        effect->SetDuration(object.dwell);
-    const unsigned flags = object.flags;
-    effect->SetBounce((flags & UsittQelEffectC::FLAG_B) != 0);
-    effect->SetBuild((flags & UsittQelEffectC::FLAG_L) != 0);
-    effect->SetReverse((flags & UsittQelEffectC::FLAG_V) != 0);
-    effect->SetRandomGroup((flags & UsittQelEffectC::FLAG_O) != 0);
-    effect->SetNegative((flags & UsittQelEffectC::FLAG_N) != 0);
-    effect->SetAlternate((flags & UsittQelEffectC::FLAG_A) != 0);
-    if ((flags & UsittQelEffectC::FLAG_R) != 0)
-        effect->SetRandomRate(object.parameter1, object.parameter2);
+    EffectC* effect = Usitt::MakeStepEffect(show, object.newNumber,
+                                            {label, object.upTime, object.downTime, object.dwell, object.flags,
+                                             object.parameter1, object.parameter2});
+    if (effect == nullptr)
+        return;
 
     for (const UsittQelStepC& record : object.steps) {
-        EffectStepC* step = effect->FindOrCreateStep(record.number, true, false);
+        EffectStepC* step = Usitt::MakeEffectStep(
+            *effect, record.number,
+            {record.stepTime, record.inTime, record.dwell, record.outTime, record.high, record.low});
         if (step == nullptr)
             continue;
-        step->SetStepTime(record.stepTime);
-        step->SetOnTime(record.inTime);
-        step->SetOnDwell(record.dwell);
-        step->SetOffTime(record.outTime);
-        step->SetOnLevel(QelPercent(record.high));
-        step->SetOffLevel(QelPercent(record.low));
         Usitt::MakeEffectStepLabel(label, static_cast<int>(sizeof label), object.newNumber, record.number);
         step->SetLabel(label);
         // Every channel of the step at full, every focus group through its

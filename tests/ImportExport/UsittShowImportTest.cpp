@@ -39,6 +39,7 @@
 #include "Support/StorageContextFakeC.h"
 #include "Support/TempVekRoot.h"
 #include "Support/UsittFakeLibrary.h"
+#include "UsittIntensities.h"
 #include "UsittSampleFiles.h"
 
 #include <gtest/gtest.h>
@@ -274,18 +275,8 @@ TEST_F(UsittShowImportTest, BuiltShowReplacesTheLiveOneInOneStep)
 
 // Intensity levels by channel, to a hundredth of a percent; levels at 0
 // left out when withZero is not set.
-using Intensities = std::map<int, double>;
-
-Intensities IntensitiesOf(const ChannelLevelListC& levels, bool withZero)
-{
-    Intensities out;
-    for (const ParamLevelC* entry = levels.FirstEntry(); entry != nullptr; entry = levels.NextEntry(entry)) {
-        if (entry->GetParamNumber() != 1 || (!withZero && entry->GetStoredLevel() == 0.0))
-            continue;
-        out[entry->GetChannel()] = std::round(entry->GetStoredLevel() * 100.0) / 100.0;
-    }
-    return out;
-}
+using UsittTestLevels::Intensities;
+using UsittTestLevels::IntensitiesOf;
 
 TEST_F(UsittShowImportTest, PlainFileBuildsItsCuesGroupsSubmastersAndPatch)
 {
