@@ -12,9 +12,11 @@
 // run is then built into a show root of its own over a small fixture
 // library, and a plain run's first cues' levels go once more through
 // fixture instances of every patch entry. A Quintaros run's records are
-// checked against their ranges and its show built over the same library.
+// checked against their ranges and its show built over the same library,
+// and so is a Dalvenmore or Korvanth run's.
 #include "ImportExport/Usitt/IUsittApplyC.h"
 #include "ImportExport/Usitt/UsittAsciiImportReaderC.h"
+#include "ImportExport/Usitt/UsittDalvenmoreImporterC.h"
 #include "ImportExport/Usitt/UsittMemorySourceC.h"
 #include "ImportExport/Usitt/UsittQuintarosImporterC.h"
 #include "ImportExport/Usitt/UsittSolmarisImporterC.h"
@@ -167,6 +169,11 @@ public:
             return CheckSolmaris(*solmaris);
         if (auto* quintaros = dynamic_cast<UsittQuintarosImporterC*>(&importer)) {
             CheckQuintaros(*quintaros);
+            return true;
+        }
+        if (auto* dalvenmore = dynamic_cast<UsittDalvenmoreImporterC*>(&importer)) {
+            FuzzShowC show;
+            Check(dalvenmore->Apply(show));
             return true;
         }
         auto* plain = dynamic_cast<UsittStandardImporterC*>(&importer);

@@ -100,6 +100,9 @@ constexpr int QUINTAROS_DIMMER_MAX = 8192;
 constexpr int MINUTES_PER_HOUR = 60;
 constexpr int SECONDS_PER_MINUTE = 60;
 constexpr int FRAMES_PER_SECOND = 30;
+// The other frame rates a time-code list may run at.
+constexpr int FRAMES_PER_SECOND_FILM = 24;
+constexpr int FRAMES_PER_SECOND_PAL = 25;
 
 // Levels.
 constexpr int LEVEL_FULL = 255;

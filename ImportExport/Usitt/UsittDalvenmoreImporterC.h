@@ -179,6 +179,9 @@ private:
     void StoreSub();
 
     // ---- Show building (UsittDalvenmoreApply.cpp) ----
+    // What a personality asks of a library type, read with the Korvanth or
+    // the Dalvenmore attribute codes.
+    static UsittWantedProfileC DescribePersonality(const UsittDalPersonalityC& personality, bool korvanth);
     void MatchPersonalities(IShowDataC& show);
     void StartGeneratedNumbers();
     void BuildPatch(IShowDataC& show);
@@ -198,6 +201,38 @@ private:
     // Submasters of kinds 1 and 2, the effects of kind 3, the subroutine
     // lists of kind 4.
     void BuildSubmasters(IShowDataC& show);
+    // What one show cue is built from: taken from a cue record, or composed
+    // for the cues of a subroutine list.
+    struct CueSummaryC {
+        int number = 0; // tenths
+        double list = 1.0;
+        int link = 0; // tenths, 0 for none
+        double linkList = 1.0;
+        int kind = UsittDalCueC::KIND_LEVELS;
+        int blockMode = 0;
+        int followMs = -1; // -1 for none
+        int rate = UsittDal::RATE_FULL;
+        int sourceCue = 0; // tenths: the label names it; 0 for none
+        UsittPartTimingC timing{UsittDal::DEFAULT_FADE_MS, UsittDal::DEFAULT_FADE_MS, 0, 0, false, false};
+    };
+    static CueSummaryC SummaryOf(const UsittDalCueC& record);
+    // Cue number cue of a subroutine list as a step makes it unless the
+    // step says more: no link, follow at once, rate 100 %, no times.
+    static CueSummaryC StepSummary(int cue, double list);
+    // The levels cues (in number order) as tracked moves: a channel that
+    // keeps its level and focus level from the cue before and is not
+    // blocked is no move; one that falls to nothing is an explicit 0.
+    void ConvertToTrackedMoves();
+    void BuildCue(IShowDataC& show, const UsittDalCueC& record, const CueSummaryC& summary);
+    // Cue list m_nextCueList from the steps (then the next number): one cue
+    // per step, and with a return target a last cue linking back to it.
+    void BuildSubroutineList(IShowDataC& show, const std::vector<UsittDalSubroutineStepC>& steps, const char* label,
+                             const UsittDalCueC* returnTarget);
+    void BuildSubroutineStep(IShowDataC& show, const UsittDalSubroutineStepC& step, int cue, double list);
+    // The effect of a kind-3 cue or submaster; numbers above 900 are not
+    // imported.
+    void BuildEffect(IShowDataC& show, const UsittDalEffectC& record, const char* label);
+    int m_nextCueList = 2;
 
     UsittObjectListC m_cues;
     UsittObjectListC m_groups;

@@ -20,6 +20,7 @@
 #include "ShowDataObjects/Fixtures/FixtureDescListC.h"
 #include "ShowDataObjects/Objects/EffectC.h"
 #include "ShowDataObjects/Objects/EffectStepC.h"
+#include "ShowDataObjects/Objects/GroupC.h"
 #include "ShowDataObjects/Objects/PresetC.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "ShowDataObjects/Patch/PatchDefC.h"
@@ -212,6 +213,32 @@ void UsittImporterC::FreezeInstances()
                      [](const UsittFixtureInstanceC& a, const UsittFixtureInstanceC& b) { return a.channel < b.channel; });
 }
 
+void UsittImporterC::PatchDimmersAndUsedChannels(IShowDataC& show, const std::vector<DimmerFeedC>& dimmers,
+                                                 const std::vector<bool>& occupied, int channelLimit)
+{
+    const auto isOccupied = [&](int channel) {
+        return channel < static_cast<int>(occupied.size()) && occupied[static_cast<std::size_t>(channel)];
+    };
+    std::vector<bool> instanced(static_cast<std::size_t>(std::max(channelLimit, 0)) + 1, false);
+    for (std::size_t dimmer = 1; dimmer < dimmers.size(); ++dimmer) {
+        const int channel = dimmers[dimmer].channel;
+        if (channel < 1 || channel > channelLimit || isOccupied(channel))
+            continue;
+        AddPatchEntry(show, channel, DimmerFixtureType(), static_cast<int>(dimmer), 1, dimmers[dimmer].label);
+        if (!instanced[static_cast<std::size_t>(channel)])
+            AddFixtureInstance(UsittFixtureMapC::DIMMER_MAP, channel, channel, 0);
+        instanced[static_cast<std::size_t>(channel)] = true;
+        ClearChannelUse(channel);
+    }
+    for (int channel = 1; channel <= channelLimit && channel <= static_cast<int>(m_channelUse.size()); ++channel) {
+        if (!m_channelUse[static_cast<std::size_t>(channel - 1)])
+            continue;
+        AddPatchEntry(show, channel, DimmerFixtureType(), 0, 1, "");
+        AddFixtureInstance(UsittFixtureMapC::DIMMER_MAP, channel, channel, 0);
+    }
+    FreezeInstances();
+}
+
 // ---- levels ----------------------------------------------------------------------------------
 
 void UsittImporterC::ClearChannelUse() { std::fill(m_channelUse.begin(), m_channelUse.end(), false); }
@@ -265,6 +292,22 @@ void UsittImporterC::MarkSetChannels(ChannelLevelListC& levels) { MarkFrom(nullp
 void UsittImporterC::MarkSetChannelsFrom(const UsittObjectListC& list, ChannelLevelListC& levels)
 {
     MarkFrom(&list, levels);
+}
+
+void UsittImporterC::WritePresetAndGroup(IShowDataC& show, double number, const char* label,
+                                         const UsittObjectListC* records)
+{
+    const char* text = label != nullptr ? label : "";
+    if (PresetC* preset = show.FindPreset(number, true)) {
+        preset->SetLabel(text);
+        FillFrom(records, 1.0);
+        for (const UsittFixtureInstanceC& instance : m_instances)
+            instance.WriteLevels(preset->GetLevels(), UsittFixtureInstanceC::ALL_CATEGORIES);
+    }
+    if (GroupC* group = show.FindGroup(number, true)) {
+        group->SetLabel(text);
+        MarkFrom(records, group->GetChannels());
+    }
 }
 
 PresetC* UsittImporterC::MakeLevelPreset(IShowDataC& show, int numberHundredths, const char* label)

@@ -122,6 +122,21 @@ public:
                             const std::vector<int>* slotTable = nullptr);
     // Orders the instances by channel (those of one channel as added).
     void FreezeInstances();
+    // One dimmer of an imported patch: the channel it feeds (0 for none)
+    // and its label.
+    struct DimmerFeedC {
+        int channel = 0;
+        const char* label = "";
+    };
+    // Ends a patch step. Every dimmer d (entry d of dimmers; entry 0 is no
+    // dimmer) feeding a channel 1..channelLimit that occupied (entry c for
+    // channel c) does not hold becomes a generic dimmer at address d with
+    // its label; its channel gets one instance of map 0 and its channel use
+    // cleared. Every channel 1..channelLimit still marked used (levels that
+    // nothing feeds) then gets an unpatched generic dimmer and an instance.
+    // Freezes the instances.
+    void PatchDimmersAndUsedChannels(IShowDataC& show, const std::vector<DimmerFeedC>& dimmers,
+                                     const std::vector<bool>& occupied, int channelLimit);
     const std::vector<UsittFixtureInstanceC>& GetInstances() const { return m_instances; }
 
     // ---- Building the show: levels -------------------------------------------
@@ -151,6 +166,12 @@ public:
     // so that the channel belongs to the target even with nothing written.
     void MarkSetChannels(ChannelLevelListC& levels);
     void MarkSetChannelsFrom(const UsittObjectListC& list, ChannelLevelListC& levels);
+    // The preset and the group of number (in the show's units), found or
+    // made and labelled: the preset takes every instance written from the
+    // level sources (all categories), the group the channels they set.
+    // With records, each instance reads the record of its channel instead.
+    void WritePresetAndGroup(IShowDataC& show, double number, const char* label,
+                             const UsittObjectListC* records = nullptr);
     // The preset number (hundredths), found or made, labelled, with every
     // instance written into it as filled (all categories); null when the
     // show cannot make it.

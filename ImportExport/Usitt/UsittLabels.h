@@ -19,6 +19,19 @@ enum ImportTextIndex : int {
     TEXT_SUBMASTER = 9,
     TEXT_IMPORTED_FROM = 10,
     TEXT_IMPORTED_TIME_CODE = 11,
+    TEXT_IMPORTED_REAL_TIME_CLOCK = 12,
+    // Labels of the cues of a subroutine list, by step.
+    TEXT_RUN_CUE = 13,
+    TEXT_FADEOUT_SUBMASTER = 14,
+    TEXT_BOUNCE = 15,
+    TEXT_FILTER = 16,
+    TEXT_DELAY = 17,
+    TEXT_MACRO = 18,
+    TEXT_JUMP = 19,
+    TEXT_LOOP = 20,
+    TEXT_GO = 21,
+    TEXT_HOLD = 22,
+    TEXT_RETURN = 23,
     TEXT_WAS_EFFECT = 24
 };
 

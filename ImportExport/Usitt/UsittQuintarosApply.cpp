@@ -12,8 +12,10 @@
 #include "ImportExport/Usitt/UsittCueBuilding.h"
 #include "ImportExport/Usitt/UsittLabels.h"
 #include "ImportExport/Usitt/UsittFixtureMapC.h"
+#include "ImportExport/Usitt/UsittGeneratedNumbers.h"
 #include "ImportExport/Usitt/UsittLevelSourcesC.h"
 #include "ImportExport/Usitt/UsittQuintarosImporterC.h"
+#include "ImportExport/Usitt/UsittShowControl.h"
 #include "ImportExport/Usitt/UsittStandardImporterC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/IShowDataC.h"
@@ -40,6 +42,8 @@
 
 namespace {
 
+static_assert(Usitt::KeepsEffectLetters<UsittQelEffectC>(), "the effect letters keep one layout");
+
 constexpr double QEL_CUE_LIST = 1.0;
 constexpr double QEL_NO_PART = -1.0;
 constexpr double QEL_SHOW_CONTROL_LIST = 1.0;
@@ -50,35 +54,13 @@ constexpr int QEL_EFFECT_BLOCK_LAST = 800; // the last block start tried
 constexpr int QEL_CHAIN_MAX = 1000;       // groups followed along one reference chain
 constexpr int QEL_REFERENCE_SCALE = 100;  // references name the group in hundredths
 constexpr int QEL_MANUAL_TIME = -3;
-constexpr int QEL_SUB_DWELL_HOLD = -3;
-constexpr int QEL_SUB_DWELL_MANUAL = -5;
 constexpr int QEL_PALETTE_KINDS = 4;
-constexpr int QEL_GENERATED_SCALE = 100;
-constexpr int QEL_GENERATED_LIMIT = 100000;
-constexpr int QEL_GENERATED_DIVISOR = 99;
-constexpr int QEL_HOURS_PER_DAY = 24;
-constexpr int QEL_FRAMES_PER_HOUR = 108000;
-constexpr int QEL_FRAMES_PER_MINUTE = 1800;
 constexpr int QEL_SUB_ACTION_BUMP = 3;
 constexpr int QEL_UNIVERSE_SIZE = 512;
 constexpr int QEL_ALL_CATEGORIES = 0;
 constexpr int QEL_GROUP_MAX = 0xFFFF; // group references are 16-bit
 // Cues are read in hundredths. Numbers go into the show as the other
 // importers and the level references give them: in whole units.
-
-// A 30-per-second frame count as an event time (hours counted within a day).
-std::int32_t QelEventTime(int frames)
-{
-    const int f = std::max(frames, 0);
-    return static_cast<std::int32_t>(EventFramesFromClock(
-        f / QEL_FRAMES_PER_HOUR % QEL_HOURS_PER_DAY, f / QEL_FRAMES_PER_MINUTE % Usitt::MINUTES_PER_HOUR,
-        f / Usitt::FRAMES_PER_SECOND % Usitt::SECONDS_PER_MINUTE, f % Usitt::FRAMES_PER_SECOND));
-}
-
-double QelPercent(int level)
-{
-    return std::round(level * static_cast<double>(Usitt::PERCENT_FULL) / Usitt::LEVEL_FULL);
-}
 
 } // namespace
 
@@ -293,13 +275,10 @@ UsittWantedProfileC UsittQuintarosImporterC::DescribePersonality(const UsittQelP
         const int coarse = channel.coarseOffset - shift;
         const int fine = channel.fineOffset > 0 ? channel.fineOffset - shift : -1;
         if (coarse >= 0 && coarse < UsittWantedProfileC::SLOT_MAX) {
-            profile.slotUsed[static_cast<std::size_t>(coarse)] = true;
+            profile.MarkSlots(coarse, fine);
             highest = std::max(highest, coarse);
-            if (fine >= 0 && fine < UsittWantedProfileC::SLOT_MAX) {
-                profile.slotUsed[static_cast<std::size_t>(fine)] = true;
-                profile.fineSlot[static_cast<std::size_t>(coarse)] = static_cast<std::uint8_t>(fine);
+            if (fine >= 0 && fine < UsittWantedProfileC::SLOT_MAX)
                 highest = std::max(highest, fine);
-            }
             for (const auto& [code, role] : ROLES)
                 if (channel.parameterCode == code)
                     profile.roles[static_cast<std::size_t>(role - 1)] = coarse;
@@ -315,11 +294,7 @@ void UsittQuintarosImporterC::StartGeneratedNumbers()
     for (int i = 0; UsittObjectC* object = m_effects.At(i); ++i)
         for (const UsittQelStepC& step : static_cast<UsittQelEffectC*>(object)->steps)
             levels += (step.low > 0 ? 1 : 0) + (step.high > 0 ? 1 : 0);
-    const long long scaled = levels * QEL_GENERATED_SCALE / QEL_GENERATED_DIVISOR;
-    m_generatedNumber =
-        scaled < QEL_GENERATED_LIMIT
-            ? static_cast<int>((QEL_GENERATED_LIMIT - scaled) / QEL_GENERATED_SCALE * QEL_GENERATED_SCALE + 1)
-            : 1;
+    m_generatedNumber = Usitt::QelGeneratedNumberStart(levels);
 }
 
 // ---- patch ------------------------------------------------------------------------
@@ -401,25 +376,10 @@ void UsittQuintarosImporterC::BuildPatch(IShowDataC& show)
 
     // Every other dimmer as a generic dimmer; then the channels used and
     // fed by nothing, unpatched.
-    std::vector<bool> instanced(patched.size(), false);
-    for (int dimmer = 1; dimmer <= dimmerLimit; ++dimmer) {
-        const int channel = m_dimmers[static_cast<std::size_t>(dimmer)].channel;
-        if (!inRange(channel) || patched[static_cast<std::size_t>(channel)])
-            continue;
-        AddPatchEntry(show, channel, DimmerFixtureType(), dimmer, 1, dimmerLabel(dimmer));
-        if (!instanced[static_cast<std::size_t>(channel)])
-            AddFixtureInstance(UsittFixtureMapC::DIMMER_MAP, channel, channel, 0);
-        instanced[static_cast<std::size_t>(channel)] = true;
-        ClearChannelUse(channel);
-    }
-    const std::vector<bool>& used = GetChannelUse();
-    for (int channel = 1; channel <= channelLimit && channel <= static_cast<int>(used.size()); ++channel) {
-        if (!used[static_cast<std::size_t>(channel - 1)])
-            continue;
-        AddPatchEntry(show, channel, DimmerFixtureType(), 0, 1, "");
-        AddFixtureInstance(UsittFixtureMapC::DIMMER_MAP, channel, channel, 0);
-    }
-    FreezeInstances();
+    std::vector<DimmerFeedC> feeds(static_cast<std::size_t>(std::max(dimmerLimit, 0)) + 1);
+    for (int dimmer = 1; dimmer <= dimmerLimit; ++dimmer)
+        feeds[static_cast<std::size_t>(dimmer)] = {m_dimmers[static_cast<std::size_t>(dimmer)].channel, dimmerLabel(dimmer)};
+    PatchDimmersAndUsedChannels(show, feeds, patched, channelLimit);
 }
 
 // ---- levels -----------------------------------------------------------------------
@@ -520,13 +480,7 @@ void UsittQuintarosImporterC::BuildCues(IShowDataC& show)
 {
     for (int i = 0; UsittObjectC* object = m_cues.At(i); ++i)
         BuildCue(show, *static_cast<const UsittQelCueC*>(object));
-    CueListC* list = show.FindCueList(QEL_CUE_LIST, false);
-    if (list == nullptr)
-        return;
-    char label[2 * Usitt::LABEL_LENGTH];
-    std::snprintf(label, sizeof label, "%s Quintaros", Usitt::ImportText(Usitt::TEXT_IMPORTED_FROM));
-    list->SetLabel(label);
-    list->RebuildTrackIndex(nullptr, CueListC::NONE);
+    Usitt::FinishMainCueList(show, "Quintaros");
 }
 
 // ---- groups -----------------------------------------------------------------------
@@ -537,14 +491,7 @@ void UsittQuintarosImporterC::BuildGroups(IShowDataC& show)
         auto& group = *static_cast<UsittQelGroupC*>(object);
         const double number = Usitt::ShowNumberFromUnits(group.number);
         FillLevelSources(group.moves, ReferenceE::PRESET, PartsE::WITHOUT);
-        if (PresetC* preset = show.FindPreset(number, true)) {
-            preset->SetLabel(group.label.data());
-            WriteInstances(preset->GetLevels(), QEL_ALL_CATEGORIES);
-        }
-        if (GroupC* showGroup = show.FindGroup(number, true)) {
-            showGroup->SetLabel(group.label.data());
-            MarkSetChannels(showGroup->GetChannels());
-        }
+        WritePresetAndGroup(show, number, group.label.data());
         if (!group.referenced)
             continue;
         // Referred to: plain levels, and a palette of every kind.
@@ -578,17 +525,12 @@ void UsittQuintarosImporterC::BuildSubmasters(IShowDataC& show)
             running += 1.0;
             if (sub.type != UsittQelSubC::TYPE_NORMAL && sub.type != UsittQelSubC::TYPE_INHIBITIVE)
                 continue;
-            SubMasterC* submaster = show.FindSubMaster(number, true);
-            if (submaster == nullptr)
-                continue;
             Usitt::MakeSubLabel(label, static_cast<int>(sizeof label), sub.number, sub.page, sub.label.data(),
                                 Usitt::LabelOrigin::OBJECT);
-            submaster->SetLabel(label);
-            submaster->SetUpTime(sub.timing.upTime);
-            submaster->SetDownTime(sub.timing.downTime);
-            submaster->SetDwellTime(sub.dwell == UsittQel::DWELL_HOLD     ? QEL_SUB_DWELL_HOLD
-                                    : sub.dwell == UsittQel::DWELL_MANUAL ? QEL_SUB_DWELL_MANUAL
-                                                                          : sub.dwell);
+            SubMasterC* submaster = Usitt::MakeSubmaster(show, static_cast<int>(number), label, sub.timing.upTime,
+                                                         sub.timing.downTime, sub.dwell);
+            if (submaster == nullptr)
+                continue;
             FillLevelSources(sub.moves, ReferenceE::PRESET, PartsE::WITHOUT);
             WriteInstances(submaster->GetLevels(), QEL_ALL_CATEGORIES);
             if (sub.type == UsittQelSubC::TYPE_INHIBITIVE)
@@ -601,41 +543,24 @@ void UsittQuintarosImporterC::BuildSubmasters(IShowDataC& show)
 
 void UsittQuintarosImporterC::BuildEffect(IShowDataC& show, const UsittQelEffectC& object)
 {
-    EffectC* effect = show.FindEffect(Usitt::ShowNumberFromUnits(object.newNumber), true);
-    if (effect == nullptr)
-        return;
-    effect->SetType(EffectC::TYPE_STEP_BASED);
     char label[2 * Usitt::LABEL_LENGTH];
     if (object.newNumber != object.number)
         std::snprintf(label, sizeof label, "(%s %d) %s", Usitt::ImportText(Usitt::TEXT_WAS_EFFECT), object.number,
                       object.label.data());
     else
         std::snprintf(label, sizeof label, "%s", object.label.data());
-    effect->SetLabel(label);
-    effect->SetEntryTime(object.upTime);
-    effect->SetExitTime(object.downTime);
-    if (object.dwell >= 0)
-        effect->SetDuration(object.dwell);
-    const unsigned flags = object.flags;
-    effect->SetBounce((flags & UsittQelEffectC::FLAG_B) != 0);
-    effect->SetBuild((flags & UsittQelEffectC::FLAG_L) != 0);
-    effect->SetReverse((flags & UsittQelEffectC::FLAG_V) != 0);
-    effect->SetRandomGroup((flags & UsittQelEffectC::FLAG_O) != 0);
-    effect->SetNegative((flags & UsittQelEffectC::FLAG_N) != 0);
-    effect->SetAlternate((flags & UsittQelEffectC::FLAG_A) != 0);
-    if ((flags & UsittQelEffectC::FLAG_R) != 0)
-        effect->SetRandomRate(object.parameter1, object.parameter2);
+    EffectC* effect = Usitt::MakeStepEffect(show, object.newNumber,
+                                            {label, object.upTime, object.downTime, object.dwell, object.flags,
+                                             object.parameter1, object.parameter2});
+    if (effect == nullptr)
+        return;
 
     for (const UsittQelStepC& record : object.steps) {
-        EffectStepC* step = effect->FindOrCreateStep(record.number, true, false);
+        EffectStepC* step = Usitt::MakeEffectStep(
+            *effect, record.number,
+            {record.stepTime, record.inTime, record.dwell, record.outTime, record.high, record.low});
         if (step == nullptr)
             continue;
-        step->SetStepTime(record.stepTime);
-        step->SetOnTime(record.inTime);
-        step->SetOnDwell(record.dwell);
-        step->SetOffTime(record.outTime);
-        step->SetOnLevel(QelPercent(record.high));
-        step->SetOffLevel(QelPercent(record.low));
         Usitt::MakeEffectStepLabel(label, static_cast<int>(sizeof label), object.newNumber, record.number);
         step->SetLabel(label);
         // Every channel of the step at full, every focus group through its
@@ -683,24 +608,16 @@ void UsittQuintarosImporterC::BuildTimeCode(IShowDataC& show)
 {
     if (m_events.GetFrozenCount() == 0)
         return;
-    EventListC* list = show.FindShowControlList(TObjectId(0.0, QEL_SHOW_CONTROL_LIST, QEL_NO_PART), true);
+    EventListC* list =
+        Usitt::MakeImportedTimeCodeList(show, QEL_SHOW_CONTROL_LIST, m_firstFrame, m_lastFrame, m_framesPerSecond);
     if (list == nullptr)
         return;
-    list->SetListType(EventListC::TYPE_MIDI_TIME_CODE);
-    list->SetSource(EventListC::DEFAULT_SOURCE);
-    list->SetLabel(Usitt::ImportText(Usitt::TEXT_IMPORTED_TIME_CODE));
-    list->SetFirstTime(QelEventTime(m_firstFrame));
-    list->SetLastTime(QelEventTime(m_lastFrame));
-    list->SetInternalClock(false);
-    list->SetExternalClock(false);
-    list->SetFrameRate(m_framesPerSecond == UsittQel::FPS_FILM || m_framesPerSecond == UsittQel::FPS_PAL ? m_framesPerSecond
-                                                                                     : Usitt::FRAMES_PER_SECOND);
     for (int i = 0; UsittObjectC* object = m_events.At(i); ++i) {
         const auto& record = *static_cast<const UsittQelEventC*>(object);
         ShowEventC* event = show.FindShowControlEvent(TObjectId(i + 1.0, QEL_SHOW_CONTROL_LIST, QEL_NO_PART), true);
         if (event == nullptr)
             continue;
-        event->SetTime(QelEventTime(record.timeCode));
+        event->SetTime(Usitt::EventTimeFromFrames(record.timeCode));
         event->SetLabel(record.label.data());
         switch (record.type) {
         case UsittQelEventC::TYPE_CUE:

@@ -323,13 +323,7 @@ void UsittSolmarisBuilderC::BuildCues(IShowDataC& show)
     UsittObjectListC& cues = m_importer.GetCues();
     for (int i = 0; const auto* cue = static_cast<const UsittSolmarisCueC*>(cues.At(i)); ++i)
         BuildCue(show, *cue);
-    CueListC* list = show.FindCueList(BUILT_CUE_LIST, false);
-    if (list == nullptr)
-        return;
-    char label[2 * Usitt::LABEL_LENGTH];
-    std::snprintf(label, sizeof label, "%s Halvern", Usitt::ImportText(Usitt::TEXT_IMPORTED_FROM));
-    list->SetLabel(label);
-    list->RebuildTrackIndex(nullptr, CueListC::NONE);
+    Usitt::FinishMainCueList(show, "Halvern");
 }
 
 void UsittSolmarisBuilderC::BuildCue(IShowDataC& show, const UsittSolmarisCueC& object)
@@ -368,14 +362,7 @@ void UsittSolmarisBuilderC::BuildGroups(IShowDataC& show)
         const double number = Usitt::ShowNumberFromTenths(object->number);
         UsittObjectListC records;
         MakeLevelRecords(object->levels, records);
-        if (PresetC* preset = show.FindPreset(number, true)) {
-            preset->SetLabel(object->label.data());
-            m_importer.WriteInstancesFrom(records, preset->GetLevels(), ALL_CATEGORIES);
-        }
-        if (GroupC* group = show.FindGroup(number, true)) {
-            group->SetLabel(object->label.data());
-            m_importer.MarkSetChannelsFrom(records, group->GetChannels());
-        }
+        m_importer.WritePresetAndGroup(show, number, object->label.data(), &records);
     }
 }
 

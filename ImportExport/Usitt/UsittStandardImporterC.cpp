@@ -109,13 +109,7 @@ void UsittStandardImporterC::BuildCues(IShowDataC& show)
     m_cues.Freeze();
     for (int i = 0; i < m_cues.GetFrozenCount(); ++i)
         BuildCue(show, *static_cast<const UsittPlainCueC*>(m_cues.At(i)));
-    CueListC* list = show.FindCueList(CUE_LIST, false);
-    if (list == nullptr)
-        return;
-    char label[2 * Usitt::LABEL_LENGTH];
-    std::snprintf(label, sizeof label, "%s USITT ASCII", Usitt::ImportText(Usitt::TEXT_IMPORTED_FROM));
-    list->SetLabel(label);
-    list->RebuildTrackIndex(nullptr, CueListC::NONE);
+    Usitt::FinishMainCueList(show, "USITT ASCII");
 }
 
 void UsittStandardImporterC::ConvertCueStatesToMoves()

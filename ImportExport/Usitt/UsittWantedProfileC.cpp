@@ -49,6 +49,17 @@ int FineScore(int wanted, int offered)
 
 } // namespace
 
+void UsittWantedProfileC::MarkSlots(int slot, int fine)
+{
+    if (slot < 0 || slot >= SLOT_MAX)
+        return;
+    slotUsed[static_cast<std::size_t>(slot)] = true;
+    if (fine < 0 || fine >= SLOT_MAX)
+        return;
+    slotUsed[static_cast<std::size_t>(fine)] = true;
+    fineSlot[static_cast<std::size_t>(slot)] = static_cast<std::uint8_t>(fine);
+}
+
 bool UsittWantedProfileC::IsCompatible(const UsittFixtureCandidateC& candidate) const
 {
     if (slotCount > candidate.footprint)

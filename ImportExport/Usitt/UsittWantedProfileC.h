@@ -35,6 +35,11 @@ public:
     std::array<bool, SLOT_MAX> slotUsed{};
     std::array<std::uint8_t, SLOT_MAX> fineSlot = UsittFixtureCandidateC::MakeNoFine();
 
+    // Marks slot used and, when it is one, its fine slot used and linked to
+    // it (fineSlot NO_SLOT for none); slots outside 0 to 63 are left alone,
+    // and so is a fine slot whose coarse slot is.
+    void MarkSlots(int slot, int fineSlot);
+
     bool IsCompatible(const UsittFixtureCandidateC& candidate) const;
     int Score(const UsittFixtureCandidateC& candidate) const;
     // The best compatible candidate of the list (in ascending footprint

@@ -39,6 +39,7 @@
 #include "Support/StorageContextFakeC.h"
 #include "Support/TempVekRoot.h"
 #include "Support/UsittFakeLibrary.h"
+#include "UsittIntensities.h"
 #include "UsittSampleFiles.h"
 
 #include <gtest/gtest.h>
@@ -274,18 +275,8 @@ TEST_F(UsittShowImportTest, BuiltShowReplacesTheLiveOneInOneStep)
 
 // Intensity levels by channel, to a hundredth of a percent; levels at 0
 // left out when withZero is not set.
-using Intensities = std::map<int, double>;
-
-Intensities IntensitiesOf(const ChannelLevelListC& levels, bool withZero)
-{
-    Intensities out;
-    for (const ParamLevelC* entry = levels.FirstEntry(); entry != nullptr; entry = levels.NextEntry(entry)) {
-        if (entry->GetParamNumber() != 1 || (!withZero && entry->GetStoredLevel() == 0.0))
-            continue;
-        out[entry->GetChannel()] = std::round(entry->GetStoredLevel() * 100.0) / 100.0;
-    }
-    return out;
-}
+using UsittTestLevels::Intensities;
+using UsittTestLevels::IntensitiesOf;
 
 TEST_F(UsittShowImportTest, PlainFileBuildsItsCuesGroupsSubmastersAndPatch)
 {
@@ -413,6 +404,33 @@ TEST_F(UsittShowImportTest, SolmarisFileReplacesTheShowWithItsEffects)
     EXPECT_STREQ(effect->GetLabel(), "Chase");
     EXPECT_NE(effect->FindOrCreateStep(2.0, false, false), nullptr);
     EXPECT_EQ(m_document->GetPatch()->Count(), 1u);
+}
+
+TEST_F(UsittShowImportTest, DalvenmoreFileReplacesTheShowUnlessItHasAFatalError)
+{
+    const std::string head = "IDENT 3:0\nMANUFACTUR QEL\nCONSOLE DALVENMORE\nPATCH 1 3 3 100\nGROUP 2\nTEXT Warm\nCHAN 3 50\n";
+    TempVekRoot::WriteFile(m_root.Mapped("D:\\broken.asc"), head + std::string(81, 'x') + "\n");
+    EXPECT_NE(Open("D:\\broken.asc"), 0);
+    Pass();
+    ASSERT_NE(m_document->FindGroup(1.0, false), nullptr);
+    EXPECT_STREQ(m_document->FindGroup(1.0, false)->GetLabel(), "Front");
+    EXPECT_EQ(m_document->FindGroup(ToScaledNumber(2.0), false), nullptr);
+
+    // The levels go through the library's generic dimmer.
+    ParameterTypeTableC types;
+    UsittFakeLibrary::Fill(*m_document->GetFixtureLibrary(), types);
+    m_document->SetParameterTypeTable(&types);
+    TempVekRoot::WriteFile(m_root.Mapped("D:\\dalvenmore.asc"), head + "ENDDATA\n");
+    ASSERT_EQ(Open("D:\\dalvenmore.asc"), 0);
+    Pass();
+    EXPECT_EQ(m_document->FindGroup(1.0, false), nullptr) << "the show before is gone";
+    ASSERT_NE(m_document->FindGroup(ToScaledNumber(2.0), false), nullptr);
+    const PresetC* warm = m_document->FindPreset(ToScaledNumber(2.0), false);
+    ASSERT_NE(warm, nullptr);
+    EXPECT_EQ(IntensitiesOf(warm->GetLevels(), true), (Intensities{{3, 50.2}}));
+    const PatchDefC* entry = m_document->GetPatch()->GetByChannel(3, -1, false);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetAddress(), 3u);
 }
 
 TEST_F(UsittShowImportTest, SampleFilesBuildTheirLooks)

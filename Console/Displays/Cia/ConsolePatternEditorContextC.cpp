@@ -10,6 +10,7 @@
 #include "ShowDataObjects/Core/ParameterTypeC.h"
 #include "ShowDataObjects/Core/ParameterTypeTableC.h"
 #include "ShowDataObjects/Objects/SelectionListC.h"
+#include "ShowDataObjects/Objects/StepPointC.h"
 
 #include <vector>
 
@@ -137,6 +138,24 @@ QString ConsolePatternEditorContextC::ParameterName(int parameterType)
     const ParameterTypeTableC* table = show != nullptr ? show->GetParameterTypeTable() : nullptr;
     const ParameterTypeC* type = table != nullptr ? table->Find(parameterType) : nullptr;
     return type != nullptr && type->GetName() != nullptr ? QString::fromUtf8(type->GetName()) : QString();
+}
+
+QString ConsolePatternEditorContextC::ActionReferenceName(const StepPointC& action, IShowDataC* show,
+                                                         SourceNameStyle style)
+{
+    const int kind = action.GetOnKind();
+    if (kind != LevelSourceKind::PALETTE && kind != LevelSourceKind::PRESET) {
+        return {};
+    }
+    return QString::fromStdString(ShortTargetName(action.GetSource(), kind, show, style));
+}
+
+QString ConsolePatternEditorContextC::ReferenceName(const StepPointC& action)
+{
+    ContextC* context = Context();
+    IShowDataC* show = context != nullptr ? context->GetShowData() : nullptr;
+    const bool labels = m_showLabels && m_showLabels();
+    return ActionReferenceName(action, show, labels ? SourceNameStyle::Label : SourceNameStyle::ShortName);
 }
 
 void ConsolePatternEditorContextC::RefreshLiveEffect(EffectC* effect)

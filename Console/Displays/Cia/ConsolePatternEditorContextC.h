@@ -3,23 +3,39 @@
 // context wrapper: the effect the user targets, its current step, the
 // selected steps and actions, the command line's current attribute and
 // target list, the context's lock, the show's parameter names, the running
-// effect's refresh and the effect step sent to the other consoles. GUI
-// thread; see IPatternEditorContextC for the lock.
-//
-// Not yet reached through this adapter: the short names of palette and
-// preset references (ReferenceName answers as if the action referred to
-// none, so the grids show the level).
+// effect's refresh, the effect step sent to the other consoles and the
+// short names of the palettes and presets the actions refer to. GUI thread;
+// see IPatternEditorContextC for the lock.
 
 #include "Console/Displays/Cia/IPatternEditorContextC.h"
+#include "ShowDataObjects/ChannelData/LevelSourceName.h"
+
+#include <functional>
+#include <utility>
 
 class ContextC;
 class ContextWrapperC;
+class IShowDataC;
 class SelectionListC;
 
 class ConsolePatternEditorContextC : public IPatternEditorContextC {
 public:
-    // Null: the application's wrapper, when it exists at the time of a call.
-    explicit ConsolePatternEditorContextC(ContextWrapperC* wrapper = nullptr) : m_wrapper(wrapper) {}
+    // The desk's "ShowRefString" setting as the workspace holds it
+    // (WorkspaceManagerC::GetShowRefString), read on every call; null: off.
+    using ShowLabelsSourceC = std::function<bool()>;
+
+    // Null wrapper: the application's wrapper, when it exists at the time of
+    // a call.
+    explicit ConsolePatternEditorContextC(ContextWrapperC* wrapper = nullptr, ShowLabelsSourceC showLabels = {})
+        : m_wrapper(wrapper)
+        , m_showLabels(std::move(showLabels))
+    {
+    }
+
+    // The short name of the palette (on kind 3, its list the category) or
+    // preset (on kind 4) the action's level comes from (ShortTargetName);
+    // empty for an action of any other kind. show may be null.
+    static QString ActionReferenceName(const StepPointC& action, IShowDataC* show, SourceNameStyle style);
 
     TrackedMutexC* Lock() override;
     bool HasContext() override { return Context() != nullptr; }
@@ -32,7 +48,7 @@ public:
     bool TargetListIsEmpty() override;
     std::string TargetCommandText(const TObjectId& identity, bool withTargetList, int maxLength) override;
     QString ParameterName(int parameterType) override;
-    QString ReferenceName(const StepPointC& /*action*/) override { return {}; }
+    QString ReferenceName(const StepPointC& action) override;
     void RefreshLiveEffect(EffectC* effect) override;
     void SendEffectStep(int effectNumber, int stepNumber) override;
 
@@ -43,4 +59,5 @@ private:
     SelectionListC* TargetList();
 
     ContextWrapperC* m_wrapper;
+    ShowLabelsSourceC m_showLabels;
 };

@@ -20,6 +20,8 @@
 #include "ShowDataObjects/Core/ParameterTypeTableC.h"
 #include "ShowDataObjects/Objects/CommandHistory.h"
 #include "ShowDataObjects/Objects/EffectC.h"
+#include "ShowDataObjects/Objects/PaletteC.h"
+#include "ShowDataObjects/Objects/PresetC.h"
 #include "Text/CommandKeywords.h"
 
 #include <set>
@@ -145,6 +147,47 @@ TEST_F(ConsolePatternEditorContext, TheHeaderNamesTheEffectsTheCommandNames)
     EXPECT_NE(header.find('5'), std::string::npos) << header;
     EXPECT_NE(header.find('6'), std::string::npos) << header;
     EXPECT_EQ(view.TargetCommandText(five, false, 99).find('6'), std::string::npos);
+}
+
+TEST_F(ConsolePatternEditorContext, ActionsReferringToPalettesAndPresetsAreNamedAsTheDeskAsks)
+{
+    bool showLabels = false;
+    ConsolePatternEditorContextC view(wrapper.get(), [&showLabels] { return showLabels; });
+    ScopedTrackedLockC guard(view.Lock(), "ConsolePatternEditorContextTest");
+    ShowDocumentC& show = *wrapper->GetShowDocument();
+    // Colour palette 5 (category 3) with a label, preset 7 without one.
+    const TObjectId colourFive(50000.0, 3.0, -1.0);
+    const TObjectId presetSeven(70000.0, -1.0, -1.0);
+    show.FindPalette(colourFive, true)->SetLabel("Deep Blue");
+    ASSERT_NE(show.FindPreset(presetSeven.number, true), nullptr);
+
+    StepPointC palette;
+    palette.SetOnKind(LevelSourceKind::PALETTE);
+    palette.SetSource(colourFive);
+    StepPointC preset;
+    preset.SetOnKind(LevelSourceKind::PRESET);
+    preset.SetSource(presetSeven);
+    // A plain level and the channel's own value refer to nothing, whatever
+    // source they still carry.
+    StepPointC plain;
+    plain.SetSource(colourFive);
+    StepPointC base;
+    base.SetOnKind(StepPointC::VALUE_KIND_BASE);
+
+    EXPECT_EQ(view.ReferenceName(palette), QStringLiteral("CP 5"));
+    EXPECT_EQ(view.ReferenceName(preset), QStringLiteral("Pr 7"));
+    EXPECT_TRUE(view.ReferenceName(plain).isEmpty());
+    EXPECT_TRUE(view.ReferenceName(base).isEmpty());
+
+    // The desk's setting is read on every call: a label then wins.
+    showLabels = true;
+    EXPECT_EQ(view.ReferenceName(palette), QStringLiteral("Deep Blue"));
+    EXPECT_EQ(view.ReferenceName(preset), QStringLiteral("Pr 7"));
+    EXPECT_TRUE(view.ReferenceName(plain).isEmpty());
+
+    // Without the setting's source the labels stay off.
+    ConsolePatternEditorContextC withoutSetting(wrapper.get());
+    EXPECT_EQ(withoutSetting.ReferenceName(palette), QStringLiteral("CP 5"));
 }
 
 TEST_F(ConsolePatternEditorContext, AChangedPatternReachesTheRunningEffect)

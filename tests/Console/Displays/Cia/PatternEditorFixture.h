@@ -7,6 +7,7 @@
 #include "tests/Console/Workspace/WorkspaceTestApp.h"
 
 #include "Common/TrackedMutexC.h"
+#include "Console/Displays/Cia/ConsolePatternEditorContextC.h"
 #include "Console/Displays/Cia/IPatternEditorContextC.h"
 #include "Console/Displays/Cia/QPatternEditorControl.h"
 #include "Controls/IControlCommandQueueC.h"
@@ -56,7 +57,12 @@ public:
         const auto found = parameterNames.find(type);
         return found == parameterNames.end() ? QString() : found->second;
     }
-    QString ReferenceName(const StepPointC&) override { return {}; }
+    // Named as the console's context names them, without a show to take
+    // labels from.
+    QString ReferenceName(const StepPointC& action) override
+    {
+        return ConsolePatternEditorContextC::ActionReferenceName(action, nullptr, SourceNameStyle::ShortName);
+    }
     void RefreshLiveEffect(EffectC* refreshed) override { liveRefreshes.push_back(refreshed); }
     void SendEffectStep(int effectNumber, int stepNumber) override { sentSteps.push_back({effectNumber, stepNumber}); }
 

@@ -103,6 +103,44 @@ TEST_F(PatternEditorGrid, ActionGridPressesNameTheActionOrTheSelection)
                                             Keyword(KW_Value) + " "}));
 }
 
+TEST_F(PatternEditorGrid, ActionsThatReferToAPaletteOrPresetShowItsShortName)
+{
+    // Palettes and presets are stored as the user's number x 10000; a
+    // palette's list is its category (3: colour).
+    const TObjectId colourFive(50000.0, 3.0, -1.0);
+    const TObjectId presetFive(50000.0, -1.0, -1.0);
+    const auto cell = [this](int row, int column) {
+        QString text;
+        control->Grid().GetCellText(row, column, text);
+        return text.toStdString();
+    };
+
+    // The step grid's two level columns (7 and 8): step 1 (row 2) takes
+    // action 1 from colour palette 5 and shows action 2's level.
+    MakeStepEffect(2);
+    StepListC& steps = context.effect.FindOrCreateStep(1, false, false)->Pattern();
+    steps.SetRelative(false);
+    StepPointC* on = steps.FindOrCreate(1, true, false);
+    on->SetOnKind(LevelSourceKind::PALETTE);
+    on->SetSource(colourFive);
+    steps.FindOrCreate(2, true, false)->SetCoordinate(0, 40.0);
+    MakeControl(456, 300);
+    ASSERT_EQ(control->GetMode(), QPatternEditorControl::MODE_STEP_GRID);
+    EXPECT_EQ(cell(2, 7), "CP 5");
+    EXPECT_EQ(cell(2, 8), "40");
+
+    // The action grid's level column (3): action 2 (row 3) takes preset 5.
+    context.effect.SetType(EffectC::TYPE_ABSOLUTE);
+    StepListC& actions = MakePattern(1, false, {{40.0, 1000}, {0.0, 1000}});
+    StepPointC* second = actions.FindPoint(2);
+    second->SetOnKind(LevelSourceKind::PRESET);
+    second->SetSource(presetFive);
+    MakeControl(456, 300);
+    ASSERT_EQ(control->GetMode(), QPatternEditorControl::MODE_ACTION_GRID);
+    EXPECT_EQ(cell(2, 3), "40");
+    EXPECT_EQ(cell(3, 3), "Pr 5");
+}
+
 TEST_F(PatternEditorGrid, ArrowKeysSelectAndHoldTheNextStep)
 {
     MakeStepEffect(8);
