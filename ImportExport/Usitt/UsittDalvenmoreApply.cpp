@@ -252,7 +252,9 @@ void UsittDalvenmoreImporterC::BuildPatch(IShowDataC& show)
                 occupy(remoteChannel);
             }
         }
-        AddFixtureInstance(personality->number, record.channel, base, remoteChannel);
+        // The map is the library type's: two personalities that match the
+        // same type share the one map made under the candidate's number.
+        AddFixtureInstance(type.personality, record.channel, base, remoteChannel);
     }
 
     std::vector<DimmerFeedC> feeds(m_dimmers.size());

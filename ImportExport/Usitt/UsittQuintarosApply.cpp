@@ -344,7 +344,10 @@ void UsittQuintarosImporterC::BuildPatch(IShowDataC& show)
         }
         const std::vector<int> slots(personality->offsetMap.begin(),
                                      personality->offsetMap.begin() + UsittQel::PERSONALITY_SLOTS);
-        AddFixtureInstance(personality->number, record.channel, first, remoteChannel, &slots);
+        // The map is the library type's, under the number of the last
+        // personality that matched it: another personality of the same
+        // type would find none under its own.
+        AddFixtureInstance(type.personality, record.channel, first, remoteChannel, &slots);
     }
 
     // The lowest dimmer feeding each channel.
