@@ -1,6 +1,7 @@
 #include "ImportExport/Usitt/UsittAsciiImportReaderC.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "ImportExport/Usitt/IUsittApplyC.h"
 #include "ImportExport/Usitt/UsittDalvenmoreImporterC.h"
@@ -16,35 +17,43 @@ UsittAsciiImportReaderC::~UsittAsciiImportReaderC() = default;
 bool UsittAsciiImportReaderC::Import(UsittAsciiSourceC& source, IShowDataC* showData)
 {
     m_text.Reset(&source);
-    UsittStandardImporterC plain(m_text);
-    UsittDalvenmoreImporterC dalvenmore(m_text);
-    UsittQuintarosImporterC quintaros(m_text);
-    UsittSolmarisImporterC solmaris(m_text);
-    UsittImporterC* const importers[] = {&plain, &dalvenmore, &quintaros, &solmaris};
+    // Each dialect's importer holds tables for every channel and dimmer:
+    // only the dialects the file reaches get one.
+    std::optional<UsittStandardImporterC> plain;
+    std::optional<UsittDalvenmoreImporterC> dalvenmore;
+    std::optional<UsittQuintarosImporterC> quintaros;
+    std::optional<UsittSolmarisImporterC> solmaris;
+    const auto reach = [this](auto& importer) -> UsittImporterC* {
+        if (!importer)
+            importer.emplace(m_text);
+        return &*importer;
+    };
 
-    UsittImporterC* last = &plain;
+    UsittImporterC* last = nullptr;
     int code = Usitt::CONSOLE_PLAIN;
     while (code != Usitt::CONSOLE_DONE) {
         switch (code) {
         case Usitt::CONSOLE_DALVENMORE:
         case Usitt::CONSOLE_KORVANTH:
-            last = &dalvenmore;
+            last = reach(dalvenmore);
             break;
         case Usitt::CONSOLE_QUINTAROS:
-            last = &quintaros;
+            last = reach(quintaros);
             break;
         case Usitt::CONSOLE_SOLMARIS:
-            last = &solmaris;
+            last = reach(solmaris);
             break;
         default:
-            last = &plain;
+            last = reach(plain);
             break;
         }
         code = last->Run();
     }
 
+    UsittImporterC* const importers[] = {plain ? &*plain : nullptr, dalvenmore ? &*dalvenmore : nullptr,
+                                         quintaros ? &*quintaros : nullptr, solmaris ? &*solmaris : nullptr};
     for (UsittImporterC* importer : importers) {
-        if (importer == last || importer->GetCollectedCount() == 0)
+        if (importer == nullptr || importer == last || importer->GetCollectedCount() == 0)
             continue;
         char note[128];
         std::snprintf(note, sizeof note, "%d objects read in the %s dialect dropped at a change of dialect",

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int DAL_REFERENCE_SCALE = 100; // references name the focus point in hundredths
 constexpr double DAL_APPLY_NO_PART = -1.0;
 constexpr double DAL_APPLY_CUE_LIST = 1.0;
 constexpr double DAL_APPLY_TIME_CODE_LIST = 1.0;
@@ -91,25 +90,13 @@ void UsittDalvenmoreImporterC::FillLevelSources(const std::vector<UsittDalLevelC
 {
     ResetLevelSources();
     for (const UsittDalLevelC& level : levels) {
-        UsittLevelSourceC* source = LevelSource(level.channel);
-        if (source == nullptr)
-            continue;
-        *source = UsittLevelSourceC();
+        int value = level.level;
         if (level.focusLevel != 0) {
-            if (reference == ReferenceE::PALETTE)
-                source->paletteRef = level.focusLevel * DAL_REFERENCE_SCALE;
-            else if (reference == ReferenceE::PRESET)
-                source->presetRef = level.focusLevel * DAL_REFERENCE_SCALE;
             const auto* point = static_cast<const UsittDalFocusPointC*>(m_focusPoints.FindByNumber(level.focusLevel));
-            source->value = point != nullptr && level.channel < point->channelLevels.size()
-                                ? point->channelLevels[level.channel]
-                                : 0;
-        } else {
-            source->value = level.level;
+            value = point != nullptr && level.channel < point->channelLevels.size() ? point->channelLevels[level.channel]
+                                                                                     : 0;
         }
-        if (parts == PartsE::WITH)
-            source->part = level.part;
-        source->set = true;
+        SetLevelSource(level.channel, value, level.part, level.focusLevel, reference, parts);
     }
 }
 
@@ -252,7 +239,9 @@ void UsittDalvenmoreImporterC::BuildPatch(IShowDataC& show)
                 occupy(remoteChannel);
             }
         }
-        AddFixtureInstance(personality->number, record.channel, base, remoteChannel);
+        // The map is the library type's: two personalities that match the
+        // same type share the one map made under the candidate's number.
+        AddFixtureInstance(type.personality, record.channel, base, remoteChannel);
     }
 
     std::vector<DimmerFeedC> feeds(m_dimmers.size());

@@ -29,6 +29,7 @@ namespace {
 
 // The colour scroller of the console's own library.
 constexpr const char* SCROLLER_FIXTURE_TYPE = "6D09CD04-E949-47AF-A598-7F86D70C875A";
+constexpr int REFERENCE_SCALE = 100; // references name their object in hundredths
 constexpr double STEP_VALUE_ONE = 1.0;
 constexpr double STEP_VALUE_TWO = 2.0;
 // Generated preset labels: "(label)", "(label Hi)", "(label Lo)".
@@ -424,4 +425,23 @@ void UsittImporterC::BuildEffectStepLevelsFrom(IShowDataC& show, EffectC& effect
     BuildStepValues(show, effect, step, high, low, label, &list);
     if (EffectStepC* target = effect.FindOrCreateStep(step, false, false))
         MarkSetChannelsFrom(list, target->Channels());
+}
+
+void UsittImporterC::SetLevelSource(int channel, int value, int part, int referenceNumber, ReferenceE reference,
+                                    PartsE parts)
+{
+    UsittLevelSourceC* source = LevelSource(channel);
+    if (source == nullptr)
+        return;
+    *source = UsittLevelSourceC();
+    if (referenceNumber != 0) {
+        if (reference == ReferenceE::PRESET)
+            source->presetRef = referenceNumber * REFERENCE_SCALE;
+        else if (reference == ReferenceE::PALETTE)
+            source->paletteRef = referenceNumber * REFERENCE_SCALE;
+    }
+    source->value = value;
+    if (parts == PartsE::WITH)
+        source->part = part;
+    source->set = true;
 }

@@ -150,6 +150,11 @@ public:
     // Entry number (channel or dimmer, 1 to 10000); null outside: a level
     // for a number the table lacks lands nowhere.
     UsittLevelSourceC* LevelSource(int number) { return m_levelSources.Find(number); }
+    // Sets the source of one channel's level (a channel outside the table is
+    // skipped): value 0 to 255, the part that set it when parts are kept,
+    // and, for a level taken from a numbered object (a group or a focus
+    // point; 0 for none), the reference of the kind asked for in hundredths.
+    void SetLevelSource(int channel, int value, int part, int referenceNumber, ReferenceE reference, PartsE parts);
     const UsittLevelSourcesC& GetLevelSources() const { return m_levelSources; }
     void ClearChannelUse();
     void ClearChannelUse(int channel);

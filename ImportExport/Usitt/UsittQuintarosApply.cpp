@@ -344,7 +344,10 @@ void UsittQuintarosImporterC::BuildPatch(IShowDataC& show)
         }
         const std::vector<int> slots(personality->offsetMap.begin(),
                                      personality->offsetMap.begin() + UsittQel::PERSONALITY_SLOTS);
-        AddFixtureInstance(personality->number, record.channel, first, remoteChannel, &slots);
+        // The map is the library type's, under the number of the last
+        // personality that matched it: another personality of the same
+        // type would find none under its own.
+        AddFixtureInstance(type.personality, record.channel, first, remoteChannel, &slots);
     }
 
     // The lowest dimmer feeding each channel.
@@ -389,22 +392,8 @@ void UsittQuintarosImporterC::FillLevelSources(const std::vector<UsittQelMoveC>&
 {
     ResetLevelSources();
     for (const UsittQelMoveC& move : moves) {
-        UsittLevelSourceC* source = LevelSource(move.channel);
-        if (source == nullptr)
-            continue;
-        *source = UsittLevelSourceC();
-        if (move.group != 0) {
-            if (reference == ReferenceE::PRESET)
-                source->presetRef = move.group * QEL_REFERENCE_SCALE;
-            else if (reference == ReferenceE::PALETTE)
-                source->paletteRef = move.group * QEL_REFERENCE_SCALE;
-            source->value = ResolvedLevel(move.group, move.channel);
-        } else {
-            source->value = move.level;
-        }
-        if (parts == PartsE::WITH)
-            source->part = move.part;
-        source->set = true;
+        const int value = move.group != 0 ? ResolvedLevel(move.group, move.channel) : move.level;
+        SetLevelSource(move.channel, value, move.part, move.group, reference, parts);
     }
 }
 

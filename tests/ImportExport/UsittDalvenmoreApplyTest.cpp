@@ -160,6 +160,24 @@ TEST(UsittDalvenmoreApply, PatchOfFixturesRemoteDimmersDimmersAndLevelChannels)
                            }));
 }
 
+TEST(UsittDalvenmoreApply, TwoPersonalitiesOfOneLibraryTypeBothDriveItsParameters)
+{
+    // "Spot" and "Spot B" both match the spot: each patched fixture takes
+    // its pan (slot 0) and intensity (slot 4) from its own channels.
+    DalImportC run(std::string(PERSONALITIES) +
+                   "$MLPERS Spot B\n$$MLPERSCHAN 0 2 0 M\n$$MLPERSCHAN 1 2 0\n$$MLPERSCHAN 2 3 0 M\n"
+                   "$$MLPERSCHAN 3 3 0\n$$MLPERSCHAN 4 1 0\n$$MLPERSCHAN 5 30 0\n$$MLPERSCHAN 6 31 0\n"
+                   "$MLPATCH 1\n$$PR Spot\n$$FIXTPATCH 40 1 200\n"
+                   "$MLPATCH 2\n$$PR Spot B\n$$FIXTPATCH 60 1 300\n"
+                   "GROUP 1\nCHAN 40 128 44 100 60 128 64 50\n");
+    ASSERT_TRUE(run.imported);
+    const PresetC* preset = run.show.FindPreset(ToScaledNumber(1.0), false);
+    ASSERT_NE(preset, nullptr);
+    EXPECT_EQ(Levels(preset->GetLevels()), (std::map<int, std::string>{{40, "100"}, {60, "50"}}));
+    EXPECT_EQ(Levels(preset->GetLevels(), PAN).size(), 2u);
+    EXPECT_EQ(Levels(preset->GetLevels(), PAN).count(60), 1u);
+}
+
 TEST(UsittDalvenmoreApply, KorvanthAndDalvenmoreAttributeCodesPickDifferentTypes)
 {
     // Slot 5's code 12 is role 4 to the Korvanth console and a plain slot to

@@ -490,6 +490,29 @@ TEST_F(UsittShowImportTest, FileWithoutObjectsLeavesAnEmptyShow)
     EXPECT_EQ(m_document->GetPatch()->Count(), 0u);
 }
 
+TEST_F(UsittShowImportTest, QuintarosPersonalitiesOfOneLibraryTypeBothDriveItsParameters)
+{
+    // Personalities 5 and 6 both match the spot: each patched fixture takes
+    // its pan from its own first channel.
+    const char* spot = "$$MLPERSCHAN 0 2 2 0 1 1 0\n$$MLPERSCHAN 2 3 2 2 3 1 0\n$$MLPERSCHAN 4 1 1 4 0 1 0\n"
+                       "$$MLPERSCHAN 5 0 1 5 0 1 0\n$$MLPERSCHAN 6 0 1 6 0 1 0\n";
+    const std::string text = std::string("IDENT 3:0\nMANUFACTUR QEL\nCONSOLE QUINTAROS\n$MLPERS 5 Spot 250\n") + spot +
+                             "$MLPERS 6 Spot B 250\n" + spot +
+                             "$MLPATCH 1\n$$PR 5 Spot 250\n$$FIXTPATCH 20 2 10 0 1\n"
+                             "$MLPATCH 2\n$$PR 6 Spot B 250\n$$FIXTPATCH 40 2 30 0 1\n"
+                             "GROUP 2\nCHAN 20 50 40 50\nENDDATA\n";
+    ParameterTypeTableC types;
+    UsittFakeLibrary::Fill(*m_document->GetFixtureLibrary(), types);
+    m_document->SetParameterTypeTable(&types);
+    TempVekRoot::WriteFile(m_root.Mapped("D:\\spots.asc"), text);
+    ASSERT_EQ(Open("D:\\spots.asc"), 0);
+    Pass();
+    PresetC* preset = m_document->FindPreset(ToScaledNumber(2.0), false);
+    ASSERT_NE(preset, nullptr);
+    for (const int channel : {20, 40})
+        EXPECT_NE(preset->GetLevels().FindEntry(channel, UsittFakeLibrary::PAN, false), nullptr) << channel;
+}
+
 TEST_F(UsittShowImportTest, QuintarosFileBuildsItsShow)
 {
     std::string text = "IDENT 3:0\nMANUFACTUR QEL\nCONSOLE QUINTAROS\nPATCH 1 1 1 100 7 7 100\n$DIMMERDATA 7\nTEXT Dim7\n"

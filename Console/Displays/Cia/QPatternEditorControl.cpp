@@ -731,9 +731,6 @@ void QPatternEditorControl::paintEvent(QPaintEvent* event)
                 continue;
             }
             const QRect button = m_buttons[static_cast<std::size_t>(i)];
-            // A hairline between labelled buttons.
-            painter.setPen(kLineColor);
-            painter.drawLine(button.right(), button.top() + 6, button.right(), button.bottom() - 6);
             // A label wider than its button is drawn smaller, never cut.
             const QString label = CatalogueText(labels[static_cast<std::size_t>(i)]);
             QFont font(QStringLiteral("Arial"), kLabelFontSize);

@@ -14,6 +14,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
+#include <QtMath>
+
+#include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -29,6 +33,28 @@ constexpr int kArrowPenWidth = 4;
 constexpr int kAxisFontSize = 11;
 constexpr int kLabelHeight = 15;
 constexpr double kYLabelTurn = 270.0;
+
+// The green arrowhead at the first point, turned to point towards the
+// second: drawn in its own 20 x 20 box, turned about the box's centre and
+// shrunk so that the turned box fits the 20 x 20 square centred on the
+// point. Drawn as lines rather than as a turned and scaled picture, so that
+// it stays sharp at every angle.
+void DrawStartArrow(QPainter& p, QPoint first, double degrees)
+{
+    const double radians = qDegreesToRadians(degrees);
+    const double fit = 1.0 / (std::abs(std::cos(radians)) + std::abs(std::sin(radians)));
+    const double half = kArrowSize / 2.0;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.translate(first);
+    p.scale(fit, fit);
+    p.rotate(degrees);
+    p.translate(-half, -half);
+    p.setPen(QPen(kArrow, kArrowPenWidth));
+    const QLineF lines[] = {{0, 20, 10, 0}, {10, 0, 20, 20}, {20, 20, 10, 8}, {10, 8, 0, 20}};
+    p.drawLines(lines, int(std::size(lines)));
+    p.restore();
+}
 
 } // namespace
 
@@ -118,21 +144,7 @@ void QPatternEditorControl::DrawGraph(QPainter& target)
         }
         double angle = 0.0;
         if (m_graph.ArrowAngle(&angle)) {
-            QPixmap arrow(kArrowSize, kArrowSize);
-            arrow.fill(Qt::transparent);
-            {
-                QPainter a(&arrow);
-                a.setRenderHint(QPainter::Antialiasing, true);
-                a.setPen(QPen(kArrow, kArrowPenWidth));
-                a.drawLine(0, 20, 10, 0);
-                a.drawLine(10, 0, 20, 20);
-                a.drawLine(20, 20, 10, 8);
-                a.drawLine(10, 8, 0, 20);
-            }
-            const QPixmap turned = arrow.transformed(QTransform().rotate(angle));
-            const QPoint first = m_graph.PixelOf(points.front());
-            p.drawPixmap(QRect(first.x() - kArrowSize / 2, first.y() - kArrowSize / 2, kArrowSize, kArrowSize),
-                         turned);
+            DrawStartArrow(p, m_graph.PixelOf(points.front()), angle);
         }
     }
 

@@ -4,6 +4,7 @@
 
 #include "tests/Console/Displays/Cia/PatternEditorFixture.h"
 
+#include <QImage>
 #include <QTranslator>
 
 namespace {
@@ -227,6 +228,22 @@ TEST_F(PatternEditorGrid, LongTranslatedWordsReachTheCommandLineWhole)
     ASSERT_EQ(queue.queued.size(), 5u);
     EXPECT_EQ(queue.queued[1], effect + " 5 " + step + " 1  " + off + " ");
     EXPECT_EQ(queue.queued[4], next + " " + enter + " " + next);
+}
+
+TEST_F(PatternEditorGrid, TheStripShowsItsImageAndLabelsOnly)
+{
+    // Between the labelled buttons the strip is its image alone: the column
+    // at the first button's right edge is as in a control that shows no
+    // effect yet (no labels).
+    context.hasEffect = false;
+    const QImage bare = MakeControl(456, 300).grab().toImage().convertToFormat(QImage::Format_RGB32);
+    context.hasEffect = true;
+    MakeStepEffect(3);
+    const QImage labelled = MakeControl(456, 300).grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int edge = QPatternEditorControl::kButtonWidth - 1;
+    for (int y = 300 - QPatternEditorControl::kStripHeight; y < 300; ++y) {
+        EXPECT_EQ(labelled.pixel(edge, y), bare.pixel(edge, y)) << y;
+    }
 }
 
 } // namespace

@@ -304,4 +304,41 @@ TEST_F(PatternEditorGraph, TheCurveAndArrowNeedTwoPoints)
     }
 }
 
+TEST_F(PatternEditorGraph, TheStartArrowSitsOnTheFirstPointAndPointsAlongTheLine)
+{
+    // A shape whose first side runs from the centre straight to the right
+    // (x = (value 1 + 1) / 2, y = 1 - (value 0 + 1) / 2).
+    StepListC& pattern = MakePattern(2, true, {{0.0, 1000}, {0.0, 1000}, {-0.6, 1000}});
+    pattern.FindPoint(1)->SetCoordinate(1, 0.0);
+    pattern.FindPoint(2)->SetCoordinate(1, 0.6);
+    pattern.FindPoint(3)->SetCoordinate(1, 0.0);
+    QPatternEditorControl& editor = MakeControl(450, 300);
+    ASSERT_EQ(editor.GetMode(), QPatternEditorControl::MODE_GRAPH);
+    const QImage shot = editor.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint first(130, 130); // half of the 260-pixel square
+    const QColor green(0, 192, 0);
+    int count = 0;
+    double sumX = 0.0;
+    double sumY = 0.0;
+    QRect box;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (shot.pixelColor(x, y) == green) {
+                ++count;
+                sumX += x;
+                sumY += y;
+                box |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    ASSERT_GT(count, 20);
+    // Within the 20 x 20 square at the first point (the pen's half width
+    // beyond it at most).
+    EXPECT_TRUE(QRect(first - QPoint(12, 12), QSize(24, 24)).contains(box)) << box.x() << "," << box.y();
+    // The broad back of the head lies behind the tip: left of the point,
+    // and the head is symmetric about the line.
+    EXPECT_LT(sumX / count, first.x());
+    EXPECT_NEAR(sumY / count, first.y(), 1.5);
+}
+
 } // namespace
