@@ -4,7 +4,8 @@
 // master 7); the rest goes through receivedCommand (SetFromBytes, the peer
 // and size checks, the queue) and is then run by both kinds of pass. The
 // queue's byte count must match what it holds: a refused or run message
-// leaves nothing behind.
+// leaves nothing behind. Each input ends with the message log's dispatch of
+// a main-loop pass.
 
 #include "Console/Core/ContextWrapperC.h"
 #include "fuzz/support/FuzzConsole.h"
@@ -34,5 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     wrapper.StartQueuedCommands(true);
     FuzzSupport::FuzzCheck(wrapper.QueuedBytes() == 0 || wrapper.QueuedCommandCount() > 0, "multi_console_received",
                            "bytes counted for an empty queue");
+    FuzzSupport::EndPass(wrapper);
     return 0;
 }

@@ -3,7 +3,8 @@
 // client) and the first id (bit 1: 1, else 0; a fixture description whole
 // or by its identity), the second the blob type (0 to 7), the rest is the
 // payload given to PackedInputProcessor::Read. A payload that is read as a
-// remote directory must read back the same after a round trip.
+// remote directory must read back the same after a round trip. Each input
+// ends with the message log's dispatch of a main-loop pass.
 
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/ContextWrapperC.h"
@@ -50,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         wrapper.GetShowDocument()->GetFixtureLibrary()->RemoveAllUserDescs();
         wrapper.SuppressFixtureRelay(relay);
     }
+    FuzzSupport::EndPass(wrapper);
     RemoteDirList& list = wrapper.GetRemoteDirList();
     ScopedTrackedLockC guard(list.GetLock(), "RefreshRemoteDirs");
     list.Clear();

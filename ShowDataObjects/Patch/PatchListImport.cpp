@@ -4,6 +4,7 @@
 #include "Common/AssertHandler.h"
 #include "Platform/DrivePath.h"
 #include "ShowDataObjects/Core/IShowDataC.h"
+#include "ShowDataObjects/Patch/DmxAddresses.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "ShowDataObjects/Patch/PatchDefC.h"
 
@@ -108,6 +109,11 @@ std::vector<PatchListRecordC> ParsePatchList(const std::vector<std::string>& lin
             record.templateName = cells[columns[TEMPLATE]];
             if (record.channel < 0) {
                 AssertLog("patch list row with a negative channel", __FILE__, __LINE__);
+                record.imported = false;
+            } else if (record.dimmer > 0 && !IsStorableDmxAddress(static_cast<std::uint32_t>(record.dimmer))) {
+                // The patch refuses such an entry: the row would clear the
+                // show and add nothing.
+                AssertLog("patch list row with a dimmer beyond the highest output address", __FILE__, __LINE__);
                 record.imported = false;
             }
         }

@@ -6,6 +6,7 @@
 // QCoreApplication in the fuzz root. Made once per process.
 
 #include "BrenixFramework/Interface/OfflineFrameworkC.h"
+#include "Common/MessageLog.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "BrenixFramework/Interface/IMultiConsoleC.h"
 #include "fuzz/support/FuzzEnvironment.h"
@@ -72,6 +73,14 @@ inline ContextWrapperC& FuzzConsole(bool inControl)
         console.wrapper->StartQueuedCommands(true);
     }
     return *console.wrapper;
+}
+
+// The end of an input, as of a main-loop pass: the message log hands out
+// the copies it queued (a console that never dispatches keeps them all).
+inline void EndPass(ContextWrapperC& wrapper)
+{
+    if (MessageLog* log = wrapper.GetMessageLog())
+        log->DispatchMessages();
 }
 
 } // namespace FuzzSupport

@@ -141,6 +141,7 @@ TEST_F(PatchListImportTest, NothingToImportLeavesTheShowAsItWas)
         {"no light", "Device Type\tChannel\tDimmer\nDimmer rack\t1\t1\nlight\t2\t2\n"},
         {"no known column", "Type\tChan\tDim\nLight\t1\t1\n"},
         {"negative channel only", "Device Type\tChannel\tDimmer\nLight\t-4\t1\n"},
+        {"dimmer beyond the last universe only", "Device Type\tChannel\tDimmer\nLight\t5\t65/1\nLight\t6\t40000\n"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(Import(c.contents)) << c.what;
