@@ -67,10 +67,7 @@ std::pair<DalSlotUseE, int> DalSlotUse(int attribute, bool korvanth)
 bool UsittDalvenmoreImporterC::Apply(IShowDataC& show)
 {
     // The show is a new root of its own: nothing of it needs clearing.
-    UsittObjectListC* lists[] = {&m_cues,          &m_groups,       &m_subs,          &m_focusPoints,
-                                 &m_templates,     &m_waveforms,    &m_personalities, &m_patchRecords,
-                                 &m_dimmerProfiles, &m_realTimeEvents, &m_timeCodeEvents};
-    for (UsittObjectListC* list : lists)
+    for (UsittObjectListC* list : ObjectLists(*this))
         list->Freeze();
     m_focusPoints.BuildIndex();
     MatchPersonalities(show);

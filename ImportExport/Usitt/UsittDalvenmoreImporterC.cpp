@@ -118,11 +118,8 @@ int UsittDalvenmoreImporterC::NextGeneratedNumber()
 
 int UsittDalvenmoreImporterC::GetCollectedCount() const
 {
-    const UsittObjectListC* lists[] = {&m_cues,          &m_groups,       &m_subs,          &m_focusPoints,
-                                       &m_templates,     &m_waveforms,    &m_personalities, &m_patchRecords,
-                                       &m_dimmerProfiles, &m_realTimeEvents, &m_timeCodeEvents};
     int count = 0;
-    for (const UsittObjectListC* list : lists)
+    for (const UsittObjectListC* list : ObjectLists(*this))
         count += list->GetCount();
     return count;
 }

@@ -154,6 +154,15 @@ protected:
     void DefaultPatch() override;
 
 private:
+    // Every list of collected records (counted, and frozen before building);
+    // const or not as self is.
+    template <class Self>
+    static auto ObjectLists(Self& self)
+    {
+        return std::array{&self.m_cues,          &self.m_groups,       &self.m_subs,          &self.m_focusPoints,
+                          &self.m_templates,     &self.m_waveforms,    &self.m_personalities, &self.m_patchRecords,
+                          &self.m_dimmerProfiles, &self.m_realTimeEvents, &self.m_timeCodeEvents};
+    }
     // What opening a cue, group, submaster, focus point or template resets.
     void StartObject();
     void ReadText(char* field, int size);

@@ -67,10 +67,7 @@ constexpr int QEL_GROUP_MAX = 0xFFFF; // group references are 16-bit
 bool UsittQuintarosImporterC::Apply(IShowDataC& show)
 {
     // The show is a new root of its own: nothing of it needs clearing.
-    UsittObjectListC* lists[] = {&m_cues,          &m_groups,         &m_subsPage1,    &m_subsPage2,
-                                 &m_effects,       &m_events,         &m_personalities, &m_patchRecords,
-                                 &m_dimmerProfiles, &m_colourStrings, &m_channelRecords};
-    for (UsittObjectListC* list : lists)
+    for (UsittObjectListC* list : ObjectLists(*this))
         list->Freeze();
     RenumberEffects();
     ResolveGroupReferences();

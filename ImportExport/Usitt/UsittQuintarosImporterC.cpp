@@ -98,11 +98,8 @@ int UsittQuintarosImporterC::NextGeneratedNumber()
 
 int UsittQuintarosImporterC::GetCollectedCount() const
 {
-    const UsittObjectListC* lists[] = {&m_cues,          &m_groups,       &m_subsPage1,      &m_subsPage2,
-                                       &m_effects,       &m_events,       &m_personalities,  &m_patchRecords,
-                                       &m_dimmerProfiles, &m_colourStrings, &m_channelRecords};
     int count = 0;
-    for (const UsittObjectListC* list : lists)
+    for (const UsittObjectListC* list : ObjectLists(*this))
         count += list->GetCount();
     return count;
 }

@@ -16,6 +16,7 @@
 // numbers are found through the object lists' maps. Lives for one import on
 // the thread that imports; no lock.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -164,6 +165,15 @@ protected:
     void DefaultPatch() override;
 
 private:
+    // Every list of collected records (counted, and frozen before building);
+    // const or not as self is.
+    template <class Self>
+    static auto ObjectLists(Self& self)
+    {
+        return std::array{&self.m_cues,          &self.m_groups,       &self.m_subsPage1,    &self.m_subsPage2,
+                          &self.m_effects,       &self.m_events,       &self.m_personalities, &self.m_patchRecords,
+                          &self.m_dimmerProfiles, &self.m_colourStrings, &self.m_channelRecords};
+    }
     void ResetChannels();
     void ReadLevelPairs(int currentPart, bool groupReferences);
     std::vector<UsittQelMoveC> CollectMoves();
