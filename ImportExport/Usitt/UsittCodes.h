@@ -79,7 +79,9 @@ enum Console : int {
     CONSOLE_DALVENMORE = 2,
     CONSOLE_KORVANTH = 3,
     CONSOLE_QUINTAROS = 5,
-    CONSOLE_SOLMARIS = 7
+    CONSOLE_SOLMARIS = 7,
+    // This console's own export (manufacturer QEL).
+    CONSOLE_VEK = 8
 };
 
 // The text.

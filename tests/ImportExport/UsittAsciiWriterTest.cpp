@@ -259,7 +259,9 @@ TEST(UsittAsciiWriter, ParamLinesOfAChannelOnSeveralLinesAreSetOff)
     const std::vector<std::string> lines = Export(show);
     // Each line of the preset by its channel, "-" for a blank line.
     std::vector<std::string> heads;
-    for (auto at = std::find(lines.begin(), lines.end(), "Group 1") + 1; at != lines.end() && (*at)[0] != '!'; ++at) {
+    const auto head = std::find(lines.begin(), lines.end(), "Group 1") + 1;
+    EXPECT_EQ(*head, "   Chan  1@0 2@0 3@0 4@0") << "the intensities for any reader first";
+    for (auto at = head + 1; at != lines.end() && (*at)[0] != '!'; ++at) {
         if (*at == " ") {
             heads.push_back("-");
             continue;
@@ -280,7 +282,7 @@ TEST(UsittAsciiWriter, ParamLinesOfAChannelOnSeveralLinesAreSetOff)
     }
     EXPECT_EQ(runs, (std::vector<std::string>{"1", "-", "2", "-", "3", "-", "4", "-"}));
     EXPECT_GE(linesOfTwo, 2u);
-    EXPECT_EQ(*(std::find(lines.begin(), lines.end(), "Group 1") + 1), "   $$Param  1 1@0 ");
+    EXPECT_EQ(*(head + 1), "   $$Param  1 1@0 ");
 }
 
 bool HasLine(const std::vector<std::string>& record, const std::string& line)
@@ -346,8 +348,9 @@ TEST(UsittAsciiWriter, ObjectRecords)
                                                                   "   $$Dwell 0", "   Chan  6@100"}));
     EXPECT_EQ(Record(lines, "Sub 2 1"),
               (std::vector<std::string>{"   Up 0", "   Down 0", "   $$Dwell 5", "   Chan  7@40"}));
-    EXPECT_EQ(Record(lines, "Group 1.5"), (std::vector<std::string>{"   Text Stage right", "   $$Param  4 1@51 "}))
-        << "no Chan lines";
+    EXPECT_EQ(Record(lines, "Group 1.5"),
+              (std::vector<std::string>{"   Text Stage right", "   Chan  4@20", "   $$Param  4 1@51 "}))
+        << "Chan lines for any reader, $$Param lines exact";
     // Readers take a group number with one decimal at most.
     EXPECT_TRUE(Contains(lines, "! Preset 3.25 has no USITT group number and is left out"));
     EXPECT_FALSE(Contains(lines, "   Text Stage left"));
@@ -369,6 +372,14 @@ TEST(UsittAsciiWriter, ObjectRecords)
     EXPECT_TRUE(Contains(lines, "   $$TimeCodeData M 1"));
     EXPECT_TRUE(Contains(lines, "   $$TimeCodeData C 1/2"));
     EXPECT_EQ(lines.back(), "EndData");
+}
+
+// The file as a console that does not know this one's dialect reads it.
+std::string AsOtherConsole(std::string text)
+{
+    const std::string console = "Console Vek";
+    text.replace(text.find(console), console.size(), "Console Other");
+    return text;
 }
 
 std::vector<int> ReaderFaults(const UsittMemorySourceC& source)
@@ -395,7 +406,7 @@ TEST(UsittAsciiWriter, AnotherConsoleReadsTheFileWithoutFaults)
     std::string text;
     for (const std::string& line : Export(show))
         text += line + "\r\n";
-    UsittMemorySourceC source(text);
+    UsittMemorySourceC source(AsOtherConsole(text));
     TakeEverythingC apply;
     UsittAsciiImportReaderC reader(&apply);
     EXPECT_TRUE(reader.Import(source, nullptr));
@@ -440,7 +451,7 @@ TEST(UsittAsciiWriter, ExportedLooksComeBackThroughThePlainImport)
     std::string text;
     for (const std::string& line : Export(show))
         text += line + "\r\n";
-    UsittMemorySourceC source(text);
+    UsittMemorySourceC source(AsOtherConsole(text));
     UsittAsciiImportReaderC reader;
     ShowUnderTestC imported;
     ASSERT_TRUE(reader.Import(source, &imported));
