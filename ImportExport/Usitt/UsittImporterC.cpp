@@ -58,6 +58,7 @@ void UsittImporterC::ResetRun()
 {
     m_channelLimit = m_dialect.channelMax;
     m_dimmerLimit = m_dialect.dimmerMax;
+    m_channelsSet = false;
 }
 
 bool UsittImporterC::HandleSecondary(int, int) { return false; }
@@ -193,6 +194,8 @@ void UsittImporterC::HandleSet()
             m_reader.ReportError(Usitt::ERROR_SET_VALUE);
         else
             (channels ? m_channelLimit : m_dimmerLimit) = value;
+        if (channels && value == m_channelLimit)
+            m_channelsSet = true;
     } else if (std::strcmp(word, "PATCH") == 0) {
         m_reader.NextToken();
         m_reader.UpperToken(word, sizeof word);

@@ -206,6 +206,8 @@ public:
 
     const DialectC& GetDialect() const { return m_dialect; }
     int GetChannelLimit() const { return m_channelLimit; }
+    // Whether a SET CHANNELS line of this run gave the channel limit.
+    bool IsChannelLimitSet() const { return m_channelsSet; }
     int GetDimmerLimit() const { return m_dimmerLimit; }
     const UsittKeywordTableC& GetKeywords() const { return m_keywords; }
     // Channels any collected object gave a level (index channel - 1).
@@ -269,6 +271,7 @@ protected:
     UsittKeywordTableC m_keywords;
     int m_channelLimit;
     int m_dimmerLimit;
+    bool m_channelsSet = false;
 
 private:
     // Value one and two of an effect step built from filled instances.

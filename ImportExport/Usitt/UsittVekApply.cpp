@@ -26,6 +26,7 @@
 #include "ShowDataObjects/Objects/PaletteC.h"
 #include "ShowDataObjects/Objects/PresetC.h"
 #include "ShowDataObjects/Objects/SubMasterC.h"
+#include "ShowDataObjects/Objects/SystemSettingsC.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "ShowDataObjects/Patch/PatchDefC.h"
 
@@ -66,7 +67,10 @@ bool IsPersonality(const FixtureDescC& type, const UsittVek::PersonalityC& perso
 
 bool UsittVekImporterC::Apply(IShowDataC& show)
 {
-    // The show is a new root of its own: nothing of it needs clearing.
+    // The show is a new root of its own: nothing of it needs clearing. The
+    // channel count is the show's own.
+    if (IsChannelLimitSet() && show.GetSystemSettings() != nullptr)
+        show.GetSystemSettings()->SetNumberOfChannels(GetChannelLimit());
     BuildPatch(show);
     BuildObjects(show);
     BuildCues(show);

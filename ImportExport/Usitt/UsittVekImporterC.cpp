@@ -144,8 +144,12 @@ bool UsittVekImporterC::ParseParamLine(const char* text, int part, UsittVek::Lev
         if (*p == '@') {
             ++p;
             level.flag = ReadFlag(p);
+            // A level outside its range scales below 0.
+            const bool negative = *p == '-';
+            p += negative ? 1 : 0;
             if (!ReadDigits(p, level.value))
                 return false;
+            level.value = negative ? -level.value : level.value;
         } else {
             if (std::strncmp(p, PRESET_PREFIX, 2) == 0) {
                 level.refKind = LevelDataC::REF_PRESET;

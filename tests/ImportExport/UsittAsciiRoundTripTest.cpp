@@ -201,9 +201,10 @@ void BuildShow(ShowUnderTestC& show)
     PatchDefC* spot = Patch(show, 10, SPOT, 513, 515);
     spot->SetLabel("Spot centre");
     spot->SetCurve(3);
-    spot->SetPanTiltOptions(PatchDefC::OPTION_INVERT_PAN | PatchDefC::OPTION_SWAP_PAN_TILT);
+    spot->SetPanTiltOptions(PatchDefC::OPTION_INVERT_PAN);
     PatchDefC* plain = Patch(show, 11, SPOT, 520, 522);
     plain->SetUniverseForm(false);
+    plain->SetPanTiltOptions(PatchDefC::OPTION_INVERT_TILT | PatchDefC::OPTION_SWAP_PAN_TILT);
 
     CueListC& main = *show.FindCueList(1, true);
     main.SetLabel("Main");
