@@ -249,12 +249,18 @@ int UsittVekImporterC::HandleObjectKeyword(int id)
         if (m_cue.number <= 0)
             return STATE_SKIP;
         return STATE_CUE;
-    case KW_CUE_LIST:
-        m_currentList = m_reader.ReadInt();
-        if (m_currentList < 1)
+    case KW_CUE_LIST: {
+        const int list = m_reader.ReadInt();
+        if (list < 1) {
+            // The cues after it stay in the list before.
+            if (list == 0)
+                m_reader.ReportError(Usitt::ERROR_NUMBER);
             return STATE_SKIP;
+        }
+        m_currentList = list;
         m_cueLists.push_back({m_currentList, ""});
         return STATE_CUE_LIST;
+    }
     case Usitt::KW_SUB:
         m_sub = UsittVek::SubRecordC();
         m_sub.number = m_reader.ReadInt();

@@ -420,9 +420,10 @@ TEST(UsittAsciiRoundTrip, OtherConsolesReadThePatchGroupsPresetsAndSubmasters)
 TEST(UsittAsciiRoundTrip, ParamEntriesAndAddressesAsWritten)
 {
     UsittVek::Levels levels;
-    ASSERT_TRUE(UsittVekImporterC::ParseParamLine(" 12 1@b127 2FPm3 3PR12.5 4@a0 5IP2 6@255 ", 2, levels));
+    ASSERT_TRUE(UsittVekImporterC::ParseParamLine(" 12 1@b127 2FPm3 3PR12.5 4@a0 5IP2 6@255 7@-90", 2, levels));
     const auto at = [&](int parameter) { return levels.at({12, parameter}); };
-    EXPECT_EQ(levels.size(), 6u);
+    EXPECT_EQ(levels.size(), 7u);
+    EXPECT_EQ(at(7).value, -90) << "a level outside its range";
     EXPECT_EQ(at(1).value, 127);
     EXPECT_EQ(at(1).flag, 'b');
     EXPECT_EQ(at(1).part, 2);
