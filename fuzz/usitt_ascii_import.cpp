@@ -173,7 +173,7 @@ void CheckVek(UsittVekImporterC& importer)
             Check(key.first >= 1 && key.first <= Usitt::PLAIN_CHANNEL_MAX && level.part >= 0);
     }
     for (const UsittVek::PatchEntryC& entry : importer.GetPatchEntries())
-        Check(entry.channel >= 1 && entry.start <= entry.end && entry.end <= DMX_HIGHEST_ADDRESS);
+        Check(entry.channel >= 0 && entry.start <= entry.end && entry.end <= DMX_HIGHEST_ADDRESS);
     FuzzShowC show;
     Check(importer.Apply(show));
 }

@@ -469,8 +469,8 @@ void UsittAsciiWriterC::WriteDimmerPatch()
     bool any = false;
     for (const auto& [channel, entry] : patch.ByChannel()) {
         const std::uint32_t address = entry->GetAddress();
-        if (address == DMX_NO_ADDRESS || entry->GetEndAddress() != address || entry->GetDoublingAddress() != 0 ||
-            address > static_cast<std::uint32_t>(Usitt::PLAIN_DIMMER_MAX))
+        if (channel == 0 || address == DMX_NO_ADDRESS || entry->GetEndAddress() != address ||
+            entry->GetDoublingAddress() != 0 || address > static_cast<std::uint32_t>(Usitt::PLAIN_DIMMER_MAX))
             continue;
         if (!any) {
             WriteComments({"Patch rack, channel dimmer level...",

@@ -22,7 +22,9 @@
 #include "ShowDataObjects/Cues/TargetC.h"
 #include "ShowDataObjects/Cues/TargetPartC.h"
 #include "ShowDataObjects/Fixtures/FixtureDescC.h"
+#include "ShowDataObjects/Objects/EventListC.h"
 #include "ShowDataObjects/Objects/GroupC.h"
+#include "ShowDataObjects/Objects/ShowEventC.h"
 #include "ShowDataObjects/Objects/PaletteC.h"
 #include "ShowDataObjects/Objects/PresetC.h"
 #include "ShowDataObjects/Objects/SubMasterC.h"
@@ -74,6 +76,7 @@ bool UsittVekImporterC::Apply(IShowDataC& show)
     BuildPatch(show);
     BuildObjects(show);
     BuildCues(show);
+    BuildTimeCodeLists(show);
     return true;
 }
 
@@ -245,5 +248,31 @@ void UsittVekImporterC::BuildObjects(IShowDataC& show) const
         group->SetLabel(record.label.c_str());
         for (const int channel : record.channels)
             group->GetChannels().FindChannel(channel, true);
+    }
+}
+
+void UsittVekImporterC::BuildTimeCodeLists(IShowDataC& show) const
+{
+    for (const UsittVek::TimeCodeListC& record : m_timeCodeLists) {
+        const double number = record.number;
+        EventListC* list = show.FindShowControlList(TObjectId(0, number, NO_PART), true);
+        if (list == nullptr)
+            continue;
+        list->SetLabel(record.label.c_str());
+        list->SetFirstTime(record.firstFrame);
+        list->SetLastTime(record.lastFrame);
+        if (record.framesPerSecond > 0)
+            list->SetFrameRate(record.framesPerSecond);
+        int eventNumber = 0;
+        for (const UsittVek::TimeCodeEventC& event : record.events) {
+            ShowEventC* made = show.FindShowControlEvent(TObjectId(++eventNumber, number, NO_PART), true);
+            if (made == nullptr)
+                continue;
+            made->SetTime(event.frames);
+            made->SetLabel(event.label.c_str());
+            made->SetTargetType(event.targetType);
+            made->SetTarget(TObjectId(event.targetNumber, event.targetList, NO_PART));
+            made->SetAction(event.action);
+        }
     }
 }

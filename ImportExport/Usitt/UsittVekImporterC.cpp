@@ -11,6 +11,7 @@
 
 #include "ImportExport/Usitt/UsittTextReaderC.h"
 #include "ShowDataObjects/Core/LevelDataC.h"
+#include "ShowDataObjects/Objects/ShowEventC.h"
 #include "ShowDataObjects/Patch/DmxAddresses.h"
 #include "ShowDataObjects/Patch/PatchDefC.h"
 
@@ -52,6 +53,10 @@ constexpr UsittImporterC::KeywordC VEK_SECONDARIES[] = {
     {V::KW_INHIBITIVE_SUB, "$$INHIBSUBM"},
     {V::KW_DWELL, "$$DWELL"},
     {V::KW_CHAN_LIST, "$$CHANLIST"},
+    {V::KW_FIRST_FRAME, "$$FIRSTFRAME"},
+    {V::KW_LAST_FRAME, "$$LASTFRAME"},
+    {V::KW_FRAMES_PER_SECOND, "$$FRAMESPERSECOND"},
+    {V::KW_TIME_CODE_DATA, "$$TIMECODEDATA"},
 };
 
 constexpr double NUMBER_SCALE = 10000.0;
@@ -60,6 +65,10 @@ constexpr int LINE_CAPACITY = Usitt::LINE_LENGTH + 1;
 constexpr int PALETTE_PREFIX_COUNT = 4;
 constexpr const char* PALETTE_PREFIXES[PALETTE_PREFIX_COUNT] = {"IP", "FP", "CP", "BP"};
 constexpr const char* PRESET_PREFIX = "PR";
+// A submaster event's edges, as the export's letters U, D and B name them.
+constexpr int EDGE_UP = 1;
+constexpr int EDGE_DOWN = 2;
+constexpr int EDGE_BOTH = 3;
 
 void SkipBlanks(const char*& p)
 {
@@ -125,7 +134,8 @@ void UsittVekImporterC::ResetRun()
 
 int UsittVekImporterC::GetCollectedCount() const
 {
-    return static_cast<int>(m_cues.size() + m_subs.size() + m_levelObjects.size() + m_groups.size() + m_patch.size());
+    return static_cast<int>(m_cues.size() + m_subs.size() + m_levelObjects.size() + m_groups.size() + m_patch.size() +
+                            m_timeCodeLists.size());
 }
 
 bool UsittVekImporterC::ParseParamLine(const char* text, int part, UsittVek::Levels& levels)
@@ -299,21 +309,78 @@ int UsittVekImporterC::HandleObjectKeyword(int id)
         m_patchEntry.personality = m_reader.ReadInt();
         std::array<char, LINE_CAPACITY> address{};
         m_reader.ReadRestOfLine(address.data(), static_cast<int>(address.size()));
-        m_patchEntryGood = m_patchEntry.channel >= 1 && m_patchEntry.channel <= m_channelLimit &&
-                           m_patchEntry.personality >= 0 && ParseAddress(address.data(), m_patchEntry);
-        if (!m_patchEntryGood) {
-            m_reader.ReportError(m_patchEntry.channel >= 1 && m_patchEntry.channel <= m_channelLimit
-                                     ? Usitt::ERROR_NUMBER
-                                     : Usitt::ERROR_CHANNEL);
+        // Channel 0: an entry no channel uses yet.
+        const bool channelGood = m_patchEntry.channel >= 0 && m_patchEntry.channel <= m_channelLimit;
+        const bool good = channelGood && m_patchEntry.personality >= 0 && ParseAddress(address.data(), m_patchEntry);
+        if (!good) {
+            m_reader.ReportError(channelGood ? Usitt::ERROR_NUMBER : Usitt::ERROR_CHANNEL);
             return STATE_SKIP;
         }
         return STATE_PATCH;
     }
+    case KW_TC_LIST: {
+        UsittVek::TimeCodeListC list;
+        list.number = m_reader.ReadInt();
+        if (list.number < 1)
+            return STATE_SKIP;
+        m_timeCodeLists.push_back(list);
+        return STATE_TIME_CODE_LIST;
+    }
+    case KW_TIME_CODE:
+        m_event = UsittVek::TimeCodeEventC();
+        m_event.frames = m_reader.ReadTimeCode();
+        // An event belongs to the list before it.
+        if (m_event.frames < 0 || m_timeCodeLists.empty())
+            return STATE_SKIP;
+        return STATE_TIME_CODE;
     default:
-        // Parameter types follow from the library; time-code lists are not
-        // read back.
+        // Parameter types follow from the library.
         return STATE_SKIP;
     }
+}
+
+bool UsittVekImporterC::HandleTimeCodeSecondary(int state, int id)
+{
+    if (id == Usitt::KW_TEXT) {
+        (state == STATE_TIME_CODE ? m_event.label : m_timeCodeLists.back().label) = ReadText();
+        return true;
+    }
+    UsittVek::TimeCodeListC& list = m_timeCodeLists.back();
+    switch (state == STATE_TIME_CODE_LIST ? id : 0) {
+    case KW_FIRST_FRAME:
+    case KW_LAST_FRAME:
+        (id == KW_FIRST_FRAME ? list.firstFrame : list.lastFrame) = std::max(m_reader.ReadTimeCode(), 0);
+        return true;
+    case KW_FRAMES_PER_SECOND:
+        list.framesPerSecond = m_reader.HasToken() ? std::max(m_reader.ReadInt(), 0) : 0;
+        return true;
+    default:
+        break;
+    }
+    if (state != STATE_TIME_CODE || id != KW_TIME_CODE_DATA)
+        return false;
+    switch (m_reader.ReadLetter()) {
+    case 'C':
+        m_event.targetType = ShowEventC::TARGET_CUE;
+        m_event.targetList = m_reader.ReadInt();
+        m_event.targetNumber = ReadScaledNumber();
+        break;
+    case 'S': {
+        m_event.targetType = ShowEventC::TARGET_SUBMASTER;
+        m_event.targetNumber = m_reader.ReadInt();
+        const int edge = m_reader.ReadLetter();
+        m_event.action = edge == 'U' ? EDGE_UP : edge == 'D' ? EDGE_DOWN : edge == 'B' ? EDGE_BOTH : 0;
+        break;
+    }
+    case 'M':
+        m_event.targetType = ShowEventC::TARGET_MACRO;
+        m_event.targetNumber = m_reader.ReadInt();
+        break;
+    default:
+        m_event.targetType = ShowEventC::TARGET_NONE;
+        break;
+    }
+    return true;
 }
 
 void UsittVekImporterC::ReadChan(UsittVek::Levels& levels, int part)
@@ -507,6 +574,9 @@ bool UsittVekImporterC::HandleSecondary(int state, int id)
         return true;
     case STATE_PATCH:
         return HandlePatchSecondary(id);
+    case STATE_TIME_CODE_LIST:
+    case STATE_TIME_CODE:
+        return HandleTimeCodeSecondary(state, id);
     default:
         return false;
     }
@@ -535,6 +605,9 @@ void UsittVekImporterC::StoreObject(int state)
         break;
     case STATE_PATCH:
         m_patch.push_back(m_patchEntry);
+        break;
+    case STATE_TIME_CODE:
+        m_timeCodeLists.back().events.push_back(std::move(m_event));
         break;
     default:
         break;

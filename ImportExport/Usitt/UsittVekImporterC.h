@@ -12,7 +12,8 @@
 // channel's intensity. The standard "Patch" lines repeat the "$Patch"
 // records for other consoles and are not read; a "Group" record carrying
 // "$$ChanList" is a group written for other consoles and makes no preset.
-// Time-code lists are skipped.
+// Time-code lists come back with their events numbered in file order (the
+// file names no event numbers and no list kind).
 //
 // Lives for one import on the thread that imports; no lock.
 
@@ -35,7 +36,9 @@ public:
         STATE_PALETTE,
         STATE_GROUP,
         STATE_PERSONALITY,
-        STATE_PATCH
+        STATE_PATCH,
+        STATE_TIME_CODE_LIST,
+        STATE_TIME_CODE
     };
     // The console's own keywords, as its export numbers them.
     enum VekKeyword : int {
@@ -66,7 +69,11 @@ public:
         KW_EXT_LINK = 532,
         KW_INHIBITIVE_SUB = 533,
         KW_DWELL = 534,
-        KW_CHAN_LIST = 536
+        KW_CHAN_LIST = 536,
+        KW_FIRST_FRAME = 537,
+        KW_LAST_FRAME = 538,
+        KW_FRAMES_PER_SECOND = 539,
+        KW_TIME_CODE_DATA = 540
     };
 
     explicit UsittVekImporterC(UsittTextReaderC& reader);
@@ -95,6 +102,7 @@ private:
     bool HandleCueSecondary(int id);
     bool HandleLevelSecondary(int id, UsittVek::Levels& levels, int part);
     bool HandlePatchSecondary(int id);
+    bool HandleTimeCodeSecondary(int state, int id);
     void ReadChan(UsittVek::Levels& levels, int part);
     std::string ReadText() const;
     // A number read in units, in ten-thousandths.
@@ -105,6 +113,7 @@ private:
     void BuildCues(IShowDataC& show) const;
     void BuildCue(IShowDataC& show, const UsittVek::CueRecordC& record, const UsittVek::Levels& moves) const;
     void BuildObjects(IShowDataC& show) const;
+    void BuildTimeCodeLists(IShowDataC& show) const;
     // Writes levels into list; mark: the value a marked level takes.
     static void WriteLevels(IShowDataC& show, ChannelLevelListC& list, const UsittVek::Levels& levels,
                             double mark);
@@ -119,7 +128,7 @@ private:
     int m_personalityNumber = 0;
     UsittVek::PersonalityC m_personality;
     UsittVek::PatchEntryC m_patchEntry;
-    bool m_patchEntryGood = false;
+    UsittVek::TimeCodeEventC m_event;
 
     // Collected.
     double m_currentList = 1;
@@ -130,4 +139,5 @@ private:
     std::vector<UsittVek::GroupRecordC> m_groups;
     std::map<int, UsittVek::PersonalityC> m_personalities;
     std::vector<UsittVek::PatchEntryC> m_patch;
+    std::vector<UsittVek::TimeCodeListC> m_timeCodeLists;
 };

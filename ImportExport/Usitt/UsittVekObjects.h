@@ -110,4 +110,23 @@ struct PatchEntryC {
     std::uint32_t options = 0;
 };
 
+// A time-code event: its time in frames at 30 a second and what it fires.
+struct TimeCodeEventC {
+    int frames = 0;
+    std::string label;
+    int targetType = 0; // the show's event target types
+    double targetList = -1;
+    double targetNumber = 0;
+    int action = 0;
+};
+
+struct TimeCodeListC {
+    int number = 0;
+    std::string label;
+    int firstFrame = 0;
+    int lastFrame = 0;
+    int framesPerSecond = 0; // 0: not given
+    std::vector<TimeCodeEventC> events;
+};
+
 } // namespace UsittVek

@@ -16,7 +16,9 @@
 #include "ShowDataObjects/Cues/TargetRefC.h"
 #include "ShowDataObjects/Cues/TargetRefListC.h"
 #include "ShowDataObjects/Fixtures/FixtureDescC.h"
+#include "ShowDataObjects/Objects/EventListC.h"
 #include "ShowDataObjects/Objects/GroupC.h"
+#include "ShowDataObjects/Objects/ShowEventC.h"
 #include "ShowDataObjects/Objects/PaletteC.h"
 #include "ShowDataObjects/Objects/PresetC.h"
 #include "ShowDataObjects/Objects/SubMasterC.h"
@@ -274,6 +276,31 @@ void BuildShow(ShowUnderTestC& show)
     focus.GetLevels().FindEntry(10, PAN, true)->SetLevel(-90); // output 85
     focus.GetLevels().FindEntry(10, TILT, true)->SetLevel(128);
 
+    EventListC& band = *show.showControl.FindOrCreate(1, true);
+    band.SetLabel("Band track");
+    band.SetFrameRate(25);
+    band.SetFirstTime(30);
+    band.SetLastTime(108000);
+    const struct {
+        int time;
+        int type;
+        TObjectId target;
+        int action;
+        const char* label;
+    } events[] = {{150, ShowEventC::TARGET_CUE, {25000, 1, -1}, 0, "Go"},
+                  {210, ShowEventC::TARGET_SUBMASTER, {5, -1, -1}, 3, ""},
+                  {300, ShowEventC::TARGET_MACRO, {1, -1, -1}, 0, ""},
+                  {400, ShowEventC::TARGET_NONE, {0, -1, -1}, 0, "Nothing"}};
+    for (int n = 1; n <= 4; ++n) {
+        ShowEventC& event = *band.Events().FindOrCreate(n, true);
+        const auto& e = events[n - 1];
+        event.SetTime(e.time);
+        event.SetTargetType(e.type);
+        event.SetTarget(e.target);
+        event.SetAction(e.action);
+        event.SetLabel(e.label);
+    }
+
     GroupC& front = *show.groups.FindOrCreate(10000, true);
     front.SetLabel("Front");
     for (const int channel : {1, 2, 10})
@@ -367,6 +394,10 @@ TEST(UsittAsciiRoundTrip, ExportedShowComesBackWhole)
     ASSERT_NE(parted, nullptr);
     EXPECT_STREQ(parted->GetLabel(), "Parted");
     EXPECT_TRUE(parted->ArePartsEnabled());
+    const ShowEventC* bump = imported.FindShowControlEvent(TObjectId(2, 1, -1), false);
+    ASSERT_NE(bump, nullptr);
+    EXPECT_EQ(bump->GetTargetType(), ShowEventC::TARGET_SUBMASTER);
+    EXPECT_EQ(bump->GetAction(), 3);
     const PaletteC* focus = imported.FindPalette(TObjectId(10000, 2, -1), false);
     ASSERT_NE(focus, nullptr);
     EXPECT_EQ(LevelsOf(focus->GetLevels()), LevelsOf(show.FindPalette(TObjectId(10000, 2, -1), false)->GetLevels()));
