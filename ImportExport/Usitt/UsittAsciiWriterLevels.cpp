@@ -27,9 +27,6 @@ namespace {
 constexpr int INTENSITY = 1;
 constexpr double NO_MARK = -1.0;
 
-// Palette kinds 1 to 4 and their reference prefixes.
-constexpr const char* PALETTE_PREFIXES[] = {"IP", "FP", "CP", "BP"};
-constexpr const char* PRESET_PREFIX = "PR";
 
 int PartOf(const ParamLevelC& level)
 {
@@ -54,12 +51,11 @@ const char* MarkLetter(const ParamLevelC& level)
 const char* ReferencePrefix(const LevelDataC& data)
 {
     if (data.GetRefKind() == LevelDataC::REF_PRESET)
-        return PRESET_PREFIX;
+        return Usitt::PRESET_PREFIX;
     if (data.GetRefKind() != LevelDataC::REF_PALETTE)
         return "";
     const int kind = static_cast<int>(data.GetSource().list);
-    const int count = static_cast<int>(std::size(PALETTE_PREFIXES));
-    return kind >= 1 && kind <= count ? PALETTE_PREFIXES[kind - 1] : "";
+    return kind >= 1 && kind <= Usitt::PALETTE_KIND_COUNT ? Usitt::PALETTE_PREFIXES[kind - 1] : "";
 }
 
 } // namespace

@@ -52,14 +52,8 @@ constexpr int FIRST_LIST = 1;
 // Timing slots of a part, as written in this order.
 constexpr int TIMING_SLOT_COUNT = PartTimingC::SLOT_COUNT;
 constexpr int SUBMASTER_PAGE = 1;
-constexpr int PALETTE_KIND_COUNT = 4;
 constexpr int FRAME_RATES[] = {24, 25, 30};
 constexpr int FULL_PERCENT = 100;
-
-// Submaster edges of a time-code event.
-constexpr int EDGE_UP = 1;
-constexpr int EDGE_DOWN = 2;
-constexpr int EDGE_BOTH = 3;
 
 int NumberKey(double number)
 {
@@ -74,11 +68,11 @@ bool HasAtMostOneDecimal(int key)
 char EdgeLetter(int edge)
 {
     switch (edge) {
-    case EDGE_UP:
+    case Usitt::EDGE_UP:
         return 'U';
-    case EDGE_DOWN:
+    case Usitt::EDGE_DOWN:
         return 'D';
-    case EDGE_BOTH:
+    case Usitt::EDGE_BOTH:
         return 'B';
     default:
         return 'N';
@@ -270,9 +264,9 @@ void UsittAsciiWriterC::WritePalettes()
     PaletteListC* palettes = m_show->GetPaletteList();
     if (palettes == nullptr)
         return;
-    static constexpr int KEYWORDS[PALETTE_KIND_COUNT] = {KW_INTENSITY_PALETTE, KW_FOCUS_PALETTE, KW_COLOR_PALETTE,
+    static constexpr int KEYWORDS[Usitt::PALETTE_KIND_COUNT] = {KW_INTENSITY_PALETTE, KW_FOCUS_PALETTE, KW_COLOR_PALETTE,
                                                          KW_BEAM_PALETTE};
-    for (int kind = 1; kind <= PALETTE_KIND_COUNT; ++kind) {
+    for (int kind = 1; kind <= Usitt::PALETTE_KIND_COUNT; ++kind) {
         PaletteKindListC* list = palettes->FindOrCreate(kind, false);
         if (list == nullptr)
             continue;

@@ -142,6 +142,18 @@ void UsittImporterC::ReadPartTiming(UsittPartTimingC& timing, bool up)
     (up ? timing.upSet : timing.downSet) = true;
 }
 
+bool UsittImporterC::ReadListChannel(int& channel, int limit)
+{
+    channel = m_reader.ReadInt();
+    if (channel < 0)
+        return false;
+    if (channel < 1 || channel > limit) {
+        m_reader.ReportError(Usitt::ERROR_CHANNEL);
+        return false;
+    }
+    return true;
+}
+
 bool UsittImporterC::ReadPatchLine()
 {
     if (m_reader.ReadInt() != 1) {

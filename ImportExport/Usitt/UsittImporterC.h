@@ -230,6 +230,10 @@ protected:
     // dimmer outside 1 to the dimmer limit (error 22) or a malformed
     // proportion ends the line. True once the rack was accepted.
     bool ReadPatchLine();
+    // The next channel of a repeated list into channel: false when the line
+    // ends here, at a malformed number (error 18) or at a channel outside 1
+    // to limit (error 21).
+    bool ReadListChannel(int& channel, int limit);
     // An UP or DOWN line's time and delay (negative read as 0) into the
     // part's up or down side, marked given.
     void ReadPartTiming(UsittPartTimingC& timing, bool up);

@@ -330,13 +330,9 @@ bool UsittStandardImporterC::HandleSecondary(int state, int id)
 void UsittStandardImporterC::ReadChannels()
 {
     while (m_reader.HasToken()) {
-        const int channel = m_reader.ReadInt();
-        if (channel < 0)
+        int channel = 0;
+        if (!ReadListChannel(channel, m_channelLimit))
             return;
-        if (channel < 1 || channel > m_channelLimit) {
-            m_reader.ReportError(Usitt::ERROR_CHANNEL);
-            return;
-        }
         const int level = m_reader.ReadLevel();
         if (level < 0)
             return;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ImportExport/Usitt/UsittAsciiWriterC.h"
 #include "ImportExport/Usitt/UsittTextReaderC.h"
 #include "ShowDataObjects/Core/LevelDataC.h"
 #include "ShowDataObjects/Objects/ShowEventC.h"
@@ -17,58 +18,53 @@
 
 namespace {
 
-using V = UsittVekImporterC;
+using W = UsittAsciiWriterC;
 
 const UsittImporterC::DialectC VEK_DIALECT = {Usitt::MANUFACTURER_QEL, Usitt::CONSOLE_VEK, Usitt::PLAIN_CHANNEL_MAX,
                                               Usitt::PLAIN_DIMMER_MAX, /*followsManufacturer*/ true, "Vek"};
 
 constexpr UsittImporterC::KeywordC VEK_OBJECTS[] = {
-    {V::KW_EXT_CUE, "$CUE"},
-    {V::KW_CUE_LIST, "$CUELIST"},
-    {V::KW_INTENSITY_PALETTE, "$INTENSPALETTE"},
-    {V::KW_FOCUS_PALETTE, "$FOCUSPALETTE"},
-    {V::KW_COLOR_PALETTE, "$COLORPALETTE"},
-    {V::KW_BEAM_PALETTE, "$BEAMPALETTE"},
-    {V::KW_EXT_PATCH, "$PATCH"},
-    {V::KW_PERSONALITY, "$PERSONALITY"},
-    {V::KW_PARAM_TYPE, "$PARAMTYPE"},
-    {V::KW_EXT_GROUP, "$GROUP"},
-    {V::KW_TC_LIST, "$TCLIST"},
-    {V::KW_TIME_CODE, "$TIMECODE"},
+    {W::KW_EXT_CUE, "$CUE"},
+    {W::KW_CUE_LIST, "$CUELIST"},
+    {W::KW_INTENSITY_PALETTE, "$INTENSPALETTE"},
+    {W::KW_FOCUS_PALETTE, "$FOCUSPALETTE"},
+    {W::KW_COLOR_PALETTE, "$COLORPALETTE"},
+    {W::KW_BEAM_PALETTE, "$BEAMPALETTE"},
+    {W::KW_EXT_PATCH, "$PATCH"},
+    {W::KW_PERSONALITY, "$PERSONALITY"},
+    {W::KW_PARAM_TYPE, "$PARAMTYPE"},
+    {W::KW_EXT_GROUP, "$GROUP"},
+    {W::KW_TC_LIST, "$TCLIST"},
+    {W::KW_TIME_CODE, "$TIMECODE"},
 };
 constexpr UsittImporterC::KeywordC VEK_SECONDARIES[] = {
-    {V::KW_PARAM, "$$PARAM"},
-    {V::KW_PROPORTION, "$$PROPORTION"},
-    {V::KW_CURVE, "$$CURVE"},
-    {V::KW_OPTIONS, "$$OPTIONS"},
-    {V::KW_MANUF, "$$MANUF"},
-    {V::KW_MODEL, "$$MODEL"},
-    {V::KW_PERS, "$$PERS"},
-    {V::KW_EXT_TEXT, "$$TEXT"},
-    {V::KW_RATE, "$$RATE"},
-    {V::KW_TIME_POSITION, "$$TIMEPOSITION"},
-    {V::KW_TIME_COLOR, "$$TIMECOLOR"},
-    {V::KW_TIME_GRAPHIC, "$$TIMEGRAPHIC"},
-    {V::KW_EXT_LINK, "$$LINK"},
-    {V::KW_INHIBITIVE_SUB, "$$INHIBSUBM"},
-    {V::KW_DWELL, "$$DWELL"},
-    {V::KW_CHAN_LIST, "$$CHANLIST"},
-    {V::KW_FIRST_FRAME, "$$FIRSTFRAME"},
-    {V::KW_LAST_FRAME, "$$LASTFRAME"},
-    {V::KW_FRAMES_PER_SECOND, "$$FRAMESPERSECOND"},
-    {V::KW_TIME_CODE_DATA, "$$TIMECODEDATA"},
+    {W::KW_PARAM, "$$PARAM"},
+    {W::KW_PROPORTION, "$$PROPORTION"},
+    {W::KW_CURVE, "$$CURVE"},
+    {W::KW_OPTIONS, "$$OPTIONS"},
+    {W::KW_MANUF, "$$MANUF"},
+    {W::KW_MODEL, "$$MODEL"},
+    {W::KW_PERS, "$$PERS"},
+    {W::KW_EXT_TEXT, "$$TEXT"},
+    {W::KW_RATE, "$$RATE"},
+    {W::KW_TIME_POSITION, "$$TIMEPOSITION"},
+    {W::KW_TIME_COLOR, "$$TIMECOLOR"},
+    {W::KW_TIME_GRAPHIC, "$$TIMEGRAPHIC"},
+    {W::KW_EXT_LINK, "$$LINK"},
+    {W::KW_INHIBITIVE_SUB, "$$INHIBSUBM"},
+    {W::KW_DWELL, "$$DWELL"},
+    {W::KW_CHAN_LIST, "$$CHANLIST"},
+    {W::KW_FIRST_FRAME, "$$FIRSTFRAME"},
+    {W::KW_LAST_FRAME, "$$LASTFRAME"},
+    {W::KW_FRAMES_PER_SECOND, "$$FRAMESPERSECOND"},
+    {W::KW_TIME_CODE_DATA, "$$TIMECODEDATA"},
 };
 
-constexpr double NUMBER_SCALE = 10000.0;
-constexpr int INTENSITY = 1;
+constexpr double VEK_NUMBER_SCALE = 10000.0;
+constexpr int VEK_INTENSITY = 1;
 constexpr int LINE_CAPACITY = Usitt::LINE_LENGTH + 1;
-constexpr int PALETTE_PREFIX_COUNT = 4;
-constexpr const char* PALETTE_PREFIXES[PALETTE_PREFIX_COUNT] = {"IP", "FP", "CP", "BP"};
-constexpr const char* PRESET_PREFIX = "PR";
-// A submaster event's edges, as the export's letters U, D and B name them.
-constexpr int EDGE_UP = 1;
-constexpr int EDGE_DOWN = 2;
-constexpr int EDGE_BOTH = 3;
+// The index of the position slot (slot 3) among a part's slots.
+constexpr std::size_t POSITION_SLOT_INDEX = 2;
 
 void SkipBlanks(const char*& p)
 {
@@ -97,10 +93,10 @@ bool ReadScaled(const char*& p, double& value)
     int whole = 0;
     if (!ReadDigits(p, whole))
         return false;
-    double scaled = whole * NUMBER_SCALE;
+    double scaled = whole * VEK_NUMBER_SCALE;
     if (*p == '.') {
         ++p;
-        int place = static_cast<int>(NUMBER_SCALE);
+        int place = static_cast<int>(VEK_NUMBER_SCALE);
         while (std::isdigit(static_cast<unsigned char>(*p)) != 0) {
             place /= 10;
             if (place == 0)
@@ -161,11 +157,11 @@ bool UsittVekImporterC::ParseParamLine(const char* text, int part, UsittVek::Lev
                 return false;
             level.value = negative ? -level.value : level.value;
         } else {
-            if (std::strncmp(p, PRESET_PREFIX, 2) == 0) {
+            if (std::strncmp(p, Usitt::PRESET_PREFIX, 2) == 0) {
                 level.refKind = LevelDataC::REF_PRESET;
             } else {
-                for (int kind = 1; kind <= PALETTE_PREFIX_COUNT; ++kind)
-                    if (std::strncmp(p, PALETTE_PREFIXES[kind - 1], 2) == 0) {
+                for (int kind = 1; kind <= Usitt::PALETTE_KIND_COUNT; ++kind)
+                    if (std::strncmp(p, Usitt::PALETTE_PREFIXES[kind - 1], 2) == 0) {
                         level.refKind = LevelDataC::REF_PALETTE;
                         level.paletteKind = kind;
                     }
@@ -237,7 +233,7 @@ std::string UsittVekImporterC::ReadText() const
 
 double UsittVekImporterC::ReadScaledNumber()
 {
-    return std::round(m_reader.ReadReal() * NUMBER_SCALE);
+    return std::round(m_reader.ReadReal() * VEK_NUMBER_SCALE);
 }
 
 void UsittVekImporterC::ReadTimeAndDelay(UsittVek::SlotTimeC& slot)
@@ -251,7 +247,7 @@ int UsittVekImporterC::HandleObjectKeyword(int id)
 {
     switch (id) {
     case Usitt::KW_CUE:
-    case KW_EXT_CUE:
+    case W::KW_EXT_CUE:
         m_cue = UsittVek::CueRecordC();
         m_cue.list = m_currentList;
         m_cue.number = ReadScaledNumber();
@@ -259,7 +255,7 @@ int UsittVekImporterC::HandleObjectKeyword(int id)
         if (m_cue.number <= 0)
             return STATE_SKIP;
         return STATE_CUE;
-    case KW_CUE_LIST: {
+    case W::KW_CUE_LIST: {
         const int list = m_reader.ReadInt();
         if (list < 1) {
             // The cues after it stay in the list before.
@@ -278,12 +274,12 @@ int UsittVekImporterC::HandleObjectKeyword(int id)
             return STATE_SKIP;
         return STATE_SUB;
     case Usitt::KW_GROUP:
-    case KW_INTENSITY_PALETTE:
-    case KW_FOCUS_PALETTE:
-    case KW_COLOR_PALETTE:
-    case KW_BEAM_PALETTE:
+    case W::KW_INTENSITY_PALETTE:
+    case W::KW_FOCUS_PALETTE:
+    case W::KW_COLOR_PALETTE:
+    case W::KW_BEAM_PALETTE:
         m_levelObject = UsittVek::LevelObjectC();
-        m_levelObject.paletteKind = id == Usitt::KW_GROUP ? 0 : id - KW_INTENSITY_PALETTE + 1;
+        m_levelObject.paletteKind = id == Usitt::KW_GROUP ? 0 : id - W::KW_INTENSITY_PALETTE + 1;
         m_levelObject.number = ReadScaledNumber();
         m_groupForOthers = false;
         if (m_levelObject.number <= 0)
@@ -291,19 +287,19 @@ int UsittVekImporterC::HandleObjectKeyword(int id)
         if (id == Usitt::KW_GROUP)
             return STATE_PRESET;
         return STATE_PALETTE;
-    case KW_EXT_GROUP:
+    case W::KW_EXT_GROUP:
         m_group = UsittVek::GroupRecordC();
         m_group.number = ReadScaledNumber();
         if (m_group.number <= 0)
             return STATE_SKIP;
         return STATE_GROUP;
-    case KW_PERSONALITY:
+    case W::KW_PERSONALITY:
         m_personalityNumber = m_reader.ReadInt();
         m_personality = UsittVek::PersonalityC();
         if (m_personalityNumber <= 0)
             return STATE_SKIP;
         return STATE_PERSONALITY;
-    case KW_EXT_PATCH: {
+    case W::KW_EXT_PATCH: {
         m_patchEntry = UsittVek::PatchEntryC();
         m_patchEntry.channel = m_reader.ReadInt();
         m_patchEntry.personality = m_reader.ReadInt();
@@ -318,7 +314,7 @@ int UsittVekImporterC::HandleObjectKeyword(int id)
         }
         return STATE_PATCH;
     }
-    case KW_TC_LIST: {
+    case W::KW_TC_LIST: {
         UsittVek::TimeCodeListC list;
         list.number = m_reader.ReadInt();
         if (list.number < 1)
@@ -326,7 +322,7 @@ int UsittVekImporterC::HandleObjectKeyword(int id)
         m_timeCodeLists.push_back(list);
         return STATE_TIME_CODE_LIST;
     }
-    case KW_TIME_CODE:
+    case W::KW_TIME_CODE:
         m_event = UsittVek::TimeCodeEventC();
         m_event.frames = m_reader.ReadTimeCode();
         // An event belongs to the list before it.
@@ -347,17 +343,17 @@ bool UsittVekImporterC::HandleTimeCodeSecondary(int state, int id)
     }
     UsittVek::TimeCodeListC& list = m_timeCodeLists.back();
     switch (state == STATE_TIME_CODE_LIST ? id : 0) {
-    case KW_FIRST_FRAME:
-    case KW_LAST_FRAME:
-        (id == KW_FIRST_FRAME ? list.firstFrame : list.lastFrame) = std::max(m_reader.ReadTimeCode(), 0);
+    case W::KW_FIRST_FRAME:
+    case W::KW_LAST_FRAME:
+        (id == W::KW_FIRST_FRAME ? list.firstFrame : list.lastFrame) = std::max(m_reader.ReadTimeCode(), 0);
         return true;
-    case KW_FRAMES_PER_SECOND:
+    case W::KW_FRAMES_PER_SECOND:
         list.framesPerSecond = m_reader.HasToken() ? std::max(m_reader.ReadInt(), 0) : 0;
         return true;
     default:
         break;
     }
-    if (state != STATE_TIME_CODE || id != KW_TIME_CODE_DATA)
+    if (state != STATE_TIME_CODE || id != W::KW_TIME_CODE_DATA)
         return false;
     switch (m_reader.ReadLetter()) {
     case 'C':
@@ -369,7 +365,10 @@ bool UsittVekImporterC::HandleTimeCodeSecondary(int state, int id)
         m_event.targetType = ShowEventC::TARGET_SUBMASTER;
         m_event.targetNumber = m_reader.ReadInt();
         const int edge = m_reader.ReadLetter();
-        m_event.action = edge == 'U' ? EDGE_UP : edge == 'D' ? EDGE_DOWN : edge == 'B' ? EDGE_BOTH : 0;
+        m_event.action = edge == 'U'   ? Usitt::EDGE_UP
+                         : edge == 'D' ? Usitt::EDGE_DOWN
+                         : edge == 'B' ? Usitt::EDGE_BOTH
+                                       : Usitt::EDGE_NONE;
         break;
     }
     case 'M':
@@ -386,26 +385,22 @@ bool UsittVekImporterC::HandleTimeCodeSecondary(int state, int id)
 void UsittVekImporterC::ReadChan(UsittVek::Levels& levels, int part)
 {
     while (m_reader.HasToken()) {
-        const int channel = m_reader.ReadInt();
-        if (channel < 0)
+        int channel = 0;
+        if (!ReadListChannel(channel, m_channelLimit))
             return;
-        if (channel < 1 || channel > m_channelLimit) {
-            m_reader.ReportError(Usitt::ERROR_CHANNEL);
-            return;
-        }
         const int level = m_reader.ReadLevel();
         if (level < 0)
             return;
         // A "$$Param" line gives the intensity exactly: the percentage
         // stands only where none does.
-        const auto given = levels.find({channel, INTENSITY});
+        const auto given = levels.find({channel, VEK_INTENSITY});
         if (given != levels.end() && !given->second.fromChan)
             continue;
         UsittVek::LevelC entry;
         entry.value = level;
         entry.fromChan = true;
         entry.part = part;
-        levels[{channel, INTENSITY}] = entry;
+        levels[{channel, VEK_INTENSITY}] = entry;
     }
 }
 
@@ -415,7 +410,7 @@ bool UsittVekImporterC::HandleLevelSecondary(int id, UsittVek::Levels& levels, i
         ReadChan(levels, part);
         return true;
     }
-    if (id != KW_PARAM)
+    if (id != W::KW_PARAM)
         return false;
     std::array<char, LINE_CAPACITY> text{};
     m_reader.ReadRestOfLine(text.data(), static_cast<int>(text.size()));
@@ -442,7 +437,7 @@ bool UsittVekImporterC::HandleCueSecondary(int id)
         m_cue.parts[m_part];
         return true;
     }
-    case KW_EXT_TEXT:
+    case W::KW_EXT_TEXT:
         if (part == nullptr)
             return false;
         part->label = ReadText();
@@ -456,21 +451,22 @@ bool UsittVekImporterC::HandleCueSecondary(int id)
     case Usitt::KW_DOWN:
         ReadTimeAndDelay(part != nullptr ? part->slots[1] : m_cue.down);
         return true;
-    case KW_TIME_POSITION:
-    case KW_TIME_COLOR:
-    case KW_TIME_GRAPHIC:
+    case W::KW_TIME_POSITION:
+    case W::KW_TIME_COLOR:
+    case W::KW_TIME_GRAPHIC:
         if (part == nullptr)
             return false;
-        ReadTimeAndDelay(part->slots[static_cast<std::size_t>(id - KW_TIME_POSITION + 2)]);
+        // Slots 3 to 5 in the order of their keywords.
+        ReadTimeAndDelay(part->slots.at(static_cast<std::size_t>(id) - W::KW_TIME_POSITION + POSITION_SLOT_INDEX));
         return true;
-    case KW_RATE:
+    case W::KW_RATE:
         (part != nullptr ? part->rate : m_cue.rate) = m_reader.ReadInt();
         return true;
     case Usitt::KW_LINK:
         m_cue.linkList = 1;
         m_cue.linkNumber = ReadScaledNumber();
         return true;
-    case KW_EXT_LINK:
+    case W::KW_EXT_LINK:
         m_cue.linkList = m_reader.ReadInt();
         m_cue.linkNumber = ReadScaledNumber();
         return true;
@@ -491,13 +487,13 @@ bool UsittVekImporterC::HandlePatchSecondary(int id)
     case Usitt::KW_TEXT:
         m_patchEntry.label = ReadText();
         return true;
-    case KW_PROPORTION:
+    case W::KW_PROPORTION:
         m_patchEntry.proportion = m_reader.ReadInt();
         return true;
-    case KW_CURVE:
+    case W::KW_CURVE:
         m_patchEntry.curve = m_reader.ReadInt();
         return true;
-    case KW_OPTIONS:
+    case W::KW_OPTIONS:
         while (m_reader.HasToken()) {
             const int letter = m_reader.ReadLetter();
             m_patchEntry.options |= letter == 'P'   ? PatchDefC::OPTION_INVERT_PAN
@@ -508,7 +504,7 @@ bool UsittVekImporterC::HandlePatchSecondary(int id)
         return true;
     default:
         // "$$Pers" repeats the personality's model.
-        return id == KW_PERS;
+        return id == W::KW_PERS;
     }
 }
 
@@ -527,12 +523,12 @@ bool UsittVekImporterC::HandleSecondary(int state, int id)
         case Usitt::KW_TEXT:
             m_sub.label = ReadText();
             return true;
-        case KW_INHIBITIVE_SUB:
+        case W::KW_INHIBITIVE_SUB:
             m_sub.inhibitive = true;
             return true;
         case Usitt::KW_UP:
         case Usitt::KW_DOWN:
-        case KW_DWELL: {
+        case W::KW_DWELL: {
             const int time = std::max(m_reader.ReadTime(), 0);
             (id == Usitt::KW_UP ? m_sub.upTime : id == Usitt::KW_DOWN ? m_sub.downTime : m_sub.dwellTime) = time;
             return true;
@@ -546,7 +542,7 @@ bool UsittVekImporterC::HandleSecondary(int state, int id)
             m_levelObject.label = ReadText();
             return true;
         }
-        if (id == KW_CHAN_LIST && state == STATE_PRESET) {
+        if (id == W::KW_CHAN_LIST && state == STATE_PRESET) {
             m_groupForOthers = true;
             return true;
         }
@@ -556,21 +552,15 @@ bool UsittVekImporterC::HandleSecondary(int state, int id)
             m_group.label = ReadText();
             return true;
         }
-        if (id != KW_CHAN_LIST)
+        if (id != W::KW_CHAN_LIST)
             return false;
-        while (m_reader.HasToken()) {
-            const int channel = m_reader.ReadInt();
-            if (channel < 1 || channel > m_channelLimit) {
-                m_reader.ReportError(Usitt::ERROR_CHANNEL);
-                break;
-            }
+        for (int channel = 0; m_reader.HasToken() && ReadListChannel(channel, m_channelLimit);)
             m_group.channels.push_back(channel);
-        }
         return true;
     case STATE_PERSONALITY:
-        if (id != KW_MANUF && id != KW_MODEL)
+        if (id != W::KW_MANUF && id != W::KW_MODEL)
             return false;
-        (id == KW_MANUF ? m_personality.manufacturer : m_personality.model) = ReadText();
+        (id == W::KW_MANUF ? m_personality.manufacturer : m_personality.model) = ReadText();
         return true;
     case STATE_PATCH:
         return HandlePatchSecondary(id);

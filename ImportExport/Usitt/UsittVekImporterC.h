@@ -40,41 +40,8 @@ public:
         STATE_TIME_CODE_LIST,
         STATE_TIME_CODE
     };
-    // The console's own keywords, as its export numbers them.
-    enum VekKeyword : int {
-        KW_EXT_CUE = 260,
-        KW_CUE_LIST = 261,
-        KW_INTENSITY_PALETTE = 262,
-        KW_FOCUS_PALETTE = 263,
-        KW_COLOR_PALETTE = 264,
-        KW_BEAM_PALETTE = 265,
-        KW_EXT_PATCH = 266,
-        KW_PERSONALITY = 267,
-        KW_PARAM_TYPE = 268,
-        KW_EXT_GROUP = 269,
-        KW_TC_LIST = 270,
-        KW_TIME_CODE = 271,
-        KW_PARAM = 520,
-        KW_PROPORTION = 521,
-        KW_CURVE = 522,
-        KW_OPTIONS = 523,
-        KW_MANUF = 524,
-        KW_MODEL = 525,
-        KW_PERS = 526,
-        KW_EXT_TEXT = 527,
-        KW_RATE = 528,
-        KW_TIME_POSITION = 529,
-        KW_TIME_COLOR = 530,
-        KW_TIME_GRAPHIC = 531,
-        KW_EXT_LINK = 532,
-        KW_INHIBITIVE_SUB = 533,
-        KW_DWELL = 534,
-        KW_CHAN_LIST = 536,
-        KW_FIRST_FRAME = 537,
-        KW_LAST_FRAME = 538,
-        KW_FRAMES_PER_SECOND = 539,
-        KW_TIME_CODE_DATA = 540
-    };
+    // The console's own keywords have the ids its export gives them
+    // (UsittAsciiWriterC::KeywordId).
 
     explicit UsittVekImporterC(UsittTextReaderC& reader);
 
