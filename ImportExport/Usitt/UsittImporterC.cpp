@@ -154,6 +154,14 @@ bool UsittImporterC::ReadListChannel(int& channel, int limit)
     return true;
 }
 
+bool UsittImporterC::ReadChannelLevel(int& channel, int& level)
+{
+    if (!ReadListChannel(channel, m_channelLimit))
+        return false;
+    level = m_reader.ReadLevel();
+    return level >= 0;
+}
+
 bool UsittImporterC::ReadPatchLine()
 {
     if (m_reader.ReadInt() != 1) {

@@ -234,6 +234,10 @@ protected:
     // ends here, at a malformed number (error 18) or at a channel outside 1
     // to limit (error 21).
     bool ReadListChannel(int& channel, int limit);
+    // The next channel (1 to the channel limit) and level of a repeated
+    // list ("CHAN 1 50 2 H80"): false where ReadListChannel stops or at a
+    // malformed level.
+    bool ReadChannelLevel(int& channel, int& level);
     // An UP or DOWN line's time and delay (negative read as 0) into the
     // part's up or down side, marked given.
     void ReadPartTiming(UsittPartTimingC& timing, bool up);

@@ -331,10 +331,8 @@ void UsittStandardImporterC::ReadChannels()
 {
     while (m_reader.HasToken()) {
         int channel = 0;
-        if (!ReadListChannel(channel, m_channelLimit))
-            return;
-        const int level = m_reader.ReadLevel();
-        if (level < 0)
+        int level = 0;
+        if (!ReadChannelLevel(channel, level))
             return;
         ChannelC& entry = m_channels[static_cast<std::size_t>(channel - 1)];
         if (entry.part > m_currentPart)

@@ -386,10 +386,8 @@ void UsittVekImporterC::ReadChan(UsittVek::Levels& levels, int part)
 {
     while (m_reader.HasToken()) {
         int channel = 0;
-        if (!ReadListChannel(channel, m_channelLimit))
-            return;
-        const int level = m_reader.ReadLevel();
-        if (level < 0)
+        int level = 0;
+        if (!ReadChannelLevel(channel, level))
             return;
         // A "$$Param" line gives the intensity exactly: the percentage
         // stands only where none does.

@@ -1,8 +1,8 @@
 // A show exported as USITT ASCII and imported again on this console comes
 // back whole, and the levels the export writes are the exact ones.
+#include "UsittExportLines.h"
+
 #include "ImportExport/Usitt/UsittAsciiImportReaderC.h"
-#include "ImportExport/Usitt/UsittAsciiOutputC.h"
-#include "ImportExport/Usitt/UsittAsciiWriterC.h"
 #include "ImportExport/Usitt/UsittMemorySourceC.h"
 #include "ImportExport/Usitt/UsittVekImporterC.h"
 #include "ShowDataObjects/Core/ChannelLevelC.h"
@@ -43,31 +43,9 @@ constexpr int TILT = 3;
 constexpr const char* SPOT = "B0000000-0000-4000-8000-0000000000B1";
 constexpr int LEVELS = 256;
 
-class LinesC : public UsittAsciiOutputC {
-public:
-    bool WriteLine(const char* text, std::size_t length) override
-    {
-        lines.emplace_back(text, length);
-        return true;
-    }
-    std::vector<std::string> lines;
-};
-
-std::vector<std::string> Export(ShowUnderTestC& show)
-{
-    LinesC out;
-    UsittAsciiWriterC writer({"0.1"});
-    EXPECT_TRUE(writer.Export(out, show));
-    return out.lines;
-}
-
-std::string Joined(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\r\n";
-    return text;
-}
+using UsittExportLines::AsOtherConsole;
+using UsittExportLines::Export;
+using UsittExportLines::Joined;
 
 // Imports text into show; the error codes the reader reported.
 std::vector<int> Import(const std::string& text, ShowUnderTestC& show)
@@ -403,13 +381,6 @@ TEST(UsittAsciiRoundTrip, ExportedShowComesBackWhole)
     EXPECT_EQ(LevelsOf(focus->GetLevels()), LevelsOf(show.FindPalette(TObjectId(10000, 2, -1), false)->GetLevels()));
 }
 
-// The file as a console that does not know this one's records reads it.
-std::string AsOtherConsole(std::string text)
-{
-    const std::string console = "Console Vek";
-    text.replace(text.find(console), console.size(), "Console Other");
-    return text;
-}
 
 TEST(UsittAsciiRoundTrip, OtherConsolesReadThePatchGroupsPresetsAndSubmasters)
 {

@@ -1,4 +1,5 @@
 #include "FullShow.h"
+#include "UsittExportLines.h"
 
 #include "ImportExport/Reports/ShowReportC.h"
 #include "ImportExport/Usitt/IUsittApplyC.h"
@@ -29,23 +30,9 @@ namespace {
 constexpr const char* UNPATCHED = "B0000000-0000-4000-8000-0000000000B0";
 constexpr int ZOOM = 12;
 
-class LineRecorderC : public UsittAsciiOutputC {
-public:
-    bool WriteLine(const char* text, std::size_t length) override
-    {
-        lines.emplace_back(text, length);
-        return true;
-    }
-    std::vector<std::string> lines;
-};
-
-std::vector<std::string> Export(ShowUnderTestC& show)
-{
-    LineRecorderC out;
-    UsittAsciiWriterC writer({"0.1"});
-    EXPECT_TRUE(writer.Export(out, show));
-    return out.lines;
-}
+using UsittExportLines::AsOtherConsole;
+using UsittExportLines::Export;
+using UsittExportLines::Joined;
 
 // The lines from the first that starts with head, count of them.
 std::vector<std::string> After(const std::vector<std::string>& lines, const std::string& head, std::size_t count)
@@ -374,13 +361,6 @@ TEST(UsittAsciiWriter, ObjectRecords)
     EXPECT_EQ(lines.back(), "EndData");
 }
 
-// The file as a console that does not know this one's dialect reads it.
-std::string AsOtherConsole(std::string text)
-{
-    const std::string console = "Console Vek";
-    text.replace(text.find(console), console.size(), "Console Other");
-    return text;
-}
 
 std::vector<int> ReaderFaults(const UsittMemorySourceC& source)
 {
@@ -403,10 +383,7 @@ TEST(UsittAsciiWriter, AnotherConsoleReadsTheFileWithoutFaults)
     FullShow::BuildShow(show);
     PatchDefC* entry = ShowDataTest::Patch(show, 40, FullShow::FIXTURE, 200, 202);
     entry->SetLabel("Label! with\r\nbreaks");
-    std::string text;
-    for (const std::string& line : Export(show))
-        text += line + "\r\n";
-    UsittMemorySourceC source(AsOtherConsole(text));
+    UsittMemorySourceC source(AsOtherConsole(Joined(Export(show))));
     TakeEverythingC apply;
     UsittAsciiImportReaderC reader(&apply);
     EXPECT_TRUE(reader.Import(source, nullptr));
@@ -448,10 +425,7 @@ TEST(UsittAsciiWriter, ExportedLooksComeBackThroughThePlainImport)
     list.FindCue(55000, false, -1.0)->SetLabel("Printable, no bang");
     list.RebuildTrackIndex(nullptr, CueListC::NONE);
 
-    std::string text;
-    for (const std::string& line : Export(show))
-        text += line + "\r\n";
-    UsittMemorySourceC source(AsOtherConsole(text));
+    UsittMemorySourceC source(AsOtherConsole(Joined(Export(show))));
     UsittAsciiImportReaderC reader;
     ShowUnderTestC imported;
     ASSERT_TRUE(reader.Import(source, &imported));
