@@ -75,7 +75,4 @@ int ScaleLevelToOutputUnits(ShowData& show, const ChannelLevelC& record, int par
     return CutToOutputUnits(ScaleLevelToOutput(show, record, parameter, level));
 }
 
-int OutputUnitsToPercent(int output)
-{
-    return (output * PERCENT_FULL + OUTPUT_HALF) / OUTPUT_FULL;
-}
+int OutputUnitsToPercent(int output) { return (output * PERCENT_FULL + OUTPUT_HALF) / OUTPUT_FULL; }

@@ -182,7 +182,8 @@ void ShowReportC::BuildParameterTable()
 void ShowReportC::BuildPersonalityList()
 {
     m_personalities.clear();
-    for (const FixtureDescC* description : CollectPersonalities(m_show != nullptr ? m_show->GetFixtureLibrary() : nullptr))
+    for (const FixtureDescC* description :
+         CollectPersonalities(m_show != nullptr ? m_show->GetFixtureLibrary() : nullptr))
         m_personalities.push_back({description, false});
 }
 

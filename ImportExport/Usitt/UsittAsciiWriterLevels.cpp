@@ -27,7 +27,6 @@ namespace {
 constexpr int INTENSITY = 1;
 constexpr double NO_MARK = -1.0;
 
-
 int PartOf(const ParamLevelC& level)
 {
     return static_cast<int>(level.GetPart());
@@ -121,7 +120,8 @@ void UsittAsciiWriterC::WriteChannelLevels(const ChannelLevelListC& list, const 
         const ParamLevelC* level = record != nullptr ? record->FindEntry(INTENSITY) : nullptr;
         if (level == nullptr || (part >= 0 && PartOf(*level) != part))
             continue;
-        const int percent = OutputUnitsToPercent(CutToOutputUnits(ScaleLevelToOutput(*record, INTENSITY, level->GetStoredLevel())));
+        const int percent =
+            OutputUnitsToPercent(CutToOutputUnits(ScaleLevelToOutput(*record, INTENSITY, level->GetStoredLevel())));
         if (m_line.empty())
             BeginSecondary(KW_CHAN);
         m_line += SEPARATOR;

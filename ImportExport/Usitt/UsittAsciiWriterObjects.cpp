@@ -264,8 +264,8 @@ void UsittAsciiWriterC::WritePalettes()
     PaletteListC* palettes = m_show->GetPaletteList();
     if (palettes == nullptr)
         return;
-    static constexpr int KEYWORDS[Usitt::PALETTE_KIND_COUNT] = {KW_INTENSITY_PALETTE, KW_FOCUS_PALETTE, KW_COLOR_PALETTE,
-                                                         KW_BEAM_PALETTE};
+    static constexpr int KEYWORDS[Usitt::PALETTE_KIND_COUNT] = {KW_INTENSITY_PALETTE, KW_FOCUS_PALETTE,
+                                                                KW_COLOR_PALETTE, KW_BEAM_PALETTE};
     for (int kind = 1; kind <= Usitt::PALETTE_KIND_COUNT; ++kind) {
         PaletteKindListC* list = palettes->FindOrCreate(kind, false);
         if (list == nullptr)

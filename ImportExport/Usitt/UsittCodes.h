@@ -112,7 +112,12 @@ constexpr int PALETTE_KIND_COUNT = 4;
 constexpr const char* PALETTE_PREFIXES[PALETTE_KIND_COUNT] = {"IP", "FP", "CP", "BP"};
 constexpr const char* PRESET_PREFIX = "PR";
 // The edges of a submaster's time-code event ("U", "D", "B"; "N" for none).
-enum SubmasterEdge : int { EDGE_NONE = 0, EDGE_UP = 1, EDGE_DOWN = 2, EDGE_BOTH = 3 };
+enum SubmasterEdge : int {
+    EDGE_NONE = 0,
+    EDGE_UP = 1,
+    EDGE_DOWN = 2,
+    EDGE_BOTH = 3
+};
 
 // Levels.
 constexpr int LEVEL_FULL = 255;

@@ -20,8 +20,9 @@ namespace {
 
 using W = UsittAsciiWriterC;
 
-const UsittImporterC::DialectC VEK_DIALECT = {Usitt::MANUFACTURER_QEL, Usitt::CONSOLE_VEK, Usitt::PLAIN_CHANNEL_MAX,
-                                              Usitt::PLAIN_DIMMER_MAX, /*followsManufacturer*/ true, "Vek"};
+const UsittImporterC::DialectC VEK_DIALECT = {Usitt::MANUFACTURER_QEL,      Usitt::CONSOLE_VEK,
+                                              Usitt::PLAIN_CHANNEL_MAX,     Usitt::PLAIN_DIMMER_MAX,
+                                              /*followsManufacturer*/ true, "Vek"};
 
 constexpr UsittImporterC::KeywordC VEK_OBJECTS[] = {
     {W::KW_EXT_CUE, "$CUE"},
@@ -231,10 +232,7 @@ std::string UsittVekImporterC::ReadText() const
     return text.data();
 }
 
-double UsittVekImporterC::ReadScaledNumber()
-{
-    return std::round(m_reader.ReadReal() * VEK_NUMBER_SCALE);
-}
+double UsittVekImporterC::ReadScaledNumber() { return std::round(m_reader.ReadReal() * VEK_NUMBER_SCALE); }
 
 void UsittVekImporterC::ReadTimeAndDelay(UsittVek::SlotTimeC& slot)
 {

@@ -82,8 +82,7 @@ private:
     void BuildObjects(IShowDataC& show) const;
     void BuildTimeCodeLists(IShowDataC& show) const;
     // Writes levels into list; mark: the value a marked level takes.
-    static void WriteLevels(IShowDataC& show, ChannelLevelListC& list, const UsittVek::Levels& levels,
-                            double mark);
+    static void WriteLevels(IShowDataC& show, ChannelLevelListC& list, const UsittVek::Levels& levels, double mark);
 
     // Scratch of the open object.
     UsittVek::CueRecordC m_cue;

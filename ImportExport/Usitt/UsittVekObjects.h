@@ -20,9 +20,9 @@ namespace UsittVek {
 struct LevelC {
     int value = 0;
     bool fromChan = false;
-    int refKind = 0;       // 0 hard level; the show's palette and preset reference kinds
-    int paletteKind = -1;  // 1 to 4 for a palette reference
-    double refNumber = 0;  // ten-thousandths
+    int refKind = 0;      // 0 hard level; the show's palette and preset reference kinds
+    int paletteKind = -1; // 1 to 4 for a palette reference
+    double refNumber = 0; // ten-thousandths
     char flag = 0;
     int part = 0;
 

@@ -18,9 +18,9 @@
 #include "ShowDataObjects/Fixtures/FixtureDescC.h"
 #include "ShowDataObjects/Objects/EventListC.h"
 #include "ShowDataObjects/Objects/GroupC.h"
-#include "ShowDataObjects/Objects/ShowEventC.h"
 #include "ShowDataObjects/Objects/PaletteC.h"
 #include "ShowDataObjects/Objects/PresetC.h"
+#include "ShowDataObjects/Objects/ShowEventC.h"
 #include "ShowDataObjects/Objects/SubMasterC.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "ShowDataObjects/Patch/PatchDefC.h"
@@ -68,15 +68,15 @@ void AddConsoleLibrary(ShowUnderTestC& show)
     show.parameterTypes.Add(ParameterTypeC(INTENSITY, "Intensity", "I", 1, 0, nullptr));
     show.parameterTypes.Add(ParameterTypeC(PAN, "Pan", "P", 2, 0, nullptr));
     show.parameterTypes.Add(ParameterTypeC(TILT, "Tilt", "T", 2, 0, nullptr));
-    FixtureDescC* dimmer = AddFixture(show, PatchDefC::DEFAULT_FIXTURE_TYPE,
-                                      {Mode({Parameter(Function(INTENSITY, 0, {Group({Slot("Dim", 0, 255, 0, 100)})}), 0)})});
+    FixtureDescC* dimmer =
+        AddFixture(show, PatchDefC::DEFAULT_FIXTURE_TYPE,
+                   {Mode({Parameter(Function(INTENSITY, 0, {Group({Slot("Dim", 0, 255, 0, 100)})}), 0)})});
     dimmer->SetManufacturer("Generic");
     dimmer->SetModel("Dimmer");
-    FixtureDescC* spot =
-        AddFixture(show, SPOT,
-                   {Mode({Parameter(Function(INTENSITY, 0, {Group({Slot("Dim", 0, 255, 0, 100)})}), 0),
-                          Parameter(Function(PAN, 0, {Group({Slot("Pan", 0, 255, -270, 270)})}), 1),
-                          Parameter(Function(TILT, 0, {Group({Slot("Tilt", 0, 255, 0, 255)})}), 2)})});
+    FixtureDescC* spot = AddFixture(show, SPOT,
+                                    {Mode({Parameter(Function(INTENSITY, 0, {Group({Slot("Dim", 0, 255, 0, 100)})}), 0),
+                                           Parameter(Function(PAN, 0, {Group({Slot("Pan", 0, 255, -270, 270)})}), 1),
+                                           Parameter(Function(TILT, 0, {Group({Slot("Tilt", 0, 255, 0, 255)})}), 2)})});
     spot->SetManufacturer("Fixture Works");
     spot->SetModel("Moving Spot 3");
 }
@@ -205,8 +205,10 @@ void BuildShow(ShowUnderTestC& show)
     second.SetLabel("Drift");
     second.GetLevels().FindEntry(1, INTENSITY, true)->SetLevel(PercentOf(229));
     second.GetLevels().FindEntry(10, PAN, true)->GetLevelData()->SetSource(LevelDataC::REF_PALETTE, {10000, 2, -1});
-    second.GetLevels().FindEntry(11, INTENSITY, true)->GetLevelData()->SetSource(LevelDataC::REF_PRESET,
-                                                                                  {20000, -1, -1});
+    second.GetLevels()
+        .FindEntry(11, INTENSITY, true)
+        ->GetLevelData()
+        ->SetSource(LevelDataC::REF_PRESET, {20000, -1, -1});
     second.SetLink(TObjectId(40000, 2, -1));
     TargetRefC* follow = second.GetReferences().Add();
     follow->SetKind(TargetRefC::KIND_FOLLOW_HANG);
@@ -289,17 +291,17 @@ void BuildShow(ShowUnderTestC& show)
         shared.GetChannels().FindChannel(channel, true);
 }
 
-using PatchRow = std::tuple<std::uint32_t, std::string, std::uint32_t, std::uint32_t, bool, std::string, int, double,
-                            std::uint32_t>;
+using PatchRow =
+    std::tuple<std::uint32_t, std::string, std::uint32_t, std::uint32_t, bool, std::string, int, double, std::uint32_t>;
 std::vector<PatchRow> PatchRows(ShowUnderTestC& show)
 {
     std::vector<PatchRow> rows;
     for (const auto& [channel, entry] : show.GetPatch()->ByChannel()) {
         char type[64] = {};
         entry->GetFixtureType().ToString(type);
-        rows.emplace_back(channel, type, entry->GetAddress(), entry->GetEndAddress(),
-                          entry->GetUniverseForm(), entry->GetLabel() != nullptr ? entry->GetLabel() : "",
-                          entry->GetProportion(), entry->GetCurve(), entry->GetPanTiltOptions());
+        rows.emplace_back(channel, type, entry->GetAddress(), entry->GetEndAddress(), entry->GetUniverseForm(),
+                          entry->GetLabel() != nullptr ? entry->GetLabel() : "", entry->GetProportion(),
+                          entry->GetCurve(), entry->GetPanTiltOptions());
     }
     return rows;
 }
@@ -380,7 +382,6 @@ TEST(UsittAsciiRoundTrip, ExportedShowComesBackWhole)
     ASSERT_NE(focus, nullptr);
     EXPECT_EQ(LevelsOf(focus->GetLevels()), LevelsOf(show.FindPalette(TObjectId(10000, 2, -1), false)->GetLevels()));
 }
-
 
 TEST(UsittAsciiRoundTrip, OtherConsolesReadThePatchGroupsPresetsAndSubmasters)
 {

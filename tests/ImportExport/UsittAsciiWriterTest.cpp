@@ -361,7 +361,6 @@ TEST(UsittAsciiWriter, ObjectRecords)
     EXPECT_EQ(lines.back(), "EndData");
 }
 
-
 std::vector<int> ReaderFaults(const UsittMemorySourceC& source)
 {
     std::vector<int> faults;
