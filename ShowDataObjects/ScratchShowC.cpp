@@ -2,6 +2,9 @@
 
 #include "ShowDataObjects/Cues/CueListC.h"
 #include "ShowDataObjects/Cues/CueListsC.h"
+#include "ShowDataObjects/Cues/PartListC.h"
+#include "ShowDataObjects/Cues/TargetC.h"
+#include "ShowDataObjects/Cues/TargetPartC.h"
 #include "ShowDataObjects/Objects/EffectC.h"
 #include "ShowDataObjects/Objects/EffectListC.h"
 #include "ShowDataObjects/Objects/EventListC.h"
@@ -12,9 +15,10 @@
 #include "ShowDataObjects/Objects/PaletteListC.h"
 #include "ShowDataObjects/Objects/PresetC.h"
 #include "ShowDataObjects/Objects/PresetListC.h"
-#include "ShowDataObjects/Objects/SubMasterC.h"
 #include "ShowDataObjects/Objects/ShowControlListC.h"
+#include "ShowDataObjects/Objects/SubMasterC.h"
 #include "ShowDataObjects/Objects/SubMasterListC.h"
+#include "ShowDataObjects/Objects/SystemSettingsC.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "ShowDataObjects/Patch/PatchDefC.h"
 
@@ -35,6 +39,21 @@ void CopyElements(ListT& from, ListT& to)
     }
 }
 
+// A cue's copy leaves its parts' labels: they follow here.
+void CopyPartLabels(CueListC& from, CueListC& to)
+{
+    CueListC::CueIterator it;
+    for (TargetC* cue = from.FirstCueIt(it); cue != nullptr; cue = from.NextCueIt(it)) {
+        TargetC* copy = to.FindTarget(cue->GetNumber(), false, CueListC::NONE);
+        if (copy == nullptr)
+            continue;
+        PartListC& parts = cue->GetParts();
+        for (TargetPartC* part = parts.First(); part != nullptr; part = parts.FindAfter(part->GetNumber()))
+            if (TargetPartC* copied = copy->GetParts().FindOrCreate(part->GetNumber(), false))
+                copied->SetLabel(part->GetLabel());
+    }
+}
+
 } // namespace
 
 ScratchShowC::ScratchShowC(IShowDataC& live)
@@ -49,6 +68,10 @@ void ScratchShowC::ReplaceShow(IShowDataC& live)
 {
     live.ClearShow(false);
     live.ClearPatch();
+    // A cleared show has the default channel count, as this root has unless
+    // its import gave one.
+    if (SystemSettingsC* settings = live.GetSystemSettings())
+        settings->SetNumberOfChannels(GetSystemSettings()->GetNumberOfChannels());
 
     for (const auto& entry : GetCueLists()->Lists()) {
         CueListC* list = live.FindCueList(entry.first, true);
@@ -56,6 +79,7 @@ void ScratchShowC::ReplaceShow(IShowDataC& live)
             continue;
         list->Assign(entry.second.get());
         list->SetLabel(entry.second->GetLabel());
+        CopyPartLabels(*entry.second, *list);
     }
     if (GroupListC* groups = live.GetGroupList())
         CopyElements(*GetGroupList(), *groups);

@@ -25,6 +25,6 @@ public:
     // changes), its patch emptied, then the cue lists (cues, label and
     // flags), groups, presets, palettes, submasters, effects, show-control
     // lists and patch entries of this root are copied into it. Needs the context lock held. The scratch root keeps
-    // its objects.
+    // its objects. The live show takes this root's channel count.
     void ReplaceShow(IShowDataC& live);
 };

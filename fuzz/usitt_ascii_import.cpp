@@ -13,7 +13,8 @@
 // library, and a plain run's first cues' levels go once more through
 // fixture instances of every patch entry. A Quintaros run's records are
 // checked against their ranges and its show built over the same library,
-// and so is a Dalvenmore or Korvanth run's.
+// and so is a Dalvenmore or Korvanth run's, and a run of this console's own
+// export ("CONSOLE VEK").
 #include "ImportExport/Usitt/IUsittApplyC.h"
 #include "ImportExport/Usitt/UsittAsciiImportReaderC.h"
 #include "ImportExport/Usitt/UsittDalvenmoreImporterC.h"
@@ -22,8 +23,10 @@
 #include "ImportExport/Usitt/UsittSolmarisImporterC.h"
 #include "ImportExport/Usitt/UsittStandardImporterC.h"
 #include "ImportExport/Usitt/UsittTextReaderC.h"
+#include "ImportExport/Usitt/UsittVekImporterC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/LevelKinds.h"
+#include "ShowDataObjects/Patch/DmxAddresses.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "ShowDataObjects/Patch/PatchDefC.h"
 #include "ShowDataObjects/ShowData.h"
@@ -160,6 +163,21 @@ void CheckQuintaros(UsittQuintarosImporterC& importer)
     }
 }
 
+// The records of this console's own export stay within their ranges, and
+// the show builds from them.
+void CheckVek(UsittVekImporterC& importer)
+{
+    for (const UsittVek::CueRecordC& cue : importer.GetCues()) {
+        Check(cue.number > 0);
+        for (const auto& [key, level] : cue.levels)
+            Check(key.first >= 1 && key.first <= Usitt::PLAIN_CHANNEL_MAX && level.part >= 0);
+    }
+    for (const UsittVek::PatchEntryC& entry : importer.GetPatchEntries())
+        Check(entry.channel >= 0 && entry.start <= entry.end && entry.end <= DMX_HIGHEST_ADDRESS);
+    FuzzShowC show;
+    Check(importer.Apply(show));
+}
+
 class CheckingApplyC : public IUsittApplyC {
 public:
     bool Apply(UsittImporterC& importer, IShowDataC*) override
@@ -169,6 +187,10 @@ public:
             return CheckSolmaris(*solmaris);
         if (auto* quintaros = dynamic_cast<UsittQuintarosImporterC*>(&importer)) {
             CheckQuintaros(*quintaros);
+            return true;
+        }
+        if (auto* vek = dynamic_cast<UsittVekImporterC*>(&importer)) {
+            CheckVek(*vek);
             return true;
         }
         if (auto* dalvenmore = dynamic_cast<UsittDalvenmoreImporterC*>(&importer)) {

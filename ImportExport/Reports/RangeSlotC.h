@@ -20,4 +20,15 @@ struct RangeSlotC {
         const std::uint32_t span = outputHigh - outputLow;
         return outputLow + (x - inputLow) / (static_cast<double>(inputHigh) - inputLow) * span;
     }
+    // The input that Map takes to y; y unchanged where Map leaves x so,
+    // inputLow for an empty output range.
+    double Unmap(double y) const
+    {
+        if (inputHigh == inputLow)
+            return y;
+        const std::uint32_t span = outputHigh - outputLow;
+        if (span == 0)
+            return inputLow;
+        return inputLow + (y - outputLow) / span * (static_cast<double>(inputHigh) - inputLow);
+    }
 };

@@ -182,9 +182,16 @@ void ShowReportC::BuildParameterTable()
 void ShowReportC::BuildPersonalityList()
 {
     m_personalities.clear();
-    const FixtureDescListC* library = m_show != nullptr ? m_show->GetFixtureLibrary() : nullptr;
+    for (const FixtureDescC* description :
+         CollectPersonalities(m_show != nullptr ? m_show->GetFixtureLibrary() : nullptr))
+        m_personalities.push_back({description, false});
+}
+
+std::vector<const FixtureDescC*> ShowReportC::CollectPersonalities(const FixtureDescListC* library)
+{
+    std::vector<const FixtureDescC*> personalities;
     if (library == nullptr)
-        return;
+        return personalities;
     // The library's fixture types grouped by manufacturer as its index
     // files them, then those the index does not file (plain sub-kind), the
     // library's before the show's own.
@@ -192,7 +199,7 @@ void ShowReportC::BuildPersonalityList()
     const auto add = [&](const GenericDescC* description) {
         if (description != nullptr && description->getType() == GenericDescC::FIXTURE_TYPE &&
             listed.insert(description).second)
-            m_personalities.push_back({static_cast<const FixtureDescC*>(description), false});
+            personalities.push_back(static_cast<const FixtureDescC*>(description));
     };
     for (const FixtureManufacturerC& manufacturer : library->GetIndex(FixtureDescListC::FIXTURE_INDEX)) {
         for (const FixtureSeriesC& series : manufacturer.m_series) {
@@ -204,6 +211,7 @@ void ShowReportC::BuildPersonalityList()
         for (const auto& entry : *descriptions)
             add(entry.second.get());
     }
+    return personalities;
 }
 
 int ShowReportC::FindPersonality(const CUUID& fixtureType) const

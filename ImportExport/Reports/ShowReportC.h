@@ -37,6 +37,7 @@ class PartTimingC;
 class TargetC;
 class TargetRefListC;
 class FixtureDescC;
+class FixtureDescListC;
 class PdfReportBackendC;
 class ReportRangeListC;
 class ReportBackendC;
@@ -138,6 +139,11 @@ public:
     void Prepare();
     void BuildParameterTable();
     void BuildPersonalityList();
+    // The personality list of a library (null: none): its fixture types as
+    // its index files them by manufacturer, then those the index does not
+    // file, the library's before the show's own. The USITT ASCII export
+    // numbers personalities by place in it, and its import finds them so.
+    static std::vector<const FixtureDescC*> CollectPersonalities(const FixtureDescListC* library);
     void MarkPatchedPersonalities();
     void MarkUsedParameters();
     // 1-based index into the personality list, 0 when absent.

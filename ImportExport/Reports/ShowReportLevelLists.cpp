@@ -44,9 +44,6 @@ constexpr int PALETTE_BEAM = 4;
 // Ends the channel and parameter lists.
 constexpr int LEVELS_END = 0;
 constexpr int FULL_PERCENT = 100;
-constexpr int OUTPUT_FULL = 255;
-// Rounds the output-to-percent division to the nearest.
-constexpr int OUTPUT_HALF = 127;
 // The channel text of the intensity list is measured with this in front,
 // which keeps room between the pairs.
 constexpr const char* CHANNEL_ROOM_FORMAT = "w%d ";
@@ -131,11 +128,11 @@ QString ShowReportC::FormatLevel(const ChannelLevelC& record, const ParamLevelC&
     }
     const double value = level.GetStoredLevel();
     if (asPercent) {
-        const int out = static_cast<int>(ScaleLevelToOutput(*m_show, record, level.GetParamNumber(), value));
-        const int percent = (out * FULL_PERCENT + OUTPUT_HALF) / OUTPUT_FULL;
+        const int percent =
+            OutputUnitsToPercent(ScaleLevelToOutputUnits(*m_show, record, level.GetParamNumber(), value));
         return "@" + marker + (percent == FULL_PERCENT ? ReportText(TEXT_FULL) : Printf("%2d", percent));
     }
-    return marker + Printf("%d", static_cast<int>(value));
+    return marker + Printf("%d", CutToOutputUnits(value));
 }
 
 void ShowReportC::WriteIntensityLevels(const ChannelLevelListC& list, int kind, const int* channels, int part)

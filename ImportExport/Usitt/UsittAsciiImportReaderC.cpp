@@ -8,6 +8,7 @@
 #include "ImportExport/Usitt/UsittQuintarosImporterC.h"
 #include "ImportExport/Usitt/UsittSolmarisImporterC.h"
 #include "ImportExport/Usitt/UsittStandardImporterC.h"
+#include "ImportExport/Usitt/UsittVekImporterC.h"
 #include "ShowDataObjects/ScratchShowC.h"
 
 UsittAsciiImportReaderC::UsittAsciiImportReaderC(IUsittApplyC* apply) : m_apply(apply) {}
@@ -23,6 +24,7 @@ bool UsittAsciiImportReaderC::Import(UsittAsciiSourceC& source, IShowDataC* show
     std::optional<UsittDalvenmoreImporterC> dalvenmore;
     std::optional<UsittQuintarosImporterC> quintaros;
     std::optional<UsittSolmarisImporterC> solmaris;
+    std::optional<UsittVekImporterC> vek;
     const auto reach = [this](auto& importer) -> UsittImporterC* {
         if (!importer)
             importer.emplace(m_text);
@@ -43,6 +45,9 @@ bool UsittAsciiImportReaderC::Import(UsittAsciiSourceC& source, IShowDataC* show
         case Usitt::CONSOLE_SOLMARIS:
             last = reach(solmaris);
             break;
+        case Usitt::CONSOLE_VEK:
+            last = reach(vek);
+            break;
         default:
             last = reach(plain);
             break;
@@ -51,7 +56,8 @@ bool UsittAsciiImportReaderC::Import(UsittAsciiSourceC& source, IShowDataC* show
     }
 
     UsittImporterC* const importers[] = {plain ? &*plain : nullptr, dalvenmore ? &*dalvenmore : nullptr,
-                                         quintaros ? &*quintaros : nullptr, solmaris ? &*solmaris : nullptr};
+                                         quintaros ? &*quintaros : nullptr, solmaris ? &*solmaris : nullptr,
+                                         vek ? &*vek : nullptr};
     for (UsittImporterC* importer : importers) {
         if (importer == nullptr || importer == last || importer->GetCollectedCount() == 0)
             continue;
@@ -61,6 +67,11 @@ bool UsittAsciiImportReaderC::Import(UsittAsciiSourceC& source, IShowDataC* show
         m_text.ReportNote(note);
     }
 
+    if (!m_text.SawIdent() && !m_text.HadFatalFault()) {
+        // The file ended without the one line a USITT ASCII show file must
+        // hold: the log names it beside the codes.
+        m_text.ReportNote("no IDENT 3:0 line: not a USITT ASCII show file");
+    }
     if (!m_text.RunIsGood())
         return false;
     if (showData == nullptr)

@@ -8,6 +8,7 @@
 #include "ShowDataObjects/Core/ParameterTypeTableC.h"
 #include "ShowDataObjects/Fixtures/FixtureDescC.h"
 #include "ShowDataObjects/Objects/SystemSettingsC.h"
+#include "ShowDataObjects/Patch/DmxAddresses.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "ShowDataObjects/Patch/PatchDefC.h"
 #include "ShowDataObjects/ShowData.h"
@@ -101,6 +102,8 @@ constexpr std::size_t ADDRESS_CAPACITY = W::LINE_LIMIT + 1;
 constexpr const char* PARAM_TYPE_GAP = "    ";
 // "$$ShortName", the separator, seven blanks.
 constexpr const char* SHORT_NAME_GAP = "       ";
+// The one rack of a "Patch" line.
+constexpr int PATCH_RACK = 1;
 
 constexpr const char* CATEGORY_NAMES[W::CATEGORY_COUNT] = {"Intensity", "Position", "Color", "Image",
                                                          "Form",      "Shutter",  "Control"};
@@ -455,6 +458,38 @@ void UsittAsciiWriterC::WritePatch()
         }
         WriteBlankLine();
     }
+    WriteDimmerPatch();
+}
+
+void UsittAsciiWriterC::WriteDimmerPatch()
+{
+    // Only an entry of one address is a dimmer to another console: the
+    // first address of a fixture would drive its first parameter.
+    const PatchCollectionC& patch = *m_show->GetPatch();
+    bool any = false;
+    for (const auto& [channel, entry] : patch.ByChannel()) {
+        const std::uint32_t address = entry->GetAddress();
+        if (channel == 0 || address == DMX_NO_ADDRESS || entry->GetEndAddress() != address ||
+            entry->GetDoublingAddress() != 0 || address > static_cast<std::uint32_t>(Usitt::PLAIN_DIMMER_MAX))
+            continue;
+        if (!any) {
+            WriteComments({"Patch rack, channel dimmer level...",
+                           "   The entries of one address as dimmers, for consoles without $Patch"});
+            any = true;
+        }
+        if (m_line.empty()) {
+            BeginKeywordLine(KW_PATCH, false);
+            AppendRaw(std::to_string(PATCH_RACK));
+        }
+        const int level = std::clamp(static_cast<int>(entry->GetProportion()), 0, Usitt::PERCENT_FULL);
+        AppendRaw(" " + std::to_string(channel) + " " + std::to_string(address) + " " + std::to_string(level));
+        if (m_line.size() > CHAN_LINE_BREAK)
+            WriteLine();
+    }
+    if (!m_line.empty())
+        WriteLine();
+    if (any)
+        WriteBlankLine();
 }
 
 void UsittAsciiWriterC::WriteLevelComments()

@@ -22,6 +22,7 @@ class ChannelLevelListC;
 class CueC;
 class CueListC;
 class EventListC;
+class GroupC;
 class TargetC;
 class ParamLevelC;
 class PartTimingC;
@@ -177,6 +178,9 @@ private:
     void WriteParameterTypes();
     void WritePersonalities();
     void WritePatch();
+    // The entries of one address once more as "Patch" lines, for consoles
+    // that read no "$Patch".
+    void WriteDimmerPatch();
     void WriteLevelComments();
 
     // ---- level lines (UsittAsciiWriterLevels.cpp) ----
@@ -197,10 +201,16 @@ private:
     void WritePartTimes(const PartTimingC& timing);
     void WriteSubmasters();
     void WritePresets();
-    // A preset or palette: keyword and number, label, "$$Param" lines.
-    void WriteParamObject(int keyword, int key, const char* label, ChannelLevelListC& levels);
+    // A preset or palette: keyword and number, label, with "Chan" lines
+    // ahead when asked, "$$Param" lines.
+    void WriteParamObject(int keyword, int key, const char* label, ChannelLevelListC& levels, bool withChan);
     void WritePalettes();
     void WriteGroups();
+    // The group's "$$ChanList" lines.
+    void WriteChanList(GroupC& group);
+    // The group as a standard "Group" record (key: its number in
+    // ten-thousandths).
+    void WriteGroupForOtherConsoles(GroupC& group, int key);
     void WriteTimeCodeLists();
     void WriteTimeCodeList(const EventListC& list);
     void WriteTimeCodeEvent(const ShowEventC& event);

@@ -26,13 +26,6 @@ namespace {
 
 constexpr int INTENSITY = 1;
 constexpr double NO_MARK = -1.0;
-constexpr int FULL_PERCENT = 100;
-constexpr int OUTPUT_FULL = 255;
-constexpr int OUTPUT_HALF = 127;
-
-// Palette kinds 1 to 4 and their reference prefixes.
-constexpr const char* PALETTE_PREFIXES[] = {"IP", "FP", "CP", "BP"};
-constexpr const char* PRESET_PREFIX = "PR";
 
 int PartOf(const ParamLevelC& level)
 {
@@ -57,12 +50,11 @@ const char* MarkLetter(const ParamLevelC& level)
 const char* ReferencePrefix(const LevelDataC& data)
 {
     if (data.GetRefKind() == LevelDataC::REF_PRESET)
-        return PRESET_PREFIX;
+        return Usitt::PRESET_PREFIX;
     if (data.GetRefKind() != LevelDataC::REF_PALETTE)
         return "";
     const int kind = static_cast<int>(data.GetSource().list);
-    const int count = static_cast<int>(std::size(PALETTE_PREFIXES));
-    return kind >= 1 && kind <= count ? PALETTE_PREFIXES[kind - 1] : "";
+    return kind >= 1 && kind <= Usitt::PALETTE_KIND_COUNT ? Usitt::PALETTE_PREFIXES[kind - 1] : "";
 }
 
 } // namespace
@@ -128,8 +120,8 @@ void UsittAsciiWriterC::WriteChannelLevels(const ChannelLevelListC& list, const 
         const ParamLevelC* level = record != nullptr ? record->FindEntry(INTENSITY) : nullptr;
         if (level == nullptr || (part >= 0 && PartOf(*level) != part))
             continue;
-        const int output = static_cast<int>(ScaleLevelToOutput(*record, INTENSITY, level->GetStoredLevel()));
-        const int percent = (output * FULL_PERCENT + OUTPUT_HALF) / OUTPUT_FULL;
+        const int percent =
+            OutputUnitsToPercent(CutToOutputUnits(ScaleLevelToOutput(*record, INTENSITY, level->GetStoredLevel())));
         if (m_line.empty())
             BeginSecondary(KW_CHAN);
         m_line += SEPARATOR;
@@ -149,7 +141,7 @@ std::string UsittAsciiWriterC::FormatParamValue(const ChannelLevelC& record, con
         const double stored = data != nullptr ? data->GetLevel() : level.GetStoredLevel();
         text += LEVEL_CHARACTER;
         text += MarkLetter(level);
-        text += std::to_string(static_cast<int>(ScaleLevelToOutput(record, level.GetParamNumber(), stored)));
+        text += std::to_string(CutToOutputUnits(ScaleLevelToOutput(record, level.GetParamNumber(), stored)));
     } else {
         text += ReferencePrefix(*data);
         text += MarkLetter(level);

@@ -52,13 +52,8 @@ constexpr int FIRST_LIST = 1;
 // Timing slots of a part, as written in this order.
 constexpr int TIMING_SLOT_COUNT = PartTimingC::SLOT_COUNT;
 constexpr int SUBMASTER_PAGE = 1;
-constexpr int PALETTE_KIND_COUNT = 4;
 constexpr int FRAME_RATES[] = {24, 25, 30};
-
-// Submaster edges of a time-code event.
-constexpr int EDGE_UP = 1;
-constexpr int EDGE_DOWN = 2;
-constexpr int EDGE_BOTH = 3;
+constexpr int FULL_PERCENT = 100;
 
 int NumberKey(double number)
 {
@@ -73,11 +68,11 @@ bool HasAtMostOneDecimal(int key)
 char EdgeLetter(int edge)
 {
     switch (edge) {
-    case EDGE_UP:
+    case Usitt::EDGE_UP:
         return 'U';
-    case EDGE_DOWN:
+    case Usitt::EDGE_DOWN:
         return 'D';
-    case EDGE_BOTH:
+    case Usitt::EDGE_BOTH:
         return 'B';
     default:
         return 'N';
@@ -239,18 +234,24 @@ void UsittAsciiWriterC::WritePresets()
             WriteBlankLine();
             continue;
         }
-        WriteParamObject(KW_GROUP, key, preset->GetLabel(), preset->GetLevels());
+        // "Chan" lines for the readers of the standard record, "$$Param"
+        // lines with every parameter exact.
+        WriteParamObject(KW_GROUP, key, preset->GetLabel(), preset->GetLevels(), true);
     }
 }
 
-void UsittAsciiWriterC::WriteParamObject(int keyword, int key, const char* label, ChannelLevelListC& levels)
+void UsittAsciiWriterC::WriteParamObject(int keyword, int key, const char* label, ChannelLevelListC& levels,
+                                         bool withChan)
 {
     BeginKeywordLine(keyword, false);
     AppendRaw(FormatNumber(key));
     WriteLine();
     WriteTextRecord(label, true);
     m_show->UpdateChannelTimestamps(&levels);
-    WriteParamLevels(levels, CollectExportChannels(levels, ChannelsE::ALL), ANY_PART);
+    const std::vector<int> channels = CollectExportChannels(levels, ChannelsE::ALL);
+    if (withChan)
+        WriteChannelLevels(levels, channels, ANY_PART);
+    WriteParamLevels(levels, channels, ANY_PART);
     WriteBlankLine();
 }
 
@@ -263,15 +264,15 @@ void UsittAsciiWriterC::WritePalettes()
     PaletteListC* palettes = m_show->GetPaletteList();
     if (palettes == nullptr)
         return;
-    static constexpr int KEYWORDS[PALETTE_KIND_COUNT] = {KW_INTENSITY_PALETTE, KW_FOCUS_PALETTE, KW_COLOR_PALETTE,
-                                                         KW_BEAM_PALETTE};
-    for (int kind = 1; kind <= PALETTE_KIND_COUNT; ++kind) {
+    static constexpr int KEYWORDS[Usitt::PALETTE_KIND_COUNT] = {KW_INTENSITY_PALETTE, KW_FOCUS_PALETTE,
+                                                                KW_COLOR_PALETTE, KW_BEAM_PALETTE};
+    for (int kind = 1; kind <= Usitt::PALETTE_KIND_COUNT; ++kind) {
         PaletteKindListC* list = palettes->FindOrCreate(kind, false);
         if (list == nullptr)
             continue;
         for (PaletteC* palette = list->First(); palette != nullptr; palette = list->FindAfter(palette->GetNumber())) {
             WriteParamObject(KEYWORDS[kind - 1], NumberKey(palette->GetNumber()), palette->GetLabel(),
-                             palette->GetLevels());
+                             palette->GetLevels(), false);
         }
     }
 }
@@ -279,30 +280,63 @@ void UsittAsciiWriterC::WritePalettes()
 void UsittAsciiWriterC::WriteGroups()
 {
     WriteRule();
-    WriteComments({"Vek Groups", "Vek Groups can have $CHANLIST, and TEXT secondaries"});
+    WriteComments({"Vek Groups", "Vek Groups can have $CHANLIST, and TEXT secondaries",
+                   "A group whose number no preset takes follows as a USITT group too:",
+                   "its channels at full on CHAN lines, and its $$ChanList"});
     WriteBlankLine();
     GroupListC* groups = m_show->GetGroupList();
     if (groups == nullptr)
         return;
     for (GroupC* group = groups->First(); group != nullptr; group = groups->FindAfter(group->GetNumber())) {
+        const int key = NumberKey(group->GetNumber());
         BeginKeywordLine(KW_EXT_GROUP, false);
-        AppendRaw(FormatNumber(NumberKey(group->GetNumber())));
+        AppendRaw(FormatNumber(key));
         WriteLine();
         WriteTextRecord(group->GetLabel(), true);
-        for (const ChannelLevelC* record = group->GetChannels().FirstRecord(); record != nullptr;
-             record = record->Next()) {
-            if (m_line.empty())
-                BeginSecondary(KW_CHAN_LIST);
-            char channel[16];
-            std::snprintf(channel, sizeof channel, "%c%4d", SEPARATOR, record->GetChannel());
-            AppendRaw(channel);
-            if (m_line.size() > CHAN_LIST_LINE_BREAK)
-                WriteLine();
-        }
-        if (!m_line.empty())
-            WriteLine();
+        WriteChanList(*group);
         WriteBlankLine();
+        if (HasAtMostOneDecimal(key) && m_show->FindPreset(group->GetNumber(), false) == nullptr &&
+            group->GetChannels().FirstRecord() != nullptr)
+            WriteGroupForOtherConsoles(*group, key);
     }
+}
+
+void UsittAsciiWriterC::WriteChanList(GroupC& group)
+{
+    for (const ChannelLevelC* record = group.GetChannels().FirstRecord(); record != nullptr; record = record->Next()) {
+        if (m_line.empty())
+            BeginSecondary(KW_CHAN_LIST);
+        char channel[16];
+        std::snprintf(channel, sizeof channel, "%c%4d", SEPARATOR, record->GetChannel());
+        AppendRaw(channel);
+        if (m_line.size() > CHAN_LIST_LINE_BREAK)
+            WriteLine();
+    }
+    if (!m_line.empty())
+        WriteLine();
+}
+
+void UsittAsciiWriterC::WriteGroupForOtherConsoles(GroupC& group, int key)
+{
+    // The standard record of a group is a set of levels: the channels at
+    // full. Its "$$ChanList" (skipped by other consoles) tells this
+    // console's import that the record is the group, not a preset.
+    BeginKeywordLine(KW_GROUP, false);
+    AppendRaw(FormatNumber(key));
+    WriteLine();
+    WriteTextRecord(group.GetLabel(), true);
+    for (const ChannelLevelC* record = group.GetChannels().FirstRecord(); record != nullptr; record = record->Next()) {
+        if (m_line.empty())
+            BeginSecondary(KW_CHAN);
+        m_line += SEPARATOR;
+        AppendRaw(std::to_string(record->GetChannel()) + LEVEL_CHARACTER + std::to_string(FULL_PERCENT));
+        if (m_line.size() > CHAN_LINE_BREAK)
+            WriteLine();
+    }
+    if (!m_line.empty())
+        WriteLine();
+    WriteChanList(group);
+    WriteBlankLine();
 }
 
 void UsittAsciiWriterC::WriteTimeCodeLists()

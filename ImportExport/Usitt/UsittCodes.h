@@ -79,7 +79,9 @@ enum Console : int {
     CONSOLE_DALVENMORE = 2,
     CONSOLE_KORVANTH = 3,
     CONSOLE_QUINTAROS = 5,
-    CONSOLE_SOLMARIS = 7
+    CONSOLE_SOLMARIS = 7,
+    // This console's own export (manufacturer QEL).
+    CONSOLE_VEK = 8
 };
 
 // The text.
@@ -103,6 +105,19 @@ constexpr int FRAMES_PER_SECOND = 30;
 // The other frame rates a time-code list may run at.
 constexpr int FRAMES_PER_SECOND_FILM = 24;
 constexpr int FRAMES_PER_SECOND_PAL = 25;
+
+// The export's level references: palette kinds 1 to 4, then presets
+// ("2FP3", "4PR12.5").
+constexpr int PALETTE_KIND_COUNT = 4;
+constexpr const char* PALETTE_PREFIXES[PALETTE_KIND_COUNT] = {"IP", "FP", "CP", "BP"};
+constexpr const char* PRESET_PREFIX = "PR";
+// The edges of a submaster's time-code event ("U", "D", "B"; "N" for none).
+enum SubmasterEdge : int {
+    EDGE_NONE = 0,
+    EDGE_UP = 1,
+    EDGE_DOWN = 2,
+    EDGE_BOTH = 3
+};
 
 // Levels.
 constexpr int LEVEL_FULL = 255;

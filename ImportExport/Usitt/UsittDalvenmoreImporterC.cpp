@@ -327,13 +327,9 @@ bool UsittDalvenmoreImporterC::HandleSecondary(int state, int id)
 void UsittDalvenmoreImporterC::ReadLevels(int part, bool focus)
 {
     while (m_reader.HasToken()) {
-        const int channel = m_reader.ReadInt();
-        if (channel < 0)
+        int channel = 0;
+        if (!ReadListChannel(channel, std::min(m_channelLimit, Usitt::PLAIN_CHANNEL_MAX)))
             return;
-        if (channel < 1 || channel > std::min(m_channelLimit, Usitt::PLAIN_CHANNEL_MAX)) {
-            m_reader.ReportError(Usitt::ERROR_CHANNEL);
-            return;
-        }
         const int value = focus ? m_reader.ReadInt() : m_reader.ReadLevel();
         if (value < 0)
             return;
@@ -690,13 +686,9 @@ void UsittDalvenmoreImporterC::HandleDynamicSecondary(UsittDalDynamicEffectC& dy
         break;
     default: // "$$DECHANNEL", "$$DEFIXTURE"
         while (m_reader.HasToken()) {
-            const int channel = m_reader.ReadInt();
-            if (channel < 0)
+            int channel = 0;
+            if (!ReadListChannel(channel, m_channelLimit))
                 return;
-            if (channel < 1 || channel > m_channelLimit) {
-                m_reader.ReportError(Usitt::ERROR_CHANNEL);
-                return;
-            }
             if (dynamic.channels.size() == dynamic.channels.capacity())
                 dynamic.channels.reserve(dynamic.channels.size() + DYNAMIC_CHANNEL_GROWTH);
             dynamic.channels.push_back(id == KW_DECHANNEL ? -channel : channel);

@@ -58,6 +58,7 @@ void UsittImporterC::ResetRun()
 {
     m_channelLimit = m_dialect.channelMax;
     m_dimmerLimit = m_dialect.dimmerMax;
+    m_channelsSet = false;
 }
 
 bool UsittImporterC::HandleSecondary(int, int) { return false; }
@@ -141,6 +142,26 @@ void UsittImporterC::ReadPartTiming(UsittPartTimingC& timing, bool up)
     (up ? timing.upSet : timing.downSet) = true;
 }
 
+bool UsittImporterC::ReadListChannel(int& channel, int limit)
+{
+    channel = m_reader.ReadInt();
+    if (channel < 0)
+        return false;
+    if (channel < 1 || channel > limit) {
+        m_reader.ReportError(Usitt::ERROR_CHANNEL);
+        return false;
+    }
+    return true;
+}
+
+bool UsittImporterC::ReadChannelLevel(int& channel, int& level)
+{
+    if (!ReadListChannel(channel, m_channelLimit))
+        return false;
+    level = m_reader.ReadLevel();
+    return level >= 0;
+}
+
 bool UsittImporterC::ReadPatchLine()
 {
     if (m_reader.ReadInt() != 1) {
@@ -193,6 +214,8 @@ void UsittImporterC::HandleSet()
             m_reader.ReportError(Usitt::ERROR_SET_VALUE);
         else
             (channels ? m_channelLimit : m_dimmerLimit) = value;
+        if (channels && value == m_channelLimit)
+            m_channelsSet = true;
     } else if (std::strcmp(word, "PATCH") == 0) {
         m_reader.NextToken();
         m_reader.UpperToken(word, sizeof word);

@@ -206,6 +206,8 @@ public:
 
     const DialectC& GetDialect() const { return m_dialect; }
     int GetChannelLimit() const { return m_channelLimit; }
+    // Whether a SET CHANNELS line of this run gave the channel limit.
+    bool IsChannelLimitSet() const { return m_channelsSet; }
     int GetDimmerLimit() const { return m_dimmerLimit; }
     const UsittKeywordTableC& GetKeywords() const { return m_keywords; }
     // Channels any collected object gave a level (index channel - 1).
@@ -228,6 +230,14 @@ protected:
     // dimmer outside 1 to the dimmer limit (error 22) or a malformed
     // proportion ends the line. True once the rack was accepted.
     bool ReadPatchLine();
+    // The next channel of a repeated list into channel: false when the line
+    // ends here, at a malformed number (error 18) or at a channel outside 1
+    // to limit (error 21).
+    bool ReadListChannel(int& channel, int limit);
+    // The next channel (1 to the channel limit) and level of a repeated
+    // list ("CHAN 1 50 2 H80"): false where ReadListChannel stops or at a
+    // malformed level.
+    bool ReadChannelLevel(int& channel, int& level);
     // An UP or DOWN line's time and delay (negative read as 0) into the
     // part's up or down side, marked given.
     void ReadPartTiming(UsittPartTimingC& timing, bool up);
@@ -269,6 +279,7 @@ protected:
     UsittKeywordTableC m_keywords;
     int m_channelLimit;
     int m_dimmerLimit;
+    bool m_channelsSet = false;
 
 private:
     // Value one and two of an effect step built from filled instances.

@@ -51,7 +51,10 @@ void MakeSubLabel(char* out, int size, int number, int page, const char* label, 
     if (subroutine)
         text += " " + Text(TEXT_SUBROUTINE);
     text += ") ";
-    text += label != nullptr ? label : "";
+    // A label read back from a file this console wrote of an imported show
+    // carries the prefix already: it is not written twice.
+    const std::string given = label != nullptr ? label : "";
+    text += given.rfind(text, 0) == 0 ? given.substr(text.size()) : given;
     std::snprintf(out, static_cast<std::size_t>(size), "%s", text.c_str());
 }
 

@@ -46,7 +46,8 @@ const char* ImportText(int index);
 // Writes at most size - 1 characters and a terminator.
 void MakeCueLabel(char* out, int size, int cueTenths, const char* label, LabelOrigin origin);
 // "(Sub 5 Page 2) Blue wash"; with SUBROUTINE
-// "(Submaster 5 Page 2 Subroutine) Blue wash".
+// "(Submaster 5 Page 2 Subroutine) Blue wash". A label that starts with
+// the same prefix already keeps it once.
 void MakeSubLabel(char* out, int size, int number, int page, const char* label, LabelOrigin origin);
 // "Effect 3 Step 2".
 void MakeEffectStepLabel(char* out, int size, int effect, int step);

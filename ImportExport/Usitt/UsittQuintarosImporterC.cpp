@@ -295,13 +295,9 @@ bool UsittQuintarosImporterC::HandleSecondary(int state, int id)
 void UsittQuintarosImporterC::ReadLevelPairs(int currentPart, bool groupReferences)
 {
     while (m_reader.HasToken()) {
-        const int channel = m_reader.ReadInt();
-        if (channel < 0)
+        int channel = 0;
+        if (!ReadListChannel(channel, m_channelLimit))
             return;
-        if (channel < 1 || channel > m_channelLimit) {
-            m_reader.ReportError(Usitt::ERROR_CHANNEL);
-            return;
-        }
         const int value = groupReferences ? m_reader.ReadInt() : m_reader.ReadLevel();
         if (value < 0)
             return;

@@ -330,15 +330,9 @@ bool UsittStandardImporterC::HandleSecondary(int state, int id)
 void UsittStandardImporterC::ReadChannels()
 {
     while (m_reader.HasToken()) {
-        const int channel = m_reader.ReadInt();
-        if (channel < 0)
-            return;
-        if (channel < 1 || channel > m_channelLimit) {
-            m_reader.ReportError(Usitt::ERROR_CHANNEL);
-            return;
-        }
-        const int level = m_reader.ReadLevel();
-        if (level < 0)
+        int channel = 0;
+        int level = 0;
+        if (!ReadChannelLevel(channel, level))
             return;
         ChannelC& entry = m_channels[static_cast<std::size_t>(channel - 1)];
         if (entry.part > m_currentPart)

@@ -94,6 +94,7 @@ UsittTextReaderC::UsittTextReaderC()
     m_qelConsoles.Add(Usitt::CONSOLE_KORVANTH, "KORVANTH");
     m_qelConsoles.Add(Usitt::CONSOLE_DALVENMORE, "DALVENMORE");
     m_qelConsoles.Add(Usitt::CONSOLE_QUINTAROS, "QUINTAROS");
+    m_qelConsoles.Add(Usitt::CONSOLE_VEK, "VEK");
     m_halvernConsoles.Add(Usitt::CONSOLE_SOLMARIS, "SOLMARIS");
 }
 

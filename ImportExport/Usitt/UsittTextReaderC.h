@@ -108,6 +108,8 @@ public:
 
     bool RunIsGood() const { return m_identOk && !m_fatal; }
     bool SawIdent() const { return m_identOk; }
+    // An over-long line, another version or a failed read ended the run.
+    bool HadFatalFault() const { return m_fatal; }
 
     // The upper-cased first up to KEYWORD_LENGTH characters of the current
     // token (letters a to z only are folded).

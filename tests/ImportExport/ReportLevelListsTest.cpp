@@ -99,6 +99,19 @@ TEST_F(ReportLevelListsTest, LevelTexts)
     }
 }
 
+TEST_F(ReportLevelListsTest, EveryOutputLevelShowsItsExactPercent)
+{
+    // Output level L stored as the import stores it (L / 2.55 percent),
+    // which the floating arithmetic scales back to L minus a trace for 14
+    // of them (94 to 93.999...): the entry is the percent of L itself.
+    for (int output = 0; output <= 255; ++output) {
+        ParamLevelC& level = Level(1, INTENSITY, output * 100.0 / 255.0);
+        const int percent = (output * 100 + 127) / 255;
+        const std::string expected = percent == 100 ? "@FL" : (percent < 10 ? "@ " : "@") + std::to_string(percent);
+        EXPECT_EQ(report.FormatLevel(*list.FindChannel(1), level, true).toStdString(), expected) << output;
+    }
+}
+
 TEST_F(ReportLevelListsTest, IntensityListPairsChannelsWithLevelsAndWraps)
 {
     Level(1, INTENSITY, 100);

@@ -1,4 +1,5 @@
 #include "FullShow.h"
+#include "UsittExportLines.h"
 
 #include "ImportExport/Reports/ShowReportC.h"
 #include "ImportExport/Usitt/IUsittApplyC.h"
@@ -29,23 +30,9 @@ namespace {
 constexpr const char* UNPATCHED = "B0000000-0000-4000-8000-0000000000B0";
 constexpr int ZOOM = 12;
 
-class LineRecorderC : public UsittAsciiOutputC {
-public:
-    bool WriteLine(const char* text, std::size_t length) override
-    {
-        lines.emplace_back(text, length);
-        return true;
-    }
-    std::vector<std::string> lines;
-};
-
-std::vector<std::string> Export(ShowUnderTestC& show)
-{
-    LineRecorderC out;
-    UsittAsciiWriterC writer({"0.1"});
-    EXPECT_TRUE(writer.Export(out, show));
-    return out.lines;
-}
+using UsittExportLines::AsOtherConsole;
+using UsittExportLines::Export;
+using UsittExportLines::Joined;
 
 // The lines from the first that starts with head, count of them.
 std::vector<std::string> After(const std::vector<std::string>& lines, const std::string& head, std::size_t count)
@@ -259,7 +246,9 @@ TEST(UsittAsciiWriter, ParamLinesOfAChannelOnSeveralLinesAreSetOff)
     const std::vector<std::string> lines = Export(show);
     // Each line of the preset by its channel, "-" for a blank line.
     std::vector<std::string> heads;
-    for (auto at = std::find(lines.begin(), lines.end(), "Group 1") + 1; at != lines.end() && (*at)[0] != '!'; ++at) {
+    const auto head = std::find(lines.begin(), lines.end(), "Group 1") + 1;
+    EXPECT_EQ(*head, "   Chan  1@0 2@0 3@0 4@0") << "the intensities for any reader first";
+    for (auto at = head + 1; at != lines.end() && (*at)[0] != '!'; ++at) {
         if (*at == " ") {
             heads.push_back("-");
             continue;
@@ -280,7 +269,7 @@ TEST(UsittAsciiWriter, ParamLinesOfAChannelOnSeveralLinesAreSetOff)
     }
     EXPECT_EQ(runs, (std::vector<std::string>{"1", "-", "2", "-", "3", "-", "4", "-"}));
     EXPECT_GE(linesOfTwo, 2u);
-    EXPECT_EQ(*(std::find(lines.begin(), lines.end(), "Group 1") + 1), "   $$Param  1 1@0 ");
+    EXPECT_EQ(*(head + 1), "   $$Param  1 1@0 ");
 }
 
 bool HasLine(const std::vector<std::string>& record, const std::string& line)
@@ -346,8 +335,9 @@ TEST(UsittAsciiWriter, ObjectRecords)
                                                                   "   $$Dwell 0", "   Chan  6@100"}));
     EXPECT_EQ(Record(lines, "Sub 2 1"),
               (std::vector<std::string>{"   Up 0", "   Down 0", "   $$Dwell 5", "   Chan  7@40"}));
-    EXPECT_EQ(Record(lines, "Group 1.5"), (std::vector<std::string>{"   Text Stage right", "   $$Param  4 1@51 "}))
-        << "no Chan lines";
+    EXPECT_EQ(Record(lines, "Group 1.5"),
+              (std::vector<std::string>{"   Text Stage right", "   Chan  4@20", "   $$Param  4 1@51 "}))
+        << "Chan lines for any reader, $$Param lines exact";
     // Readers take a group number with one decimal at most.
     EXPECT_TRUE(Contains(lines, "! Preset 3.25 has no USITT group number and is left out"));
     EXPECT_FALSE(Contains(lines, "   Text Stage left"));
@@ -392,10 +382,7 @@ TEST(UsittAsciiWriter, AnotherConsoleReadsTheFileWithoutFaults)
     FullShow::BuildShow(show);
     PatchDefC* entry = ShowDataTest::Patch(show, 40, FullShow::FIXTURE, 200, 202);
     entry->SetLabel("Label! with\r\nbreaks");
-    std::string text;
-    for (const std::string& line : Export(show))
-        text += line + "\r\n";
-    UsittMemorySourceC source(text);
+    UsittMemorySourceC source(AsOtherConsole(Joined(Export(show))));
     TakeEverythingC apply;
     UsittAsciiImportReaderC reader(&apply);
     EXPECT_TRUE(reader.Import(source, nullptr));
@@ -437,10 +424,7 @@ TEST(UsittAsciiWriter, ExportedLooksComeBackThroughThePlainImport)
     list.FindCue(55000, false, -1.0)->SetLabel("Printable, no bang");
     list.RebuildTrackIndex(nullptr, CueListC::NONE);
 
-    std::string text;
-    for (const std::string& line : Export(show))
-        text += line + "\r\n";
-    UsittMemorySourceC source(text);
+    UsittMemorySourceC source(AsOtherConsole(Joined(Export(show))));
     UsittAsciiImportReaderC reader;
     ShowUnderTestC imported;
     ASSERT_TRUE(reader.Import(source, &imported));

@@ -210,6 +210,8 @@ TEST_F(UsittShowImportTest, RefusedFilesChangeNothingAndAreLogged)
         {"D:\\every-ident.asc", WithWrongIdent(EVERY_KEYWORD), "error 11 at line 1"},
         {"D:\\missing.asc", "", "file cannot be opened: the show is unchanged"},
         {"D:\\noident.asc", "CUE 1\nCHAN 1 50\n", "error 12 at line 2"},
+        // Refused for the line it lacks, named beside the code of its end.
+        {"D:\\noident-end.asc", "CUE 1\nCHAN 1 50\nENDDATA\n", "no IDENT 3:0 line: not a USITT ASCII show file"},
         {"D:\\version.asc", "IDENT 3.0\nCUE 1\n", "error 11 at line 1"},
         {"D:\\long.asc", "IDENT 3:0\n" + std::string(81, 'x') + "\n", "error 10 at line 1"},
         // A good plain file but for its last line, one character too long.
