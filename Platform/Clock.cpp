@@ -20,6 +20,8 @@ void SleepMilliseconds(uint32_t ms)
     }
 }
 
+uint32_t GetWallClockSeconds() { return static_cast<uint32_t>(std::time(nullptr)); }
+
 SystemClockC& SystemClockC::Instance()
 {
     static SystemClockC clock;

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 #include <system_error>
 
 namespace Wyre2 {
@@ -58,7 +57,7 @@ NodeStatus2::NodeStatus2(const char* name, uint8_t flagsByte, uint16_t nodeType,
     m_own.major = NODE_STATUS_DESCRIPTOR.major;
     m_own.minor = NODE_STATUS_DESCRIPTOR.minor;
     m_own.fields.nodeType = nodeType;
-    m_own.fields.session = uint32_t(std::time(nullptr));
+    m_own.fields.session = m_clock.WallSeconds();
     SetNameLocked(name, NAME_LIMIT);
     if (m_options.spoofMode == NodeStatusSpoofMode::UNICAST_ONLY)
         m_own.fields.flags[0] |= NODE_FLAG_UNICAST_ONLY;

@@ -7,14 +7,11 @@
 
 namespace Wyre2 {
 
-namespace {
-
-constexpr uint32_t MS_PER_SECOND = 1000;
-
-} // namespace
-
 // The engine's host for the output service: its session, clock and groups;
-// the notifications are not used.
+// the notifications are not used. The session is the time of day in seconds
+// when the service started, so that a console started again never reuses a
+// session its receivers still hold (the monotonic clock starts over with
+// the machine).
 class WdmxOutputService::HostC final : public WdmxEngineHost {
 public:
     HostC(Platform::IClockC& clock, const WdmxOutputOptionsC& options)
@@ -23,7 +20,7 @@ public:
     }
     uint32_t GetSession() override { return m_session; }
     uint32_t Now() override { return m_clock.Milliseconds(); }
-    uint32_t Seconds() override { return m_clock.Milliseconds() / MS_PER_SECOND; }
+    uint32_t Seconds() override { return m_clock.WallSeconds(); }
     void GetAdvertGroup(uint32_t& address, uint16_t& port) override
     {
         address = m_options.advertGroup;

@@ -76,7 +76,10 @@ protected:
     }
     void Write(const std::vector<uint8_t>& levels) { service->SendSlots(0, int32_t(levels.size()), levels.data()); }
 
-    Platform::FakeClockC clock{50000};
+    // Fifty seconds after the machine started, on 2025-12-06: a session
+    // taken from the wrong clock shows at once.
+    static constexpr uint32_t WALL_SECONDS = 1765000000;
+    Platform::FakeClockC clock{50000, WALL_SECONDS};
     InProcessXPortHubC hub;
     VersionInfoC record;
     std::unique_ptr<Wyre2Node> node;
@@ -207,4 +210,41 @@ TEST_F(WdmxOutputServiceTest, SettingTheCurrentPrioritySendsNothing)
     // Adverts arrive in the order sent: had the unchanged priority made an
     // advert, it would be here before the change's.
     EXPECT_EQ(before + 1, TakeAdverts().size());
+}
+
+TEST_F(WdmxOutputServiceTest, LevelPacketsCarryTheTimeOfDayAsTheirSession)
+{
+    XPortDatagramEndpoint* levels =
+        observer.transport.GetDatagramProtocol(PROTOCOL_WDMX, XPortNotify::NO_NOTIFY)->CreateEndpoint(0);
+    ASSERT_TRUE(levels->JoinGroup(LEVEL_GROUP, WDMX_PORT));
+    // The monotonic clock moves on while the service runs; the session stays
+    // the time of day when it started.
+    clock.Advance(7000);
+    service->MarkInUse(0, 4);
+    service->Commit();
+
+    // A changed level goes out with each pass, until one has arrived.
+    uint8_t level = 0;
+    uint32_t session = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        Write({++level, 2, 3, 4});
+        node->Poll();
+        uint32_t address = 0;
+        uint16_t port = 0;
+        uint8_t* payload = nullptr;
+        uint32_t length = 0;
+        bool found = false;
+        while (!found && levels->Receive(address, port, payload, length)) {
+            if (XPortGetKind(payload) == WDMX_KIND_LEVELS && XPortGetSenderId(payload) == node->ApplicationId() &&
+                length >= XPORT_HEADER_SIZE + 4) {
+                const uint8_t* field = payload + XPORT_HEADER_SIZE;
+                session =
+                    uint32_t(field[0]) | uint32_t(field[1]) << 8 | uint32_t(field[2]) << 16 | uint32_t(field[3]) << 24;
+                found = true;
+            }
+            XPortFreePayload(payload);
+        }
+        return found;
+    }));
+    EXPECT_EQ(WALL_SECONDS, session);
 }

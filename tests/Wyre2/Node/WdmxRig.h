@@ -25,7 +25,7 @@ public:
     explicit FakeWdmxHostC(Platform::FakeClockC& clock) : m_clock(clock) {}
     uint32_t GetSession() override { return 7; }
     uint32_t Now() override { return m_clock.Milliseconds(); }
-    uint32_t Seconds() override { return m_clock.Milliseconds() / 1000; }
+    uint32_t Seconds() override { return m_clock.WallSeconds(); }
     void GetAdvertGroup(uint32_t& address, uint16_t& port) override
     {
         address = ADVERT_GROUP;
