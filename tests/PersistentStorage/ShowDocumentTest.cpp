@@ -7,6 +7,7 @@
 #include "PersistentStorage/ShowFilterC.h"
 #include "Platform/FakeClockC.h"
 #include "Platform/FakeLocalClockC.h"
+#include "Platform/RecordingFileSystemC.h"
 #include "ShowDataObjects/Core/TObjectType.h"
 #include "ShowDataObjects/Objects/CommandHistory.h"
 #include "ShowDataObjects/Objects/GroupC.h"
@@ -17,6 +18,7 @@
 #include "ShowDataObjects/Patch/PatchDefC.h"
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <thread>
 #include <memory>
@@ -322,6 +324,33 @@ TEST_F(ShowDocumentTest, SavesWhileTheWorkingFilesAreCompactedAllSucceedAndOpenW
         EXPECT_EQ(Notes(12), "Wash") << path;
         EXPECT_STREQ(Information().GetShowName(), "Gala") << path;
     }
+}
+
+// The end of the console: the changes of its last pass are journalled at
+// once, without the quiet second; a disk that cannot take them is told, and
+// the working files keep what was written before.
+TEST_F(ShowDocumentTest, WriteAllChangesJournalsTheLastPassAtOnceOrSaysItCannot)
+{
+    BuildShow();
+    m_document->FindGroup(1.0, false)->SetLabel("Written at the end");
+    m_document->DispatchAllChanges();
+    EXPECT_TRUE(m_document->WriteAllChanges());
+
+    Platform::RecordingFileSystemC disk;
+    {
+        Platform::ScopedFileSystemC full(disk);
+        disk.FailEvery(Platform::FileOperationC::Kind::WRITE, "", ENOSPC);
+        m_document->FindGroup(2.0, false)->SetLabel("Not written");
+        m_document->DispatchAllChanges();
+        EXPECT_FALSE(m_document->WriteAllChanges());
+        EXPECT_EQ(m_document->GetStorageStatus().text, "changes are not being saved: disk full");
+        m_document->Shutdown();
+        m_document.reset();
+    }
+    m_document = NewDocument();
+    EXPECT_EQ(GroupLabel(1.0), "Written at the end");
+    EXPECT_EQ(GroupLabel(2.0), "Back");
+    EXPECT_EQ(Notes(12), "Wash");
 }
 
 TEST_F(ShowDocumentTest, FilteredOpenMergesWithoutClearing)
