@@ -66,7 +66,8 @@ public:
     // Before the console ends, after the last dispatch: journals every
     // pending change at once (forced, with undo steps; a storage waiting for
     // its first pass after a load is resumed first). False when changes are
-    // left unwritten (the storage's state says why).
+    // left unwritten (the storage's state says why). GUI thread; takes the
+    // storage lock.
     bool WriteAllChanges();
     MessageLog* GetMessageLog() override { return m_messageLog; }
     void SetMessageLog(MessageLog* log) override { m_messageLog = log; }
