@@ -49,6 +49,15 @@ void ShowDocumentC::ProcessStorage()
     m_storage->ProcessNotifications(false);
 }
 
+bool ShowDocumentC::WriteAllChanges()
+{
+    if (m_loadPending) {
+        m_storage->Resume();
+        m_loadPending = false;
+    }
+    return !m_storage->ProcessNotifications(true);
+}
+
 void ShowDocumentC::SuspendForLoad()
 {
     m_loadPending = true;

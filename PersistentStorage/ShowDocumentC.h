@@ -63,6 +63,12 @@ public:
     // Once per main-loop pass: after a load resumes the storage, otherwise
     // journals pending changes (not forced, with undo steps).
     void ProcessStorage() override;
+    // Before the console ends, after the last dispatch: journals every
+    // pending change at once (forced, with undo steps; a storage waiting for
+    // its first pass after a load is resumed first). False when changes are
+    // left unwritten (the storage's state says why). GUI thread; takes the
+    // storage lock.
+    bool WriteAllChanges();
     MessageLog* GetMessageLog() override { return m_messageLog; }
     void SetMessageLog(MessageLog* log) override { m_messageLog = log; }
 

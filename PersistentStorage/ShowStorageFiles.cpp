@@ -750,6 +750,10 @@ bool ShowStorageC::Save(bool multiConsole)
 
 bool ShowStorageC::CopyPair(bool multiConsole, PairBytesC& out)
 {
+    // Each journalling slice leaves both files written out; under the lock
+    // none is in progress, and no compaction has the new pair in place of
+    // the working one: the names are read under it too.
+    ScopedTrackedLockC lock(&m_lock, "CopyPair");
     const std::string journalName = multiConsole
         ? WorkingFileNames::InProgramFolder(WorkingFileNames::MULTI_CONSOLE_JOURNAL)
         : m_journal->GetName();
@@ -757,9 +761,6 @@ bool ShowStorageC::CopyPair(bool multiConsole, PairBytesC& out)
         ? WorkingFileNames::InProgramFolder(WorkingFileNames::MULTI_CONSOLE_DATA_FILE)
         : m_dataFile->GetName();
     constexpr std::uint64_t LIMIT = 0x7FFFFFFF; // a show file's block sizes are 32-bit
-    // Each journalling slice leaves both files written out; under the lock
-    // none is in progress.
-    ScopedTrackedLockC lock(&m_lock, "CopyPair");
     return ShowFileIo::ReadWholeFile(Platform::MapDrivePath(journalName), LIMIT, out.journal, out.journalSize)
             == ShowFileIo::ReadStatus::OK
         && ShowFileIo::ReadWholeFile(Platform::MapDrivePath(dataName), LIMIT, out.data, out.dataSize)

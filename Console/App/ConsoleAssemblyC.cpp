@@ -124,3 +124,13 @@ void ConsoleAssemblyC::OpenWorkingShow(ConsoleCoreC& core)
                          information.GetShowFilePath() + ")")
                             .c_str());
 }
+
+int ConsoleAssemblyC::FinishRun(ConsoleCoreC& core, const char* program, int status)
+{
+    ContextWrapperC* wrapper = core.GetWrapper();
+    std::string why;
+    if (wrapper == nullptr || wrapper->FinishForEnd(&why))
+        return status;
+    std::fprintf(stderr, "%s: %s\n", program, why.c_str());
+    return EXIT_CHANGES_NOT_WRITTEN;
+}

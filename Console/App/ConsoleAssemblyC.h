@@ -70,4 +70,13 @@ public:
     // (D:\ShowArchive\Demo.zod)"). Takes the context lock. GUI thread,
     // before the first pass.
     static void OpenWorkingShow(ConsoleCoreC& core);
+    // The exit status of a run whose last changes could not be written.
+    static constexpr int EXIT_CHANGES_NOT_WRITTEN = 3;
+    // The end, however it came (quit, the end of input, a signal, the last
+    // window closed, power off), once the event loop returned and before
+    // the console goes: the console finishes what it was told and writes
+    // every change to the working files (ContextWrapperC::FinishForEnd).
+    // status when all is written; otherwise EXIT_CHANGES_NOT_WRITTEN, and
+    // the reason on standard error after the program's name. GUI thread.
+    static int FinishRun(ConsoleCoreC& core, const char* program, int status);
 };

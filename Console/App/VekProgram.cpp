@@ -244,6 +244,7 @@ int Run(int& argc, char** argv, const OptionsC& options)
             std::fprintf(stderr, "%s\n", RUNNING_LINE);
         });
         status = options.exec ? options.exec() : QApplication::exec();
+        status = ConsoleAssemblyC::FinishRun(workspace->GetCore(), "vek", status);
         app->SetDeviceSource(nullptr);
     }
 

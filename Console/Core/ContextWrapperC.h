@@ -338,6 +338,15 @@ public:
     void PollSave();
     // Waits for a running save and runs its post-save.
     void WaitForSave();
+    // Before the console ends (GUI thread, once its event loop stopped):
+    // a running save finishes, one more main pass runs what is queued and
+    // hands every change to the show storage, and the storage journals all
+    // it holds at once. True when every change is in the working files;
+    // otherwise the message log says so (dispatched before the return), why
+    // gets the reason, and the working files keep what their last pass wrote.
+    // Bounded: the journalling stops at the first write that fails. Takes
+    // the context lock (in the pass) and the storage's locks.
+    bool FinishForEnd(std::string* why = nullptr);
     // Loads a show file under the context lock; true when it loaded.
     bool LoadShow(const char* path, bool synchronising, bool keepArchivePath, const ShowFilter* filter, int showType);
     // A save request from another console: a plain name relative to the

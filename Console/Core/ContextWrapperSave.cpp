@@ -154,6 +154,37 @@ void ContextWrapperC::WaitForSave()
     PostSave(m_saveExit == 0);
 }
 
+bool ContextWrapperC::FinishForEnd(std::string* why)
+{
+    VEK_ASSERT(ThreadDebug::AmITheGuiThread());
+    WaitForSave();
+    if (m_notifierInitialized) {
+        // What the operator typed or the surface queued since the last pass,
+        // and the change reports of both, as any pass would.
+        UpdataData();
+        // A save the pass started ends before the files are written.
+        WaitForSave();
+    } else if (m_pShowDocument != nullptr) {
+        ScopedTrackedLockC guard(&m_ContextLock, "ContextWrapperC FinishForEnd");
+        m_pShowDocument->DispatchAllChanges();
+    }
+    bool written = true;
+    if (m_pShowDocument != nullptr && !m_pShowDocument->WriteAllChanges()) {
+        written = false;
+        const std::string reason = m_pShowDocument->GetStorageStatus().text;
+        const std::string text = "Console ending: the last changes could not be written to the working files ("
+            + reason + "); the show keeps what was written before";
+        LogError(text.c_str());
+        if (why != nullptr) {
+            *why = text;
+        }
+    }
+    if (m_pMessageLog != nullptr) {
+        m_pMessageLog->DispatchMessages();
+    }
+    return written;
+}
+
 void ContextWrapperC::PostSave(bool success)
 {
     // What the save thread wrote for the event log comes before the result.

@@ -1,5 +1,6 @@
 #include "ImportExport/Reports/PdfReportBackendC.h"
 
+#include "ImportExport/Reports/ReportFile.h"
 #include "Platform/DrivePath.h"
 #include "Platform/DurableFile.h"
 
@@ -166,13 +167,11 @@ bool PdfReportBackendC::CloseDocument()
         HPDF_AddPage(m_pdf); // a document needs one page
     const std::string mapped = Platform::MapDrivePath(m_temporaryPath);
     written = written && HPDF_SaveToFile(m_pdf, mapped.c_str()) == HPDF_OK && m_errors == errorsBefore;
-    written = written && Platform::SyncFile(m_temporaryPath) && Platform::ReplaceFile(m_temporaryPath, m_path);
-    if (!written) {
-        qWarning("PDF report: \"%s\" could not be written", m_path.c_str());
+    if (!written)
         Platform::RemoveFile(m_temporaryPath);
-    } else {
-        Platform::SyncParentFolder(m_path);
-    }
+    written = written && ReportFile::Commit(m_temporaryPath, m_path);
+    if (!written)
+        qWarning("PDF report: \"%s\" could not be written", m_path.c_str());
     m_temporaryPath.clear();
     return written;
 }

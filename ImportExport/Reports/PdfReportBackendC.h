@@ -16,6 +16,7 @@
 // One run on one thread; no lock.
 
 #include "ImportExport/Reports/ReportBackendC.h"
+#include "ImportExport/Reports/ReportFile.h"
 #include "ImportExport/Reports/ReportTabStopsC.h"
 
 #include <hpdf.h>
@@ -37,7 +38,7 @@ public:
         PAGE_LETTER = 4, // 612 x 792 (also every unknown id)
         PAGE_LEDGER = 5, // 792 x 1224
     };
-    static constexpr const char* TEMPORARY_SUFFIX = ".part";
+    static constexpr const char* TEMPORARY_SUFFIX = ReportFile::TEMPORARY_SUFFIX;
     // Where the Liberation faces that stand in for Arial, "Lucida Console"
     // and "Times New Roman" are.
     static constexpr const char* FONT_FOLDER = "/usr/share/fonts/truetype/liberation2/";

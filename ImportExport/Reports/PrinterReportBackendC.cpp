@@ -1,9 +1,14 @@
 #include "ImportExport/Reports/PrinterReportBackendC.h"
 
+#include "ImportExport/Reports/ReportFile.h"
+#include "Platform/DurableFile.h"
+
 #include <QColor>
+#include <QFile>
 #include <QPen>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -22,6 +27,24 @@ const char* FamilyName(int family)
     default:
         return "Arial";
     }
+}
+
+// A PDF ends with its end-of-file marker within its last bytes; a file cut
+// short (a full disk) has none.
+constexpr const char PDF_END_MARKER[] = "%%EOF";
+constexpr qint64 PDF_TAIL_BYTES = 64;
+
+// Whether the printer's output file was written to its end: not empty, and
+// a PDF with its end marker.
+bool IsWholeOutput(const std::string& path, bool pdf)
+{
+    QFile file(QFile::decodeName(path.c_str()));
+    if (!file.open(QIODevice::ReadOnly) || file.size() <= 0)
+        return false;
+    if (!pdf)
+        return true;
+    const qint64 tail = std::min(file.size(), PDF_TAIL_BYTES);
+    return file.seek(file.size() - tail) && file.read(tail).contains(PDF_END_MARKER);
 }
 
 } // namespace
@@ -67,10 +90,17 @@ PrinterReportBackendC::~PrinterReportBackendC()
     m_metrics.reset();
     if (m_painter.isActive())
         m_painter.end();
+    if (!m_outputPath.empty())
+        Platform::RemoveFile(m_outputPath + ReportFile::TEMPORARY_SUFFIX);
 }
 
 bool PrinterReportBackendC::Begin(int family)
 {
+    // Printing to a file: the printer writes the temporary file, which End
+    // puts in place once it is whole.
+    m_outputPath = QFile::encodeName(m_printer.outputFileName()).toStdString();
+    if (!m_outputPath.empty())
+        m_printer.setOutputFileName(QFile::decodeName((m_outputPath + ReportFile::TEMPORARY_SUFFIX).c_str()));
     const bool started = m_painter.begin(&m_printer);
     if (!started)
         qWarning("Printed report: the printer could not be started");
@@ -85,7 +115,18 @@ bool PrinterReportBackendC::End()
 {
     if (!m_painter.isActive())
         return false;
-    return m_painter.end();
+    const bool ended = m_painter.end() && m_printer.printerState() != QPrinter::Error;
+    if (m_outputPath.empty())
+        return ended;
+    const std::string temporary = m_outputPath + ReportFile::TEMPORARY_SUFFIX;
+    const bool whole = ended && IsWholeOutput(temporary, m_printer.outputFormat() == QPrinter::PdfFormat);
+    if (!whole)
+        Platform::RemoveFile(temporary);
+    const bool written = whole && ReportFile::Commit(temporary, m_outputPath);
+    if (!written)
+        qWarning("Printed report: \"%s\" could not be written", m_outputPath.c_str());
+    m_outputPath.clear();
+    return written;
 }
 
 void PrinterReportBackendC::NewPage()

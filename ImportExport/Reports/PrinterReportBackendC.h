@@ -21,6 +21,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 
 struct PrinterMarginsC {
     double left = 0;
@@ -78,7 +79,11 @@ public:
     // 12-point font. False (logged) when the painter could not start:
     // nothing will be printed.
     bool Begin(int family);
-    // Ends the painter, which sends the pages; false when that failed.
+    // Ends the painter, which sends the pages; false when that failed. When
+    // printing to a file, the printer wrote it under the temporary name
+    // (ReportFile.h) since Begin: it is put in place when the printer
+    // reports no error and the file is whole (a PDF to its end marker),
+    // and removed otherwise.
     bool End();
 
     // The margins for a paper and a page rectangle (edge coordinates).
@@ -110,6 +115,7 @@ private:
     std::unique_ptr<QFontMetrics> m_metrics;
     double m_lineStartX = 0;
     double m_lineStartY = 0;
+    std::string m_outputPath; // the file printed to, between Begin and End ("" on a printer)
 };
 
 // Null when the back end cannot be made.

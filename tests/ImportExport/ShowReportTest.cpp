@@ -6,6 +6,7 @@
 #include "ImportExport/Reports/ShowReportC.h"
 #include "ImportExport/Reports/ShowReportRuns.h"
 #include "Platform/PrivateProfile.h"
+#include "Platform/RecordingFileSystemC.h"
 #include "ShowDataObjects/Core/TObjectId.h"
 #include "ShowDataObjects/ShowDataTestSupport.h"
 #include "Support/PeerTools.h"
@@ -21,7 +22,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -297,6 +300,42 @@ TEST_F(ShowReportTest, AFailedRunLeavesNoFileAndSaysSo)
         printer.setOutputFileName(QString::fromStdString(root.Path() + "/missing/folder/printed.pdf"));
     };
     EXPECT_FALSE(PrintShowReport(show, nullptr, options));
+}
+
+// The printer writes a file past the console's file layer: a disk that
+// turns out full when the file is written to it (the sync) fails the run,
+// and neither the temporary file nor a broken report is left; a report of
+// the name printed before stays.
+TEST_F(ShowReportTest, PrintedRunToAFullDiskFailsAndLeavesNoFile)
+{
+    const std::string path = root.Path() + "/printed.pdf";
+    const std::string temporary = path + ".part";
+    options.configurePrinter = [&path](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(path));
+    };
+    Platform::RecordingFileSystemC disk;
+    for (const bool earlier : {false, true}) {
+        if (earlier)
+            TempVekRoot::WriteFile(path, "the report printed before");
+        {
+            Platform::ScopedFileSystemC full(disk);
+            disk.FailEvery(Platform::FileOperationC::Kind::SYNC, "", ENOSPC);
+            EXPECT_FALSE(PrintShowReport(show, nullptr, options)) << "earlier file: " << earlier;
+            disk.ClearFailures();
+        }
+        EXPECT_FALSE(std::filesystem::exists(temporary)) << "earlier file: " << earlier;
+        EXPECT_EQ(std::filesystem::exists(path), earlier);
+        if (earlier)
+            EXPECT_EQ(TempVekRoot::ReadFile(path), "the report printed before");
+    }
+
+    // With room on the disk the same run puts a whole PDF in place.
+    ASSERT_TRUE(PrintShowReport(show, nullptr, options));
+    const std::string printed = TempVekRoot::ReadFile(path);
+    EXPECT_EQ(printed.rfind("%PDF", 0), 0U);
+    EXPECT_NE(printed.find("%%EOF", printed.size() - std::min<std::size_t>(printed.size(), 64)), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(temporary));
 }
 
 TEST_F(ShowReportTest, PatchedPersonalitiesMarkTheirParametersInsideTheTable)

@@ -7,6 +7,7 @@
 #include "PersistentStorage/ShowFilterC.h"
 #include "Platform/FakeClockC.h"
 #include "Platform/FakeLocalClockC.h"
+#include "Platform/RecordingFileSystemC.h"
 #include "ShowDataObjects/Core/TObjectType.h"
 #include "ShowDataObjects/Objects/CommandHistory.h"
 #include "ShowDataObjects/Objects/GroupC.h"
@@ -16,10 +17,13 @@
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "ShowDataObjects/Patch/PatchDefC.h"
 
+#include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <thread>
 #include <memory>
 #include <string>
+#include <vector>
 
 using ShowFileTest::Exists;
 using ShowFileTest::ProgramFile;
@@ -282,6 +286,71 @@ TEST_F(ShowDocumentTest, SaveThreadSetsTheShowPathUnderTheContextLock)
     }
     saveThread.join();
     EXPECT_STREQ(m_document->GetShowPath(), other);
+}
+
+// The save thread copies the working pair while the GUI thread compacts it:
+// the compaction has its new pair under the working names only for the time
+// it holds the storage lock, so a copy taken under the same lock always finds
+// the working files, whole.
+TEST_F(ShowDocumentTest, SavesWhileTheWorkingFilesAreCompactedAllSucceedAndOpenWhole)
+{
+    BuildShow();
+    constexpr int kSaves = 40;
+    auto pathOf = [](int save) { return "D:\\Shows\\During" + std::to_string(save) + ".zod"; };
+    std::vector<char> saved(kSaves, 0);
+    std::atomic<bool> saving{true};
+    std::thread saveThread([&] {
+        for (int save = 0; save < kSaves; ++save)
+            saved[static_cast<std::size_t>(save)] = m_document->WriteShowFile(pathOf(save).c_str(), false, false, false);
+        saving = false;
+    });
+    int compactions = 0;
+    while (saving) {
+        EXPECT_TRUE(m_document->GetStorage().CompressFiles(false));
+        ++compactions;
+    }
+    saveThread.join();
+    EXPECT_GT(compactions, 1);
+
+    for (int save = 0; save < kSaves; ++save) {
+        const std::string path = pathOf(save);
+        ASSERT_TRUE(saved[static_cast<std::size_t>(save)]) << path << ": " << m_document->GetStorage().GetStatus().text;
+        m_document->ClearShow(true);
+        Pass();
+        ASSERT_EQ(m_document->OpenShowFile(path.c_str(), &m_context, nullptr, false, true, 0), 0) << path;
+        Pass();
+        EXPECT_EQ(GroupLabel(1.0), "Front") << path;
+        EXPECT_EQ(GroupLabel(2.0), "Back") << path;
+        EXPECT_EQ(Notes(12), "Wash") << path;
+        EXPECT_STREQ(Information().GetShowName(), "Gala") << path;
+    }
+}
+
+// The end of the console: the changes of its last pass are journalled at
+// once, without the quiet second; a disk that cannot take them is told, and
+// the working files keep what was written before.
+TEST_F(ShowDocumentTest, WriteAllChangesJournalsTheLastPassAtOnceOrSaysItCannot)
+{
+    BuildShow();
+    m_document->FindGroup(1.0, false)->SetLabel("Written at the end");
+    m_document->DispatchAllChanges();
+    EXPECT_TRUE(m_document->WriteAllChanges());
+
+    Platform::RecordingFileSystemC disk;
+    {
+        Platform::ScopedFileSystemC full(disk);
+        disk.FailEvery(Platform::FileOperationC::Kind::WRITE, "", ENOSPC);
+        m_document->FindGroup(2.0, false)->SetLabel("Not written");
+        m_document->DispatchAllChanges();
+        EXPECT_FALSE(m_document->WriteAllChanges());
+        EXPECT_EQ(m_document->GetStorageStatus().text, "changes are not being saved: disk full");
+        m_document->Shutdown();
+        m_document.reset();
+    }
+    m_document = NewDocument();
+    EXPECT_EQ(GroupLabel(1.0), "Written at the end");
+    EXPECT_EQ(GroupLabel(2.0), "Back");
+    EXPECT_EQ(Notes(12), "Wash");
 }
 
 TEST_F(ShowDocumentTest, FilteredOpenMergesWithoutClearing)

@@ -85,6 +85,7 @@ int main(int argc, char** argv)
         ConsoleAssemblyC::OpenWorkingShow(core);
         shell.Attach(core);
         status = application.exec();
+        status = ConsoleAssemblyC::FinishRun(core, "vek-headless", status);
         shell.Detach();
     }
     TextCatalogueC::Shutdown();
