@@ -9,11 +9,13 @@
 #include "Console/App/ConsolePatchManager.h"
 #include "Console/App/ConsoleSingletonsC.h"
 #include "Console/Surface/ConsoleSurfaceC.h"
+#include "Console/Workspace/InstanceLockC.h"
 #include "Console/Workspace/MacroManager.h"
 #include "Hardware/BrenixTessaryC.h"
 #include "Hardware/KeyTables.h"
 #include "ImportExport/Usitt/UsittAsciiImportReaderC.h"
 #include "PersistentStorage/ShowDocumentC.h"
+#include "Text/TextCatalogueC.h"
 #include "Platform/DrivePath.h"
 #include "ShowDataObjects/ChannelData/IPatchManagerC.h"
 #include "Wyre2/Node/Wyre2LineC.h"
@@ -98,7 +100,9 @@ std::unique_ptr<ConsoleSurfaceC> ConsoleAssemblyC::MakeSurface(ConsoleCoreServic
 std::unique_ptr<IWyre2LineFactoryC> ConsoleAssemblyC::MakeWyre2Line()
 {
     Wyre2::Wyre2NodeSetupC setup;
-    setup.server = Wyre2::UdpXPortServerC::ConfiguredFactory();
+    auto failure = std::make_shared<Wyre2::XPortStartFailureC>();
+    setup.server = Wyre2::UdpXPortServerC::ConfiguredFactory(failure);
+    setup.serverFailure = failure;
     return std::make_unique<Wyre2::Wyre2LineC>(std::move(setup));
 }
 
@@ -123,4 +127,15 @@ void ConsoleAssemblyC::OpenWorkingShow(ConsoleCoreC& core)
     wrapper->LogMessage((std::string("Working show \"") + information.GetShowName() + "\" (" +
                          information.GetShowFilePath() + ")")
                             .c_str());
+}
+
+bool ConsoleAssemblyC::RefuseWhileAnotherRuns(InstanceLockC& lock)
+{
+    if (!lock.IsAnotherInstanceRunning())
+        return false;
+    const QString text =
+        TextCatalogueC::Instance()->GetText(InstanceLockC::REFUSAL_TEXT_CATEGORY, InstanceLockC::REFUSAL_TEXT_INDEX);
+    std::fprintf(stderr, "%s: %s (%s)\n", InstanceLockC::REFUSAL_TITLE, text.toLocal8Bit().constData(),
+                 lock.LockFilePath().toLocal8Bit().constData());
+    return true;
 }

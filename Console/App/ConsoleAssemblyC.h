@@ -27,6 +27,7 @@ struct ConsoleSurfaceOptionsC {
 };
 
 class ConsoleSurfaceC;
+class InstanceLockC;
 class IWyre2LineFactoryC;
 class MultiConsoleC;
 
@@ -70,4 +71,11 @@ public:
     // (D:\ShowArchive\Demo.zod)"). Takes the context lock. GUI thread,
     // before the first pass.
     static void OpenWorkingShow(ConsoleCoreC& core);
+    // One program on a root's working files: takes vek's single-instance
+    // lock (InstanceLockC) for as long as lock lives; when another program
+    // holds it, writes vek's refusal ("VEK Application: You can only run 1
+    // instance of Vek!") and the lock file to standard error and answers
+    // true (the caller ends with InstanceLockC::REFUSAL_EXIT_CODE). Needs
+    // the text catalogue.
+    static bool RefuseWhileAnotherRuns(InstanceLockC& lock);
 };
