@@ -305,14 +305,19 @@ void SliderStatusControlC::paintEvent(QPaintEvent* event)
         p.setRenderHint(QPainter::SmoothPixmapTransform, true);
         p.setRenderHint(QPainter::TextAntialiasing, false);
         p.fillRect(event->rect(), Qt::black);
-        p.setBackgroundMode(Qt::TransparentMode);
-        const QColor frame = m_selected ? ControlsPalette::kAmber : ControlsPalette::kFrame;
-        switch (m_kind) {
-        case kPlayback: PaintPlayback(p, frame); break;
-        case kSubmaster: PaintSubmaster(p, frame); break;
-        case kGrandmaster: PaintGrandmaster(p, frame); break;
-        default: break; // an unknown kind stays black
-        }
+        PaintStrip(p);
     }
     QPainter(this).drawPixmap(event->rect(), buffer, event->rect());
+}
+
+void SliderStatusControlC::PaintStrip(QPainter& p) const
+{
+    p.setBackgroundMode(Qt::TransparentMode);
+    const QColor frame = m_selected ? ControlsPalette::kAmber : ControlsPalette::kFrame;
+    switch (m_kind) {
+    case kPlayback: PaintPlayback(p, frame); break;
+    case kSubmaster: PaintSubmaster(p, frame); break;
+    case kGrandmaster: PaintGrandmaster(p, frame); break;
+    default: break; // an unknown kind stays black
+    }
 }
