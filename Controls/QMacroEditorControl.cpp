@@ -14,7 +14,7 @@ const QColor kCursorDark(0, 0, 0);
 const QColor kTokenPen(165, 155, 170);
 const QColor kCursorTokenPen(255, 255, 0);
 constexpr int kFrameLeft = 21;
-constexpr int kEnterArrowPenWidth = 1;
+constexpr int kEnterArrowPenWidth = 2;
 constexpr int kFrameRight = 21;
 constexpr int kFrameTop = 11;
 constexpr int kFrameBottom = 11;

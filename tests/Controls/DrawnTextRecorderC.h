@@ -74,6 +74,7 @@ private:
                 m_transform = state.transform();
         }
         void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
         void drawTextItem(const QPointF& p, const QTextItem& item) override
         {
             m_owner->m_texts.push_back({item.text(), m_transform.map(p), item.font()});
