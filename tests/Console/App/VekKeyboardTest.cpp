@@ -233,7 +233,7 @@ TEST(VekKeyboard, ScrollLockTurnsMappedPcKeysIntoConsoleKeysAndOffTheyTypeText)
     ASSERT_TRUE(keyboard.FocusWindow("Qel Console")) << "vek's primary area is on the screen";
 
     // Scroll Lock on: "a" is the console's "@" key, the digits and Return
-    // are console keys too.
+    // are console keys too (typed as text, "1a50" would be a syntax error).
     ASSERT_TRUE(keyboard.SetScrollLock(true));
     keyboard.Type({XK_1, XK_a, XK_5, XK_0, XK_Return});
     EXPECT_TRUE(WaitForFileText(log, "Chan 1 @ 50", 60s)) << TempVekRoot::ReadFile(log);
