@@ -252,7 +252,7 @@ TEST(FrameworkStartupTest, AnOlderLineThatCannotStartIsAWarningWithItsReason)
         std::string reason;
         std::string StartFailure() const override { return reason; }
     };
-    for (const std::string reason : {std::string("no network adapter with an IPv4 address"), std::string()}) {
+    for (const std::string& reason : {std::string("no network adapter with an IPv4 address"), std::string()}) {
         FrameworkRigC rig;
         ReasonedLineC line;
         line.failing = {"node start"};
