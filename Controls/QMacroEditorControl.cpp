@@ -401,7 +401,8 @@ void QMacroEditorControl::PaintEnterArrow(QPainter& p, const QRect& cell)
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(pen);
     p.drawPolyline(QPolygon({QPoint(right, top), QPoint(right, middle), QPoint(left, middle)}));
-    p.drawPolyline(QPolygon({QPoint(left + head, middle - head), QPoint(left, middle), QPoint(left + head, middle + head)}));
+    p.drawPolyline(
+        QPolygon({QPoint(left + head, middle - head), QPoint(left, middle), QPoint(left + head, middle + head)}));
     p.restore();
 }
 

@@ -324,9 +324,16 @@ void SliderStatusControlC::PaintStrip(QPainter& p) const
     p.setBackgroundMode(Qt::TransparentMode);
     const QColor frame = m_selected ? ControlsPalette::kAmber : ControlsPalette::kFrame;
     switch (m_kind) {
-    case kPlayback: PaintPlayback(p, frame); break;
-    case kSubmaster: PaintSubmaster(p, frame); break;
-    case kGrandmaster: PaintGrandmaster(p, frame); break;
-    default: break; // an unknown kind stays black
+    case kPlayback:
+        PaintPlayback(p, frame);
+        break;
+    case kSubmaster:
+        PaintSubmaster(p, frame);
+        break;
+    case kGrandmaster:
+        PaintGrandmaster(p, frame);
+        break;
+    default:
+        break; // an unknown kind stays black
     }
 }

@@ -272,8 +272,8 @@ void SoftSelectButtonC::PaintStandard(QPainter& painter)
         PaintFrame(painter, look);
     }
     const QRect textRect = InclusiveRect(5, 1, W - 6, H - 3);
-    const bool bottomOnTwoLines = m_textsShown && m_bottomWrap &&
-                                  QFontMetrics(ArialFont(9)).horizontalAdvance(m_bottomText) > textRect.width();
+    const bool bottomOnTwoLines =
+        m_textsShown && m_bottomWrap && QFontMetrics(ArialFont(9)).horizontalAdvance(m_bottomText) > textRect.width();
     if (m_faceColour != kDefaultFace) {
         painter.fillRect(InclusiveRect(20, 4, W - 20, H - (bottomOnTwoLines ? kTwoLineBand : kOneLineBand)),
                          m_faceColour);
@@ -306,7 +306,8 @@ void SoftSelectButtonC::PaintStandard(QPainter& painter)
                          m_mainText);
         if (bottomOnTwoLines) {
             painter.setFont(ArialFont(kTwoLinePoints));
-            const QRect band(textRect.left(), H - kTwoLineBand + 1, textRect.width(), textRect.bottom() - (H - kTwoLineBand));
+            const QRect band(textRect.left(), H - kTwoLineBand + 1, textRect.width(),
+                             textRect.bottom() - (H - kTwoLineBand));
             painter.drawText(band, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap, m_bottomText);
         } else {
             painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine,

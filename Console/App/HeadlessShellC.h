@@ -15,9 +15,9 @@
 
 #include "Common/MessageLog.h"
 #include "Console/App/CommandLineEchoC.h"
+#include "Console/Core/IMainPassStagesC.h"
 #include "Hardware/HardwareEvent.h"
 #include "Hardware/IFirmwareConfirmC.h"
-#include "Console/Core/IMainPassStagesC.h"
 
 #include <QObject>
 #include <QSocketNotifier>

@@ -49,7 +49,7 @@ bool UdpXPortServerC::SettingsFor(Wyre2AdapterC& adapter, UdpXPortSettingsC& set
 }
 
 XPortServerFactory UdpXPortServerC::Factory(const UdpXPortSettingsC& settings,
-                                            std::shared_ptr<XPortStartFailureC> failure)
+                                            const std::shared_ptr<XPortStartFailureC>& failure)
 {
     return [settings, failure](std::unique_ptr<IXPortServerC>& server) {
         auto made = std::make_unique<UdpXPortServerC>(settings);
@@ -63,7 +63,7 @@ XPortServerFactory UdpXPortServerC::Factory(const UdpXPortSettingsC& settings,
     };
 }
 
-XPortServerFactory UdpXPortServerC::ConfiguredFactory(std::shared_ptr<XPortStartFailureC> failure)
+XPortServerFactory UdpXPortServerC::ConfiguredFactory(const std::shared_ptr<XPortStartFailureC>& failure)
 {
     return [failure](std::unique_ptr<IXPortServerC>& server) {
         // The objects of the choice live for this call only: the bridge's

@@ -50,13 +50,13 @@ public:
     // A factory for a bridge: makes the server and starts it. A failure's
     // reason goes to failure (when given).
     static XPortServerFactory Factory(const UdpXPortSettingsC& settings,
-                                      std::shared_ptr<XPortStartFailureC> failure = nullptr);
+                                      const std::shared_ptr<XPortStartFailureC>& failure = nullptr);
     // The console's factory: each time the bridge makes its server, the
     // adapter is chosen afresh from "qelwyre2.cfg" and the system's
     // interface table (Wyre2IpConfigC, Wyre2AdapterC), then the server is
     // made on it and started; XPORT_NETWORK_FAILED when there is no adapter
     // with an IPv4 address. Why it failed goes to failure (when given).
-    static XPortServerFactory ConfiguredFactory(std::shared_ptr<XPortStartFailureC> failure = nullptr);
+    static XPortServerFactory ConfiguredFactory(const std::shared_ptr<XPortStartFailureC>& failure = nullptr);
 
     // Opens the socket and starts the receive thread; XPORT_NETWORK_FAILED
     // when the socket cannot be made (StartError says why).

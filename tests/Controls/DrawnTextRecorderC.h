@@ -28,8 +28,7 @@ public:
 
     // Runs the painting on a painter over a device of the size and keeps
     // the texts it drew.
-    template <typename PaintT>
-    static std::vector<TextC> TextsOf(QSize size, PaintT paint)
+    template <typename PaintT> static std::vector<TextC> TextsOf(QSize size, PaintT paint)
     {
         DrawnTextRecorderC device(size);
         {
@@ -45,17 +44,25 @@ protected:
     int metric(PaintDeviceMetric metric) const override
     {
         switch (metric) {
-        case PdmWidth: return m_size.width();
-        case PdmHeight: return m_size.height();
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
         case PdmDpiX:
         case PdmDpiY:
         case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return LOGICAL_DPI;
-        case PdmDepth: return COLOUR_DEPTH;
-        case PdmNumColors: return 0;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
-        default: return QPaintDevice::metric(metric);
+        case PdmPhysicalDpiY:
+            return LOGICAL_DPI;
+        case PdmDepth:
+            return COLOUR_DEPTH;
+        case PdmNumColors:
+            return 0;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(metric);
         }
     }
 

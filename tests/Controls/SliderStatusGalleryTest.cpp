@@ -8,11 +8,10 @@
 
 #include "Controls/SliderStatusControlC.h"
 
-
 #include <algorithm>
 #include <functional>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {

@@ -77,8 +77,8 @@ public:
                 std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
                 continue;
             m_name = ":" + std::to_string(number);
-            return m_server.Start({"Xvfb", m_name, "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-displayfd",
-                                   "2"}) &&
+            return m_server.Start(
+                       {"Xvfb", m_name, "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-displayfd", "2"}) &&
                    m_server.WaitForError(std::to_string(number), 60s);
         }
         return false;
@@ -127,8 +127,8 @@ public:
         for (unsigned i = 0; i < count && found == 0; ++i) {
             XWindowAttributes attributes{};
             char* name = nullptr;
-            if (XGetWindowAttributes(m_display, children[i], &attributes) != 0 &&
-                attributes.map_state == IsViewable && XFetchName(m_display, children[i], &name) != 0) {
+            if (XGetWindowAttributes(m_display, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
+                XFetchName(m_display, children[i], &name) != 0) {
                 if (title == name)
                     found = children[i];
                 XFree(name);

@@ -3,16 +3,16 @@
 // surface's start-up commands and the application object's device changes.
 
 #include "Console/App/VekProgram.h"
-#include "HeadlessConsoleC.h"
-#include "Support/Network/NetNamespaceC.h"
 #include "Console/Input/ISurfaceCommandsC.h"
 #include "Console/Workspace/InstanceLockC.h"
 #include "Console/Workspace/KeyboardMap.h"
 #include "Console/Workspace/VekApp.h"
 #include "Console/Workspace/VekVersion.h"
+#include "HeadlessConsoleC.h"
 #include "Platform/Devices/IDeviceChangeListenerC.h"
 #include "Platform/Devices/IDeviceChangeSourceC.h"
 #include "Platform/PrivateProfile.h"
+#include "Support/Network/NetNamespaceC.h"
 #include "Text/TextCatalogueC.h"
 #include "tests/Support/TempVekRoot.h"
 

@@ -63,8 +63,7 @@ TEST(VekRun, StartsOfflineReachesItsEventLoopAndEndsInOrderOnSigterm)
         const int status = second.WaitForExit(HeadlessConsoleC::LIMIT);
         ASSERT_TRUE(WIFEXITED(status)) << second.Transcript();
         EXPECT_EQ(WEXITSTATUS(status), 5) << second.Transcript();
-        EXPECT_NE(second.Transcript().find("VEK Application: You can only run 1 instance of Vek!"),
-                  std::string::npos)
+        EXPECT_NE(second.Transcript().find("VEK Application: You can only run 1 instance of Vek!"), std::string::npos)
             << second.Transcript();
     }
 
