@@ -6,6 +6,7 @@
 
 #include "Platform/PrivateProfile.h"
 #include "Support/Network/ChildProcessC.h"
+#include "Support/GalleryUnderTsan.h"
 #include "Support/Network/NetNamespaceC.h"
 #include "tests/Support/TempVekRoot.h"
 
@@ -28,15 +29,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define VEK_KEYBOARD_UNDER_TSAN 1
-#endif
-#endif
-#if defined(__SANITIZE_THREAD__)
-#define VEK_KEYBOARD_UNDER_TSAN 1
-#endif
 
 namespace {
 
@@ -203,9 +195,8 @@ bool WaitForFileText(const std::string& path, const std::string& text, std::chro
 
 TEST(VekKeyboard, ScrollLockTurnsMappedPcKeysIntoConsoleKeysAndOffTheyTypeText)
 {
-#ifdef VEK_KEYBOARD_UNDER_TSAN
-    GTEST_SKIP() << "the whole program's windows under ThreadSanitizer (VekRun says why)";
-#endif
+    if (kGalleryUnderTsan)
+        GTEST_SKIP() << "the whole program's windows under ThreadSanitizer (VekRun says why)";
     NetNamespaceC space;
     if (!space.IsValid())
         GTEST_SKIP() << space.Why();
