@@ -21,6 +21,8 @@ constexpr const char* SHUTDOWN_SOURCE = "IBrenixACNFramework";
 constexpr const char* DEFAULT_COMPONENT_NAME = "Console";
 constexpr std::uint8_t MAX_WYRE2_PRIORITY = 20;
 constexpr std::int32_t UNLIMITED_RECIPROCAL = -1;
+constexpr const char* WYRE2_FAILED_TEXT = "Wyre2 Startup Failed - Wyre2 Disabled";
+constexpr std::uint32_t WARNING_SEVERITY = 2;
 
 void WriteInt(const char* section, const char* key, int value)
 {
@@ -116,7 +118,12 @@ bool BrenixFrameworkC::Startup(const VersionInfoC* version, const char* consoleN
                                  m_ComponentName ? m_ComponentName.get() : DEFAULT_COMPONENT_NAME)) {
             m_Wyre2Enabled = false;
             guard.Release();
-            LogStartup("Wyre2", "Wyre2 Startup Failed - Wyre2 Disabled");
+            // A warning that says why: the console runs on without the line.
+            const std::string why = m_pWyre2Line->StartFailure();
+            const std::string text = std::string(WYRE2_FAILED_TEXT) + (why.empty() ? "" : ": " + why);
+            WithListener([&](IBrenixFrameworkNotifyC& listener) {
+                listener.LogRecord(LOG_CATEGORY, WARNING_SEVERITY, "Wyre2", m_CIDText.get(), text.c_str());
+            });
         }
     }
 

@@ -189,6 +189,9 @@ void QColorPickerGelControl::FillFilters()
         }
         const GelFilterC filter = m_catalogue->Filter(m_chosenManufacturer, m_chosenBook, index);
         if (filter.colourFilter) {
+            // A filter's whole name ("100 Bastard Amber"), on two lines
+            // when it is long.
+            button.m_bottomWrap = true;
             button.SetBottomText(filter.name);
             if (filter.rgb.has_value()) {
                 button.SetFaceColor(*filter.rgb);

@@ -14,6 +14,7 @@ const QColor kCursorDark(0, 0, 0);
 const QColor kTokenPen(165, 155, 170);
 const QColor kCursorTokenPen(255, 255, 0);
 constexpr int kFrameLeft = 21;
+constexpr int kEnterArrowPenWidth = 2;
 constexpr int kFrameRight = 21;
 constexpr int kFrameTop = 11;
 constexpr int kFrameBottom = 11;
@@ -383,6 +384,28 @@ void QMacroEditorControl::paintEvent(QPaintEvent* event)
     }
 }
 
+void QMacroEditorControl::PaintEnterArrow(QPainter& p, const QRect& cell)
+{
+    // A hooked arrow: down the right side, along the middle to the left, a
+    // head pointing left; in the pen's colour, a cell wide.
+    const int right = cell.right() - 1;
+    const int left = cell.left() + 1;
+    const int middle = cell.center().y() + 1;
+    const int top = middle - cell.height() / 4;
+    const int head = std::max(2, cell.width() / 3);
+    QPen pen = p.pen();
+    pen.setWidth(kEnterArrowPenWidth);
+    pen.setCapStyle(Qt::SquareCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(pen);
+    p.drawPolyline(QPolygon({QPoint(right, top), QPoint(right, middle), QPoint(left, middle)}));
+    p.drawPolyline(
+        QPolygon({QPoint(left + head, middle - head), QPoint(left, middle), QPoint(left + head, middle + head)}));
+    p.restore();
+}
+
 void QMacroEditorControl::PaintAll()
 {
     QPainter p(&m_backBuffer);
@@ -416,6 +439,14 @@ void QMacroEditorControl::PaintAll()
         for (size_t i = 0; i < texts.size(); ++i) {
             const bool onCursor = line == m_cursorLine && int(i) == m_cursorToken;
             p.setPen(onCursor ? kCursorTokenPen : kTokenPen);
+            if (m_keyIds[size_t(line)][i] == kEnterKeyId) {
+                // The Enter token's character is a glyph of the console's
+                // own font: a return arrow in its cell after the blank.
+                const QRect arrowCell(left + 1 + m_charWidth, lineRect.top(), m_charWidth, lineRect.height());
+                PaintEnterArrow(p, arrowCell);
+                left = arrowCell.right();
+                continue;
+            }
             const QRect clip(QPoint(left + 1, lineRect.top()), QPoint(lineRect.right() + 1, lineRect.bottom()));
             QRect drawn;
             p.drawText(clip, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QLatin1Char(' ') + texts[i],

@@ -12,6 +12,8 @@
 
 #include <vector>
 
+class QPainter;
+
 // One token of a macro as the editor shows it: a key's keyword, a typed
 // character or a number's text, the console key id (-1 for a typed text and
 // for the end token; 38 is Enter, which ends its line), and the command
@@ -97,6 +99,8 @@ private:
     int LineWidth(int line) const;
     void Reflow();
     void PaintAll();
+    // The Enter token: a return arrow drawn in the character cell.
+    static void PaintEnterArrow(QPainter& p, const QRect& cell);
 
     int m_margin = 10;
     int m_scrollBarWidth = 20;

@@ -6,6 +6,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 const QColor kGrey(165, 155, 170);
 const QColor kNoEffectGrey(125, 115, 130);
@@ -15,6 +17,8 @@ const QColor kEmptyGround(15, 25, 35);
 constexpr int kBarRow = 19;
 constexpr int kBarEnd = 15;
 constexpr int kLongLabel = 7;   // characters; a longer label takes the smaller font
+constexpr int kPendingStart = 14; // the wide strip's pending number, from the right edge
+constexpr int kPendingEdge = 2;   // the least room a pending number leaves at the right edge
 constexpr int kLongCueText = 4; // characters; a longer wide cue text takes the small font
 
 // Texts are drawn without antialiasing, in whole pixels of their pen.
@@ -225,7 +229,12 @@ void SliderStatusControlC::PaintPlayback(QPainter& p, const QColor& frame) const
                  QRect(half + kBarEnd, kBarRow, half - inset, kBarEnd), 2 * half - (m_compact ? 19 : 18));
         p.setFont(cueFont(m_pending.text));
         p.setPen(kGrey);
-        p.drawText(m_compact ? QRect(half + 4, 19, half - 10, 15) : QRect(W - 14, 19, 30, 15),
+        // On the wide strip the number starts at the bar's end cap; one too
+        // long for the room left ends at the strip's edge instead (cut, "102"
+        // would read as cue "10").
+        const int wideLeft =
+            std::min(W - kPendingStart, W - kPendingEdge - p.fontMetrics().horizontalAdvance(m_pending.text));
+        p.drawText(m_compact ? QRect(half + 4, 19, half - 10, 15) : QRect(wideLeft, 19, 30, 15),
                    Qt::AlignLeft | Qt::AlignVCenter, m_pending.text);
     }
     p.setFont(m_smallFont);
@@ -305,14 +314,26 @@ void SliderStatusControlC::paintEvent(QPaintEvent* event)
         p.setRenderHint(QPainter::SmoothPixmapTransform, true);
         p.setRenderHint(QPainter::TextAntialiasing, false);
         p.fillRect(event->rect(), Qt::black);
-        p.setBackgroundMode(Qt::TransparentMode);
-        const QColor frame = m_selected ? ControlsPalette::kAmber : ControlsPalette::kFrame;
-        switch (m_kind) {
-        case kPlayback: PaintPlayback(p, frame); break;
-        case kSubmaster: PaintSubmaster(p, frame); break;
-        case kGrandmaster: PaintGrandmaster(p, frame); break;
-        default: break; // an unknown kind stays black
-        }
+        PaintStrip(p);
     }
     QPainter(this).drawPixmap(event->rect(), buffer, event->rect());
+}
+
+void SliderStatusControlC::PaintStrip(QPainter& p) const
+{
+    p.setBackgroundMode(Qt::TransparentMode);
+    const QColor frame = m_selected ? ControlsPalette::kAmber : ControlsPalette::kFrame;
+    switch (m_kind) {
+    case kPlayback:
+        PaintPlayback(p, frame);
+        break;
+    case kSubmaster:
+        PaintSubmaster(p, frame);
+        break;
+    case kGrandmaster:
+        PaintGrandmaster(p, frame);
+        break;
+    default:
+        break; // an unknown kind stays black
+    }
 }

@@ -55,6 +55,10 @@ public:
     bool m_compact = false;
     bool m_frameless = false;
 
+    // Paints the strip over a black ground (the paint event paints it into
+    // its buffer; a test reads what it draws).
+    void PaintStrip(QPainter& p) const;
+
 Q_SIGNALS:
     void pressed();
     void released();

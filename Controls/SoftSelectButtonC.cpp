@@ -46,6 +46,12 @@ void LoadSharedSkin()
     }
 }
 
+// The bands below the face colour's patch: one line of bottom text, or two
+// smaller ones.
+constexpr int kOneLineBand = 20;
+constexpr int kTwoLineBand = 26;
+constexpr int kTwoLinePoints = 7;
+
 QFont ArialFont(int points) { return ControlFont(QStringLiteral("Arial"), points, QFont::Normal); }
 
 } // namespace
@@ -265,8 +271,12 @@ void SoftSelectButtonC::PaintStandard(QPainter& painter)
         painter.fillRect(InclusiveRect(2, 2, W - 2, H - 2), base);
         PaintFrame(painter, look);
     }
+    const QRect textRect = InclusiveRect(5, 1, W - 6, H - 3);
+    const bool bottomOnTwoLines =
+        m_textsShown && m_bottomWrap && QFontMetrics(ArialFont(9)).horizontalAdvance(m_bottomText) > textRect.width();
     if (m_faceColour != kDefaultFace) {
-        painter.fillRect(InclusiveRect(20, 4, W - 20, H - 20), m_faceColour);
+        painter.fillRect(InclusiveRect(20, 4, W - 20, H - (bottomOnTwoLines ? kTwoLineBand : kOneLineBand)),
+                         m_faceColour);
     }
     QRect autoIcon = InclusiveRect(4, 4, W - 5, H - 5);
     if (m_squareIcon) {
@@ -283,7 +293,6 @@ void SoftSelectButtonC::PaintStandard(QPainter& painter)
         painter.drawPixmap(m_iconRect.isValid() ? m_iconRect : autoIcon, m_icon);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     }
-    const QRect textRect = InclusiveRect(5, 1, W - 6, H - 3);
     if (m_textsShown) {
         painter.setPen(m_textColour);
         painter.setBackgroundMode(Qt::TransparentMode);
@@ -295,8 +304,15 @@ void SoftSelectButtonC::PaintStandard(QPainter& painter)
                          metrics.elidedText(m_upperText, Qt::ElideRight, textRect.width()));
         painter.drawText(textRect, Qt::AlignCenter | (m_wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine),
                          m_mainText);
-        painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine,
-                         metrics.elidedText(m_bottomText, Qt::ElideRight, textRect.width()));
+        if (bottomOnTwoLines) {
+            painter.setFont(ArialFont(kTwoLinePoints));
+            const QRect band(textRect.left(), H - kTwoLineBand + 1, textRect.width(),
+                             textRect.bottom() - (H - kTwoLineBand));
+            painter.drawText(band, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap, m_bottomText);
+        } else {
+            painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine,
+                             metrics.elidedText(m_bottomText, Qt::ElideRight, textRect.width()));
+        }
     }
     if (!m_cornerText.isEmpty()) {
         const QRect cornerRect = m_textsShown                             ? textRect

@@ -60,6 +60,10 @@ public:
 
     // Owners set this directly: the main text of the standard style wraps.
     bool m_wordWrap = false;
+    // Owners set this directly: a bottom text too wide for its line is drawn
+    // smaller on two lines (the face colour's patch gives them room) instead
+    // of ending in an ellipsis: a colour filter's name.
+    bool m_bottomWrap = false;
 
 Q_SIGNALS:
     void pressed();

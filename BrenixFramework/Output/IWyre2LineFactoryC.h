@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class INodeStatusServiceC;
 class INs2NodeC;
@@ -17,4 +18,7 @@ public:
     virtual std::unique_ptr<INs2NodeC> CreateNode(uint16_t nodeType, const VersionInfoC& version) = 0;
     virtual std::unique_ptr<INodeStatusServiceC> CreateNodeStatus(int flags, uint16_t identifier) = 0;
     virtual std::unique_ptr<IServiceOutputLevelsC> CreateOutputLevels(int kind) = 0;
+    // Why the last node could not start, for the start's warning ("" when
+    // the line does not know).
+    virtual std::string StartFailure() const { return {}; }
 };

@@ -5,10 +5,11 @@
 #include "BrenixFramework/ShowControl/ShowControlC.h"
 #include "BrenixFramework/ShowControl/ShowControlClientC.h"
 #include "Common/ScopedTrackedLockC.h"
-#include "Console/Core/ContextWrapperC.h"
 #include "Console/App/ConsolePatchManager.h"
 #include "Console/App/ConsoleSingletonsC.h"
+#include "Console/Core/ContextWrapperC.h"
 #include "Console/Surface/ConsoleSurfaceC.h"
+#include "Console/Workspace/InstanceLockC.h"
 #include "Console/Workspace/MacroManager.h"
 #include "Hardware/BrenixTessaryC.h"
 #include "Hardware/KeyTables.h"
@@ -16,6 +17,7 @@
 #include "PersistentStorage/ShowDocumentC.h"
 #include "Platform/DrivePath.h"
 #include "ShowDataObjects/ChannelData/IPatchManagerC.h"
+#include "Text/TextCatalogueC.h"
 #include "Wyre2/Node/Wyre2LineC.h"
 #include "Wyre2/Transport/UdpXPortServerC.h"
 
@@ -98,7 +100,9 @@ std::unique_ptr<ConsoleSurfaceC> ConsoleAssemblyC::MakeSurface(ConsoleCoreServic
 std::unique_ptr<IWyre2LineFactoryC> ConsoleAssemblyC::MakeWyre2Line()
 {
     Wyre2::Wyre2NodeSetupC setup;
-    setup.server = Wyre2::UdpXPortServerC::ConfiguredFactory();
+    auto failure = std::make_shared<Wyre2::XPortStartFailureC>();
+    setup.server = Wyre2::UdpXPortServerC::ConfiguredFactory(failure);
+    setup.serverFailure = failure;
     return std::make_unique<Wyre2::Wyre2LineC>(std::move(setup));
 }
 
@@ -133,4 +137,15 @@ int ConsoleAssemblyC::FinishRun(ConsoleCoreC& core, const char* program, int sta
         return status;
     std::fprintf(stderr, "%s: %s\n", program, why.c_str());
     return EXIT_CHANGES_NOT_WRITTEN;
+}
+
+bool ConsoleAssemblyC::RefuseWhileAnotherRuns(InstanceLockC& lock)
+{
+    if (!lock.IsAnotherInstanceRunning())
+        return false;
+    const QString text =
+        TextCatalogueC::Instance()->GetText(InstanceLockC::REFUSAL_TEXT_CATEGORY, InstanceLockC::REFUSAL_TEXT_INDEX);
+    std::fprintf(stderr, "%s: %s (%s)\n", InstanceLockC::REFUSAL_TITLE, text.toLocal8Bit().constData(),
+                 lock.LockFilePath().toLocal8Bit().constData());
+    return true;
 }

@@ -27,6 +27,7 @@ struct ConsoleSurfaceOptionsC {
 };
 
 class ConsoleSurfaceC;
+class InstanceLockC;
 class IWyre2LineFactoryC;
 class MultiConsoleC;
 
@@ -79,4 +80,11 @@ public:
     // status when all is written; otherwise EXIT_CHANGES_NOT_WRITTEN, and
     // the reason on standard error after the program's name. GUI thread.
     static int FinishRun(ConsoleCoreC& core, const char* program, int status);
+    // One program on a root's working files: takes vek's single-instance
+    // lock (InstanceLockC) for as long as lock lives; when another program
+    // holds it, writes vek's refusal ("VEK Application: You can only run 1
+    // instance of Vek!") and the lock file to standard error and answers
+    // true (the caller ends with InstanceLockC::REFUSAL_EXIT_CODE). Needs
+    // the text catalogue.
+    static bool RefuseWhileAnotherRuns(InstanceLockC& lock);
 };

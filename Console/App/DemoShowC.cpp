@@ -2,11 +2,12 @@
 
 #include "Common/ScopedTrackedLockC.h"
 #include "Common/TrackedMutexC.h"
+#include "Engine/Live/FaderPotSetC.h"
+#include "Engine/Live/FaderStateC.h"
 #include "Engine/Live/RuntimeDataC.h"
 #include "PersistentStorage/IContextAccessorC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "PersistentStorage/WorkingFileNames.h"
-#include "ShowDataObjects/Fixtures/FixtureDescListC.h"
 #include "Platform/DrivePath.h"
 #include "Platform/FakeClockC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
@@ -15,6 +16,7 @@
 #include "ShowDataObjects/Core/PartTimingC.h"
 #include "ShowDataObjects/Core/TObjectId.h"
 #include "ShowDataObjects/Cues/TargetC.h"
+#include "ShowDataObjects/Fixtures/FixtureDescListC.h"
 #include "ShowDataObjects/Objects/GroupC.h"
 #include "ShowDataObjects/Objects/SubMasterC.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
@@ -25,6 +27,8 @@ namespace {
 constexpr int INTENSITY = 1;
 constexpr int FULL = 100;
 constexpr double CUE_LIST = 1.0;
+// The playback the Go key runs.
+constexpr int MASTER_PLAYBACK = 0;
 // Cues and groups are numbered as the operator types them x 10000.
 constexpr double OBJECT_NUMBER_UNITS = 10000.0;
 constexpr int MS = 1000;
@@ -118,6 +122,8 @@ public:
     {
         return guard != nullptr ? &m_runtime : nullptr;
     }
+
+    RuntimeDataC& Runtime() { return m_runtime; }
 
 private:
     TrackedMutexC m_lock{"ContextWrapperC"};
@@ -247,6 +253,13 @@ bool DemoShowC::Install(const std::string& archivePath, std::string& why)
     const int code =
         document.OpenShowFile(archivePath.c_str(), &context, nullptr, false, true, ShowDocumentC::KIND_SHOW_FILE);
     Pass(document, clock);
+    // Cue 1 waits on the master playback, the one that holds the cue list:
+    // the first Go runs it.
+    if (code == 0) {
+        if (FaderStateC* master = context.Runtime().Pots().Playbacks().Get(MASTER_PLAYBACK))
+            master->SetPendingCue(TObjectId(OBJECT_NUMBER_UNITS, CUE_LIST, -1.0));
+        Pass(document, clock);
+    }
     document.Shutdown();
     if (code != 0) {
         why = "cannot open the show file " + archivePath + " (code " + std::to_string(code) + ")";

@@ -1,7 +1,8 @@
 #pragma once
 // The demo show a fresh console starts with (tools/run): 48 dimmers on
 // universe 1, groups over them, one cue list of timed cues and a few
-// submasters, named "Demo". Install builds it through the show data,
+// submasters, named "Demo", with cue 1 pending on the master playback (the
+// first Go runs it). Install builds it through the show data,
 // writes it into the show archive with the show-file writer and then opens
 // that file into the working files, as a load does, so the console started
 // next in the same VEK_ROOT holds it.

@@ -643,6 +643,10 @@ void HeadlessShellC::SaveOrLoad(bool save, const std::vector<std::string>& words
 
 void HeadlessShellC::DispatchNotifications()
 {
+    if (m_core != nullptr) {
+        for (const std::string& change : m_echo.Changes(CommandLineEchoC::Read(*m_core)))
+            Say(change);
+    }
     if (!m_afterPass.empty()) {
         // The pass pumped the surface event and ran what it queued; the
         // next lines run after the rest of the pass.

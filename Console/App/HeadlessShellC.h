@@ -4,7 +4,9 @@
 // line each, flushed at once (README.md lists both). The shell is also the
 // main pass's stage after the console's own (it says "ready" once the first
 // pass ran) and a subscriber of the console's message log (every line as
-// "log: <text>", every transfer state as "transfer: <state>").
+// "log: <text>", every transfer state as "transfer: <state>"); after each
+// pass it echoes the own command line and message line when they changed
+// ("line: <text>", "message: <text>", CommandLineEchoC).
 //
 // Life: made before the console core (its stages go into the core's
 // services), attached once the core exists, detached before the core goes.
@@ -12,9 +14,10 @@
 // Output") guards only the writing of a line.
 
 #include "Common/MessageLog.h"
+#include "Console/App/CommandLineEchoC.h"
+#include "Console/Core/IMainPassStagesC.h"
 #include "Hardware/HardwareEvent.h"
 #include "Hardware/IFirmwareConfirmC.h"
-#include "Console/Core/IMainPassStagesC.h"
 
 #include <QObject>
 #include <QSocketNotifier>
@@ -85,7 +88,8 @@ public:
     static std::string KeyNamesLine();
 
     // ---- IMainPassStagesC -------------------------------------------------------------------------
-    // The first pass's end: "ready" follows the pass.
+    // The pass's end: the command line's and the message line's changes;
+    // after the first pass, "ready".
     void DispatchNotifications() override;
 
     // ---- MessageLog::MessageLogSubscriber ---------------------------------------------------------
@@ -135,6 +139,7 @@ private:
     std::string m_pending;
     std::deque<std::string> m_lines; // read, not run yet
     std::string m_afterPass;         // the answer of a surface event waiting for its pass
+    CommandLineEchoC m_echo;
     bool m_readySaid = false; // the first pass ran
     bool m_ready = false;     // "ready" is out: lines run from now on
     bool m_inputEnded = false;

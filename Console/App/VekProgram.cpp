@@ -2,7 +2,6 @@
 
 #include "Console/App/ConsoleAssemblyC.h"
 #include "Console/App/MiniDumper.h"
-#include "Console/Surface/ConsoleSurfaceC.h"
 #include "Console/App/QuitSignalsC.h"
 #include "Console/Core/BlinkPhaseC.h"
 #include "Console/Core/ContextWrapperC.h"
@@ -11,11 +10,14 @@
 #include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Input/ISurfaceCommandsC.h"
 #include "Console/Input/InputProcessorMessageManager.h"
+#include "Console/Surface/ConsoleSurfaceC.h"
 #include "Console/Surface/Hask/HaskConsoleC.h"
 #include "Console/Surface/Hask/HumanInterfaceManager.h"
+#include "Console/Workspace/FocusWidgetKeySinkC.h"
 #include "Console/Workspace/InstanceLockC.h"
 #include "Console/Workspace/KeyboardMap.h"
 #include "Console/Workspace/MonitorList.h"
+#include "Console/Workspace/QtKeyboardModifiersC.h"
 #include "Console/Workspace/ShowReportsC.h"
 #include "Console/Workspace/SoundThreadC.h"
 #include "Console/Workspace/TimeLog.h"
@@ -73,14 +75,26 @@ void ShowRefusal(const QString& title, const QString& text)
     QMessageBox::critical(nullptr, title, text, QMessageBox::Ok);
 }
 
+// The PC keyboard's pieces the input processor reads; they outlive the
+// workspace.
+struct KeyboardPiecesC {
+    QtKeyboardModifiersC modifiers;
+    FocusWidgetKeySinkC focusKeys;
+};
+
 // The workspace's services: the console put together (ConsoleAssemblyC),
 // the machine's screens, the sound thread, the timing graphs, the report
 // writers and the language name for the other consoles' check.
 WorkspaceServicesC MakeServices(WorkspaceManagerC** published, ShowReportsC& reports,
-                                std::unique_ptr<ConsoleSurfaceC>& controls)
+                                std::unique_ptr<ConsoleSurfaceC>& controls, KeyboardPiecesC& keyboard)
 {
     WorkspaceServicesC services;
     services.core = ConsoleAssemblyC::Services();
+    // The PC keyboard: Shift, Ctrl, Alt and Scroll Lock as the desktop has
+    // them (Scroll Lock on makes mapped PC keys console keys), and the focus
+    // widget that console keys type into while a dialog is open.
+    services.core.input.modifiers = &keyboard.modifiers;
+    services.core.input.focusKeys = &keyboard.focusKeys;
     // The encoder manager, key LEDs and fader wings, in the core's singleton
     // order, as vek-headless has them; the caller keeps them past the
     // workspace.
@@ -207,7 +221,8 @@ int Run(int& argc, char** argv, const OptionsC& options)
         return wrapper != nullptr ? wrapper->GetShowDocument() : nullptr;
     });
     std::unique_ptr<ConsoleSurfaceC> controls;
-    WorkspaceServicesC services = MakeServices(&published, reports, controls);
+    KeyboardPiecesC keyboard;
+    WorkspaceServicesC services = MakeServices(&published, reports, controls, keyboard);
     if (options.adjustServices)
         options.adjustServices(services);
     auto workspace = std::make_unique<WorkspaceManagerC>(std::move(services));

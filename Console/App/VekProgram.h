@@ -19,7 +19,9 @@
 //  20 tear-down: workspace, splash, application object, crash dumper.
 //
 // Besides these, the running console has the Hask remote's manager, the
-// sound thread, the four timing graphs of the context wrapper, device
+// sound thread, the PC keyboard's modifiers and Scroll Lock for the input
+// processor (QtKeyboardModifiersC) with the focus widget its console keys
+// type into while a dialog is open, the four timing graphs, device
 // changes from a libudev monitor on block devices, and SIGTERM, SIGINT and
 // SIGHUP end the event loop in order (exit code 0); standard error gets
 // RUNNING_LINE once the event loop runs.

@@ -35,6 +35,7 @@
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "Text/TextCatalogueC.h"
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -71,6 +72,14 @@ std::string ReadSettingText(const char* section, const char* key, const char* de
     }
     Platform::WritePrivateProfileString(section, key, value.c_str(), INI_FILE);
     return value;
+}
+
+// vek.ini [MultiConsole] Mode names the offline role (its first letter,
+// as the multi-console object reads it).
+bool IsConfiguredOffline()
+{
+    const std::string mode = Platform::GetPrivateProfileString("MultiConsole", "Mode", "Master", INI_FILE);
+    return !mode.empty() && std::toupper(static_cast<unsigned char>(mode[0])) == 'O';
 }
 
 TrackedMutexC& ClassLock()
@@ -226,7 +235,9 @@ void ContextWrapperC::Initialize()
                               ? m_services.createMultiConsole(*m_pFramework, "MultiConsole", m_UserID)
                               : nullptr;
         if (m_pMultiConsole == nullptr) {
-            LogMessage("Error: Multiconsole failed to initialize properly");
+            // A console set up offline has no multi-console object by
+            // design: say the mode it runs in, not a failure.
+            LogMessage(IsConfiguredOffline() ? OFFLINE_MODE_LINE : "Error: Multiconsole failed to initialize properly");
         } else if (IsOnline() && m_pMultiConsole->isInControl()) {
             ScopedTrackedLockC guard(&m_CommandLock, "Master Init");
             m_QueueEnabled = true;

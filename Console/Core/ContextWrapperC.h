@@ -176,6 +176,11 @@ public:
     static constexpr std::uint32_t MIN_FADE_WAIT = 5;
     static constexpr std::uint32_t LOG_SIZE_LIMIT = 20971520;
     static constexpr int LOG_ROTATIONS = 5;
+    // The start's line for a console set up offline (vek.ini [MultiConsole]
+    // Mode=Offline), where an online console that could not make its
+    // multi-console object logs an error.
+    static constexpr const char* OFFLINE_MODE_LINE =
+        "MultiConsole Offline: this console runs on its own (vek.ini [MultiConsole] Mode=Offline)";
     // The relayed object changes (cues and lists, submasters, fixtures).
     static constexpr int RELAY_KIND_COUNT = 3;
     // A patch listener's one operation.

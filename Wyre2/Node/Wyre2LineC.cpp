@@ -24,6 +24,11 @@ std::unique_ptr<INs2NodeC> Wyre2LineC::CreateNode(uint16_t nodeType, const Versi
     return std::make_unique<Wyre2LineNodeC>(*this, std::move(node));
 }
 
+std::string Wyre2LineC::StartFailure() const
+{
+    return m_setup.serverFailure != nullptr ? m_setup.serverFailure->Get() : std::string();
+}
+
 std::unique_ptr<INodeStatusServiceC> Wyre2LineC::CreateNodeStatus(int topByte, uint16_t identifier)
 {
     return std::make_unique<Wyre2LineNodeStatusC>(*this, uint32_t(topByte), identifier, m_statusOptions);

@@ -34,6 +34,8 @@ public:
     std::unique_ptr<INodeStatusServiceC> CreateNodeStatus(int topByte, uint16_t identifier) override;
     // kind: the service's first priority.
     std::unique_ptr<IServiceOutputLevelsC> CreateOutputLevels(int kind) override;
+    // What the setup's server factory said when it failed last.
+    std::string StartFailure() const override;
 
     // What the seam objects stand for (null when unknown or gone).
     Wyre2Node* NodeOf(const INs2NodeC* node) const;

@@ -10,6 +10,7 @@
 #include "Wyre2/Node/NodeIdentity.h"
 #include "Wyre2/Node/NodeRegistry.h"
 #include "Wyre2/Transport/XPort.h"
+#include "Wyre2/Transport/XPortStartFailureC.h"
 
 #include "Platform/Clock.h"
 
@@ -24,6 +25,8 @@ class NodeService;
 // How the node reaches the network and keeps time.
 struct Wyre2NodeSetupC {
     XPortServerFactory server;
+    // Where the server factory writes why it failed (null: not known).
+    std::shared_ptr<const XPortStartFailureC> serverFailure;
     Platform::IClockC* clock = &Platform::SystemClockC::Instance();
     XPortOptionsC transport;
 };

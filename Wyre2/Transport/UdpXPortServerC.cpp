@@ -7,10 +7,18 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <cerrno>
+#include <cstring>
+#include <string>
 #include <system_error>
 #include <vector>
 
 namespace Wyre2 {
+
+namespace {
+constexpr const char* UDP_NO_ADAPTER_TEXT =
+    "no network adapter with an IPv4 address (qelwyre2.cfg names none that has one, nor does any Ethernet adapter)";
+} // namespace
 
 UdpXPortServerC::UdpXPortServerC(const UdpXPortSettingsC& settings) : m_settings(settings) {}
 
@@ -40,29 +48,36 @@ bool UdpXPortServerC::SettingsFor(Wyre2AdapterC& adapter, UdpXPortSettingsC& set
     return false;
 }
 
-XPortServerFactory UdpXPortServerC::Factory(const UdpXPortSettingsC& settings)
+XPortServerFactory UdpXPortServerC::Factory(const UdpXPortSettingsC& settings,
+                                            const std::shared_ptr<XPortStartFailureC>& failure)
 {
-    return [settings](std::unique_ptr<IXPortServerC>& server) {
+    return [settings, failure](std::unique_ptr<IXPortServerC>& server) {
         auto made = std::make_unique<UdpXPortServerC>(settings);
         const XPortResult result = made->Start();
         if (!XPortFailed(result))
             server = std::move(made);
+        else if (failure != nullptr)
+            failure->Set("UDP port " + std::to_string(settings.port) + " on " + settings.interfaceName +
+                         " cannot be opened (" + made->StartError() + ")");
         return result;
     };
 }
 
-XPortServerFactory UdpXPortServerC::ConfiguredFactory()
+XPortServerFactory UdpXPortServerC::ConfiguredFactory(const std::shared_ptr<XPortStartFailureC>& failure)
 {
-    return [](std::unique_ptr<IXPortServerC>& server) {
+    return [failure](std::unique_ptr<IXPortServerC>& server) {
         // The objects of the choice live for this call only: the bridge's
         // thread is their one thread.
         Wyre2IpConfigC config;
         SystemInterfaceTableC table;
         Wyre2AdapterC adapter(config, table);
         UdpXPortSettingsC settings;
-        if (!SettingsFor(adapter, settings))
+        if (!SettingsFor(adapter, settings)) {
+            if (failure != nullptr)
+                failure->Set(UDP_NO_ADAPTER_TEXT);
             return XPortResult(XPORT_NETWORK_FAILED);
-        return Factory(settings)(server);
+        }
+        return Factory(settings, failure)(server);
     };
 }
 
@@ -72,16 +87,21 @@ XPortResult UdpXPortServerC::Start()
         return XPORT_OK;
     if (!m_socket.Open(m_settings.interfaceName.c_str(), m_settings.systemIndex, m_settings.interfaceAddress,
                        m_settings.port, m_settings.multicastTtl) ||
-        !m_socket.EnableDestinationInfo())
+        !m_socket.EnableDestinationInfo()) {
+        m_startError = std::strerror(errno);
         return XPORT_NETWORK_FAILED;
+    }
     // The node's own applications hear its group traffic (the system's
     // default, set all the same).
     const int loop = 1;
-    if (::setsockopt(m_socket.Handle(), IPPROTO_IP, IP_MULTICAST_LOOP, &loop, sizeof loop) != 0)
+    if (::setsockopt(m_socket.Handle(), IPPROTO_IP, IP_MULTICAST_LOOP, &loop, sizeof loop) != 0) {
+        m_startError = std::strerror(errno);
         return XPORT_NETWORK_FAILED;
+    }
     try {
         m_receiver = std::thread([this] { ReceiveThread(); });
-    } catch (const std::system_error&) {
+    } catch (const std::system_error& error) {
+        m_startError = error.what();
         return XPORT_THREAD_FAILED;
     }
     return XPORT_OK;

@@ -16,10 +16,12 @@
 #include "Wyre2/Transport/Wyre2AdapterC.h"
 #include "Wyre2/Transport/XPortApplicationTableC.h"
 #include "Wyre2/Transport/XPortKinds.h"
+#include "Wyre2/Transport/XPortStartFailureC.h"
 
 #include "Platform/UdpSocketC.h"
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -45,18 +47,22 @@ public:
     // The settings for the adapter the line uses (its name, index and first
     // IPv4 address); false when it has none or no IPv4 address.
     static bool SettingsFor(Wyre2AdapterC& adapter, UdpXPortSettingsC& settings);
-    // A factory for a bridge: makes the server and starts it.
-    static XPortServerFactory Factory(const UdpXPortSettingsC& settings);
+    // A factory for a bridge: makes the server and starts it. A failure's
+    // reason goes to failure (when given).
+    static XPortServerFactory Factory(const UdpXPortSettingsC& settings,
+                                      const std::shared_ptr<XPortStartFailureC>& failure = nullptr);
     // The console's factory: each time the bridge makes its server, the
     // adapter is chosen afresh from "qelwyre2.cfg" and the system's
     // interface table (Wyre2IpConfigC, Wyre2AdapterC), then the server is
     // made on it and started; XPORT_NETWORK_FAILED when there is no adapter
-    // with an IPv4 address.
-    static XPortServerFactory ConfiguredFactory();
+    // with an IPv4 address. Why it failed goes to failure (when given).
+    static XPortServerFactory ConfiguredFactory(const std::shared_ptr<XPortStartFailureC>& failure = nullptr);
 
     // Opens the socket and starts the receive thread; XPORT_NETWORK_FAILED
-    // when the socket cannot be made.
+    // when the socket cannot be made (StartError says why).
     XPortResult Start();
+    // The system's reason for the last failed Start ("" when none).
+    const std::string& StartError() const { return m_startError; }
 
     XPortResult OpenListener(uint8_t application, uint16_t port, uint32_t& handle) override;
     XPortResult RegisterApplication(uint8_t& application, const XPortRegistrationC& registration) override;
@@ -94,6 +100,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::thread m_receiver;
     std::atomic<uint64_t> m_dropped{0};
+    std::string m_startError;
 };
 
 } // namespace Wyre2

@@ -244,6 +244,31 @@ TEST(FrameworkStartupTest, ShutdownTakesEverythingDownInOrderAndNoListenerCallFo
     EXPECT_EQ(rig.listener.Calls().size(), before);
 }
 
+// An older line whose node cannot start is a warning that says why (when
+// the line knows); the console runs on without it.
+TEST(FrameworkStartupTest, AnOlderLineThatCannotStartIsAWarningWithItsReason)
+{
+    struct ReasonedLineC : RecordingWyre2LineC {
+        std::string reason;
+        std::string StartFailure() const override { return reason; }
+    };
+    for (const std::string& reason : {std::string("no network adapter with an IPv4 address"), std::string()}) {
+        FrameworkRigC rig;
+        ReasonedLineC line;
+        line.failing = {"node start"};
+        line.reason = reason;
+        SetIni("Wyre2", "Enable", "1");
+        auto framework = rig.Make();
+        framework->SetWyre2Line(&line);
+        EXPECT_TRUE(framework->Startup(nullptr, "Desk", {})) << "ACN runs on";
+        EXPECT_FALSE(framework->isWyre2Enabled());
+        const std::string expected = "log 8 2 Wyre2|" + std::string(FrameworkRigC::CID_TEXT) +
+                                     "|Wyre2 Startup Failed - Wyre2 Disabled" + (reason.empty() ? "" : ": " + reason);
+        EXPECT_TRUE(Contains(rig.listener.Calls(), expected)) << expected;
+        framework->Shutdown(nullptr);
+    }
+}
+
 // A line the framework keeps outlives the node and services it made, also
 // when the framework goes without a shut-down.
 TEST(FrameworkStartupTest, AKeptLineOutlivesWhatItMade)

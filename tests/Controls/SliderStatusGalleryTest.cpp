@@ -2,14 +2,16 @@
 // of 76 x 36, compact strips of 150 x 36) and writes the picture, with a
 // four-times enlargement, to the build tree (gallery/strips.png,
 // strips-x4.png) to look at.
+#include "DrawnTextRecorderC.h"
 #include "GallerySupport.h"
 #include "QtAppFixture.h"
 
 #include "Controls/SliderStatusControlC.h"
 
-
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -18,9 +20,10 @@ using Strip = SliderStatusControlC;
 
 class SliderStatusGallery : public QtAppFixture {};
 
-TEST_F(SliderStatusGallery, EveryLookInBothLayouts)
+// Every look the gallery shows, from an empty playback to a grandmaster.
+std::vector<std::function<void(Strip&)>> EveryLook()
 {
-    const std::vector<std::function<void(Strip&)>> looks = {
+    return {
         [](Strip&) {}, // empty playback
         [](Strip& s) {
             s.SetTextAndColor("12", {});
@@ -71,16 +74,25 @@ TEST_F(SliderStatusGallery, EveryLookInBothLayouts)
             s.SetTopText("GM");
         },
     };
+}
+
+// The strip layouts of the gallery: wide (76 pixels), compact (150) and
+// wide without a frame.
+struct PlaceC {
+    int x, width;
+    bool compact, frameless;
+};
+constexpr PlaceC PLACES[] = {{10, 76, false, false}, {96, 150, true, false}, {256, 76, false, true}};
+
+TEST_F(SliderStatusGallery, EveryLookInBothLayouts)
+{
+    const std::vector<std::function<void(Strip&)>> looks = EveryLook();
     QWidget window;
     const int rows = int(looks.size());
     PrepareGalleryWindow(window, {10 + 76 + 10 + 150 + 10 + 76 + 10, 10 + rows * 44}, QColor(40, 40, 48));
     std::vector<std::unique_ptr<Strip>> strips;
     for (int row = 0; row < rows; ++row) {
-        struct Place {
-            int x, width;
-            bool compact, frameless;
-        } places[] = {{10, 76, false, false}, {96, 150, true, false}, {256, 76, false, true}};
-        for (const Place& place : places) {
+        for (const PlaceC& place : PLACES) {
             strips.push_back(std::make_unique<Strip>(&window));
             Strip& strip = *strips.back();
             strip.m_compact = place.compact;
@@ -94,6 +106,45 @@ TEST_F(SliderStatusGallery, EveryLookInBothLayouts)
     const QImage shot = window.grab().toImage();
     SaveGalleryShot(shot, "strips.png");
     SaveGalleryShot(shot, "strips-x4.png", 4);
+}
+
+// What the strips draw, read as texts: every text of every look stays
+// whole inside its strip (a cue cut at the edge would read as another cue:
+// "102" as "10").
+TEST_F(SliderStatusGallery, EveryTextShowsWholeInsideItsStrip)
+{
+    const std::vector<std::function<void(Strip&)>> looks = EveryLook();
+    for (std::size_t look = 0; look < looks.size(); ++look) {
+        for (const PlaceC& place : PLACES) {
+            Strip strip;
+            strip.m_compact = place.compact;
+            strip.m_frameless = place.frameless;
+            strip.resize(place.width, 36);
+            looks[look](strip);
+            const auto texts = DrawnTextRecorderC::TextsOf(strip.size(), [&](QPainter& p) { strip.PaintStrip(p); });
+            for (const DrawnTextRecorderC::TextC& text : texts) {
+                SCOPED_TRACE("look " + std::to_string(look) + ", width " + std::to_string(place.width) + ": \"" +
+                             text.text.toStdString() + "\"");
+                EXPECT_GE(text.Left(), 0.0);
+                EXPECT_LE(text.Right(), double(place.width));
+            }
+        }
+    }
+}
+
+TEST_F(SliderStatusGallery, ThreeDigitPendingCueIsDrawnWholeOnTheWideStrip)
+{
+    Strip strip;
+    strip.resize(76, 36);
+    strip.SetTextAndColor("101.25", {});
+    strip.SetTextAndColor4("102", {});
+    const auto texts = DrawnTextRecorderC::TextsOf(strip.size(), [&](QPainter& p) { strip.PaintStrip(p); });
+    const auto pending = std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.text == "102"; });
+    ASSERT_NE(pending, texts.end()) << "the pending cue's number is drawn as one text";
+    EXPECT_LE(pending->Right(), 76.0);
+    const auto current = std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.text == "101.25"; });
+    ASSERT_NE(current, texts.end());
+    EXPECT_LE(current->Right(), pending->Left()) << "the two cue numbers do not run into each other";
 }
 
 } // namespace

@@ -2,8 +2,9 @@
 # tools/check-deps passes on a one-way tree and fails, naming the fault, on a
 # planted cycle, on planted undeclared includes (in a library, in a test
 # through its helper header, in a fuzz target), on a library's use of a
-# library it reaches only through another, on forbidden edges and on a
-# README whose "May depend on" line differs from the declared dependencies.
+# library it reaches only through another, on forbidden edges, on a
+# README whose "May depend on" line differs from the declared dependencies
+# and on a library folder missing from the top README's layout table.
 #   check-deps-test.sh CHECK_DEPS SOURCE_ROOT
 set -uo pipefail
 check=$1
@@ -54,6 +55,11 @@ good_tree() {
   put App/App.h '#pragma once' '#include "Top/Top.h"'
   put App/README.md '**May depend on:** Top.'
   put App/Main/main.cpp '#include "App/App.h"' '#include "Mid/Mid.h"'
+  # The top README's layout table: every library folder (Top's row covers
+  # its sub-folder).
+  put README.md '# Planted' '' '## Layout' '' '| folder | library |' '|---|---|' \
+      '| `Low/`, `Mid/` | `Low`, `Mid` |' '| `Top/` and its sub-folders | `Top`, `TopSub` |' \
+      '| `Side/` | `Side` |' '| `App/` | `ConsoleApp` |' '' '## Tools' '' '- `Late/`: not a row of the table'
 }
 
 expect_pass() { # expect_pass NAME ROOT
@@ -152,6 +158,14 @@ expect_fault "a README names a library not declared" "$work/readme" \
 put Mid/README.md '# Mid' '' '**May depend on:** Qt Core.'
 expect_fault "a README leaves a declared library out" "$work/readme" \
   'Mid/README.md: "May depend on" leaves out Low, which Mid declares'
+
+good_tree "$work/layout"
+put Late/CMakeLists.txt 'vek_library(Late DEPS Low)'
+put Late/README.md '**May depend on:** Low.'
+expect_fault "a library folder missing from the README's table" "$work/layout" \
+  'README.md: the layout table leaves out Late/ (library Late)'
+rm "$work/layout/README.md"
+expect_fault "no top README" "$work/layout" 'README.md is missing'
 
 # A test folder that collects the libraries it links in a loop.
 good_tree "$work/collected"

@@ -1,19 +1,22 @@
 // vek-demo-show: puts the demo show (Console/App/DemoShowC.h) into the show
 // archive of VEK_ROOT and into its working files, so that the console
 // started next there holds it. With --new-root it first makes the console's
-// folders and a vek.ini for a first start: [MultiConsole] Mode=Offline, so
-// that the console sends nothing to a network until it is switched to
-// Master.
+// folders and a vek.ini for a first start: [MultiConsole] Mode=Offline (no
+// multi-console group until it is switched to Master; the top README says
+// what an offline start still sends).
 //
 //     VEK_ROOT=<folder> vek-demo-show [--new-root] [<show file, Windows form>]
 //
-// Exit status 0 when done, 1 when a step failed, 2 for bad arguments.
+// Exit status 0 when done, 1 when a step failed, 2 for bad arguments, 5
+// (and vek's refusal) while a console program runs on the root.
 
 #include "Common/LogDirectory.h"
 #include "Console/App/ConsoleAssemblyC.h"
 #include "Console/App/DemoShowC.h"
+#include "Console/Workspace/InstanceLockC.h"
 #include "Platform/DrivePath.h"
 #include "Platform/PrivateProfile.h"
+#include "Text/TextCatalogueC.h"
 
 #include <cstdio>
 #include <cstring>
@@ -41,6 +44,13 @@ int main(int argc, char** argv)
             return EXIT_USAGE;
         }
     }
+    // The working files are a console's: never beside a running one.
+    TextCatalogueC::Create();
+    InstanceLockC instance;
+    const bool refused = ConsoleAssemblyC::RefuseWhileAnotherRuns(instance);
+    TextCatalogueC::Shutdown();
+    if (refused)
+        return InstanceLockC::REFUSAL_EXIT_CODE;
     if (newRoot) {
         if (!ConsoleAssemblyC::PrepareDisk() ||
             !Platform::WritePrivateProfileString("MultiConsole", "Mode", "Offline", "vek.ini")) {

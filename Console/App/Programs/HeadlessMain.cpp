@@ -3,7 +3,10 @@
 // surface's encoders, key LEDs and fader wings on a QCoreApplication; commands on standard input, events on standard
 // output (Console/App/README.md).
 //
-//     VEK_ROOT=<dir> vek-headless [--user N]
+//     VEK_ROOT=<dir> vek-headless [--user N] [--simulated-surface]
+//
+// Exit status 5 (and vek's refusal on standard error) when vek or another
+// vek-headless runs on the same root.
 
 #include "Console/App/ConsoleAssemblyC.h"
 #include "Console/App/HeadlessShellC.h"
@@ -12,6 +15,7 @@
 #include "Console/App/SimulatedSurfaceC.h"
 #include "Console/Core/GuiThread.h"
 #include "Console/Surface/ConsoleSurfaceC.h"
+#include "Console/Workspace/InstanceLockC.h"
 #include "Platform/PrivateProfile.h"
 #include "Text/TextCatalogueC.h"
 
@@ -25,9 +29,9 @@
 
 namespace {
 
-// --user N (1 to 10) becomes vek.ini's [MultiConsole] UserID;
+// --user N (1 to 10) gives vek.ini's [MultiConsole] UserID (user);
 // --simulated-surface sets simulated; false on anything else.
-bool ReadArguments(int argc, char** argv, bool& simulated)
+bool ReadArguments(int argc, char** argv, std::string& user, bool& simulated)
 {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--simulated-surface") == 0) {
@@ -36,11 +40,10 @@ bool ReadArguments(int argc, char** argv, bool& simulated)
         }
         if (std::strcmp(argv[i], "--user") != 0 || i + 1 >= argc)
             return false;
-        const std::string user = argv[++i];
+        user = argv[++i];
         if (user.empty() || user.size() > 2 || user.find_first_not_of("0123456789") != std::string::npos ||
             std::stoi(user) < 1 || std::stoi(user) > 10)
             return false;
-        Platform::WritePrivateProfileString("MultiConsole", "UserID", user.c_str(), "vek.ini");
     }
     return true;
 }
@@ -54,14 +57,24 @@ int main(int argc, char** argv)
     MiniDumper dumper("VEK");
     QCoreApplication application(argc, argv);
     bool simulated = false;
-    if (!ReadArguments(argc, argv, simulated)) {
+    std::string user;
+    if (!ReadArguments(argc, argv, user, simulated)) {
         std::fprintf(stderr, "usage: VEK_ROOT=<folder> %s [--user N] [--simulated-surface]   (N from 1 to 10)\n",
                      argv[0]);
         return 2;
     }
+    TextCatalogueC::Create();
+    // One console program per root: vek's lock, vek's refusal (before
+    // anything of the root is written).
+    InstanceLockC instance;
+    if (ConsoleAssemblyC::RefuseWhileAnotherRuns(instance)) {
+        TextCatalogueC::Shutdown();
+        return InstanceLockC::REFUSAL_EXIT_CODE;
+    }
+    if (!user.empty())
+        Platform::WritePrivateProfileString("MultiConsole", "UserID", user.c_str(), "vek.ini");
     if (!ConsoleAssemblyC::PrepareDisk())
         std::fprintf(stderr, "cannot make the console's folders below VEK_ROOT\n");
-    TextCatalogueC::Create();
     int status = 0;
     {
         SimulatedSurfaceC surface;

@@ -32,6 +32,9 @@ constexpr int kArrowSize = 20;
 constexpr int kArrowPenWidth = 4;
 constexpr int kAxisFontSize = 11;
 constexpr int kLabelHeight = 15;
+constexpr int kLabelInset = 4; // from the end of the axis
+constexpr int kLabelPad = 2;   // the backing beyond the text, left and right
+const QColor kLabelBacking(0, 0, 0, 190);
 constexpr double kYLabelTurn = 270.0;
 
 // The green arrowhead at the first point, turned to point towards the
@@ -151,18 +154,26 @@ void QPatternEditorControl::DrawGraph(QPainter& target)
     p.setRenderHint(QPainter::TextAntialiasing, true);
     QFont font(QStringLiteral("Arial"), kAxisFontSize);
     font.setWeight(QFont::Bold);
-    const QRect labelRect(QPoint(0, centre - kLabelHeight), QPoint(side - 1, centre - 1));
-    p.setFont(font);
-    p.setPen(kLabel);
-    p.drawText(labelRect, Qt::AlignRight | Qt::AlignVCenter, m_xLabel);
+    // Each label a little in from the end of its axis (whole, not cut by
+    // the edge), on a dark backing that keeps it legible where the curve or
+    // the start arrow passes.
+    const QRect labelRect(QPoint(0, centre - kLabelHeight), QPoint(side - 1 - kLabelInset, centre - 1));
+    const auto drawLabel = [&labelRect, &font](QPainter& painter, const QString& text) {
+        painter.setFont(font);
+        const QRect drawn = painter.boundingRect(labelRect, Qt::AlignRight | Qt::AlignVCenter, text);
+        if (!text.isEmpty()) {
+            painter.fillRect(drawn.adjusted(-kLabelPad, 0, kLabelPad, 0), kLabelBacking);
+        }
+        painter.setPen(kLabel);
+        painter.drawText(labelRect, Qt::AlignRight | Qt::AlignVCenter, text);
+    };
+    drawLabel(p, m_xLabel);
     QPixmap yLabel(side, side);
     yLabel.fill(Qt::transparent);
     {
         QPainter y(&yLabel);
         y.setRenderHint(QPainter::TextAntialiasing, true);
-        y.setFont(font);
-        y.setPen(kLabel);
-        y.drawText(labelRect, Qt::AlignRight | Qt::AlignVCenter, m_yLabel);
+        drawLabel(y, m_yLabel);
     }
     p.drawPixmap(0, 0, yLabel.transformed(QTransform().rotate(kYLabelTurn)));
     p.end();

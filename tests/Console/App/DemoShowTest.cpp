@@ -1,7 +1,8 @@
 // The demo show a fresh console starts with: installed into a VEK_ROOT of
 // the test's own, the headless console started there holds it (its name in
-// the log; a cue and a submaster play), its show file loads, and the
-// working files hold the whole show (patch, groups, timed cues, submasters).
+// the log; Go plays its first cue, a submaster plays), its show file loads,
+// and the working files hold the whole show (patch, groups, timed cues,
+// submasters).
 
 #include "Console/App/DemoShowC.h"
 
@@ -58,8 +59,9 @@ TEST(DemoShowTest, ConsoleStartsWithTheDemoShowAndItsWorkingFilesHoldTheWholeSho
     EXPECT_NE(console.Find("Working show \"Demo\" (D:\\ShowArchive\\Demo.zod)"), HeadlessConsoleC::NONE)
         << console.Transcript();
 
-    // Cue 1 fades the front wash (1 to 12) to half in 3 s; the rest stays dark.
-    ASSERT_TRUE(console.Command("keys GoTo__Cue 1 Enter")) << console.Transcript();
+    // Cue 1 waits on the master playback: the first Go fades the front wash
+    // (1 to 12) to half in 3 s; the rest stays dark.
+    ASSERT_TRUE(console.Command("keys Go")) << console.Transcript();
     EXPECT_EQ(console.AskUntil("levels 1 12", "levels:", Levels(1, 12, 50)), Levels(1, 12, 50))
         << console.Transcript();
     EXPECT_EQ(console.Ask("levels 13 14", "levels:"), Levels(13, 14, 0));

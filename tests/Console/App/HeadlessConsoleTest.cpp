@@ -114,6 +114,59 @@ TEST_F(HeadlessConsoleTest, BadLinesAreAnsweredAndChangeNothing)
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// The console's question (Record over a cue that exists) is on the output
+// before the next line answers it: the command line and the message line
+// are echoed as they change.
+TEST_F(HeadlessConsoleTest, TheCommandLineAndItsQuestionsAreEchoed)
+{
+    ASSERT_TRUE(console.StartReady(&space, root.Path())) << console.Transcript();
+    std::size_t from = console.Mark();
+    ASSERT_TRUE(console.Command("keys Chan 1 @ 50")) << console.Transcript();
+    EXPECT_NE(console.WaitFor("line: LIVE: Chan 1 @ 50", from), HeadlessConsoleC::NONE) << console.Transcript();
+    ASSERT_TRUE(console.Command("keys Enter")) << console.Transcript();
+    ASSERT_TRUE(console.Command("keys Record Cue 1 Enter")) << console.Transcript();
+
+    from = console.Mark();
+    ASSERT_TRUE(console.Command("keys Record Cue 1 Enter")) << console.Transcript();
+    const std::size_t asked = console.WaitFor(
+        [](const std::string& line) {
+            return (line.rfind("line: ", 0) == 0 || line.rfind("message: ", 0) == 0) &&
+                   line.find("Confirm") != std::string::npos;
+        },
+        from);
+    ASSERT_NE(asked, HeadlessConsoleC::NONE) << "the question is shown\n" << console.Transcript();
+    // Enter answers it; the line then no longer asks.
+    from = console.Mark();
+    ASSERT_TRUE(console.Command("keys Enter")) << console.Transcript();
+    EXPECT_NE(console.WaitFor(
+                  [](const std::string& line) {
+                      return line.rfind("line: ", 0) == 0 && line.find("Confirm") == std::string::npos;
+                  },
+                  from),
+              HeadlessConsoleC::NONE)
+        << console.Transcript();
+    EXPECT_EQ(WEXITSTATUS(console.Quit()), 0) << console.Transcript();
+}
+
+// One console program per root: a second vek-headless on the root of a
+// running one is refused with vek's message and exit status 5, and touches
+// nothing of the root (vek refused beside vek-headless: VekProgramTest).
+TEST_F(HeadlessConsoleTest, ASecondConsoleOnTheRootIsRefused)
+{
+    ASSERT_TRUE(console.StartReady(&space, root.Path())) << console.Transcript();
+    HeadlessConsoleC second;
+    ASSERT_TRUE(second.Start(&space, root.Path(), {"--user", "7"}));
+    const int status = second.WaitForExit(HeadlessConsoleC::LIMIT);
+    ASSERT_TRUE(WIFEXITED(status)) << second.Transcript();
+    EXPECT_EQ(WEXITSTATUS(status), 5) << second.Transcript();
+    EXPECT_NE(second.Transcript().find("VEK Application: You can only run 1 instance of Vek!"), std::string::npos)
+        << second.Transcript();
+    EXPECT_EQ(console.Ask("levels 1 1", "levels:"), "levels: 1=0") << "the first runs on";
+    EXPECT_EQ(WEXITSTATUS(console.Quit()), 0) << console.Transcript();
+    EXPECT_EQ(TempVekRoot::ReadFile(root.Mapped("C:\\WINDOWS\\vek.ini")).find("UserID=7"), std::string::npos)
+        << "the refused one wrote nothing";
+}
+
 TEST_F(HeadlessConsoleTest, ShowsAreSavedToAndLoadedFromTheShowArchive)
 {
     ASSERT_TRUE(console.StartReady(&space, root.Path())) << console.Transcript();

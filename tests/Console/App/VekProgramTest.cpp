@@ -8,9 +8,11 @@
 #include "Console/Workspace/KeyboardMap.h"
 #include "Console/Workspace/VekApp.h"
 #include "Console/Workspace/VekVersion.h"
+#include "HeadlessConsoleC.h"
 #include "Platform/Devices/IDeviceChangeListenerC.h"
 #include "Platform/Devices/IDeviceChangeSourceC.h"
 #include "Platform/PrivateProfile.h"
+#include "Support/Network/NetNamespaceC.h"
 #include "Text/TextCatalogueC.h"
 #include "tests/Support/TempVekRoot.h"
 
@@ -88,6 +90,34 @@ TEST_F(VekProgramTest, SecondStartIsRefusedWithExitFiveBeforeAnyWorkspace)
     EXPECT_EQ(refusals[0].second, "You can only run 1 instance of Vek!");
     EXPECT_FALSE(workspaceMade);
     EXPECT_NE(VekApp::Existing(), nullptr) << "the application object stays on this way out";
+}
+
+// The other order of the two console programs: vek on the root of a running
+// vek-headless is refused as it is beside another vek (the headless side:
+// HeadlessConsoleTest and VekRunTest).
+TEST_F(VekProgramTest, StartBesideARunningHeadlessConsoleIsRefused)
+{
+    const std::string why = NetNamespaceC::SkipReason();
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    NetNamespaceC space;
+    ASSERT_TRUE(space.IsValid()) << space.Why();
+    HeadlessConsoleC headless;
+    ASSERT_TRUE(headless.StartReady(&space, root.Path())) << headless.Transcript();
+
+    std::vector<std::string> refusals;
+    VekProgram::OptionsC options;
+    options.refuse = [&](const QString& title, const QString& text) {
+        refusals.push_back(title.toStdString() + ": " + text.toStdString());
+    };
+    options.exec = [] { return 99; };
+    int argc = 1;
+    char name[] = "vek";
+    char* argv[] = {name, nullptr};
+    EXPECT_EQ(VekProgram::Run(argc, argv, options), 5);
+    EXPECT_EQ(refusals, std::vector<std::string>{"VEK Application: You can only run 1 instance of Vek!"});
+    EXPECT_EQ(headless.Ask("levels 1 1", "levels:"), "levels: 1=0") << "the headless console runs on";
+    EXPECT_EQ(WEXITSTATUS(headless.Quit()), 0) << headless.Transcript();
 }
 
 TEST_F(VekProgramTest, KeyboardLayoutTakesTheLowBitsAndTheFilesTheWholeId)

@@ -1,7 +1,9 @@
 // The program vek itself, started under the offscreen platform in a network
 // namespace of its own with an offline console: it reaches its event loop,
-// names the keyboard layout, and a SIGTERM ends it in order with 0.
+// names the keyboard layout, refuses a headless console on its root, and a
+// SIGTERM ends it in order with 0.
 
+#include "HeadlessConsoleC.h"
 #include "Platform/PrivateProfile.h"
 #include "Support/Network/ChildProcessC.h"
 #include "Support/Network/NetNamespaceC.h"
@@ -53,6 +55,17 @@ TEST(VekRun, StartsOfflineReachesItsEventLoopAndEndsInOrderOnSigterm)
     ASSERT_TRUE(vek.WaitForError("vek: running", 180s)) << vek.ErrorText();
     EXPECT_NE(vek.ErrorText().find("keyboard layout 00000409"), std::string::npos) << vek.ErrorText();
     EXPECT_TRUE(std::filesystem::exists(root.Mapped("C:\\Program Files\\QEL\\VEK\\Vek.lock")));
+    // One console program per root: vek-headless beside it is refused with
+    // vek's message and exit status.
+    {
+        HeadlessConsoleC second;
+        ASSERT_TRUE(second.Start(&space, root.Path()));
+        const int status = second.WaitForExit(HeadlessConsoleC::LIMIT);
+        ASSERT_TRUE(WIFEXITED(status)) << second.Transcript();
+        EXPECT_EQ(WEXITSTATUS(status), 5) << second.Transcript();
+        EXPECT_NE(second.Transcript().find("VEK Application: You can only run 1 instance of Vek!"), std::string::npos)
+            << second.Transcript();
+    }
 
     vek.Signal(SIGTERM);
     ASSERT_TRUE(vek.WaitForExit(120s)) << vek.ErrorText();

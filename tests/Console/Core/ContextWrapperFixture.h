@@ -59,7 +59,7 @@ protected:
             return made;
         };
         services.createMultiConsole = [this, network](IBrenixACNFrameworkC&, const char*, int) -> IMultiConsoleC* {
-            return network ? &multiConsole : nullptr;
+            return network && multiConsoleMade ? &multiConsole : nullptr;
         };
         services.makePatchManager = [this, patchChanges] {
             return std::make_unique<CountingPatchManagerC>(journal, patchChanges);
@@ -99,6 +99,9 @@ protected:
     ConsoleJournalC journal;
     RecordingClockC clock;
     FakeMultiConsoleC multiConsole;
+    // A started network makes the multi-console object (false: its maker
+    // gives none, as for a console set up offline).
+    bool multiConsoleMade = true;
     // The multi-console dialogs record into the fake object's list.
     bool withDialogs = true;
     FakeMultiConsoleDialogsC dialogs{multiConsole.dialogs};

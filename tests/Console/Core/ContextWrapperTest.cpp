@@ -74,6 +74,27 @@ TEST_F(ContextWrapperTest, NetworkStartCreatesTheMultiConsoleService)
     EXPECT_NE(wrapper->GetPatchManager(), nullptr);
 }
 
+// A network start without a multi-console object: a console set up offline
+// says so; any other mode had its object refused, an error.
+TEST_F(ContextWrapperTest, WithoutAMultiConsoleObjectTheStartLogsTheOfflineModeOrAnError)
+{
+    std::filesystem::create_directories(root.Path() + "/d");
+    multiConsoleMade = false;
+    for (const char* mode : {"Offline", "offline", "Master", "Client"}) {
+        SCOPED_TRACE(mode);
+        std::filesystem::remove(root.Mapped("D:\\TambConsole.log"));
+        Platform::WritePrivateProfileString("MultiConsole", "Mode", mode, "vek.ini");
+        auto wrapper = Make(true);
+        wrapper->Initialize();
+        EXPECT_EQ(wrapper->GetMultiConsole(), nullptr);
+        wrapper.reset();
+        const std::string log = TempVekRoot::ReadFile(root.Mapped("D:\\TambConsole.log"));
+        const bool offline = mode[0] == 'O' || mode[0] == 'o';
+        EXPECT_EQ(log.find(ContextWrapperC::OFFLINE_MODE_LINE) != std::string::npos, offline) << log;
+        EXPECT_EQ(log.find("Error: Multiconsole failed to initialize properly") != std::string::npos, !offline) << log;
+    }
+}
+
 TEST_F(ContextWrapperTest, OnlyAConsoleInControlStartsWithItsCommandQueueRunning)
 {
     struct Row {

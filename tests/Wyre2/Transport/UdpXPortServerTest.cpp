@@ -161,6 +161,22 @@ TEST_F(UdpXPortServer, TwoProcessesExchangeGroupDatagramsEachHearingItsOwn)
     EXPECT_NE(std::string::npos, text.find("Dst Port: 6107"));
 }
 
+// The console's factory says why it made no server: in a namespace with only
+// the loopback there is no adapter for the line.
+TEST(UdpXPortServerFactory, WithoutAnAdapterTheFailureSaysSo)
+{
+    NetNamespaceC space;
+    if (!space.IsValid())
+        GTEST_SKIP() << space.Why();
+    NetNamespaceC::EnterC inside(space);
+    ASSERT_TRUE(inside.Entered());
+    auto failure = std::make_shared<XPortStartFailureC>();
+    std::unique_ptr<IXPortServerC> server;
+    EXPECT_EQ(XPORT_NETWORK_FAILED, UdpXPortServerC::ConfiguredFactory(failure)(server));
+    EXPECT_EQ(server, nullptr);
+    EXPECT_EQ(failure->Get().rfind("no network adapter with an IPv4 address", 0), 0u) << failure->Get();
+}
+
 TEST(UdpXPortServerReceive, DatagramsWithALyingLengthFieldAreDroppedAndCounted)
 {
     UdpXPortServerC server(UdpXPortSettingsC{});

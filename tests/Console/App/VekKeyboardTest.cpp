@@ -1,0 +1,244 @@
+// The program vek on a virtual X screen (Xvfb, Qt's xcb platform) typed at
+// as a PC keyboard would (the X test extension): with the X keyboard's
+// Scroll Lock indicator on, a PC key that the console keyboard map gives a
+// console key acts as that key ("a" is "@"); with it off, the keys type
+// text ("@" is Shift+2). The message log shows the commands that ran.
+
+#include "Platform/PrivateProfile.h"
+#include "Support/Network/ChildProcessC.h"
+#include "Support/GalleryUnderTsan.h"
+#include "Support/Network/NetNamespaceC.h"
+#include "tests/Support/TempVekRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The environment variable set for the test's children, restored after.
+class ScopedEnvC {
+public:
+    ScopedEnvC(const char* name, const std::string& value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnvC()
+    {
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+    ScopedEnvC(const ScopedEnvC&) = delete;
+    ScopedEnvC& operator=(const ScopedEnvC&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+// A virtual X server of the test's own: a display number no other server
+// holds; ready once it wrote its number (-displayfd).
+class VirtualScreenC {
+public:
+    bool Start()
+    {
+        for (int number = FIRST_DISPLAY + (::getpid() % DISPLAY_SPREAD); number < LAST_DISPLAY; ++number) {
+            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+                std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+                continue;
+            m_name = ":" + std::to_string(number);
+            return m_server.Start(
+                       {"Xvfb", m_name, "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-displayfd", "2"}) &&
+                   m_server.WaitForError(std::to_string(number), 60s);
+        }
+        return false;
+    }
+    const std::string& Name() const { return m_name; }
+    std::string Why() const { return m_server.ErrorText(); }
+
+private:
+    static constexpr int FIRST_DISPLAY = 300;
+    static constexpr int DISPLAY_SPREAD = 400;
+    static constexpr int LAST_DISPLAY = 1000;
+    ChildProcessC m_server;
+    std::string m_name;
+};
+
+// The test's own connection to the screen: vek's primary window, the Scroll
+// Lock indicator, keys typed through the X test extension.
+class PcKeyboardC {
+public:
+    explicit PcKeyboardC(const std::string& display) : m_display(XOpenDisplay(display.c_str())) {}
+    ~PcKeyboardC()
+    {
+        if (m_display != nullptr)
+            XCloseDisplay(m_display);
+    }
+    PcKeyboardC(const PcKeyboardC&) = delete;
+    PcKeyboardC& operator=(const PcKeyboardC&) = delete;
+
+    bool IsOpen() const { return m_display != nullptr; }
+    bool HasTestExtension() const
+    {
+        int event = 0, error = 0, major = 0, minor = 0;
+        return XTestQueryExtension(m_display, &event, &error, &major, &minor) == True;
+    }
+
+    // Gives the keyboard focus to the mapped top-level window with the
+    // title; false when there is none.
+    bool FocusWindow(const std::string& title)
+    {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count) == 0)
+            return false;
+        Window found = 0;
+        for (unsigned i = 0; i < count && found == 0; ++i) {
+            XWindowAttributes attributes{};
+            char* name = nullptr;
+            if (XGetWindowAttributes(m_display, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
+                XFetchName(m_display, children[i], &name) != 0) {
+                if (title == name)
+                    found = children[i];
+                XFree(name);
+            }
+        }
+        if (children != nullptr)
+            XFree(children);
+        if (found == 0)
+            return false;
+        XSetInputFocus(m_display, found, RevertToParent, CurrentTime);
+        XSync(m_display, False);
+        return true;
+    }
+
+    // The X keyboard's Scroll Lock indicator (as the desktop's Scroll Lock
+    // key leaves it).
+    bool SetScrollLock(bool on)
+    {
+        const Atom indicator = XInternAtom(m_display, "Scroll Lock", False);
+        const bool set = XkbSetNamedIndicator(m_display, indicator, True, on ? True : False, False, nullptr) == True;
+        XSync(m_display, False);
+        Bool state = False;
+        return set && XkbGetNamedIndicator(m_display, indicator, nullptr, &state, nullptr, nullptr) == True &&
+               (state == True) == on;
+    }
+
+    // Presses and releases the key of each symbol; with shift, Shift is
+    // held around it.
+    void Type(const std::vector<KeySym>& symbols, bool shift = false)
+    {
+        const KeyCode shiftKey = XKeysymToKeycode(m_display, XK_Shift_L);
+        for (const KeySym symbol : symbols) {
+            const KeyCode key = XKeysymToKeycode(m_display, symbol);
+            if (shift)
+                XTestFakeKeyEvent(m_display, shiftKey, True, CurrentTime);
+            XTestFakeKeyEvent(m_display, key, True, CurrentTime);
+            XTestFakeKeyEvent(m_display, key, False, CurrentTime);
+            if (shift)
+                XTestFakeKeyEvent(m_display, shiftKey, False, CurrentTime);
+        }
+        XSync(m_display, False);
+    }
+
+private:
+    Display* m_display;
+};
+
+// Waits (inotify on its folder, no polling) until the file holds the text.
+bool WaitForFileText(const std::string& path, const std::string& text, std::chrono::milliseconds limit)
+{
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    if (watch < 0)
+        return false;
+    ::inotify_add_watch(watch, std::filesystem::path(path).parent_path().c_str(), IN_MODIFY | IN_CREATE);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool found = false;
+    for (;;) {
+        found = TempVekRoot::ReadFile(path).find(text) != std::string::npos;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (found || left.count() <= 0)
+            break;
+        pollfd ready{watch, POLLIN, 0};
+        if (::poll(&ready, 1, static_cast<int>(left.count())) > 0) {
+            char events[4096];
+            (void)::read(watch, events, sizeof events);
+        }
+    }
+    ::close(watch);
+    return found;
+}
+
+TEST(VekKeyboard, ScrollLockTurnsMappedPcKeysIntoConsoleKeysAndOffTheyTypeText)
+{
+    if (kGalleryUnderTsan)
+        GTEST_SKIP() << "the whole program's windows under ThreadSanitizer (VekRun says why)";
+    NetNamespaceC space;
+    if (!space.IsValid())
+        GTEST_SKIP() << space.Why();
+    VirtualScreenC screen;
+    if (!screen.Start())
+        GTEST_SKIP() << "no virtual X server (Xvfb): " << screen.Why();
+    TempVekRoot root;
+    Platform::WritePrivateProfileString("MultiConsole", "Mode", "Offline", "vek.ini");
+    const std::string log = root.Mapped("D:\\TambConsole.log");
+
+    ChildProcessC vek;
+    {
+        ScopedEnvC platform("QT_QPA_PLATFORM", "xcb");
+        ScopedEnvC display("DISPLAY", screen.Name());
+        NetNamespaceC::EnterC inside(space);
+        ASSERT_TRUE(inside.Entered());
+        ASSERT_TRUE(vek.Start({VEK_PROGRAM_PATH}));
+    }
+    ASSERT_TRUE(vek.WaitForError("vek: running", 180s)) << vek.ErrorText();
+
+    PcKeyboardC keyboard(screen.Name());
+    ASSERT_TRUE(keyboard.IsOpen());
+    if (!keyboard.HasTestExtension())
+        GTEST_SKIP() << "the virtual X server has no XTest extension";
+    ASSERT_TRUE(keyboard.FocusWindow("Qel Console")) << "vek's primary area is on the screen";
+
+    // Scroll Lock on: "a" is the console's "@" key, the digits and Return
+    // are console keys too (typed as text, "1a50" would be a syntax error).
+    ASSERT_TRUE(keyboard.SetScrollLock(true));
+    keyboard.Type({XK_1, XK_a, XK_5, XK_0, XK_Return});
+    EXPECT_TRUE(WaitForFileText(log, "Chan 1 @ 50", 60s)) << TempVekRoot::ReadFile(log);
+
+    // Scroll Lock off: the keys type their characters; "@" is Shift+2.
+    ASSERT_TRUE(keyboard.SetScrollLock(false));
+    keyboard.Type({XK_2});
+    keyboard.Type({XK_2}, true);
+    keyboard.Type({XK_7, XK_5, XK_Return});
+    EXPECT_TRUE(WaitForFileText(log, "Chan 2 @ 75", 60s)) << TempVekRoot::ReadFile(log);
+
+    vek.Signal(SIGTERM);
+    ASSERT_TRUE(vek.WaitForExit(120s)) << vek.ErrorText();
+    EXPECT_TRUE(WIFEXITED(vek.ExitStatus()) && WEXITSTATUS(vek.ExitStatus()) == 0) << vek.ErrorText();
+}
+
+} // namespace
