@@ -2,7 +2,7 @@
 
 #include "Console/Workspace/IDisplayC.h"
 #include "Console/Workspace/IWorkspaceAreaC.h"
-#include "Console/Workspace/MonitorInfoC.h"
+#include "Platform/Desktop/MonitorInfoC.h"
 #include "Controls/QTabControl.h"
 
 #include <QMetaObject>

@@ -3,7 +3,7 @@
 
 #include "Console/Workspace/DisplayFactoryC.h"
 #include "Console/Workspace/IWorkspaceAreaC.h"
-#include "Console/Workspace/MonitorInfoC.h"
+#include "Platform/Desktop/MonitorInfoC.h"
 #include "Controls/QTabControl.h"
 
 #include <gtest/gtest.h>
