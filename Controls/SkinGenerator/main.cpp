@@ -7,7 +7,7 @@
 // for arrows, soft gradients and one-pixel bevels.
 #include "Controls/ControlsPalette.h"
 #include "Controls/SkinImageTable.h"
-#include "Controls/SkinGenerator/ShellTextures.h"
+#include "Controls/ShellSkinTextures.h"
 
 #include <QDir>
 #include <QFile>

@@ -31,7 +31,8 @@ Dialog::Dialog(const QString& title, const QString& message, int buttonSet, QWid
     outer->setContentsMargins(BORDER, BORDER, BORDER, BORDER);
     outer->addWidget(m_group);
     auto* column = new QVBoxLayout(m_group);
-    column->setContentsMargins(MARGIN, MARGIN, MARGIN, MARGIN);
+    // The top margin counts from the frame's line through the title box.
+    column->setContentsMargins(MARGIN, m_group->TitleBox().height() / 2 + MARGIN, MARGIN, MARGIN);
     column->setSpacing(MARGIN);
     column->addWidget(m_message);
     auto* row = new QHBoxLayout();

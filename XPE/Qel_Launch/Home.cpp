@@ -43,11 +43,7 @@ Home::Home(VekShellWindow& window, QWidget* parent)
             button->setMinimumWidth(HOME_BUTTON_WIDTH);
             connect(button, &QPushButton::clicked, this, slots[index]);
             m_Buttons[static_cast<std::size_t>(index)] = button;
-            auto* line = new QHBoxLayout();
-            line->addStretch();
-            line->addWidget(button);
-            line->addStretch();
-            stack->addLayout(line);
+            stack->addWidget(button, 0, Qt::AlignHCenter);
         }
         columns->addLayout(stack);
     }

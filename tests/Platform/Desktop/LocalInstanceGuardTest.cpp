@@ -60,7 +60,7 @@ protected:
     QByteArray m_previous;
 };
 
-TEST_F(LocalInstanceGuard, OneHolderAtATimeAndACloseRequestReachesIt)
+TEST_F(LocalInstanceGuard, OneHolderAtATimeAndItCannotCloseItself)
 {
     Platform::LocalInstanceGuardC first;
     ASSERT_TRUE(first.Acquire());

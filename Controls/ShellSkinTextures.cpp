@@ -1,4 +1,4 @@
-#include "Controls/SkinGenerator/ShellTextures.h"
+#include "Controls/ShellSkinTextures.h"
 
 #include <QFont>
 #include <QLinearGradient>
@@ -6,7 +6,8 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
-namespace {
+// Named, not anonymous: the library compiles in unity batches.
+namespace ShellSkin {
 
 const QColor kNavy(28, 44, 64);
 const QColor kGold(113, 86, 20);
@@ -51,7 +52,7 @@ QImage DrawLogo()
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     // A lens of light: a soft amber beam behind the word.
-    QRadialGradient beam(QPointF(kWidth * 0.3, kHeight * 0.45), kHeight * 0.6);
+    QRadialGradient beam(QPointF(kWidth * 0.35, kHeight * 0.45), kHeight * 0.45);
     beam.setColorAt(0, QColor(208, 159, 49, 120));
     beam.setColorAt(1, QColor(208, 159, 49, 0));
     p.fillRect(image.rect(), beam);
@@ -93,18 +94,11 @@ QImage DrawTiled(const QColor& base, int seed)
     return image;
 }
 
+// An even bronze: tiled along all four edges it reads as one solid frame.
 QImage DrawBorder()
 {
     constexpr int kSize = 6;
-    QImage image = Blank(kSize, kSize, kGold);
-    QPainter p(&image);
-    p.setPen(kGold.lighter(140));
-    p.drawLine(0, 0, kSize - 1, 0);
-    p.drawLine(0, 0, 0, kSize - 1);
-    p.setPen(kGold.darker(160));
-    p.drawLine(0, kSize - 1, kSize - 1, kSize - 1);
-    p.drawLine(kSize - 1, 0, kSize - 1, kSize - 1);
-    return image;
+    return Blank(kSize, kSize, kGold.darker(115));
 }
 
 QImage DrawTabHeader()
@@ -178,10 +172,11 @@ QImage DrawIcon()
     return image;
 }
 
-} // namespace
+} // namespace ShellSkin
 
 std::vector<ShellTextureC> DrawShellTextures()
 {
+    using namespace ShellSkin;
     return {
         {QStringLiteral("0.PNG"), DrawLogo()},
         {QStringLiteral("1.PNG"), DrawFace(QColor(58, 76, 102), kNavy, QColor(96, 104, 120), QColor(120, 136, 160))},
