@@ -2,6 +2,7 @@
 
 #include "Platform/DrivePath.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <signal.h>
@@ -47,8 +48,26 @@ qint64 InstanceLockC::LiveHolder(const QString& path)
     QString application;
     if (!probe.getLockInfo(&pid, &host, &application) || pid <= 0)
         return 0;
+    return Platform::IsProcessAlive(pid) ? pid : 0;
+}
+
+namespace Platform {
+
+bool IsProcessAlive(qint64 pid)
+{
+    if (pid <= 0)
+        return false;
     // kill with signal 0 only asks whether the process exists.
     if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM)
-        return 0;
-    return pid;
+        return false;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    // "pid (name) S ...": the state follows the name.
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    constexpr qsizetype STATE_OFFSET = 2;
+    return close < 0 || close + STATE_OFFSET >= text.size() || text.at(close + STATE_OFFSET) != 'Z';
 }
+
+} // namespace Platform

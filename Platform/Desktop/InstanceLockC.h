@@ -49,3 +49,10 @@ private:
     QString m_path;
     std::unique_ptr<QLockFile> m_lock;
 };
+
+namespace Platform {
+
+// True while the process exists and is not a zombie. Any thread.
+bool IsProcessAlive(qint64 pid);
+
+} // namespace Platform

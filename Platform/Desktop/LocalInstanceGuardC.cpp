@@ -7,7 +7,6 @@
 
 #include <signal.h>
 
-#include <cerrno>
 
 namespace Platform {
 
@@ -15,7 +14,6 @@ namespace {
 
 constexpr int CONNECT_WAIT_MS = 1000;
 constexpr qsizetype MAX_REQUEST_BYTES = 64;
-constexpr int STATE_FIELD = 2; // "pid (name) S ...": the state follows the name
 
 // True when the process runs the same program as this one: "-terminate"
 // ends only a shell, never whatever process a planted lock file names.
@@ -26,20 +24,6 @@ bool RunsThisProgram(qint64 pid)
 }
 
 } // namespace
-
-bool IsProcessAlive(qint64 pid)
-{
-    if (pid <= 0)
-        return false;
-    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM)
-        return false;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray text = stat.readAll();
-    const qsizetype close = text.lastIndexOf(')');
-    return close < 0 || close + STATE_FIELD >= text.size() || text.at(close + STATE_FIELD) != 'Z';
-}
 
 QString LocalInstanceGuardC::RuntimeFolder()
 {

@@ -49,7 +49,4 @@ private:
     std::function<void()> m_onClose;
 };
 
-// True while the process exists and is not a zombie.
-bool IsProcessAlive(qint64 pid);
-
 } // namespace Platform

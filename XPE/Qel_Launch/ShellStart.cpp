@@ -114,7 +114,6 @@ int CloseRunningShell(Platform::IInstanceGuardC& guard)
 int QelLaunchMain(int argc, char** argv)
 {
     const ShellArgumentsC arguments = ParseShellArguments(argc, argv);
-    QApplication::setPalette(BuildShellPalette());
     QApplication application(argc, argv);
     QApplication::setPalette(BuildShellPalette());
     QApplication::setFont(ShellFont());

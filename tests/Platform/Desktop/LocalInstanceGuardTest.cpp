@@ -71,6 +71,17 @@ TEST_F(LocalInstanceGuard, OneHolderAtATimeAndItCannotCloseItself)
     EXPECT_EQ(second.CloseRunning(), Platform::IInstanceGuardC::NOT_CLOSED) << "the holder is this process";
 }
 
+TEST_F(LocalInstanceGuard, AStaleLockOfACrashedShellNeverBlocks)
+{
+    // A lock file naming a process that is gone (pid_max is never used).
+    QFile limit("/proc/sys/kernel/pid_max");
+    ASSERT_TRUE(limit.open(QIODevice::ReadOnly));
+    Platform::LocalInstanceGuardC guard;
+    WriteLockHeldBy(guard.LockPath(), limit.readAll().trimmed().toLongLong());
+    EXPECT_EQ(guard.CloseRunning(), Platform::IInstanceGuardC::NOT_CLOSED) << "nothing runs";
+    EXPECT_TRUE(guard.Acquire());
+}
+
 TEST_F(LocalInstanceGuard, NoHolderMeansNothingToCloseAndNoLockIsTaken)
 {
     Platform::LocalInstanceGuardC terminate;

@@ -35,7 +35,6 @@ inline void EnsureShellApplication()
         static int argc = 1;
         static char name[] = "test_XPE";
         static char* argv[] = {name, nullptr};
-        QApplication::setPalette(BuildShellPalette());
         static QApplication* app = new QApplication(argc, argv);
         (void)app;
         QApplication::setPalette(BuildShellPalette());

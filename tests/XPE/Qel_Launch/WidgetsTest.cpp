@@ -207,3 +207,32 @@ TEST_F(ShellWidgets, ByeAndWelcomeShowTheirTexts)
 }
 
 } // namespace
+
+namespace {
+
+class ShellWidgetsWithoutTextures : public ShellFixture {};
+
+TEST_F(ShellWidgetsWithoutTextures, AMissingTextureSkipsOnlyItsOwnDrawing)
+{
+    ASSERT_EQ(Graphics::Find(Graphics::TEXTURE_BUTTON), nullptr);
+    Button button("Master");
+    button.resize(160, 40);
+    const QImage face = button.grab().toImage();
+    bool amberText = false;
+    for (int y = 0; y < face.height() && !amberText; ++y) {
+        for (int x = 0; x < face.width() && !amberText; ++x)
+            amberText = face.pixelColor(x, y) == QColor(Button::TEXT_COLOUR);
+    }
+    EXPECT_TRUE(amberText) << "the text is drawn without its face";
+
+    Logo logo;
+    EXPECT_EQ(logo.FullWidth(), 0);
+    EXPECT_EQ(logo.width(), 0);
+    Dialog dialog("Title", "Message", DIALOG_OK);
+    EXPECT_FALSE(dialog.grab().isNull());
+    TextBox box(nullptr, 0, 0);
+    box.setText("x");
+    EXPECT_FALSE(box.grab().isNull());
+}
+
+} // namespace
