@@ -29,6 +29,8 @@ constexpr uint32_t DWORD_BYTES = 4;
 constexpr unsigned BYTE_BITS = 8;
 constexpr mode_t LOG_FILE_MODE = 0644;
 constexpr int YEAR_BASE = 1900;
+// The assertion text of a list row of neither text nor number type.
+constexpr const char* UNHANDLED_FILE_TYPE = "0 && \"Unhanlded file setting type!\"";
 
 VekAppHelperSeamsC g_helperSeams;
 // The folder the shell's log lines go to: empty until the first line finds
@@ -186,8 +188,12 @@ uint32_t SettingValue::DataSize() const
 
 // ---- ini lists --------------------------------------------------------------------------------------
 
-void ReadSettingList(const char* const* names, SettingValue* records, int count, const char* fileName,
-                     bool writeBack)
+namespace {
+
+// Calls visit(section, key, record, file) for each record whose name has the
+// form "Section\Key"; nothing for missing arrays or a count of 0.
+template <typename RecordT, typename VisitT>
+void ForEachIniSetting(const char* const* names, RecordT* records, int count, const char* fileName, VisitT visit)
 {
     if (names == nullptr || records == nullptr || count <= 0)
         return;
@@ -195,48 +201,53 @@ void ReadSettingList(const char* const* names, SettingValue* records, int count,
     for (int i = 0; i < count; ++i) {
         std::string section;
         std::string key;
-        if (!SplitSettingName(names[i], section, key))
-            continue;
-        SettingValue& record = records[i];
-        if (IsSettingTextType(record.m_Type)) {
-            const char* current = record.String();
-            std::string text = Platform::GetPrivateProfileString(section, key, current ? current : "", file);
-            if (text.size() > SETTING_TEXT_MAX)
-                text.resize(SETTING_TEXT_MAX);
-            record.m_Type = REG_SZ;
-            record.SetString(text.empty() ? nullptr : text.c_str());
-        } else if (record.m_Type == REG_DWORD) {
-            const int stored = Platform::GetPrivateProfileInt(section, key, static_cast<int>(record.Dword()), file);
-            record.SetDword(static_cast<uint32_t>(stored));
-        } else {
-            VEK_ASSERT_TEXT(false, "0 && \"Unhanlded file setting type!\"");
-        }
+        if (SplitSettingName(names[i], section, key))
+            visit(section, key, records[i], file);
     }
+}
+
+} // namespace
+
+void ReadSettingList(const char* const* names, SettingValue* records, int count, const char* fileName,
+                     bool writeBack)
+{
+    ForEachIniSetting(names, records, count, fileName,
+                      [](const std::string& section, const std::string& key, SettingValue& record, const char* file) {
+                          if (IsSettingTextType(record.m_Type)) {
+                              const char* current = record.String();
+                              std::string text =
+                                  Platform::GetPrivateProfileString(section, key, current ? current : "", file);
+                              if (text.size() > SETTING_TEXT_MAX)
+                                  text.resize(SETTING_TEXT_MAX);
+                              record.m_Type = REG_SZ;
+                              record.SetString(text.empty() ? nullptr : text.c_str());
+                          } else if (record.m_Type == REG_DWORD) {
+                              const int stored = Platform::GetPrivateProfileInt(
+                                  section, key, static_cast<int>(record.Dword()), file);
+                              record.SetDword(static_cast<uint32_t>(stored));
+                          } else {
+                              VEK_ASSERT_TEXT(false, UNHANDLED_FILE_TYPE);
+                          }
+                      });
     if (writeBack)
         WriteSettingList(names, records, count, fileName);
 }
 
 void WriteSettingList(const char* const* names, const SettingValue* records, int count, const char* fileName)
 {
-    if (names == nullptr || records == nullptr || count <= 0)
-        return;
-    const char* file = ShellSettingsFile(fileName);
-    for (int i = 0; i < count; ++i) {
-        std::string section;
-        std::string key;
-        if (!SplitSettingName(names[i], section, key))
-            continue;
-        const SettingValue& record = records[i];
-        if (IsSettingTextType(record.m_Type)) {
-            const char* text = record.String();
-            Platform::WritePrivateProfileString(section.c_str(), key.c_str(), text ? text : "", file);
-        } else if (record.m_Type == REG_DWORD) {
-            const std::string text = std::to_string(static_cast<int32_t>(record.Dword()));
-            Platform::WritePrivateProfileString(section.c_str(), key.c_str(), text.c_str(), file);
-        } else {
-            VEK_ASSERT_TEXT(false, "0 && \"Unhanlded file setting type!\"");
-        }
-    }
+    ForEachIniSetting(
+        names, records, count, fileName,
+        [](const std::string& section, const std::string& key, const SettingValue& record, const char* file) {
+            if (IsSettingTextType(record.m_Type)) {
+                const char* text = record.String();
+                Platform::WritePrivateProfileString(section.c_str(), key.c_str(), text ? text : "", file);
+            } else if (record.m_Type == REG_DWORD) {
+                const std::string text = std::to_string(static_cast<int32_t>(record.Dword()));
+                Platform::WritePrivateProfileString(section.c_str(), key.c_str(), text.c_str(), file);
+            } else {
+                VEK_ASSERT_TEXT(false, UNHANDLED_FILE_TYPE);
+            }
+        });
 }
 
 // ---- registry ---------------------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 #include "XPE/Qel_Launch/Bye.h"
 
-#include <QHBoxLayout>
+#include "XPE/Qel_Launch/ShellLayout.h"
+
 #include <QLabel>
-#include <QVBoxLayout>
 
 Bye::Bye(QWidget* parent)
     : QWidget(parent)
@@ -12,14 +12,7 @@ Bye::Bye(QWidget* parent)
     big.setPointSize(TEXT_POINTS);
     big.setWeight(QFont::Bold);
     m_label->setFont(big);
-    auto* row = new QHBoxLayout();
-    row->addStretch();
-    row->addWidget(m_label);
-    row->addStretch();
-    auto* column = new QVBoxLayout(this);
-    column->addStretch();
-    column->addLayout(row);
-    column->addStretch();
+    ShellLayout::CentreInPage(*this, *m_label);
 }
 
 void Bye::setKind(int kind)

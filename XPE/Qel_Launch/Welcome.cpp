@@ -1,9 +1,7 @@
 #include "XPE/Qel_Launch/Welcome.h"
 
 #include "XPE/Qel_Launch/LaunchButton.h"
-
-#include <QHBoxLayout>
-#include <QVBoxLayout>
+#include "XPE/Qel_Launch/ShellLayout.h"
 
 Welcome::Welcome(QWidget* parent)
     : QWidget(parent)
@@ -11,14 +9,7 @@ Welcome::Welcome(QWidget* parent)
 {
     m_launch->hide();
     connect(m_launch, &QAbstractButton::clicked, this, &Welcome::onStopLaunch);
-    auto* row = new QHBoxLayout();
-    row->addStretch();
-    row->addWidget(m_launch);
-    row->addStretch();
-    auto* column = new QVBoxLayout(this);
-    column->addStretch();
-    column->addLayout(row);
-    column->addStretch();
+    ShellLayout::CentreInPage(*this, *m_launch);
 }
 
 void Welcome::ShowCountDown(int seconds)
