@@ -37,15 +37,9 @@ VekAppHelperSeamsC g_helperSeams;
 // a usable "VEK\Log", replaced at most by the program's folder.
 std::string g_shellLogDirectory;
 
-const char* ShellSettingsFile(const char* fileName)
-{
-    return fileName != nullptr ? fileName : DEFAULT_SETTINGS_FILE;
-}
+const char* ShellSettingsFile(const char* fileName) { return fileName != nullptr ? fileName : DEFAULT_SETTINGS_FILE; }
 
-bool IsSettingTextType(uint32_t type)
-{
-    return type == REG_SZ || type == REG_MULTI_SZ;
-}
+bool IsSettingTextType(uint32_t type) { return type == REG_SZ || type == REG_MULTI_SZ; }
 
 // "Section\Key" split at the first backslash; false without one.
 bool SplitSettingName(const char* name, std::string& section, std::string& key)
@@ -144,17 +138,9 @@ int OpenShellLogForLine(const std::string& mappedPath, std::size_t lineBytes)
 
 // ---- SettingValue -----------------------------------------------------------------------------------
 
-SettingValue::SettingValue(uint32_t type, uint32_t value)
-    : m_Type(type)
-    , m_Value(value)
-{
-}
+SettingValue::SettingValue(uint32_t type, uint32_t value) : m_Type(type), m_Value(value) {}
 
-SettingValue::SettingValue(uint32_t type, const char* text)
-    : m_Type(type)
-{
-    SetString(text);
-}
+SettingValue::SettingValue(uint32_t type, const char* text) : m_Type(type) { SetString(text); }
 
 uint32_t SettingValue::Dword() const
 {
@@ -179,10 +165,15 @@ void SettingValue::SetString(const char* text)
 uint32_t SettingValue::DataSize() const
 {
     switch (m_Type) {
-    case REG_SZ: return m_Text ? static_cast<uint32_t>(m_Text->size() + 1) : 0;
-    case REG_MULTI_SZ: return m_Text ? static_cast<uint32_t>(m_Text->size() + 2) : 0;
-    case REG_DWORD: return DWORD_BYTES;
-    default: VEK_ASSERT_TEXT(false, "0 && \"Unhandled registry type!\""); return 0;
+    case REG_SZ:
+        return m_Text ? static_cast<uint32_t>(m_Text->size() + 1) : 0;
+    case REG_MULTI_SZ:
+        return m_Text ? static_cast<uint32_t>(m_Text->size() + 2) : 0;
+    case REG_DWORD:
+        return DWORD_BYTES;
+    default:
+        VEK_ASSERT_TEXT(false, "0 && \"Unhandled registry type!\"");
+        return 0;
     }
 }
 
@@ -208,8 +199,7 @@ void ForEachIniSetting(const char* const* names, RecordT* records, int count, co
 
 } // namespace
 
-void ReadSettingList(const char* const* names, SettingValue* records, int count, const char* fileName,
-                     bool writeBack)
+void ReadSettingList(const char* const* names, SettingValue* records, int count, const char* fileName, bool writeBack)
 {
     ForEachIniSetting(names, records, count, fileName,
                       [](const std::string& section, const std::string& key, SettingValue& record, const char* file) {
@@ -222,8 +212,8 @@ void ReadSettingList(const char* const* names, SettingValue* records, int count,
                               record.m_Type = REG_SZ;
                               record.SetString(text.empty() ? nullptr : text.c_str());
                           } else if (record.m_Type == REG_DWORD) {
-                              const int stored = Platform::GetPrivateProfileInt(
-                                  section, key, static_cast<int>(record.Dword()), file);
+                              const int stored =
+                                  Platform::GetPrivateProfileInt(section, key, static_cast<int>(record.Dword()), file);
                               record.SetDword(static_cast<uint32_t>(stored));
                           } else {
                               VEK_ASSERT_TEXT(false, UNHANDLED_FILE_TYPE);
@@ -252,10 +242,7 @@ void WriteSettingList(const char* const* names, const SettingValue* records, int
 
 // ---- registry ---------------------------------------------------------------------------------------
 
-void SetVekAppHelperSeams(const VekAppHelperSeamsC& seams)
-{
-    g_helperSeams = seams;
-}
+void SetVekAppHelperSeams(const VekAppHelperSeamsC& seams) { g_helperSeams = seams; }
 
 Platform::IRegistryStoreC& ShellRegistry()
 {
@@ -294,7 +281,9 @@ void ReadRegistryValue(const RegistryKeyHandleC& key, const char* valueName, Set
         record.SetDword(value);
         break;
     }
-    default: VEK_ASSERT_TEXT(false, "0 && \"Unhandled registry type\""); break;
+    default:
+        VEK_ASSERT_TEXT(false, "0 && \"Unhandled registry type\"");
+        break;
     }
 }
 

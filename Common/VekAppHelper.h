@@ -72,8 +72,7 @@ void ReadSettingList(const char* const* names, SettingValue* records, int count,
                      bool writeBack = false);
 // Writes each record into the ini file (null: "vek.ini"); a REG_DWORD as
 // signed decimal (4294967295 is "-1").
-void WriteSettingList(const char* const* names, const SettingValue* records, int count,
-                      const char* fileName = nullptr);
+void WriteSettingList(const char* const* names, const SettingValue* records, int count, const char* fileName = nullptr);
 
 // An open registry key: the store, the root and the key's path.
 struct RegistryKeyHandleC {

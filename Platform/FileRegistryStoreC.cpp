@@ -23,18 +23,18 @@ long ErrorFromErrno(int error)
     switch (error) {
     case EACCES:
     case EPERM:
-    case EROFS: return REGISTRY_ACCESS_DENIED;
-    case ENOSPC: return REGISTRY_DISK_FULL;
-    default: return REGISTRY_WRITE_FAULT;
+    case EROFS:
+        return REGISTRY_ACCESS_DENIED;
+    case ENOSPC:
+        return REGISTRY_DISK_FULL;
+    default:
+        return REGISTRY_WRITE_FAULT;
     }
 }
 
 } // namespace
 
-FileRegistryStoreC::FileRegistryStoreC(LogSinkT log)
-    : m_log(std::move(log))
-{
-}
+FileRegistryStoreC::FileRegistryStoreC(LogSinkT log) : m_log(std::move(log)) {}
 
 std::string FileRegistryStoreC::HivePath(RegistryRoot root)
 {

@@ -5,10 +5,7 @@
 
 namespace Platform {
 
-PlatformRecorderC::PlatformRecorderC(std::string path)
-    : m_path(std::move(path))
-{
-}
+PlatformRecorderC::PlatformRecorderC(std::string path) : m_path(std::move(path)) {}
 
 void PlatformRecorderC::Record(const std::string& line)
 {

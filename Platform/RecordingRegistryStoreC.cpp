@@ -2,10 +2,7 @@
 
 namespace Platform {
 
-RecordingRegistryStoreC::RecordingRegistryStoreC(PlatformRecorderC& recorder)
-    : m_recorder(recorder)
-{
-}
+RecordingRegistryStoreC::RecordingRegistryStoreC(PlatformRecorderC& recorder) : m_recorder(recorder) {}
 
 long RecordingRegistryStoreC::Failure(const std::string& kind) const
 {
@@ -13,8 +10,8 @@ long RecordingRegistryStoreC::Failure(const std::string& kind) const
     return found == m_failures.end() ? REGISTRY_OK : found->second;
 }
 
-void RecordingRegistryStoreC::Record(const std::string& kind, RegistryRoot root, const std::string& path,
-                                     long result, const std::string& detail)
+void RecordingRegistryStoreC::Record(const std::string& kind, RegistryRoot root, const std::string& path, long result,
+                                     const std::string& detail)
 {
     m_recorder.Record("Registry." + kind + " " + RegistryRootName(root) + "\\" + path + detail + " -> " +
                       std::to_string(result));

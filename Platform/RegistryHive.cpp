@@ -122,10 +122,7 @@ bool RegistryNamesMatch(std::string_view a, std::string_view b)
            });
 }
 
-const char* RegistryRootName(RegistryRoot root)
-{
-    return root == RegistryRoot::CurrentUser ? "HKCU" : "HKLM";
-}
+const char* RegistryRootName(RegistryRoot root) { return root == RegistryRoot::CurrentUser ? "HKCU" : "HKLM"; }
 
 RegistryKeyC* RegistryHiveC::FindKey(std::string_view path)
 {

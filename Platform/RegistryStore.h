@@ -23,13 +23,16 @@ namespace Platform {
 
 // The platform's error numbers the registry calls give.
 inline constexpr long REGISTRY_OK = 0;
-inline constexpr long REGISTRY_NOT_FOUND = 2;      // ERROR_FILE_NOT_FOUND
-inline constexpr long REGISTRY_ACCESS_DENIED = 5;  // ERROR_ACCESS_DENIED
-inline constexpr long REGISTRY_WRITE_FAULT = 29;   // ERROR_WRITE_FAULT
-inline constexpr long REGISTRY_BAD_ARGUMENT = 87;  // ERROR_INVALID_PARAMETER
-inline constexpr long REGISTRY_DISK_FULL = 112;    // ERROR_DISK_FULL
+inline constexpr long REGISTRY_NOT_FOUND = 2;     // ERROR_FILE_NOT_FOUND
+inline constexpr long REGISTRY_ACCESS_DENIED = 5; // ERROR_ACCESS_DENIED
+inline constexpr long REGISTRY_WRITE_FAULT = 29;  // ERROR_WRITE_FAULT
+inline constexpr long REGISTRY_BAD_ARGUMENT = 87; // ERROR_INVALID_PARAMETER
+inline constexpr long REGISTRY_DISK_FULL = 112;   // ERROR_DISK_FULL
 
-enum class RegistryRoot { LocalMachine, CurrentUser };
+enum class RegistryRoot {
+    LocalMachine,
+    CurrentUser
+};
 
 // "HKLM" or "HKCU": the hive file's name and the recorded calls' prefix.
 const char* RegistryRootName(RegistryRoot root);

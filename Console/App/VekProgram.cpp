@@ -2,7 +2,6 @@
 
 #include "Console/App/ConsoleAssemblyC.h"
 #include "Console/App/MiniDumper.h"
-#include "Console/Surface/ConsoleSurfaceC.h"
 #include "Console/App/QuitSignalsC.h"
 #include "Console/Core/BlinkPhaseC.h"
 #include "Console/Core/ContextWrapperC.h"
@@ -11,6 +10,7 @@
 #include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Input/ISurfaceCommandsC.h"
 #include "Console/Input/InputProcessorMessageManager.h"
+#include "Console/Surface/ConsoleSurfaceC.h"
 #include "Console/Surface/Hask/HaskConsoleC.h"
 #include "Console/Surface/Hask/HumanInterfaceManager.h"
 #include "Console/Workspace/KeyboardMap.h"

@@ -6,8 +6,8 @@
 // (199, 139, 7) for the pressed state, light text colour (165, 155, 170)
 // for arrows, soft gradients and one-pixel bevels.
 #include "Controls/ControlsPalette.h"
-#include "Controls/SkinImageTable.h"
 #include "Controls/ShellSkinTextures.h"
+#include "Controls/SkinImageTable.h"
 
 #include <QDir>
 #include <QFile>

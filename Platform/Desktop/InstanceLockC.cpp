@@ -10,17 +10,12 @@
 #include <cerrno>
 #include <utility>
 
-
 InstanceLockC::InstanceLockC()
     : m_path(QString::fromStdString(
           Platform::MapDrivePath(Platform::JoinWindowsPath(Platform::ProgramDirectory(), LOCK_FILE_NAME))))
-{
-}
+{}
 
-InstanceLockC::InstanceLockC(QString path)
-    : m_path(std::move(path))
-{
-}
+InstanceLockC::InstanceLockC(QString path) : m_path(std::move(path)) {}
 
 InstanceLockC::~InstanceLockC() = default;
 

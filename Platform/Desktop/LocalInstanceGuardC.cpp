@@ -7,7 +7,6 @@
 
 #include <signal.h>
 
-
 namespace Platform {
 
 namespace {
@@ -32,11 +31,8 @@ QString LocalInstanceGuardC::RuntimeFolder()
 }
 
 LocalInstanceGuardC::LocalInstanceGuardC(QString name, IClockC& clock)
-    : m_clock(clock)
-    , m_lockPath(RuntimeFolder() + "/" + name + ".lock")
-    , m_serverPath(RuntimeFolder() + "/" + name)
-{
-}
+    : m_clock(clock), m_lockPath(RuntimeFolder() + "/" + name + ".lock"), m_serverPath(RuntimeFolder() + "/" + name)
+{}
 
 LocalInstanceGuardC::~LocalInstanceGuardC() = default;
 

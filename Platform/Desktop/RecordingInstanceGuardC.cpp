@@ -5,10 +5,7 @@
 
 namespace Platform {
 
-RecordingInstanceGuardC::RecordingInstanceGuardC(PlatformRecorderC& recorder)
-    : m_recorder(recorder)
-{
-}
+RecordingInstanceGuardC::RecordingInstanceGuardC(PlatformRecorderC& recorder) : m_recorder(recorder) {}
 
 bool RecordingInstanceGuardC::Acquire()
 {
@@ -16,10 +13,7 @@ bool RecordingInstanceGuardC::Acquire()
     return !m_anotherRunning;
 }
 
-void RecordingInstanceGuardC::SetCloseRequestHandler(std::function<void()> handler)
-{
-    m_onClose = std::move(handler);
-}
+void RecordingInstanceGuardC::SetCloseRequestHandler(std::function<void()> handler) { m_onClose = std::move(handler); }
 
 int RecordingInstanceGuardC::CloseRunning()
 {

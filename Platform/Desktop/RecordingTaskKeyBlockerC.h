@@ -9,10 +9,7 @@ namespace Platform {
 
 class RecordingTaskKeyBlockerC final : public ITaskKeyBlockerC {
 public:
-    explicit RecordingTaskKeyBlockerC(PlatformRecorderC& recorder)
-        : m_recorder(recorder)
-    {
-    }
+    explicit RecordingTaskKeyBlockerC(PlatformRecorderC& recorder) : m_recorder(recorder) {}
 
     bool DisableTaskKeys() override
     {

@@ -14,10 +14,7 @@ constexpr int TOOL_TIMEOUT_MS = 5000;
 
 } // namespace
 
-XkbTaskKeyBlockerC::XkbTaskKeyBlockerC(LogSinkT log)
-    : m_log(std::move(log))
-{
-}
+XkbTaskKeyBlockerC::XkbTaskKeyBlockerC(LogSinkT log) : m_log(std::move(log)) {}
 
 void XkbTaskKeyBlockerC::Log(const std::string& line) const
 {
@@ -40,8 +37,7 @@ bool XkbTaskKeyBlockerC::DisableTaskKeys()
     process.start(tool, {QStringLiteral("-option"), QString::fromLatin1(XKB_OPTION)});
     if (!process.waitForFinished(TOOL_TIMEOUT_MS) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
-        Log(std::string("Task keys not blocked: ") + XKB_TOOL + " failed (" +
-            std::to_string(process.exitCode()) + ")");
+        Log(std::string("Task keys not blocked: ") + XKB_TOOL + " failed (" + std::to_string(process.exitCode()) + ")");
         return false;
     }
     return true;

@@ -16,28 +16,17 @@ bool ClickOnActivationKey(QAbstractButton& button, QKeyEvent& event)
         button.animateClick();
         event.accept();
         return true;
-    default: event.ignore(); return false;
+    default:
+        event.ignore();
+        return false;
     }
 }
 
-Button::Button(QWidget* parent)
-    : QPushButton(parent)
-{
-    SetUp();
-}
+Button::Button(QWidget* parent) : QPushButton(parent) { SetUp(); }
 
-Button::Button(const QString& text, QWidget* parent)
-    : QPushButton(text, parent)
-{
-    SetUp();
-}
+Button::Button(const QString& text, QWidget* parent) : QPushButton(text, parent) { SetUp(); }
 
-Button::Button(int textureIndex, QWidget* parent)
-    : QPushButton(parent)
-    , m_textureIndex(textureIndex)
-{
-    SetUp();
-}
+Button::Button(int textureIndex, QWidget* parent) : QPushButton(parent), m_textureIndex(textureIndex) { SetUp(); }
 
 void Button::SetUp()
 {
@@ -63,10 +52,7 @@ void Button::finishFakeClick()
     update();
 }
 
-void Button::keyPressEvent(QKeyEvent* event)
-{
-    ClickOnActivationKey(*this, *event);
-}
+void Button::keyPressEvent(QKeyEvent* event) { ClickOnActivationKey(*this, *event); }
 
 void Button::paintEvent(QPaintEvent* /*event*/)
 {
@@ -79,8 +65,7 @@ void Button::paintEvent(QPaintEvent* /*event*/)
         if (const QPixmap* texture = Graphics::Find(m_textureIndex))
             painter.drawPixmap(frame, *texture);
     } else {
-        if (const QPixmap* face =
-                ShellPainting::FaceTexture(isEnabled(), pressed || isChecked() || m_Highlighted))
+        if (const QPixmap* face = ShellPainting::FaceTexture(isEnabled(), pressed || isChecked() || m_Highlighted))
             ShellPainting::DrawNineSlice(painter, frame, *face);
         painter.setPen(isEnabled() ? QColor(TEXT_COLOUR) : palette().color(QPalette::Disabled, QPalette::ButtonText));
         const QRect textArea = pressed ? frame.translated(PRESSED_SHIFT, PRESSED_SHIFT) : frame;

@@ -4,9 +4,7 @@
 
 #include <QLabel>
 
-Bye::Bye(QWidget* parent)
-    : QWidget(parent)
-    , m_label(new QLabel(this))
+Bye::Bye(QWidget* parent) : QWidget(parent), m_label(new QLabel(this))
 {
     QFont big = font();
     big.setPointSize(TEXT_POINTS);
@@ -18,14 +16,19 @@ Bye::Bye(QWidget* parent)
 void Bye::setKind(int kind)
 {
     switch (kind) {
-    case KIND_POWER_OFF: m_label->setText(tr("Powering Off...")); break;
-    case KIND_LOG_OFF: m_label->setText(tr("Logging Off...")); break;
-    case KIND_REBOOT: m_label->setText(tr("Rebooting...")); break;
-    default: m_label->clear(); break;
+    case KIND_POWER_OFF:
+        m_label->setText(tr("Powering Off..."));
+        break;
+    case KIND_LOG_OFF:
+        m_label->setText(tr("Logging Off..."));
+        break;
+    case KIND_REBOOT:
+        m_label->setText(tr("Rebooting..."));
+        break;
+    default:
+        m_label->clear();
+        break;
     }
 }
 
-QString Bye::Text() const
-{
-    return m_label->text();
-}
+QString Bye::Text() const { return m_label->text(); }

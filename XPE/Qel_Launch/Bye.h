@@ -9,7 +9,11 @@ class QLabel;
 class Bye : public QWidget {
     Q_OBJECT
 public:
-    enum KindE { KIND_POWER_OFF = 0, KIND_LOG_OFF = 1, KIND_REBOOT = 2 };
+    enum KindE {
+        KIND_POWER_OFF = 0,
+        KIND_LOG_OFF = 1,
+        KIND_REBOOT = 2
+    };
     static constexpr int TEXT_POINTS = 22;
 
     explicit Bye(QWidget* parent = nullptr);

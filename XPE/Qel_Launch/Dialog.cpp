@@ -18,9 +18,9 @@ constexpr int BUTTON_SPACING = 12;
 } // namespace
 
 Dialog::Dialog(const QString& title, const QString& message, int buttonSet, QWidget* parent, bool focusNo)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
-    , m_group(new Group(title, this))
-    , m_message(new QLabel(message, m_group))
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      m_group(new Group(title, this)),
+      m_message(new QLabel(message, m_group))
 {
     setMinimumWidth(MIN_WIDTH);
     if (MaximumWidth() >= MIN_WIDTH)
@@ -40,8 +40,7 @@ Dialog::Dialog(const QString& title, const QString& message, int buttonSet, QWid
     row->addStretch();
     switch (buttonSet) {
     case DIALOG_YES_NO: {
-        connect(AddButton(*row, tr("Yes", "affirmative dialog button")), &QPushButton::clicked, this,
-                &QDialog::accept);
+        connect(AddButton(*row, tr("Yes", "affirmative dialog button")), &QPushButton::clicked, this, &QDialog::accept);
         Button* no = AddButton(*row, tr("No", "negative dialog button"));
         connect(no, &QPushButton::clicked, this, &QDialog::reject);
         if (focusNo)
@@ -51,20 +50,20 @@ Dialog::Dialog(const QString& title, const QString& message, int buttonSet, QWid
     case DIALOG_LATEST_EVERYTHING:
         connect(AddButton(*row, tr("Latest", "backup only the latest version of each show file")),
                 &QPushButton::clicked, this, &QDialog::accept);
-        connect(AddButton(*row, tr("Everything", "backup all versions of each show file")), &QPushButton::clicked,
-                this, &QDialog::reject);
+        connect(AddButton(*row, tr("Everything", "backup all versions of each show file")), &QPushButton::clicked, this,
+                &QDialog::reject);
         break;
     case DIALOG_OVERWRITE: {
         auto* yesColumn = new QVBoxLayout();
         auto* noColumn = new QVBoxLayout();
         connect(AddButton(*yesColumn, tr("Yes", "affirmative dialog button")), &QPushButton::clicked, this,
                 &QDialog::accept);
-        connect(AddButton(*yesColumn, tr(" Yes, Always Overwrite ", "always overwrite files")),
-                &QPushButton::clicked, this, &Dialog::extendedDone1);
+        connect(AddButton(*yesColumn, tr(" Yes, Always Overwrite ", "always overwrite files")), &QPushButton::clicked,
+                this, &Dialog::extendedDone1);
         Button* no = AddButton(*noColumn, tr("No", "negative dialog button"));
         connect(no, &QPushButton::clicked, this, &QDialog::reject);
-        connect(AddButton(*noColumn, tr(" No, Never Overwrite ", "never overwrite files")), &QPushButton::clicked,
-                this, &Dialog::extendedDone2);
+        connect(AddButton(*noColumn, tr(" No, Never Overwrite ", "never overwrite files")), &QPushButton::clicked, this,
+                &Dialog::extendedDone2);
         row->addLayout(yesColumn);
         row->addLayout(noColumn);
         if (focusNo)
@@ -75,7 +74,8 @@ Dialog::Dialog(const QString& title, const QString& message, int buttonSet, QWid
         connect(AddButton(*row, tr("Ok", "okay dialog button (no other choice)")), &QPushButton::clicked, this,
                 &QDialog::accept);
         break;
-    default: break;
+    default:
+        break;
     }
     row->addStretch();
     column->addLayout(row);
@@ -95,25 +95,13 @@ int Dialog::MaximumWidth()
     return (area.right() - area.left() + 1) / 2;
 }
 
-void Dialog::setText(const QString& text)
-{
-    m_message->setText(text);
-}
+void Dialog::setText(const QString& text) { m_message->setText(text); }
 
-QString Dialog::text() const
-{
-    return m_message->text();
-}
+QString Dialog::text() const { return m_message->text(); }
 
-void Dialog::extendedDone1()
-{
-    done(RESULT_ALWAYS);
-}
+void Dialog::extendedDone1() { done(RESULT_ALWAYS); }
 
-void Dialog::extendedDone2()
-{
-    done(RESULT_NEVER);
-}
+void Dialog::extendedDone2() { done(RESULT_NEVER); }
 
 void Dialog::showEvent(QShowEvent* event)
 {

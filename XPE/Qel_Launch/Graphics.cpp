@@ -5,10 +5,7 @@
 #include <QString>
 
 // Outside any namespace: Q_INIT_RESOURCE names a global function.
-static void InitShellResources()
-{
-    Q_INIT_RESOURCE(shell_images);
-}
+static void InitShellResources() { Q_INIT_RESOURCE(shell_images); }
 
 QRect Graphics::ContentArea;
 std::unique_ptr<Graphics> Graphics::sm_Instance;
@@ -29,10 +26,7 @@ void Graphics::Create()
         sm_Instance.reset(new Graphics());
 }
 
-void Graphics::Destroy()
-{
-    sm_Instance.reset();
-}
+void Graphics::Destroy() { sm_Instance.reset(); }
 
 Graphics* Graphics::Instance()
 {
@@ -47,7 +41,4 @@ const QPixmap* Graphics::Texture(int index) const
     return m_textures[static_cast<std::size_t>(index)].get();
 }
 
-const QPixmap* Graphics::Find(int index)
-{
-    return sm_Instance != nullptr ? sm_Instance->Texture(index) : nullptr;
-}
+const QPixmap* Graphics::Find(int index) { return sm_Instance != nullptr ? sm_Instance->Texture(index) : nullptr; }

@@ -19,9 +19,9 @@ public:
         TEXTURE_BUTTON_DOWN = 2, // pressed, checked or highlighted
         TEXTURE_BUTTON_DISABLED = 3,
         TEXTURE_TAB_HEADER = 4,
-        TEXTURE_PANEL = 5,       // tiled: dialogs, text boxes, tab headers
-        TEXTURE_TAB_PAGE = 6,    // tiled: the settings page's tab pages
-        TEXTURE_BORDER = 7,      // tiled in 6-pixel strips
+        TEXTURE_PANEL = 5,    // tiled: dialogs, text boxes, tab headers
+        TEXTURE_TAB_PAGE = 6, // tiled: the settings page's tab pages
+        TEXTURE_BORDER = 7,   // tiled in 6-pixel strips
         TEXTURE_MONITOR = 8,
         TEXTURE_MONITOR_PICTURE = 9,
         TEXTURE_FACE_BUTTON = 10,

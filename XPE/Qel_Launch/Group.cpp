@@ -3,11 +3,7 @@
 #include <QPainter>
 #include <QPolygon>
 
-Group::Group(const QString& title, QWidget* parent)
-    : QWidget(parent)
-    , m_title(title)
-{
-}
+Group::Group(const QString& title, QWidget* parent) : QWidget(parent), m_title(title) {}
 
 void Group::setTitle(const QString& title)
 {
@@ -32,9 +28,9 @@ void Group::paintEvent(QPaintEvent* /*event*/)
     const int boxBottom = box.top() + box.height();
     painter.setPen(QColor(LINE_COLOUR));
     // The title box, each end a point reaching out by half its height.
-    const QPolygon outline({QPoint(box.left(), box.top()), QPoint(boxRight, box.top()),
-                            QPoint(boxRight + half, middle), QPoint(boxRight, boxBottom),
-                            QPoint(box.left(), boxBottom), QPoint(box.left() - half, middle)});
+    const QPolygon outline({QPoint(box.left(), box.top()), QPoint(boxRight, box.top()), QPoint(boxRight + half, middle),
+                            QPoint(boxRight, boxBottom), QPoint(box.left(), boxBottom),
+                            QPoint(box.left() - half, middle)});
     painter.drawPolygon(outline);
     // The frame, from the box's right point round to its left point.
     const int right = width() - EDGE;

@@ -20,13 +20,11 @@ constexpr int POWER_OFF = 8; // ExitWindows kind
 
 } // namespace
 
-Home::Home(VekShellWindow& window, QWidget* parent)
-    : QWidget(parent)
-    , m_window(window)
+Home::Home(VekShellWindow& window, QWidget* parent) : QWidget(parent), m_window(window)
 {
     setFocusPolicy(Qt::TabFocus);
-    const QString texts[BUTTON_COUNT] = {tr("Master"),   tr("Client"),   tr("Offline"),
-                                         tr("Backup"),   tr("Settings"), tr("Shutdown", "Power down the console")};
+    const QString texts[BUTTON_COUNT] = {tr("Master"), tr("Client"),   tr("Offline"),
+                                         tr("Backup"), tr("Settings"), tr("Shutdown", "Power down the console")};
     void (Home::*slots[BUTTON_COUNT])() = {&Home::master, &Home::client,   &Home::offline,
                                            &Home::backup, &Home::settings, &Home::shutdown};
     QFont buttonFont = font();
@@ -82,30 +80,15 @@ void Home::MarkMode(int n)
     }
 }
 
-void Home::master()
-{
-    m_window.StartInMode(VekShellWindow::MODE_MASTER);
-}
+void Home::master() { m_window.StartInMode(VekShellWindow::MODE_MASTER); }
 
-void Home::client()
-{
-    m_window.StartInMode(VekShellWindow::MODE_CLIENT);
-}
+void Home::client() { m_window.StartInMode(VekShellWindow::MODE_CLIENT); }
 
-void Home::offline()
-{
-    m_window.StartInMode(VekShellWindow::MODE_OFFLINE);
-}
+void Home::offline() { m_window.StartInMode(VekShellWindow::MODE_OFFLINE); }
 
-void Home::backup()
-{
-    m_window.StartInMode(VekShellWindow::MODE_BACKUP);
-}
+void Home::backup() { m_window.StartInMode(VekShellWindow::MODE_BACKUP); }
 
-void Home::settings()
-{
-    m_window.ShowPage(VekShellWindow::PAGE_SETTINGS);
-}
+void Home::settings() { m_window.ShowPage(VekShellWindow::PAGE_SETTINGS); }
 
 void Home::shutdown()
 {
@@ -122,11 +105,21 @@ void Home::keyPressEvent(QKeyEvent* event)
     int rowStep = 0;
     int columnStep = 0;
     switch (event->key()) {
-    case Qt::Key_Left: columnStep = -1; break;
-    case Qt::Key_Right: columnStep = 1; break;
-    case Qt::Key_Up: rowStep = -1; break;
-    case Qt::Key_Down: rowStep = 1; break;
-    default: QWidget::keyPressEvent(event); return;
+    case Qt::Key_Left:
+        columnStep = -1;
+        break;
+    case Qt::Key_Right:
+        columnStep = 1;
+        break;
+    case Qt::Key_Up:
+        rowStep = -1;
+        break;
+    case Qt::Key_Down:
+        rowStep = 1;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
     }
     event->accept();
     const int current = FocusIndex();

@@ -25,7 +25,14 @@ public:
     static constexpr int COLUMNS = 2;
     static constexpr int MODE_BUTTONS = 4;
     static constexpr int COLUMN_SPACING = 15;
-    enum IndexE { MASTER = 0, CLIENT = 1, OFFLINE = 2, BACKUP = 3, SETTINGS = 4, SHUTDOWN = 5 };
+    enum IndexE {
+        MASTER = 0,
+        CLIENT = 1,
+        OFFLINE = 2,
+        BACKUP = 3,
+        SETTINGS = 4,
+        SHUTDOWN = 5
+    };
 
     Home(VekShellWindow& window, QWidget* parent = nullptr);
 

@@ -15,9 +15,7 @@ constexpr int LAUNCH_MARGIN = 16;
 } // namespace
 
 LaunchButton::LaunchButton(const QString& text, QWidget* parent)
-    : QAbstractButton(parent)
-    , m_text(new QLabel(text, this))
-    , m_number(new QLabel(QStringLiteral("8"), this))
+    : QAbstractButton(parent), m_text(new QLabel(text, this)), m_number(new QLabel(QStringLiteral("8"), this))
 {
     setFocusPolicy(Qt::TabFocus);
     QFont textFont = font();
@@ -50,15 +48,9 @@ void LaunchButton::setCount(int n)
     update();
 }
 
-QString LaunchButton::CountText() const
-{
-    return m_number->text();
-}
+QString LaunchButton::CountText() const { return m_number->text(); }
 
-void LaunchButton::keyPressEvent(QKeyEvent* event)
-{
-    ClickOnActivationKey(*this, *event);
-}
+void LaunchButton::keyPressEvent(QKeyEvent* event) { ClickOnActivationKey(*this, *event); }
 
 void LaunchButton::paintEvent(QPaintEvent* /*event*/)
 {

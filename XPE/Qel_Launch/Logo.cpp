@@ -6,8 +6,7 @@
 
 #include <cmath>
 
-Logo::Logo(QWidget* parent)
-    : QAbstractButton(parent)
+Logo::Logo(QWidget* parent) : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     if (const QPixmap* texture = Graphics::Find(Graphics::TEXTURE_LOGO)) {

@@ -10,7 +10,11 @@
 class Logo : public QAbstractButton {
     Q_OBJECT
 public:
-    enum ModeE { MODE_IDLE = 0, MODE_SHRINK = 1, MODE_GROW = 2 };
+    enum ModeE {
+        MODE_IDLE = 0,
+        MODE_SHRINK = 1,
+        MODE_GROW = 2
+    };
     static constexpr int SHRUNK_WIDTH = 120;
     static constexpr int TICK_MS = 60;
     static constexpr double STEP = 0.4;

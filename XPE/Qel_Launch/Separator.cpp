@@ -2,10 +2,7 @@
 
 #include <QPainter>
 
-Separator::Separator(QWidget* parent)
-    : QWidget(parent)
-{
-}
+Separator::Separator(QWidget* parent) : QWidget(parent) {}
 
 void Separator::paintEvent(QPaintEvent* /*event*/)
 {

@@ -10,10 +10,7 @@
 
 namespace ShellPainting {
 
-QRect FaceFrame(const QWidget& widget)
-{
-    return widget.rect().adjusted(0, 0, -1, -1);
-}
+QRect FaceFrame(const QWidget& widget) { return widget.rect().adjusted(0, 0, -1, -1); }
 
 void DrawNineSlice(QPainter& painter, const QRect& frame, const QPixmap& texture)
 {

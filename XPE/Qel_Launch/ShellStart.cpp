@@ -44,10 +44,7 @@ uint32_t ReadVekDword(const char* name)
     return records[0].Dword();
 }
 
-void LogShellLine(const std::string& line)
-{
-    ReportError("%s", line.c_str());
-}
+void LogShellLine(const std::string& line) { ReportError("%s", line.c_str()); }
 
 } // namespace
 
@@ -72,13 +69,9 @@ QPalette BuildShellPalette()
     return palette;
 }
 
-QFont ShellFont()
-{
-    return ControlFont(QStringLiteral("Arial"), SHELL_FONT_POINTS);
-}
+QFont ShellFont() { return ControlFont(QStringLiteral("Arial"), SHELL_FONT_POINTS); }
 
-bool LoadShellTranslation(QCoreApplication& application, QTranslator& translator,
-                          const std::string& programDirectory)
+bool LoadShellTranslation(QCoreApplication& application, QTranslator& translator, const std::string& programDirectory)
 {
     const uint32_t language = ReadVekDword("VEK\\Language");
     if (language == 0 || language == DEFAULT_LANGUAGE)
@@ -106,10 +99,7 @@ void LoadShellKeyboard(IShellSettingsPageC& settings)
         settings.ActivateKeyboardLayout(DEFAULT_LANGUAGE);
 }
 
-int CloseRunningShell(Platform::IInstanceGuardC& guard)
-{
-    return guard.CloseRunning();
-}
+int CloseRunningShell(Platform::IInstanceGuardC& guard) { return guard.CloseRunning(); }
 
 int QelLaunchMain(int argc, char** argv)
 {

@@ -41,9 +41,7 @@ void TextBox::SetKeyboard(KeyboardT keyboard)
 }
 
 TextBox::TextBox(QWidget* parent, int kind, int maxLength)
-    : QAbstractButton(parent)
-    , m_kind(kind)
-    , m_maxLength(maxLength)
+    : QAbstractButton(parent), m_kind(kind), m_maxLength(maxLength)
 {
     setFocusPolicy(Qt::TabFocus);
     connect(this, &QAbstractButton::clicked, this, &TextBox::onEdit);
@@ -86,10 +84,7 @@ void TextBox::onEdit()
     Q_EMIT keyboardOff(accepted, changed);
 }
 
-void TextBox::keyPressEvent(QKeyEvent* event)
-{
-    ClickOnActivationKey(*this, *event);
-}
+void TextBox::keyPressEvent(QKeyEvent* event) { ClickOnActivationKey(*this, *event); }
 
 QRect TextBox::TextRect() const
 {
@@ -109,8 +104,8 @@ void TextBox::paintEvent(QPaintEvent* /*event*/)
     QPainter painter(this);
     const QRect frame = ShellPainting::FaceFrame(*this);
     ShellPainting::Tile(painter, frame, Graphics::Find(Graphics::TEXTURE_PANEL));
-    const QColor colour = m_textColour.value_or(
-        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    const QColor colour =
+        m_textColour.value_or(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
     if (hasFocus()) {
         ShellPainting::DrawFocusFrame(painter, frame, colour);
     } else {

@@ -29,8 +29,8 @@
 VekShellWindow* VekShellWindow::sm_Window = nullptr;
 
 const std::array<const char*, VekShellWindow::STARTUP_SETTING_COUNT> VekShellWindow::STARTUP_SETTING_NAMES = {
-    "Shell\\EnableTaskKeyBlock", "Shell\\WelcomeScreenEnabled", "Shell\\EnableTouchScreen1",
-    "Shell\\EnableTouchScreen2", "Shell\\EnableTouchScreen3",   "Shell\\PreTouchScreenDelay",
+    "Shell\\EnableTaskKeyBlock",  "Shell\\WelcomeScreenEnabled", "Shell\\EnableTouchScreen1",
+    "Shell\\EnableTouchScreen2",  "Shell\\EnableTouchScreen3",   "Shell\\PreTouchScreenDelay",
     "Shell\\MidTouchScreenDelay", "Shell\\PostTouchScreenDelay"};
 
 namespace {
@@ -44,12 +44,12 @@ QSize PrimaryScreenSize()
 } // namespace
 
 VekShellWindow::VekShellWindow(bool terminate, QWidget* parent, ShellServicesC services)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint)
-    , m_terminate(terminate)
-    , m_launch(services.launch)
-    , m_settings(services.settings)
-    , m_keyCodes(services.keyCodes)
-    , m_taskKeys(services.taskKeys)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint),
+      m_terminate(terminate),
+      m_launch(services.launch),
+      m_settings(services.settings),
+      m_keyCodes(services.keyCodes),
+      m_taskKeys(services.taskKeys)
 {
     if (m_launch == nullptr) {
         m_ownLaunch = std::make_unique<PlainShellLaunchC>();
@@ -101,8 +101,7 @@ void VekShellWindow::Initialize(bool noTouch)
     if (!noTouch && !m_launch->ProcessRunOnce())
         ReportError("Windows Shell Startup Failed!");
     m_keyCodes->Load();
-    m_touchSkipped =
-        noTouch || !Platform::FileExists(Platform::JoinWindowsPath(TOUCH_TOOL_FOLDER, TOUCH_TOOL));
+    m_touchSkipped = noTouch || !Platform::FileExists(Platform::JoinWindowsPath(TOUCH_TOOL_FOLDER, TOUCH_TOOL));
     Graphics::Create();
 
     m_emergencyKeys.setInterval(EMERGENCY_KEYS_MS);
@@ -183,10 +182,7 @@ void VekShellWindow::ShowPage(int page)
         m_pages->setCurrentIndex(page);
 }
 
-void VekShellWindow::ShowHome()
-{
-    ShowPage(PAGE_HOME);
-}
+void VekShellWindow::ShowHome() { ShowPage(PAGE_HOME); }
 
 void VekShellWindow::ShowBye(int kind)
 {
@@ -213,11 +209,20 @@ void VekShellWindow::UpdateHomeMode()
     if (m_home == nullptr || m_settingsPage == nullptr)
         return;
     switch (m_settings->GetStartMode()) {
-    case MODE_MASTER: m_home->MarkMode(Home::MASTER); break;
-    case MODE_CLIENT: m_home->MarkMode(Home::CLIENT); break;
-    case MODE_BACKUP: m_home->MarkMode(Home::BACKUP); break;
-    case MODE_OFFLINE: m_home->MarkMode(Home::OFFLINE); break;
-    default: break;
+    case MODE_MASTER:
+        m_home->MarkMode(Home::MASTER);
+        break;
+    case MODE_CLIENT:
+        m_home->MarkMode(Home::CLIENT);
+        break;
+    case MODE_BACKUP:
+        m_home->MarkMode(Home::BACKUP);
+        break;
+    case MODE_OFFLINE:
+        m_home->MarkMode(Home::OFFLINE);
+        break;
+    default:
+        break;
     }
 }
 
@@ -229,45 +234,21 @@ void VekShellWindow::ReleaseResources()
         sm_Window = nullptr;
 }
 
-void VekShellWindow::LaunchVek()
-{
-    m_launch->LaunchVek(*this);
-}
+void VekShellWindow::LaunchVek() { m_launch->LaunchVek(*this); }
 
-void VekShellWindow::StartInMode(int mode)
-{
-    m_launch->StartInMode(*this, mode);
-}
+void VekShellWindow::StartInMode(int mode) { m_launch->StartInMode(*this, mode); }
 
-bool VekShellWindow::ExitWindows(int kind)
-{
-    return m_launch->ExitWindows(kind);
-}
+bool VekShellWindow::ExitWindows(int kind) { return m_launch->ExitWindows(kind); }
 
-void VekShellWindow::SignalShellReady()
-{
-    m_launch->SignalShellReady();
-}
+void VekShellWindow::SignalShellReady() { m_launch->SignalShellReady(); }
 
-void VekShellWindow::InitializeConsole()
-{
-    m_launch->InitializeConsole(*this);
-}
+void VekShellWindow::InitializeConsole() { m_launch->InitializeConsole(*this); }
 
-void VekShellWindow::CheckEmergencyKeys()
-{
-    m_launch->CheckEmergencyKeys(*this);
-}
+void VekShellWindow::CheckEmergencyKeys() { m_launch->CheckEmergencyKeys(*this); }
 
-void VekShellWindow::LaunchCountDown()
-{
-    m_launch->LaunchCountDown(*this);
-}
+void VekShellWindow::LaunchCountDown() { m_launch->LaunchCountDown(*this); }
 
-void VekShellWindow::CheckVekApp()
-{
-    m_launch->CheckVekApp(*this);
-}
+void VekShellWindow::CheckVekApp() { m_launch->CheckVekApp(*this); }
 
 void VekShellWindow::LogoResized()
 {
@@ -277,10 +258,7 @@ void VekShellWindow::LogoResized()
         layout()->invalidate();
 }
 
-void VekShellWindow::LogoClicked()
-{
-    StartupSetting(SETTING_POST_TOUCH_DELAY).SetDword(0);
-}
+void VekShellWindow::LogoClicked() { StartupSetting(SETTING_POST_TOUCH_DELAY).SetDword(0); }
 
 void VekShellWindow::UserOverride()
 {

@@ -50,9 +50,20 @@ struct VekProcessInfoC {
 class VekShellWindow : public QWidget {
     Q_OBJECT
 public:
-    enum PageE { PAGE_WELCOME = 0, PAGE_HOME = 1, PAGE_SETTINGS = 2, PAGE_BYE = 3, PAGE_EWF_CONFIG = 4 };
+    enum PageE {
+        PAGE_WELCOME = 0,
+        PAGE_HOME = 1,
+        PAGE_SETTINGS = 2,
+        PAGE_BYE = 3,
+        PAGE_EWF_CONFIG = 4
+    };
     // The start modes as the settings page keeps them.
-    enum ModeE { MODE_MASTER = 0, MODE_CLIENT = 1, MODE_BACKUP = 2, MODE_OFFLINE = 3 };
+    enum ModeE {
+        MODE_MASTER = 0,
+        MODE_CLIENT = 1,
+        MODE_BACKUP = 2,
+        MODE_OFFLINE = 3
+    };
     // The start-up settings, in the order of their list.
     enum StartupSettingE {
         SETTING_TASK_KEY_BLOCK = 0,

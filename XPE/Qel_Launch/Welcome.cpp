@@ -3,9 +3,7 @@
 #include "XPE/Qel_Launch/LaunchButton.h"
 #include "XPE/Qel_Launch/ShellLayout.h"
 
-Welcome::Welcome(QWidget* parent)
-    : QWidget(parent)
-    , m_launch(new LaunchButton(tr("Launching Vek in..."), this))
+Welcome::Welcome(QWidget* parent) : QWidget(parent), m_launch(new LaunchButton(tr("Launching Vek in..."), this))
 {
     m_launch->hide();
     connect(m_launch, &QAbstractButton::clicked, this, &Welcome::onStopLaunch);
@@ -19,7 +17,4 @@ void Welcome::ShowCountDown(int seconds)
     m_launch->setCount(seconds);
 }
 
-void Welcome::onStopLaunch()
-{
-    Q_EMIT stopLaunch();
-}
+void Welcome::onStopLaunch() { Q_EMIT stopLaunch(); }

@@ -44,8 +44,8 @@ TEST_F(VekAppHelper, IniListsWriteTheirDefaultsBackAndKeepAll32Bits)
 {
     TempVekRoot::WriteFile(root.Mapped(kIni), "[Shell]\r\nName=\r\nDelay=abc\r\nBig=99999999999\r\n");
     const char* names[] = {"Shell\\Missing", "Shell\\Name", "Shell\\Delay", "Shell\\Big", "Shell\\Mask", nullptr};
-    SettingValue records[] = {{REG_DWORD, 22000U}, {REG_SZ, "default"}, {REG_DWORD, 5U}, {REG_DWORD, 1U},
-                              {REG_DWORD, 4294967295U}, {REG_DWORD, 7U}};
+    SettingValue records[] = {{REG_DWORD, 22000U}, {REG_SZ, "default"},      {REG_DWORD, 5U},
+                              {REG_DWORD, 1U},     {REG_DWORD, 4294967295U}, {REG_DWORD, 7U}};
     ReadSettingList(names, records, 6, nullptr, true);
 
     EXPECT_EQ(records[0].Dword(), 22000U) << "missing key: the default";
@@ -85,8 +85,7 @@ TEST_F(VekAppHelper, AMissingRegistryValueIsCreatedAndOneOfAnotherTypeKeepsTheDe
 
     // ConfigureEWF stored as text: the DWORD record keeps its default and
     // the stored value stays as it was.
-    registry.SetValue(Platform::RegistryRoot::LocalMachine, SHELL_REGISTRY_KEY, "ConfigureEWF",
-                      {REG_SZ, {'1', 0}});
+    registry.SetValue(Platform::RegistryRoot::LocalMachine, SHELL_REGISTRY_KEY, "ConfigureEWF", {REG_SZ, {'1', 0}});
     registry.SetValue(Platform::RegistryRoot::LocalMachine, SHELL_REGISTRY_KEY, "RunOnce", {REG_DWORD, {1, 0, 0, 0}});
     SettingValue second[] = {{REG_DWORD, 0U}, {REG_SZ, "unknown"}, {REG_DWORD, 3U}};
     ReadRegistrySettings(names, second, 3);
@@ -116,8 +115,7 @@ TEST_F(VekAppHelper, RegistryFailuresAreLoggedWithTheirErrorNumbers)
     ReadRegistrySettings(names, records, 1);
 
     const std::string log = TempVekRoot::ReadFile(root.Mapped("D:\\VekShellLog.txt"));
-    EXPECT_NE(log.find("Could not create registry key HKEY\\SOFTWARE\\QEL\\VEK\\Shell, error 5\r\n"),
-              std::string::npos)
+    EXPECT_NE(log.find("Could not create registry key HKEY\\SOFTWARE\\QEL\\VEK\\Shell, error 5\r\n"), std::string::npos)
         << log;
     EXPECT_NE(log.find("Could not set registry key HKEY\\SOFTWARE\\QEL\\VEK\\Shell\\RunOnce, error 29"),
               std::string::npos);

@@ -2,7 +2,4 @@
 // "-notouch" skips the touch screens.
 #include "XPE/Qel_Launch/ShellStart.h"
 
-int main(int argc, char** argv)
-{
-    return QelLaunchMain(argc, argv);
-}
+int main(int argc, char** argv) { return QelLaunchMain(argc, argv); }

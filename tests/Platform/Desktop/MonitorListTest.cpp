@@ -9,8 +9,8 @@ namespace {
 TEST(MonitorList, PrimaryComesFirstAndTheOthersKeepQtsOrderAndNumbers)
 {
     // Qt lists the secondary screen first.
-    MonitorList list({{QRect(1920, 0, 1280, 1024), false}, {QRect(0, 0, 1920, 1080), true},
-                      {QRect(3200, 0, 800, 600), false}});
+    MonitorList list(
+        {{QRect(1920, 0, 1280, 1024), false}, {QRect(0, 0, 1920, 1080), true}, {QRect(3200, 0, 800, 600), false}});
     EXPECT_EQ(list.PrimaryNumber(), 2);
     const MonitorInfoC* first = list.First();
     ASSERT_NE(first, nullptr);

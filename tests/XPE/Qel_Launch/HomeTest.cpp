@@ -64,11 +64,16 @@ TEST_F(HomePage, ArrowKeysWalkTheTwoColumnsAndStopAtTheEdges)
         int to;
     };
     const StepC steps[] = {
-        {Home::MASTER, Qt::Key_Down, Home::CLIENT},     {Home::CLIENT, Qt::Key_Down, Home::OFFLINE},
-        {Home::OFFLINE, Qt::Key_Down, Home::OFFLINE},   {Home::OFFLINE, Qt::Key_Right, Home::SHUTDOWN},
-        {Home::BACKUP, Qt::Key_Right, Home::BACKUP},    {Home::SETTINGS, Qt::Key_Left, Home::CLIENT},
-        {Home::MASTER, Qt::Key_Up, Home::MASTER},       {Home::SHUTDOWN, Qt::Key_Up, Home::SETTINGS},
-        {-1, Qt::Key_Left, Home::MASTER},               {-1, Qt::Key_Down, Home::MASTER},
+        {Home::MASTER, Qt::Key_Down, Home::CLIENT},
+        {Home::CLIENT, Qt::Key_Down, Home::OFFLINE},
+        {Home::OFFLINE, Qt::Key_Down, Home::OFFLINE},
+        {Home::OFFLINE, Qt::Key_Right, Home::SHUTDOWN},
+        {Home::BACKUP, Qt::Key_Right, Home::BACKUP},
+        {Home::SETTINGS, Qt::Key_Left, Home::CLIENT},
+        {Home::MASTER, Qt::Key_Up, Home::MASTER},
+        {Home::SHUTDOWN, Qt::Key_Up, Home::SETTINGS},
+        {-1, Qt::Key_Left, Home::MASTER},
+        {-1, Qt::Key_Down, Home::MASTER},
     };
     for (const StepC& step : steps) {
         if (step.from >= 0) {
@@ -119,8 +124,9 @@ TEST_F(HomePage, AModeButtonStoresTheModeAndMarksIt)
         int button;
         int storedMode;
     };
-    for (const CaseC c : {CaseC{Home::CLIENT, VekShellWindow::MODE_CLIENT}, CaseC{Home::OFFLINE, VekShellWindow::MODE_OFFLINE},
-                          CaseC{Home::BACKUP, VekShellWindow::MODE_BACKUP}, CaseC{Home::MASTER, VekShellWindow::MODE_MASTER}}) {
+    for (const CaseC c :
+         {CaseC{Home::CLIENT, VekShellWindow::MODE_CLIENT}, CaseC{Home::OFFLINE, VekShellWindow::MODE_OFFLINE},
+          CaseC{Home::BACKUP, VekShellWindow::MODE_BACKUP}, CaseC{Home::MASTER, VekShellWindow::MODE_MASTER}}) {
         home->ButtonAt(c.button)->click();
         EXPECT_EQ(settings.GetStartMode(), c.storedMode);
         for (int i = 0; i < Home::BUTTON_COUNT; ++i)

@@ -66,8 +66,8 @@ TEST_F(QelLaunchProgram, ASecondShellEndsAtOnceAndTerminateClosesTheFirst)
     first.start();
     ASSERT_TRUE(first.waitForStarted());
     ASSERT_TRUE(QTest::qWaitFor([this] { return QFileInfo::exists(LockPath()); }, PROGRAM_LIMIT_MS));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return QFileInfo::exists(runtime.path() + "/QEL_VEK_SHELL"); },
-                                PROGRAM_LIMIT_MS));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return QFileInfo::exists(runtime.path() + "/QEL_VEK_SHELL"); }, PROGRAM_LIMIT_MS));
 
     EXPECT_EQ(Run({}), 0) << "a second shell";
     EXPECT_EQ(first.state(), QProcess::Running);

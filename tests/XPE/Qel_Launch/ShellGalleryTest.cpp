@@ -66,8 +66,8 @@ TEST_F(ShellGallery, Dialogs)
         {"shell-dialog-shutdown.png", "Shutdown?", "Are you sure your want to power down your console?", DIALOG_YES_NO},
         {"shell-dialog-overwrite.png", "File Exists",
          "The file \"Spring Gala.zod\" already exists on the drive. Do you want to overwrite it?", DIALOG_OVERWRITE},
-        {"shell-dialog-backup.png", "Backup Shows", "Back up only the latest version of each show file, or every version?",
-         DIALOG_LATEST_EVERYTHING},
+        {"shell-dialog-backup.png", "Backup Shows",
+         "Back up only the latest version of each show file, or every version?", DIALOG_LATEST_EVERYTHING},
         {"shell-dialog-long.png", "Save Logs",
          QString("The logs and crash dumps were copied to the removable drive. ").repeated(5), DIALOG_OK},
     };

@@ -52,14 +52,10 @@ TEST(ShellPalette, IsTheTableOfTheWindow)
         QColor disabled;
     };
     const RowC rows[] = {
-        {QPalette::Window, {40, 40, 40}, {40, 40, 40}},
-        {QPalette::WindowText, {181, 183, 186}, {117, 118, 120}},
-        {QPalette::Base, {28, 44, 64}, {28, 44, 64}},
-        {QPalette::Text, {181, 183, 186}, {90, 90, 90}},
-        {QPalette::Button, {28, 44, 64}, {28, 44, 64}},
-        {QPalette::ButtonText, {181, 183, 186}, {90, 90, 90}},
-        {QPalette::Highlight, {181, 183, 186}, {90, 90, 90}},
-        {QPalette::HighlightedText, {28, 44, 64}, {90, 90, 90}},
+        {QPalette::Window, {40, 40, 40}, {40, 40, 40}},       {QPalette::WindowText, {181, 183, 186}, {117, 118, 120}},
+        {QPalette::Base, {28, 44, 64}, {28, 44, 64}},         {QPalette::Text, {181, 183, 186}, {90, 90, 90}},
+        {QPalette::Button, {28, 44, 64}, {28, 44, 64}},       {QPalette::ButtonText, {181, 183, 186}, {90, 90, 90}},
+        {QPalette::Highlight, {181, 183, 186}, {90, 90, 90}}, {QPalette::HighlightedText, {28, 44, 64}, {90, 90, 90}},
     };
     for (const RowC& row : rows) {
         EXPECT_EQ(palette.color(QPalette::Active, row.role), row.active) << row.role;
@@ -83,11 +79,10 @@ TEST_F(ShellStartup, AFirstStartWritesEveryStartUpDefaultReadableByConfigparser)
     MakeWindow(true);
 
     const std::string path = root.Mapped("C:\\WINDOWS\\vek.ini");
-    const std::string script =
-        "import configparser,sys\n"
-        "c=configparser.ConfigParser(); c.optionxform=str; c.read(sys.argv[1])\n"
-        "for s in ('Shell','VEK'):\n"
-        "  for k,v in c[s].items(): print(s+'.'+k+'='+v)\n";
+    const std::string script = "import configparser,sys\n"
+                               "c=configparser.ConfigParser(); c.optionxform=str; c.read(sys.argv[1])\n"
+                               "for s in ('Shell','VEK'):\n"
+                               "  for k,v in c[s].items(): print(s+'.'+k+'='+v)\n";
     const std::string command = "python3 -c \"" + script + "\" '" + path + "'";
     std::FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);

@@ -56,7 +56,8 @@ TEST_F(ShellWidgets, TheLogoShrinksTo120AndGrowsBackToTheTexturesWidth)
     const int full = Graphics::Find(Graphics::TEXTURE_LOGO)->width();
     EXPECT_EQ(logo.width(), full);
     QSignalSpy resized(&logo, &Logo::resized);
-    for (const auto& [mode, target] : {std::pair{Logo::MODE_SHRINK, Logo::SHRUNK_WIDTH}, std::pair{Logo::MODE_GROW, full}}) {
+    for (const auto& [mode, target] :
+         {std::pair{Logo::MODE_SHRINK, Logo::SHRUNK_WIDTH}, std::pair{Logo::MODE_GROW, full}}) {
         logo.animate(mode);
         EXPECT_TRUE(logo.IsAnimating());
         int ticks = 0;
