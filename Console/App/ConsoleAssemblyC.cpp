@@ -9,7 +9,7 @@
 #include "Console/App/ConsoleSingletonsC.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Surface/ConsoleSurfaceC.h"
-#include "Console/Workspace/InstanceLockC.h"
+#include "Platform/Desktop/InstanceLockC.h"
 #include "Console/Workspace/MacroManager.h"
 #include "Hardware/BrenixTessaryC.h"
 #include "Hardware/KeyTables.h"

@@ -118,7 +118,7 @@ public:
     // file was written; the caller tells the operator when not.
     virtual bool ExportShowToAscii(const std::string& path, const std::list<int>& filterKeys) { return false; }
     // Writes the workspace configuration and ends the program (exit code
-    // 57005 with power off, else 0).
+    // EXIT_POWER_OFF, Common/PowerOffExitCode.h, with power off, else 0).
     virtual void Quit(bool powerOff) {}
 
     // ---- snapshots -----------------------------------------------------------------------------

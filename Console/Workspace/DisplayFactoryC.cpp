@@ -2,8 +2,8 @@
 
 #include "Console/Workspace/IDisplayC.h"
 #include "Console/Workspace/IWorkspaceAreaC.h"
-#include "Console/Workspace/MonitorInfoC.h"
 #include "Controls/QTabControl.h"
+#include "Platform/Desktop/MonitorInfoC.h"
 
 #include <QMetaObject>
 #include <QWidget>

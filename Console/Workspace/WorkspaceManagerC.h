@@ -13,13 +13,14 @@
 //
 // GUI thread only; no lock of its own.
 
+#include "Common/PowerOffExitCode.h"
 #include "Console/Core/DataObserverC.h"
 #include "Console/Input/ConsoleCoreC.h"
 #include "Console/Input/IWorkspaceManagerC.h"
 #include "Console/Workspace/DisplayFactoryC.h"
 #include "Console/Workspace/IAreaHostC.h"
-#include "Console/Workspace/MonitorInfoC.h"
 #include "Console/Workspace/WorkspaceSingletonsC.h"
+#include "Platform/Desktop/MonitorInfoC.h"
 
 #include <QString>
 
@@ -76,7 +77,7 @@ public:
     static constexpr int KIND_MONITOR_OFFSETS = 40;
     static constexpr int TAB_NUMBERS = 512;
     static constexpr int EXIT_NORMAL = 0;
-    static constexpr int EXIT_POWER_OFF = 57005; // 0xDEAD: the shell powers the console off
+    static constexpr int EXIT_POWER_OFF = ::EXIT_POWER_OFF; // the shell powers the console off
     static constexpr int RESET_SYSTEM_KEY = 559;
     static constexpr int DISPLAY_MACRO_EDITOR = 25;
     static constexpr const char* LAYOUT_FILE = "wsconfig.dat";

@@ -6,6 +6,7 @@
 // (199, 139, 7) for the pressed state, light text colour (165, 155, 170)
 // for arrows, soft gradients and one-pixel bevels.
 #include "Controls/ControlsPalette.h"
+#include "Controls/ShellSkinTextures.h"
 #include "Controls/SkinImageTable.h"
 
 #include <QDir>
@@ -755,11 +756,39 @@ QImage DrawImage(const SkinImageEntryC& entry)
 }
 } // namespace
 
+namespace {
+
+// The shell's textures and their .qrc into the folder.
+int WriteShellTextures(const QDir& root)
+{
+    QString qrc = "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/images\">\n";
+    for (const ShellTextureC& texture : DrawShellTextures()) {
+        if (!texture.image.save(root.filePath(texture.name), "PNG")) {
+            std::fprintf(stderr, "vek-skingen: cannot write %s\n", qPrintable(root.filePath(texture.name)));
+            return 1;
+        }
+        qrc += "    <file>" + texture.name + "</file>\n";
+    }
+    qrc += "</qresource>\n</RCC>\n";
+    QFile file(root.filePath("shell_images.qrc"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(qrc.toUtf8()) < 0) {
+        std::fprintf(stderr, "vek-skingen: cannot write the .qrc\n");
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    if (argc == 3 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--shell")) {
+        QDir().mkpath(QString::fromLocal8Bit(argv[2]));
+        return WriteShellTextures(QDir(QString::fromLocal8Bit(argv[2])));
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: vek-skingen <folder>\n");
+        std::fprintf(stderr, "usage: vek-skingen <folder> | vek-skingen --shell <folder>\n");
         return 2;
     }
     const QDir root(QString::fromLocal8Bit(argv[1]));

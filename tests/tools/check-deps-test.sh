@@ -143,6 +143,12 @@ put Side/README.md '**May depend on:** Cons.'
 expect_fault "the engine reaches the console" "$work/forbidden" \
   'library Eng (Engine) reaches Cons (Console): Engine/ never reaches Console/'
 
+good_tree "$work/shell"
+put XPE/Shell/CMakeLists.txt 'vek_library(Shell DEPS Low)'
+put XPE/Shell/README.md '**May depend on:** Low.'
+expect_fault "the shell reaches a folder off its list" "$work/shell" \
+  'library Shell (XPE/Shell) reaches Low (Low): XPE/ reaches only XPE/, Platform/, Common/, Archive/, Text/, Acn/Ids/, CommandLine/KeyNames/, Controls/, Hardware/'
+
 good_tree "$work/displays"
 put Console/Displays/Cia/CMakeLists.txt 'vek_library(Cia DEPS Grids)'
 put Console/Displays/Cia/README.md '**May depend on:** Grids.'

@@ -13,7 +13,7 @@
 #include "Common/LogDirectory.h"
 #include "Console/App/ConsoleAssemblyC.h"
 #include "Console/App/DemoShowC.h"
-#include "Console/Workspace/InstanceLockC.h"
+#include "Platform/Desktop/InstanceLockC.h"
 #include "Platform/DrivePath.h"
 #include "Platform/PrivateProfile.h"
 #include "Text/TextCatalogueC.h"

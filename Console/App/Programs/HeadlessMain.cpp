@@ -15,7 +15,7 @@
 #include "Console/App/SimulatedSurfaceC.h"
 #include "Console/Core/GuiThread.h"
 #include "Console/Surface/ConsoleSurfaceC.h"
-#include "Console/Workspace/InstanceLockC.h"
+#include "Platform/Desktop/InstanceLockC.h"
 #include "Platform/PrivateProfile.h"
 #include "Text/TextCatalogueC.h"
 

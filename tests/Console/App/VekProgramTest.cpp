@@ -4,11 +4,11 @@
 
 #include "Console/App/VekProgram.h"
 #include "Console/Input/ISurfaceCommandsC.h"
-#include "Console/Workspace/InstanceLockC.h"
 #include "Console/Workspace/KeyboardMap.h"
 #include "Console/Workspace/VekApp.h"
 #include "Console/Workspace/VekVersion.h"
 #include "HeadlessConsoleC.h"
+#include "Platform/Desktop/InstanceLockC.h"
 #include "Platform/Devices/IDeviceChangeListenerC.h"
 #include "Platform/Devices/IDeviceChangeSourceC.h"
 #include "Platform/PrivateProfile.h"

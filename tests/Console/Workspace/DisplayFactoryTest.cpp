@@ -3,8 +3,8 @@
 
 #include "Console/Workspace/DisplayFactoryC.h"
 #include "Console/Workspace/IWorkspaceAreaC.h"
-#include "Console/Workspace/MonitorInfoC.h"
 #include "Controls/QTabControl.h"
+#include "Platform/Desktop/MonitorInfoC.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Console/Workspace/MonitorList.h"
+#include "Platform/Desktop/MonitorList.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,14 +1,13 @@
 // The second-copy check: a lock file in the program folder that a live
 // holder keeps and a dead holder's leftover never blocks.
 
-#include "Console/Workspace/InstanceLockC.h"
+#include "Platform/Desktop/InstanceLockC.h"
 #include "Support/TempVekRoot.h"
 
 #include <QFile>
 #include <QSysInfo>
 
 #include <gtest/gtest.h>
-
 
 namespace {
 

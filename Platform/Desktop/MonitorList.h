@@ -8,7 +8,7 @@
 //
 // GUI thread only; no lock.
 
-#include "Console/Workspace/MonitorInfoC.h"
+#include "Platform/Desktop/MonitorInfoC.h"
 
 #include <QRect>
 

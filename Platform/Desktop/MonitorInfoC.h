@@ -24,7 +24,7 @@ struct MonitorInfoC {
         constexpr float STEP = 0.02F;
         constexpr float SCALE = 10.0F;
         constexpr int CENTRE = 10;
-        return CENTRE - static_cast<int>(static_cast<double>(offset) * static_cast<double>(STEP) *
-                                         static_cast<double>(SCALE));
+        return CENTRE -
+               static_cast<int>(static_cast<double>(offset) * static_cast<double>(STEP) * static_cast<double>(SCALE));
     }
 };

@@ -1,0 +1,141 @@
+#include "XPE/Qel_Launch/ShellStart.h"
+
+#include "Common/VekAppHelper.h"
+#include "Controls/ControlFonts.h"
+#include "Platform/Desktop/ShellPlatform.h"
+#include "Platform/ExecutableDirectory.h"
+#include "XPE/Qel_Launch/IShellSettingsPageC.h"
+#include "XPE/Qel_Launch/PlainSettingsPageC.h"
+#include "XPE/Qel_Launch/VekShellWindow.h"
+
+#include <QApplication>
+#include <QTranslator>
+
+#include <cstdio>
+#include <strings.h>
+
+namespace {
+
+constexpr int SHELL_FONT_POINTS = 12;
+constexpr uint32_t LAYOUT_ID_MASK = 0xFFFF;
+
+struct PaletteRowC {
+    QPalette::ColorRole role;
+    QRgb active;
+    QRgb disabled; // inactive is the same as active
+};
+
+constexpr PaletteRowC SHELL_PALETTE[] = {
+    {QPalette::Window, qRgb(40, 40, 40), qRgb(40, 40, 40)},
+    {QPalette::WindowText, qRgb(181, 183, 186), qRgb(117, 118, 120)},
+    {QPalette::Base, qRgb(28, 44, 64), qRgb(28, 44, 64)},
+    {QPalette::Text, qRgb(181, 183, 186), qRgb(90, 90, 90)},
+    {QPalette::Button, qRgb(28, 44, 64), qRgb(28, 44, 64)},
+    {QPalette::ButtonText, qRgb(181, 183, 186), qRgb(90, 90, 90)},
+    {QPalette::Highlight, qRgb(181, 183, 186), qRgb(90, 90, 90)},
+    {QPalette::HighlightedText, qRgb(28, 44, 64), qRgb(90, 90, 90)},
+};
+
+uint32_t ReadVekDword(const char* name)
+{
+    const char* names[] = {name};
+    SettingValue records[] = {{REG_DWORD, DEFAULT_LANGUAGE}};
+    ReadSettingList(names, records, 1, nullptr, true);
+    return records[0].Dword();
+}
+
+void LogShellLine(const std::string& line) { ReportError("%s", line.c_str()); }
+
+} // namespace
+
+ShellArgumentsC ParseShellArguments(int argc, const char* const* argv)
+{
+    ShellArgumentsC arguments;
+    if (argc < 2 || argv == nullptr || argv[1] == nullptr)
+        return arguments;
+    arguments.terminate = ::strcasecmp(argv[1], "-terminate") == 0;
+    arguments.noTouch = ::strcasecmp(argv[1], "-notouch") == 0;
+    return arguments;
+}
+
+QPalette BuildShellPalette()
+{
+    QPalette palette;
+    for (const PaletteRowC& row : SHELL_PALETTE) {
+        palette.setColor(QPalette::Active, row.role, QColor(row.active));
+        palette.setColor(QPalette::Inactive, row.role, QColor(row.active));
+        palette.setColor(QPalette::Disabled, row.role, QColor(row.disabled));
+    }
+    return palette;
+}
+
+QFont ShellFont() { return ControlFont(QStringLiteral("Arial"), SHELL_FONT_POINTS); }
+
+bool LoadShellTranslation(QCoreApplication& application, QTranslator& translator, const std::string& programDirectory)
+{
+    const uint32_t language = ReadVekDword("VEK\\Language");
+    if (language == 0 || language == DEFAULT_LANGUAGE)
+        return false;
+    const std::string folder = programDirectory.empty() ? Platform::ExecutableDirectory() : programDirectory;
+    const std::string path = folder + std::to_string(language) + ".shell";
+    if (!translator.load(QString::fromStdString(path))) {
+        ReportError("Could not load translation file [%s]", path.c_str());
+        return false;
+    }
+    application.installTranslator(&translator);
+    return true;
+}
+
+void LoadShellKeyboard(IShellSettingsPageC& settings)
+{
+    const uint32_t layout = ReadVekDword("VEK\\Keyboard");
+    const uint32_t error = settings.ActivateKeyboardLayout(layout);
+    if (error == 0)
+        return;
+    char name[16];
+    std::snprintf(name, sizeof name, "%.8x", layout & LAYOUT_ID_MASK);
+    ReportError("Error: Could not LoadKeyboardLayout(%s), error %u", name, error);
+    if (layout != DEFAULT_LANGUAGE)
+        settings.ActivateKeyboardLayout(DEFAULT_LANGUAGE);
+}
+
+int CloseRunningShell(Platform::IInstanceGuardC& guard) { return guard.CloseRunning(); }
+
+int QelLaunchMain(int argc, char** argv)
+{
+    const ShellArgumentsC arguments = ParseShellArguments(argc, argv);
+    QApplication application(argc, argv);
+    QApplication::setPalette(BuildShellPalette());
+    QApplication::setFont(ShellFont());
+
+    Platform::ShellPlatformC platform = Platform::CreateShellPlatform(LogShellLine);
+    SetVekAppHelperSeams({platform.registry.get(), nullptr, {}});
+    if (!arguments.terminate && !platform.instanceGuard->Acquire())
+        return 0;
+
+    PlainSettingsPageC settings;
+    QTranslator translator;
+    LoadShellTranslation(application, translator);
+    LoadShellKeyboard(settings);
+
+    ShellServicesC services;
+    services.settings = &settings;
+    services.taskKeys = platform.taskKeys.get();
+    int exitCode = 0;
+    {
+        VekShellWindow window(arguments.terminate, nullptr, services);
+        if (arguments.terminate) {
+            exitCode = CloseRunningShell(*platform.instanceGuard);
+            window.ReleaseResources();
+        } else {
+            platform.instanceGuard->SetCloseRequestHandler([&window] { window.close(); });
+            window.Initialize(arguments.noTouch);
+            window.show();
+            exitCode = QApplication::exec();
+            window.ReleaseResources();
+            ReleaseShellLogDirectory();
+        }
+    }
+    SetVekAppHelperSeams({});
+    return exitCode;
+}
