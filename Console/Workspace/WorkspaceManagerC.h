@@ -14,6 +14,7 @@
 // GUI thread only; no lock of its own.
 
 #include "Console/Core/DataObserverC.h"
+#include "Console/Displays/Base/DisplayServicesC.h"
 #include "Console/Input/ConsoleCoreC.h"
 #include "Console/Input/IWorkspaceManagerC.h"
 #include "Console/Workspace/DisplayFactoryC.h"
@@ -29,6 +30,7 @@
 #include <memory>
 #include <vector>
 
+class ContextDisplayShowC;
 class IAreaInputC;
 class IDisplayC;
 class IMultiConsoleC;
@@ -204,6 +206,9 @@ public:
     bool HasActiveMacroEditor() const override;
 
     ConsoleCoreC& GetCore() { return *m_core; }
+    // What the displays read (installed for the displays from construction
+    // to Teardown).
+    const DisplayServicesC& GetDisplayServices() const { return m_displayServices; }
     // The multi-console dialogs' home (the context wrapper's dialogs unless
     // the services gave others).
     MultiConsoleDialogsC& GetMultiConsoleDialogs() { return *m_multiConsoleDialogs; }
@@ -241,6 +246,9 @@ private:
     std::unique_ptr<ConsoleCoreC> m_core;
     std::unique_ptr<ISoundThreadC> m_soundThread;
     std::unique_ptr<IAreaInputC> m_areaInput;
+    std::unique_ptr<ContextDisplayShowC> m_displayShow;
+    DisplayServicesC m_displayServices;
+    std::unique_ptr<ScopedDisplayServicesC> m_installedDisplayServices;
     // The windows LoadMonitorConfiguration opened (deleted by Teardown).
     std::vector<std::unique_ptr<WorkspaceAreaC>> m_ownAreas;
     bool m_tornDown = false;

@@ -1,0 +1,35 @@
+#include "Console/Displays/Base/DisplayServicesC.h"
+
+#include "Console/Displays/Base/IDisplayShowC.h"
+#include "Console/Input/IWorkspaceManagerC.h"
+
+namespace {
+
+const DisplayServicesC kPlainServices;
+IWorkspaceManagerC s_plainWorkspace;
+const IDisplayShowC kPlainShow;
+// The services the workspace (or a test) installed; GUI thread only.
+const DisplayServicesC* s_installed = nullptr;
+
+} // namespace
+
+const DisplayServicesC& DisplayServicesC::Current() { return s_installed != nullptr ? *s_installed : kPlainServices; }
+
+IWorkspaceManagerC& DisplayServicesC::Workspace()
+{
+    IWorkspaceManagerC* workspace = Current().workspace;
+    return workspace != nullptr ? *workspace : s_plainWorkspace;
+}
+
+const IDisplayShowC& DisplayServicesC::Show()
+{
+    const IDisplayShowC* show = Current().show;
+    return show != nullptr ? *show : kPlainShow;
+}
+
+ScopedDisplayServicesC::ScopedDisplayServicesC(const DisplayServicesC* services) : m_previous(s_installed)
+{
+    s_installed = services;
+}
+
+ScopedDisplayServicesC::~ScopedDisplayServicesC() { s_installed = m_previous; }
