@@ -3,17 +3,29 @@
 #include "Console/Displays/Base/IDisplayShowC.h"
 #include "Console/Input/IWorkspaceManagerC.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const DisplayServicesC kPlainServices;
 IWorkspaceManagerC s_plainWorkspace;
 const IDisplayShowC kPlainShow;
-// The services the workspace (or a test) installed; GUI thread only.
-const DisplayServicesC* s_installed = nullptr;
+// The services the workspaces (or tests) installed, the latest last; GUI
+// thread only.
+std::vector<const DisplayServicesC*>& Installed()
+{
+    static std::vector<const DisplayServicesC*> installed;
+    return installed;
+}
 
 } // namespace
 
-const DisplayServicesC& DisplayServicesC::Current() { return s_installed != nullptr ? *s_installed : kPlainServices; }
+const DisplayServicesC& DisplayServicesC::Current()
+{
+    const std::vector<const DisplayServicesC*>& installed = Installed();
+    return installed.empty() ? kPlainServices : *installed.back();
+}
 
 IWorkspaceManagerC& DisplayServicesC::Workspace()
 {
@@ -27,9 +39,17 @@ const IDisplayShowC& DisplayServicesC::Show()
     return show != nullptr ? *show : kPlainShow;
 }
 
-ScopedDisplayServicesC::ScopedDisplayServicesC(const DisplayServicesC* services) : m_previous(s_installed)
+ScopedDisplayServicesC::ScopedDisplayServicesC(const DisplayServicesC* services) : m_services(services)
 {
-    s_installed = services;
+    Installed().push_back(services);
 }
 
-ScopedDisplayServicesC::~ScopedDisplayServicesC() { s_installed = m_previous; }
+ScopedDisplayServicesC::~ScopedDisplayServicesC()
+{
+    // Its own entry, wherever it is: installers need not end in order.
+    std::vector<const DisplayServicesC*>& installed = Installed();
+    const auto own = std::find(installed.rbegin(), installed.rend(), m_services);
+    if (own != installed.rend()) {
+        installed.erase(std::next(own).base());
+    }
+}

@@ -40,8 +40,9 @@ struct DisplayServicesC {
     static const IDisplayShowC& Show();
 };
 
-// Installs services for its own lifetime; the previous ones come back when
-// it ends. The services must outlive it.
+// Installs services for its own lifetime; the ones installed before come
+// back when it ends (installers may end in any order). The services must
+// outlive it. GUI thread.
 class ScopedDisplayServicesC {
 public:
     explicit ScopedDisplayServicesC(const DisplayServicesC* services);
@@ -50,5 +51,5 @@ public:
     ScopedDisplayServicesC& operator=(const ScopedDisplayServicesC&) = delete;
 
 private:
-    const DisplayServicesC* m_previous;
+    const DisplayServicesC* m_services;
 };

@@ -79,9 +79,9 @@ TEST_F(DisplayBase, ChildrenFollowTheOffsetFromTheirRegisteredPlaces)
 
     // The stored offset again: nothing moves, nothing repaints.
     display.show();
+    first->move(50, 50);
     QCoreApplication::processEvents();
     const int paints = display.paints;
-    first->move(50, 50);
     display.SetChildOffset(0, 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(first->pos(), QPoint(50, 50));

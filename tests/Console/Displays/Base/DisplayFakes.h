@@ -12,6 +12,8 @@
 #include "Console/Displays/Base/IMagicSheetListC.h"
 #include "Console/Input/IWorkspaceManagerC.h"
 
+#include <QColor>
+#include <QImage>
 #include <QPaintEvent>
 
 #include <gtest/gtest.h>

@@ -93,7 +93,7 @@ TEST_F(DisplayChannelGallery, SelectionControls)
         {false, 0, false, "Beep", "On"},
         {true, 1, false, "Orient", "Portrait"},
         {true, 0, false, "Paper", "A4"},
-        {false, 1, false, "Speed", "Auto repeat after a long hold"},
+        {false, 1, false, "Repeat", "After a long hold"},
         {false, 0, true, "Notes", "Moving light on the balcony rail, gel L201"},
         {true, 1, true, "Entry", "Fade in from the last step"},
     };

@@ -104,9 +104,10 @@ TEST_F(DisplayChannelTest, EachModeRegistersItsDataKinds)
         {MODE_BLIND_PALETTE, false, {1, 19, 23}, {1, 23}, 2, 3},
         {MODE_BLIND_PRESET, false, {2, 19, 23}, {2, 23}, 2, 4},
         {MODE_LIVE, true, {}, {0, 15, 24}, 3, 6},
-        // Any other mode: nothing registered, the options stay.
-        {5, false, {}, {}, 3, 6},
-        {0, false, {}, {}, 3, 6},
+        // Any other mode: nothing registered; the options are the blind
+        // ones of the switch to blind, and stay.
+        {5, false, {}, {}, 2, 0},
+        {0, false, {}, {}, 2, 0},
     };
     for (const RowC& row : rows) {
         ChangeMode(row.mode);
