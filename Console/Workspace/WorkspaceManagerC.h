@@ -3,7 +3,8 @@
 // program entry's start-up to its end. Its constructor makes the
 // application singletons in their one order (through the console core and
 // its hooks), initialises the context wrapper, observes the data kinds 23,
-// 18, 40 and 3, and starts the sound thread; Teardown (also run by the
+// 18, 40 and 3, installs the displays' services (DisplayServicesC) and
+// starts the sound thread; Teardown (also run by the
 // destructor) stops the sound thread first and destroys the singletons
 // last. Between them it holds the desk's display settings ("HighContrast",
 // "ShowRefString", "GroupBy5" and "ConfirmQuit" of vek.ini section "VEK"),
