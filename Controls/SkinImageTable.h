@@ -19,7 +19,7 @@ struct SkinImageEntryC {
     bool magentaMask; // pixels of RGB 255, 0, 255 are transparent
 };
 
-inline constexpr std::array<SkinImageEntryC, 79> kSkinImages = {{
+inline constexpr std::array<SkinImageEntryC, 83> kSkinImages = {{
     {"gridspreadsheet/header.png", 24, 20, 1, 4, 4, 4, 4, false},    // column header cell
     {"scrollbarcontrol/sb_vert0.png", 8, 4, 2, 1, 1, 1, 1, false},   // first button face
     {"scrollbarcontrol/sb_vert1.png", 8, 4, 2, 1, 1, 1, 1, false},   // second button face
@@ -122,4 +122,11 @@ inline constexpr std::array<SkinImageEntryC, 79> kSkinImages = {{
     // The band at the foot of the central information area's pages, behind
     // their six 76-pixel button areas, stretched to the page's width.
     {"cia/cianotab.png", 456, 36, 1, 0, 0, 0, 0, false},
+    // The CIA's selection control: a 52-row header band, a 4-row band that
+    // the tall layout stretches and a 25-row bottom band; inactive dark,
+    // active amber, and the alternate pair.
+    {"cia/labelbuttoninactive.png", 100, 81, 1, 0, 0, 0, 0, false},
+    {"cia/labelbuttonactive.png", 100, 81, 1, 0, 0, 0, 0, false},
+    {"cia/labelbuttoninactivealt.png", 100, 81, 1, 0, 0, 0, 0, false},
+    {"cia/labelbuttonactivealt.png", 100, 81, 1, 0, 0, 0, 0, false},
 }};

@@ -7,7 +7,9 @@
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Core/GuiThread.h"
 #include "Console/Core/MessageLogWrapper.h"
+#include "Console/Displays/Grids/DisplayChannelC.h"
 #include "Console/Input/ConsoleInputProcessorC.h"
+#include "Console/Input/DisplayType.h"
 #include "Console/Input/ISurfaceCommandsC.h"
 #include "Console/Input/InputProcessorMessageManager.h"
 #include "Console/Surface/ConsoleSurfaceC.h"
@@ -137,6 +139,20 @@ std::unique_ptr<HaskConsoleC> StartRemote(WorkspaceManagerC& workspace, const Ha
 
 } // namespace
 
+void RegisterDisplays(WorkspaceManagerC& workspace)
+{
+    IWorkspaceManagerC& modes = workspace;
+    workspace.GetDisplayFactory().RegisterMaker(DT_CHANNELS, [&modes](const DisplayMakeArgsC& args) -> IDisplayC* {
+        auto* display = new DisplayChannelC(args.parent, args.highContrast);
+        display->SetOutsidePrimaryArea(!args.primaryArea);
+        if (args.number != 1 && modes.GetChannelDisplayMode() != MODE_LIVE) {
+            display->SetKind(DisplayChannelC::KIND_BLIND_CHANNEL);
+            display->SetToggleKind(DisplayChannelC::KIND_LIVE_CHANNEL);
+        }
+        return display;
+    });
+}
+
 void SendSurfaceStartupSettings(ISurfaceCommandsC& surface, int levelWheelTicks)
 {
     const int event = ISurfaceCommandsC::EV_ENCODER_MODE_SET;
@@ -231,6 +247,7 @@ int Run(int& argc, char** argv, const OptionsC& options)
     std::unique_ptr<HaskConsoleC> remote = StartRemote(*workspace, options.remoteLink);
 
     int status = EXIT_NO_SCREEN_CONFIGURATION;
+    RegisterDisplays(*workspace);
     const bool ran = workspace->LoadMonitorConfiguration();
     if (ran) {
         workspace->LoadWorkspaceLayout();

@@ -37,6 +37,7 @@
 
 class ISurfaceCommandsC;
 class QSplashScreen;
+class WorkspaceManagerC;
 struct WorkspaceServicesC;
 
 namespace VekProgram {
@@ -102,6 +103,12 @@ LanguageTranslationC LoadLanguageTranslation();
 
 // The splash screen on the image, shown, with the release text bottom left.
 std::unique_ptr<QSplashScreen> ShowSplash();
+
+// Installs the constructors of the display classes in the workspace's
+// factory: the channel display (type 11), blind channel (kind 1, the live
+// channel remembered) for every display but number 1 while the console is
+// not live, and told whether it lies outside the primary area.
+void RegisterDisplays(WorkspaceManagerC& workspace);
 
 // What a test or a tool changes of the run; every member has a default.
 struct OptionsC {

@@ -415,6 +415,8 @@ public:
     // ---- accessors (GUI thread) ----------------------------------------------------------
     ContextC* GetContext(const void* key, int user, bool create);
     ContextC* GetOwnContext() const { return m_pContext; }
+    // The console's user number (vek.ini [MultiConsole] UserID).
+    int GetUserID() const { return m_UserID; }
     ICommandLineC* GetOwnCommandLine() const { return m_pCommandLine; }
     // The own user's current and last channel selection; null without a
     // context.

@@ -270,6 +270,12 @@ bool DataNotifierC::IsKeyed(const DataObserverC* observer) const
     return m_keyedObservers.contains(const_cast<DataObserverC*>(observer));
 }
 
+std::vector<int> DataNotifierC::KeyedKinds(const DataObserverC* observer) const
+{
+    const auto found = m_keyedObservers.find(const_cast<DataObserverC*>(observer));
+    return found != m_keyedObservers.end() ? found->second : std::vector<int>{};
+}
+
 bool DataNotifierC::IsEveryPass(const DataObserverC* observer) const
 {
     return std::find(m_everyPassObservers.begin(), m_everyPassObservers.end(), observer) !=

@@ -84,6 +84,9 @@ public:
     bool IsKeyed(const DataObserverC* observer) const;
     bool IsEveryPass(const DataObserverC* observer) const;
     bool IsEverything(const DataObserverC* observer) const;
+    // The kinds a keyed observer is registered for, ascending; empty when
+    // it is not keyed.
+    std::vector<int> KeyedKinds(const DataObserverC* observer) const;
 
     // INotifyC: the patch changed.
     void PatchChanged() override { Notify(KIND_PATCH); }

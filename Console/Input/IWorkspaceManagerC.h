@@ -18,7 +18,12 @@ public:
     // Mode 6 live; 1 cue, 2 submaster, 3 palette, 4 preset in blind. Palette
     // kind 0 none, 1 intensity, 2 focus, 3 colour, 4 beam.
     virtual int GetChannelDisplayMode() const { return 0; }
+    // The palette kind of the mode (mode 3), 0 for none.
+    virtual int GetChannelDisplayCategory() const { return 0; }
     virtual void SetChannelDisplayMode(int mode, int paletteKind) {}
+    // The row a channel display's blind spreadsheet keeps in view after its
+    // set or format changed.
+    virtual void KeepChannelDisplayRow(int row) {}
 
     // ---- displays ----------------------------------------------------------------------
     // Focuses or raises an open display of the type; false when none is open.

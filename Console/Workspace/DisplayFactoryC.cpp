@@ -1,6 +1,6 @@
 #include "Console/Workspace/DisplayFactoryC.h"
 
-#include "Console/Workspace/IDisplayC.h"
+#include "Console/Displays/Base/IDisplayC.h"
 #include "Console/Workspace/IWorkspaceAreaC.h"
 #include "Controls/QTabControl.h"
 #include "Platform/Desktop/MonitorInfoC.h"

@@ -21,7 +21,7 @@ constexpr int kFamilyArial = 0;
 constexpr int kStretchNormal = 1;
 } // namespace MultiConsoleLook
 
-#include "Console/Workspace/AppHelpers.h"
+#include "Console/Displays/Base/AppHelpers.h"
 
 #include <QFont>
 

@@ -1,9 +1,9 @@
 #include "Console/Workspace/WorkspaceAreaC.h"
 
+#include "Console/Displays/Base/IDisplayC.h"
 #include "Console/Workspace/DisplayFactoryC.h"
 #include "Console/Workspace/IAreaHostC.h"
 #include "Console/Workspace/IAreaInputC.h"
-#include "Console/Workspace/IDisplayC.h"
 #include "Controls/QTabControl.h"
 #include "ShowDataObjects/Objects/CommandItemListC.h"
 
@@ -349,7 +349,7 @@ void WorkspaceAreaC::ModalPress()
 {
     IWorkspaceAreaC* area = nullptr;
     if (IDisplayC* display = m_services.host->GetActiveDisplay(&area)) {
-        display->CloseEditor();
+        display->editingFinished();
     }
     if (area != nullptr) {
         area->ActivateWindow(true);

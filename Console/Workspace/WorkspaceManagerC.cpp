@@ -5,14 +5,15 @@
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Core/MessageLogWrapper.h"
 #include "Console/Core/ShowFilter.h"
+#include "Console/Displays/Base/ContextDisplayShowC.h"
+#include "Console/Displays/Base/IDisplayC.h"
 #include "Console/Input/ConsoleInputProcessorC.h"
+#include "Console/Workspace/CiaLayout.h"
 #include "Console/Workspace/DisplayFactoryC.h"
-#include "Console/Workspace/IDisplayC.h"
 #include "Console/Workspace/IShowReportsC.h"
 #include "Console/Workspace/ISoundThreadC.h"
 #include "Console/Workspace/IWorkspaceAreaC.h"
 #include "Console/Workspace/IWorkspaceFilesC.h"
-#include "Console/Workspace/CiaLayout.h"
 #include "Console/Workspace/MultiConsoleDialogsC.h"
 #include "Console/Workspace/ProcessorAreaInputC.h"
 #include "Console/Workspace/WorkspaceAreaC.h"
@@ -85,6 +86,13 @@ WorkspaceManagerC::WorkspaceManagerC(WorkspaceServicesC services)
     DataNotifierC& notifier = m_core->GetNotifier();
     for (int kind : {KIND_MODE, KIND_PATCH, KIND_MONITOR_OFFSETS, KIND_SELECTION})
         notifier.Register(this, kind);
+    m_displayServices.notifier = &notifier;
+    m_displayServices.workspace = this;
+    if (ContextWrapperC* wrapper = m_core->GetWrapper()) {
+        m_displayShow = std::make_unique<ContextDisplayShowC>(*wrapper);
+        m_displayServices.show = m_displayShow.get();
+    }
+    m_installedDisplayServices = std::make_unique<ScopedDisplayServicesC>(&m_displayServices);
 
     if (m_services.makeSoundThread) {
         m_soundThread = m_services.makeSoundThread();
@@ -115,6 +123,7 @@ void WorkspaceManagerC::Teardown()
     // singletons those displays read.
     m_ownAreas.clear();
     m_displays.clear();
+    m_installedDisplayServices.reset();
     m_ciaPage = nullptr;
     m_faderModule = nullptr;
     m_multiConsoleDialogs->Close();

@@ -3,7 +3,8 @@
 // program entry's start-up to its end. Its constructor makes the
 // application singletons in their one order (through the console core and
 // its hooks), initialises the context wrapper, observes the data kinds 23,
-// 18, 40 and 3, and starts the sound thread; Teardown (also run by the
+// 18, 40 and 3, installs the displays' services (DisplayServicesC) and
+// starts the sound thread; Teardown (also run by the
 // destructor) stops the sound thread first and destroys the singletons
 // last. Between them it holds the desk's display settings ("HighContrast",
 // "ShowRefString", "GroupBy5" and "ConfirmQuit" of vek.ini section "VEK"),
@@ -15,6 +16,7 @@
 
 #include "Common/PowerOffExitCode.h"
 #include "Console/Core/DataObserverC.h"
+#include "Console/Displays/Base/DisplayServicesC.h"
 #include "Console/Input/ConsoleCoreC.h"
 #include "Console/Input/IWorkspaceManagerC.h"
 #include "Console/Workspace/DisplayFactoryC.h"
@@ -30,6 +32,7 @@
 #include <memory>
 #include <vector>
 
+class ContextDisplayShowC;
 class IAreaInputC;
 class IDisplayC;
 class IMultiConsoleC;
@@ -205,6 +208,9 @@ public:
     bool HasActiveMacroEditor() const override;
 
     ConsoleCoreC& GetCore() { return *m_core; }
+    // What the displays read (installed for the displays from construction
+    // to Teardown).
+    const DisplayServicesC& GetDisplayServices() const { return m_displayServices; }
     // The multi-console dialogs' home (the context wrapper's dialogs unless
     // the services gave others).
     MultiConsoleDialogsC& GetMultiConsoleDialogs() { return *m_multiConsoleDialogs; }
@@ -242,6 +248,9 @@ private:
     std::unique_ptr<ConsoleCoreC> m_core;
     std::unique_ptr<ISoundThreadC> m_soundThread;
     std::unique_ptr<IAreaInputC> m_areaInput;
+    std::unique_ptr<ContextDisplayShowC> m_displayShow;
+    DisplayServicesC m_displayServices;
+    std::unique_ptr<ScopedDisplayServicesC> m_installedDisplayServices;
     // The windows LoadMonitorConfiguration opened (deleted by Teardown).
     std::vector<std::unique_ptr<WorkspaceAreaC>> m_ownAreas;
     bool m_tornDown = false;

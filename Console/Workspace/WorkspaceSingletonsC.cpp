@@ -1,6 +1,6 @@
 #include "Console/Workspace/WorkspaceSingletonsC.h"
 
-#include "Console/Workspace/FontCache.h"
+#include "Console/Displays/Base/FontCache.h"
 #include "Console/Workspace/VekVersion.h"
 #include "Text/KeyHelpManager.h"
 #include "Text/TextCatalogueC.h"

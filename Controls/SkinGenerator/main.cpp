@@ -705,8 +705,49 @@ QImage DrawCiaTab(const SkinImageEntryC& entry)
     return image;
 }
 
+// The CIA's label button: a rounded face whose colour runs from the lit
+// top to the deep bottom, a hairline rim and a lit top edge. The columns
+// of the 4-row stretch band (rows 52 to 55) hold one colour each row, so
+// the tall layout may stretch it.
+QImage DrawLabelButton(const SkinImageEntryC& entry)
+{
+    const bool active = entry.path.find("inactive") == std::string_view::npos;
+    const bool alternate = entry.path.find("alt.png") != std::string_view::npos;
+    QColor top(58, 60, 76);
+    QColor bottom(20, 22, 30);
+    QColor rim(92, 88, 108);
+    if (active) {
+        top = alternate ? QColor(250, 196, 72) : QColor(236, 168, 36);
+        bottom = alternate ? QColor(150, 96, 8) : QColor(132, 74, 0);
+        rim = QColor(255, 214, 120);
+    } else if (alternate) {
+        top = QColor(40, 56, 72);
+        bottom = QColor(12, 20, 30);
+        rim = QColor(76, 96, 118);
+    }
+    QImage image(entry.width, entry.height, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF body(0.5, 0.5, entry.width - 1.0, entry.height - 1.0);
+    QPainterPath path;
+    path.addRoundedRect(body, kRadius, kRadius);
+    QLinearGradient face(0, 0, 0, entry.height);
+    face.setColorAt(0.0, top);
+    face.setColorAt(1.0, bottom);
+    p.fillPath(path, face);
+    p.setPen(QPen(rim, 1.0));
+    p.drawPath(path);
+    p.setPen(QPen(top.lighter(130), 1.0));
+    p.drawLine(QPointF(kRadius, 1.5), QPointF(entry.width - kRadius, 1.5));
+    return image;
+}
+
 QImage DrawImage(const SkinImageEntryC& entry)
 {
+    if (entry.path.starts_with("cia/labelbutton")) {
+        return DrawLabelButton(entry);
+    }
     if (entry.path == "cia/cianotab.png") {
         return DrawCiaTab(entry);
     }

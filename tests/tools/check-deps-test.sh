@@ -150,12 +150,25 @@ expect_fault "the shell reaches a folder off its list" "$work/shell" \
   'library Shell (XPE/Shell) reaches Low (Low): XPE/ reaches only XPE/, Platform/, Common/, Archive/, Text/, Acn/Ids/, CommandLine/KeyNames/, Controls/, Hardware/'
 
 good_tree "$work/displays"
-put Console/Displays/Cia/CMakeLists.txt 'vek_library(Cia DEPS Grids)'
-put Console/Displays/Cia/README.md '**May depend on:** Grids.'
-put Console/Displays/Grids/CMakeLists.txt 'vek_library(Grids DEPS Low)'
-put Console/Displays/Grids/README.md '**May depend on:** Low.'
-expect_fault "one display reaches another" "$work/displays" \
-  'library Cia (Console/Displays/Cia) reaches Grids (Console/Displays/Grids): the libraries below Console/Displays/ never reach each other'
+put Console/Displays/Base/CMakeLists.txt 'vek_library(Base DEPS Low)'
+put Console/Displays/Base/README.md '**May depend on:** Low.'
+put Console/Displays/Grids/CMakeLists.txt 'vek_library(Grids DEPS Base)'
+put Console/Displays/Grids/README.md '**May depend on:** Base.'
+put Console/Displays/Cia/CMakeLists.txt 'vek_library(Cia DEPS Grids Base)'
+put Console/Displays/Cia/README.md '**May depend on:** Grids, Base.'
+put Console/Displays/Lists/CMakeLists.txt 'vek_library(Lists DEPS Base)'
+put Console/Displays/Lists/README.md '**May depend on:** Base.'
+expect_pass "display families reach the lower bands Base and Grids" "$work/displays"
+put Console/Displays/Cia/CMakeLists.txt 'vek_library(Cia DEPS Lists)'
+put Console/Displays/Cia/README.md '**May depend on:** Lists.'
+expect_fault "one display family reaches another" "$work/displays" \
+  'library Cia (Console/Displays/Cia) reaches Lists (Console/Displays/Lists): the libraries below Console/Displays/ never reach each other'
+put Console/Displays/Cia/CMakeLists.txt 'vek_library(Cia DEPS Base)'
+put Console/Displays/Cia/README.md '**May depend on:** Base.'
+put Console/Displays/Grids/CMakeLists.txt 'vek_library(Grids DEPS Base Cia)'
+put Console/Displays/Grids/README.md '**May depend on:** Base, Cia.'
+expect_fault "a lower band reaches a family" "$work/displays" \
+  'library Grids (Console/Displays/Grids) reaches Cia (Console/Displays/Cia): the libraries below Console/Displays/ never reach each other'
 
 good_tree "$work/readme"
 put Mid/README.md '# Mid' '' '**May depend on:** Low, Side.'

@@ -2,7 +2,7 @@
 // A display widget that keeps what the workspace stores on a display and
 // records the wheel steps and editor closes it receives.
 
-#include "Console/Workspace/IDisplayC.h"
+#include "Console/Displays/Base/IDisplayC.h"
 
 #include <QString>
 #include <QWidget>
@@ -26,7 +26,7 @@ public:
     bool IsInWorkspace() const override { return inWorkspace; }
     void SetInWorkspace(bool on) override { inWorkspace = on; }
     void OnWheel(int steps) override { wheelSteps.push_back(steps); }
-    void CloseEditor() override { ++editorCloses; }
+    void editingFinished() override { ++editorCloses; }
 
     bool closable = false;
     int number = 0;

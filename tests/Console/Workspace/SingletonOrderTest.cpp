@@ -10,8 +10,8 @@
 #include "Common/TrackedMutexC.h"
 #include "Console/Core/DataNotifierC.h"
 #include "Console/Core/MessageLogWrapper.h"
+#include "Console/Displays/Base/FontCache.h"
 #include "Console/Input/SliderManager.h"
-#include "Console/Workspace/FontCache.h"
 #include "Console/Workspace/VekVersion.h"
 #include "Text/KeyHelpManager.h"
 

@@ -2,9 +2,9 @@
 // reference spectrum and the virtual keypad's captions and key ids; and the
 // record of a channel's About texts as the displays find it.
 
-#include "Console/Workspace/ChannelAboutTexts.h"
+#include "Console/Displays/Base/ChannelAboutTexts.h"
+#include "Console/Displays/Base/CreditLines.h"
 #include "Console/Workspace/CiaLayout.h"
-#include "Console/Workspace/CreditLines.h"
 #include "Console/Workspace/VirtualKeypadTable.h"
 #include "ShowDataObjects/Fixtures/ColorSpectra.h"
 

@@ -7,8 +7,8 @@
 #include "tests/Console/Workspace/WorkspaceTestApp.h"
 
 #include "Console/Core/ContextWrapperC.h"
+#include "Console/Displays/Base/IDisplayC.h"
 #include "Console/Input/ConsoleInputProcessorC.h"
-#include "Console/Workspace/IDisplayC.h"
 #include "Console/Workspace/ISoundThreadC.h"
 #include "Console/Workspace/IWorkspaceAreaC.h"
 #include "Console/Workspace/IWorkspaceFilesC.h"

@@ -5,7 +5,7 @@
 #include "tests/Console/Workspace/WorkspaceFixture.h"
 
 #include "Console/Core/DataNotifierC.h"
-#include "Console/Workspace/FontCache.h"
+#include "Console/Displays/Base/FontCache.h"
 #include "Console/Workspace/VekVersion.h"
 #include "Platform/PrivateProfile.h"
 #include "Text/KeyHelpManager.h"

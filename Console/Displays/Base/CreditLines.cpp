@@ -1,4 +1,4 @@
-#include "Console/Workspace/CreditLines.h"
+#include "Console/Displays/Base/CreditLines.h"
 
 const char* const CREDIT_LINES[CREDIT_LINE_COUNT] = {
     "Vek Lighting Console Software",

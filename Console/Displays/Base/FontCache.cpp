@@ -1,4 +1,4 @@
-#include "Console/Workspace/FontCache.h"
+#include "Console/Displays/Base/FontCache.h"
 
 #include "Common/AssertHandler.h"
 #include "Common/NamedLocks.h"

@@ -1,6 +1,6 @@
-#include "Console/Workspace/AppHelpers.h"
+#include "Console/Displays/Base/AppHelpers.h"
 
-#include "Console/Workspace/FontCache.h"
+#include "Console/Displays/Base/FontCache.h"
 #include "ShowDataObjects/Core/ObjectNumbers.h"
 
 

@@ -3,8 +3,8 @@
 
 #include "tests/Console/Workspace/WorkspaceTestApp.h"
 
-#include "Console/Workspace/AppHelpers.h"
-#include "Console/Workspace/FontCache.h"
+#include "Console/Displays/Base/AppHelpers.h"
+#include "Console/Displays/Base/FontCache.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include <QString>
 
-#include "Console/Workspace/ChannelAboutRow.h"
+#include "Console/Displays/Base/ChannelAboutRow.h"
 
 struct ChannelAboutTexts {
     QString m_FirstUsed;

@@ -1,7 +1,9 @@
 #pragma once
-// A display as the workspace manager drives it (the display base class
-// implements it): the display's virtual operations in their order, each
-// with the plain default of a display that does not take part. GUI thread.
+// A display as the workspace manager, the CIA manager and the input
+// processor drive it (DisplayC implements it): the display's 47 virtual
+// operations in their slot order, each with the plain default of a display
+// that does not take part, then what the workspace keeps with a display.
+// GUI thread.
 
 #include <QString>
 
@@ -21,9 +23,9 @@ public:
     virtual bool IsTallPage() const { return false; }
     virtual QString GetTitle() const { return {}; }
     virtual void Rebuild() {}
+    // Commits or closes an open in-place edit (before the focus moves to
+    // another area, and on a press outside a modal dialog).
     virtual void editingFinished() {}
-    // Closes an open in-place editor (a press outside a modal dialog).
-    virtual void CloseEditor() {}
     virtual void HandleKey(int key) { (void)key; }
     virtual void OnWheel(int steps) { (void)steps; }
     virtual void ToggleViewMode() {}
@@ -65,7 +67,9 @@ public:
     virtual void SetGlobalToggle(bool on) { (void)on; }
     virtual void ApplyGlobalToggle() {}
     virtual void SetGroupBy5(bool on) { (void)on; }
-    virtual const std::set<int>* GetParameterSet() const { return nullptr; }
+    // The parameter numbers the display shows (the CIA button strip lights
+    // them); null for a display without a set.
+    virtual const std::set<int>* GetParameterSet() { return nullptr; }
     virtual void OnFlexiListsChanged() {}
 
     // ---- what the workspace keeps with a display (the display base stores it) ----
