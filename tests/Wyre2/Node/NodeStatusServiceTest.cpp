@@ -116,7 +116,9 @@ uint8_t SenderOf(StatusNodeC& node)
 
 TEST(NodeStatusService, TwoNodesAnnounceInBurstsAndFindEachOtherOnce)
 {
-    Platform::FakeClockC clock(50000);
+    // Fifty seconds after the machine started, on 2025-12-06.
+    const uint32_t wallSeconds = 1765000000;
+    Platform::FakeClockC clock(50000, wallSeconds);
     InProcessXPortHubC hub;
     GroupCaptureC capture(hub);
     StatusNodeC a(hub, clock, 0xA1, "Console");
@@ -132,6 +134,7 @@ TEST(NodeStatusService, TwoNodesAnnounceInBurstsAndFindEachOtherOnce)
                                      alone[0].packet.fields.nameLength));
     EXPECT_EQ(2u, alone[0].packet.fields.applications.size());
     EXPECT_EQ(0x1302, alone[0].packet.fields.nodeType);
+    EXPECT_EQ(wallSeconds, alone[0].packet.fields.session); // the time of day when the node started
     ASSERT_GE(alone.size(), 6u + 20u);
     for (size_t i = 6; i < 6 + 20; ++i) {
         EXPECT_EQ(i == 6 + 19, alone[i].packet.full) << i;
