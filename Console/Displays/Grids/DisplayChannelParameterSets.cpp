@@ -2,7 +2,9 @@
 // spreadsheet show, per kind and mode, and what the operator chose.
 #include "Console/Displays/Base/IDisplayShowC.h"
 #include "Console/Displays/Base/IMagicSheetViewC.h"
+#include "Console/Displays/Grids/ChannelArrayC.h"
 #include "Console/Displays/Grids/DisplayChannelC.h"
+#include "Console/Displays/Grids/GridCueListC.h"
 #include "Console/Displays/Grids/GridParamDisplayC.h"
 #include "Console/Displays/Grids/GridPreviewSpreadsheetC.h"
 #include "Console/Input/DisplayType.h"
