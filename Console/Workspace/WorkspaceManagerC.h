@@ -18,6 +18,7 @@
 #include "Console/Core/DataObserverC.h"
 #include "Console/Displays/Base/DisplayServicesC.h"
 #include "Console/Input/ConsoleCoreC.h"
+#include "Console/Input/DisplayType.h"
 #include "Console/Input/IWorkspaceManagerC.h"
 #include "Console/Workspace/DisplayFactoryC.h"
 #include "Console/Workspace/IAreaHostC.h"
@@ -195,6 +196,10 @@ public:
     bool PrintReportToPdf(const QString& file, int option, const std::list<int>& keys);
 
     // ---- IWorkspaceManagerC --------------------------------------------------------------------
+    // The view the channel display follows: the context kind (6 live, 1 cue,
+    // 2 submaster, 3 palette, 4 preset) and, for 3, the palette kind.
+    int GetChannelDisplayMode() const override { return m_channelViewKind; }
+    int GetChannelDisplayCategory() const override { return m_channelViewTarget; }
     bool GetGlobalToggle() const override { return m_globalToggle; }
     void SetGlobalToggle(bool value, bool apply) override;
     void SetModalMode(bool on, bool disableAreas, int focusWidget) override;
@@ -240,6 +245,9 @@ private:
     bool m_highContrast = false;
     bool m_showRefString = false;
     bool m_globalToggle = false;
+    // The channel display's view: live until the console's mode changes it.
+    int m_channelViewKind = MODE_LIVE;
+    int m_channelViewTarget = 0;
     bool m_groupBy5 = true;
     bool m_exitStarted = false;
     DisplayFactoryC m_factory;
