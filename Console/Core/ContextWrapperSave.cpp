@@ -4,6 +4,7 @@
 // transfer.
 
 #include "Common/AssertHandler.h"
+#include "Common/MessageLog.h"
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Core/GuiThread.h"
