@@ -129,7 +129,7 @@ bool CSDT::ResolveSender(const CID& cid, const CIPAddr& from, int32_t& handle)
 {
     if (cid.IsNull())
         return false;
-    return m_discovery->Heard(cid, from.GetInterface(), handle) || m_discovery->AddManual(cid, from, handle);
+    return m_discovery->Heard(cid, from, handle) || m_discovery->AddManual(cid, from, handle);
 }
 
 void CSDT::DispatchSdtBlock(int32_t sender, const uint8_t* block, uint32_t length, const CIPAddr& from)

@@ -138,10 +138,17 @@ void MultiConsoleC::setTalking(bool connected)
     if (m_connectedToMaster.exchange(false)) {
         m_changed = true;
     }
-    // The writes still waiting for the master have nowhere to go.
-    m_spooler->linkLost(master);
+    // The writes still waiting for the master have nowhere to go: the
+    // operator hears of the commands they carried.
+    const std::uint32_t dropped = m_spooler->linkLost(master);
     connectionLost(master);
     log("USER: lost connection to master");
+    if (dropped > 0) {
+        char text[96];
+        std::snprintf(text, sizeof text, "USER: %u command packets for the master not sent, the link is lost",
+                      static_cast<unsigned>(dropped));
+        log(text);
+    }
 }
 
 void MultiConsoleC::ConnectSequence(int master)

@@ -6,6 +6,7 @@
 #include "Console/Core/ContextCommand.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Core/IConsoleInputC.h"
+#include "Console/Core/LogFormat.h"
 #include "BrenixFramework/Interface/IMultiConsoleC.h"
 #include "Engine/Context/ContextC.h"
 #include "Engine/Context/ICommandLineC.h"
@@ -41,14 +42,20 @@ int ContextWrapperC::ProcessInput(const char* text, int kind, int user)
     if (user == -1) {
         user = m_UserID;
     }
+    bool sent = false;
     if (IsOnline()) {
         std::uint8_t cid[CID::BYTES] = {};
         const bool sendCid = !m_pMultiConsole->isInControl() && CopyOwnCid(cid);
         ContextCommand command;
         command.SetText(text, user, kind, sendCid ? cid : nullptr);
-        SendCommand(command.Data(), command.Length(), false);
+        sent = SendCommand(command.Data(), command.Length(), false);
     }
     if (!ExecutesLocally()) {
+        // Input that runs only on the master is refused where it cannot go
+        // there (no link, or the show not synced yet), never taken and lost.
+        if (!sent && text != nullptr) {
+            LogMessage(FormatLogText("MultiConsole: no link to the master, input not sent: %s", text).c_str());
+        }
         return 0;
     }
     UserC* record = m_pContexts != nullptr ? m_pContexts->GetUser(user, true) : nullptr;

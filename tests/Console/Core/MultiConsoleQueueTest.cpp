@@ -203,8 +203,16 @@ TEST_F(MultiConsoleQueueTest, TheSendGateHoldsLinkedTypesUntilTheQueueRuns)
 
     wrapper->StartQueuedCommands(true);
     EXPECT_TRUE(wrapper->SendCommand(text.data(), static_cast<int>(text.size())));
+    EXPECT_EQ(wrapper->ProcessInput("Go", 0), 0);
     const unsigned char junk[5] = {0, 99, 0, 0, 0};
     EXPECT_FALSE(wrapper->SendCommand(junk, 5));
+    // The operator heard of the input that went nowhere, once: the second
+    // went to the master.
+    const std::string refusal = "MultiConsole: no link to the master, input not sent: Go";
+    const std::string log = LogOf(wrapper);
+    const std::size_t first = log.find(refusal);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(refusal, first + 1), std::string::npos) << log;
 }
 
 TEST_F(MultiConsoleQueueTest, AMasterRelaysWhatItExecutes)
