@@ -333,12 +333,18 @@ bool DiscoveryTable::Heard(const CID& cid, const CIPAddr& from, int32_t& handle)
     handle = component.handle;
     if (IsLocal(handle))
         return true;
+    bool onInterface = false;
+    bool fromHost = false;
     for (uint16_t protocol = 0; protocol < DISCOVERY_PROTOCOL_COUNT; ++protocol) {
         if (component.records[protocol] == nullptr)
             continue;
         for (DiscoveryAddress& entry : component.entries[protocol]) {
-            if (entry.address.GetInterface() != interfaceIndex || !SameHost(entry.address, from))
+            if (entry.address.GetInterface() != interfaceIndex)
                 continue;
+            onInterface = true;
+            if (!SameHost(entry.address, from))
+                continue;
+            fromHost = true;
             entry.inactivityDeadline = Now() + static_cast<uint32_t>(entry.inactivityInterval);
             entry.missedCycles = 0;
             if (entry.IsActive())
@@ -353,6 +359,10 @@ bool DiscoveryTable::Heard(const CID& cid, const CIPAddr& from, int32_t& handle)
                 Notify(Event::MANUAL, protocol, component, entry.address, component.records[protocol], false);
             }
         }
+    }
+    if (onInterface && !fromHost) {
+        handle = -1;
+        return false;
     }
     return true;
 }

@@ -26,7 +26,8 @@ public:
     virtual bool GetCID(int32_t handle, CID& cid) = 0;
     virtual bool FindHandle(const CID& cid, int32_t& handle) = 0;
     // A known component heard from the address (its entries at that host
-    // on the interface are refreshed); false for an unknown CID.
+    // on the interface are refreshed); false for an unknown CID, and for a
+    // known one that the interface knows at another host.
     virtual bool Heard(const CID& cid, const CIPAddr& from, int32_t& handle) = 0;
     // Enters a sender heard at address as a manual component; false when
     // it cannot (the discovery library bounds their number).

@@ -628,8 +628,16 @@ void MultiConsoleC::JoinLostMaster()
         return;
     }
     bool already = false;
-    log(m_framework->connectComponent(handle, 0, &already) ? "USER: master lost, joining it again"
-                                                           : "USER: master lost, can not join it yet");
+    bool joining = m_framework->connectComponent(handle, 0, &already);
+    if (joining && already) {
+        // The session still counts the master as its member while the link
+        // is lost (a member that left one way only): it leaves the session
+        // and is joined afresh.
+        m_framework->disconnectComponent(handle);
+        joining = m_framework->connectComponent(handle, 0, &already);
+        log("USER: master lost but still a member, leaving and joining it again");
+    }
+    log(joining ? "USER: master lost, joining it again" : "USER: master lost, can not join it yet");
 }
 
 void MultiConsoleC::DestroyTakeOver(ServiceDefListC* list)

@@ -25,7 +25,9 @@
 #include "ShowDataObjects/Patch/PatchDefC.h"
 #include "ShowDataObjects/Objects/SystemSettingsC.h"
 
+#include <cctype>
 #include <cstring>
+#include <string>
 
 bool ContextWrapperC::IsOnline() const { return m_pMultiConsole != nullptr && !m_pMultiConsole->isOffline(); }
 
@@ -54,7 +56,8 @@ int ContextWrapperC::ProcessInput(const char* text, int kind, int user)
         // Input that runs only on the master is refused where it cannot go
         // there (no link, or the show not synced yet), never taken and lost.
         if (!sent && text != nullptr) {
-            LogMessage(FormatLogText("MultiConsole: no link to the master, input not sent: %s", text).c_str());
+            ScopedTrackedLockC guard(&m_CommandLock, "ProcessInput not sent");
+            m_InputNotSent += text;
         }
         return 0;
     }
@@ -66,6 +69,32 @@ int ContextWrapperC::ProcessInput(const char* text, int kind, int user)
     }
     ScopedTrackedLockC guard(&m_ContextLock, "ProcessInput");
     return line->FeedText(text, static_cast<ICommandLineC::InputKind>(kind), ICommandLineC::ORIGIN_LOCAL);
+}
+
+void ContextWrapperC::ReportInputNotSent()
+{
+    std::string keys;
+    {
+        ScopedTrackedLockC guard(&m_CommandLock, "ReportInputNotSent");
+        keys.swap(m_InputNotSent);
+    }
+    // Key texts carry blanks and control characters (Enter): one blank each.
+    std::string line;
+    for (const char character : keys) {
+        const bool blank = std::isspace(static_cast<unsigned char>(character)) != 0 ||
+                           std::iscntrl(static_cast<unsigned char>(character)) != 0;
+        if (!blank) {
+            line += character;
+        } else if (!line.empty() && line.back() != ' ') {
+            line += ' ';
+        }
+    }
+    while (!line.empty() && line.back() == ' ') {
+        line.pop_back();
+    }
+    if (!line.empty()) {
+        LogMessage(FormatLogText("MultiConsole: no link to the master, input not sent: %s", line.c_str()).c_str());
+    }
 }
 
 bool ContextWrapperC::SendTextCommand(const char* text, int kind, int user)

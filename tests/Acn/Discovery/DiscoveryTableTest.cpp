@@ -113,8 +113,8 @@ TEST_F(DiscoveryTableTest, FoundAgainAfterGoingInactiveIsDiscoveredAgain)
 
 // A datagram naming a known component keeps its entry alive only when it
 // comes from that component's host (any port); one from another host (a
-// replayed or forged sender) still names the handle but refreshes and
-// revives nothing.
+// replayed or forged sender) is not the component's: no handle, and it
+// refreshes and revives nothing.
 TEST_F(DiscoveryTableTest, OnlyTheComponentsOwnHostKeepsItsEntryAlive)
 {
     constexpr uint32_t STRANGER = 0x0A650709;
@@ -131,16 +131,17 @@ TEST_F(DiscoveryTableTest, OnlyTheComponentsOwnHostKeepsItsEntryAlive)
 
     for (int i = 0; i < 6; ++i) {
         Cycle();
-        ASSERT_TRUE(table.Heard(REMOTE, Address(STRANGER, 0), heard));
-        EXPECT_EQ(heard, handle);
+        EXPECT_FALSE(table.Heard(REMOTE, Address(STRANGER, 0), heard));
+        EXPECT_EQ(heard, -1);
     }
     EXPECT_EQ(events.Names(), "inactive");
-    ASSERT_TRUE(table.Heard(REMOTE, Address(STRANGER, 0), heard));
+    EXPECT_FALSE(table.Heard(REMOTE, Address(STRANGER, 0), heard));
     int32_t state = -1;
     ASSERT_TRUE(table.GetAddressState(handle, DISCOVERY_PROTOCOL_DMP, 0, state));
     EXPECT_EQ(state, DISCOVERY_STATE_INACTIVE);
 
     ASSERT_TRUE(table.Heard(REMOTE, Address(PEER, 0), heard));
+    EXPECT_EQ(heard, handle);
     EXPECT_EQ(events.Names(), "inactive discovered");
 }
 
