@@ -15,7 +15,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <sstream>
 #include <thread>
 

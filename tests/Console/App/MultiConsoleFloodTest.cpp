@@ -12,8 +12,9 @@
 // VEK_FLOOD_SECONDS=60). Within HEAL_LIMIT of the flood's end commands
 // typed on C reach the console in control (M, or B when it took control)
 // and commands typed there reach C, with equal levels on every console.
-// Each case prints "heal: <seconds>" from the flood's end until both ways
-// went through.
+// Each flood case prints "heal: <seconds>" from the flood's end until both
+// ways went through. With the backup, a last case takes M's port down until
+// B took control: every console then follows B.
 
 #include "DatagramFloodC.h"
 #include "ShowTransferConsolesFixture.h"
@@ -38,8 +39,10 @@ using std::chrono::seconds;
 constexpr seconds HEAL_LIMIT{30};
 constexpr int FLOOD_RATE = 16000;
 constexpr seconds FLOOD_TIME{12};
-// How long the bridge is listened to for the group's own datagrams.
-constexpr std::chrono::milliseconds RECORD_TIME{4000};
+// How long the bridge is listened to for the group's own datagrams: longer
+// than one discovery search cycle (10 s), so that SLP searches and answers
+// are among them.
+constexpr std::chrono::milliseconds RECORD_TIME{12000};
 constexpr const char* SHOW = "Flood.zod";
 constexpr const char* STRANGER_ADDRESS = "169.254.78.9/16";
 constexpr const char* ADDRESS_M = "169.254.78.1";
@@ -48,6 +51,10 @@ constexpr const char* ADDRESS_C = "169.254.78.3";
 // What a backup logs when it takes control and when it gives it back.
 constexpr const char* ACTIVATED = "log: ACTIVATE Backup";
 constexpr const char* DEACTIVATED = "log: DEACTIVATE Backup";
+// M's port on the bridge (members are numbered from 0: M, B, C).
+constexpr const char* PORT_M = "veth0";
+// How long M's port stays down: B loses M and takes control.
+constexpr seconds CUT_TIME{15};
 
 // A group of M and C, and B when WithBackupT is true (switching by itself).
 template <bool WithBackupT> class FloodGroupC : public ConsoleGroupC {
@@ -160,3 +167,27 @@ TEST_F(MultiConsoleFloodMasterClient, TheClientJoinsItsMasterAgainAfterAFlood) {
 // Whether B took control during the flood or not, C follows the console in
 // control afterwards and commands flow both ways; M follows too.
 TEST_F(MultiConsoleFloodWithBackup, TheClientFollowsTheConsoleInControlAfterAFlood) { Group().FloodAndHeal(1060); }
+
+// M's port goes down: B loses M and takes control. When the port returns B
+// tells M, which stands down; C does not stay with a master that is not in
+// control: C and M follow B, and commands flow both ways between C and B
+// with equal levels on all three.
+TEST_F(MultiConsoleFloodWithBackup, WhenTheBackupTakesControlEveryConsoleFollowsIt)
+{
+    FloodGroupC<true>& group = Group();
+    const std::size_t fromB = group.B.Mark();
+    const std::size_t fromC = group.C.Mark();
+    const std::size_t fromM = group.M.Mark();
+    const ClockT::time_point down = ClockT::now();
+    ASSERT_TRUE(group.hub.Run(std::string("ip link set ") + PORT_M + " down"));
+    ASSERT_NE(group.B.WaitFor(ACTIVATED, fromB, LONG_WAIT), group.B.NONE);
+    std::this_thread::sleep_until(down + CUT_TIME);
+    ASSERT_TRUE(group.hub.Run(std::string("ip link set ") + PORT_M + " up"));
+    const ClockT::time_point up = ClockT::now();
+    ASSERT_EQ(&group.InControl(), &group.B);
+    group.FlowBothWays(up + HEAL_LIMIT);
+    EXPECT_NE(group.C.Find("log: CLIENT: following the backup in control", fromC), group.C.NONE);
+    EXPECT_NE(group.M.Find("log: MASTER: stood down, following the backup in control", fromM), group.M.NONE);
+    std::printf("role change: commands flowed %.1f s after M's port came back\n",
+                std::chrono::duration<double>(ClockT::now() - up).count());
+}

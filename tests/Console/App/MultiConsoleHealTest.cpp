@@ -18,8 +18,6 @@
 #include "DatagramFloodC.h"
 #include "ShowTransferConsolesFixture.h"
 
-#include "Acn/Ids/CID.h"
-
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -28,16 +26,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <map>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
