@@ -134,7 +134,11 @@ void MultiConsoleC::setTalking(bool connected)
         log("USER: connected to master");
         return;
     }
-    m_transferState.set(0, "setTalking");
+    // A backup in control sends the show to its own clients: the loss of
+    // the master it took over from does not end those transfers.
+    if (!isInControl()) {
+        m_transferState.set(0, "setTalking");
+    }
     if (m_connectedToMaster.exchange(false)) {
         m_changed = true;
     }
