@@ -150,15 +150,25 @@ void BrenixFrameworkC::updateServiceLists(int event, int component, const CID& c
     }
     // The multi-console object of the entry follows its master's component;
     // every object forgets what a component that went away half sent.
+    // A master that discovery forgot (lost) is no longer known under its
+    // handle; found again, it may have another, which the object of the
+    // remote master's entry takes on.
     MultiConsoleUseC follower;
     int masterEvent = -1;
-    if (kind == ServiceDefC::KIND_MULTI_CONSOLE && entry != nullptr && event != EVENT_LOST &&
-        (follower = UseLocked(entry->m_pObject))) {
-        if (follower->getMasterHandle() == -1) {
-            follower->setMasterHandle(component);
-        }
-        if (component == follower->getMasterHandle()) {
-            masterEvent = event;
+    if (kind == ServiceDefC::KIND_MULTI_CONSOLE && entry != nullptr && (follower = UseLocked(entry->m_pObject))) {
+        const int master = follower->getMasterHandle();
+        if (event == EVENT_LOST) {
+            if (entry->m_Remote && component != -1 && master == component) {
+                follower->setMasterHandle(-1);
+                masterEvent = EVENT_OFFLINE;
+            }
+        } else {
+            if (master == -1 || (entry->m_Remote && master != component)) {
+                follower->setMasterHandle(component);
+            }
+            if (component == follower->getMasterHandle()) {
+                masterEvent = event;
+            }
         }
     }
     std::vector<MultiConsoleUseC> objects;

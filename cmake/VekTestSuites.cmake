@@ -19,7 +19,8 @@ set(VEK_SUITE_SHARD_CASES 40)
 # network namespaces): each counts as this many of ctest's -j slots, so that
 # the consoles get the cores their links' time-outs assume (on a machine with
 # fewer cores such a suite runs alone).
-set(VEK_PEER_SUITES MultiConsoleBridge MultiConsoleHeal MultiConsoleHeadless ShowTransferSync ShowTransferUpload
+set(VEK_PEER_SUITES MultiConsoleBridge MultiConsoleHeal MultiConsoleHeadless MultiConsoleFloodMasterClient
+    MultiConsoleFloodWithBackup ShowTransferSync ShowTransferUpload
     ShowTransferUploadNames)
 set(VEK_PEER_SUITE_PROCESSORS 4)
 

@@ -147,9 +147,9 @@ bool Discovery::Remove(int32_t handle, uint16_t protocol, int32_t interfaceIndex
     return m_engine.Remove(handle, protocol, interfaceIndex, notify);
 }
 
-bool Discovery::Heard(const CID& cid, int32_t interfaceIndex, int32_t& handle)
+bool Discovery::Heard(const CID& cid, const CIPAddr& from, int32_t& handle)
 {
-    return m_engine.Heard(cid, interfaceIndex, handle);
+    return m_engine.Heard(cid, from, handle);
 }
 
 bool Discovery::FindAddress(int32_t handle, int32_t interfaceIndex, const uint16_t* protocols, uint32_t count,

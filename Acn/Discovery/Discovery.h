@@ -61,7 +61,7 @@ public:
     void ReplayToListener(IDiscoveryListener* listener, uint16_t protocol, uint32_t context) override;
     void RemoveListener(IDiscoveryListener* listener, uint16_t protocol) override;
     bool Remove(int32_t handle, uint16_t protocol, int32_t interfaceIndex, bool notify) override;
-    bool Heard(const CID& cid, int32_t interfaceIndex, int32_t& handle) override;
+    bool Heard(const CID& cid, const CIPAddr& from, int32_t& handle) override;
     bool FindAddress(int32_t handle, int32_t interfaceIndex, const uint16_t* protocols, uint32_t count,
                      CIPAddr& address) override;
     bool AddManual(const CID& cid, const CIPAddr& address, int32_t& handle) override;

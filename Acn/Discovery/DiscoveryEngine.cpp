@@ -323,10 +323,10 @@ bool DiscoveryEngine::Remove(int32_t handle, uint16_t protocol, int32_t interfac
     return removed;
 }
 
-bool DiscoveryEngine::Heard(const CID& cid, int32_t interfaceIndex, int32_t& handle)
+bool DiscoveryEngine::Heard(const CID& cid, const CIPAddr& from, int32_t& handle)
 {
     m_services.LockTableExclusive();
-    const bool heard = m_table.Heard(cid, interfaceIndex, handle);
+    const bool heard = m_table.Heard(cid, from, handle);
     m_services.UnlockTableExclusive();
     return heard;
 }

@@ -57,7 +57,7 @@ public:
                       int32_t& handle);
     bool AddManual(const CID& cid, const CIPAddr& address, int32_t& handle);
     bool Remove(int32_t handle, uint16_t protocol, int32_t interfaceIndex, bool notify);
-    bool Heard(const CID& cid, int32_t interfaceIndex, int32_t& handle);
+    bool Heard(const CID& cid, const CIPAddr& from, int32_t& handle);
     bool AddListener(IDiscoveryListener* listener, uint16_t protocol, uint32_t context);
     void RemoveListener(IDiscoveryListener* listener, uint16_t protocol);
 

@@ -16,6 +16,12 @@ bool SameAddress(const CIPAddr& a, const CIPAddr& b)
            a.GetInterface() == b.GetInterface();
 }
 
+// The same host: the sender's port may differ from the advertised one.
+bool SameHost(const CIPAddr& a, const CIPAddr& b)
+{
+    return std::memcmp(a.GetIPv6(), b.GetIPv6(), CIPAddr::ADDRESS_BYTES) == 0;
+}
+
 bool IsLocal(int32_t handle)
 {
     return handle != -1 && (handle & DISCOVERY_LOCAL_BIT) != 0;
@@ -317,8 +323,9 @@ void DiscoveryTable::DeleteComponent(DiscoveryComponent* component, bool tellOwn
     delete component;
 }
 
-bool DiscoveryTable::Heard(const CID& cid, int32_t interfaceIndex, int32_t& handle)
+bool DiscoveryTable::Heard(const CID& cid, const CIPAddr& from, int32_t& handle)
 {
+    const int32_t interfaceIndex = from.GetInterface();
     const auto found = m_byCid.find(cid);
     if (found == m_byCid.end())
         return false;
@@ -326,12 +333,18 @@ bool DiscoveryTable::Heard(const CID& cid, int32_t interfaceIndex, int32_t& hand
     handle = component.handle;
     if (IsLocal(handle))
         return true;
+    bool onInterface = false;
+    bool fromHost = false;
     for (uint16_t protocol = 0; protocol < DISCOVERY_PROTOCOL_COUNT; ++protocol) {
         if (component.records[protocol] == nullptr)
             continue;
         for (DiscoveryAddress& entry : component.entries[protocol]) {
             if (entry.address.GetInterface() != interfaceIndex)
                 continue;
+            onInterface = true;
+            if (!SameHost(entry.address, from))
+                continue;
+            fromHost = true;
             entry.inactivityDeadline = Now() + static_cast<uint32_t>(entry.inactivityInterval);
             entry.missedCycles = 0;
             if (entry.IsActive())
@@ -346,6 +359,10 @@ bool DiscoveryTable::Heard(const CID& cid, int32_t interfaceIndex, int32_t& hand
                 Notify(Event::MANUAL, protocol, component, entry.address, component.records[protocol], false);
             }
         }
+    }
+    if (onInterface && !fromHost) {
+        handle = -1;
+        return false;
     }
     return true;
 }

@@ -72,7 +72,13 @@ public:
     void MakeInactive(DiscoveryComponent& component, DiscoveryAddress& entry, uint16_t protocol, bool notify);
     void MakeAllInactive(DiscoveryComponent& component, bool notify);
     bool Remove(int32_t handle, int32_t interfaceIndex, uint16_t protocol, bool notify);
-    bool Heard(const CID& cid, int32_t interfaceIndex, int32_t& handle);
+    // A datagram of the component came from the address: the handle, and
+    // the component's entries at that host on its interface are alive.
+    // A datagram that names a known remote CID from another host than the
+    // component's on that interface (a forged or replayed sender) is not
+    // the component's: false, handle -1, nothing refreshed. False too for
+    // an unknown CID.
+    bool Heard(const CID& cid, const CIPAddr& from, int32_t& handle);
     // Every active entry of a local component gets interval and a deadline now + interval.
     void SetRenewal(int32_t handle, int32_t intervalMs);
     // The cycle's pass over both lists (see the timers above).

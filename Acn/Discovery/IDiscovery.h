@@ -61,7 +61,11 @@ public:
     virtual void ReplayToListener(IDiscoveryListener* listener, uint16_t protocol, uint32_t context) = 0;
     virtual void RemoveListener(IDiscoveryListener* listener, uint16_t protocol) = 0;
     virtual bool Remove(int32_t handle, uint16_t protocol, int32_t interfaceIndex, bool notify) = 0;
-    virtual bool Heard(const CID& cid, int32_t interfaceIndex, int32_t& handle) = 0;
+    // A datagram of the component came from the address (its interface set):
+    // the entries at that host are alive. False for an unknown CID and for
+    // a remote one known on that interface at another host (not its
+    // datagram).
+    virtual bool Heard(const CID& cid, const CIPAddr& from, int32_t& handle) = 0;
     virtual bool FindAddress(int32_t handle, int32_t interfaceIndex, const uint16_t* protocols, uint32_t count,
                              CIPAddr& address) = 0;
     virtual bool AddManual(const CID& cid, const CIPAddr& address, int32_t& handle) = 0;

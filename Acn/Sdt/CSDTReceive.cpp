@@ -129,7 +129,15 @@ bool CSDT::ResolveSender(const CID& cid, const CIPAddr& from, int32_t& handle)
 {
     if (cid.IsNull())
         return false;
-    return m_discovery->Heard(cid, from.GetInterface(), handle) || m_discovery->AddManual(cid, from, handle);
+    if (m_discovery->Heard(cid, from, handle))
+        return true;
+    // A known component's CID from another host than its own is not its
+    // datagram (a replay or a forged sender): its PDUs are skipped, so they
+    // can neither drive its sessions nor pass for it.
+    int32_t known = -1;
+    if (m_discovery->FindHandle(cid, known))
+        return false;
+    return m_discovery->AddManual(cid, from, handle);
 }
 
 void CSDT::DispatchSdtBlock(int32_t sender, const uint8_t* block, uint32_t length, const CIPAddr& from)

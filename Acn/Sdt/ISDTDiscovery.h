@@ -25,9 +25,10 @@ public:
     virtual bool SetInactive(int32_t handle, int32_t interfaceIndex, uint16_t protocol, bool notify) = 0;
     virtual bool GetCID(int32_t handle, CID& cid) = 0;
     virtual bool FindHandle(const CID& cid, int32_t& handle) = 0;
-    // A known component heard on the interface (its entries there are
-    // refreshed); false for an unknown CID.
-    virtual bool Heard(const CID& cid, int32_t interfaceIndex, int32_t& handle) = 0;
+    // A known component heard from the address (its entries at that host
+    // on the interface are refreshed); false for an unknown CID, and for a
+    // known one that the interface knows at another host.
+    virtual bool Heard(const CID& cid, const CIPAddr& from, int32_t& handle) = 0;
     // Enters a sender heard at address as a manual component; false when
     // it cannot (the discovery library bounds their number).
     virtual bool AddManual(const CID& cid, const CIPAddr& address, int32_t& handle) = 0;

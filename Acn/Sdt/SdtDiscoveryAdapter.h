@@ -22,9 +22,9 @@ public:
     }
     bool GetCID(int32_t handle, CID& cid) override { return m_discovery.GetCID(handle, cid); }
     bool FindHandle(const CID& cid, int32_t& handle) override { return m_discovery.FindHandle(cid, handle); }
-    bool Heard(const CID& cid, int32_t interfaceIndex, int32_t& handle) override
+    bool Heard(const CID& cid, const CIPAddr& from, int32_t& handle) override
     {
-        return m_discovery.Heard(cid, interfaceIndex, handle);
+        return m_discovery.Heard(cid, from, handle);
     }
     bool AddManual(const CID& cid, const CIPAddr& address, int32_t& handle) override
     {

@@ -116,18 +116,21 @@ int DataSpoolerC::process(std::uint32_t count)
     return result;
 }
 
-void DataSpoolerC::linkLost(int handle)
+std::uint32_t DataSpoolerC::linkLost(int handle)
 {
+    std::uint32_t dropped = 0;
     m_lock.Lock("linkLost");
     for (auto it = m_queue.begin(); it != m_queue.end();) {
         if (it->destination.handle == handle) {
             m_free.push_back(std::move(it->buffer));
             it = m_queue.erase(it);
+            ++dropped;
         } else {
             ++it;
         }
     }
     m_lock.Unlock();
+    return dropped;
 }
 
 std::uint32_t DataSpoolerC::queuedCount()

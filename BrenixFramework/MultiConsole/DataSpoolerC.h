@@ -56,8 +56,8 @@ public:
     // becomes the new credits.
     int process(std::uint32_t count);
     // Drops every queued packet for the component handle (as writer's
-    // target or as the publishing handle of events).
-    void linkLost(int handle);
+    // target or as the publishing handle of events); how many it dropped.
+    std::uint32_t linkLost(int handle);
 
     std::uint32_t queuedCount();
     std::uint32_t totalCount();

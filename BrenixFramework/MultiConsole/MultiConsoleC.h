@@ -106,6 +106,15 @@ public:
     // 2 s), doubled after every try up to about a minute.
     static constexpr int FIRST_RESUBSCRIBE_DELAY = 32;
     static constexpr int LAST_RESUBSCRIBE_DELAY = 1024;
+    // Passes between two looks for the console in control (about 2 s), and
+    // the looks a client waits without a link to its master before it
+    // follows a backup that took control (a link that only blinked comes
+    // back first).
+    static constexpr int FOLLOW_CHECK_PASSES = 32;
+    static constexpr int LOST_CHECKS_BEFORE_FOLLOW = 3;
+    // Looks between two joins of a lost master (about 10 s, within the
+    // connection manager's own retry delays).
+    static constexpr int LOST_CHECKS_PER_JOIN = 5;
 
     // What a transfer record holds of the leading commands of a show.
     struct TransferInfoC {
@@ -282,6 +291,19 @@ private:
     // One pass of the wait of a console its master refused; connects again
     // when it ends.
     void ResubscribeStep();
+    // Every FOLLOW_CHECK_PASSES passes: a client whose master stood down
+    // (or is lost) and a master that stood down follow the backup that
+    // took control, once its service in the master's place is known.
+    // GUI thread (changes the role).
+    void FollowConsoleInControl();
+    // A console that follows a master and lost it looks it up again in
+    // discovery (it may be known under a new handle) and joins it again
+    // every LOST_CHECKS_PER_JOIN looks, for as long as it is lost: nothing
+    // that happened to its discovery entry stops the joins. GUI thread.
+    void JoinLostMaster();
+    // A remote multi-console service with the CID is online (discovery
+    // finds it now). Takes the framework's service list.
+    bool ServiceOnline(const CID& cid) const;
     // The master refused this console's subscription of its commands: it
     // refused the console (not yet found by its discovery, or not admitted),
     // so its answers about the backup's registration say nothing about this
@@ -340,6 +362,9 @@ private:
     std::atomic<bool> m_talking{false};
     std::atomic<int> m_resubscribePasses{-1};
     std::atomic<int> m_resubscribeDelay{FIRST_RESUBSCRIBE_DELAY};
+    // The looks for the console in control; GUI thread only.
+    int m_followPasses = 0;
+    int m_lostChecks = 0;
     // Last, so that it goes first.
     std::unique_ptr<ShowTransferC> m_showTransfer;
 };

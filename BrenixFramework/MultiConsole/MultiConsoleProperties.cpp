@@ -134,14 +134,25 @@ void MultiConsoleC::setTalking(bool connected)
         log("USER: connected to master");
         return;
     }
-    m_transferState.set(0, "setTalking");
+    // A backup in control sends the show to its own clients: the loss of
+    // the master it took over from does not end those transfers.
+    if (!isInControl()) {
+        m_transferState.set(0, "setTalking");
+    }
     if (m_connectedToMaster.exchange(false)) {
         m_changed = true;
     }
-    // The writes still waiting for the master have nowhere to go.
-    m_spooler->linkLost(master);
+    // The writes still waiting for the master have nowhere to go: the
+    // operator hears of the commands they carried.
+    const std::uint32_t dropped = m_spooler->linkLost(master);
     connectionLost(master);
     log("USER: lost connection to master");
+    if (dropped > 0) {
+        char text[96];
+        std::snprintf(text, sizeof text, "USER: %u command packets for the master not sent, the link is lost",
+                      static_cast<unsigned>(dropped));
+        log(text);
+    }
 }
 
 void MultiConsoleC::ConnectSequence(int master)

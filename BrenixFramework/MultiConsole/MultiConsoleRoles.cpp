@@ -554,6 +554,92 @@ void MultiConsoleC::setBackupActive(bool active)
     refreshActiveState();
 }
 
+void MultiConsoleC::FollowConsoleInControl()
+{
+    if (m_framework == nullptr || ++m_followPasses < FOLLOW_CHECK_PASSES) {
+        return;
+    }
+    m_followPasses = 0;
+    const bool client = isClient();
+    const bool linked = m_connectedToMaster.load();
+    // A backup in control joins its master again too: linked, it tells the
+    // master that it took control.
+    m_lostChecks = (client || isBackup()) && !linked && !masterCidValue().IsNull() ? m_lostChecks + 1 : 0;
+    JoinLostMaster();
+    // A master whose backup took control from it, a client whose master
+    // says it is not in control, or one that lost its master for a while.
+    const bool stoodDown = isMaster() && m_backupActive.load();
+    const bool masterInactive = client && linked && !isMasterActive();
+    const bool masterLost = client && m_lostChecks >= LOST_CHECKS_BEFORE_FOLLOW;
+    if (!stoodDown && !masterInactive && !masterLost) {
+        return;
+    }
+    // The backup registered with the master; its service in the master's
+    // place exists only while it is in control.
+    const CID backup = backupMultiConsoleCid();
+    if (backup.IsNull() || backup == ownCid() || backup == masterCidValue() || !ServiceOnline(backup)) {
+        return;
+    }
+    log(((stoodDown ? "MASTER: stood down, following the backup in control "
+                    : "CLIENT: following the backup in control ") +
+         CidText(backup))
+            .c_str());
+    if (stoodDown) {
+        // As a client of the backup this console is no longer the master
+        // the backup took over from.
+        m_backupActive = false;
+    }
+    m_lostChecks = 0;
+    changeMode(false, false, &backup, false);
+}
+
+bool MultiConsoleC::ServiceOnline(const CID& cid) const
+{
+    RoleStepListLockC lock(m_framework, "ServiceOnline");
+    const ServiceDefListC* list = lock.List();
+    if (list == nullptr) {
+        return false;
+    }
+    return std::any_of(list->begin(), list->end(), [&cid](const ServiceDefC* entry) {
+        return entry != nullptr && entry->m_CID == cid && entry->m_Remote && entry->getOnline() &&
+               entry->m_ComponentHandle != -1;
+    });
+}
+
+void MultiConsoleC::JoinLostMaster()
+{
+    if (m_lostChecks == 0 || m_lostChecks % LOST_CHECKS_PER_JOIN != 0) {
+        return;
+    }
+    const int handle = m_framework->findComponent(masterCidValue());
+    if (handle == -1) {
+        return;
+    }
+    if (handle != m_masterHandle.load()) {
+        // Discovery forgot the master and knows it again under another
+        // handle: the framework's reports name the new one from now on.
+        setMasterHandle(handle);
+        RoleStepListLockC lock(m_framework, "JoinLostMaster");
+        if (ServiceDefC* definition = Definition()) {
+            definition->m_ComponentHandle = handle;
+        }
+    }
+    if (m_framework->isConnected(handle)) {
+        return;
+    }
+    bool already = false;
+    bool joining = m_framework->connectComponent(handle, 0, &already);
+    if (joining && already) {
+        // The session still counts the master as its member while the link
+        // is lost (a member that left one way only): it leaves the session
+        // and is joined afresh.
+        m_framework->disconnectComponent(handle);
+        joining = m_framework->connectComponent(handle, 0, &already);
+        log("USER: master lost but still a member, leaving and joining it again");
+    }
+    log(joining ? "USER: master lost, joining it again" : "USER: master lost, can not join it yet");
+}
+
 void MultiConsoleC::DestroyTakeOver(ServiceDefListC* list)
 {
     const int takeOver = m_backupAsMasterHandle.exchange(-1);

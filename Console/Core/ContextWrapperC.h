@@ -233,8 +233,14 @@ public:
     // ---- command entry ------------------------------------------------------------------
     // Executes or forwards one command text for a user (-1: the own user);
     // the command line's result, 0 when nothing ran here. Takes the context
-    // lock ("ProcessInput") to execute.
+    // lock ("ProcessInput") to execute. Input that only the master runs and
+    // that cannot go there (no link, show not synced) is refused: it is
+    // collected and logged once per main pass (ReportInputNotSent).
     int ProcessInput(const char* text, int kind, int user = -1);
+    // Main-pass step: logs the input refused since the last pass in one
+    // line, "MultiConsole: no link to the master, input not sent: <keys>".
+    // Takes the queue lock.
+    void ReportInputNotSent();
     // A key word wrapped in blanks (not digits, "." or kind 2); false
     // without an own command line.
     bool SendTextCommand(const char* text, int kind, int user = -1);
@@ -638,6 +644,8 @@ private:
     bool m_QueueEnabled = false;
     bool m_QueueRunning = false;
     std::uint32_t m_QueuedBytes = 0;
+    // Input refused since the last pass (ReportInputNotSent).
+    std::string m_InputNotSent;
     RemoteDirList m_RemoteDirs;
     std::unique_ptr<PackedInputProcessor> m_pPackedInput;
 

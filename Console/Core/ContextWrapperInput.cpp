@@ -6,6 +6,7 @@
 #include "Console/Core/ContextCommand.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Core/IConsoleInputC.h"
+#include "Console/Core/LogFormat.h"
 #include "BrenixFramework/Interface/IMultiConsoleC.h"
 #include "Engine/Context/ContextC.h"
 #include "Engine/Context/ICommandLineC.h"
@@ -24,7 +25,9 @@
 #include "ShowDataObjects/Patch/PatchDefC.h"
 #include "ShowDataObjects/Objects/SystemSettingsC.h"
 
+#include <cctype>
 #include <cstring>
+#include <string>
 
 bool ContextWrapperC::IsOnline() const { return m_pMultiConsole != nullptr && !m_pMultiConsole->isOffline(); }
 
@@ -41,14 +44,21 @@ int ContextWrapperC::ProcessInput(const char* text, int kind, int user)
     if (user == -1) {
         user = m_UserID;
     }
+    bool sent = false;
     if (IsOnline()) {
         std::uint8_t cid[CID::BYTES] = {};
         const bool sendCid = !m_pMultiConsole->isInControl() && CopyOwnCid(cid);
         ContextCommand command;
         command.SetText(text, user, kind, sendCid ? cid : nullptr);
-        SendCommand(command.Data(), command.Length(), false);
+        sent = SendCommand(command.Data(), command.Length(), false);
     }
     if (!ExecutesLocally()) {
+        // Input that runs only on the master is refused where it cannot go
+        // there (no link, or the show not synced yet), never taken and lost.
+        if (!sent && text != nullptr) {
+            ScopedTrackedLockC guard(&m_CommandLock, "ProcessInput not sent");
+            m_InputNotSent += text;
+        }
         return 0;
     }
     UserC* record = m_pContexts != nullptr ? m_pContexts->GetUser(user, true) : nullptr;
@@ -59,6 +69,32 @@ int ContextWrapperC::ProcessInput(const char* text, int kind, int user)
     }
     ScopedTrackedLockC guard(&m_ContextLock, "ProcessInput");
     return line->FeedText(text, static_cast<ICommandLineC::InputKind>(kind), ICommandLineC::ORIGIN_LOCAL);
+}
+
+void ContextWrapperC::ReportInputNotSent()
+{
+    std::string keys;
+    {
+        ScopedTrackedLockC guard(&m_CommandLock, "ReportInputNotSent");
+        keys.swap(m_InputNotSent);
+    }
+    // Key texts carry blanks and control characters (Enter): one blank each.
+    std::string line;
+    for (const char character : keys) {
+        const bool blank = std::isspace(static_cast<unsigned char>(character)) != 0 ||
+                           std::iscntrl(static_cast<unsigned char>(character)) != 0;
+        if (!blank) {
+            line += character;
+        } else if (!line.empty() && line.back() != ' ') {
+            line += ' ';
+        }
+    }
+    while (!line.empty() && line.back() == ' ') {
+        line.pop_back();
+    }
+    if (!line.empty()) {
+        LogMessage(FormatLogText("MultiConsole: no link to the master, input not sent: %s", line.c_str()).c_str());
+    }
 }
 
 bool ContextWrapperC::SendTextCommand(const char* text, int kind, int user)

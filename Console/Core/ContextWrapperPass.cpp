@@ -120,6 +120,7 @@ void ContextWrapperC::UpdataData()
             UpdateLoadStatus();
             m_pServiceListNotifier->Update();
             m_pMultiConsole->takeActions();
+            ReportInputNotSent();
             HandleShowRequest();
             if (!m_pMultiConsole->isOffline()) {
                 processCommands(false);

@@ -111,6 +111,40 @@ TEST_F(DiscoveryTableTest, FoundAgainAfterGoingInactiveIsDiscoveredAgain)
     EXPECT_EQ(state, DISCOVERY_STATE_DISCOVERED);
 }
 
+// A datagram naming a known component keeps its entry alive only when it
+// comes from that component's host (any port); one from another host (a
+// replayed or forged sender) is not the component's: no handle, and it
+// refreshes and revives nothing.
+TEST_F(DiscoveryTableTest, OnlyTheComponentsOwnHostKeepsItsEntryAlive)
+{
+    constexpr uint32_t STRANGER = 0x0A650709;
+    const int32_t handle = Found(REMOTE, Address(PEER, 0), DmpRecord("F", "N"));
+    events.Take();
+    int32_t heard = -1;
+    CIPAddr otherPort = Address(PEER, 0);
+    otherPort.SetPort(static_cast<uint16_t>(otherPort.GetPort() + 1));
+    for (int i = 0; i < 6; ++i) {
+        Cycle();
+        ASSERT_TRUE(table.Heard(REMOTE, otherPort, heard));
+    }
+    EXPECT_TRUE(events.Peek().empty()) << events.Names();
+
+    for (int i = 0; i < 6; ++i) {
+        Cycle();
+        EXPECT_FALSE(table.Heard(REMOTE, Address(STRANGER, 0), heard));
+        EXPECT_EQ(heard, -1);
+    }
+    EXPECT_EQ(events.Names(), "inactive");
+    EXPECT_FALSE(table.Heard(REMOTE, Address(STRANGER, 0), heard));
+    int32_t state = -1;
+    ASSERT_TRUE(table.GetAddressState(handle, DISCOVERY_PROTOCOL_DMP, 0, state));
+    EXPECT_EQ(state, DISCOVERY_STATE_INACTIVE);
+
+    ASSERT_TRUE(table.Heard(REMOTE, Address(PEER, 0), heard));
+    EXPECT_EQ(heard, handle);
+    EXPECT_EQ(events.Names(), "inactive discovered");
+}
+
 TEST_F(DiscoveryTableTest, PermanentComponentNeverExpires)
 {
     const DmpDiscoveryRecord record = DmpRecord("F", "N");
@@ -128,7 +162,7 @@ TEST_F(DiscoveryTableTest, PermanentComponentNeverExpires)
     ASSERT_TRUE(table.GetAddressState(handle, DISCOVERY_PROTOCOL_DMP, 0, state));
     EXPECT_EQ(state, DISCOVERY_STATE_INACTIVE);
     // Heard again it comes back by its was-discovered flag.
-    ASSERT_TRUE(table.Heard(REMOTE, 0, handle));
+    ASSERT_TRUE(table.Heard(REMOTE, Address(PEER, 0), handle));
     EXPECT_EQ(events.Names(), "manual inactive manual");
 }
 

@@ -159,7 +159,7 @@ public:
     void ReplayToListener(IDiscoveryListener*, uint16_t, uint32_t) override {}
     void RemoveListener(IDiscoveryListener*, uint16_t) override {}
     bool Remove(int32_t, uint16_t, int32_t, bool) override { return false; }
-    bool Heard(const CID&, int32_t, int32_t&) override { return false; }
+    bool Heard(const CID&, const CIPAddr&, int32_t&) override { return false; }
     bool FindAddress(int32_t, int32_t, const uint16_t*, uint32_t, CIPAddr&) override { return false; }
     bool AddManual(const CID&, const CIPAddr&, int32_t&) override { return false; }
     bool Start(CACNLog*, void*, CSocketLib*, const int32_t*, uint32_t, const char*, DiscoverySearchMode, bool,

@@ -57,7 +57,7 @@ public:
         }
         return false;
     }
-    bool Heard(const CID& cid, int32_t, int32_t& handle) override { return FindHandle(cid, handle); }
+    bool Heard(const CID& cid, const CIPAddr&, int32_t& handle) override { return FindHandle(cid, handle); }
     bool AddManual(const CID&, const CIPAddr&, int32_t&) override { return false; }
     bool FindAddress(int32_t, int32_t, const uint16_t*, uint32_t, CIPAddr&) override { return false; }
 

@@ -113,7 +113,7 @@ public:
         handle = found->second;
         return true;
     }
-    bool Heard(const CID& cid, int32_t, int32_t& handle) override
+    bool Heard(const CID& cid, const CIPAddr&, int32_t& handle) override
     {
         ++heard;
         return FindHandle(cid, handle);

@@ -173,7 +173,7 @@ TEST_F(MultiConsoleRelayTest, LostLinkEmptiesOnlyItsOwnPackets)
     ASSERT_EQ(spooler.spool(lost, 1, a), 0);
     ASSERT_EQ(spooler.spool(kept, 1, b), 0);
     ASSERT_EQ(spooler.spool(lost, 1, a), 0);
-    spooler.linkLost(20);
+    EXPECT_EQ(spooler.linkLost(20), 2u);
     EXPECT_EQ(spooler.queuedCount(), 1u);
     EXPECT_EQ(spooler.process(10), 0);
     ASSERT_EQ(fw.writes.size(), 1u);

@@ -15,9 +15,8 @@
 //   longer and again by hand: --gtest_filter=MultiConsoleHeal.*Flood*
 //   --gtest_repeat=10, VEK_FLOOD_SECONDS=60).
 
+#include "DatagramFloodC.h"
 #include "ShowTransferConsolesFixture.h"
-
-#include "Acn/Ids/CID.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +26,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <map>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,33 +45,16 @@ using std::chrono::seconds;
 
 // From the end of a fault until commands flow both ways again.
 constexpr seconds HEAL_LIMIT{30};
-// How long one typed command may take to show everywhere before it is
-// typed again (a command typed while the link is still down is lost).
-constexpr seconds RETYPE_AFTER{6};
 constexpr const char* SHOW = "Heal.zod";
+// The level typed on C while its link is cut, and what C logs when it
+// refuses to pass a command on.
+constexpr int TYPED_IN_CUT = 37;
+constexpr const char* NOT_SENT = "log: MultiConsole: no link to the master, input not sent";
 // C's port on the bridge (members are numbered from 0: M, B, C).
 constexpr const char* PORT_C = "veth2";
 // The address the test sends from, on the bridge.
 constexpr const char* STRANGER_ADDRESS = "169.254.78.9/16";
 constexpr const char* ADDRESS_M = "169.254.78.1";
-
-// The UDP ports bound in the namespace (what "ss" lists).
-std::set<std::uint16_t> UdpPorts(NetNamespaceC& space)
-{
-    std::set<std::uint16_t> ports;
-    std::istringstream lines(space.Output("ss -Hnlu"));
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string state, receive, send, local;
-        if (!(words >> state >> receive >> send >> local))
-            continue;
-        const std::size_t colon = local.rfind(':');
-        if (colon != std::string::npos)
-            ports.insert(static_cast<std::uint16_t>(std::stoul(local.substr(colon + 1))));
-    }
-    return ports;
-}
 
 // An SDT datagram (preamble, one root PDU of the SDT protocol) from the
 // component cid, with a PDU of an unknown vector inside.
@@ -95,138 +73,6 @@ std::vector<std::uint8_t> StrangerDatagram(const std::uint8_t (&cid)[16])
 // The flood: datagrams per second and how long (VEK_FLOOD_SECONDS sets it).
 constexpr int FLOOD_RATE = 20000;
 constexpr seconds FLOOD_TIME{12};
-constexpr std::uint16_t SLP_PORT = 427;
-
-// The multicast groups joined in the space ("ip maddr" of its veth0).
-std::vector<std::string> Groups(NetNamespaceC& space)
-{
-    std::vector<std::string> groups;
-    std::istringstream lines(space.Output("ip -4 maddr show dev veth0"));
-    std::string word;
-    while (lines >> word) {
-        if (word == "inet" && (lines >> word))
-            groups.push_back(word);
-    }
-    return groups;
-}
-
-// Random and mutated datagrams of the three kinds the consoles hear.
-class FloodC {
-public:
-    FloodC(std::vector<std::string> cids, std::uint32_t seed) : m_random(seed)
-    {
-        for (const std::string& text : cids) {
-            const CID cid = CID::CIDFromText(text.c_str());
-            std::array<std::uint8_t, 16> octets{};
-            std::memcpy(octets.data(), cid.Bytes(), 16);
-            m_cids.push_back(octets);
-        }
-    }
-
-    std::vector<std::uint8_t> Next()
-    {
-        switch (Below(4)) {
-        case 0: return Slp();
-        case 1: return Mutated(Sdt());
-        case 2: return Streaming();
-        default: return Mutated(Sdt(), 1 + Below(8));
-        }
-    }
-
-private:
-    std::uint32_t Below(std::uint32_t bound) { return m_random() % bound; }
-    std::uint8_t Octet() { return static_cast<std::uint8_t>(m_random()); }
-
-    void Cid(std::vector<std::uint8_t>& out)
-    {
-        // Mostly strangers, now and then a console's own component id.
-        if (!m_cids.empty() && Below(8) == 0) {
-            const auto& cid = m_cids[Below(static_cast<std::uint32_t>(m_cids.size()))];
-            out.insert(out.end(), cid.begin(), cid.end());
-            return;
-        }
-        for (int i = 0; i < 16; ++i)
-            out.push_back(Octet());
-    }
-
-    // Preamble and a root PDU of the protocol around body.
-    std::vector<std::uint8_t> Root(std::uint32_t protocol, const std::vector<std::uint8_t>& body)
-    {
-        std::vector<std::uint8_t> out = {0x00, 0x10, 0x00, 0x00, 'A', 'S', 'C', '-', 'E', '1', '.', '1', '7', 0, 0, 0};
-        const auto length = static_cast<std::uint16_t>(2 + 4 + 16 + body.size());
-        out.push_back(static_cast<std::uint8_t>(0x70 | ((length >> 8) & 0x0F)));
-        out.push_back(static_cast<std::uint8_t>(length));
-        for (int shift = 24; shift >= 0; shift -= 8)
-            out.push_back(static_cast<std::uint8_t>(protocol >> shift));
-        Cid(out);
-        out.insert(out.end(), body.begin(), body.end());
-        return out;
-    }
-
-    // An SDT PDU of any vector with a few fields (a JOIN, a wrapper, a
-    // NAK, ...), some of them with a console's CID inside.
-    std::vector<std::uint8_t> Sdt()
-    {
-        std::vector<std::uint8_t> body;
-        const std::size_t fields = 4 + Below(60);
-        const auto length = static_cast<std::uint16_t>(3 + fields);
-        body.push_back(static_cast<std::uint8_t>(0x70 | ((length >> 8) & 0x0F)));
-        body.push_back(static_cast<std::uint8_t>(length));
-        body.push_back(static_cast<std::uint8_t>(1 + Below(17)));
-        if (fields >= 16 && Below(2) == 0) {
-            Cid(body);
-            for (std::size_t i = 16; i < fields; ++i)
-                body.push_back(Below(4) == 0 ? Octet() : 0);
-        } else {
-            for (std::size_t i = 0; i < fields; ++i)
-                body.push_back(Octet());
-        }
-        return Root(1, body);
-    }
-
-    std::vector<std::uint8_t> Streaming()
-    {
-        std::vector<std::uint8_t> body(77 + Below(512));
-        for (std::uint8_t& octet : body)
-            octet = Octet();
-        body[0] = static_cast<std::uint8_t>(0x70 | ((body.size() >> 8) & 0x0F));
-        body[1] = static_cast<std::uint8_t>(body.size());
-        return Root(4, body);
-    }
-
-    // An SLP v2 header (any function) and a random rest, its length field
-    // right or wrong.
-    std::vector<std::uint8_t> Slp()
-    {
-        std::vector<std::uint8_t> out(16 + Below(200));
-        for (std::uint8_t& octet : out)
-            octet = Octet();
-        out[0] = 2;
-        out[1] = static_cast<std::uint8_t>(1 + Below(11));
-        if (Below(2) == 0) {
-            out[2] = 0;
-            out[3] = static_cast<std::uint8_t>(out.size() >> 8);
-            out[4] = static_cast<std::uint8_t>(out.size());
-        }
-        out[12] = 0;
-        out[13] = 2;
-        out[14] = 'e';
-        out[15] = 'n';
-        return out;
-    }
-
-    std::vector<std::uint8_t> Mutated(std::vector<std::uint8_t> datagram, std::uint32_t flips = 0)
-    {
-        for (std::uint32_t i = 0; i < flips; ++i)
-            datagram[Below(static_cast<std::uint32_t>(datagram.size()))] ^= static_cast<std::uint8_t>(1u << Below(8));
-        if (Below(16) == 0)
-            datagram.resize(Below(static_cast<std::uint32_t>(datagram.size()) + 1));
-        return datagram;
-    }
-
-    std::mt19937 m_random;
-    std::vector<std::array<std::uint8_t, 16>> m_cids;
-};
 
 // Sends each datagram to every port of address, from inside the space.
 bool SendTo(NetNamespaceC& space, const std::string& address, const std::set<std::uint16_t>& ports,
@@ -271,54 +117,17 @@ public:
         ASSERT_NO_FATAL_FAILURE(Following(C));
     }
 
-    // Types "Chan 1 Thru 12 @ level" on the console until every console
-    // shows the level on channels 1 to 12, or the deadline passes.
-    bool Everywhere(HeadlessConsoleC& at, int level, ClockT::time_point deadline)
-    {
-        for (auto& [channel, value] : m_levels)
-            value = level;
-        const std::string keys = "keys Chan 1 Thru 12 @ " + std::to_string(level) + " Enter";
-        while (ClockT::now() < deadline) {
-            if (!at.Command(keys, seconds(20)))
-                return false;
-            const ClockT::time_point retype = std::min(deadline, ClockT::now() + RETYPE_AFTER);
-            while (ClockT::now() < retype) {
-                if (M.Levels(1, 12) == m_levels && B.Levels(1, 12) == m_levels && C.Levels(1, 12) == m_levels)
-                    return true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            }
-        }
-        return false;
-    }
-
     // Commands typed on C reach M and B, and commands typed on M reach B
     // and C, by the deadline; the levels differ from the ones set before.
     void FlowBothWays(ClockT::time_point deadline)
     {
         ++m_round;
-        EXPECT_TRUE(Everywhere(C, 10 + m_round, deadline)) << "C to M: " << Levels();
-        EXPECT_TRUE(Everywhere(M, 60 + m_round, deadline)) << "M to C: " << Levels();
-    }
-
-    std::string Levels()
-    {
-        std::string text;
-        for (HeadlessConsoleC* console : {&M, &B, &C}) {
-            text += console->Name() + ":";
-            for (const auto& [channel, level] : console->Levels(1, 12))
-                text += " " + std::to_string(channel) + "=" + std::to_string(level);
-            text += "\n";
-        }
-        return text;
+        const std::vector<HeadlessConsoleC*> members = {&M, &B, &C};
+        EXPECT_TRUE(TypedEverywhere(C, members, 10 + m_round, deadline)) << "C to M: " << LevelsText(members);
+        EXPECT_TRUE(TypedEverywhere(M, members, 60 + m_round, deadline)) << "M to C: " << LevelsText(members);
     }
 
 private:
-    std::map<int, int> m_levels = [] {
-        std::map<int, int> levels;
-        for (int channel = 1; channel <= 12; ++channel)
-            levels[channel] = 0;
-        return levels;
-    }();
     int m_round = 0;
 };
 
@@ -353,7 +162,9 @@ TEST_F(MultiConsoleHeal, APromptedSyncIsAnsweredBothWaysAndAborted)
 }
 
 // C's switch port goes down for 20 s (C and M lose each other) and comes
-// back: the link returns and commands flow both ways without a restart. C
+// back: the link returns and commands flow both ways without a restart. A
+// command typed on C meanwhile reaches M after the heal or is refused with a
+// message on C (never taken and dropped). C
 // tries its master again as soon as its discovery finds M again (the retry
 // delays, grown while the port was down, would wait up to 30 s more).
 TEST_F(MultiConsoleHeal, ACutLinkHeals)
@@ -363,9 +174,24 @@ TEST_F(MultiConsoleHeal, ACutLinkHeals)
     const ClockT::time_point down = ClockT::now();
     ASSERT_TRUE(group.hub.Run(std::string("ip link set ") + PORT_C + " down"));
     ASSERT_NE(group.C.WaitFor("log: USER: lost connection to master", from, LONG_WAIT), group.C.NONE);
+    // A command typed on C while its link is down.
+    const std::size_t typed = group.C.Mark();
+    group.C.Command("keys Chan 1 Thru 12 @ " + std::to_string(TYPED_IN_CUT) + " Enter");
     std::this_thread::sleep_until(down + seconds(20));
     ASSERT_TRUE(group.hub.Run(std::string("ip link set ") + PORT_C + " up"));
     const ClockT::time_point up = ClockT::now();
+    // It reaches M after the heal, or C said it did not send it.
+    std::map<int, int> typedLevels;
+    for (int channel = 1; channel <= 12; ++channel)
+        typedLevels[channel] = TYPED_IN_CUT;
+    bool reached = false;
+    bool refused = false;
+    while (!reached && !refused && ClockT::now() < up + HEAL_LIMIT) {
+        refused = group.C.Find(NOT_SENT, typed) != group.C.NONE;
+        reached = group.M.Levels(1, 12) == typedLevels;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    EXPECT_TRUE(reached || refused) << "a command typed on C during the cut was dropped unsaid";
     group.FlowBothWays(up + HEAL_LIMIT);
 }
 
@@ -382,7 +208,7 @@ TEST_F(MultiConsoleHeal, StrangersDoNotCrowdOutAConsole)
     C.SetIni("ACN", "CID", "C2C2C2C2-1111-4222-8333-444444444444");
 
     ASSERT_TRUE(group.hub.Run(std::string("ip addr replace ") + STRANGER_ADDRESS + " dev br0"));
-    const std::set<std::uint16_t> ports = UdpPorts(group.spaceM);
+    const std::set<std::uint16_t> ports = FloodTest::UdpPorts(group.spaceM);
     ASSERT_FALSE(ports.empty());
     std::mt19937 random(69);
     std::vector<std::vector<std::uint8_t>> datagrams;
@@ -414,63 +240,19 @@ TEST_F(MultiConsoleHeal, AFloodOfDatagramsLeavesTheLinksAlive)
     HealGroupC& group = Group();
     ASSERT_TRUE(group.hub.Run(std::string("ip addr replace ") + STRANGER_ADDRESS + " dev br0"));
     group.hub.Run("ip route replace 224.0.0.0/4 dev br0");
-    struct TargetS {
-        std::string address;
-        std::uint16_t port;
-    };
-    std::vector<TargetS> targets;
-    const std::vector<std::pair<NetNamespaceC*, std::string>> consoles = {
-        {&group.spaceM, "169.254.78.1"}, {&group.spaceB, "169.254.78.2"}, {&group.spaceC, "169.254.78.3"}};
-    std::set<std::string> groups;
-    std::set<std::uint16_t> allPorts = {SLP_PORT};
-    for (const auto& [space, address] : consoles) {
-        for (const std::uint16_t port : UdpPorts(*space)) {
-            targets.push_back({address, port});
-            allPorts.insert(port);
-        }
-        for (const std::string& joined : Groups(*space))
-            groups.insert(joined);
-    }
-    for (const std::string& joined : groups) {
-        for (const std::uint16_t port : allPorts)
-            targets.push_back({joined, port});
-    }
+    const std::vector<FloodTest::TargetS> targets = FloodTest::Targets(
+        {{&group.spaceM, "169.254.78.1"}, {&group.spaceB, "169.254.78.2"}, {&group.spaceC, "169.254.78.3"}});
     ASSERT_FALSE(targets.empty());
-    const char* setting = std::getenv("VEK_FLOOD_SECONDS");
-    const seconds length = setting != nullptr ? seconds(std::atoi(setting)) : FLOOD_TIME;
-    FloodC flood({group.M.Ini("ACN", "CID"), group.B.Ini("ACN", "CID"), group.C.Ini("ACN", "CID")}, 1969);
+    const seconds length = FloodTest::FloodLength(FLOOD_TIME);
+    FloodTest::DatagramFloodC flood({group.M.Ini("ACN", "CID"), group.B.Ini("ACN", "CID"), group.C.Ini("ACN", "CID")},
+                                    1969);
     const std::size_t fromB = group.B.Mark();
     const std::size_t fromC = group.C.Mark();
-
-    {
-        NetNamespaceC::EnterC inside(group.hub);
-        ASSERT_TRUE(inside.Entered());
-        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-        ASSERT_GE(fd, 0);
-        const int loop = 0;
-        ::setsockopt(fd, IPPROTO_IP, IP_MULTICAST_LOOP, &loop, sizeof loop);
-        std::mt19937 pick(7);
-        const ClockT::time_point start = ClockT::now();
-        long sent = 0;
-        while (ClockT::now() - start < length) {
-            // Batches on a schedule: FLOOD_RATE a second on average.
-            for (int i = 0; i < 200; ++i) {
-                const TargetS& target = targets[pick() % targets.size()];
-                sockaddr_in to{};
-                to.sin_family = AF_INET;
-                to.sin_port = htons(target.port);
-                ::inet_pton(AF_INET, target.address.c_str(), &to.sin_addr);
-                const std::vector<std::uint8_t> datagram = flood.Next();
-                ::sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-            }
-            sent += 200;
-            std::this_thread::sleep_until(start + std::chrono::microseconds(sent * 1000000 / FLOOD_RATE));
-        }
-        ::close(fd);
-        const double took = std::chrono::duration<double>(ClockT::now() - start).count();
-        std::printf("flood: %ld datagrams in %.1f s (%.0f a second) at %zu targets\n", sent, took, sent / took,
-                    targets.size());
-    }
+    const ClockT::time_point start = ClockT::now();
+    const long sent = flood.Flood(group.hub, targets, FLOOD_RATE, length);
+    const double took = std::chrono::duration<double>(ClockT::now() - start).count();
+    std::printf("flood: %ld datagrams in %.1f s (%.0f a second) at %zu targets\n", sent, took, sent / took,
+                targets.size());
     const ClockT::time_point end = ClockT::now();
     group.FlowBothWays(end + HEAL_LIMIT);
     int lost = 0;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -136,6 +137,46 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
         return false;
+    }
+
+    // Types "Chan 1 Thru 12 @ level" on the console at until every console
+    // of members shows the level on channels 1 to 12, or the deadline
+    // passes; typed again after RETYPE_AFTER (a command typed while a link
+    // is still down may be refused). When it showed, how long it took from
+    // the first typing.
+    static constexpr std::chrono::seconds RETYPE_AFTER{6};
+    static bool TypedEverywhere(HeadlessConsoleC& at, const std::vector<HeadlessConsoleC*>& members, int level,
+                                std::chrono::steady_clock::time_point deadline)
+    {
+        std::map<int, int> expected;
+        for (int channel = 1; channel <= 12; ++channel)
+            expected[channel] = level;
+        const std::string keys = "keys Chan 1 Thru 12 @ " + std::to_string(level) + " Enter";
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (!at.Command(keys, std::chrono::seconds(20)))
+                return false;
+            const auto retype = std::min(deadline, std::chrono::steady_clock::now() + RETYPE_AFTER);
+            while (std::chrono::steady_clock::now() < retype) {
+                if (std::all_of(members.begin(), members.end(),
+                                [&](HeadlessConsoleC* member) { return member->Levels(1, 12) == expected; }))
+                    return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+        }
+        return false;
+    }
+
+    // The levels of channels 1 to 12 on each console, for failure messages.
+    static std::string LevelsText(const std::vector<HeadlessConsoleC*>& members)
+    {
+        std::string text;
+        for (HeadlessConsoleC* console : members) {
+            text += console->Name() + ":";
+            for (const auto& [channel, level] : console->Levels(1, 12))
+                text += " " + std::to_string(channel) + "=" + std::to_string(level);
+            text += "\n";
+        }
+        return text;
     }
 
     void PrintTranscripts() const

@@ -198,13 +198,24 @@ TEST_F(MultiConsoleQueueTest, TheSendGateHoldsLinkedTypesUntilTheQueueRuns)
     const auto connected = OfType(ContextCommand::CLIENT_CONNECTED);
     EXPECT_FALSE(wrapper->SendCommand(text.data(), static_cast<int>(text.size())));
     EXPECT_TRUE(wrapper->SendCommand(connected.data(), static_cast<int>(connected.size())));
-    EXPECT_EQ(wrapper->ProcessInput("Go", 0), 0);
+    EXPECT_EQ(wrapper->ProcessInput(" Go ", 0), 0);
+    EXPECT_EQ(wrapper->ProcessInput("\r", 0), 0);
     EXPECT_EQ(multiConsole.SentTypes(), std::vector<int>{ContextCommand::CLIENT_CONNECTED});
+    wrapper->ReportInputNotSent();
 
     wrapper->StartQueuedCommands(true);
     EXPECT_TRUE(wrapper->SendCommand(text.data(), static_cast<int>(text.size())));
+    EXPECT_EQ(wrapper->ProcessInput("Go", 0), 0);
+    wrapper->ReportInputNotSent();
     const unsigned char junk[5] = {0, 99, 0, 0, 0};
     EXPECT_FALSE(wrapper->SendCommand(junk, 5));
+    // The operator heard of the input that went nowhere, in one line: the
+    // later input went to the master.
+    const std::string refusal = "MultiConsole: no link to the master, input not sent: Go\n";
+    const std::string log = LogOf(wrapper);
+    const std::size_t first = log.find(refusal);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(refusal, first + 1), std::string::npos) << log;
 }
 
 TEST_F(MultiConsoleQueueTest, AMasterRelaysWhatItExecutes)
