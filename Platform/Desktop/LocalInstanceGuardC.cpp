@@ -30,7 +30,7 @@ QString LocalInstanceGuardC::RuntimeFolder()
     return runtime.isEmpty() ? QDir::tempPath() : runtime;
 }
 
-LocalInstanceGuardC::LocalInstanceGuardC(QString name, IClockC& clock)
+LocalInstanceGuardC::LocalInstanceGuardC(const QString& name, IClockC& clock)
     : m_clock(clock), m_lockPath(RuntimeFolder() + "/" + name + ".lock"), m_serverPath(RuntimeFolder() + "/" + name)
 {}
 

@@ -26,7 +26,7 @@ public:
     static constexpr const char* CLOSE_REQUEST = "close\n";
     static constexpr uint32_t POLL_MS = 20;
 
-    explicit LocalInstanceGuardC(QString name = SHELL_GUARD_NAME, IClockC& clock = SystemClockC::Instance());
+    explicit LocalInstanceGuardC(const QString& name = SHELL_GUARD_NAME, IClockC& clock = SystemClockC::Instance());
     ~LocalInstanceGuardC() override;
 
     bool Acquire() override;

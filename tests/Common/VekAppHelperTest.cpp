@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST_F(VekAppHelper, AMissingRegistryValueIsCreatedAndOneOfAnotherTypeKeepsTheDe
     Platform::RegistryValueC stored;
     ASSERT_EQ(registry.QueryValue(Platform::RegistryRoot::LocalMachine, SHELL_REGISTRY_KEY, "Version", stored), 0);
     EXPECT_EQ(stored.type, REG_SZ);
-    EXPECT_EQ(std::string(stored.data.begin(), stored.data.end()), std::string("unknown", 8));
+    EXPECT_EQ(stored.data, (std::vector<uint8_t>{'u', 'n', 'k', 'n', 'o', 'w', 'n', 0})) << "with its terminator";
 
     // ConfigureEWF stored as text: the DWORD record keeps its default and
     // the stored value stays as it was.
