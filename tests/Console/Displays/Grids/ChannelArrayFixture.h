@@ -27,6 +27,8 @@ public:
 
     IShowDataC* Show() override { return show; }
     int ContextKind() override { return kind; }
+    bool KeepsTarget() override { return target.number == -1.0; }
+    TObjectId CurrentTarget() override { return target; }
     int SelectionChannel() override { return selectionChannel; }
     const ChannelLevelListC* LastSelection() override { return &lastSelection; }
     const ChannelLevelListC* Selection() override { return &selection; }
@@ -74,6 +76,7 @@ public:
     IShowDataC* show = nullptr;
     int kind = 6;
     int selectionChannel = -1;
+    TObjectId target = TObjectId(-1.0, -1.0, -1.0);
     ChannelLevelListC live;
     ChannelLevelListC park;
     ChannelLevelListC scaledPark;

@@ -6,6 +6,10 @@
 #include "tests/Console/Displays/Grids/ChannelArrayFixture.h"
 
 #include "Console/Displays/Base/LevelTexts.h"
+#include "ShowDataObjects/Core/ObjectNumbers.h"
+#include "ShowDataObjects/Core/LevelDataC.h"
+#include "ShowDataObjects/Core/LevelTemplateC.h"
+#include "ShowDataObjects/Cues/CueListC.h"
 
 namespace {
 
@@ -197,6 +201,36 @@ TEST_F(ChannelArrayTest, ParkViewMergesBothParkLists)
     EXPECT_EQ(cell.m_Levels->EntryCount(), 2);
     EXPECT_EQ(cell.m_Levels->FindEntry(1)->GetCurrentLevel(), 30.0);
     EXPECT_EQ(cell.m_NumberColour, QColor(255, 255, 255));
+}
+
+TEST_F(ChannelArrayTest, ACueShowsItsTrackedLook)
+{
+    const double one = 1.0 * OBJECT_NUMBER_SCALE;
+    const double two = 2.0 * OBJECT_NUMBER_SCALE;
+    CueListC* list = showData.FindCueList(1.0, true);
+    auto record = [list](double cue, int parameter, double level) {
+        LevelDataC value;
+        value.SetLevel(level, 0);
+        list->FindTarget(cue, true, CueListC::NONE);
+        list->RecordLevel(cue, LevelTemplateC(1, parameter), value, false, false, false, CueListC::NONE, CueListC::NONE);
+    };
+    record(one, 1, 50.0);
+    record(one, 2, 10.0);
+    record(two, 1, 70.0);
+    context.moving = {1};
+    workspace.mode = ChannelArrayC::MODE_CUE;
+    context.kind = ChannelArrayC::MODE_CUE;
+    context.target = TObjectId(two, 1.0, -1.0);
+    grid->RefreshElement();
+    const ChannelCellC& cell = grid->GetCells().at(1);
+    ASSERT_NE(cell.m_Levels, nullptr);
+    // Cue 2's own level moves up; the pan tracks from cue 1 and keeps only
+    // the colour a restricted level may have, without a state.
+    EXPECT_EQ(cell.m_Rows[0].text.toStdString(), "70");
+    EXPECT_EQ(cell.m_Rows[0].textColour, LevelColour::Blue());
+    EXPECT_EQ(cell.m_Rows[1].text.toStdString(), "+");
+    EXPECT_EQ(cell.m_Rows[1].textColour, LevelColour::Magenta());
+    EXPECT_EQ(cell.m_Rows[1].state, 0);
 }
 
 TEST_F(ChannelArrayTest, NothingWithoutParameterTable)
