@@ -4,6 +4,7 @@
 // gallery/cia_cue_defaults.png) for the developer to look at.
 
 #include "tests/Console/Displays/Grids/ChannelArrayFixture.h"
+#include "tests/Console/Displays/GalleryShot.h"
 
 #include "Console/Displays/Base/CIACueDefaultsC.h"
 #include "ShowDataObjects/Core/ObjectNumbers.h"
@@ -63,18 +64,7 @@ protected:
         context.park.FindChannel(33, true);
     }
 
-    void Save(QWidget& widget, const QString& name)
-    {
-        QCoreApplication::processEvents();
-        const QImage shot = widget.grab().toImage();
-        QDir().mkpath(VEK_GALLERY_DIR);
-        ASSERT_TRUE(shot.save(QString(VEK_GALLERY_DIR) + "/" + name));
-        int lit = 0;
-        for (int y = 0; y < shot.height(); y += 2)
-            for (int x = 0; x < shot.width(); x += 2)
-                lit += qGray(shot.pixel(x, y)) > 40 ? 1 : 0;
-        EXPECT_GT(lit, 50) << name.toStdString();
-    }
+    void Save(QWidget& widget, const QString& name) { SaveGalleryShot(widget, name); }
 };
 
 TEST_F(ChannelArrayGallery, WidthsHeightsAndLooks)
