@@ -7,6 +7,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kPainterTexts = 9;
@@ -90,8 +92,8 @@ void ChannelCellPainterC::Setup(int cellWidth, int cellHeight, bool condensed, b
             const int source = (kind * 4 + contrast + tall) * 3;
             const QSize size(DESIGN_WIDTH, tall == 0 ? TALL_HEIGHT : SHORT_HEIGHT);
             for (int state = 0; state < 3; ++state) {
-                const QPixmap& loaded = m_Sources[std::size_t(source + state)];
-                m_Faces[std::size_t(kind * 6 + tall * 3 + state)] =
+                const QPixmap& loaded = m_Sources[std::size_t(source) + std::size_t(state)];
+                m_Faces[std::size_t(kind) * 6 + std::size_t(tall) * 3 + std::size_t(state)] =
                     doubleScale ? loaded
                                 : loaded.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             }
@@ -126,14 +128,14 @@ QRect ChannelCellPainterC::Area(int x, int y, int w, int h) const
 
 QImage& ChannelCellPainterC::Scratch()
 {
-    return m_Scratch[std::size_t((m_DoubleScale ? 2 : 0) + (m_Condensed ? 1 : 0))];
+    return m_Scratch[(m_DoubleScale ? 2u : 0u) + (m_Condensed ? 1u : 0u)];
 }
 
 const QPixmap& ChannelCellPainterC::Face(const ChannelCellC& cell) const
 {
     const int state = cell.m_Selected ? 2 : cell.m_Specified ? 1 : 0;
     const int kind = cell.m_Conventional ? 0 : 1;
-    return m_Faces[std::size_t(kind * 6 + (m_Condensed ? 3 : 0) + state)];
+    return m_Faces[std::size_t(kind) * 6 + (m_Condensed ? 3u : 0u) + std::size_t(state)];
 }
 
 QFont ChannelCellPainterC::Font(FontC font) const
@@ -240,7 +242,7 @@ QRect ChannelCellPainterC::CopyArea(const ChannelCellC& cell, QPainter& back, co
     const double sy = double(m_CellHeight) / DesignHeight();
     const int u = Unit();
     const QRect target(cell.m_X + int(designArea.x() * sx), cell.m_Y + int(designArea.y() * sy),
-                       int(designArea.width() * sx + 0.5), int(designArea.height() * sy + 0.5));
+                       int(std::lround(designArea.width() * sx)), int(std::lround(designArea.height() * sy)));
     const QRect source(designArea.x() * u, designArea.y() * u, designArea.width() * u, designArea.height() * u);
     back.drawImage(target, Scratch(), source);
     return target;
@@ -289,6 +291,7 @@ std::vector<QRect> ChannelCellPainterC::UpdateRow(ChannelCellC& cell, int k, con
         DrawRow(cell, k, p);
     }
     std::vector<QRect> changed;
+    changed.reserve(areas.size());
     for (const QRect& area : areas)
         changed.push_back(CopyArea(cell, back, area));
     return changed;

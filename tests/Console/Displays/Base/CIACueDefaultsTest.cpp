@@ -37,6 +37,7 @@ protected:
     std::vector<std::string> Times() const
     {
         std::vector<std::string> times;
+        times.reserve(CIACueDefaultsC::BUTTON_COUNT);
         for (int i = 0; i < CIACueDefaultsC::BUTTON_COUNT; ++i)
             times.push_back(panel->Button(i)->GetText().toStdString());
         return times;

@@ -123,7 +123,7 @@ TEST_F(LevelTextsTest, LevelTextMarksAndReferences)
     own.ownSource = true;
     LevelTextOptionsC ownWithLevel = own;
     ownWithLevel.withLevel = true;
-    auto spec = [](std::function<void(EntrySpecC&)> change) {
+    auto spec = [](const std::function<void(EntrySpecC&)>& change) {
         EntrySpecC s;
         change(s);
         return s;

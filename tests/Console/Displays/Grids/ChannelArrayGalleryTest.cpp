@@ -41,7 +41,7 @@ protected:
             ParamLevelC& intensity = context.Live(channel, 1, level);
             intensity.SetState(channel % 5 == 0 ? 2 : channel % 11 == 0 ? 3 : 0);
             if (channel % 9 == 0)
-                intensity.GetLevelData()->SetSource(2, TObjectId(channel / 9, kNone, kNone));
+                intensity.GetLevelData()->SetSource(2, TObjectId(double(channel / 9), kNone, kNone));
             if (channel % 8 == 0)
                 intensity.SetTime(3000);
             if (channel % 6 == 0)
