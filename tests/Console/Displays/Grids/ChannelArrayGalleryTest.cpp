@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QImage>
 
+#include <cmath>
+
 namespace {
 
 class ChannelArrayGallery : public ChannelArrayTest {
@@ -41,7 +43,7 @@ protected:
             ParamLevelC& intensity = context.Live(channel, 1, level);
             intensity.SetState(channel % 5 == 0 ? 2 : channel % 11 == 0 ? 3 : 0);
             if (channel % 9 == 0)
-                intensity.GetLevelData()->SetSource(2, TObjectId(double(channel / 9), kNone, kNone));
+                intensity.GetLevelData()->SetSource(2, TObjectId(std::floor(channel / 9.0), kNone, kNone));
             if (channel % 8 == 0)
                 intensity.SetTime(3000);
             if (channel % 6 == 0)
