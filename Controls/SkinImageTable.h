@@ -19,7 +19,7 @@ struct SkinImageEntryC {
     bool magentaMask; // pixels of RGB 255, 0, 255 are transparent
 };
 
-inline constexpr std::array<SkinImageEntryC, 83> kSkinImages = {{
+inline constexpr std::array<SkinImageEntryC, 107> kSkinImages = {{
     {"gridspreadsheet/header.png", 24, 20, 1, 4, 4, 4, 4, false},    // column header cell
     {"scrollbarcontrol/sb_vert0.png", 8, 4, 2, 1, 1, 1, 1, false},   // first button face
     {"scrollbarcontrol/sb_vert1.png", 8, 4, 2, 1, 1, 1, 1, false},   // second button face
@@ -129,4 +129,31 @@ inline constexpr std::array<SkinImageEntryC, 83> kSkinImages = {{
     {"cia/labelbuttonactive.png", 100, 81, 1, 0, 0, 0, 0, false},
     {"cia/labelbuttoninactivealt.png", 100, 81, 1, 0, 0, 0, 0, false},
     {"cia/labelbuttonactivealt.png", 100, 81, 1, 0, 0, 0, 0, false},
+    // The channel grid's cell faces by light kind (conventional, moving),
+    // contrast, height (tall 234, short 154: the double-scale size; single
+    // scale shrinks them) and state (active, specified, selected).
+    {"channelarray/convlightactive.png", 104, 234, 1, 0, 0, 0, 0, false},
+    {"channelarray/convlightspecified.png", 104, 234, 1, 0, 0, 0, 0, false},
+    {"channelarray/convlightselected.png", 104, 234, 1, 0, 0, 0, 0, false},
+    {"channelarray/condconvlightactive.png", 104, 154, 1, 0, 0, 0, 0, false},
+    {"channelarray/condconvlightspecified.png", 104, 154, 1, 0, 0, 0, 0, false},
+    {"channelarray/condconvlightselected.png", 104, 154, 1, 0, 0, 0, 0, false},
+    {"channelarray/hcconvlightactive.png", 104, 234, 1, 0, 0, 0, 0, false},
+    {"channelarray/hcconvlightspecified.png", 104, 234, 1, 0, 0, 0, 0, false},
+    {"channelarray/hcconvlightselected.png", 104, 234, 1, 0, 0, 0, 0, false},
+    {"channelarray/hccondconvlightactive.png", 104, 154, 1, 0, 0, 0, 0, false},
+    {"channelarray/hccondconvlightspecified.png", 104, 154, 1, 0, 0, 0, 0, false},
+    {"channelarray/hccondconvlightselected.png", 104, 154, 1, 0, 0, 0, 0, false},
+    {"channelarray/movinglightactive.png", 104, 234, 1, 0, 0, 0, 0, false},
+    {"channelarray/movinglightspecified.png", 104, 234, 1, 0, 0, 0, 0, false},
+    {"channelarray/movinglightselected.png", 104, 234, 1, 0, 0, 0, 0, false},
+    {"channelarray/condmovinglightactive.png", 104, 154, 1, 0, 0, 0, 0, false},
+    {"channelarray/condmovinglightspecified.png", 104, 154, 1, 0, 0, 0, 0, false},
+    {"channelarray/condmovinglightselected.png", 104, 154, 1, 0, 0, 0, 0, false},
+    {"channelarray/hcmovinglightactive.png", 104, 234, 1, 0, 0, 0, 0, false},
+    {"channelarray/hcmovinglightspecified.png", 104, 234, 1, 0, 0, 0, 0, false},
+    {"channelarray/hcmovinglightselected.png", 104, 234, 1, 0, 0, 0, 0, false},
+    {"channelarray/hccondmovinglightactive.png", 104, 154, 1, 0, 0, 0, 0, false},
+    {"channelarray/hccondmovinglightspecified.png", 104, 154, 1, 0, 0, 0, 0, false},
+    {"channelarray/hccondmovinglightselected.png", 104, 154, 1, 0, 0, 0, 0, false},
 }};

@@ -88,6 +88,11 @@ WorkspaceManagerC::WorkspaceManagerC(WorkspaceServicesC services)
         notifier.Register(this, kind);
     m_displayServices.notifier = &notifier;
     m_displayServices.workspace = this;
+    m_displayServices.highContrast = [this] { return m_highContrast; };
+    m_displayServices.showRefString = [this] { return m_showRefString; };
+    m_displayServices.groupBy5 = [this] { return m_groupBy5; };
+    m_displayContext = std::make_unique<ConsoleDisplayContextC>(m_core->GetWrapper());
+    m_displayServices.context = m_displayContext.get();
     if (ContextWrapperC* wrapper = m_core->GetWrapper()) {
         m_displayShow = std::make_unique<ContextDisplayShowC>(*wrapper);
         m_displayServices.show = m_displayShow.get();

@@ -17,6 +17,7 @@
 #include "Common/PowerOffExitCode.h"
 #include "Console/Core/DataObserverC.h"
 #include "Console/Displays/Base/DisplayServicesC.h"
+#include "Console/Displays/Grids/ConsoleDisplayContextC.h"
 #include "Console/Input/ConsoleCoreC.h"
 #include "Console/Input/DisplayType.h"
 #include "Console/Input/IWorkspaceManagerC.h"
@@ -257,6 +258,7 @@ private:
     std::unique_ptr<ISoundThreadC> m_soundThread;
     std::unique_ptr<IAreaInputC> m_areaInput;
     std::unique_ptr<ContextDisplayShowC> m_displayShow;
+    std::unique_ptr<ConsoleDisplayContextC> m_displayContext;
     DisplayServicesC m_displayServices;
     std::unique_ptr<ScopedDisplayServicesC> m_installedDisplayServices;
     // The windows LoadMonitorConfiguration opened (deleted by Teardown).

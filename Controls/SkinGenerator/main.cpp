@@ -743,8 +743,77 @@ QImage DrawLabelButton(const SkinImageEntryC& entry)
     return image;
 }
 
+// The channel grid's cell face: a rounded panel over the whole cell, its
+// fill by state (active dark, specified lighter, selected amber-lit with an
+// amber rim), and a small glyph of the light under its number: a lamp
+// outline (a conventional light) or a moving head on its yoke. The "hc"
+// set is brighter. Drawn at double scale (104 wide).
+QImage DrawChannelArrayFace(const SkinImageEntryC& entry)
+{
+    const bool contrast = entry.path.find("/hc") != std::string_view::npos;
+    const bool moving = entry.path.find("moving") != std::string_view::npos;
+    const bool selected = entry.path.find("selected") != std::string_view::npos;
+    const bool specified = entry.path.find("specified") != std::string_view::npos;
+    const int lift = contrast ? 22 : 0;
+    QColor top(30 + lift, 34 + lift, 46 + lift);
+    QColor bottom(14 + lift / 2, 16 + lift / 2, 24 + lift / 2);
+    QColor rim(60 + lift, 64 + lift, 82 + lift);
+    QColor glyph(52 + lift, 56 + lift, 72 + lift);
+    if (specified) {
+        top = QColor(62 + lift, 66 + lift, 88 + lift);
+        bottom = QColor(34 + lift, 36 + lift, 52 + lift);
+        rim = QColor(140 + lift, 134 + lift, 160 + lift);
+        glyph = QColor(92 + lift, 94 + lift, 118 + lift);
+    }
+    if (selected) {
+        top = QColor(86 + lift, 58 + lift / 2, 12);
+        bottom = QColor(40 + lift / 2, 26 + lift / 2, 6);
+        rim = contrast ? QColor(255, 190, 40) : QColor(199, 139, 7);
+        glyph = QColor(130 + lift, 92 + lift / 2, 20);
+    }
+    QImage image(entry.width, entry.height, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const qreal rimWidth = selected ? 4.0 : 2.0;
+    const QRectF body(rimWidth / 2, rimWidth / 2, entry.width - rimWidth, entry.height - rimWidth);
+    QPainterPath path;
+    path.addRoundedRect(body, 2 * kRadius, 2 * kRadius);
+    QLinearGradient face(0, 0, 0, entry.height);
+    face.setColorAt(0.0, top);
+    face.setColorAt(1.0, bottom);
+    p.fillPath(path, face);
+    p.setPen(QPen(rim, rimWidth));
+    p.drawPath(path);
+    // The glyph, small, between the channel number and the level (design
+    // rows 23 to 32 of the cell, doubled here).
+    const qreal cx = entry.width / 2.0;
+    const qreal cy = 55.0;
+    const qreal size = 8.0;
+    p.setPen(QPen(glyph, 1.5));
+    p.setBrush(Qt::NoBrush);
+    if (moving) {
+        // Yoke, head and base.
+        p.drawLine(QPointF(cx - size, cy + size), QPointF(cx + size, cy + size));
+        p.drawLine(QPointF(cx, cy + size), QPointF(cx, cy + size * 0.6));
+        p.drawArc(QRectF(cx - size, cy - size * 0.8, 2 * size, 2 * size * 0.7), 180 * 16, 180 * 16);
+        p.drawEllipse(QRectF(cx - size * 0.55, cy - size * 0.9, size * 1.1, size * 1.1));
+    } else {
+        // A lamp housing with its lens and hanging clamp.
+        p.drawLine(QPointF(cx, cy - size), QPointF(cx, cy - size * 0.6));
+        p.drawRoundedRect(QRectF(cx - size * 0.7, cy - size * 0.6, size * 1.4, size * 1.2), 3, 3);
+        p.drawLine(QPointF(cx - size * 0.45, cy + size * 0.6), QPointF(cx - size * 0.7, cy + size));
+        p.drawLine(QPointF(cx + size * 0.45, cy + size * 0.6), QPointF(cx + size * 0.7, cy + size));
+        p.drawLine(QPointF(cx - size * 0.7, cy + size), QPointF(cx + size * 0.7, cy + size));
+    }
+    return image;
+}
+
 QImage DrawImage(const SkinImageEntryC& entry)
 {
+    if (entry.path.starts_with("channelarray/")) {
+        return DrawChannelArrayFace(entry);
+    }
     if (entry.path.starts_with("cia/labelbutton")) {
         return DrawLabelButton(entry);
     }

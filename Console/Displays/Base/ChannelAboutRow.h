@@ -1,27 +1,33 @@
 #pragma once
-// One row of the About Channel page's parameter table: a parameter of the
-// channel with its value, state letter and timing. Every text starts empty;
-// the page fills the rows in its refresh and draws from them. Copies copy
-// every field. No lock: GUI thread only.
+// One line of the About Channel page's parameter table (ChannelAboutLineC):
+// the parameter's name, its level as a channel cell's row draws it (text,
+// pens, state letter), its source, timing and two further texts, and the
+// texts of the sources behind it (ChannelAboutPartsC). Every text starts
+// empty, the parts' texts null, the level a cleared row. The page fills
+// its lines in each refresh and draws from them. Copies copy every field.
+// No lock: GUI thread only.
+
+#include "Console/Displays/Base/CellRowC.h"
 
 #include <array>
 
-#include <QColor>
 #include <QString>
 
-struct ChannelAboutRow {
-    // The Background Values view holds value and source of four sources.
-    static constexpr int BACKGROUND_TEXT_COUNT = 8;
-    // The state letter's pen until the page sets one.
-    static constexpr int STATE_RED = 180;
-
-    QString m_Name;
-    QString m_Value;
-    QColor m_ValueColour = QColor(Qt::black);
-    // 0 none, 1 to 8 a state letter.
-    int m_StateCode = 0;
-    QColor m_StateColour = QColor(STATE_RED, 0, 0);
-    QString m_Source;
-    QString m_Timing;
-    std::array<QString, BACKGROUND_TEXT_COUNT> m_BackgroundTexts;
+// The texts of the sources behind a line (value and source of up to five
+// sources); null strings at first.
+struct ChannelAboutPartsC {
+    static constexpr int TEXT_COUNT = 10;
+    std::array<QString, TEXT_COUNT> m_Texts;
 };
+
+struct ChannelAboutRow {
+    QString m_Name = QStringLiteral("");
+    CellRowC m_Level;
+    QString m_Source = QStringLiteral("");
+    QString m_Timing = QStringLiteral("");
+    QString m_Extra1 = QStringLiteral("");
+    QString m_Extra2 = QStringLiteral("");
+    ChannelAboutPartsC m_Parts;
+};
+
+using ChannelAboutLineC = ChannelAboutRow;

@@ -1,5 +1,6 @@
 #include "Console/Displays/Base/DisplayServicesC.h"
 
+#include "Console/Displays/Base/IDisplayContextC.h"
 #include "Console/Displays/Base/IDisplayShowC.h"
 #include "Console/Input/IWorkspaceManagerC.h"
 
@@ -11,6 +12,7 @@ namespace {
 const DisplayServicesC kPlainServices;
 IWorkspaceManagerC s_plainWorkspace;
 const IDisplayShowC kPlainShow;
+IDisplayContextC s_plainContext;
 // The services the workspaces (or tests) installed, the latest last; GUI
 // thread only.
 std::vector<const DisplayServicesC*>& Installed()
@@ -37,6 +39,30 @@ const IDisplayShowC& DisplayServicesC::Show()
 {
     const IDisplayShowC* show = Current().show;
     return show != nullptr ? *show : kPlainShow;
+}
+
+IDisplayContextC& DisplayServicesC::Context()
+{
+    IDisplayContextC* context = Current().context;
+    return context != nullptr ? *context : s_plainContext;
+}
+
+bool DisplayServicesC::HighContrast()
+{
+    const DisplayServicesC& services = Current();
+    return services.highContrast && services.highContrast();
+}
+
+bool DisplayServicesC::ShowRefString()
+{
+    const DisplayServicesC& services = Current();
+    return services.showRefString && services.showRefString();
+}
+
+bool DisplayServicesC::GroupBy5()
+{
+    const DisplayServicesC& services = Current();
+    return services.groupBy5 && services.groupBy5();
 }
 
 ScopedDisplayServicesC::ScopedDisplayServicesC(const DisplayServicesC* services) : m_services(services)

@@ -17,6 +17,7 @@
 #include <memory>
 
 class DataNotifierC;
+class IDisplayContextC;
 class IDisplayShowC;
 class IMagicSheetViewC;
 class IWorkspaceManagerC;
@@ -31,6 +32,17 @@ struct DisplayServicesC {
     std::function<QWidget*(QWidget* parent)> makeCommandLine;
     // The magic sheet view of the channel display (null: a plain view).
     std::function<IMagicSheetViewC*(QWidget* parent)> makeMagicSheetView;
+    // The desk's "HighContrast" and "ShowRefString" settings (vek.ini
+    // [VEK]) as the workspace holds them, read on every call (null: off).
+    std::function<bool()> highContrast;
+    std::function<bool()> showRefString;
+    // The desk's "GroupBy5" setting, which a channel grid copies when it is
+    // made (null: off).
+    std::function<bool()> groupBy5;
+    // What the level displays read of the console user's context and live
+    // state, and where they queue their commands (null: a console without
+    // a context).
+    IDisplayContextC* context = nullptr;
 
     // The installed services, or the plain ones.
     static const DisplayServicesC& Current();
@@ -38,6 +50,12 @@ struct DisplayServicesC {
     static IWorkspaceManagerC& Workspace();
     // The show of Current(), or one without data.
     static const IDisplayShowC& Show();
+    // The two desk settings of Current(); false when not given.
+    static bool HighContrast();
+    static bool ShowRefString();
+    static bool GroupBy5();
+    // The context of Current(), or one without data.
+    static IDisplayContextC& Context();
 };
 
 // Installs services for its own lifetime; the ones installed before come

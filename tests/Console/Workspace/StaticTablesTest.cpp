@@ -138,25 +138,23 @@ TEST(ChannelAboutTexts, BuiltEmptyAndItsRowsCopyEveryField)
     EXPECT_TRUE(texts.m_ParameterRows.empty());
 
     ChannelAboutRow row;
-    EXPECT_EQ(row.m_ValueColour, QColor(0, 0, 0));
-    EXPECT_EQ(row.m_StateColour, QColor(180, 0, 0));
-    EXPECT_EQ(row.m_StateCode, 0);
+    EXPECT_EQ(row.m_Level.textColour, QColor(0, 0, 0));
+    EXPECT_EQ(row.m_Level.stateColour, QColor(180, 0, 0));
+    EXPECT_EQ(row.m_Level.state, 0);
     row.m_Name = "Pan";
-    row.m_Value = "50";
-    row.m_ValueColour = QColor(10, 20, 30);
-    row.m_StateCode = 3;
+    row.m_Level.text = "50";
+    row.m_Level.textColour = QColor(10, 20, 30);
+    row.m_Level.state = 3;
     row.m_Timing = "2/3";
-    row.m_BackgroundTexts.back() = "Cue 4";
+    row.m_Parts.m_Texts.back() = "Cue 4";
     ChannelAboutTexts filled;
     filled.m_ParameterRows.push_back(row);
     const ChannelAboutTexts copy = filled;
     const ChannelAboutRow& copied = copy.m_ParameterRows.at(0);
     EXPECT_EQ(copied.m_Name, "Pan");
-    EXPECT_EQ(copied.m_Value, "50");
-    EXPECT_EQ(copied.m_ValueColour, QColor(10, 20, 30));
-    EXPECT_EQ(copied.m_StateCode, 3);
+    EXPECT_EQ(copied.m_Level, row.m_Level);
     EXPECT_EQ(copied.m_Timing, "2/3");
-    EXPECT_EQ(copied.m_BackgroundTexts.back(), "Cue 4");
+    EXPECT_EQ(copied.m_Parts.m_Texts.back(), "Cue 4");
 }
 
 } // namespace

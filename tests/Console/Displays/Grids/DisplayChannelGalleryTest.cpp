@@ -4,6 +4,7 @@
 // for the developer to look at.
 
 #include "tests/Console/Displays/Grids/DisplayChannelFixture.h"
+#include "tests/Console/Displays/GalleryShot.h"
 
 #include "Console/Displays/Base/CIASelectionControlC.h"
 #include "Support/GalleryUnderTsan.h"
@@ -22,18 +23,7 @@ protected:
         DisplayChannelTest::SetUp();
     }
 
-    void Save(QWidget& widget, const QString& name)
-    {
-        QCoreApplication::processEvents();
-        const QImage shot = widget.grab().toImage();
-        QDir().mkpath(VEK_GALLERY_DIR);
-        ASSERT_TRUE(shot.save(QString(VEK_GALLERY_DIR) + "/" + name));
-        int lit = 0;
-        for (int y = 0; y < shot.height(); y += 2)
-            for (int x = 0; x < shot.width(); x += 2)
-                lit += qGray(shot.pixel(x, y)) > 40 ? 1 : 0;
-        EXPECT_GT(lit, 50) << name.toStdString();
-    }
+    void Save(QWidget& widget, const QString& name) { SaveGalleryShot(widget, name); }
 };
 
 TEST_F(DisplayChannelGallery, EveryKind)

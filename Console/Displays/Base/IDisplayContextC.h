@@ -1,0 +1,105 @@
+#pragma once
+// What the displays that show levels (the channel grids, the CIA's panels)
+// read of the console user's command context and of the live playback
+// state, and what they ask of the console: the context lock, the show, the
+// context's kind, selection and target, the live and parked levels, the
+// channel's fixture kind, the flexi lists, the linked displays, and the
+// command queue. The workspace installs the console's side
+// (ConsoleDisplayContextC, Console/Displays/Grids) in the display services;
+// tests install a fake. The bodies are the plain default of a console
+// without a context: no show, nothing selected, live or parked.
+//
+// Lock: Lock() returns the context lock. Every call between the "needs the
+// lock" line and the next comment line needs it held by the caller; the
+// others take it themselves or need none. GUI thread.
+
+#include "ShowDataObjects/Core/TObjectId.h"
+
+class ChannelLevelC;
+class ChannelLevelListC;
+class CommandItemListC;
+class IDisplayC;
+class IShowDataC;
+class TrackedMutexC;
+
+class IDisplayContextC {
+public:
+    // The runtime's lists of parked and scaled-parked levels.
+    static constexpr int CHANGE_KIND_PARK = 14;
+    static constexpr int CHANGE_KIND_SCALED_PARK = 22;
+
+    virtual ~IDisplayContextC() = default;
+
+    // The context lock; null when there is none.
+    virtual TrackedMutexC* Lock() { return nullptr; }
+    // Brings the references of mode M's target up to the show (takes the
+    // lock itself).
+    virtual void RefreshReferences(int mode, const TObjectId& target)
+    {
+        (void)mode;
+        (void)target;
+    }
+
+    // ---- needs the lock ----
+    // The show data root (null: none).
+    virtual IShowDataC* Show() { return nullptr; }
+    // The own context's kind (the display mode it works in); -1 without one.
+    virtual int ContextKind() { return -1; }
+    // The channel of the current entry of the own selection; -1 for none.
+    virtual int SelectionChannel() { return -1; }
+    // The context keeps the display's previous target (its current target
+    // is not taken over).
+    virtual bool KeepsTarget() { return true; }
+    virtual TObjectId CurrentTarget() { return TObjectId(-1.0, -1.0, -1.0); }
+    // The own user's last and current selection; the runtime's highlight
+    // list; null when there is none.
+    virtual const ChannelLevelListC* LastSelection() { return nullptr; }
+    virtual const ChannelLevelListC* Selection() { return nullptr; }
+    virtual const ChannelLevelListC* Highlight() { return nullptr; }
+    // The runtime's level list of a change kind (14 park, 22 scaled park);
+    // null when there is none.
+    virtual const ChannelLevelListC* RuntimeList(int changeKind)
+    {
+        (void)changeKind;
+        return nullptr;
+    }
+    // The display state of the channel's live levels in the own context,
+    // written into out (emptied when nothing came out); false when the live
+    // list does not hold the channel.
+    virtual bool LiveState(int channel, ChannelLevelC& out)
+    {
+        (void)channel;
+        (void)out;
+        return false;
+    }
+    // The channel is a conventional light (else a moving light).
+    virtual bool IsConventional(int channel)
+    {
+        (void)channel;
+        return true;
+    }
+    // ---- no lock ----
+    // Fills a flexi mode's channel list (1 to 6) from the show.
+    virtual void RebuildFlexiList(int mode, ChannelLevelListC* list)
+    {
+        (void)mode;
+        (void)list;
+    }
+    // The display that holds a grid was resized, zoomed or followed a
+    // channel: the workspace brings its linked displays along.
+    virtual void UpdateLinkedDisplay(IDisplayC* display) { (void)display; }
+    virtual void ZoomLinkedDisplays(IDisplayC* display) { (void)display; }
+    virtual void SyncLinkedDisplays(IDisplayC* display, int channel)
+    {
+        (void)display;
+        (void)channel;
+    }
+    // Queues the reset of the command line ("_RESET_COMMAND"), or a
+    // command of the kind, as the console's own user.
+    virtual void QueueResetCommand() {}
+    virtual void QueueCommands(const CommandItemListC& items, int commandKind)
+    {
+        (void)items;
+        (void)commandKind;
+    }
+};

@@ -1,0 +1,199 @@
+#include "Console/Displays/Grids/ConsoleDisplayContextC.h"
+
+#include "Common/ScopedTrackedLockC.h"
+#include "Console/Core/ContextWrapperC.h"
+#include "Console/Input/ConsoleInputProcessorC.h"
+#include "Engine/Context/ContextC.h"
+#include "PersistentStorage/ShowDocumentC.h"
+#include "ShowDataObjects/ChannelData/ChannelLevelFunctions.h"
+#include "ShowDataObjects/ChannelData/ChannelRuntimeDataC.h"
+#include "ShowDataObjects/Core/ChannelLevelC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/ParamLevelC.h"
+#include "ShowDataObjects/Objects/CommandItemListC.h"
+#include "ShowDataObjects/Objects/SystemSettingsC.h"
+#include "ShowDataObjects/Patch/PatchCollectionC.h"
+
+namespace {
+
+// Flexi modes: 1 the show's channels, 2 the active ones (a live level
+// above zero), 3 the moved ones (any live level), 4 the selected ones,
+// 5 the parked ones, 6 the patched ones.
+constexpr int kFlexiShow = 1;
+constexpr int kFlexiActive = 2;
+constexpr int kFlexiMoved = 3;
+constexpr int kFlexiSelected = 4;
+constexpr int kFlexiParked = 5;
+constexpr int kFlexiPatched = 6;
+constexpr int kIntensityParameter = 1;
+// How the console queues a display's command: edge, feed mode, user.
+constexpr int kNoEdge = -1;
+constexpr int kFeedMode = 0;
+constexpr int kOwnUser = -1;
+
+void AddChannels(ChannelLevelListC& list, const ChannelLevelListC* from)
+{
+    if (from == nullptr)
+        return;
+    for (const ChannelLevelC* record = from->FirstRecord(); record != nullptr; record = record->Next())
+        list.FindChannel(record->GetChannel(), true);
+}
+
+} // namespace
+
+ContextWrapperC* ConsoleDisplayContextC::Wrapper() const
+{
+    return m_wrapper != nullptr ? m_wrapper : ContextWrapperC::Existing();
+}
+
+ConsoleInputProcessorC* ConsoleDisplayContextC::Processor() const
+{
+    return m_processor != nullptr ? m_processor : ConsoleInputProcessorC::Existing();
+}
+
+TrackedMutexC* ConsoleDisplayContextC::Lock()
+{
+    ContextWrapperC* wrapper = Wrapper();
+    return wrapper != nullptr ? wrapper->GetLock() : nullptr;
+}
+
+void ConsoleDisplayContextC::RefreshReferences(int mode, const TObjectId& target)
+{
+    if (ContextWrapperC* wrapper = Wrapper())
+        wrapper->RefreshReferences(mode, target);
+}
+
+IShowDataC* ConsoleDisplayContextC::Show()
+{
+    ContextWrapperC* wrapper = Wrapper();
+    return wrapper != nullptr ? wrapper->GetShowDocument() : nullptr;
+}
+
+int ConsoleDisplayContextC::ContextKind()
+{
+    ContextWrapperC* wrapper = Wrapper();
+    ContextC* context = wrapper != nullptr ? wrapper->GetOwnContext() : nullptr;
+    return context != nullptr ? context->GetKind() : -1;
+}
+
+int ConsoleDisplayContextC::SelectionChannel()
+{
+    // The channel selected last.
+    const ChannelLevelListC* selection = Selection();
+    const ChannelLevelC* last = selection != nullptr ? selection->LastRecord() : nullptr;
+    return last != nullptr ? last->GetChannel() : -1;
+}
+
+bool ConsoleDisplayContextC::KeepsTarget()
+{
+    ContextWrapperC* wrapper = Wrapper();
+    return wrapper == nullptr || wrapper->GetOwnContext() == nullptr;
+}
+
+TObjectId ConsoleDisplayContextC::CurrentTarget()
+{
+    ContextWrapperC* wrapper = Wrapper();
+    ContextC* context = wrapper != nullptr ? wrapper->GetOwnContext() : nullptr;
+    return context != nullptr ? context->GetCurrentTarget() : TObjectId(-1.0, -1.0, -1.0);
+}
+
+const ChannelLevelListC* ConsoleDisplayContextC::LastSelection()
+{
+    ContextWrapperC* wrapper = Wrapper();
+    return wrapper != nullptr ? wrapper->GetLastSelection() : nullptr;
+}
+
+const ChannelLevelListC* ConsoleDisplayContextC::Selection()
+{
+    ContextWrapperC* wrapper = Wrapper();
+    return wrapper != nullptr ? wrapper->GetSelection() : nullptr;
+}
+
+const ChannelLevelListC* ConsoleDisplayContextC::Highlight()
+{
+    // The channels changed in Live that no record took over yet.
+    ContextWrapperC* wrapper = Wrapper();
+    ContextC* context = wrapper != nullptr ? wrapper->GetOwnContext() : nullptr;
+    ChannelRuntimeDataC* runtime = context != nullptr ? context->GetRuntimeData() : nullptr;
+    return runtime != nullptr ? runtime->GetChangedChannelList() : nullptr;
+}
+
+const ChannelLevelListC* ConsoleDisplayContextC::RuntimeList(int changeKind)
+{
+    ContextWrapperC* wrapper = Wrapper();
+    ContextC* context = wrapper != nullptr ? wrapper->GetOwnContext() : nullptr;
+    ChannelRuntimeDataC* runtime = context != nullptr ? context->GetRuntimeData() : nullptr;
+    return runtime != nullptr ? runtime->GetByChangeKind(changeKind, 0) : nullptr;
+}
+
+bool ConsoleDisplayContextC::LiveState(int channel, ChannelLevelC& out)
+{
+    ContextWrapperC* wrapper = Wrapper();
+    ContextC* context = wrapper != nullptr ? wrapper->GetOwnContext() : nullptr;
+    const ChannelLevelListC* live = wrapper != nullptr ? wrapper->GetLiveChannels() : nullptr;
+    const ChannelLevelC* record = live != nullptr ? live->FindChannel(channel) : nullptr;
+    if (record == nullptr || context == nullptr)
+        return false;
+    ChannelStateInContext(record, &out, context);
+    return true;
+}
+
+bool ConsoleDisplayContextC::IsConventional(int channel)
+{
+    ContextWrapperC* wrapper = Wrapper();
+    return wrapper == nullptr || wrapper->IsIntensityOnlyChannel(channel);
+}
+
+void ConsoleDisplayContextC::RebuildFlexiList(int mode, ChannelLevelListC* list)
+{
+    ContextWrapperC* wrapper = Wrapper();
+    if (list == nullptr || wrapper == nullptr)
+        return;
+    ScopedTrackedLockC lock(wrapper->GetLock(), "ConsoleDisplayContextC RebuildFlexiList");
+    list->Clear();
+    IShowDataC* show = wrapper->GetShowDocument();
+    const SystemSettingsC* settings = show != nullptr ? show->GetSystemSettings() : nullptr;
+    const int channels = settings != nullptr ? settings->GetNumberOfChannels() : 0;
+    switch (mode) {
+    case kFlexiShow:
+        for (int channel = 1; channel <= channels; ++channel)
+            list->FindChannel(channel, true);
+        break;
+    case kFlexiPatched:
+        if (PatchCollectionC* patch = show != nullptr ? show->GetPatch() : nullptr)
+            AddChannels(*list, &patch->GetPatchedChannels());
+        break;
+    case kFlexiActive:
+    case kFlexiMoved: {
+        const ChannelLevelListC* live = wrapper->GetLiveChannels();
+        for (const ChannelLevelC* record = live != nullptr ? live->FirstRecord() : nullptr; record != nullptr;
+             record = record->Next()) {
+            const ParamLevelC* intensity = record->FindEntry(kIntensityParameter);
+            if (mode == kFlexiMoved || (intensity != nullptr && intensity->GetCurrentLevel() > 0.0))
+                list->FindChannel(record->GetChannel(), true);
+        }
+        break;
+    }
+    case kFlexiSelected:
+        AddChannels(*list, wrapper->GetSelection());
+        break;
+    case kFlexiParked:
+        AddChannels(*list, RuntimeList(IDisplayContextC::CHANGE_KIND_PARK));
+        AddChannels(*list, RuntimeList(IDisplayContextC::CHANGE_KIND_SCALED_PARK));
+        break;
+    default:
+        break;
+    }
+}
+
+void ConsoleDisplayContextC::QueueResetCommand()
+{
+    if (ConsoleInputProcessorC* processor = Processor())
+        processor->QueueResetCommand(kOwnUser);
+}
+
+void ConsoleDisplayContextC::QueueCommands(const CommandItemListC& items, int commandKind)
+{
+    if (ConsoleInputProcessorC* processor = Processor())
+        processor->QueueCommands(items, commandKind, kNoEdge, kFeedMode, kOwnUser, true);
+}

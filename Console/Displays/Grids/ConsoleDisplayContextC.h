@@ -1,0 +1,47 @@
+#pragma once
+// The display context over the console's context wrapper and input
+// processor: the context lock, the show document, the own context's kind,
+// target and selections, the runtime's park lists and live levels, the
+// fixture kind of a channel, the flexi lists, and the command queue. The
+// workspace installs it in the display services. GUI thread; see
+// IDisplayContextC for the lock.
+
+#include "Console/Displays/Base/IDisplayContextC.h"
+
+class ContextWrapperC;
+class ConsoleInputProcessorC;
+
+class ConsoleDisplayContextC : public IDisplayContextC {
+public:
+    // Null wrapper or processor: the application's, when it exists at the
+    // time of a call.
+    explicit ConsoleDisplayContextC(ContextWrapperC* wrapper = nullptr, ConsoleInputProcessorC* processor = nullptr)
+        : m_wrapper(wrapper)
+        , m_processor(processor)
+    {
+    }
+
+    TrackedMutexC* Lock() override;
+    void RefreshReferences(int mode, const TObjectId& target) override;
+    IShowDataC* Show() override;
+    int ContextKind() override;
+    int SelectionChannel() override;
+    bool KeepsTarget() override;
+    TObjectId CurrentTarget() override;
+    const ChannelLevelListC* LastSelection() override;
+    const ChannelLevelListC* Selection() override;
+    const ChannelLevelListC* Highlight() override;
+    const ChannelLevelListC* RuntimeList(int changeKind) override;
+    bool LiveState(int channel, ChannelLevelC& out) override;
+    bool IsConventional(int channel) override;
+    void RebuildFlexiList(int mode, ChannelLevelListC* list) override;
+    void QueueResetCommand() override;
+    void QueueCommands(const CommandItemListC& items, int commandKind) override;
+
+private:
+    ContextWrapperC* Wrapper() const;
+    ConsoleInputProcessorC* Processor() const;
+
+    ContextWrapperC* m_wrapper;
+    ConsoleInputProcessorC* m_processor;
+};
