@@ -150,6 +150,7 @@ expect_fault "the shell reaches a folder off its list" "$work/shell" \
   'library Shell (XPE/Shell) reaches Low (Low): XPE/ reaches only XPE/, Platform/, Common/, Archive/, Text/, Acn/Ids/, CommandLine/KeyNames/, Controls/, Hardware/'
 
 good_tree "$work/displays"
+sed -i 's/^| `App\/` | `ConsoleApp` |$/&\n| `Console\/Displays\/` and its sub-folders | `Base`, `Grids`, `Cia`, `Lists` |/' "$tree/README.md"
 put Console/Displays/Base/CMakeLists.txt 'vek_library(Base DEPS Low)'
 put Console/Displays/Base/README.md '**May depend on:** Low.'
 put Console/Displays/Grids/CMakeLists.txt 'vek_library(Grids DEPS Base)'
