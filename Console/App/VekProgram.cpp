@@ -20,6 +20,7 @@
 #include "Console/Workspace/QtKeyboardModifiersC.h"
 #include "Console/Workspace/ShowReportsC.h"
 #include "Console/Workspace/SoundThreadC.h"
+#include "Console/Workspace/StandInDisplayC.h"
 #include "Console/Workspace/TimeLog.h"
 #include "Console/Workspace/VekApp.h"
 #include "Console/Workspace/VekVersion.h"
@@ -151,6 +152,8 @@ void RegisterDisplays(WorkspaceManagerC& workspace)
         }
         return display;
     });
+    // Every type without its class yet opens as a stand-in page.
+    StandInDisplayC::RegisterMissing(workspace.GetDisplayFactory());
 }
 
 void SendSurfaceStartupSettings(ISurfaceCommandsC& surface, int levelWheelTicks)

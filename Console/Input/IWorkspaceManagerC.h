@@ -32,7 +32,8 @@ public:
     virtual void OpenDisplay(int type) {}
     // Steps the active area to the next open display of the type.
     virtual void NextDisplayOfType(int type) {}
-    virtual void CloseActiveDisplay() {}
+    // Closes the active display; true when something took the close.
+    virtual bool CloseActiveDisplay() { return false; }
     // Gives the focus back from a temporary display; true when there was one.
     virtual bool ReleaseTemporaryDisplay(int edge) { return false; }
     virtual void DoSelect() {}

@@ -34,6 +34,7 @@ const std::vector<DisplayTypeC>& DisplayFactoryC::TypeTable()
         {7, ClosableRule::WhenNumbered, 0, false},  // encoder display
         {10, ClosableRule::ExceptNumber, kPlaybackStatusNumber, false},
         {11, ClosableRule::ExceptNumber, kChannelNumber, true},
+        {14, ClosableRule::CiaPage, 0, false},      // browser
         {20, ClosableRule::Always, 0, false},       // patch
         {23, ClosableRule::Always, 0, false},       // cue list index
         {25, ClosableRule::Always, 0, false},       // macro editor
@@ -44,14 +45,28 @@ const std::vector<DisplayTypeC>& DisplayFactoryC::TypeTable()
         {37, ClosableRule::Always, 0, false},       // pattern effects
         {42, ClosableRule::WhenNumbered, 0, false}, // keyboard
         {44, ClosableRule::Always, 0, true},        // park
+        {50, ClosableRule::CiaPage, 0, false},      // CIA patch
+        {51, ClosableRule::CiaPage, 0, false},      // effect editor
         {52, ClosableRule::Always, 0, false},       // magic sheet editor
         {59, ClosableRule::Always, 0, false},       // fader summary
+        {60, ClosableRule::CiaPage, 0, false},      // setup
         {61, ClosableRule::Always, 0, false},       // show control
+        {62, ClosableRule::CiaPage, 0, false},      // clear
+        {63, ClosableRule::CiaPage, 0, false},      // print
+        {65, ClosableRule::CiaPage, 0, false},      // about
+        {73, ClosableRule::CiaPage, 0, false},      // effect status
+        {74, ClosableRule::CiaPage, 0, false},      // soft-key list
         {75, ClosableRule::Always, 0, false},       // submasters
         {76, ClosableRule::Always, 0, false},       // presets and palettes
+        {77, ClosableRule::CiaPage, 0, false},      // key help
         {78, ClosableRule::Never, 0, false},        // virtual keyboard
+        {80, ClosableRule::CiaPage, 0, false},      // query
         {81, ClosableRule::Always, 0, false},       // snapshots
+        {82, ClosableRule::CiaPage, 0, false},      // advisory
+        {83, ClosableRule::CiaPage, 0, false},      // lamp controls
         {86, ClosableRule::Always, 0, false},       // curves
+        {87, ClosableRule::CiaPage, 0, false},      // curve page
+        {88, ClosableRule::CiaPage, 0, false},      // command history
     };
     return table;
 }
@@ -121,7 +136,8 @@ int DisplayFactoryC::UsableNumber(int given, int type) const
 
 // ---- creation --------------------------------------------------------------------------------
 
-IDisplayC* DisplayFactoryC::CreateDisplay(int type, QWidget* parent, QString& title, int& number, bool primaryArea)
+IDisplayC* DisplayFactoryC::CreateDisplay(int type, QWidget* parent, QString& title, int& number, bool primaryArea,
+                                          bool combined)
 {
     const DisplayTypeC* row = FindType(type);
     const auto maker = m_makers.find(type);
@@ -142,6 +158,7 @@ IDisplayC* DisplayFactoryC::CreateDisplay(int type, QWidget* parent, QString& ti
     args.highContrast = row->takesHighContrast && m_sources.highContrast && m_sources.highContrast();
     args.primaryArea = primaryArea;
     args.number = given;
+    args.combined = combined;
     IDisplayC* display = maker->second(args);
     if (display == nullptr) {
         return nullptr;
@@ -156,7 +173,8 @@ IDisplayC* DisplayFactoryC::CreateDisplay(int type, QWidget* parent, QString& ti
     }
     switch (row->rule) {
     case ClosableRule::Always: display->SetClosable(true); break;
-    case ClosableRule::Never: display->SetClosable(false); break;
+    case ClosableRule::Never:
+    case ClosableRule::CiaPage: display->SetClosable(false); break;
     case ClosableRule::WhenNumbered: display->SetClosable(given != 0); break;
     case ClosableRule::ExceptNumber: display->SetClosable(given != row->exceptNumber); break;
     }
@@ -177,7 +195,8 @@ IDisplayC* DisplayFactoryC::OpenDisplay(int type, bool closable)
 {
     IWorkspaceAreaC* area = AreaForNewDisplay();
     QTabControl* tabs = area != nullptr ? area->GetTabControl() : nullptr;
-    if (tabs == nullptr) {
+    const DisplayTypeC* row = FindType(type);
+    if (tabs == nullptr || (row != nullptr && row->rule == ClosableRule::CiaPage)) {
         return nullptr;
     }
     QString title;

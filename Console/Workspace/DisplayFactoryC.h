@@ -34,6 +34,8 @@ struct DisplayMakeArgsC {
     bool primaryArea = false;
     // Its tab number, 0 for none.
     int number = 0;
+    // A button module that combines two halves (the "100" module).
+    bool combined = false;
 };
 
 // When a display of a type may be closed after its creation.
@@ -43,6 +45,9 @@ enum class ClosableRule {
     WhenNumbered,
     // Closable unless it carries the number of the rule.
     ExceptNumber,
+    // A page of the central information area: made by the CIA manager with
+    // itself as parent, never closable, never a tab.
+    CiaPage,
 };
 
 struct DisplayTypeC {
@@ -98,7 +103,8 @@ public:
     // number and the title ("n. " and the display's own) go back to the
     // caller. Null, and no number taken, for a type without a constructor
     // or when every number is in use.
-    IDisplayC* CreateDisplay(int type, QWidget* parent, QString& title, int& number, bool primaryArea);
+    IDisplayC* CreateDisplay(int type, QWidget* parent, QString& title, int& number, bool primaryArea,
+                             bool combined = false);
     // A display of the type as a new, selected tab of the area for new
     // displays; null when there is no area, no display or the tab is refused.
     IDisplayC* OpenDisplay(int type, bool closable);

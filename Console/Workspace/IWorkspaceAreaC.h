@@ -2,6 +2,9 @@
 // A workspace area (one frameless tabbed window per monitor) as the
 // workspace manager drives it; the area class implements it. GUI thread.
 
+#include <QRect>
+#include <QSize>
+
 #include <vector>
 
 class IDisplayC;
@@ -36,4 +39,22 @@ public:
     // The area's list of its displays (it deletes them at its end).
     virtual void AddDisplay(IDisplayC* display) { (void)display; }
     virtual void RemoveDisplay(IDisplayC* display) { (void)display; }
+    // The area's displays (modules and fixed rows included), in order.
+    virtual std::vector<IDisplayC*> GetDisplays() const { return {}; }
+    // The window's size.
+    virtual QSize GetAreaSize() const { return {}; }
+    // Removes every tab and hides the tab control.
+    virtual void HideTabs() {}
+    // Gives the tab control the region and shows it; false when refused.
+    virtual bool ShowTabs(const QRect& rect)
+    {
+        (void)rect;
+        return true;
+    }
+    virtual bool AreTabsVisible() const { return false; }
+    virtual QRect GetTabRegion() const { return {}; }
+    // Activates the tab control and selects the tab (-1: the last).
+    virtual void SelectTab(int index) { (void)index; }
+    // The number of tabs while the tab control is visible, else 0.
+    virtual int GetTabCount() const { return 0; }
 };

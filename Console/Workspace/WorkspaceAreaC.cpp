@@ -185,6 +185,16 @@ bool WorkspaceAreaC::ShowTabs(const QRect& rect)
     return true;
 }
 
+bool WorkspaceAreaC::AreTabsVisible() const
+{
+    return !m_tabs->isHidden();
+}
+
+QRect WorkspaceAreaC::GetTabRegion() const
+{
+    return m_tabs->geometry();
+}
+
 IDisplayC* WorkspaceAreaC::GetDisplay(int index) const
 {
     return index >= 0 && index < GetDisplayCount() ? m_displays[static_cast<size_t>(index)] : nullptr;

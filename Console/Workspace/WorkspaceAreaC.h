@@ -43,11 +43,15 @@ public:
     void NextFormat();
     void SetFormat(int format);
     // The number of tabs while the tab control is visible, else 0.
-    int GetTabCount() const;
+    int GetTabCount() const override;
     // Activates the tab control; -1 selects the last tab.
-    void SelectTab(int index);
-    void HideTabs();
-    bool ShowTabs(const QRect& rect);
+    void SelectTab(int index) override;
+    void HideTabs() override;
+    bool ShowTabs(const QRect& rect) override;
+    bool AreTabsVisible() const override;
+    QRect GetTabRegion() const override;
+    QSize GetAreaSize() const override { return size(); }
+    std::vector<IDisplayC*> GetDisplays() const override { return m_displays; }
     int GetDisplayCount() const { return static_cast<int>(m_displays.size()); }
     IDisplayC* GetDisplay(int index) const;
     IDisplayC* GetLastDisplay() const { return m_displays.empty() ? nullptr : m_displays.back(); }

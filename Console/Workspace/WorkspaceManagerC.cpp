@@ -8,7 +8,7 @@
 #include "Console/Displays/Base/ContextDisplayShowC.h"
 #include "Console/Displays/Base/IDisplayC.h"
 #include "Console/Input/ConsoleInputProcessorC.h"
-#include "Console/Workspace/CiaLayout.h"
+#include "Console/Workspace/CIAManagerC.h"
 #include "Console/Workspace/DisplayFactoryC.h"
 #include "Console/Workspace/IShowReportsC.h"
 #include "Console/Workspace/ISoundThreadC.h"
@@ -81,6 +81,8 @@ WorkspaceManagerC::WorkspaceManagerC(WorkspaceServicesC services)
         core.wrapper.multiConsoleDialogs = m_multiConsoleDialogs.get();
     if (core.input.workspace == nullptr)
         core.input.workspace = this;
+    if (core.input.cia == nullptr)
+        core.input.cia = &m_ciaLink;
     m_core = std::make_unique<ConsoleCoreC>(std::move(core));
 
     DataNotifierC& notifier = m_core->GetNotifier();
@@ -126,50 +128,22 @@ void WorkspaceManagerC::Teardown()
     m_areas.clear();
     // The windows this manager opened go with their displays, before the
     // singletons those displays read.
+    m_ciaLink.SetTarget(nullptr);
     m_ownAreas.clear();
     m_displays.clear();
     m_installedDisplayServices.reset();
     m_ciaPage = nullptr;
+    m_cia = nullptr;
+    m_faderStatus = nullptr;
+    m_encoderDisplay = nullptr;
+    m_slots.fill(nullptr);
+    m_module100 = nullptr;
     m_faderModule = nullptr;
     m_multiConsoleDialogs->Close();
     m_core->DestroySingletons();
 }
 
 // ---- start-up ------------------------------------------------------------------------------------
-
-bool WorkspaceManagerC::LoadMonitorConfiguration()
-{
-    if (m_areaInput == nullptr)
-        m_areaInput = std::make_unique<ProcessorAreaInputC>();
-    for (const MonitorInfoC& monitor : m_monitors) {
-        const bool primary = m_ownAreas.empty();
-        WorkspaceAreaServicesC services;
-        services.host = this;
-        services.input = m_areaInput.get();
-        auto area = std::make_unique<WorkspaceAreaC>(monitor.number, primary, std::move(services));
-        area->setGeometry(monitor.rect);
-        const int width = monitor.rect.width();
-        const int height = monitor.rect.height();
-        if (primary) {
-            area->setWindowTitle(QString::fromLatin1(PRIMARY_AREA_TITLE));
-            // The CIA's band along the bottom stays free.
-            area->ShowTabs(QRect(0, 0, width, std::max(0, height - CIA_HEIGHT_LARGE)));
-        } else {
-            area->setWindowTitle(QString::fromLatin1(AREA_TITLE_FORMAT).arg(monitor.number));
-            area->ShowTabs(QRect(0, 0, width, height));
-        }
-        area->show();
-        AddArea(area.get());
-        if (primary)
-            SetActiveArea(area.get(), false);
-        m_ownAreas.push_back(std::move(area));
-    }
-    for (int type : {DisplayFactoryC::TYPE_CHANNEL, DisplayFactoryC::TYPE_PLAYBACK_STATUS}) {
-        if (m_factory.HasMaker(type) && OpenDisplay(type, false) == nullptr)
-            return false;
-    }
-    return true;
-}
 
 WorkspaceAreaC* WorkspaceManagerC::GetOwnArea(int index) const
 {
@@ -200,22 +174,12 @@ DisplayFactorySourcesC WorkspaceManagerC::FactorySources()
 
 IDisplayC* WorkspaceManagerC::GetWheelTarget() const
 {
-    return m_ciaFocused ? m_ciaPage : GetActiveDisplay();
+    return m_ciaFocused ? CiaPage() : GetActiveDisplay();
 }
 
-void WorkspaceManagerC::ActivateDisplay(IWorkspaceAreaC* area, bool activate)
+IDisplayC* WorkspaceManagerC::CiaPage() const
 {
-    (void)area;
-    (void)activate;
-}
-
-bool WorkspaceManagerC::ToggleFaderModules100(QWidget* module, bool expand, bool top, bool fromSurface)
-{
-    (void)module;
-    (void)expand;
-    (void)top;
-    (void)fromSurface;
-    return false;
+    return m_cia != nullptr ? m_cia->GetShownPage() : m_ciaPage;
 }
 
 void WorkspaceManagerC::SetFaderModule(IDisplayC* module, QWidget* widget)
@@ -338,16 +302,16 @@ void WorkspaceManagerC::SetActiveArea(IWorkspaceAreaC* area, bool activate)
             m_activeArea->SetTabControlActive(false);
         if (area != nullptr)
             area->SetTabControlActive(true);
-        if (m_ciaPage != nullptr)
-            m_ciaPage->SetFocused(false);
+        if (IDisplayC* page = CiaPage())
+            page->SetFocused(false);
         if (activate && area != nullptr)
             area->ActivateWindow(true);
         m_ciaFocused = false;
         return;
     }
     if (area == m_activeArea) {
-        if (m_ciaPage != nullptr)
-            m_ciaPage->SetFocused(false);
+        if (IDisplayC* page = CiaPage())
+            page->SetFocused(false);
         return;
     }
     if (m_activeArea != nullptr)
@@ -361,13 +325,12 @@ void WorkspaceManagerC::SetActiveArea(IWorkspaceAreaC* area, bool activate)
 
 bool WorkspaceManagerC::FocusCIA()
 {
-    if (m_ciaPage == nullptr)
-        return false;
-    if (!m_ciaPage->WantsFocus())
+    IDisplayC* page = CiaPage();
+    if (page == nullptr || !page->WantsFocus())
         return false;
     if (m_modalWidget == nullptr && !m_areas.empty())
         m_areas.front()->ActivateWindow(true);
-    m_ciaPage->SetFocused(true);
+    page->SetFocused(true);
     m_ciaFocused = true;
     if (m_activeArea != nullptr && m_activeArea->IsVisible())
         m_activeArea->SetTabControlActive(false);
@@ -407,10 +370,7 @@ void WorkspaceManagerC::DoRefresh()
             for (IDisplayC* display : m_displays)
                 display->ReloadPatch();
             break;
-        case KIND_MODE:
-            for (IDisplayC* display : m_displays)
-                display->OnModeChanged();
-            break;
+        case KIND_MODE: OnModeChanged(); break;
         case KIND_MONITOR_OFFSETS:
             ApplyMonitorOffsets();
             break;
@@ -458,14 +418,13 @@ bool WorkspaceManagerC::SaveAndExit(bool powerOff)
     if (m_exitStarted)
         return true;
     m_exitStarted = true;
-    if (m_services.files != nullptr) {
-        if (!m_services.files->SaveWorkspaceLayout(LAYOUT_FILE))
-            LogFailure(QStringLiteral("The workspace layout could not be saved; exiting anyway"));
-        // A monitor file that cannot be written must not keep the console
-        // from quitting or powering off.
-        if (!m_services.files->WriteMonitorConfiguration())
-            LogFailure(QStringLiteral("The monitor configuration could not be saved; exiting anyway"));
-    }
+    IWorkspaceFilesC& files = m_services.files != nullptr ? *m_services.files : *this;
+    if (!files.SaveWorkspaceLayout(LAYOUT_FILE))
+        LogFailure(QStringLiteral("The workspace layout could not be saved; exiting anyway"));
+    // A monitor file that cannot be written must not keep the console
+    // from quitting or powering off.
+    if (!files.WriteMonitorConfiguration())
+        LogFailure(QStringLiteral("The monitor configuration could not be saved; exiting anyway"));
     const int code = powerOff ? EXIT_POWER_OFF : EXIT_NORMAL;
     if (m_services.exit)
         m_services.exit(code);

@@ -21,11 +21,18 @@
 #include "Console/Input/ConsoleCoreC.h"
 #include "Console/Input/DisplayType.h"
 #include "Console/Input/IWorkspaceManagerC.h"
+#include "Console/Workspace/CIAManagerLinkC.h"
 #include "Console/Workspace/DisplayFactoryC.h"
 #include "Console/Workspace/IAreaHostC.h"
+#include "Console/Workspace/ICIAHostC.h"
+#include "Console/Workspace/IWorkspaceFilesC.h"
+#include "Console/Workspace/MonitorConfigFileC.h"
 #include "Console/Workspace/WorkspaceSingletonsC.h"
 #include "Platform/Desktop/MonitorInfoC.h"
+#include "ShowDataObjects/Core/TObjectId.h"
+#include "ShowDataObjects/Objects/SnapshotDataC.h"
 
+#include <QRect>
 #include <QString>
 
 #include <array>
@@ -34,6 +41,7 @@
 #include <memory>
 #include <vector>
 
+class CIAManagerC;
 class ContextDisplayShowC;
 class IAreaInputC;
 class IDisplayC;
@@ -46,6 +54,15 @@ class MultiConsoleDialogsC;
 class QWidget;
 class WorkspaceAreaC;
 class ShowFilter;
+
+// What the command context says to the displays: its kind, the list of its
+// current target (for palettes the palette kind) and whether the kind came
+// from a list display.
+struct ContextModeC {
+    int kind = -1;
+    int targetList = 0;
+    bool fromList = false;
+};
 
 // What the program entry hands the workspace; every member has a plain
 // default.
@@ -71,9 +88,27 @@ struct WorkspaceServicesC {
     std::function<void(int)> exit;
     // The multi-console object (null function: the context wrapper's).
     std::function<IMultiConsoleC*()> multiConsole;
+    // The own command context's mode (null: the context wrapper's context).
+    std::function<ContextModeC()> contextMode;
+    // The CIA's slide clock in milliseconds (null: a steady clock).
+    std::function<std::int64_t()> ciaClock;
+    // Runs a modal dialog later from the event loop (null: a queued call).
+    std::function<void(std::function<void()>)> later;
+    // The slider configuration dialog with its parent and geometry (null:
+    // none yet).
+    std::function<void(QWidget*, const QRect&)> runSliderDialog;
+    // The magic sheet of the name, made when create is set; false when there
+    // is none (null: no sheets).
+    std::function<bool(const QString& name, bool create)> magicSheet;
+    // The magic sheet editor loads the named sheet (null: nothing).
+    std::function<void(IDisplayC* editor, const QString& name)> loadMagicSheet;
 };
 
-class WorkspaceManagerC : public DataObserverC, public IWorkspaceManagerC, public IAreaHostC {
+class WorkspaceManagerC : public DataObserverC,
+                          public IWorkspaceManagerC,
+                          public IAreaHostC,
+                          public ICIAHostC,
+                          public IWorkspaceFilesC {
 public:
     // Data kinds observed.
     static constexpr int KIND_SELECTION = 3;
@@ -86,6 +121,16 @@ public:
     static constexpr int RESET_SYSTEM_KEY = 559;
     static constexpr int DISPLAY_MACRO_EDITOR = 25;
     static constexpr const char* LAYOUT_FILE = "wsconfig.dat";
+    // The layout file's archive version word.
+    static constexpr std::int32_t LAYOUT_VERSION = 5;
+    static constexpr int MODULE_SLOTS = 3;
+    static constexpr int MODULE_HEIGHT = 362;
+    static constexpr int FADER_STATUS_HEIGHT = 36;
+    static constexpr int TYPE_SLIDER_MODULE = 4;
+    static constexpr int TYPE_BUTTON_MODULE = 5;
+    static constexpr int TYPE_ENCODERS = 7;
+    static constexpr int TYPE_MAGIC_SHEET_EDITOR = 52;
+    static constexpr int MAGIC_SHEET_NAMES = 99;
     static constexpr const char* DIALOG_TITLE = "Vek Application";
     static constexpr const char* PRIMARY_AREA_TITLE = "Qel Console";
     // The other areas' title, with the monitor number.
@@ -100,20 +145,36 @@ public:
     // call does nothing.
     void Teardown();
 
-    // ---- start-up (the program entry, after the constructor) -----------------------------------
-    // Opens one frameless area per monitor in the monitor list's order
-    // (primary first): the primary area ("Qel Console") keeps the bottom
-    // band of the CIA's open height free and its displays above it, every
-    // other area ("Vek : <number>") uses the whole monitor. Then the channel
-    // display (type 11) and the playback status display (type 10), not
-    // closable, each once its class has registered its constructor. False
-    // when such a display cannot be opened; true without monitors (nothing
-    // to lay out: a console under test or without screens).
+    // ---- start-up and the configuration files (WorkspaceFiles.cpp) -------------------------------
+    // Reads "wsconfig.vek" from the program folder (MonitorConfigFileC),
+    // opens the windows (CreateWindows) and the channel display (type 11)
+    // and the playback status display (type 10), not closable. False when
+    // either cannot be opened (the program then exits with 1); true without
+    // monitors (a console under test or without screens) and while neither
+    // type has a constructor.
     bool LoadMonitorConfiguration();
-    // The saved workspace layout ("wsconfig.dat") comes with the snapshot
-    // record's code; until then the areas keep what the monitor
-    // configuration opened.
-    void LoadWorkspaceLayout() {}
+    // One area per monitor of the list, primary first: the primary area
+    // ("Qel Console") with the CIA along its bottom; the slider monitor's
+    // ("Vek : n") with the fader status row in its bottom 36 rows; the
+    // encoder monitor's with the encoder display; every other one whole.
+    // False when an area refuses its region.
+    bool CreateWindows();
+    // Reads "wsconfig.dat" into the own record (a missing, foreign or short
+    // file leaves it empty), then every display rebuilds.
+    void LoadWorkspaceLayout();
+    // ---- IWorkspaceFilesC: written by SaveAndExit under a temporary name,
+    // synced and renamed over the old file.
+    bool SaveWorkspaceLayout(const char* fileName) override;
+    bool WriteMonitorConfiguration() override;
+    // The file's path in the program folder (a Windows path).
+    static std::string ConfigurationPath(const char* fileName);
+    const MonitorAssignmentC& GetMonitorAssignment() const { return m_assignment; }
+    SnapshotDataC& GetOwnSnapshot() { return m_ownSnapshot; }
+    CIAManagerC* GetCIAManager() const { return m_cia; }
+    // The slider monitor's fader status row and the encoder display (null:
+    // none).
+    IDisplayC* GetFaderStatusRow() const { return m_faderStatus; }
+    IDisplayC* GetEncoderDisplay() const { return m_encoderDisplay; }
     // The areas LoadMonitorConfiguration made (area 0 the primary one).
     WorkspaceAreaC* GetOwnArea(int index) const;
 
@@ -150,7 +211,6 @@ public:
     // the fader module, area 0's tab control (while area 0 is visible) and
     // every other area.
     void SetModalMode(bool set, bool useFirstArea, QWidget* widget);
-    bool IsModal() const { return m_modalCount > 0; }
 
     // ---- focus ---------------------------------------------------------------------------------
     void SetActiveArea(IWorkspaceAreaC* area, bool activate) override;
@@ -166,10 +226,60 @@ public:
     // ---- IAreaHostC --------------------------------------------------------------------------
     IDisplayC* GetWheelTarget() const override;
     QWidget* GetModalWidget() const override { return m_modalWidget; }
-    // Display activation and the fader modules' expansion come with their
-    // own code; until then nothing happens.
+
+    // ---- activation, mode following, navigation (WorkspaceActivation.cpp) --------------------------
+    // The area becomes active, every display rebuilds, and the command line
+    // is told what the area's current display shows (key -1, then the
+    // display's keys and Enter), unless the context already works on it.
     void ActivateDisplay(IWorkspaceAreaC* area, bool activate) override;
-    bool ToggleFaderModules100(QWidget* module, bool expand, bool top, bool fromSurface) override;
+    // Data kind 23: the display that follows the context's kind comes up.
+    void OnModeChanged();
+    bool ShowDisplayOfType(int type) override;
+    void ShowNextDisplayOfType(int type);
+    void NextDisplayOfType(int type) override { ShowNextDisplayOfType(type); }
+    bool ShowDisplayByNumber(int number);
+    bool SelectTab(int number) override { return ShowDisplayByNumber(number); }
+    // Next or previous tab of the active area, on to the next area at its end.
+    bool StepTab(bool forward);
+    bool StepTab(int direction) override { return StepTab(direction >= 0); }
+    bool NextTab(bool forward) override { return StepTab(forward); }
+    void StepArea(IWorkspaceAreaC* area, bool backwards);
+    bool MoveActiveDisplay(bool forward);
+    bool MoveDisplayToArea(IWorkspaceAreaC* area, IDisplayC* display, bool forward);
+    bool CloseActiveDisplay() override;
+    // A new sheet for an empty name ("new", "new (2)" .. "new (99)"), else
+    // the named one, in the magic sheet editor.
+    bool OpenMagicSheet(const QString& name);
+    void ShowChannelDisplays(IWorkspaceAreaC* area, bool acceptPlaybackStatus);
+    int CountDisplaysOfType(int type) const { return m_factory.CountDisplaysOfType(type); }
+
+    // ---- fader modules and the CIA size (WorkspaceModules.cpp) ------------------------------------
+    bool OpenFaderModule(int slot, int type, bool byHardware);
+    void CloseFaderModule(int slot, bool byHardware);
+    bool ToggleFaderModules100(QWidget* module, bool expand, bool top, bool keepSaved) override;
+    void ForwardModuleButton(int slot, int buttonId, int action);
+    bool ToggleCIASize();
+    void AddModuleView(int module, int viewKind) override { OpenFaderModule(module, viewKind, false); }
+    void RemoveModuleView(int module) override { CloseFaderModule(module, false); }
+    void ToggleCIA() override { ToggleCIASize(); }
+    IDisplayC* GetModule(int slot) const;
+    IDisplayC* GetCombinedModule() const { return m_module100; }
+    bool IsSlotOwnedByHardware(int slot) const;
+
+    // ---- ICIAHostC (WorkspaceCiaHost.cpp) ----
+    void ReactivateCurrentArea() override;
+    bool IsModal() const override { return m_modalCount > 0; }
+    int GetContextKind() const override { return ReadContextMode().kind; }
+    bool IsHelpHeld() const override;
+    void QueueCommand(const CommandItemListC& items, int inputKind) override;
+    void ScheduleSliderDialog() override;
+    void RegisterPage(IDisplayC* page) override { RegisterDisplay(page); }
+    int SoftKeyCode(int page, int key) const override;
+    // The user's pending update entries and the snapshot options are not
+    // read yet (the user record's fields come with the update command's
+    // display): no soft key offered, an empty change table.
+    CIAAdvisoryDataC AdvisoryData(int kind) const override;
+    ContextModeC ReadContextMode() const;
 
     // ---- data notifications --------------------------------------------------------------------
     void DoRefresh() override;
@@ -201,6 +311,12 @@ public:
     // 2 submaster, 3 palette, 4 preset) and, for 3, the palette kind.
     int GetChannelDisplayMode() const override { return m_channelViewKind; }
     int GetChannelDisplayCategory() const override { return m_channelViewTarget; }
+    // The input processor's Live and Blind keys set the view directly.
+    void SetChannelDisplayMode(int mode, int paletteKind) override
+    {
+        m_channelViewKind = mode;
+        m_channelViewTarget = paletteKind;
+    }
     bool GetGlobalToggle() const override { return m_globalToggle; }
     void SetGlobalToggle(bool value, bool apply) override;
     void SetModalMode(bool on, bool disableAreas, int focusWidget) override;
@@ -223,6 +339,16 @@ public:
 
 private:
     ShowFilter MakeFilter(bool extra, const std::list<int>& keys) const;
+    IDisplayC* CiaPage() const;
+    void RebuildAll();
+    void QueueActivation(const CommandItemListC& items);
+    bool ActivationItems(IDisplayC* display, IWorkspaceAreaC* area, const ContextModeC& mode,
+                         CommandItemListC& items);
+    void ShowFollowing(int type, IDisplayC* current);
+    IWorkspaceAreaC* ModuleArea(int slot) const;
+    bool MoveTabsAway(IWorkspaceAreaC* area, int& rememberedNumber);
+    void DeleteModule(IWorkspaceAreaC* area, IDisplayC* module);
+    void PlaceCIA();
     QWidget* FirstAreaWindow() const;
     void SetWorkspaceEnabled(bool enabled);
     void LogFailure(const QString& text);
@@ -261,6 +387,19 @@ private:
     std::unique_ptr<ConsoleDisplayContextC> m_displayContext;
     DisplayServicesC m_displayServices;
     std::unique_ptr<ScopedDisplayServicesC> m_installedDisplayServices;
+    CIAManagerLinkC m_ciaLink;
+    CIAManagerC* m_cia = nullptr;
+    IDisplayC* m_faderStatus = nullptr;
+    IDisplayC* m_encoderDisplay = nullptr;
+    MonitorAssignmentC m_assignment;
+    SnapshotDataC m_ownSnapshot;
+    std::array<IDisplayC*, MODULE_SLOTS> m_slots{};
+    std::array<bool, MODULE_SLOTS> m_slotByHardware{};
+    IDisplayC* m_module100 = nullptr;
+    bool m_pairExpanded = false;
+    bool m_pairTop = false;
+    TObjectId m_savedFaderTarget;
+    int m_savedFaderPage = 0;
     // The windows LoadMonitorConfiguration opened (deleted by Teardown).
     std::vector<std::unique_ptr<WorkspaceAreaC>> m_ownAreas;
     bool m_tornDown = false;

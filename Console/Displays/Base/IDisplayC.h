@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class ICIAPageC;
+class IFaderModuleC;
 class QWidget;
 
 #include <set>
@@ -87,6 +89,20 @@ public:
     // activates its area.
     virtual bool IsInWorkspace() const { return false; }
     virtual void SetInWorkspace(bool inWorkspace) { (void)inWorkspace; }
+
+    // ---- what the workspace's activation and layout read of some displays ----
+    // The CIA page operations (null: not a CIA page).
+    virtual ICIAPageC* GetCIAPage() { return nullptr; }
+    // The fader module operations (null: not a fader module).
+    virtual IFaderModuleC* GetFaderModule() { return nullptr; }
+    // The presets and palettes display: its list kind (3 palettes, 4
+    // presets) and palette kind (1 to 4); 0 for other displays.
+    virtual int GetListKind() const { return 0; }
+    virtual int GetPaletteKind() const { return 0; }
+    // The patch display lists addresses.
+    virtual bool IsAddressView() const { return false; }
+    // The channel display lies outside the primary monitor's area.
+    virtual void SetOutsidePrimaryArea(bool outside) { (void)outside; }
 
     // Moves the registered children by (x, y) pixels (the monitor offsets).
     virtual void SetChildOffset(int x, int y)

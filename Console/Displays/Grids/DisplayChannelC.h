@@ -146,7 +146,7 @@ public:
     bool IsPlainFormat() const;
     // The display lies outside the primary monitor's area (the factory and
     // the activation write it).
-    void SetOutsidePrimaryArea(bool outside) { m_OutsidePrimaryArea = outside; }
+    void SetOutsidePrimaryArea(bool outside) override { m_OutsidePrimaryArea = outside; }
     bool IsOutsidePrimaryArea() const { return m_OutsidePrimaryArea; }
     // A parameter category key (1 intensity, 2 focus, 3 colour, else beam):
     // the channel grid switches its short cells; a table or spreadsheet

@@ -53,7 +53,7 @@ public:
     }
     void OpenDisplay(int type) override { m_calls.Add("OpenDisplay " + std::to_string(type)); }
     void NextDisplayOfType(int type) override { m_calls.Add("NextDisplayOfType " + std::to_string(type)); }
-    void CloseActiveDisplay() override { m_calls.Add("CloseActiveDisplay"); }
+    bool CloseActiveDisplay() override { return m_calls.Add("CloseActiveDisplay"), false; }
     bool ReleaseTemporaryDisplay(int edge) override { return releaseAnswer; }
     void DoSelect() override { m_calls.Add("DoSelect"); }
     void NextFormat() override { m_calls.Add("NextFormat"); }

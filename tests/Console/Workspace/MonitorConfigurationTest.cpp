@@ -1,6 +1,6 @@
-// The start-up's stand-in for the monitor configuration: one area per
-// monitor with the CIA's band left free, and the two first displays once
-// their classes exist.
+// The start-up's monitor configuration: one area per monitor with the
+// CIA's band left free, and the two first displays once their classes
+// exist.
 
 #include "tests/Console/Workspace/FakeDisplayWidgetC.h"
 #include "tests/Console/Workspace/WorkspaceFixture.h"
@@ -52,10 +52,12 @@ TEST_F(MonitorConfiguration, OneAreaPerMonitorPrimaryFirstWithTheCiaBandFree)
     EXPECT_EQ(other->geometry(), QRect(800, 0, 640, 480));
     EXPECT_TRUE(primary->isVisible());
     EXPECT_TRUE(other->isVisible());
-    // The displays sit above the CIA's open height; the other area is whole.
+    // The displays sit above the CIA's open height; the second monitor is
+    // the slider monitor, whose bottom 36 rows hold the fader status row.
     EXPECT_EQ(primary->GetTabControl()->geometry(), QRect(0, 0, 800, 600 - CIA_HEIGHT_LARGE));
-    EXPECT_EQ(other->GetTabControl()->geometry(), QRect(0, 0, 640, 480));
-    EXPECT_EQ(workspace->GetDisplays().size(), 0U);
+    EXPECT_EQ(other->GetTabControl()->geometry(), QRect(0, 0, 640, 480 - 36));
+    EXPECT_TRUE(primary->GetPages().empty());
+    EXPECT_TRUE(other->GetPages().empty());
 
     workspace->Teardown();
     EXPECT_EQ(workspace->GetOwnArea(0), nullptr) << "the windows go with the teardown";
@@ -69,7 +71,8 @@ TEST_F(MonitorConfiguration, RegisteredChannelAndPlaybackStatusDisplaysOpenAsFix
     RegisterDisplay(DisplayFactoryC::TYPE_PLAYBACK_STATUS);
     ASSERT_TRUE(workspace->LoadMonitorConfiguration());
 
-    ASSERT_EQ(workspace->GetDisplays().size(), 2U);
+    EXPECT_EQ(workspace->CountDisplaysOfType(DisplayFactoryC::TYPE_CHANNEL), 1);
+    EXPECT_EQ(workspace->CountDisplaysOfType(DisplayFactoryC::TYPE_PLAYBACK_STATUS), 1);
     // With two monitors new displays go to the second one's area.
     EXPECT_TRUE(workspace->GetOwnArea(0)->GetPages().empty());
     const std::vector<IDisplayC*> pages = workspace->GetOwnArea(1)->GetPages();

@@ -146,6 +146,8 @@ protected:
             return answerYes;
         };
         services.multiConsole = [this]() -> IMultiConsoleC* { return withMultiConsole ? &multiConsole : nullptr; };
+        if (adjust)
+            adjust(services);
         workspace = std::make_unique<WorkspaceManagerC>(std::move(services));
     }
 
@@ -163,5 +165,7 @@ protected:
     bool answerYes = true;
     bool withMultiConsole = false;
     LoadRecordingMultiConsoleC multiConsole;
+    // Changes the services before the workspace is made (null: none).
+    std::function<void(WorkspaceServicesC&)> adjust;
     std::unique_ptr<WorkspaceManagerC> workspace;
 };

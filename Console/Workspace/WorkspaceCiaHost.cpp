@@ -1,0 +1,73 @@
+// What the CIA manager asks of the workspace (WorkspaceManagerC as
+// ICIAHostC).
+
+#include "Console/Input/ConsoleInputProcessorC.h"
+#include "Console/Input/SoftkeyManager.h"
+#include "Console/Workspace/CIAManagerC.h"
+#include "Console/Workspace/IWorkspaceAreaC.h"
+#include "Console/Workspace/WorkspaceManagerC.h"
+#include "ShowDataObjects/Objects/CommandItemListC.h"
+
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+constexpr int CIA_HOST_USER = -1;
+constexpr int CIA_HOST_EDGE = -1;
+constexpr int CIA_HOST_SOFT_KEY_PAGE = 0;
+// The slider dialog covers the CIA's page area.
+constexpr int SLIDER_DIALOG_TOP_OFFSET = 64;
+constexpr int SLIDER_DIALOG_HEIGHT_LESS = 100;
+} // namespace
+
+void WorkspaceManagerC::ReactivateCurrentArea()
+{
+    IWorkspaceAreaC* area = nullptr;
+    GetActiveDisplay(&area);
+    SetActiveArea(area, true);
+}
+
+bool WorkspaceManagerC::IsHelpHeld() const
+{
+    const ConsoleInputProcessorC* processor = ConsoleInputProcessorC::Existing();
+    return processor != nullptr && processor->IsHelpKeyHeld();
+}
+
+void WorkspaceManagerC::QueueCommand(const CommandItemListC& items, int inputKind)
+{
+    if (ConsoleInputProcessorC* processor = ConsoleInputProcessorC::Existing())
+        processor->QueueCommands(items, inputKind, CIA_HOST_EDGE, 0, CIA_HOST_USER, true);
+}
+
+void WorkspaceManagerC::ScheduleSliderDialog()
+{
+    std::function<void()> run = [this] {
+        QWidget* window = FirstAreaWindow();
+        if (m_services.runSliderDialog && window != nullptr && m_cia != nullptr) {
+            const int cia = m_cia->GetCIAHeight();
+            const QRect place(0, window->height() + SLIDER_DIALOG_TOP_OFFSET - cia, window->width(),
+                              cia - SLIDER_DIALOG_HEIGHT_LESS);
+            SetModalMode(true, true, static_cast<QWidget*>(nullptr));
+            m_services.runSliderDialog(window, place);
+            SetModalMode(false, false, static_cast<QWidget*>(nullptr));
+        }
+        if (m_cia != nullptr)
+            m_cia->ShowDefaultPage();
+    };
+    if (m_services.later)
+        m_services.later(std::move(run));
+    else if (m_cia != nullptr)
+        QTimer::singleShot(0, m_cia, std::move(run));
+}
+
+int WorkspaceManagerC::SoftKeyCode(int page, int key) const
+{
+    const SoftkeyManager* softKeys = SoftkeyManager::Existing();
+    return softKeys != nullptr ? softKeys->GetKeyCodeOnPage(page, CIA_HOST_SOFT_KEY_PAGE, key) : -1;
+}
+
+CIAAdvisoryDataC WorkspaceManagerC::AdvisoryData(int kind) const
+{
+    (void)kind;
+    return {};
+}
