@@ -11,6 +11,7 @@
 #include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Input/DisplayType.h"
 #include "Console/Input/ISurfaceCommandsC.h"
+#include "Console/Input/ISurfaceEventTargetsC.h"
 #include "Console/Input/InputProcessorMessageManager.h"
 #include "Console/Surface/ConsoleSurfaceC.h"
 #include "Console/Surface/Hask/HaskConsoleC.h"
@@ -85,14 +86,49 @@ struct KeyboardPiecesC {
     FocusWidgetKeySinkC focusKeys;
 };
 
+// The hardware's module notifications for the workspace once it exists:
+// a wing coming online opens the button module of its slot, going offline
+// closes it, and the wings' overlay buttons go to the module of their slot.
+class WorkspaceModuleTargetsC : public ISurfaceEventTargetsC {
+public:
+    explicit WorkspaceModuleTargetsC(WorkspaceManagerC** workspace) : m_workspace(workspace) {}
+    void ModuleAppeared(int location, int view, int flag) override
+    {
+        if (*m_workspace != nullptr)
+            (*m_workspace)->OpenFaderModule(location, view, flag != 0);
+    }
+    void ModuleRemoved(int location, int flag) override
+    {
+        if (*m_workspace != nullptr)
+            (*m_workspace)->CloseFaderModule(location, flag != 0);
+    }
+    void OverlayButton(int monitor, int code, int value) override
+    {
+        if (*m_workspace != nullptr)
+            (*m_workspace)->ForwardModuleButton(monitor, code, value);
+    }
+
+private:
+    WorkspaceManagerC** m_workspace;
+};
+
+// What the program's hardware chain holds; outlives the workspace.
+struct ProgramPiecesC {
+    explicit ProgramPiecesC(WorkspaceManagerC** workspace) : modules(workspace) {}
+    WorkspaceModuleTargetsC modules;
+};
+
 // The workspace's services: the console put together (ConsoleAssemblyC),
 // the machine's screens, the sound thread, the timing graphs, the report
 // writers and the language name for the other consoles' check.
 WorkspaceServicesC MakeServices(WorkspaceManagerC** published, ShowReportsC& reports,
-                                std::unique_ptr<ConsoleSurfaceC>& controls, KeyboardPiecesC& keyboard)
+                                std::unique_ptr<ConsoleSurfaceC>& controls, KeyboardPiecesC& keyboard,
+                                ProgramPiecesC& pieces)
 {
     WorkspaceServicesC services;
     services.core = ConsoleAssemblyC::Services();
+    if (services.core.surfaceTargets == nullptr)
+        services.core.surfaceTargets = &pieces.modules;
     // The PC keyboard: Shift, Ctrl, Alt and Scroll Lock as the desktop has
     // them (Scroll Lock on makes mapped PC keys console keys), and the focus
     // widget that console keys type into while a dialog is open.
@@ -241,7 +277,8 @@ int Run(int& argc, char** argv, const OptionsC& options)
     });
     std::unique_ptr<ConsoleSurfaceC> controls;
     KeyboardPiecesC keyboard;
-    WorkspaceServicesC services = MakeServices(&published, reports, controls, keyboard);
+    ProgramPiecesC pieces(&published);
+    WorkspaceServicesC services = MakeServices(&published, reports, controls, keyboard, pieces);
     if (options.adjustServices)
         options.adjustServices(services);
     auto workspace = std::make_unique<WorkspaceManagerC>(std::move(services));
@@ -270,10 +307,12 @@ int Run(int& argc, char** argv, const OptionsC& options)
             splash->close();
         app->SetDeviceSource(UdevBlockMonitorC::Open());
         QuitSignalsC signals;
-        // exit, not quit: QApplication::quit first asks every window to
-        // close, and the areas answer a close with the quit question.
+        // Not QApplication::quit, which first asks every window to close (the
+        // areas answer a close with the quit question): the workspace writes
+        // its two files and ends the event loop with 0, as a confirmed quit.
+        WorkspaceManagerC* shell = workspace.get();
         QObject::connect(
-            &signals, &QuitSignalsC::quitRequested, app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            &signals, &QuitSignalsC::quitRequested, app, [shell] { shell->Quit(false); }, Qt::QueuedConnection);
         // Tools that start the console wait for this line.
         QTimer::singleShot(0, app, [] {
             std::fprintf(stderr, "%s\n", RUNNING_LINE);

@@ -98,7 +98,7 @@ int ConsoleInputProcessorC::HandleLiveBlindKey(ItemsC& items, CommandItemC& item
     if (edge != EDGE_UP) {
         if (key == HK_LIVE) {
             if (m_workspace.GetChannelDisplayMode() == MODE_LIVE) {
-                m_workspace.NextDisplayOfType(DT_CHANNELS);
+                m_workspace.ShowNextDisplayOfType(DT_CHANNELS);
             } else {
                 m_workspace.SetChannelDisplayMode(MODE_LIVE, 0);
                 m_workspace.ShowDisplayOfType(DT_CHANNELS);
@@ -110,7 +110,7 @@ int ConsoleInputProcessorC::HandleLiveBlindKey(ItemsC& items, CommandItemC& item
         preview.down = false;
         if (!preview.used) {
             if (m_workspace.GetChannelDisplayMode() == MODE_BLIND_CUE) {
-                m_workspace.NextDisplayOfType(DT_CHANNELS);
+                m_workspace.ShowNextDisplayOfType(DT_CHANNELS);
             } else {
                 m_workspace.SetChannelDisplayMode(MODE_BLIND_CUE, 0);
                 m_workspace.ShowDisplayOfType(DT_CHANNELS);
@@ -239,7 +239,7 @@ int ConsoleInputProcessorC::HandleExpandKey(ItemsC&, CommandItemC&, int edge)
 int ConsoleInputProcessorC::HandleHideCIAKey(ItemsC&, CommandItemC&, int edge)
 {
     if (edge == EDGE_DOWN) {
-        m_workspace.ToggleCIA();
+        m_workspace.ToggleCIASize();
     }
     return HANDLED | WORK_DONE;
 }
@@ -278,7 +278,7 @@ int ConsoleInputProcessorC::HandleFlexiKey(ItemsC&, CommandItemC& item, int edge
 int ConsoleInputProcessorC::HandleCIAModeKey(ItemsC&, CommandItemC& item, int edge)
 {
     if (edge != EDGE_UP) {
-        m_cia.HandleModeKey(item.GetNumber());
+        m_cia.HandlePageKey(item.GetNumber());
     }
     return HANDLED;
 }
@@ -290,11 +290,11 @@ int ConsoleInputProcessorC::HandleModuleKey(ItemsC&, CommandItemC& item, int edg
     }
     const int key = item.GetNumber();
     if (key >= 373 && key <= 375) {
-        m_workspace.AddModuleView(key - 373, 5);
+        m_workspace.OpenFaderModule(key - 373, 5, false);
     } else if (key >= 442 && key <= 444) {
-        m_workspace.AddModuleView(key - 442, 4);
+        m_workspace.OpenFaderModule(key - 442, 4, false);
     } else if (key >= 376 && key <= 378) {
-        m_workspace.RemoveModuleView(key - 376);
+        m_workspace.CloseFaderModule(key - 376, false);
     }
     return HANDLED;
 }
@@ -347,7 +347,7 @@ int ConsoleInputProcessorC::HandleArrowKey(ItemsC&, CommandItemC& item, int edge
             m_messageLine.Show(m_lastUser, MSG_CATEGORY, key == HK_ARROW_LEFT ? MSG_TAB_PREV : MSG_TAB_NEXT);
             sheet.used = true;
         } else if (edge == EDGE_UP) {
-            m_workspace.StepTab(key == HK_ARROW_LEFT ? -1 : 1);
+            m_workspace.StepTab(key != HK_ARROW_LEFT);
             m_messageLine.Show(m_lastUser, MSG_CATEGORY, MSG_TAB);
         }
         return HANDLED;
@@ -482,7 +482,7 @@ int ConsoleInputProcessorC::HandleSheetKey(ItemsC&, CommandItemC& item, int edge
     sheet.down = false;
     m_messageLine.Clear(m_lastUser);
     if (sheet.toggled) {
-        m_workspace.SelectTab(sheet.number);
+        m_workspace.ShowDisplayByNumber(sheet.number);
         sheet.number = 0;
         sheet.toggled = false;
     } else if (sheet.used) {
@@ -490,7 +490,7 @@ int ConsoleInputProcessorC::HandleSheetKey(ItemsC&, CommandItemC& item, int edge
         sheet.number = 0;
         m_workspace.FocusActiveDisplay();
     } else if (!m_sheetReturnedFocus) {
-        m_workspace.NextTab(true);
+        m_workspace.StepTab(true);
     }
     m_sheetReturnedFocus = false;
     return HANDLED;

@@ -122,18 +122,15 @@ int ConsoleInputProcessorC::HandleParameterCategoryKey(ItemsC& items, CommandIte
         return HANDLED;
     }
     const int key = item.GetNumber();
-    if (m_cia.GetCurrentDisplayType() == DT_PATCH) {
-        const int patchCategory = key == PK_INTENSITY ? 0
-                                  : key == PK_FOCUS   ? 1
-                                  : key == PK_COLOR   ? 2
-                                  : key == PK_IMAGE   ? 3
-                                  : key == PK_BEAM    ? 4
-                                  : key == PK_SHUTTER ? 5
-                                  : key == PK_OTHER   ? 6
-                                                      : -1;
-        if (patchCategory != -1) {
-            m_cia.SelectPatchCategory(patchCategory);
-        }
+    const int ciaCategory = key == PK_INTENSITY ? 0
+                            : key == PK_FOCUS   ? 1
+                            : key == PK_COLOR   ? 2
+                            : key == PK_IMAGE   ? 3
+                            : key == PK_BEAM    ? 4
+                            : key == PK_SHUTTER ? 5
+                            : key == PK_OTHER   ? 6
+                                                : -1;
+    if (ciaCategory != -1 && m_cia.HandleCategoryKey(ciaCategory)) {
         return HANDLED;
     }
     const int value = key == PK_INTENSITY        ? 1

@@ -17,7 +17,7 @@ public:
     // Toggles the layout flag and shows the page again.
     virtual void ToggleLayout() {}
     // The patch-page and setup-page mode keys; nothing on other pages.
-    virtual void HandleModeKey(int key) {}
+    virtual void HandlePageKey(int key) {}
 
     // ---- what the soft keys use -----------------------------------------------------------
     // Shows the page of the display type with its arguments: remember the
@@ -30,15 +30,16 @@ public:
     // The display type of the page shown; -1 when none is.
     virtual int GetCurrentDisplayType() const { return -1; }
     // Returns to the page shown before the current one.
-    virtual void ShowPreviousPage() {}
+    virtual void ShowRememberedPage() {}
     // Clears the effect page's status flag (the effect editor shows next).
     virtual void ClearEffectStatusFlag() {}
     // The about page, when shown, is told its target (kind 10 submaster,
     // 11 playback, 12 grandmaster).
     virtual void SetAboutTarget(int kind, int number) {}
-    // The patch page's type list shows a parameter category (Intensity 0,
-    // Focus 1, Color 2, Image 3, Beam 4, ShutterCat 5, Other 6).
-    virtual void SelectPatchCategory(int category) {}
+    // A parameter category key (Intensity 0, Focus 1, Color 2, Image 3,
+    // Beam 4, ShutterCat 5, Other 6) for the shown page; true when the CIA
+    // took it (the key's handling ends there).
+    virtual bool HandleCategoryKey(int category) { return false; }
 
     // ---- the file commands' advisory page and file pages -----------------------------------
     // The advisory pop-up (display type 82) asks the question; the two

@@ -31,7 +31,7 @@ public:
     // Opens a display of the type in a new tab of the active area.
     virtual void OpenDisplay(int type) {}
     // Steps the active area to the next open display of the type.
-    virtual void NextDisplayOfType(int type) {}
+    virtual void ShowNextDisplayOfType(int type) {}
     // Closes the active display; true when something took the close.
     virtual bool CloseActiveDisplay() { return false; }
     // Gives the focus back from a temporary display; true when there was one.
@@ -39,7 +39,8 @@ public:
     virtual void DoSelect() {}
     virtual void NextFormat() {}
     virtual void SetTimingView(bool on) {}
-    virtual void ToggleCIA() {}
+    // Switches the CIA between its open and closed heights.
+    virtual bool ToggleCIASize() { return false; }
     virtual void FocusActiveDisplay() {}
 
     // ---- the CIA patch page's type list -------------------------------------------------
@@ -78,9 +79,10 @@ public:
     virtual bool MoveDown() { return false; }
 
     // ---- tabs, flexi, expansion ------------------------------------------------------------
-    virtual bool StepTab(int direction) { return false; }
-    virtual bool NextTab(bool forward) { return false; }
-    virtual bool SelectTab(int number) { return false; }
+    // The next (previous) tab of the active area, on to the next area.
+    virtual bool StepTab(bool forward) { return false; }
+    // Brings the display with the tab number to the front.
+    virtual bool ShowDisplayByNumber(int number) { return false; }
     virtual void ToggleFlexi() {}
     virtual void SetFlexiMode(int mode) {}
     virtual void ToggleExpansion() {}
@@ -88,8 +90,10 @@ public:
     virtual void ExpandRemove() {}
 
     // ---- surface module views ----------------------------------------------------------------
-    virtual void AddModuleView(int module, int viewKind) {}
-    virtual void RemoveModuleView(int module) {}
+    // A fader module (type 5 buttons, 4 sliders) in slot 0 to 2, opened or
+    // closed by a key (false) or the hardware (true).
+    virtual bool OpenFaderModule(int slot, int type, bool byHardware) { return false; }
+    virtual void CloseFaderModule(int slot, bool byHardware) {}
 
     // ---- browser -----------------------------------------------------------------------------
     virtual bool IsBrowserOpen() const { return false; }

@@ -242,7 +242,7 @@ bool SoftkeyManager::ApplyPendingMode()
         changed = Apply(mode);
         EnterEffectMode();
     } else if (m_cia->GetCurrentDisplayType() != DT_KEY_HELP) {
-        m_cia->ShowPreviousPage();
+        m_cia->ShowRememberedPage();
         const int replaced = m_pushed ? m_savedMode : m_currentMode;
         if (mode != replaced) {
             changed = Apply(mode);

@@ -75,10 +75,10 @@ public:
                      int flag1, const std::vector<std::int32_t>& list1, const std::vector<std::int32_t>& list2,
                      int flag2);
     void ShowDefaultPage();
-    void ShowRememberedPage();
+    void ShowRememberedPage() override;
     void SetEffectStatusMode(bool on, int argument);
-    void HandlePageKey(int key);
-    bool HandleCategoryKey(int category);
+    void HandlePageKey(int key) override;
+    bool HandleCategoryKey(int category) override;
     void LayoutShownPage();
     void LayoutPages();
 
@@ -112,13 +112,10 @@ public:
     void ShowDisplay(int type) override;
     void ShowCurrentPage() override;
     void ToggleLayout() override;
-    void HandleModeKey(int key) override { HandlePageKey(key); }
     void ShowPage(int type, bool remember, int parameter, bool force, int option, const char* title,
                   const std::vector<int>* keyIds) override;
     int GetCurrentDisplayType() const override { return GetShownType(); }
-    void ShowPreviousPage() override { ShowRememberedPage(); }
     void ClearEffectStatusFlag() override { m_effectStatusMode = false; }
-    void SelectPatchCategory(int category) override { HandleCategoryKey(category); }
     void ShowAdvisory(const std::string& question, const std::list<int>& first, const std::list<int>& second) override;
     bool PressAdvisoryOk() override;
 

@@ -13,7 +13,7 @@ public:
     void ShowDisplay(int type) override { Call([&](ICIAManagerC& cia) { cia.ShowDisplay(type); }); }
     void ShowCurrentPage() override { Call([](ICIAManagerC& cia) { cia.ShowCurrentPage(); }); }
     void ToggleLayout() override { Call([](ICIAManagerC& cia) { cia.ToggleLayout(); }); }
-    void HandleModeKey(int key) override { Call([&](ICIAManagerC& cia) { cia.HandleModeKey(key); }); }
+    void HandlePageKey(int key) override { Call([&](ICIAManagerC& cia) { cia.HandlePageKey(key); }); }
     void ShowPage(int type, bool remember, int parameter, bool force, int option, const char* title,
                   const std::vector<int>* keyIds) override
     {
@@ -23,15 +23,15 @@ public:
     {
         return m_target != nullptr ? m_target->GetCurrentDisplayType() : -1;
     }
-    void ShowPreviousPage() override { Call([](ICIAManagerC& cia) { cia.ShowPreviousPage(); }); }
+    void ShowRememberedPage() override { Call([](ICIAManagerC& cia) { cia.ShowRememberedPage(); }); }
     void ClearEffectStatusFlag() override { Call([](ICIAManagerC& cia) { cia.ClearEffectStatusFlag(); }); }
     void SetAboutTarget(int kind, int number) override
     {
         Call([&](ICIAManagerC& cia) { cia.SetAboutTarget(kind, number); });
     }
-    void SelectPatchCategory(int category) override
+    bool HandleCategoryKey(int category) override
     {
-        Call([&](ICIAManagerC& cia) { cia.SelectPatchCategory(category); });
+        return m_target != nullptr && m_target->HandleCategoryKey(category);
     }
     void ShowAdvisory(const std::string& question, const std::list<int>& first, const std::list<int>& second) override
     {

@@ -1,14 +1,12 @@
 // Display activation, mode following and the navigation between displays
 // and areas (WorkspaceManagerC).
 
-#include "Console/Core/ContextWrapperC.h"
 #include "Console/Displays/Base/ICIAPageC.h"
 #include "Console/Displays/Base/IDisplayC.h"
 #include "Console/Workspace/CIAManagerC.h"
 #include "Console/Workspace/IWorkspaceAreaC.h"
 #include "Console/Workspace/WorkspaceManagerC.h"
 #include "Controls/QTabControl.h"
-#include "Engine/Context/ContextC.h"
 #include "ShowDataObjects/Objects/CommandItemListC.h"
 #include "Text/TextCatalogueC.h"
 
@@ -107,12 +105,10 @@ ContextModeC WorkspaceManagerC::ReadContextMode() const
     if (m_services.contextMode)
         return m_services.contextMode();
     ContextModeC mode;
-    ContextWrapperC* wrapper = m_core != nullptr ? m_core->GetWrapper() : nullptr;
-    ContextC* context = wrapper != nullptr ? wrapper->GetOwnContext() : nullptr;
-    if (context != nullptr) {
-        mode.kind = context->GetKind();
-        mode.targetList = static_cast<int>(context->GetCurrentTarget().list);
-        mode.fromList = context->IsListView();
+    if (m_displayContext != nullptr) {
+        mode.kind = m_displayContext->ContextKind();
+        mode.targetList = static_cast<int>(m_displayContext->CurrentTarget().list);
+        mode.fromList = m_displayContext->IsKindFromList();
     }
     return mode;
 }

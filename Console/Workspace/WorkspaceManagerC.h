@@ -235,14 +235,10 @@ public:
     // Data kind 23: the display that follows the context's kind comes up.
     void OnModeChanged();
     bool ShowDisplayOfType(int type) override;
-    void ShowNextDisplayOfType(int type);
-    void NextDisplayOfType(int type) override { ShowNextDisplayOfType(type); }
-    bool ShowDisplayByNumber(int number);
-    bool SelectTab(int number) override { return ShowDisplayByNumber(number); }
+    void ShowNextDisplayOfType(int type) override;
+    bool ShowDisplayByNumber(int number) override;
     // Next or previous tab of the active area, on to the next area at its end.
-    bool StepTab(bool forward);
-    bool StepTab(int direction) override { return StepTab(direction >= 0); }
-    bool NextTab(bool forward) override { return StepTab(forward); }
+    bool StepTab(bool forward) override;
     void StepArea(IWorkspaceAreaC* area, bool backwards);
     bool MoveActiveDisplay(bool forward);
     bool MoveDisplayToArea(IWorkspaceAreaC* area, IDisplayC* display, bool forward);
@@ -254,14 +250,11 @@ public:
     int CountDisplaysOfType(int type) const { return m_factory.CountDisplaysOfType(type); }
 
     // ---- fader modules and the CIA size (WorkspaceModules.cpp) ------------------------------------
-    bool OpenFaderModule(int slot, int type, bool byHardware);
-    void CloseFaderModule(int slot, bool byHardware);
+    bool OpenFaderModule(int slot, int type, bool byHardware) override;
+    void CloseFaderModule(int slot, bool byHardware) override;
     bool ToggleFaderModules100(QWidget* module, bool expand, bool top, bool keepSaved) override;
     void ForwardModuleButton(int slot, int buttonId, int action);
-    bool ToggleCIASize();
-    void AddModuleView(int module, int viewKind) override { OpenFaderModule(module, viewKind, false); }
-    void RemoveModuleView(int module) override { CloseFaderModule(module, false); }
-    void ToggleCIA() override { ToggleCIASize(); }
+    bool ToggleCIASize() override;
     IDisplayC* GetModule(int slot) const;
     IDisplayC* GetCombinedModule() const { return m_module100; }
     bool IsSlotOwnedByHardware(int slot) const;

@@ -45,6 +45,8 @@ public:
     virtual IShowDataC* Show() { return nullptr; }
     // The own context's kind (the display mode it works in); -1 without one.
     virtual int ContextKind() { return -1; }
+    // The own context's kind was entered from a list display.
+    virtual bool IsKindFromList() { return false; }
     // The channel of the current entry of the own selection; -1 for none.
     virtual int SelectionChannel() { return -1; }
     // The context keeps the display's previous target (its current target

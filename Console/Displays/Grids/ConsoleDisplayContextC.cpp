@@ -76,6 +76,13 @@ int ConsoleDisplayContextC::ContextKind()
     return context != nullptr ? context->GetKind() : -1;
 }
 
+bool ConsoleDisplayContextC::IsKindFromList()
+{
+    ContextWrapperC* wrapper = Wrapper();
+    ContextC* context = wrapper != nullptr ? wrapper->GetOwnContext() : nullptr;
+    return context != nullptr && context->IsListView();
+}
+
 int ConsoleDisplayContextC::SelectionChannel()
 {
     // The channel selected last.

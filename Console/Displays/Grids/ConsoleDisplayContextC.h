@@ -25,6 +25,7 @@ public:
     void RefreshReferences(int mode, const TObjectId& target) override;
     IShowDataC* Show() override;
     int ContextKind() override;
+    bool IsKindFromList() override;
     int SelectionChannel() override;
     bool KeepsTarget() override;
     TObjectId CurrentTarget() override;

@@ -74,9 +74,10 @@ TEST_F(ParameterKeysTest, ParameterViewAndCategoriesGoToTheWorkspace)
     EXPECT_EQ(calls.Count("SelectViewParameter 12"), 1);
     EXPECT_EQ(calls.Count("ShowParameterCategory 3 held"), 1);
     EXPECT_EQ(calls.Count("ShowParameterCategory 7"), 1);
-    cia.currentType = 20; // the patch page takes the category for its type list
+    cia.takesCategories = true; // a CIA page takes the category
     Tap(kOther);
-    EXPECT_EQ(calls.Count("CIA SelectPatchCategory 6"), 1);
+    EXPECT_EQ(calls.Count("CIA HandleCategoryKey 6"), 1);
+    EXPECT_EQ(calls.Count("ShowParameterCategory 7"), 1) << "the key ends in the CIA";
     EXPECT_TRUE(line->fed.empty());
 }
 

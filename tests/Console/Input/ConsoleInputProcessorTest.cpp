@@ -231,7 +231,7 @@ TEST_F(InputProcessor, PreviewPicksTheBlindDisplay)
     EXPECT_EQ(calls.calls, (std::vector<std::string>{"SetChannelDisplayMode 1 0", "ShowDisplayOfType 11"}));
     calls.calls.clear();
     Tap(KEY_PREVIEW);
-    EXPECT_EQ(calls.calls, (std::vector<std::string>{"NextDisplayOfType 11"}));
+    EXPECT_EQ(calls.calls, (std::vector<std::string>{"ShowNextDisplayOfType 11"}));
     EXPECT_TRUE(line->fed.empty());
 }
 
@@ -359,18 +359,18 @@ TEST_F(InputProcessor, HeldKeyHandlers)
     const Row rows[] = {
         {"Expand tapped", {{379, 2}, {379, 1}}, {"ToggleExpansion"}},
         {"Expand with an arrow", {{379, 2}, {59, 2}, {59, 1}, {379, 1}}, {"ExpandAdd"}},
-        {"SHEET tapped", {{209, 2}, {209, 1}}, {"NextTab"}},
-        {"SHEET with Left", {{209, 2}, {58, 2}, {58, 1}, {209, 1}}, {"StepTab -1", "FocusActiveDisplay"}},
+        {"SHEET tapped", {{209, 2}, {209, 1}}, {"StepTab forward"}},
+        {"SHEET with Left", {{209, 2}, {58, 2}, {58, 1}, {209, 1}}, {"StepTab back", "FocusActiveDisplay"}},
         {"About tapped", {{106, 2}, {106, 1}}, {"CIA ShowDisplay 65"}},
         {"Flexi tapped", {{211, 2}, {211, 1}}, {"Softkeys PushMode 42", "ToggleFlexi", "Softkeys PopMode"}},
         {"Flexi with a format", {{211, 2}, {523, 2}, {523, 1}, {211, 1}},
          {"Softkeys PushMode 42", "SetFlexiMode 2", "Softkeys PopMode"}},
-        {"Ctrl+1 module", {{373, 2}, {373, 1}}, {"AddModuleView 0 5"}},
-        {"slider module removed", {{377, -1}}, {"RemoveModuleView 1"}},
+        {"Ctrl+1 module", {{373, 2}, {373, 1}}, {"OpenFaderModule 0 5"}},
+        {"slider module removed", {{377, -1}}, {"CloseFaderModule 1"}},
         {"Escape", {{214, 2}, {214, 1}}, {"CloseActiveDisplay"}},
         {"Timing", {{92, 2}, {92, 1}}, {"TimingView on", "TimingView off"}},
         {"Select", {{213, 2}, {213, 1}}, {"DoSelect"}},
-        {"Hide CIA", {{472, 2}, {472, 1}}, {"ToggleCIA"}},
+        {"Hide CIA", {{472, 2}, {472, 1}}, {"ToggleCIASize"}},
         {"Open browser", {{398, 2}, {398, 1}}, {"Softkeys Refresh", "Softkeys PopMode", "CIA ShowDisplay 14"}},
         {"Preview then Group", {{45, 2}, {16, 2}, {45, 1}}, {"ShowDisplayOfType 26"}},
     };

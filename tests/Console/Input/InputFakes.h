@@ -52,13 +52,13 @@ public:
         return showFinds;
     }
     void OpenDisplay(int type) override { m_calls.Add("OpenDisplay " + std::to_string(type)); }
-    void NextDisplayOfType(int type) override { m_calls.Add("NextDisplayOfType " + std::to_string(type)); }
+    void ShowNextDisplayOfType(int type) override { m_calls.Add("ShowNextDisplayOfType " + std::to_string(type)); }
     bool CloseActiveDisplay() override { return m_calls.Add("CloseActiveDisplay"), false; }
     bool ReleaseTemporaryDisplay(int edge) override { return releaseAnswer; }
     void DoSelect() override { m_calls.Add("DoSelect"); }
     void NextFormat() override { m_calls.Add("NextFormat"); }
     void SetTimingView(bool on) override { m_calls.Add(on ? "TimingView on" : "TimingView off"); }
-    void ToggleCIA() override { m_calls.Add("ToggleCIA"); }
+    bool ToggleCIASize() override { return m_calls.Add("ToggleCIASize"), true; }
     void FocusActiveDisplay() override { m_calls.Add("FocusActiveDisplay"); }
     bool PatchPageDigitEntry(int edge, int key) override { return patchListFocused; }
     bool PatchPageEnter() override { return patchListFocused; }
@@ -88,19 +88,26 @@ public:
     bool MoveRight() override { return m_calls.Add("MoveRight"), true; }
     bool MoveUp() override { return m_calls.Add("MoveUp"), true; }
     bool MoveDown() override { return m_calls.Add("MoveDown"), true; }
-    bool StepTab(int direction) override { return m_calls.Add("StepTab " + std::to_string(direction)), true; }
-    bool NextTab(bool) override { return m_calls.Add("NextTab"), true; }
-    bool SelectTab(int number) override { return m_calls.Add("SelectTab " + std::to_string(number)), true; }
+    bool StepTab(bool forward) override { return m_calls.Add(forward ? "StepTab forward" : "StepTab back"), true; }
+    bool ShowDisplayByNumber(int number) override
+    {
+        return m_calls.Add("ShowDisplayByNumber " + std::to_string(number)), true;
+    }
     void ToggleFlexi() override { m_calls.Add("ToggleFlexi"); }
     void SetFlexiMode(int m) override { m_calls.Add("SetFlexiMode " + std::to_string(m)); }
     void ToggleExpansion() override { m_calls.Add("ToggleExpansion"); }
     void ExpandAdd() override { m_calls.Add("ExpandAdd"); }
     void ExpandRemove() override { m_calls.Add("ExpandRemove"); }
-    void AddModuleView(int module, int kind) override
+    bool OpenFaderModule(int slot, int type, bool byHardware) override
     {
-        m_calls.Add("AddModuleView " + std::to_string(module) + " " + std::to_string(kind));
+        return m_calls.Add("OpenFaderModule " + std::to_string(slot) + " " + std::to_string(type) +
+                           (byHardware ? " hardware" : "")),
+               true;
     }
-    void RemoveModuleView(int module) override { m_calls.Add("RemoveModuleView " + std::to_string(module)); }
+    void CloseFaderModule(int slot, bool byHardware) override
+    {
+        m_calls.Add("CloseFaderModule " + std::to_string(slot) + (byHardware ? " hardware" : ""));
+    }
     bool IsBrowserOpen() const override { return browserOpen; }
     bool BrowserHasFocus() const override { return browserFocus; }
     bool IsBrowserListFocused() const override { return browserListFocused; }
@@ -170,13 +177,20 @@ public:
     void ShowDisplay(int type) override { m_calls.Add("CIA ShowDisplay " + std::to_string(type)); }
     void ShowCurrentPage() override { m_calls.Add("CIA ShowCurrentPage"); }
     void ToggleLayout() override { m_calls.Add("CIA ToggleLayout"); }
-    void HandleModeKey(int key) override { m_calls.Add("CIA HandleModeKey " + std::to_string(key)); }
+    void HandlePageKey(int key) override { m_calls.Add("CIA HandlePageKey " + std::to_string(key)); }
     int GetCurrentDisplayType() const override { return currentType; }
     void SetAboutTarget(int kind, int number) override
     {
         m_calls.Add("CIA SetAboutTarget " + std::to_string(kind) + " " + std::to_string(number));
     }
-    void SelectPatchCategory(int c) override { m_calls.Add("CIA SelectPatchCategory " + std::to_string(c)); }
+    // Takes the category keys while takesCategories is set.
+    bool HandleCategoryKey(int c) override
+    {
+        if (!takesCategories)
+            return false;
+        m_calls.Add("CIA HandleCategoryKey " + std::to_string(c));
+        return true;
+    }
     void ShowAdvisory(const std::string& question, const std::list<int>& first, const std::list<int>& second) override
     {
         m_calls.Add("CIA Advisory " + question + (first.empty() && second.empty() ? "" : " +filters"));
@@ -185,6 +199,7 @@ public:
     std::string GetChosenFile() const override { return chosenFile; }
     std::string GetChosenFolder() const override { return chosenFolder; }
     int currentType = -1;
+    bool takesCategories = false;
     bool advisoryShown = false; // PressAdvisoryOk finds a page to press
     std::string chosenFile;
     std::string chosenFolder;

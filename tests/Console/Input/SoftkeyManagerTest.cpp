@@ -43,7 +43,7 @@ public:
         }
     }
     int GetCurrentDisplayType() const override { return page; }
-    void ShowPreviousPage() override { calls.push_back("ShowPreviousPage"); }
+    void ShowRememberedPage() override { calls.push_back("ShowRememberedPage"); }
     void ClearEffectStatusFlag() override { calls.push_back("ClearEffectStatusFlag"); }
 
     int page = -1;
@@ -261,7 +261,7 @@ TEST_F(SoftkeyManagerTest, ModesThatOnlyOpenTheirPage)
     Report(21);
     EXPECT_EQ(keys->GetCurrentMode(), 7);
     EXPECT_EQ(keys->GetKeyCode(0), 72);
-    EXPECT_EQ(cia.calls, (std::vector<std::string>{"ShowPreviousPage", "ShowPage 83 0 0 0 0 ''",
+    EXPECT_EQ(cia.calls, (std::vector<std::string>{"ShowRememberedPage", "ShowPage 83 0 0 0 0 ''",
                                                    "ShowPage 42 1 0 0 0 ''"}));
 }
 

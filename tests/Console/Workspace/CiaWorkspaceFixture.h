@@ -33,9 +33,10 @@ protected:
 
     // Starts the workspace over the monitors; shapes give CIA pages of a
     // type their wide/tall/focus shape.
-    void StartWith(int monitorCount, std::map<int, StandInDisplayC::PageShapeC> shapes = {})
+    void StartWith(int monitorCount, const std::map<int, StandInDisplayC::PageShapeC>& shapes = {})
     {
         std::vector<MonitorList::ScreenC> screens;
+        screens.reserve(static_cast<std::size_t>(monitorCount));
         for (int i = 0; i < monitorCount; ++i)
             screens.push_back({QRect(i * WIDTH, 0, WIDTH, HEIGHT), i == 0});
         monitors = MonitorList(screens).Monitors();
