@@ -94,7 +94,9 @@ TEST_F(CIAManager, NarrowPageSlidesInFromTheRightEdgeAndStopsBesideTheSidePage)
     Show(PATCH);
     EXPECT_EQ(Widget(PATCH)->x(), WIDTH - 1);
     EXPECT_EQ(FinishSlide().back(), 0) << "a wide page stops at 0";
+    EXPECT_EQ(Widget(PATCH)->geometry().size(), QSize(WIDTH, 325)) << "a tall page takes the label rows' height";
     EXPECT_FALSE(cia->GetSidePage()->GetWidget()->isVisible());
+    EXPECT_FALSE(cia->GetOptionLabels()->isVisible());
     EXPECT_FALSE(Widget(ABOUT)->isVisible());
 }
 
@@ -136,6 +138,21 @@ TEST_F(CIAManager, KeyHelpWithRememberReturnsToThePreviousPageOnce)
     Show(PATCH);
     cia->ShowRememberedPage();
     EXPECT_EQ(cia->GetShownType(), PATCH) << "only once";
+}
+
+TEST_F(CIAManager, WhileHelpIsHeldKeyHelpOnlyGivesWayToKeyHelpAndTheBrowser)
+{
+    ConsoleInputProcessorC* processor = ConsoleInputProcessorC::Existing();
+    processor->ProcessCommandItems(CommandItemListC(ConsoleInputProcessorC::HELP_KEY, false, 1),
+                                   ConsoleInputProcessorC::SOURCE_CIA_AREA, ConsoleInputProcessorC::EDGE_DOWN, 0, -1,
+                                   true);
+    ASSERT_TRUE(processor->IsHelpKeyHeld());
+    Show(KEY_HELP, true);
+    ASSERT_EQ(cia->GetShownType(), KEY_HELP);
+    Show(ABOUT);
+    EXPECT_EQ(cia->GetShownType(), KEY_HELP);
+    Show(BROWSER);
+    EXPECT_EQ(cia->GetShownType(), BROWSER);
 }
 
 TEST_F(CIAManager, EffectEditorRequestsFollowTheContextKindAndTheStatusMode)
