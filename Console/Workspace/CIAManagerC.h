@@ -22,6 +22,7 @@
 #include "Console/Core/DataObserverC.h"
 #include "Console/Displays/Base/CIARequestC.h"
 #include "Console/Input/ICIAManagerC.h"
+#include "Console/Workspace/CiaLayout.h"
 
 #include <QWidget>
 
@@ -37,17 +38,17 @@ class IWorkspaceAreaC;
 
 class CIAManagerC : public QWidget, public DataObserverC, public ICIAManagerC {
 public:
-    static constexpr int MESSAGE_LINE_HEIGHT = 32;
-    static constexpr int COMMAND_LINE_HEIGHT = 32;
+    static constexpr int MESSAGE_LINE_HEIGHT = CIA_MESSAGE_LINE_HEIGHT;
+    static constexpr int COMMAND_LINE_HEIGHT = CIA_COMMAND_LINE_HEIGHT;
     static constexpr int PAGE_TOP = MESSAGE_LINE_HEIGHT + COMMAND_LINE_HEIGHT;
-    static constexpr int PAGE_HEIGHT = 289;
-    static constexpr int LABEL_ROW_HEIGHT = 36;
+    static constexpr int PAGE_HEIGHT = CIA_PAGE_HEIGHT;
+    static constexpr int LABEL_ROW_HEIGHT = CIA_LABEL_ROW_HEIGHT;
     static constexpr int TALL_PAGE_HEIGHT = PAGE_HEIGHT + LABEL_ROW_HEIGHT;
-    static constexpr int SIDE_PAGE_WIDTH = 533;
-    static constexpr int SOFT_KEY_LABEL_WIDTH = 456;
-    static constexpr int OPTION_LABEL_START_WIDTH = 532;
-    static constexpr int HEIGHT_OPEN = PAGE_TOP + PAGE_HEIGHT + LABEL_ROW_HEIGHT;
-    static constexpr int HEIGHT_CLOSED = PAGE_TOP + LABEL_ROW_HEIGHT;
+    static constexpr int SIDE_PAGE_WIDTH = CIA_SIDE_PAGE_WIDTH;
+    static constexpr int SOFT_KEY_LABEL_WIDTH = CIA_SOFT_KEY_ROW_WIDTH;
+    static constexpr int OPTION_LABEL_START_WIDTH = SIDE_PAGE_WIDTH - 1;
+    static constexpr int HEIGHT_OPEN = CIA_HEIGHT_LARGE;
+    static constexpr int HEIGHT_CLOSED = CIA_HEIGHT_SMALL;
     static constexpr int SLIDE_INTERVAL_MS = 22;
     static constexpr int SLIDE_PIXELS_PER_MS = 3;
     static constexpr int KIND_ADVISORY = 44;

@@ -14,6 +14,3 @@ constexpr int CIA_HEIGHT_LARGE = CIA_PAGE_HEIGHT + CIA_LABEL_ROW_HEIGHT + CIA_ME
 constexpr int CIA_HEIGHT_SMALL = CIA_MESSAGE_LINE_HEIGHT + CIA_LABEL_ROW_HEIGHT + CIA_COMMAND_LINE_HEIGHT;
 
 static_assert(CIA_HEIGHT_LARGE == 389 && CIA_HEIGHT_SMALL == 100);
-
-// The CIA's height for the large (open) or the small (closed) layout.
-constexpr int CIAWidthFor(bool large) { return large ? CIA_HEIGHT_LARGE : CIA_HEIGHT_SMALL; }

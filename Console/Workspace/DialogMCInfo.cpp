@@ -1,6 +1,5 @@
 #include "Console/Workspace/DialogMCInfo.h"
 
-#include "Console/Workspace/CiaLayout.h"
 #include "Console/Workspace/MultiConsoleDialogsC.h"
 #include "Console/Workspace/MultiConsoleLook.h"
 
@@ -31,7 +30,7 @@ bool DialogMCInfo::PlaceOverArea()
     QWidget* area = m_home.FirstAreaWindow();
     if (!m_home.HasWorkspace() || area == nullptr)
         return false;
-    const int top = area->height() - CIAWidthFor(CIA_LARGE);
+    const int top = area->height() - m_home.CIAHeight();
     const int bottom = area->height() - BOTTOM_GAP;
     const QPoint origin = area->mapToGlobal(QPoint(0, top));
     setGeometry(origin.x(), origin.y(), area->width(), bottom - top);

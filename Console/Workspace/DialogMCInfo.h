@@ -17,9 +17,6 @@ class DialogMCInfo : public QDialog, public DataObserverC {
 public:
     // The pixels left free under the dialog at the bottom of area 0.
     static constexpr int BOTTOM_GAP = 36;
-    // The CIA layout the dialogs cover (the large one until the CIA
-    // manager tells which one shows).
-    static constexpr bool CIA_LARGE = true;
 
     // parent null: area 0's window.
     DialogMCInfo(MultiConsoleDialogsC& home, QWidget* parent);

@@ -1,5 +1,6 @@
 #include "Console/Workspace/MultiConsoleDialogsC.h"
 
+#include "Console/Workspace/CIAManagerC.h"
 #include "Console/Workspace/DialogMCInfoDisconnect.h"
 #include "Console/Workspace/DialogMasterSelect.h"
 #include "Console/Workspace/DialogShowRequestConfirmation.h"
@@ -34,6 +35,12 @@ QWidget* MultiConsoleDialogsC::FirstAreaWindow() const
     if (m_workspace == nullptr || m_workspace->GetAreas().empty())
         return nullptr;
     return m_workspace->GetAreas().front()->GetWindow();
+}
+
+int MultiConsoleDialogsC::CIAHeight() const
+{
+    const CIAManagerC* cia = m_workspace != nullptr ? m_workspace->GetCIAManager() : nullptr;
+    return cia != nullptr ? cia->GetCIAHeight() : CIAManagerC::CIAHeightFor(true);
 }
 
 void MultiConsoleDialogsC::SetModalMode(bool on, QWidget* dialog)

@@ -37,6 +37,8 @@ public:
     DataNotifierC* Notifier() const;
     // Area 0's window: the dialogs' parent and place; null when none.
     QWidget* FirstAreaWindow() const;
+    // The CIA's height as it is now (open when there is no CIA yet).
+    int CIAHeight() const;
     bool HasWorkspace() const { return m_workspace != nullptr; }
     // The workspace's modal mode around a dialog's loop (with the dialog as
     // its focus widget).
