@@ -153,6 +153,11 @@ TEST_F(WorkspaceFiles, TheSliderMonitorGetsTheStatusRowAndTheEncoderMonitorTheEn
 TEST_F(WorkspaceFiles, SavedFilesStartWithTheirHeadersAndTheLayoutComesBack)
 {
     StartWith(2);
+    // Without "wsconfig.dat" the two first displays stay as they are.
+    workspace->LoadWorkspaceLayout();
+    EXPECT_EQ(Area(1)->GetPages().size(), 2U);
+    EXPECT_EQ(workspace->GetOwnSnapshot().GetTabPage(), SnapshotDataC().GetTabPage());
+
     workspace->GetOwnSnapshot().SetTabPage(7);
     ASSERT_TRUE(workspace->SaveWorkspaceLayout(WorkspaceManagerC::LAYOUT_FILE));
     ASSERT_TRUE(workspace->WriteMonitorConfiguration());
