@@ -125,7 +125,15 @@ DisplayMagicSheetEditorC::DisplayMagicSheetEditorC(QWidget* parent, MagicSheetLi
     connect(m_grid, &QGridControl::notify, this, &DisplayMagicSheetEditorC::gridNotify);
 }
 
-DisplayMagicSheetEditorC::~DisplayMagicSheetEditorC() { LeaveModal(); }
+DisplayMagicSheetEditorC::~DisplayMagicSheetEditorC()
+{
+    // The children go after this object: a field losing the focus then
+    // reaches no slot of it.
+    m_nameField->disconnect(this);
+    m_grid->disconnect(this);
+    m_view->disconnect(this);
+    LeaveModal();
+}
 
 void DisplayMagicSheetEditorC::SetUpGrid()
 {
