@@ -11,6 +11,7 @@
 #include "Console/Displays/Base/IDisplayShowC.h"
 #include "Console/Displays/MagicSheets/QMagicSheetControl.h"
 #include "Console/Input/IWorkspaceManagerC.h"
+#include "ShowDataObjects/Core/ChannelLevelC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
 #include "ShowDataObjects/Core/ParameterTypeC.h"

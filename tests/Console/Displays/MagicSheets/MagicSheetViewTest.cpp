@@ -9,6 +9,7 @@
 #include "Console/Displays/Base/LevelTexts.h"
 #include "Console/Displays/MagicSheets/MagicSheetLiveRows.h"
 #include "Console/Displays/MagicSheets/MagicSheetPainterC.h"
+#include "Console/Displays/MagicSheets/MagicSheetServicesC.h"
 
 #include <QMouseEvent>
 
@@ -181,4 +182,25 @@ TEST_F(MagicSheetTest, EditToolsPlaceSelectAndDragItems)
     Press(sheetView, centre + QPoint(-120, -100));
     ASSERT_EQ(sheet->Channels().size(), 1u);
     EXPECT_EQ(sheet->Channels()[0]->Symbol(), list->FindSymbol("Default"));
+}
+
+TEST_F(MagicSheetTest, TheChannelDisplayStepsTheActiveSheetsThroughTheInstalledServices)
+{
+    list->GetSheet("Balcony", true, false);
+    list->GetSheet("Apron", true, false);
+    list->SetSheetActive("Balcony", true, false);
+    MagicSheetServicesC installer(*list);
+    installer.Install(services);
+    const IMagicSheetListC& active = *services.magicSheets;
+    std::vector<QString> names;
+    for (IMagicSheetListC::SheetC at = active.First(); at != nullptr; at = active.Next(at))
+        names.push_back(active.Name(at));
+    EXPECT_EQ(names, (std::vector<QString>{"Stage", "Balcony"}));
+    EXPECT_FALSE(active.Contains(list->GetSheet("Apron", false, false)));
+
+    std::unique_ptr<IMagicSheetViewC> made(services.makeMagicSheetView(nullptr));
+    made->SetSheet(active.First());
+    EXPECT_EQ(made->GetSheet(), sheet);
+    made->SetSheet(&names); // not a sheet of the list
+    EXPECT_EQ(made->GetSheet(), nullptr);
 }
