@@ -39,7 +39,8 @@ void DrawSymbol(QPainter& painter, int frame, int height, bool moving)
     painter.drawRoundedRect(QRectF(x + 1.5, 1.5, SYMBOL_WIDTH - 3.0, height - 3.0), 6.0, 6.0);
     // The number plate and the level rows' frame.
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(55, 50, 70));
+    // Mid-grey, so that the number reads in black as well as in white.
+    painter.setBrush(QColor(125, 118, 138));
     painter.drawRoundedRect(QRectF(x + 4, 6, SYMBOL_WIDTH - 8, 18), 3.0, 3.0);
     painter.setBrush(QColor(15, 25, 35));
     const int rowsBottom = moving ? 89 : 63;
