@@ -107,14 +107,16 @@ TEST_F(MagicSheetListTest, ASaveWritesTheDocumentTypeActiveSheetsFirstAndFixedIn
 
     // Two readers of our own choosing read it too, when the machine has them.
     const QString file = QString::fromStdString(Path());
-    if (!QStandardPaths::findExecutable("xmllint").isEmpty())
+    if (!QStandardPaths::findExecutable("xmllint").isEmpty()) {
         EXPECT_EQ(QProcess::execute("xmllint", {"--noout", file}), 0);
-    if (!QStandardPaths::findExecutable("python3").isEmpty())
+    }
+    if (!QStandardPaths::findExecutable("python3").isEmpty()) {
         EXPECT_EQ(QProcess::execute("python3", {"-c", "import sys, xml.dom.minidom as m; "
                                                       "d = m.parse(sys.argv[1]); "
                                                       "assert len(d.getElementsByTagName('MagicSheet')) == 4",
                                                 file}),
                   0);
+    }
 }
 
 TEST_F(MagicSheetListTest, LoadingKeepsWhatTheFormatSays)
