@@ -179,6 +179,10 @@ void QMagicSheetControl::RefreshElement()
                     recordChanged = true;
                 }
             };
+            // The other image may be taller: what the old one covered is
+            // drawn again whole.
+            if (record.intensityOnly != context.IsConventional(channel))
+                m_fullRedraw = true;
             setFlag(record.intensityOnly, context.IsConventional(channel));
             setFlag(record.inLastSelection, Holds(lastSelection, channel));
             setFlag(record.inSelection, Holds(selection, channel));

@@ -136,6 +136,11 @@ TEST_F(MagicSheetTest, ARefreshRepaintsOnlyTheChangedSymbol)
     sheetView.RefreshElement();
     EXPECT_EQ(sheetView.RepaintedSymbols(), 1);
     EXPECT_EQ(sheetView.Records().at(1)->rows[0].text, "99");
+    // A channel that becomes a moving light changes its image: all is drawn.
+    context.moving = {3};
+    sheetView.RefreshElement();
+    EXPECT_EQ(sheetView.RepaintedSymbols(), 0);
+    EXPECT_FALSE(sheetView.IsRefreshPending());
 
     // A sheet with more symbols than records: a redraw before the next
     // refresh leaves the symbols without a record out.
