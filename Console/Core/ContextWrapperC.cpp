@@ -103,8 +103,14 @@ ContextWrapperC::ContextWrapperC(ContextWrapperServicesC services)
     m_pInput = m_services.input;
     m_pMagicSheets = std::move(m_services.magicSheets);
     if (m_pMagicSheets == nullptr) {
-        m_pMagicSheets = std::make_unique<ChangeSetC>();
+        m_pMagicSheets = std::make_unique<MagicSheetListC>();
     }
+    m_pMagicSheets->SetLog([this](const std::string& text) {
+        if (m_pMessageLog != nullptr)
+            LogError(text.c_str());
+        else
+            std::fprintf(stderr, "%s\n", text.c_str());
+    });
     RegisterLockThread(LOCK_THREAD_GUI, true);
     MutexLogC::Instance().SetCheckedLock(&m_ContextLock);
     if (m_services.startMutexLog) {
@@ -147,6 +153,7 @@ ContextWrapperC::ContextWrapperC(ContextWrapperServicesC services)
     m_pMessageLog = std::make_unique<MessageLog>();
     m_pMessageLog->Open(m_LogPath.c_str(), LOG_SIZE_LIMIT, LOG_ROTATIONS, true);
     LogMessage(CatalogueText(8).c_str());
+    m_pMagicSheets->Serialise(true);
 
     m_pShowDocument = std::make_unique<ShowDocumentC>(m_pMessageLog.get());
     m_pShowDocument->SetEventLogSink(this);
@@ -270,6 +277,8 @@ ContextWrapperC::~ContextWrapperC()
 {
     // A running save finishes before anything it reads goes.
     WaitForSave();
+    // The sheets changed during the run survive any clean end.
+    m_pMagicSheets->Serialise(false);
     DetachLink();
     if (CommandHistory* history = CommandHistory::InstanceIfAny(); history != nullptr) {
         history->SetListener(nullptr);

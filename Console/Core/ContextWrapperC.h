@@ -34,6 +34,7 @@
 #include "BrenixFramework/Interface/IBrenixACNFrameworkC.h"
 #include "Common/TrackedMutexC.h"
 #include "Console/Core/IEventLogDialogC.h"
+#include "Console/Core/MagicSheetListC.h"
 #include "BrenixFramework/Interface/MultiConsoleNotifyC.h"
 #include "ShowDataObjects/ChannelData/IShowControlC.h"
 #include "Console/Core/RemoteDirList.h"
@@ -137,8 +138,10 @@ struct ContextWrapperServicesC {
     // The input processor (null: engine and show-control requests are
     // dropped). Not owned; must outlive the wrapper.
     IConsoleInputC* input = nullptr;
-    // The magic-sheet store (null: an empty change set).
-    std::unique_ptr<ChangeSetC> magicSheets;
+    // The magic sheets (null: a list that measures its labels by estimate).
+    // The wrapper loads them from their file when it is built and saves them
+    // when it ends.
+    std::unique_ptr<MagicSheetListC> magicSheets;
     // Whether to run the lock log while the wrapper lives.
     bool startMutexLog = true;
     // False: the first pass does not start the fade thread (tests drive
@@ -569,7 +572,7 @@ public:
     bool IsServiceListDirty() const;
     ServiceListNotifierC* GetServiceListNotifier() const { return m_pServiceListNotifier.get(); }
     IShowControlC* GetShowControl() const { return m_pShowControl.get(); }
-    ChangeSetC* GetMagicSheets() const { return m_pMagicSheets.get(); }
+    MagicSheetListC* GetMagicSheets() const { return m_pMagicSheets.get(); }
     ShowArchiveDirC& GetShowArchiveDir() { return m_ShowArchiveDir; }
     IMultiConsoleC* GetMultiConsole() const { return m_pMultiConsole; }
     // The framework object (an offline one when the application gave none).
@@ -664,7 +667,7 @@ private:
 
     std::array<std::uint8_t, KEY_LATCH_COUNT> m_KeyLatches{};
     ChangeSetC m_KeyLatchNotifier;
-    std::unique_ptr<ChangeSetC> m_pMagicSheets;
+    std::unique_ptr<MagicSheetListC> m_pMagicSheets;
     ShowArchiveDirC m_ShowArchiveDir;
     std::vector<std::pair<int, PatchListenerC>> m_PatchListeners;
     int m_nextPatchListener = 1;

@@ -18,6 +18,7 @@ enum DisplayType : int {
     DT_PARK = 44,
     DT_CIA_PATCH = 50, // the CIA's patch page
     DT_EFFECT_EDITOR = 51,
+    DT_MAGIC_SHEET_EDITOR = 52,
     DT_SETUP = 60,
     DT_ABOUT = 65,
     DT_EFFECT_STATUS = 73,

@@ -1,0 +1,58 @@
+#include "Console/Core/MagicSheetLineC.h"
+
+#include "Console/Core/MagicSheetTexts.h"
+
+MagicSheetLineC::MagicSheetLineC(QPoint at)
+{
+    m_rect = QRect(at, QSize(DEFAULT_WIDTH, DEFAULT_HEIGHT));
+}
+
+bool MagicSheetLineC::HitTest(QPoint point) const
+{
+    return point.x() >= m_rect.left() - HIT_MARGIN && point.x() <= m_rect.right() + HIT_MARGIN &&
+           point.y() >= m_rect.top() - HIT_MARGIN && point.y() <= m_rect.bottom() + HIT_MARGIN;
+}
+
+void MagicSheetLineC::StretchH(int step)
+{
+    m_rect.setLeft(m_rect.left() - step);
+    m_rect.setRight(m_rect.right() + step);
+    ReportChange();
+}
+
+void MagicSheetLineC::StretchV(int step)
+{
+    m_rect.setTop(m_rect.top() - step);
+    m_rect.setBottom(m_rect.bottom() + step);
+    ReportChange();
+}
+
+void MagicSheetLineC::FillProperties(MagicSheetPropertiesC& rows) const
+{
+    MagicSheetItemC::FillProperties(rows);
+    rows[FIRST_OWN_ROW].name = MagicSheetTexts::FOREGROUND_COLOR;
+}
+
+void MagicSheetLineC::Serialise(bool load, QDomDocument& document, QDomElement& element,
+                                const MagicSheetSymbolTableC& symbols)
+{
+    (void)symbols;
+    using namespace MagicSheetTexts;
+    if (load) {
+        const long long x = ClampCoordinate(ReadInt(element, X, 0));
+        const long long y = ClampCoordinate(ReadInt(element, Y, 0));
+        const long long width = ClampCoordinate(ReadInt(element, WIDTH, DEFAULT_WIDTH));
+        const long long height = ClampCoordinate(ReadInt(element, HEIGHT, DEFAULT_HEIGHT));
+        m_rect.setCoords(static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + width - 1),
+                         static_cast<int>(y + height - 1));
+        return;
+    }
+    QDomElement item = document.createElement(ITEM);
+    AppendChild(document, item, TYPE, TYPE_LINE);
+    AppendChild(document, item, X, QString::number(m_rect.left()));
+    AppendChild(document, item, Y, QString::number(m_rect.top()));
+    AppendChild(document, item, WIDTH, QString::number(m_rect.width()));
+    AppendChild(document, item, HEIGHT, QString::number(m_rect.height()));
+    AppendChild(document, item, FOREGROUND, COLOR_INDEX_FOREGROUND);
+    element.appendChild(item);
+}
