@@ -3,12 +3,13 @@
 
 #include "Console/Displays/Base/ICIAPageC.h"
 #include "Console/Displays/Base/IDisplayC.h"
+#include "Console/Displays/MagicSheets/DisplayMagicSheetEditorC.h"
+#include "Console/Displays/MagicSheets/MagicSheetServicesC.h"
 #include "Console/Workspace/CIAManagerC.h"
 #include "Console/Workspace/IWorkspaceAreaC.h"
 #include "Console/Workspace/WorkspaceManagerC.h"
 #include "Controls/QTabControl.h"
 #include "ShowDataObjects/Objects/CommandItemListC.h"
-#include "Text/TextCatalogueC.h"
 
 #include <QWidget>
 
@@ -88,9 +89,6 @@ constexpr int ACTIVATION_PALETTE_LIST = 3;
 constexpr int ACTIVATION_INPUT_KIND = 6;
 constexpr const char* ACTIVATION_MACRO_TEXT = "Macro";
 constexpr int ACTIVATION_TEXT_ITEM = 1;
-constexpr int SHEET_NAME_CATEGORY = 20;
-constexpr int SHEET_NAME_INDEX = 15;
-constexpr int SHEET_FIRST_COUNTER = 2;
 
 void AddActivationKeys(CommandItemListC& items, std::initializer_list<int> keys)
 {
@@ -498,25 +496,10 @@ bool WorkspaceManagerC::CloseActiveDisplay()
 
 bool WorkspaceManagerC::OpenMagicSheet(const QString& name)
 {
-    if (!m_services.magicSheet)
+    // The list names a new sheet "new", "new (2)" ... "new (99)".
+    MagicSheetC* sheet = m_magicSheets != nullptr ? m_magicSheets->SheetToEdit(name) : nullptr;
+    if (sheet == nullptr)
         return false;
-    QString sheet = name;
-    if (sheet.isEmpty()) {
-        const TextCatalogueC* texts = TextCatalogueC::Instance();
-        QString base = texts != nullptr ? texts->GetText(SHEET_NAME_CATEGORY, SHEET_NAME_INDEX) : QString();
-        if (base.isEmpty())
-            base = QStringLiteral("new");
-        sheet = base;
-        for (int counter = SHEET_FIRST_COUNTER; m_services.magicSheet(sheet, false); ++counter) {
-            if (counter > MAGIC_SHEET_NAMES)
-                return false;
-            sheet = QStringLiteral("%1 (%2)").arg(base).arg(counter);
-        }
-        if (!m_services.magicSheet(sheet, true))
-            return false;
-    } else if (!m_services.magicSheet(sheet, false)) {
-        return false;
-    }
     IDisplayC* editor = nullptr;
     if (CountDisplaysOfType(TYPE_MAGIC_SHEET_EDITOR) > 0) {
         ShowDisplayOfType(TYPE_MAGIC_SHEET_EDITOR);
@@ -524,7 +507,8 @@ bool WorkspaceManagerC::OpenMagicSheet(const QString& name)
     } else {
         editor = OpenDisplay(TYPE_MAGIC_SHEET_EDITOR, true);
     }
-    if (editor != nullptr && m_services.loadMagicSheet)
-        m_services.loadMagicSheet(editor, sheet);
-    return editor != nullptr;
+    auto* sheetEditor = dynamic_cast<DisplayMagicSheetEditorC*>(editor);
+    if (sheetEditor != nullptr)
+        sheetEditor->SetSheet(sheet);
+    return sheetEditor != nullptr;
 }

@@ -7,6 +7,8 @@
 #include "Console/Core/ShowFilter.h"
 #include "Console/Displays/Base/ContextDisplayShowC.h"
 #include "Console/Displays/Base/IDisplayC.h"
+#include "Console/Displays/MagicSheets/MagicSheetServicesC.h"
+#include "Console/Core/MagicSheetListC.h"
 #include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Workspace/CIAManagerC.h"
 #include "Console/Workspace/DisplayFactoryC.h"
@@ -98,6 +100,7 @@ WorkspaceManagerC::WorkspaceManagerC(WorkspaceServicesC services)
     if (ContextWrapperC* wrapper = m_core->GetWrapper()) {
         m_displayShow = std::make_unique<ContextDisplayShowC>(*wrapper);
         m_displayServices.show = m_displayShow.get();
+        InstallMagicSheets(*wrapper);
     }
     m_installedDisplayServices = std::make_unique<ScopedDisplayServicesC>(&m_displayServices);
 
@@ -106,6 +109,21 @@ WorkspaceManagerC::WorkspaceManagerC(WorkspaceServicesC services)
         if (m_soundThread != nullptr)
             m_soundThread->Start();
     }
+}
+
+// The magic sheets reach the displays through their services: the channel
+// display's view of the active sheets, and the editor (type 52) that
+// OpenMagicSheet opens on a sheet of the wrapper's list. GUI thread.
+void WorkspaceManagerC::InstallMagicSheets(ContextWrapperC& wrapper)
+{
+    MagicSheetListC* list = wrapper.GetMagicSheets();
+    if (list == nullptr)
+        return;
+    m_magicSheets = std::make_unique<MagicSheetServicesC>(*list);
+    m_magicSheets->Install(m_displayServices);
+    MagicSheetServicesC* sheets = m_magicSheets.get();
+    m_factory.RegisterMaker(TYPE_MAGIC_SHEET_EDITOR,
+                            [sheets](const DisplayMakeArgsC& args) -> IDisplayC* { return sheets->MakeEditor(args.parent); });
 }
 
 WorkspaceManagerC::~WorkspaceManagerC() { Teardown(); }

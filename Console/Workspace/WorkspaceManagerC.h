@@ -97,12 +97,10 @@ struct WorkspaceServicesC {
     // The slider configuration dialog with its parent and geometry (null:
     // none yet).
     std::function<void(QWidget*, const QRect&)> runSliderDialog;
-    // The magic sheet of the name, made when create is set; false when there
-    // is none (null: no sheets).
-    std::function<bool(const QString& name, bool create)> magicSheet;
-    // The magic sheet editor loads the named sheet (null: nothing).
-    std::function<void(IDisplayC* editor, const QString& name)> loadMagicSheet;
 };
+
+class ContextWrapperC;
+class MagicSheetServicesC;
 
 class WorkspaceManagerC : public DataObserverC,
                           public IWorkspaceManagerC,
@@ -130,7 +128,6 @@ public:
     static constexpr int TYPE_BUTTON_MODULE = 5;
     static constexpr int TYPE_ENCODERS = 7;
     static constexpr int TYPE_MAGIC_SHEET_EDITOR = 52;
-    static constexpr int MAGIC_SHEET_NAMES = 99;
     static constexpr const char* DIALOG_TITLE = "Vek Application";
     static constexpr const char* PRIMARY_AREA_TITLE = "Qel Console";
     // The other areas' title, with the monitor number.
@@ -331,6 +328,7 @@ public:
     MultiConsoleDialogsC& GetMultiConsoleDialogs() { return *m_multiConsoleDialogs; }
 
 private:
+    void InstallMagicSheets(ContextWrapperC& wrapper);
     ShowFilter MakeFilter(bool extra, const std::list<int>& keys) const;
     IDisplayC* CiaPage() const;
     void RebuildAll();
@@ -380,6 +378,9 @@ private:
     std::unique_ptr<ConsoleDisplayContextC> m_displayContext;
     DisplayServicesC m_displayServices;
     std::unique_ptr<ScopedDisplayServicesC> m_installedDisplayServices;
+    // The magic sheets' view, active list and editor over the context
+    // wrapper's sheets (none without a wrapper).
+    std::unique_ptr<MagicSheetServicesC> m_magicSheets;
     CIAManagerLinkC m_ciaLink;
     CIAManagerC* m_cia = nullptr;
     IDisplayC* m_faderStatus = nullptr;

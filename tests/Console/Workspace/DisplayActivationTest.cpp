@@ -4,6 +4,9 @@
 
 #include "tests/Console/Workspace/CiaWorkspaceFixture.h"
 
+#include "Console/Core/MagicSheetC.h"
+#include "Console/Displays/MagicSheets/DisplayMagicSheetEditorC.h"
+
 namespace {
 
 constexpr int CHANNELS = 11;
@@ -142,3 +145,21 @@ TEST_F(DisplayActivation, StepTabWrapsFromTheLastTabOfTheLastAreaAndMovedDisplay
 }
 
 } // namespace
+
+TEST_F(DisplayActivation, OpenMagicSheetEditsNewSheetsNamedInTurnInOneEditor)
+{
+    constexpr int EDITOR = DisplayMagicSheetEditorC::DISPLAY_TYPE;
+    auto editedName = [this]() -> QString {
+        auto* editor = dynamic_cast<DisplayMagicSheetEditorC*>(workspace->GetDisplayFactory().FindDisplayOfType(EDITOR));
+        return editor != nullptr && editor->Sheet() != nullptr ? editor->Sheet()->Name() : QStringLiteral("<none>");
+    };
+    ASSERT_TRUE(workspace->OpenMagicSheet(QString()));
+    const QString first = editedName();
+    EXPECT_FALSE(first.isEmpty());
+    ASSERT_TRUE(workspace->OpenMagicSheet(QString()));
+    EXPECT_EQ(editedName(), first + QStringLiteral(" (2)"));
+    EXPECT_EQ(workspace->CountDisplaysOfType(EDITOR), 1) << "a second sheet reuses the open editor";
+    ASSERT_TRUE(workspace->OpenMagicSheet(first));
+    EXPECT_EQ(editedName(), first);
+    EXPECT_EQ(workspace->GetActiveDisplay()->GetDisplayType(), EDITOR);
+}

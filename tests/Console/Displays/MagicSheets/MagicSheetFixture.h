@@ -22,7 +22,11 @@
 class MagicSheetWorkspaceC : public FakeDisplayWorkspaceC {
 public:
     void SetModalMode(bool on, bool, int) override { modal += on ? 1 : -1; }
-    void CloseActiveDisplay() override { ++closed; }
+    bool CloseActiveDisplay() override
+    {
+        ++closed;
+        return true;
+    }
 
     int modal = 0;
     int closed = 0;
