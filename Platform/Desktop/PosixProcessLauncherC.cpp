@@ -56,12 +56,13 @@ ProgramCommandC MapProgram(std::string_view windowsProgram, std::vector<std::str
                            std::string_view windowsWorkingFolder)
 {
     std::string program(windowsProgram);
-    if (EndsWithExe(program))
-        program.resize(program.size() - EXE_SUFFIX.size());
     if (IsRelative(program) && !windowsWorkingFolder.empty())
         program = JoinWindowsPath(windowsWorkingFolder, program);
     ProgramCommandC command;
     command.program = MapDrivePath(program);
+    struct stat info {};
+    if (EndsWithExe(command.program) && ::stat(command.program.c_str(), &info) != 0)
+        command.program.resize(command.program.size() - EXE_SUFFIX.size());
     command.arguments = std::move(arguments);
     command.workingDirectory = windowsWorkingFolder.empty() ? std::string() : MapDrivePath(windowsWorkingFolder);
     return command;

@@ -30,9 +30,9 @@ struct ProgramCommandC {
 
 // The one rule from a program the shell names ("C:\Program Files\QEL\VEK\
 // vek.exe", "TACTOUCH.exe" in its folder, a run-once entry) to a command of
-// this machine: the drive path mapped (DrivePath.h), a trailing ".exe" (any
-// case) dropped, a relative program taken in the working folder; the
-// working folder mapped too.
+// this machine: a relative program taken in the working folder, the drive
+// path mapped (DrivePath.h), and a trailing ".exe" (any case) dropped unless
+// a file of that very name exists; the working folder mapped too.
 ProgramCommandC MapProgram(std::string_view windowsProgram, std::vector<std::string> arguments,
                            std::string_view windowsWorkingFolder);
 

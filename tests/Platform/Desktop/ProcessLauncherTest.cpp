@@ -58,6 +58,9 @@ TEST(MapProgram, MapsDrivePathsDropsExeAndTakesRelativeProgramsInTheirFolder)
     const auto tool = Platform::MapProgram("TACTOUCH.EXE", {"-m2"}, "C:\\Touch");
     EXPECT_EQ(tool.program, root.Path() + "/c/Touch/TACTOUCH");
     EXPECT_EQ(tool.Describe(), root.Path() + "/c/Touch/TACTOUCH -m2 in " + root.Path() + "/c/Touch");
+    TempVekRoot::WriteFile(root.Mapped("C:\\Touch\\TACTOUCH.EXE"), "");
+    EXPECT_EQ(Platform::MapProgram("TACTOUCH.EXE", {}, "C:\\Touch").program, root.Path() + "/c/Touch/TACTOUCH.EXE")
+        << "a program installed under its Windows name keeps it";
     EXPECT_EQ(Platform::MapProgram("/usr/bin/tool", {}, "").program, "/usr/bin/tool");
     EXPECT_EQ(Platform::MapProgram("/usr/bin/tool", {}, "").workingDirectory, "");
 }
