@@ -28,8 +28,8 @@ struct ProgramCommandC {
     std::string Describe() const;
 };
 
-// The one rule from a program the shell names ("C:\Program Files\QEL\VEK\
-// vek.exe", "TACTOUCH.exe" in its folder, a run-once entry) to a command of
+// The one rule from a program the shell names (vek.exe in "C:\Program
+// Files\QEL\VEK", "TACTOUCH.exe" in its folder, a run-once entry) to a command of
 // this machine: a relative program taken in the working folder, the drive
 // path mapped (DrivePath.h), and a trailing ".exe" (any case) dropped unless
 // a file of that very name exists; the working folder mapped too.

@@ -63,6 +63,9 @@ public:
     // True when the file may be trusted (owner root or ours, writable by
     // the owner only); an empty path (a registry in memory) is trusted.
     static bool IsTrustedHive(const std::string& hiveFile);
+    // The programs a value names (a REG_EXPAND_SZ one expanded), or none
+    // with the reason in why (another type, not UTF-8, empty, relative).
+    static std::vector<std::string> Programs(const Platform::RegistryValueC& value, std::string& why);
 
 private:
     struct EntryC {
@@ -72,8 +75,6 @@ private:
         std::vector<std::string> programs;
     };
 
-    // The programs of a value, or empty with the reason in why.
-    static std::vector<std::string> Programs(const Platform::RegistryValueC& value, std::string& why);
     bool MatchesManifest(const std::string& mappedProgram, std::string& why) const;
     void Delete(Platform::RegistryRoot root, const std::string& keyPath, const std::string& name);
 

@@ -1,0 +1,180 @@
+// The test build of the shell on a virtual X screen (Xvfb, Qt's xcb
+// platform), launching the real vek: the countdown, vek's windows over the
+// shell, and Home once vek has quit. The pictures go into the gallery
+// (shell-e2e-*.png) to be looked at.
+
+#include "Platform/Desktop/ShellPlatform.h"
+#include "Support/TempVekRoot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// After gtest and Qt: Xlib's macros (None, Bool, Status) clash with their names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr int LIMIT_MS = 120000;
+constexpr const char* VEK_PRIMARY_TITLE = "Qel Console"; // vek's window on the primary monitor
+
+class QelLaunchXvfb : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        for (QProcess* process : {&shell, &xvfb}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(LIMIT_MS);
+            }
+        }
+        if (display != nullptr)
+            XCloseDisplay(display);
+    }
+
+    // Starts Xvfb on a display it picks itself; false when there is none.
+    bool StartScreen()
+    {
+        xvfb.start("Xvfb", {"-displayfd", "2", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        if (!xvfb.waitForStarted(LIMIT_MS))
+            return false;
+        QByteArray said;
+        const bool numbered = QTest::qWaitFor(
+            [&] {
+                said += xvfb.readAllStandardError();
+                return said.contains('\n') || xvfb.state() == QProcess::NotRunning;
+            },
+            LIMIT_MS);
+        bool ok = false;
+        const int number = said.left(said.indexOf('\n')).trimmed().toInt(&ok);
+        if (!numbered || !ok)
+            return false;
+        displayName = ":" + std::to_string(number);
+        display = XOpenDisplay(displayName.c_str());
+        return display != nullptr;
+    }
+
+    QByteArray Recorded() const
+    {
+        QFile lines(record);
+        return lines.open(QIODevice::ReadOnly) ? lines.readAll() : QByteArray();
+    }
+    bool WaitForRecord(const QByteArray& line)
+    {
+        return QTest::qWaitFor([&] { return Recorded().contains(line); }, LIMIT_MS);
+    }
+
+    // True when vek's primary window is up.
+    bool AnotherWindowIsUp()
+    {
+        Window rootWindow = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, DefaultRootWindow(display), &rootWindow, &parent, &children, &count) == 0)
+            return false;
+        bool found = false;
+        for (unsigned i = 0; i < count && !found; ++i) {
+            XWindowAttributes attributes{};
+            char* name = nullptr;
+            if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
+                XFetchName(display, children[i], &name) != 0) {
+                found = std::string(name) == VEK_PRIMARY_TITLE;
+                XFree(name);
+            }
+        }
+        if (children != nullptr)
+            XFree(children);
+        return found;
+    }
+
+    void Shoot(const QString& name)
+    {
+        const int width = DisplayWidth(display, DefaultScreen(display));
+        const int height = DisplayHeight(display, DefaultScreen(display));
+        XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, width, height, AllPlanes, ZPixmap);
+        ASSERT_NE(image, nullptr);
+        QImage shot(width, height, QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                shot.setPixel(x, y, static_cast<QRgb>(XGetPixel(image, x, y)) | 0xFF000000U);
+        }
+        XDestroyImage(image);
+        QDir().mkpath(VEK_GALLERY_DIR);
+        ASSERT_TRUE(shot.save(QString(VEK_GALLERY_DIR) + "/" + name));
+    }
+
+    // vek: the shell's child process.
+    pid_t VekProcess() const
+    {
+        const auto id = static_cast<pid_t>(shell.processId());
+        std::ifstream children("/proc/" + std::to_string(id) + "/task/" + std::to_string(id) + "/children");
+        pid_t child = 0;
+        children >> child;
+        return child;
+    }
+
+    TempVekRoot root;
+    QTemporaryDir runtime;
+    QString record;
+    QProcess xvfb;
+    QProcess shell;
+    std::string displayName;
+    Display* display = nullptr;
+};
+
+TEST_F(QelLaunchXvfb, TheShellCountsDownLaunchesVekAndIsHomeWhenVekQuits)
+{
+    if (!Platform::PlatformRecordingBuilt())
+        GTEST_SKIP() << "only the test builds record";
+    if (!StartScreen())
+        GTEST_SKIP() << "no virtual X server (Xvfb)";
+    const std::string vek = root.Mapped("C:\\Program Files\\QEL\\VEK\\vek");
+    std::filesystem::create_directories(std::filesystem::path(vek).parent_path());
+    std::filesystem::create_symlink(VEK_PROGRAM_PATH, vek);
+    const std::string tool = root.Mapped("C:\\Program Files\\Tactilon Inc\\Touch Screen Driver\\TACTOUCH.exe");
+    TempVekRoot::WriteFile(tool, "#!/bin/sh\nexit 0\n");
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    TempVekRoot::WriteFile(root.Mapped("C:\\WINDOWS\\vek.ini"), "[Shell]\r\nPostTouchScreenDelay=4000\r\n");
+
+    record = runtime.path() + "/platform.txt";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VEK_ROOT", QString::fromStdString(root.Path()));
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("DISPLAY", QString::fromStdString(displayName));
+    environment.insert(Platform::PLATFORM_RECORD_VARIABLE, record);
+    shell.setProcessEnvironment(environment);
+    shell.setProgram(QEL_LAUNCH_PATH);
+    shell.start();
+    ASSERT_TRUE(shell.waitForStarted(LIMIT_MS));
+
+    ASSERT_TRUE(WaitForRecord("Ready.Notify -> 1")) << Recorded().toStdString();
+    Shoot("shell-e2e-countdown.png");
+    ASSERT_TRUE(WaitForRecord("Process.Start " + QByteArray::fromStdString(vek))) << Recorded().toStdString();
+    EXPECT_TRUE(Recorded().contains(" -> 0\n"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return AnotherWindowIsUp(); }, LIMIT_MS)) << "vek's window";
+    Shoot("shell-e2e-vek.png");
+
+    const pid_t vekProcess = VekProcess();
+    ASSERT_GT(vekProcess, 0);
+    ASSERT_EQ(::kill(vekProcess, SIGTERM), 0);
+    ASSERT_TRUE(WaitForRecord("Process.End exited 0\n")) << Recorded().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !AnotherWindowIsUp(); }, LIMIT_MS));
+    Shoot("shell-e2e-home.png");
+    EXPECT_FALSE(Recorded().contains("Power.")) << "vek quitting powers nothing off";
+    EXPECT_EQ(shell.state(), QProcess::Running);
+}
+
+} // namespace
