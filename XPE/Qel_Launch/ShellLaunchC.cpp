@@ -168,6 +168,10 @@ void ShellLaunchC::InitializeConsole(VekShellWindow& window)
         NextStep(window, 0);
         return;
     case PHASE_LAUNCH:
+        // The session waits for the ready message: a start that never
+        // counted down to 6 (a short delay, the logo, an override) sends it
+        // now.
+        SignalShellReady();
         if (window.StartupSetting(VekShellWindow::SETTING_WELCOME_SCREEN).Dword() != 0)
             return;
         LaunchVek(window);
@@ -208,6 +212,7 @@ void ShellLaunchC::Beep(int frequencyHz, int durationMs) { m_seams.tones->Play(f
 void ShellLaunchC::LaunchVek(VekShellWindow& window)
 {
     m_window = &window;
+    SignalShellReady();
     window.CountDownTimer().stop();
     window.EmergencyKeysTimer().stop();
     if (window.StatusLabel() != nullptr)

@@ -127,6 +127,7 @@ TEST_F(QelLaunchProgram, ATestBuildLaunchesVekAndRecordsThePowerOffItAsksFor)
     // A touch-screen tool present keeps the countdown at the ini's second.
     InstallScript(root.Mapped("C:\\Program Files\\Tactilon Inc\\Touch Screen Driver\\TACTOUCH.exe"), "exit 0");
     TempVekRoot::WriteFile(root.Mapped("C:\\WINDOWS\\vek.ini"), "[Shell]\r\nPostTouchScreenDelay=1000\r\n");
+    std::filesystem::create_directories(root.Mapped("D:\\"));
     const QString record = runtime.path() + "/platform.txt";
     QProcess shell;
     Prepare(shell, {}, record);

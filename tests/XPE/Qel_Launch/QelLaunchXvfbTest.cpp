@@ -24,16 +24,27 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
 constexpr int LIMIT_MS = 120000;
+// vek's start under the sanitizers, on a busy machine.
+constexpr int VEK_START_LIMIT_MS = 400000;
+constexpr int FIRST_DISPLAY = 1000;
+constexpr int DISPLAY_SPREAD = 400;
+constexpr int LAST_DISPLAY = 2000;
 constexpr const char* VEK_PRIMARY_TITLE = "Qel Console"; // vek's window on the primary monitor
 
 class QelLaunchXvfb : public ::testing::Test {
 protected:
     void TearDown() override
     {
+        // A launched vek outlives its shell: end it first.
+        if (shell.state() != QProcess::NotRunning) {
+            if (const pid_t vek = VekProcess(); vek > 0)
+                ::kill(vek, SIGKILL);
+        }
         for (QProcess* process : {&shell, &xvfb}) {
             if (process->state() != QProcess::NotRunning) {
                 process->kill();
@@ -44,26 +55,27 @@ protected:
             XCloseDisplay(display);
     }
 
-    // Starts Xvfb on a display it picks itself; false when there is none.
+    // Starts Xvfb on a display number no other server holds; false when
+    // there is none. Ready once its display opens.
     bool StartScreen()
     {
-        xvfb.start("Xvfb", {"-displayfd", "2", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        if (!xvfb.waitForStarted(LIMIT_MS))
-            return false;
-        QByteArray said;
-        const bool numbered = QTest::qWaitFor(
-            [&] {
-                said += xvfb.readAllStandardError();
-                return said.contains('\n') || xvfb.state() == QProcess::NotRunning;
-            },
-            LIMIT_MS);
-        bool ok = false;
-        const int number = said.left(said.indexOf('\n')).trimmed().toInt(&ok);
-        if (!numbered || !ok)
-            return false;
-        displayName = ":" + std::to_string(number);
-        display = XOpenDisplay(displayName.c_str());
-        return display != nullptr;
+        for (int number = FIRST_DISPLAY + (::getpid() % DISPLAY_SPREAD); number < LAST_DISPLAY; ++number) {
+            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+                std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+                continue;
+            displayName = ":" + std::to_string(number);
+            xvfb.start("Xvfb", {QString::fromStdString(displayName), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+            if (!xvfb.waitForStarted(LIMIT_MS))
+                return false;
+            (void)QTest::qWaitFor(
+                [this] {
+                    display = XOpenDisplay(displayName.c_str());
+                    return display != nullptr || xvfb.state() == QProcess::NotRunning;
+                },
+                LIMIT_MS);
+            return display != nullptr;
+        }
+        return false;
     }
 
     QByteArray Recorded() const
@@ -164,13 +176,21 @@ TEST_F(QelLaunchXvfb, TheShellCountsDownLaunchesVekAndIsHomeWhenVekQuits)
     Shoot("shell-e2e-countdown.png");
     ASSERT_TRUE(WaitForRecord("Process.Start " + QByteArray::fromStdString(vek))) << Recorded().toStdString();
     EXPECT_TRUE(Recorded().contains(" -> 0\n"));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return AnotherWindowIsUp(); }, LIMIT_MS)) << "vek's window";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return AnotherWindowIsUp(); }, VEK_START_LIMIT_MS)) << "vek's window";
     Shoot("shell-e2e-vek.png");
 
     const pid_t vekProcess = VekProcess();
     ASSERT_GT(vekProcess, 0);
     ASSERT_EQ(::kill(vekProcess, SIGTERM), 0);
-    ASSERT_TRUE(WaitForRecord("Process.End exited 0\n")) << Recorded().toStdString();
+    // vek quits in order once its event loop runs, and ends by the signal
+    // while it is still starting; either way the shell is Home again.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            const QByteArray lines = Recorded();
+            return lines.contains("Process.End exited 0\n") || lines.contains("Process.End signal 15\n");
+        },
+        LIMIT_MS))
+        << Recorded().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !AnotherWindowIsUp(); }, LIMIT_MS));
     Shoot("shell-e2e-home.png");
     EXPECT_FALSE(Recorded().contains("Power.")) << "vek quitting powers nothing off";

@@ -108,8 +108,10 @@ TEST_F(ShellLaunch, APostDelayOfOneSecondLaunchesAtTheFirstTickShowingNoNumber)
     WriteIni("[Shell]\r\nPostTouchScreenDelay=1000\r\n");
     VekShellWindow& shell = MakeShell(false);
     EXPECT_EQ(processes.detached.size(), 3U);
+    EXPECT_EQ(Count("Ready.Notify -> 1"), 0);
     shell.LaunchCountDown();
     EXPECT_EQ(processes.starts.size(), 1U);
+    EXPECT_EQ(Count("Ready.Notify -> 1"), 1) << "a start that never showed 6 is ready at the launch";
     EXPECT_TRUE(shell.WelcomePage()->Launcher()->isHidden());
     EXPECT_FALSE(shell.CountDownTimer().isActive());
 }
