@@ -32,6 +32,10 @@ constexpr int LIMIT_MS = 120000;
 // vek's start under the sanitizers, on a busy machine.
 constexpr int VEK_START_LIMIT_MS = 400000;
 constexpr int FIRST_DISPLAY = 1000;
+// A point of the shell window above Home's buttons, and its colour.
+constexpr int SHELL_BACKGROUND_X = 700;
+constexpr int SHELL_BACKGROUND_Y = 400;
+constexpr QRgb SHELL_BACKGROUND = 0x1E1E1E;
 constexpr int DISPLAY_SPREAD = 400;
 constexpr int LAST_DISPLAY = 2000;
 constexpr const char* VEK_PRIMARY_TITLE = "Qel Console"; // vek's window on the primary monitor
@@ -45,14 +49,17 @@ protected:
             if (const pid_t vek = VekProcess(); vek > 0)
                 ::kill(vek, SIGKILL);
         }
+        // Our connection goes before its server does (Xlib ends the process
+        // when the server goes first).
+        if (display != nullptr)
+            XCloseDisplay(display);
+        display = nullptr;
         for (QProcess* process : {&shell, &xvfb}) {
             if (process->state() != QProcess::NotRunning) {
                 process->kill();
                 process->waitForFinished(LIMIT_MS);
             }
         }
-        if (display != nullptr)
-            XCloseDisplay(display);
     }
 
     // Starts Xvfb on a display number no other server holds; false when
@@ -109,6 +116,16 @@ protected:
         if (children != nullptr)
             XFree(children);
         return found;
+    }
+
+    QRgb PixelAt(int x, int y)
+    {
+        XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return 0;
+        const auto pixel = static_cast<QRgb>(XGetPixel(image, 0, 0)) & 0xFFFFFFU;
+        XDestroyImage(image);
+        return pixel;
     }
 
     void Shoot(const QString& name)
@@ -192,6 +209,10 @@ TEST_F(QelLaunchXvfb, TheShellCountsDownLaunchesVekAndIsHomeWhenVekQuits)
         LIMIT_MS))
         << Recorded().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !AnotherWindowIsUp(); }, LIMIT_MS));
+    // The shell repaints where vek's windows were (its background colour
+    // above Home's buttons) before the picture.
+    (void)QTest::qWaitFor([this] { return PixelAt(SHELL_BACKGROUND_X, SHELL_BACKGROUND_Y) == SHELL_BACKGROUND; },
+                          LIMIT_MS);
     Shoot("shell-e2e-home.png");
     EXPECT_FALSE(Recorded().contains("Power.")) << "vek quitting powers nothing off";
     EXPECT_EQ(shell.state(), QProcess::Running);
