@@ -133,4 +133,31 @@ long FileRegistryStoreC::SetValue(RegistryRoot root, const std::string& keyPath,
     return Save(root, hive);
 }
 
+long FileRegistryStoreC::EnumValues(RegistryRoot root, const std::string& keyPath, std::vector<std::string>& names)
+{
+    names.clear();
+    RegistryHiveC hive;
+    if (const long error = Load(root, hive); error != REGISTRY_OK)
+        return error;
+    const RegistryKeyC* key = hive.FindKey(keyPath);
+    if (key == nullptr)
+        return REGISTRY_NOT_FOUND;
+    for (const auto& value : key->values)
+        names.push_back(value.first);
+    return REGISTRY_OK;
+}
+
+long FileRegistryStoreC::DeleteValue(RegistryRoot root, const std::string& keyPath, const std::string& name)
+{
+    RegistryHiveC hive;
+    if (const long error = Load(root, hive); error != REGISTRY_OK)
+        return error;
+    RegistryKeyC* key = hive.FindKey(keyPath);
+    if (key == nullptr || !RegistryHiveC::RemoveValue(*key, name))
+        return REGISTRY_NOT_FOUND;
+    return Save(root, hive);
+}
+
+std::string FileRegistryStoreC::HiveFile(RegistryRoot root) const { return HivePath(root); }
+
 } // namespace Platform

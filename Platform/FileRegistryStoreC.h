@@ -28,6 +28,9 @@ public:
                     RegistryValueC& value) override;
     long SetValue(RegistryRoot root, const std::string& keyPath, const std::string& name,
                   const RegistryValueC& value) override;
+    long EnumValues(RegistryRoot root, const std::string& keyPath, std::vector<std::string>& names) override;
+    long DeleteValue(RegistryRoot root, const std::string& keyPath, const std::string& name) override;
+    std::string HiveFile(RegistryRoot root) const override;
 
     // The mapped path of the root's hive file.
     static std::string HivePath(RegistryRoot root);

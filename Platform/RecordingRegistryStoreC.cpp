@@ -60,4 +60,35 @@ long RecordingRegistryStoreC::SetValue(RegistryRoot root, const std::string& key
     return result;
 }
 
+long RecordingRegistryStoreC::EnumValues(RegistryRoot root, const std::string& keyPath, std::vector<std::string>& names)
+{
+    names.clear();
+    long result = Failure("EnumValues");
+    if (result == REGISTRY_OK) {
+        const RegistryKeyC* key = m_hives[root].FindKey(keyPath);
+        if (key != nullptr) {
+            for (const auto& value : key->values)
+                names.push_back(value.first);
+        } else {
+            result = REGISTRY_NOT_FOUND;
+        }
+    }
+    Record("EnumValues", root, keyPath, result, " " + std::to_string(names.size()));
+    return result;
+}
+
+long RecordingRegistryStoreC::DeleteValue(RegistryRoot root, const std::string& keyPath, const std::string& name)
+{
+    long result = Failure("DeleteValue");
+    if (result == REGISTRY_OK) {
+        RegistryKeyC* key = m_hives[root].FindKey(keyPath);
+        if (key == nullptr || !RegistryHiveC::RemoveValue(*key, name))
+            result = REGISTRY_NOT_FOUND;
+    }
+    Record("DeleteValue", root, keyPath + "\\" + name, result);
+    return result;
+}
+
+std::string RecordingRegistryStoreC::HiveFile(RegistryRoot /*root*/) const { return {}; }
+
 } // namespace Platform

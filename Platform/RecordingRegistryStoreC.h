@@ -23,8 +23,11 @@ public:
                     RegistryValueC& value) override;
     long SetValue(RegistryRoot root, const std::string& keyPath, const std::string& name,
                   const RegistryValueC& value) override;
+    long EnumValues(RegistryRoot root, const std::string& keyPath, std::vector<std::string>& names) override;
+    long DeleteValue(RegistryRoot root, const std::string& keyPath, const std::string& name) override;
+    std::string HiveFile(RegistryRoot root) const override;
 
-    // From now on every call of that kind ("CreateKey", "QueryValue",
+    // From now on every call of that kind ("CreateKey", "QueryValue", "EnumValues", "DeleteValue",
     // "SetValue") gives the error (REGISTRY_OK: works again).
     void FailCalls(const std::string& kind, long error) { m_failures[kind] = error; }
     RegistryHiveC& Hive(RegistryRoot root) { return m_hives[root]; }

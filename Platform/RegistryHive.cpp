@@ -152,6 +152,17 @@ const RegistryValueC* RegistryHiveC::FindValue(const RegistryKeyC& key, std::str
     return nullptr;
 }
 
+bool RegistryHiveC::RemoveValue(RegistryKeyC& key, std::string_view name)
+{
+    for (auto it = key.values.begin(); it != key.values.end(); ++it) {
+        if (RegistryNamesMatch(it->first, name)) {
+            key.values.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
 void RegistryHiveC::SetValue(RegistryKeyC& key, std::string_view name, const RegistryValueC& value)
 {
     for (auto& [valueName, stored] : key.values) {

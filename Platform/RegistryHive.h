@@ -44,6 +44,8 @@ public:
     static const RegistryValueC* FindValue(const RegistryKeyC& key, std::string_view name);
     // Sets (or adds) the value of that name in the key.
     static void SetValue(RegistryKeyC& key, std::string_view name, const RegistryValueC& value);
+    // Removes the value of that name; false when it is missing.
+    static bool RemoveValue(RegistryKeyC& key, std::string_view name);
 
     const std::vector<RegistryKeyC>& Keys() const { return m_keys; }
 

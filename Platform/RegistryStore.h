@@ -16,6 +16,7 @@
 // The registry's type codes, as the settings records keep them.
 inline constexpr uint32_t REG_NONE = 0;
 inline constexpr uint32_t REG_SZ = 1;
+inline constexpr uint32_t REG_EXPAND_SZ = 2; // a text with %VARIABLES% to expand
 inline constexpr uint32_t REG_DWORD = 4;
 inline constexpr uint32_t REG_MULTI_SZ = 7;
 
@@ -58,6 +59,14 @@ public:
     // Stores the value (the key must exist: CreateKey first).
     virtual long SetValue(RegistryRoot root, const std::string& keyPath, const std::string& name,
                           const RegistryValueC& value) = 0;
+    // The names of the key's values in their stored order: REGISTRY_OK, or
+    // REGISTRY_NOT_FOUND when the key is missing, or an error.
+    virtual long EnumValues(RegistryRoot root, const std::string& keyPath, std::vector<std::string>& names) = 0;
+    // Removes the value: REGISTRY_OK, REGISTRY_NOT_FOUND, or an error.
+    virtual long DeleteValue(RegistryRoot root, const std::string& keyPath, const std::string& name) = 0;
+    // The file the root's values live in (its owner and mode say who could
+    // have written them); empty for a registry held in memory.
+    virtual std::string HiveFile(RegistryRoot root) const = 0;
 };
 
 } // namespace Platform

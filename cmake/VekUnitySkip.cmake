@@ -7,6 +7,7 @@
 # (or give the names distinct spellings).
 set(VEK_UNITY_SKIP
   Console/Workspace/QtKeyboardModifiersC.cpp
+  Platform/Desktop/X11KeyStateProbeC.cpp
   PersistentStorage/ShowStorageFiles.cpp
   ShowDataObjects/ChannelData/ChannelStateInContext.cpp
   ShowDataObjects/ChannelData/TargetStepping.cpp

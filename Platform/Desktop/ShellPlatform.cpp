@@ -1,6 +1,13 @@
 #include "Platform/Desktop/ShellPlatform.h"
 
 #include "Platform/Desktop/LocalInstanceGuardC.h"
+#include "Platform/Desktop/PosixProcessLauncherC.h"
+#include "Platform/Desktop/RecordingProcessLauncherC.h"
+#include "Platform/Desktop/X11KeyStateProbeC.h"
+#include "Platform/DrivePath.h"
+#include "Platform/LogindPowerControlC.h"
+#include "Platform/OverlayWriteFilterC.h"
+#include "Platform/RecordingPowerControlC.h"
 #include "Platform/Desktop/RecordingInstanceGuardC.h"
 #include "Platform/Desktop/RecordingTaskKeyBlockerC.h"
 #include "Platform/Desktop/XkbTaskKeyBlockerC.h"
@@ -20,6 +27,16 @@ bool PlatformRecordingBuilt()
 #endif
 }
 
+namespace {
+
+constexpr const char* WRITE_FILTER_FOLDER = "ewf";
+
+} // namespace
+
+std::string WriteFilterStateFolder() { return MapDrivePath(JoinWindowsPath(WindowsDirectory(), WRITE_FILTER_FOLDER)); }
+
+std::string WriteFilterProtectedFolder() { return MapDrivePath(ProgramDirectory()); }
+
 ShellPlatformC CreateRecordingShellPlatform(const std::string& recordPath)
 {
     ShellPlatformC platform;
@@ -27,6 +44,16 @@ ShellPlatformC CreateRecordingShellPlatform(const std::string& recordPath)
     platform.registry = std::make_unique<RecordingRegistryStoreC>(*platform.recorder);
     platform.instanceGuard = std::make_unique<RecordingInstanceGuardC>(*platform.recorder);
     platform.taskKeys = std::make_unique<RecordingTaskKeyBlockerC>(*platform.recorder);
+    platform.innerProcesses = std::make_unique<PosixProcessLauncherC>();
+    platform.processes = std::make_unique<RecordingProcessLauncherC>(*platform.recorder, *platform.innerProcesses);
+    platform.power = std::make_unique<RecordingPowerControlC>(*platform.recorder);
+    platform.ready = std::make_unique<RecordingReadyNotifierC>(*platform.recorder);
+    platform.keys = std::make_unique<ScriptedKeyStateProbeC>();
+    const std::string stateFolder = WriteFilterStateFolder();
+    platform.writeFilter = std::make_unique<OverlayWriteFilterC>(
+        stateFolder, WriteFilterProtectedFolder(), [stateFolder](const std::string& /*folder*/) {
+            return OverlayWriteFilterC::ReadState(stateFolder) == OverlayWriteFilterC::StateE::Enabled;
+        });
     return platform;
 }
 
@@ -41,6 +68,12 @@ ShellPlatformC CreateShellPlatform(const std::function<void(const std::string&)>
     platform.registry = std::make_unique<FileRegistryStoreC>(log);
     platform.instanceGuard = std::make_unique<LocalInstanceGuardC>();
     platform.taskKeys = std::make_unique<XkbTaskKeyBlockerC>(log);
+    platform.processes = std::make_unique<PosixProcessLauncherC>();
+    platform.commandRunner = std::make_unique<SpawnCommandRunnerC>();
+    platform.power = std::make_unique<LogindPowerControlC>(*platform.commandRunner);
+    platform.ready = std::make_unique<SocketReadyNotifierC>();
+    platform.keys = std::make_unique<X11KeyStateProbeC>(log);
+    platform.writeFilter = std::make_unique<OverlayWriteFilterC>(WriteFilterStateFolder(), WriteFilterProtectedFolder());
     return platform;
 }
 

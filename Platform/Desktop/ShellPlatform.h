@@ -6,10 +6,16 @@
 // (the registry then lives in memory for the run). Further layers of the
 // shell join this set. GUI thread.
 
+#include "Platform/CommandRunner.h"
 #include "Platform/Desktop/InstanceGuard.h"
+#include "Platform/Desktop/KeyStateProbe.h"
+#include "Platform/Desktop/ProcessLauncher.h"
 #include "Platform/Desktop/TaskKeyBlocker.h"
 #include "Platform/PlatformRecorderC.h"
+#include "Platform/PowerControl.h"
+#include "Platform/ReadyNotifier.h"
 #include "Platform/RegistryStore.h"
+#include "Platform/WriteFilter.h"
 
 #include <functional>
 #include <memory>
@@ -23,7 +29,20 @@ struct ShellPlatformC {
     std::unique_ptr<IRegistryStoreC> registry;
     std::unique_ptr<IInstanceGuardC> instanceGuard;
     std::unique_ptr<ITaskKeyBlockerC> taskKeys;
+    std::unique_ptr<IProcessLauncherC> processes;
+    std::unique_ptr<IPowerControlC> power;
+    std::unique_ptr<IReadyNotifierC> ready;
+    std::unique_ptr<IKeyStateProbeC> keys;
+    std::unique_ptr<IWriteFilterC> writeFilter;
+    // What the layers above work through (kept alive with them).
+    std::unique_ptr<ICommandRunnerC> commandRunner;
+    std::unique_ptr<IProcessLauncherC> innerProcesses;
 };
+
+// Where the write filter keeps its state between boots ("C:\WINDOWS\ewf",
+// mapped) and the folder it protects (the program folder, mapped).
+std::string WriteFilterStateFolder();
+std::string WriteFilterProtectedFolder();
 
 // The environment variable that selects the recording fakes.
 inline constexpr const char* PLATFORM_RECORD_VARIABLE = "VEK_PLATFORM_RECORD";
@@ -34,7 +53,11 @@ bool PlatformRecordingBuilt();
 // The layers; log takes the layers' text lines for the program's log.
 ShellPlatformC CreateShellPlatform(const std::function<void(const std::string&)>& log);
 
-// The recording fakes writing to recordPath (empty: in memory only).
+// The recording fakes writing to recordPath (empty: in memory only). The
+// console is really started (recorded around the real launcher); power
+// actions, the ready message and held keys are only recorded; the write
+// filter keeps its state file in the test's VEK_ROOT and counts as enabled
+// once a simulated boot (OverlayWriteFilterC::AdvanceAtBoot) enabled it.
 ShellPlatformC CreateRecordingShellPlatform(const std::string& recordPath);
 
 } // namespace Platform

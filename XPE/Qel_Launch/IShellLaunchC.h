@@ -7,6 +7,7 @@
 // pages, a mode button stores the mode, and a power action is only
 // recorded. GUI thread.
 
+class QWidget;
 class VekShellWindow;
 
 class IShellLaunchC {
@@ -14,6 +15,9 @@ public:
     virtual ~IShellLaunchC() = default;
     // The run-once entries; false when they failed (logged by the window).
     virtual bool ProcessRunOnce() = 0;
+    // The write filter's set-up page (page 4; owned by parent). The plain
+    // default is an empty page.
+    virtual QWidget* CreateWriteFilterPage(VekShellWindow& window, QWidget* parent);
     // True when the write filter's set-up page takes over the start-up.
     virtual bool CheckAndEnableWriteFilter(VekShellWindow& window) = 0;
     // The start-up phases (touch screens, countdown, launch).
@@ -30,4 +34,6 @@ public:
     virtual bool ExitWindows(int kind) = 0;
     // Tells the system's log-on that the shell is ready (first call only).
     virtual void SignalShellReady() = 0;
+    // The user override's beep (the plain default: the desktop's beep).
+    virtual void Beep(int frequencyHz, int durationMs);
 };

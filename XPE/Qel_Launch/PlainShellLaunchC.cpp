@@ -4,6 +4,15 @@
 #include "XPE/Qel_Launch/IShellSettingsPageC.h"
 #include "XPE/Qel_Launch/VekShellWindow.h"
 
+#include <QApplication>
+
+QWidget* IShellLaunchC::CreateWriteFilterPage(VekShellWindow& /*window*/, QWidget* parent)
+{
+    return new QWidget(parent);
+}
+
+void IShellLaunchC::Beep(int /*frequencyHz*/, int /*durationMs*/) { QApplication::beep(); }
+
 void PlainShellLaunchC::StartInMode(VekShellWindow& window, int mode)
 {
     window.SettingsPage().SetStartMode(mode);

@@ -3,15 +3,20 @@
 #include "Common/VekAppHelper.h"
 #include "Controls/ControlFonts.h"
 #include "Platform/Desktop/ShellPlatform.h"
+#include "Platform/Clock.h"
 #include "Platform/ExecutableDirectory.h"
+#include "Platform/Sound/AlsaToneSinkC.h"
+#include "Platform/Sound/NullToneSinkC.h"
 #include "XPE/Qel_Launch/IShellSettingsPageC.h"
 #include "XPE/Qel_Launch/PlainSettingsPageC.h"
+#include "XPE/Qel_Launch/ShellLaunchC.h"
 #include "XPE/Qel_Launch/VekShellWindow.h"
 
 #include <QApplication>
 #include <QTranslator>
 
 #include <cstdio>
+#include <memory>
 #include <strings.h>
 
 namespace {
@@ -118,7 +123,22 @@ int QelLaunchMain(int argc, char** argv)
     LoadShellTranslation(application, translator);
     LoadShellKeyboard(settings);
 
+    std::unique_ptr<Platform::IToneSinkC> tones = Platform::AlsaToneSinkC::Open();
+    if (tones == nullptr || platform.recorder != nullptr)
+        tones = std::make_unique<Platform::NullToneSinkC>();
+    ShellLaunchSeamsC seams;
+    seams.processes = platform.processes.get();
+    seams.power = platform.power.get();
+    seams.ready = platform.ready.get();
+    seams.keys = platform.keys.get();
+    seams.tones = tones.get();
+    seams.writeFilter = platform.writeFilter.get();
+    seams.registry = platform.registry.get();
+    seams.clock = &Platform::SystemClockC::Instance();
+    ShellLaunchC launch(seams);
+
     ShellServicesC services;
+    services.launch = &launch;
     services.settings = &settings;
     services.taskKeys = platform.taskKeys.get();
     int exitCode = 0;

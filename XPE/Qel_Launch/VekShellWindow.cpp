@@ -118,7 +118,7 @@ void VekShellWindow::Initialize(bool noTouch)
     m_status->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
 
     m_pages = new QStackedWidget(this);
-    auto* writeFilter = new QWidget(m_pages);
+    QWidget* writeFilter = m_launch->CreateWriteFilterPage(*this, m_pages);
     m_welcome = new Welcome(m_pages);
     connect(m_welcome, &Welcome::stopLaunch, this, &VekShellWindow::UserOverride);
     m_bye = new Bye(m_pages);
@@ -262,7 +262,7 @@ void VekShellWindow::LogoClicked() { StartupSetting(SETTING_POST_TOUCH_DELAY).Se
 
 void VekShellWindow::UserOverride()
 {
-    QApplication::beep();
+    m_launch->Beep(USER_OVERRIDE_BEEP_HZ, USER_OVERRIDE_BEEP_MS);
     if (m_status != nullptr)
         m_status->setText(tr("User Override", "user prevented vek from automatically launching"));
     StartupSetting(SETTING_WELCOME_SCREEN).SetDword(1);

@@ -81,6 +81,8 @@ public:
     static constexpr int EMERGENCY_KEYS_MS = 60;
     static constexpr int COUNTDOWN_MS = 1000;
     static constexpr int WATCH_MS = 100;
+    static constexpr int USER_OVERRIDE_BEEP_HZ = 1000;
+    static constexpr int USER_OVERRIDE_BEEP_MS = 60;
     static constexpr uint32_t DEFAULT_POST_TOUCH_DELAY = 22000;
     static constexpr uint32_t NO_TOUCH_POST_DELAY = 6000;
     static constexpr int STATUS_SPACING = 20;

@@ -3,6 +3,8 @@
 // moved aside and read as empty.
 
 #include "Platform/FileRegistryStoreC.h"
+#include "Platform/PlatformRecorderC.h"
+#include "Platform/RecordingRegistryStoreC.h"
 #include "Platform/RegistryHive.h"
 #include "Support/TempVekRoot.h"
 
@@ -90,6 +92,39 @@ TEST(RegistryHive, TheFileFormReadsBackAndAnythingElseIsRefused)
         EXPECT_FALSE(Platform::ParseRegistryHive(damaged, back)) << damaged;
         EXPECT_TRUE(back.Keys().empty());
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(RegistryStoreValues, EnumerateInStoredOrderAndDeleteInBothStores)
+{
+    TempVekRoot root;
+    Platform::PlatformRecorderC recorder;
+    Platform::FileRegistryStoreC file;
+    Platform::RecordingRegistryStoreC memory(recorder);
+    for (Platform::IRegistryStoreC* store : std::vector<Platform::IRegistryStoreC*>{&file, &memory}) {
+        std::vector<std::string> names{"stale"};
+        EXPECT_EQ(store->EnumValues(RegistryRoot::CurrentUser, kShell, names), Platform::REGISTRY_NOT_FOUND);
+        EXPECT_TRUE(names.empty());
+        ASSERT_EQ(store->CreateKey(RegistryRoot::CurrentUser, kShell), 0);
+        for (const char* name : {"b", "A", "c"})
+            ASSERT_EQ(store->SetValue(RegistryRoot::CurrentUser, kShell, name, {REG_EXPAND_SZ, {'x', 0}}), 0);
+        ASSERT_EQ(store->EnumValues(RegistryRoot::CurrentUser, kShell, names), 0);
+        EXPECT_EQ(names, (std::vector<std::string>{"b", "A", "c"}));
+        EXPECT_EQ(store->DeleteValue(RegistryRoot::CurrentUser, kShell, "a"), 0) << "names match without case";
+        EXPECT_EQ(store->DeleteValue(RegistryRoot::CurrentUser, kShell, "a"), Platform::REGISTRY_NOT_FOUND);
+        EXPECT_EQ(store->DeleteValue(RegistryRoot::CurrentUser, "No\\Key", "a"), Platform::REGISTRY_NOT_FOUND);
+        ASSERT_EQ(store->EnumValues(RegistryRoot::CurrentUser, kShell, names), 0);
+        EXPECT_EQ(names, (std::vector<std::string>{"b", "c"}));
+    }
+    EXPECT_EQ(file.HiveFile(RegistryRoot::CurrentUser), root.Mapped("C:\\WINDOWS\\registry\\HKCU.reg"));
+    EXPECT_EQ(memory.HiveFile(RegistryRoot::CurrentUser), "");
+    Platform::FileRegistryStoreC again;
+    std::vector<std::string> names;
+    ASSERT_EQ(again.EnumValues(RegistryRoot::CurrentUser, kShell, names), 0);
+    EXPECT_EQ(names, (std::vector<std::string>{"b", "c"})) << "the deletion was stored";
 }
 
 } // namespace

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 namespace {
 
 constexpr int PROGRAM_LIMIT_MS = 60000;
@@ -107,6 +110,47 @@ TEST_F(QelLaunchProgram, ATestBuildRecordsThePlatformCallsInTheNamedFile)
     QFile lines(record);
     ASSERT_TRUE(lines.open(QIODevice::ReadOnly));
     EXPECT_TRUE(lines.readAll().startsWith("InstanceGuard.Acquire -> 1\n"));
+}
+
+// A stand-in for vek in its mapped place (the shell runs whatever is there).
+void InstallScript(const std::string& path, const std::string& body)
+{
+    TempVekRoot::WriteFile(path, "#!/bin/sh\n" + body + "\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+TEST_F(QelLaunchProgram, ATestBuildLaunchesVekAndRecordsThePowerOffItAsksFor)
+{
+    if (!Platform::PlatformRecordingBuilt())
+        GTEST_SKIP() << "only the test builds record";
+    InstallScript(root.Mapped("C:\\Program Files\\QEL\\VEK\\vek"), "pwd > started.txt\nexit 173");
+    // A touch-screen tool present keeps the countdown at the ini's second.
+    InstallScript(root.Mapped("C:\\Program Files\\Tactilon Inc\\Touch Screen Driver\\TACTOUCH.exe"), "exit 0");
+    TempVekRoot::WriteFile(root.Mapped("C:\\WINDOWS\\vek.ini"), "[Shell]\r\nPostTouchScreenDelay=1000\r\n");
+    std::filesystem::create_directories(root.Mapped("D:\\"));
+    const QString record = runtime.path() + "/platform.txt";
+    QProcess shell;
+    Prepare(shell, {}, record);
+    shell.start();
+    const auto recorded = [&record] {
+        QFile lines(record);
+        return lines.open(QIODevice::ReadOnly) ? lines.readAll() : QByteArray();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorded().contains("Power.PowerOff force=1 -> 0"); }, PROGRAM_LIMIT_MS))
+        << recorded().toStdString();
+    shell.kill();
+    shell.waitForFinished(PROGRAM_LIMIT_MS);
+    const QByteArray lines = recorded();
+    EXPECT_TRUE(lines.contains("Ready.Notify -> 1\n"));
+    EXPECT_EQ(lines.count("Process.StartDetached "), 3);
+    EXPECT_TRUE(lines.contains("Process.Start " + QByteArray::fromStdString(root.Mapped("C:\\Program Files\\QEL\\VEK\\vek")) +
+                               " in "));
+    EXPECT_TRUE(lines.contains("Process.End exited 173\n"));
+    EXPECT_EQ(TempVekRoot::ReadFile(root.Mapped("C:\\Program Files\\QEL\\VEK\\started.txt")),
+              root.Mapped("C:\\Program Files\\QEL\\VEK") + "\n");
+    EXPECT_NE(TempVekRoot::ReadFile(root.Mapped("D:\\VekShellLog.txt"))
+                  .find("Vek application has requested the console to be powered off"),
+              std::string::npos);
 }
 
 } // namespace
