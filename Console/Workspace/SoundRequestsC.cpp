@@ -9,8 +9,11 @@ SoundRequestsC::SoundRequestsC(TrackedMutexC* lock) : m_lock(lock != nullptr ? *
 
 SoundRequestsC& SoundRequestsC::Program()
 {
-    static SoundRequestsC requests;
-    return requests;
+    // Never destroyed: a program that exits while its sound thread still
+    // waits (its X server gone, a fatal error) would otherwise destroy the
+    // condition variable under the waiting thread and hang in exit.
+    static SoundRequestsC* const requests = new SoundRequestsC();
+    return *requests;
 }
 
 std::atomic<bool>& SoundRequestsC::Flag(Request request)

@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -202,3 +203,19 @@ TEST(SoundThreadRun, TheProgramThreadStartsAndStopsOnAnyMachine)
 }
 
 } // namespace
+
+// A program can end through exit() while its sound thread still waits
+// (Qt does so when the X server goes away): the end must not wait on it.
+TEST(SoundThreadRunDeathTest, ExitWhileTheThreadWaitsEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static std::atomic<bool> stop{false};
+            std::thread([] { SoundRequestsC::Program().WaitForRequest(stop); }).detach();
+            // Time for the thread to reach its wait (not a timing check).
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
