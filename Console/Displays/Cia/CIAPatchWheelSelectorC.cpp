@@ -377,7 +377,13 @@ void CIAPatchWheelSelectorC::RefreshWheels()
         }
         const WheelDescC* wheel = (*wheels)[static_cast<std::size_t>(index)];
         QString name = wheel != nullptr ? QString::fromUtf8(wheel->GetName()) : QString();
-        name.replace(QLatin1Char('_'), QLatin1Char(' '));
+        // Blanks are stored as '_'; a leading '_' (put before a name that
+        // starts with a digit) stays.
+        for (qsizetype at = 1; at < name.size(); ++at) {
+            if (name[at] == QLatin1Char('_')) {
+                name[at] = QLatin1Char(' ');
+            }
+        }
         button->SetText(name);
         button->SetSelected(index == m_selectedWheel);
     }

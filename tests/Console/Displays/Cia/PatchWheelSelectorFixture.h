@@ -98,6 +98,7 @@ protected:
         gel.SetName(name.c_str());
         gel.SetSortText(("#" + name).c_str());
         gel.SetColor(200, 20, 20);
+        gel.SetLibrary(true); // filed under its maker, as read from the library file
         if (key != nullptr) {
             const CUUID uuid = CUUID::CUUIDFromText(key);
             gel.SetKey(&uuid);
@@ -112,6 +113,7 @@ protected:
         gobo.SetName(name);
         gobo.SetSortText(name);
         gobo.SetFlag(1);
+        gobo.SetLibrary(true);
         if (key != nullptr) {
             const CUUID uuid = CUUID::CUUIDFromText(key);
             gobo.SetKey(&uuid);
