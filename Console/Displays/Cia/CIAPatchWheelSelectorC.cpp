@@ -11,6 +11,7 @@
 #include "Console/Displays/Cia/PatchWheelDescTexts.h"
 #include "Controls/IControlCommandQueueC.h"
 #include "Controls/SoftSelectButtonC.h"
+#include "Controls/SwatchDecorationC.h"
 #include "ShowDataObjects/Fixtures/FixtureDescListC.h"
 #include "ShowDataObjects/Fixtures/WheelDescC.h"
 #include "Text/TextCatalogueC.h"
@@ -39,6 +40,9 @@ constexpr int kRowHeight = 50;
 constexpr int kNumberColumnWidth = 60;
 constexpr int kImageColumnWidth = 70;
 constexpr int kFullStretch = 100;
+// The colour swatch of a frame's colour.
+constexpr int kSwatchWidth = 40;
+constexpr int kSwatchHeight = 30;
 constexpr int kWheelPagingRow = 5;
 constexpr int kFirstListColumn = 5;
 constexpr int kLastTabX = 531;
@@ -154,6 +158,7 @@ void CIAPatchWheelSelectorC::SetupGrid()
         m_grid.AddSkin(QString(kSkinFolder) + skin.name, skin.left, skin.right, skin.top, skin.bottom,
                        Qt::transparent);
     }
+    m_swatch = m_grid.AddDecoration(new SwatchDecorationC(kSwatchWidth, kSwatchHeight));
     m_grid.SetDefaultRowHeight(kRowHeight);
     const auto margins = [this](const GridMarginsC& m) {
         return m_grid.AddMargins(new MarginsC(m.a, m.b, m.c, m.d));
@@ -402,7 +407,7 @@ void CIAPatchWheelSelectorC::RefreshFrames(bool rebuild)
             m_grid.SetCellText(row, column, QString());
             m_grid.SetCellSkin(row, column, -1);
         }
-        m_grid.SetCellBackgroundColor(row, COLUMN_IMAGE, Qt::transparent);
+        m_grid.SetCellDecoration(row, COLUMN_IMAGE, -1);
         m_grid.SetCellImage(row, COLUMN_IMAGE, -1);
     }
     m_grid.RemoveSkinsFrom(SKIN_COUNT);
@@ -421,7 +426,9 @@ void CIAPatchWheelSelectorC::RefreshFrames(bool rebuild)
             m_grid.SetCellText(n, COLUMN_NAME, texts.FrameName());
         }
         if (texts.HasColor()) {
-            m_grid.SetCellBackgroundColor(n, COLUMN_IMAGE, texts.Color());
+            // The swatch is drawn in the cell's text colour.
+            m_grid.SetCellDecoration(n, COLUMN_IMAGE, m_swatch);
+            m_grid.SetCellTextColor(n, COLUMN_IMAGE, texts.Color());
         }
         if (texts.HasImage()) {
             const QString file = GoboFile(frame->GetKey());

@@ -194,6 +194,8 @@ private:
     // Compared only, never followed: the wheel last seen assigned.
     const WheelDescC* m_assignedWheel = nullptr;
     int m_scrolledRow = -1;
+    // The grid's colour swatch decoration.
+    int m_swatch = -1;
     IPatchWheelContextC* m_context;
     IControlCommandQueueC* m_commands;
 };

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 
 namespace {
 
@@ -176,7 +177,17 @@ TEST_F(WheelFramePickerTest, Gallery)
     if (kGalleryUnderTsan)
         GTEST_SKIP() << "the gallery is for the eye";
     const std::vector<GenericDescC*> gels = Gels(7);
-    AddWheel("mine", {gels[0], gels[2], gels[4]});
+    ImageDescC* gobo = AddGobo("Rosco", "Breakups", "Ring");
+    char text[CUUID::TEXT_SIZE] = {};
+    QImage ring(64, 64, QImage::Format_ARGB32);
+    ring.fill(Qt::transparent);
+    {
+        QPainter painter(&ring);
+        painter.setPen(QPen(Qt::white, 8));
+        painter.drawEllipse(8, 8, 48, 48);
+    }
+    ASSERT_TRUE(ring.save("Gobos/" + QString(gobo->GetKey().ToString(text)) + ".png"));
+    AddWheel("mine", {gels[0], gels[2], gobo, gels[4]});
     AddWheel("Factory_colours", gels, true);
     Make();
     Choose(0);
