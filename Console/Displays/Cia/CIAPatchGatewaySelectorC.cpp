@@ -28,7 +28,7 @@ CIAPatchGatewaySelectorC::CIAPatchGatewaySelectorC(QWidget* parent, IControlComm
             const int x = kFirstX + (kColumnStep * column);
             button->setGeometry(x, kFirstY + (kRowStep * row), kButtonWidth, kButtonHeight);
             button->setVisible(x < kVisibleLimitX);
-            m_buttons[static_cast<std::size_t>((column * kRows) + row)] = button;
+            m_buttons[(static_cast<std::size_t>(column) * kRows) + static_cast<std::size_t>(row)] = button;
         }
     }
     for (int index = 0; index < m_columnCount * kRows; ++index) {

@@ -115,7 +115,7 @@ CIAPatchWheelSelectorC::CIAPatchWheelSelectorC(QWidget* parent, IPatchWheelConte
             button->SetSelectable(true);
             button->m_wordWrap = true;
             button->setVisible(column >= kFirstListColumn);
-            m_buttons[static_cast<std::size_t>((column * kRows) + row)] = button;
+            m_buttons[(static_cast<std::size_t>(column) * kRows) + static_cast<std::size_t>(row)] = button;
         }
     }
     const QPixmap down(QStringLiteral(":/images/misc/ss_downarrow.png"));

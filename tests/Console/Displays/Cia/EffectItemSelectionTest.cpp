@@ -30,6 +30,7 @@ protected:
     std::vector<QString> Texts() const
     {
         std::vector<QString> texts;
+        texts.reserve(std::size_t(panel->ButtonCount()));
         for (int i = 0; i < panel->ButtonCount(); ++i)
             texts.push_back(panel->Button(i)->Text());
         return texts;

@@ -138,6 +138,7 @@ protected:
     std::vector<GenericDescC*> Gels(int count)
     {
         std::vector<GenericDescC*> gels;
+        gels.reserve(std::size_t(count));
         for (int i = 0; i < count; ++i)
             gels.push_back(AddGel("Lee", "Primary", "Red " + std::to_string(i + 1)));
         return gels;

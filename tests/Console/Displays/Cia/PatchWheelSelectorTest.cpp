@@ -238,3 +238,25 @@ TEST_F(PatchWheelSelectorTest, WheelKindsFollowTheParameterType)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PatchWheelSelectorTest, ARefreshFollowsTheLibraryOnlyInListMode)
+{
+    AddWheel("first");
+    Make();
+    AddWheel("second");
+    EXPECT_EQ(WheelButton(1), "");
+    chooser->DoRefresh();
+    EXPECT_EQ(WheelButton(1), "second");
+    Choose(0);
+    chooser->TabPressed(5); // edit "first"
+    AddWheel("third");
+    chooser->DoRefresh();
+    EXPECT_EQ(WheelButton(2), "");
+    chooser->TabPressed(5); // Done
+    chooser->DoRefresh();
+    EXPECT_EQ(WheelButton(2), "third");
+}
+
+} // namespace
