@@ -18,12 +18,13 @@ public:
         ItemKind kind = ItemKind::Text;
         std::string text;
         int number = 0; // the number, or the key id of a key item
+        int value = 0;  // a key item's value (which form of the key word)
     };
 
     // A null text adds an empty text item.
     void AddText(const char* text);
     void AddNumber(int number);
-    void AddKey(int keyId);
+    void AddKey(int keyId, int value = 0);
 
     bool IsEmpty() const { return m_items.empty(); }
     const std::vector<ItemC>& Items() const { return m_items; }

@@ -19,7 +19,7 @@ struct SkinImageEntryC {
     bool magentaMask; // pixels of RGB 255, 0, 255 are transparent
 };
 
-inline constexpr std::array<SkinImageEntryC, 107> kSkinImages = {{
+inline constexpr std::array<SkinImageEntryC, 116> kSkinImages = {{
     {"gridspreadsheet/header.png", 24, 20, 1, 4, 4, 4, 4, false},    // column header cell
     {"scrollbarcontrol/sb_vert0.png", 8, 4, 2, 1, 1, 1, 1, false},   // first button face
     {"scrollbarcontrol/sb_vert1.png", 8, 4, 2, 1, 1, 1, 1, false},   // second button face
@@ -156,4 +156,19 @@ inline constexpr std::array<SkinImageEntryC, 107> kSkinImages = {{
     {"channelarray/hccondmovinglightactive.png", 104, 154, 1, 0, 0, 0, 0, false},
     {"channelarray/hccondmovinglightspecified.png", 104, 154, 1, 0, 0, 0, 0, false},
     {"channelarray/hccondmovinglightselected.png", 104, 154, 1, 0, 0, 0, 0, false},
+    // The CIA page's tab of the current choice (the wheel chooser's content
+    // kind): the band of cianotab.png in amber.
+    {"cia/ciatabactive.png", 456, 36, 1, 0, 0, 0, 0, false},
+    // The patch wheel chooser's frame grid: title cells (left, middle,
+    // right) and frame cells (number, name, image; number and name also
+    // selected), dark rounded cells, amber when selected, sized for the
+    // grid's skin margins.
+    {"patchselectors/header_left.png", 40, 34, 1, 20, 1, 10, 0, false},
+    {"patchselectors/header_center.png", 40, 34, 1, 0, 0, 2, 0, false},
+    {"patchselectors/header_right.png", 40, 34, 1, 1, 20, 10, 0, false},
+    {"patchselectors/left.png", 40, 50, 1, 13, 1, 11, 11, false},
+    {"patchselectors/center.png", 40, 50, 1, 0, 11, 11, 11, false},
+    {"patchselectors/right.png", 40, 50, 1, 10, 11, 11, 11, false},
+    {"patchselectors/left_sel.png", 40, 50, 1, 13, 1, 11, 11, false},
+    {"patchselectors/center_sel.png", 40, 50, 1, 0, 11, 11, 11, false},
 }};

@@ -53,6 +53,7 @@ public:
     QString Text() const { return m_mainText; }
     QString BottomText() const { return m_bottomText; }
     QColor FaceColor() const { return m_faceColour; }
+    bool IsSelected() const { return m_selected; }
     bool IsPressedLook() const { return m_pressedLook; }
     bool AreTextsShown() const { return m_textsShown; }
     bool IsIconShown() const { return m_iconShown; }

@@ -11,7 +11,7 @@ CommandItemListC ProcessorControlCommandsC::ToCommandItems(const ControlCommandL
         if (item.kind == ControlCommandListC::ItemKind::Number) {
             list.AddNumber(item.number, false, 0);
         } else if (item.kind == ControlCommandListC::ItemKind::Key) {
-            list.AddKey(item.number, false, 0);
+            list.AddKey(item.number, false, item.value);
         } else {
             list.AddText(item.text.c_str(), CommandItemC::KIND_TEXT, false, 0);
         }

@@ -691,17 +691,55 @@ QImage DrawEditorFrame(const SkinImageEntryC& entry)
 // the page draws those at its button areas.
 QImage DrawCiaTab(const SkinImageEntryC& entry)
 {
+    const bool active = entry.path == "cia/ciatabactive.png";
     QImage image(entry.width, entry.height, QImage::Format_ARGB32);
     QPainter p(&image);
     QLinearGradient band(0, 0, 0, entry.height);
-    band.setColorAt(0.0, QColor(46, 44, 56));
-    band.setColorAt(0.45, QColor(30, 29, 38));
-    band.setColorAt(1.0, QColor(14, 14, 20));
+    band.setColorAt(0.0, active ? QColor(236, 168, 36) : QColor(46, 44, 56));
+    band.setColorAt(0.45, active ? QColor(184, 118, 10) : QColor(30, 29, 38));
+    band.setColorAt(1.0, active ? QColor(112, 64, 0) : QColor(14, 14, 20));
     p.fillRect(image.rect(), band);
     p.setPen(QColor(98, 92, 114));
     p.drawLine(0, 0, entry.width - 1, 0);
     p.setPen(QColor(6, 6, 9));
     p.drawLine(0, entry.height - 1, entry.width - 1, entry.height - 1);
+    return image;
+}
+
+// The wheel chooser's grid cells: one rounded dark cell drawn across the
+// three cells of a row (the left image rounds the left end, the right image
+// the right end, the middle one is straight), amber when selected; the
+// title row is a lighter band without a bottom rim.
+QImage DrawPatchSelectorCell(const SkinImageEntryC& entry)
+{
+    const bool header = entry.path.find("header_") != std::string_view::npos;
+    const bool selected = entry.path.find("_sel.png") != std::string_view::npos;
+    const bool left = entry.path.find("left") != std::string_view::npos;
+    const bool right = entry.path.find("right") != std::string_view::npos;
+    QImage image(entry.width, entry.height, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal radius = 8.0;
+    const qreal inset = header ? 1.0 : 3.0;
+    // Extend the shape past the straight ends so that only the rounded ends
+    // show their corners.
+    QRectF shape(left ? inset : -radius * 2, inset, entry.width - inset, entry.height - 2 * inset);
+    shape.setRight(right ? entry.width - inset : entry.width + radius * 2);
+    QLinearGradient face(0, 0, 0, entry.height);
+    if (selected) {
+        face.setColorAt(0.0, QColor(236, 168, 36));
+        face.setColorAt(1.0, QColor(150, 90, 4));
+    } else if (header) {
+        face.setColorAt(0.0, QColor(70, 66, 84));
+        face.setColorAt(1.0, QColor(40, 38, 50));
+    } else {
+        face.setColorAt(0.0, QColor(36, 36, 46));
+        face.setColorAt(1.0, QColor(18, 18, 24));
+    }
+    p.setBrush(face);
+    p.setPen(QPen(selected ? QColor(255, 214, 120) : QColor(92, 88, 108), 1.0));
+    p.drawRoundedRect(shape, radius, radius);
     return image;
 }
 
@@ -817,8 +855,11 @@ QImage DrawImage(const SkinImageEntryC& entry)
     if (entry.path.starts_with("cia/labelbutton")) {
         return DrawLabelButton(entry);
     }
-    if (entry.path == "cia/cianotab.png") {
+    if (entry.path == "cia/cianotab.png" || entry.path == "cia/ciatabactive.png") {
         return DrawCiaTab(entry);
+    }
+    if (entry.path.starts_with("patchselectors/")) {
+        return DrawPatchSelectorCell(entry);
     }
     if (entry.path == "colorpickercontrol/circle.png") {
         return DrawWheelMarker(entry);

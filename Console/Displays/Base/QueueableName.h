@@ -1,0 +1,14 @@
+#pragma once
+// Names that the choosers and pages put into a typed command (a parameter
+// type, a wheel, a fixture type): the command line splits its text at blanks
+// and ends a line at a control character, so a name is queued only when it
+// is a single word that it reads back unchanged.
+
+#include <QString>
+
+// At most this many bytes of UTF-8.
+inline constexpr int kQueueableNameLimit = 200;
+
+// True for a non-empty single word of at most kQueueableNameLimit bytes of
+// UTF-8, with no blank (any white space) and no control character.
+bool IsQueueableName(const QString& name);
