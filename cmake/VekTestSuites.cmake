@@ -23,6 +23,10 @@ set(VEK_PEER_SUITES MultiConsoleBridge MultiConsoleHeal MultiConsoleHeadless Mul
     MultiConsoleFloodWithBackup ShowTransferSync ShowTransferUpload
     ShowTransferUploadNames)
 set(VEK_PEER_SUITE_PROCESSORS 4)
+# Suites whose every case runs for minutes (a power cut modelled at each disk
+# state of a whole save or compaction): each case is a shard of its own, so
+# that the suite spreads over the cores and no shard nears ctest's time-out.
+set(VEK_LONG_CASE_SUITES PowerCutFixture Errors/FailedCallFixture)
 
 if(NOT EXISTS "${VEK_SUITES_EXE}")
   add_test("${VEK_SUITES_FOLDER}.NOT_BUILT" "${VEK_SUITES_EXE}")
@@ -74,6 +78,10 @@ if(NOT EXISTS "${VEK_SUITES_LIST}" OR "${VEK_SUITES_EXE}" IS_NEWER_THAN "${VEK_S
       string(APPEND properties " PROCESSORS ${VEK_PEER_SUITE_PROCESSORS}")
     endif()
     math(EXPR shards "(${count_${suite}} + ${VEK_SUITE_SHARD_CASES} - 1) / ${VEK_SUITE_SHARD_CASES}")
+    list(FIND VEK_LONG_CASE_SUITES "${suite}" long_cases)
+    if(NOT long_cases EQUAL -1)
+      set(shards ${count_${suite}})
+    endif()
     if(shards LESS_EQUAL 1)
       string(APPEND content "add_test([=[${name}]=] ${run})\n"
         "set_tests_properties([=[${name}]=] PROPERTIES ${properties} ENVIRONMENT QT_QPA_PLATFORM=offscreen)\n")
