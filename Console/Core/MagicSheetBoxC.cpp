@@ -47,20 +47,12 @@ void MagicSheetBoxC::Serialise(bool load, QDomDocument& document, QDomElement& e
     (void)symbols;
     using namespace MagicSheetTexts;
     if (load) {
-        const long long x = ClampCoordinate(ReadInt(element, X, 0));
-        const long long y = ClampCoordinate(ReadInt(element, Y, 0));
-        const long long width = ClampCoordinate(ReadInt(element, WIDTH, DEFAULT_SIZE));
-        const long long height = ClampCoordinate(ReadInt(element, HEIGHT, DEFAULT_SIZE));
-        m_rect.setCoords(static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + width - 1),
-                         static_cast<int>(y + height - 1));
+        ReadRect(element, DEFAULT_SIZE, DEFAULT_SIZE);
         return;
     }
     QDomElement item = document.createElement(ITEM);
     AppendChild(document, item, TYPE, TYPE_BOX);
-    AppendChild(document, item, X, QString::number(m_rect.left()));
-    AppendChild(document, item, Y, QString::number(m_rect.top()));
-    AppendChild(document, item, WIDTH, QString::number(m_rect.width()));
-    AppendChild(document, item, HEIGHT, QString::number(m_rect.height()));
+    AppendRect(document, item);
     AppendChild(document, item, FOREGROUND, COLOR_INDEX_FOREGROUND);
     AppendChild(document, item, BACKGROUND, COLOR_INDEX_BACKGROUND);
     element.appendChild(item);

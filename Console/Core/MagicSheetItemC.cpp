@@ -1,6 +1,7 @@
 #include "Console/Core/MagicSheetItemC.h"
 
 #include "Console/Core/MagicSheetC.h"
+#include "Console/Core/MagicSheetTexts.h"
 
 bool MagicSheetItemC::HitTest(QPoint point) const
 {
@@ -37,6 +38,26 @@ void MagicSheetItemC::ReportChange()
 {
     if (m_sheet != nullptr)
         m_sheet->ReportChange();
+}
+
+void MagicSheetItemC::ReadRect(const QDomElement& element, int defaultWidth, int defaultHeight)
+{
+    using namespace MagicSheetTexts;
+    const long long x = ClampCoordinate(ReadInt(element, X, 0));
+    const long long y = ClampCoordinate(ReadInt(element, Y, 0));
+    const long long width = ClampCoordinate(ReadInt(element, WIDTH, defaultWidth));
+    const long long height = ClampCoordinate(ReadInt(element, HEIGHT, defaultHeight));
+    m_rect.setCoords(static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + width - 1),
+                     static_cast<int>(y + height - 1));
+}
+
+void MagicSheetItemC::AppendRect(QDomDocument& document, QDomElement& item) const
+{
+    using namespace MagicSheetTexts;
+    AppendChild(document, item, X, QString::number(m_rect.left()));
+    AppendChild(document, item, Y, QString::number(m_rect.top()));
+    AppendChild(document, item, WIDTH, QString::number(m_rect.width()));
+    AppendChild(document, item, HEIGHT, QString::number(m_rect.height()));
 }
 
 int MagicSheetItemC::ClampCoordinate(long long value)

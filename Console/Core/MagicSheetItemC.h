@@ -93,6 +93,10 @@ public:
 
 protected:
     void ReportChange();
+    // The rectangle of a box or line: read from its x, y, width and height
+    // (each held to the coordinate limit), or written as those four.
+    void ReadRect(const QDomElement& element, int defaultWidth, int defaultHeight);
+    void AppendRect(QDomDocument& document, QDomElement& item) const;
 
     QRect m_rect;
     std::uint32_t m_selectColor = DEFAULT_SELECT_COLOR;

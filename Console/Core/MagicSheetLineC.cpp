@@ -39,20 +39,12 @@ void MagicSheetLineC::Serialise(bool load, QDomDocument& document, QDomElement& 
     (void)symbols;
     using namespace MagicSheetTexts;
     if (load) {
-        const long long x = ClampCoordinate(ReadInt(element, X, 0));
-        const long long y = ClampCoordinate(ReadInt(element, Y, 0));
-        const long long width = ClampCoordinate(ReadInt(element, WIDTH, DEFAULT_WIDTH));
-        const long long height = ClampCoordinate(ReadInt(element, HEIGHT, DEFAULT_HEIGHT));
-        m_rect.setCoords(static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + width - 1),
-                         static_cast<int>(y + height - 1));
+        ReadRect(element, DEFAULT_WIDTH, DEFAULT_HEIGHT);
         return;
     }
     QDomElement item = document.createElement(ITEM);
     AppendChild(document, item, TYPE, TYPE_LINE);
-    AppendChild(document, item, X, QString::number(m_rect.left()));
-    AppendChild(document, item, Y, QString::number(m_rect.top()));
-    AppendChild(document, item, WIDTH, QString::number(m_rect.width()));
-    AppendChild(document, item, HEIGHT, QString::number(m_rect.height()));
+    AppendRect(document, item);
     AppendChild(document, item, FOREGROUND, COLOR_INDEX_FOREGROUND);
     element.appendChild(item);
 }
