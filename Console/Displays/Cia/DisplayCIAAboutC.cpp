@@ -6,18 +6,18 @@
 
 
 namespace {
-constexpr int REFRESH_DIVIDER = 4;
+constexpr int ABOUT_REFRESH_DIVIDER = 4;
 // The page kind of a palette of lists 1 to 4 (intensity, focus, colour,
 // beam), and the preset page's kind.
-constexpr std::array<int, 4> PALETTE_KINDS = {2, 3, 1, 4};
-constexpr int PRESET_KIND = 0;
-constexpr double FIRST_PALETTE_LIST = 1.0;
-constexpr double LAST_PALETTE_LIST = 4.0;
+constexpr std::array<int, 4> ABOUT_PALETTE_KINDS = {2, 3, 1, 4};
+constexpr int ABOUT_PRESET_KIND = 0;
+constexpr double ABOUT_FIRST_PALETTE_LIST = 1.0;
+constexpr double ABOUT_LAST_PALETTE_LIST = 4.0;
 } // namespace
 
 DisplayCIAAboutC::DisplayCIAAboutC(QWidget* parent, IAboutDataC* data)
     : DisplayC(parent)
-    , DataObserverC(REFRESH_DIVIDER)
+    , DataObserverC(ABOUT_REFRESH_DIVIDER)
     , m_Data(data != nullptr ? data : &IAboutDataC::Plain())
     , m_ChannelPage(this)
     , m_SystemPage(this, m_Data)
@@ -92,12 +92,12 @@ void DisplayCIAAboutC::ShowPage(int code, bool force)
 
 bool DisplayCIAAboutC::ShowPalette(const TObjectId& target)
 {
-    if (target.list < FIRST_PALETTE_LIST || target.list > LAST_PALETTE_LIST ||
+    if (target.list < ABOUT_FIRST_PALETTE_LIST || target.list > ABOUT_LAST_PALETTE_LIST ||
         target.list != static_cast<double>(static_cast<int>(target.list)))
         return false;
     const int offset = static_cast<int>(target.list) - 1;
     m_PalettePage.SetTarget(target);
-    m_PalettePage.SetKind(PALETTE_KINDS[static_cast<std::size_t>(offset)]);
+    m_PalettePage.SetKind(ABOUT_PALETTE_KINDS[static_cast<std::size_t>(offset)]);
     ShowPage(PAGE_PALETTE_1 + offset, false);
     return true;
 }
@@ -124,7 +124,7 @@ void DisplayCIAAboutC::DoRefresh()
             ShowPage(PAGE_SYSTEM, false);
         return;
     case TARGET_PRESET:
-        m_PresetPage.SetKind(PRESET_KIND);
+        m_PresetPage.SetKind(ABOUT_PRESET_KIND);
         m_PresetPage.SetTarget(target);
         ShowPage(PAGE_PRESET, false);
         return;
@@ -157,10 +157,10 @@ void DisplayCIAAboutC::ShowAboutFor(int code, double number, double list)
     case PAGE_PALETTE_1 + 2:
     case PAGE_PALETTE_4:
         m_PalettePage.SetTarget(target);
-        m_PalettePage.SetKind(PALETTE_KINDS[static_cast<std::size_t>(code - PAGE_PALETTE_1)]);
+        m_PalettePage.SetKind(ABOUT_PALETTE_KINDS[static_cast<std::size_t>(code - PAGE_PALETTE_1)]);
         break;
     case PAGE_PRESET:
-        m_PresetPage.SetKind(PRESET_KIND);
+        m_PresetPage.SetKind(ABOUT_PRESET_KIND);
         m_PresetPage.SetTarget(target);
         break;
     case PAGE_SUBMASTER:

@@ -11,20 +11,20 @@
 #include <QPainter>
 
 namespace {
-constexpr int REFRESH_DIVIDER = 1;
-constexpr int TITLE_POINTS = 14;
-constexpr int ROW_POINTS = 10;
-constexpr int ROW_STEP = 20;
-constexpr int FIRST_ROW_Y = 40;
-constexpr int NUMBER_TEXT_SIZE = 32;
+constexpr int SUB_REFRESH_DIVIDER = 1;
+constexpr int SUB_TITLE_POINTS = 14;
+constexpr int SUB_ROW_POINTS = 10;
+constexpr int SUB_ROW_STEP = 20;
+constexpr int SUB_FIRST_ROW_Y = 40;
+constexpr int SUB_NUMBER_TEXT_SIZE = 32;
 // A playback's rows: texts 0 and 1, then 2 to 8.
-constexpr int PLAYBACK_LAST_TEXT = 8;
+constexpr int SUB_PLAYBACK_LAST_TEXT = 8;
 // The change kind that marks a fader the page was pointed at.
-constexpr int KIND_FADERS = 13;
+constexpr int SUB_KIND_FADERS = 13;
 
 QString PendingCueText(double number)
 {
-    char buffer[NUMBER_TEXT_SIZE] = {};
+    char buffer[SUB_NUMBER_TEXT_SIZE] = {};
     FormatObjectNumber(buffer, sizeof(buffer), number, true);
     return QString::fromLatin1(buffer);
 }
@@ -39,10 +39,10 @@ QString FaderPlaceText(const AboutFaderPlaceC& place)
 
 DisplayCIASubAboutC::DisplayCIASubAboutC(QWidget* parent, IAboutDataC* data)
     : DisplayC(parent)
-    , DataObserverC(REFRESH_DIVIDER)
+    , DataObserverC(SUB_REFRESH_DIVIDER)
     , m_Data(data != nullptr ? data : &IAboutDataC::Plain())
-    , m_TitleFont(QStringLiteral("Arial"), TITLE_POINTS, QFont::Normal)
-    , m_RowFont(QStringLiteral("Arial"), ROW_POINTS, QFont::Normal)
+    , m_TitleFont(QStringLiteral("Arial"), SUB_TITLE_POINTS, QFont::Normal)
+    , m_RowFont(QStringLiteral("Arial"), SUB_ROW_POINTS, QFont::Normal)
 {
     if (DataNotifierC* notifier = DisplayServicesC::Current().notifier)
         for (int kind : WATCHED_KINDS)
@@ -62,7 +62,7 @@ void DisplayCIASubAboutC::SetFader(int kind, int number)
     m_Kind = kind;
     m_FaderNumber = number;
     if (m_changedKinds.empty())
-        m_changedKinds.push_back(KIND_FADERS);
+        m_changedKinds.push_back(SUB_KIND_FADERS);
 }
 
 QString DisplayCIASubAboutC::Title() const
@@ -150,15 +150,15 @@ void DisplayCIASubAboutC::paintEvent(QPaintEvent* event)
             painter.setFont(m_RowFont);
             std::vector<int> rows;
             if (m_Kind == KIND_PLAYBACK) {
-                for (int index = TEXT_LIST; index <= PLAYBACK_LAST_TEXT; ++index)
+                for (int index = TEXT_LIST; index <= SUB_PLAYBACK_LAST_TEXT; ++index)
                     rows.push_back(index);
             } else if (m_Kind == KIND_SUBMASTER) {
                 rows = {TEXT_LEVEL, TEXT_MODE, TEXT_TIMES, TEXT_FADER};
             } else {
                 rows = {TEXT_LEVEL, TEXT_CHANNELS, TEXT_FADER};
             }
-            int y = FIRST_ROW_Y;
-            for (std::size_t row = 0; row < rows.size(); ++row, y += ROW_STEP) {
+            int y = SUB_FIRST_ROW_Y;
+            for (std::size_t row = 0; row < rows.size(); ++row, y += SUB_ROW_STEP) {
                 const QRect box = row == 0 ? QRect(AboutPaint::ROW_X, y, width() - AboutPaint::TITLE_RIGHT_MARGIN,
                                                    AboutPaint::FIRST_ROW_HEIGHT)
                                            : QRect(AboutPaint::ROW_X, y, AboutPaint::ROW_WIDTH, AboutPaint::ROW_HEIGHT);

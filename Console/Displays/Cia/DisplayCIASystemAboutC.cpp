@@ -8,17 +8,17 @@
 #include <QPainter>
 
 namespace {
-constexpr int PICTURE_X = 30;
-constexpr int PICTURE_Y = 30;
-constexpr int TEXT_GAP = 10;
-constexpr int TEXT_TOP = 30;
-constexpr int TEXT_BOTTOM = 149;
-constexpr int TEXT_POINTS = 10;
-constexpr int BUTTON_X = 50;
-constexpr int BUTTON_Y = 250;
-constexpr int BUTTON_WIDTH = 70;
-constexpr int BUTTON_HEIGHT = 25;
-const QColor TEXT_PEN(199, 139, 7);
+constexpr int SYSTEM_PICTURE_X = 30;
+constexpr int SYSTEM_PICTURE_Y = 30;
+constexpr int SYSTEM_TEXT_GAP = 10;
+constexpr int SYSTEM_TEXT_TOP = 30;
+constexpr int SYSTEM_TEXT_BOTTOM = 149;
+constexpr int SYSTEM_TEXT_POINTS = 10;
+constexpr int SYSTEM_BUTTON_X = 50;
+constexpr int SYSTEM_BUTTON_Y = 250;
+constexpr int SYSTEM_BUTTON_WIDTH = 70;
+constexpr int SYSTEM_BUTTON_HEIGHT = 25;
+const QColor SYSTEM_TEXT_PEN(199, 139, 7);
 } // namespace
 
 DisplayCIASystemAboutC::DisplayCIASystemAboutC(QWidget* parent, IAboutDataC* data)
@@ -26,10 +26,10 @@ DisplayCIASystemAboutC::DisplayCIASystemAboutC(QWidget* parent, IAboutDataC* dat
     , m_Data(data != nullptr ? data : &IAboutDataC::Plain())
     , m_CloseButton(new SoftSelectButtonC(this))
     , m_Picture(QString::fromLatin1(PICTURE))
-    , m_TextFont(QStringLiteral("Arial"), TEXT_POINTS, QFont::Normal)
+    , m_TextFont(QStringLiteral("Arial"), SYSTEM_TEXT_POINTS, QFont::Normal)
 {
     m_TakesFocus = true;
-    m_CloseButton->setGeometry(BUTTON_X, BUTTON_Y, BUTTON_WIDTH, BUTTON_HEIGHT);
+    m_CloseButton->setGeometry(SYSTEM_BUTTON_X, SYSTEM_BUTTON_Y, SYSTEM_BUTTON_WIDTH, SYSTEM_BUTTON_HEIGHT);
     m_CloseButton->SetText(QStringLiteral("Close"));
     m_CloseButton->show();
     connect(m_CloseButton, &SoftSelectButtonC::pressed, this, &DisplayCIASystemAboutC::DoClose);
@@ -52,8 +52,8 @@ QString DisplayCIASystemAboutC::InfoText() const
 
 QRect DisplayCIASystemAboutC::TextRect() const
 {
-    const int left = PICTURE_X + m_Picture.width() / 2 + TEXT_GAP;
-    return QRect(QPoint(left, TEXT_TOP), QPoint(width() - 1, TEXT_BOTTOM));
+    const int left = SYSTEM_PICTURE_X + m_Picture.width() / 2 + SYSTEM_TEXT_GAP;
+    return QRect(QPoint(left, SYSTEM_TEXT_TOP), QPoint(width() - 1, SYSTEM_TEXT_BOTTOM));
 }
 
 void DisplayCIASystemAboutC::DoClose()
@@ -70,9 +70,9 @@ void DisplayCIASystemAboutC::paintEvent(QPaintEvent* event)
         painter.setRenderHint(QPainter::TextAntialiasing, false);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         if (!m_Picture.isNull())
-            painter.drawPixmap(QRect(PICTURE_X, PICTURE_Y, m_Picture.width() / 2, m_Picture.height() / 2), m_Picture);
+            painter.drawPixmap(QRect(SYSTEM_PICTURE_X, SYSTEM_PICTURE_Y, m_Picture.width() / 2, m_Picture.height() / 2), m_Picture);
         painter.setFont(m_TextFont);
-        painter.setPen(TEXT_PEN);
+        painter.setPen(SYSTEM_TEXT_PEN);
         painter.drawText(TextRect(), Qt::AlignLeft | Qt::TextWordWrap | Qt::TextDontClip, InfoText());
     }
     QPainter(this).drawPixmap(event->rect(), buffer, event->rect());
