@@ -13,6 +13,7 @@
 
 #include "Console/Core/DataObserverC.h"
 #include "Console/Displays/Base/DisplayC.h"
+#include "Console/Displays/Base/ICIAPageC.h"
 #include "Console/Displays/Cia/DisplayCIAChannelAboutC.h"
 #include "Console/Displays/Cia/DisplayCIACueAboutC.h"
 #include "Console/Displays/Cia/DisplayCIAEffectAboutC.h"
@@ -27,7 +28,7 @@
 
 class IAboutDataC;
 
-class DisplayCIAAboutC : public DisplayC, public DataObserverC {
+class DisplayCIAAboutC : public DisplayC, public DataObserverC, public ICIAPageC {
     Q_OBJECT
 
 public:
@@ -59,12 +60,13 @@ public:
     ~DisplayCIAAboutC() override;
 
     int GetDisplayType() const override { return DISPLAY_TYPE; }
+    ICIAPageC* GetCIAPage() override { return this; }
     void DoRefresh() override;
 
     // Shows the page of the code (unless it is current and not forced).
     void ShowPage(int code, bool force);
     // Points the page of the code at (number, list) and shows it, forced.
-    void ShowAboutFor(int code, double number, double list);
+    void ShowAboutFor(int code, double number, double list) override;
 
     int GetCurrentPage() const { return m_CurrentPage; }
     // The page widget of a code (the System page for unknown codes).
