@@ -1,5 +1,6 @@
 #include "Console/App/VekProgram.h"
 
+#include "Console/App/ConsoleAboutDataC.h"
 #include "Console/App/ConsoleAssemblyC.h"
 #include "Console/App/MiniDumper.h"
 #include "Console/App/QuitSignalsC.h"
@@ -7,6 +8,7 @@
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Core/GuiThread.h"
 #include "Console/Core/MessageLogWrapper.h"
+#include "Console/Displays/Cia/DisplayCIAAboutC.h"
 #include "Console/Displays/Grids/DisplayChannelC.h"
 #include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Input/DisplayType.h"
@@ -176,6 +178,24 @@ std::unique_ptr<HaskConsoleC> StartRemote(WorkspaceManagerC& workspace, const Ha
 
 } // namespace
 
+namespace {
+
+// The About System page's texts from the version record.
+SystemAboutInfoC SystemAboutInfo()
+{
+    SystemAboutInfoC info;
+    if (const VekVersion* version = VekVersion::Instance()) {
+        info.productName = version->GetProductName();
+        info.versionText = version->GetVersionText(VekVersion::RELEASE_NUMBER_COUNT);
+        info.releaseText = version->GetReleaseText();
+        info.notice = version->GetNotice();
+        info.buildDate = version->GetBuildDate();
+    }
+    return info;
+}
+
+} // namespace
+
 void RegisterDisplays(WorkspaceManagerC& workspace)
 {
     IWorkspaceManagerC& modes = workspace;
@@ -187,6 +207,15 @@ void RegisterDisplays(WorkspaceManagerC& workspace)
             display->SetToggleKind(DisplayChannelC::KIND_LIVE_CHANNEL);
         }
         return display;
+    });
+    // The About container reads the console through its own data object,
+    // which it owns.
+    workspace.GetDisplayFactory().RegisterMaker(DT_ABOUT, [&workspace](const DisplayMakeArgsC& args) -> IDisplayC* {
+        auto* data = new ConsoleAboutDataC(workspace);
+        auto* about = new DisplayCIAAboutC(args.parent, data);
+        data->setParent(about);
+        about->SystemPage().SetInfo(SystemAboutInfo());
+        return about;
     });
     // Every type without its class yet opens as a stand-in page.
     StandInDisplayC::RegisterMissing(workspace.GetDisplayFactory());

@@ -550,3 +550,9 @@ void CIAManagerC::RefreshAdvisory()
     m_changeTable->show();
     m_changeTable->update();
 }
+
+void CIAManagerC::SetAboutTarget(int kind, int number)
+{
+    if (ICIAPageC* page = m_shown != nullptr ? m_shown->GetCIAPage() : nullptr)
+        page->ShowAboutFor(kind, static_cast<double>(number), -1.0);
+}

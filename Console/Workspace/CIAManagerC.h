@@ -116,6 +116,8 @@ public:
     void ShowPage(int type, bool remember, int parameter, bool force, int option, const char* title,
                   const std::vector<int>* keyIds) override;
     int GetCurrentDisplayType() const override { return GetShownType(); }
+    // The shown page (the About container) points its fader page at the target.
+    void SetAboutTarget(int kind, int number) override;
     void ClearEffectStatusFlag() override { m_effectStatusMode = false; }
     void ShowAdvisory(const std::string& question, const std::list<int>& first, const std::list<int>& second) override;
     bool PressAdvisoryOk() override;

@@ -51,4 +51,8 @@ public:
     virtual void DoClose() {}
     // The browser's escape flag: Escape belongs to the browser.
     virtual bool GetEscapeFlag() const { return false; }
+
+    // ---- the About container ----------------------------------------------------------------
+    // Points the About page of the code at (number, list) and shows it.
+    virtual void ShowAboutFor(int code, double number, double list) { (void)code, (void)number, (void)list; }
 };

@@ -1,0 +1,34 @@
+#pragma once
+// The console's side of what the About container and its pages read: the
+// own context's command line and last selection, the playback and
+// submaster caches, the grand master pots, the slider manager's fader
+// search and the CIA manager's default page. Made with the container and
+// owned by it (a Qt child), so it lives as long as the pages that read it.
+//
+// Lock: Playback needs the context lock held (the page takes it);
+// GrandmasterLevel takes it itself; the rest reads without it. GUI thread.
+
+#include "Console/Displays/Cia/IAboutDataC.h"
+
+#include <QObject>
+
+class WorkspaceManagerC;
+
+class ConsoleAboutDataC : public QObject, public IAboutDataC {
+    Q_OBJECT
+
+public:
+    explicit ConsoleAboutDataC(WorkspaceManagerC& workspace);
+
+    TrackedMutexC* Lock() override;
+    AboutCommandC LastCommand() override;
+    int LastSelectionChannel() override;
+    AboutSubmasterC Submaster(int index) override;
+    int GrandmasterLevel(int index) override;
+    AboutFaderPlaceC FindFader(FaderKindE kind, int target) override;
+    void ShowHomePage() override;
+    AboutPlaybackC Playback(int number) override;
+
+private:
+    WorkspaceManagerC& m_Workspace;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// The About container's Macro page: an empty page the container holds but
+// never brings up. No data, no painting beyond DisplayC's. GUI thread.
+
+#include "Console/Displays/Base/DisplayC.h"
+
+class DisplayCIAMacroAboutC : public DisplayC {
+    Q_OBJECT
+
+public:
+    static constexpr int DISPLAY_TYPE = 0x46;
+
+    explicit DisplayCIAMacroAboutC(QWidget* parent)
+        : DisplayC(parent)
+    {
+    }
+    int GetDisplayType() const override { return DISPLAY_TYPE; }
+};
