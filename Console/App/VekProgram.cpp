@@ -7,6 +7,10 @@
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Core/GuiThread.h"
 #include "Console/Core/MessageLogWrapper.h"
+#include "Console/Displays/Cia/DisplayCIAClearC.h"
+#include "Console/Displays/Cia/DisplayCIAKeyHelpC.h"
+#include "Console/Displays/Cia/DisplayCIAPrintC.h"
+#include "Console/Displays/Cia/DisplayCIASoftKeyListC.h"
 #include "Console/Displays/Grids/DisplayChannelC.h"
 #include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Input/DisplayType.h"
@@ -16,7 +20,10 @@
 #include "Console/Surface/ConsoleSurfaceC.h"
 #include "Console/Surface/Hask/HaskConsoleC.h"
 #include "Console/Surface/Hask/HumanInterfaceManager.h"
+#include "Console/Workspace/CIAManagerC.h"
+#include "Console/Workspace/DisplayFactoryC.h"
 #include "Console/Workspace/FocusWidgetKeySinkC.h"
+#include "Console/Workspace/ProcessorControlCommandsC.h"
 #include "Console/Workspace/KeyboardMap.h"
 #include "Console/Workspace/QtKeyboardModifiersC.h"
 #include "Console/Workspace/ShowReportsC.h"
@@ -43,6 +50,7 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <memory>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -174,6 +182,39 @@ std::unique_ptr<HaskConsoleC> StartRemote(WorkspaceManagerC& workspace, const Ha
     return console;
 }
 
+// The CIA's clear, print, soft-key list and key help pages.
+void RegisterCiaToolPages(WorkspaceManagerC& workspace)
+{
+    DisplayFactoryC& factory = workspace.GetDisplayFactory();
+    auto commands = std::make_shared<ProcessorControlCommandsC>();
+    factory.RegisterMaker(DisplayCIAClearC::TYPE, [commands](const DisplayMakeArgsC& args) -> IDisplayC* {
+        return new DisplayCIAClearC(args.parent, commands.get());
+    });
+    factory.RegisterMaker(DisplayCIAPrintC::CIA_PAGE,
+                          [](const DisplayMakeArgsC& args) -> IDisplayC* { return new DisplayCIAPrintC(args.parent); });
+    factory.RegisterMaker(DisplayCIASoftKeyListC::TYPE, [](const DisplayMakeArgsC& args) -> IDisplayC* {
+        return new DisplayCIASoftKeyListC(args.parent, DisplayCIASoftKeyListC::SourcesC::Console());
+    });
+    factory.RegisterMaker(DT_KEY_HELP, [&workspace](const DisplayMakeArgsC& args) -> IDisplayC* {
+        DisplayCIAKeyHelpC::HostC host;
+        host.helpModeOff = [] {
+            if (ConsoleInputProcessorC* processor = ConsoleInputProcessorC::Existing())
+                processor->SetHelpKeyHeld(false);
+        };
+        host.showHome = [&workspace] {
+            if (CIAManagerC* cia = workspace.GetCIAManager())
+                cia->ShowDefaultPage();
+        };
+        host.show = [&workspace](const CIARequestC& request) {
+            if (CIAManagerC* cia = workspace.GetCIAManager())
+                cia->ShowDisplay(request.type, request.remember != 0, request.argument, request.force,
+                                 request.keepFocus, request.text, request.flag1, request.list1, request.list2,
+                                 request.flag2);
+        };
+        return new DisplayCIAKeyHelpC(args.parent, std::move(host));
+    });
+}
+
 } // namespace
 
 void RegisterDisplays(WorkspaceManagerC& workspace)
@@ -188,6 +229,7 @@ void RegisterDisplays(WorkspaceManagerC& workspace)
         }
         return display;
     });
+    RegisterCiaToolPages(workspace);
     // Every type without its class yet opens as a stand-in page.
     StandInDisplayC::RegisterMissing(workspace.GetDisplayFactory());
 }
