@@ -1,5 +1,6 @@
 #include "Console/App/VekProgram.h"
 
+#include "BrenixFramework/Interface/IMultiConsoleC.h"
 #include "Console/App/ConsoleAssemblyC.h"
 #include "Console/App/MiniDumper.h"
 #include "Console/App/QuitSignalsC.h"
@@ -8,6 +9,7 @@
 #include "Console/Core/GuiThread.h"
 #include "Console/Core/MessageLogWrapper.h"
 #include "Console/Displays/Cia/DisplayCIAClearC.h"
+#include "Console/Displays/Cia/DisplayCIACmdHistory.h"
 #include "Console/Displays/Cia/DisplayCIAKeyHelpC.h"
 #include "Console/Displays/Cia/DisplayCIAPrintC.h"
 #include "Console/Displays/Cia/DisplayCIASoftKeyListC.h"
@@ -35,6 +37,7 @@
 #include "Console/Workspace/WorkspaceAreaC.h"
 #include "Console/Workspace/WorkspaceManagerC.h"
 #include "PersistentStorage/ShowDocumentC.h"
+#include "ShowDataObjects/Objects/CommandHistory.h"
 #include "Platform/Desktop/InstanceLockC.h"
 #include "Platform/Desktop/MonitorList.h"
 #include "Platform/Devices/UdevBlockMonitorC.h"
@@ -182,7 +185,7 @@ std::unique_ptr<HaskConsoleC> StartRemote(WorkspaceManagerC& workspace, const Ha
     return console;
 }
 
-// The CIA's clear, print, soft-key list and key help pages.
+// The CIA's clear, print, soft-key list, key help and command history pages.
 void RegisterCiaToolPages(WorkspaceManagerC& workspace)
 {
     DisplayFactoryC& factory = workspace.GetDisplayFactory();
@@ -212,6 +215,19 @@ void RegisterCiaToolPages(WorkspaceManagerC& workspace)
                                  request.flag2);
         };
         return new DisplayCIAKeyHelpC(args.parent, std::move(host));
+    });
+    factory.RegisterMaker(DT_COMMAND_HISTORY, [commands](const DisplayMakeArgsC& args) -> IDisplayC* {
+        DisplayCIACmdHistory::SourcesC sources;
+        sources.history = [] { return static_cast<const CommandHistory*>(CommandHistory::InstanceIfAny()); };
+        sources.multiConsole = []() -> const IMultiConsoleC* {
+            const ContextWrapperC* wrapper = ContextWrapperC::Existing();
+            return wrapper != nullptr ? wrapper->GetMultiConsole() : nullptr;
+        };
+        sources.userNumber = [] {
+            const ContextWrapperC* wrapper = ContextWrapperC::Existing();
+            return wrapper != nullptr ? wrapper->GetUserID() : -1;
+        };
+        return new DisplayCIACmdHistory(args.parent, std::move(sources), commands.get());
     });
 }
 
