@@ -125,11 +125,62 @@ void DisplayCIACmdHistory::DoRefresh()
     if (!isVisible())
         return;
     const std::vector<int>& kinds = ChangedKinds();
-    bool rebuild = std::find(kinds.begin(), kinds.end(), KIND_HISTORY) != kinds.end();
-    if (std::find(kinds.begin(), kinds.end(), KIND_MULTI_CONSOLE) != kinds.end() && ComputeInControl() != m_InControl)
-        rebuild = true;
-    if (rebuild)
+    if (std::find(kinds.begin(), kinds.end(), KIND_MULTI_CONSOLE) != kinds.end() &&
+        ComputeInControl() != m_InControl) {
         Rebuild();
+        return;
+    }
+    if (std::find(kinds.begin(), kinds.end(), KIND_HISTORY) != kinds.end())
+        RefreshRecords();
+}
+
+std::size_t DisplayCIACmdHistory::ListEnd(const CommandHistory& history) const
+{
+    std::size_t end = history.Count();
+    std::size_t mark = 0;
+    if (history.GetTopPosition(mark))
+        end = std::min(end, mark);
+    for (std::size_t i = 0; i < end; ++i) {
+        const CommandRecordC* record = history.At(i);
+        if (record != nullptr && record->GetKind() == KIND_UNDO)
+            return i;
+    }
+    return end;
+}
+
+void DisplayCIACmdHistory::RefreshRecords()
+{
+    const CommandHistory* history = m_Sources.history ? m_Sources.history() : nullptr;
+    if (history == nullptr) {
+        Rebuild();
+        return;
+    }
+    const std::size_t end = ListEnd(*history);
+    for (int index : m_RowRecords) {
+        if (index >= 0 && (static_cast<std::size_t>(index) >= end || history->At(static_cast<std::size_t>(index)) == nullptr)) {
+            Rebuild();
+            return;
+        }
+    }
+    bool added = false;
+    for (std::size_t i = 0; i < end; ++i) {
+        const CommandRecordC* record = history->At(i);
+        if (record == nullptr)
+            continue;
+        const auto it = std::find(m_RowRecords.begin(), m_RowRecords.end(), static_cast<int>(i));
+        if (it != m_RowRecords.end()) {
+            ColourRow(static_cast<int>(it - m_RowRecords.begin()), i, *record);
+        } else if (AddRow(*record)) {
+            m_RowRecords.push_back(static_cast<int>(i));
+            ColourRow(m_Grid->GetRowCount() - 1, i, *record);
+            added = true;
+        }
+    }
+    if (added)
+        PickLastRow();
+    else
+        m_Grid->RecalcLayout();
+    UpdateRedo();
 }
 
 bool DisplayCIACmdHistory::AddRow(const CommandRecordC& record)
@@ -176,20 +227,16 @@ void DisplayCIACmdHistory::Rebuild()
     m_InControl = ComputeInControl();
     m_CurrentRow = 0;
 
+    m_RowRecords.assign(1, -1);
     const CommandHistory* history = m_Sources.history ? m_Sources.history() : nullptr;
     if (history != nullptr) {
-        std::size_t end = history->Count();
-        std::size_t mark = 0;
-        if (history->GetTopPosition(mark))
-            end = std::min(end, mark);
+        const std::size_t end = ListEnd(*history);
         for (std::size_t i = 0; i < end; ++i) {
             const CommandRecordC* record = history->At(i);
-            if (record == nullptr)
-                continue;
-            if (record->GetKind() == KIND_UNDO)
-                break;
-            if (AddRow(*record))
+            if (record != nullptr && AddRow(*record)) {
+                m_RowRecords.push_back(static_cast<int>(i));
                 ColourRow(m_Grid->GetRowCount() - 1, i, *record);
+            }
         }
     }
     m_Grid->SetUpdatesEnabled(true);

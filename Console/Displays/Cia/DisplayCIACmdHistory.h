@@ -26,6 +26,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 class CommandHistory;
 class CommandRecordC;
@@ -102,6 +103,11 @@ private:
     bool Marked(const CommandRecordC& record) const;
     bool AddRow(const CommandRecordC& record);
     void ColourRow(int row, std::size_t index, const CommandRecordC& record);
+    // Recolours the listed records and adds the ones not listed yet (a
+    // history change); a full rebuild when a listed record is gone.
+    void RefreshRecords();
+    // The end of the listing: the newest undo mark, the first undo record.
+    std::size_t ListEnd(const CommandHistory& history) const;
     void PickRow(int row);
     void PickLastRow();
     void UpdateRedo();
@@ -122,6 +128,8 @@ private:
     int m_GridHeight = 0;
     int m_CurrentRow = 0;
     int m_SelectMode = 0;
+    // The record index of each grid row (-1 for the caption row).
+    std::vector<int> m_RowRecords;
     SourcesC m_Sources;
     IControlCommandQueueC* m_Commands;
 };
