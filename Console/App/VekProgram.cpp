@@ -1,6 +1,5 @@
 #include "Console/App/VekProgram.h"
 
-#include "BrenixFramework/Interface/IMultiConsoleC.h"
 #include "Console/App/ConsoleAssemblyC.h"
 #include "Console/App/MiniDumper.h"
 #include "Console/App/QuitSignalsC.h"
