@@ -41,6 +41,7 @@ DisplayCIAClearC::DisplayCIAClearC(QWidget* parent, IControlCommandQueueC* comma
         &DisplayCIAClearC::DoResetDeskDefaults};
     for (int i = 0; i < BUTTON_COUNT; ++i) {
         auto* button = new SoftSelectButtonC(this);
+        button->m_wordWrap = true;
         button->SetText(ClearText(TEXT_INDEXES.at(static_cast<std::size_t>(i))));
         button->setGeometry(ButtonRect(i));
         connect(button, &SoftSelectButtonC::pressed, this, SLOTS.at(static_cast<std::size_t>(i)));

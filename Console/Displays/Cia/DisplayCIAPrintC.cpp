@@ -19,6 +19,7 @@ DisplayCIAPrintC::DisplayCIAPrintC(QWidget* parent)
     for (int i = 0; i < BUTTON_COUNT; ++i) {
         const auto index = static_cast<std::size_t>(i);
         auto* button = new SoftSelectButtonC(this);
+        button->m_wordWrap = true;
         button->SetText(TEXTS.at(index));
         button->SetSelectable(true);
         button->SetSelected(false);

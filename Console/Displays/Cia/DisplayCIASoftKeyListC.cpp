@@ -42,6 +42,7 @@ DisplayCIASoftKeyListC::DisplayCIASoftKeyListC(QWidget* parent, SourcesC sources
     for (auto& row : m_KeyButtons) {
         for (auto& button : row) {
             button = new SoftSelectButtonC(this);
+            button->m_wordWrap = true;
             button->show();
         }
     }

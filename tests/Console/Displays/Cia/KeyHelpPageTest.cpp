@@ -59,6 +59,8 @@ protected:
 
 TEST_F(KeyHelpPageTest, PagingStopsAtTheTopAndAtTheEnd)
 {
+    // A short page, so that the text runs past its end.
+    page->resize(600, 150);
     ShowKey(KEY_GO);
     ASSERT_TRUE(manager->m_HasHelp);
     EXPECT_GT(page->LinesPerPage(), 0);
