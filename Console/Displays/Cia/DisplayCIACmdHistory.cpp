@@ -32,11 +32,11 @@ constexpr int SKIN_FRAMES = 2;
 constexpr int BAR_SIDE_BORDER = 5;
 const QString ARIAL = QStringLiteral("Arial");
 
-struct SkinFileC {
+struct HistorySkinC {
     const char* path;
     int side;
 };
-constexpr std::array<SkinFileC, 4> SKIN_FILES = {{{":/images/browsercontrol/br_frmtop.png", BAR_SIDE_BORDER},
+constexpr std::array<HistorySkinC, 4> SKIN_FILES = {{{":/images/browsercontrol/br_frmtop.png", BAR_SIDE_BORDER},
                                                   {":/images/browsercontrol/br_frmbottom.png", BAR_SIDE_BORDER},
                                                   {":/images/browsercontrol/br_frmleft.png", 0},
                                                   {":/images/browsercontrol/br_frmright.png", 0}}};
