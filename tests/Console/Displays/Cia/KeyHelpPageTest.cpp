@@ -47,7 +47,8 @@ protected:
         KeyHelpEntryC entry;
         manager->GetEntry(entry);
         page->show();
-        page->repaint();
+        QCoreApplication::processEvents();
+        page->grab();
     }
 
     KeyHelpManager* manager = nullptr;
@@ -119,7 +120,7 @@ TEST_F(KeyHelpPageTest, CloseFollowsTheRightEdgeAndAKeyWithoutHelpPaintsOnlyClos
     EXPECT_TRUE(page->CloseButton()->isVisible());
     EXPECT_EQ(page->CloseButton()->geometry(), QRect(500, 15, 70, 25));
     page->resize(900, 289);
-    page->repaint();
+    page->grab();
     EXPECT_EQ(page->CloseButton()->geometry(), QRect(800, 15, 70, 25));
     EXPECT_EQ(page->DashesDrawn(), 0);
     // Nothing but the Close button is drawn: the text area stays background.
