@@ -9,6 +9,7 @@
 #include "Controls/SoftSelectButtonC.h"
 #include "ShowDataObjects/Objects/CommandHistory.h"
 #include "ShowDataObjects/Objects/CommandRecordC.h"
+#include "Text/TextCatalogueC.h"
 
 #include <QPainter>
 #include <QPaintEvent>
@@ -31,6 +32,10 @@ constexpr int SMALL_FONT_POINTS = 8;
 constexpr int SKIN_FRAMES = 2;
 constexpr int BAR_SIDE_BORDER = 5;
 const QString ARIAL = QStringLiteral("Arial");
+constexpr int HISTORY_TEXT_CATEGORY = 9;
+constexpr int HISTORY_TEXT_TITLE = 132;
+constexpr int HISTORY_TEXT_MODE = 133;
+constexpr int HISTORY_TEXT_COMMAND = 134;
 
 struct HistorySkinC {
     const char* path;
@@ -52,7 +57,7 @@ DisplayCIACmdHistory::DisplayCIACmdHistory(QWidget* parent, SourcesC sources, IC
       m_Sources(std::move(sources)),
       m_Commands(commands)
 {
-    setWindowTitle(QStringLiteral("Command History"));
+    setWindowTitle(GetText(HISTORY_TEXT_CATEGORY, HISTORY_TEXT_TITLE));
     m_SkinsLoaded = true;
     for (std::size_t i = 0; i < SKIN_FILES.size(); ++i)
         m_SkinsLoaded = m_Skins.at(i).Load(QString::fromLatin1(SKIN_FILES.at(i).path), SKIN_FRAMES,
@@ -222,8 +227,8 @@ void DisplayCIACmdHistory::Rebuild()
     }
     m_Grid->InsertRow(0, ROW_HEIGHT, Qt::AlignHCenter | Qt::AlignVCenter, CAPTION_BACKGROUND, Qt::white,
                       FONT_CAPTION);
-    m_Grid->SetCellText(0, 0, QStringLiteral("Mode"));
-    m_Grid->SetCellText(0, 1, QStringLiteral("Command"));
+    m_Grid->SetCellText(0, 0, GetText(HISTORY_TEXT_CATEGORY, HISTORY_TEXT_MODE));
+    m_Grid->SetCellText(0, 1, GetText(HISTORY_TEXT_CATEGORY, HISTORY_TEXT_COMMAND));
     m_InControl = ComputeInControl();
     m_CurrentRow = 0;
 

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int CATEGORY_NAVIGATION = 22;
-constexpr int TEXT_CLOSE = 0;
+constexpr int TEXT_CLOSE = 14;
 constexpr int TITLE_POINTS = 12;
 constexpr int BODY_POINTS = 10;
 constexpr int TITLE_WEIGHT = 75;
