@@ -9,6 +9,11 @@
 #include "Console/Core/GuiThread.h"
 #include "Console/Core/MessageLogWrapper.h"
 #include "Console/Displays/Cia/DisplayCIAAboutC.h"
+#include "Console/Displays/Cia/DisplayCIAClearC.h"
+#include "Console/Displays/Cia/DisplayCIACmdHistory.h"
+#include "Console/Displays/Cia/DisplayCIAKeyHelpC.h"
+#include "Console/Displays/Cia/DisplayCIAPrintC.h"
+#include "Console/Displays/Cia/DisplayCIASoftKeyListC.h"
 #include "Console/Displays/Grids/DisplayChannelC.h"
 #include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Input/DisplayType.h"
@@ -18,7 +23,10 @@
 #include "Console/Surface/ConsoleSurfaceC.h"
 #include "Console/Surface/Hask/HaskConsoleC.h"
 #include "Console/Surface/Hask/HumanInterfaceManager.h"
+#include "Console/Workspace/CIAManagerC.h"
+#include "Console/Workspace/DisplayFactoryC.h"
 #include "Console/Workspace/FocusWidgetKeySinkC.h"
+#include "Console/Workspace/ProcessorControlCommandsC.h"
 #include "Console/Workspace/KeyboardMap.h"
 #include "Console/Workspace/QtKeyboardModifiersC.h"
 #include "Console/Workspace/ShowReportsC.h"
@@ -30,6 +38,7 @@
 #include "Console/Workspace/WorkspaceAreaC.h"
 #include "Console/Workspace/WorkspaceManagerC.h"
 #include "PersistentStorage/ShowDocumentC.h"
+#include "ShowDataObjects/Objects/CommandHistory.h"
 #include "Platform/Desktop/InstanceLockC.h"
 #include "Platform/Desktop/MonitorList.h"
 #include "Platform/Devices/UdevBlockMonitorC.h"
@@ -45,6 +54,7 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <memory>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -176,6 +186,52 @@ std::unique_ptr<HaskConsoleC> StartRemote(WorkspaceManagerC& workspace, const Ha
     return console;
 }
 
+// The CIA's clear, print, soft-key list, key help and command history pages.
+void RegisterCiaToolPages(WorkspaceManagerC& workspace)
+{
+    DisplayFactoryC& factory = workspace.GetDisplayFactory();
+    auto commands = std::make_shared<ProcessorControlCommandsC>();
+    factory.RegisterMaker(DisplayCIAClearC::TYPE, [commands](const DisplayMakeArgsC& args) -> IDisplayC* {
+        return new DisplayCIAClearC(args.parent, commands.get());
+    });
+    factory.RegisterMaker(DisplayCIAPrintC::CIA_PAGE,
+                          [](const DisplayMakeArgsC& args) -> IDisplayC* { return new DisplayCIAPrintC(args.parent); });
+    factory.RegisterMaker(DisplayCIASoftKeyListC::TYPE, [](const DisplayMakeArgsC& args) -> IDisplayC* {
+        return new DisplayCIASoftKeyListC(args.parent, DisplayCIASoftKeyListC::SourcesC::Console());
+    });
+    factory.RegisterMaker(DT_KEY_HELP, [&workspace](const DisplayMakeArgsC& args) -> IDisplayC* {
+        DisplayCIAKeyHelpC::HostC host;
+        host.helpModeOff = [] {
+            if (ConsoleInputProcessorC* processor = ConsoleInputProcessorC::Existing())
+                processor->SetHelpKeyHeld(false);
+        };
+        host.showHome = [&workspace] {
+            if (CIAManagerC* cia = workspace.GetCIAManager())
+                cia->ShowDefaultPage();
+        };
+        host.show = [&workspace](const CIARequestC& request) {
+            if (CIAManagerC* cia = workspace.GetCIAManager())
+                cia->ShowDisplay(request.type, request.remember != 0, request.argument, request.force,
+                                 request.keepFocus, request.text, request.flag1, request.list1, request.list2,
+                                 request.flag2);
+        };
+        return new DisplayCIAKeyHelpC(args.parent, std::move(host));
+    });
+    factory.RegisterMaker(DT_COMMAND_HISTORY, [commands](const DisplayMakeArgsC& args) -> IDisplayC* {
+        DisplayCIACmdHistory::SourcesC sources;
+        sources.history = [] { return static_cast<const CommandHistory*>(CommandHistory::InstanceIfAny()); };
+        sources.multiConsole = []() -> const IMultiConsoleC* {
+            const ContextWrapperC* wrapper = ContextWrapperC::Existing();
+            return wrapper != nullptr ? wrapper->GetMultiConsole() : nullptr;
+        };
+        sources.userNumber = [] {
+            const ContextWrapperC* wrapper = ContextWrapperC::Existing();
+            return wrapper != nullptr ? wrapper->GetUserID() : -1;
+        };
+        return new DisplayCIACmdHistory(args.parent, std::move(sources), commands.get());
+    });
+}
+
 } // namespace
 
 namespace {
@@ -217,6 +273,7 @@ void RegisterDisplays(WorkspaceManagerC& workspace)
         about->SystemPage().SetInfo(SystemAboutInfo());
         return about;
     });
+    RegisterCiaToolPages(workspace);
     // Every type without its class yet opens as a stand-in page.
     StandInDisplayC::RegisterMissing(workspace.GetDisplayFactory());
 }

@@ -5,6 +5,8 @@
 #include "InputProcessorFixture.h"
 #include "Console/Input/FirmwareConfirmC.h"
 #include "Console/Input/TessaryWrapperC.h"
+#include "Console/Displays/Cia/DisplayCIAClearC.h"
+#include "Console/Workspace/ProcessorControlCommandsC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "ShowDataObjects/Objects/FaderPagesC.h"
 
@@ -96,6 +98,35 @@ TEST_F(FileCommandsTest, EachKeyAsksItsQuestionAndWaits)
         EXPECT_EQ(processor->GetPendingCommand(), -1);
     }
     EXPECT_TRUE(line->fed.empty());
+}
+
+TEST_F(FileCommandsTest, AClearPageKeyAsksAndOnlyEnterSendsItsWord)
+{
+    // What the clear page queues for "Reset System", through the program's
+    // adapter into this processor.
+    ProcessorControlCommandsC commands(processor.get());
+    ControlCommandListC items;
+    items.AddKey(DisplayCIAClearC::KEYS[0]);
+    ControlQueueOptionsC options;
+    options.source = DisplayCIAClearC::INPUT_KIND;
+    options.executionMode = DisplayCIAClearC::FEED_MODE;
+    options.user = DisplayCIAClearC::OWN_USER;
+    commands.QueueCommands(items, options);
+    processor->ClearQueue();
+    EXPECT_EQ(processor->GetPendingCommand(), 559);
+    EXPECT_TRUE(Called("CIA Advisory Do you really want to reset the system?"));
+    EXPECT_TRUE(line->fed.empty());
+    Tap(kEnter);
+    ASSERT_EQ(line->fed.size(), 1u);
+    EXPECT_NE(line->fed[0].find("Reset_System"), std::string::npos);
+    EXPECT_EQ(line->fedFlags[0], 2);
+
+    // Any other key declines.
+    commands.QueueCommands(items, options);
+    processor->ClearQueue();
+    Tap(kDigit5);
+    EXPECT_EQ(processor->GetPendingCommand(), -1);
+    EXPECT_EQ(line->fed.size(), 1u);
 }
 
 TEST_F(FileCommandsTest, ClearPatchThenEnterRunsItForTheLastUserAndMovesTheFaders)
