@@ -9,6 +9,7 @@
 #include "Console/Core/MessageLogWrapper.h"
 #include "Console/Displays/Dialogs/ConsoleDialogsC.h"
 #include "Console/Displays/Dialogs/DialogEventLog.h"
+#include "Console/Displays/Dialogs/DialogSystemSettingsC.h"
 #include "Console/Displays/Grids/DisplayChannelC.h"
 #include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Input/DisplayType.h"
@@ -190,6 +191,20 @@ WorkspaceServicesC MakeServices(WorkspaceManagerC** published, ShowReportsC& rep
         return std::unique_ptr<IEventLogDialogC>(std::move(dialog));
     };
     services.core.input.dialogs = &pieces.dialogs;
+    services.runSystemSettings = [published](QWidget* parent) {
+        ContextWrapperC* context = *published != nullptr ? (*published)->GetCore().GetWrapper() : nullptr;
+        SystemSettingsSourceC source;
+        if (context != nullptr) {
+            source.settings = [context]() -> SystemSettingsC* {
+                ShowDocumentC* show = context->GetShowDocument();
+                return show != nullptr ? show->GetSystemSettings() : nullptr;
+            };
+            source.user = context->GetUserID();
+            source.lock = context->GetLock();
+        }
+        DialogSystemSettingsC dialog(parent, std::move(source));
+        dialog.exec();
+    };
     wrapper.restoreLayout = [published] {
         if (*published != nullptr)
             (*published)->LoadWorkspaceLayout();

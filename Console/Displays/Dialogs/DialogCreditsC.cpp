@@ -1,7 +1,7 @@
 #include "Console/Displays/Dialogs/DialogCreditsC.h"
 
-#include "Console/Displays/Base/AppHelpers.h"
 #include "Console/Displays/Base/CreditLines.h"
+#include "Console/Displays/Dialogs/DialogFont.h"
 #include "Console/Displays/Dialogs/DialogKeys.h"
 
 #include <QKeyEvent>
@@ -11,10 +11,8 @@
 namespace {
 constexpr int TEXT_LEFT = 4;
 constexpr int TEXT_RIGHT = 343;
-constexpr int HEADING_SIZE = 12;
+constexpr int CREDITS_HEADING_SIZE = 12;
 constexpr int NAME_SIZE = 11;
-constexpr int WEIGHT_NORMAL = 1;
-constexpr int WEIGHT_BOLD = 3;
 constexpr int CLOSE_LEFT = 80;
 constexpr int CLOSE_TOP = 50;
 constexpr int CLOSE_MARGIN = 6;
@@ -22,11 +20,6 @@ const QColor SHEET_FILL(15, 25, 35);
 const QColor HEADING_COLOUR(165, 155, 170);
 const QColor NAME_COLOUR(199, 139, 7);
 
-QFont AppFont(int size, int weight)
-{
-    QFont* font = GetAppFont(size, weight, 0, 1);
-    return font != nullptr ? *font : QFont();
-}
 } // namespace
 
 DialogCreditsC::DialogCreditsC(QWidget* parent, std::function<bool()> scrollLockOn)
@@ -55,7 +48,7 @@ void DialogCreditsC::DrawSheet()
     for (int line = 0; line < CREDIT_LINE_COUNT; ++line) {
         const bool heading = IsHeading(line);
         painter.setPen(heading ? HEADING_COLOUR : NAME_COLOUR);
-        painter.setFont(heading ? AppFont(HEADING_SIZE, WEIGHT_BOLD) : AppFont(NAME_SIZE, WEIGHT_NORMAL));
+        painter.setFont(heading ? DialogFont(CREDITS_HEADING_SIZE, true) : DialogFont(NAME_SIZE, false));
         const int top = LINE_TOP + LINE_HEIGHT * line;
         painter.drawText(QRect(QPoint(TEXT_LEFT, top), QPoint(TEXT_RIGHT, top + LINE_HEIGHT - 1)),
                          Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(CREDIT_LINES[line]));

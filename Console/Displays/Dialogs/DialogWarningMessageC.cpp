@@ -1,6 +1,6 @@
 #include "Console/Displays/Dialogs/DialogWarningMessageC.h"
 
-#include "Console/Displays/Base/AppHelpers.h"
+#include "Console/Displays/Dialogs/DialogFont.h"
 #include "Console/Displays/Dialogs/DialogKeys.h"
 #include "Text/TextCatalogueC.h"
 
@@ -16,20 +16,13 @@ constexpr int BETA_HEADING = 9;
 constexpr int INTERNAL_HEADING = 10;
 constexpr int NETWORKING_ON = 11;
 constexpr int NETWORKING_OFF = 12;
-constexpr int HEADING_SIZE = 12;
+constexpr int WARNING_HEADING_SIZE = 12;
 constexpr int BODY_SIZE = 10;
-constexpr int WEIGHT_NORMAL = 1;
-constexpr int WEIGHT_BOLD = 3;
 const QColor GREY(165, 155, 170);
 const QColor BETA_GREEN(0, 128, 0);
 const QColor ERROR_RED(180, 0, 0);
 const QColor TITLE_BLUE(10, 130, 255);
 
-QFont AppFont(int size, int weight)
-{
-    QFont* font = GetAppFont(size, weight, 0, 1);
-    return font != nullptr ? *font : QFont();
-}
 } // namespace
 
 DialogWarningMessageC::DialogWarningMessageC(QWidget* parent, WarningFactsC facts, std::function<bool()> scrollLockOn)
@@ -107,11 +100,11 @@ void DialogWarningMessageC::paintEvent(QPaintEvent* /*event*/)
         inner.adjust(1, 1, -1, -1);
     }
     painter.setBackgroundMode(Qt::TransparentMode);
-    painter.setFont(AppFont(HEADING_SIZE, WEIGHT_BOLD));
+    painter.setFont(DialogFont(WARNING_HEADING_SIZE, true));
     painter.setPen(IsBeta() ? QColor(Qt::white) : ERROR_RED);
     painter.drawText(QRect(inner.left(), inner.top() - HEADING_ABOVE, inner.width(), HEADING_HEIGHT),
                      Qt::AlignCenter | Qt::TextSingleLine, HeadingText());
-    painter.setFont(AppFont(BODY_SIZE, WEIGHT_NORMAL));
+    painter.setFont(DialogFont(BODY_SIZE, false));
     painter.setPen(IsBeta() ? QColor(Qt::white) : TITLE_BLUE);
     painter.drawText(QRect(inner.left(), BODY_TOP, inner.width(), inner.bottom() - BODY_TOP),
                      Qt::AlignHCenter | Qt::AlignTop, BodyText());
