@@ -57,9 +57,10 @@ protected:
             GTEST_SKIP() << "another suite made a plain core application";
         std::filesystem::create_directories(root.Path() + "/d");
         ReadLogDirectory();
-        window.resize(1024, 768);
-        window.show();
-        MakeDialog(&window);
+        window = std::make_unique<QWidget>();
+        window->resize(1024, 768);
+        window->show();
+        MakeDialog(window.get());
     }
 
     void MakeDialog(QWidget* main)
@@ -79,7 +80,7 @@ protected:
     }
 
     TempVekRoot root;
-    QWidget window;
+    std::unique_ptr<QWidget> window;
     QStringList logged;
     FakeTimerC* timer = nullptr;
     std::unique_ptr<DialogEventLog> dialog;
@@ -93,7 +94,7 @@ TEST_F(EventLogDialog, OverlappingReportsCloseAfterTheLastStep)
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->Title(), "Loading");
     EXPECT_EQ(dialog->ItemTexts(), QStringList{"[ Sync ]"});
-    EXPECT_EQ(dialog->width(), window.width());
+    EXPECT_EQ(dialog->width(), window->width());
     EXPECT_EQ(dialog->height(), DialogEventLog::PANEL_HEIGHT);
 
     dialog->CountDown(false);
@@ -214,8 +215,8 @@ TEST_F(EventLogDialog, NewestStandsOnTopAndTextsReachTheLog)
     for (int line = 0; line < 40; ++line)
         dialog->Add(EventLogItem::ITEM_TEXT, QStringLiteral("line %1").arg(line));
     dialog->Add(EventLogItem::ITEM_PROGRESS, QStringLiteral("bar"));
-    dialog->repaint();
-    EXPECT_GT(dialog->LastPaintedItems(), 0);
+    dialog->grab(); // paints the panel once
+    EXPECT_GT(dialog->LastPaintedItems(), 0) << dialog->height();
     EXPECT_LT(dialog->LastPaintedItems(), dialog->ItemCount());
     ASSERT_GE(logged.size(), 41);
     EXPECT_EQ(logged.front(), "Event Log: Loading");
