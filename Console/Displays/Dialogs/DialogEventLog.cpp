@@ -90,7 +90,8 @@ void DialogEventLog::AddMessage(const QString& title)
     m_Shown = true;
 }
 
-int DialogEventLog::Add(int type, const QString& text, std::optional<QColor> colour, std::optional<QFont> font)
+int DialogEventLog::Add(int type, const QString& text, const std::optional<QColor>& colour,
+                        const std::optional<QFont>& font)
 {
     const QColor itemColour = colour.value_or(LIGHT_TEXT);
     const QFont itemFont = font.value_or(ArialFont(ITEM_SIZE));

@@ -61,7 +61,8 @@ public:
     void AddMessage(const QString& title);
     // Appends an item of type EventLogItem::ITEM_TEXT or ITEM_PROGRESS and
     // returns its number; -1 (asserted) for any other type. Any thread.
-    int Add(int type, const QString& text, std::optional<QColor> colour = {}, std::optional<QFont> font = {});
+    int Add(int type, const QString& text, const std::optional<QColor>& colour = {},
+            const std::optional<QFont>& font = {});
     // The progress of a bar, clamped to 0.0 .. 1.0. Any thread.
     void UpdateProgress(int item, float value);
     // Ends one step (failed: the panel stays three seconds). GUI thread.
