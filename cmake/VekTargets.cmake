@@ -111,3 +111,13 @@ function(vek_fuzz name source)
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
 endfunction()
+
+# vek_autouic(TARGET FORM...): Qt's uic compiles the target's designer forms
+# (.ui files of the calling folder) into ui_<form>.h headers that its
+# sources include.
+function(vek_autouic target)
+  foreach(form IN LISTS ARGN)
+    target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${form})
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOUIC ON)
+endfunction()

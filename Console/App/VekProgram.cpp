@@ -14,6 +14,9 @@
 #include "Console/Displays/Cia/DisplayCIAKeyHelpC.h"
 #include "Console/Displays/Cia/DisplayCIAPrintC.h"
 #include "Console/Displays/Cia/DisplayCIASoftKeyListC.h"
+#include "Console/Displays/Dialogs/ConsoleDialogsC.h"
+#include "Console/Displays/Dialogs/DialogEventLog.h"
+#include "Console/Displays/Dialogs/DialogSystemSettingsC.h"
 #include "Console/Displays/Grids/DisplayChannelC.h"
 #include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Input/DisplayType.h"
@@ -126,8 +129,31 @@ private:
 
 // What the program's hardware chain holds; outlives the workspace.
 struct ProgramPiecesC {
-    explicit ProgramPiecesC(WorkspaceManagerC** workspace) : modules(workspace) {}
+    explicit ProgramPiecesC(WorkspaceManagerC** workspace) : modules(workspace), dialogs(DialogServices(workspace)) {}
     WorkspaceModuleTargetsC modules;
+    ConsoleDialogsC dialogs;
+
+    // The dialogs go over the primary area's CIA, inside the workspace's
+    // modal mode.
+    static ConsoleDialogsServicesC DialogServices(WorkspaceManagerC** workspace)
+    {
+        ConsoleDialogsServicesC services;
+        services.parent = [workspace]() -> QWidget* {
+            WorkspaceAreaC* area = *workspace != nullptr ? (*workspace)->GetOwnArea(0) : nullptr;
+            return area;
+        };
+        services.ciaRect = [workspace]() -> QRect {
+            CIAManagerC* cia = *workspace != nullptr ? (*workspace)->GetCIAManager() : nullptr;
+            if (cia == nullptr || !cia->isVisible())
+                return {};
+            return QRect(cia->mapToGlobal(QPoint(0, 0)), cia->size());
+        };
+        services.modal = [workspace](bool on) {
+            if (*workspace != nullptr)
+                (*workspace)->SetModalMode(on, true, static_cast<QWidget*>(nullptr));
+        };
+        return services;
+    }
 };
 
 // The workspace's services: the console put together (ConsoleAssemblyC),
@@ -159,6 +185,37 @@ WorkspaceServicesC MakeServices(WorkspaceManagerC** published, ShowReportsC& rep
     };
     if (VekApp* app = VekApp::Existing(); app != nullptr && app->GetName() != nullptr)
         wrapper.languageName = app->GetName();
+    // The event log panel covers the primary area; its lines also go to
+    // the message log.
+    wrapper.makeEventLog = [published](IEventLogDialogC::ClosingCallbackC& cancel) {
+        EventLogServicesC log;
+        log.mainWindow = [published]() -> QWidget* {
+            return *published != nullptr ? (*published)->GetOwnArea(0) : nullptr;
+        };
+        log.log = [published](const QString& text) {
+            ContextWrapperC* context = *published != nullptr ? (*published)->GetCore().GetWrapper() : nullptr;
+            if (context != nullptr)
+                context->LogMessage(text.toUtf8().constData());
+        };
+        auto dialog = std::make_unique<DialogEventLog>(std::move(log));
+        dialog->SetCancelHandler(&cancel);
+        return std::unique_ptr<IEventLogDialogC>(std::move(dialog));
+    };
+    services.core.input.dialogs = &pieces.dialogs;
+    services.runSystemSettings = [published](QWidget* parent) {
+        ContextWrapperC* context = *published != nullptr ? (*published)->GetCore().GetWrapper() : nullptr;
+        SystemSettingsSourceC source;
+        if (context != nullptr) {
+            source.settings = [context]() -> SystemSettingsC* {
+                ShowDocumentC* show = context->GetShowDocument();
+                return show != nullptr ? show->GetSystemSettings() : nullptr;
+            };
+            source.user = context->GetUserID();
+            source.lock = context->GetLock();
+        }
+        DialogSystemSettingsC dialog(parent, std::move(source));
+        dialog.exec();
+    };
     wrapper.restoreLayout = [published] {
         if (*published != nullptr)
             (*published)->LoadWorkspaceLayout();
@@ -382,8 +439,14 @@ int Run(int& argc, char** argv, const OptionsC& options)
             processor->SetMotorizedSliderPositions();
             SendSurfaceStartupSettings(processor->GetSurfaceCommands(), processor->LevelWheelTicks());
         }
-        // A general-availability build shows no warning; the warning dialog
-        // of a pre-release build comes with the dialogs' code.
+        // A general-availability build shows no warning.
+        const VekVersion* version = VekVersion::Instance();
+        WarningFactsC facts;
+        facts.releaseType = version->Stage();
+        facts.versionText = version->GetVersionText(VekVersion::RELEASE_NUMBER_COUNT);
+        ContextWrapperC* context = workspace->GetCore().GetWrapper();
+        facts.networking = context != nullptr && context->IsNetworking();
+        pieces.dialogs.RunStartupWarning(facts);
         workspace->ScheduleMultiConsoleDialog();
         VekApp* app = VekApp::Instance();
         QObject::connect(app, &QGuiApplication::lastWindowClosed, app, &QCoreApplication::quit);

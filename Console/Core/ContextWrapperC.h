@@ -405,6 +405,8 @@ public:
     // Queues the Network Mode dialog to the event loop (nothing without the
     // dialogs or a multi-console object). GUI thread.
     void OpenNetworkMode();
+    // Streaming ACN or the older network is on.
+    bool IsNetworking() const { return m_NetworkMode != 0; }
     // The wrapper's multi-console dialogs (null: none).
     IMultiConsoleDialogsC* GetMultiConsoleDialogs() const { return m_services.multiConsoleDialogs; }
     // The operator's answer to a sync that waits for confirmation, as the

@@ -1,0 +1,55 @@
+#include "Console/Displays/Dialogs/ConsoleDialogsC.h"
+
+#include "Console/Displays/Dialogs/DialogCreditsC.h"
+
+#include <QMessageBox>
+
+namespace {
+constexpr const char* WARNING_TITLE = "Vek Application";
+}
+
+QWidget* ConsoleDialogsC::Parent() const
+{
+    return m_services.parent ? m_services.parent() : nullptr;
+}
+
+int ConsoleDialogsC::Run(QDialog& dialog)
+{
+    const QRect cia = m_services.ciaRect ? m_services.ciaRect() : QRect();
+    if (!cia.isEmpty())
+        dialog.setGeometry(cia);
+    if (m_services.modal)
+        m_services.modal(true);
+    const int result = m_services.exec ? m_services.exec(dialog) : dialog.exec();
+    if (m_services.modal)
+        m_services.modal(false);
+    return result;
+}
+
+void ConsoleDialogsC::RunCredits()
+{
+    DialogCreditsC dialog(Parent());
+    Run(dialog);
+}
+
+void ConsoleDialogsC::RunWarning(const std::string& text)
+{
+    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(WARNING_TITLE), QString::fromStdString(text),
+                    QMessageBox::Ok, Parent());
+    if (m_services.modal)
+        m_services.modal(true);
+    if (m_services.exec)
+        m_services.exec(box);
+    else
+        box.exec();
+    if (m_services.modal)
+        m_services.modal(false);
+}
+
+void ConsoleDialogsC::RunStartupWarning(const WarningFactsC& facts)
+{
+    if (facts.releaseType == WarningFactsC::RELEASE_FINAL)
+        return;
+    DialogWarningMessageC dialog(Parent(), facts);
+    Run(dialog);
+}

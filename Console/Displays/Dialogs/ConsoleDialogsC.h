@@ -1,0 +1,45 @@
+#pragma once
+// The dialogs the console input processor and the program's start-up open:
+// the credits, a warning with a text, and the start-up notice of builds
+// that are no final release. Each runs modally over the central
+// information area inside the workspace's modal mode. GUI thread.
+
+#include "Console/Displays/Dialogs/DialogWarningMessageC.h"
+#include "Console/Input/IConsoleDialogsC.h"
+
+#include <QRect>
+
+#include <functional>
+
+class QDialog;
+
+// Where and how the dialogs run; every member has a plain default.
+struct ConsoleDialogsServicesC {
+    // The dialogs' parent (null function or result: none).
+    std::function<QWidget*()> parent;
+    // The central information area in global coordinates (null or empty:
+    // the dialog keeps its own place).
+    std::function<QRect()> ciaRect;
+    // Enters (true) and leaves (false) the workspace's modal mode (null: nothing).
+    std::function<void(bool)> modal;
+    // Runs a dialog and returns its result (null: QDialog::exec). Tests
+    // answer here.
+    std::function<int(QDialog&)> exec;
+};
+
+class ConsoleDialogsC : public IConsoleDialogsC {
+public:
+    explicit ConsoleDialogsC(ConsoleDialogsServicesC services = {}) : m_services(std::move(services)) {}
+
+    void RunCredits() override;
+    void RunWarning(const std::string& text) override;
+    // The start-up notice; nothing for a final release.
+    void RunStartupWarning(const WarningFactsC& facts);
+
+private:
+    QWidget* Parent() const;
+    // Places the dialog over the CIA and runs it in modal mode.
+    int Run(QDialog& dialog);
+
+    ConsoleDialogsServicesC m_services;
+};
