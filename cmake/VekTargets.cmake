@@ -120,4 +120,10 @@ function(vek_autouic target)
     target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${form})
   endforeach()
   set_target_properties(${target} PROPERTIES AUTOUIC ON)
+  # The unity check compiles the same sources: it reads the generated headers
+  # too, once uic has made them.
+  if(TARGET ${target}_unity_check)
+    target_include_directories(${target}_unity_check PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/include)
+    add_dependencies(${target}_unity_check ${target}_autogen)
+  endif()
 endfunction()
