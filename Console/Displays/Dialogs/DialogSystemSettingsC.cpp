@@ -7,6 +7,7 @@
 #include "ShowDataObjects/Objects/UserSettingsC.h"
 #include "ui_DialogSystemSettingsC.h"
 
+#include <QLabel>
 #include <QMessageBox>
 
 #include <climits>
@@ -15,6 +16,7 @@ namespace {
 constexpr int ALL_SLOTS = 0;
 constexpr int FIRST_SLOT = 1;
 constexpr int UNCHANGED_DELAY = -1;
+constexpr double MIN_LABEL_POINTS = 6.0;
 
 QString SlotTime(const PartTimingC& timing)
 {
@@ -34,12 +36,27 @@ DialogSystemSettingsC::DialogSystemSettingsC(QWidget* parent, SystemSettingsSour
       m_ui(std::make_unique<Ui_DialogSystemSettingsCClass>()), m_source(std::move(source))
 {
     m_ui->setupUi(this);
+    FitLabels();
     connect(m_ui->okButton, SIGNAL(released()), this, SLOT(accept()));
     connect(m_ui->cancelButton, SIGNAL(released()), this, SLOT(reject()));
     Fill();
 }
 
 DialogSystemSettingsC::~DialogSystemSettingsC() = default;
+
+void DialogSystemSettingsC::FitLabels()
+{
+    // The form keeps its size: a label too long for its column in the font
+    // in use is set a point smaller until it fits (never below the floor).
+    for (QLabel* label : findChildren<QLabel*>()) {
+        QFont font = label->font();
+        while (label->fontMetrics().horizontalAdvance(label->text()) > label->width() &&
+               font.pointSizeF() > MIN_LABEL_POINTS) {
+            font.setPointSizeF(font.pointSizeF() - 1.0);
+            label->setFont(font);
+        }
+    }
+}
 
 void DialogSystemSettingsC::Fill()
 {

@@ -59,6 +59,9 @@ private:
         QString sneakTime;
         QString goToCueTime;
     };
+    // Fits each label to its column in the font in use (the form's widths
+    // fit narrower fonts).
+    void FitLabels();
     void Fill();
     // Reads a field: true with the value, or false after telling the
     // operator. The value shown at opening passes unchanged.

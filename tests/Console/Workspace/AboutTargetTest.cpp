@@ -14,21 +14,12 @@ protected:
 
     void SetUp() override
     {
-        std::vector<MonitorList::ScreenC> screens{{QRect(0, 0, WIDTH, HEIGHT), true}};
-        monitors = MonitorList(screens).Monitors();
-        adjust = [this](WorkspaceServicesC& services) {
-            services.contextMode = [this] { return mode; };
-            services.ciaClock = [this] { return now; };
-            services.later = [this](std::function<void()> call) { later.push_back(std::move(call)); };
-        };
-        Start();
-        DisplayFactoryC& factory = workspace->GetDisplayFactory();
-        factory.RegisterMaker(ABOUT_TYPE, [](const DisplayMakeArgsC& args) -> IDisplayC* {
-            return new DisplayCIAAboutC(args.parent);
-        });
-        StandInDisplayC::RegisterMissing(factory);
-        ASSERT_TRUE(workspace->LoadMonitorConfiguration());
-        cia = workspace->GetCIAManager();
+        CiaWorkspaceFixture::SetUp();
+        if (IsSkipped())
+            return;
+        StartWith(1, {}, {{ABOUT_TYPE, [](const DisplayMakeArgsC& args) -> IDisplayC* {
+                               return new DisplayCIAAboutC(args.parent);
+                           }}});
     }
     DisplayCIAAboutC* About() { return dynamic_cast<DisplayCIAAboutC*>(cia->GetPage(ABOUT_TYPE)); }
 };

@@ -32,8 +32,9 @@ protected:
     static constexpr int TEXT_ITEM = -2;
 
     // Starts the workspace over the monitors; shapes give CIA pages of a
-    // type their wide/tall/focus shape.
-    void StartWith(int monitorCount, const std::map<int, StandInDisplayC::PageShapeC>& shapes = {})
+    // type their wide/tall/focus shape, makers the real page of a type.
+    void StartWith(int monitorCount, const std::map<int, StandInDisplayC::PageShapeC>& shapes = {},
+                   const std::map<int, DisplayFactoryC::MakerC>& makers = {})
     {
         std::vector<MonitorList::ScreenC> screens;
         screens.reserve(static_cast<std::size_t>(monitorCount));
@@ -52,6 +53,8 @@ protected:
                 return new StandInDisplayC(type, args.parent, shape);
             });
         }
+        for (const auto& [type, maker] : makers)
+            factory.RegisterMaker(type, maker);
         StandInDisplayC::RegisterMissing(factory);
         ASSERT_TRUE(workspace->LoadMonitorConfiguration());
         cia = workspace->GetCIAManager();
