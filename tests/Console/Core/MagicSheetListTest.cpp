@@ -10,6 +10,7 @@
 #include "Console/Core/MagicSheetListC.h"
 #include "Console/Core/MagicSheetSymbolC.h"
 #include "Platform/FileSystem.h"
+#include "Support/GalleryUnderTsan.h"
 #include "Support/TempVekRoot.h"
 
 #include <QDir>
@@ -107,10 +108,12 @@ TEST_F(MagicSheetListTest, ASaveWritesTheDocumentTypeActiveSheetsFirstAndFixedIn
 
     // Two readers of our own choosing read it too, when the machine has them.
     const QString file = QString::fromStdString(Path());
-    if (!QStandardPaths::findExecutable("xmllint").isEmpty()) {
+    // ThreadSanitizer cannot follow a child process's fork: checked in the
+    // other builds.
+    if (!kGalleryUnderTsan && !QStandardPaths::findExecutable("xmllint").isEmpty()) {
         EXPECT_EQ(QProcess::execute("xmllint", {"--noout", file}), 0);
     }
-    if (!QStandardPaths::findExecutable("python3").isEmpty()) {
+    if (!kGalleryUnderTsan && !QStandardPaths::findExecutable("python3").isEmpty()) {
         EXPECT_EQ(QProcess::execute("python3", {"-c", "import sys, xml.dom.minidom as m; "
                                                       "d = m.parse(sys.argv[1]); "
                                                       "assert len(d.getElementsByTagName('MagicSheet')) == 4",

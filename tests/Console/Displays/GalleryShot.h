@@ -3,6 +3,8 @@
 // for the developer to look at, and checks that it shows something: more
 // than 50 of every fourth pixel lighter than near-black.
 
+#include "Support/GalleryUnderTsan.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -13,6 +15,8 @@
 
 inline void SaveGalleryShot(QWidget& widget, const QString& name)
 {
+    if (kGalleryUnderTsan)
+        return;
     QCoreApplication::processEvents();
     const QImage shot = widget.grab().toImage();
     QDir().mkpath(VEK_GALLERY_DIR);

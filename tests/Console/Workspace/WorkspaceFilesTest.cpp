@@ -5,6 +5,7 @@
 
 #include "Console/Workspace/MonitorConfigFileC.h"
 #include "Platform/DrivePath.h"
+#include "Support/GalleryUnderTsan.h"
 
 #include <QFile>
 #include <QProcess>
@@ -170,7 +171,9 @@ TEST_F(WorkspaceFiles, SavedFilesStartWithTheirHeadersAndTheLayoutComesBack)
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("wsconfig.dat.new")))) << "renamed into place";
 
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
-    if (!xmllint.isEmpty()) {
+    // ThreadSanitizer cannot follow a child process's fork: checked in the
+    // other builds.
+    if (!kGalleryUnderTsan && !xmllint.isEmpty()) {
         EXPECT_EQ(QProcess::execute(xmllint, {QStringLiteral("--noout"), QString::fromStdString(Path("wsconfig.vek"))}),
                   0);
     }
