@@ -627,9 +627,9 @@ void DisplayCIADeskSettingsC::SelectPrintButtons()
     const int orient = m_store->Get(DeskSettingE::Orient);
     const int paper = m_store->Get(DeskSettingE::PaperSize);
     for (int i = 0; i < ORIENTATION_BUTTONS; ++i)
-        m_printButtons.at(std::size_t(PORTRAIT + i))->SetSelected(orient == i);
+        m_printButtons.at(std::size_t(PORTRAIT) + std::size_t(i))->SetSelected(orient == i);
     for (int i = 0; i < PAPER_BUTTONS; ++i)
-        m_printButtons.at(std::size_t(LETTER + i))->SetSelected(paper == i);
+        m_printButtons.at(std::size_t(LETTER) + std::size_t(i))->SetSelected(paper == i);
 }
 
 // ---- record defaults and manual control --------------------------------------------------------------
