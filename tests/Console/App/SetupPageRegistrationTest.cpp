@@ -7,6 +7,9 @@
 #include "Console/App/SetupPageRegistration.h"
 #include "Console/Displays/Base/CIASelectionControlC.h"
 #include "Console/Displays/Cia/DisplayCIASetupC.h"
+#include "Console/Displays/Cia/DisplayCIAShowSettingsC.h"
+#include "Console/Input/QueuedCommandC.h"
+#include "ShowDataObjects/Objects/CommandItemC.h"
 #include "Console/Workspace/DisplayFactoryC.h"
 #include "Controls/SliderControlC.h"
 
@@ -46,6 +49,35 @@ TEST_F(SetupPageRegistration, TheSetupPageReachesTheCoresStoreAndTheWorkspace)
     desk.DisplayOffsetMoved(3);
     EXPECT_EQ(workspace->FindMonitor(slider)->offsetY, 80);
     EXPECT_EQ(workspace->FindMonitor(primary)->offsetY, 50);
+}
+
+// The pages' keys as the console's input processor holds them in its queue.
+TEST_F(SetupPageRegistration, PressedSettingsReachTheInputQueue)
+{
+    Start();
+    VekProgram::RegisterSetupPage(*workspace);
+    QString title;
+    int number = 0;
+    IDisplayC* made = workspace->GetDisplayFactory().CreateDisplay(DisplayCIASetupC::TYPE, nullptr, title, number,
+                                                                   true);
+    ASSERT_NE(made, nullptr);
+    std::unique_ptr<QWidget> owner(made->GetWidget());
+    auto* setup = dynamic_cast<DisplayCIASetupC*>(made);
+    ASSERT_NE(setup, nullptr);
+    ConsoleInputProcessorC* processor = ConsoleInputProcessorC::Existing();
+    ASSERT_NE(processor, nullptr);
+    processor->ClearQueue();
+    setup->ShowSettingsPage().DoAutoMark();
+    setup->DeskSettingsPage().DoAutoSave();
+    std::vector<std::string> queued;
+    for (const QueuedCommandC& record : processor->QueuedCommands()) {
+        std::string text = std::to_string(record.source) + " " + std::to_string(record.user) + ":";
+        for (const CommandItemC& item : record.items.Items())
+            text += " " + std::to_string(item.GetNumber()) + (item.GetExtra() ? "+" : "") +
+                    (item.GetValue() != 0 ? "=" + std::to_string(item.GetValue()) : "");
+        queued.push_back(text);
+    }
+    EXPECT_EQ(queued, (std::vector<std::string>{"6 -1: 552", "6 -1: 500+ 38", "6 -1: 552", "6 -1: 539=1 38"}));
 }
 
 } // namespace
