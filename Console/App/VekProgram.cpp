@@ -4,6 +4,7 @@
 #include "Console/App/ConsoleAssemblyC.h"
 #include "Console/App/MiniDumper.h"
 #include "Console/App/QuitSignalsC.h"
+#include "Console/App/SetupPageRegistration.h"
 #include "Console/Core/BlinkPhaseC.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Core/GuiThread.h"
@@ -221,7 +222,7 @@ WorkspaceServicesC MakeServices(WorkspaceManagerC** published, ShowReportsC& rep
             (*published)->LoadWorkspaceLayout();
     };
     services.monitors = MonitorList(MonitorList::ApplicationScreens()).Monitors();
-    services.makeSoundThread = [] { return SoundThreadC::MakeProgramThread(); };
+    services.makeSoundThread = [](const DeskSettingsC& settings) { return SoundThreadC::MakeProgramThread(settings); };
     services.reports = &reports;
     return services;
 }
@@ -331,6 +332,7 @@ void RegisterDisplays(WorkspaceManagerC& workspace)
         return about;
     });
     RegisterCiaToolPages(workspace);
+    RegisterSetupPage(workspace);
     // Every type without its class yet opens as a stand-in page.
     StandInDisplayC::RegisterMissing(workspace.GetDisplayFactory());
 }

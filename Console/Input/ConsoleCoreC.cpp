@@ -53,6 +53,10 @@ void ConsoleCoreC::CreateSingletons(ConsoleCoreServicesC services)
         input.messageLine = &m_messageLineLink;
     if (input.surface == nullptr)
         input.surface = &m_surfaceCommands;
+    if (input.deskSettings == nullptr) {
+        m_deskSettings.ReadAll();
+        input.deskSettings = &m_deskSettings;
+    }
     ConsoleInputProcessorC* processor = ConsoleInputProcessorC::Create(input);
     InputProcessorMessageManager::Instance();
     ShowAndNetworkInfo::Instance();

@@ -28,6 +28,7 @@
 // GUI thread only. Every singleton's lock guards its creation.
 
 #include "Console/Input/ConsoleInputProcessorC.h"
+#include "Console/Input/DeskSettingsC.h"
 #include "Console/Input/ConsoleStateStagesC.h"
 #include "Console/Input/ISingletonHooksC.h"
 #include "Console/Core/ContextWrapperC.h"
@@ -85,6 +86,9 @@ public:
 
     // Null after DestroySingletons.
     ContextWrapperC* GetWrapper() const { return m_wrapper; }
+    // The desk settings store, read from vek.ini when the core is made; the
+    // input processor reads it unless its services name other settings.
+    DeskSettingsC& GetDeskSettings() { return m_deskSettings; }
     ConsoleStateStagesC& GetStages() { return *m_stages; }
     DataNotifierC& GetNotifier() { return m_stages->GetNotifier(); }
 
@@ -95,6 +99,7 @@ private:
     // The hooks' singletons of the slot (nothing without hooks).
     void Hook(ISingletonHooksC::Slot slot, Phase phase);
 
+    DeskSettingsC m_deskSettings;
     SurfaceCommandsC m_surfaceCommands;
     SoftkeyManagerLinkC m_softkeyLink;
     MessageLineLinkC m_messageLineLink;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <thread>
 
+class DeskSettingsC;
 class SoundRequestsC;
 
 class SoundThreadC final : public ISoundThreadC {
@@ -27,17 +28,19 @@ public:
     static constexpr int SWEEP_STEP_MS = 20;
     static constexpr int SWEEP_STEP_HZ = 20;
 
-    // sink null: the default device (ALSA, or silence with one log line
-    // when none opens).
-    explicit SoundThreadC(SoundRequestsC& requests, std::unique_ptr<Platform::IToneSinkC> sink = nullptr);
+    // Plays the requests with the beep values of settings. sink null: the
+    // default device (ALSA, or silence with one log line when none opens).
+    SoundThreadC(SoundRequestsC& requests, const DeskSettingsC& settings,
+                 std::unique_ptr<Platform::IToneSinkC> sink = nullptr);
     // Stops and joins the thread.
     ~SoundThreadC() override;
     SoundThreadC(const SoundThreadC&) = delete;
     SoundThreadC& operator=(const SoundThreadC&) = delete;
 
-    // The program's sound thread on the program's requests and the
-    // machine's tone generator (for WorkspaceServicesC::makeSoundThread).
-    static std::unique_ptr<ISoundThreadC> MakeProgramThread();
+    // The program's sound thread on the program's requests, the console
+    // core's desk settings and the machine's tone generator (for
+    // WorkspaceServicesC::makeSoundThread).
+    static std::unique_ptr<ISoundThreadC> MakeProgramThread(const DeskSettingsC& settings);
 
     // The machine's tone generator: ALSA's default device, else a silent
     // one (logged once).
@@ -58,6 +61,7 @@ private:
     void Run();
 
     SoundRequestsC& m_requests;
+    const DeskSettingsC& m_settings;
     std::unique_ptr<Platform::IToneSinkC> m_sink;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;

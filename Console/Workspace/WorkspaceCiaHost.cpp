@@ -39,16 +39,24 @@ void WorkspaceManagerC::QueueCommand(const CommandItemListC& items, int inputKin
         processor->QueueCommands(items, inputKind, CIA_HOST_EDGE, 0, CIA_HOST_USER, true);
 }
 
+bool WorkspaceManagerC::RunSliderDialog()
+{
+    QWidget* window = FirstAreaWindow();
+    if (!m_services.runSliderDialog || window == nullptr || m_cia == nullptr)
+        return false;
+    const int cia = m_cia->GetCIAHeight();
+    const QRect place(0, window->height() + SLIDER_DIALOG_TOP_OFFSET - cia, window->width(),
+                      cia - SLIDER_DIALOG_HEIGHT_LESS);
+    m_services.runSliderDialog(window, place);
+    return true;
+}
+
 void WorkspaceManagerC::ScheduleSliderDialog()
 {
     std::function<void()> run = [this] {
-        QWidget* window = FirstAreaWindow();
-        if (m_services.runSliderDialog && window != nullptr && m_cia != nullptr) {
-            const int cia = m_cia->GetCIAHeight();
-            const QRect place(0, window->height() + SLIDER_DIALOG_TOP_OFFSET - cia, window->width(),
-                              cia - SLIDER_DIALOG_HEIGHT_LESS);
+        if (m_services.runSliderDialog && FirstAreaWindow() != nullptr && m_cia != nullptr) {
             SetModalMode(true, true, static_cast<QWidget*>(nullptr));
-            m_services.runSliderDialog(window, place);
+            RunSliderDialog();
             SetModalMode(false, false, static_cast<QWidget*>(nullptr));
         }
         if (m_cia != nullptr)

@@ -106,7 +106,7 @@ WorkspaceManagerC::WorkspaceManagerC(WorkspaceServicesC services)
     m_installedDisplayServices = std::make_unique<ScopedDisplayServicesC>(&m_displayServices);
 
     if (m_services.makeSoundThread) {
-        m_soundThread = m_services.makeSoundThread();
+        m_soundThread = m_services.makeSoundThread(m_core->GetDeskSettings());
         if (m_soundThread != nullptr)
             m_soundThread->Start();
     }

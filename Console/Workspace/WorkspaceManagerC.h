@@ -73,8 +73,8 @@ struct WorkspaceServicesC {
     ISingletonHooksC* singletonsAbove = nullptr;
     // The machine's monitors, primary first.
     std::vector<MonitorInfoC> monitors;
-    // Makes the sound thread (null: none).
-    std::function<std::unique_ptr<ISoundThreadC>()> makeSoundThread;
+    // Makes the sound thread on the console core's desk settings (null: none).
+    std::function<std::unique_ptr<ISoundThreadC>(const DeskSettingsC&)> makeSoundThread;
     // The configuration files (null: nothing written, nothing failed).
     IWorkspaceFilesC* files = nullptr;
     // The show report writers (null: none).
@@ -263,6 +263,11 @@ public:
     bool IsHelpHeld() const override;
     void QueueCommand(const CommandItemListC& items, int inputKind) override;
     void ScheduleSliderDialog() override;
+    // Runs the slider configuration dialog now, over the first area: x 0,
+    // the area's width, the CIA's height less 100, its bottom edge 36
+    // pixels above the area's bottom. The caller sets the modal mode. False
+    // when there is no dialog, area or CIA.
+    bool RunSliderDialog();
     void RegisterPage(IDisplayC* page) override { RegisterDisplay(page); }
     int SoftKeyCode(int page, int key) const override;
     // The user's pending update entries and the snapshot options are not

@@ -32,6 +32,7 @@
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "ShowDataObjects/Patch/PatchDefC.h"
 #include "Platform/DrivePath.h"
+#include "Platform/PrivateProfile.h"
 #include "Text/CommandKeywords.h"
 
 #include <filesystem>
@@ -144,6 +145,21 @@ TEST_F(ConsoleCoreTest, MakesTheSingletonsWiredToTheWrapperAndTearsThemDown)
 
 // A key from the control surface goes through the hardware queue's pump
 // and the input processor's queue to the command line in one pass.
+// The core's desk settings store is read from vek.ini when the core is made,
+// and the input processor reads that one store.
+TEST_F(ConsoleCoreTest, TheInputProcessorReadsTheCoresDeskSettings)
+{
+    ASSERT_TRUE(Platform::WritePrivateProfileString("VEK", "Level Wheel Ticks", "200", "vek.ini"));
+    ASSERT_TRUE(Platform::WritePrivateProfileString("VEK", "AutoRepeat Speed", "40", "vek.ini"));
+    Start();
+    ConsoleInputProcessorC* processor = ConsoleInputProcessorC::Existing();
+    ASSERT_NE(processor, nullptr);
+    EXPECT_EQ(processor->LevelWheelTicks(), 200);
+    EXPECT_EQ(core->GetDeskSettings().AutoRepeatSpeed(), 40);
+    core->GetDeskSettings().Set(DeskSettingE::LevelWheelTicks, 90);
+    EXPECT_EQ(processor->LevelWheelTicks(), 90) << "one store, no copy";
+}
+
 TEST_F(ConsoleCoreTest, SurfaceKeysReachTheCommandLineInThePass)
 {
     Start();

@@ -4,6 +4,7 @@
 // a tone plays; and the thread itself, woken by a request and stopped.
 
 #include "Common/TrackedMutexC.h"
+#include "Console/Input/DeskSettingsC.h"
 #include "Console/Workspace/SoundRequestsC.h"
 #include "Console/Workspace/SoundThreadC.h"
 #include "Platform/FakeClockC.h"
@@ -50,7 +51,7 @@ protected:
     {
         auto sink = std::make_unique<HookedSinkC>(m_wav);
         m_hooked = sink.get();
-        m_thread = std::make_unique<SoundThreadC>(m_requests, std::move(sink));
+        m_thread = std::make_unique<SoundThreadC>(m_requests, m_settings, std::move(sink));
     }
 
     Tones Pass()
@@ -65,24 +66,25 @@ protected:
     Platform::WavToneSinkC m_wav;
     TrackedMutexC m_lock{"Sound"};
     SoundRequestsC m_requests{&m_lock};
+    DeskSettingsC m_settings;
     HookedSinkC* m_hooked = nullptr;
     std::unique_ptr<SoundThreadC> m_thread;
 };
 
 TEST_F(SoundThreadTest, SettingsStartSilentWithLongBeeps)
 {
-    EXPECT_EQ(m_requests.GetBeepFrequency(), 0);
-    EXPECT_EQ(m_requests.GetAdvisoryFrequency(), 0);
-    EXPECT_EQ(m_requests.GetBeepDuration(), 250);
-    EXPECT_EQ(m_requests.GetAdvisorySpan(), 250);
-    EXPECT_EQ(m_requests.GetBeepsOff(), 1);
+    EXPECT_EQ(m_settings.BeepFrequency(), 0);
+    EXPECT_EQ(m_settings.AdvisoryFrequency(), 0);
+    EXPECT_EQ(m_settings.BeepDuration(), 250);
+    EXPECT_EQ(m_settings.AdvisorySpan(), 250);
+    EXPECT_EQ(m_settings.BeepsOff(), 1);
     EXPECT_EQ(Pass(), Tones{}) << "nothing requested";
 }
 
 TEST_F(SoundThreadTest, AClickSoundsEvenWithBeepsOffWhichSilenceBeepsAndSweeps)
 {
-    m_requests.SetBeepFrequency(880);
-    m_requests.SetAdvisoryFrequency(500);
+    m_settings.Set(DeskSettingE::ErrorBeepFreq, 880);
+    m_settings.Set(DeskSettingE::AdvisoryBeepFreq, 500);
     m_requests.Raise(Request::Click, "test");
     m_requests.Raise(Request::Beep, "test");
     m_requests.Raise(Request::Advisory, "test");
@@ -94,11 +96,11 @@ TEST_F(SoundThreadTest, AClickSoundsEvenWithBeepsOffWhichSilenceBeepsAndSweeps)
 
 TEST_F(SoundThreadTest, ClickBeepAndSweepRequestedTogetherPlayInThatOrder)
 {
-    m_requests.SetBeepsOff(0);
-    m_requests.SetBeepFrequency(880);
-    m_requests.SetBeepDuration(120);
-    m_requests.SetAdvisoryFrequency(500);
-    m_requests.SetAdvisorySpan(40);
+    m_settings.Set(DeskSettingE::BeepsOff, 0);
+    m_settings.Set(DeskSettingE::ErrorBeepFreq, 880);
+    m_settings.Set(DeskSettingE::ErrorBeepLength, 120);
+    m_settings.Set(DeskSettingE::AdvisoryBeepFreq, 500);
+    m_settings.Set(DeskSettingE::AdvisoryBeepLength, 40);
     m_requests.Raise(Request::Advisory, "test");
     m_requests.Raise(Request::Beep, "test");
     m_requests.Raise(Request::Click, "test");
@@ -107,22 +109,22 @@ TEST_F(SoundThreadTest, ClickBeepAndSweepRequestedTogetherPlayInThatOrder)
 
 TEST_F(SoundThreadTest, TheSweepRisesTwentyHertzPerTwentyMilliseconds)
 {
-    m_requests.SetBeepsOff(0);
-    m_requests.SetAdvisoryFrequency(600);
+    m_settings.Set(DeskSettingE::BeepsOff, 0);
+    m_settings.Set(DeskSettingE::AdvisoryBeepFreq, 600);
     struct Case {
         int span;
         std::size_t tones;
     } const cases[] = {{250, 13}, {10, 1}, {20, 1}, {21, 2}, {0, 0}, {-5, 0}};
     for (const Case& c : cases) {
-        m_requests.SetAdvisorySpan(c.span);
+        m_settings.Set(DeskSettingE::AdvisoryBeepLength, c.span);
         m_requests.Raise(Request::Advisory, "test");
         const Tones tones = Pass();
         ASSERT_EQ(tones.size(), c.tones) << "span " << c.span;
         for (std::size_t k = 0; k < tones.size(); ++k)
             EXPECT_EQ(tones[k], (Tone{600 + 20 * static_cast<int>(k), 20})) << "span " << c.span << " tone " << k;
     }
-    m_requests.SetAdvisorySpan(250);
-    m_requests.SetAdvisoryFrequency(0);
+    m_settings.Set(DeskSettingE::AdvisoryBeepLength, 250);
+    m_settings.Set(DeskSettingE::AdvisoryBeepFreq, 0);
     m_requests.Raise(Request::Advisory, "test");
     EXPECT_EQ(Pass(), Tones{}) << "no start frequency, no sweep";
     EXPECT_FALSE(m_requests.AnyPending());
@@ -130,7 +132,7 @@ TEST_F(SoundThreadTest, TheSweepRisesTwentyHertzPerTwentyMilliseconds)
 
 TEST_F(SoundThreadTest, ABeepAtZeroHertzIsCalledButSilent)
 {
-    m_requests.SetBeepsOff(0);
+    m_settings.Set(DeskSettingE::BeepsOff, 0);
     m_requests.Raise(Request::Beep, "test");
     EXPECT_EQ(Pass(), (Tones{{0, 250}}));
     EXPECT_EQ(m_wav.SampleCount(), 0u);
@@ -139,9 +141,9 @@ TEST_F(SoundThreadTest, ABeepAtZeroHertzIsCalledButSilent)
 
 TEST_F(SoundThreadTest, ARequestRaisedDuringAToneIsPlayedAfterwards)
 {
-    m_requests.SetBeepsOff(0);
-    m_requests.SetBeepFrequency(440);
-    m_requests.SetBeepDuration(100);
+    m_settings.Set(DeskSettingE::BeepsOff, 0);
+    m_settings.Set(DeskSettingE::ErrorBeepFreq, 440);
+    m_settings.Set(DeskSettingE::ErrorBeepLength, 100);
     m_hooked->m_afterTone = [this] {
         m_requests.Raise(Request::Beep, "during");
         m_requests.Raise(Request::Beep, "during again");
@@ -171,7 +173,8 @@ TEST(SoundThreadRun, ARequestWakesTheThreadAndStopJoinsIt)
     SoundRequestsC requests(&lock);
     auto sink = std::make_unique<SignallingSinkC>();
     SignallingSinkC* seen = sink.get();
-    SoundThreadC thread(requests, std::move(sink));
+    DeskSettingsC settings;
+    SoundThreadC thread(requests, settings, std::move(sink));
     thread.Start();
     requests.Raise(Request::Click, "test");
     {
@@ -197,7 +200,8 @@ TEST(SoundThreadRun, TheProgramThreadStartsAndStopsOnAnyMachine)
     std::unique_ptr<Platform::IToneSinkC> sink = SoundThreadC::OpenDefaultSink();
     ASSERT_NE(sink, nullptr);
     sink->Play(0, 250); // unplayable: returns at once, silent
-    std::unique_ptr<ISoundThreadC> thread = SoundThreadC::MakeProgramThread();
+    DeskSettingsC settings;
+    std::unique_ptr<ISoundThreadC> thread = SoundThreadC::MakeProgramThread(settings);
     thread->Start();
     thread->Stop();
 }

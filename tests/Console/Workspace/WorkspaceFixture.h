@@ -138,7 +138,7 @@ protected:
         services.core.wrapper.startFadeThread = false;
         services.core.input.clock = &clock;
         services.monitors = monitors;
-        services.makeSoundThread = [this] { return std::make_unique<FakeSoundThreadC>(journal); };
+        services.makeSoundThread = [this](const DeskSettingsC&) { return std::make_unique<FakeSoundThreadC>(journal); };
         services.files = &files;
         services.exit = [this](int code) { exits.push_back(code); };
         services.confirm = [this](QWidget*, const QString&, const QString& text) {
