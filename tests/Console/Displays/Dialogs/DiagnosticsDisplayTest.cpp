@@ -10,6 +10,7 @@
 #include "Console/Core/TimeInformation.h"
 #include "Console/Displays/Base/DisplayServicesC.h"
 #include "Console/Displays/Dialogs/DisplayDiagnosticsC.h"
+#include "Support/GalleryUnderTsan.h"
 #include "tests/Console/Displays/GalleryShot.h"
 #include "tests/Console/Workspace/WorkspaceTestApp.h"
 
@@ -385,8 +386,8 @@ TEST_F(DiagnosticsDisplayTest, PaintedLinesAndGallery)
 TEST_F(DiagnosticsDisplayTest, MachineAddressesMatchTheSystemList)
 {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("ip"));
-    if (tool.isEmpty())
-        GTEST_SKIP() << "no ip tool";
+    if (tool.isEmpty() || kGalleryUnderTsan)
+        GTEST_SKIP() << "no ip tool, or a child's fork under ThreadSanitizer";
     QProcess process;
     process.start(tool, {QStringLiteral("-4"), QStringLiteral("-o"), QStringLiteral("addr")});
     ASSERT_TRUE(process.waitForFinished(10000));
