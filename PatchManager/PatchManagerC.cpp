@@ -218,14 +218,6 @@ const FixtureDescC* PatchManagerC::FindDescription(const CUUID& deviceClass) con
 
 // ---- queries -----------------------------------------------------------------------------------
 
-unsigned PatchManagerC::getUpdateRate() const
-{
-    std::uint64_t sum = 0;
-    for (std::uint32_t interval : m_intervals)
-        sum += interval;
-    return sum == 0 ? 0u : static_cast<unsigned>(50000 / sum);
-}
-
 int PatchManagerC::getOutputLevel(unsigned address) const
 {
     if (m_framework == nullptr || !IsInControl() || address >= OutputFrameC::Size())

@@ -48,6 +48,7 @@
 #include "ShowDataObjects/Patch/UniversesDefinitionC.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -164,7 +165,9 @@ public:
     const std::vector<OutputGroupC>* getOutputGroups() const { return m_outputGroups.get(); }
     const std::vector<ColorMixC>* getColorMixes() const { return m_colorMixes.get(); }
     // Ticks per second over the last 50 ticks; 0 before any.
-    unsigned getUpdateRate() const;
+    unsigned getUpdateRate() const override { return m_updateRate.load(); }
+    // The output parameters of the last rebuild (any thread).
+    int getParameterCount() const override { return m_parameterCount.load(); }
     // The current frame's level of the address; -1 without a framework, when
     // not in control, or for an address beyond the frame.
     int getOutputLevel(unsigned address) const;
@@ -289,6 +292,9 @@ private:
     // The output tables as the tick walks them, with the plain slots' live
     // values.
     SlotWalkC m_walk;
+    std::atomic<int> m_parameterCount{0};
+    // Kept by the tick from m_intervals, read from any thread.
+    std::atomic<unsigned> m_updateRate{0};
     // The live list's layout the colour-mix records' values belong to.
     LiveLayoutStampC m_mixLayout;
     // The live list's records as this tick's slot walk finds them for the

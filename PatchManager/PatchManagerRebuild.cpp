@@ -123,6 +123,10 @@ void PatchManagerC::RebuildLocked()
                          return a.FirstStartAddress() < b.FirstStartAddress();
                      });
     m_walk.Build(*m_outputGroups);
+    int parameters = 0;
+    for (const OutputGroupC& group : *m_outputGroups)
+        parameters += static_cast<int>(group.slots.size());
+    m_parameterCount.store(parameters);
 }
 
 void PatchManagerC::ListPatchedChannels()

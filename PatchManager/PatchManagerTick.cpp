@@ -76,6 +76,10 @@ int PatchManagerC::updateInputs()
     if (m_ticked) {
         m_intervals[m_intervalIndex] = now - m_lastTick;
         m_intervalIndex = (m_intervalIndex + 1) % RATE_RING;
+        std::uint64_t sum = 0;
+        for (std::uint32_t interval : m_intervals)
+            sum += interval;
+        m_updateRate.store(sum == 0 ? 0U : static_cast<unsigned>(RATE_RING * 1000ULL / sum));
     }
     m_ticked = true;
     m_lastTick = now;

@@ -2,6 +2,7 @@
 
 #include "Console/App/ConsoleAboutDataC.h"
 #include "Console/App/ConsoleAssemblyC.h"
+#include "Console/App/ConsoleDiagnosticsSources.h"
 #include "Console/App/MiniDumper.h"
 #include "Console/App/QuitSignalsC.h"
 #include "Console/App/SetupPageRegistration.h"
@@ -18,6 +19,7 @@
 #include "Console/Displays/Dialogs/ConsoleDialogsC.h"
 #include "Console/Displays/Dialogs/DialogEventLog.h"
 #include "Console/Displays/Dialogs/DialogSystemSettingsC.h"
+#include "Console/Displays/Dialogs/DisplayDiagnosticsC.h"
 #include "Console/Displays/Grids/DisplayChannelC.h"
 #include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Input/DisplayType.h"
@@ -333,6 +335,9 @@ void RegisterDisplays(WorkspaceManagerC& workspace)
     });
     RegisterCiaToolPages(workspace);
     RegisterSetupPage(workspace);
+    workspace.GetDisplayFactory().RegisterMaker(DisplayDiagnosticsC::TYPE, [](const DisplayMakeArgsC& args) -> IDisplayC* {
+        return new DisplayDiagnosticsC(args.parent, ConsoleDiagnosticsSources());
+    });
     // Every type without its class yet opens as a stand-in page.
     StandInDisplayC::RegisterMissing(workspace.GetDisplayFactory());
 }

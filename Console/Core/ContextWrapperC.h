@@ -264,6 +264,8 @@ public:
     bool IsCommandQueueEnabled();
     bool IsCommandQueueRunning();
     int QueuedCommandCount();
+    // The most commands the queue has held at once.
+    int PeakQueuedCommandCount();
     std::uint32_t QueuedBytes();
 
     // ---- the multi-console link (the multi-console object's threads) -------------------
@@ -569,6 +571,8 @@ public:
     int PassCount() const { return m_PassCount; }
     int FadeThreadState() const { return m_hFadeThread.load(); }
     std::uint32_t LastTickTime() const { return m_LastTickTime.load(); }
+    // The tick time the master sent last (0 before any).
+    std::uint32_t MasterTickTime() const { return m_MasterTickTime.load(); }
     int TickDuration() const { return m_TickDuration.load(); }
     bool IsUpdateTimerActive() const { return m_UpdateTimer.isActive(); }
     bool IsServiceListDirty() const;
@@ -649,6 +653,7 @@ private:
     bool m_QueueEnabled = false;
     bool m_QueueRunning = false;
     std::uint32_t m_QueuedBytes = 0;
+    int m_PeakCommands = 0;
     // Input refused since the last pass (ReportInputNotSent).
     std::string m_InputNotSent;
     RemoteDirList m_RemoteDirs;

@@ -25,6 +25,7 @@
 #include "Text/CommandKeywords.h"
 #include "Text/TextCatalogueC.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -144,6 +145,7 @@ bool ContextWrapperC::receivedCommand(int length, const unsigned char* bytes, in
         total = m_QueuedBytes;
         if (total < QUEUE_LIMIT) {
             m_Commands.push_back(std::move(queued));
+            m_PeakCommands = std::max(m_PeakCommands, static_cast<int>(m_Commands.size()));
         } else {
             // The refused command is not in the queue: its bytes do not count.
             m_QueuedBytes -= static_cast<std::uint32_t>(length);
@@ -231,6 +233,12 @@ int ContextWrapperC::QueuedCommandCount()
 {
     ScopedTrackedLockC guard(&m_CommandLock, "QueuedCommandCount");
     return static_cast<int>(m_Commands.size());
+}
+
+int ContextWrapperC::PeakQueuedCommandCount()
+{
+    ScopedTrackedLockC guard(&m_CommandLock, "PeakQueuedCommandCount");
+    return m_PeakCommands;
 }
 
 std::uint32_t ContextWrapperC::QueuedBytes()

@@ -25,4 +25,8 @@ public:
     }
     // The console's multi-console role or link changed.
     virtual void multiConsoleChanged() {}
+    // What the diagnostics show, from any thread: output ticks per second
+    // and the number of output parameters in use.
+    virtual unsigned getUpdateRate() const { return 0; }
+    virtual int getParameterCount() const { return 0; }
 };

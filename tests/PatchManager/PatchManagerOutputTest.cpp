@@ -91,6 +91,7 @@ TEST_F(OutputTest, LiveValuesMadeOrRemovedBetweenTicksAreSeen)
     Bind();
     ASSERT_EQ(Tick(), 1);
     EXPECT_EQ(LevelsAt(1, 2), (std::vector<int>{0, 0}));
+    EXPECT_EQ(manager->getParameterCount(), 2) << "the output parameters the diagnostics count";
     SetRaw(3, 20, 90);
     Tick();
     EXPECT_EQ(LevelsAt(1, 2), (std::vector<int>{0, 90}));

@@ -1,13 +1,16 @@
 #pragma once
 // The rows of a live magic sheet symbol made from a channel's levels: row
-// 0 the intensity (its level, its source's short name in the reference
-// view, its times in the timing view), rows 1 to 3 "more" in the summary
-// colour of the colour, focus and beam parameters. Texts and state colours
-// come from the shared level texts (Console/Displays/Base/LevelTexts.h), so
-// the sheet shows a level as the channel grid does; two colours of a
-// category meet as AdjustLevelStateColor decides (red over amber over
-// white over blue over green). The callers hold the context lock while the
-// show's entries are read. GUI thread.
+// 0 the intensity, rows 1 to 3 "more" in the summary colour of the colour,
+// focus and beam parameters (MagicSheetLiveColours.h).
+// Row 0's text: the times in the timing view; in the reference view a
+// palette or preset reference ("IP", "FP", "CP", "BP" by the palette's
+// kind, "Pr", then its number), else the level as a whole number, or
+// "E<effect>" for a level that runs an effect; otherwise the level with
+// its decimals. "-" stands for an asserted 0. A level whose effect
+// reference is 0 (stopped) gets the background RGB 70, 60, 105. Its text
+// colour and marker come from the display value (none: white, no marker).
+// The lower mark: any entry with a time or delay of its own. The callers
+// hold the context lock while the show's entries are read. GUI thread.
 
 #include "Console/Displays/MagicSheets/MagicSheetLiveRecordC.h"
 #include "ShowDataObjects/Core/TObjectId.h"
@@ -35,7 +38,7 @@ struct MagicSheetRowOptionsC {
 
 struct MagicSheetRowsC {
     std::array<MagicSheetRowC, MagicSheetLiveRecordC::ROW_COUNT> rows;
-    // A level refers to an effect or runs at a rate.
+    // An entry has a time or delay of its own.
     bool lowerMark = false;
 };
 

@@ -113,6 +113,9 @@ TEST_F(MultiConsoleQueueTest, TicksRunOnTheFadeThreadAndTextsOnTheGuiThreadInArr
     EXPECT_EQ(wrapper->QueuedCommandCount(), 0);
     EXPECT_EQ(Fed(2), std::vector<std::string>{"Chan 1"});
     EXPECT_EQ(wrapper->QueuedBytes(), 0u);
+    // What the diagnostics show: the most commands held, the master's time.
+    EXPECT_EQ(wrapper->PeakQueuedCommandCount(), 2);
+    EXPECT_EQ(wrapper->MasterTickTime(), 4242u);
 }
 
 TEST_F(MultiConsoleQueueTest, ATickAtAConsoleInControlIsDiscarded)

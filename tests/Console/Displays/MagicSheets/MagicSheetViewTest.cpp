@@ -90,7 +90,7 @@ TEST_F(MagicSheetTest, TheIntensityRowWritesTheLevelByTheReferenceView)
 TEST_F(MagicSheetTest, AnIntensityOnlyChannelShowsTwoRowsAndItsLowerMarkHigher)
 {
     MagicSheetChannelC* item = AddChannel(5, -100, -50);
-    context.Live(5, 1, 40.0).SetEffect(3.0);
+    context.Live(5, 1, 40.0).SetTime(2000); // a time of its own: the lower mark
     QMagicSheetControl& sheetView = MakeView(400, 300);
     const MagicSheetLiveRecordC& record = *sheetView.Records().at(0);
     ASSERT_TRUE(record.intensityOnly);
