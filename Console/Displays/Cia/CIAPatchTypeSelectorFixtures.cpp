@@ -99,6 +99,12 @@ void CIAPatchTypeSelectorC::FillFixtureList()
     LibraryGuardC guard(*this);
     BuildUserFixtures();
     const int count = static_cast<int>(m_userFixtures.size());
+    if (m_currentFixture >= count) {
+        // The list lost types behind the editor: the last one is current.
+        m_currentFixture = count - 1;
+        m_hasSelectedKey = false;
+        ScrollToCurrentFixture();
+    }
     for (int row = 1; row <= m_gridRows; ++row) {
         const int index = m_fixtureTop + row - 1;
         if (index >= count) {
