@@ -931,7 +931,7 @@ void CIAPatchTypeSelectorC::paintEvent(QPaintEvent* event)
         if (m_questionShowing) {
             painter.setPen(kQuestionColour);
             painter.setFont(m_questionFont);
-            painter.drawText(QRect(kQuestionMargin, kQuestionMargin, width(), kQuestionHeight),
+            painter.drawText(QRect(kQuestionMargin, kQuestionMargin, width() - (2 * kQuestionMargin), kQuestionHeight),
                              Qt::AlignLeft | Qt::TextWordWrap, m_questionText);
         } else {
             painter.setPen(Qt::white);
