@@ -159,7 +159,7 @@ CIAPatchTypeSelectorC::CIAPatchTypeSelectorC(QWidget* parent, IPatchTypeContextC
             button->setGeometry(x, kButtonTop + (kRowStep * row), kButtonWidth, kButtonHeight);
             button->SetSelectable(true);
             button->setVisible(column < kVisibleColumns);
-            m_buttons[static_cast<std::size_t>((column * kRows) + row)] = button;
+            m_buttons[(static_cast<std::size_t>(column) * kRows) + static_cast<std::size_t>(row)] = button;
         }
     }
 
@@ -338,7 +338,7 @@ CIAPatchTypeButtonC* CIAPatchTypeSelectorC::Button(int column, int row) const
     if (column < 0 || column >= kTotalColumns || row < 0 || row >= kRows) {
         return nullptr;
     }
-    return m_buttons[static_cast<std::size_t>((column * kRows) + row)];
+    return m_buttons[(static_cast<std::size_t>(column) * kRows) + static_cast<std::size_t>(row)];
 }
 
 void CIAPatchTypeSelectorC::ShowColumns(int last, int hidden)
@@ -504,7 +504,7 @@ void CIAPatchTypeSelectorC::ShowTypesOf(const QString& manufacturer)
     }
     m_typePageCount = PageCount(types.size(), kTypesPerPage);
     m_typePage = CheckedPage(m_typePage, m_typePageCount);
-    std::size_t next = static_cast<std::size_t>((m_visibleColumns - 3) * m_typePage * kPagerRow);
+    std::size_t next = static_cast<std::size_t>(m_visibleColumns - 3) * static_cast<std::size_t>(m_typePage) * kPagerRow;
     for (int column = 3; column < m_visibleColumns; ++column) {
         for (int row = 0; row < kPagerRow; ++row, ++next) {
             CIAPatchTypeButtonC* button = Button(column, row);

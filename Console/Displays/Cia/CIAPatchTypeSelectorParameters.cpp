@@ -50,7 +50,10 @@ const FixtureFunctionC* FirstUnit(const FixtureParameterC& parameter)
     return functions.empty() ? nullptr : &functions[0];
 }
 
-void SetOffsetsOf(FixtureParameterC& parameter, std::vector<OffsetEntryC> offsets) { parameter.SetOffsets(offsets); }
+void SetOffsetsOf(FixtureParameterC& parameter, const std::vector<OffsetEntryC>& offsets)
+{
+    parameter.SetOffsets(offsets);
+}
 
 } // namespace
 
