@@ -114,7 +114,8 @@ bool CIAPatchTypeSelectorC::RunLabelDialog(int prompt, QString& text)
     if (relock) {
         m_guardLocked = m_context->Lock()->Lock(kLockOwner);
     }
-    BuildUserFixtures();
+    // The list may have changed meanwhile: the fixture by its key again.
+    FollowFixture();
     return accepted;
 }
 
@@ -817,11 +818,11 @@ void CIAPatchTypeSelectorC::DoConfirm()
     const int kind = m_questionKind;
     CloseQuestion();
     LibraryGuardC guard(*this);
+    // The list may have changed while the question showed.
+    FollowFixture();
     if (kind == QUESTION_DELETE) {
-        BuildUserFixtures();
         RemoveFixture();
     } else if (kind == QUESTION_NAME_USED) {
-        BuildUserFixtures();
         RenameFixture();
     }
 }

@@ -141,6 +141,24 @@ TEST_F(PatchTypeEditorTest, RenameStoresUnderscoresAsksForAUsedNameAndReturnGoes
     EXPECT_EQ(UserModels(), (std::vector<std::string>{"My_Spot", "Taken"}));
 }
 
+TEST_F(PatchTypeEditorTest, TypesAddedWhileTheDialogOrAQuestionIsOpenLeaveTheRightTypeRenamedOrDeleted)
+{
+    AddType("Custom", "Bbb", false);
+    Make();
+    OpenList();
+    ASSERT_EQ(chooser->CurrentFixture(), 0);
+    context.label = QStringLiteral("Renamed");
+    context.whileAsking = [this] { AddType("Custom", "Aaa", false); };
+    chooser->SoftKey(3);
+    EXPECT_EQ(UserModels(), (std::vector<std::string>{"Aaa", "Renamed"}));
+    context.whileAsking = nullptr;
+    ASSERT_STREQ(Edited()->getModel(), "Renamed");
+    chooser->SoftKey(2);
+    AddType("Custom", "Aab", false);
+    chooser->DoConfirm();
+    EXPECT_EQ(UserModels(), (std::vector<std::string>{"Aaa", "Aab"}));
+}
+
 TEST_F(PatchTypeEditorTest, UpdateLibReplacesAShowsCopyOfALibraryTypeByAFreshOne)
 {
     const char* key = "0A1B2C3D-0000-4000-8000-000000000001";

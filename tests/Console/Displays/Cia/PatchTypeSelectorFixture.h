@@ -18,6 +18,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -36,6 +37,8 @@ public:
     {
         prompts.push_back(prompt);
         lockedInDialog = lockedInDialog || LockHeld();
+        if (whileAsking)
+            whileAsking();
         text = label;
         return labelAccepted;
     }
@@ -65,6 +68,8 @@ public:
     std::vector<CUUID> patched;
     QString label;
     bool labelAccepted = true;
+    // Runs while the dialog is open (another console changing the library).
+    std::function<void()> whileAsking;
     std::vector<QString> prompts;
     bool lockedInDialog = false;
     int libraryChanges = 0;
