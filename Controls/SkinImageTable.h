@@ -19,7 +19,7 @@ struct SkinImageEntryC {
     bool magentaMask; // pixels of RGB 255, 0, 255 are transparent
 };
 
-inline constexpr std::array<SkinImageEntryC, 116> kSkinImages = {{
+inline constexpr std::array<SkinImageEntryC, 117> kSkinImages = {{
     {"gridspreadsheet/header.png", 24, 20, 1, 4, 4, 4, 4, false},    // column header cell
     {"scrollbarcontrol/sb_vert0.png", 8, 4, 2, 1, 1, 1, 1, false},   // first button face
     {"scrollbarcontrol/sb_vert1.png", 8, 4, 2, 1, 1, 1, 1, false},   // second button face
@@ -157,8 +157,10 @@ inline constexpr std::array<SkinImageEntryC, 116> kSkinImages = {{
     {"channelarray/hccondmovinglightspecified.png", 104, 154, 1, 0, 0, 0, 0, false},
     {"channelarray/hccondmovinglightselected.png", 104, 154, 1, 0, 0, 0, 0, false},
     // The CIA page's tab of the current choice (the wheel chooser's content
-    // kind): the band of cianotab.png in amber.
-    {"cia/ciatabactive.png", 456, 36, 1, 0, 0, 0, 0, false},
+    // kind, the type chooser's browse mode): one 76-pixel tab in amber, and
+    // the dark tab of the other choices.
+    {"cia/ciatabactive.png", 76, 36, 1, 0, 0, 0, 0, false},
+    {"cia/ciatabinactive.png", 76, 36, 1, 0, 0, 0, 0, false},
     // The patch wheel chooser's frame grid: title cells (left, middle,
     // right) and frame cells (number, name, image; number and name also
     // selected), dark rounded cells, amber when selected, sized for the

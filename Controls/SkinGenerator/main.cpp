@@ -688,21 +688,32 @@ QImage DrawEditorFrame(const SkinImageEntryC& entry)
 
 // The foot strip of the central information area: a dark band with a lit
 // top edge. It is stretched to the page's width, so it holds no divider:
-// the page draws those at its button areas.
+// the page draws those at its button areas. The single tabs of a page's
+// choices (current amber, the others a lighter dark) carry their dividers.
 QImage DrawCiaTab(const SkinImageEntryC& entry)
 {
     const bool active = entry.path == "cia/ciatabactive.png";
+    const bool tab = entry.path != "cia/cianotab.png";
+    const QColor top = active ? QColor(236, 168, 36) : (tab ? QColor(70, 66, 84) : QColor(46, 44, 56));
+    const QColor middle = active ? QColor(184, 118, 10) : (tab ? QColor(42, 40, 52) : QColor(30, 29, 38));
+    const QColor bottom = active ? QColor(112, 64, 0) : (tab ? QColor(20, 20, 27) : QColor(14, 14, 20));
     QImage image(entry.width, entry.height, QImage::Format_ARGB32);
     QPainter p(&image);
     QLinearGradient band(0, 0, 0, entry.height);
-    band.setColorAt(0.0, active ? QColor(236, 168, 36) : QColor(46, 44, 56));
-    band.setColorAt(0.45, active ? QColor(184, 118, 10) : QColor(30, 29, 38));
-    band.setColorAt(1.0, active ? QColor(112, 64, 0) : QColor(14, 14, 20));
+    band.setColorAt(0.0, top);
+    band.setColorAt(0.45, middle);
+    band.setColorAt(1.0, bottom);
     p.fillRect(image.rect(), band);
     p.setPen(QColor(98, 92, 114));
     p.drawLine(0, 0, entry.width - 1, 0);
     p.setPen(QColor(6, 6, 9));
     p.drawLine(0, entry.height - 1, entry.width - 1, entry.height - 1);
+    if (tab) {
+        p.setPen(QColor(6, 6, 9));
+        p.drawLine(entry.width - 1, 0, entry.width - 1, entry.height - 1);
+        p.setPen(active ? QColor(248, 196, 90) : QColor(98, 92, 114));
+        p.drawLine(0, 0, 0, entry.height - 2);
+    }
     return image;
 }
 
@@ -855,7 +866,7 @@ QImage DrawImage(const SkinImageEntryC& entry)
     if (entry.path.starts_with("cia/labelbutton")) {
         return DrawLabelButton(entry);
     }
-    if (entry.path == "cia/cianotab.png" || entry.path == "cia/ciatabactive.png") {
+    if (entry.path == "cia/cianotab.png" || entry.path.starts_with("cia/ciatab")) {
         return DrawCiaTab(entry);
     }
     if (entry.path.starts_with("patchselectors/")) {
