@@ -58,10 +58,9 @@ constexpr int CHANNEL_BUTTON_HEIGHT = 48;
 constexpr int CHANNEL_BUTTON_TOP = 48;
 constexpr int CHANNEL_EDIT_X = 15;
 constexpr int CHANNEL_EDIT_BOTTOM = 60;
-// Patch entry flag bits.
-constexpr std::uint32_t CHANNEL_FLAG_INVERT_PAN = 1U << 0U;
-constexpr std::uint32_t CHANNEL_FLAG_INVERT_TILT = 1U << 1U;
-constexpr std::uint32_t CHANNEL_FLAG_SWAP = 1U << 2U;
+constexpr std::uint32_t CHANNEL_FLAG_INVERT_PAN = PatchDefC::OPTION_INVERT_PAN;
+constexpr std::uint32_t CHANNEL_FLAG_INVERT_TILT = PatchDefC::OPTION_INVERT_TILT;
+constexpr std::uint32_t CHANNEL_FLAG_SWAP = PatchDefC::OPTION_SWAP_PAN_TILT;
 constexpr int CHANNEL_KEYWORD_COUNT = 4;
 constexpr int CHANNEL_VALUE_KIND_DISPLAY = LEVEL_KIND_DISPLAY;
 
@@ -205,7 +204,7 @@ void DisplayCIAChannelAboutC::FillPatch(IShowDataC& show, int channel)
     m_Texts.m_AddressRange = QStringLiteral("%1 - %2").arg(entry->GetAddress()).arg(entry->GetEndAddress());
     m_Texts.m_ProportionalLevel = QStringLiteral("%1").arg(entry->GetProportion());
     m_Texts.m_Curve = AboutTexts::ObjectNumber(entry->GetCurve());
-    const std::uint32_t flags = entry->GetStateFlags();
+    const std::uint32_t flags = entry->GetPanTiltOptions();
     m_Texts.m_Swap = OnOff((flags & CHANNEL_FLAG_SWAP) != 0U);
     m_Texts.m_InvertPanTilt = QStringLiteral("%1: %2  %3: %4")
                                   .arg(QStringLiteral("Invert Pan"), OnOff((flags & CHANNEL_FLAG_INVERT_PAN) != 0U),

@@ -146,6 +146,8 @@ void DisplayCIACueAboutC::FillPlayback(TargetC* cue)
     if (where.pending || !where.hasFader || cue == nullptr)
         return;
     const int own = cue->GetPartTimingValue(0, -1.0);
+    if (own < 0)
+        return;
     const int remaining = static_cast<int>(own - where.levelPercent * CUE_PERCENT * own);
     QString text = FormatTimeQString(remaining);
     if (where.playback != CUE_MASTER_PLAYBACK)

@@ -30,9 +30,9 @@ constexpr int FIXTURE_ROW_STEP = 20;
 constexpr int FIXTURE_ADDRESS_TEXT_SIZE = 80;
 constexpr int FIXTURE_PARK_KIND = 14;
 constexpr int FIXTURE_SCALED_PARK_KIND = 22;
-constexpr std::uint32_t FIXTURE_FLAG_INVERT_PAN = 1U << 0U;
-constexpr std::uint32_t FIXTURE_FLAG_INVERT_TILT = 1U << 1U;
-constexpr std::uint32_t FIXTURE_FLAG_SWAP = 1U << 2U;
+constexpr std::uint32_t FIXTURE_FLAG_INVERT_PAN = PatchDefC::OPTION_INVERT_PAN;
+constexpr std::uint32_t FIXTURE_FLAG_INVERT_TILT = PatchDefC::OPTION_INVERT_TILT;
+constexpr std::uint32_t FIXTURE_FLAG_SWAP = PatchDefC::OPTION_SWAP_PAN_TILT;
 } // namespace
 
 DisplayCIAFixtureAboutC::DisplayCIAFixtureAboutC(QWidget* parent, IAboutDataC* data)
@@ -130,7 +130,7 @@ void DisplayCIAFixtureAboutC::Fill(IDisplayContextC& context, IShowDataC& show, 
     texts.m_Texts[TEXT_PROPORTION] = QStringLiteral("Proportion: %1%").arg(entry->GetProportion());
     texts.m_Texts[TEXT_OUTPUT] = QStringLiteral("Output: %1").arg(m_Data->OutputLevel(m_Address));
     texts.m_Texts[TEXT_CURVE] = QStringLiteral("Curve: %1").arg(entry->GetCurve());
-    const std::uint32_t flags = entry->GetStateFlags();
+    const std::uint32_t flags = entry->GetPanTiltOptions();
     texts.m_Texts[TEXT_FLAGS] =
         QStringLiteral("%1 %2 %3")
             .arg((flags & FIXTURE_FLAG_INVERT_PAN) != 0U ? QStringLiteral("Invert Pan") : QString(),

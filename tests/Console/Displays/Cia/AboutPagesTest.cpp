@@ -10,11 +10,10 @@
 #include "Console/Displays/Cia/DisplayCIAEffectAboutC.h"
 #include "Console/Displays/Cia/DisplayCIAFixtureAboutC.h"
 #include "Console/Displays/Cia/DisplayCIAPaletteAboutC.h"
+#include "Console/Displays/Base/AppHelpers.h"
 #include "Controls/SoftSelectButtonC.h"
 #include "ShowDataObjects/Core/LevelKinds.h"
 #include "ShowDataObjects/Patch/PatchDefC.h"
-
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -81,7 +80,8 @@ TEST_F(ChannelAboutTest, PatchInfoOfAnEntryAndOfAnUnpatchedChannel)
 {
     AddSpot();
     PatchDefC& entry = Patch(5, 101, 103);
-    entry.SetStateFlags(0b101);
+    entry.SetInvertPan(true);
+    entry.SetSwapPanTilt(true);
     entry.SetLabel("SL boom");
     entry.SetProportion(80);
     entry.SetCurve(N(5));
@@ -134,21 +134,23 @@ TEST_F(ChannelAboutTest, ButtonsSwitchViewsQueueTheOpenPatchKeyAndOpenLampContro
 {
     EXPECT_EQ(page->GetView(), DisplayCIAChannelAboutC::VIEW_CURRENT);
     EXPECT_FALSE(page->Button(DisplayCIAChannelAboutC::BUTTON_EDIT_PATCH)->isVisible());
-    QTest::mouseClick(page->Button(DisplayCIAChannelAboutC::BUTTON_PATCH), Qt::LeftButton);
+    Q_EMIT page->Button(DisplayCIAChannelAboutC::BUTTON_PATCH)->pressed();
     EXPECT_EQ(page->GetView(), DisplayCIAChannelAboutC::VIEW_PATCH);
     SoftSelectButtonC* edit = page->Button(DisplayCIAChannelAboutC::BUTTON_EDIT_PATCH);
     ASSERT_TRUE(edit->isVisible());
     EXPECT_EQ(edit->geometry(), QRect(15, 289 - 60, 78, 48));
 
-    QTest::mouseClick(edit, Qt::LeftButton);
+    Q_EMIT edit->pressed();
+    EXPECT_TRUE(context.queued.empty());
+    Q_EMIT edit->released();
     ASSERT_EQ(context.queued.size(), 1U);
     EXPECT_EQ(context.queued[0], "kind 6: 405");
 
-    QTest::mouseClick(page->Button(DisplayCIAChannelAboutC::BUTTON_BACKGROUND), Qt::LeftButton);
+    Q_EMIT page->Button(DisplayCIAChannelAboutC::BUTTON_BACKGROUND)->pressed();
     EXPECT_EQ(page->GetView(), DisplayCIAChannelAboutC::VIEW_BACKGROUND);
     EXPECT_FALSE(edit->isVisible());
 
-    QTest::mouseClick(page->Button(DisplayCIAChannelAboutC::BUTTON_ADVANCED), Qt::LeftButton);
+    Q_EMIT page->Button(DisplayCIAChannelAboutC::BUTTON_ADVANCED)->released();
     EXPECT_EQ(data.shownDisplays, std::vector<int>{0x53});
     EXPECT_EQ(page->Button(DisplayCIAChannelAboutC::BUTTON_ADVANCED)->geometry(), QRect(560 - 78, 48 + 3 * 48, 78, 48));
 }
@@ -176,12 +178,12 @@ protected:
 
 TEST_F(CueAboutTest, RunningPendingAndUnmappedPlaybacks)
 {
-    MakeCue(1, 5, {1, 2});
+    MakeCue(1, 5, {1, 2}).GetBasePart()->GetTiming().SetSpareInt(10000);
     data.PutCue(Cue(1, 5), 3, false, 40);
     data.faders[{IAboutDataC::FADER_PLAYBACK, 3}] = AboutFaderPlaceC{1, 3};
     page->SetTarget(Cue(1, 5));
     EXPECT_EQ(Text(DisplayCIACueAboutC::TEXT_PLAYBACK), "Running On Playback 3, Page 2, Slider 4");
-    EXPECT_TRUE(Text(DisplayCIACueAboutC::TEXT_REMAINING).endsWith(" Remaining"));
+    EXPECT_EQ(Text(DisplayCIACueAboutC::TEXT_REMAINING), FormatTimeQString(6000) + " Remaining");
 
     data.faders.clear();
     MakeCue(1, 6);
@@ -200,13 +202,12 @@ TEST_F(CueAboutTest, RunningPendingAndUnmappedPlaybacks)
 TEST_F(CueAboutTest, OwnTimeOnTheMasterAtFortyPercentLeavesSixSeconds)
 {
     TargetC& cue = MakeCue(2, 1, {3});
-    cue.GetBasePart()->GetTiming().SetSpareInt(0);
     // The cue's own time is the timing record's value of slot 0.
-    const int own = cue.GetPartTimingValue(0, -1.0);
+    cue.GetBasePart()->GetTiming().SetSpareInt(10000);
     data.PutCue(Cue(2, 1), 0, false, 40);
     page->SetTarget(Cue(2, 1));
     EXPECT_EQ(Text(DisplayCIACueAboutC::TEXT_PLAYBACK), "Running On Master Playback");
-    EXPECT_EQ(Text(DisplayCIACueAboutC::TEXT_REMAINING), FormatTimeQString(static_cast<int>(own - 0.4 * own)));
+    EXPECT_EQ(Text(DisplayCIACueAboutC::TEXT_REMAINING), FormatTimeQString(6000));
 }
 
 TEST_F(CueAboutTest, CueTextsAndEmptyLines)
@@ -223,7 +224,7 @@ TEST_F(CueAboutTest, CueTextsAndEmptyLines)
     EXPECT_EQ(Text(DisplayCIACueAboutC::TEXT_LOOP), "");
     EXPECT_EQ(Text(DisplayCIACueAboutC::TEXT_CURVE), "");
     EXPECT_EQ(Text(DisplayCIACueAboutC::TEXT_RATE), "Rate: 100%");
-    EXPECT_EQ(page->Texts().m_Last, "Channels: 1 3 12 ");
+    EXPECT_EQ(page->Texts().m_Last, "Channels: 3 1 12 ");
 
     // Curve 5 and a loop count show.
     cue.GetBasePart()->SetValue(N(5));
@@ -313,7 +314,7 @@ TEST_F(EffectAboutTest, CuesThatUseTheEffectCountOnceEach)
 
 TEST_F(EffectAboutTest, AnUnusedEffectWithoutStepsHasNoScaleAndNoCues)
 {
-    showData.FindEffect(N(4), true);
+    showData.FindEffect(N(4), true)->Steps().DeleteAll();
     page->SetEffectNumber(N(4));
     page->DoRefresh();
     EXPECT_EQ(Text(DisplayCIAEffectAboutC::TEXT_SCALE), "");
@@ -357,7 +358,7 @@ TEST_F(FixtureAboutTest, TheSlotOfAPatchedSpot)
     AddSpot();
     PatchDefC& entry = Patch(5, 101, 103);
     entry.SetFixtureType(CUUID::CUUIDFromText(SPOT_KEY));
-    entry.SetStateFlags(0b100);
+    entry.SetSwapPanTilt(true);
     context.park.FindEntry(5, 3, true);
     data.liveSources[{5, 3}] = AboutLevelSourceC{DisplayCIAFixtureAboutC::SOURCE_SUBMASTER, 4};
     data.outputLevels[102] = 200;

@@ -13,6 +13,7 @@
 #include "ShowDataObjects/Core/ParameterTypeC.h"
 #include "ShowDataObjects/Cues/CueListC.h"
 #include "ShowDataObjects/Cues/TargetC.h"
+#include "ShowDataObjects/Cues/TargetPartC.h"
 #include "ShowDataObjects/Fixtures/FixtureDescC.h"
 #include "ShowDataObjects/Fixtures/FixtureModeC.h"
 #include "ShowDataObjects/Objects/EffectC.h"
