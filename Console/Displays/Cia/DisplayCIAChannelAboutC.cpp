@@ -91,6 +91,7 @@ DisplayCIAChannelAboutC::DisplayCIAChannelAboutC(QWidget* parent, IAboutDataC* d
         auto* button = new SoftSelectButtonC(this);
         button->SetText(QString::fromLatin1(texts[which]));
         button->SetSelectable(which < BUTTON_ADVANCED);
+        button->m_wordWrap = which != BUTTON_EDIT_PATCH;
         m_Buttons[static_cast<std::size_t>(which)] = button;
         if (which == BUTTON_EDIT_PATCH)
             button->hide();
