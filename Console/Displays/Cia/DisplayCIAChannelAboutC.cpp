@@ -204,7 +204,9 @@ void DisplayCIAChannelAboutC::FillPatch(IShowDataC& show, int channel)
     m_Texts.m_Label = QString::fromUtf8(entry->GetLabel());
     m_Texts.m_AddressRange = QStringLiteral("%1 - %2").arg(entry->GetAddress()).arg(entry->GetEndAddress());
     m_Texts.m_ProportionalLevel = QStringLiteral("%1").arg(entry->GetProportion());
-    m_Texts.m_Curve = AboutTexts::ObjectNumber(entry->GetCurve());
+    // An entry without a curve (-1.0) shows none rather than "-0".
+    if (entry->GetCurve() >= 0.0)
+        m_Texts.m_Curve = AboutTexts::ObjectNumber(entry->GetCurve());
     const std::uint32_t flags = entry->GetPanTiltOptions();
     m_Texts.m_Swap = OnOff((flags & CHANNEL_FLAG_SWAP) != 0U);
     m_Texts.m_InvertPanTilt = QStringLiteral("%1: %2  %3: %4")

@@ -18,6 +18,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <set>
+
 namespace {
 constexpr int EFFECT_REFRESH_DIVIDER = 4;
 constexpr int EFFECT_TITLE_POINTS = 14;
@@ -76,16 +78,21 @@ void DisplayCIAEffectAboutC::Fill(IShowDataC& show, const EffectC& effect, Effec
     texts.m_Texts[TEXT_NUMBER] = AboutTexts::ObjectNumber(m_EffectNumber);
     texts.m_Texts[TEXT_LABEL] = QString::fromUtf8(effect.GetLabel());
 
-    ChannelLevelListC channels;
-    effect.CollectStepChannels(channels);
+    // The effect's own channels and, for a step-based effect, its steps'.
+    ChannelLevelListC steps;
+    effect.CollectStepChannels(steps);
+    std::set<int> channels;
+    for (const ChannelLevelListC* list : {&effect.Levels(), static_cast<const ChannelLevelListC*>(&steps)})
+        for (const ChannelLevelC* record = list->FirstRecord(); record != nullptr; record = record->Next())
+            channels.insert(record->GetChannel());
     QString channelText = QStringLiteral("Channels: ");
-    for (const ChannelLevelC* record = channels.FirstRecord(); record != nullptr; record = record->Next())
-        channelText += QStringLiteral("%1 ").arg(record->GetChannel());
+    for (int channel : channels)
+        channelText += QStringLiteral("%1 ").arg(channel);
     texts.m_Texts[TEXT_CHANNELS] = channelText;
 
-    const auto& steps = effect.Steps().Objects();
-    if (!steps.empty() && steps.begin()->second != nullptr) {
-        const auto* step = static_cast<const EffectStepC*>(steps.begin()->second);
+    const auto& stepMap = effect.Steps().Objects();
+    if (!stepMap.empty() && stepMap.begin()->second != nullptr) {
+        const auto* step = static_cast<const EffectStepC*>(stepMap.begin()->second);
         texts.m_Texts[TEXT_SCALE] = QStringLiteral("Scale: %1").arg(static_cast<int>(step->GetSize()));
     }
 

@@ -10,6 +10,8 @@
 #include "Console/Displays/Cia/DisplayCIAFixtureAboutC.h"
 #include "Console/Displays/Cia/DisplayCIAPaletteAboutC.h"
 
+#include "ShowDataObjects/Core/LevelTemplateC.h"
+
 #include "Support/GalleryUnderTsan.h"
 
 #include <QDir>
@@ -57,6 +59,8 @@ protected:
         showData.FindPreset(N(4), false)->GetLevels().FindEntry(21, 2, true)->SetLevel(40.0);
         EffectC* wave = showData.FindEffect(N(1), true);
         wave->SetLabel("Ballyhoo");
+        for (int channel : {21, 22, 23})
+            wave->Levels().FindEntry(channel, 2, true);
         wave->FindOrCreateStep(1, true, false)->SetSize(80.0);
 
         TargetC& opening = MakeCue(1, 1, {1, 2, 3, 21});
@@ -68,11 +72,11 @@ protected:
         sunrise.SetLoopCount(2);
         sunrise.GetBasePart()->SetValue(N(5));
         sunrise.GetBasePart()->GetTiming().SetSpareInt(8000);
-        sunrise.GetLevels().FindEntry(21, 2, true)->SetEffect(N(1));
+        showData.FindCueList(1, false)->SetEffectAt(&sunrise, N(1), LevelTemplateC(21, 2));
         Refer(sunrise, 21, LevelDataC::REF_PRESET, TObjectId(N(4), -1.0, -1.0));
         TargetC& finale = MakeCue(2, 10, {1, 21});
         Refer(finale, 1, LevelDataC::REF_PALETTE, warm);
-        finale.GetLevels().FindEntry(21, 3, true)->SetEffect(N(1));
+        showData.FindCueList(2, false)->SetEffectAt(&finale, N(1), LevelTemplateC(21, 3));
 
         context.lastSelection.FindChannel(21, true);
         context.Live(21, 1, 75.0);

@@ -13,6 +13,9 @@
 #include "Console/Displays/Base/AppHelpers.h"
 #include "Controls/SoftSelectButtonC.h"
 #include "ShowDataObjects/Core/LevelKinds.h"
+#include "ShowDataObjects/Core/LevelTemplateC.h"
+#include "ShowDataObjects/Cues/TargetRefC.h"
+#include "ShowDataObjects/Cues/TargetRefListC.h"
 #include "ShowDataObjects/Patch/PatchDefC.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +106,12 @@ TEST_F(ChannelAboutTest, PatchInfoOfAnEntryAndOfAnUnpatchedChannel)
     EXPECT_EQ(page->Texts().m_FixtureType, "");
     EXPECT_EQ(page->Texts().m_AddressRange, "");
     EXPECT_EQ(page->Texts().m_Swap, "");
+
+    // An entry without a curve shows none.
+    Patch(6, 200, 200);
+    page->DoRefresh();
+    EXPECT_EQ(page->Texts().m_Curve, "");
+    EXPECT_EQ(page->Texts().m_Swap, "OFF");
 }
 
 TEST_F(ChannelAboutTest, LiveRowsNameTheParametersAndDrawAtMostSixteen)
@@ -250,6 +259,25 @@ TEST_F(CueAboutTest, TheSameTargetDoesNotRefreshAndAVanishedCueKeepsItsTexts)
     EXPECT_GT(page->RefreshCount(), refreshes);
 }
 
+TEST_F(CueAboutTest, EffectsThatRunAtTheCueAndItsFollowTime)
+{
+    showData.FindEffect(N(2), true);
+    showData.FindEffect(N(7), true);
+    TargetC& start = MakeCue(4, 1, {1, 2});
+    MakeCue(4, 2, {5});
+    CueListC* list = showData.FindCueList(4, false);
+    list->SetEffectAt(&start, N(7), LevelTemplateC(1, 1));
+    list->SetEffectAt(&start, N(2), LevelTemplateC(2, 1));
+    TargetRefC* follow = start.GetReferences().Add();
+    follow->SetKind(TargetRefC::KIND_FOLLOW_HANG);
+    follow->SetValue(1500);
+    // The effects started in cue 1 still run in cue 2.
+    page->SetTarget(Cue(4, 2));
+    EXPECT_EQ(Text(DisplayCIACueAboutC::TEXT_EFFECTS), "Effects: 2 7 ");
+    page->SetTarget(Cue(4, 1));
+    EXPECT_EQ(Text(DisplayCIACueAboutC::TEXT_FOLLOW), "Follow:1.5");
+}
+
 TEST(CueAboutTime, TextsOfMilliseconds)
 {
     const std::pair<int, const char*> cases[] = {{2000, "2"}, {1500, "1.5"}, {1050, "1.05"}, {65000, "1:05"},
@@ -284,6 +312,8 @@ TEST_F(EffectAboutTest, CuesThatUseTheEffectCountOnceEach)
 {
     EffectC* effect = showData.FindEffect(N(2), true);
     effect->SetLabel("Wave");
+    effect->Levels().FindEntry(12, 1, true);
+    effect->Levels().FindEntry(3, 1, true);
     effect->FindOrCreateStep(1, true, false)->SetSize(60.0);
     TargetC& a = MakeCue(1, 3);
     Run(a, 1, N(2));
@@ -291,14 +321,18 @@ TEST_F(EffectAboutTest, CuesThatUseTheEffectCountOnceEach)
     TargetC& b = MakeCue(2, 7);
     Run(b, 4, N(2));
     MakeCue(2, 8, {4});
+    // A cue that starts the effect through the list's effect assignments.
+    TargetC& c = MakeCue(3, 1, {9});
+    showData.FindCueList(3, false)->SetEffectAt(&c, N(2), LevelTemplateC(9, 1));
     EXPECT_EQ(page->GetEffectNumber(), -1.0);
     page->SetEffectNumber(N(2));
     page->DoRefresh();
     EXPECT_EQ(page->Title(), "Effect 2: Wave");
     EXPECT_EQ(Text(DisplayCIAEffectAboutC::TEXT_FIRST_CUE), "First Cue: 1/3");
-    EXPECT_EQ(Text(DisplayCIAEffectAboutC::TEXT_LAST_CUE), "Last Cue: 2/7");
-    EXPECT_EQ(Text(DisplayCIAEffectAboutC::TEXT_CUE_COUNT), "Num Of Cues: 2");
+    EXPECT_EQ(Text(DisplayCIAEffectAboutC::TEXT_LAST_CUE), "Last Cue: 3/1");
+    EXPECT_EQ(Text(DisplayCIAEffectAboutC::TEXT_CUE_COUNT), "Num Of Cues: 3");
     EXPECT_EQ(Text(DisplayCIAEffectAboutC::TEXT_SCALE), "Scale: 60");
+    EXPECT_EQ(Text(DisplayCIAEffectAboutC::TEXT_CHANNELS), "Channels: 3 12 ");
 
     // Unchanged data: no repaint.
     const int repaints = page->RepaintCount();
