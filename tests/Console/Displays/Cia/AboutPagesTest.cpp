@@ -5,6 +5,7 @@
 #include "tests/Console/Displays/Cia/AboutShowFixture.h"
 
 #include "Console/Displays/Cia/AboutTexts.h"
+#include "Console/Displays/Cia/DisplayCIAAboutC.h"
 #include "Console/Displays/Cia/DisplayCIAChannelAboutC.h"
 #include "Console/Displays/Cia/DisplayCIACueAboutC.h"
 #include "Console/Displays/Cia/DisplayCIAEffectAboutC.h"
@@ -523,6 +524,37 @@ TEST_F(PaletteAboutTest, APresetDrawsNoRowsAtFortyAndSixtyAndKindFiveDrawsNothin
     const QImage shot = page->grab().toImage();
     EXPECT_EQ(shot.pixelColor(20, 12), QColor(15, 25, 35));
     EXPECT_EQ(shot.pixelColor(100, 45), QColor(15, 25, 35));
+}
+
+} // namespace
+
+namespace {
+
+// ---- The container hands its data to the pages --------------------------------------
+
+class AboutContainerPagesTest : public AboutShowTest {};
+
+TEST_F(AboutContainerPagesTest, PagesReadTheContainersData)
+{
+    MakeCue(1, 5, {2});
+    data.PutCue(Cue(1, 5), 0, true);
+    Patch(3, 10, 10);
+    data.outputLevels[10] = 77;
+    DisplayCIAAboutC about(nullptr, &data);
+    about.resize(560, 289);
+    about.show();
+    QCoreApplication::processEvents();
+
+    about.ShowAboutFor(DisplayCIAAboutC::PAGE_CUE, N(5), 1.0);
+    EXPECT_EQ(about.GetCurrentPage(), DisplayCIAAboutC::PAGE_CUE);
+    EXPECT_EQ(about.CuePage().Texts().m_Texts[DisplayCIACueAboutC::TEXT_PLAYBACK], "Pending On Master Playback");
+
+    about.ShowAboutFor(DisplayCIAAboutC::PAGE_FIXTURE, 10, -1.0);
+    about.FixturePage().DoRefresh();
+    EXPECT_EQ(about.FixturePage().Texts().m_Texts[DisplayCIAFixtureAboutC::TEXT_OUTPUT], "Output: 77");
+
+    Q_EMIT about.ChannelPage().Button(DisplayCIAChannelAboutC::BUTTON_ADVANCED)->released();
+    EXPECT_EQ(data.shownDisplays, std::vector<int>{DisplayCIAChannelAboutC::LAMP_CONTROLS_TYPE});
 }
 
 } // namespace
