@@ -44,6 +44,7 @@ public:
     {}
     IShowDataC* Show() override { return &show; }
     int ContextKind() override { return LIVE; }
+    const ChannelLevelListC* LastSelection() override { return lastSelection; }
     bool LiveState(int channel, ChannelLevelC& out) override
     {
         const ChannelLevelC* record = live.FindChannel(channel);
@@ -69,6 +70,8 @@ public:
 
     ShowUnderTestC show;
     ChannelLevelListC live;
+    // The own user's last selection (null: none).
+    const ChannelLevelListC* lastSelection = nullptr;
 
 private:
     int m_channels;

@@ -15,7 +15,10 @@
 #include "Engine/Context/ParsedCommandC.h"
 #include "Engine/Live/FaderPotSetC.h"
 #include "Engine/Live/GrandPotC.h"
+#include "PatchManager/PatchManagerC.h"
+#include "ShowDataObjects/ChannelData/IFaderPotSetC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/ParamLevelC.h"
 
 ConsoleAboutDataC::ConsoleAboutDataC(WorkspaceManagerC& workspace)
     : m_Workspace(workspace)
@@ -85,8 +88,10 @@ AboutFaderPlaceC ConsoleAboutDataC::FindFader(FaderKindE kind, int target)
         return place;
     if (kind == FADER_SUBMASTER)
         sliders->FindSubmaster(target, &place.page, &place.slider);
-    else
+    else if (kind == FADER_GRANDMASTER)
         sliders->FindGrandmaster(target, &place.page, &place.slider);
+    else
+        sliders->FindPlayback(target, &place.page, &place.slider);
     return place;
 }
 
@@ -94,6 +99,64 @@ void ConsoleAboutDataC::ShowHomePage()
 {
     if (CIAManagerC* cia = m_Workspace.GetCIAManager())
         cia->ShowDefaultPage();
+}
+
+void ConsoleAboutDataC::ShowCIADisplay(int type)
+{
+    if (CIAManagerC* cia = m_Workspace.GetCIAManager())
+        cia->ShowDisplay(type);
+}
+
+int ConsoleAboutDataC::OutputLevel(int address)
+{
+    ContextWrapperC* wrapper = m_Workspace.GetCore().GetWrapper();
+    const auto* manager = wrapper != nullptr ? dynamic_cast<const PatchManagerC*>(wrapper->GetPatchManager()) : nullptr;
+    if (manager == nullptr || address < 1)
+        return -1;
+    return manager->getOutputLevel(static_cast<unsigned>(address));
+}
+
+AboutCueOnPlaybackC ConsoleAboutDataC::CueOnPlayback(const TObjectId& cue)
+{
+    AboutCueOnPlaybackC result;
+    const PlaybackCacheC& cache = m_Workspace.GetCore().GetStages().GetPlaybacks();
+    const auto same = [&cue](const TObjectId& other) { return other.number == cue.number && other.list == cue.list; };
+    for (int fader = 0; fader < PlaybackCacheC::FADER_COUNT; ++fader) {
+        const PlaybackCacheC::RecordC* record = cache.GetRecord(fader);
+        if (record == nullptr)
+            continue;
+        if (same(record->m_currentCue)) {
+            result.playback = fader;
+            break;
+        }
+        if (same(record->m_pendingCue)) {
+            result.playback = fader;
+            result.pending = true;
+            break;
+        }
+    }
+    if (result.playback < 0)
+        return result;
+    ContextWrapperC* wrapper = m_Workspace.GetCore().GetWrapper();
+    IFaderPotSetC* faders = wrapper != nullptr ? wrapper->GetFaderList(true) : nullptr;
+    if (faders != nullptr && faders->FindPlayback(result.playback) != nullptr) {
+        result.hasFader = true;
+        result.levelPercent = cache.GetRecord(result.playback)->m_levelPercent;
+    }
+    return result;
+}
+
+AboutLevelSourceC ConsoleAboutDataC::LiveSource(int channel, int parameter)
+{
+    AboutLevelSourceC result;
+    ContextWrapperC* wrapper = m_Workspace.GetCore().GetWrapper();
+    ChannelLevelListC* live = wrapper != nullptr ? wrapper->GetLiveChannels() : nullptr;
+    const ParamLevelC* entry = live != nullptr ? live->FindEntry(channel, parameter, false) : nullptr;
+    if (entry == nullptr)
+        return result;
+    result.kind = entry->GetSourceKind();
+    result.number = entry->GetValueA();
+    return result;
 }
 
 AboutPlaybackC ConsoleAboutDataC::Playback(int number)
@@ -104,6 +167,7 @@ AboutPlaybackC ConsoleAboutDataC::Playback(int number)
     if (record == nullptr)
         return result;
     result.list = record->m_currentCue.list;
+    result.current = record->m_currentCue;
     result.currentCue = QString::fromStdString(cache.GetCurrentCueText(number));
     result.pendingCue = record->m_pendingCue.number;
     result.timingDisabled = record->m_timingDisabled;
