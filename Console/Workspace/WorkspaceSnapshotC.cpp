@@ -374,7 +374,8 @@ void WorkspaceSnapshotC::RecallModules(const SnapshotDataC& record)
                                        (heldBack->value & STATE_PAIR_TOP) != 0);
     }
     for (const std::unique_ptr<SnapshotModuleC>& entry : record.Modules(MODULE_LIST_TABS)) {
-        IDisplayC* display = entry != nullptr ? m_workspace.FindDisplayByNumber(entry->kind) : nullptr;
+        // Tab numbers start at 1; the slot modules carry none.
+        IDisplayC* display = entry != nullptr && entry->kind > 0 ? m_workspace.FindDisplayByNumber(entry->kind) : nullptr;
         if (display != nullptr && display->GetDisplayType() == TYPE_BUTTON_MODULE && display->GetFaderModule() != nullptr)
             ApplyModuleState(*display->GetFaderModule(), *entry);
     }
