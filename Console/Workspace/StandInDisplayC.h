@@ -84,6 +84,8 @@ public:
     void SetTarget(bool top, const TObjectId& target) override { (top ? m_topTarget : m_bottomTarget) = target; }
     int GetPage(bool top) const override { return top ? m_topPage : m_bottomPage; }
     void SetPage(bool top, int page) override { (top ? m_topPage : m_bottomPage) = page; }
+    int GetSelectionValue() const override { return m_selection; }
+    void SetSelectionValue(int value) override { m_selection = value; }
     void ButtonEvent(int buttonId, int action, int slot) override;
 
     // What it was handed (read by its owner's tests and the gallery).
@@ -109,6 +111,7 @@ public:
     TObjectId m_bottomTarget;
     int m_topPage = 0;
     int m_bottomPage = 0;
+    int m_selection = 0;
 
 Q_SIGNALS:
     // The 100/50 button of a fader module (the module, expand, top half).

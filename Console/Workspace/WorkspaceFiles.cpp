@@ -8,6 +8,7 @@
 #include "Console/Workspace/StandInDisplayC.h"
 #include "Console/Workspace/WorkspaceAreaC.h"
 #include "Console/Workspace/WorkspaceManagerC.h"
+#include "Controls/QTabControl.h"
 #include "Platform/DrivePath.h"
 #include "Platform/DurableFile.h"
 
@@ -52,9 +53,22 @@ bool WorkspaceManagerC::LoadMonitorConfiguration()
     if (file.open(QIODevice::ReadOnly | QIODevice::Text))
         MonitorConfigFileC::Read(file.readAll(), m_assignment, m_monitors);
     CreateWindows();
+    IDisplayC* channels = nullptr;
     for (int type : {DisplayFactoryC::TYPE_CHANNEL, DisplayFactoryC::TYPE_PLAYBACK_STATUS}) {
-        if (m_factory.HasMaker(type) && OpenDisplay(type, false) == nullptr)
+        IDisplayC* display = m_factory.HasMaker(type) ? OpenDisplay(type, false) : nullptr;
+        if (m_factory.HasMaker(type) && display == nullptr)
             return false;
+        if (type == DisplayFactoryC::TYPE_CHANNEL)
+            channels = display;
+    }
+    // Each new tab came to the front; the channel display is the one to
+    // start with. Its tab is selected in place: the command line already
+    // works on what the start-up opened.
+    for (IWorkspaceAreaC* area : m_areas) {
+        QTabControl* tabs = area->GetTabControl();
+        const int index = tabs != nullptr && channels != nullptr ? tabs->IndexOfPage(channels->GetWidget()) : -1;
+        if (index >= 0)
+            tabs->SetCurrentTab(index);
     }
     return true;
 }

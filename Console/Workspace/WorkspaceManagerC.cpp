@@ -78,6 +78,7 @@ WorkspaceManagerC::WorkspaceManagerC(WorkspaceServicesC services)
 
     // CreateSingletons and ContextWrapperC::Initialize.
     ConsoleCoreServicesC core = std::move(m_services.core);
+    m_encoders = core.input.encoders;
     core.singletons = &m_singletons;
     m_multiConsoleDialogs = std::make_unique<MultiConsoleDialogsC>(this);
     if (core.wrapper.multiConsoleDialogs == nullptr)

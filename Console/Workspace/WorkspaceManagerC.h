@@ -25,8 +25,10 @@
 #include "Console/Workspace/DisplayFactoryC.h"
 #include "Console/Workspace/IAreaHostC.h"
 #include "Console/Workspace/ICIAHostC.h"
+#include "Console/Workspace/ISnapshotConsoleC.h"
 #include "Console/Workspace/IWorkspaceFilesC.h"
 #include "Console/Workspace/MonitorConfigFileC.h"
+#include "Console/Workspace/SnapshotGroupHooksC.h"
 #include "Console/Workspace/WorkspaceSingletonsC.h"
 #include "Platform/Desktop/MonitorInfoC.h"
 #include "ShowDataObjects/Core/TObjectId.h"
@@ -45,6 +47,7 @@ class CIAManagerC;
 class ContextDisplayShowC;
 class IAreaInputC;
 class IDisplayC;
+class IEncoderManagerC;
 class IMultiConsoleC;
 class IShowReportsC;
 class ISoundThreadC;
@@ -97,6 +100,9 @@ struct WorkspaceServicesC {
     // The slider configuration dialog with its parent and geometry (null:
     // none yet).
     std::function<void(QWidget*, const QRect&)> runSliderDialog;
+    // What the snapshots read and drive beyond the screens (null: the
+    // console's own over the context wrapper).
+    ISnapshotConsoleC* snapshotConsole = nullptr;
 };
 
 class ContextWrapperC;
@@ -276,6 +282,15 @@ public:
     CIAAdvisoryDataC AdvisoryData(int kind) const override;
     ContextModeC ReadContextMode() const;
 
+    // ---- workspace snapshots (WorkspaceSnapshots.cpp) ---------------------------------------------
+    // Number 0: the own record (all include flags set); otherwise the
+    // show's snapshot, made when missing.
+    void SnapshotRecord(double number) override;
+    // Number 0: the own record; otherwise the show's snapshot when it exists.
+    void SnapshotRecall(double number) override;
+    // The area group's and cursor mode's part of the snapshots.
+    void SetSnapshotGroupHooks(SnapshotGroupHooksC hooks) { m_snapshotGroup = std::move(hooks); }
+
     // ---- data notifications --------------------------------------------------------------------
     void DoRefresh() override;
     // Every area's pages get the pixel shift of the area's monitor.
@@ -333,6 +348,9 @@ public:
     MultiConsoleDialogsC& GetMultiConsoleDialogs() { return *m_multiConsoleDialogs; }
 
 private:
+    friend class WorkspaceSnapshotHostC;
+
+    ISnapshotConsoleC& SnapshotConsole();
     void InstallMagicSheets(ContextWrapperC& wrapper);
     ShowFilter MakeFilter(bool extra, const std::list<int>& keys) const;
     IDisplayC* CiaPage() const;
@@ -401,5 +419,8 @@ private:
     int m_savedFaderPage = 0;
     // The windows LoadMonitorConfiguration opened (deleted by Teardown).
     std::vector<std::unique_ptr<WorkspaceAreaC>> m_ownAreas;
+    SnapshotGroupHooksC m_snapshotGroup;
+    IEncoderManagerC* m_encoders = nullptr;
+    std::unique_ptr<ISnapshotConsoleC> m_ownSnapshotConsole;
     bool m_tornDown = false;
 };

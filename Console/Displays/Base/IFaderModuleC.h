@@ -41,6 +41,9 @@ public:
         return 0;
     }
     virtual void SetPage(bool top, int page) { (void)top, (void)page; }
+    // The module's selection value (0..31), as a snapshot keeps it.
+    virtual int GetSelectionValue() const { return 0; }
+    virtual void SetSelectionValue(int value) { (void)value; }
     // A hardware button of the wing: id, action 1 to 3, the slot.
     virtual void ButtonEvent(int buttonId, int action, int slot) { (void)buttonId, (void)action, (void)slot; }
 };

@@ -45,6 +45,8 @@ protected:
             services.contextMode = [this] { return mode; };
             services.ciaClock = [this] { return now; };
             services.later = [this](std::function<void()> call) { later.push_back(std::move(call)); };
+            if (moreServices)
+                moreServices(services);
         };
         Start();
         DisplayFactoryC& factory = workspace->GetDisplayFactory();
@@ -79,6 +81,8 @@ protected:
     StandInDisplayC* Page(int type) { return dynamic_cast<StandInDisplayC*>(cia->GetPage(type)); }
     WorkspaceAreaC* Area(int index) { return workspace->GetOwnArea(index); }
 
+    // Further service changes of a test (null: none).
+    std::function<void(WorkspaceServicesC&)> moreServices;
     ContextModeC mode{6, 0, false};
     std::int64_t now = 0;
     std::vector<std::function<void()>> later;

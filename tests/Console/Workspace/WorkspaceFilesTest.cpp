@@ -159,8 +159,10 @@ TEST_F(WorkspaceFiles, SavedFilesStartWithTheirHeadersAndTheLayoutComesBack)
     EXPECT_EQ(Area(1)->GetPages().size(), 2U);
     EXPECT_EQ(workspace->GetOwnSnapshot().GetTabPage(), SnapshotDataC().GetTabPage());
 
-    workspace->GetOwnSnapshot().SetTabPage(7);
+    // Saving records the layout first: the active display's number.
+    ASSERT_TRUE(workspace->ShowDisplayByNumber(2));
     ASSERT_TRUE(workspace->SaveWorkspaceLayout(WorkspaceManagerC::LAYOUT_FILE));
+    EXPECT_EQ(workspace->GetOwnSnapshot().GetTabPage(), 2);
     ASSERT_TRUE(workspace->WriteMonitorConfiguration());
     const QByteArray layout = ReadFile("wsconfig.dat");
     ASSERT_GE(layout.size(), 4);
@@ -180,13 +182,44 @@ TEST_F(WorkspaceFiles, SavedFilesStartWithTheirHeadersAndTheLayoutComesBack)
 
     workspace->GetOwnSnapshot().SetTabPage(1);
     workspace->LoadWorkspaceLayout();
-    EXPECT_EQ(workspace->GetOwnSnapshot().GetTabPage(), 7);
+    EXPECT_EQ(workspace->GetOwnSnapshot().GetTabPage(), 2);
 
     // A short file leaves the record as it is.
     WriteFile("wsconfig.dat", layout.left(layout.size() / 2));
     workspace->GetOwnSnapshot().SetTabPage(3);
     workspace->LoadWorkspaceLayout();
     EXPECT_EQ(workspace->GetOwnSnapshot().GetTabPage(), 3);
+}
+
+TEST_F(WorkspaceFiles, TheTabLayoutRecordedAtTheEndComesBackAtTheNextStart)
+{
+    StartWith(3);
+    // Area 2 takes new displays; one moves on to area 0.
+    IDisplayC* groups = workspace->OpenDisplay(26, true);
+    ASSERT_NE(groups, nullptr);
+    const int groupsNumber = groups->GetNumber();
+    ASSERT_TRUE(workspace->MoveActiveDisplay(true));
+    IDisplayC* park = workspace->OpenDisplay(44, true);
+    ASSERT_NE(park, nullptr);
+    const int parkNumber = park->GetNumber();
+    ASSERT_TRUE(workspace->ShowDisplayByNumber(1));
+    ASSERT_TRUE(workspace->SaveWorkspaceLayout(WorkspaceManagerC::LAYOUT_FILE));
+
+    workspace.reset();
+    StartWith(3);
+    const auto tabs = [this](int area) {
+        std::vector<std::pair<int, int>> result;
+        for (IDisplayC* page : Area(area)->GetPages())
+            result.emplace_back(page->GetDisplayType(), page->GetNumber());
+        return result;
+    };
+    ASSERT_EQ(tabs(0).size(), 0U) << "a new start opens only the first two displays";
+    workspace->LoadWorkspaceLayout();
+    EXPECT_EQ(tabs(0), (std::vector<std::pair<int, int>>{{26, groupsNumber}}));
+    EXPECT_EQ(tabs(2), (std::vector<std::pair<int, int>>{{11, 1}, {10, 2}, {44, parkNumber}}));
+    ASSERT_NE(workspace->GetActiveDisplay(), nullptr);
+    EXPECT_EQ(workspace->GetActiveDisplay()->GetNumber(), 1);
+    EXPECT_EQ(Area(2)->GetCurrentPage()->GetDisplayType(), 11);
 }
 
 } // namespace
