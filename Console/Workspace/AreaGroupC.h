@@ -111,6 +111,12 @@ public:
     const std::vector<IDisplayC*>& GetDisplays() const { return m_displays; }
     const std::vector<IWorkspaceAreaC*>& GetAreas() const { return m_areas; }
     int GetLinkKind() const { return m_linkKind; }
+    // What an area remembered when the group expanded: the tab numbers of
+    // its displays in tab order (a further area's now sit in the first
+    // area) and of its current one (0: none). Also kept in a
+    // WorkspaceAreaC's own members.
+    std::vector<int> GetRememberedDisplays(const IWorkspaceAreaC* area) const;
+    int GetRememberedCurrent(const IWorkspaceAreaC* area) const;
     bool IsExpanded() const { return m_expanded; }
 
     // ---- master, linked content, positioning ----
@@ -165,6 +171,8 @@ private:
     void ConfirmCursor(IDisplayC* focus, bool setViewText, bool refresh);
     bool HasSpecialRowRule(IDisplayC* display) const;
     RememberedC& Remembered(IWorkspaceAreaC* area);
+    // Copies the area's record into a WorkspaceAreaC's own members.
+    static void MirrorRemembered(const RememberedC& record);
     void MoveTab(IWorkspaceAreaC* from, IWorkspaceAreaC* to, int index);
     // Vertical and horizontal navigation.
     bool AppliesVertically(IDisplayC* display) const;

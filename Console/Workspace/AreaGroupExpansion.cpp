@@ -4,6 +4,7 @@
 #include "Console/Workspace/AreaGroupC.h"
 #include "Console/Workspace/IAreaGroupHostC.h"
 #include "Console/Workspace/IWorkspaceAreaC.h"
+#include "Console/Workspace/WorkspaceAreaC.h"
 #include "Controls/QTabControl.h"
 
 #include <QWidget>
@@ -33,6 +34,32 @@ AreaGroupC::RememberedC& AreaGroupC::Remembered(IWorkspaceAreaC* area)
     }
     m_remembered.push_back(RememberedC{area, {}, 0});
     return m_remembered.back();
+}
+
+std::vector<int> AreaGroupC::GetRememberedDisplays(const IWorkspaceAreaC* area) const
+{
+    for (const RememberedC& record : m_remembered) {
+        if (record.area == area)
+            return record.displays;
+    }
+    return {};
+}
+
+int AreaGroupC::GetRememberedCurrent(const IWorkspaceAreaC* area) const
+{
+    for (const RememberedC& record : m_remembered) {
+        if (record.area == area)
+            return record.current;
+    }
+    return 0;
+}
+
+void AreaGroupC::MirrorRemembered(const RememberedC& record)
+{
+    if (auto* own = dynamic_cast<WorkspaceAreaC*>(record.area)) {
+        own->m_rememberedDisplays = record.displays;
+        own->m_rememberedCurrent = record.current;
+    }
 }
 
 // Moves the tab at the index of one area's tab control to the end of the
@@ -130,6 +157,8 @@ void AreaGroupC::ExpandArea(bool expand, int index)
         }
         further.displays.clear();
     }
+    MirrorRemembered(Remembered(first));
+    MirrorRemembered(Remembered(area));
     if (shown > 0)
         m_host.ShowDisplayByNumber(shown);
 }

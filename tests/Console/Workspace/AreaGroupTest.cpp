@@ -232,6 +232,9 @@ TEST_F(AreaGroupExpansion, ExpandingThenCollapsingGivesTheAreaItsDisplaysBackInO
     EXPECT_EQ(further->GetLastDisplay(), linked);
     EXPECT_EQ(host.registered, std::vector<IDisplayC*>{linked});
     EXPECT_EQ(first->GetDisplayCount(), 4);
+    EXPECT_EQ(further->m_rememberedDisplays, (std::vector<int>{3, 4}));
+    EXPECT_EQ(group.GetRememberedDisplays(further.get()), (std::vector<int>{3, 4}));
+    EXPECT_EQ(first->m_rememberedDisplays, (std::vector<int>{1, 2}));
 
     group.SetExpanded(false, false);
     EXPECT_FALSE(group.IsExpanded());
