@@ -123,6 +123,17 @@ void AreaGroupC::RemoveLastLinkedDisplay()
         m_displays.pop_back();
 }
 
+void AreaGroupC::ForgetDisplay(const IDisplayC* display)
+{
+    if (display == nullptr)
+        return;
+    if (m_displays.front() == display)
+        m_displays.front() = nullptr;
+    const auto linked = std::find(m_displays.begin() + 1, m_displays.end(), display);
+    if (linked != m_displays.end())
+        m_displays.erase(linked);
+}
+
 int AreaGroupC::GetGroupVisibleRows(IDisplayC* display) const
 {
     if (display == nullptr)

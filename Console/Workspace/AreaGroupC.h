@@ -102,6 +102,9 @@ public:
     bool IsGroupedArea(const IWorkspaceAreaC* area) const;
     bool IsLinkedDisplay(const IDisplayC* display) const;
     void RemoveLastLinkedDisplay();
+    // A display that goes away: no longer master (the group then has none)
+    // nor linked.
+    void ForgetDisplay(const IDisplayC* display);
     // Appends a linked display (the expansion's own display, or a test's).
     void AppendLinkedDisplay(IDisplayC* display) { m_displays.push_back(display); }
     int GetGroupVisibleRows(IDisplayC* display) const;

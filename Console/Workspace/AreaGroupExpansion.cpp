@@ -129,14 +129,11 @@ void AreaGroupC::ExpandArea(bool expand, int index)
         const std::vector<IDisplayC*> displays = area->GetDisplays();
         if (!displays.empty() && IsLinkedDisplay(displays.back())) {
             IDisplayC* linked = displays.back();
+            // Usually the last entry: the collapse undoes the expansion's
+            // order.
+            ForgetDisplay(linked);
             area->RemoveDisplay(linked);
             m_host.UnregisterDisplay(linked);
-            // The linked display is the last entry: the collapse undoes the
-            // expansion's order.
-            if (m_displays.back() == linked)
-                RemoveLastLinkedDisplay();
-            else
-                m_displays.erase(std::find(m_displays.begin() + 1, m_displays.end(), linked));
             delete linked;
         }
         area->ShowTabs(WholeRect(area));

@@ -481,11 +481,6 @@ bool WorkspaceManagerC::CloseActiveDisplay()
     }
     if (!display->IsClosable())
         return false;
-    // The group and the cursor mode forget the display before it goes.
-    if (m_group->GetMaster() == display)
-        m_group->SetMaster(nullptr);
-    if (m_cursorDisplay == display)
-        m_cursorDisplay = nullptr;
     area->RemoveDisplay(display);
     if (QTabControl* tabs = area->GetTabControl())
         tabs->RemoveTab(tabs->IndexOfPage(display->GetWidget()));

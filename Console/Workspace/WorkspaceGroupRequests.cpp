@@ -16,6 +16,15 @@ constexpr int CONTEXT_KIND_PARK = 14;
 constexpr int TYPE_BUTTON_STRIP = 16;
 } // namespace
 
+void WorkspaceManagerC::UnregisterDisplay(IDisplayC* display)
+{
+    m_factory.UnregisterDisplay(display);
+    if (m_group != nullptr)
+        m_group->ForgetDisplay(display);
+    if (m_cursorDisplay == display)
+        m_cursorDisplay = nullptr;
+}
+
 void WorkspaceManagerC::UpdateGroupFor(IDisplayC* display)
 {
     if (ActiveAreaLeadsGroup()) {

@@ -101,6 +101,8 @@ WorkspaceManagerC::WorkspaceManagerC(WorkspaceServicesC services)
     m_displayServices.showRefString = [this] { return m_showRefString; };
     m_displayServices.groupBy5 = [this] { return m_groupBy5; };
     m_displayContext = std::make_unique<ConsoleDisplayContextC>(m_core->GetWrapper());
+    m_displayContext->linkedDisplayChanged = [this](IDisplayC* display) { UpdateLinkedDisplay(display); };
+    m_displayContext->linkedDisplaysZoomed = [this](IDisplayC* display) { RefreshGroupFor(display); };
     m_displayServices.context = m_displayContext.get();
     if (ContextWrapperC* wrapper = m_core->GetWrapper()) {
         m_displayShow = std::make_unique<ContextDisplayShowC>(*wrapper);

@@ -184,7 +184,8 @@ public:
     const std::vector<IWorkspaceAreaC*>& GetAreas() const { return m_areas; }
     // The list of displays and their tab numbers (the display factory's).
     void RegisterDisplay(IDisplayC* display) { m_factory.RegisterDisplay(display); }
-    void UnregisterDisplay(IDisplayC* display) { m_factory.UnregisterDisplay(display); }
+    // The area group and the cursor mode forget the display too.
+    void UnregisterDisplay(IDisplayC* display);
     DisplayFactoryC& GetDisplayFactory() { return m_factory; }
     IDisplayC* OpenDisplay(int type, bool closable) { return m_factory.OpenDisplay(type, closable); }
     const std::vector<IDisplayC*>& GetDisplays() const { return m_displays; }

@@ -172,7 +172,11 @@ TEST_F(AreaGroup, MasterKindsAndAGroupWithoutMaster)
     group.SetMaster(&playback);
     EXPECT_EQ(group.GetLinkKind(), AreaGroupC::LINK_CUES);
 
-    group.SetMaster(nullptr);
+    group.ForgetDisplay(&Linked(0));
+    EXPECT_EQ(group.GetDisplays().size(), 1U) << "a linked display that goes away leaves the group";
+    group.AppendLinkedDisplay(&Linked(0));
+    group.ForgetDisplay(&playback);
+    EXPECT_EQ(group.GetMaster(), nullptr) << "a master that goes away leaves none";
     Linked(0).top = 33;
     group.SyncGroup({false, false, false, false, true, true, true, true});
     group.StepDown(nullptr);
