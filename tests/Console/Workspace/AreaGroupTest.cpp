@@ -209,6 +209,7 @@ protected:
     {
         std::vector<int> numbers;
         QTabControl* tabs = area.GetTabControl();
+        numbers.reserve(static_cast<std::size_t>(tabs->TabCount()));
         for (int i = 0; i < tabs->TabCount(); ++i)
             numbers.push_back(tabs->GetValue(i));
         return numbers;
