@@ -323,9 +323,9 @@ void RegisterDisplays(WorkspaceManagerC& workspace)
         return display;
     });
     // The area group's linked display.
-    workspace.GetDisplayFactory().RegisterMaker(DisplayExpandC::DISPLAY_TYPE, [](const DisplayMakeArgsC& args) -> IDisplayC* {
-        return new DisplayExpandC(args.parent, args.highContrast);
-    });
+    workspace.GetDisplayFactory().RegisterMaker(
+        DisplayExpandC::DISPLAY_TYPE,
+        [](const DisplayMakeArgsC& args) -> IDisplayC* { return new DisplayExpandC(args.parent, args.highContrast); });
     // The About container reads the console through its own data object,
     // which it owns.
     workspace.GetDisplayFactory().RegisterMaker(DT_ABOUT, [&workspace](const DisplayMakeArgsC& args) -> IDisplayC* {

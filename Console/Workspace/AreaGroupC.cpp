@@ -45,8 +45,10 @@ bool IsListType(int type)
     case AreaGroupC::TYPE_SUBMASTERS:
     case AreaGroupC::TYPE_PRESETS:
     case AreaGroupC::TYPE_SNAPSHOTS:
-    case AreaGroupC::TYPE_CURVES: return true;
-    default: return false;
+    case AreaGroupC::TYPE_CURVES:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -189,26 +191,41 @@ int AreaGroupC::LinkKindOf(IDisplayC* display) const
     IGroupViewC* view = ViewOf(display);
     switch (display->GetDisplayType()) {
     case TYPE_PLAYBACK_STATUS:
-    case TYPE_CUE_INDEX: return LINK_CUES;
-    case TYPE_CHANNELS: return view->GetViewFormat();
-    case TYPE_PATCH: return view->GetViewFormat();
-    case TYPE_GROUPS: return LINK_GROUPS;
-    case TYPE_EFFECTS: return LINK_EFFECTS;
-    case TYPE_PARK: return m_host.IsAddressState() ? LINK_PARK_ADDRESSES : view->GetViewFormat();
-    case TYPE_SHOW_CONTROL: return LINK_SHOW_CONTROL;
-    case TYPE_SUBMASTERS: return LINK_SUBMASTERS;
+    case TYPE_CUE_INDEX:
+        return LINK_CUES;
+    case TYPE_CHANNELS:
+        return view->GetViewFormat();
+    case TYPE_PATCH:
+        return view->GetViewFormat();
+    case TYPE_GROUPS:
+        return LINK_GROUPS;
+    case TYPE_EFFECTS:
+        return LINK_EFFECTS;
+    case TYPE_PARK:
+        return m_host.IsAddressState() ? LINK_PARK_ADDRESSES : view->GetViewFormat();
+    case TYPE_SHOW_CONTROL:
+        return LINK_SHOW_CONTROL;
+    case TYPE_SUBMASTERS:
+        return LINK_SUBMASTERS;
     case TYPE_PRESETS:
         if (display->GetListKind() != PALETTE_LIST)
             return LINK_PRESETS;
         switch (display->GetPaletteKind()) {
-        case 2: return LINK_FOCUS_PALETTES;
-        case 3: return LINK_COLOR_PALETTES;
-        case 4: return LINK_BEAM_PALETTES;
-        default: return LINK_INTENSITY_PALETTES;
+        case 2:
+            return LINK_FOCUS_PALETTES;
+        case 3:
+            return LINK_COLOR_PALETTES;
+        case 4:
+            return LINK_BEAM_PALETTES;
+        default:
+            return LINK_INTENSITY_PALETTES;
         }
-    case TYPE_SNAPSHOTS: return LINK_SNAPSHOTS;
-    case TYPE_CURVES: return LINK_CURVES;
-    default: return LINK_NOTHING;
+    case TYPE_SNAPSHOTS:
+        return LINK_SNAPSHOTS;
+    case TYPE_CURVES:
+        return LINK_CURVES;
+    default:
+        return LINK_NOTHING;
     }
 }
 
@@ -232,7 +249,8 @@ void AreaGroupC::SetMaster(IDisplayC* display)
 {
     const int type = display != nullptr ? display->GetDisplayType() : -1;
     IGroupViewC* view = ViewOf(display);
-    if (display == nullptr || (type == TYPE_CHANNELS && IsCellFormat(view->GetViewFormat()) && view->ShowsFlexiList())) {
+    if (display == nullptr ||
+        (type == TYPE_CHANNELS && IsCellFormat(view->GetViewFormat()) && view->ShowsFlexiList())) {
         m_linkKind = LINK_NOTHING;
         m_displays.front() = display;
         for (std::size_t i = 1; i < m_displays.size(); ++i) {
@@ -366,7 +384,12 @@ void AreaGroupC::CenterLinkedDisplays(IDisplayC* master, bool relayout)
         return;
     const int type = master->GetDisplayType();
     const int format = FormatOf(master);
-    enum class Rule { Grid, Table, Width, None } rule = Rule::None;
+    enum class Rule {
+        Grid,
+        Table,
+        Width,
+        None
+    } rule = Rule::None;
     switch (type) {
     case TYPE_PLAYBACK_STATUS:
     case TYPE_PATCH:
@@ -377,14 +400,19 @@ void AreaGroupC::CenterLinkedDisplays(IDisplayC* master, bool relayout)
     case TYPE_SUBMASTERS:
     case TYPE_PRESETS:
     case TYPE_SNAPSHOTS:
-    case TYPE_CURVES: rule = Rule::Grid; break;
-    case TYPE_CHANNELS:
-        rule = format == FORMAT_SPREADSHEET                                       ? Rule::Table
-               : (IsCellFormat(format) || format == FORMAT_BLIND_TABLE || format == FORMAT_LIVE_TABLE) ? Rule::Grid
-                                                                                  : Rule::Width;
+    case TYPE_CURVES:
+        rule = Rule::Grid;
         break;
-    case TYPE_PARK: rule = format == PARK_TABLE ? Rule::Grid : Rule::Width; break;
-    default: return;
+    case TYPE_CHANNELS:
+        rule = format == FORMAT_SPREADSHEET                                                            ? Rule::Table
+               : (IsCellFormat(format) || format == FORMAT_BLIND_TABLE || format == FORMAT_LIVE_TABLE) ? Rule::Grid
+                                                                                                       : Rule::Width;
+        break;
+    case TYPE_PARK:
+        rule = format == PARK_TABLE ? Rule::Grid : Rule::Width;
+        break;
+    default:
+        return;
     }
     const MarginsC& own = base->GetMargins();
     const std::pair<int, int> grid = master->GetGridSize();
@@ -396,13 +424,17 @@ void AreaGroupC::CenterLinkedDisplays(IDisplayC* master, bool relayout)
         const int h = linked->height();
         MarginsC margins(own);
         switch (rule) {
-        case Rule::Grid: margins.m_left = margins.m_right = (w - grid.first) / 2; break;
+        case Rule::Grid:
+            margins.m_left = margins.m_right = (w - grid.first) / 2;
+            break;
         case Rule::Table:
             margins.m_left = margins.m_right = (w - grid.first) / 2;
             margins.m_bottom = h - grid.second - own.m_top;
             break;
         case Rule::Width:
-        case Rule::None: margins.m_left = margins.m_right = (w - base->width()) / 2; break;
+        case Rule::None:
+            margins.m_left = margins.m_right = (w - base->width()) / 2;
+            break;
         }
         linked->SetMargins(margins);
         if (relayout) {
@@ -615,18 +647,27 @@ void AreaGroupC::OnDisplayChanged(IDisplayC* display)
             return;
         switch (format) {
         case FORMAT_BLIND_CHANNELS:
-        case FORMAT_LIVE_CHANNELS: SyncGroup(vertical); break;
-        case FORMAT_SPREADSHEET: SyncGroup(table); break;
+        case FORMAT_LIVE_CHANNELS:
+            SyncGroup(vertical);
+            break;
+        case FORMAT_SPREADSHEET:
+            SyncGroup(table);
+            break;
         case FORMAT_BLIND_TABLE:
-        case FORMAT_LIVE_TABLE: SyncGroup(both); break;
+        case FORMAT_LIVE_TABLE:
+            SyncGroup(both);
+            break;
         case LINK_CUES:
             if (master != nullptr && master->GetDisplayType() == TYPE_PLAYBACK_STATUS)
                 ScrollToCurrent(master, false);
             else
                 SyncGroup(vertical);
             break;
-        case LINK_GROUPS: SyncGroup(vertical); break;
-        default: break;
+        case LINK_GROUPS:
+            SyncGroup(vertical);
+            break;
+        default:
+            break;
         }
         return;
     }

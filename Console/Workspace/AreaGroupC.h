@@ -184,7 +184,10 @@ private:
     void FinishHorizontal(IDisplayC* display, bool follow);
     int PageUpSize(IDisplayC* display) const;
     int PageDownSize(IDisplayC* display) const;
-    enum class HorizontalMove { Step, Page };
+    enum class HorizontalMove {
+        Step,
+        Page
+    };
     bool AppliesHorizontally(IDisplayC* display, HorizontalMove move, bool& wraps, bool& keyOnly) const;
     int CurrentRowOf(IDisplayC* display) const;
     void EnterCursorOn(IDisplayC* display, int row, int left);

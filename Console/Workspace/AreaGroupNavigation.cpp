@@ -55,8 +55,10 @@ bool AreaGroupC::AppliesVertically(IDisplayC* display) const
     case TYPE_PRESETS:
     case TYPE_SNAPSHOTS:
     case TYPE_CURVES:
-    case TYPE_PARK: return true;
-    default: return false;
+    case TYPE_PARK:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -232,7 +234,8 @@ bool AreaGroupC::AppliesHorizontally(IDisplayC* display, HorizontalMove move, bo
         keyOnly = true;
         return move == HorizontalMove::Step || cursor;
     }
-    return move == HorizontalMove::Step && cursor && (type == TYPE_PATCH || type == TYPE_GROUPS || type == TYPE_SNAPSHOTS);
+    return move == HorizontalMove::Step && cursor &&
+           (type == TYPE_PATCH || type == TYPE_GROUPS || type == TYPE_SNAPSHOTS);
 }
 
 void AreaGroupC::FinishHorizontal(IDisplayC* display, bool follow)
@@ -385,7 +388,8 @@ int AreaGroupC::CurrentRowOf(IDisplayC* display) const
         if (format == FORMAT_SPREADSHEET)
             return ViewOf(display)->FindCurrentRow(current);
         return channelRow(current.channel);
-    case TYPE_PATCH: return channelRow(display->IsAddressView() ? m_host.LastAddress() : current.channel);
+    case TYPE_PATCH:
+        return channelRow(display->IsAddressView() ? m_host.LastAddress() : current.channel);
     case TYPE_PARK:
         if (m_host.IsAddressState())
             return channelRow(m_host.LastAddress());
@@ -404,8 +408,10 @@ int AreaGroupC::CurrentRowOf(IDisplayC* display) const
     case TYPE_SNAPSHOTS:
     case TYPE_CURVES:
     case TYPE_PRESETS:
-    case TYPE_SHOW_CONTROL: return ViewOf(display)->FindCurrentRow(current);
-    default: return -1;
+    case TYPE_SHOW_CONTROL:
+        return ViewOf(display)->FindCurrentRow(current);
+    default:
+        return -1;
     }
 }
 
@@ -425,8 +431,8 @@ int AreaGroupC::ScrollToCurrent(IDisplayC* display, bool refresh)
         display->SetTopRow(std::max(top, 0));
     } else {
         const int top = display->GetTopRow();
-        const int visible = channels && format == FORMAT_SPREADSHEET ? display->GetVisibleVertCount()
-                                                                     : GetGroupVisibleRows(display);
+        const int visible =
+            channels && format == FORMAT_SPREADSHEET ? display->GetVisibleVertCount() : GetGroupVisibleRows(display);
         if (row >= top && row < top + visible)
             return row;
         int newTop = row;

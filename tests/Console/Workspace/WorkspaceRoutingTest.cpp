@@ -44,18 +44,19 @@ protected:
         CiaWorkspaceFixture::SetUp();
         if (IsSkipped())
             return;
-        StartWith(2, {},
-                  {{PATCH,
-                    [this](const DisplayMakeArgsC& args) -> IDisplayC* {
-                        auto* display = new FakeGridDisplayC(PATCH, 11, args.parent);
-                        display->rows = 100;
-                        display->visibleRows = 20;
-                        display->visibleColumns = 4;
-                        display->columns = 8;
-                        grids.push_back(display);
-                        return display;
-                    }},
-                   {DT_CIA_PATCH, [](const DisplayMakeArgsC& args) -> IDisplayC* { return new PatchPageC(args.parent); }}});
+        StartWith(
+            2, {},
+            {{PATCH,
+              [this](const DisplayMakeArgsC& args) -> IDisplayC* {
+                  auto* display = new FakeGridDisplayC(PATCH, 11, args.parent);
+                  display->rows = 100;
+                  display->visibleRows = 20;
+                  display->visibleColumns = 4;
+                  display->columns = 8;
+                  grids.push_back(display);
+                  return display;
+              }},
+             {DT_CIA_PATCH, [](const DisplayMakeArgsC& args) -> IDisplayC* { return new PatchPageC(args.parent); }}});
         grid = dynamic_cast<FakeGridDisplayC*>(workspace->OpenDisplay(PATCH, true));
         ASSERT_NE(grid, nullptr);
         ASSERT_EQ(workspace->GetActiveDisplay(), grid);
