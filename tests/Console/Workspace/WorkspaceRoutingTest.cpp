@@ -199,4 +199,15 @@ TEST_F(WorkspaceRouting, ExtendingJoinsTheAreaOfTheSameSizeAndShrinkingDissolves
     EXPECT_EQ(group.GetDisplays().size(), 1U);
 }
 
+TEST_F(WorkspaceRouting, AClosedMasterLeavesTheGroup)
+{
+    AreaGroupC& group = workspace->GetAreaGroup();
+    workspace->ExtendGroup();
+    ASSERT_EQ(group.GetMaster(), grid);
+    const auto* closed = static_cast<const void*>(grid);
+    ASSERT_TRUE(workspace->CloseActiveDisplay());
+    EXPECT_NE(static_cast<const void*>(group.GetMaster()), closed);
+    EXPECT_TRUE(workspace->DoArrowDown()) << "the group still moves without the closed display";
+}
+
 } // namespace
