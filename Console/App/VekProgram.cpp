@@ -21,6 +21,7 @@
 #include "Console/Displays/Dialogs/DialogSystemSettingsC.h"
 #include "Console/Displays/Dialogs/DisplayDiagnosticsC.h"
 #include "Console/Displays/Grids/DisplayChannelC.h"
+#include "Console/Displays/Grids/DisplayExpandC.h"
 #include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Input/DisplayType.h"
 #include "Console/Input/ISurfaceCommandsC.h"
@@ -324,6 +325,10 @@ void RegisterDisplays(WorkspaceManagerC& workspace)
         }
         return display;
     });
+    // The area group's linked display.
+    workspace.GetDisplayFactory().RegisterMaker(
+        DisplayExpandC::DISPLAY_TYPE,
+        [](const DisplayMakeArgsC& args) -> IDisplayC* { return new DisplayExpandC(args.parent, args.highContrast); });
     // The About container reads the console through its own data object,
     // which it owns.
     workspace.GetDisplayFactory().RegisterMaker(DT_ABOUT, [&workspace](const DisplayMakeArgsC& args) -> IDisplayC* {

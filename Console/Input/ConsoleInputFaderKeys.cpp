@@ -686,5 +686,5 @@ int ConsoleInputProcessorC::HandleDigitKey(ItemsC&, CommandItemC& item, int edge
         }
         return HANDLED;
     }
-    return m_workspace.PatchPageDigitEntry(edge, digit) ? HANDLED : 0;
+    return m_workspace.PatchChooserDigit(edge, digit) ? HANDLED : 0;
 }

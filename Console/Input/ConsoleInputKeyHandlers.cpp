@@ -174,14 +174,14 @@ int ConsoleInputProcessorC::HandleDisplaySelect(ItemsC& items, CommandItemC& ite
 int ConsoleInputProcessorC::HandleSelectKey(ItemsC&, CommandItemC&, int edge)
 {
     if (edge == EDGE_UP) {
-        m_workspace.DoSelect();
+        m_workspace.DoReturn();
     }
     return HANDLED;
 }
 
 int ConsoleInputProcessorC::HandleEnterKey(ItemsC&, CommandItemC&, int edge)
 {
-    return edge == EDGE_UP && m_workspace.PatchPageEnter() ? HANDLED : 0;
+    return edge == EDGE_UP && m_workspace.PatchChooserEnter() ? HANDLED : 0;
 }
 
 int ConsoleInputProcessorC::HandleFormatKey(ItemsC&, CommandItemC&, int edge)
@@ -196,7 +196,7 @@ int ConsoleInputProcessorC::HandleFormatKey(ItemsC&, CommandItemC&, int edge)
         return HANDLED;
     }
     if (!format.used) {
-        m_workspace.NextFormat();
+        m_workspace.NextActiveFormat();
     }
     m_surface.SendHardwareCommand(-1, ISurfaceCommandsC::EV_ENCODER_MODE_SET, 1,
                                   WHEEL_MODE_BASE + m_deskSettings.LevelWheelTicks());
@@ -214,7 +214,7 @@ int ConsoleInputProcessorC::HandlePageModeKey(ItemsC&, CommandItemC&, int edge)
 
 int ConsoleInputProcessorC::HandleTimingKey(ItemsC&, CommandItemC&, int edge)
 {
-    m_workspace.SetTimingView(edge == EDGE_DOWN);
+    m_workspace.SetAltView1All(edge == EDGE_DOWN);
     return HANDLED;
 }
 
@@ -230,7 +230,7 @@ int ConsoleInputProcessorC::HandleExpandKey(ItemsC&, CommandItemC&, int edge)
         if (expand.used) {
             expand.used = false;
         } else {
-            m_workspace.ToggleExpansion();
+            m_workspace.ToggleGroupExpanded();
         }
     }
     return HANDLED;
@@ -323,7 +323,7 @@ int ConsoleInputProcessorC::HandleClearKey(ItemsC&, CommandItemC&, int edge)
         m_serviceCode = 0;
     }
     clear.down = edge == EDGE_DOWN;
-    return m_workspace.PatchPageDigitEntry(edge, HK_CLEAR) ? HANDLED : 0;
+    return m_workspace.PatchChooserDigit(edge, HK_CLEAR) ? HANDLED : 0;
 }
 
 int ConsoleInputProcessorC::HandleEscapeKey(ItemsC&, CommandItemC&, int edge)
@@ -360,9 +360,9 @@ int ConsoleInputProcessorC::HandleArrowKey(ItemsC&, CommandItemC& item, int edge
         } else if (edge == EDGE_UP) {
             m_messageLine.Show(m_lastUser, MSG_CATEGORY, MSG_EXPAND);
             if (add) {
-                m_workspace.ExpandAdd();
+                m_workspace.ExtendGroup();
             } else {
-                m_workspace.ExpandRemove();
+                m_workspace.ShrinkGroup();
             }
         }
         return HANDLED;
@@ -372,16 +372,16 @@ int ConsoleInputProcessorC::HandleArrowKey(ItemsC&, CommandItemC& item, int edge
     }
     switch (key) {
     case HK_ARROW_LEFT:
-        m_pageMode ? m_workspace.DoArrowLeft() : static_cast<void>(m_workspace.MoveLeft());
+        static_cast<void>(m_pageMode ? m_workspace.DoArrowLeft() : m_workspace.DoNavigateLeft());
         break;
     case HK_ARROW_RIGHT:
-        m_pageMode ? m_workspace.DoArrowRight() : static_cast<void>(m_workspace.MoveRight());
+        static_cast<void>(m_pageMode ? m_workspace.DoArrowRight() : m_workspace.DoNavigateRight());
         break;
     case HK_ARROW_UP:
-        m_pageMode ? m_workspace.DoArrowUp() : static_cast<void>(m_workspace.MoveUp());
+        static_cast<void>(m_pageMode ? m_workspace.DoArrowUp() : m_workspace.DoNavigateUp());
         break;
     default:
-        m_pageMode ? m_workspace.DoArrowDown() : static_cast<void>(m_workspace.MoveDown());
+        static_cast<void>(m_pageMode ? m_workspace.DoArrowDown() : m_workspace.DoNavigateDown());
         break;
     }
     return HANDLED;
@@ -468,7 +468,7 @@ int ConsoleInputProcessorC::HandleSheetKey(ItemsC&, CommandItemC& item, int edge
     }
     if (key == HK_TAB_DOWN) {
         if (!sheet.down) {
-            m_workspace.ReleaseTemporaryDisplay(1);
+            m_workspace.CheckCursorModeExit(true);
             m_sheetReturnedFocus = false;
             if (m_workspace.IsBrowserOpen()) {
                 m_workspace.ReturnFocusFromBrowser();

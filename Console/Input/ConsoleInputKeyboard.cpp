@@ -163,7 +163,7 @@ bool ConsoleInputProcessorC::HandleTextKey(char character)
     if (ContextWrapperC* context = Context()) {
         context->ProcessInput(m_lastKeyText.c_str(), 0, -1);
     }
-    m_workspace.ReleaseTemporaryDisplay(1);
+    m_workspace.CheckCursorModeExit(true);
     return true;
 }
 

@@ -145,7 +145,7 @@ int ConsoleInputProcessorC::HandleMacroLearn(const CommandItemC& item, int feedM
     KeyStateC& macro = State(MK_MACRO);
     if (key == MK_LEARN) {
         if (OwnMode(Context()) == MK_MACRO_MODE) {
-            m_workspace.DoSelect();
+            m_workspace.DoReturn();
         } else if (learn.toggled) {
             m_messageLine.Clear(m_lastUser);
             learn.toggled = false;

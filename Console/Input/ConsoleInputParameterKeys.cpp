@@ -183,7 +183,7 @@ int ConsoleInputProcessorC::HandleFilterModeKey(ItemsC&, CommandItemC& item, int
         return HANDLED;
     }
     if (key == PK_DATA) {
-        m_workspace.ShowDataValues(edge != EDGE_DOWN);
+        m_workspace.SetAltView2All(edge != EDGE_DOWN);
         return HANDLED;
     }
     return 0;

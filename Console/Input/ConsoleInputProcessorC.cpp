@@ -349,24 +349,24 @@ int ConsoleInputProcessorC::HandleLocalKey(ItemsC& items, int source, int feedMo
                 return (press ? 0 : HandleMacroLearn(item, feedMode)) | HANDLED;
             }
             if (HandleDisplaySelect(items, item, edge) == 0) {
-                m_workspace.ReleaseTemporaryDisplay(1);
+                m_workspace.CheckCursorModeExit(true);
                 return HANDLED;
             }
             if (const HandlerRowC* row = FindHandler(key)) {
                 r = (this->*(row->handler))(items, item, edge);
             }
             if ((r & WORK_DONE) == 0 && MacroEditorStage(items, item, edge) == 0) {
-                m_workspace.ReleaseTemporaryDisplay(1);
+                m_workspace.CheckCursorModeExit(true);
                 return HANDLED;
             }
-            if (item.GetNumber() == KEY_MINUS && m_workspace.PatchPageDigitEntry(edge, KEY_MINUS)) {
+            if (item.GetNumber() == KEY_MINUS && m_workspace.PatchChooserDigit(edge, KEY_MINUS)) {
                 return HANDLED;
             }
         }
         if (edge == EDGE_UP) {
             const int now = item.GetNumber();
             const bool arrowOrSelect = isKey && ((now >= KEY_ARROW_LEFT && now <= KEY_ARROW_DOWN) || now == KEY_SELECT);
-            if (!arrowOrSelect && m_workspace.ReleaseTemporaryDisplay(edge)) {
+            if (!arrowOrSelect && m_workspace.CheckCursorModeExit(edge == EDGE_UP)) {
                 return HANDLED;
             }
         } else if (edge == EDGE_DOWN) {

@@ -34,20 +34,27 @@ public:
     virtual void ShowNextDisplayOfType(int type) {}
     // Closes the active display; true when something took the close.
     virtual bool CloseActiveDisplay() { return false; }
-    // Gives the focus back from a temporary display; true when there was one.
-    virtual bool ReleaseTemporaryDisplay(int edge) { return false; }
-    virtual void DoSelect() {}
-    virtual void NextFormat() {}
-    virtual void SetTimingView(bool on) {}
+    // After a key: ends the cursor mode of the display in it when the
+    // command line (command changed) no longer continues the display's view
+    // text, or at once (false); true when it ended.
+    virtual bool CheckCursorModeExit(bool commandChanged) { return false; }
+    // Return: the browser, the CIA patch page's type chooser, the cursor
+    // mode of the active display, else the display itself gets it.
+    virtual void DoReturn() {}
+    virtual void NextActiveFormat() {}
+    // Every open display's first (timing) and second (data) view switch.
+    virtual void SetAltView1All(bool on) {}
+    virtual void SetAltView2All(bool on) {}
     // Switches the CIA between its open and closed heights.
     virtual bool ToggleCIASize() { return false; }
     virtual void FocusActiveDisplay() {}
 
-    // ---- the CIA patch page's type list -------------------------------------------------
-    // True when the list has the focus (a digit, Backspace or "-" goes to it
-    // on edge 1).
-    virtual bool PatchPageDigitEntry(int edge, int key) { return false; }
-    virtual bool PatchPageEnter() { return false; }
+    // ---- the CIA patch page's type chooser ------------------------------------------------
+    // True when the chooser is shown and active: with action 1 a digit key,
+    // Clear (Backspace) or "-" goes to it; any other action only takes the
+    // key.
+    virtual bool PatchChooserDigit(int action, int key) { return false; }
+    virtual bool PatchChooserEnter() { return false; }
 
     // ---- arrows: Qt arrow keys (page mode) or moves of the selection ------------------------
     // The display toggle flag: stored, then every open display gets the
@@ -65,18 +72,18 @@ public:
     // The button array of parameter keys rebuilds (whole patch: every
     // parameter of the patch; view: the parameter-view flag).
     virtual void RefreshButtonArray(bool wholePatch, bool parameterView) {}
-    // Data held: the displays show data values.
-    virtual void ShowDataValues(bool on) {}
     // Zooms the active display by steps (nothing while the browser is open).
     virtual void ZoomActiveDisplay(int steps) {}
-    virtual void DoArrowLeft() {}
-    virtual void DoArrowRight() {}
-    virtual void DoArrowUp() {}
-    virtual void DoArrowDown() {}
-    virtual bool MoveLeft() { return false; }
-    virtual bool MoveRight() { return false; }
-    virtual bool MoveUp() { return false; }
-    virtual bool MoveDown() { return false; }
+    // The arrow family (step one row or column) and the navigation family
+    // (one page); true when something used the key.
+    virtual bool DoArrowLeft() { return false; }
+    virtual bool DoArrowRight() { return false; }
+    virtual bool DoArrowUp() { return false; }
+    virtual bool DoArrowDown() { return false; }
+    virtual bool DoNavigateLeft() { return false; }
+    virtual bool DoNavigateRight() { return false; }
+    virtual bool DoNavigateUp() { return false; }
+    virtual bool DoNavigateDown() { return false; }
 
     // ---- tabs, flexi, expansion ------------------------------------------------------------
     // The next (previous) tab of the active area, on to the next area.
@@ -85,9 +92,11 @@ public:
     virtual bool ShowDisplayByNumber(int number) { return false; }
     virtual void ToggleFlexi() {}
     virtual void SetFlexiMode(int mode) {}
-    virtual void ToggleExpansion() {}
-    virtual void ExpandAdd() {}
-    virtual void ExpandRemove() {}
+    // The area group: expand or collapse it, take in the next area of the
+    // same size, give back the last one.
+    virtual void ToggleGroupExpanded() {}
+    virtual void ExtendGroup() {}
+    virtual void ShrinkGroup() {}
 
     // ---- surface module views ----------------------------------------------------------------
     // A fader module (type 5 buttons, 4 sliders) in slot 0 to 2, opened or

@@ -3,8 +3,10 @@
 
 #include "Console/Displays/Base/ICIAPageC.h"
 #include "Console/Displays/Base/IDisplayC.h"
+#include "Console/Displays/Base/IKeyItemC.h"
 #include "Console/Displays/MagicSheets/DisplayMagicSheetEditorC.h"
 #include "Console/Displays/MagicSheets/MagicSheetServicesC.h"
+#include "Console/Workspace/AreaGroupC.h"
 #include "Console/Workspace/CIAManagerC.h"
 #include "Console/Workspace/IWorkspaceAreaC.h"
 #include "Console/Workspace/WorkspaceManagerC.h"
@@ -219,16 +221,18 @@ void WorkspaceManagerC::ActivateDisplay(IWorkspaceAreaC* area, bool activate)
     SetActiveArea(area, activate);
     RebuildAll();
     IDisplayC* display = area != nullptr ? area->GetCurrentPage() : nullptr;
-    if (display == nullptr)
-        return;
     CommandItemListC items;
-    if (!ActivationItems(display, area, ReadContextMode(), items))
-        return;
-    QueueCommand(CommandItemListC(CKEY_RESET, false, 1), ACTIVATION_INPUT_KIND);
-    QueueCommand(items, ACTIVATION_INPUT_KIND);
-    const int type = display->GetDisplayType();
-    if (type == SHOWS_PLAYBACK_STATUS || (type == SHOWS_CHANNELS && m_channelViewKind == CONTEXT_LIVE))
-        ShowChannelDisplays(area, true);
+    if (display != nullptr && ActivationItems(display, area, ReadContextMode(), items)) {
+        QueueCommand(CommandItemListC(CKEY_RESET, false, 1), ACTIVATION_INPUT_KIND);
+        QueueCommand(items, ACTIVATION_INPUT_KIND);
+        const int type = display->GetDisplayType();
+        if (type == SHOWS_PLAYBACK_STATUS || (type == SHOWS_CHANNELS && m_channelViewKind == CONTEXT_LIVE))
+            ShowChannelDisplays(area, true);
+    } else if (display != nullptr) {
+        // The context already shows it: only the group follows.
+        UpdateGroupFor(nullptr);
+    }
+    CheckCursorModeExit(false);
 }
 
 void WorkspaceManagerC::ShowChannelDisplays(IWorkspaceAreaC* area, bool acceptPlaybackStatus)
@@ -314,6 +318,8 @@ void WorkspaceManagerC::OnModeChanged()
     default: break;
     }
     RebuildAll();
+    m_group->SetMaster(GroupDisplay());
+    CheckCursorModeExit(true);
 }
 
 // ---- navigation --------------------------------------------------------------------------------------
@@ -466,8 +472,11 @@ bool WorkspaceManagerC::CloseActiveDisplay()
     IDisplayC* display = GetActiveDisplay();
     if (display == nullptr)
         return false;
+    if (IKeyItemC* chooser = ShownPatchChooser())
+        chooser->HandleItemKey(Qt::Key_Escape);
     if (display->IsCursorMode()) {
-        display->SetCursorMode(false);
+        m_group->ExitCursorMode(display);
+        m_cursorDisplay = nullptr;
         return true;
     }
     if (!display->IsClosable())

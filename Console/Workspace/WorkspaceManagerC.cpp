@@ -11,6 +11,7 @@
 #include "Console/Displays/MagicSheets/DisplayMagicSheetEditorC.h"
 #include "Console/Displays/MagicSheets/MagicSheetServicesC.h"
 #include "Console/Input/ConsoleInputProcessorC.h"
+#include "Console/Workspace/AreaGroupC.h"
 #include "Console/Workspace/CIAManagerC.h"
 #include "Console/Workspace/DisplayFactoryC.h"
 #include "Console/Workspace/IShowReportsC.h"
@@ -20,6 +21,7 @@
 #include "Console/Workspace/MultiConsoleDialogsC.h"
 #include "Console/Workspace/ProcessorAreaInputC.h"
 #include "Console/Workspace/WorkspaceAreaC.h"
+#include "Console/Workspace/WorkspaceGroupHostC.h"
 #include "Platform/PrivateProfile.h"
 #include "ShowDataObjects/Objects/CommandItemListC.h"
 
@@ -75,6 +77,8 @@ WorkspaceManagerC::WorkspaceManagerC(WorkspaceServicesC services)
     m_groupBy5 = ReadFlag(KEY_GROUP_BY_5, 1);
     m_confirmQuit = ReadFlag(KEY_CONFIRM_QUIT, 1);
     m_tabNumbers.fill(0);
+    m_groupHost = std::make_unique<WorkspaceGroupHostC>(*this);
+    m_group = std::make_unique<AreaGroupC>(*m_groupHost);
 
     // CreateSingletons and ContextWrapperC::Initialize.
     ConsoleCoreServicesC core = std::move(m_services.core);
@@ -98,6 +102,8 @@ WorkspaceManagerC::WorkspaceManagerC(WorkspaceServicesC services)
     m_displayServices.showRefString = [this] { return m_showRefString; };
     m_displayServices.groupBy5 = [this] { return m_groupBy5; };
     m_displayContext = std::make_unique<ConsoleDisplayContextC>(m_core->GetWrapper());
+    m_displayContext->linkedDisplayChanged = [this](IDisplayC* display) { UpdateLinkedDisplay(display); };
+    m_displayContext->linkedDisplaysZoomed = [this](IDisplayC* display) { RefreshGroupFor(display); };
     m_displayServices.context = m_displayContext.get();
     if (ContextWrapperC* wrapper = m_core->GetWrapper()) {
         m_displayShow = std::make_unique<ContextDisplayShowC>(*wrapper);
@@ -188,6 +194,9 @@ DisplayFactorySourcesC WorkspaceManagerC::FactorySources()
     sources.monitors = &m_monitors;
     sources.highContrast = [this] { return m_highContrast; };
     sources.activateDisplay = [this](IWorkspaceAreaC* area) { ActivateDisplay(area, true); };
+    sources.groupFirstArea = [this](IWorkspaceAreaC* area) -> IWorkspaceAreaC* {
+        return m_group != nullptr && m_group->IsGroupedArea(area) ? m_group->GetFirstArea() : nullptr;
+    };
     sources.log = [this](const QString& text) { LogFailure(text); };
     return sources;
 }
@@ -394,10 +403,12 @@ void WorkspaceManagerC::DoRefresh()
         case KIND_MONITOR_OFFSETS:
             ApplyMonitorOffsets();
             break;
-        default:
-            // Kind 3 (the selection) drives the linked displays and the
-            // button array, which arrive with the area groups.
+        case KIND_SELECTION:
+            RefreshGroupOnSelection();
+            if (m_buttonArrayFollows)
+                SetButtonArrayFlag(true);
             break;
+        default: break;
         }
     }
 }

@@ -43,11 +43,13 @@
 #include <memory>
 #include <vector>
 
+class AreaGroupC;
 class CIAManagerC;
 class ContextDisplayShowC;
 class IAreaInputC;
 class IDisplayC;
 class IEncoderManagerC;
+class IKeyItemC;
 class IMultiConsoleC;
 class IShowReportsC;
 class ISoundThreadC;
@@ -56,6 +58,7 @@ class IWorkspaceFilesC;
 class MultiConsoleDialogsC;
 class QWidget;
 class WorkspaceAreaC;
+class WorkspaceGroupHostC;
 class ShowFilter;
 
 // What the command context says to the displays: its kind, the list of its
@@ -187,7 +190,8 @@ public:
     const std::vector<IWorkspaceAreaC*>& GetAreas() const { return m_areas; }
     // The list of displays and their tab numbers (the display factory's).
     void RegisterDisplay(IDisplayC* display) { m_factory.RegisterDisplay(display); }
-    void UnregisterDisplay(IDisplayC* display) { m_factory.UnregisterDisplay(display); }
+    // The area group and the cursor mode forget the display too.
+    void UnregisterDisplay(IDisplayC* display);
     DisplayFactoryC& GetDisplayFactory() { return m_factory; }
     IDisplayC* OpenDisplay(int type, bool closable) { return m_factory.OpenDisplay(type, closable); }
     const std::vector<IDisplayC*>& GetDisplays() const { return m_displays; }
@@ -339,6 +343,57 @@ public:
     bool IsMacroEditorRecording() const override { return GetActiveMacroEditor() != nullptr; }
     bool HasActiveMacroEditor() const override;
 
+    // ---- key routing, cursor mode and the area group (WorkspaceRouting.cpp,
+    // WorkspaceGroupRequests.cpp) ----------------------------------------------------------------
+    // The arrow family steps, the navigation family pages: the browser while
+    // the CIA has the focus, a shown CIA page that takes the key, else the
+    // area group on the active display. True when the key was used.
+    bool DoArrowLeft() override;
+    bool DoArrowRight() override;
+    bool DoArrowUp() override;
+    bool DoArrowDown() override;
+    bool DoNavigateLeft() override;
+    bool DoNavigateRight() override;
+    bool DoNavigateUp() override;
+    bool DoNavigateDown() override;
+    void DoReturn() override;
+    bool CheckCursorModeExit(bool commandChanged) override;
+    bool PatchChooserDigit(int action, int key) override;
+    bool PatchChooserEnter() override;
+    void ZoomActiveDisplay(int steps) override;
+    void SetActiveFormat(int format);
+    void NextActiveFormat() override;
+    void ToggleActiveViewMode();
+    void ResetActiveColumns();
+    void SetAltView1All(bool on) override;
+    void SetAltView2All(bool on) override;
+    // The display's rebuild, or every registered display's (null).
+    void RebuildDisplays(IDisplayC* display);
+    void ToggleDisplayCategory(int category);
+    void ScrollActiveDisplay(int channel);
+    void UpdateGroupFor(IDisplayC* display);
+    bool UpdateGroupFromDisplay(IDisplayC* display, bool horizontal);
+    bool SyncLinkedDisplays(IDisplayC* display);
+    bool FollowDisplayRow(IDisplayC* display);
+    bool RefreshGroupFor(IDisplayC* display);
+    bool UpdateLinkedDisplay(IDisplayC* display);
+    void RefreshGroupOnSelection();
+    void ExtendGroup() override;
+    void ShrinkGroup() override;
+    void ToggleGroupExpanded() override;
+    // An area not yet grouped whose window has the group's first area's
+    // rectangle; null for none.
+    IWorkspaceAreaC* FindSameSizeArea() const;
+    void UpdateButtonArray(bool fill);
+    void SetButtonArrayFlag(bool follow);
+    AreaGroupC& GetAreaGroup() { return *m_group; }
+    WorkspaceGroupHostC& GetGroupHost() { return *m_groupHost; }
+    IDisplayC* GetCursorModeDisplay() const { return m_cursorDisplay; }
+    // The channel a channel or park display wants brought into view (-1:
+    // none); the group requests hand it on and clear it.
+    void SetPendingScrollChannel(int channel) { m_pendingScrollChannel = channel; }
+    int GetPendingScrollChannel() const { return m_pendingScrollChannel; }
+
     ConsoleCoreC& GetCore() { return *m_core; }
     // What the displays read (installed for the displays from construction
     // to Teardown).
@@ -367,6 +422,15 @@ private:
     void SetWorkspaceEnabled(bool enabled);
     void LogFailure(const QString& text);
     DisplayFactorySourcesC FactorySources();
+    // The display the group follows: the active area's current display when
+    // the active area leads the group, else the first area's; null without
+    // a group.
+    IDisplayC* GroupDisplay() const;
+    bool ActiveAreaLeadsGroup() const;
+    bool RouteArrow(int qtKey, bool navigate, void (AreaGroupC::*move)(IDisplayC*));
+    IDisplayC* VisibleCiaPage(int type) const;
+    IKeyItemC* ShownPatchChooser() const;
+    void TakePendingScroll(IDisplayC* display);
 
     WorkspaceServicesC m_services;
     WorkspaceSingletonsC m_singletons;
@@ -423,4 +487,10 @@ private:
     IEncoderManagerC* m_encoders = nullptr;
     std::unique_ptr<ISnapshotConsoleC> m_ownSnapshotConsole;
     bool m_tornDown = false;
+    // The area group and its view of the workspace.
+    std::unique_ptr<WorkspaceGroupHostC> m_groupHost;
+    std::unique_ptr<AreaGroupC> m_group;
+    IDisplayC* m_cursorDisplay = nullptr;
+    int m_pendingScrollChannel = -1;
+    bool m_buttonArrayFollows = false;
 };

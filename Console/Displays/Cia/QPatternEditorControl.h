@@ -20,6 +20,7 @@
 // the context lock while they read show data; commands are only queued.
 
 #include "Console/Core/DataObserverC.h"
+#include "Console/Displays/Base/IKeyItemC.h"
 #include "Console/Displays/Cia/IPatternEditorContextC.h"
 #include "Console/Displays/Cia/PatternGraphC.h"
 #include "Controls/ControlCommandListC.h"
@@ -47,7 +48,7 @@ struct PatternEditorServicesC {
     DataNotifierC* notifier = nullptr;
 };
 
-class QPatternEditorControl : public QWidget, public DataObserverC {
+class QPatternEditorControl : public QWidget, public DataObserverC, public IKeyItemC {
     Q_OBJECT
 public:
     enum Mode { MODE_NONE = 0, MODE_GRAPH = 1, MODE_STEP_GRID = 3, MODE_ACTION_GRID = 4 };
@@ -75,6 +76,11 @@ public:
     void DoRefresh() override;
     // The workspace's arrow keys while the control is visible.
     void OnKeyDown(int qtKey);
+    bool HandleItemKey(int qtKey) override
+    {
+        OnKeyDown(qtKey);
+        return true;
+    }
     // A strip button (0..5) pressed, or the effect page's own buttons.
     void DoSlotSelection(int button);
 

@@ -8,6 +8,8 @@
 
 #include "Console/Displays/Base/IDisplayContextC.h"
 
+#include <functional>
+
 class ContextWrapperC;
 class ConsoleInputProcessorC;
 
@@ -38,6 +40,21 @@ public:
     void RebuildFlexiList(int mode, ChannelLevelListC* list) override;
     void QueueResetCommand() override;
     void QueueCommands(const CommandItemListC& items, int commandKind) override;
+    // A grid's display was resized or zoomed: handed to the workspace's
+    // area group (null: nothing).
+    void UpdateLinkedDisplay(IDisplayC* display) override
+    {
+        if (linkedDisplayChanged)
+            linkedDisplayChanged(display);
+    }
+    void ZoomLinkedDisplays(IDisplayC* display) override
+    {
+        if (linkedDisplaysZoomed)
+            linkedDisplaysZoomed(display);
+    }
+
+    std::function<void(IDisplayC*)> linkedDisplayChanged;
+    std::function<void(IDisplayC*)> linkedDisplaysZoomed;
 
 private:
     ContextWrapperC* Wrapper() const;

@@ -504,6 +504,29 @@ void DisplayChannelC::SetBlindFormat(int format)
     ApplyFormats();
 }
 
+bool DisplayChannelC::ShowsFlexiList() const
+{
+    if (m_Kind == KIND_BLIND_CHANNEL)
+        return m_BlindFormat != FORMAT_ALL;
+    return m_Kind == KIND_LIVE_CHANNEL && m_LiveFormat != FORMAT_ALL;
+}
+
+std::pair<int, int> DisplayChannelC::GetCellSize() const
+{
+    return {m_ChannelGrid->GetCellWidth(), m_ChannelGrid->GetCellHeight()};
+}
+
+void DisplayChannelC::SetCellSize(int width, int height)
+{
+    m_ChannelGrid->Relayout(width, height);
+    m_ChannelGrid->m_RefreshPending = true;
+}
+
+IGroupViewC::CategoryFlagsT DisplayChannelC::GetCategoryFlags() const
+{
+    return m_Kind == KIND_BLIND_SPREADSHEET ? GetSpreadsheetFlags(false) : GetTableFlags(false);
+}
+
 bool DisplayChannelC::IsPlainFormat() const
 {
     if (m_Kind == KIND_BLIND_CHANNEL || m_Kind == KIND_BLIND_TABLE) {

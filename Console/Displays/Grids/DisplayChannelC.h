@@ -24,6 +24,7 @@
 #include "Console/Core/DataObserverC.h"
 #include "Console/Displays/Base/DisplayC.h"
 #include "Console/Displays/Base/DisplayServicesC.h"
+#include "Console/Displays/Base/IGroupViewC.h"
 #include "Console/Displays/Grids/CategoryFlagsC.h"
 #include "Console/Displays/Grids/ParameterSetTexts.h"
 
@@ -42,7 +43,7 @@ class IDisplayShowC;
 class IMagicSheetViewC;
 class IWorkspaceManagerC;
 
-class DisplayChannelC : public DisplayC, public DataObserverC {
+class DisplayChannelC : public DisplayC, public DataObserverC, public IGroupViewC {
     Q_OBJECT
 
 public:
@@ -143,7 +144,7 @@ public:
     bool IsCommandLineVisible() const { return m_CommandLineShown; }
     // All channels listed (kind 1 or 3 with blind format 0, kind 4 or 5
     // with live format 0): the workspace scrolls by whole pages.
-    bool IsPlainFormat() const;
+    bool IsPlainFormat() const override;
     // The display lies outside the primary monitor's area (the factory and
     // the activation write it).
     void SetOutsidePrimaryArea(bool outside) override { m_OutsidePrimaryArea = outside; }
@@ -154,6 +155,20 @@ public:
     // takes its defaults).
     void ToggleCategory(int categoryKey, bool apply);
     static bool IsLiveKind(int kind);
+
+    // ---- what the area group reads and sets (IGroupViewC) ----
+    // The kind is the format the group links by.
+    int GetViewFormat() const override { return m_Kind; }
+    // A cell kind showing a flexi format of its side.
+    bool ShowsFlexiList() const override;
+    int GetLiveFlexiMode() const override { return m_LiveFormat; }
+    int GetBlindFlexiMode() const override { return m_BlindFormat; }
+    std::pair<int, int> GetCellSize() const override;
+    void SetCellSize(int width, int height) override;
+    // The spreadsheet's flags in kind 2, the table's in the other kinds.
+    CategoryFlagsT GetCategoryFlags() const override;
+    // Category page 1 to 4, as its category key without defaults.
+    void SelectCategory(int page) override { ToggleCategory(page, false); }
 
     // ---- snapshot accessors ----
     void SetLiveFormat(int format);

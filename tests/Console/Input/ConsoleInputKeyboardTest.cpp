@@ -43,13 +43,13 @@ TEST_F(InputKeyboard, HeldPlainArrowRepeatsThroughTheProcessorOnly)
 {
     processor->QueueKeyboardKey(Qt::Key_Down, P::EDGE_DOWN, false);
     processor->ClearQueue();
-    EXPECT_EQ(calls.Count("MoveDown"), 1);
+    EXPECT_EQ(calls.Count("DoNavigateDown"), 1);
     for (int i = 0; i < 9; ++i) {
         processor->QueueKeyboardKey(Qt::Key_Down, P::EDGE_DOWN, true);
         clock.Advance(62);
         processor->ClearQueue();
     }
-    EXPECT_EQ(calls.Count("MoveDown"), 2) << "one repeat of the processor's own after 500 ms";
+    EXPECT_EQ(calls.Count("DoNavigateDown"), 2) << "one repeat of the processor's own after 500 ms";
     processor->QueueKeyboardKey(Qt::Key_Down, P::EDGE_UP, false);
     processor->ClearQueue();
     EXPECT_EQ(processor->GetRepeatKey(), -1);
@@ -58,7 +58,7 @@ TEST_F(InputKeyboard, HeldPlainArrowRepeatsThroughTheProcessorOnly)
 TEST_F(InputKeyboard, NavigationKeysGoToTheirHandlersAtOnce)
 {
     EXPECT_FALSE(processor->HandleKeyboardNavigationKey(Qt::Key_Down, P::EDGE_DOWN)) << "the arrow was used";
-    EXPECT_EQ(calls.calls, std::vector<std::string>{"MoveDown"});
+    EXPECT_EQ(calls.calls, std::vector<std::string>{"DoNavigateDown"});
     EXPECT_TRUE(processor->HandleKeyboardNavigationKey(Qt::Key_7, P::EDGE_DOWN))
         << "digits are not used here: the widget may take them";
     EXPECT_FALSE(processor->HandleKeyboardNavigationKey(Qt::Key_Q, P::EDGE_DOWN)) << "not a navigation key";
@@ -127,7 +127,7 @@ TEST_F(InputKeyboard, BrowserFocus)
     Tap(37); // Delete to the browser on the release
     Tap(26); // any key while its list has the focus chooses the entry
     Tap(61); // arrows go on
-    EXPECT_EQ(calls.calls, (std::vector<std::string>{"BrowserKey 37", "BrowserKey 26", "MoveDown"}));
+    EXPECT_EQ(calls.calls, (std::vector<std::string>{"BrowserKey 37", "BrowserKey 26", "DoNavigateDown"}));
     EXPECT_TRUE(line->fed.empty());
 
     calls.calls.clear();
@@ -145,7 +145,7 @@ TEST_F(InputKeyboard, RecordingMacroEditorCapturesKeys)
     Tap(123); // Softkey_2 is recorded as the key it stands for
     Tap(61);  // arrows go on
     Tap(21);  // Learn goes on to the learn stage
-    EXPECT_EQ(calls.calls, (std::vector<std::string>{"MacroEditorKey 26", "MacroEditorKey 44", "MoveDown"}));
+    EXPECT_EQ(calls.calls, (std::vector<std::string>{"MacroEditorKey 26", "MacroEditorKey 44", "DoNavigateDown"}));
     EXPECT_TRUE(processor->KeyState(21).toggled);
 }
 

@@ -170,9 +170,9 @@ TEST_F(InputProcessor, ArrowAutoRepeatsOnTheFakeClock)
     auto runPasses = [&](std::uint32_t until) {
         while (clock.Milliseconds() + 62 <= until) {
             clock.Advance(62);
-            const int before = calls.Count("MoveDown");
+            const int before = calls.Count("DoNavigateDown");
             processor->ClearQueue();
-            if (calls.Count("MoveDown") != before) {
+            if (calls.Count("DoNavigateDown") != before) {
                 moves.push_back(clock.Milliseconds() - 5000);
             }
         }
@@ -185,19 +185,19 @@ TEST_F(InputProcessor, ArrowAutoRepeatsOnTheFakeClock)
     EXPECT_TRUE(line->fed.empty()) << "an arrow never reaches the command line";
 
     runPasses(5000 + 61000);
-    const int atStop = calls.Count("MoveDown");
+    const int atStop = calls.Count("DoNavigateDown");
     EXPECT_EQ(processor->GetRepeatKey(), -1) << "a key held for 60 s stops repeating";
     runPasses(5000 + 63000);
-    EXPECT_EQ(calls.Count("MoveDown"), atStop);
+    EXPECT_EQ(calls.Count("DoNavigateDown"), atStop);
 
     // The release ends the repeat at once.
     Key(KEY_ARROW_DOWN, P::EDGE_DOWN);
     clock.Advance(400);
     Key(KEY_ARROW_DOWN, P::EDGE_UP);
-    const int released = calls.Count("MoveDown");
+    const int released = calls.Count("DoNavigateDown");
     clock.Advance(1000);
     processor->ClearQueue();
-    EXPECT_EQ(calls.Count("MoveDown"), released);
+    EXPECT_EQ(calls.Count("DoNavigateDown"), released);
 }
 
 TEST_F(InputProcessor, DoubleTapOpensThePreviewAndItsReleaseDoesNothing)
@@ -326,7 +326,7 @@ TEST_F(InputProcessor, SoftKeysStandForTheirKeys)
 TEST_F(InputProcessor, ArrowsFollowThePageMode)
 {
     Key(KEY_ARROW_DOWN, P::EDGE_DOWN);
-    EXPECT_EQ(calls.calls, std::vector<std::string>{"MoveDown"});
+    EXPECT_EQ(calls.calls, std::vector<std::string>{"DoNavigateDown"});
     EXPECT_TRUE(processor->KeyState(KEY_ARROW_DOWN).down);
     calls.calls.clear();
     Key(KEY_ARROW_DOWN, P::EDGE_UP);
@@ -342,7 +342,7 @@ TEST_F(InputProcessor, ArrowsFollowThePageMode)
 TEST_F(InputProcessor, FormatTappedSwitchesTheFormatAndRestoresTheWheelMode)
 {
     Tap(210);
-    EXPECT_EQ(calls.calls, std::vector<std::string>{"NextFormat"});
+    EXPECT_EQ(calls.calls, std::vector<std::string>{"NextActiveFormat"});
     const std::vector<std::array<int, 4>> expected = {{-1, 20, 1, 15375}, {-1, 20, 1, 1280 + 150}};
     EXPECT_EQ(surface.commands, expected);
     EXPECT_FALSE(processor->KeyState(210).down);
@@ -357,8 +357,8 @@ TEST_F(InputProcessor, HeldKeyHandlers)
         std::vector<std::string> calls;
     };
     const Row rows[] = {
-        {"Expand tapped", {{379, 2}, {379, 1}}, {"ToggleExpansion"}},
-        {"Expand with an arrow", {{379, 2}, {59, 2}, {59, 1}, {379, 1}}, {"ExpandAdd"}},
+        {"Expand tapped", {{379, 2}, {379, 1}}, {"ToggleGroupExpanded"}},
+        {"Expand with an arrow", {{379, 2}, {59, 2}, {59, 1}, {379, 1}}, {"ExtendGroup"}},
         {"SHEET tapped", {{209, 2}, {209, 1}}, {"StepTab forward"}},
         {"SHEET with Left", {{209, 2}, {58, 2}, {58, 1}, {209, 1}}, {"StepTab back", "FocusActiveDisplay"}},
         {"About tapped", {{106, 2}, {106, 1}}, {"CIA ShowDisplay 65"}},
@@ -368,8 +368,8 @@ TEST_F(InputProcessor, HeldKeyHandlers)
         {"Ctrl+1 module", {{373, 2}, {373, 1}}, {"OpenFaderModule 0 5"}},
         {"slider module removed", {{377, -1}}, {"CloseFaderModule 1"}},
         {"Escape", {{214, 2}, {214, 1}}, {"CloseActiveDisplay"}},
-        {"Timing", {{92, 2}, {92, 1}}, {"TimingView on", "TimingView off"}},
-        {"Select", {{213, 2}, {213, 1}}, {"DoSelect"}},
+        {"Timing", {{92, 2}, {92, 1}}, {"AltView1 on", "AltView1 off"}},
+        {"Select", {{213, 2}, {213, 1}}, {"DoReturn"}},
         {"Hide CIA", {{472, 2}, {472, 1}}, {"ToggleCIASize"}},
         {"Open browser", {{398, 2}, {398, 1}}, {"Softkeys Refresh", "Softkeys PopMode", "CIA ShowDisplay 14"}},
         {"Preview then Group", {{45, 2}, {16, 2}, {45, 1}}, {"ShowDisplayOfType 26"}},

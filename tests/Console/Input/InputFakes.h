@@ -54,14 +54,14 @@ public:
     void OpenDisplay(int type) override { m_calls.Add("OpenDisplay " + std::to_string(type)); }
     void ShowNextDisplayOfType(int type) override { m_calls.Add("ShowNextDisplayOfType " + std::to_string(type)); }
     bool CloseActiveDisplay() override { return m_calls.Add("CloseActiveDisplay"), false; }
-    bool ReleaseTemporaryDisplay(int edge) override { return releaseAnswer; }
-    void DoSelect() override { m_calls.Add("DoSelect"); }
-    void NextFormat() override { m_calls.Add("NextFormat"); }
-    void SetTimingView(bool on) override { m_calls.Add(on ? "TimingView on" : "TimingView off"); }
+    bool CheckCursorModeExit(bool commandChanged) override { return releaseAnswer; }
+    void DoReturn() override { m_calls.Add("DoReturn"); }
+    void NextActiveFormat() override { m_calls.Add("NextActiveFormat"); }
+    void SetAltView1All(bool on) override { m_calls.Add(on ? "AltView1 on" : "AltView1 off"); }
     bool ToggleCIASize() override { return m_calls.Add("ToggleCIASize"), true; }
     void FocusActiveDisplay() override { m_calls.Add("FocusActiveDisplay"); }
-    bool PatchPageDigitEntry(int edge, int key) override { return patchListFocused; }
-    bool PatchPageEnter() override { return patchListFocused; }
+    bool PatchChooserDigit(int action, int key) override { return patchListFocused; }
+    bool PatchChooserEnter() override { return patchListFocused; }
     bool GetGlobalToggle() const override { return globalToggle; }
     void SetGlobalToggle(bool flag, bool apply) override
     {
@@ -80,14 +80,14 @@ public:
         m_calls.Add(std::string("RefreshButtonArray") + (whole ? " whole" : "") + (view ? " view" : ""));
     }
     void ZoomActiveDisplay(int steps) override { m_calls.Add("Zoom " + std::to_string(steps)); }
-    void DoArrowLeft() override { m_calls.Add("DoArrowLeft"); }
-    void DoArrowRight() override { m_calls.Add("DoArrowRight"); }
-    void DoArrowUp() override { m_calls.Add("DoArrowUp"); }
-    void DoArrowDown() override { m_calls.Add("DoArrowDown"); }
-    bool MoveLeft() override { return m_calls.Add("MoveLeft"), true; }
-    bool MoveRight() override { return m_calls.Add("MoveRight"), true; }
-    bool MoveUp() override { return m_calls.Add("MoveUp"), true; }
-    bool MoveDown() override { return m_calls.Add("MoveDown"), true; }
+    bool DoArrowLeft() override { return m_calls.Add("DoArrowLeft"), true; }
+    bool DoArrowRight() override { return m_calls.Add("DoArrowRight"), true; }
+    bool DoArrowUp() override { return m_calls.Add("DoArrowUp"), true; }
+    bool DoArrowDown() override { return m_calls.Add("DoArrowDown"), true; }
+    bool DoNavigateLeft() override { return m_calls.Add("DoNavigateLeft"), true; }
+    bool DoNavigateRight() override { return m_calls.Add("DoNavigateRight"), true; }
+    bool DoNavigateUp() override { return m_calls.Add("DoNavigateUp"), true; }
+    bool DoNavigateDown() override { return m_calls.Add("DoNavigateDown"), true; }
     bool StepTab(bool forward) override { return m_calls.Add(forward ? "StepTab forward" : "StepTab back"), true; }
     bool ShowDisplayByNumber(int number) override
     {
@@ -95,9 +95,9 @@ public:
     }
     void ToggleFlexi() override { m_calls.Add("ToggleFlexi"); }
     void SetFlexiMode(int m) override { m_calls.Add("SetFlexiMode " + std::to_string(m)); }
-    void ToggleExpansion() override { m_calls.Add("ToggleExpansion"); }
-    void ExpandAdd() override { m_calls.Add("ExpandAdd"); }
-    void ExpandRemove() override { m_calls.Add("ExpandRemove"); }
+    void ToggleGroupExpanded() override { m_calls.Add("ToggleGroupExpanded"); }
+    void ExtendGroup() override { m_calls.Add("ExtendGroup"); }
+    void ShrinkGroup() override { m_calls.Add("ShrinkGroup"); }
     bool OpenFaderModule(int slot, int type, bool byHardware) override
     {
         return m_calls.Add("OpenFaderModule " + std::to_string(slot) + " " + std::to_string(type) +

@@ -29,8 +29,8 @@ class FakeDisplayWorkspaceC : public IWorkspaceManagerC {
 public:
     int GetChannelDisplayMode() const override { return mode; }
     int GetChannelDisplayCategory() const override { return category; }
-    void DoArrowUp() override { steps.push_back("up"); }
-    void DoArrowDown() override { steps.push_back("down"); }
+    bool DoArrowUp() override { return steps.push_back("up"), true; }
+    bool DoArrowDown() override { return steps.push_back("down"), true; }
     void KeepChannelDisplayRow(int row) override { keptRows.push_back(row); }
 
     int mode = 0;
