@@ -28,7 +28,6 @@
 #include "Console/Workspace/ISnapshotConsoleC.h"
 #include "Console/Workspace/IWorkspaceFilesC.h"
 #include "Console/Workspace/MonitorConfigFileC.h"
-#include "Console/Workspace/SnapshotGroupHooksC.h"
 #include "Console/Workspace/WorkspaceSingletonsC.h"
 #include "Platform/Desktop/MonitorInfoC.h"
 #include "ShowDataObjects/Core/TObjectId.h"
@@ -292,8 +291,6 @@ public:
     void SnapshotRecord(double number) override;
     // Number 0: the own record; otherwise the show's snapshot when it exists.
     void SnapshotRecall(double number) override;
-    // The area group's and cursor mode's part of the snapshots.
-    void SetSnapshotGroupHooks(SnapshotGroupHooksC hooks) { m_snapshotGroup = std::move(hooks); }
 
     // ---- data notifications --------------------------------------------------------------------
     void DoRefresh() override;
@@ -483,7 +480,6 @@ private:
     int m_savedFaderPage = 0;
     // The windows LoadMonitorConfiguration opened (deleted by Teardown).
     std::vector<std::unique_ptr<WorkspaceAreaC>> m_ownAreas;
-    SnapshotGroupHooksC m_snapshotGroup;
     IEncoderManagerC* m_encoders = nullptr;
     std::unique_ptr<ISnapshotConsoleC> m_ownSnapshotConsole;
     bool m_tornDown = false;

@@ -5,6 +5,7 @@
 #include "Console/Core/MagicSheetListC.h"
 #include "Console/Displays/Base/IDisplayC.h"
 #include "Console/Displays/MagicSheets/DisplayMagicSheetEditorC.h"
+#include "Console/Workspace/AreaGroupC.h"
 #include "Console/Workspace/CIAManagerC.h"
 #include "Console/Workspace/IWorkspaceAreaC.h"
 #include "Console/Workspace/WorkspaceManagerC.h"
@@ -22,11 +23,7 @@ int WorkspaceSnapshotHostC::GetChannelViewKind() const { return m_manager.m_chan
 
 void WorkspaceSnapshotHostC::SetChannelViewKind(int kind) { m_manager.m_channelViewKind = kind; }
 
-void WorkspaceSnapshotHostC::CheckCursorModeExit()
-{
-    if (m_manager.m_snapshotGroup.checkCursorModeExit)
-        m_manager.m_snapshotGroup.checkCursorModeExit();
-}
+void WorkspaceSnapshotHostC::CheckCursorModeExit() { m_manager.CheckCursorModeExit(false); }
 
 // ---- fader modules ---------------------------------------------------------------------------
 
@@ -79,8 +76,17 @@ std::vector<IDisplayC*> WorkspaceSnapshotHostC::GetRecordedDisplays(IWorkspaceAr
 {
     std::vector<IDisplayC*> displays;
     current = nullptr;
-    if (m_manager.m_snapshotGroup.linkedDisplays && m_manager.m_snapshotGroup.linkedDisplays(area, displays, current))
+    // A further area of the expanded group lends its displays to the first
+    // area: it records what it remembered when the group expanded.
+    const AreaGroupC& group = m_manager.GetAreaGroup();
+    if (group.IsExpanded() && group.IsGroupedArea(area) && area != group.GetFirstArea()) {
+        for (const int number : group.GetRememberedDisplays(area))
+            if (IDisplayC* display = FindDisplayByNumber(number))
+                displays.push_back(display);
+        const int remembered = group.GetRememberedCurrent(area);
+        current = remembered != 0 ? FindDisplayByNumber(remembered) : nullptr;
         return displays;
+    }
     current = area->GetCurrentPage();
     return area->GetPages();
 }
@@ -159,26 +165,28 @@ bool WorkspaceSnapshotHostC::ShowDisplayByNumber(int number) { return m_manager.
 
 int WorkspaceSnapshotHostC::GetGroupSize() const
 {
-    return m_manager.m_snapshotGroup.groupSize ? m_manager.m_snapshotGroup.groupSize() : 0;
+    const AreaGroupC& group = m_manager.GetAreaGroup();
+    const int size = static_cast<int>(group.GetAreas().size());
+    return group.IsExpanded() ? size : -size;
 }
 
 void WorkspaceSnapshotHostC::DissolveGroup()
 {
-    if (m_manager.m_snapshotGroup.dissolve)
-        m_manager.m_snapshotGroup.dissolve();
+    AreaGroupC& group = m_manager.GetAreaGroup();
+    // Each pass gives the last area its displays back and removes it; the
+    // group dissolves when one area would be left. Bounded by the areas
+    // there were, so a group that keeps an area cannot hold the recall.
+    for (std::size_t passes = group.GetAreas().size(); passes > 0 && !group.GetAreas().empty(); --passes) {
+        if (!group.IsExpanded())
+            group.SetExpanded(true, false);
+        group.SetExpanded(false, true);
+        group.RemoveLastArea();
+    }
 }
 
-void WorkspaceSnapshotHostC::ExtendGroup()
-{
-    if (m_manager.m_snapshotGroup.extend)
-        m_manager.m_snapshotGroup.extend();
-}
+void WorkspaceSnapshotHostC::ExtendGroup() { m_manager.ExtendGroup(); }
 
-void WorkspaceSnapshotHostC::ToggleGroupExpanded()
-{
-    if (m_manager.m_snapshotGroup.toggleExpanded)
-        m_manager.m_snapshotGroup.toggleExpanded();
-}
+void WorkspaceSnapshotHostC::ToggleGroupExpanded() { m_manager.ToggleGroupExpanded(); }
 
 // ---- the magic sheet editor ------------------------------------------------------------------
 

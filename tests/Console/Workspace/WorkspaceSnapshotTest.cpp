@@ -6,6 +6,7 @@
 
 #include "Console/Displays/Base/ISnapshotViewC.h"
 #include "Console/Displays/Grids/DisplayChannelC.h"
+#include "Console/Workspace/AreaGroupC.h"
 #include "Console/Workspace/ISnapshotConsoleC.h"
 #include "Console/Workspace/SnapshotChannelModeC.h"
 #include "Console/Workspace/WorkspaceSnapshotC.h"
@@ -241,6 +242,34 @@ TEST_F(WorkspaceSnapshots, RecordThenRecallBringsBackAreasTabsViewsCiaSizeAndMod
     EXPECT_FALSE(workspace->GetCombinedModule()->GetWidget()->isHidden()) << "the 100 module is shown again";
     EXPECT_EQ(Module(2)->m_selection, 3);
     EXPECT_EQ(Module(2)->m_topPage, 4);
+}
+
+TEST_F(WorkspaceSnapshots, TheAreaGroupComesBackAtItsSizeExpandedOrNot)
+{
+    Begin(2);
+    ASSERT_TRUE(workspace->ShowDisplayByNumber(1));
+    AreaGroupC& group = workspace->GetAreaGroup();
+    for (const bool expanded : {true, false}) {
+        SCOPED_TRACE(expanded ? "expanded" : "collapsed");
+        workspace->ExtendGroup();
+        ASSERT_EQ(group.GetAreas().size(), 2U) << "the two monitors' areas have one size";
+        if (!expanded)
+            workspace->ToggleGroupExpanded();
+        ASSERT_EQ(group.IsExpanded(), expanded);
+        const TabsC first = Tabs(1);
+        workspace->SnapshotRecord(0);
+
+        workspace->ShrinkGroup();
+        ASSERT_TRUE(group.GetAreas().empty());
+        workspace->SnapshotRecall(0);
+        EXPECT_EQ(group.GetAreas().size(), 2U);
+        EXPECT_EQ(group.IsExpanded(), expanded);
+        EXPECT_EQ(Tabs(1), first) << "the first area's tabs, the further area's displays not doubled";
+        ASSERT_FALSE(group.GetDisplays().empty());
+        EXPECT_EQ(group.GetMaster()->GetDisplayType(), CHANNELS);
+        workspace->ShrinkGroup();
+        ASSERT_TRUE(group.GetAreas().empty());
+    }
 }
 
 TEST_F(WorkspaceSnapshots, WithoutTheLayoutFlagTheDisplaysStayAndTheRestComesBack)
