@@ -115,10 +115,11 @@ bool DriveProvider::IsRemovableDevice(const std::string& source) const
     std::error_code error;
     // /dev/disk/by-label/... and /dev/mapper links lead to the device node.
     fs::path device = fs::path(source);
-    if (fs::is_symlink(device, error))
+    if (fs::is_symlink(device, error)) {
         device = fs::canonical(device, error);
-    if (error)
-        return false;
+        if (error)
+            return false;
+    }
     const std::string name = device.filename().string();
     if (name.empty() || name == "." || name == "..")
         return false;

@@ -231,7 +231,11 @@ public:
     void ScanDrives(bool force);
     void PopulateDrives(BrowserHandle actionItem);
     void RefreshFolder(BrowserHandle item);
-    BrowserHandle InsertFileItem(BrowserHandle parent, const QString& name, bool isFolder, bool local);
+    // lastChild (may be null): the parent's last child, kept up to date
+    // across the inserts of one listing so that names in order go in
+    // without a walk.
+    BrowserHandle InsertFileItem(BrowserHandle parent, const QString& name, bool isFolder, bool local,
+                                 BrowserHandle* lastChild = nullptr);
     // The action item above the item's drive root (path set), or null.
     BrowserHandle GetItemPath(BrowserHandle item, QString& path) const;
     int GetFileAction(BrowserHandle actionItem) const;

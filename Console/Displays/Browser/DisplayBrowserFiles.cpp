@@ -315,7 +315,8 @@ void DisplayBrowserC::RefreshFolder(BrowserHandle item)
         AddChild(folder, GetText(BrowserText::CATEGORY_BROWSER, BrowserText::NEW_FOLDER), CODE_NEW_FOLDER);
 }
 
-BrowserHandle DisplayBrowserC::InsertFileItem(BrowserHandle parent, const QString& name, bool isFolder, bool local)
+BrowserHandle DisplayBrowserC::InsertFileItem(BrowserHandle parent, const QString& name, bool isFolder, bool local,
+                                              BrowserHandle* lastChild)
 {
     const int folderCode = local ? CODE_FOLDER : CODE_REMOTE_FOLDER;
     const int fileCode = local ? CODE_FILE : CODE_REMOTE_FILE;
@@ -339,19 +340,29 @@ BrowserHandle DisplayBrowserC::InsertFileItem(BrowserHandle parent, const QStrin
             break;
         }
     }
-    BrowserHandle before = QBrowserControl::kLastChild;
-    for (BrowserHandle c = m_Tree.GetFirstChild(under); c != QBrowserControl::kNullHandle;
-         c = m_Tree.GetNextSibling(c)) {
+    // Stops before a child the new item orders before (children stay in
+    // order: folders, then files, each without regard to case).
+    const auto goesBefore = [&](BrowserHandle c) {
         const int code = m_Tree.GetItemState(c);
         const bool earlier = QString::compare(name, m_Tree.GetItemText(c), Qt::CaseInsensitive) < 0;
-        if ((code == fileCode && (isFolder || earlier)) || (code == folderCode && isFolder && earlier) ||
-            (code != fileCode && code != folderCode)) {
+        return (code == fileCode && (isFolder || earlier)) || (code == folderCode && isFolder && earlier) ||
+               (code != fileCode && code != folderCode);
+    };
+    BrowserHandle before = QBrowserControl::kLastChild;
+    // A listing in order goes in at the end: one look at the last child.
+    const bool afterLast = lastChild != nullptr && under == parent && *lastChild != QBrowserControl::kNullHandle &&
+                           m_Tree.GetNextSibling(*lastChild) == QBrowserControl::kNullHandle && !goesBefore(*lastChild);
+    for (BrowserHandle c = afterLast ? QBrowserControl::kNullHandle : m_Tree.GetFirstChild(under);
+         c != QBrowserControl::kNullHandle; c = m_Tree.GetNextSibling(c)) {
+        if (goesBefore(c)) {
             before = c;
             break;
         }
     }
     const BrowserHandle item = m_Tree.AddItem(name, under, before);
     m_Tree.SetItemState(item, isFolder ? folderCode : fileCode);
+    if (lastChild != nullptr && under == parent && before == QBrowserControl::kLastChild)
+        *lastChild = item;
     return item;
 }
 

@@ -140,6 +140,12 @@ void DisplayBrowserC::RefreshRemoteDirs()
         if (folder == QBrowserControl::kNullHandle)
             continue;
         DeleteRemainingChildren(folder, m_Tree.GetFirstChild(folder));
+        // Filled while collapsed: the control then lays out no hidden row
+        // at each insert.
+        const bool expanded = m_Tree.IsItemExpanded(folder);
+        if (expanded)
+            m_Tree.CollapseItem(folder);
+        BrowserHandle last = QBrowserControl::kNullHandle;
         int taken = 0;
         for (const RemoteDirEntry* entry = record->Listing(); entry != nullptr && taken < MAX_REMOTE_ENTRIES;
              entry = entry->Next()) {
@@ -147,12 +153,15 @@ void DisplayBrowserC::RefreshRemoteDirs()
                 continue;
             ++taken;
             const bool isFolder = entry->Value() != 0;
-            const BrowserHandle item = InsertFileItem(folder, QString::fromUtf8(entry->Text()), isFolder, false);
+            const BrowserHandle item =
+                InsertFileItem(folder, QString::fromUtf8(entry->Text()), isFolder, false, &last);
             if (isFolder && item != QBrowserControl::kNullHandle)
                 AddChild(item, GetText(BrowserText::CATEGORY_MESSAGES, BrowserText::ONE_MOMENT), CODE_NONE);
         }
         if (taken == 0)
             AddChild(folder, GetText(BrowserText::CATEGORY_BROWSER, BrowserText::EMPTY), CODE_NONE);
+        if (expanded)
+            m_Tree.ExpandItem(folder);
     }
     list->Clear();
     m_Tree.update();
