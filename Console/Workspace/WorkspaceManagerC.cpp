@@ -7,6 +7,7 @@
 #include "Console/Core/MessageLogWrapper.h"
 #include "Console/Core/ShowFilter.h"
 #include "Console/Displays/Base/ContextDisplayShowC.h"
+#include "Console/Displays/Base/ICIAPageC.h"
 #include "Console/Displays/Base/IDisplayC.h"
 #include "Console/Displays/MagicSheets/DisplayMagicSheetEditorC.h"
 #include "Console/Displays/MagicSheets/MagicSheetServicesC.h"
@@ -188,6 +189,14 @@ DisplayFactorySourcesC WorkspaceManagerC::FactorySources()
     sources.highContrast = [this] { return m_highContrast; };
     sources.activateDisplay = [this](IWorkspaceAreaC* area) { ActivateDisplay(area, true); };
     sources.log = [this](const QString& text) { LogFailure(text); };
+    // The browser marks the items of the display types that are open.
+    sources.displayTypeChanged = [this](int type) {
+        if (m_tornDown)
+            return;
+        IDisplayC* browser = m_cia != nullptr ? m_cia->GetPage(DisplayFactoryC::TYPE_BROWSER) : nullptr;
+        if (browser != nullptr && browser->GetCIAPage() != nullptr)
+            browser->GetCIAPage()->OnDisplayTypeChanged(type);
+    };
     return sources;
 }
 
