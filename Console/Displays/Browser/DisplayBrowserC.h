@@ -20,8 +20,8 @@
 //
 // Every object item keeps its number beside the item: the command queues
 // that number whatever the translated item text holds. Listings from the
-// master are peer input: only plain names (no separator, ".", "..", control
-// character, at most 255 bytes), at most 4096 entries, and only for a
+// master are peer input: only plain names (valid UTF-8, no separator, ".",
+// "..", control character, at most 255 bytes), at most 4096 entries, and only for a
 // folder that was requested are taken.
 //
 // GUI thread only; the browser takes no lock of its own (the master's

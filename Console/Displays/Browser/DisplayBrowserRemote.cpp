@@ -25,7 +25,11 @@ bool IsAcceptedRemoteName(const char* name)
         if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7f)
             return false;
     }
-    return length <= static_cast<std::size_t>(DisplayBrowserC::MAX_REMOTE_NAME_BYTES);
+    if (length > static_cast<std::size_t>(DisplayBrowserC::MAX_REMOTE_NAME_BYTES))
+        return false;
+    // Only valid UTF-8: the name goes back to the master as it was shown.
+    const QByteArray raw(name, static_cast<qsizetype>(length));
+    return QString::fromUtf8(raw).toUtf8() == raw;
 }
 
 } // namespace

@@ -84,7 +84,7 @@ TEST_F(BrowserRemoteTest, PeerListingsAreCheckedBeforeTheyBecomeItems)
     Select(master, true);
     std::vector<std::pair<std::string, bool>> entries = {
         {"../up.zod", false}, {"a/b.zod", false}, {"..", true},       {".", true},
-        {"ctl\x01.zod", false}, {std::string(256, 'x'), false}, {"ok.zod", false},
+        {"ctl\x01.zod", false}, {std::string(256, 'x'), false}, {"bad\xc5\xc5.zod", false}, {"ok.zod", false},
     };
     for (int i = 0; i < DisplayBrowserC::MAX_REMOTE_ENTRIES + 10; ++i)
         entries.push_back({"f" + std::to_string(i) + ".zod", false});
