@@ -351,6 +351,32 @@ void WorkspaceManagerC::SetActiveArea(IWorkspaceAreaC* area, bool activate)
         area->ActivateWindow(true);
 }
 
+bool WorkspaceManagerC::IsBrowserOpen() const
+{
+    IDisplayC* page = m_cia != nullptr ? m_cia->GetShownPage() : nullptr;
+    return page != nullptr && page->GetDisplayType() == DisplayFactoryC::TYPE_BROWSER &&
+           page->GetWidget() != nullptr && page->GetWidget()->isVisible();
+}
+
+void WorkspaceManagerC::BrowserKey(int key)
+{
+    constexpr int kDeleteKey = 37;
+    constexpr int kEnterKey = 38;
+    constexpr int kFirstWithdrawing = 39;
+    constexpr int kLastWithdrawing = 57;
+    constexpr int kLastKeypadKey = 120;
+    IDisplayC* page = IsBrowserOpen() ? m_cia->GetShownPage() : nullptr;
+    if (page == nullptr)
+        return;
+    const bool prompt = page->GetCIAPage() != nullptr && page->GetCIAPage()->GetEscapeFlag();
+    if (key == kDeleteKey)
+        page->HandleKey(Qt::Key_Delete);
+    else if (key == kEnterKey)
+        page->HandleKey(Qt::Key_Return);
+    else if (prompt && ((key >= kFirstWithdrawing && key <= kLastWithdrawing) || key > kLastKeypadKey))
+        page->HandleKey(Qt::Key_Escape);
+}
+
 bool WorkspaceManagerC::FocusCIA()
 {
     IDisplayC* page = CiaPage();
