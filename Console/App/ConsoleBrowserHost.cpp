@@ -3,6 +3,7 @@
 #include "BrenixFramework/Interface/IMultiConsoleC.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Core/IMultiConsoleDialogsC.h"
+#include "Console/Core/ITimeLogC.h"
 #include "Console/Core/RemoteDirRecord.h"
 #include "Console/Displays/Base/CIARequestC.h"
 #include "Console/Displays/Browser/ContextBrowserShowC.h"
@@ -74,6 +75,11 @@ BrowserHostC MakeHost(WorkspaceManagerC& workspace, IConsoleDialogsC& dialogs, B
                          request.flag1, request.list1, request.list2, request.flag2);
     };
     host.resetSystem = [&workspace] { workspace.ResetSystem(); };
+    host.showTimeLog = [](int index) {
+        ContextWrapperC* context = ContextWrapperC::Existing();
+        if (ITimeLogC* graph = context != nullptr ? context->GetTimeLog(index) : nullptr)
+            graph->ShowGraph();
+    };
     host.runMasterSelect = [] {
         ContextWrapperC* context = ContextWrapperC::Existing();
         if (context != nullptr && context->GetMultiConsoleDialogs() != nullptr)

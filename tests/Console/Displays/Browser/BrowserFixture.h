@@ -124,6 +124,7 @@ protected:
         host.countDisplays = [this](int type) { return open[type]; };
         host.showCiaPage = [this](int type, int argument) { pages.push_back({type, argument}); };
         host.resetSystem = [this] { queue.queued.push_back("reset system"); };
+        host.showTimeLog = [this](int index) { graphs.push_back(index); };
         host.multiConsole = [this]() -> IMultiConsoleC* { return withMulti ? &multi : nullptr; };
         host.requestRemoteDir = [this](const std::vector<std::string>& path) {
             requests.push_back(path);
@@ -203,6 +204,7 @@ protected:
     std::map<int, int> open;
     std::vector<std::pair<int, int>> pages;
     std::vector<std::vector<std::string>> requests;
+    std::vector<int> graphs;
     std::string folderName;
     bool folderAccepted = false;
     IDeviceChangeListenerC* listener = nullptr;

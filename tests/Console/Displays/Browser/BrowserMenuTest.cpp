@@ -30,6 +30,9 @@ TEST_F(BrowserMenuTest, StartsOnFileWithBetaBranchOnlyWhenConfigured)
     EXPECT_EQ(Tree().GetItemText(stress), "File Transfer Stress (ON)");
     Select(stress, true);
     EXPECT_EQ(Tree().GetItemText(stress), "File Transfer Stress (OFF)");
+    for (const char* graph : {"Heartbeat Graph", "GUI Graph", "Process Commands Graph", "Command Q Graph"})
+        Select(Find(graph), true);
+    EXPECT_EQ(graphs, (std::vector<int>{0, 1, 2, 3}));
 }
 
 TEST_F(BrowserMenuTest, ObjectItemsShowTheirNumbersAndQueueTheirCommands)
