@@ -58,11 +58,11 @@ BrowserHandle QBrowserControl::HandleAt(int position) const
 
 const BrowserItemC* QBrowserControl::FindItem(BrowserHandle item) const { return ItemOf(item); }
 
-void QBrowserControl::RebuildIndex()
+void QBrowserControl::ShiftIndex(int from, int by)
 {
-    m_index.clear();
-    for (int i = 0; i < ItemCount(); ++i) {
-        m_index.emplace(At(i).m_id, i);
+    for (auto& entry : m_index) {
+        if (entry.second >= from)
+            entry.second += by;
     }
 }
 
@@ -133,7 +133,10 @@ BrowserHandle QBrowserControl::AddItem(const QString& text, BrowserHandle parent
     item->m_shown = shown;
     const BrowserHandle handle = item->m_id;
     m_items.insert(m_items.begin() + insertAt, std::move(item));
-    RebuildIndex();
+    // The index follows in place: a long listing added item by item stays
+    // linear per item, without a rebuild.
+    ShiftIndex(insertAt, 1);
+    m_index.emplace(handle, insertAt);
     if (SiblingPosition(insertAt, Direction::Later) < 0) {
         At(insertAt).m_lastChild = true;
         const int previous = SiblingPosition(insertAt, Direction::Earlier);
@@ -171,8 +174,10 @@ int QBrowserControl::DeleteItem(BrowserHandle item)
             m_current = nullptr;
         }
     }
+    for (int i = position; i < end; ++i)
+        m_index.erase(At(i).m_id);
     m_items.erase(m_items.begin() + position, m_items.begin() + end);
-    RebuildIndex();
+    ShiftIndex(end, position - end);
     m_firstRow = std::min(m_firstRow, ItemCount());
     Relayout();
     update();

@@ -30,7 +30,7 @@ using BrowserHandle = std::int64_t;
 // text, a colour, an owner's state value and its place in the tree).
 //
 // The items sit in one list in display order; a handle index (handle ->
-// list position) is rebuilt after every insertion and deletion, and every
+// list position) follows every insertion and deletion in place, and every
 // operation taking a handle looks it up first: a handle not in the index
 // gives kBadHandle, null, an empty text, Qt::transparent, 0 or false. Depth
 // is limited to kMaxLevels levels (0 to 49). Two looks, active and inactive
@@ -174,7 +174,8 @@ private:
     // The item at a list position (0 <= position < ItemCount()).
     BrowserItemC& At(int position) const { return *m_items[static_cast<std::size_t>(position)]; }
     BrowserHandle HandleAt(int position) const;
-    void RebuildIndex();
+    // Moves every index entry at position from or later by the count.
+    void ShiftIndex(int from, int by);
     int ParentPosition(int position) const;
     enum class Direction { Earlier, Later };
     // The nearest sibling that way (stopping at an item of a lower level),

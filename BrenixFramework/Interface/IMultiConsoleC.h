@@ -38,6 +38,10 @@ public:
     static constexpr int TRANSFER_PROMPTED = 3;
     static constexpr int TRANSFER_SAVING = 13;
     virtual int transferState() const { return 0; }
+    // The test mode of the show transfer (the browser's beta menu toggles
+    // it): while on, the transfers repeat. Off at start.
+    virtual bool transferStress() const { return false; }
+    virtual void setTransferStress(bool on) { (void)on; }
     // Aborts a synchronisation in progress; true when there was one to
     // abort (the object logs it).
     virtual bool abortSynchronization() { return false; }

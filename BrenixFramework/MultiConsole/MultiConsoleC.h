@@ -175,6 +175,8 @@ public:
     void setListener(MultiConsoleNotifyC* listener) override { m_listener.store(listener); }
     // The show transfers (ShowTransferC).
     int transferState() const override { return m_transferState.get(); }
+    bool transferStress() const override;
+    void setTransferStress(bool on) override;
     bool abortSynchronization() override;
     void saveResult(bool ok) override;
     bool sendNewShow(const char* path, const unsigned char* filter, int filterSize, int showType) override;

@@ -182,6 +182,10 @@ void MultiConsoleC::executeCommand(int connection, std::uint32_t length, const s
 // ---- the show transfers' entry points (ShowTransferC does the work) ---------------------------
 
 bool MultiConsoleC::abortSynchronization() { return m_showTransfer->abortSync(); }
+
+bool MultiConsoleC::transferStress() const { return m_showTransfer->transferStress(); }
+
+void MultiConsoleC::setTransferStress(bool on) { m_showTransfer->setTransferStress(on); }
 void MultiConsoleC::saveResult(bool ok) { m_showTransfer->onShowSaved(ok); }
 bool MultiConsoleC::sendNewShow(const char* path, const unsigned char* filter, int filterSize, int showType)
 {

@@ -121,6 +121,7 @@ public:
     // Transfer stress: a completed download is not loaded; the client asks
     // for the show again at once.
     void setTransferStress(bool on) { m_transferStress = on; }
+    bool transferStress() const { return m_transferStress.load(); }
     int status(int index) const;
     bool syncSucceeded() const { return m_syncSucceeded.load(); }
     bool syncFailed() const { return m_syncFailed.load(); }

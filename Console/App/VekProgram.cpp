@@ -1,6 +1,7 @@
 #include "Console/App/VekProgram.h"
 
 #include "Console/App/ConsoleAboutDataC.h"
+#include "Console/App/ConsoleBrowserHost.h"
 #include "Console/App/ConsoleAssemblyC.h"
 #include "Console/App/ConsoleDiagnosticsSources.h"
 #include "Console/App/MiniDumper.h"
@@ -443,6 +444,7 @@ int Run(int& argc, char** argv, const OptionsC& options)
 
     int status = EXIT_NO_SCREEN_CONFIGURATION;
     RegisterDisplays(*workspace);
+    RegisterBrowser(*workspace, pieces.dialogs);
     const bool ran = workspace->LoadMonitorConfiguration();
     if (ran) {
         workspace->LoadWorkspaceLayout();

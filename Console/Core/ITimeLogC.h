@@ -13,4 +13,6 @@ public:
     virtual void SetBaseline(double value) = 0;
     // Moves the time axis to time.
     virtual void Update(std::uint32_t time) = 0;
+    // Brings the graph's window up (the browser's beta menu); GUI thread.
+    virtual void ShowGraph() {}
 };

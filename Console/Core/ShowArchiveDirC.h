@@ -32,6 +32,10 @@ public:
     const QString& GetArchivePath() const { return m_ArchivePath; }
     const QString& GetBrowserPath() const { return m_BrowserPath; }
     void SetBrowserPath(const QString& path) { m_BrowserPath = path; }
+    // How the chosen file is read: 0 show file, 1 USITT ASCII, 2 Patch List
+    // (written by the browser for its reading file actions).
+    int GetImportFormat() const { return m_ImportFormat; }
+    void SetImportFormat(int format) { m_ImportFormat = format; }
 
     // Whether the file lies in the archive folder or below it. relative (if
     // given) gets the file's path relative to the archive folder ("/"
@@ -48,4 +52,5 @@ public:
 private:
     QString m_ArchivePath;
     QString m_BrowserPath;
+    int m_ImportFormat = 0;
 };

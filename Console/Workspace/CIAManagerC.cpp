@@ -1,5 +1,6 @@
 #include "Console/Workspace/CIAManagerC.h"
 
+#include "Console/Core/ContextWrapperC.h"
 #include "Console/Core/DataNotifierC.h"
 #include "Console/Displays/Base/ICIAPageC.h"
 #include "Console/Displays/Base/IDisplayC.h"
@@ -556,3 +557,40 @@ void CIAManagerC::SetAboutTarget(int kind, int number)
     if (ICIAPageC* page = m_shown != nullptr ? m_shown->GetCIAPage() : nullptr)
         page->ShowAboutFor(kind, static_cast<double>(number), -1.0);
 }
+
+// ---- the browser's file choice --------------------------------------------------------------------
+
+namespace {
+
+QString WithoutTrailingSeparators(QString path)
+{
+    while (path.size() > 1 && (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))))
+        path.chop(1);
+    return path;
+}
+
+// The path relative to the show folder when it lies there, else as it is;
+// the show folder itself is the empty text.
+std::string ChosenRelative(bool folder)
+{
+    ContextWrapperC* context = ContextWrapperC::Existing();
+    if (context == nullptr)
+        return {};
+    const ShowArchiveDirC& archive = context->GetShowArchiveDir();
+    QString chosen = archive.GetBrowserPath();
+    if (chosen.isEmpty())
+        return {};
+    if (folder) {
+        chosen = WithoutTrailingSeparators(chosen);
+        if (chosen.compare(WithoutTrailingSeparators(archive.GetArchivePath()), Qt::CaseInsensitive) == 0)
+            return {};
+    }
+    QString relative;
+    return archive.IsInShowArchive(chosen, &relative) ? relative.toStdString() : chosen.toStdString();
+}
+
+} // namespace
+
+std::string CIAManagerC::GetChosenFile() const { return ChosenRelative(false); }
+
+std::string CIAManagerC::GetChosenFolder() const { return ChosenRelative(true); }

@@ -121,6 +121,12 @@ public:
     void ClearEffectStatusFlag() override { m_effectStatusMode = false; }
     void ShowAdvisory(const std::string& question, const std::list<int>& first, const std::list<int>& second) override;
     bool PressAdvisoryOk() override;
+    // The browser's choice in the console's show file record, relative to
+    // the show folder when it lies there (a master's file is relative
+    // already; anything else is passed on as it is, for the file commands
+    // to refuse).
+    std::string GetChosenFile() const override;
+    std::string GetChosenFolder() const override;
 
     // ---- observer ----
     // Data kind 44: RefreshAdvisory.

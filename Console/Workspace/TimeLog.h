@@ -55,6 +55,11 @@ public:
     // Recording follows the window's visibility; moves the time axis and
     // schedules a repaint.
     void Update(std::uint32_t time) override;
+    void ShowGraph() override
+    {
+        show();
+        raise();
+    }
 
     // The bars a frame of that size shows, newest first; they end at the
     // first sample older than span + 1 ms. Takes the lock.

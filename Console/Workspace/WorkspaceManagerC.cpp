@@ -7,6 +7,7 @@
 #include "Console/Core/MessageLogWrapper.h"
 #include "Console/Core/ShowFilter.h"
 #include "Console/Displays/Base/ContextDisplayShowC.h"
+#include "Console/Displays/Base/ICIAPageC.h"
 #include "Console/Displays/Base/IDisplayC.h"
 #include "Console/Displays/MagicSheets/DisplayMagicSheetEditorC.h"
 #include "Console/Displays/MagicSheets/MagicSheetServicesC.h"
@@ -198,6 +199,14 @@ DisplayFactorySourcesC WorkspaceManagerC::FactorySources()
         return m_group != nullptr && m_group->IsGroupedArea(area) ? m_group->GetFirstArea() : nullptr;
     };
     sources.log = [this](const QString& text) { LogFailure(text); };
+    // The browser marks the items of the display types that are open.
+    sources.displayTypeChanged = [this](int type) {
+        if (m_tornDown)
+            return;
+        IDisplayC* browser = m_cia != nullptr ? m_cia->GetPage(DisplayFactoryC::TYPE_BROWSER) : nullptr;
+        if (browser != nullptr && browser->GetCIAPage() != nullptr)
+            browser->GetCIAPage()->OnDisplayTypeChanged(type);
+    };
     return sources;
 }
 
@@ -350,6 +359,32 @@ void WorkspaceManagerC::SetActiveArea(IWorkspaceAreaC* area, bool activate)
     m_activeArea = area;
     if (activate && area != nullptr)
         area->ActivateWindow(true);
+}
+
+bool WorkspaceManagerC::IsBrowserOpen() const
+{
+    IDisplayC* page = m_cia != nullptr ? m_cia->GetShownPage() : nullptr;
+    return page != nullptr && page->GetDisplayType() == DisplayFactoryC::TYPE_BROWSER &&
+           page->GetWidget() != nullptr && page->GetWidget()->isVisible();
+}
+
+void WorkspaceManagerC::BrowserKey(int key)
+{
+    constexpr int kDeleteKey = 37;
+    constexpr int kEnterKey = 38;
+    constexpr int kFirstWithdrawing = 39;
+    constexpr int kLastWithdrawing = 57;
+    constexpr int kLastKeypadKey = 120;
+    IDisplayC* page = IsBrowserOpen() ? m_cia->GetShownPage() : nullptr;
+    if (page == nullptr)
+        return;
+    const bool prompt = page->GetCIAPage() != nullptr && page->GetCIAPage()->GetEscapeFlag();
+    if (key == kDeleteKey)
+        page->HandleKey(Qt::Key_Delete);
+    else if (key == kEnterKey)
+        page->HandleKey(Qt::Key_Return);
+    else if (prompt && ((key >= kFirstWithdrawing && key <= kLastWithdrawing) || key > kLastKeypadKey))
+        page->HandleKey(Qt::Key_Escape);
 }
 
 bool WorkspaceManagerC::FocusCIA()

@@ -223,6 +223,14 @@ public:
     IWorkspaceAreaC* GetActiveArea() const { return m_activeArea; }
     bool FocusCIA() override;
     bool IsCIAFocused() const { return m_ciaFocused; }
+    // The console keys that reach the browser while it is the CIA's page:
+    // Delete (37) and Enter (38) become its Delete and Return; while its
+    // prompt waits, the keys 39 to 57 and above 120 withdraw it.
+    bool IsBrowserOpen() const override;
+    bool BrowserHasFocus() const override { return IsBrowserOpen() && m_ciaFocused; }
+    bool IsBrowserListFocused() const override { return BrowserHasFocus(); }
+    void ReturnFocusFromBrowser() override { SetActiveArea(m_activeArea, true); }
+    void BrowserKey(int key) override;
     // The active area's current page while the area is visible; the area
     // (possibly null) goes to the out-argument when given.
     IDisplayC* GetActiveDisplay(IWorkspaceAreaC** area = nullptr) const override;

@@ -51,6 +51,9 @@ public:
     virtual void DoClose() {}
     // The browser's escape flag: Escape belongs to the browser.
     virtual bool GetEscapeFlag() const { return false; }
+    // A display of the type was opened or closed (the browser marks the
+    // items of the open types).
+    virtual void OnDisplayTypeChanged(int type) { (void)type; }
 
     // ---- the About container ----------------------------------------------------------------
     // Points the About page of the code at (number, list) and shows it.
