@@ -27,7 +27,7 @@ constexpr std::int32_t NO_LIST = 0;
 constexpr double NO_CUE = -1.0;
 constexpr int CUE_TEXT_SIZE = 32;
 
-std::size_t Index(int index) { return static_cast<std::size_t>(index); }
+std::size_t SizeIndex(int index) { return static_cast<std::size_t>(index); }
 
 // The number of a fader's target; -1 when it has none (or one no int holds).
 int TargetNumber(const FaderConfigC& fader)
@@ -91,7 +91,7 @@ void WorkspaceSnapshotC::RecordLayout(SnapshotDataC& record)
     record.SetSurfaceMode(m_workspace.IsCIALarge());
     for (int slot = 0; slot < SnapshotDataC::AREA_COUNT; ++slot) {
         IDisplayC* module = m_workspace.GetModuleSlot(slot);
-        record.AreaDisplayTypes()[Index(slot)] = module != nullptr ? module->GetDisplayType() : 0;
+        record.AreaDisplayTypes()[SizeIndex(slot)] = module != nullptr ? module->GetDisplayType() : 0;
     }
     record.SetTabPage(m_workspace.GetActiveTabNumber());
     record.SetDisplayCount(m_workspace.GetGroupSize());
@@ -212,7 +212,7 @@ void WorkspaceSnapshotC::RecallLayout(const SnapshotDataC& record)
     m_workspace.DissolveGroup();
     m_workspace.CloseAllDisplays();
     for (int slot = 0; slot < SnapshotDataC::AREA_COUNT; ++slot) {
-        const int type = record.AreaDisplayTypes()[Index(slot)];
+        const int type = record.AreaDisplayTypes()[SizeIndex(slot)];
         if (type == TYPE_SLIDER_MODULE || type == TYPE_BUTTON_MODULE)
             m_workspace.OpenFaderModule(slot, type);
         else
