@@ -33,7 +33,7 @@ ColorHsv IntoGamut(double hue, double saturation, const ColorTableMatchDataC& ta
 {
     const ColorSpectrum& white = WhiteSpectrum();
     ColorHsv hsv{hue, saturation, 1.0};
-    ColorUv uv = SpectrumToUv(white);
+    ColorUv uv;
     if (!HueSatToUv(hsv, white, uv))
         return hsv;
     if (!ClampToGamut(white, table.GetGamut(), uv)) {
@@ -104,17 +104,32 @@ void DisplayColorPickerC::DoRefresh()
         RefreshChannels(false);
 }
 
-const GamutTableC& DisplayColorPickerC::Outline(const CUUID& type, const ColorTableMatchDataC& table)
+DisplayColorPickerC::FixtureReachC& DisplayColorPickerC::Reach(const CUUID& type, const ColorTableMatchDataC& table)
 {
     auto it = m_GamutCache.find(type);
     if (it != m_GamutCache.end())
         return it->second;
-    GamutTableC outline{};
+    FixtureReachC reach;
     for (int degree = 0; degree < QColorPickerHSControl::kGamutEntries; ++degree) {
         const ColorHsv reached = IntoGamut(degree, 1.0, table);
-        outline[static_cast<std::size_t>(degree)] = {reached.hue, reached.saturation, reached.value};
+        reach.outline[static_cast<std::size_t>(degree)] = {reached.hue, reached.saturation, reached.value};
     }
-    return m_GamutCache.emplace(type, outline).first->second;
+    return m_GamutCache.emplace(type, std::move(reach)).first->second;
+}
+
+std::pair<int, int> DisplayColorPickerC::ReachedMark(FixtureReachC& reach, const ColorTableMatchDataC& table, int hue,
+                                                     int saturation)
+{
+    const std::int64_t key = (static_cast<std::int64_t>(hue) << 32) | static_cast<std::uint32_t>(saturation);
+    const auto it = reach.marks.find(key);
+    if (it != reach.marks.end())
+        return it->second;
+    if (reach.marks.size() >= MARK_CACHE_LIMIT)
+        reach.marks.clear();
+    const ColorHsv reached = IntoGamut(hue, saturation / static_cast<double>(kPercent), table);
+    const std::pair<int, int> mark(static_cast<int>(reached.hue), static_cast<int>(reached.saturation * kPercent));
+    reach.marks.emplace(key, mark);
+    return mark;
 }
 
 void DisplayColorPickerC::RefreshChannels(bool fromWheel)
@@ -123,6 +138,10 @@ void DisplayColorPickerC::RefreshChannels(bool fromWheel)
     int target = SLIDER_MAXIMUM;
     bool enabled = false;
     double maximum = kNoBrightness;
+    // An outline narrows the area only the first time in a pass: later
+    // channels of the same fixture type pass none, which leaves the same
+    // area without building it again.
+    std::vector<const GamutTableC*> given;
     const bool selected =
         m_services.source != nullptr && m_services.source->VisitSelection([&](const IColorPickerSourceC::ChannelC& c) {
             if (c.hasHue && c.hasSaturation) {
@@ -130,10 +149,14 @@ void DisplayColorPickerC::RefreshChannels(bool fromWheel)
                 const int saturation = static_cast<int>(c.saturation);
                 m_HSControl.SetHueSat(hue, saturation);
                 if (c.table != nullptr) {
-                    const ColorHsv reached = IntoGamut(hue, saturation / static_cast<double>(kPercent), *c.table);
-                    m_HSControl.AddMark(c.channel, static_cast<int>(reached.hue),
-                                        static_cast<int>(reached.saturation * kPercent),
-                                        &Outline(c.fixtureType, *c.table));
+                    FixtureReachC& reach = Reach(c.fixtureType, *c.table);
+                    const std::pair<int, int> mark = ReachedMark(reach, *c.table, hue, saturation);
+                    const GamutTableC* outline = &reach.outline;
+                    if (std::find(given.begin(), given.end(), outline) == given.end())
+                        given.push_back(outline);
+                    else
+                        outline = nullptr;
+                    m_HSControl.AddMark(c.channel, mark.first, mark.second, outline);
                 } else {
                     m_HSControl.AddMark(c.channel, hue, saturation, nullptr);
                 }

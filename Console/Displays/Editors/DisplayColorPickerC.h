@@ -7,8 +7,10 @@
 // channels on the wheel, bounds the wheel by the colours all their
 // fixtures reach (per hue the lowest saturation among them) and puts the
 // highest brightness on the slider (disabled at 100 when no channel has
-// one). A fixture type's outline (360 conversions) is cached by the type's
-// identity until the patch, the show or the fixture library changes.
+// one). A fixture type's outline (360 conversions) and the colours already
+// brought into its reach are cached by the type's identity until the patch,
+// the show or the fixture library changes; each outline narrows the area
+// once a pass.
 //
 // GUI thread only; the selection is read under the context lock by the
 // source.
@@ -20,7 +22,10 @@
 #include "Controls/QColorPickerHSControl.h"
 #include "Controls/SliderControlC.h"
 
+#include <cstdint>
 #include <map>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class DataNotifierC;
@@ -94,14 +99,24 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // The outline of a fixture type, built on first use.
-    const GamutTableC& Outline(const CUUID& type, const ColorTableMatchDataC& table);
+    // What a fixture type reaches: its outline, built on first use, and
+    // the colours already brought into its reach (whole hue, saturation),
+    // so a selection that keeps its colours costs no conversion a pass.
+    struct FixtureReachC {
+        GamutTableC outline{};
+        std::unordered_map<std::int64_t, std::pair<int, int>> marks;
+    };
+    static constexpr std::size_t MARK_CACHE_LIMIT = 4096;
+
+    FixtureReachC& Reach(const CUUID& type, const ColorTableMatchDataC& table);
+    // The mark of (hue, saturation) on the fixture type.
+    std::pair<int, int> ReachedMark(FixtureReachC& reach, const ColorTableMatchDataC& table, int hue, int saturation);
     void FollowSlider();
     bool ParentIsCia() const;
 
     QColorPickerHSControl m_HSControl;
     QColorPickerGelControl m_GelControl;
     SliderControlC m_Slider;
-    std::map<CUUID, GamutTableC> m_GamutCache;
+    std::map<CUUID, FixtureReachC> m_GamutCache;
     ServicesC m_services;
 };

@@ -4,6 +4,7 @@
 // the parameter number, the value number, Enter; a value below 10 as the
 // text "0<n>"), then looks pressed like any soft button. GUI thread.
 
+#include "Controls/ControlCommandListC.h"
 #include "Controls/SoftSelectButtonC.h"
 
 class IEncoderDisplaySourceC;

@@ -80,6 +80,7 @@ public:
     static std::vector<EncoderDisplayValueC> Values(int count)
     {
         std::vector<EncoderDisplayValueC> values;
+        values.reserve(static_cast<std::size_t>(count));
         for (int n = 0; n < count; ++n)
             values.push_back({"v" + std::to_string(n), n, {}});
         return values;
