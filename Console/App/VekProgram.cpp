@@ -4,6 +4,7 @@
 #include "Console/App/ConsoleBrowserHost.h"
 #include "Console/App/ConsoleAssemblyC.h"
 #include "Console/App/ConsoleDiagnosticsSources.h"
+#include "Console/App/EditorDisplayRegistration.h"
 #include "Console/App/MiniDumper.h"
 #include "Console/App/QuitSignalsC.h"
 #include "Console/App/SetupPageRegistration.h"
@@ -344,6 +345,7 @@ void RegisterDisplays(WorkspaceManagerC& workspace)
     workspace.GetDisplayFactory().RegisterMaker(DisplayDiagnosticsC::TYPE, [](const DisplayMakeArgsC& args) -> IDisplayC* {
         return new DisplayDiagnosticsC(args.parent, ConsoleDiagnosticsSources());
     });
+    RegisterEditorDisplays(workspace);
     // Every type without its class yet opens as a stand-in page.
     StandInDisplayC::RegisterMissing(workspace.GetDisplayFactory());
 }

@@ -1,0 +1,48 @@
+#pragma once
+// The encoder display's source over the console's encoder manager and
+// input processor: the manager's current category page, its slots and
+// pan/tilt pair as the display's entries, and every list queued to the
+// input processor with source kind 4 as the console's own user. The
+// manager's slots carry no library description keys yet, so Describe finds
+// nothing and the panels show plain texts. GUI thread only.
+
+#include "Console/Displays/Editors/IEncoderDisplaySourceC.h"
+
+class ConsoleInputProcessorC;
+class CommandItemListC;
+
+class EncoderManagerDisplaySourceC : public IEncoderDisplaySourceC {
+public:
+    static constexpr int SOURCE_ENCODER_DISPLAY = 4;
+    static constexpr int FEED_MODE = 0;
+    static constexpr int OWN_USER = -1;
+
+    // Null manager or processor: the ones that exist at the time of a call.
+    explicit EncoderManagerDisplaySourceC(EncoderManagerC* manager = nullptr,
+                                          ConsoleInputProcessorC* processor = nullptr);
+
+    bool IsActive() const override;
+    int Category() const override;
+    int Page() const override;
+    int PageCount() const override;
+    bool HasPage() const override;
+    bool Entry(int index, EncoderDisplayEntryC& entry) const override;
+    EncoderDisplayPanTiltC PanTilt() const override;
+    bool IsFine(int index) const override;
+    bool Describe(const std::string& key, EncoderDescriptionC& description) const override;
+    void QueueEntryList(int index, ListE which, int edge) override;
+    void QueuePanTiltMode() override;
+    void QueueControl(const ControlCommandListC& items, int edge) override;
+    void AddListener(EncoderManagerC::EncoderFPActivityNotifierC* listener) override;
+    void RemoveListener(EncoderManagerC::EncoderFPActivityNotifierC* listener) override;
+
+    // A control's list as the input processor takes it.
+    static CommandItemListC ToCommandItems(const ControlCommandListC& items);
+
+private:
+    EncoderManagerC* Manager() const;
+    void Queue(const CommandItemListC& items, int edge);
+
+    EncoderManagerC* m_manager;
+    ConsoleInputProcessorC* m_processor;
+};
