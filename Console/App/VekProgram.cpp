@@ -5,6 +5,7 @@
 #include "Console/App/ConsoleDiagnosticsSources.h"
 #include "Console/App/MiniDumper.h"
 #include "Console/App/QuitSignalsC.h"
+#include "Console/App/PatchPageRegistration.h"
 #include "Console/App/SetupPageRegistration.h"
 #include "Console/Core/BlinkPhaseC.h"
 #include "Console/Core/ContextWrapperC.h"
@@ -335,6 +336,7 @@ void RegisterDisplays(WorkspaceManagerC& workspace)
     });
     RegisterCiaToolPages(workspace);
     RegisterSetupPage(workspace);
+    RegisterPatchPages(workspace);
     workspace.GetDisplayFactory().RegisterMaker(DisplayDiagnosticsC::TYPE, [](const DisplayMakeArgsC& args) -> IDisplayC* {
         return new DisplayDiagnosticsC(args.parent, ConsoleDiagnosticsSources());
     });

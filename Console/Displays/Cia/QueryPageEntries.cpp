@@ -2,6 +2,8 @@
 
 #include "Console/Displays/Base/QueueableName.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <set>
 #include <utility>
