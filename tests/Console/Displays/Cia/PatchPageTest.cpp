@@ -12,10 +12,10 @@
 #include "Console/Displays/Cia/CIAPatchTypeSelectorC.h"
 #include "Console/Displays/Cia/CIAPatchWheelSelectorC.h"
 #include "Console/Displays/Cia/CIAUniverseSelectorC.h"
-#include "Console/Displays/Cia/ConsolePatchTypeContextC.h"
 #include "Console/Displays/Cia/DisplayCIAPatchC.h"
 #include "Console/Displays/Cia/DisplayCIAQueryC.h"
 #include "Console/Displays/Cia/IPatchPageSourceC.h"
+#include "Console/Displays/Cia/IPatchTypeContextC.h"
 #include "Console/Displays/Cia/IPatchWheelContextC.h"
 #include "Controls/SoftSelectButtonC.h"
 #include "Common/TrackedMutexC.h"
@@ -87,6 +87,24 @@ public:
     bool EditLabel(QString&) override { return false; }
 };
 
+// The type chooser over the test show.
+class ShowTypeContextC : public IPatchTypeContextC {
+public:
+    explicit ShowTypeContextC(ShowDataTest::TestShowData& show) : m_show(show) {}
+    TrackedMutexC* Lock() override { return nullptr; }
+    FixtureDescListC* Library() override { return m_show.GetFixtureLibrary(); }
+    const ParameterTypeTableC* ParameterTypes() override { return m_show.GetParameterTypeTable(); }
+    void PatchedTypeKeys(std::vector<CUUID>& keys) override
+    {
+        for (const auto& [channel, entry] : m_show.GetPatch()->ByChannel())
+            keys.push_back(entry->GetFixtureType());
+    }
+    bool EditLabel(const QString&, QString&) override { return false; }
+
+private:
+    ShowDataTest::TestShowData& m_show;
+};
+
 FixtureFunctionC Function(int type)
 {
     FixtureFunctionC function;
@@ -117,7 +135,7 @@ protected:
 
         auto owned = std::make_unique<FakePatchSourceC>(show);
         source = owned.get();
-        page = std::make_unique<DisplayCIAPatchC>(nullptr, std::move(owned), std::make_unique<ConsolePatchTypeContextC>(),
+        page = std::make_unique<DisplayCIAPatchC>(nullptr, std::move(owned), std::make_unique<ShowTypeContextC>(show),
                                                   std::make_unique<NoWheelContextC>(), &queue);
         page->resize(1000, 325);
         page->show();
@@ -470,6 +488,7 @@ TEST_F(PatchPageTest, Gallery)
     page->update();
     SaveGalleryShot(*page, "cia_patch_gateway.png");
     page->OpenSelector(DisplayCIAPatchC::OPEN_TYPE);
+    page->TypeSelector()->DoRefresh();
     page->update();
     SaveGalleryShot(*page, "cia_patch_type.png");
     page->ShowAttributesTab();
