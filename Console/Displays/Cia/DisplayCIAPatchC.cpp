@@ -3,6 +3,7 @@
 #include "Console/Core/DataNotifierC.h"
 #include "Console/Displays/Base/CIASelectionControlC.h"
 #include "Console/Displays/Base/DisplayServicesC.h"
+#include "Console/Displays/Base/IDisplayContextC.h"
 #include "Console/Displays/Cia/CIAPatchGatewaySelectorC.h"
 #include "Console/Displays/Cia/CIAPatchTypeSelectorC.h"
 #include "Console/Displays/Cia/CIAPatchWheelSelectorC.h"
@@ -13,6 +14,7 @@
 #include "Console/Displays/Cia/PatchChooserTexts.h"
 #include "Controls/IControlCommandQueueC.h"
 #include "Controls/SoftSelectButtonC.h"
+#include "ShowDataObjects/Objects/CommandItemListC.h"
 #include "Text/TextCatalogueC.h"
 
 #include <QMouseEvent>
@@ -180,15 +182,12 @@ DisplayCIAPatchC::~DisplayCIAPatchC()
 
 void DisplayCIAPatchC::QueueKeys(int key, bool enter)
 {
-    if (m_commands == nullptr)
-        return;
-    ControlCommandListC items;
-    items.AddKey(key);
+    // The keyword opens the command (item flag set); Enter completes it.
+    CommandItemListC items;
+    items.AddKey(key, true, 0);
     if (enter)
-        items.AddKey(PATCH_KEY_ENTER);
-    ControlQueueOptionsC options;
-    options.source = TYPED_COMMAND_SOURCE;
-    m_commands->QueueCommands(items, options);
+        items.AddKey(PATCH_KEY_ENTER, false, 0);
+    DisplayServicesC::Context().QueueCommands(items, TYPED_COMMAND_SOURCE);
 }
 
 void DisplayCIAPatchC::LabelPressed() { QueueKeys(PP_KEY_LABEL, false); }

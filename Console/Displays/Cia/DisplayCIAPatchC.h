@@ -82,9 +82,10 @@ public:
         int part = -1;
     };
 
-    // The page owns the source and the two chooser contexts; commands and
-    // notifier are not owned (null: nothing queued; the display services'
-    // notifier).
+    // The page owns the source and the two chooser contexts; the choosers
+    // queue through commands, the page's own buttons through the display
+    // services' context. commands and notifier are not owned (null: the
+    // choosers queue nothing; the display services' notifier).
     DisplayCIAPatchC(QWidget* parent, std::unique_ptr<IPatchPageSourceC> source,
                      std::unique_ptr<IPatchTypeContextC> typeContext, std::unique_ptr<IPatchWheelContextC> wheelContext,
                      IControlCommandQueueC* commands, DataNotifierC* notifier = nullptr);

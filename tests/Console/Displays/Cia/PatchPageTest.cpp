@@ -8,6 +8,8 @@
 #include "tests/ShowDataObjects/ShowDataTestSupport.h"
 
 #include "Console/Displays/Base/CIASelectionControlC.h"
+#include "Console/Displays/Base/DisplayServicesC.h"
+#include "Console/Displays/Base/IDisplayContextC.h"
 #include "Console/Displays/Cia/CIAPatchGatewaySelectorC.h"
 #include "Console/Displays/Cia/CIAPatchTypeSelectorC.h"
 #include "Console/Displays/Cia/CIAPatchWheelSelectorC.h"
@@ -22,6 +24,8 @@
 #include "ShowDataObjects/Core/ParameterTypeC.h"
 #include "ShowDataObjects/Core/ParameterTypeTableC.h"
 #include "ShowDataObjects/Fixtures/FixtureDescListC.h"
+#include "ShowDataObjects/Objects/CommandItemC.h"
+#include "ShowDataObjects/Objects/CommandItemListC.h"
 #include "ShowDataObjects/Fixtures/SubKind1FixtureDescC.h"
 #include "ShowDataObjects/Fixtures/SubKind2FixtureDescC.h"
 #include "ShowDataObjects/Fixtures/WheelDescC.h"
@@ -78,6 +82,21 @@ private:
     ShowDataTest::TestShowData& m_show;
 };
 
+// The page's own keys as the display services' context takes them: "k<id>",
+// "+" for the item flag.
+class RecordingDisplayContextC : public IDisplayContextC {
+public:
+    void QueueCommands(const CommandItemListC& items, int commandKind) override
+    {
+        EXPECT_EQ(commandKind, 6);
+        std::string text;
+        for (const CommandItemC& item : items.Items())
+            text += (text.empty() ? "k" : " k") + std::to_string(item.GetNumber()) + (item.GetExtra() ? "+" : "");
+        queued.push_back(text);
+    }
+    std::vector<std::string> queued;
+};
+
 class NoWheelContextC : public IPatchWheelContextC {
 public:
     TrackedMutexC* Lock() override { return nullptr; }
@@ -119,6 +138,8 @@ protected:
         if (!EnsureWorkspaceApplication())
             GTEST_SKIP() << "needs a QApplication";
         FillCommandKeywords();
+        services.context = &keys;
+        scope = std::make_unique<ScopedDisplayServicesC>(&services);
         ParameterTypeTableC& types = *show.GetParameterTypeTable();
         types.Add(ParameterTypeC(kColorWheel, "Color_Wheel", "CW", 3, 0, ""));
         types.Add(ParameterTypeC(kGoboWheel, "Gobo_Wheel", "GW", 4, 0, ""));
@@ -191,6 +212,9 @@ protected:
     void ClickTab(int position) { Click(*page, page->TabRect(position).center()); }
 
     ShowDataTest::TestShowData show;
+    RecordingDisplayContextC keys;
+    DisplayServicesC services;
+    std::unique_ptr<ScopedDisplayServicesC> scope;
     FakePatchSourceC* source = nullptr;
     ChooserTestQueueC queue;
     std::unique_ptr<DisplayCIAPatchC> page;
@@ -211,12 +235,12 @@ TEST_F(PatchPageTest, ButtonsTypeTheirKeywordsAndTheTogglesCompleteWithEnter)
     page->Text1Pressed();
     page->Text4Pressed();
     page->NotesPressed();
-    EXPECT_EQ(queue.queued, (std::vector<std::string>{"k436 k38", "k435 k38", "k434 k38", "k11", "k485", "k460",
-                                                      "k473", "k474", "k479", "k159", "k480", "k483", "k484"}));
+    EXPECT_EQ(keys.queued, (std::vector<std::string>{"k436+ k38", "k435+ k38", "k434+ k38", "k11+", "k485+", "k460+",
+                                                     "k473+", "k474+", "k479+", "k159+", "k480+", "k483+", "k484+"}));
     // A real press on the Label button.
-    queue.queued.clear();
+    keys.queued.clear();
     Click(*page->ValueButton(DisplayCIAPatchC::V_LABEL), QPoint(5, 5));
-    EXPECT_EQ(queue.queued, std::vector<std::string>{"k11"});
+    EXPECT_EQ(keys.queued, std::vector<std::string>{"k11+"});
 }
 
 TEST_F(PatchPageTest, TabRowLaysOutFollowsThePatchDisplayAndOpensTheTypeChooser)
@@ -225,7 +249,7 @@ TEST_F(PatchPageTest, TabRowLaysOutFollowsThePatchDisplayAndOpensTheTypeChooser)
     ClickTab(1);
     EXPECT_TRUE(source->followed.empty()) << "tab 0 was current: no layout";
     ClickTab(4);
-    EXPECT_EQ(queue.queued, std::vector<std::string>{"k144"});
+    EXPECT_EQ(keys.queued, std::vector<std::string>{"k144+"});
     ClickTab(3);
     EXPECT_EQ(page->CurrentTab(), DisplayCIAPatchC::TAB_DATABASE);
     EXPECT_TRUE(page->ValueButton(DisplayCIAPatchC::V_NOTES)->isVisible());
