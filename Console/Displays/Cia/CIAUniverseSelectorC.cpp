@@ -48,7 +48,7 @@ CIAUniverseSelectorC::CIAUniverseSelectorC(QWidget* parent, IControlCommandQueue
             const int x = kButtonLeft + (kButtonWidth * column);
             button->setGeometry(x, kButtonTop + (kButtonRowStep * row), kButtonWidth, kButtonHeight);
             button->setVisible(x < kUniverse_ShownButtonsLimitX);
-            m_buttons.at(static_cast<std::size_t>((column * kButtonRows) + row)) = button;
+            m_buttons.at((static_cast<std::size_t>(column) * kButtonRows) + static_cast<std::size_t>(row)) = button;
         }
     }
     RefillButtonNumbers();

@@ -36,8 +36,8 @@ QString QueryLatin(const char* text) { return PatchTypeInputRules::LibraryText(t
 
 } // namespace
 
-DisplayCIAQueryC::SourcesC DisplayCIAQueryC::SourcesC::FromShow(std::function<IShowDataC*()> show,
-                                                                std::function<TrackedMutexC*()> lock)
+DisplayCIAQueryC::SourcesC DisplayCIAQueryC::SourcesC::FromShow(const std::function<IShowDataC*()>& show,
+                                                                const std::function<TrackedMutexC*()>& lock)
 {
     SourcesC sources;
     sources.textFields = [show, lock](std::vector<QString>& fields) {

@@ -45,7 +45,7 @@ public:
         // The show of the console's own context, under its lock.
         static SourcesC Console();
         // The show and the lock the functions return at each call.
-        static SourcesC FromShow(std::function<IShowDataC*()> show, std::function<TrackedMutexC*()> lock);
+        static SourcesC FromShow(const std::function<IShowDataC*()>& show, const std::function<TrackedMutexC*()>& lock);
     };
 
     // commands may be null (nothing queued); notifier null: the display
