@@ -496,30 +496,30 @@ TEST_F(PatchPageTest, Gallery)
     source->channels = {1, 2};
     source->numbers = {1, 2, 3};
     page->DoRefresh();
-    SaveGalleryShot(*page, "cia_patch_tab.png");
+    SaveGalleryShot(*page, "cia_patch_page_tab.png");
     page->ShowAttributesTab();
     page->DoRefresh();
     page->update();
-    SaveGalleryShot(*page, "cia_patch_attributes.png");
+    SaveGalleryShot(*page, "cia_patch_page_attributes.png");
     page->ShowDatabaseTab();
     page->update();
-    SaveGalleryShot(*page, "cia_patch_database.png");
+    SaveGalleryShot(*page, "cia_patch_page_database.png");
     page->ShowPatchTab();
     page->OpenSelector(DisplayCIAPatchC::OPEN_UNIVERSE);
     page->update();
-    SaveGalleryShot(*page, "cia_patch_universe.png");
+    SaveGalleryShot(*page, "cia_patch_page_universe.png");
     page->OpenSelector(DisplayCIAPatchC::OPEN_GATEWAY);
     page->update();
-    SaveGalleryShot(*page, "cia_patch_gateway.png");
+    SaveGalleryShot(*page, "cia_patch_page_gateway.png");
     page->OpenSelector(DisplayCIAPatchC::OPEN_TYPE);
     page->TypeSelector()->DoRefresh();
     page->update();
-    SaveGalleryShot(*page, "cia_patch_type.png");
+    SaveGalleryShot(*page, "cia_patch_page_type.png");
     page->ShowAttributesTab();
     page->DoRefresh();
     page->Wheel0Pressed();
     page->update();
-    SaveGalleryShot(*page, "cia_patch_wheel.png");
+    SaveGalleryShot(*page, "cia_patch_page_wheel.png");
 
     DisplayCIAQueryC::SourcesC sources;
     sources.textFields = [](std::vector<QString>& out) {
