@@ -7,6 +7,7 @@
 #include "Console/App/EditorDisplayRegistration.h"
 #include "Console/App/MiniDumper.h"
 #include "Console/App/QuitSignalsC.h"
+#include "Console/App/PatchPageRegistration.h"
 #include "Console/App/SetupPageRegistration.h"
 #include "Console/Core/BlinkPhaseC.h"
 #include "Console/Core/ContextWrapperC.h"
@@ -342,6 +343,7 @@ void RegisterDisplays(WorkspaceManagerC& workspace)
     });
     RegisterCiaToolPages(workspace);
     RegisterSetupPage(workspace);
+    RegisterPatchPages(workspace);
     workspace.GetDisplayFactory().RegisterMaker(DisplayDiagnosticsC::TYPE, [](const DisplayMakeArgsC& args) -> IDisplayC* {
         return new DisplayDiagnosticsC(args.parent, ConsoleDiagnosticsSources());
     });
