@@ -86,7 +86,7 @@ constexpr int kPatchTabFontPoints = 10;
 constexpr int kButtonWidth = 120;
 constexpr int kButtonHeight = 48;
 constexpr int kToggleWidth = 55;
-constexpr int kFrameGap = 33;
+constexpr int kPageFrameGap = 33;
 constexpr int kFrameLeft = 456;
 constexpr int kWheelRows = 6;
 constexpr int kNotesHeight = 192;
@@ -470,9 +470,9 @@ void DisplayCIAPatchC::paintEvent(QPaintEvent* event)
         const int b = rect().bottom();
         if (m_currentTab == TAB_PATCH || m_currentTab == TAB_ATTRIBUTES) {
             painter.setPen(kPatchFrameColour);
-            painter.drawLine(r - kFrameLeft, b - kFrameGap, r - kFrameLeft, t);
+            painter.drawLine(r - kFrameLeft, b - kPageFrameGap, r - kFrameLeft, t);
             painter.drawLine(r - kFrameLeft, t, r, t);
-            painter.drawLine(r, b - kFrameGap, r, t);
+            painter.drawLine(r, b - kPageFrameGap, r, t);
         }
         if (m_currentTab == TAB_ATTRIBUTES) {
             painter.setPen(kPatchHeadingColour);
