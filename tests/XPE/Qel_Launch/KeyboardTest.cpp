@@ -63,7 +63,7 @@ protected:
     {
         return std::make_unique<Keyboard>(initial, nullptr, mode, maxLength, caps, &map);
     }
-    static Key* ActionKey(const Keyboard& keyboard, int index) { return keyboard.Keys()[13 + index]; }
+    static Key* ActionKey(const Keyboard& keyboard, int index) { return keyboard.Keys()[15 + index]; }
 
     KeyboardMap map;
 };
@@ -92,7 +92,7 @@ TEST_F(KeyboardTest, ModesEnableOnlyWhatTheyAccept)
         {MODE_TEXT, {"a", "7", "?", "ab"}, {}, true},
         {MODE_DIGITS, {"7"}, {"a", ".", "F", "ab"}, false},
         {MODE_IP_ADDRESS, {"7", "."}, {"a", "F", "-"}, false},
-        {MODE_HEX, {"7", "F", "f", "-"}, {"a", ".", "ab"}, false},
+        {MODE_HEX, {"7", "F", "f", "-", "a"}, {"w", ".", "ab"}, false},
         {MODE_COMPUTER_NAME, {"a", "7", ".", "F", "-"}, {"?", ":", "\\", "ab"}, true},
     };
     for (const CaseC& c : cases) {

@@ -5,6 +5,7 @@
 #include "ShellFixture.h"
 
 #include "Platform/Desktop/ProcessLauncher.h"
+#include "XPE/Qel_Launch/Button.h"
 #include "XPE/Qel_Launch/Bye.h"
 #include "XPE/Qel_Launch/Dialog.h"
 #include "XPE/Qel_Launch/GeneralTab.h"
@@ -212,6 +213,7 @@ TEST_F(SettingsPage, CancelGoesHomeUnsavedAndTheNextShowReloads)
     page->Exit();
     EXPECT_EQ(Page(), VekShellWindow::PAGE_HOME);
     EXPECT_TRUE(saved.empty());
+    ShowWindow();
     page->show();
     EXPECT_EQ(TabNo(Settings::TAB_DRAVO).loads, (std::vector<bool>{false, true}));
     EXPECT_EQ(Graphics::ContentArea, page->frameGeometry());
