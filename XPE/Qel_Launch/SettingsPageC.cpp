@@ -26,3 +26,9 @@ uint32_t SettingsPageC::ActivateKeyboardLayout(uint32_t layoutId)
 {
     return ActivateKeyboardLayoutQuietly(layoutId, m_layout, QString());
 }
+
+void SettingsPageC::SetVekRunning(bool running, const void* process)
+{
+    if (m_page != nullptr)
+        m_page->SetVekRunning(running, process);
+}

@@ -22,6 +22,7 @@ public:
     int GetStartMode() const override;
     // 0, or the error (see ActivateKeyboardLayoutQuietly).
     uint32_t ActivateKeyboardLayout(uint32_t layoutId) override;
+    void SetVekRunning(bool running, const void* process) override;
     Settings* Page() const { return m_page; }
 
 private:

@@ -59,8 +59,8 @@ protected:
         TempVekRoot::WriteFile(mapped, contents);
         return mapped;
     }
-    std::unique_ptr<ExportFilesDialog> Export(const ExportFileMap& files, std::optional<std::string> source = {},
-                                              std::optional<std::string> target = {})
+    std::unique_ptr<ExportFilesDialog> Export(const ExportFileMap& files, const std::optional<std::string>& source = {},
+                                              const std::optional<std::string>& target = {})
     {
         ExportFilesDialog::ServicesC services;
         services.ask = ask;
