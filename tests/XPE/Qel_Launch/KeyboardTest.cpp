@@ -14,6 +14,8 @@
 
 #include <QLabel>
 
+#include <cerrno>
+
 namespace {
 
 // Row 0: "a" (A in Shift), a 5-state "q", a 2-state "w", digits, ".", hex
@@ -229,4 +231,25 @@ TEST(KeyboardLayoutName, LowSixteenBitsAsEightHexDigits)
     EXPECT_EQ(Platform::KeyboardLayoutName(0x10407), "00000407");
     EXPECT_STREQ(Platform::XkbLayoutFor(1033), "us");
     EXPECT_EQ(Platform::XkbLayoutFor(0x7777), nullptr);
+}
+
+TEST(KeyboardLayoutCommand, SetxkbmapWithTheTablesLayout)
+{
+    struct RunnerC final : Platform::ICommandRunnerC {
+        int Run(const std::vector<std::string>& argv) override
+        {
+            runs.push_back(argv);
+            return status;
+        }
+        std::vector<std::vector<std::string>> runs;
+        int status = 0;
+    } runner;
+    Platform::KeyboardLayout layout(runner);
+    EXPECT_EQ(layout.Activate(1031), 0);
+    ASSERT_EQ(runner.runs.size(), 1U);
+    EXPECT_EQ(runner.runs[0], (std::vector<std::string>{"setxkbmap", "-layout", "de"}));
+    runner.status = 1;
+    EXPECT_EQ(layout.Activate(1033), 1);
+    EXPECT_EQ(layout.Activate(0x7777), EINVAL);
+    EXPECT_EQ(runner.runs.size(), 2U);
 }
