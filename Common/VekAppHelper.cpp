@@ -396,3 +396,13 @@ int ReportError(const char* format, ...)
     va_end(arguments);
     return WriteShellLog(SHELL_LOG_FILE, buffer.data()) ? 0 : NOT_WRITTEN;
 }
+
+namespace VEKAppHelper {
+
+const char* GetSystemPath()
+{
+    static const std::string path = Platform::JoinWindowsPath(Platform::WindowsDirectory(), "system32") + "\\";
+    return path.c_str();
+}
+
+} // namespace VEKAppHelper

@@ -113,3 +113,10 @@ struct VekAppHelperSeamsC {
 void SetVekAppHelperSeams(const VekAppHelperSeamsC& seams);
 // The registry store in use.
 Platform::IRegistryStoreC& ShellRegistry();
+
+namespace VEKAppHelper {
+// The Windows system directory with a trailing backslash
+// ("C:\WINDOWS\system32\"; callers map it with Platform::MapDrivePath), read
+// once and kept for the run.
+const char* GetSystemPath();
+} // namespace VEKAppHelper

@@ -4,7 +4,7 @@
 // never negative and actions stay within 0..8; a refused document that does
 // not parse leaves the previous map as it was.
 
-#include "Console/Workspace/KeyboardMap.h"
+#include "Controls/KeyboardMap.h"
 
 #include <cstddef>
 #include <cstdint>

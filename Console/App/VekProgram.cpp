@@ -37,7 +37,7 @@
 #include "Console/Workspace/DisplayFactoryC.h"
 #include "Console/Workspace/FocusWidgetKeySinkC.h"
 #include "Console/Workspace/ProcessorControlCommandsC.h"
-#include "Console/Workspace/KeyboardMap.h"
+#include "Controls/KeyboardMap.h"
 #include "Console/Workspace/QtKeyboardModifiersC.h"
 #include "Console/Workspace/ShowReportsC.h"
 #include "Console/Workspace/SoundThreadC.h"

@@ -17,6 +17,8 @@ public:
     virtual ~IKeyStateProbeC() = default;
     // True when every one of the letter keys is held now.
     virtual bool AllHeld(std::initializer_list<int> letters) = 0;
+    // True while Caps Lock is on (false where it cannot be read).
+    virtual bool CapsLockOn() { return false; }
 };
 
 // Holds what a test says is held (nothing at first).
@@ -32,6 +34,8 @@ public:
     }
     void Hold(std::initializer_list<int> letters) { m_held.insert(letters.begin(), letters.end()); }
     void ReleaseAll() { m_held.clear(); }
+    bool CapsLockOn() override { return capsLock; }
+    bool capsLock = false;
 
 private:
     std::set<int> m_held;

@@ -49,6 +49,7 @@ ShellPlatformC CreateRecordingShellPlatform(const std::string& recordPath)
     platform.power = std::make_unique<RecordingPowerControlC>(*platform.recorder);
     platform.ready = std::make_unique<RecordingReadyNotifierC>(*platform.recorder);
     platform.keys = std::make_unique<ScriptedKeyStateProbeC>();
+    platform.keyboardLayout = std::make_unique<RecordingKeyboardLayoutC>();
     const std::string stateFolder = WriteFilterStateFolder();
     platform.writeFilter = std::make_unique<OverlayWriteFilterC>(
         stateFolder, WriteFilterProtectedFolder(), [stateFolder](const std::string& /*folder*/) {
@@ -73,6 +74,7 @@ ShellPlatformC CreateShellPlatform(const std::function<void(const std::string&)>
     platform.power = std::make_unique<LogindPowerControlC>(*platform.commandRunner);
     platform.ready = std::make_unique<SocketReadyNotifierC>();
     platform.keys = std::make_unique<X11KeyStateProbeC>(log);
+    platform.keyboardLayout = std::make_unique<KeyboardLayout>(*platform.commandRunner);
     platform.writeFilter = std::make_unique<OverlayWriteFilterC>(WriteFilterStateFolder(), WriteFilterProtectedFolder());
     return platform;
 }

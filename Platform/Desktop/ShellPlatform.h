@@ -11,6 +11,7 @@
 #include "Platform/Desktop/KeyStateProbe.h"
 #include "Platform/Desktop/ProcessLauncher.h"
 #include "Platform/Desktop/TaskKeyBlocker.h"
+#include "Platform/KeyboardLayout.h"
 #include "Platform/PlatformRecorderC.h"
 #include "Platform/PowerControl.h"
 #include "Platform/ReadyNotifier.h"
@@ -34,6 +35,7 @@ struct ShellPlatformC {
     std::unique_ptr<IReadyNotifierC> ready;
     std::unique_ptr<IKeyStateProbeC> keys;
     std::unique_ptr<IWriteFilterC> writeFilter;
+    std::unique_ptr<IKeyboardLayoutC> keyboardLayout;
     // What the layers above work through (kept alive with them).
     std::unique_ptr<ICommandRunnerC> commandRunner;
     std::unique_ptr<IProcessLauncherC> innerProcesses;

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int BITS_PER_BYTE = 8;
 constexpr int KEYMAP_BYTES = 32;
+constexpr unsigned CAPS_LOCK_INDICATOR = 1U; // the first indicator of the core keyboard
 
 } // namespace
 
@@ -24,15 +26,31 @@ X11KeyStateProbeC::~X11KeyStateProbeC()
         XCloseDisplay(static_cast<Display*>(m_display));
 }
 
+void X11KeyStateProbeC::Open()
+{
+    if (m_tried)
+        return;
+    m_tried = true;
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        m_display = XOpenDisplay(nullptr);
+    if (m_display == nullptr && m_log)
+        m_log("Held keys cannot be read: no X display");
+}
+
+bool X11KeyStateProbeC::CapsLockOn()
+{
+    Open();
+    if (m_display == nullptr)
+        return false;
+    unsigned state = 0;
+    if (XkbGetIndicatorState(static_cast<Display*>(m_display), XkbUseCoreKbd, &state) != Success)
+        return false;
+    return (state & CAPS_LOCK_INDICATOR) != 0;
+}
+
 bool X11KeyStateProbeC::AllHeld(std::initializer_list<int> letters)
 {
-    if (!m_tried) {
-        m_tried = true;
-        if (QGuiApplication::platformName() == QLatin1String("xcb"))
-            m_display = XOpenDisplay(nullptr);
-        if (m_display == nullptr && m_log)
-            m_log("Held keys cannot be read: no X display");
-    }
+    Open();
     if (m_display == nullptr)
         return false;
     auto* display = static_cast<Display*>(m_display);

@@ -21,8 +21,12 @@ public:
     X11KeyStateProbeC& operator=(const X11KeyStateProbeC&) = delete;
 
     bool AllHeld(std::initializer_list<int> letters) override;
+    // The X keyboard's Caps Lock indicator.
+    bool CapsLockOn() override;
 
 private:
+    void Open();
+
     LogSinkT m_log;
     void* m_display = nullptr; // Display*
     bool m_tried = false;

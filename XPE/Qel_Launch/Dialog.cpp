@@ -113,18 +113,4 @@ void Dialog::showEvent(QShowEvent* event)
     move(centre.x() - width() / 2, centre.y() - height() / 2);
 }
 
-void Dialog::paintEvent(QPaintEvent* /*event*/)
-{
-    const QPixmap* border = Graphics::Find(Graphics::TEXTURE_BORDER);
-    const QPixmap* panel = Graphics::Find(Graphics::TEXTURE_PANEL);
-    if (border == nullptr || panel == nullptr)
-        return;
-    QPainter painter(this);
-    const int w = width();
-    const int h = height();
-    painter.drawTiledPixmap(QRect(0, 0, w, BORDER), *border);
-    painter.drawTiledPixmap(QRect(0, h - BORDER, w, BORDER), *border);
-    painter.drawTiledPixmap(QRect(0, BORDER, BORDER, h - 2 * BORDER), *border);
-    painter.drawTiledPixmap(QRect(w - BORDER, BORDER, BORDER, h - 2 * BORDER), *border);
-    painter.drawTiledPixmap(QRect(BORDER, BORDER, w - 2 * BORDER, h - 2 * BORDER), *panel);
-}
+void Dialog::paintEvent(QPaintEvent* /*event*/) { PaintFramedLook(*this); }

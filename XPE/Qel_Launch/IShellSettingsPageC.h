@@ -20,4 +20,6 @@ public:
     // Activates the keyboard layout of that id for the whole program: 0, or
     // the error number to log.
     virtual uint32_t ActivateKeyboardLayout(uint32_t layoutId) = 0;
+    // vek started or ended; process: the window's record of it.
+    virtual void SetVekRunning(bool /*running*/, const void* /*process*/) {}
 };

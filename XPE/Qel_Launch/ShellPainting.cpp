@@ -68,3 +68,27 @@ void DrawFocusFrame(QPainter& painter, const QRect& frame, const QColor& colour)
 }
 
 } // namespace ShellPainting
+
+void PaintFramedLook(QWidget& widget)
+{
+    constexpr int border = 6;
+    const QPixmap* edge = Graphics::Find(Graphics::TEXTURE_BORDER);
+    const QPixmap* panel = Graphics::Find(Graphics::TEXTURE_PANEL);
+    if (edge == nullptr || panel == nullptr)
+        return;
+    QPainter painter(&widget);
+    const int w = widget.width();
+    const int h = widget.height();
+    painter.drawTiledPixmap(QRect(0, 0, w, border), *edge);
+    painter.drawTiledPixmap(QRect(0, h - border, w, border), *edge);
+    painter.drawTiledPixmap(QRect(0, border, border, h - 2 * border), *edge);
+    painter.drawTiledPixmap(QRect(w - border, border, border, h - 2 * border), *edge);
+    painter.drawTiledPixmap(QRect(border, border, w - 2 * border, h - 2 * border), *panel);
+}
+
+void CentreOnContentArea(QWidget& widget)
+{
+    const QRect& area = Graphics::ContentArea;
+    const QPoint centre((area.left() + area.right()) / 2, (area.top() + area.bottom()) / 2);
+    widget.move(centre.x() - widget.width() / 2, centre.y() - widget.height() / 2);
+}

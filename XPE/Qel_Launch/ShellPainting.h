@@ -35,3 +35,9 @@ void Tile(QPainter& painter, const QRect& area, const QPixmap* texture);
 void DrawFocusFrame(QPainter& painter, const QRect& frame, const QColor& colour = FOCUS_COLOUR);
 
 } // namespace ShellPainting
+
+// The framed look of the shell's dialogs: texture 7 in 6-pixel strips along
+// the four edges, texture 5 tiled inside; nothing unless both exist.
+void PaintFramedLook(QWidget& widget);
+// Moves a widget so that it is centred on Graphics::ContentArea.
+void CentreOnContentArea(QWidget& widget);

@@ -8,7 +8,9 @@
 #include "Platform/Sound/AlsaToneSinkC.h"
 #include "Platform/Sound/NullToneSinkC.h"
 #include "XPE/Qel_Launch/IShellSettingsPageC.h"
-#include "XPE/Qel_Launch/PlainSettingsPageC.h"
+#include "XPE/Qel_Launch/Keyboard.h"
+#include "XPE/Qel_Launch/SettingsPageC.h"
+#include "XPE/Qel_Launch/TextBox.h"
 #include "XPE/Qel_Launch/ShellLaunchC.h"
 #include "XPE/Qel_Launch/VekShellWindow.h"
 
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <memory>
 #include <strings.h>
+#include <unistd.h>
 
 namespace {
 
@@ -104,6 +107,14 @@ void LoadShellKeyboard(IShellSettingsPageC& settings)
         settings.ActivateKeyboardLayout(DEFAULT_LANGUAGE);
 }
 
+// The touch-screen tool is installed (the general tab offers it then).
+static bool TouchToolPresent()
+{
+    const Platform::ProgramCommandC tool =
+        Platform::MapProgram(VekShellWindow::TOUCH_TOOL, {}, VekShellWindow::TOUCH_TOOL_FOLDER);
+    return access(tool.program.c_str(), X_OK) == 0;
+}
+
 int CloseRunningShell(Platform::IInstanceGuardC& guard) { return guard.CloseRunning(); }
 
 int QelLaunchMain(int argc, char** argv)
@@ -118,7 +129,17 @@ int QelLaunchMain(int argc, char** argv)
     if (!arguments.terminate && !platform.instanceGuard->Acquire())
         return 0;
 
-    PlainSettingsPageC settings;
+    Settings::ServicesC pageServices;
+    pageServices.launcher = platform.processes.get();
+    SettingsPageC settings(*platform.keyboardLayout, TouchToolPresent(), pageServices);
+    Platform::IKeyStateProbeC* keys = platform.keys.get();
+    TextBox::SetKeyboard([keys](QWidget* parent, int kind, int maxLength, QString& text) {
+        Keyboard keyboard(text, parent, kind, maxLength, keys->CapsLockOn());
+        if (keyboard.exec() != QDialog::Accepted)
+            return false;
+        text = keyboard.text();
+        return true;
+    });
     QTranslator translator;
     LoadShellTranslation(application, translator);
     LoadShellKeyboard(settings);

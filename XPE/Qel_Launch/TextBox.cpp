@@ -27,7 +27,7 @@ bool PlainKeyboard(QWidget* parent, int /*kind*/, int maxLength, QString& text)
     return true;
 }
 
-TextBox::KeyboardT& Keyboard()
+TextBox::KeyboardT& KeyboardHook()
 {
     static TextBox::KeyboardT keyboard = PlainKeyboard;
     return keyboard;
@@ -37,7 +37,7 @@ TextBox::KeyboardT& Keyboard()
 
 void TextBox::SetKeyboard(KeyboardT keyboard)
 {
-    Keyboard() = keyboard ? std::move(keyboard) : KeyboardT(PlainKeyboard);
+    KeyboardHook() = keyboard ? std::move(keyboard) : KeyboardT(PlainKeyboard);
 }
 
 TextBox::TextBox(QWidget* parent, int kind, int maxLength)
@@ -77,7 +77,7 @@ void TextBox::onEdit()
         return;
     Q_EMIT keyboardOn();
     QString edited = text();
-    const bool accepted = Keyboard()(this, m_kind, m_maxLength, edited);
+    const bool accepted = KeyboardHook()(this, m_kind, m_maxLength, edited);
     const bool changed = accepted && edited != text();
     if (changed)
         setText(edited);

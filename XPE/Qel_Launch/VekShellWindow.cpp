@@ -201,7 +201,8 @@ void VekShellWindow::SetVekRunning(bool running)
 {
     if (VEK_ASSERT_TEXT(m_home != nullptr, "home"))
         m_home->EnableModes(!running);
-    VEK_ASSERT_TEXT(m_settingsPage != nullptr, "settings");
+    if (VEK_ASSERT_TEXT(m_settingsPage != nullptr, "settings"))
+        m_settings->SetVekRunning(running, &m_VekProcessInfo);
 }
 
 void VekShellWindow::UpdateHomeMode()

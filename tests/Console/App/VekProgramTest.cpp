@@ -4,7 +4,7 @@
 
 #include "Console/App/VekProgram.h"
 #include "Console/Input/ISurfaceCommandsC.h"
-#include "Console/Workspace/KeyboardMap.h"
+#include "Controls/KeyboardMap.h"
 #include "Console/Workspace/VekApp.h"
 #include "Console/Workspace/VekVersion.h"
 #include "HeadlessConsoleC.h"

@@ -1,7 +1,7 @@
-#include "Console/Workspace/KeyboardMap.h"
+#include "Controls/KeyboardMap.h"
 
 #include "Common/AssertHandler.h"
-#include "Console/Workspace/KeyboardMapAttributes.h"
+#include "Controls/KeyboardMapAttributes.h"
 #include "Platform/DrivePath.h"
 #include "Platform/PrivateProfile.h"
 
@@ -17,7 +17,6 @@
 namespace {
 
 constexpr const char* SYSTEM_FOLDER = "system32";
-constexpr const char* TRANSLATION_CONTEXT = "KeyboardKeyState";
 constexpr const char* KEYBOARD_INI_FILE = "vek.ini";
 constexpr const char* KEYBOARD_INI_SECTION = "VEK";
 constexpr const char* INI_KEYBOARD = "Keyboard";
@@ -49,7 +48,7 @@ float ReadScale(const QDomElement& key)
     return scale < 0.0F ? 0.0F : scale;
 }
 
-std::unique_ptr<KeyboardKeyState> ReadState(const QDomNode& node)
+std::unique_ptr<KeyboardKeyState> ReadState(const QDomNode& node, const char* context)
 {
     auto state = std::make_unique<KeyboardKeyState>();
     if (!node.isElement())
@@ -59,7 +58,7 @@ std::unique_ptr<KeyboardKeyState> ReadState(const QDomNode& node)
     const int action = element.attribute(KEYBOARD_ATTRIBUTE_ACTION).toInt(&ok);
     if (ok && action > KeyboardKeyState::ACTION_NONE && action < KEY_ACTION_COUNT) {
         state->SetAction(action);
-        state->SetLabel(QCoreApplication::translate(TRANSLATION_CONTEXT, GetKeyActionName(action)));
+        state->SetLabel(QCoreApplication::translate(context, GetKeyActionName(action)));
     } else if (element.hasAttribute(KEYBOARD_ATTRIBUTE_NAME)) {
         state->SetLabel(element.attribute(KEYBOARD_ATTRIBUTE_NAME));
     }
@@ -67,7 +66,7 @@ std::unique_ptr<KeyboardKeyState> ReadState(const QDomNode& node)
 }
 
 // The keys of a row node; empty when it has none.
-std::vector<std::unique_ptr<KeyboardKey>> ReadKeys(const QDomNode& row)
+std::vector<std::unique_ptr<KeyboardKey>> ReadKeys(const QDomNode& row, const char* context)
 {
     std::vector<std::unique_ptr<KeyboardKey>> keys;
     for (QDomNode node = row.firstChild(); !node.isNull(); node = node.nextSibling()) {
@@ -76,11 +75,17 @@ std::vector<std::unique_ptr<KeyboardKey>> ReadKeys(const QDomNode& row)
             key->SetScale(ReadScale(node.toElement()));
         std::vector<std::unique_ptr<KeyboardKeyState>> states;
         for (QDomNode stateNode = node.firstChild(); !stateNode.isNull(); stateNode = stateNode.nextSibling())
-            states.push_back(ReadState(stateNode));
+            states.push_back(ReadState(stateNode, context));
         key->SetStates(std::move(states));
         keys.push_back(std::move(key));
     }
     return keys;
+}
+
+void Log(const KeyboardMap::LogT& log, const std::string& line)
+{
+    if (log)
+        log(line);
 }
 
 } // namespace
@@ -89,6 +94,12 @@ KeyboardMap& KeyboardMap::Program()
 {
     static KeyboardMap map;
     return map;
+}
+
+QString KeyboardMap::LayoutFolder()
+{
+    const std::string folder = Platform::JoinWindowsPath(Platform::WindowsDirectory(), SYSTEM_FOLDER);
+    return QString::fromStdString(Platform::MapDrivePath(folder));
 }
 
 QString KeyboardMap::LayoutPath(unsigned layoutId)
@@ -100,31 +111,59 @@ QString KeyboardMap::LayoutPath(unsigned layoutId)
 
 bool KeyboardMap::Load(unsigned layoutId)
 {
-    QFile file(LayoutPath(layoutId));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MAX_FILE_BYTES)
+    SourceC source;
+    source.folder = LayoutFolder();
+    return LoadFrom(layoutId, source);
+}
+
+bool KeyboardMap::LoadFrom(unsigned layoutId, const SourceC& source)
+{
+    const QString path = source.folder + QLatin1Char('/') + QString::number(layoutId) + QLatin1String(FILE_EXTENSION);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MAX_FILE_BYTES) {
+        Log(source.log, "Could not load keyboard map from file [" + path.toStdString() + "]");
         return false;
+    }
     const QByteArray document = file.read(MAX_FILE_BYTES + 1);
     file.close();
-    return LoadDocument(document);
+    return LoadDocument(document, source);
 }
 
 bool KeyboardMap::LoadDocument(const QByteArray& document)
 {
-    if (document.size() > MAX_FILE_BYTES || !WithinDepth(document))
+    return LoadDocument(document, SourceC{});
+}
+
+bool KeyboardMap::LoadDocument(const QByteArray& document, const SourceC& source)
+{
+    if (document.size() > MAX_FILE_BYTES || !WithinDepth(document)) {
+        QXmlStreamReader reader(document);
+        while (!reader.atEnd())
+            reader.readNext();
+        Log(source.log, "Keyboard map file contains errors at line " + std::to_string(reader.lineNumber()) +
+                            ", col " + std::to_string(reader.columnNumber()));
         return false;
+    }
     QDomDocument dom;
-    if (!dom.setContent(QString::fromUtf8(document), false))
+    int errorLine = 0;
+    int errorColumn = 0;
+    if (!dom.setContent(QString::fromUtf8(document), false, nullptr, &errorLine, &errorColumn)) {
+        Log(source.log, "Keyboard map file contains errors at line " + std::to_string(errorLine) + ", col " +
+                            std::to_string(errorColumn));
         return false;
+    }
     Clear();
     const QDomElement root = dom.documentElement();
     std::vector<std::unique_ptr<KeyboardRow>> rows;
     for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
         auto row = std::make_unique<KeyboardRow>();
-        row->SetKeys(ReadKeys(node));
+        row->SetKeys(ReadKeys(node, source.labelContext));
         rows.push_back(std::move(row));
     }
-    if (rows.empty())
+    if (rows.empty()) {
+        Log(source.log, "Incorrect keyboard map file format, no rows");
         return false;
+    }
     m_Rows = std::move(rows);
     m_NumRows = static_cast<int>(m_Rows.size());
     return true;

@@ -2,7 +2,7 @@
 // One key of an on-screen keyboard row: its width relative to a standard
 // key and its states (state 0 first).
 
-#include "Console/Workspace/KeyboardKeyState.h"
+#include "Controls/KeyboardKeyState.h"
 
 #include <memory>
 #include <vector>

@@ -2,7 +2,7 @@
 // failures (an empty document, a file that does not parse, a missing
 // layout), the accessors' asserts, and our shipped US map.
 
-#include "Console/Workspace/KeyboardMap.h"
+#include "Controls/KeyboardMap.h"
 #include "Common/LogDirectory.h"
 #include "Platform/PrivateProfile.h"
 #include "Support/PeerTools.h"

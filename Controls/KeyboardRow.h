@@ -1,7 +1,7 @@
 #pragma once
 // One row of an on-screen keyboard map: its keys from the left.
 
-#include "Console/Workspace/KeyboardKey.h"
+#include "Controls/KeyboardKey.h"
 
 #include <memory>
 #include <vector>

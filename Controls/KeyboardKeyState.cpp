@@ -1,4 +1,4 @@
-#include "Console/Workspace/KeyboardKeyState.h"
+#include "Controls/KeyboardKeyState.h"
 
 #include "Common/AssertHandler.h"
 

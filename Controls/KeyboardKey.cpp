@@ -1,4 +1,4 @@
-#include "Console/Workspace/KeyboardKey.h"
+#include "Controls/KeyboardKey.h"
 
 #include "Common/AssertHandler.h"
 

@@ -1,4 +1,4 @@
-#include "Console/Workspace/KeyboardRow.h"
+#include "Controls/KeyboardRow.h"
 
 #include "Common/AssertHandler.h"
 

@@ -6,15 +6,20 @@
 // row's children the keys (left first), a key's children its states. A key
 // may carry "Scale" (missing: 1.0, negative: 0.0); a state "Action" (0..8;
 // missing or outside: 0) and "Name" (the label of an action-0 state).
-// Action labels are translated in the context "KeyboardKeyState".
+// Action labels are translated in the context "KeyboardKeyState" (the
+// shell passes its own context, "QApplication").
+//
+// Both programs read the maps from the one folder of LayoutFolder(); the
+// shell loads through LoadFrom with its log.
 //
 // The program keeps one map (Program()), loaded at start-up for the
 // configured layout and read by the on-screen keyboard. GUI thread only.
 
-#include "Console/Workspace/KeyboardRow.h"
+#include "Controls/KeyboardRow.h"
 
 #include <QByteArray>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +48,28 @@ public:
     bool Load(unsigned layoutId);
     // The same from a document's bytes.
     bool LoadDocument(const QByteArray& document);
+
+    // How a caller wants a load done: where the labels of special keys are
+    // translated, and where the reasons of a failure are written (none: not
+    // written).
+    using LogT = std::function<void(const std::string& line)>;
+    struct SourceC {
+        QString folder;
+        const char* labelContext = "KeyboardKeyState";
+        LogT log;
+    };
+    // Loads "<folder>/<layoutId>.keys" as Load does; a failure is logged
+    // as "Could not load keyboard map from file [path]", "Keyboard map file
+    // contains errors at line L, col C" or "Incorrect keyboard map file
+    // format, no rows".
+    bool LoadFrom(unsigned layoutId, const SourceC& source);
+    // The mapped folder of the maps ("C:\WINDOWS\system32").
+    static QString LayoutFolder();
+
+private:
+    bool LoadDocument(const QByteArray& document, const SourceC& source);
+
+public:
     // Loads the layout (0 stands for 1033); when that fails and it is not
     // 1033, loads 1033. True when either loaded.
     bool LoadWithFallback(unsigned layoutId);

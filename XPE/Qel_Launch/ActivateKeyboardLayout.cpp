@@ -1,0 +1,45 @@
+#include "XPE/Qel_Launch/ActivateKeyboardLayout.h"
+
+#include "Common/VekAppHelper.h"
+#include "Controls/KeyboardMap.h"
+#include "Platform/KeyboardLayout.h"
+
+namespace {
+
+constexpr const char* LABEL_CONTEXT = "QApplication";
+
+bool LoadMap(uint32_t layoutId, const QString& mapFolder)
+{
+    KeyboardMap::SourceC source;
+    source.folder = mapFolder.isEmpty() ? KeyboardMap::LayoutFolder() : mapFolder;
+    source.labelContext = LABEL_CONTEXT;
+    source.log = [](const std::string& line) { ReportError("%s", line.c_str()); };
+    return KeyboardMap::Program().LoadFrom(layoutId, source);
+}
+
+} // namespace
+
+bool ActivateKeyboardLayout(uint32_t layoutId, Platform::IKeyboardLayoutC& layout)
+{
+    return ActivateKeyboardLayout(layoutId, layout, QString());
+}
+
+uint32_t ActivateKeyboardLayoutQuietly(uint32_t layoutId, Platform::IKeyboardLayoutC& layout,
+                                       const QString& mapFolder)
+{
+    if (!LoadMap(layoutId, mapFolder))
+        return MAP_NOT_LOADED;
+    return static_cast<uint32_t>(layout.Activate(layoutId));
+}
+
+bool ActivateKeyboardLayout(uint32_t layoutId, Platform::IKeyboardLayoutC& layout, const QString& mapFolder)
+{
+    if (!LoadMap(layoutId, mapFolder))
+        return false;
+    const auto error = static_cast<uint32_t>(layout.Activate(layoutId));
+    if (error == 0)
+        return true;
+    ReportError("Error: Could not LoadKeyboardLayout(%s), error %u", Platform::KeyboardLayoutName(layoutId).c_str(),
+                error);
+    return false;
+}

@@ -1,0 +1,85 @@
+// Gallery of the settings page, the on-screen keyboard (modes 0 and 1,
+// Shift latched) and the drive, export and overwrite dialogs.
+
+#include "ShellFixture.h"
+
+#include "Controls/KeyboardMap.h"
+#include "XPE/Qel_Launch/Dialog.h"
+#include "XPE/Qel_Launch/ExportFilesDialog.h"
+#include "XPE/Qel_Launch/Keyboard.h"
+#include "XPE/Qel_Launch/Logo.h"
+#include "XPE/Qel_Launch/SelectDriveDialog.h"
+#include "XPE/Qel_Launch/Settings.h"
+
+#include <QFile>
+
+namespace {
+
+class SettingsGallery : public ShellFixture {
+protected:
+    QImage Shoot(QWidget& widget)
+    {
+        QCoreApplication::processEvents();
+        return widget.grab().toImage();
+    }
+};
+
+TEST_F(SettingsGallery, PageAndTabs)
+{
+    VekShellWindow& shell = ShowWindow();
+    Settings page(shell, false);
+    page.resize(900, 460);
+    page.show();
+    const QImage startUp = Shoot(page);
+    SaveGalleryShot(startUp, "shell-settings-startup.png");
+    EXPECT_NE(startUp.pixelColor(2, 2), startUp.pixelColor(450, 300)) << "title bar over the panel";
+    page.onDravoTab();
+    SaveGalleryShot(Shoot(page), "shell-settings-dravo.png");
+    page.hide();
+}
+
+TEST_F(SettingsGallery, Keyboard)
+{
+    Graphics::Create();
+    QFile file(QStringLiteral(VEK_SOURCE_DIR "/Controls/data/1033.keys"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    KeyboardMap map;
+    ASSERT_TRUE(map.LoadDocument(file.readAll()));
+    for (int mode : {MODE_TEXT, MODE_DIGITS}) {
+        Keyboard keyboard("Console 2", nullptr, mode, 0, false, &map);
+        keyboard.DoAction(Keyboard::ACTION_CHARACTER, mode == MODE_TEXT ? "Stage" : "12");
+        keyboard.DoAction(Keyboard::ACTION_SHIFT);
+        keyboard.adjustSize();
+        SaveGalleryShot(Shoot(keyboard), QStringLiteral("shell-keyboard-mode%1.png").arg(mode));
+    }
+}
+
+TEST_F(SettingsGallery, DriveExportAndOverwrite)
+{
+    VekShellWindow& shell = ShowWindow();
+    Graphics::ContentArea = VekShellWindow::ComputeContentArea({1920, 1080}, shell.LogoWidget()->width());
+    const std::vector<ShellDriveC> drives = {{"E:\\", 7516192768ULL}, {"F:\\", 1048577}};
+    SelectDriveDialog select("Select Drive", "Save the face-panel buttons to:", &shell, &drives);
+    select.show();
+    SaveGalleryShot(Shoot(select), "shell-select-drive.png");
+    select.hide();
+
+    const std::string log = root.Mapped("D:\\VekAsserts.txt");
+    TempVekRoot::WriteFile(log, std::string(3000, 'x'));
+    TempVekRoot::WriteFile(root.Mapped("D:\\log.txt"), std::string(20, 'x'));
+    ExportFilesDialog::ServicesC services;
+    services.drives = &drives;
+    ExportFilesDialog exportDialog("Save Logs", "Save to drive:", {}, {},
+                                   {{log, {}}, {root.Mapped("D:\\log.txt"), {}}}, &shell, services);
+    exportDialog.show();
+    SaveGalleryShot(Shoot(exportDialog), "shell-export-files.png");
+    exportDialog.hide();
+
+    Dialog overwrite("Overwrite", "Overwrite existing file:\n\nE:\\1.log.txt\n\nwith:\n\nD:\\log.txt ?",
+                     DIALOG_OVERWRITE, &shell, true);
+    overwrite.show();
+    SaveGalleryShot(Shoot(overwrite), "shell-export-overwrite.png");
+    overwrite.hide();
+}
+
+} // namespace
