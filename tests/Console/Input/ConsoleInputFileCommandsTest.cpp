@@ -475,8 +475,12 @@ TEST_F(DriveFileCommandsTest, APatchListOnADriveIsImported)
     ChooseToRead(stick + "/Dimmers.txt", ShowDocumentC::KIND_PATCH_LIST);
     Confirmed(kImportFile);
     EXPECT_EQ(PatchedChannels(), 2);
+    // The log tells the failure, once: the first import worked.
     const std::string log = LogText();
+    const std::size_t failed = log.find("FILE DID NOT OPEN");
     EXPECT_NE(log.find("loading show type 2"), std::string::npos) << log;
+    ASSERT_NE(failed, std::string::npos) << log;
+    EXPECT_EQ(log.find("FILE DID NOT OPEN", failed + 1), std::string::npos) << log;
 }
 
 TEST_F(DriveFileCommandsTest, AUsittAsciiFileIsReadByTheInstalledReader)
@@ -491,6 +495,7 @@ TEST_F(DriveFileCommandsTest, AUsittAsciiFileIsReadByTheInstalledReader)
     SetUsittAsciiReaderFactory(previous);
     const std::string log = LogText();
     EXPECT_NE(log.find("loading show type 1"), std::string::npos) << log;
+    EXPECT_EQ(log.find("FILE DID NOT OPEN"), std::string::npos) << log;
 }
 
 TEST_F(DriveFileCommandsTest, AnImportReadsOnlyFilesOfItsFormat)
