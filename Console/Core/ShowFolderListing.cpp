@@ -147,3 +147,42 @@ bool ArchiveFileOf(const std::string& archive, const char* name, std::string& wi
     windowsPath = joined;
     return true;
 }
+
+bool DriveFileOf(const std::vector<std::string>& driveRoots, const std::string& path, std::string& resolved,
+                 std::string& refusal, const char* extension)
+{
+    namespace fs = std::filesystem;
+    refusal.clear();
+    const std::string refused = "refused drive file \"" + path + "\": ";
+    if (path.empty() || path.front() != '/') {
+        refusal = refused + "a drive file has an absolute path";
+        return false;
+    }
+    const fs::path given(path);
+    for (const fs::path& part : given) {
+        if (part == "." || part == "..") {
+            refusal = refused + "no \".\" or \"..\" in its path";
+            return false;
+        }
+    }
+    const std::string name = given.filename().string();
+    if (!IsPlainRemoteName(name.c_str()) || !HasExtension(name, extension != nullptr ? extension : "")) {
+        refusal = refused + "the name must be plain and end in \"" + (extension != nullptr ? extension : "") + "\"";
+        return false;
+    }
+    std::error_code error;
+    const fs::path file = fs::weakly_canonical(given, error);
+    if (!error) {
+        for (const std::string& root : driveRoots) {
+            std::error_code rootError;
+            const fs::path mount = fs::canonical(root, rootError);
+            if (rootError || mount == mount.root_path() || file == mount || !LiesInside(file, mount)) {
+                continue;
+            }
+            resolved = file.string();
+            return true;
+        }
+    }
+    refusal = refused + "it does not lie on a listed drive";
+    return false;
+}

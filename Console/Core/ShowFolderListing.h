@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // showFolder: the show folder on this machine. Returns the reply record
 // (path copied from the request), or null with refusal set when a name was
@@ -34,3 +35,13 @@ bool IsPlainRemoteName(const char* name);
 // names, with the extension of what they write (".asc", ".pdf").
 bool ArchiveFileOf(const std::string& archive, const char* name, std::string& windowsPath, std::string& refusal,
                    const char* extension = ".zod");
+
+// The path of a file the operator chose on a drive (a removable, network or
+// optical drive the browser lists): path is absolute ("/media/stick/A.zod"),
+// none of its parts is "." or "..", its last part is a plain name ending in
+// the extension, and the file, with links resolved, lies below one of the
+// drives' mount points (driveRoots; the machine's own root "/" never counts
+// as a drive). resolved gets the path with links resolved. False with
+// refusal set otherwise.
+bool DriveFileOf(const std::vector<std::string>& driveRoots, const std::string& path, std::string& resolved,
+                 std::string& refusal, const char* extension);

@@ -8,9 +8,12 @@
 //
 // Names the operator types or chooses reach the file system only as plain
 // names inside the show folder (ArchiveFileOf, the rule names from other
-// consoles follow); anything else is refused with a warning and the show
-// stays as it was. Saving and loading are the context wrapper's: the save
-// runs on its save thread. GUI thread, inside the drain.
+// consoles follow) or, chosen in the browser, below the mount point of a
+// drive it lists (DriveFileOf); anything else is refused with a warning and
+// the show stays as it was. An import reads the chosen file in the format
+// the browser stored with it (a show file, USITT ASCII or a patch list).
+// Saving and loading are the context wrapper's: the save runs on its save
+// thread. GUI thread, inside the drain.
 
 #include "CommandLine/KeyNames/KeyNameTable.h"
 #include "Common/AssertHandler.h"
@@ -25,9 +28,13 @@
 #include "Console/Core/ShowFilter.h"
 #include "Console/Core/ShowFolderListing.h"
 #include "PersistentStorage/ShowDocumentC.h"
+#include "Platform/DriveProvider.h"
 #include "Text/TextCatalogueC.h"
 
+#include <span>
+#include <string>
 #include <strings.h>
+#include <vector>
 
 namespace {
 
@@ -60,6 +67,8 @@ constexpr int FC_PROMPT_PRINT_FILE = 22;
 constexpr const char* FC_SHOW_EXTENSION = ".zod";
 constexpr const char* FC_ASCII_EXTENSION = ".asc";
 constexpr const char* FC_PDF_EXTENSION = ".pdf";
+constexpr const char* FC_ALQ_EXTENSION = ".alq";
+constexpr const char* FC_TEXT_EXTENSION = ".txt";
 constexpr const char* FC_LOG_OBJECT = "100";
 
 // The question of each file key (text catalogue category 1) and whether
@@ -94,8 +103,34 @@ std::string JoinedName(const std::string& folder, const std::string& name)
 void SplitChosen(const std::string& chosen, std::string& folder, std::string& name)
 {
     const std::size_t cut = chosen.find_last_of("/\\");
-    folder = cut == std::string::npos ? std::string() : chosen.substr(0, cut);
+    // A file in "/" keeps its folder: it is no name in the show folder.
+    folder = cut == std::string::npos ? std::string() : chosen.substr(0, cut == 0 ? 1 : cut);
     name = cut == std::string::npos ? chosen : chosen.substr(cut + 1);
+}
+
+bool EndsInExtension(const std::string& name, const char* extension)
+{
+    const std::size_t length = std::char_traits<char>::length(extension);
+    return name.size() >= length && strcasecmp(name.c_str() + name.size() - length, extension) == 0;
+}
+
+// The extension a file of the import format must end in: the one of its
+// list the name ends in, else the first (the refusal names it).
+const char* ExtensionOf(int format, const std::string& name)
+{
+    static constexpr const char* kShow[] = {FC_SHOW_EXTENSION};
+    static constexpr const char* kUsitt[] = {FC_ASCII_EXTENSION, FC_ALQ_EXTENSION, FC_TEXT_EXTENSION};
+    static constexpr const char* kPatchList[] = {FC_TEXT_EXTENSION};
+    using ListC = std::span<const char* const>;
+    const ListC extensions = format == ShowDocumentC::KIND_USITT_ASCII  ? ListC(kUsitt)
+                             : format == ShowDocumentC::KIND_PATCH_LIST ? ListC(kPatchList)
+                                                                        : ListC(kShow);
+    for (const char* extension : extensions) {
+        if (EndsInExtension(name, extension)) {
+            return extension;
+        }
+    }
+    return extensions.front();
 }
 
 bool EveryFlagSet(const ShowFilter& filter)
@@ -326,8 +361,9 @@ void ConsoleInputProcessorC::ExecutePendingCommand()
     case FC_PRINT_NAMED_FILE: {
         std::string name;
         std::string path;
+        // Into the folder chosen in the browser (the show folder when none).
         if (AskName(FC_PROMPT_PRINT_FILE, name) &&
-            ShowFolderFile(std::string(), name + FC_PDF_EXTENSION, FC_PDF_EXTENSION, path)) {
+            ShowFolderFile(m_cia.GetChosenFolder(), name + FC_PDF_EXTENSION, FC_PDF_EXTENSION, path)) {
             reportToFile(path);
         }
         break;
@@ -420,8 +456,13 @@ void ConsoleInputProcessorC::OpenChosenFile(int key)
     std::string folder;
     std::string name;
     SplitChosen(chosen, folder, name);
+    // An import reads the format stored with the choice; an open, a show
+    // file. The master's shows are named in its show folder only.
+    const int format = key == FC_IMPORT_FILE && context != nullptr ? context->GetShowArchiveDir().GetImportFormat()
+                                                                    : ShowDocumentC::KIND_SHOW_FILE;
     std::string path;
-    if (chosen.empty() || context == nullptr || !ShowFolderFile(folder, name, FC_SHOW_EXTENSION, path)) {
+    if (chosen.empty() || context == nullptr ||
+        !ShowFolderFile(folder, name, ExtensionOf(format, name), path, key != FC_REQUEST_FILE)) {
         return;
     }
     // Without chosen parts an open takes the whole show and an import
@@ -434,7 +475,9 @@ void ConsoleInputProcessorC::OpenChosenFile(int key)
         context->SendShowRequest(chosen.c_str(), given);
         return;
     }
-    context->LoadShow(path.c_str(), false, true, given, 0);
+    // The event log tells "Loading Show" and how it ended; a file that was
+    // not read leaves the show as it was.
+    context->LoadShow(path.c_str(), false, true, given, format);
     SetMotorizedSliderPositions();
 }
 
@@ -448,13 +491,35 @@ bool ConsoleInputProcessorC::AskName(int promptIndex, std::string& name)
     return accepted && !name.empty();
 }
 
-bool ConsoleInputProcessorC::ShowFolderFile(const std::string& folder, const std::string& fileName,
-                                            const char* extension, std::string& path)
+std::vector<std::string> ConsoleInputProcessorC::DriveRoots() const
 {
+    const DriveProvider machine;
+    const DriveProvider& provider = m_services.drives != nullptr ? *m_services.drives : machine;
+    std::vector<std::string> roots;
+    for (const DriveProvider::DriveC& drive : provider.Drives()) {
+        roots.push_back(drive.mountPoint);
+    }
+    return roots;
+}
+
+bool ConsoleInputProcessorC::ShowFolderFile(const std::string& folder, const std::string& fileName,
+                                            const char* extension, std::string& path, bool onDrives)
+{
+    std::string refusal;
+    if (!folder.empty() && folder.front() == '/') {
+        // A folder of a drive the browser lists.
+        if (onDrives && IsPlainRemoteName(fileName.c_str()) &&
+            DriveFileOf(DriveRoots(), folder + "/" + fileName, path, refusal, extension)) {
+            return true;
+        }
+        const std::string text = "The file name \"" + folder + "/" + fileName +
+                                 "\" was refused: a file must have a plain name on a drive the browser lists.";
+        TellFileFault(text);
+        return false;
+    }
     ContextWrapperC* context = Context();
     const std::string archive =
         context != nullptr ? context->GetShowArchiveDir().GetArchivePath().toStdString() : std::string();
-    std::string refusal;
     // The file's own name must be plain; the folder's parts and the place
     // the whole resolves to are checked with it.
     if (!archive.empty() && IsPlainRemoteName(fileName.c_str()) &&

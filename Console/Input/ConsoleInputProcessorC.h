@@ -47,6 +47,7 @@ namespace Platform {
 class IClockC;
 }
 class ContextWrapperC;
+class DriveProvider;
 class FaderConfigC;
 class ICIAManagerC;
 class IConsoleDialogsC;
@@ -79,6 +80,7 @@ struct ConsoleInputServicesC {
     IConsoleDialogsC* dialogs = nullptr;
     IEncoderManagerC* encoders = nullptr;
     MessageLogWrapper* log = nullptr; // null: MessageLogWrapper::Instance
+    const DriveProvider* drives = nullptr; // null: the machine's own mount table
 };
 
 class ConsoleInputProcessorC : public ChangeSetC, public IConsoleInputC {
@@ -350,12 +352,15 @@ private:
     // Asks for a name in the edit-label dialog (prompt: user-dialog text
     // index) in modal mode; false when the dialog was not accepted.
     bool AskName(int promptIndex, std::string& name);
-    // The Windows path of a file named by the operator: folder (relative
-    // to the show folder, "" the folder itself) and a plain file name that
-    // ends in the extension; the file must stay inside the show folder.
-    // False, logged and shown in a warning when it does not.
+    // The path of a file named by the operator: folder (relative to the
+    // show folder, "" the folder itself, or an absolute folder on a drive
+    // the browser lists) and a plain file name that ends in the extension;
+    // the file must stay inside the show folder, or on that drive when
+    // onDrives. False, logged and shown in a warning when it does not.
     bool ShowFolderFile(const std::string& folder, const std::string& fileName, const char* extension,
-                        std::string& path);
+                        std::string& path, bool onDrives = true);
+    // The mount points of the drives the browser lists.
+    std::vector<std::string> DriveRoots() const;
     // The filter keys among the option keys; every filter key when none
     // was chosen.
     std::list<int> ChosenFilterKeys() const;

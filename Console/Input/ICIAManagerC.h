@@ -52,7 +52,8 @@ public:
     virtual bool PressAdvisoryOk() { return false; }
     // The file and the folder chosen on the CIA's file pages, relative to
     // the show folder ("/" or "\" between folders; the folder "" is the
-    // show folder itself); the file is empty when none is chosen.
+    // show folder itself), or absolute on a drive the browser lists
+    // ("/media/stick/A.zod"); the file is empty when none is chosen.
     virtual std::string GetChosenFile() const { return {}; }
     virtual std::string GetChosenFolder() const { return {}; }
 };

@@ -7,8 +7,11 @@
 #include "Console/Input/TessaryWrapperC.h"
 #include "Console/Displays/Cia/DisplayCIAClearC.h"
 #include "Console/Workspace/ProcessorControlCommandsC.h"
+#include "ImportExport/Usitt/UsittAsciiImportReaderC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "ShowDataObjects/Objects/FaderPagesC.h"
+#include "ShowDataObjects/Patch/PatchCollectionC.h"
+#include "ShowDataObjects/UsittAsciiReaderC.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -34,6 +37,7 @@ enum Keys {
     kOptions = 639,
     kCues = 686,
     kPatch = 687,
+    kPrintFile = 785,
     kPrintNamedFile = 786,
     kPowerOff = 800,
 };
@@ -345,6 +349,187 @@ TEST_F(FileCommandsTest, OptionKeysAreCollectedAndStayOffTheCommandLine)
     EXPECT_EQ(processor->GetPendingCommand(), kOpenFile);
     EXPECT_EQ(processor->GetOptionKeys(), (std::list<int>{kPatch, kDigit5}));
     EXPECT_TRUE(line->fed.empty()) << "\"Patch\" would start a patch command there";
+}
+
+// A USB stick the browser lists, and a folder beside it that it does not.
+class DriveFileCommandsTest : public FileCommandsTest {
+protected:
+    void SetUp() override
+    {
+        FileCommandsTest::SetUp();
+        std::filesystem::create_directories(root.Path() + "/media/stick/Tours");
+        std::filesystem::create_directories(root.Path() + "/elsewhere");
+        stick = std::filesystem::canonical(root.Path() + "/media/stick").string();
+        elsewhere = std::filesystem::canonical(root.Path() + "/elsewhere").string();
+        drives.drives = {{stick, DriveProvider::DriveKind::Usb, true, true}};
+    }
+    // What the browser stores for a reading action before it queues the key.
+    void ChooseToRead(const std::string& path, int format)
+    {
+        cia.chosenFile = path;
+        wrapper->GetShowArchiveDir().SetImportFormat(format);
+    }
+    int PatchedChannels() { return static_cast<int>(wrapper->GetShowDocument()->GetPatch()->ByChannel().size()); }
+
+    std::string stick;
+    std::string elsewhere;
+};
+
+TEST_F(DriveFileCommandsTest, FilesAndFoldersOnAListedDriveAreWritten)
+{
+    wrapper->GetShowDocument()->SetContext(wrapper.get(), true);
+    wrapper->UpdataData();
+    cia.chosenFile = stick + "/Gala.zod";
+    Confirmed(kSaveFile);
+    EXPECT_EQ(processor->GetShowFilePath(), stick + "/Gala.zod");
+    ASSERT_TRUE(wrapper->IsSaving());
+    wrapper->WaitForSave();
+    EXPECT_TRUE(std::filesystem::exists(stick + "/Gala.zod"));
+    cia.chosenFile = stick + "/Tours/Gala.asc";
+    Confirmed(kExportFile);
+    EXPECT_TRUE(Called("ExportShowToAscii " + stick + "/Tours/Gala.asc all"));
+    cia.chosenFile = stick + "/Report.pdf";
+    Confirmed(kPrintFile);
+    EXPECT_TRUE(Called("PrintReportToFile " + stick + "/Report.pdf all"));
+
+    // The drive's root or a folder on it takes a typed name.
+    dialogs.accept = true;
+    dialogs.label = "Tour";
+    cia.chosenFolder = stick;
+    Confirmed(kExportFolder);
+    EXPECT_TRUE(Called("ExportShowToAscii " + stick + "/Tour.asc all"));
+    cia.chosenFolder = stick + "/Tours";
+    Confirmed(kPrintNamedFile);
+    EXPECT_TRUE(Called("PrintReportToFile " + stick + "/Tours/Tour.pdf all"));
+    Confirmed(kSaveFolder);
+    EXPECT_EQ(processor->GetShowFilePath(), stick + "/Tours/Tour.zod");
+    wrapper->WaitForSave();
+    EXPECT_TRUE(std::filesystem::exists(stick + "/Tours/Tour.zod"));
+    EXPECT_FALSE(CalledStartingWith("Warning"));
+}
+
+TEST_F(DriveFileCommandsTest, AnythingOffTheListedDrivesIsRefused)
+{
+    std::filesystem::create_directory_symlink(elsewhere, stick + "/Out");
+    TempVekRoot::WriteFile(elsewhere + "/Gala.zod", "not a show");
+    std::filesystem::create_symlink(elsewhere + "/Gala.zod", stick + "/Link.zod");
+    std::filesystem::create_directories(root.Path() + "/media/sticker");
+    struct CaseC {
+        std::string chosen;
+        int key;
+    };
+    const CaseC cases[] = {
+        {elsewhere + "/Gala.zod", kSaveFile},             // a folder no drive holds
+        {stick + "/../elsewhere/Gala.asc", kExportFile},  // up and out
+        {stick + "/Tours/../Gala.pdf", kPrintFile},       // up, even when it stays on the drive
+        {stick + "/Out/Gala.zod", kSaveFile},             // a link out of the drive
+        {stick + "/Link.zod", kOpenFile},                 // a file linked out of the drive
+        {root.Path() + "/media/sticker/Gala.zod", kOpenFile}, // a name that only starts like the drive's
+        {"/Gala.zod", kOpenFile},                         // the machine's root is no drive
+        {stick + "/Gala.asc", kSaveFile},                 // a show file ends in ".zod"
+        {stick + "/Gala.zod", 681},                       // the master's shows lie in its show folder
+    };
+    for (const CaseC& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        calls.calls.clear();
+        cia.chosenFile = c.chosen;
+        Confirmed(c.key);
+        EXPECT_TRUE(CalledStartingWith("Warning The file name"));
+        EXPECT_FALSE(CalledStartingWith("ExportShowToAscii"));
+        EXPECT_FALSE(CalledStartingWith("PrintReportToFile"));
+        EXPECT_FALSE(wrapper->IsSaving());
+    }
+    // A folder chosen off the drives takes no typed name either.
+    dialogs.accept = true;
+    dialogs.label = "Tour";
+    for (const std::string& folder : {elsewhere, stick + "/Out", stick + "/..", std::string("/")}) {
+        SCOPED_TRACE(folder);
+        calls.calls.clear();
+        cia.chosenFolder = folder;
+        Confirmed(kSaveFolder);
+        Confirmed(kExportFolder);
+        Confirmed(kPrintNamedFile);
+        EXPECT_TRUE(CalledStartingWith("Warning The file name"));
+        EXPECT_FALSE(CalledStartingWith("ExportShowToAscii"));
+        EXPECT_FALSE(CalledStartingWith("PrintReportToFile"));
+        EXPECT_FALSE(wrapper->IsSaving());
+    }
+    EXPECT_TRUE(processor->GetShowFilePath().empty());
+    EXPECT_EQ(TempVekRoot::ReadFile(elsewhere + "/Gala.zod"), "not a show");
+    EXPECT_FALSE(std::filesystem::exists(elsewhere + "/Tour.zod"));
+    EXPECT_EQ(LogText().find("loading show"), std::string::npos);
+}
+
+TEST_F(DriveFileCommandsTest, APatchListOnADriveIsImported)
+{
+    const std::string list = stick + "/Patch.txt";
+    TempVekRoot::WriteFile(list, "Device Type\tChannel\tDimmer\tPurpose\nLight\t12\t5\tWash\nLight\t13\t6\tSpot\n");
+    ChooseToRead(list, ShowDocumentC::KIND_PATCH_LIST);
+    Confirmed(kImportFile);
+    EXPECT_FALSE(CalledStartingWith("Warning"));
+    EXPECT_EQ(PatchedChannels(), 2);
+    EXPECT_NE(wrapper->GetShowDocument()->GetPatch()->GetByChannel(12, -1, false), nullptr);
+
+    // A list without a light fails and leaves the patch as it was.
+    TempVekRoot::WriteFile(stick + "/Dimmers.txt", "Device Type\tChannel\tDimmer\nDimmer\t1\t1\n");
+    ChooseToRead(stick + "/Dimmers.txt", ShowDocumentC::KIND_PATCH_LIST);
+    Confirmed(kImportFile);
+    EXPECT_EQ(PatchedChannels(), 2);
+    // The log tells the failure, once: the first import worked.
+    const std::string log = LogText();
+    const std::size_t failed = log.find("FILE DID NOT OPEN");
+    EXPECT_NE(log.find("loading show type 2"), std::string::npos) << log;
+    ASSERT_NE(failed, std::string::npos) << log;
+    EXPECT_EQ(log.find("FILE DID NOT OPEN", failed + 1), std::string::npos) << log;
+}
+
+TEST_F(DriveFileCommandsTest, AUsittAsciiFileIsReadByTheInstalledReader)
+{
+    const UsittAsciiReaderFactory previous = SetUsittAsciiReaderFactory(&CreateUsittAsciiImportReader);
+    TempVekRoot::WriteFile(stick + "/Gala.alq", "IDENT 3:0\nPATCH 1 7 3 100\nCUE 1\nCHAN 7 50\nENDDATA\n");
+    ChooseToRead(stick + "/Gala.alq", ShowDocumentC::KIND_USITT_ASCII);
+    Confirmed(kImportFile);
+    EXPECT_FALSE(CalledStartingWith("Warning"));
+    wrapper->UpdataData();
+    EXPECT_NE(wrapper->GetShowDocument()->GetPatch()->GetByChannel(7, -1, false), nullptr);
+    SetUsittAsciiReaderFactory(previous);
+    const std::string log = LogText();
+    EXPECT_NE(log.find("loading show type 1"), std::string::npos) << log;
+    EXPECT_EQ(log.find("FILE DID NOT OPEN"), std::string::npos) << log;
+}
+
+TEST_F(DriveFileCommandsTest, AnImportReadsOnlyFilesOfItsFormat)
+{
+    struct CaseC {
+        const char* name;
+        int key;
+        int format;
+    };
+    const CaseC cases[] = {
+        {"Gala.zod", kImportFile, ShowDocumentC::KIND_USITT_ASCII},
+        {"Gala.asc", kImportFile, ShowDocumentC::KIND_PATCH_LIST},
+        {"Gala.txt", kImportFile, ShowDocumentC::KIND_SHOW_FILE},
+        {"Gala.asc", kOpenFile, ShowDocumentC::KIND_USITT_ASCII}, // an open reads show files only
+    };
+    for (const CaseC& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls.calls.clear();
+        TempVekRoot::WriteFile(stick + "/" + c.name, "Device Type\tChannel\tDimmer\nLight\t1\t1\n");
+        ChooseToRead(stick + "/" + c.name, c.format);
+        Confirmed(c.key);
+        EXPECT_TRUE(CalledStartingWith("Warning The file name"));
+    }
+    EXPECT_EQ(PatchedChannels(), 0);
+    EXPECT_EQ(LogText().find("loading show"), std::string::npos);
+}
+
+TEST_F(DriveFileCommandsTest, AnImportFromTheShowFolderTakesItsFormatToo)
+{
+    TempVekRoot::WriteFile(root.Mapped("D:\\ShowArchive\\Lists\\Patch.TXT"), "Device Type\tChannel\tDimmer\nLight\t4\t9\n");
+    ChooseToRead("Lists/Patch.TXT", ShowDocumentC::KIND_PATCH_LIST);
+    Confirmed(kImportFile);
+    EXPECT_FALSE(CalledStartingWith("Warning"));
+    EXPECT_EQ(PatchedChannels(), 1);
 }
 
 class FileCommandsOnlineTest : public FileCommandsTest {

@@ -13,6 +13,7 @@
 #include "Console/Input/ISoftkeyManagerC.h"
 #include "Console/Input/ISurfaceCommandsC.h"
 #include "Console/Input/IWorkspaceManagerC.h"
+#include "Platform/DriveProvider.h"
 
 #include <array>
 #include <list>
@@ -297,4 +298,12 @@ public:
     std::vector<std::string> texts;
     bool blink = false;
     std::vector<int> shown;
+};
+
+// The drives the browser would list: a fixed list (none by default), so no
+// test reads the machine's mount table.
+class FixedDrivesC : public DriveProvider {
+public:
+    std::vector<DriveC> Drives() const override { return drives; }
+    std::vector<DriveC> drives;
 };

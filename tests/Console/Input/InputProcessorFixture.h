@@ -66,6 +66,7 @@ protected:
         services.messageLine = &messageLine;
         services.surface = &surface;
         services.dialogs = &dialogs;
+        services.drives = &drives;
         return std::make_unique<ConsoleInputProcessorC>(services);
     }
 
@@ -102,5 +103,6 @@ protected:
     RecordingMessageLineC messageLine;
     RecordingSurfaceC surface;
     RecordingDialogsC dialogs{calls};
+    FixedDrivesC drives;
     std::unique_ptr<ConsoleInputProcessorC> processor;
 };
