@@ -3,6 +3,7 @@
 #include "Console/App/ConsoleAboutDataC.h"
 #include "Console/App/ConsoleAssemblyC.h"
 #include "Console/App/ConsoleDiagnosticsSources.h"
+#include "Console/App/EditorPageRegistration.h"
 #include "Console/App/MiniDumper.h"
 #include "Console/App/QuitSignalsC.h"
 #include "Console/App/SetupPageRegistration.h"
@@ -335,6 +336,7 @@ void RegisterDisplays(WorkspaceManagerC& workspace)
     });
     RegisterCiaToolPages(workspace);
     RegisterSetupPage(workspace);
+    RegisterEditorPages(workspace);
     workspace.GetDisplayFactory().RegisterMaker(DisplayDiagnosticsC::TYPE, [](const DisplayMakeArgsC& args) -> IDisplayC* {
         return new DisplayDiagnosticsC(args.parent, ConsoleDiagnosticsSources());
     });

@@ -323,6 +323,9 @@ public:
     void Quit(bool powerOff) override;
     bool IsMacroEditorRecording() const override { return GetActiveMacroEditor() != nullptr; }
     bool HasActiveMacroEditor() const override;
+    // To the active display's recorder when it is a recording macro editor.
+    void MacroEditorKey(int key, char character) override;
+    void MacroEditorQtKey(int qtKey) override;
 
     ConsoleCoreC& GetCore() { return *m_core; }
     // What the displays read (installed for the displays from construction
