@@ -44,6 +44,8 @@ constexpr int STYLE_OTHER = 2;
 constexpr int STYLE_CURSOR = 3;
 const QColor TEXT_COLOUR(165, 155, 170);
 const QColor CELL_FILL(15, 25, 35);
+// The grid's "not set" colour: the level above (or the custom drawing) decides.
+const QColor UNSET(Qt::transparent);
 
 QString NumberText(double number)
 {
@@ -88,7 +90,7 @@ DisplayMacroEditorC::DisplayMacroEditorC(QWidget* parent, HostC host, IBlinkSour
     m_RowSkins[3].Load(path(":/images/gridparam/param1.png"), 4, 9, 9, 9, 9);
 
     m_Grid->SetUpdatesEnabled(false);
-    m_Grid->SetBackgroundColor(QColor());
+    m_Grid->SetBackgroundColor(UNSET);
     m_Grid->SetTextColor(TEXT_COLOUR);
     m_Grid->SetDefaultRowHeight(DEFAULT_ROW_HEIGHT);
     auto* headerFont = new QFont(QStringLiteral("Arial"), 12, QFont::Bold);
@@ -169,13 +171,13 @@ void DisplayMacroEditorC::BuildLayout()
 {
     m_Grid->DeleteAllRows();
     if (m_Grid->GetColumnCount() == 0) {
-        m_Grid->InsertColumn(0, NUMBER_COLUMN_WIDTH, 0, NUMBER_ALIGNMENT, QColor(), QColor(), 0);
-        m_Grid->InsertColumn(1, LABEL_COLUMN_WIDTH, 0, QGridControl::kDefaultAlignment, QColor(), QColor(), 0);
-        m_Grid->InsertColumn(2, 0, CONTENTS_STRETCH, QGridControl::kDefaultAlignment, QColor(), QColor(), 0);
+        m_Grid->InsertColumn(0, NUMBER_COLUMN_WIDTH, 0, NUMBER_ALIGNMENT, UNSET, UNSET, 0);
+        m_Grid->InsertColumn(1, LABEL_COLUMN_WIDTH, 0, QGridControl::kDefaultAlignment, UNSET, UNSET, 0);
+        m_Grid->InsertColumn(2, 0, CONTENTS_STRETCH, QGridControl::kDefaultAlignment, UNSET, UNSET, 0);
         m_Grid->SetColumnMargins(0, m_NumberMargins);
         m_Grid->SetColumnMargins(1, m_DefaultMargins);
     }
-    m_Grid->InsertRow(0, DEFAULT_ROW_HEIGHT, QGridControl::kDefaultAlignment, QColor(), TEXT_COLOUR, m_HeaderFont);
+    m_Grid->InsertRow(0, DEFAULT_ROW_HEIGHT, QGridControl::kDefaultAlignment, UNSET, TEXT_COLOUR, m_HeaderFont);
     m_Grid->SetCellText(0, 0, GetText(MACRO_TEXT_CATEGORY, TEXT_MACRO));
     m_Grid->SetCellText(0, 1, GetText(MACRO_TEXT_CATEGORY, TEXT_LABEL));
     m_Grid->SetCellText(0, 2, GetText(MACRO_TEXT_CATEGORY, TEXT_CONTENTS));
@@ -193,11 +195,11 @@ void DisplayMacroEditorC::BuildLayout()
     }
     m_Styles.assign(static_cast<std::size_t>(m_VisibleRows), {STYLE_NONE, STYLE_NONE, STYLE_NONE});
     for (int row = 1; row <= m_VisibleRows; ++row) {
-        m_Grid->InsertRow(row, DEFAULT_ROW_HEIGHT, QGridControl::kDefaultAlignment, QColor(), TEXT_COLOUR, m_CellFont);
+        m_Grid->InsertRow(row, DEFAULT_ROW_HEIGHT, QGridControl::kDefaultAlignment, UNSET, TEXT_COLOUR, m_CellFont);
         m_Grid->SetCellTextColor(row, 0, Qt::black);
         m_Grid->SetCellFont(row, 0, m_NumberFont);
     }
-    m_Grid->InsertRow(m_VisibleRows + 1, SPACER_HEIGHT, QGridControl::kDefaultAlignment, QColor(), TEXT_COLOUR,
+    m_Grid->InsertRow(m_VisibleRows + 1, SPACER_HEIGHT, QGridControl::kDefaultAlignment, UNSET, TEXT_COLOUR,
                       m_CellFont);
 }
 
