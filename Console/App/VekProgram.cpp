@@ -5,6 +5,7 @@
 #include "Console/App/ConsoleAssemblyC.h"
 #include "Console/App/ConsoleDiagnosticsSources.h"
 #include "Console/App/EditorDisplayRegistration.h"
+#include "Console/App/EditorPageRegistration.h"
 #include "Console/App/MiniDumper.h"
 #include "Console/App/QuitSignalsC.h"
 #include "Console/App/PatchPageRegistration.h"
@@ -344,6 +345,7 @@ void RegisterDisplays(WorkspaceManagerC& workspace)
     RegisterCiaToolPages(workspace);
     RegisterSetupPage(workspace);
     RegisterPatchPages(workspace);
+    RegisterEditorPages(workspace);
     workspace.GetDisplayFactory().RegisterMaker(DisplayDiagnosticsC::TYPE, [](const DisplayMakeArgsC& args) -> IDisplayC* {
         return new DisplayDiagnosticsC(args.parent, ConsoleDiagnosticsSources());
     });

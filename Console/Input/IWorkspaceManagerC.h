@@ -125,6 +125,8 @@ public:
     virtual bool HasActiveMacroEditor() const { return false; }
     // Records a key (character 0) or a typed character (key -1).
     virtual void MacroEditorKey(int key, char character) {}
+    // Hands a Qt key (Return, Escape) to the recording macro editor.
+    virtual void MacroEditorQtKey(int qtKey) {}
 
     // ---- the file commands: reports, export, quitting -----------------------------------------
     // The show report of the parts the show-file filter keys (686 to 699)

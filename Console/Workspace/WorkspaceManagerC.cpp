@@ -1,5 +1,7 @@
 #include "Console/Workspace/WorkspaceManagerC.h"
 
+#include "Console/Displays/Base/IMacroEditorC.h"
+
 #include "BrenixFramework/Interface/IMultiConsoleC.h"
 #include "Common/AssertHandler.h"
 #include "Console/Core/ContextWrapperC.h"
@@ -422,6 +424,20 @@ bool WorkspaceManagerC::HasActiveMacroEditor() const
 {
     const IDisplayC* display = GetActiveDisplay();
     return display != nullptr && display->GetDisplayType() == DISPLAY_MACRO_EDITOR;
+}
+
+void WorkspaceManagerC::MacroEditorKey(int key, char character)
+{
+    IDisplayC* display = GetActiveMacroEditor();
+    IMacroEditorC* editor = display != nullptr ? display->GetMacroEditor() : nullptr;
+    if (editor != nullptr)
+        editor->RecordKey(key, character);
+}
+
+void WorkspaceManagerC::MacroEditorQtKey(int qtKey)
+{
+    if (IDisplayC* display = GetActiveMacroEditor())
+        display->HandleKey(qtKey);
 }
 
 // ---- data notifications -------------------------------------------------------------------------

@@ -347,6 +347,9 @@ public:
     void Quit(bool powerOff) override;
     bool IsMacroEditorRecording() const override { return GetActiveMacroEditor() != nullptr; }
     bool HasActiveMacroEditor() const override;
+    // To the active display's recorder when it is a recording macro editor.
+    void MacroEditorKey(int key, char character) override;
+    void MacroEditorQtKey(int qtKey) override;
 
     // ---- key routing, cursor mode and the area group (WorkspaceRouting.cpp,
     // WorkspaceGroupRequests.cpp) ----------------------------------------------------------------

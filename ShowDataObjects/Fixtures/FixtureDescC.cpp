@@ -72,7 +72,8 @@ FixtureDescC::FixtureDescC(const FixtureDescC& other)
       m_thirdText(other.m_thirdText),
       m_modes(other.m_modes),
       m_parameterLines(other.m_parameterLines),
-      m_remoteDimmer(other.m_remoteDimmer)
+      m_remoteDimmer(other.m_remoteDimmer),
+      m_lampCommands(other.m_lampCommands)
 {
     SetColorTable(other.m_colorTable.get());
 }

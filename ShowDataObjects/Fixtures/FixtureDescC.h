@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ShowDataObjects/Fixtures/ColorTableMatchDataC.h"
@@ -41,6 +42,11 @@ public:
 
     bool IsRemoteDimmer() const { return m_remoteDimmer; }
     void SetRemoteDimmer(bool remote) { m_remoteDimmer = remote; }
+
+    // The lamp-control command names the type offers, in library order
+    // (at most 80 characters each; they may hold underscores).
+    const std::vector<std::string>& GetLampCommands() const { return m_lampCommands; }
+    void SetLampCommands(std::vector<std::string> commands) { m_lampCommands = std::move(commands); }
 
     const std::vector<FixtureModeC>& GetModes() const { return m_modes; }
     // For changes that keep the modes in place (dependency links, flags).
@@ -102,4 +108,5 @@ private:
     std::unique_ptr<ColorTableMatchDataC> m_colorTable;
     std::vector<ParameterLineC> m_parameterLines;
     bool m_remoteDimmer = false;
+    std::vector<std::string> m_lampCommands;
 };

@@ -9,6 +9,7 @@
 
 class ICIAPageC;
 class IFaderModuleC;
+class IMacroEditorC;
 class QWidget;
 
 #include <set>
@@ -95,6 +96,8 @@ public:
     virtual ICIAPageC* GetCIAPage() { return nullptr; }
     // The fader module operations (null: not a fader module).
     virtual IFaderModuleC* GetFaderModule() { return nullptr; }
+    // The macro editor's recorder (null: not a macro editor).
+    virtual IMacroEditorC* GetMacroEditor() { return nullptr; }
     // The presets and palettes display: its list kind (3 palettes, 4
     // presets) and palette kind (1 to 4); 0 for other displays.
     virtual int GetListKind() const { return 0; }

@@ -12,3 +12,11 @@ inline constexpr int kQueueableNameLimit = 200;
 // True for a non-empty single word of at most kQueueableNameLimit bytes of
 // UTF-8, with no blank (any white space) and no control character.
 bool IsQueueableName(const QString& name);
+
+// The lamp-control command names a fixture library may offer.
+inline constexpr int kLampCommandNameLimit = 80;
+
+// True for a queueable name of 1 to kLampCommandNameLimit characters that
+// are ASCII letters, digits and underscores only (the command line reads it
+// as one keyword).
+bool IsLampCommandName(const QString& name);

@@ -31,8 +31,7 @@ DisplayCIASoftKeyListC::SourcesC DisplayCIASoftKeyListC::SourcesC::Console()
     };
     sources.macroEditorRecording = [] { return DisplayServicesC::Workspace().IsMacroEditorRecording(); };
     sources.macroEditorKey = [](int key) { DisplayServicesC::Workspace().MacroEditorKey(key, CHARACTER_NONE); };
-    // The macro editor's Qt key handling is not reachable through the
-    // workspace yet; Return and Escape are dropped until it is.
+    sources.macroEditorQtKey = [](int qtKey) { DisplayServicesC::Workspace().MacroEditorQtKey(qtKey); };
     return sources;
 }
 

@@ -31,4 +31,22 @@ TEST(QueueableNameTest, OnlyASingleWordOfAtMost200BytesWithoutControlCharacters)
         EXPECT_EQ(IsQueueableName(name), queueable) << name.toStdString();
 }
 
+TEST(QueueableNameTest, LampCommandNamesAreOneTo80LettersDigitsAndUnderscores)
+{
+    const std::vector<std::pair<QString, bool>> cases = {
+        {QStringLiteral("Lamp_On"), true},
+        {QStringLiteral("Reset2"), true},
+        {QString(80, QLatin1Char('x')), true},
+        {QString(81, QLatin1Char('x')), false},
+        {QString(), false},
+        {QStringLiteral("Lamp On"), false},
+        {QStringLiteral("Lamp;Off"), false},
+        {QStringLiteral("Douse-1"), false},
+        {QString::fromUtf8("L\u00e4mp"), false},
+        {QStringLiteral("Lamp\n"), false},
+    };
+    for (const auto& [name, accepted] : cases)
+        EXPECT_EQ(IsLampCommandName(name), accepted) << name.toStdString();
+}
+
 } // namespace

@@ -86,7 +86,7 @@ TEST_F(DeskSettingsPageTest, TheTicksSliderWritesAndSendsEachMoveAndResetRestore
     Move(*page->WheelSlider(Page::WHEEL_TICKS), 200);
     EXPECT_EQ(store.LevelWheelTicks(), 200);
     EXPECT_NE(Ini().find("Level Wheel Ticks=200"), std::string::npos) << Ini();
-    using Sent = RecordingSurfaceC::SentC;
+    using Sent = SetupRecordingSurfaceC::SentC;
     EXPECT_EQ(surface.sent, (std::vector<Sent>{{-1, 20, 1, 1480}}));
     Move(*page->WheelSlider(Page::WHEEL_TICKS), 200);
     EXPECT_EQ(surface.sent.size(), 2u) << "every move sends";

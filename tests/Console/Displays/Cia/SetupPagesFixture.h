@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-class RecordingSurfaceC : public ISurfaceCommandsC {
+class SetupRecordingSurfaceC : public ISurfaceCommandsC {
 public:
     struct SentC {
         int location;
@@ -126,7 +126,7 @@ protected:
     ShowUnderTestC showData;
     FakeDisplayContextC context;
     DeskSettingsC store;
-    RecordingSurfaceC surface;
+    SetupRecordingSurfaceC surface;
     RecordingSoundsC sounds;
     DeskWorkspaceC deskWorkspace;
     double userNumber = 1.0;

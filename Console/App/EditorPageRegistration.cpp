@@ -1,0 +1,48 @@
+#include "Console/App/EditorPageRegistration.h"
+
+#include "Console/Core/MessageLogWrapper.h"
+#include "Console/Displays/Editors/DisplayAdvisoryC.h"
+#include "Console/Displays/Editors/DisplayLampControlsC.h"
+#include "Console/Displays/Editors/DisplayMacroEditorC.h"
+#include "Console/Input/InputProcessorMessageManager.h"
+#include "Console/Workspace/CIAManagerC.h"
+#include "Console/Workspace/DisplayFactoryC.h"
+#include "Console/Workspace/ProcessorControlCommandsC.h"
+#include "Console/Workspace/WorkspaceManagerC.h"
+
+#include <memory>
+
+namespace VekProgram {
+
+void RegisterEditorPages(WorkspaceManagerC& workspace)
+{
+    DisplayFactoryC& factory = workspace.GetDisplayFactory();
+    auto commands = std::make_shared<ProcessorControlCommandsC>();
+    factory.RegisterMaker(DisplayAdvisoryC::TYPE, [commands](const DisplayMakeArgsC& args) -> IDisplayC* {
+        return new DisplayAdvisoryC(args.parent, commands.get());
+    });
+    factory.RegisterMaker(DisplayLampControlsC::TYPE, [commands](const DisplayMakeArgsC& args) -> IDisplayC* {
+        return new DisplayLampControlsC(args.parent, commands.get(), [](const QString& text) {
+            if (MessageLogWrapper* log = MessageLogWrapper::Existing())
+                log->LogError(text, QStringLiteral("DisplayLampControlsC"));
+        });
+    });
+    factory.RegisterMaker(DisplayMacroEditorC::TYPE, [&workspace](const DisplayMakeArgsC& args) -> IDisplayC* {
+        DisplayMacroEditorC::HostC host;
+        host.showDefaultPage = [&workspace] {
+            if (CIAManagerC* cia = workspace.GetCIAManager())
+                cia->ShowDefaultPage();
+        };
+        host.showPage = [&workspace](int type) {
+            if (CIAManagerC* cia = workspace.GetCIAManager())
+                cia->ShowDisplay(type);
+        };
+        host.setMessage = [](const QString& text) {
+            if (InputProcessorMessageManager* messages = InputProcessorMessageManager::Existing())
+                messages->SetMessage(text);
+        };
+        return new DisplayMacroEditorC(args.parent, std::move(host));
+    });
+}
+
+} // namespace VekProgram
