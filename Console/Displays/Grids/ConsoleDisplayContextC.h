@@ -28,6 +28,7 @@ public:
     IShowDataC* Show() override;
     int ContextKind() override;
     bool IsKindFromList() override;
+    bool PlaybackCues(int cueList, std::vector<double>& fading, double& current) override;
     int SelectionChannel() override;
     bool KeepsTarget() override;
     TObjectId CurrentTarget() override;
