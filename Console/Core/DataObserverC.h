@@ -26,10 +26,6 @@ public:
 
     int GetDivider() const { return m_divider; }
     const std::vector<int>& ChangedKinds() const { return m_changedKinds; }
-    // Owes a refresh: the notifier calls DoRefresh at its next dispatch even
-    // when no kind changed (a display that was shown again catches up).
-    void MarkPending() { m_deferred = true; }
-    bool IsPending() const { return m_deferred; }
     // The notifier the observer is registered with; null when none (or
     // when that notifier is gone).
     DataNotifierC* RegisteredWith() const { return m_notifier; }

@@ -15,8 +15,6 @@
 
 #include "ShowDataObjects/Core/TObjectId.h"
 
-#include <vector>
-
 class ChannelLevelC;
 class ChannelLevelListC;
 class CommandItemListC;
@@ -55,17 +53,6 @@ public:
     // is not taken over).
     virtual bool KeepsTarget() { return true; }
     virtual TObjectId CurrentTarget() { return TObjectId(-1.0, -1.0, -1.0); }
-    // The playback of the cue list: the cue numbers whose fades are not
-    // complete (into fading, emptied first) and, when none fades, the
-    // playback's current cue (current; -1 for none). False when the cue list
-    // has no playback (fading empty, current -1).
-    virtual bool PlaybackCues(int cueList, std::vector<double>& fading, double& current)
-    {
-        (void)cueList;
-        fading.clear();
-        current = -1.0;
-        return false;
-    }
     // The own user's last and current selection; the runtime's highlight
     // list; null when there is none.
     virtual const ChannelLevelListC* LastSelection() { return nullptr; }

@@ -6,6 +6,7 @@
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Displays/Base/DisplayServicesC.h"
 #include "Console/Displays/Base/IDisplayContextC.h"
+#include "Console/Displays/Base/IPlaybackCuesC.h"
 #include "Console/Input/IWorkspaceManagerC.h"
 #include "ShowDataObjects/ChannelData/ChannelTexts.h"
 #include "ShowDataObjects/Core/IShowDataC.h"
@@ -137,8 +138,9 @@ void GridCueListC::RefreshCues()
                 follow = false;
         }
         m_CueList = static_cast<int>(current.list);
-        if (m_CueList >= FIRST_CUE_LIST && m_CueList <= LAST_CUE_LIST)
-            context.PlaybackCues(m_CueList, fading, faderCurrent);
+        auto* playbacks = dynamic_cast<IPlaybackCuesC*>(&context);
+        if (playbacks != nullptr && m_CueList >= FIRST_CUE_LIST && m_CueList <= LAST_CUE_LIST)
+            playbacks->PlaybackCues(m_CueList, fading, faderCurrent);
         IShowDataC* show = context.Show();
         CueListsC* lists = show != nullptr ? show->GetCueLists() : nullptr;
         CueListC* list = lists != nullptr && m_CueList >= FIRST_CUE_LIST && m_CueList <= LAST_CUE_LIST

@@ -5,6 +5,8 @@
 #include "Text/TextCatalogueC.h"
 
 #include <QResizeEvent>
+
+#include <algorithm>
 #include <QShowEvent>
 
 ListDisplayC::ListDisplayC(QWidget* parent, IdentityC identity, int listKind)
@@ -35,6 +37,7 @@ ListDisplayC::~ListDisplayC()
 void ListDisplayC::RegisterKinds(const std::vector<int>& kinds)
 {
     DataNotifierC* notifier = DisplayServicesC::Current().notifier;
+    m_Pending = false;
     if (notifier != nullptr) {
         notifier->Unregister(this);
         for (int kind : kinds)
@@ -92,8 +95,27 @@ void ListDisplayC::SetViewText(const QString& text)
         m_Grid->SetViewText(text);
 }
 
+void ListDisplayC::MarkPending()
+{
+    if (m_Pending)
+        return;
+    m_Pending = true;
+    DataNotifierC* notifier = DisplayServicesC::Current().notifier;
+    const bool everyPass =
+        std::find(m_Kinds.begin(), m_Kinds.end(), DataNotifierC::EVERY_PASS) != m_Kinds.end();
+    if (notifier != nullptr && !everyPass)
+        notifier->Register(this, DataNotifierC::EVERY_PASS);
+}
+
 void ListDisplayC::DoRefresh()
 {
+    if (m_Pending) {
+        m_Pending = false;
+        DataNotifierC* notifier = RegisteredWith();
+        if (notifier != nullptr &&
+            std::find(m_Kinds.begin(), m_Kinds.end(), DataNotifierC::EVERY_PASS) == m_Kinds.end())
+            notifier->UnregisterKind(this, DataNotifierC::EVERY_PASS);
+    }
     if (isVisible())
         m_Grid->RefreshElement();
 }

@@ -5,7 +5,7 @@
 // out inside its margins and hands the scrolling, cursor and refresh
 // operations to the grid as its routing says; operations not handed on keep
 // the DisplayC defaults. A hidden display ignores its notifications and
-// catches up on the pass after showEvent (the observer's pending mark).
+// catches up on the pass after showEvent (the pending mark).
 //
 // The grid's settings (mode, list kind, linked) are written by the concrete
 // display right after construction. GUI thread only.
@@ -50,6 +50,11 @@ public:
     GridCueListC& GetGrid() { return *m_Grid; }
     const GridCueListC& GetGrid() const { return *m_Grid; }
     const std::vector<int>& GetKinds() const { return m_Kinds; }
+    // A refresh is owed: the notifier calls DoRefresh on its next pass even
+    // when none of the display's kinds changed (the display registers for
+    // every pass until that refresh).
+    void MarkPending();
+    bool IsPending() const { return m_Pending; }
 
     // ---- DisplayC ----
     int GetDisplayType() const override { return m_Identity.type; }
@@ -83,6 +88,7 @@ protected:
     void RegisterKinds(const std::vector<int>& kinds);
 
     IdentityC m_Identity;
+    bool m_Pending = false;
     std::vector<int> m_Kinds;
     // Owned: a child of the display (deleted with it) or by this pointer's
     // deleter before the display's children go.
