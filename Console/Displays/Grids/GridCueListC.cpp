@@ -418,9 +418,9 @@ void GridCueListC::BuildCueColumns()
                                                        {COL_MARK, COL_ALL_FADE, 38},
                                                        {COL_FOLLOW, COL_RATE, 39}}};
     for (const auto& group : groups) {
-        m_Grid.MergeCells(0, group[0], 0, group[1]);
         m_Grid.SetCellText(0, group[0], GetText(kTextsCategory, group[2]));
         m_Grid.SetCellAlignment(0, group[0], Qt::AlignHCenter | Qt::AlignBottom);
+        m_Grid.MergeCells(0, group[0], 0, group[1]);
     }
     for (int column = 0; column < CUE_COLUMNS; ++column) {
         m_Grid.SetCellText(1, column, GetText(kTextsCategory, kColumns[static_cast<std::size_t>(column)].title));

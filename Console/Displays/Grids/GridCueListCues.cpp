@@ -181,7 +181,13 @@ void GridCueListC::RefreshCues()
         } else {
             first = current.IsUnset() ? -1 : indexOf(current);
         }
-        m_Grid.SetCellText(0, 0, QStringLiteral("%1 %2").arg(GetText(kTexts, 1)).arg(m_CueList));
+        // Only a new title touches the header row (its merged group titles
+        // are drawn once with the table).
+        const QString title = QStringLiteral("%1 %2").arg(GetText(kTexts, 1)).arg(m_CueList);
+        QString shown;
+        m_Grid.GetCellText(0, 0, shown);
+        if (shown != title)
+            m_Grid.SetCellText(0, 0, title);
         for (int k = 0; k < m_DataRows; ++k) {
             const int row = m_HeaderRows + k;
             const int index = first + k;
