@@ -27,7 +27,6 @@ namespace {
 
 constexpr int kTextsCategory = 9;
 constexpr int kTextManual = 27;
-constexpr int kTextNumber = 40;
 constexpr int kTextLabel = 35;
 
 const QColor kDefaultText(165, 155, 170);
@@ -447,7 +446,6 @@ void GridCueListC::BuildListColumns()
         m_Grid.InsertRow(row, ROW_HEIGHT, QGridControl::kDefaultAlignment, Qt::transparent, Qt::transparent,
                          row == 0 ? m_HeaderFont : m_ColumnFont);
     const int titles = m_HeaderRows - 1;
-    m_Grid.SetCellText(titles, 0, GetText(kTextsCategory, kTextNumber));
     m_Grid.SetCellText(titles, 1, GetText(kTextsCategory, kTextLabel));
 }
 
