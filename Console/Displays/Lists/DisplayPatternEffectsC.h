@@ -15,5 +15,6 @@ public:
     explicit DisplayPatternEffectsC(QWidget* parent);
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    // Refreshes the grid at once.
+    void CatchUp() override;
 };

@@ -59,7 +59,7 @@ void DisplayPresetsPalettesC::OnModeChanged()
     }
 }
 
-void DisplayPresetsPalettesC::Switch(int listKind, int paletteKind, std::vector<int> kinds, const QString& title)
+void DisplayPresetsPalettesC::Switch(int listKind, int paletteKind, const std::vector<int>& kinds, const QString& title)
 {
     RegisterKinds(kinds);
     m_Grid->m_Relayout = true;

@@ -27,7 +27,7 @@ public:
     const QString& GetTabText() const { return m_TabText; }
 
 private:
-    void Switch(int listKind, int paletteKind, std::vector<int> kinds, const QString& title);
+    void Switch(int listKind, int paletteKind, const std::vector<int>& kinds, const QString& title);
 
     QString m_TabText;
 };

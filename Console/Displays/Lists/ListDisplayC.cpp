@@ -134,5 +134,5 @@ void ListDisplayC::resizeEvent(QResizeEvent* event)
 void ListDisplayC::showEvent(QShowEvent* event)
 {
     DisplayC::showEvent(event);
-    MarkPending();
+    CatchUp();
 }

@@ -84,6 +84,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // What showEvent does to catch up: mark a refresh pending.
+    virtual void CatchUp() { MarkPending(); }
     // Replaces the registered kinds (unregisters from every kind first).
     void RegisterKinds(const std::vector<int>& kinds);
 
