@@ -19,7 +19,7 @@ struct SkinImageEntryC {
     bool magentaMask; // pixels of RGB 255, 0, 255 are transparent
 };
 
-inline constexpr std::array<SkinImageEntryC, 117> kSkinImages = {{
+inline constexpr std::array<SkinImageEntryC, 133> kSkinImages = {{
     {"gridspreadsheet/header.png", 24, 20, 1, 4, 4, 4, 4, false},    // column header cell
     {"scrollbarcontrol/sb_vert0.png", 8, 4, 2, 1, 1, 1, 1, false},   // first button face
     {"scrollbarcontrol/sb_vert1.png", 8, 4, 2, 1, 1, 1, 1, false},   // second button face
@@ -119,6 +119,24 @@ inline constexpr std::array<SkinImageEntryC, 117> kSkinImages = {{
     {"colorpickercontrol/circle.png", 9, 9, 1, 0, 0, 0, 0, true},
     // The dark rounded frame around the macro editor's text.
     {"gridcuelist/frame.png", 48, 28, 1, 21, 21, 11, 11, false},
+    // The cue-list grid: group boxes, column separators, cell slots; the
+    // object lists' box pieces (normal, selected, cursor, absent).
+    {"gridcuelist/row.png", 32, 32, 1, 9, 9, 9, 9, false},
+    {"gridcuelist/line.png", 2, 8, 1, 0, 0, 0, 0, false},
+    {"gridcuelist/linerow.png", 8, 8, 4, 0, 0, 0, 0, false},
+    {"gridcuelist/linerowbkg.png", 4, 4, 1, 0, 0, 0, 0, false},
+    {"gridcuelist/cellbkg.png", 288, 32, 9, 9, 9, 9, 9, false},
+    {"gridparam/param1.png", 96, 24, 4, 9, 9, 9, 9, false},
+    {"gridparam/param2.png", 96, 24, 4, 9, 9, 9, 1, false},
+    {"gridparam/param3.png", 96, 24, 4, 9, 9, 1, 9, false},
+    {"gridparam/param4.png", 96, 24, 4, 1, 1, 1, 1, false},
+    {"gridparam/param5.png", 96, 24, 4, 9, 1, 9, 1, false},
+    {"gridparam/param6.png", 96, 24, 4, 1, 9, 9, 1, false},
+    {"gridparam/param7.png", 96, 24, 4, 9, 1, 1, 9, false},
+    {"gridparam/param8.png", 96, 24, 4, 1, 9, 1, 9, false},
+    {"gridparam/param9.png", 96, 24, 4, 9, 9, 9, 9, false},
+    {"gridparam/param10.png", 96, 24, 4, 9, 9, 9, 9, false},
+    {"gridparam/channel.png", 288, 24, 12, 9, 9, 9, 9, false},
     // The band at the foot of the central information area's pages, behind
     // their six 76-pixel button areas, stretched to the page's width.
     {"cia/cianotab.png", 456, 36, 1, 0, 0, 0, 0, false},

@@ -26,6 +26,7 @@
 #include "Console/Displays/Dialogs/DisplayDiagnosticsC.h"
 #include "Console/Displays/Grids/DisplayChannelC.h"
 #include "Console/Displays/Grids/DisplayExpandC.h"
+#include "Console/Displays/Lists/ListDisplays.h"
 #include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Input/DisplayType.h"
 #include "Console/Input/ISurfaceCommandsC.h"
@@ -343,6 +344,10 @@ void RegisterDisplays(WorkspaceManagerC& workspace)
         return about;
     });
     RegisterCiaToolPages(workspace);
+    for (int type : ListDisplays::TYPES) {
+        workspace.GetDisplayFactory().RegisterMaker(
+            type, [type](const DisplayMakeArgsC& args) -> IDisplayC* { return ListDisplays::Make(type, args.parent); });
+    }
     RegisterSetupPage(workspace);
     RegisterPatchPages(workspace);
     RegisterEditorPages(workspace);

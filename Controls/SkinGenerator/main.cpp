@@ -858,6 +858,88 @@ QImage DrawChannelArrayFace(const SkinImageEntryC& entry)
     return image;
 }
 
+// The cue-list grid's pieces: the group box behind a column group, the
+// column separators, the cell slots (cellbkg: frame 0 the highlighted entry
+// in amber, 2 an ordinary entry, 3 the bare slot frame, 6 the timing slot)
+// and the box pieces of the object lists (param: normal, selected, cursor,
+// absent; each piece only the edges its name gives).
+QImage DrawGridListImage(const SkinImageEntryC& entry)
+{
+    QImage image(entry.width, entry.height, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    const int frameWidth = entry.width / entry.frames;
+    const QColor line(44, 50, 64);
+    if (entry.path == "gridcuelist/line.png" || entry.path == "gridcuelist/linerow.png") {
+        for (int frame = 0; frame < entry.frames; ++frame)
+            p.fillRect(QRect(frame * frameWidth, 0, 1, entry.height), frame == 0 ? line : QColor(30, 34, 44));
+        return image;
+    }
+    if (entry.path == "gridcuelist/linerowbkg.png") {
+        image.fill(QColor(10, 14, 20));
+        return image;
+    }
+    p.setRenderHint(QPainter::Antialiasing, true);
+    if (entry.path == "gridcuelist/row.png") {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(0.5, 0.5, entry.width - 1.0, entry.height - 1.0), 6, 6);
+        p.fillPath(path, QColor(9, 13, 19));
+        p.setPen(QPen(QColor(36, 42, 56), 1.0));
+        p.drawPath(path);
+        return image;
+    }
+    if (entry.path == "gridcuelist/cellbkg.png") {
+        for (int frame = 0; frame < entry.frames; ++frame) {
+            const QRectF r(frame * frameWidth + 0.5, 0.5, frameWidth - 1.0, entry.height - 1.0);
+            QPainterPath path;
+            path.addRoundedRect(r, 5, 5);
+            QColor fill(26, 34, 46);
+            QColor edge(62, 70, 88);
+            switch (frame) {
+            case 0: fill = QColor(120, 84, 8); edge = QColor(236, 168, 36); break;
+            case 1: fill = QColor(60, 20, 20); edge = QColor(200, 40, 40); break;
+            case 3: fill = QColor(15, 25, 35); edge = QColor(235, 235, 240); break;
+            case 6: fill = QColor(20, 26, 36); edge = QColor(48, 54, 70); break;
+            default: break;
+            }
+            p.fillPath(path, fill);
+            p.setPen(QPen(edge, 1.0));
+            p.drawPath(path);
+        }
+        return image;
+    }
+    // gridparam/paramN.png and channel.png.
+    const QString name = QString::fromLatin1(entry.path.data(), int(entry.path.size()));
+    const bool top = name.contains(QLatin1String("param2")) || name.contains(QLatin1String("param5")) ||
+                     name.contains(QLatin1String("param6"));
+    const bool bottom = name.contains(QLatin1String("param3")) || name.contains(QLatin1String("param7")) ||
+                        name.contains(QLatin1String("param8"));
+    const bool leftEdge = !name.contains(QLatin1String("param6")) && !name.contains(QLatin1String("param8")) &&
+                          !name.contains(QLatin1String("param4"));
+    const bool rightEdge = !name.contains(QLatin1String("param5")) && !name.contains(QLatin1String("param7")) &&
+                           !name.contains(QLatin1String("param4"));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (int frame = 0; frame < entry.frames; ++frame) {
+        const QRect r(frame * frameWidth, 0, frameWidth, entry.height);
+        static const QColor kFills[4] = {QColor(22, 30, 42), QColor(70, 52, 12), QColor(40, 60, 90),
+                                         QColor(15, 25, 35)};
+        static const QColor kEdges[4] = {QColor(56, 62, 80), QColor(236, 168, 36), QColor(10, 130, 255),
+                                         QColor(30, 38, 50)};
+        const int look = frame % 4;
+        p.fillRect(r, kFills[look]);
+        p.setPen(kEdges[look]);
+        if (top)
+            p.drawLine(r.topLeft(), r.topRight());
+        if (bottom)
+            p.drawLine(r.bottomLeft(), r.bottomRight());
+        if (leftEdge)
+            p.drawLine(r.topLeft(), r.bottomLeft());
+        if (rightEdge)
+            p.drawLine(r.topRight(), r.bottomRight());
+    }
+    return image;
+}
+
 QImage DrawImage(const SkinImageEntryC& entry)
 {
     if (entry.path.starts_with("channelarray/")) {
@@ -877,6 +959,9 @@ QImage DrawImage(const SkinImageEntryC& entry)
     }
     if (entry.path == "gridcuelist/frame.png") {
         return DrawEditorFrame(entry);
+    }
+    if (entry.path.starts_with("gridcuelist/") || entry.path.starts_with("gridparam/")) {
+        return DrawGridListImage(entry);
     }
     if (entry.path.starts_with("playbackcontrol/")) {
         return DrawPlaybackImage(entry);

@@ -4,6 +4,7 @@
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Input/ConsoleInputProcessorC.h"
 #include "Engine/Context/ContextC.h"
+#include "Engine/Live/FaderStateC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "ShowDataObjects/ChannelData/ChannelLevelFunctions.h"
 #include "ShowDataObjects/ChannelData/ChannelRuntimeDataC.h"
@@ -81,6 +82,26 @@ bool ConsoleDisplayContextC::IsKindFromList()
     ContextWrapperC* wrapper = Wrapper();
     ContextC* context = wrapper != nullptr ? wrapper->GetOwnContext() : nullptr;
     return context != nullptr && context->IsListView();
+}
+
+bool ConsoleDisplayContextC::PlaybackCues(int cueList, std::vector<double>& fading, double& current)
+{
+    fading.clear();
+    current = -1.0;
+    ContextWrapperC* wrapper = Wrapper();
+    auto* fader = wrapper != nullptr ? dynamic_cast<FaderStateC*>(wrapper->GetFaderEntry(cueList, true)) : nullptr;
+    if (fader == nullptr)
+        return false;
+    for (FaderItemC* item = fader->GetFirstItem(); item != nullptr; item = fader->GetNextItem(item->key)) {
+        if (!item->complete && !item->GetIdentity().IsUnset())
+            fading.push_back(item->GetIdentity().number);
+    }
+    if (fading.empty()) {
+        const TObjectId identity = fader->FindItem(FaderStateC::CURRENT);
+        if (!identity.IsUnset())
+            current = identity.number;
+    }
+    return true;
 }
 
 int ConsoleDisplayContextC::SelectionChannel()

@@ -7,13 +7,14 @@
 // IDisplayContextC for the lock.
 
 #include "Console/Displays/Base/IDisplayContextC.h"
+#include "Console/Displays/Base/IPlaybackCuesC.h"
 
 #include <functional>
 
 class ContextWrapperC;
 class ConsoleInputProcessorC;
 
-class ConsoleDisplayContextC : public IDisplayContextC {
+class ConsoleDisplayContextC : public IDisplayContextC, public IPlaybackCuesC {
 public:
     // Null wrapper or processor: the application's, when it exists at the
     // time of a call.
@@ -28,6 +29,8 @@ public:
     IShowDataC* Show() override;
     int ContextKind() override;
     bool IsKindFromList() override;
+    // ---- IPlaybackCuesC (needs the lock) ----
+    bool PlaybackCues(int cueList, std::vector<double>& fading, double& current) override;
     int SelectionChannel() override;
     bool KeepsTarget() override;
     TObjectId CurrentTarget() override;
