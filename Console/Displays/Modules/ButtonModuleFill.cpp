@@ -137,7 +137,7 @@ void Display5by10ButtonModuleC::ClearButtons(bool lower, int type, int kind)
 int Display5by10ButtonModuleC::RefreshList(bool lower, const TObjectId& target, int& page, int perPage, bool topLimits)
 {
     const int type = static_cast<int>(target.number);
-    const int kind = static_cast<int>(target.list);
+    const int kind = type == TYPE_PALETTES ? static_cast<int>(target.list) : -1;
     if (!HasFiller(type)) {
         ClearButtons(lower, 0, -1);
         return topLimits ? 0 : 1;
