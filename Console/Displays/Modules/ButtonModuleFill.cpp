@@ -209,9 +209,9 @@ void Display5by10ButtonModuleC::FillChannels(bool lower, int page, int perPage)
         if (channel <= count) {
             const bool last = m_Console->InLastSelection(channel);
             ResetLooks(button);
+            button->SetSelected(last);
             button->SetHighlighted(true);
             button->SetDown(true);
-            button->SetSelected(last);
             button->SetDownSelected(!last && m_Console->InSelection(channel));
             button->SetText(QStringLiteral("%1").arg(channel));
             button->m_Commands.AddText(chan);
@@ -352,8 +352,10 @@ void Display5by10ButtonModuleC::FillTypeChooser()
         }
         if (typeRow) {
             const int current = GetTypeIndex(row == 0 ? m_TopTarget : m_BottomTarget);
-            if (current >= 0)
+            if (current >= 0) {
                 ObjectButton(row * COLUMNS + current)->SetSelected(true);
+                ObjectButton(row * COLUMNS + current)->SetHighlighted(true);
+            }
         }
     }
 }
