@@ -52,6 +52,8 @@ public:
 
     QString Text() const { return m_mainText; }
     QString BottomText() const { return m_bottomText; }
+    QString UpperText() const { return m_upperText; }
+    QString CornerText() const { return m_cornerText; }
     QColor FaceColor() const { return m_faceColour; }
     bool IsSelected() const { return m_selected; }
     bool IsPressedLook() const { return m_pressedLook; }

@@ -35,6 +35,12 @@
 #include "Console/Surface/ConsoleSurfaceC.h"
 #include "Console/Surface/Hask/HaskConsoleC.h"
 #include "Console/Surface/Hask/HumanInterfaceManager.h"
+#include "Console/App/ConsoleButtonModuleC.h"
+#include "Console/Displays/Cia/DisplayCIAButtonArrayC.h"
+#include "Console/Displays/Cia/DisplayCIAOptionLabelsC.h"
+#include "Console/Displays/Modules/Display5by10ButtonModuleC.h"
+#include "Console/Input/ConsoleStateStagesC.h"
+#include "Console/Input/ParameterKeyManager.h"
 #include "Console/Workspace/CIAManagerC.h"
 #include "Console/Workspace/DisplayFactoryC.h"
 #include "Console/Workspace/FocusWidgetKeySinkC.h"
@@ -252,13 +258,29 @@ std::unique_ptr<HaskConsoleC> StartRemote(WorkspaceManagerC& workspace, const Ha
     return console;
 }
 
-// The CIA's clear, print, soft-key list, key help and command history pages.
+// The CIA's button strip, option labels, clear, print, soft-key list, key
+// help and command history pages, and the button module.
 void RegisterCiaToolPages(WorkspaceManagerC& workspace)
 {
     DisplayFactoryC& factory = workspace.GetDisplayFactory();
     auto commands = std::make_shared<ProcessorControlCommandsC>();
     factory.RegisterMaker(DisplayCIAClearC::TYPE, [commands](const DisplayMakeArgsC& args) -> IDisplayC* {
         return new DisplayCIAClearC(args.parent, commands.get());
+    });
+    factory.RegisterMaker(DisplayCIAButtonArrayC::TYPE, [commands](const DisplayMakeArgsC& args) -> IDisplayC* {
+        return new DisplayCIAButtonArrayC(args.parent, ParameterKeyManager::Existing(), commands.get());
+    });
+    ConsoleStateStagesC& stages = workspace.GetCore().GetStages();
+    factory.RegisterMaker(DisplayCIAOptionLabelsC::TYPE, [commands, &stages](const DisplayMakeArgsC& args) -> IDisplayC* {
+        return new DisplayCIAOptionLabelsC(args.parent, commands.get(), [&stages](int category) {
+            return stages.GetParameterCategories().IsCategoryFiltered(category);
+        });
+    });
+    // The button module; the combined one of a pair starts as the
+    // 100-button module.
+    auto moduleConsole = std::make_shared<ConsoleButtonModuleC>();
+    factory.RegisterMaker(Display5by10ButtonModuleC::TYPE, [moduleConsole](const DisplayMakeArgsC& args) -> IDisplayC* {
+        return new Display5by10ButtonModuleC(args.parent, args.combined ? 1 : 0, moduleConsole.get());
     });
     factory.RegisterMaker(DisplayCIAPrintC::CIA_PAGE,
                           [](const DisplayMakeArgsC& args) -> IDisplayC* { return new DisplayCIAPrintC(args.parent); });

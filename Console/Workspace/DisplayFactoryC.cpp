@@ -35,6 +35,7 @@ const std::vector<DisplayTypeC>& DisplayFactoryC::TypeTable()
         {10, ClosableRule::ExceptNumber, kPlaybackStatusNumber, false},
         {11, ClosableRule::ExceptNumber, kChannelNumber, true},
         {14, ClosableRule::CiaPage, 0, false},      // browser
+        {16, ClosableRule::CiaPage, 0, false},      // CIA button strip
         {20, ClosableRule::Always, 0, false},       // patch
         {23, ClosableRule::Always, 0, false},       // cue list index
         {25, ClosableRule::Always, 0, false},       // macro editor
@@ -42,6 +43,7 @@ const std::vector<DisplayTypeC>& DisplayFactoryC::TypeTable()
         {27, ClosableRule::Always, 0, false},       // diagnostics
         {28, ClosableRule::Never, 0, true},         // expand
         {36, ClosableRule::Always, 0, false},       // colour picker
+        {39, ClosableRule::CiaPage, 0, false},      // CIA option labels
         {37, ClosableRule::Always, 0, false},       // pattern effects
         {42, ClosableRule::WhenNumbered, 0, false}, // keyboard
         {44, ClosableRule::Always, 0, true},        // park

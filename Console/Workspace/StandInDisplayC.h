@@ -29,11 +29,12 @@ public:
     };
 
     // The CIA's fixed rows and side page, which no request names by type
-    // (ids of their own, outside the display types).
-    static constexpr int TYPE_BUTTON_ARRAY = 1001;
+    // (the button strip and the option labels carry their display types,
+    // the others ids of their own, outside the display types).
+    static constexpr int TYPE_BUTTON_ARRAY = 16;
     static constexpr int TYPE_MESSAGE_LINE = 1002;
     static constexpr int TYPE_COMMAND_LINE = 1003;
-    static constexpr int TYPE_OPTION_LABELS = 1004;
+    static constexpr int TYPE_OPTION_LABELS = 39;
     static constexpr int TYPE_SOFT_KEY_LABELS = 1005;
     // The fader status row of the slider monitor.
     static constexpr int TYPE_FADER_STATUS = 1006;

@@ -2,6 +2,7 @@
 // display, extending, shrinking and expanding the group, and the CIA
 // button strip.
 
+#include "Console/Displays/Base/IButtonStripC.h"
 #include "Console/Displays/Base/IDisplayC.h"
 #include "Console/Workspace/AreaGroupC.h"
 #include "Console/Workspace/IWorkspaceAreaC.h"
@@ -163,15 +164,19 @@ void WorkspaceManagerC::ToggleGroupExpanded()
 
 void WorkspaceManagerC::UpdateButtonArray(bool fill)
 {
-    IDisplayC* strip = m_factory.FindDisplayOfType(TYPE_BUTTON_STRIP);
+    IDisplayC* display = m_factory.FindDisplayOfType(TYPE_BUTTON_STRIP);
+    auto* strip = dynamic_cast<IButtonStripC*>(display);
     if (strip == nullptr)
         return;
-    // The strip reads the button set itself when it is repainted or
-    // rebuilt.
-    if (fill)
-        strip->Rebuild();
-    else if (QWidget* widget = strip->GetWidget())
-        widget->update();
+    // Filling lights the parameters the active display uses; otherwise the
+    // strip goes dark.
+    IDisplayC* active = fill ? GetActiveDisplay() : nullptr;
+    const std::set<int>* parameters = active != nullptr ? active->GetParameterSet() : nullptr;
+    if (parameters != nullptr)
+        strip->LoadButtons(*parameters);
+    else
+        strip->ClearButtons();
+    strip->RepaintButtons();
 }
 
 void WorkspaceManagerC::SetButtonArrayFlag(bool follow)
