@@ -45,7 +45,7 @@ public:
     bool BrowserHasFocus() const override { return g_state.browser; }
     bool IsBrowserListFocused() const override { return g_state.browserList; }
     bool IsMacroEditorRecording() const override { return g_state.macroEditor; }
-    bool ReleaseTemporaryDisplay(int) override { return g_state.browserList; }
+    bool CheckCursorModeExit(bool) override { return g_state.browserList; }
 };
 
 class FuzzModifiersC : public IKeyboardModifiersC {

@@ -244,24 +244,10 @@ void DisplayBrowserC::OnItemToggled(bool expanded)
     const BrowserHandle current = m_Tree.GetCurrentItem();
     if (!expanded || current == QBrowserControl::kNullHandle)
         return;
-    switch (m_Tree.GetItemState(current)) {
-    case CODE_OPEN:
-    case CODE_SAVE_AS:
-    case CODE_PRINT_TO_FILE:
-    case CODE_IMPORT_USITT:
-    case CODE_IMPORT_PATCH:
-    case CODE_IMPORT_SHOW:
-    case CODE_EXPORT:
-        PopulateDrives(current);
-        break;
-    case CODE_IMPORT:
-        PopulateDrives(ItemOfCode(CODE_IMPORT_USITT));
-        PopulateDrives(ItemOfCode(CODE_IMPORT_PATCH));
-        PopulateDrives(ItemOfCode(CODE_IMPORT_SHOW));
-        break;
-    case CODE_PRINT:
-        PopulateDrives(ItemOfCode(CODE_PRINT_TO_FILE));
-        break;
+    const int code = m_Tree.GetItemState(current);
+    if (PopulateDrivesFor(current, code))
+        return;
+    switch (code) {
     case CODE_DRIVE:
     case CODE_FOLDER:
         RefreshFolder(current);

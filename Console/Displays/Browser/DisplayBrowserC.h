@@ -230,6 +230,9 @@ public:
     // ---- file actions --------------------------------------------------------------------
     void ScanDrives(bool force);
     void PopulateDrives(BrowserHandle actionItem);
+    // The drives under a file action's item, or under each action of a group
+    // (Import, Print); false for an item of another code.
+    bool PopulateDrivesFor(BrowserHandle item, int code);
     void RefreshFolder(BrowserHandle item);
     // lastChild (may be null): the parent's last child, kept up to date
     // across the inserts of one listing so that names in order go in

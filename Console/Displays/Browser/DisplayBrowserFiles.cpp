@@ -137,6 +137,31 @@ void DisplayBrowserC::ScanDrives(bool force)
         RepopulateIfOpen(ItemOfCode(CODE_PRINT_TO_FILE), force);
 }
 
+bool DisplayBrowserC::PopulateDrivesFor(BrowserHandle item, int code)
+{
+    switch (code) {
+    case CODE_OPEN:
+    case CODE_SAVE_AS:
+    case CODE_EXPORT:
+    case CODE_IMPORT_USITT:
+    case CODE_IMPORT_PATCH:
+    case CODE_IMPORT_SHOW:
+    case CODE_PRINT_TO_FILE:
+        PopulateDrives(item);
+        return true;
+    case CODE_IMPORT:
+        PopulateDrives(ItemOfCode(CODE_IMPORT_USITT));
+        PopulateDrives(ItemOfCode(CODE_IMPORT_PATCH));
+        PopulateDrives(ItemOfCode(CODE_IMPORT_SHOW));
+        return true;
+    case CODE_PRINT:
+        PopulateDrives(ItemOfCode(CODE_PRINT_TO_FILE));
+        return true;
+    default:
+        return false;
+    }
+}
+
 void DisplayBrowserC::PopulateDrives(BrowserHandle actionItem)
 {
     const int action = GetFileAction(actionItem);

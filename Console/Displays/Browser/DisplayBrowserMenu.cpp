@@ -535,15 +535,9 @@ void DisplayBrowserC::RunItemAction(BrowserHandle item, int code, bool activate)
     case CODE_IMPORT_PATCH:
     case CODE_IMPORT_SHOW:
     case CODE_PRINT_TO_FILE:
-        PopulateDrives(item);
-        break;
     case CODE_IMPORT:
-        PopulateDrives(ItemOfCode(CODE_IMPORT_USITT));
-        PopulateDrives(ItemOfCode(CODE_IMPORT_PATCH));
-        PopulateDrives(ItemOfCode(CODE_IMPORT_SHOW));
-        break;
     case CODE_PRINT:
-        PopulateDrives(ItemOfCode(CODE_PRINT_TO_FILE));
+        PopulateDrivesFor(item, code);
         break;
     case CODE_DRIVE:
     case CODE_FOLDER:

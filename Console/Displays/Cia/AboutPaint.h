@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 
+class QFont;
 class QPainter;
 
 namespace AboutPaint {
@@ -27,4 +28,8 @@ inline QRect TitleRect(int pageWidth)
 }
 // Draws the text left-aligned on one line, unclipped, in the box.
 void DrawLine(QPainter& painter, const QRect& box, const QString& text);
+// Starts a page's picture: the background in the area to paint, the pen,
+// the title in the title font, then the row font set for the rows.
+void BeginPage(QPainter& painter, const QRect& area, int pageWidth, const QFont& titleFont, const QString& title,
+               const QFont& rowFont);
 } // namespace AboutPaint

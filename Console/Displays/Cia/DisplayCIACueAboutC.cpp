@@ -265,12 +265,7 @@ void DisplayCIACueAboutC::paintEvent(QPaintEvent* event)
     QPixmap buffer(size());
     {
         QPainter painter(&buffer);
-        painter.fillRect(event->rect(), AboutPaint::BACKGROUND);
-        painter.setRenderHint(QPainter::TextAntialiasing, false);
-        painter.setPen(AboutPaint::PEN);
-        painter.setFont(m_TitleFont);
-        AboutPaint::DrawLine(painter, AboutPaint::TitleRect(width()), Title());
-        painter.setFont(m_RowFont);
+        AboutPaint::BeginPage(painter, event->rect(), width(), m_TitleFont, Title(), m_RowFont);
         const int wide = width() - AboutPaint::TITLE_RIGHT_MARGIN;
         AboutPaint::DrawLine(painter, QRect(CUE_LEFT_X, 40, wide, AboutPaint::FIRST_ROW_HEIGHT),
                              m_Texts.m_Texts[TEXT_PLAYBACK]);

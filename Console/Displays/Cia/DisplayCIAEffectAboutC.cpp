@@ -137,12 +137,7 @@ void DisplayCIAEffectAboutC::paintEvent(QPaintEvent* event)
     QPixmap buffer(size());
     {
         QPainter painter(&buffer);
-        painter.fillRect(event->rect(), AboutPaint::BACKGROUND);
-        painter.setRenderHint(QPainter::TextAntialiasing, false);
-        painter.setPen(AboutPaint::PEN);
-        painter.setFont(m_TitleFont);
-        AboutPaint::DrawLine(painter, AboutPaint::TitleRect(width()), Title());
-        painter.setFont(m_RowFont);
+        AboutPaint::BeginPage(painter, event->rect(), width(), m_TitleFont, Title(), m_RowFont);
         AboutPaint::DrawLine(painter,
                              QRect(AboutPaint::ROW_X, EFFECT_CHANNELS_Y, width() - AboutPaint::TITLE_RIGHT_MARGIN,
                                    AboutPaint::FIRST_ROW_HEIGHT),

@@ -161,12 +161,7 @@ void DisplayCIAFixtureAboutC::paintEvent(QPaintEvent* event)
     QPixmap buffer(size());
     {
         QPainter painter(&buffer);
-        painter.fillRect(event->rect(), AboutPaint::BACKGROUND);
-        painter.setRenderHint(QPainter::TextAntialiasing, false);
-        painter.setPen(AboutPaint::PEN);
-        painter.setFont(m_TitleFont);
-        AboutPaint::DrawLine(painter, AboutPaint::TitleRect(width()), Title());
-        painter.setFont(m_RowFont);
+        AboutPaint::BeginPage(painter, event->rect(), width(), m_TitleFont, Title(), m_RowFont);
         int y = FIXTURE_FIRST_ROW_Y;
         for (int index = TEXT_CHANNEL; index <= TEXT_SOURCE; ++index, y += FIXTURE_ROW_STEP) {
             const QRect box = index <= TEXT_PARAMETERS ? QRect(AboutPaint::ROW_X, y, width() - AboutPaint::TITLE_RIGHT_MARGIN,
