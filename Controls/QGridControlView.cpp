@@ -425,9 +425,12 @@ void QGridControl::FullRedraw(QPainter& painter)
         for (int c : columns) {
             PaintColumnLines(painter, c);
         }
+        // A merged cell, its anchor too, is drawn once, as its whole block.
         for (int r : rows) {
             for (int c : columns) {
-                DrawCell(painter, r, c);
+                if (!Cell(r, c)->m_merged) {
+                    DrawCell(painter, r, c);
+                }
             }
         }
         for (auto& [anchor, block] : m_blocks) {

@@ -4,6 +4,7 @@
 #include "Controls/QGridControl.h"
 
 #include <QLineEdit>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -103,6 +104,43 @@ TEST_F(GridView, MergedBlockCoversTheLinesInside)
     const QRect second = grid.CellRect(0, 1);
     EXPECT_EQ(shot.pixelColor(second.right() - 3, second.bottom() - 1), QColor(Qt::blue));
     EXPECT_NE(shot.pixelColor(lineX, grid.CellRect(0, 0).top() + 1), QColor(Qt::red));
+}
+
+TEST_F(GridView, MergedBlockWithoutBackgroundDrawsItsTextOnce)
+{
+    // A header block over three columns, the background left to the owner.
+    AddColumns(3, 100, 0);
+    AddRows(2);
+    grid.SetBackgroundColor(Qt::transparent);
+    QObject::connect(&grid, &QGridControl::drawCustomBackground,
+                     [&](QPainter& painter) { painter.fillRect(painter.window(), Qt::black); });
+    grid.SetTextColor(Qt::white);
+    ASSERT_EQ(grid.SetCellText(0, 0, "Timing"), 0);
+    ASSERT_EQ(grid.SetCellAlignment(0, 0, Qt::AlignHCenter | Qt::AlignVCenter), 0);
+    ASSERT_EQ(grid.MergeCells(0, 0, 0, 2), 0);
+    Show(300, 100);
+    const QImage shot = grid.grab().toImage();
+    const auto inked = [&](int left, int right) {
+        const QRect cell = grid.CellRect(0, 0);
+        for (int x = left; x <= right; ++x) {
+            for (int y = cell.top(); y <= cell.bottom(); ++y) {
+                if (shot.pixelColor(x, y).lightness() > 128) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    // The title stands over the middle of the block, not over its first cell as well.
+    EXPECT_TRUE(inked(grid.CellRect(0, 1).left(), grid.CellRect(0, 1).right()));
+    EXPECT_FALSE(inked(grid.CellRect(0, 0).left() + 2, grid.CellRect(0, 0).right() - 2));
+    // Incremental passes keep it so.
+    ASSERT_EQ(grid.SetCellText(0, 0, "Flags"), 0);
+    grid.Redraw(GridRedrawMode::Incremental);
+    const QImage again = grid.grab().toImage();
+    for (int x = grid.CellRect(0, 0).left() + 2; x < grid.CellRect(0, 0).right() - 2; ++x) {
+        ASSERT_LT(again.pixelColor(x, grid.CellRect(0, 0).center().y()).lightness(), 129) << x;
+    }
 }
 
 TEST_F(GridView, DeletingAllRowsHidesTheBars)
