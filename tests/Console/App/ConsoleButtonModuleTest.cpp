@@ -64,10 +64,12 @@ TEST_F(ConsoleButtonModule, ShowsTheShowsGroupsAndPresetsWithTheirLabels)
 
     M module(nullptr, 0, &console);
     module.SetTarget(true, Target(M::TYPE_GROUPS));
+    module.RefreshTop();
     EXPECT_EQ(module.ObjectButton(1)->Text(), QStringLiteral("Front"));
     EXPECT_EQ(module.ObjectButton(3)->Text(), QStringLiteral("Stage Left"));
     EXPECT_EQ(module.ObjectButton(3)->BottomText(), QStringLiteral("4"));
     module.SetTarget(true, Target(M::TYPE_PRESETS));
+    module.RefreshTop();
     SoftSelectButtonInfoC* warm = nullptr;
     for (int index = 0; index < 50 && warm == nullptr; ++index) {
         if (module.ObjectButton(index)->BottomText() == QStringLiteral("2.5"))
