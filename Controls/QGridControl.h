@@ -14,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -98,6 +99,11 @@ public:
     void SetColumnsEndAtLastRow(bool on);
     void SetCurrentCellMode(bool on);
     void SetUpdatesEnabled(bool on);
+    // Cells keep their texts as given; painting shows `shown` wherever a text
+    // holds `stored` (a control character that stands for a key, say).
+    void SetShownCharacter(QChar stored, QChar shown);
+    // A text as the cells paint it.
+    QString ShownText(const QString& text) const;
 
     // Structure.
     int InsertColumn(int column, int width, int stretch, int alignment, const QColor& background,
@@ -298,6 +304,7 @@ private:
     bool m_rowsEndAtLastColumn = false;
     bool m_columnsEndAtLastRow = false;
     bool m_currentCellMode = false;
+    std::vector<std::pair<QChar, QChar>> m_shownCharacters;
     int m_currentRow = 0; // internal row
     int m_currentColumn = 0;
     QColor m_currentCellColor = ControlsPalette::kAmber;

@@ -523,6 +523,26 @@ QRect QGridControl::ContentRect(int r1, int c1, int r2, int c2) const
     return Displayed(inner, r1, c1);
 }
 
+void QGridControl::SetShownCharacter(QChar stored, QChar shown)
+{
+    for (auto& [from, to] : m_shownCharacters) {
+        if (from == stored) {
+            to = shown;
+            return;
+        }
+    }
+    m_shownCharacters.emplace_back(stored, shown);
+}
+
+QString QGridControl::ShownText(const QString& text) const
+{
+    QString shown = text;
+    for (const auto& [from, to] : m_shownCharacters) {
+        shown.replace(from, to);
+    }
+    return shown;
+}
+
 void QGridControl::DrawContent(QPainter& painter, const GridCellC& cell, const CellLookC& look, const QRect& content,
                                TextFit fit)
 {
@@ -540,10 +560,10 @@ void QGridControl::DrawContent(QPainter& painter, const GridCellC& cell, const C
     painter.setFont(*look.font);
     painter.setPen(look.text);
     if (look.alignment == Qt::AlignJustify) {
-        painter.drawText(content, Qt::AlignJustify, cell.m_text);
+        painter.drawText(content, Qt::AlignJustify, ShownText(cell.m_text));
     } else {
         const QFontMetrics metrics(*look.font);
-        QString text = cell.m_text;
+        QString text = ShownText(cell.m_text);
         if (fit == TextFit::AlwaysElide || metrics.horizontalAdvance(text) >= content.width()) {
             text = metrics.elidedText(text, Qt::ElideRight, content.width());
         }
@@ -574,7 +594,7 @@ void QGridControl::DrawSubText(QPainter& painter, const GridCellC& cell, const C
         painter.setPen(cell.m_subTextColor);
     }
     const int alignment = cell.m_subTextAlignment != GridCellC::kUnset ? cell.m_subTextAlignment : look.alignment;
-    painter.drawText(rect, alignment | Qt::TextSingleLine, cell.m_subText);
+    painter.drawText(rect, alignment | Qt::TextSingleLine, ShownText(cell.m_subText));
 }
 
 void QGridControl::DrawDecoration(QPainter& painter, const GridCellC& cell, const QRect& rect, const QColor& color)

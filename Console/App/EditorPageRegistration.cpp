@@ -1,10 +1,12 @@
 #include "Console/App/EditorPageRegistration.h"
 
+#include "Console/Core/BlinkPhaseC.h"
 #include "Console/Core/MessageLogWrapper.h"
 #include "Console/Displays/Editors/DisplayAdvisoryC.h"
 #include "Console/Displays/Editors/DisplayLampControlsC.h"
 #include "Console/Displays/Editors/DisplayMacroEditorC.h"
 #include "Console/Input/InputProcessorMessageManager.h"
+#include "Console/Workspace/BlinkPhaseSourceC.h"
 #include "Console/Workspace/CIAManagerC.h"
 #include "Console/Workspace/DisplayFactoryC.h"
 #include "Console/Workspace/ProcessorControlCommandsC.h"
@@ -27,7 +29,15 @@ void RegisterEditorPages(WorkspaceManagerC& workspace)
                 log->LogError(text, QStringLiteral("DisplayLampControlsC"));
         });
     });
-    factory.RegisterMaker(DisplayMacroEditorC::TYPE, [&workspace](const DisplayMakeArgsC& args) -> IDisplayC* {
+    // The macro editor's cursor blinks with the console's phase. The source
+    // lives with the factory; the editors leave it before the phase ends
+    // (the workspace drops its displays before the core's singletons).
+    auto blink = std::make_shared<std::unique_ptr<BlinkPhaseSourceC>>();
+    factory.RegisterMaker(DisplayMacroEditorC::TYPE, [&workspace, blink](const DisplayMakeArgsC& args) -> IDisplayC* {
+        if (*blink == nullptr) {
+            if (BlinkPhaseC* phase = BlinkPhaseC::Instance())
+                *blink = std::make_unique<BlinkPhaseSourceC>(*phase);
+        }
         DisplayMacroEditorC::HostC host;
         host.showDefaultPage = [&workspace] {
             if (CIAManagerC* cia = workspace.GetCIAManager())
@@ -41,7 +51,7 @@ void RegisterEditorPages(WorkspaceManagerC& workspace)
             if (InputProcessorMessageManager* messages = InputProcessorMessageManager::Existing())
                 messages->SetMessage(text);
         };
-        return new DisplayMacroEditorC(args.parent, std::move(host));
+        return new DisplayMacroEditorC(args.parent, std::move(host), blink->get());
     });
 }
 

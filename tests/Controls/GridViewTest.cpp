@@ -143,6 +143,28 @@ TEST_F(GridView, MergedBlockWithoutBackgroundDrawsItsTextOnce)
     }
 }
 
+TEST_F(GridView, ShownCharactersReplaceStoredOnesOnlyWhenPainted)
+{
+    // Three cells of one row: the stored control character shown as an
+    // arrow, the arrow itself, and the plain text.
+    AddColumns(3, 80, 0);
+    AddRows(1);
+    const QString stored = QStringLiteral("A\x0F");
+    grid.SetShownCharacter(QChar(0x0F), QChar(0x21B5));
+    ASSERT_EQ(grid.SetCellText(0, 0, stored), 0);
+    ASSERT_EQ(grid.SetCellText(0, 1, QStringLiteral("A\u21B5")), 0);
+    ASSERT_EQ(grid.SetCellText(0, 2, QStringLiteral("A")), 0);
+    Show(240, 60);
+    QString text;
+    ASSERT_EQ(grid.GetCellText(0, 0, text), 0);
+    EXPECT_EQ(text, stored);
+    EXPECT_EQ(grid.ShownText(stored), QStringLiteral("A\u21B5"));
+    const QImage shot = grid.grab().toImage();
+    const auto cell = [&](int column) { return shot.copy(grid.CellRect(0, column)); };
+    EXPECT_EQ(cell(0), cell(1));
+    EXPECT_NE(cell(0), cell(2));
+}
+
 TEST_F(GridView, DeletingAllRowsHidesTheBars)
 {
     AddColumns(5, 100, 0);

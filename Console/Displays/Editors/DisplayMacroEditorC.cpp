@@ -92,6 +92,8 @@ DisplayMacroEditorC::DisplayMacroEditorC(QWidget* parent, HostC host, IBlinkSour
     m_Grid->SetUpdatesEnabled(false);
     m_Grid->SetBackgroundColor(UNSET);
     m_Grid->SetTextColor(TEXT_COLOUR);
+    // The contents keep the Enter character; the cell shows a return arrow.
+    m_Grid->SetShownCharacter(QLatin1Char(ENTER_CHARACTER), QChar(ENTER_SYMBOL));
     m_Grid->SetDefaultRowHeight(DEFAULT_ROW_HEIGHT);
     auto* headerFont = new QFont(QStringLiteral("Arial"), 12, QFont::Bold);
     auto* cellFont = new QFont(QStringLiteral("Arial"), 11, QFont::Normal);

@@ -52,6 +52,8 @@ public:
     static constexpr int KEY_SOFTKEY_4 = 125;
     static constexpr int KEY_MACRO_ENTRY_DELETE = 534;
     static constexpr char ENTER_CHARACTER = '\x0F';
+    // What the grid shows for it: the return arrow.
+    static constexpr char16_t ENTER_SYMBOL = u'\u21B5';
     static constexpr int COLUMN_COUNT = 3;
 
     // What the editor asks of the workspace: the CIA's default page, a CIA

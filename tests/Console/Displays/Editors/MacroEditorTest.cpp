@@ -130,6 +130,8 @@ TEST_F(MacroEditorTest, TheCurrentMacroFillsTheControlWithAClosingEntry)
     Macros().AddNumber(3, 5, false);
     GridHeight(400);
     EXPECT_EQ(Cell(1, 2), QStringLiteral("AB \x0F 5 "));
+    // The cell paints the Enter character as a return arrow.
+    EXPECT_EQ(editor->Grid()->ShownText(Cell(1, 2)), QStringLiteral("AB \u21B5 5 "));
     EXPECT_EQ(Tokens(), (std::vector<QString>{"AB", QStringLiteral("\x0F"), "5", ""}));
 }
 
