@@ -21,6 +21,7 @@ int RunCaptured(const std::vector<std::string>& argv, std::string& output)
         return -EINVAL;
     std::vector<std::string> copies = argv;
     std::vector<char*> pointers;
+    pointers.reserve(copies.size() + 1);
     for (std::string& argument : copies)
         pointers.push_back(argument.data());
     pointers.push_back(nullptr);

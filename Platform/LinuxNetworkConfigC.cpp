@@ -120,7 +120,7 @@ int LinuxNetworkConfigC::ReadAdapter(AdapterStateC& adapter)
     std::error_code error;
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(m_netRoot, error)) {
-        const std::filesystem::path folder = entry.path();
+        const std::filesystem::path& folder = entry.path();
         if (ReadLine(folder / "type") != std::to_string(ARPHRD_ETHER))
             continue;
         bool isVirtual = false;
