@@ -405,4 +405,6 @@ const char* GetSystemPath()
     return path.c_str();
 }
 
+std::string GetProgramDirectory() { return ShellProgramDirectory(); }
+
 } // namespace VEKAppHelper

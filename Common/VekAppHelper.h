@@ -119,4 +119,7 @@ namespace VEKAppHelper {
 // ("C:\WINDOWS\system32\"; callers map it with Platform::MapDrivePath), read
 // once and kept for the run.
 const char* GetSystemPath();
+// The folder of the shell's own program file, a path of this machine with a
+// trailing separator (the helpers' seam in tests).
+std::string GetProgramDirectory();
 } // namespace VEKAppHelper

@@ -1,3 +1,7 @@
+#include "Platform/LinuxNetworkConfigC.h"
+#include "Platform/RecordingNetworkConfigC.h"
+#include "Platform/RecordingServiceManagerC.h"
+#include "Platform/SystemdServiceManagerC.h"
 #include "Platform/Desktop/ShellPlatform.h"
 
 #include "Platform/Desktop/LocalInstanceGuardC.h"
@@ -50,6 +54,8 @@ ShellPlatformC CreateRecordingShellPlatform(const std::string& recordPath)
     platform.ready = std::make_unique<RecordingReadyNotifierC>(*platform.recorder);
     platform.keys = std::make_unique<ScriptedKeyStateProbeC>();
     platform.keyboardLayout = std::make_unique<RecordingKeyboardLayoutC>();
+    platform.serviceManager = std::make_unique<RecordingServiceManagerC>(*platform.recorder);
+    platform.network = std::make_unique<RecordingNetworkConfigC>(*platform.recorder);
     const std::string stateFolder = WriteFilterStateFolder();
     platform.writeFilter = std::make_unique<OverlayWriteFilterC>(
         stateFolder, WriteFilterProtectedFolder(), [stateFolder](const std::string& /*folder*/) {
@@ -75,6 +81,8 @@ ShellPlatformC CreateShellPlatform(const std::function<void(const std::string&)>
     platform.ready = std::make_unique<SocketReadyNotifierC>();
     platform.keys = std::make_unique<X11KeyStateProbeC>(log);
     platform.keyboardLayout = std::make_unique<KeyboardLayout>(*platform.commandRunner);
+    platform.serviceManager = std::make_unique<SystemdServiceManagerC>();
+    platform.network = std::make_unique<LinuxNetworkConfigC>();
     platform.writeFilter = std::make_unique<OverlayWriteFilterC>(WriteFilterStateFolder(), WriteFilterProtectedFolder());
     return platform;
 }

@@ -12,10 +12,12 @@
 #include "Platform/Desktop/ProcessLauncher.h"
 #include "Platform/Desktop/TaskKeyBlocker.h"
 #include "Platform/KeyboardLayout.h"
+#include "Platform/NetworkConfig.h"
 #include "Platform/PlatformRecorderC.h"
 #include "Platform/PowerControl.h"
 #include "Platform/ReadyNotifier.h"
 #include "Platform/RegistryStore.h"
+#include "Platform/ServiceManager.h"
 #include "Platform/WriteFilter.h"
 
 #include <functional>
@@ -36,6 +38,8 @@ struct ShellPlatformC {
     std::unique_ptr<IKeyStateProbeC> keys;
     std::unique_ptr<IWriteFilterC> writeFilter;
     std::unique_ptr<IKeyboardLayoutC> keyboardLayout;
+    std::unique_ptr<IServiceManagerC> serviceManager;
+    std::unique_ptr<INetworkConfigC> network;
     // What the layers above work through (kept alive with them).
     std::unique_ptr<ICommandRunnerC> commandRunner;
     std::unique_ptr<IProcessLauncherC> innerProcesses;

@@ -95,9 +95,12 @@ Tab* Settings::MakeTab(int index, bool touchTool, Tab* given)
     case TAB_GENERAL:
         return new GeneralTab(touchTool);
     case TAB_NETWORK:
-        return new NetworkTab();
+        return new NetworkTab(NetworkTab::ServicesC{m_services.ask, m_services.serviceManager, m_services.network,
+                                                    m_services.launcher, {}},
+                              nullptr);
     case TAB_MAINTENANCE:
-        return new MaintenanceTab();
+        return new MaintenanceTab(MaintenanceTab::ServicesC{m_services.ask, m_services.launcher, nullptr, {}, {}},
+                                  nullptr);
     default:
         return new DravoTab();
     }

@@ -24,7 +24,9 @@ class VekShellWindow;
 
 namespace Platform {
 class IProcessLauncherC;
-}
+class IServiceManagerC;
+class INetworkConfigC;
+} // namespace Platform
 
 class Settings : public QWidget, public TabOwner {
     Q_OBJECT
@@ -48,6 +50,8 @@ public:
     struct ServicesC {
         AskT ask;                                        // empty: the Dialog
         Platform::IProcessLauncherC* launcher = nullptr; // null: no restart
+        Platform::IServiceManagerC* serviceManager = nullptr; // null: no services
+        Platform::INetworkConfigC* network = nullptr;         // null: no adapter
         std::array<Tab*, TAB_COUNT> tabs{};
     };
 

@@ -131,6 +131,8 @@ int QelLaunchMain(int argc, char** argv)
 
     Settings::ServicesC pageServices;
     pageServices.launcher = platform.processes.get();
+    pageServices.serviceManager = platform.serviceManager.get();
+    pageServices.network = platform.network.get();
     SettingsPageC settings(*platform.keyboardLayout, TouchToolPresent(), pageServices);
     Platform::IKeyStateProbeC* keys = platform.keys.get();
     TextBox::SetKeyboard([keys](QWidget* parent, int kind, int maxLength, QString& text) {

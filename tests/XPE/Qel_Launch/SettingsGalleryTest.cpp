@@ -7,7 +7,12 @@
 #include "XPE/Qel_Launch/Dialog.h"
 #include "XPE/Qel_Launch/ExportFilesDialog.h"
 #include "XPE/Qel_Launch/Keyboard.h"
+#include "Platform/RecordingNetworkConfigC.h"
+#include "Platform/RecordingServiceManagerC.h"
+#include "XPE/Qel_Launch/LearnNetworkDialog.h"
 #include "XPE/Qel_Launch/Logo.h"
+#include "XPE/Qel_Launch/MaintenanceTab.h"
+#include "XPE/Qel_Launch/NetworkTab.h"
 #include "XPE/Qel_Launch/SelectDriveDialog.h"
 #include "XPE/Qel_Launch/Settings.h"
 
@@ -36,6 +41,38 @@ TEST_F(SettingsGallery, PageAndTabs)
     page.onDravoTab();
     SaveGalleryShot(Shoot(page), "shell-settings-dravo.png");
     page.hide();
+}
+
+TEST_F(SettingsGallery, NetworkAndMaintenanceTabsAndLearnDialog)
+{
+    VekShellWindow& shell = ShowWindow();
+    Platform::RecordingServiceManagerC services(recorder);
+    services.states["QEL DHCP Service"] = {true, true, true};
+    services.states["QEL Time Service (SNTP)"] = {true, true, true};
+    services.states["QEL TFTP Service"] = {true, false, false};
+    Platform::RecordingNetworkConfigC network(recorder);
+    network.adapter = {"eth0", true, false, "10.101.1.20", "255.255.0.0", "10.101.0.1"};
+    Settings::ServicesC pageServices;
+    pageServices.serviceManager = &services;
+    pageServices.network = &network;
+    Settings page(shell, false, pageServices);
+    page.resize(900, 760);
+    page.show();
+    page.onNetworkTab();
+    SaveGalleryShot(Shoot(page), "shell-settings-network.png");
+    VekProcessInfoC vek{4242};
+    page.SetVekRunning(true, &vek);
+    page.onMaintenanceTab();
+    SaveGalleryShot(Shoot(page), "shell-settings-maintenance.png");
+    page.hide();
+
+    Graphics::ContentArea = VekShellWindow::ComputeContentArea({1920, 1080}, shell.LogoWidget()->width());
+    LearnNetworkDialog learn("QEL DHCP Service", nullptr, &shell, {});
+    learn.Reset();
+    learn.AdvanceSpinner();
+    learn.show();
+    SaveGalleryShot(Shoot(learn), "shell-learn-network.png");
+    learn.hide();
 }
 
 TEST_F(SettingsGallery, Keyboard)
