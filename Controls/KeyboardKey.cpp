@@ -15,3 +15,19 @@ void KeyboardKey::SetStates(std::vector<std::unique_ptr<KeyboardKeyState>> state
     m_States = std::move(states);
     m_NumStates = static_cast<int>(m_States.size());
 }
+
+int KeyboardKey::CurrentStateIndex(bool shift, bool caps, bool altGr) const
+{
+    const int states = m_NumStates;
+    if (altGr && states > STATE_ALTGR)
+        return STATE_ALTGR;
+    if (shift && caps && states > STATE_SHIFT_CAPS)
+        return STATE_SHIFT_CAPS;
+    if (shift && states > STATE_SHIFT)
+        return STATE_SHIFT;
+    if (caps && states > STATE_CAPS)
+        return STATE_CAPS;
+    if (states > STATE_NORMAL)
+        return STATE_NORMAL;
+    return -1;
+}

@@ -17,6 +17,14 @@ public:
     // Replaces the states (an empty list leaves none).
     void SetStates(std::vector<std::unique_ptr<KeyboardKeyState>> states);
 
+    // The states by position: plain, Shift, Caps, Shift with Caps, AltGr.
+    enum StateE { STATE_NORMAL = 0, STATE_SHIFT, STATE_CAPS, STATE_SHIFT_CAPS, STATE_ALTGR };
+    // The state the key shows under the modifiers: AltGr first, then Shift
+    // (with Caps when the key has that state), then Caps, then plain, each
+    // only when the key has it; -1 for a key without states. Both on-screen
+    // keyboards choose through this.
+    int CurrentStateIndex(bool shift, bool caps, bool altGr) const;
+
 private:
     float m_Scale = 1.0F;
     int m_NumStates = 0;

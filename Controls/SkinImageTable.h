@@ -19,7 +19,7 @@ struct SkinImageEntryC {
     bool magentaMask; // pixels of RGB 255, 0, 255 are transparent
 };
 
-inline constexpr std::array<SkinImageEntryC, 133> kSkinImages = {{
+inline constexpr std::array<SkinImageEntryC, 139> kSkinImages = {{
     {"gridspreadsheet/header.png", 24, 20, 1, 4, 4, 4, 4, false},    // column header cell
     {"scrollbarcontrol/sb_vert0.png", 8, 4, 2, 1, 1, 1, 1, false},   // first button face
     {"scrollbarcontrol/sb_vert1.png", 8, 4, 2, 1, 1, 1, 1, false},   // second button face
@@ -191,4 +191,12 @@ inline constexpr std::array<SkinImageEntryC, 133> kSkinImages = {{
     {"patchselectors/right.png", 40, 50, 1, 10, 11, 11, 11, false},
     {"patchselectors/left_sel.png", 40, 50, 1, 13, 1, 11, 11, false},
     {"patchselectors/center_sel.png", 40, 50, 1, 0, 11, 11, 11, false},
+    // The on-screen keyboard's key: left cap, stretched middle, right cap,
+    // and their pressed ("alt") forms, scaled to the key's height.
+    {"keyboard/left.png", 10, 44, 1, 0, 0, 0, 0, false},
+    {"keyboard/mid.png", 10, 44, 1, 0, 0, 0, 0, false},
+    {"keyboard/right.png", 10, 44, 1, 0, 0, 0, 0, false},
+    {"keyboard/leftalt.png", 10, 44, 1, 0, 0, 0, 0, false},
+    {"keyboard/midalt.png", 10, 44, 1, 0, 0, 0, 0, false},
+    {"keyboard/rightalt.png", 10, 44, 1, 0, 0, 0, 0, false},
 }};

@@ -103,12 +103,12 @@ BrowserHostC MakeHost(WorkspaceManagerC& workspace, IConsoleDialogsC& dialogs, B
         ContextWrapperC* context = ContextWrapperC::Existing();
         return context != nullptr ? &context->GetRemoteDirList() : nullptr;
     };
-    host.askFolderName = [&workspace, &dialogs](const QString& prompt, QString& name) {
+    // The dialog runs in the workspace's modal mode itself.
+    host.askFolderName = [&dialogs](const QString& prompt, QString& name) {
         std::string entered;
-        workspace.SetModalMode(true, true, 0);
         const bool accepted = dialogs.RunEditLabel(prompt.toStdString(), entered);
-        workspace.SetModalMode(false, false, 0);
-        name = QString::fromStdString(entered);
+        if (accepted)
+            name = QString::fromStdString(entered);
         return accepted;
     };
     host.setDeviceListener = [](IDeviceChangeListenerC* listener) {

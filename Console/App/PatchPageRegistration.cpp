@@ -7,11 +7,14 @@
 #include "Console/Displays/Cia/DisplayCIAPatchC.h"
 #include "Console/Displays/Cia/DisplayCIAQueryC.h"
 #include "Console/Input/DisplayType.h"
+#include "Console/Input/IConsoleDialogsC.h"
 #include "Console/Workspace/DisplayFactoryC.h"
 #include "Console/Workspace/ProcessorControlCommandsC.h"
 #include "Console/Workspace/WorkspaceManagerC.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace VekProgram {
 
@@ -29,18 +32,32 @@ void FollowPatchDisplay(WorkspaceManagerC& workspace, int viewMode)
     }
 }
 
+// The choosers' label dialog over the console's dialogs; none without them.
+std::function<bool(const QString&, QString&)> LabelDialog(IConsoleDialogsC* dialogs)
+{
+    if (dialogs == nullptr)
+        return {};
+    return [dialogs](const QString& prompt, QString& text) {
+        std::string entered;
+        if (!dialogs->RunEditLabel(prompt.toStdString(), entered))
+            return false;
+        text = QString::fromStdString(entered);
+        return true;
+    };
+}
+
 } // namespace
 
-void RegisterPatchPages(WorkspaceManagerC& workspace)
+void RegisterPatchPages(WorkspaceManagerC& workspace, IConsoleDialogsC* dialogs)
 {
     DisplayFactoryC& factory = workspace.GetDisplayFactory();
     auto commands = std::make_shared<ProcessorControlCommandsC>();
-    factory.RegisterMaker(DisplayCIAPatchC::TYPE, [&workspace, commands](const DisplayMakeArgsC& args) -> IDisplayC* {
+    factory.RegisterMaker(DisplayCIAPatchC::TYPE, [&workspace, commands, dialogs](const DisplayMakeArgsC& args) -> IDisplayC* {
         auto source = std::make_unique<ConsolePatchPageSourceC>(
             nullptr, [&workspace](int viewMode) { FollowPatchDisplay(workspace, viewMode); });
-        auto wheels = std::make_unique<ConsolePatchWheelContextC>();
+        auto wheels = std::make_unique<ConsolePatchWheelContextC>(nullptr, LabelDialog(dialogs));
         ConsolePatchWheelContextC* wheelContext = wheels.get();
-        auto* page = new DisplayCIAPatchC(args.parent, std::move(source), std::make_unique<ConsolePatchTypeContextC>(),
+        auto* page = new DisplayCIAPatchC(args.parent, std::move(source), std::make_unique<ConsolePatchTypeContextC>(nullptr, LabelDialog(dialogs)),
                                           std::move(wheels), commands.get());
         wheelContext->SetEditTarget([page] {
             ConsolePatchWheelContextC::EditTargetC target;

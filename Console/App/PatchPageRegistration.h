@@ -2,16 +2,17 @@
 // The patch editor page (type 50) and the query page (type 80) as the CIA
 // manager makes them: over the console's own context, the input
 // processor's command queue, and the workspace's active display, whose view
-// mode follows the patch page's tabs when it is the patch display. The label
-// dialog of the choosers is not offered yet: a label asked for is cancelled.
-// GUI thread.
+// mode follows the patch page's tabs when it is the patch display. The
+// choosers ask for labels through the console's edit-label dialog (without
+// dialogs every label asked for is cancelled). GUI thread.
 
+class IConsoleDialogsC;
 class WorkspaceManagerC;
 
 namespace VekProgram {
 
 // Registers both makers with the workspace's display factory; the workspace
-// outlives every page made.
-void RegisterPatchPages(WorkspaceManagerC& workspace);
+// and the dialogs outlive every page made.
+void RegisterPatchPages(WorkspaceManagerC& workspace, IConsoleDialogsC* dialogs = nullptr);
 
 } // namespace VekProgram

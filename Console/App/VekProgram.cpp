@@ -27,6 +27,7 @@
 #include "Console/Displays/Grids/DisplayChannelC.h"
 #include "Console/Displays/Grids/DisplayExpandC.h"
 #include "Console/Displays/Lists/ListDisplays.h"
+#include "Console/Displays/Dialogs/DisplayKeyboardC.h"
 #include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Input/DisplayType.h"
 #include "Console/Input/ISurfaceCommandsC.h"
@@ -48,6 +49,7 @@
 #include "Controls/KeyboardMap.h"
 #include "Console/Workspace/QtKeyboardModifiersC.h"
 #include "Console/Workspace/ShowReportsC.h"
+#include "Console/Workspace/SoundRequestsC.h"
 #include "Console/Workspace/SoundThreadC.h"
 #include "Console/Workspace/StandInDisplayC.h"
 #include "Console/Workspace/TimeLog.h"
@@ -109,6 +111,22 @@ void ShowRefusal(const QString& title, const QString& text)
     QMessageBox::critical(nullptr, title, text, QMessageBox::Ok);
 }
 
+// What every on-screen keyboard reaches: the program's map and click, the
+// input processor's Scroll Lock suppression, Caps Lock as the PC reports it
+// (null modifiers: off).
+DisplayKeyboardServicesC KeyboardServices(const IKeyboardModifiersC* modifiers)
+{
+    DisplayKeyboardServicesC keys;
+    keys.sounds = &SoundRequestsC::Program();
+    keys.suppressScrollLock = [](bool on) {
+        if (ConsoleInputProcessorC* processor = ConsoleInputProcessorC::Existing())
+            processor->SetScrollLockSuppressed(on);
+    };
+    if (modifiers != nullptr)
+        keys.capsLock = [modifiers] { return modifiers->IsCapsLockOn(); };
+    return keys;
+}
+
 // The PC keyboard's pieces the input processor reads; they outlive the
 // workspace.
 struct KeyboardPiecesC {
@@ -144,15 +162,19 @@ private:
 
 // What the program's hardware chain holds; outlives the workspace.
 struct ProgramPiecesC {
-    explicit ProgramPiecesC(WorkspaceManagerC** workspace) : modules(workspace), dialogs(DialogServices(workspace)) {}
+    ProgramPiecesC(WorkspaceManagerC** workspace, const IKeyboardModifiersC* modifiers)
+        : modules(workspace), dialogs(DialogServices(workspace, modifiers))
+    {
+    }
     WorkspaceModuleTargetsC modules;
     ConsoleDialogsC dialogs;
 
     // The dialogs go over the primary area's CIA, inside the workspace's
     // modal mode.
-    static ConsoleDialogsServicesC DialogServices(WorkspaceManagerC** workspace)
+    static ConsoleDialogsServicesC DialogServices(WorkspaceManagerC** workspace, const IKeyboardModifiersC* modifiers)
     {
         ConsoleDialogsServicesC services;
+        services.keyboard = [modifiers] { return KeyboardServices(modifiers); };
         services.parent = [workspace]() -> QWidget* {
             WorkspaceAreaC* area = *workspace != nullptr ? (*workspace)->GetOwnArea(0) : nullptr;
             return area;
@@ -340,7 +362,7 @@ SystemAboutInfoC SystemAboutInfo()
 
 } // namespace
 
-void RegisterDisplays(WorkspaceManagerC& workspace)
+void RegisterDisplays(WorkspaceManagerC& workspace, IConsoleDialogsC* dialogs)
 {
     IWorkspaceManagerC& modes = workspace;
     workspace.GetDisplayFactory().RegisterMaker(DT_CHANNELS, [&modes](const DisplayMakeArgsC& args) -> IDisplayC* {
@@ -371,7 +393,17 @@ void RegisterDisplays(WorkspaceManagerC& workspace)
             type, [type](const DisplayMakeArgsC& args) -> IDisplayC* { return ListDisplays::Make(type, args.parent); });
     }
     RegisterSetupPage(workspace);
-    RegisterPatchPages(workspace);
+    RegisterPatchPages(workspace, dialogs);
+    // The CIA's "PC Keyboard" page types into the input processor.
+    workspace.GetDisplayFactory().RegisterMaker(DisplayKeyboardC::TYPE, [&workspace](const DisplayMakeArgsC& args) -> IDisplayC* {
+        DisplayKeyboardServicesC keys = KeyboardServices(nullptr);
+        keys.textKey = [](char code) {
+            if (ConsoleInputProcessorC* processor = ConsoleInputProcessorC::Existing())
+                processor->HandleTextKey(code);
+        };
+        keys.closeDisplay = [&workspace] { workspace.CloseActiveDisplay(); };
+        return new DisplayKeyboardC(args.parent, false, std::move(keys));
+    });
     RegisterEditorPages(workspace);
     workspace.GetDisplayFactory().RegisterMaker(DisplayDiagnosticsC::TYPE, [](const DisplayMakeArgsC& args) -> IDisplayC* {
         return new DisplayDiagnosticsC(args.parent, ConsoleDiagnosticsSources());
@@ -466,7 +498,7 @@ int Run(int& argc, char** argv, const OptionsC& options)
     });
     std::unique_ptr<ConsoleSurfaceC> controls;
     KeyboardPiecesC keyboard;
-    ProgramPiecesC pieces(&published);
+    ProgramPiecesC pieces(&published, &keyboard.modifiers);
     WorkspaceServicesC services = MakeServices(&published, reports, controls, keyboard, pieces);
     if (options.adjustServices)
         options.adjustServices(services);
@@ -476,7 +508,7 @@ int Run(int& argc, char** argv, const OptionsC& options)
     std::unique_ptr<HaskConsoleC> remote = StartRemote(*workspace, options.remoteLink);
 
     int status = EXIT_NO_SCREEN_CONFIGURATION;
-    RegisterDisplays(*workspace);
+    RegisterDisplays(*workspace, &pieces.dialogs);
     RegisterBrowser(*workspace, pieces.dialogs);
     const bool ran = workspace->LoadMonitorConfiguration();
     if (ran) {

@@ -37,6 +37,7 @@
 
 class ISurfaceCommandsC;
 class QSplashScreen;
+class IConsoleDialogsC;
 class WorkspaceManagerC;
 struct WorkspaceServicesC;
 
@@ -107,8 +108,10 @@ std::unique_ptr<QSplashScreen> ShowSplash();
 // Installs the constructors of the display classes in the workspace's
 // factory: the channel display (type 11), blind channel (kind 1, the live
 // channel remembered) for every display but number 1 while the console is
-// not live, and told whether it lies outside the primary area.
-void RegisterDisplays(WorkspaceManagerC& workspace);
+// not live, and told whether it lies outside the primary area. The pages
+// that ask for names use the dialogs (null: every name asked for is
+// cancelled); they outlive the workspace.
+void RegisterDisplays(WorkspaceManagerC& workspace, IConsoleDialogsC* dialogs = nullptr);
 
 // What a test or a tool changes of the run; every member has a default.
 struct OptionsC {

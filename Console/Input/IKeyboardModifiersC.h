@@ -1,7 +1,8 @@
 #pragma once
 // The PC keyboard's modifier and lock state as the input processor reads
-// it: Qt's keyboard modifiers and the Scroll Lock indicator in the program.
-// GUI thread. Default (no keyboard): nothing held, Scroll Lock off.
+// it: Qt's keyboard modifiers and the Scroll Lock and Caps Lock indicators
+// in the program. GUI thread. Default (no keyboard): nothing held, both
+// locks off.
 
 class IKeyboardModifiersC {
 public:
@@ -10,4 +11,5 @@ public:
     virtual bool IsCtrlDown() const { return false; }
     virtual bool IsAltDown() const { return false; }
     virtual bool IsScrollLockOn() const { return false; }
+    virtual bool IsCapsLockOn() const { return false; }
 };

@@ -39,10 +39,20 @@ bool QtKeyboardModifiersC::IsAltDown() const
 
 bool QtKeyboardModifiersC::IsScrollLockOn() const
 {
+    return IndicatorOn("Scroll Lock");
+}
+
+bool QtKeyboardModifiersC::IsCapsLockOn() const
+{
+    return IndicatorOn("Caps Lock");
+}
+
+bool QtKeyboardModifiersC::IndicatorOn(const char* name) const
+{
     if (m_display == nullptr) {
         return false;
     }
-    const Atom indicator = XInternAtom(m_display, "Scroll Lock", True);
+    const Atom indicator = XInternAtom(m_display, name, True);
     if (indicator == None) {
         return false;
     }

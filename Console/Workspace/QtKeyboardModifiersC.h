@@ -1,7 +1,8 @@
 #pragma once
 // The PC keyboard's modifiers as Qt reports them (asked afresh each time)
-// and Scroll Lock from the X keyboard's "Scroll Lock" indicator. Without an
-// X display (offscreen, a console started without one) Scroll Lock is off.
+// and Scroll Lock and Caps Lock from the X keyboard's "Scroll Lock" and
+// "Caps Lock" indicators. Without an X display (offscreen, a console
+// started without one) both are off.
 // GUI thread.
 
 #include "Console/Input/IKeyboardModifiersC.h"
@@ -20,9 +21,13 @@ public:
     bool IsCtrlDown() const override;
     bool IsAltDown() const override;
     bool IsScrollLockOn() const override;
+    bool IsCapsLockOn() const override;
 
     bool HasDisplay() const { return m_display != nullptr; }
 
 private:
+    // The named X keyboard indicator; off without a display or indicator.
+    bool IndicatorOn(const char* name) const;
+
     _XDisplay* m_display = nullptr;
 };

@@ -940,8 +940,40 @@ QImage DrawGridListImage(const SkinImageEntryC& entry)
     return image;
 }
 
+// The on-screen keyboard's key pieces: one rounded dark key drawn across
+// the three pieces (the left piece rounds the left end, the right piece the
+// right end, the middle one is straight), amber-lit when pressed.
+QImage DrawKeyboardKey(const SkinImageEntryC& entry)
+{
+    const bool pressed = entry.path.find("alt.png") != std::string_view::npos;
+    const bool left = entry.path.starts_with("keyboard/left");
+    const bool right = entry.path.starts_with("keyboard/right");
+    QImage image(entry.width, entry.height, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal radius = 6.0;
+    QRectF shape(left ? 1.5 : -radius * 2, 1.5, entry.width, entry.height - 3.0);
+    shape.setRight(right ? entry.width - 1.5 : entry.width + radius * 2);
+    QLinearGradient face(0, 0, 0, entry.height);
+    if (pressed) {
+        face.setColorAt(0.0, QColor(120, 80, 10));
+        face.setColorAt(1.0, QColor(60, 38, 4));
+    } else {
+        face.setColorAt(0.0, QColor(62, 62, 78));
+        face.setColorAt(1.0, QColor(22, 22, 30));
+    }
+    p.setBrush(face);
+    p.setPen(QPen(pressed ? QColor(236, 168, 36) : QColor(96, 92, 112), 1.0));
+    p.drawRoundedRect(shape, radius, radius);
+    return image;
+}
+
 QImage DrawImage(const SkinImageEntryC& entry)
 {
+    if (entry.path.starts_with("keyboard/")) {
+        return DrawKeyboardKey(entry);
+    }
     if (entry.path.starts_with("channelarray/")) {
         return DrawChannelArrayFace(entry);
     }

@@ -110,18 +110,7 @@ KeyboardKeyState* Keyboard::StateFor(int row, int key) const
     const KeyboardKey* mapKey = mapRow != nullptr ? mapRow->GetKey(key) : nullptr;
     if (mapKey == nullptr)
         return nullptr;
-    const int states = mapKey->GetNumStates();
-    int index = -1;
-    if (m_altGr && states > STATE_ALTGR)
-        index = STATE_ALTGR;
-    else if (m_shift && m_caps && states > STATE_SHIFT_CAPS)
-        index = STATE_SHIFT_CAPS;
-    else if (m_shift && states > STATE_SHIFT)
-        index = STATE_SHIFT;
-    else if (m_caps && states > STATE_CAPS)
-        index = STATE_CAPS;
-    else if (states > STATE_NORMAL)
-        index = STATE_NORMAL;
+    const int index = mapKey->CurrentStateIndex(m_shift, m_caps, m_altGr);
     return index >= 0 ? mapKey->GetState(index) : nullptr;
 }
 

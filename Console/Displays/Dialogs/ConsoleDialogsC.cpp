@@ -1,6 +1,7 @@
 #include "Console/Displays/Dialogs/ConsoleDialogsC.h"
 
 #include "Console/Displays/Dialogs/DialogCreditsC.h"
+#include "Console/Displays/Dialogs/DialogEditLabelC.h"
 
 #include <QMessageBox>
 
@@ -30,6 +31,17 @@ void ConsoleDialogsC::RunCredits()
 {
     DialogCreditsC dialog(Parent());
     Run(dialog);
+}
+
+bool ConsoleDialogsC::RunEditLabel(const std::string& prompt, std::string& entered)
+{
+    DialogEditLabelC dialog(Parent(), m_services.keyboard ? m_services.keyboard() : DisplayKeyboardServicesC{});
+    dialog.SetLabel(QString::fromStdString(prompt));
+    dialog.setFocus();
+    if (Run(dialog) != QDialog::Accepted)
+        return false;
+    entered = dialog.GetText().toStdString();
+    return true;
 }
 
 void ConsoleDialogsC::RunWarning(const std::string& text)

@@ -1,10 +1,12 @@
 #pragma once
 // The dialogs the console input processor and the program's start-up open:
-// the credits, a warning with a text, and the start-up notice of builds
+// the credits, a warning with a text, the edit-label dialog (a name typed
+// on the on-screen keyboard), and the start-up notice of builds
 // that are no final release. Each runs modally over the central
 // information area inside the workspace's modal mode. GUI thread.
 
 #include "Console/Displays/Dialogs/DialogWarningMessageC.h"
+#include "Console/Displays/Dialogs/DisplayKeyboardC.h"
 #include "Console/Input/IConsoleDialogsC.h"
 
 #include <QRect>
@@ -25,6 +27,8 @@ struct ConsoleDialogsServicesC {
     // Runs a dialog and returns its result (null: QDialog::exec). Tests
     // answer here.
     std::function<int(QDialog&)> exec;
+    // What the edit-label dialog's keyboard reaches (null: its defaults).
+    std::function<DisplayKeyboardServicesC()> keyboard;
 };
 
 class ConsoleDialogsC : public IConsoleDialogsC {
@@ -33,6 +37,9 @@ public:
 
     void RunCredits() override;
     void RunWarning(const std::string& text) override;
+    // The edit-label dialog over the CIA with the keyboard focus; the text
+    // only when accepted.
+    bool RunEditLabel(const std::string& prompt, std::string& entered) override;
     // The start-up notice; nothing for a final release.
     void RunStartupWarning(const WarningFactsC& facts);
 
