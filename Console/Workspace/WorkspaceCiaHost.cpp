@@ -3,6 +3,8 @@
 
 #include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Input/SoftkeyManager.h"
+#include "Console/Core/ContextWrapperC.h"
+#include "Console/Workspace/CIAAdvisoryReaderC.h"
 #include "Console/Workspace/CIAManagerC.h"
 #include "Console/Workspace/IWorkspaceAreaC.h"
 #include "Console/Workspace/WorkspaceManagerC.h"
@@ -76,6 +78,5 @@ int WorkspaceManagerC::SoftKeyCode(int page, int key) const
 
 CIAAdvisoryDataC WorkspaceManagerC::AdvisoryData(int kind) const
 {
-    (void)kind;
-    return {};
+    return CIAAdvisoryReaderC::Read(ContextWrapperC::Existing(), kind);
 }

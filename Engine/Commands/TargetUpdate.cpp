@@ -36,8 +36,6 @@
 
 namespace {
 
-// The packing of a cue identity into a group key.
-constexpr double UPDATE_LIST_STRIDE = 99999900.0;
 // Update modes: a plain record into the cue, and a write that stops at the
 // first palette or preset the cue refers to.
 constexpr std::int32_t UPDATE_MODE_PLAIN = 2;
@@ -45,16 +43,9 @@ constexpr std::int32_t UPDATE_MODE_SOURCE = 4;
 // A divisor of 0 skips the entry; logged at this severity.
 constexpr std::uint32_t UPDATE_LOG_SEVERITY = 2;
 
-double PackCue(const TObjectId& cue)
-{
-    return cue.number + cue.list * UPDATE_LIST_STRIDE;
-}
+double PackCue(const TObjectId& cue) { return UpdateGroupC::PackCue(cue); }
 
-TObjectId UnpackCue(double key)
-{
-    const double list = std::floor(key / UPDATE_LIST_STRIDE);
-    return TObjectId(key - list * UPDATE_LIST_STRIDE, list, -1.0);
-}
+TObjectId UnpackCue(double key) { return UpdateGroupC::UnpackCue(key); }
 
 void AddTo(ChannelLevelListC& list, const ParamLevelC& entry)
 {

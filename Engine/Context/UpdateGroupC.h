@@ -4,12 +4,14 @@
 // the playback or submaster that runs it (-1: none). Its number is the
 // source's packed identity.
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/LevelKinds.h"
 #include "ShowDataObjects/Core/ShowObjectC.h"
+#include "ShowDataObjects/Core/TObjectId.h"
 
 class TambFile;
 
@@ -21,6 +23,16 @@ public:
     {
     }
     void Serialize(TambFile& archive) { ShowObjectC::Serialize(archive); }
+
+    // A cue update's group is numbered by its cue and list packed into one
+    // number (a submaster update's by the submaster number).
+    static constexpr double CUE_LIST_STRIDE = 99999900.0;
+    static double PackCue(const TObjectId& cue) { return cue.number + cue.list * CUE_LIST_STRIDE; }
+    static TObjectId UnpackCue(double key)
+    {
+        const double list = std::floor(key / CUE_LIST_STRIDE);
+        return TObjectId(key - list * CUE_LIST_STRIDE, list, -1.0);
+    }
 
     std::int32_t GetPlayback() const { return m_playback; }
     void SetPlayback(std::int32_t playback) { m_playback = playback; }
