@@ -107,6 +107,7 @@ public:
     void RequestRefresh() override { m_refreshRequested = true; }
     // The pending mode is applied once more on the next Refresh.
     void RequestModeReapply() { m_modePending = true; }
+    bool IsModePending() const { return m_modePending; }
     // The main pass's step; see the class comment.
     void Refresh();
 

@@ -180,6 +180,7 @@ void CIAManagerC::ShowDisplay(int type, bool remember, int argument, bool force,
 {
     const int shownType = GetShownType();
     if (type == DT_EFFECT_EDITOR) {
+        m_host.ReapplySoftkeyMode();
         const int kind = m_host.GetContextKind();
         if (kind != kKindEffects && (kind == kKindCues || m_effectStatusMode))
             type = DT_EFFECT_STATUS;

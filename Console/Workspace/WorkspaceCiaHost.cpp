@@ -76,6 +76,12 @@ int WorkspaceManagerC::SoftKeyCode(int page, int key) const
     return softKeys != nullptr ? softKeys->GetKeyCodeOnPage(page, CIA_HOST_SOFT_KEY_PAGE, key) : -1;
 }
 
+void WorkspaceManagerC::ReapplySoftkeyMode()
+{
+    if (SoftkeyManager* softKeys = SoftkeyManager::Existing())
+        softKeys->RequestModeReapply();
+}
+
 CIAAdvisoryDataC WorkspaceManagerC::AdvisoryData(int kind) const
 {
     return CIAAdvisoryReaderC::Read(ContextWrapperC::Existing(), kind);

@@ -291,6 +291,7 @@ public:
     // read yet (the user record's fields come with the update command's
     // display): no soft key offered, an empty change table.
     CIAAdvisoryDataC AdvisoryData(int kind) const override;
+    void ReapplySoftkeyMode() override;
     ContextModeC ReadContextMode() const;
 
     // ---- workspace snapshots (WorkspaceSnapshots.cpp) ---------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "tests/Console/Workspace/CiaWorkspaceFixture.h"
 
+#include "Console/Input/SoftkeyManager.h"
 #include "Console/Workspace/CIAChangeTableC.h"
 #include "Console/Workspace/CIATextPanelC.h"
 
@@ -168,8 +169,11 @@ TEST_F(CIAManager, EffectEditorRequestsFollowTheContextKindAndTheStatusMode)
         Show(ABOUT);
         if (!c.statusMode)
             cia->ClearEffectStatusFlag();
+        SoftkeyManager::Existing()->Refresh();
+        ASSERT_FALSE(SoftkeyManager::Existing()->IsModePending());
         Show(EFFECT_EDITOR, false, 12);
         EXPECT_EQ(cia->GetShownType(), c.shown) << "kind " << c.kind;
+        EXPECT_TRUE(SoftkeyManager::Existing()->IsModePending()) << "every effect editor request reapplies the keys";
         if (c.shown == EFFECT_STATUS)
             EXPECT_TRUE(cia->GetEffectStatusMode());
     }
