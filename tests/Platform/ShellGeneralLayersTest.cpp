@@ -192,6 +192,7 @@ TEST(ShellDisplayConfig, ReadsTheOneOutputOfAVirtualScreen)
         display = ":" + std::to_string(number);
         std::vector<std::string> argv = {"Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
         std::vector<char*> pointers;
+        pointers.reserve(argv.size() + 1);
         for (std::string& word : argv)
             pointers.push_back(word.data());
         pointers.push_back(nullptr);

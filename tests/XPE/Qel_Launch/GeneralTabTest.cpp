@@ -353,6 +353,7 @@ TEST_F(GeneralTabTest, ZonesAreOrderedByBiasAndAppliedOnlyWhenPicked)
     zones.current = "B/East";
     auto tab = MakeTab();
     std::vector<std::string> order;
+    order.reserve(static_cast<std::size_t>(tab->TimeZones()->count()));
     for (int item = 0; item < tab->TimeZones()->count(); ++item)
         order.push_back(tab->TimeZones()->itemText(item).toStdString());
     EXPECT_EQ(order, (std::vector<std::string>{"(UTC-08:00) C/West", "(UTC+00:00) A/Zero", "(UTC+00:00) D/Zero",
