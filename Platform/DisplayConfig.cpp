@@ -47,18 +47,15 @@ bool ReadSigned(std::string_view text, std::size_t& at, int& value)
     return true;
 }
 
-// "WxH" (an 'i' behind it for interlaced modes), the whole word.
+// "WxH" at the word's start; the rest of a mode's name ("i" of interlaced
+// modes, "_60.00" of added ones) is not read.
 bool ParseMode(std::string_view word, int& width, int& height)
 {
     std::size_t at = 0;
     if (!ReadNumber(word, at, width) || at >= word.size() || word[at] != 'x')
         return false;
     ++at;
-    if (!ReadNumber(word, at, height))
-        return false;
-    if (at < word.size() && word[at] == 'i')
-        ++at;
-    return at == word.size();
+    return ReadNumber(word, at, height);
 }
 
 // "WxH+X+Y", the whole word.

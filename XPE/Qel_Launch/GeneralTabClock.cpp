@@ -110,7 +110,7 @@ void GeneralTab::LoadTimeZones()
         return;
     m_zoneTable = m_services.timeZones->Zones();
     if (m_zoneTable.empty())
-        ReportError("Not timezone found in the registry at HKLM\\%s", "tzdata");
+        ReportError("No time zone found in %s", "tzdata");
     for (std::size_t index = 0; index < m_zoneTable.size(); ++index) {
         const Platform::TimeZoneEntryC& zone = m_zoneTable[index];
         int before = 0;

@@ -59,7 +59,8 @@ constexpr const char* TWO_OUTPUTS = "Screen 0: minimum 8 x 8, current 2560 x 102
                                     "DP-2 connected 1280x1024-1280+0 (normal left inverted right) 0mm x 0mm\n"
                                     "   1280x1024     59.89 +  60.02*\n"
                                     "DP-3 connected (normal left inverted right x axis y axis)\n"
-                                    "   1920x1080i    60.00 +  50.00  \n";
+                                    "   1920x1080i    60.00 +  50.00  \n"
+                                    "   1920x1080_60.00  59.96  \n";
 
 } // namespace
 
@@ -129,6 +130,7 @@ TEST(ShellDisplayConfig, ParsesTheOutputsInOrderWithModesRatesAndPositions)
     EXPECT_TRUE(outputs[2].connected);
     EXPECT_FALSE(outputs[2].attached);
     EXPECT_DOUBLE_EQ(outputs[2].ListedRate(1920, 1080, 50), 50.0);
+    EXPECT_EQ(outputs[2].modes.size(), 2U) << "an added mode's name is read up to its size";
 }
 
 TEST(ShellDisplayConfig, GarbledOutputGivesNoDeviceAndSaysWhy)
