@@ -3,6 +3,11 @@
 #include "Platform/RecordingServiceManagerC.h"
 #include "Platform/SystemdServiceManagerC.h"
 #include "Platform/Desktop/ShellPlatform.h"
+#include "Platform/Desktop/RecordingPrinterProviderC.h"
+#include "Platform/Desktop/RecordingTimeZoneProviderC.h"
+#include "Platform/RecordingDisplayConfigC.h"
+#include "Platform/RecordingHostIdentityC.h"
+#include "Platform/RecordingSystemClockC.h"
 
 #include "Platform/Desktop/LocalInstanceGuardC.h"
 #include "Platform/Desktop/PosixProcessLauncherC.h"
@@ -56,6 +61,11 @@ ShellPlatformC CreateRecordingShellPlatform(const std::string& recordPath)
     platform.keyboardLayout = std::make_unique<RecordingKeyboardLayoutC>();
     platform.serviceManager = std::make_unique<RecordingServiceManagerC>(*platform.recorder);
     platform.network = std::make_unique<RecordingNetworkConfigC>(*platform.recorder);
+    platform.hostIdentity = std::make_unique<RecordingHostIdentityC>(*platform.recorder);
+    platform.systemClock = std::make_unique<RecordingSystemClockC>(*platform.recorder);
+    platform.timeZones = std::make_unique<RecordingTimeZoneProviderC>(*platform.recorder);
+    platform.printers = std::make_unique<RecordingPrinterProviderC>(*platform.recorder);
+    platform.displays = std::make_unique<RecordingDisplayConfigC>(*platform.recorder);
     const std::string stateFolder = WriteFilterStateFolder();
     platform.writeFilter = std::make_unique<OverlayWriteFilterC>(
         stateFolder, WriteFilterProtectedFolder(), [stateFolder](const std::string& /*folder*/) {
@@ -83,6 +93,11 @@ ShellPlatformC CreateShellPlatform(const std::function<void(const std::string&)>
     platform.keyboardLayout = std::make_unique<KeyboardLayout>(*platform.commandRunner);
     platform.serviceManager = std::make_unique<SystemdServiceManagerC>();
     platform.network = std::make_unique<LinuxNetworkConfigC>();
+    platform.hostIdentity = std::make_unique<HostnamedIdentityC>();
+    platform.systemClock = std::make_unique<TimedatectlSystemClockC>();
+    platform.timeZones = std::make_unique<LinuxTimeZoneProviderC>();
+    platform.printers = std::make_unique<CupsPrinterProviderC>();
+    platform.displays = std::make_unique<XrandrDisplayConfigC>();
     platform.writeFilter = std::make_unique<OverlayWriteFilterC>(WriteFilterStateFolder(), WriteFilterProtectedFolder());
     return platform;
 }

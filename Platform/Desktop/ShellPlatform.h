@@ -7,6 +7,11 @@
 // shell join this set. GUI thread.
 
 #include "Platform/CommandRunner.h"
+#include "Platform/Desktop/PrinterProvider.h"
+#include "Platform/Desktop/TimeZoneProvider.h"
+#include "Platform/DisplayConfig.h"
+#include "Platform/HostIdentity.h"
+#include "Platform/SystemClock.h"
 #include "Platform/Desktop/InstanceGuard.h"
 #include "Platform/Desktop/KeyStateProbe.h"
 #include "Platform/Desktop/ProcessLauncher.h"
@@ -40,6 +45,11 @@ struct ShellPlatformC {
     std::unique_ptr<IKeyboardLayoutC> keyboardLayout;
     std::unique_ptr<IServiceManagerC> serviceManager;
     std::unique_ptr<INetworkConfigC> network;
+    std::unique_ptr<IHostIdentityC> hostIdentity;
+    std::unique_ptr<ISystemClockC> systemClock;
+    std::unique_ptr<ITimeZoneProviderC> timeZones;
+    std::unique_ptr<IPrinterProviderC> printers;
+    std::unique_ptr<IDisplayConfigC> displays;
     // What the layers above work through (kept alive with them).
     std::unique_ptr<ICommandRunnerC> commandRunner;
     std::unique_ptr<IProcessLauncherC> innerProcesses;

@@ -92,8 +92,14 @@ Tab* Settings::MakeTab(int index, bool touchTool, Tab* given)
     switch (index) {
     case TAB_STARTUP:
         return new StartupTab();
-    case TAB_GENERAL:
-        return new GeneralTab(touchTool);
+    case TAB_GENERAL: {
+        GeneralTab::ServicesC general = m_services.general;
+        if (!general.ask)
+            general.ask = m_services.ask;
+        if (general.launcher == nullptr)
+            general.launcher = m_services.launcher;
+        return new GeneralTab(touchTool, std::move(general));
+    }
     case TAB_NETWORK:
         return new NetworkTab(NetworkTab::ServicesC{m_services.ask, m_services.serviceManager, m_services.network,
                                                     m_services.launcher, {}},

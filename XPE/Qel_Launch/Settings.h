@@ -9,6 +9,7 @@
 // reloads every tab). The maintenance tab's log-off request asks twice and
 // logs off through the window. GUI thread.
 
+#include "XPE/Qel_Launch/GeneralTab.h"
 #include "XPE/Qel_Launch/ShellAsk.h"
 #include "XPE/Qel_Launch/TabOwner.h"
 
@@ -52,6 +53,7 @@ public:
         Platform::IProcessLauncherC* launcher = nullptr; // null: no restart
         Platform::IServiceManagerC* serviceManager = nullptr; // null: no services
         Platform::INetworkConfigC* network = nullptr;         // null: no adapter
+        GeneralTab::ServicesC general; // its ask and launcher default to the page's
         std::array<Tab*, TAB_COUNT> tabs{};
     };
 

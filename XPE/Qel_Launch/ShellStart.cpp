@@ -133,6 +133,12 @@ int QelLaunchMain(int argc, char** argv)
     pageServices.launcher = platform.processes.get();
     pageServices.serviceManager = platform.serviceManager.get();
     pageServices.network = platform.network.get();
+    pageServices.general.host = platform.hostIdentity.get();
+    pageServices.general.systemClock = platform.systemClock.get();
+    pageServices.general.timeZones = platform.timeZones.get();
+    pageServices.general.printers = platform.printers.get();
+    pageServices.general.displays = platform.displays.get();
+    pageServices.general.keyboardLayout = platform.keyboardLayout.get();
     SettingsPageC settings(*platform.keyboardLayout, TouchToolPresent(), pageServices);
     Platform::IKeyStateProbeC* keys = platform.keys.get();
     TextBox::SetKeyboard([keys](QWidget* parent, int kind, int maxLength, QString& text) {
