@@ -72,6 +72,8 @@ public:
     bool SkinsLoaded() const { return m_SkinsLoaded; }
     int DataRowCount() const { return m_DataRows; }
     int CaptionHeight() const { return m_CaptionHeight; }
+    // The heights of the top and bottom bars together.
+    int FrameHeight() const { return m_TopHeight + m_BottomHeight; }
     QGridControl* Grid() const { return m_Grid; }
     // Row 1 .. N, column 0 .. 7 as last listed.
     const CellC& Cell(int row, int column) const;
