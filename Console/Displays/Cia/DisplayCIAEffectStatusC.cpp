@@ -135,6 +135,8 @@ void DisplayCIAEffectStatusC::LoadSkins()
 void DisplayCIAEffectStatusC::SetUpGrid()
 {
     m_Grid->SetUpdatesEnabled(false);
+    m_Grid->SetStaticLayout(true);
+    m_Grid->SetBackgroundColor(Qt::black);
     m_Grid->SetTextColor(Qt::black);
     m_Grid->AddFont(new QFont(ControlFont(QStringLiteral("Arial"), kStatusCaptionPoints, QFont::Bold)));
     m_Grid->SetDefaultFont(
@@ -200,6 +202,8 @@ void DisplayCIAEffectStatusC::DoRefresh()
         DisplayLiveEffects();
     WriteRows();
     m_Grid->RecalcLayout();
+    // Only the cells whose text or colours changed are drawn again.
+    m_Grid->Redraw(m_RebuildPending ? GridRedrawMode::Full : GridRedrawMode::Incremental);
     m_RebuildPending = false;
 }
 
