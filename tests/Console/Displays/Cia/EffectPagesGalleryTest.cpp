@@ -44,6 +44,7 @@ protected:
     void MakeFocusEffect()
     {
         std::vector<std::pair<double, double>> circle;
+        circle.reserve(16);
         for (int i = 0; i < 16; ++i)
             circle.push_back({std::sin(i * 3.14159265358979 / 8.0) * 0.8, 250});
         StepListC& pattern = MakePattern(2, true, circle);
