@@ -46,10 +46,10 @@ struct StatusSkinC {
     const char* path;
     int side;
 };
-constexpr std::array<StatusSkinC, 4> kStatusSkins = {{{":/images/browsercontrol/br_frmtop.png", kStatusBarSide},
-                                                    {":/images/browsercontrol/br_frmbottom.png", kStatusBarSide},
-                                                    {":/images/browsercontrol/br_frmleft.png", 0},
-                                                    {":/images/browsercontrol/br_frmright.png", 0}}};
+constexpr std::array<StatusSkinC, 4> kStatusSkins = {{{"br_frmtop.png", kStatusBarSide},
+                                                    {"br_frmbottom.png", kStatusBarSide},
+                                                    {"br_frmleft.png", 0},
+                                                    {"br_frmright.png", 0}}};
 
 // The columns: header (category, index), width (0: the rest), centred.
 struct StatusColumnC {
@@ -90,7 +90,8 @@ bool StatusShowsSize(int kind) { return kind != 0 && kind != EffectC::TYPE_STEP_
 
 } // namespace
 
-DisplayCIAEffectStatusC::DisplayCIAEffectStatusC(QWidget* parent, IEffectPagesSourceC* source, DataNotifierC* notifier)
+DisplayCIAEffectStatusC::DisplayCIAEffectStatusC(QWidget* parent, IEffectPagesSourceC* source, DataNotifierC* notifier,
+                                                 const QString& skinFolder)
     : DisplayC(parent)
     , DataObserverC(1)
     , m_Source(source)
@@ -98,7 +99,7 @@ DisplayCIAEffectStatusC::DisplayCIAEffectStatusC(QWidget* parent, IEffectPagesSo
     , m_Grid(new QGridControl(this))
 {
     setWindowTitle(QStringLiteral("Effect Status"));
-    LoadSkins();
+    LoadSkins(skinFolder);
     // Without its frame the page still lists: it only draws no frame.
     SetUpGrid();
     DataNotifierC* registry = notifier != nullptr ? notifier : DisplayServicesC::Current().notifier;
@@ -112,12 +113,12 @@ DisplayCIAEffectStatusC::~DisplayCIAEffectStatusC()
         registry->Unregister(this);
 }
 
-void DisplayCIAEffectStatusC::LoadSkins()
+void DisplayCIAEffectStatusC::LoadSkins(const QString& folder)
 {
     m_SkinsLoaded = true;
     for (std::size_t i = 0; i < kStatusSkins.size(); ++i) {
         const StatusSkinC& skin = kStatusSkins.at(i);
-        m_SkinsLoaded = m_Skins.at(i).Load(QString::fromLatin1(skin.path), kStatusSkinFrames, skin.side, skin.side, 0,
+        m_SkinsLoaded = m_Skins.at(i).Load(folder + QString::fromLatin1(skin.path), kStatusSkinFrames, skin.side, skin.side, 0,
                                            0, Qt::transparent) &&
                         m_SkinsLoaded;
     }

@@ -59,9 +59,14 @@ public:
         QColor background;
     };
 
+    // The folder of the frame skins the console ships.
+    static constexpr const char* kSkinFolder = ":/images/browsercontrol/";
+
     // source: what the page lists (not owned; null: nothing); notifier
-    // null: the display services'.
-    DisplayCIAEffectStatusC(QWidget* parent, IEffectPagesSourceC* source, DataNotifierC* notifier = nullptr);
+    // null: the display services'; skinFolder: where the four frame skins
+    // are (br_frmtop.png, br_frmbottom.png, br_frmleft.png, br_frmright.png).
+    DisplayCIAEffectStatusC(QWidget* parent, IEffectPagesSourceC* source, DataNotifierC* notifier = nullptr,
+                            const QString& skinFolder = QString::fromLatin1(kSkinFolder));
     ~DisplayCIAEffectStatusC() override;
 
     int GetDisplayType() const override { return TYPE; }
@@ -87,7 +92,7 @@ private:
     enum SkinE { SKIN_TOP, SKIN_BOTTOM, SKIN_LEFT, SKIN_RIGHT, SKIN_COUNT };
     using RowC = std::array<CellC, COLUMNS>;
 
-    void LoadSkins();
+    void LoadSkins(const QString& folder);
     void SetUpGrid();
     void RebuildGrid();
     void DisplayLiveEffects();

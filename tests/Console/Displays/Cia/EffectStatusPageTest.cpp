@@ -4,6 +4,7 @@
 
 #include "tests/Console/Displays/Cia/EffectPagesFixture.h"
 
+#include "Console/Core/DataNotifierC.h"
 #include "Console/Displays/Cia/DisplayCIAEffectStatusC.h"
 #include "Controls/QGridControl.h"
 
@@ -60,6 +61,24 @@ TEST_F(EffectStatusPage, ItsFrameSkinsLoadAndAResizeRebuildsTheRows)
     page->DoRefresh();
     EXPECT_EQ(page->DataRowCount(), 0);
     EXPECT_EQ(page->Grid()->GetRowCount(), 0);
+}
+
+TEST_F(EffectStatusPage, WithoutItsSkinsThePageStillSetsItsGridUpAndFollowsTheData)
+{
+    DataNotifierC notifier;
+    source.AddLive(kEffect5, EffectC::TYPE_LINEAR);
+    page = std::make_unique<Page>(nullptr, &source, &notifier, QStringLiteral(":/no/such/skins/"));
+    EXPECT_FALSE(page->SkinsLoaded());
+    EXPECT_EQ(page->FrameHeight(), 0);
+    EXPECT_EQ(page->RegisteredWith(), &notifier);
+    page->resize(kPageWidth, (2 * Page::ROW_PITCH) + Page::CAPTION_BASE + 1);
+    page->show();
+    page->DoRefresh();
+    EXPECT_EQ(page->DataRowCount(), 2);
+    EXPECT_EQ(Text(1, Page::C_EFFECT), "5");
+    QString written;
+    page->Grid()->GetCellText(1, Page::C_EFFECT, written);
+    EXPECT_EQ(written, "5");
 }
 
 TEST_F(EffectStatusPage, RunningEffectsFillTheRowsInOrderAndTheRestStaysBlack)
