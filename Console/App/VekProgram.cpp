@@ -5,6 +5,7 @@
 #include "Console/App/ConsoleAssemblyC.h"
 #include "Console/App/ConsoleDiagnosticsSources.h"
 #include "Console/App/EditorDisplayRegistration.h"
+#include "Console/App/EffectPageRegistration.h"
 #include "Console/App/EditorPageRegistration.h"
 #include "Console/App/MiniDumper.h"
 #include "Console/App/QuitSignalsC.h"
@@ -394,6 +395,7 @@ void RegisterDisplays(WorkspaceManagerC& workspace, IConsoleDialogsC* dialogs)
     }
     RegisterSetupPage(workspace);
     RegisterPatchPages(workspace, dialogs);
+    RegisterEffectPages(workspace);
     // The CIA's "PC Keyboard" page types into the input processor.
     workspace.GetDisplayFactory().RegisterMaker(DisplayKeyboardC::TYPE, [&workspace](const DisplayMakeArgsC& args) -> IDisplayC* {
         DisplayKeyboardServicesC keys = KeyboardServices(nullptr);

@@ -15,7 +15,7 @@ struct TypeNameC {
 };
 
 // The names of the types that may still come as stand-ins.
-constexpr std::array<TypeNameC, 44> kTypeNames = {{
+constexpr std::array<TypeNameC, 41> kTypeNames = {{
     {4, "Fader Module"},
     {5, "Button Module"},
     {7, "Encoders"},
@@ -33,7 +33,6 @@ constexpr std::array<TypeNameC, 44> kTypeNames = {{
     {42, "Keyboard"},
     {44, "Park"},
     {50, "Patch Setup"},
-    {51, "Effect Editor"},
     {52, "Magic Sheet"},
     {59, "Fader Summary"},
     {60, "Setup"},
@@ -41,7 +40,6 @@ constexpr std::array<TypeNameC, 44> kTypeNames = {{
     {62, "Clear"},
     {63, "Print"},
     {65, "About"},
-    {73, "Effect Status"},
     {74, "Soft Keys"},
     {75, "Submasters"},
     {76, "Presets and Palettes"},
@@ -52,7 +50,6 @@ constexpr std::array<TypeNameC, 44> kTypeNames = {{
     {82, "Advisory"},
     {83, "Lamp Controls"},
     {86, "Curves"},
-    {87, "Curve"},
     {88, "Command History"},
     {StandInDisplayC::TYPE_BUTTON_ARRAY, "Buttons"},
     {StandInDisplayC::TYPE_MESSAGE_LINE, "Message Line"},

@@ -45,7 +45,7 @@ public:
     PatternSelectionC SelectedSteps() override { return steps; }
     PatternSelectionC SelectedActions() override { return actions; }
     int CurrentAttribute() override { return attribute; }
-    int ContextMode() override { return TARGET_EFFECT; }
+    int ContextMode() override { return mode; }
     bool TargetListIsEmpty() override { return true; }
     std::string TargetCommandText(const TObjectId& identity, bool, int maxLength) override
     {
@@ -73,6 +73,7 @@ public:
     PatternSelectionC steps;
     PatternSelectionC actions;
     int attribute = -1;
+    int mode = TARGET_EFFECT;
     std::string header;
     std::map<int, QString> parameterNames{{1, QStringLiteral("Intensity")}, {2, QStringLiteral("Pan_Fine")}};
     std::vector<EffectC*> liveRefreshes;

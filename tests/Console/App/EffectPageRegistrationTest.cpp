@@ -1,0 +1,128 @@
+// The effect editor, effect status and curve pages as the program
+// registers them: made by the display factory for types 51, 73 and 87 in
+// place of stand-ins, the effect editor's keys in the console's input queue.
+
+#include "tests/Console/Workspace/WorkspaceFixture.h"
+
+#include "Console/App/ConsoleEffectPagesSourceC.h"
+#include "Console/App/EffectPageRegistration.h"
+#include "Common/ScopedTrackedLockC.h"
+#include "Console/Core/ContextWrapperC.h"
+#include "Engine/Live/EffectPlayerC.h"
+#include "Engine/Live/RuntimeDataC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Cues/TargetEffectC.h"
+#include "ShowDataObjects/Cues/TargetEffectListC.h"
+#include "ShowDataObjects/Objects/EffectC.h"
+#include "Console/Displays/Cia/DisplayCIACurveC.h"
+#include "Console/Displays/Cia/DisplayCIAEffectStatusC.h"
+#include "Console/Displays/Cia/DisplayCIARCEC.h"
+#include "Console/Input/ConsoleInputProcessorC.h"
+#include "Console/Input/DisplayType.h"
+#include "Console/Input/QueuedCommandC.h"
+#include "Console/Workspace/DisplayFactoryC.h"
+#include "ShowDataObjects/Objects/CommandItemC.h"
+
+#include <memory>
+
+namespace {
+
+class EffectPageRegistration : public WorkspaceFixture {
+protected:
+    std::unique_ptr<QWidget> Make(int type, IDisplayC*& made)
+    {
+        QString title;
+        int number = 0;
+        made = workspace->GetDisplayFactory().CreateDisplay(type, nullptr, title, number, true);
+        return std::unique_ptr<QWidget>(made != nullptr ? made->GetWidget() : nullptr);
+    }
+};
+
+TEST_F(EffectPageRegistration, TheThreePagesAreMadeAndTheEditorsKeysReachTheInputQueue)
+{
+    Start();
+    VekProgram::RegisterEffectPages(*workspace);
+    IDisplayC* status = nullptr;
+    auto statusOwner = Make(DT_EFFECT_STATUS, status);
+    EXPECT_NE(dynamic_cast<DisplayCIAEffectStatusC*>(status), nullptr);
+    IDisplayC* curve = nullptr;
+    auto curveOwner = Make(DT_CURVE_EDITOR, curve);
+    ASSERT_NE(dynamic_cast<DisplayCIACurveC*>(curve), nullptr);
+    EXPECT_NE(dynamic_cast<DisplayCIACurveC*>(curve)->GetCurveEditor(), nullptr);
+
+    IDisplayC* made = nullptr;
+    auto owner = Make(DT_EFFECT_EDITOR, made);
+    auto* page = dynamic_cast<DisplayCIARCEC*>(made);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->IsWidePage());
+    EXPECT_TRUE(page->IsTallPage());
+    // Over the real console: no effect, empty texts.
+    owner->show();
+    page->DoRefresh();
+
+    ConsoleInputProcessorC* processor = ConsoleInputProcessorC::Existing();
+    ASSERT_NE(processor, nullptr);
+    processor->ClearQueue();
+    page->TrailPressed();
+    std::vector<std::string> queued;
+    for (const QueuedCommandC& record : processor->QueuedCommands()) {
+        std::string text = std::to_string(record.source) + "/" + std::to_string(record.feedMode) + ":";
+        for (const CommandItemC& item : record.items.Items())
+            text += " " + (item.GetKind() == CommandItemC::KIND_TEXT ? std::string("text")
+                                                                      : std::to_string(item.GetNumber())) +
+                    (item.GetExtra() ? "+" : "");
+        queued.push_back(text);
+    }
+    ASSERT_EQ(queued.size(), 4u);
+    EXPECT_EQ(queued[0], "6/5: 38");
+    EXPECT_EQ(queued[1].substr(queued[1].find(':')), ": 552");
+    EXPECT_EQ(queued[2], "6/0: 118 text");
+    EXPECT_EQ(queued[3], "6/0: 396+");
+}
+
+TEST_F(EffectPageRegistration, TheConsolesSourceReadsTheRunningEffectsOfTheEffectPlayer)
+{
+    Start();
+    ContextWrapperC* wrapper = ContextWrapperC::Existing();
+    ASSERT_NE(wrapper, nullptr);
+    ConsoleEffectPagesSourceC source;
+    ASSERT_EQ(source.Lock(), wrapper->GetLock());
+    ScopedTrackedLockC lock(source.Lock(), "EffectPageRegistration test");
+    EffectPlayerC* player = wrapper->GetRuntime() != nullptr ? wrapper->GetRuntime()->GetEffectPlayer() : nullptr;
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(source.LiveEffects().empty());
+
+    EffectC effect;
+    effect.SetNumber(50000.0);
+    effect.FindOrCreateStep(1, false, false)->SetParameterTypes({1});
+    TargetEffectC settings;
+    settings.SetRate(75);
+    settings.SetStartCue(30000.0);
+    ChannelLevelListC channels;
+    channels.FindEntry(4, 1, true);
+    channels.FindEntry(5, 1, true);
+    settings.GetChannels().FindEntry(4, 1, true);
+    constexpr int kPlayback = 3;
+    ASSERT_NE(player->StartEffect(effect, &settings, kPlayback, 0, channels), nullptr);
+
+    const std::vector<IEffectPagesSourceC::LiveEffectC> live = source.LiveEffects();
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_EQ(live[0].number, 50000.0);
+    EXPECT_FALSE(live[0].changed);
+    EXPECT_EQ(live[0].playback, kPlayback);
+    EXPECT_EQ(live[0].kind, effect.GetType());
+    ASSERT_NE(live[0].entry, nullptr);
+    EXPECT_EQ(live[0].entry->GetRate(), 75);
+    ASSERT_NE(live[0].channels, nullptr);
+    EXPECT_NEAR(live[0].rate, 0.75, 1e-9);
+    // No playback 3 runs a cue; no cue 5 in the show.
+    EXPECT_EQ(source.PlaybackCue(kPlayback).number, -1.0);
+    TargetEffectListC running;
+    const TargetEffectListC* own = &running;
+    EXPECT_FALSE(source.CueEffects(TObjectId(50000.0, 1.0, -1.0), running, own));
+    EXPECT_EQ(own, nullptr);
+    EXPECT_EQ(source.EffectKind(50000.0), 0);
+    player->Clear();
+}
+
+} // namespace
