@@ -108,9 +108,10 @@ QImage DrawTabHeader()
     p.setRenderHint(QPainter::Antialiasing, true);
     QPainterPath path;
     path.addRoundedRect(QRectF(1, 1, 118, 40), 6, 6);
+    // A light bronze bar: the page's title is drawn on it in dark navy.
     QLinearGradient fill(0, 0, 0, 32);
-    fill.setColorAt(0, QColor(60, 76, 100));
-    fill.setColorAt(1, kNavy);
+    fill.setColorAt(0, QColor(214, 190, 132));
+    fill.setColorAt(1, QColor(168, 138, 82));
     p.fillPath(path, fill);
     p.setPen(QPen(kGold, 1.5));
     p.drawPath(path);

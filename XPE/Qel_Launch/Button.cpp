@@ -3,6 +3,7 @@
 #include "XPE/Qel_Launch/Graphics.h"
 #include "XPE/Qel_Launch/ShellPainting.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
@@ -54,6 +55,19 @@ void Button::finishFakeClick()
 
 void Button::keyPressEvent(QKeyEvent* event) { ClickOnActivationKey(*this, *event); }
 
+// The font, made smaller in half points while the text is wider than the
+// face (a narrow button keeps its whole label), down to a readable least.
+QFont Button::FittingFont(QFont font, const QString& text, int width)
+{
+    constexpr qreal LEAST_POINTS = 6.0;
+    constexpr qreal STEP_POINTS = 0.5;
+    constexpr int SIDE_ROOM = 4;
+    while (font.pointSizeF() - STEP_POINTS >= LEAST_POINTS &&
+           QFontMetrics(font).horizontalAdvance(text) > width - SIDE_ROOM)
+        font.setPointSizeF(font.pointSizeF() - STEP_POINTS);
+    return font;
+}
+
 void Button::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
@@ -69,6 +83,7 @@ void Button::paintEvent(QPaintEvent* /*event*/)
             ShellPainting::DrawNineSlice(painter, frame, *face);
         painter.setPen(isEnabled() ? QColor(TEXT_COLOUR) : palette().color(QPalette::Disabled, QPalette::ButtonText));
         const QRect textArea = pressed ? frame.translated(PRESSED_SHIFT, PRESSED_SHIFT) : frame;
+        painter.setFont(FittingFont(font(), text(), textArea.width()));
         painter.drawText(textArea, Qt::AlignCenter, text());
     }
     if (hasFocus())

@@ -4,6 +4,7 @@
 // button. It takes the focus by tab only; Space, Return and Enter click it.
 // Home marks the stored start mode with m_Highlighted. GUI thread.
 
+#include <QFont>
 #include <QPushButton>
 
 class Button : public QPushButton {
@@ -25,6 +26,9 @@ public:
 
     // Drawn like a pressed button.
     bool m_Highlighted = false;
+
+    // The font a label of that text is drawn in on a face width wide.
+    static QFont FittingFont(QFont font, const QString& text, int width);
 
 public Q_SLOTS:
     void finishFakeClick();

@@ -72,7 +72,8 @@ Settings::Settings(VekShellWindow& window, bool touchTool, ServicesC services)
     buttons->addStretch(STRETCH);
 
     auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(PAGE_MARGIN, PAGE_MARGIN, PAGE_MARGIN, PAGE_MARGIN);
+    // The tabs start below the title bar.
+    page->setContentsMargins(PAGE_MARGIN, TITLE_HEIGHT, PAGE_MARGIN, PAGE_MARGIN);
     page->setSpacing(PAGE_SPACING);
     page->addLayout(m_row);
     page->addLayout(buttons);

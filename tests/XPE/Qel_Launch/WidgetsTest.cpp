@@ -11,6 +11,7 @@
 #include "XPE/Qel_Launch/TextBox.h"
 #include "XPE/Qel_Launch/Welcome.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTimer>
@@ -47,6 +48,18 @@ TEST_F(ShellWidgets, EveryTextureLoadsAndAnIndexOutOfRangeGivesNone)
     Graphics::Destroy();
     EXPECT_EQ(Graphics::Instance(), nullptr);
     EXPECT_EQ(Graphics::Find(Graphics::TEXTURE_LOGO), nullptr);
+}
+
+TEST_F(ShellWidgets, ALabelWiderThanItsFaceIsDrawnSmallerUntilItFits)
+{
+    QFont font;
+    font.setPointSizeF(12.0);
+    const QFont narrow = Button::FittingFont(font, QStringLiteral("Small"), 32);
+    EXPECT_LT(narrow.pointSizeF(), 12.0);
+    EXPECT_LE(QFontMetrics(narrow).horizontalAdvance(QStringLiteral("Small")), 32);
+    EXPECT_EQ(Button::FittingFont(font, QStringLiteral("Small"), 200).pointSizeF(), 12.0) << "a wide face keeps the font";
+    EXPECT_GE(Button::FittingFont(font, QStringLiteral("A very long label indeed"), 10).pointSizeF(), 6.0)
+        << "never below a readable least";
 }
 
 TEST_F(ShellWidgets, TheLogoShrinksTo120AndGrowsBackToTheTexturesWidth)
