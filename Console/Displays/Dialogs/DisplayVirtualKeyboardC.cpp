@@ -12,6 +12,7 @@
 #include "Controls/SoftSelectButtonC.h"
 #include "Text/TextCatalogueC.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -33,6 +34,9 @@ constexpr int PAD_LAST_GAP = 40;
 constexpr int PAD_ENTER_GAP = 20;
 constexpr int PAD_NEXT_GAP = 30;
 constexpr int PAD_FONT_POINTS = 10;
+// A caption wider than its key (narrow screens) steps down to 7 points.
+constexpr int PAD_SMALLEST_POINTS = 7;
+constexpr int PAD_LABEL_ROOM = 6;
 constexpr int PAD_WEIGHT_NORMAL = 1;
 constexpr int PAD_FAMILY_ARIAL = 0;
 constexpr int PAD_STRETCH_100 = 1;
@@ -81,6 +85,8 @@ DisplayVirtualKeyboardC::DisplayVirtualKeyboardC(QWidget* parent, DisplayVirtual
     m_PageButton->SetText(QStringLiteral(">>"));
     m_Status = new SliderStatusControlC(this);
     m_Status->SetKind(SliderStatusControlC::kPlayback);
+    // Wider than the fader strip it was drawn for: the spread layout.
+    m_Status->m_compact = true;
     m_Status->hide();
     connect(m_Status, &SliderStatusControlC::pressed, this, &DisplayVirtualKeyboardC::MousePress1);
     connect(m_Status, &SliderStatusControlC::released, this, &DisplayVirtualKeyboardC::MouseRelease1);
@@ -256,6 +262,14 @@ void DisplayVirtualKeyboardC::UpdatePlayback(int number, PlaybackControlC& contr
         m_Status->SetTextAndColor2(QString(), PAD_RED);
 }
 
+QFont DisplayVirtualKeyboardC::FittingFont(const QString& label, int room) const
+{
+    QFont font = m_Font;
+    while (font.pointSize() > PAD_SMALLEST_POINTS && QFontMetrics(font).horizontalAdvance(label) > room)
+        font.setPointSize(font.pointSize() - 1);
+    return font;
+}
+
 void DisplayVirtualKeyboardC::paintEvent(QPaintEvent* event)
 {
     QImage image(size(), QImage::Format_ARGB32_Premultiplied);
@@ -280,7 +294,9 @@ void DisplayVirtualKeyboardC::Paint(QImage& image, const QRect& exposed)
         for (int key = 0; key < VirtualKeyRowLength(row); ++key) {
             const QRect box = KeyRect(row, key);
             m_Images.DrawBody(p, box, row == m_PressedRow && key == m_PressedKey);
-            p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, GetVirtualKeyLabel(row, key));
+            const QString label = GetVirtualKeyLabel(row, key);
+            p.setFont(FittingFont(label, box.width() - PAD_LABEL_ROOM));
+            p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, label);
         }
     }
 }

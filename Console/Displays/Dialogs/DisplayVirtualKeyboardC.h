@@ -111,6 +111,8 @@ private:
     int KeyWidth() const;
     QPoint BlockOrigin() const;
     void Paint(QImage& image, const QRect& exposed);
+    // The keys' font, stepped down until the caption fits the room.
+    QFont FittingFont(const QString& label, int room) const;
     void UpdatePlayback(int number, PlaybackControlC& control, bool withStatus);
 
     DisplayVirtualKeyboardServicesC m_Services;

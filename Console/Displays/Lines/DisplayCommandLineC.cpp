@@ -57,6 +57,7 @@ constexpr int LINE_STRETCH_100 = 1;
 constexpr int LINE_ROUNDNESS_NARROW = 3;
 constexpr int LINE_ROUNDNESS_WIDE = 2;
 constexpr int LINE_ROUNDNESS_VERTICAL = 100;
+constexpr double LINE_HALF_PIXEL = 0.5;
 
 } // namespace
 
@@ -247,9 +248,10 @@ void DisplayCommandLineC::Paint(QImage& image)
     p.fillRect(area, colours.background);
     p.setPen(colours.border);
     p.setBrush(Qt::black);
-    p.drawRoundedRect(QRect(area.left() + LINE_BORDER_LEFT, area.top() + LINE_BORDER_TOP, area.width() - 2 * LINE_BORDER_LEFT,
-                            area.height() - 2 * LINE_BORDER_TOP),
-                      CornerRoundness(area.width()), LINE_ROUNDNESS_VERTICAL, Qt::RelativeSize);
+    // On the pixel centres, so the antialiased line stays one pixel wide.
+    const QRectF border(area.left() + LINE_BORDER_LEFT + LINE_HALF_PIXEL, area.top() + LINE_BORDER_TOP + LINE_HALF_PIXEL,
+                        area.width() - 2 * LINE_BORDER_LEFT - 1, area.height() - 2 * LINE_BORDER_TOP - 1);
+    p.drawRoundedRect(border, CornerRoundness(area.width()), LINE_ROUNDNESS_VERTICAL, Qt::RelativeSize);
     p.setFont(LineFont());
     p.setBackgroundMode(Qt::TransparentMode);
     const LayoutC layout = Layout();

@@ -40,7 +40,9 @@ constexpr int MSG_STATE_STOPPED = 1;
 
 // The box of the text, from the edges.
 constexpr int MSG_SIDE_INSET = 10;
-constexpr int MSG_TOP_CIA = -2;
+// The two rows start at the top edge: one text line of 9 points fits each
+// row of 16 pixels without its ascent being cut.
+constexpr int MSG_TOP_CIA = 0;
 constexpr int MSG_TOP_AREA = 6;
 constexpr int MSG_BOTTOM_INSET = 2;
 constexpr int MSG_SECOND_ROW = 16;
