@@ -6,6 +6,7 @@
 #include "Console/App/ConsoleDiagnosticsSources.h"
 #include "Console/App/EditorDisplayRegistration.h"
 #include "Console/App/EffectPageRegistration.h"
+#include "Console/App/LineDisplayRegistration.h"
 #include "Console/App/EditorPageRegistration.h"
 #include "Console/App/MiniDumper.h"
 #include "Console/App/QuitSignalsC.h"
@@ -411,6 +412,7 @@ void RegisterDisplays(WorkspaceManagerC& workspace, IConsoleDialogsC* dialogs)
         return new DisplayDiagnosticsC(args.parent, ConsoleDiagnosticsSources());
     });
     RegisterEditorDisplays(workspace);
+    RegisterLineDisplays(workspace);
     // Every type without its class yet opens as a stand-in page.
     StandInDisplayC::RegisterMissing(workspace.GetDisplayFactory());
 }

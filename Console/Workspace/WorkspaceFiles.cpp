@@ -82,6 +82,10 @@ bool WorkspaceManagerC::CreateWindows()
         WorkspaceAreaServicesC services;
         services.host = this;
         services.input = m_areaInput.get();
+        if (m_makeMessageLine)
+            services.makeMessageLine = [make = m_makeMessageLine] { return make(nullptr); };
+        if (m_makeCommandLine)
+            services.makeCommandLine = [make = m_makeCommandLine] { return make(nullptr); };
         auto area = std::make_unique<WorkspaceAreaC>(monitor.number, primary, std::move(services));
         area->setGeometry(monitor.rect);
         const int width = monitor.rect.width();

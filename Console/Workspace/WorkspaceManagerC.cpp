@@ -122,6 +122,13 @@ WorkspaceManagerC::WorkspaceManagerC(WorkspaceServicesC services)
     }
 }
 
+void WorkspaceManagerC::SetLineMakers(LineMakerC messageLine, LineMakerC commandLine)
+{
+    m_makeMessageLine = std::move(messageLine);
+    m_makeCommandLine = std::move(commandLine);
+    m_displayServices.makeCommandLine = m_makeCommandLine;
+}
+
 // The magic sheets reach the displays through their services: the channel
 // display's view of the active sheets, and the editor (type 52) that
 // OpenMagicSheet opens on a sheet of the wrapper's list. GUI thread.

@@ -192,6 +192,11 @@ public:
     // The area group and the cursor mode forget the display too.
     void UnregisterDisplay(IDisplayC* display);
     DisplayFactoryC& GetDisplayFactory() { return m_factory; }
+    // What makes every area's message line and command line and the command
+    // line a channel display embeds (null: plain widgets). Set before the
+    // windows are made; the parent may be null (the area reparents).
+    using LineMakerC = std::function<QWidget*(QWidget* parent)>;
+    void SetLineMakers(LineMakerC messageLine, LineMakerC commandLine);
     IDisplayC* OpenDisplay(int type, bool closable) { return m_factory.OpenDisplay(type, closable); }
     const std::vector<IDisplayC*>& GetDisplays() const { return m_displays; }
     // The CIA's shown page (null: none) and the fader module of slot 0.
@@ -473,6 +478,8 @@ private:
     std::unique_ptr<ContextDisplayShowC> m_displayShow;
     std::unique_ptr<ConsoleDisplayContextC> m_displayContext;
     DisplayServicesC m_displayServices;
+    LineMakerC m_makeMessageLine;
+    LineMakerC m_makeCommandLine;
     std::unique_ptr<ScopedDisplayServicesC> m_installedDisplayServices;
     // The magic sheets' view, active list and editor over the context
     // wrapper's sheets (none without a wrapper).

@@ -5,7 +5,8 @@
 // the focus by Tab only, so a touch leaves the keyboard focus where it is.
 // GUI thread.
 
-#include <QPixmap>
+#include "Console/Displays/Dialogs/KeyImagesC.h"
+
 #include <QPushButton>
 
 class Button : public QPushButton {
@@ -26,11 +27,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPixmap m_Left;
-    QPixmap m_Middle;
-    QPixmap m_Right;
-    QPixmap m_LeftPressed;
-    QPixmap m_MiddlePressed;
-    QPixmap m_RightPressed;
+    KeyImagesC m_Images;
     bool m_FakeDown = false;
 };

@@ -5,7 +5,7 @@
 #include "Console/Displays/Base/ChannelAboutTexts.h"
 #include "Console/Displays/Base/CreditLines.h"
 #include "Console/Workspace/CiaLayout.h"
-#include "Console/Workspace/VirtualKeypadTable.h"
+#include "Console/Displays/Dialogs/VirtualKeypadTable.h"
 #include "ShowDataObjects/Fixtures/ColorSpectra.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Console/Workspace/VirtualKeypadTable.h"
+#include "Console/Displays/Dialogs/VirtualKeypadTable.h"
 
 namespace {
 
