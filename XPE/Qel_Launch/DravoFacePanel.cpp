@@ -23,9 +23,9 @@
 
 namespace {
 
-constexpr int DRIVE_LETTERS = 26;
-constexpr int NO_BUTTONS = 0;
-constexpr int ANSWER_YES = 1;
+constexpr int IMPORT_DRIVE_LETTERS = 26;
+constexpr int BUSY_BOX_BUTTONS = 0;
+constexpr int IMPORT_ANSWER_YES = 1;
 
 std::optional<std::string> SelectWithDialog(QWidget* parent, const QString& title, const QString& text)
 {
@@ -90,11 +90,11 @@ DravoFacePanel::DravoFacePanel(QWidget* parent, ServicesC services) : QWidget(pa
     inside->setContentsMargins(MARGIN, MARGIN, MARGIN, MARGIN);
     auto* grid = new QHBoxLayout();
     grid->setSpacing(0);
-    for (int c = 0; c < COLUMNS; ++c) {
+    for (std::size_t c = 0; c < COLUMNS; ++c) {
         auto* column = new QVBoxLayout();
         column->setSpacing(0);
-        column->addWidget(m_buttons[static_cast<std::size_t>(c)]);
-        column->addWidget(m_buttons[static_cast<std::size_t>(c + COLUMNS)]);
+        column->addWidget(m_buttons[c]);
+        column->addWidget(m_buttons[c + COLUMNS]);
         grid->addLayout(column);
     }
     inside->addLayout(grid);
@@ -156,13 +156,13 @@ void DravoFacePanel::onRestoreDefaults()
 void DravoFacePanel::onImport()
 {
     const QString title = tr("Dravo Button Settings");
-    Dialog busy(tr("One moment please"), tr("Searching for Dravo button configuration settings..."), NO_BUTTONS, this);
+    Dialog busy(tr("One moment please"), tr("Searching for Dravo button configuration settings..."), BUSY_BOX_BUTTONS, this);
     busy.show();
     const DriveProvider machine;
     const std::vector<DriveProvider::DriveC> drives =
         (m_services.drives != nullptr ? m_services.drives : &machine)->Drives();
     bool imported = false;
-    for (int letter = 0; letter < DRIVE_LETTERS && !imported; ++letter) {
+    for (int letter = 0; letter < IMPORT_DRIVE_LETTERS && !imported; ++letter) {
         const std::string root = std::string(1, static_cast<char>('A' + letter)) + ":\\";
         if (!IsListedDrive(drives, root))
             continue;
@@ -176,7 +176,7 @@ void DravoFacePanel::onImport()
         const QString offer =
             tr("Found a file containing Dravo button settings.\n%1\n\nDo you wish to import these settings?")
                 .arg(QString::fromStdString(path));
-        if (m_services.ask(this, title, offer, DIALOG_YES_NO, false) != ANSWER_YES)
+        if (m_services.ask(this, title, offer, DIALOG_YES_NO, false) != IMPORT_ANSWER_YES)
             continue;
         Load(path.c_str(), false);
         imported = true;

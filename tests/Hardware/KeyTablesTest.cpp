@@ -68,7 +68,7 @@ TEST(KeyTables, MissingTablesIncludeBothKeyModules)
 {
     SurfaceBenchC bench; // fills the key names
     TempVekRoot root;
-    const std::string folder = root.Path();
+    const std::string& folder = root.Path();
     TempVekRoot::WriteFile(folder + "/KeyModuleB.dev", "0,F,Own\n");
     ASSERT_TRUE(KeyTables::WriteMissingTables(folder));
     EXPECT_EQ(TempVekRoot::ReadFile(folder + "/KeyModuleB.dev"), "0,F,Own\n") << "an existing table stays";

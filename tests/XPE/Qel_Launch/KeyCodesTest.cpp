@@ -157,6 +157,7 @@ TEST_F(KeyCodesTest, SortIgnoresCaseAndLookUpsEndAtClear)
                                   {5, std::string("a")}};
     std::sort(codes.begin(), codes.end(), &KeyCodes::LessByName);
     std::vector<std::string> order;
+    order.reserve(codes.size());
     for (const KeyCode& code : codes)
         order.push_back(*code.name);
     // "[" lies between "Z" and "a": with the case folded it sorts before every letter.
