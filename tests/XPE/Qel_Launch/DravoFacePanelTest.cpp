@@ -9,6 +9,7 @@
 #include "Platform/DriveProvider.h"
 #include "Platform/PrivateProfile.h"
 #include "Text/CommandKeywords.h"
+#include "XPE/Qel_Launch/Button.h"
 #include "XPE/Qel_Launch/Dialog.h"
 #include "XPE/Qel_Launch/DravoButton.h"
 #include "XPE/Qel_Launch/DravoButtonDialog.h"
@@ -22,11 +23,13 @@
 
 #include <QComboBox>
 #include <QProcess>
+#include <QTimer>
 
 #include <sys/stat.h>
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -157,6 +160,38 @@ TEST_F(DravoPanelTest, ValuesLabelsAndTheDialogTheyReopen)
         EXPECT_EQ(dialog.KeyRow()->isHidden(), row.type == 0);
     }
     EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(DravoPanelTest, ClickingTheLabelOrThePictureRunsTheDialog)
+{
+    DravoFacePanel panel(nullptr, Services());
+    panel.LoadSettings();
+    DravoButton& button = *panel.ButtonAt(3);
+    // Acts on the dialog once its modal loop runs.
+    auto whenShown = [](std::function<void(DravoButtonDialog&)> act) {
+        QTimer::singleShot(0, [act] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<DravoButtonDialog*>(widget); dialog != nullptr && dialog->isVisible())
+                    return act(*dialog);
+            ADD_FAILURE() << "no button dialog";
+        });
+    };
+    whenShown([](DravoButtonDialog& dialog) {
+        EXPECT_EQ(dialog.KeyList()->currentData().toInt(), 60);
+        dialog.TypeList()->setCurrentIndex(DravoButtonDialog::TYPE_MACRO);
+        dialog.MacroBox()->setText("33");
+        dialog.onAccept();
+    });
+    button.Label()->click();
+    EXPECT_EQ(button.Value(), -33);
+    EXPECT_EQ(LabelOf(panel, 3), "Macro #33");
+    whenShown([](DravoButtonDialog& dialog) {
+        EXPECT_EQ(dialog.MacroBox()->text(), "33");
+        dialog.MacroBox()->setText("34");
+        dialog.reject();
+    });
+    button.Picture()->click();
+    EXPECT_EQ(button.Value(), -33) << "cancelled";
 }
 
 TEST_F(DravoPanelTest, DialogAcceptsAMacroAboveZeroOrAChosenKey)
