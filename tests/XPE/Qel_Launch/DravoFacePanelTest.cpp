@@ -168,7 +168,7 @@ TEST_F(DravoPanelTest, ClickingTheLabelOrThePictureRunsTheDialog)
     panel.LoadSettings();
     DravoButton& button = *panel.ButtonAt(3);
     // Acts on the dialog once its modal loop runs.
-    auto whenShown = [](std::function<void(DravoButtonDialog&)> act) {
+    auto whenShown = [](const std::function<void(DravoButtonDialog&)>& act) {
         QTimer::singleShot(0, [act] {
             for (QWidget* widget : QApplication::topLevelWidgets())
                 if (auto* dialog = qobject_cast<DravoButtonDialog*>(widget); dialog != nullptr && dialog->isVisible())
