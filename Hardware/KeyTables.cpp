@@ -16,6 +16,10 @@ namespace {
 
 constexpr int LAST_KEY_ID = 804;
 constexpr int SIMULATED_KEYS = 128;
+constexpr int MODULE_A_FIRST = 0;
+constexpr int MODULE_A_LAST = 127;
+constexpr int MODULE_B_FIRST = 128;
+constexpr int MODULE_B_LAST = 355;
 
 // Calls take(line) for each line until one is longer than MAX_LINE.
 template <typename TakeF>
@@ -115,12 +119,35 @@ std::string SimulatedDeviceKeyTable()
     return table.str();
 }
 
+namespace {
+
+// The named keys of ids first to last, numbered from 0 in id order.
+std::string ModuleKeyTable(int first, int last)
+{
+    std::ostringstream table;
+    int number = 0;
+    for (int id = first; id <= last; ++id) {
+        const std::string name = TableName(id);
+        if (!name.empty())
+            table << number++ << ",F," << name << '\n';
+    }
+    return table.str();
+}
+
+} // namespace
+
+std::string KeyModuleADeviceKeyTable() { return ModuleKeyTable(MODULE_A_FIRST, MODULE_A_LAST); }
+
+std::string KeyModuleBDeviceKeyTable() { return ModuleKeyTable(MODULE_B_FIRST, MODULE_B_LAST); }
+
 bool WriteMissingTables(const std::string& folder)
 {
     bool written = true;
     const std::pair<std::string, std::string> files[] = {
         {folder + "/" + KEY_EVENT_TABLE_FILE, DefaultKeyEventTable()},
-        {folder + "/" + SIMULATED_DEVICE_FILE + ".dev", SimulatedDeviceKeyTable()}};
+        {folder + "/" + SIMULATED_DEVICE_FILE + ".dev", SimulatedDeviceKeyTable()},
+        {folder + "/" + KEY_MODULE_A_FILE + ".dev", KeyModuleADeviceKeyTable()},
+        {folder + "/" + KEY_MODULE_B_FILE + ".dev", KeyModuleBDeviceKeyTable()}};
     for (const auto& [path, text] : files) {
         if (std::filesystem::exists(path))
             continue;

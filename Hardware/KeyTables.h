@@ -54,8 +54,19 @@ std::string DefaultKeyEventTable();
 constexpr const char* SIMULATED_DEVICE_FILE = "SimKeys";
 std::string SimulatedDeviceKeyTable();
 
-// Writes the key-event table and the simulated modules' device table into the
-// folder where they are missing; false when one cannot be written.
+// The device key tables of the console's two key modules, as the shell reads
+// them to learn which hard keys exist: module A carries the keys of ids 0 to
+// 127 (the command keypad), module B those of ids 128 to 355 (displays,
+// playback and navigation, up to Escape); key number n of a module is its
+// n-th key, in id order.
+constexpr const char* KEY_MODULE_A_FILE = "KeyModuleA";
+constexpr const char* KEY_MODULE_B_FILE = "KeyModuleB";
+std::string KeyModuleADeviceKeyTable();
+std::string KeyModuleBDeviceKeyTable();
+
+// Writes the key-event table and the device tables of the simulated modules
+// and of the two key modules into the folder where they are missing; false
+// when one cannot be written.
 bool WriteMissingTables(const std::string& folder);
 
 // The whole file, false when it cannot be read.

@@ -1,25 +1,12 @@
 #include "XPE/Qel_Launch/DravoTab.h"
 
+#include "XPE/Qel_Launch/DravoFacePanel.h"
+
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-namespace {
-
-// An empty editor whose save succeeds.
-class PlainDravoFacePanelC final : public IDravoFacePanelC {
-public:
-    QWidget* Widget() override { return &m_widget; }
-    void Load() override {}
-    bool Save() override { return true; }
-
-private:
-    QWidget m_widget;
-};
-
-} // namespace
-
 DravoTab::DravoTab(std::unique_ptr<IDravoFacePanelC> panel, QWidget* parent)
-    : Tab(parent), m_panel(panel != nullptr ? std::move(panel) : std::make_unique<PlainDravoFacePanelC>())
+    : Tab(parent), m_panel(panel != nullptr ? std::move(panel) : std::make_unique<DravoFacePanel>())
 {
     auto* column = new QVBoxLayout(this);
     auto* row = new QHBoxLayout();

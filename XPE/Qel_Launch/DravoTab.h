@@ -11,7 +11,7 @@ class DravoTab : public Tab {
 public:
     static constexpr int STRETCH = 1600;
 
-    // Null: the plain panel.
+    // Null: a DravoFacePanel of its own.
     explicit DravoTab(std::unique_ptr<IDravoFacePanelC> panel = nullptr, QWidget* parent = nullptr);
     ~DravoTab() override;
 

@@ -1,7 +1,6 @@
 #pragma once
 // What the DRAVO tab hosts: the face-panel button editor, loaded and saved
-// with the page. Until the editor lands, PlainDravoFacePanelC is an empty
-// widget whose save succeeds. GUI thread.
+// with the page (DravoFacePanel; tests may hand in their own). GUI thread.
 
 class QWidget;
 

@@ -5,6 +5,7 @@
 #include "Platform/Desktop/ProcessLauncher.h"
 #include "XPE/Qel_Launch/Button.h"
 #include "XPE/Qel_Launch/Dialog.h"
+#include "XPE/Qel_Launch/DravoFacePanel.h"
 #include "XPE/Qel_Launch/DravoTab.h"
 #include "XPE/Qel_Launch/GeneralTab.h"
 #include "XPE/Qel_Launch/Graphics.h"
@@ -109,7 +110,8 @@ Tab* Settings::MakeTab(int index, bool touchTool, Tab* given)
         return new MaintenanceTab(MaintenanceTab::ServicesC{m_services.ask, m_services.launcher, nullptr, {}, {}},
                                   nullptr);
     default:
-        return new DravoTab();
+        return new DravoTab(
+            std::make_unique<DravoFacePanel>(nullptr, DravoFacePanel::ServicesC{m_services.ask, nullptr, {}}));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "Platform/Sound/AlsaToneSinkC.h"
 #include "Platform/Sound/NullToneSinkC.h"
 #include "XPE/Qel_Launch/IShellSettingsPageC.h"
+#include "XPE/Qel_Launch/KeyCodes.h"
 #include "XPE/Qel_Launch/Keyboard.h"
 #include "XPE/Qel_Launch/SettingsPageC.h"
 #include "XPE/Qel_Launch/TextBox.h"
@@ -170,6 +171,8 @@ int QelLaunchMain(int argc, char** argv)
     services.launch = &launch;
     services.settings = &settings;
     services.taskKeys = platform.taskKeys.get();
+    KeyCodes keyCodes;
+    services.keyCodes = &keyCodes;
     int exitCode = 0;
     {
         VekShellWindow window(arguments.terminate, nullptr, services);

@@ -4,6 +4,7 @@
 #include "SurfaceBenchC.h"
 
 #include "Hardware/KeyTables.h"
+#include "Support/TempVekRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,31 @@ TEST(KeyTables, DefaultTableEndsWithTheStatusNames)
     ASSERT_NE(enter, entries.end());
     EXPECT_EQ(enter->name, "Key_38");
     EXPECT_NE(KeyTables::SimulatedDeviceKeyTable().find("38,F,Key_38\n"), std::string::npos);
+}
+
+TEST(KeyTables, MissingTablesIncludeBothKeyModules)
+{
+    SurfaceBenchC bench; // fills the key names
+    TempVekRoot root;
+    const std::string& folder = root.Path();
+    TempVekRoot::WriteFile(folder + "/KeyModuleB.dev", "0,F,Own\n");
+    ASSERT_TRUE(KeyTables::WriteMissingTables(folder));
+    EXPECT_EQ(TempVekRoot::ReadFile(folder + "/KeyModuleB.dev"), "0,F,Own\n") << "an existing table stays";
+    auto names = [](const std::string& text) {
+        std::vector<std::string> found;
+        for (const auto& entry : KeyTables::ParseDeviceKeyTable(text))
+            found.push_back(entry.name);
+        return found;
+    };
+    const auto moduleA = names(TempVekRoot::ReadFile(folder + "/KeyModuleA.dev"));
+    const auto moduleB = names(KeyTables::KeyModuleBDeviceKeyTable());
+    for (const char* name : {"0", "Live", "Go", "Key_38", "Page_Mode"})
+        EXPECT_NE(std::find(moduleA.begin(), moduleA.end(), name), moduleA.end()) << name;
+    for (const char* name : {"SHEET", "Select", "Escape"})
+        EXPECT_NE(std::find(moduleB.begin(), moduleB.end(), name), moduleB.end()) << name;
+    EXPECT_EQ(std::find(moduleB.begin(), moduleB.end(), "Go"), moduleB.end()) << "each key on one module";
+    EXPECT_NE(TempVekRoot::ReadFile(folder + "/SimKeys.dev"), "");
+    EXPECT_NE(TempVekRoot::ReadFile(folder + "/TambKeyEventTable.def"), "");
 }
 
 TEST(Tessary, LookUpsAndDeviceRecords)

@@ -1,0 +1,40 @@
+#include "XPE/Qel_Launch/DravoLabel.h"
+
+#include "XPE/Qel_Launch/Button.h"
+#include "XPE/Qel_Launch/ShellPainting.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+DravoLabel::DravoLabel(QWidget* parent) : QAbstractButton(parent) { setFocusPolicy(Qt::TabFocus); }
+
+void DravoLabel::setText(const QString& text)
+{
+    QAbstractButton::setText(text);
+    const QFontMetrics metrics(font());
+    setFixedSize(std::max(minimumWidth(), metrics.horizontalAdvance(text) + EXTRA_WIDTH),
+                 metrics.height() + EXTRA_HEIGHT);
+    update();
+}
+
+void DravoLabel::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(BACKGROUND));
+    painter.setPen(Qt::white);
+    QRect area = rect();
+    if (isDown())
+        area.translate(PRESSED_SHIFT, PRESSED_SHIFT);
+    painter.drawText(area, Qt::AlignCenter, text());
+    const QRect frame = ShellPainting::FaceFrame(*this);
+    if (hasFocus()) {
+        ShellPainting::DrawFocusFrame(painter, frame, QColor(FRAME_COLOUR));
+    } else {
+        painter.setPen(QColor(FRAME_COLOUR));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(frame);
+    }
+}
+
+void DravoLabel::keyPressEvent(QKeyEvent* event) { ClickOnActivationKey(*this, *event); }

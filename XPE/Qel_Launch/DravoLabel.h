@@ -1,0 +1,26 @@
+#pragma once
+// The label of a face-panel button: a clickable text on dark grey that takes
+// tab focus; white text, moved 2 pixels right and down while pressed; a
+// frame that is dotted while the label has the focus. GUI thread.
+
+#include <QAbstractButton>
+
+class DravoLabel : public QAbstractButton {
+    Q_OBJECT
+public:
+    static constexpr QRgb BACKGROUND = 0x1E1E1E;   // rgb(30, 30, 30)
+    static constexpr QRgb FRAME_COLOUR = 0x7D7382; // rgb(125, 115, 130)
+    static constexpr int EXTRA_WIDTH = 10;
+    static constexpr int EXTRA_HEIGHT = 4;
+    static constexpr int PRESSED_SHIFT = 2;
+
+    explicit DravoLabel(QWidget* parent = nullptr);
+
+    // Sets the text and a fixed size: the larger of the minimum width and
+    // the text width + 10, by the font height + 4.
+    void setText(const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
