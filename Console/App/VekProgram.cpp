@@ -5,6 +5,7 @@
 #include "Console/App/ConsoleAssemblyC.h"
 #include "Console/App/ConsoleDiagnosticsSources.h"
 #include "Console/App/EditorDisplayRegistration.h"
+#include "Console/App/FaderDisplayRegistration.h"
 #include "Console/App/EditorPageRegistration.h"
 #include "Console/App/MiniDumper.h"
 #include "Console/App/QuitSignalsC.h"
@@ -239,6 +240,7 @@ WorkspaceServicesC MakeServices(WorkspaceManagerC** published, ShowReportsC& rep
         return std::unique_ptr<IEventLogDialogC>(std::move(dialog));
     };
     services.core.input.dialogs = &pieces.dialogs;
+    services.runSliderDialog = SliderDialogRunner();
     services.runSystemSettings = [published](QWidget* parent) {
         ContextWrapperC* context = *published != nullptr ? (*published)->GetCore().GetWrapper() : nullptr;
         SystemSettingsSourceC source;
@@ -409,6 +411,7 @@ void RegisterDisplays(WorkspaceManagerC& workspace, IConsoleDialogsC* dialogs)
         return new DisplayDiagnosticsC(args.parent, ConsoleDiagnosticsSources());
     });
     RegisterEditorDisplays(workspace);
+    RegisterFaderDisplays(workspace);
     // Every type without its class yet opens as a stand-in page.
     StandInDisplayC::RegisterMissing(workspace.GetDisplayFactory());
 }
