@@ -7,6 +7,8 @@
 #include "Engine/Live/FaderItemC.h"
 #include "Engine/Live/FaderStateC.h"
 #include "PersistentStorage/ShowDocumentC.h"
+#include "ShowDataObjects/Core/PartTimingC.h"
+#include "ShowDataObjects/Core/TimingSlotC.h"
 #include "ShowDataObjects/Cues/CueListC.h"
 #include "ShowDataObjects/Cues/CueListsC.h"
 #include "ShowDataObjects/Cues/TargetC.h"
@@ -15,10 +17,11 @@
 #include "ShowDataObjects/Objects/FaderConfigC.h"
 #include "ShowDataObjects/Objects/FaderPagesC.h"
 
+#include <algorithm>
+
 namespace {
 
-// The time slot of a cue's own time and its whole-cue part.
-constexpr int kSourceTimeSlot = 0;
+// The whole-cue part of a cue.
 constexpr double kSourceWholeCue = -1.0;
 constexpr int kSourceLatchCount = 11;
 
@@ -35,6 +38,20 @@ TargetC* CueOf(ContextWrapperC* wrapper, const TObjectId& identity)
     if (show == nullptr || identity.IsUnset() || identity.list < 0.0)
         return nullptr;
     return show->FindCue(TObjectId(identity.number, identity.list, kSourceWholeCue), false);
+}
+
+// The cue's own time: the longest delay and time of its whole-cue timing
+// slots (ms; 0 when none is set).
+int OwnTime(TargetC& cue)
+{
+    const PartTimingC& timing = cue.GetPartTiming(kSourceWholeCue);
+    int longest = 0;
+    for (int slot = 1; slot <= PartTimingC::SLOT_COUNT; ++slot) {
+        const TimingSlotC* one = timing.GetSlot(slot);
+        if (one != nullptr && one->GetTime() >= 0)
+            longest = std::max(longest, std::max(0, one->GetDelay()) + one->GetTime());
+    }
+    return longest;
 }
 
 const TargetRefC* FollowHang(const TargetC& cue)
@@ -121,7 +138,7 @@ IFaderSourceC::LiveC ConsoleFaderSourceC::Live(int playback) const
     if (cue == nullptr)
         return live;
     live.cueFound = true;
-    live.cueTime = cue->GetPartTimingValue(kSourceTimeSlot, kSourceWholeCue);
+    live.cueTime = OwnTime(*cue);
     if (const TargetRefC* link = FollowHang(*cue)) {
         live.hasLink = true;
         live.hang = link->GetFlag();
@@ -144,7 +161,7 @@ IFaderSourceC::CueListInfoC ConsoleFaderSourceC::CueList(int number) const
     for (TargetC* cue = list->First(); cue != nullptr; cue = list->FindNextOfExisting(cue->GetNumber())) {
         CueC entry;
         entry.number = cue->GetNumber();
-        entry.time = cue->GetPartTimingValue(kSourceTimeSlot, kSourceWholeCue);
+        entry.time = OwnTime(*cue);
         const TargetRefListC& references = cue->GetReferences();
         for (const TargetRefC* reference = references.First(); reference != nullptr;
              reference = references.Next(reference)) {

@@ -147,17 +147,14 @@ void DisplayPlaybackStatusC::MarkPending()
     if (m_Pending)
         return;
     m_Pending = true;
-    if (DataNotifierC* notifier = RegisteredWith())
-        notifier->Register(this, DataNotifierC::EVERY_PASS);
+    // A changed kind that routes nothing: the next pass refreshes the grid
+    // while the display keeps its own kinds.
+    m_changedKinds.push_back(KIND_PENDING);
 }
 
 void DisplayPlaybackStatusC::DoRefresh()
 {
-    if (m_Pending) {
-        m_Pending = false;
-        if (DataNotifierC* notifier = RegisteredWith())
-            notifier->UnregisterKind(this, DataNotifierC::EVERY_PASS);
-    }
+    m_Pending = false;
     if (isVisible())
         Dispatch(m_changedKinds);
 }

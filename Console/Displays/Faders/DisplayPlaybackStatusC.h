@@ -39,6 +39,8 @@ public:
     static constexpr int TIMELINE_HEIGHT = 495;
     static constexpr int KIND_ALL = 0;
     static constexpr int KIND_CUE_DATA = 24;
+    // The mark of a refresh owed after showEvent (no data kind).
+    static constexpr int KIND_PENDING = -1;
 
     DisplayPlaybackStatusC(QWidget* parent, std::shared_ptr<const IFaderSourceC> source);
     ~DisplayPlaybackStatusC() override;

@@ -62,6 +62,8 @@ DisplaySliderModuleC::DisplaySliderModuleC(QWidget* parent, std::shared_ptr<cons
         FaderStripsC::Clear(*strip);
         m_StatusControls.at(static_cast<std::size_t>(i)) = strip;
         auto* control = new PlaybackControlC(this, 0, m_Source->Queue());
+        // Inert until the first pass loads the page.
+        control->m_mode = MODE_NONE;
         control->setGeometry(x + 3, kModuleStripHeight, kModuleControlWidth, kModuleControlHeight);
         control->show();
         m_PlaybackControls.at(static_cast<std::size_t>(i)) = control;

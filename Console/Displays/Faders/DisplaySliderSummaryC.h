@@ -45,7 +45,8 @@ public:
 
     SliderStatusControlC& Strip(int row, int fader)
     {
-        return *m_StatusControls.at(static_cast<std::size_t>(FADERS * row + fader));
+        return *m_StatusControls.at(static_cast<std::size_t>(FADERS) * static_cast<std::size_t>(row) +
+                                    static_cast<std::size_t>(fader));
     }
     TimelineControlC& HeaderTimeline() { return *m_HeaderTimeline; }
     const FaderPageRowsC& Rows() const { return m_Rows; }

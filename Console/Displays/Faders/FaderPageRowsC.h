@@ -34,7 +34,7 @@ public:
     void PaintRowMarks(QPainter& painter, int row, int x, int y) const;
 
 private:
-    static std::size_t Index(int row, int fader) { return static_cast<std::size_t>(FADERS * row + fader); }
+    static std::size_t Index(int row, int fader) { return static_cast<std::size_t>(FADERS) * static_cast<std::size_t>(row) + static_cast<std::size_t>(fader); }
 
     std::array<int, ROWS * FADERS> m_FaderKinds{};
     std::array<int, ROWS * FADERS> m_FaderTargets{};

@@ -8,18 +8,40 @@
 #include "Common/TrackedMutexC.h"
 #include "Console/Displays/Dialogs/DialogSliderConfigurationC.h"
 
-#include <QTest>
+#include <QCoreApplication>
+#include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 namespace {
 
+// A key pressed on the dialog, as the keyboard would send it.
+void PressKey(QWidget& widget, int key)
+{
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &event);
+}
+
 using Dialog = DialogSliderConfigurationC;
+
+// The lock is held (by the test's thread): another thread cannot take it.
+bool IsHeld(TrackedMutexC& lock)
+{
+    bool taken = false;
+    std::thread probe([&lock, &taken] {
+        taken = lock.TryLockUnrecorded();
+        if (taken)
+            lock.UnlockUnrecorded();
+    });
+    probe.join();
+    return !taken;
+}
 
 class FakePageStoreC : public ISliderPageStoreC {
 public:
@@ -36,7 +58,7 @@ public:
     TrackedMutexC* Lock() const override { return &lock; }
     void Write(int page, int fader, const QString& type, const QString& target) override
     {
-        heldWhileWriting = heldWhileWriting && lock.OwnerLabelCount() > 0;
+        heldWhileWriting = heldWhileWriting && IsHeld(lock);
         writes.push_back(std::to_string(page) + "/" + std::to_string(fader) + " " + type.toStdString() + " " +
                          target.toStdString());
         entries[{page, fader}] = {type, target};
@@ -68,7 +90,7 @@ protected:
     static void Type(Dialog& dialog, const char* keys)
     {
         for (const char* key = keys; *key != '\0'; ++key)
-            QTest::keyClick(&dialog, static_cast<Qt::Key>(Qt::Key_0 + (*key - '0')));
+            PressKey(dialog, Qt::Key_0 + (*key - '0'));
     }
     static void Choose(Dialog& dialog, int kind, int column) { Q_EMIT dialog.KindButton(kind, column).pressed(); }
 
@@ -96,16 +118,16 @@ TEST_F(SliderConfigurationDialogTest, TypedDigitsMakeTheNumber)
     EXPECT_EQ(dialog.Target(0), 405);
     Type(dialog, "6");
     EXPECT_EQ(dialog.Target(0), 405) << "a fourth digit is ignored";
-    QTest::keyClick(&dialog, Qt::Key_Backspace);
-    QTest::keyClick(&dialog, Qt::Key_Backspace);
+    PressKey(dialog, Qt::Key_Backspace);
+    PressKey(dialog, Qt::Key_Backspace);
     EXPECT_EQ(dialog.Target(0), 4);
     EXPECT_EQ(dialog.MapButton(0).BottomText(), "4");
-    QTest::keyClick(&dialog, Qt::Key_Right);
+    PressKey(dialog, Qt::Key_Right);
     EXPECT_EQ(dialog.SelectedColumn(), 1);
     Type(dialog, "07");
     EXPECT_EQ(dialog.Target(1), 7) << "no leading zero";
-    QTest::keyClick(&dialog, Qt::Key_Left);
-    QTest::keyClick(&dialog, Qt::Key_Left);
+    PressKey(dialog, Qt::Key_Left);
+    PressKey(dialog, Qt::Key_Left);
     EXPECT_EQ(dialog.SelectedColumn(), 9);
 }
 
@@ -122,8 +144,8 @@ TEST_F(SliderConfigurationDialogTest, NumbersOutOfRangeAreReportedAndNothingIsSa
     for (const Case& c : cases) {
         SCOPED_TRACE(c.digits);
         Dialog dialog(nullptr, store);
-        QTest::keyClick(&dialog, Qt::Key_Right);
-        QTest::keyClick(&dialog, Qt::Key_Right);
+        PressKey(dialog, Qt::Key_Right);
+        PressKey(dialog, Qt::Key_Right);
         Choose(dialog, c.kind, 2);
         Type(dialog, c.digits);
         dialog.Ok();
@@ -165,7 +187,7 @@ TEST_F(SliderConfigurationDialogTest, PagingAsksBeforeEditsAreLost)
     EXPECT_EQ(dialog.Page(), 0);
     EXPECT_EQ(dialog.Kind(4), Dialog::KIND_PLAYBACK);
     Choose(dialog, Dialog::KIND_SUBMASTER, 4);
-    QTest::keyClick(&dialog, Qt::Key_Down); // the next page
+    PressKey(dialog, Qt::Key_Down); // the next page
     ASSERT_TRUE(dialog.IsConfirming());
     dialog.Ok();
     EXPECT_EQ(dialog.Page(), 1) << "OK saves and moves on";
@@ -184,7 +206,7 @@ TEST_F(SliderConfigurationDialogTest, PagesWrapRound)
     EXPECT_EQ(dialog.Page(), 29);
     dialog.PageUp();
     EXPECT_EQ(dialog.Page(), 0);
-    QTest::keyClick(&dialog, Qt::Key_Up); // the previous page
+    PressKey(dialog, Qt::Key_Up); // the previous page
     EXPECT_EQ(dialog.Page(), 29);
 }
 
@@ -197,7 +219,7 @@ TEST_F(SliderConfigurationDialogTest, CloseWithoutEditsAtOnceWithEditsAfterTheQu
     }
     Dialog dialog(nullptr, store);
     Choose(dialog, Dialog::KIND_GRANDMASTER, 0);
-    QTest::keyClick(&dialog, Qt::Key_Escape);
+    PressKey(dialog, Qt::Key_Escape);
     EXPECT_TRUE(dialog.IsConfirming());
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     dialog.Cancel();

@@ -16,8 +16,22 @@
 #include <array>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
+
+// The lock is held (by the test's thread): another thread cannot take it.
+inline bool IsHeld(TrackedMutexC& lock)
+{
+    bool taken = false;
+    std::thread probe([&lock, &taken] {
+        taken = lock.TryLockUnrecorded();
+        if (taken)
+            lock.UnlockUnrecorded();
+    });
+    probe.join();
+    return !taken;
+}
 
 class RecordingControlQueueC : public IControlCommandQueueC {
 public:
@@ -65,7 +79,7 @@ public:
     LiveC Live(int playback) const override
     {
         ++liveReads;
-        heldWhileReading = heldWhileReading && lock.OwnerLabelCount() > 0;
+        heldWhileReading = heldWhileReading && IsHeld(lock);
         const auto it = live.find(playback);
         return it == live.end() ? LiveC() : it->second;
     }

@@ -11,9 +11,29 @@
 #include "Console/Displays/Faders/DisplaySliderSummaryC.h"
 #include "Console/Displays/Faders/DisplayTimelineC.h"
 
-#include <QTest>
+#include <QCoreApplication>
+#include <QKeyEvent>
 
 namespace {
+
+// A key pressed on the dialog, as the keyboard would send it.
+void PressKey(QWidget& widget, int key)
+{
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &event);
+}
+
+// Page 1 as a show might have it: playbacks, submasters, a grand master.
+class GalleryPageStoreC : public ISliderPageStoreC {
+public:
+    void Read(int page, int fader, QString& type, QString& target) const override
+    {
+        static const char* const types[] = {"playback", "playback", "submaster", "submaster", "grandmaster",
+                                            "playback", "submaster", "submaster", "none",       "none"};
+        type = QString::fromLatin1(types[fader]);
+        target = type == QLatin1String("none") ? QStringLiteral("0") : QString::number(page * 10 + fader % 3 + 1);
+    }
+};
 
 class FaderGalleryTest : public FaderDisplaysTest {
 protected:
@@ -127,11 +147,11 @@ TEST_F(FaderGalleryTest, PlaybackStatusInItsViews)
 
 TEST_F(FaderGalleryTest, FaderPageDialogEditingAndConfirming)
 {
-    auto store = std::make_shared<ISliderPageStoreC>();
+    auto store = std::make_shared<GalleryPageStoreC>();
     DialogSliderConfigurationC dialog(nullptr, store);
     dialog.show();
-    QTest::keyClick(&dialog, Qt::Key_1);
-    QTest::keyClick(&dialog, Qt::Key_2);
+    PressKey(dialog, Qt::Key_1);
+    PressKey(dialog, Qt::Key_2);
     SaveGalleryShot(dialog, "fader-page-dialog-editing.png");
     dialog.PageUp();
     SaveGalleryShot(dialog, "fader-page-dialog-confirming.png");
