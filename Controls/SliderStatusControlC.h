@@ -51,6 +51,23 @@ public:
     // The submaster label as it is drawn in the current layout, and its font.
     QString ShownSubmasterLabel(QFont* font) const;
 
+    // What the strip holds, as set (owners' tests read it).
+    const QString& CurrentText() const { return m_current.text; }
+    const QString& PendingText() const { return m_pending.text; }
+    const QString& ProgressText() const { return m_topLeft.text; }
+    const QColor& ProgressColor() const { return m_topLeft.color; }
+    const QString& LinkText() const { return m_further1.text; }
+    const QString& TopText() const { return m_topText; }
+    const QString& Label() const { return m_label; }
+    const QColor& LabelColor() const { return m_labelColor; }
+    const QString& SubmasterLabel() const { return m_submasterLabel; }
+    int Kind() const { return m_kind; }
+    int EndType() const { return m_endType; }
+    int FaderLevel() const { return m_level; }
+    bool IsComplete() const { return m_complete; }
+    bool IsEmptyLook() const { return m_furtherFlag; }
+    bool IsLatched() const { return m_selected; }
+
     // Set by the owner directly after construction.
     bool m_compact = false;
     bool m_frameless = false;

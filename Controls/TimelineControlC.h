@@ -41,6 +41,8 @@ public:
     // Rebuilds the visible set; repaints the marks and the window on change.
     void Refresh();
 
+    int CueList() const { return m_cueList; }
+    const QString& CueListLabel() const { return m_cueListLabel; }
     double ActiveCue() const { return m_activeCue; }
     bool IsComplete() const { return m_complete; }
     int WindowWidth() const { return m_windowWidth; }

@@ -53,7 +53,9 @@ void RegisterSetupPage(WorkspaceManagerC& workspace)
     workspace.GetDisplayFactory().RegisterMaker(
         DisplayCIASetupC::TYPE, [&workspace](const DisplayMakeArgsC& args) -> IDisplayC* {
             return new DisplayCIASetupC(args.parent, DeskServices(workspace), [&workspace] {
+                workspace.SetModalMode(true, true, static_cast<QWidget*>(nullptr));
                 workspace.RunSliderDialog();
+                workspace.SetModalMode(false, false, static_cast<QWidget*>(nullptr));
             });
         });
 }

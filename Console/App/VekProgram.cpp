@@ -7,6 +7,7 @@
 #include "Console/App/EditorDisplayRegistration.h"
 #include "Console/App/EffectPageRegistration.h"
 #include "Console/App/LineDisplayRegistration.h"
+#include "Console/App/FaderDisplayRegistration.h"
 #include "Console/App/EditorPageRegistration.h"
 #include "Console/App/MiniDumper.h"
 #include "Console/App/QuitSignalsC.h"
@@ -241,6 +242,7 @@ WorkspaceServicesC MakeServices(WorkspaceManagerC** published, ShowReportsC& rep
         return std::unique_ptr<IEventLogDialogC>(std::move(dialog));
     };
     services.core.input.dialogs = &pieces.dialogs;
+    services.runSliderDialog = SliderDialogRunner();
     services.runSystemSettings = [published](QWidget* parent) {
         ContextWrapperC* context = *published != nullptr ? (*published)->GetCore().GetWrapper() : nullptr;
         SystemSettingsSourceC source;
@@ -413,6 +415,7 @@ void RegisterDisplays(WorkspaceManagerC& workspace, IConsoleDialogsC* dialogs)
     });
     RegisterEditorDisplays(workspace);
     RegisterLineDisplays(workspace);
+    RegisterFaderDisplays(workspace);
     // Every type without its class yet opens as a stand-in page.
     StandInDisplayC::RegisterMissing(workspace.GetDisplayFactory());
 }

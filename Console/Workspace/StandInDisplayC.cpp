@@ -15,11 +15,9 @@ struct TypeNameC {
 };
 
 // The names of the types that may still come as stand-ins.
-constexpr std::array<TypeNameC, 41> kTypeNames = {{
-    {4, "Fader Module"},
+constexpr std::array<TypeNameC, 37> kTypeNames = {{
     {5, "Button Module"},
     {7, "Encoders"},
-    {10, "Playback Status"},
     {11, "Channels"},
     {14, "Browser"},
     {20, "Patch"},
@@ -34,7 +32,6 @@ constexpr std::array<TypeNameC, 41> kTypeNames = {{
     {44, "Park"},
     {50, "Patch Setup"},
     {52, "Magic Sheet"},
-    {59, "Fader Summary"},
     {60, "Setup"},
     {61, "Show Control"},
     {62, "Clear"},
@@ -56,11 +53,9 @@ constexpr std::array<TypeNameC, 41> kTypeNames = {{
     {StandInDisplayC::TYPE_COMMAND_LINE, "Command Line"},
     {StandInDisplayC::TYPE_OPTION_LABELS, "Option Labels"},
     {StandInDisplayC::TYPE_SOFT_KEY_LABELS, "Soft Key Labels"},
-    {StandInDisplayC::TYPE_FADER_STATUS, "Fader Status"},
 }};
 
 constexpr int kButtonModule = 5;
-constexpr int kSliderModule = 4;
 constexpr int kTextMargin = 8;
 
 } // namespace
@@ -105,7 +100,7 @@ void StandInDisplayC::RegisterMissing(DisplayFactoryC& factory)
 
 IFaderModuleC* StandInDisplayC::GetFaderModule()
 {
-    return m_type == kButtonModule || m_type == kSliderModule ? this : nullptr;
+    return m_type == kButtonModule ? this : nullptr;
 }
 
 void StandInDisplayC::SetAdvisory(int kind, const QString& text, int flag1, const std::vector<std::int32_t>& list1,

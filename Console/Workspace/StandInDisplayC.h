@@ -36,8 +36,6 @@ public:
     static constexpr int TYPE_COMMAND_LINE = 1003;
     static constexpr int TYPE_OPTION_LABELS = 39;
     static constexpr int TYPE_SOFT_KEY_LABELS = 1005;
-    // The fader status row of the slider monitor.
-    static constexpr int TYPE_FADER_STATUS = 1006;
 
     StandInDisplayC(int type, QWidget* parent);
     StandInDisplayC(int type, QWidget* parent, PageShapeC shape);

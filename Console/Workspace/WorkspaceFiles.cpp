@@ -3,6 +3,8 @@
 
 #include "Archive/TambFile.h"
 #include "Console/Displays/Base/IDisplayC.h"
+#include "Console/Displays/Faders/ConsoleFaderSourceC.h"
+#include "Console/Displays/Faders/DisplaySliderStatusC.h"
 #include "Console/Workspace/CIAManagerC.h"
 #include "Console/Workspace/ProcessorAreaInputC.h"
 #include "Console/Workspace/StandInDisplayC.h"
@@ -15,6 +17,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -106,7 +109,8 @@ bool WorkspaceManagerC::CreateWindows()
             area->setWindowTitle(QString::fromLatin1(AREA_TITLE_FORMAT).arg(monitor.number));
             if (monitor.number == m_assignment.slider) {
                 area->ShowTabs(QRect(0, 0, width, std::max(0, height - FADER_STATUS_HEIGHT)));
-                auto* row = new StandInDisplayC(StandInDisplayC::TYPE_FADER_STATUS, area.get());
+                auto* row = new DisplaySliderStatusC(
+                    area.get(), std::make_shared<ConsoleFaderSourceC>(m_core->GetStages(), nullptr));
                 row->setGeometry(0, height - FADER_STATUS_HEIGHT, width, FADER_STATUS_HEIGHT);
                 area->AddDisplay(row);
                 RegisterDisplay(row);

@@ -1,0 +1,147 @@
+#include "Console/Displays/Faders/DisplaySliderSummaryC.h"
+
+#include "Common/ScopedTrackedLockC.h"
+#include "Console/Displays/Faders/DisplayTimelineC.h"
+#include "Console/Displays/Faders/FaderStripsC.h"
+#include "Console/Displays/Faders/FaderSummaryLook.h"
+#include "Console/Displays/Faders/FaderTargetC.h"
+#include "Controls/SliderStatusControlC.h"
+#include "Controls/TimelineControlC.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPixmap>
+
+namespace {
+
+constexpr int kSummaryStripLeft = 90;
+constexpr int kSummaryStripPitch = 115;
+constexpr int kSummaryStripTop = 57;
+constexpr int kSummaryRowPitch = 40;
+constexpr int kSummaryStripWidth = 115;
+constexpr int kSummaryStripHeight = 35;
+constexpr int kSummaryHeaderLeft = 140;
+constexpr int kSummaryHeaderTop = 10;
+constexpr int kSummaryHeaderRightLess = 175;
+
+} // namespace
+
+DisplaySliderSummaryC::DisplaySliderSummaryC(QWidget* parent, std::shared_ptr<const IFaderSourceC> source)
+    : DisplayC(parent), m_Source(source ? std::move(source) : std::make_shared<IFaderSourceC>())
+{
+    for (SliderStatusControlC*& strip : m_StatusControls) {
+        strip = new SliderStatusControlC(this);
+        strip->SetKind(SliderStatusControlC::kPlayback);
+        strip->m_compact = true;
+        strip->m_frameless = true;
+        strip->SetTextAndColor2(QString(), FaderStripsC::kWhite);
+        strip->SetTextAndColor(QString(), FaderStripsC::kWhite);
+    }
+    m_HeaderTimeline = new TimelineControlC(this);
+    m_HeaderTimeline->SetActive(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    ShowRows();
+}
+
+DisplaySliderSummaryC::~DisplaySliderSummaryC() = default;
+
+void DisplaySliderSummaryC::ShowRows()
+{
+    const int current = CurrentRow();
+    for (int r = 0; r < ROWS; ++r) {
+        for (int i = 0; i < FADERS; ++i)
+            Strip(r, i).setVisible(!m_SingleRow || r == current);
+    }
+    Layout();
+}
+
+void DisplaySliderSummaryC::LoadPages()
+{
+    if (m_SingleRow)
+        ShowRows();
+    if (m_Rows.Load(*m_Source, m_BasePage))
+        update();
+    for (int r = 0; r < ROWS; ++r) {
+        for (int i = 0; i < FADERS; ++i) {
+            if (m_Rows.Kind(r, i) == FaderTargetC::KIND_NONE)
+                FaderStripsC::FillInert(Strip(r, i));
+        }
+    }
+    ReloadTimeline();
+    UpdatePBInfo();
+    UpdateSubInfo();
+    UpdateGMInfo();
+    update();
+}
+
+void DisplaySliderSummaryC::ReloadTimeline() { DisplayTimelineC::LoadCueList(*m_Source, 0, *m_HeaderTimeline); }
+
+void DisplaySliderSummaryC::UpdatePBInfo()
+{
+    {
+        ScopedTrackedLockC guard(m_Source->Lock(), "DisplaySliderSummaryC UpdatePBInfo");
+        for (int r = 0; r < ROWS; ++r) {
+            for (int i = 0; i < FADERS; ++i) {
+                if (m_Rows.Kind(r, i) == FaderTargetC::KIND_PLAYBACK)
+                    FaderStripsC::FillPlayback(Strip(r, i), *m_Source, m_Rows.Target(r, i),
+                                               FaderStripsC::RateTextE::Long);
+            }
+        }
+    }
+    const int list = DisplayTimelineC::ShownList(*m_Source, 0);
+    if (m_HeaderTimeline->CueList() != (list == IFaderSourceC::NO_LIST ? 0 : list))
+        ReloadTimeline();
+    DisplayTimelineC::UpdatePBInfo(*m_Source, 0, *m_HeaderTimeline);
+}
+
+void DisplaySliderSummaryC::UpdateSubInfo()
+{
+    for (int r = 0; r < ROWS; ++r) {
+        for (int i = 0; i < FADERS; ++i) {
+            if (m_Rows.Kind(r, i) == FaderTargetC::KIND_SUBMASTER)
+                FaderStripsC::FillSubmaster(Strip(r, i), *m_Source, m_Rows.Target(r, i), true);
+        }
+    }
+    if (m_Rows.UpdateSubFlags(*m_Source))
+        update();
+}
+
+void DisplaySliderSummaryC::UpdateGMInfo()
+{
+    for (int r = 0; r < ROWS; ++r) {
+        for (int i = 0; i < FADERS; ++i) {
+            if (m_Rows.Kind(r, i) == FaderTargetC::KIND_GRANDMASTER)
+                FaderStripsC::FillGrandmaster(Strip(r, i), *m_Source, m_Rows.Target(r, i));
+        }
+    }
+}
+
+void DisplaySliderSummaryC::Layout()
+{
+    for (int r = 0; r < ROWS; ++r) {
+        const int y = kSummaryStripTop + (m_SingleRow ? 0 : kSummaryRowPitch * r);
+        for (int i = 0; i < FADERS; ++i)
+            Strip(r, i).setGeometry(kSummaryStripLeft + kSummaryStripPitch * i, y, kSummaryStripWidth, kSummaryStripHeight);
+    }
+    m_HeaderTimeline->setGeometry(kSummaryHeaderLeft, kSummaryHeaderTop, std::max(0, width() - kSummaryHeaderRightLess), kSummaryStripHeight);
+}
+
+void DisplaySliderSummaryC::resizeEvent(QResizeEvent* event)
+{
+    DisplayC::resizeEvent(event);
+    Layout();
+}
+
+void DisplaySliderSummaryC::paintEvent(QPaintEvent* event)
+{
+    QPixmap image(size());
+    image.fill(Qt::black);
+    {
+        QPainter painter(&image);
+        FaderSummaryLook::PaintSummary(painter, size(), m_Rows, CurrentRow(), m_BasePage, m_SingleRow,
+                                       m_HeaderTimeline->geometry());
+    }
+    QPainter screen(this);
+    screen.drawPixmap(event->rect(), image, event->rect());
+}
