@@ -392,6 +392,10 @@ void RegisterDisplays(WorkspaceManagerC& workspace, IConsoleDialogsC* dialogs)
         workspace.GetDisplayFactory().RegisterMaker(
             type, [type](const DisplayMakeArgsC& args) -> IDisplayC* { return ListDisplays::Make(type, args.parent); });
     }
+    for (int type : ListDisplays::SPLIT_TYPES) {
+        workspace.GetDisplayFactory().RegisterMaker(
+            type, [type](const DisplayMakeArgsC& args) -> IDisplayC* { return ListDisplays::Make(type, args.parent); });
+    }
     RegisterSetupPage(workspace);
     RegisterPatchPages(workspace, dialogs);
     // The CIA's "PC Keyboard" page types into the input processor.
