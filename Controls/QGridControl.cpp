@@ -888,6 +888,16 @@ int QGridControl::GetCellMargins(int row, int column) const
     return CheckCell(row, column) != 0 ? GridCellC::kUnset : Cell(row + 1, column)->m_margins;
 }
 
+QColor QGridControl::GetCellTextColor(int row, int column) const
+{
+    return CheckCell(row, column) != 0 ? QColor(Qt::transparent) : Cell(row + 1, column)->m_textColor;
+}
+
+QColor QGridControl::GetCellBackgroundColor(int row, int column) const
+{
+    return CheckCell(row, column) != 0 ? QColor(Qt::transparent) : Cell(row + 1, column)->m_backgroundColor;
+}
+
 int QGridControl::SetCellEditor(int row, int column, int editor)
 {
     if (editor >= int(m_editors.size())) {

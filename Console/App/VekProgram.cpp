@@ -396,6 +396,10 @@ void RegisterDisplays(WorkspaceManagerC& workspace, IConsoleDialogsC* dialogs)
         workspace.GetDisplayFactory().RegisterMaker(
             type, [type](const DisplayMakeArgsC& args) -> IDisplayC* { return ListDisplays::Make(type, args.parent); });
     }
+    for (int type : ListDisplays::SPLIT_TYPES) {
+        workspace.GetDisplayFactory().RegisterMaker(
+            type, [type](const DisplayMakeArgsC& args) -> IDisplayC* { return ListDisplays::Make(type, args.parent); });
+    }
     RegisterSetupPage(workspace);
     RegisterPatchPages(workspace, dialogs);
     RegisterEffectPages(workspace);

@@ -4,6 +4,7 @@
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Input/ConsoleInputProcessorC.h"
 #include "Engine/Context/ContextC.h"
+#include "Engine/Live/FaderPotSetC.h"
 #include "Engine/Live/FaderStateC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "ShowDataObjects/ChannelData/ChannelLevelFunctions.h"
@@ -12,6 +13,7 @@
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
 #include "ShowDataObjects/Objects/CommandItemListC.h"
+#include "ShowDataObjects/Objects/SelectionListC.h"
 #include "ShowDataObjects/Objects/SystemSettingsC.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 
@@ -101,6 +103,42 @@ bool ConsoleDisplayContextC::PlaybackCues(int cueList, std::vector<double>& fadi
         if (!identity.IsUnset())
             current = identity.number;
     }
+    return true;
+}
+
+bool ConsoleDisplayContextC::HasSelectedTargets()
+{
+    ContextWrapperC* wrapper = Wrapper();
+    ContextC* context = wrapper != nullptr ? wrapper->GetOwnContext() : nullptr;
+    return context != nullptr && context->GetTargetList() != nullptr;
+}
+
+bool ConsoleDisplayContextC::IsSelectedTarget(double number)
+{
+    ContextWrapperC* wrapper = Wrapper();
+    ContextC* context = wrapper != nullptr ? wrapper->GetOwnContext() : nullptr;
+    const SelectionListC* targets = context != nullptr ? context->GetTargetList() : nullptr;
+    return targets != nullptr && targets->Contains(number);
+}
+
+int ConsoleDisplayContextC::FaderOfCueList(int cueList)
+{
+    ContextWrapperC* wrapper = Wrapper();
+    FaderPotSetC* pots = wrapper != nullptr ? wrapper->GetFaderPotSet() : nullptr;
+    if (pots == nullptr)
+        return NO_FADER;
+    const std::int32_t playback = pots->FindPlaybackByCueList(static_cast<double>(cueList), false);
+    return playback >= 0 ? playback : NO_FADER;
+}
+
+bool ConsoleDisplayContextC::ShowControlStatus(int list, QString& text, int& state)
+{
+    ContextWrapperC* wrapper = Wrapper();
+    IShowControlC* engine = wrapper != nullptr ? wrapper->GetShowControl() : nullptr;
+    if (engine == nullptr)
+        return false;
+    text = QString::fromStdString(engine->StatusText(list));
+    state = engine->State(list);
     return true;
 }
 

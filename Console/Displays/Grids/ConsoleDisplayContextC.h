@@ -7,6 +7,7 @@
 // IDisplayContextC for the lock.
 
 #include "Console/Displays/Base/IDisplayContextC.h"
+#include "Console/Displays/Base/IListRowsContextC.h"
 #include "Console/Displays/Base/IPlaybackCuesC.h"
 
 #include <functional>
@@ -14,7 +15,7 @@
 class ContextWrapperC;
 class ConsoleInputProcessorC;
 
-class ConsoleDisplayContextC : public IDisplayContextC, public IPlaybackCuesC {
+class ConsoleDisplayContextC : public IDisplayContextC, public IPlaybackCuesC, public IListRowsContextC {
 public:
     // Null wrapper or processor: the application's, when it exists at the
     // time of a call.
@@ -31,6 +32,11 @@ public:
     bool IsKindFromList() override;
     // ---- IPlaybackCuesC (needs the lock) ----
     bool PlaybackCues(int cueList, std::vector<double>& fading, double& current) override;
+    // ---- IListRowsContextC (needs the lock) ----
+    bool HasSelectedTargets() override;
+    bool IsSelectedTarget(double number) override;
+    int FaderOfCueList(int cueList) override;
+    bool ShowControlStatus(int list, QString& text, int& state) override;
     int SelectionChannel() override;
     bool KeepsTarget() override;
     TObjectId CurrentTarget() override;

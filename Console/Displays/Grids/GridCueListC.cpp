@@ -15,6 +15,7 @@
 #include "ShowDataObjects/Objects/PaletteKindListC.h"
 #include "ShowDataObjects/Objects/PaletteListC.h"
 #include "ShowDataObjects/Objects/PresetListC.h"
+#include "ShowDataObjects/Objects/ShowControlListC.h"
 #include "ShowDataObjects/Objects/SnapshotListC.h"
 #include "ShowDataObjects/Objects/SubMasterListC.h"
 #include "Text/CommandKeywords.h"
@@ -23,11 +24,13 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 constexpr int kTextsCategory = 9;
 constexpr int kTextManual = 27;
-constexpr int kTextLabel = 35;
 
 const QColor kDefaultText(165, 155, 170);
 const QColor kSlotColour(15, 25, 35);
@@ -367,7 +370,9 @@ void GridCueListC::Layout()
             m_Grid.SetCellMargins(row, COL_DURATION, 6);
         }
     }
-    const int spacer = shown == Shown::Cues && strip ? STRIP_SPACER : SPACER;
+    if (shown != Shown::Cues)
+        SetUpListRows();
+    const int spacer = strip && shown != Shown::OneHeaderList ? STRIP_SPACER : SPACER;
     const int spacerRow = m_HeaderRows + m_DataRows * perEntry;
     m_Grid.InsertRow(spacerRow, spacer, QGridControl::kDefaultAlignment, Qt::transparent, Qt::transparent, -1);
     m_CellStyles.assign(static_cast<std::size_t>(m_Grid.GetRowCount()),
@@ -433,22 +438,6 @@ void GridCueListC::BuildCueColumns()
     m_Grid.SetCellSubTextFont(1, COL_ALL_FADE, FONT_9);
 }
 
-void GridCueListC::BuildListColumns()
-{
-    // The object lists' own columns come with their rows; until then their
-    // grid shows the number and label columns only.
-    {
-        m_Grid.InsertColumn(0, kListNumberWidth, 0, QGridControl::kDefaultAlignment, Qt::transparent,
-                            Qt::transparent, -1);
-        m_Grid.InsertColumn(1, 10, 100, QGridControl::kDefaultAlignment, Qt::transparent, Qt::transparent, -1);
-    }
-    for (int row = 0; row < m_HeaderRows; ++row)
-        m_Grid.InsertRow(row, ROW_HEIGHT, QGridControl::kDefaultAlignment, Qt::transparent, Qt::transparent,
-                         row == 0 ? m_HeaderFont : m_ColumnFont);
-    const int titles = m_HeaderRows - 1;
-    m_Grid.SetCellText(titles, 1, GetText(kTextsCategory, kTextLabel));
-}
-
 // ---- refresh ----
 
 void GridCueListC::RefreshElement()
@@ -474,10 +463,7 @@ void GridCueListC::FillRows()
         RefreshCues();
         return;
     }
-    // The other lists' fills come with their own rows: their slots stay
-    // empty (state 0).
-    const int perEntry = IsGroupList() ? 2 : 1;
-    ClearRows(m_HeaderRows, m_DataRows * perEntry);
+    FillListRows();
 }
 
 void GridCueListC::resizeEvent(QResizeEvent* event)
@@ -528,6 +514,12 @@ int GridCueListC::GetVertCount() const
     case KIND_EFFECTS: return show->GetEffectList() ? int(show->GetEffectList()->Count()) : 0;
     case KIND_SNAPSHOTS: return show->GetSnapshotList() ? int(show->GetSnapshotList()->Count()) : 0;
     case KIND_CURVES: return show->GetCurveList() ? int(show->GetCurveList()->Count()) : 0;
+    case KIND_SHOW_CONTROL: {
+        // The event rows are addressed by number: the highest number counts.
+        ShowControlListC* lists = show->GetShowControlList();
+        const EventListC* list = lists != nullptr ? lists->FindOrCreate(m_Current.list, false) : nullptr;
+        return list != nullptr && !list->Events().IsEmpty() ? static_cast<int>(list->Events().LastNumber()) : 0;
+    }
     case KIND_PALETTES: {
         PaletteListC* palettes = show->GetPaletteList();
         const PaletteKindListC* list = palettes != nullptr ? palettes->FindOrCreate(m_PaletteKind, false) : nullptr;
@@ -648,10 +640,29 @@ void GridCueListC::DrawListBackground(QPainter& painter, const QRect& r)
     }
     const int k = m_Mode == MODE_FIXED ? 9 : 3;
     const int bottom = y2 - ((h - k) % ROW_HEIGHT);
+    const int w = x2 - x1;
     m_Skins[SKIN_FRAME].Paint(&painter, QRect(QPoint(x1, y1 + ROW_HEIGHT), QPoint(x2, bottom)), 0);
-    m_Skins[SKIN_LINE].Paint(&painter, QRect(QPoint(kListNumberWidth - 1, 38), QPoint(kListNumberWidth - 1,
-                                                                                      bottom - (y1 + ROW_HEIGHT) + 34)),
-                             0);
+    const int lineBottom = bottom - (y1 + ROW_HEIGHT) + 34;
+    const bool submasters = EffectiveListKind() == KIND_SUBMASTERS;
+    std::vector<int> lines = {kListNumberWidth - 1};
+    if (submasters)
+        lines.insert(lines.end(), {w - 522, w - 396, w - 270});
+    for (int x : lines)
+        m_Skins[SKIN_LINE].Paint(&painter, QRect(QPoint(x, 38), QPoint(x, lineBottom)), 0);
+    if (m_Mode == MODE_FIXED)
+        return;
+    // The strips' one row sits in group boxes.
+    constexpr int kBoxTop = 72;
+    constexpr int kBoxBottom = 107;
+    std::vector<std::pair<int, int>> boxes = {{129, w - 3}};
+    if (submasters)
+        boxes = {{129, w - 525}, {w - 518, w - 399}, {w - 392, w - 273}, {w - 266, w - 3}};
+    for (const auto& [left, right] : boxes)
+        m_Skins[SKIN_ROW].Paint(&painter, QRect(QPoint(left, kBoxTop), QPoint(right, kBoxBottom)), 0);
+    if (submasters) {
+        for (int x : {w - 180, w - 90})
+            m_Skins[SKIN_LINE_ROW].Paint(&painter, QRect(QPoint(x, 74), QPoint(x, 105)), 0);
+    }
 }
 
 int GridCueListC::PieceFor(int row) const
@@ -690,15 +701,46 @@ void GridCueListC::DrawListCell(QPainter& painter, int row, int column, const QR
             m_Skins[SKIN_CELL_BKG].Paint(&painter, slot, state == 1 ? kCellFrameCurrent : kCellFrameOrdinary);
         return;
     }
-    const int piece = PieceFor(m_HeaderRows + (row - m_HeaderRows) / (IsGroupList() ? 2 : 1));
+    const int place = m_HeaderRows + (row - m_HeaderRows) / (IsGroupList() ? 2 : 1);
+    const int piece = PieceFor(place);
     if (byRow) {
+        const bool submasters = EffectiveListKind() == KIND_SUBMASTERS;
+        if (m_Mode != MODE_FIXED) {
+            const bool last = submasters && column + 1 == m_Grid.GetColumnCount();
+            painter.fillRect(rect.adjusted(6, 4, last ? -6 : -10, -4), Qt::black);
+            return;
+        }
+        if (submasters) {
+            // The timing columns 4 to 6 form one box.
+            constexpr int kFirstTiming = 4;
+            constexpr int kLastTiming = 6;
+            int skin = piece;
+            if (column == kFirstTiming)
+                skin = piece == SKIN_TOP ? SKIN_TOP_LEFT : piece == SKIN_BOTTOM ? SKIN_BOTTOM_LEFT : SKIN_MIDDLE;
+            else if (column == kLastTiming)
+                skin = piece == SKIN_TOP ? SKIN_TOP_RIGHT : piece == SKIN_BOTTOM ? SKIN_BOTTOM_RIGHT : SKIN_MIDDLE;
+            else if (column > kFirstTiming && column < kLastTiming)
+                skin = SKIN_MIDDLE;
+            painter.fillRect(rect.adjusted(0, 0, -1, 0), kSlotColour);
+            m_Skins[static_cast<std::size_t>(skin)].Paint(&painter, rect.adjusted(5, 0, -5, 0), FrameOfState(state));
+            return;
+        }
         const QRect slot = rect.adjusted(6, 0, -10, 0);
         painter.fillRect(slot, Qt::black);
         m_Skins[static_cast<std::size_t>(piece)].Paint(&painter, slot, FrameOfState(state));
         return;
     }
-    painter.fillRect(rect.adjusted(0, 0, 0, -1), kSlotColour);
-    m_Skins[static_cast<std::size_t>(piece)].Paint(&painter, rect.adjusted(5, 0, -4, -1), FrameOfState(state));
+    // A cell that does not apply to its row (the time-code sources) stays
+    // dark and bare.
+    if (m_Grid.GetCellBackgroundColor(row, column).alpha() != 0) {
+        painter.fillRect(rect.adjusted(0, 0, 0, -1), kSlotColour);
+        return;
+    }
+    const bool narrow = (m_TimeCodeView && column == 8) ||
+                        (!m_TimeCodeView && !m_CueListsView && m_ListKind == KIND_SNAPSHOTS && column == 5);
+    painter.fillRect(rect.adjusted(0, 0, 0, narrow ? -2 : -1), kSlotColour);
+    m_Skins[static_cast<std::size_t>(piece)].Paint(&painter, rect.adjusted(5, 0, narrow ? -3 : -4, -1),
+                                                   FrameOfState(state));
 }
 
 void GridCueListC::DrawPill(QPainter& painter, const QRect& slot, bool current)

@@ -30,6 +30,8 @@
 #include <array>
 #include <vector>
 
+class ChannelLevelListC;
+class ShowObjectListC;
 class IShowDataC;
 class CueListC;
 class TargetC;
@@ -141,6 +143,19 @@ public:
     // (a fixed cue grid shows the cue list of its list).
     void SetCurrent(const TObjectId& identity) { m_Current = identity; }
     int GetCueListNumber() const { return m_CueList; }
+    // ---- the other lists' rows (GridCueListRows.cpp, GridCueListEvents.cpp) ----
+    // Writes the channels as compact text into line 1 (its capacity in
+    // characters) and line 2; the number of lines they need, 0 (nothing
+    // written) when the widget is narrower than 221 pixels.
+    int FitChannelText(const ChannelLevelListC& channels, QString& line1, int capacity1, QString& line2,
+                       int capacity2) const;
+    // A frame count at 30 frames a second as "hh:mm:ss:ff"; empty for -1.
+    static QString FormatTimeCode(int frames);
+    // The row of the target in the list shown in mode 1 (the position in
+    // number order; events by number, cues as their rows); -1 for none.
+    // Takes the context lock.
+    int FindObjectRow(const TObjectId& target) const;
+
     // How many grids exist (the shared timeline images live while any does).
     static int InstanceCount();
     static bool SharedImagesLoaded();
@@ -211,6 +226,28 @@ private:
     void BuildCueColumns();
     void BuildListColumns();
     void FillRows();
+
+    // ---- the other lists' rows (GridCueListRows.cpp, GridCueListEvents.cpp) ----
+    void SetUpListRows();
+    void FillListRows();
+    void RefreshCueList();
+    void RefreshEffects();
+    void RefreshShowControl();
+    void RefreshTimeCode();
+    void RefreshSubs();
+    void RefreshPalettes();
+    void RefreshPresets();
+    void RefreshGroups();
+    void RefreshSnapshots();
+    void RefreshCurves();
+    // The numbered rows (submasters, palettes, presets, curves) of a list.
+    void FillNumberedRows(const ShowObjectListC* list, int listKind, bool follow, bool grammarTest);
+    // Moves the top row to the entry at index when it lies outside the
+    // visible rows (clamped to the last full page when clampAlways or moved).
+    void ScrollToEntry(int index, int count, bool clampAlways);
+    // Marks one row: every cell style 1 (highlighted) or 2, the cursor cell
+    // style 3 while in cursor mode, column 0's text colour.
+    void MarkRow(int row, bool highlighted, int cursorColumn, const QColor& plain);
 
     // ---- the cue rows (GridCueListCues.cpp) ----
     void RefreshCues();

@@ -78,6 +78,13 @@ public:
     void SetViewText(const QString& text) override;
     std::pair<int, int> GetGridSize() const override { return {m_Grid->width(), m_Grid->height()}; }
 
+    // ---- IGroupViewC ----
+    // The row of the context's current object in the grid's list.
+    int FindCurrentRow(const GroupCurrentObjectC& current) const override
+    {
+        return m_Grid->FindObjectRow(current.target);
+    }
+
     // ---- DataObserverC ----
     void DoRefresh() override;
 

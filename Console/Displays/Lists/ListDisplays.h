@@ -11,6 +11,8 @@ namespace ListDisplays {
 
 // Curves, groups, effects, presets and palettes, snapshots, submasters.
 extern const std::array<int, 6> TYPES;
+// The two split displays: cue list index, show control.
+extern const std::array<int, 2> SPLIT_TYPES;
 
 DisplayC* Make(int type, QWidget* parent);
 

@@ -57,7 +57,7 @@ TEST_F(ListDisplaysTest, TheSixDisplaysKeepTheirIdentities)
         EXPECT_EQ(display->GetDisplayType(), row.type);
         EXPECT_EQ(display->GetGrid().parentWidget(), display.get());
     }
-    EXPECT_EQ(ListDisplays::Make(23, nullptr), nullptr);
+    EXPECT_EQ(ListDisplays::Make(99, nullptr), nullptr);
 }
 
 TEST_F(ListDisplaysTest, TheRoutingHandsTheCursorToTheGridOnlyWhereItShould)

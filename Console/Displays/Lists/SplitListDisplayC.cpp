@@ -1,0 +1,114 @@
+#include "Console/Displays/Lists/SplitListDisplayC.h"
+
+#include "Console/Core/DataNotifierC.h"
+#include "Console/Displays/Base/DisplayServicesC.h"
+#include "Text/TextCatalogueC.h"
+
+#include <QResizeEvent>
+#include <QShowEvent>
+
+#include <algorithm>
+
+SplitListDisplayC::SplitListDisplayC(QWidget* parent, int type, int titleCategory, int titleIndex)
+    : DisplayC(parent)
+    , DataObserverC(1)
+    , m_Type(type)
+    , m_TitleCategory(titleCategory)
+    , m_TitleIndex(titleIndex)
+    , m_Splitter(this)
+    , m_UpperList(&m_Splitter)
+    , m_LowerList(&m_Splitter)
+{
+    hide();
+    setGeometry(QRect(0, 0, 0, 0));
+    m_Splitter.SetWidget(&m_LowerList, SplitterSide::Second);
+    m_Splitter.SetWidget(&m_UpperList, SplitterSide::First);
+    SetMargins(MarginsC(MARGIN, MARGIN, MARGIN, MARGIN));
+    m_Splitter.SetRange(UPPER_MINIMUM, LOWER_MINIMUM);
+}
+
+SplitListDisplayC::~SplitListDisplayC()
+{
+    if (DataNotifierC* notifier = RegisteredWith())
+        notifier->Unregister(this);
+}
+
+QString SplitListDisplayC::GetTitle() const { return GetText(m_TitleCategory, m_TitleIndex); }
+
+void SplitListDisplayC::RegisterKinds(const std::vector<int>& kinds)
+{
+    DataNotifierC* notifier = DisplayServicesC::Current().notifier;
+    m_Pending = false;
+    if (notifier != nullptr) {
+        notifier->Unregister(this);
+        for (int kind : kinds)
+            notifier->Register(this, kind);
+    }
+    m_Kinds = kinds;
+}
+
+bool SplitListDisplayC::EveryPass() const
+{
+    return std::find(m_Kinds.begin(), m_Kinds.end(), DataNotifierC::EVERY_PASS) != m_Kinds.end();
+}
+
+void SplitListDisplayC::MarkPending()
+{
+    if (m_Pending)
+        return;
+    m_Pending = true;
+    DataNotifierC* notifier = DisplayServicesC::Current().notifier;
+    if (notifier != nullptr && !EveryPass())
+        notifier->Register(this, DataNotifierC::EVERY_PASS);
+}
+
+void SplitListDisplayC::DoRefresh()
+{
+    if (m_Pending) {
+        m_Pending = false;
+        DataNotifierC* notifier = RegisteredWith();
+        if (notifier != nullptr && !EveryPass())
+            notifier->UnregisterKind(this, DataNotifierC::EVERY_PASS);
+    }
+    if (!isVisible())
+        return;
+    m_UpperList.RefreshElement();
+    m_LowerList.RefreshElement();
+}
+
+void SplitListDisplayC::SetSplitPosition(int position)
+{
+    m_PendingSplit = position;
+    m_Splitter.SetPosition(position);
+}
+
+int SplitListDisplayC::FindCurrentRow(const GroupCurrentObjectC& current) const
+{
+    return m_LowerList.FindObjectRow(current.target);
+}
+
+void SplitListDisplayC::resizeEvent(QResizeEvent* event)
+{
+    DisplayC::resizeEvent(event);
+    const int w = width();
+    const int h = height();
+    if (w == 0 || h == 0)
+        return;
+    m_Splitter.setGeometry(QRect(QPoint(m_Margins.m_left, m_Margins.m_top),
+                                 QPoint(w - m_Margins.m_right - 1, h - m_Margins.m_bottom - 1)));
+    int position = m_PendingSplit;
+    if (position == 0) {
+        if (h == m_LastHeight)
+            return;
+        position = h - LOWER_ROOM;
+    }
+    m_Splitter.SetPosition(position);
+    m_LastHeight = h;
+    m_PendingSplit = 0;
+}
+
+void SplitListDisplayC::showEvent(QShowEvent* event)
+{
+    DisplayC::showEvent(event);
+    MarkPending();
+}
