@@ -818,6 +818,15 @@ int QGridControl::SetCellTextColor(int row, int column, const QColor& color)
     return SetCellValue(row, column, &GridCellC::m_textColor, color);
 }
 
+int QGridControl::GetCellTextColor(int row, int column, QColor& color) const
+{
+    if (const int check = CheckCell(row, column); check != 0) {
+        return check;
+    }
+    color = Cell(row + 1, column)->m_textColor;
+    return 0;
+}
+
 int QGridControl::SetCellSubTextColor(int row, int column, const QColor& color)
 {
     return SetCellValue(row, column, &GridCellC::m_subTextColor, color);

@@ -147,6 +147,7 @@ public:
     int SetCellAlignment(int row, int column, int alignment);
     int SetCellSubTextAlignment(int row, int column, int alignment);
     int SetCellTextColor(int row, int column, const QColor& color);
+    int GetCellTextColor(int row, int column, QColor& color) const;
     int SetCellSubTextColor(int row, int column, const QColor& color);
     int SetCellBackgroundColor(int row, int column, const QColor& color);
     int SetCellSkin(int row, int column, int skin);
