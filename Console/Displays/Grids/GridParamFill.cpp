@@ -472,10 +472,12 @@ void GridParamDisplayC::FillRows(ViewC view)
                 }
 
                 int style = piece;
-                if (cursorCell)
-                    style += kPfCursorStep;
-                else if (selected && style < PIECE_FRAME_STEP)
+                if (m_CursorMode) {
+                    if (cursorCell)
+                        style += kPfCursorStep;
+                } else if (selected && style < PIECE_FRAME_STEP) {
                     style += PIECE_FRAME_STEP;
+                }
                 SetCellStyle(row, j, style);
                 SetCellSubMargins(row, j, style % PIECE_FRAME_STEP, PlaceOf(j));
             }

@@ -32,6 +32,8 @@ constexpr int kPlSmallFont = 5;
 constexpr int kPlChannelMargins = 1;
 constexpr int kPlFifthMargins = 2;
 constexpr int kPlNoMargins = 0;
+constexpr int kPlMarkMargins = 11;
+constexpr int kPlMarkFifthMargins = 12;
 
 int CategoryGroupOf(const ParameterTypeTableC& types, int parameter)
 {
@@ -117,6 +119,8 @@ void GridParamDisplayC::BuildLayout()
             for (int column = 0; column < columns; ++column)
                 m_Grid.SetCellMargins(row, column, kPlFifthMargins);
         }
+        // The channel mark stands right of the channel number.
+        m_Grid.SetCellSubTextMargins(row, 0, fifth ? kPlMarkFifthMargins : kPlMarkMargins);
     }
     m_Grid.InsertRow(m_FirstChannelRow + rows, CLOSING_ROW_HEIGHT, Qt::AlignCenter, Qt::transparent, kPlText, -1);
     m_VisibleRows = rows;

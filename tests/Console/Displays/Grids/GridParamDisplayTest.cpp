@@ -84,7 +84,7 @@ TEST_F(GridParamTest, TwelveFixtureTypeRunsGiveTenPanes)
         FixtureModeC mode;
         for (int parameter : sets[run])
             mode.m_parameters.push_back(ShowDataTest::Parameter(ShowDataTest::Function(parameter, 0), 0));
-        const std::string key = "run" + std::to_string(run);
+        const std::string key = "ab" + std::to_string(run + 1); // distinct keys
         ShowDataTest::AddFixture(showData, key.c_str(), {mode});
         // Two channels per run.
         for (int k = 0; k < 2; ++k) {

@@ -152,9 +152,11 @@ TEST_F(GridParamFillTest, BlindCueLooksItsListUpWithoutMakingIt)
         EXPECT_EQ(showData.cueLists.FindOrCreate(5.0, false), nullptr);
     }
     // A cue that exists shows its levels.
-    TargetC* cue = showData.FindCueList(5.0, true)->FindTarget(1.0 * OBJECT_NUMBER_SCALE, true, CueListC::NONE);
+    CueListC* list = showData.FindCueList(5.0, true);
+    TargetC* cue = list->FindTarget(1.0 * OBJECT_NUMBER_SCALE, true, CueListC::NONE);
     ASSERT_NE(cue, nullptr);
     cue->GetLevels().FindEntry(1, INTENSITY, true)->SetLevel(75.0);
+    list->RebuildTrackIndex(nullptr, -1.0);
     table->RefreshElement();
     EXPECT_FALSE(Text(kRow, 1).isEmpty());
 }

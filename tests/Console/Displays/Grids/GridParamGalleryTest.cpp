@@ -17,9 +17,9 @@ protected:
     // dimmer; levels of every kind, a palette reference, a few times.
     void MakeRig(int width, int height)
     {
-        AddType("spot", "Spot_Mover", {INTENSITY, PAN, TILT, ZOOM, GOBO});
+        AddType("5bea", "Spot_Mover", {INTENSITY, PAN, TILT, ZOOM, GOBO});
         for (int channel = 1; channel <= 15; ++channel) {
-            const char* type = channel >= 5 && channel <= 9 ? "spot" : channel >= 10 && channel <= 14 ? "wash" : "dimmer";
+            const char* type = channel >= 5 && channel <= 9 ? "5bea" : channel >= 10 && channel <= 14 ? "wash" : "dimmer";
             ASSERT_NE(Patch(channel, type, channel * 10, channel * 10 + 4), nullptr);
             if (channel >= 5 && channel <= 14)
                 context.moving.insert(channel);
