@@ -48,8 +48,6 @@ constexpr int kPwFifthMarginsStep = 4;
 constexpr int kPwMarginsInner = 3;
 constexpr int kPwMarginsBare = 4;
 constexpr int kPwMarginsEdge = 5;
-constexpr int kPwChannelMargins = 11;
-constexpr int kPwChannelFifthMargins = 12;
 
 // A rectangle from inclusive corners.
 QRect Corners(int x1, int y1, int x2, int y2) { return QRect(QPoint(x1, y1), QPoint(x2, y2)); }

@@ -248,7 +248,7 @@ void GridParamDisplayC::LayoutPackedPanes()
             continue;
         }
         if (used + rows * ROW_HEIGHT + TABLE_ROOM + PANE_MIN_HEIGHT > h || pane + 1 >= MAX_PANES ||
-            m_Panes[static_cast<std::size_t>(pane + 1)] == nullptr)
+            m_Panes[static_cast<std::size_t>(pane) + 1] == nullptr)
             break;
         used += rows * ROW_HEIGHT + TABLE_ROOM;
         ++pane;
