@@ -3,7 +3,8 @@
 // read of the console user's command context and of the live playback
 // state, and what they ask of the console: the context lock, the show, the
 // context's kind, selection and target, the live and parked levels, the
-// channel's fixture kind, the flexi lists, the linked displays, and the
+// channel's fixture kind, the target's levels and the command line's
+// channels (for the flexi lists), the linked displays, and the
 // command queue. The workspace installs the console's side
 // (ConsoleDisplayContextC, Console/Displays/Grids) in the display services;
 // tests install a fake. The bodies are the plain default of a console
@@ -80,13 +81,16 @@ public:
         (void)channel;
         return true;
     }
-    // ---- no lock ----
-    // Fills a flexi mode's channel list (1 to 6) from the show.
-    virtual void RebuildFlexiList(int mode, ChannelLevelListC* list)
+    // The channel levels of the own context's current target, with or
+    // without tracking; null for none.
+    virtual const ChannelLevelListC* TargetLevels(bool tracking)
     {
-        (void)mode;
-        (void)list;
+        (void)tracking;
+        return nullptr;
     }
+    // The own command line holds at least one channel.
+    virtual bool CommandLineHoldsChannels() { return false; }
+    // ---- no lock ----
     // The display that holds a grid was resized, zoomed or followed a
     // channel: the workspace brings its linked displays along.
     virtual void UpdateLinkedDisplay(IDisplayC* display) { (void)display; }

@@ -112,8 +112,7 @@ ChannelArrayC::ChannelArrayC(QWidget* parent, bool highContrast, int flags)
     (void)flags;
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_FlexiLists = std::make_unique<FlexiChannelInfoC>(
-        [](int mode, ChannelLevelListC* list) { DisplayServicesC::Context().RebuildFlexiList(mode, list); });
+    m_FlexiLists = std::make_unique<FlexiChannelInfoC>(&m_FlexiSource, this, DisplayServicesC::Current().notifier);
     m_Painter.Setup(m_CellWidth, m_CellHeight, m_Condensed, m_HighContrast);
     m_BackBuffer.fill(Qt::black);
     if (DataNotifierC* notifier = DisplayServicesC::Current().notifier) {

@@ -23,9 +23,11 @@
 
 #include "Console/Core/DataObserverC.h"
 #include "Console/Core/FlexiChannelInfoC.h"
+#include "Console/Core/IFlexiOwnerC.h"
 #include "Console/Displays/Base/DisplayC.h"
 #include "Console/Displays/Grids/ChannelCellC.h"
 #include "Console/Displays/Grids/ChannelCellPainterC.h"
+#include "Console/Displays/Grids/FlexiChannelSourceC.h"
 #include "ShowDataObjects/Core/TObjectId.h"
 
 #include <QPixmap>
@@ -36,7 +38,7 @@
 class ChannelLevelListC;
 class IDisplayContextC;
 
-class ChannelArrayC : public DisplayC, public DataObserverC {
+class ChannelArrayC : public DisplayC, public DataObserverC, public IFlexiOwnerC {
     Q_OBJECT
 
 public:
@@ -122,6 +124,7 @@ public:
     void SetHighContrast(bool on) override;
     void SetGroupBy5(bool on) override;
     void OnFlexiListsChanged() override;
+    bool IsFlexiOwnerVisible() const override { return isVisible(); }
     // Compact cells (31 pixels wide, the size before saved) or the saved
     // size again; nothing when unchanged.
     virtual void SetFixedGrid(bool on);
@@ -154,6 +157,7 @@ private:
     void QueueChannel(int channel, bool deselect);
 
     ChannelCellPainterC m_Painter;
+    FlexiChannelSourceC m_FlexiSource;
     std::unique_ptr<FlexiChannelInfoC> m_FlexiLists;
     std::map<int, ChannelCellC> m_Cells;
     QPixmap m_BackBuffer;

@@ -19,28 +19,10 @@
 
 namespace {
 
-// Flexi modes: 1 the show's channels, 2 the active ones (a live level
-// above zero), 3 the moved ones (any live level), 4 the selected ones,
-// 5 the parked ones, 6 the patched ones.
-constexpr int kFlexiShow = 1;
-constexpr int kFlexiActive = 2;
-constexpr int kFlexiMoved = 3;
-constexpr int kFlexiSelected = 4;
-constexpr int kFlexiParked = 5;
-constexpr int kFlexiPatched = 6;
-constexpr int kIntensityParameter = 1;
 // How the console queues a display's command: edge, feed mode, user.
 constexpr int kNoEdge = -1;
 constexpr int kFeedMode = 0;
 constexpr int kOwnUser = -1;
-
-void AddChannels(ChannelLevelListC& list, const ChannelLevelListC* from)
-{
-    if (from == nullptr)
-        return;
-    for (const ChannelLevelC* record = from->FirstRecord(); record != nullptr; record = record->Next())
-        list.FindChannel(record->GetChannel(), true);
-}
 
 } // namespace
 
@@ -210,46 +192,19 @@ bool ConsoleDisplayContextC::IsConventional(int channel)
     return wrapper == nullptr || wrapper->IsIntensityOnlyChannel(channel);
 }
 
-void ConsoleDisplayContextC::RebuildFlexiList(int mode, ChannelLevelListC* list)
+const ChannelLevelListC* ConsoleDisplayContextC::TargetLevels(bool tracking)
 {
     ContextWrapperC* wrapper = Wrapper();
-    if (list == nullptr || wrapper == nullptr)
-        return;
-    ScopedTrackedLockC lock(wrapper->GetLock(), "ConsoleDisplayContextC RebuildFlexiList");
-    list->Clear();
-    IShowDataC* show = wrapper->GetShowDocument();
-    const SystemSettingsC* settings = show != nullptr ? show->GetSystemSettings() : nullptr;
-    const int channels = settings != nullptr ? settings->GetNumberOfChannels() : 0;
-    switch (mode) {
-    case kFlexiShow:
-        for (int channel = 1; channel <= channels; ++channel)
-            list->FindChannel(channel, true);
-        break;
-    case kFlexiPatched:
-        if (PatchCollectionC* patch = show != nullptr ? show->GetPatch() : nullptr)
-            AddChannels(*list, &patch->GetPatchedChannels());
-        break;
-    case kFlexiActive:
-    case kFlexiMoved: {
-        const ChannelLevelListC* live = wrapper->GetLiveChannels();
-        for (const ChannelLevelC* record = live != nullptr ? live->FirstRecord() : nullptr; record != nullptr;
-             record = record->Next()) {
-            const ParamLevelC* intensity = record->FindEntry(kIntensityParameter);
-            if (mode == kFlexiMoved || (intensity != nullptr && intensity->GetCurrentLevel() > 0.0))
-                list->FindChannel(record->GetChannel(), true);
-        }
-        break;
-    }
-    case kFlexiSelected:
-        AddChannels(*list, wrapper->GetSelection());
-        break;
-    case kFlexiParked:
-        AddChannels(*list, RuntimeList(IDisplayContextC::CHANGE_KIND_PARK));
-        AddChannels(*list, RuntimeList(IDisplayContextC::CHANGE_KIND_SCALED_PARK));
-        break;
-    default:
-        break;
-    }
+    ContextC* context = wrapper != nullptr ? wrapper->GetOwnContext() : nullptr;
+    return context != nullptr ? context->GetTargetLevels(!tracking, false, 0) : nullptr;
+}
+
+bool ConsoleDisplayContextC::CommandLineHoldsChannels()
+{
+    // The channels the own command line has gathered are the context's
+    // current selection.
+    const ChannelLevelListC* selection = Selection();
+    return selection != nullptr && !selection->IsEmpty();
 }
 
 void ConsoleDisplayContextC::QueueResetCommand()

@@ -46,7 +46,8 @@ public:
     const ChannelLevelListC* RuntimeList(int changeKind) override;
     bool LiveState(int channel, ChannelLevelC& out) override;
     bool IsConventional(int channel) override;
-    void RebuildFlexiList(int mode, ChannelLevelListC* list) override;
+    const ChannelLevelListC* TargetLevels(bool tracking) override;
+    bool CommandLineHoldsChannels() override;
     void QueueResetCommand() override;
     void QueueCommands(const CommandItemListC& items, int commandKind) override;
     // A grid's display was resized or zoomed: handed to the workspace's

@@ -144,6 +144,9 @@ DisplayChannelC::DisplayChannelC(QWidget* parent, bool highContrast)
 {
     m_CommandLine = m_Services.makeCommandLine ? m_Services.makeCommandLine(this) : new QWidget(this);
     m_Table = new GridParamDisplayC(this);
+    m_Table->CreatePanes(false);
+    // The channel display starts with no category collapsed.
+    m_Table->m_CategoryCollapsed = CategoryFlagsC{};
     m_Table->hide();
     m_ChannelGrid = new ChannelArrayC(this, highContrast, 0);
     m_ChannelGrid->m_Follow = true;
@@ -158,7 +161,7 @@ DisplayChannelC::DisplayChannelC(QWidget* parent, bool highContrast)
     hide();
     m_Margins = MarginsC(MARGIN_LEFT, MARGIN_RIGHT, MARGIN_TOP, MARGIN_BOTTOM);
     m_ChannelGrid->Relayout(GRID_CELL_WIDTH, GRID_CELL_HEIGHT);
-    m_TableCategoryFlags = m_Table->m_Hidden;
+    m_TableCategoryFlags = m_Table->m_CategoryCollapsed;
     m_SpreadsheetCategoryFlags = m_Spreadsheet->m_Hidden;
 
     m_CueListObserver = std::make_unique<CallbackObserverC>([this] {
@@ -284,7 +287,7 @@ void DisplayChannelC::MakeKindViewCurrent()
     if (m_Kind == KIND_BLIND_SPREADSHEET) {
         ShowView(VIEW_SPREADSHEET);
     } else if (IsTableKind(m_Kind)) {
-        m_Table->SetSummaryMode(IsPackedKind(m_Kind));
+        m_Table->SetPackedMode(IsPackedKind(m_Kind));
         ShowView(VIEW_TABLE);
     } else if (m_MagicSheet != nullptr) {
         ShowView(VIEW_MAGIC_SHEET);
@@ -444,8 +447,8 @@ void DisplayChannelC::ToggleViewMode()
 
 void DisplayChannelC::ApplyFormats()
 {
-    m_Table->SetDisplayOptionA(m_LiveFormat);
-    m_Table->SetDisplayOptionB(m_BlindFormat);
+    m_Table->SetLiveFlexiMode(m_LiveFormat);
+    m_Table->SetBlindFlexiMode(m_BlindFormat);
     m_Spreadsheet->SetFlexiMode(m_BlindFormat);
     m_ChannelGrid->SetLiveFlexiIndex(m_LiveFormat);
     m_ChannelGrid->SetBlindFlexiIndex(m_BlindFormat);
@@ -478,7 +481,7 @@ void DisplayChannelC::NextFormat()
         KeepSpreadsheetRow();
     }
     if (IsTableKind(m_Kind)) {
-        m_Table->SetSummaryMode(IsPackedKind(m_Kind));
+        m_Table->SetPackedMode(IsPackedKind(m_Kind));
     }
     RequestRefresh();
     update();
@@ -565,7 +568,7 @@ void DisplayChannelC::ApplyModeFlags(int mode, int category)
         flags = &m_Spreadsheet->m_Hidden;
         saved = &m_SpreadsheetCategoryFlags;
     } else if (IsTableKind(m_Kind)) {
-        flags = &m_Table->m_Hidden;
+        flags = &m_Table->m_CategoryCollapsed;
         saved = &m_TableCategoryFlags;
     } else {
         return;
@@ -580,9 +583,9 @@ void DisplayChannelC::ApplyModeFlags(int mode, int category)
     } else if (mode == MODE_BLIND_CUE || mode == MODE_BLIND_PRESET || mode == MODE_LIVE) {
         result = *saved;
     }
-    if (flags == &m_Table->m_Hidden) {
+    if (flags == &m_Table->m_CategoryCollapsed) {
         for (int group = 0; group < CATEGORY_GROUPS; ++group) {
-            m_Table->SetHidden(group, result[static_cast<std::size_t>(group)]);
+            m_Table->SetCategoryCollapsed(group, result[static_cast<std::size_t>(group)]);
         }
     } else {
         *flags = result;
@@ -635,7 +638,7 @@ void DisplayChannelC::OnModeChanged()
     if (mode != m_LastMode || category != m_LastModeCategory) {
         m_LastMode = mode;
         m_LastModeCategory = category;
-        m_Table->m_Target.Clear();
+        m_Table->m_BlindTarget.Clear();
         m_Spreadsheet->m_Target.Clear();
         RegisterForMode(mode);
     } else if (kind == before) {
@@ -648,7 +651,7 @@ void DisplayChannelC::OnModeChanged()
     ApplyModeFlags(mode, category);
     HandSetToView();
     if (IsTableKind(m_Kind)) {
-        m_Table->SetSummaryMode(IsPackedKind(m_Kind));
+        m_Table->SetPackedMode(IsPackedKind(m_Kind));
     }
     update();
 }

@@ -131,7 +131,7 @@ void DisplayChannelC::FilterParametersByCategory(int index, const std::set<int>&
 void DisplayChannelC::HandSetToView()
 {
     if (m_CurrentView == VIEW_TABLE) {
-        m_Table->ResetRows(m_ParameterSet);
+        m_Table->BuildParameterColumns(m_ParameterSet);
     } else if (m_CurrentView == VIEW_SPREADSHEET) {
         m_Spreadsheet->Rebuild(m_ParameterSet);
     }
@@ -148,15 +148,15 @@ void DisplayChannelC::HideEmptyCategories()
     bool hidden = false;
     for (int group : {CATEGORY_FOCUS, CATEGORY_COLOUR, CATEGORY_BEAM}) {
         const auto at = static_cast<std::size_t>(group);
-        if (!m_Table->m_Hidden[at] && CountParametersOfCategory(group, m_ParameterSet) == 0) {
-            m_Table->SetHidden(group, true);
+        if (!m_Table->m_CategoryCollapsed[at] && CountParametersOfCategory(group, m_ParameterSet) == 0) {
+            m_Table->SetCategoryCollapsed(group, true);
             m_TableCategoryFlags[at] = true;
             hidden = true;
         }
     }
     if (hidden) {
-        m_Table->m_ResetRowCache = true;
-        m_Table->ResetRows(m_ParameterSet);
+        m_Table->m_LayoutDirty = true;
+        m_Table->BuildParameterColumns(m_ParameterSet);
     }
 }
 
@@ -168,7 +168,7 @@ void DisplayChannelC::ToggleParameter(int parameter)
     int group = CATEGORY_INTENSITY;
     const CategoryFlagsC* flags = nullptr;
     if (m_CurrentView == VIEW_TABLE) {
-        flags = &m_Table->m_Hidden;
+        flags = &m_Table->m_CategoryCollapsed;
     } else if (m_CurrentView == VIEW_SPREADSHEET) {
         flags = &m_Spreadsheet->m_Hidden;
     }
@@ -185,7 +185,7 @@ void DisplayChannelC::ToggleParameter(int parameter)
     m_ParameterSets[static_cast<std::size_t>(set)] = m_ParameterSet;
     HideEmptyCategories();
     if (m_CurrentView == VIEW_TABLE) {
-        m_Table->ResetRows(m_ParameterSet);
+        m_Table->BuildParameterColumns(m_ParameterSet);
         m_CategoryMasks[static_cast<std::size_t>(set)] |= MaskBit(group);
     } else if (m_CurrentView == VIEW_SPREADSHEET) {
         m_Spreadsheet->Rebuild(m_ParameterSet);
@@ -218,10 +218,10 @@ void DisplayChannelC::ToggleCategory(int categoryKey, bool apply)
             }
         }
         m_TableCategoryFlags[at] = !m_TableCategoryFlags[at];
-        m_Table->SetHidden(group, !m_Table->m_Hidden[at]);
-        m_Table->ResetRows(m_ParameterSet);
-        if (m_Table->IsSummaryMode()) {
-            m_Table->RedrawSummary();
+        m_Table->SetCategoryCollapsed(group, !m_Table->m_CategoryCollapsed[at]);
+        m_Table->BuildParameterColumns(m_ParameterSet);
+        if (m_Table->IsPackedMode()) {
+            m_Table->LayoutPackedPanes();
         }
     } else if (m_CurrentView == VIEW_SPREADSHEET) {
         m_Spreadsheet->m_Hidden[at] = !m_Spreadsheet->m_Hidden[at];
@@ -302,7 +302,7 @@ void DisplayChannelC::ReloadPatch()
         }
     }
     m_ParameterSet = m_ParameterSets[static_cast<std::size_t>(SetIndexOfKind(m_Kind))];
-    m_Table->m_ResetRowCache = true;
+    m_Table->m_LayoutDirty = true;
     HideEmptyCategories();
     HandSetToView();
     MarkViewsForRefresh();
@@ -334,7 +334,7 @@ const std::set<int>* DisplayChannelC::GetParameterSet()
 void DisplayChannelC::SetTableFlags(const CategoryFlagsC& flags)
 {
     for (int group = 0; group < CATEGORY_GROUPS; ++group) {
-        m_Table->SetHidden(group, flags[static_cast<std::size_t>(group)]);
+        m_Table->SetCategoryCollapsed(group, flags[static_cast<std::size_t>(group)]);
     }
     m_TableCategoryFlags = flags;
 }
@@ -347,7 +347,7 @@ void DisplayChannelC::SetSpreadsheetFlags(const CategoryFlagsC& flags)
 
 CategoryFlagsC DisplayChannelC::GetTableFlags(bool saved) const
 {
-    return saved ? m_TableCategoryFlags : m_Table->m_Hidden;
+    return saved ? m_TableCategoryFlags : m_Table->m_CategoryCollapsed;
 }
 
 CategoryFlagsC DisplayChannelC::GetSpreadsheetFlags(bool saved) const

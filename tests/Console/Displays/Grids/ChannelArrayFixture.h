@@ -1,7 +1,7 @@
 #pragma once
 // A channel grid under the fake display services and a fake display
 // context over a show of the test's own: live display values, park lists,
-// selections, moving lights, flexi lists by mode, and the commands queued.
+// selections, moving lights, and the commands queued.
 
 #include "tests/Console/Displays/Base/DisplayFakes.h"
 #include "tests/Support/ShowUnderTestC.h"
@@ -46,12 +46,6 @@ public:
         return true;
     }
     bool IsConventional(int channel) override { return moving.count(channel) == 0; }
-    void RebuildFlexiList(int mode, ChannelLevelListC* list) override
-    {
-        list->Clear();
-        for (int channel : flexi[mode])
-            list->FindChannel(channel, true);
-    }
     void SyncLinkedDisplays(IDisplayC*, int channel) override { synced.push_back(channel); }
     void QueueResetCommand() override { queued.push_back("reset"); }
     void QueueCommands(const CommandItemListC& items, int commandKind) override
@@ -84,7 +78,6 @@ public:
     ChannelLevelListC lastSelection;
     ChannelLevelListC highlight;
     std::set<int> moving;
-    std::map<int, std::vector<int>> flexi;
     std::vector<int> synced;
     std::vector<std::string> queued;
 };

@@ -81,8 +81,8 @@ TEST_F(ChannelArrayTest, FlexiListStartsAtARowBoundary)
     Make(8 * 57 + 10, H);
     ASSERT_EQ(grid->GetColumns(), 8);
     for (int channel = 101; channel <= 130; ++channel)
-        context.flexi[3].push_back(channel);
-    grid->SetLiveFlexiIndex(3);
+        context.selection.FindChannel(channel, true);
+    grid->SetLiveFlexiIndex(4); // the selected channels
     grid->SetTopRow(5);
     grid->OnFlexiListsChanged();
     ASSERT_FALSE(grid->GetCells().empty());

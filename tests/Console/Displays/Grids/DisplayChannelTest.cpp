@@ -60,7 +60,7 @@ TEST_F(DisplayChannelTest, ViewToggleShowsEachMagicSheetThenTheLiveKinds)
     display->ToggleViewMode();
     display->ToggleViewMode();
     EXPECT_EQ(display->GetKind(), 25);
-    EXPECT_TRUE(display->GetTable()->IsSummaryMode());
+    EXPECT_TRUE(display->GetTable()->IsPackedMode());
 }
 
 TEST_F(DisplayChannelTest, NextFormatCyclesAndLeavesFiveAlone)
@@ -77,14 +77,14 @@ TEST_F(DisplayChannelTest, NextFormatCyclesAndLeavesFiveAlone)
     EXPECT_EQ(display->GetLiveFormat(), 5);
     // Both formats reach the views.
     display->SetFormat(2);
-    EXPECT_EQ(display->GetTable()->GetDisplayOptionA(), 2);
+    EXPECT_EQ(display->GetTable()->GetLiveFlexiMode(), 2);
     EXPECT_EQ(display->GetChannelGrid()->GetLiveFlexiIndex(), 2);
     EXPECT_FALSE(display->IsPlainFormat());
     ChangeMode(MODE_BLIND_CUE);
     display->NextFormat();
     EXPECT_EQ(display->GetBlindFormat(), 6);
     EXPECT_EQ(display->GetSpreadsheet()->GetFlexiMode(), 6);
-    EXPECT_EQ(display->GetTable()->GetDisplayOptionB(), 6);
+    EXPECT_EQ(display->GetTable()->GetBlindFlexiMode(), 6);
     EXPECT_EQ(display->GetChannelGrid()->GetBlindFlexiIndex(), 6);
 }
 
@@ -259,8 +259,6 @@ TEST_F(DisplayChannelTest, SwitchesReachTheHostedViews)
     EXPECT_TRUE(display->GetChannelGrid()->m_AltView2);
     EXPECT_TRUE(display->GetChannelGrid()->m_RefreshPending);
     EXPECT_TRUE(display->GetTable()->m_AltView2);
-    for (const auto& column : display->GetTable()->m_Columns)
-        EXPECT_TRUE(column.altView2);
     EXPECT_TRUE(display->GetSpreadsheet()->m_AltView2);
 
     display->SetGlobalToggle(true);
