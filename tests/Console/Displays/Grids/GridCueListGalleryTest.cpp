@@ -33,6 +33,7 @@ protected:
                                            {7, "Blackout", 0, 0, 0, 0}};
         for (const CueRowC& row : cues) {
             TargetC& cue = MakeCue(3, row.number, row.label);
+            Summarise(3, cue);
             PartTimingC& timing = cue.GetParts().FindOrCreate(1.0, true)->GetTiming();
             timing.SetSlot(row.up, row.upDelay, PartTimingC::SLOT_INTENSITY_UP, false);
             const bool follows = row.down == row.up;
@@ -43,6 +44,7 @@ protected:
         }
         TargetC& five = MakeCue(3, 5, "Chase build");
         AddParts(five, {1.0, 2.0});
+        Summarise(3, five);
         five.GetParts().FindOrCreate(1.0, false)->GetTiming().SetSlot(4000, 0, 1, false);
         five.GetParts().FindOrCreate(2.0, false)->GetTiming().SetSlot(2500, 1500, 1, false);
         five.GetParts().FindOrCreate(2.0, false)->GetTiming().SetLongest(4000);
