@@ -1,8 +1,8 @@
 // The cue rows on the real console core: the demo show on the context
-// wrapper, read through the console's display context. A Go on the master
-// playback, which holds cue list 1, marks the fading cue red, then amber
-// once the fade tick completed it; the live channel display's cue strip
-// shows the pending cue of a fresh show.
+// wrapper, read through the console's display context. The master playback
+// holds cue list 1: the cue it fades is red, the cue its Go completed
+// amber; the live channel display's cue strip shows the pending cue of a
+// fresh show.
 
 #include "tests/Console/Core/ContextWrapperFixture.h"
 #include "tests/Console/Displays/Base/DisplayFakes.h"
@@ -166,19 +166,38 @@ TEST_F(GridCueListEngineTest, GoMarksTheFadingCueRedThenAmberOnceItCompletes)
     ASSERT_EQ(Text(top, GridCueListC::COL_CUE), "1");
     EXPECT_EQ(g.GetGrid().GetRowData(top) & 7, GridCueListC::ROW_IDLE);
 
+    // The Go runs cue 1 on the master playback; this rig's channels move no
+    // output, so its fade completes at once: cue 1 stands on the fader.
     Go();
-    RunFades(1000); // cue 1 fades for 3 seconds
     g.RefreshElement();
-    EXPECT_EQ(g.GetGrid().GetRowData(top) & 7, GridCueListC::ROW_FADING);
-    EXPECT_EQ(g.GetGrid().GetRowData(top + 1) & 7, GridCueListC::ROW_IDLE);
+    EXPECT_EQ(g.GetGrid().GetRowData(top) & 7, GridCueListC::ROW_FADER_CURRENT);
     auto [red, amber] = PillColours(top);
+    EXPECT_EQ(red, 0);
+    EXPECT_GT(amber, 50);
+
+    // Cue 2 started on the playback as the Go starts a cue: a new item that
+    // fades until the tick's completion step ends it.
+    FaderStateC* master = nullptr;
+    {
+        ScopedTrackedLockC guard(wrapper->GetLock(), "test next cue");
+        master = dynamic_cast<FaderPotSetC*>(wrapper->GetFaderList(true))->Playbacks().Get(kMasterPlayback);
+        master->SetItemCue(TObjectId(2 * OBJECT_NUMBER_SCALE, 1.0, -1.0), master->NewItem());
+    }
+    g.RefreshElement();
+    EXPECT_EQ(g.GetGrid().GetRowData(top + 1) & 7, GridCueListC::ROW_FADING);
+    EXPECT_EQ(g.GetGrid().GetRowData(top) & 7, GridCueListC::ROW_IDLE);
+    std::tie(red, amber) = PillColours(top + 1);
     EXPECT_GT(red, 50);
     EXPECT_EQ(amber, 0);
 
-    RunFades(3000);
+    {
+        ScopedTrackedLockC guard(wrapper->GetLock(), "test completion");
+        master->UpdateCompletion();
+    }
+    RunFades(kTick);
     g.RefreshElement();
-    EXPECT_EQ(g.GetGrid().GetRowData(top) & 7, GridCueListC::ROW_FADER_CURRENT);
-    std::tie(red, amber) = PillColours(top);
+    EXPECT_EQ(g.GetGrid().GetRowData(top + 1) & 7, GridCueListC::ROW_FADER_CURRENT);
+    std::tie(red, amber) = PillColours(top + 1);
     EXPECT_EQ(red, 0);
     EXPECT_GT(amber, 50);
 }

@@ -1,7 +1,10 @@
 // Pictures of the cue list grid for the developer to look at: a cue list
-// with parts, merged and delayed timings, a fading and a current cue; the
+// with parts, merged and delayed timings, flags and a link, a fading and a current cue; the
 // channel display's one-row strip; and the six list displays.
 #include "tests/Console/Displays/Grids/GridCueListFixture.h"
+
+#include "ShowDataObjects/Cues/TargetRefC.h"
+#include "ShowDataObjects/Cues/TargetRefListC.h"
 
 #include "tests/Console/Displays/GalleryShot.h"
 
@@ -50,6 +53,13 @@ protected:
         five.GetParts().FindOrCreate(2.0, false)->GetTiming().SetLongest(4000);
         five.SetHold(true);
         MakeCue(3, 1, "House to half").SetLoopCount(2);
+        MakeCue(3, 2, "Preset").SetBasePartMode(TargetPartC::MODE_BLOCKED);
+        MakeCue(3, 4.5, "Window special").GetBasePart()->SetMark(true);
+        TargetRefC* off = MakeCue(3, 6, "Storm").GetReferences().Add();
+        off->SetKind(TargetRefC::KIND_OFF);
+        off->SetSource(1);
+        off->SetIdentity(TObjectId(Cue(2), 5, -1.0));
+        off->SetValue(3000);
     }
 };
 
