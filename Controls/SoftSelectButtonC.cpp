@@ -91,6 +91,11 @@ void SoftSelectButtonC::SetAutoRepeatInterval(int milliseconds) { Store(m_autoRe
 void SoftSelectButtonC::SetInfoStyle(bool on) { Store(m_infoStyle, on); }
 void SoftSelectButtonC::SetFaceColor(QColor colour) { Store(m_faceColour, colour); }
 void SoftSelectButtonC::SetTextColor(QColor colour) { Store(m_textColour, colour); }
+void SoftSelectButtonC::SetLookColors(QColor selected, QColor marked)
+{
+    Store(m_selectedColour, selected);
+    Store(m_markedColour, marked);
+}
 void SoftSelectButtonC::SetFlat(bool on) { Store(m_flat, on); }
 void SoftSelectButtonC::SetPressedLook(bool on) { Store(m_pressedLook, on); }
 

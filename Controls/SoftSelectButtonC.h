@@ -40,6 +40,9 @@ public:
     void SetInfoStyle(bool on);
     void SetFaceColor(QColor colour);
     void SetTextColor(QColor colour);
+    // The fills of the selected and the marked look (both kDefaultSelected
+    // until set): a flat button has no frame to tell them apart.
+    void SetLookColors(QColor selected, QColor marked);
     void SetFlat(bool on);
     void SetPressedLook(bool on);
     // Icon, its target rectangle (invalid: placed automatically, filling

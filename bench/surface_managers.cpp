@@ -27,9 +27,9 @@ public:
         for (int p = 10; p < 14; ++p)
             types.push_back({p, "Param " + std::to_string(p), "P", SHOWN_CATEGORY, 0});
         const std::vector<EncoderRangeRowC> stepped = {
-            {"Open", 1, 0, 63, false, true}, {"Strobe", 2, 64, 191, false, true}, {"Closed", 3, 192, 255, false, true}};
-        const std::vector<EncoderRangeRowC> single = {{"Dim", 1, 0, 255, false, true}};
-        const std::vector<EncoderRangeRowC> wide = {{"All", 1, 0, 65535, true, false}};
+            {"Open", 1, 0, 63, false, true, ""}, {"Strobe", 2, 64, 191, false, true, ""}, {"Closed", 3, 192, 255, false, true, ""}};
+        const std::vector<EncoderRangeRowC> single = {{"Dim", 1, 0, 255, false, true, ""}};
+        const std::vector<EncoderRangeRowC> wide = {{"All", 1, 0, 65535, true, false, ""}};
         for (int f = 0; f < FIXTURE_TYPES; ++f) {
             for (int p = 10; p < 14; ++p) {
                 EncoderChannelValueC value;

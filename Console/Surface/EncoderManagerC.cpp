@@ -535,7 +535,7 @@ void EncoderManagerC::RefreshSlot(EncoderSlotC& slot, int encoder, const std::ve
             if (rangesCount && rows.size() > 1) {
                 slot.ranges.clear();
                 for (const EncoderRangeRowC& row : rows)
-                    slot.ranges.push_back({row.name, row.number, RowCentre(row)});
+                    slot.ranges.push_back({row.name, row.number, RowCentre(row), row.description});
                 const int count = static_cast<int>(rows.size());
                 for (int r = 0; r < count; ++r) {
                     const EncoderRangeRowC& row = rows[r];

@@ -13,6 +13,8 @@ struct EncoderRangeEntryC {
     std::string name;
     int number = 0;
     int centre = 0;
+    // The range's library description (UUID text); empty for none.
+    std::string description;
 };
 
 struct EncoderSlotC {

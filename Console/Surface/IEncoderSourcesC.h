@@ -25,6 +25,9 @@ struct EncoderRangeRowC {
     double high = 0;
     bool sixteenBit = false;
     bool percent = false;
+    // The library description the range refers to (a colour filter or an
+    // image), as its UUID text; empty for none.
+    std::string description;
 };
 
 // One parameter of one channel.

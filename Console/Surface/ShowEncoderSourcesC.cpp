@@ -40,6 +40,10 @@ std::vector<EncoderRangeRowC> RowsOf(const FixtureSlotList* slots)
         row.low = slot.m_userMinimum;
         row.high = slot.m_userMaximum;
         row.sixteenBit = slot.m_offsetCount >= SIXTEEN_BIT_OFFSETS;
+        if (const CUUID* reference = slot.GetUuidReference(); reference != nullptr && !reference->IsNull()) {
+            char text[CUUID::TEXT_SIZE];
+            row.description = reference->ToString(text);
+        }
         rows.push_back(std::move(row));
     }
     return rows;

@@ -179,6 +179,13 @@ void WorkspaceManagerC::UpdateButtonArray(bool fill)
     strip->RepaintButtons();
 }
 
+void WorkspaceManagerC::RefreshButtonArray(bool wholePatch, bool parameterView)
+{
+    (void)wholePatch; // the parameter key manager rebuilds its own pages
+    if (parameterView || m_buttonArrayFollows)
+        SetButtonArrayFlag(parameterView);
+}
+
 void WorkspaceManagerC::SetButtonArrayFlag(bool follow)
 {
     m_buttonArrayFollows = follow;

@@ -375,6 +375,10 @@ public:
     bool PatchChooserDigit(int action, int key) override;
     bool PatchChooserEnter() override;
     void ZoomActiveDisplay(int steps) override;
+    // While the parameter-view key is held the CIA button strip lights the
+    // parameters of the active display and follows every change of the
+    // selection (data kind 3); its release darkens the strip.
+    void RefreshButtonArray(bool wholePatch, bool parameterView) override;
     void SetActiveFormat(int format);
     void NextActiveFormat() override;
     void ToggleActiveViewMode();

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "ShowDataObjects/Core/ArchiveRecordList.h"
+#include "ShowDataObjects/Fixtures/LampCommandNames.h"
 
 namespace {
 
@@ -147,6 +148,7 @@ void FixtureDescC::AssignFrom(const FixtureDescC& other)
     m_model = other.m_model;
     m_thirdText = other.m_thirdText;
     SetModes(other.m_modes);
+    m_lampCommands = other.m_lampCommands;
     SetColorTable(other.m_colorTable.get());
     m_remoteDimmer = other.m_remoteDimmer;
     m_colorMixing = other.m_colorMixing;
@@ -270,5 +272,7 @@ bool FixtureDescC::Serialize(TambFile& archive)
     archive.SerializeBool(m_remoteDimmer);
     SerializeRecordList(archive, m_modes, "FixtureDescC modes", ARCHIVE_NUMBER_BYTES);
     SerializeRecordList(archive, m_parameterLines, "FixtureDescC parameter lines", ARCHIVE_NUMBER_BYTES);
+    if (!archive.IsStoring())
+        m_lampCommands = LampCommandNames(m_modes);
     return true;
 }

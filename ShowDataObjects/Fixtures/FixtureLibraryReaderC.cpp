@@ -10,6 +10,7 @@
 #include "ShowDataObjects/Fixtures/ColorTableMatchDataC.h"
 #include "ShowDataObjects/Fixtures/FixtureDescListC.h"
 #include "ShowDataObjects/Fixtures/ImageDescC.h"
+#include "ShowDataObjects/Fixtures/LampCommandNames.h"
 #include "ShowDataObjects/Fixtures/LibraryTextScan.h"
 #include "ShowDataObjects/Fixtures/SubKind1FixtureDescC.h"
 #include "ShowDataObjects/Fixtures/SubKind2FixtureDescC.h"
@@ -835,6 +836,7 @@ FixtureLibraryReaderC::Outcome FixtureLibraryReaderC::ParseFixtureRecord()
     }
     FixtureDescListC::LinkConditionDependents(modes);
     fixture->SetModes(modes);
+    fixture->SetLampCommands(LampCommandNames(modes));
 
     // Sub-kind data.
     if (kind == 'N') {

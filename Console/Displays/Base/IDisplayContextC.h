@@ -54,6 +54,10 @@ public:
     // is not taken over).
     virtual bool KeepsTarget() { return true; }
     virtual TObjectId CurrentTarget() { return TObjectId(-1.0, -1.0, -1.0); }
+    // The own context's current cue, in any kind: the cue of the command
+    // in progress, the context's own when it works on cues, else the user's
+    // last cue, the playbacks' last cue or the first cue of the list.
+    virtual TObjectId CurrentCue() { return CurrentTarget(); }
     // The own user's last and current selection; the runtime's highlight
     // list; null when there is none.
     virtual const ChannelLevelListC* LastSelection() { return nullptr; }

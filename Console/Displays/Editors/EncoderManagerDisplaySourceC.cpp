@@ -1,6 +1,13 @@
 #include "Console/Displays/Editors/EncoderManagerDisplaySourceC.h"
 
+#include "Common/ScopedTrackedLockC.h"
+#include "Console/Displays/Base/DisplayServicesC.h"
+#include "Console/Displays/Base/IDisplayContextC.h"
 #include "Console/Input/ConsoleInputProcessorC.h"
+#include "ShowDataObjects/Core/IShowDataC.h"
+#include "ShowDataObjects/Fixtures/ColorFilterDescC.h"
+#include "ShowDataObjects/Fixtures/FixtureDescListC.h"
+#include "ShowDataObjects/Fixtures/ImageDescC.h"
 #include "ShowDataObjects/Objects/CommandItemC.h"
 #include "ShowDataObjects/Objects/CommandItemListC.h"
 
@@ -62,7 +69,21 @@ bool EncoderManagerDisplaySourceC::Entry(int index, EncoderDisplayEntryC& entry)
     entry.unavailable = slot->blank;
     entry.group = slot->group;
     for (const EncoderRangeEntryC& range : slot->ranges)
-        entry.values.push_back({range.name, range.number, {}});
+        entry.values.push_back({range.name, range.number, range.description});
+    // The swatch shows the range the value lies in; Left steps to the next
+    // range and Right to the last one, and show theirs.
+    const auto descriptionOf = [slot](int number) {
+        for (const EncoderRangeEntryC& range : slot->ranges) {
+            if (range.number == number)
+                return range.description;
+        }
+        return std::string();
+    };
+    if (slot->currentRange != 0) {
+        entry.swatchDescription = descriptionOf(slot->currentRange);
+        entry.leftDescription = descriptionOf(slot->nextRange);
+        entry.rightDescription = descriptionOf(slot->previousRange);
+    }
     return true;
 }
 
@@ -90,9 +111,39 @@ bool EncoderManagerDisplaySourceC::IsFine(int index) const
 
 bool EncoderManagerDisplaySourceC::Describe(const std::string& key, EncoderDescriptionC& description) const
 {
-    (void)key;
-    (void)description;
-    return false;
+    if (key.empty())
+        return false;
+    const CUUID uuid = CUUID::CUUIDFromText(key.c_str());
+    if (uuid.IsNull())
+        return false;
+    IDisplayContextC& context = DisplayServicesC::Context();
+    ScopedTrackedLockC lock(context.Lock(), "EncoderManagerDisplaySourceC Describe");
+    IShowDataC* show = context.Show();
+    FixtureDescListC* library = show != nullptr ? show->GetFixtureLibrary() : nullptr;
+    const GenericDescC* found = library != nullptr ? library->FindByUuid(&uuid) : nullptr;
+    if (found == nullptr)
+        return false;
+    description = EncoderDescriptionC{};
+    char text[CUUID::TEXT_SIZE];
+    description.keyText = QString::fromLatin1(uuid.ToString(text)).toUpper().toStdString();
+    switch (found->getType()) {
+    case GenericDescC::COLOR_FILTER_TYPE: {
+        const auto* filter = static_cast<const ColorFilterDescC*>(found);
+        description.kind = EncoderDescriptionC::KindE::COLOUR_FILTER;
+        description.colour = QColor(filter->GetRed(), filter->GetGreen(), filter->GetBlue());
+        description.name = filter->GetName() != nullptr ? filter->GetName() : "";
+        break;
+    }
+    case GenericDescC::IMAGE_TYPE: {
+        const auto* image = static_cast<const ImageDescC*>(found);
+        description.kind = EncoderDescriptionC::KindE::IMAGE;
+        description.hasImage = image->GetFlag() != 0;
+        description.name = image->GetName() != nullptr ? image->GetName() : "";
+        break;
+    }
+    default: description.kind = EncoderDescriptionC::KindE::OTHER; break;
+    }
+    return true;
 }
 
 void EncoderManagerDisplaySourceC::Queue(const CommandItemListC& items, int edge)

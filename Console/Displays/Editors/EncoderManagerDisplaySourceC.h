@@ -2,9 +2,10 @@
 // The encoder display's source over the console's encoder manager and
 // input processor: the manager's current category page, its slots and
 // pan/tilt pair as the display's entries, and every list queued to the
-// input processor with source kind 4 as the console's own user. The
-// manager's slots carry no library description keys yet, so Describe finds
-// nothing and the panels show plain texts. GUI thread only.
+// input processor with source kind 4 as the console's own user. The ranges
+// of a slot carry the keys of their library descriptions (colour filters,
+// gobo images); Describe finds them in the show's fixture library through
+// the display context, under its lock. GUI thread only.
 
 #include "Console/Displays/Editors/IEncoderDisplaySourceC.h"
 

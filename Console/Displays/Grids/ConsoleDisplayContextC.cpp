@@ -23,6 +23,7 @@ namespace {
 constexpr int kNoEdge = -1;
 constexpr int kFeedMode = 0;
 constexpr int kOwnUser = -1;
+constexpr double kAnyList = -1.0;
 
 } // namespace
 
@@ -73,7 +74,14 @@ bool ConsoleDisplayContextC::PlaybackCues(int cueList, std::vector<double>& fadi
     fading.clear();
     current = -1.0;
     ContextWrapperC* wrapper = Wrapper();
-    auto* fader = wrapper != nullptr ? dynamic_cast<FaderStateC*>(wrapper->GetFaderEntry(cueList, true)) : nullptr;
+    if (wrapper == nullptr)
+        return false;
+    // The playback that runs the cue list, else the one it is pending on
+    // (the master playback of a fresh show), else the playback of its
+    // number.
+    auto* pots = dynamic_cast<FaderPotSetC*>(wrapper->GetFaderList(true));
+    const std::int32_t found = pots != nullptr ? pots->FindPlaybackByCueList(cueList, false) : -1;
+    auto* fader = dynamic_cast<FaderStateC*>(wrapper->GetFaderEntry(found >= 0 ? found : cueList, true));
     if (fader == nullptr)
         return false;
     for (FaderItemC* item = fader->GetFirstItem(); item != nullptr; item = fader->GetNextItem(item->key)) {
@@ -143,6 +151,15 @@ TObjectId ConsoleDisplayContextC::CurrentTarget()
     ContextWrapperC* wrapper = Wrapper();
     ContextC* context = wrapper != nullptr ? wrapper->GetOwnContext() : nullptr;
     return context != nullptr ? context->GetCurrentTarget() : TObjectId(-1.0, -1.0, -1.0);
+}
+
+TObjectId ConsoleDisplayContextC::CurrentCue()
+{
+    // Live works on no cue of its own: the wrapper resolves the cue the
+    // console would act on (the pending cue of a fresh show).
+    ContextWrapperC* wrapper = Wrapper();
+    return wrapper != nullptr ? wrapper->GetCurrentTarget(ContextC::KIND_CUE, kAnyList, false, true)
+                              : TObjectId(-1.0, -1.0, -1.0);
 }
 
 const ChannelLevelListC* ConsoleDisplayContextC::LastSelection()

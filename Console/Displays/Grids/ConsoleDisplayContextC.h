@@ -40,6 +40,7 @@ public:
     int SelectionChannel() override;
     bool KeepsTarget() override;
     TObjectId CurrentTarget() override;
+    TObjectId CurrentCue() override;
     const ChannelLevelListC* LastSelection() override;
     const ChannelLevelListC* Selection() override;
     const ChannelLevelListC* Highlight() override;

@@ -35,6 +35,7 @@ class ShowObjectListC;
 class IShowDataC;
 class CueListC;
 class TargetC;
+class TargetPartC;
 class TimingSlotC;
 
 class GridCueListC : public DisplayC {
@@ -256,6 +257,10 @@ private:
     void FillTimingCell(int row, int column, const TimingSlotC& slot, QColor colour);
     void FillTimingColumns(int row, TargetC& cue, double part, const QColor& colour);
     QString ExternalLinks(TargetC& cue, CueListC& list);
+    // The mark column of a timing row: "R" (levels marked into an earlier
+    // cue), "+" (that and a mark cue), "M", "m" (pending marks), "D"
+    // (automark disabled), else empty.
+    static QString MarkText(TargetC& cue, const TargetPartC& part, double p, IShowDataC& show);
     int HighContrastFont() const;
     static std::vector<EntryC> Entries(const CueListC& list);
 

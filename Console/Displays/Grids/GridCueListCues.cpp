@@ -14,9 +14,12 @@
 #include "ShowDataObjects/Core/PartTimingC.h"
 #include "ShowDataObjects/Core/TimingSlotC.h"
 #include "ShowDataObjects/Cues/CueListC.h"
+#include "ShowDataObjects/Cues/CueListReferenceC.h"
+#include "ShowDataObjects/Cues/CueListReferenceListC.h"
 #include "ShowDataObjects/Cues/CueListsC.h"
 #include "ShowDataObjects/Cues/PartListC.h"
 #include "ShowDataObjects/Cues/TargetC.h"
+#include "ShowDataObjects/Cues/TargetEffectListC.h"
 #include "ShowDataObjects/Cues/TargetPartC.h"
 #include "ShowDataObjects/Cues/TargetRefC.h"
 #include "ShowDataObjects/Cues/TargetRefListC.h"
@@ -29,9 +32,16 @@ namespace {
 
 constexpr int kTexts = 9;
 constexpr int kTextBlock = 4;
+constexpr int kTextPartialBlock = 6;
 constexpr int kTextAssert = 8;
+constexpr int kTextPartialAssert = 10;
+constexpr int kTextMarkReference = 11;
 constexpr int kTextMark = 13;
 constexpr int kTextDefault = 15;
+constexpr int kTextMarking = 128;
+constexpr int kEffectTexts = 10;
+constexpr int kTextEffect = 76;
+constexpr int kTextListWord = 1;
 constexpr int kTextHang = 17;
 constexpr int kTextFollow = 19;
 constexpr int kTextHold = 21;
@@ -125,15 +135,15 @@ void GridCueListC::RefreshCues()
         }
         if (m_Mode == MODE_STRIP) {
             if (workspaceMode == WORKSPACE_LIVE)
-                current = context.CurrentTarget();
+                current = context.CurrentCue();
         } else if (m_Mode == MODE_FOLLOW_WORKSPACE) {
             if (workspaceMode == WORKSPACE_BLIND_CUE && kind == KIND_CUES && !grammar)
-                current = context.CurrentTarget();
+                current = context.CurrentCue();
         } else if (parentType == kPlaybackStatusType || parentType == kExpandType) {
-            current = context.CurrentTarget();
+            current = context.CurrentCue();
         } else if (parentType == kCueListIndexType) {
             if (kind == KIND_CUES && grammar)
-                current = context.CurrentTarget();
+                current = context.CurrentCue();
             else
                 follow = false;
         }
@@ -287,12 +297,25 @@ void GridCueListC::FillCueRow(int row, int k, const EntryC& entry, const TObject
         FillTimingColumns(row, cue, p, colour);
     }
 
-    // Flags.
-    const int baseMode = part != nullptr ? FindPart(cue, -1.0)->GetMode() : 0;
+    // Flags. The cue list brings the cue's part summaries (partial blocks
+    // and asserts, pending marks) up to date first; it does so once per
+    // change dispatch.
+    list.RefreshCueTimingSummary(number);
+    TargetPartC* base = part != nullptr ? FindPart(cue, -1.0) : nullptr;
+    const int baseMode = base != nullptr ? base->GetMode() : 0;
     const bool blocked = cueRow && baseMode == TargetPartC::MODE_BLOCKED;
-    m_Grid.SetCellText(row, COL_BLOCK, blocked ? GetText(kTexts, kTextBlock) : QString());
-    const bool asserted = !blocked && cueRow && baseMode == TargetPartC::MODE_ASSERTED;
-    m_Grid.SetCellText(row, COL_ASSERT, asserted ? GetText(kTexts, kTextAssert) : QString());
+    QString block;
+    if (blocked)
+        block = GetText(kTexts, kTextBlock);
+    else if (part != nullptr && part->HasRedundantMoves())
+        block = GetText(kTexts, kTextPartialBlock);
+    m_Grid.SetCellText(row, COL_BLOCK, block);
+    QString assert;
+    if (!blocked && cueRow && baseMode == TargetPartC::MODE_ASSERTED)
+        assert = GetText(kTexts, kTextAssert);
+    else if (part != nullptr && part->HasAsserts())
+        assert = GetText(kTexts, kTextPartialAssert);
+    m_Grid.SetCellText(row, COL_ASSERT, assert);
     m_Grid.SetCellText(row, COL_RATE,
                        timingRow && part != nullptr && part->GetRate() != kFullRate
                            ? QString::asprintf("%i", part->GetRate())
@@ -304,16 +327,7 @@ void GridCueListC::FillCueRow(int row, int k, const EntryC& entry, const TObject
     const QString labelText = QString::fromUtf8(label != nullptr ? label : "");
     m_Grid.SetCellText(row, COL_LABEL,
                        p > 0.0 ? QStringLiteral("           %1").arg(labelText) : labelText);
-    const SystemSettingsC* settings = show.GetSystemSettings();
-    const bool autoMark = settings != nullptr && settings->GetAutoMark();
-    QString mark;
-    if (timingRow && part != nullptr) {
-        if (part->IsMarked())
-            mark = GetText(kTexts, kTextMark);
-        else if (autoMark && part->GetFlagA())
-            mark = GetText(kTexts, kTextDefault);
-    }
-    m_Grid.SetCellText(row, COL_MARK, mark);
+    m_Grid.SetCellText(row, COL_MARK, timingRow && part != nullptr ? MarkText(cue, *part, p, show) : QString());
 
     // The cue's own attributes.
     if (!cueRow) {
@@ -346,9 +360,24 @@ void GridCueListC::FillCueRow(int row, int k, const EntryC& entry, const TObject
     m_Grid.SetCellText(row, COL_LINKS, ExternalLinks(cue, list));
 }
 
+QString GridCueListC::MarkText(TargetC& cue, const TargetPartC& part, double p, IShowDataC& show)
+{
+    const SystemSettingsC* settings = show.GetSystemSettings();
+    const bool autoMark = settings != nullptr && settings->GetAutoMark();
+    // Levels of the part marked into an earlier cue: a reference.
+    if (!autoMark && cue.HasMarkedEntries(0, p))
+        return part.IsMarked() ? QStringLiteral("+") : GetText(kTexts, kTextMarkReference);
+    if (part.IsMarked())
+        return GetText(kTexts, kTextMark);
+    if (!autoMark && part.HasMarks())
+        return GetText(kTexts, kTextMarking);
+    if (autoMark && part.GetFlagA())
+        return GetText(kTexts, kTextDefault);
+    return QString();
+}
+
 QString GridCueListC::ExternalLinks(TargetC& cue, CueListC& list)
 {
-    (void)list;
     QString links;
     IShowDataC* show = DisplayServicesC::Context().Show();
     const TargetRefListC& references = cue.GetReferences();
@@ -362,7 +391,32 @@ QString GridCueListC::ExternalLinks(TargetC& cue, CueListC& list)
         links += QString::fromUtf8(buffer);
         if (reference->GetKind() == TargetRefC::KIND_OFF)
             links += GetText(kTexts, kTextOff);
+        const int time = reference->GetValue();
+        if (time != 0 && time != TimingSlotC::NOT_SET)
+            links += QStringLiteral(" %1 ").arg(GetText(kTexts, reference->GetFlag() ? kTextHang : kTextFollow)) +
+                     FormatTime(time);
         links += QStringLiteral(" ");
+    }
+    // The effects that run from this cue on.
+    TargetEffectListC effects;
+    list.RunningEffects(cue.GetNumber(), effects, false);
+    const auto& running = effects.Objects();
+    if (!running.empty()) {
+        links += GetText(kEffectTexts, kTextEffect) + NumberText(running.begin()->first);
+        links += running.size() > 1 ? QStringLiteral("+ ") : QStringLiteral(" ");
+    }
+    // Cues of other lists that name this cue.
+    const CueListReferenceListC& lists = list.GetListReferences();
+    bool named = false;
+    for (const auto& [key, reference] : lists.Objects()) {
+        (void)key;
+        const auto* entry = static_cast<const CueListReferenceC*>(reference);
+        if (entry == nullptr || entry->GetIdentity().number != cue.GetNumber())
+            continue;
+        if (!named)
+            links += QStringLiteral(" ") + GetText(kTexts, kTextListWord);
+        named = true;
+        links += QStringLiteral(" %1").arg(static_cast<int>(entry->GetIdentity().list));
     }
     return links.trimmed();
 }

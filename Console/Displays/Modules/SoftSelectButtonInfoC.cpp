@@ -12,6 +12,9 @@ constexpr int kTypeGroup = 5;
 constexpr int kTypeEffect = 10;
 constexpr int kTypeMacro = 13;
 constexpr int kTypeSnapshot = 34;
+// The flat buttons tell the selected look (the chosen type of the chooser,
+// the channel selected last) from the highlighted one by its fill.
+const QColor kSelectedFill(140, 128, 160);
 
 } // namespace
 
@@ -19,6 +22,7 @@ SoftSelectButtonInfoC::SoftSelectButtonInfoC(Display5by10ButtonModuleC* module)
     : SoftSelectButtonC(module), m_Module(module)
 {
     SetFlat(true);
+    SetLookColors(kSelectedFill, kDefaultSelected);
     SetSelectable(true);
     SetMarkable(true);
 }

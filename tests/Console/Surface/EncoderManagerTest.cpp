@@ -2,6 +2,7 @@
 // and page selection, what an encoder shows for the selection, and the
 // haptic modes it sends to the encoder board.
 
+#include "Console/Displays/Editors/EncoderManagerDisplaySourceC.h"
 #include "Console/Surface/EncoderManagerC.h"
 
 #include "SurfaceFakes.h"
@@ -64,9 +65,9 @@ EncoderChannelValueC Value(double value, std::vector<EncoderRangeRowC> ranges, c
     return channel;
 }
 
-const std::vector<EncoderRangeRowC> TWO_ROWS = {{"Open", 1, 0, 99, false, false},
-                                                {"Closed", 2, 100, 200, false, false}};
-const std::vector<EncoderRangeRowC> ONE_ROW = {{"Dim", 1, 0, 255, false, false}};
+const std::vector<EncoderRangeRowC> TWO_ROWS = {{"Open", 1, 0, 99, false, false, ""},
+                                                {"Closed", 2, 100, 200, false, false, ""}};
+const std::vector<EncoderRangeRowC> ONE_ROW = {{"Dim", 1, 0, 255, false, false, ""}};
 
 class EncoderManagerTest : public ::testing::Test {
 protected:
@@ -256,7 +257,7 @@ TEST_F(EncoderManagerTest, WhatAnEncoderShowsForTheSelection)
     EXPECT_FALSE(slot.blank);
 
     // One row, 16-bit: Min and Max.
-    std::vector<EncoderRangeRowC> wide = {{"All", 1, 0, 65535, true, false}};
+    std::vector<EncoderRangeRowC> wide = {{"All", 1, 0, 65535, true, false, ""}};
     sources.values[{1, 10}] = Value(20, wide, "a");
     sources.values[{2, 10}] = Value(20, wide, "a");
     manager->DoRefresh();
@@ -322,3 +323,35 @@ TEST_F(EncoderManagerTest, EffectWheelsNameTheirKeysAndFollowTheEffectState)
 }
 
 } // namespace
+
+TEST_F(EncoderManagerTest, RangeDescriptionsReachTheEncoderDisplay)
+{
+    // A wheel of three filters: the display's swatch shows the filter the
+    // value lies in, Left (Next) the next one, Right (Last) the one before.
+    const std::vector<EncoderRangeRowC> wheel = {{"Red", 1, 0, 99, false, false, "k-red"},
+                                                 {"Blue", 2, 100, 199, false, false, "k-blue"},
+                                                 {"Open", 3, 200, 255, false, false, ""}};
+    sources.types = {Type(10, SHOWN_CATEGORY)};
+    sources.selection = {1};
+    sources.values[{1, 10}] = Value(150, wheel, "a");
+    auto manager = Make();
+    manager->AddListener(&listener);
+    manager->DoRefresh();
+    EncoderManagerDisplaySourceC display(manager.get());
+    EncoderDisplayEntryC entry;
+    ASSERT_TRUE(display.Entry(3, entry));
+    ASSERT_EQ(entry.values.size(), 3u);
+    EXPECT_EQ(entry.values[0].description, "k-red");
+    EXPECT_EQ(entry.values[2].description, "");
+    EXPECT_EQ(entry.swatchDescription, "k-blue");
+    EXPECT_EQ(entry.leftDescription, "");
+    EXPECT_EQ(entry.rightDescription, "k-red");
+
+    // Values apart: no range, no swatch.
+    sources.selection = {1, 2};
+    sources.values[{2, 10}] = Value(20, wheel, "a");
+    manager->DoRefresh();
+    ASSERT_TRUE(display.Entry(3, entry));
+    EXPECT_EQ(entry.swatchDescription, "");
+    EXPECT_EQ(entry.leftDescription, "");
+}

@@ -295,8 +295,19 @@ TEST(FixtureDesc, FixturesStoreAndLoadWithoutRowsOrColourTable)
     table.ReadFromBuffer(stream.data(), stream.size(), consumed);
     stored.SetColorTable(&table);
 
+    // The mode's named commands: a show file's fixture offers them as lamp
+    // controls, each name once.
+    std::vector<FixtureModeC> modes = stored.GetModes();
+    for (const char* name : {"Lamp_On", "Lamp_Off", "Lamp_On", "Reset"}) {
+        FixtureCommandC command;
+        command.SetName(name);
+        modes.at(0).m_commands.push_back(command);
+    }
+    stored.SetModes(modes);
+
     SubKind1FixtureDescC loaded;
     RoundTrip([&](TambFile& a) { stored.Serialize(a); }, [&](TambFile& a) { loaded.Serialize(a); });
+    EXPECT_EQ(loaded.GetLampCommands(), (std::vector<std::string>{"Lamp_On", "Lamp_Off", "Reset"}));
     EXPECT_EQ(loaded.GetKey(), key);
     EXPECT_STREQ(loaded.getManufacturer(), "Maker");
     EXPECT_STREQ(loaded.getModel(), "Model");

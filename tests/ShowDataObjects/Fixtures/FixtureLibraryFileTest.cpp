@@ -580,6 +580,8 @@ TEST(FixtureLibraryFile, LineExamples)
     EXPECT_EQ(mode.m_commands[1].m_steps[0].m_pairs, (std::vector<CommandStepC::Pair>{{3, 255}}));
     EXPECT_EQ(mode.m_commands[1].m_steps[1].m_number, 2u);
     EXPECT_EQ(mode.m_commands[1].m_steps[1].m_pairs, (std::vector<CommandStepC::Pair>{{4, 0}})); // "5" has no value
+    // The named commands are the type's lamp controls; a nameless one is not.
+    EXPECT_EQ(fixture->GetLampCommands(), std::vector<std::string>{"Two_Steps"});
 
     // The slot-name words and the kinds they stand for.
     const struct {

@@ -77,6 +77,13 @@ protected:
         cue->SetPartLabel(label, -1.0);
         return *cue;
     }
+    // The cue's part summaries (durations, used slots, partial flags) as its
+    // cue list computes them; what the test sets afterwards stays until the
+    // next change dispatch.
+    void Summarise(int list, TargetC& cue)
+    {
+        showData.FindCueList(list, false)->RefreshCueTimingSummary(cue.GetNumber());
+    }
     static void AddParts(TargetC& cue, std::initializer_list<double> parts)
     {
         cue.SetPartsEnabled(true);

@@ -1,7 +1,10 @@
 // Pictures of the cue list grid for the developer to look at: a cue list
-// with parts, merged and delayed timings, a fading and a current cue; the
+// with parts, merged and delayed timings, flags and a link, a fading and a current cue; the
 // channel display's one-row strip; and the six list displays.
 #include "tests/Console/Displays/Grids/GridCueListFixture.h"
+
+#include "ShowDataObjects/Cues/TargetRefC.h"
+#include "ShowDataObjects/Cues/TargetRefListC.h"
 
 #include "tests/Console/Displays/GalleryShot.h"
 
@@ -33,6 +36,7 @@ protected:
                                            {7, "Blackout", 0, 0, 0, 0}};
         for (const CueRowC& row : cues) {
             TargetC& cue = MakeCue(3, row.number, row.label);
+            Summarise(3, cue);
             PartTimingC& timing = cue.GetParts().FindOrCreate(1.0, true)->GetTiming();
             timing.SetSlot(row.up, row.upDelay, PartTimingC::SLOT_INTENSITY_UP, false);
             const bool follows = row.down == row.up;
@@ -43,11 +47,19 @@ protected:
         }
         TargetC& five = MakeCue(3, 5, "Chase build");
         AddParts(five, {1.0, 2.0});
+        Summarise(3, five);
         five.GetParts().FindOrCreate(1.0, false)->GetTiming().SetSlot(4000, 0, 1, false);
         five.GetParts().FindOrCreate(2.0, false)->GetTiming().SetSlot(2500, 1500, 1, false);
         five.GetParts().FindOrCreate(2.0, false)->GetTiming().SetLongest(4000);
         five.SetHold(true);
         MakeCue(3, 1, "House to half").SetLoopCount(2);
+        MakeCue(3, 2, "Preset").SetBasePartMode(TargetPartC::MODE_BLOCKED);
+        MakeCue(3, 4.5, "Window special").GetBasePart()->SetMark(true);
+        TargetRefC* off = MakeCue(3, 6, "Storm").GetReferences().Add();
+        off->SetKind(TargetRefC::KIND_OFF);
+        off->SetSource(1);
+        off->SetIdentity(TObjectId(Cue(2), 5, -1.0));
+        off->SetValue(3000);
     }
 };
 

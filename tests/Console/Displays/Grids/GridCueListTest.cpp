@@ -53,6 +53,7 @@ TEST_F(GridCueListTest, ACueWithPartsTakesAHeaderRowAndOneRowPerPart)
     MakeCue(3, 4);
     TargetC& five = MakeCue(3, 5, "Sunrise");
     AddParts(five, {1.0, 2.0});
+    Summarise(3, five);
     five.GetParts().FindOrCreate(1.0, false)->GetTiming().SetSlot(3000, 0, 1, false);
     five.GetParts().FindOrCreate(2.0, false)->GetTiming().SetSlot(4000, 0, 1, false);
     five.GetParts().FindOrCreate(2.0, false)->GetTiming().SetLongest(4000);

@@ -4,6 +4,7 @@
 
 #include "tests/Console/Displays/Modules/ButtonModuleFixture.h"
 
+#include <QImage>
 #include <QWidget>
 
 namespace {
@@ -216,6 +217,10 @@ TEST_F(ButtonModuleTest, TheChooserSetsOneListAndABlankClearsIt)
     module.OnSelect();
     ASSERT_TRUE(module.IsSelectMode());
     EXPECT_TRUE(module.ObjectButton(6)->IsSelected()) << "the upper list's type";
+    // The chosen type is drawn apart from the other (highlighted) choices.
+    const auto fill = [&module](int index) { return module.ObjectButton(index)->grab().toImage().pixelColor(3, 3); };
+    EXPECT_NE(fill(6), fill(5));
+    EXPECT_EQ(fill(5), fill(7));
     EXPECT_EQ(module.ObjectButton(33)->Text(), QStringLiteral("Focus"));
     // Row 4's Groups while small sets the lower list only.
     module.ObjectButton(31)->OnRelease();
