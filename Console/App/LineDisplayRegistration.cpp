@@ -2,7 +2,9 @@
 
 #include "Console/App/ConsoleLineSourcesC.h"
 #include "Console/Core/BlinkPhaseC.h"
+#include "Common/ScopedTrackedLockC.h"
 #include "Console/Displays/Dialogs/DisplayVirtualKeyboardC.h"
+#include "Console/Displays/Faders/ConsoleFaderSourceC.h"
 #include "Console/Displays/Lines/DisplayCommandLineC.h"
 #include "Console/Displays/Lines/DisplayMessageLineC.h"
 #include "Console/Displays/Lines/DisplaySoftkeyLabelsC.h"
@@ -20,12 +22,30 @@ namespace VekProgram {
 
 namespace {
 
+constexpr const char* PAD_LOCK_OWNER = "DisplayVirtualKeyboardC UpdatePBInfo";
+constexpr int FULL_PERCENT = 100;
+
 // What every strip shares.
 struct LinePartsC {
-    explicit LinePartsC(ConsoleCoreC& core) : sources(core) {}
+    explicit LinePartsC(ConsoleCoreC& core) : sources(core), faders(core.GetStages(), nullptr) {}
     ConsoleLineSourcesC sources;
     ProcessorControlCommandsC queue;
+    // The keypad's pending cue, read as the fader displays read it.
+    ConsoleFaderSourceC faders;
 };
+
+VirtualKeypadPendingC PendingOf(const ConsoleFaderSourceC& faders, int playback)
+{
+    ScopedTrackedLockC guard(faders.Lock(), PAD_LOCK_OWNER);
+    const IFaderSourceC::LiveC live = faders.Live(playback);
+    VirtualKeypadPendingC pending;
+    pending.found = live.pendingFound;
+    pending.hasLink = live.pendingHasLink;
+    pending.hang = live.pendingHang;
+    pending.linkTime = live.pendingLinkTime;
+    pending.remaining = FULL_PERCENT - live.completion;
+    return pending;
+}
 
 DisplayCommandLineC* MakeCommandLine(QWidget* parent, LinePartsC& parts, bool soundsOn)
 {
@@ -58,6 +78,7 @@ void RegisterLineDisplays(WorkspaceManagerC& workspace)
         services.queue = &parts->queue;
         services.sounds = &SoundRequestsC::Program();
         services.playbacks = &workspace.GetCore().GetStages().GetPlaybacks();
+        services.pending = [parts](int playback) { return PendingOf(parts->faders, playback); };
         return new DisplayVirtualKeyboardC(args.parent, services);
     });
     workspace.SetLineMakers(

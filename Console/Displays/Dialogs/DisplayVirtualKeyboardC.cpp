@@ -44,6 +44,7 @@ const QColor PAD_KEY_TEXT(199, 139, 7);
 const QColor PAD_GREY(165, 155, 170);
 const QColor PAD_RED(180, 0, 0);
 const QColor PAD_BLUE(10, 130, 255);
+const QColor PAD_WHITE(255, 255, 255);
 
 // The page button and the playback page's controls.
 constexpr int PAD_PAGE_BUTTON_RIGHT = 79;
@@ -61,6 +62,8 @@ constexpr int PAD_TEXT_LIST = 8;
 constexpr int PAD_TEXT_RATE = 9;
 constexpr int PAD_TEXT_TD = 10;
 constexpr int PAD_TEXT_INDEPENDENT = 11;
+constexpr int PAD_TEXT_HANG = 19;
+constexpr int PAD_TEXT_FOLLOW = 20;
 constexpr int PAD_NO_RATE = -1;
 constexpr int PAD_FULL_LEVEL = 100;
 
@@ -256,10 +259,25 @@ void DisplayVirtualKeyboardC::UpdatePlayback(int number, PlaybackControlC& contr
     if (record->m_independent)
         label += SliderText(PAD_TEXT_INDEPENDENT);
     m_Status->SetLabelAndColor(label, labelColour);
-    if (record->m_timingDisabled)
+    if (record->m_timingDisabled) {
         m_Status->SetTextAndColor2(SliderText(PAD_TEXT_TD), PAD_RED);
-    else
+        return;
+    }
+    const VirtualKeypadPendingC next = m_Services.pending ? m_Services.pending(number) : VirtualKeypadPendingC();
+    if (!next.found) {
         m_Status->SetTextAndColor2(QString(), PAD_RED);
+        m_Status->SetTextAndColor5(QString(), PAD_WHITE);
+        return;
+    }
+    if (next.hasLink) {
+        m_Status->SetTextAndColor5(
+            SliderText(next.hang ? PAD_TEXT_HANG : PAD_TEXT_FOLLOW).arg(FormatTimeQString(next.linkTime)), PAD_WHITE);
+        m_Status->SetEndType(next.hang ? SliderStatusControlC::kEndHang : SliderStatusControlC::kEndFollow);
+    } else {
+        m_Status->SetTextAndColor5(QString(), PAD_WHITE);
+        m_Status->SetEndType(SliderStatusControlC::kEndNormal);
+    }
+    m_Status->SetTextAndColor2(QStringLiteral("%1%").arg(next.remaining), PAD_GREY);
 }
 
 QFont DisplayVirtualKeyboardC::FittingFont(const QString& label, int room) const

@@ -25,6 +25,8 @@
 #include <QFont>
 #include <QRect>
 
+#include <functional>
+
 #include <vector>
 
 class IControlCommandQueueC;
@@ -35,6 +37,16 @@ class QImage;
 class SliderStatusControlC;
 class SoftSelectButtonC;
 
+// The pending cue of a playback as the keypad's status shows it: its
+// follow/hang entry and how much of the running fade is left.
+struct VirtualKeypadPendingC {
+    bool found = false;
+    bool hasLink = false;
+    bool hang = false;
+    int linkTime = 0;    // ms
+    int remaining = 0;   // percent
+};
+
 // What the keypad reaches; every member has a plain default.
 struct DisplayVirtualKeyboardServicesC {
     // Where the keys and the playback controls queue (null: dropped).
@@ -43,6 +55,9 @@ struct DisplayVirtualKeyboardServicesC {
     ISoundRequestsC* sounds = nullptr;
     // The console's playback cache (null: the playback page stays empty).
     const PlaybackCacheC* playbacks = nullptr;
+    // The pending cue of a playback, read under the context lock (owner
+    // "DisplayVirtualKeyboardC UpdatePBInfo"); unset: none is shown.
+    std::function<VirtualKeypadPendingC(int playback)> pending;
 };
 
 class DisplayVirtualKeyboardC : public DisplayC, public DataObserverC {

@@ -134,6 +134,14 @@ IFaderSourceC::LiveC ConsoleFaderSourceC::Live(int playback) const
     live.currentList = current.IsUnset() ? NO_LIST : static_cast<int>(current.list);
     live.rate = state->GetRate();
     live.completion = static_cast<int>(state->GetFadePercent());
+    if (TargetC* next = CueOf(wrapper, pending)) {
+        live.pendingFound = true;
+        if (const TargetRefC* link = FollowHang(*next)) {
+            live.pendingHasLink = true;
+            live.pendingHang = link->GetFlag();
+            live.pendingLinkTime = link->GetValue();
+        }
+    }
     TargetC* cue = CueOf(wrapper, current);
     if (cue == nullptr)
         return live;

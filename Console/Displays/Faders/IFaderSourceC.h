@@ -55,6 +55,11 @@ public:
         int completion = 0;
         // The state's rate (percent; -1 none).
         int rate = -1;
+        // The pending cue was found; its follow/hang entry as above.
+        bool pendingFound = false;
+        bool pendingHasLink = false;
+        bool pendingHang = false;
+        int pendingLinkTime = 0;
     };
 
     // One cue of a cue list as the timeline lays it out.

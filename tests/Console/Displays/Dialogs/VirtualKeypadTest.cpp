@@ -153,4 +153,47 @@ TEST_F(VirtualKeypadTest, ThePlaybackPageIgnoresTouchesOnTheKeys)
     EXPECT_FALSE(pad.Status()->isVisible());
 }
 
+TEST_F(VirtualKeypadTest, TheStatusShowsThePendingCuesHangOrFollowAndWhatIsLeft)
+{
+    PlaybackCacheC::ValuesC values;
+    values.currentCue = TObjectId(30000.0, 1.0, -1.0);
+    values.pendingCue = TObjectId(40000.0, 1.0, -1.0);
+    cache.Update(V::FIRST_PLAYBACK, values);
+    VirtualKeypadPendingC next;
+    int asked = -1;
+    services.pending = [&next, &asked](int playback) {
+        asked = playback;
+        return next;
+    };
+    V pad(nullptr, services);
+    struct Case {
+        bool found, hasLink, hang;
+        int time, remaining;
+        const char* link;
+        int endType;
+        const char* value;
+    };
+    const Case cases[] = {
+        {true, true, true, 5000, 40, "H5.0", SliderStatusControlC::kEndHang, "40%"},
+        {true, true, false, 2500, 100, "F2.5", SliderStatusControlC::kEndFollow, "100%"},
+        {true, false, false, 0, 70, "", SliderStatusControlC::kEndNormal, "70%"},
+        {false, false, false, 0, 0, "", SliderStatusControlC::kEndNormal, ""},
+    };
+    for (const Case& c : cases) {
+        next = VirtualKeypadPendingC{c.found, c.hasLink, c.hang, c.time, c.remaining};
+        pad.UpdatePBInfo();
+        EXPECT_EQ(asked, V::FIRST_PLAYBACK);
+        EXPECT_EQ(pad.Status()->LinkText(), QString::fromLatin1(c.link)) << c.time;
+        EXPECT_EQ(pad.Status()->ProgressText(), QString::fromLatin1(c.value)) << c.time;
+        if (c.found)
+            EXPECT_EQ(pad.Status()->EndType(), c.endType) << c.time;
+    }
+    PlaybackCacheC::ValuesC disabled = values;
+    disabled.timingDisabled = true;
+    cache.Update(V::FIRST_PLAYBACK, disabled);
+    next = VirtualKeypadPendingC{true, true, true, 5000, 40};
+    pad.UpdatePBInfo();
+    EXPECT_EQ(pad.Status()->ProgressText(), QStringLiteral("TD")) << "timing disabled wins";
+}
+
 } // namespace
