@@ -9,6 +9,7 @@
 #include "Console/Displays/Grids/ChannelArrayC.h"
 #include "Console/Displays/Grids/GridDimmerDisplayC.h"
 #include "Console/Displays/Grids/GridParamDisplayC.h"
+#include "Console/Displays/Grids/ParameterSetTexts.h"
 #include "Console/Input/IWorkspaceManagerC.h"
 #include "Controls/QTabControl.h"
 #include "Text/TextCatalogueC.h"
@@ -408,19 +409,10 @@ void DisplayParkC::RestoreViewSets(const QStringList& texts)
 {
     if (texts.size() != VIEW_SET_COUNT)
         return;
-    for (std::size_t index = 0; index < m_ViewSets.size(); ++index) {
-        std::set<int>& set = m_ViewSets[index];
-        set.clear();
-        // Snapshot files come from outside: blanks and pieces that are no
-        // number are skipped.
-        const QStringList pieces = texts[static_cast<int>(index)].split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        for (const QString& piece : pieces) {
-            bool isNumber = false;
-            const int parameter = piece.toInt(&isNumber);
-            if (isNumber)
-                set.insert(parameter);
-        }
-    }
+    // Snapshot files come from outside: blanks and pieces that are no
+    // number are skipped.
+    for (std::size_t index = 0; index < m_ViewSets.size(); ++index)
+        m_ViewSets[index] = ParseParameterSetText(texts[static_cast<int>(index)]);
     m_ParameterSet = CurrentViewSet();
 }
 
