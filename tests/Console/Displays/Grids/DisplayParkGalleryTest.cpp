@@ -29,11 +29,11 @@ protected:
         for (int channel : {2, 3, 6, 7, 10, 11}) {
             context.park.FindChannel(channel, true)->FindEntry(INTENSITY, true)->SetLevel(25.0 * (channel % 4 + 1));
             if (channel == 6 || channel == 7) {
-                context.park.FindChannel(channel)->FindEntry(PAN, true)->SetLevel(40.0 + channel);
-                context.park.FindChannel(channel)->FindEntry(TILT, true)->SetLevel(60.0);
+                context.park.FindChannel(channel, true)->FindEntry(PAN, true)->SetLevel(40.0 + channel);
+                context.park.FindChannel(channel, true)->FindEntry(TILT, true)->SetLevel(60.0);
             }
             if (channel >= 10)
-                context.park.FindChannel(channel)->FindEntry(CYAN, true)->SetLevel(70.0);
+                context.park.FindChannel(channel, true)->FindEntry(CYAN, true)->SetLevel(70.0);
         }
         for (int address : {20, 31, 60, 61, 62, 100, 110, 121, 513, 1030})
             context.ParkAddress(address, address % 101);

@@ -37,6 +37,7 @@ protected:
     std::vector<int> Pieces(int rows) const
     {
         std::vector<int> pieces;
+        pieces.reserve(static_cast<std::size_t>(rows));
         for (int i = 0; i < rows; ++i)
             pieces.push_back(Style(i, 1));
         return pieces;
