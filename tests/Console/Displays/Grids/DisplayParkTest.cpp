@@ -9,9 +9,23 @@
 
 namespace {
 
+// Keeps the channels handed over for the next channel view.
+class ScrollWorkspaceC : public FakeDisplayWorkspaceC {
+public:
+    void SetPendingScrollChannel(int channel) override { scrollChannels.push_back(channel); }
+    std::vector<int> scrollChannels;
+};
+
 class DisplayParkTest : public GridParamTest {
 protected:
     using P = DisplayParkC;
+
+    void SetUp() override
+    {
+        GridParamTest::SetUp();
+        scrolls.mode = workspace.mode;
+        services.workspace = &scrolls;
+    }
 
     P& MakePark(int width = 800, int height = 400)
     {
@@ -30,6 +44,7 @@ protected:
         GridParamTest::TearDown();
     }
 
+    ScrollWorkspaceC scrolls;
     std::unique_ptr<P> park;
 };
 
@@ -72,6 +87,23 @@ TEST_F(DisplayParkTest, ThreeViewsInTurn)
     park->SetView(P::VIEW_PACKED);
     EXPECT_EQ(park->GetView(), P::VIEW_PACKED);
     EXPECT_TRUE(TableShown());
+}
+
+TEST_F(DisplayParkTest, ViewChangeHandsTheTopChannelToTheWorkspace)
+{
+    context.park.FindChannel(4, true)->FindEntry(INTENSITY, true)->SetLevel(50.0);
+    context.park.FindChannel(9, true)->FindEntry(INTENSITY, true)->SetLevel(50.0);
+    MakePark();
+    park->RefreshElement();
+    const int first = park->GetChannelArray().FirstVisibleChannel();
+    park->ToggleViewMode(); // to the table: the channel grid's first channel
+    park->ToggleViewMode(); // to the packed table: the same
+    park->RefreshElement();
+    const int top = park->GetParamGrid().GetTopChannel();
+    park->ToggleViewMode(); // to the channels: the table's top channel
+    context.selectionChannel = 9;
+    park->ToggleViewMode(); // with a selection: the selection is followed
+    EXPECT_EQ(scrolls.scrollChannels, (std::vector<int>{first, first, top, 0}));
 }
 
 TEST_F(DisplayParkTest, AddressCommandInParkModeMakesTheDimmerGridActive)
