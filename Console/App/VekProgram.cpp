@@ -29,6 +29,7 @@
 #include "Console/Displays/Dialogs/DisplayDiagnosticsC.h"
 #include "Console/Displays/Grids/DisplayChannelC.h"
 #include "Console/Displays/Grids/DisplayExpandC.h"
+#include "Console/Displays/Grids/DisplayParkC.h"
 #include "Console/Displays/Lists/ListDisplays.h"
 #include "Console/Displays/Dialogs/DisplayKeyboardC.h"
 #include "Console/Input/ConsoleInputProcessorC.h"
@@ -382,6 +383,8 @@ void RegisterDisplays(WorkspaceManagerC& workspace, IConsoleDialogsC* dialogs)
     workspace.GetDisplayFactory().RegisterMaker(
         DisplayExpandC::DISPLAY_TYPE,
         [](const DisplayMakeArgsC& args) -> IDisplayC* { return new DisplayExpandC(args.parent, args.highContrast); });
+    workspace.GetDisplayFactory().RegisterMaker(
+        DisplayParkC::DISPLAY_TYPE, [](const DisplayMakeArgsC& args) -> IDisplayC* { return new DisplayParkC(args.parent); });
     // The About container reads the console through its own data object,
     // which it owns.
     workspace.GetDisplayFactory().RegisterMaker(DT_ABOUT, [&workspace](const DisplayMakeArgsC& args) -> IDisplayC* {

@@ -42,6 +42,9 @@ public:
     // mode of the active display, else the display itself gets it.
     virtual void DoReturn() {}
     virtual void NextActiveFormat() {}
+    // The channel a park display hands to the next channel view to bring
+    // into view when it switches views (0: follow the selection).
+    virtual void SetPendingScrollChannel(int channel) {}
     // Every open display's first (timing) and second (data) view switch.
     virtual void SetAltView1All(bool on) {}
     virtual void SetAltView2All(bool on) {}

@@ -15,7 +15,7 @@ struct TypeNameC {
 };
 
 // The names of the types that may still come as stand-ins.
-constexpr std::array<TypeNameC, 37> kTypeNames = {{
+constexpr std::array<TypeNameC, 36> kTypeNames = {{
     {5, "Button Module"},
     {7, "Encoders"},
     {11, "Channels"},
@@ -29,7 +29,6 @@ constexpr std::array<TypeNameC, 37> kTypeNames = {{
     {36, "Color Picker"},
     {37, "Effects"},
     {42, "Keyboard"},
-    {44, "Park"},
     {50, "Patch Setup"},
     {52, "Magic Sheet"},
     {60, "Setup"},

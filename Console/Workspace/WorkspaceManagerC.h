@@ -409,7 +409,7 @@ public:
     IDisplayC* GetCursorModeDisplay() const { return m_cursorDisplay; }
     // The channel a channel or park display wants brought into view (-1:
     // none); the group requests hand it on and clear it.
-    void SetPendingScrollChannel(int channel) { m_pendingScrollChannel = channel; }
+    void SetPendingScrollChannel(int channel) override { m_pendingScrollChannel = channel; }
     int GetPendingScrollChannel() const { return m_pendingScrollChannel; }
 
     ConsoleCoreC& GetCore() { return *m_core; }

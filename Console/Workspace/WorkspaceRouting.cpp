@@ -7,6 +7,7 @@
 #include "Console/Displays/Base/IKeyItemC.h"
 #include "Console/Displays/Grids/DisplayChannelC.h"
 #include "Console/Displays/Grids/DisplayExpandC.h"
+#include "Console/Displays/Grids/DisplayParkC.h"
 #include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Workspace/AreaGroupC.h"
 #include "Console/Workspace/CIAManagerC.h"
@@ -311,6 +312,8 @@ void WorkspaceManagerC::ToggleDisplayCategory(int category)
         return;
     if (auto* channels = dynamic_cast<DisplayChannelC*>(display))
         channels->ToggleCategory(category, true);
+    else if (auto* park = dynamic_cast<DisplayParkC*>(display))
+        park->ToggleCategory(category, true);
     for (IDisplayC* each : m_displays) {
         if (auto* expand = dynamic_cast<DisplayExpandC*>(each))
             expand->ToggleCategory(category, true);

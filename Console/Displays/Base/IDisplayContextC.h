@@ -21,6 +21,7 @@ class ChannelLevelListC;
 class CommandItemListC;
 class IDisplayC;
 class IShowDataC;
+class ShowObjectListC;
 class TrackedMutexC;
 
 class IDisplayContextC {
@@ -94,6 +95,12 @@ public:
     }
     // The own command line holds at least one channel.
     virtual bool CommandLineHoldsChannels() { return false; }
+    // The runtime's parked output addresses (ParkedAddressC entries keyed
+    // by address); null when there is none.
+    virtual const ShowObjectListC* ParkedAddresses() { return nullptr; }
+    // The command being typed in the own context targets output addresses
+    // (its selection then holds addresses).
+    virtual bool TargetsAddresses() { return false; }
     // ---- no lock ----
     // The display that holds a grid was resized, zoomed or followed a
     // channel: the workspace brings its linked displays along.

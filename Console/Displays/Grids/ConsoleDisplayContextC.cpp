@@ -3,12 +3,15 @@
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Input/ConsoleInputProcessorC.h"
+#include "Engine/Context/CommandActionC.h"
 #include "Engine/Context/ContextC.h"
+#include "Engine/Context/ParsedCommandC.h"
 #include "Engine/Live/FaderPotSetC.h"
 #include "Engine/Live/FaderStateC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "ShowDataObjects/ChannelData/ChannelLevelFunctions.h"
 #include "ShowDataObjects/ChannelData/ChannelRuntimeDataC.h"
+#include "ShowDataObjects/ChannelData/ILevelStoreC.h"
 #include "ShowDataObjects/Core/ChannelLevelC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
@@ -23,6 +26,8 @@ namespace {
 constexpr int kNoEdge = -1;
 constexpr int kFeedMode = 0;
 constexpr int kOwnUser = -1;
+// The target type of commands on output addresses.
+constexpr int kAddressTarget = 24;
 constexpr double kAnyList = -1.0;
 
 } // namespace
@@ -222,6 +227,21 @@ bool ConsoleDisplayContextC::CommandLineHoldsChannels()
     // current selection.
     const ChannelLevelListC* selection = Selection();
     return selection != nullptr && !selection->IsEmpty();
+}
+
+const ShowObjectListC* ConsoleDisplayContextC::ParkedAddresses()
+{
+    ContextWrapperC* wrapper = Wrapper();
+    ILevelStoreC* levels = wrapper != nullptr ? wrapper->GetChannelLevels() : nullptr;
+    return levels != nullptr ? levels->GetParkedAddresses() : nullptr;
+}
+
+bool ConsoleDisplayContextC::TargetsAddresses()
+{
+    ContextWrapperC* wrapper = Wrapper();
+    ContextC* context = wrapper != nullptr ? wrapper->GetOwnContext() : nullptr;
+    ParsedCommandC* command = context != nullptr ? context->GetCommandInProgress() : nullptr;
+    return command != nullptr && command->Action().Fields().targetType == kAddressTarget;
 }
 
 void ConsoleDisplayContextC::QueueResetCommand()

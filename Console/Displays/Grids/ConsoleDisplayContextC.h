@@ -49,6 +49,8 @@ public:
     bool IsConventional(int channel) override;
     const ChannelLevelListC* TargetLevels(bool tracking) override;
     bool CommandLineHoldsChannels() override;
+    const ShowObjectListC* ParkedAddresses() override;
+    bool TargetsAddresses() override;
     void QueueResetCommand() override;
     void QueueCommands(const CommandItemListC& items, int commandKind) override;
     // A grid's display was resized or zoomed: handed to the workspace's

@@ -2,6 +2,7 @@
 // spreadsheet show, per kind and mode, and what the operator chose.
 #include "Console/Displays/Base/IDisplayShowC.h"
 #include "Console/Displays/Base/IMagicSheetViewC.h"
+#include "Console/Displays/Grids/CategoryDefaults.h"
 #include "Console/Displays/Grids/ChannelArrayC.h"
 #include "Console/Displays/Grids/DisplayChannelC.h"
 #include "Console/Displays/Grids/GridCueListC.h"
@@ -22,10 +23,6 @@ constexpr int SET_FOCUS_PALETTE = 5;
 constexpr int SET_BEAM_PALETTE = 6;
 constexpr int SET_INTENSITY_PALETTE = 7;
 constexpr int INTENSITY_PARAMETER = 1;
-constexpr int PAN = 2;
-constexpr int TILT = 3;
-// The parameter-type categories the beam palette set keeps.
-constexpr int FIRST_BEAM_CATEGORY = 4;
 constexpr int CATEGORY_CONTROL = 7;
 
 int MaskBit(int group) { return 1 << group; }
@@ -235,45 +232,8 @@ void DisplayChannelC::ToggleCategory(int categoryKey, bool apply)
 
 void DisplayChannelC::ApplyCategoryDefaults(int setIndex, int group, const std::set<int>& used)
 {
-    std::set<int>& set = m_ParameterSets[static_cast<std::size_t>(setIndex)];
-    int& mask = m_CategoryMasks[static_cast<std::size_t>(setIndex)];
-    if ((mask & MaskBit(group)) != 0) {
-        if (CountParametersOfCategory(group, set) > 0) {
-            return;
-        }
-        mask &= ~MaskBit(group);
-    }
-    if (group == CATEGORY_INTENSITY) {
-        set.insert(INTENSITY_PARAMETER);
-    }
-    for (int parameter : used) {
-        const int category = m_Show.ParameterCategory(parameter);
-        if (category == IDisplayShowC::NO_CATEGORY || CategoryIndexOf(category) != group) {
-            continue;
-        }
-        switch (group) {
-        case CATEGORY_INTENSITY:
-            if (parameter != INTENSITY_PARAMETER) {
-                set.erase(parameter);
-            }
-            break;
-        case CATEGORY_FOCUS:
-            if (parameter == PAN || parameter == TILT) {
-                set.insert(parameter);
-            } else {
-                set.erase(parameter);
-            }
-            break;
-        case CATEGORY_COLOUR:
-            set.insert(parameter);
-            break;
-        default:
-            if (category >= FIRST_BEAM_CATEGORY) {
-                set.insert(parameter);
-            }
-            break;
-        }
-    }
+    ::ApplyCategoryDefaults(m_Show, m_ParameterSets[static_cast<std::size_t>(setIndex)],
+                            m_CategoryMasks[static_cast<std::size_t>(setIndex)], group, used);
 }
 
 void DisplayChannelC::ReloadPatch()

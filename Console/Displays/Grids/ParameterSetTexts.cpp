@@ -13,6 +13,20 @@ QStringList SaveParameterSetTexts(const ParameterSetsC& sets)
     return texts;
 }
 
+std::set<int> ParseParameterSetText(const QString& text)
+{
+    std::set<int> set;
+    const QStringList tokens = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& token : tokens) {
+        bool isNumber = false;
+        const int parameter = token.toInt(&isNumber);
+        if (isNumber) {
+            set.insert(parameter);
+        }
+    }
+    return set;
+}
+
 bool ParseParameterSetTexts(const QStringList& texts, ParameterSetsC& sets)
 {
     if (texts.size() != PARAMETER_SET_COUNT) {
@@ -20,14 +34,7 @@ bool ParseParameterSetTexts(const QStringList& texts, ParameterSetsC& sets)
     }
     ParameterSetsC loaded;
     for (int i = 0; i < PARAMETER_SET_COUNT; ++i) {
-        const QStringList tokens = texts[i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        for (const QString& token : tokens) {
-            bool isNumber = false;
-            const int parameter = token.toInt(&isNumber);
-            if (isNumber) {
-                loaded[static_cast<std::size_t>(i)].insert(parameter);
-            }
-        }
+        loaded[static_cast<std::size_t>(i)] = ParseParameterSetText(texts[i]);
     }
     sets = std::move(loaded);
     return true;

@@ -14,6 +14,8 @@ constexpr int PARAMETER_SET_COUNT = 8;
 using ParameterSetsC = std::array<std::set<int>, PARAMETER_SET_COUNT>;
 
 QStringList SaveParameterSetTexts(const ParameterSetsC& sets);
+// One set's text: its integer pieces, blanks and other pieces skipped.
+std::set<int> ParseParameterSetText(const QString& text);
 // Exactly eight texts fill sets (each cleared first) and give true; any
 // other count leaves sets as they were and gives false.
 bool ParseParameterSetTexts(const QStringList& texts, ParameterSetsC& sets);

@@ -8,6 +8,7 @@
 
 #include "Console/Displays/Base/IDisplayContextC.h"
 #include "Console/Displays/Grids/ChannelArrayC.h"
+#include "Engine/Live/ParkedAddressListC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/DisplayLevelC.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
@@ -46,6 +47,8 @@ public:
         return true;
     }
     bool IsConventional(int channel) override { return moving.count(channel) == 0; }
+    const ShowObjectListC* ParkedAddresses() override { return hasParkedAddresses ? &parkedAddresses : nullptr; }
+    bool TargetsAddresses() override { return targetsAddresses; }
     void SyncLinkedDisplays(IDisplayC*, int channel) override { synced.push_back(channel); }
     void QueueResetCommand() override { queued.push_back("reset"); }
     void QueueCommands(const CommandItemListC& items, int commandKind) override
@@ -57,6 +60,12 @@ public:
                 text += "=" + std::to_string(item.GetValue());
         }
         queued.push_back(text);
+    }
+
+    // Parks the output address at the level.
+    void ParkAddress(int address, double level)
+    {
+        static_cast<ParkedAddressC*>(parkedAddresses.InsertAt(address))->SetLevel(level);
     }
 
     // A live display value of the channel's parameter (kind 6).
@@ -78,6 +87,9 @@ public:
     ChannelLevelListC lastSelection;
     ChannelLevelListC highlight;
     std::set<int> moving;
+    ParkedAddressListC parkedAddresses;
+    bool hasParkedAddresses = true;
+    bool targetsAddresses = false;
     std::vector<int> synced;
     std::vector<std::string> queued;
 };

@@ -1,0 +1,68 @@
+#include "Console/Displays/Grids/CategoryDefaults.h"
+
+#include "Console/Displays/Base/IDisplayShowC.h"
+#include "Console/Displays/Grids/CategoryFlagsC.h"
+
+namespace {
+
+constexpr int kCdIntensity = 1;
+constexpr int kCdPan = 2;
+constexpr int kCdTilt = 3;
+// The first parameter-type category a beam group takes in by default.
+constexpr int kCdFirstBeamCategory = 4;
+
+int CdGroupBit(int group) { return 1 << group; }
+
+int CdGroupOf(const IDisplayShowC& show, int parameter)
+{
+    const int category = show.ParameterCategory(parameter);
+    return category == IDisplayShowC::NO_CATEGORY ? -1 : CategoryIndexOf(category);
+}
+
+} // namespace
+
+int CountParametersOfGroup(const IDisplayShowC& show, int group, const std::set<int>& parameters)
+{
+    int count = 0;
+    for (int parameter : parameters) {
+        if (group >= 0 && CdGroupOf(show, parameter) == group)
+            ++count;
+    }
+    return count;
+}
+
+void ApplyCategoryDefaults(const IDisplayShowC& show, std::set<int>& set, int& mask, int group,
+                           const std::set<int>& used)
+{
+    if ((mask & CdGroupBit(group)) != 0) {
+        if (CountParametersOfGroup(show, group, set) > 0)
+            return;
+        mask &= ~CdGroupBit(group);
+    }
+    if (group == CATEGORY_INTENSITY)
+        set.insert(kCdIntensity);
+    for (int parameter : used) {
+        const int category = show.ParameterCategory(parameter);
+        if (category == IDisplayShowC::NO_CATEGORY || CategoryIndexOf(category) != group)
+            continue;
+        switch (group) {
+        case CATEGORY_INTENSITY:
+            if (parameter != kCdIntensity)
+                set.erase(parameter);
+            break;
+        case CATEGORY_FOCUS:
+            if (parameter == kCdPan || parameter == kCdTilt)
+                set.insert(parameter);
+            else
+                set.erase(parameter);
+            break;
+        case CATEGORY_COLOUR:
+            set.insert(parameter);
+            break;
+        default:
+            if (category >= kCdFirstBeamCategory)
+                set.insert(parameter);
+            break;
+        }
+    }
+}
