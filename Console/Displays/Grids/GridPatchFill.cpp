@@ -393,10 +393,14 @@ bool GridPatchC::VerifyEntry(PatchDefC& entry, IBrenixACNFrameworkC* framework)
     const int handle = framework->findComponent(entry.GetDevice());
     if (handle == -1 || !framework->isConnected(handle))
         return false;
-    // Written only when it changes, under the context lock.
-    ScopedTrackedLockC lock(DisplayServicesC::Context().Lock(), "GridPatchC VerifyEntry");
-    // The setter marks the patch changed (the mark changed).
+    // Written only when it changes, under the context lock; the patch is
+    // marked changed because the mark did.
+    IDisplayContextC& context = DisplayServicesC::Context();
+    ScopedTrackedLockC lock(context.Lock(), "GridPatchC VerifyEntry");
     entry.SetFlag(true);
+    IShowDataC* show = context.Show();
+    if (PatchCollectionC* patch = show != nullptr ? show->GetPatch() : nullptr)
+        patch->MarkDirty();
     return true;
 }
 

@@ -39,19 +39,15 @@ public:
     ServiceDefC& AddService(const char* cidText, const char* name)
     {
         auto* service = new ServiceDefC;
-        service->m_CID = CID(cidText);
+        service->m_CID = CID::CIDFromText(cidText);
         service->setName(name);
         services.push_back(service);
         return *service;
     }
-    ~FakePatchFrameworkC() override
-    {
-        for (ServiceDefC* service : services)
-            delete service;
-    }
 
     std::map<std::string, int> handles;
     std::set<int> connected;
+    // Owns its definitions.
     ServiceDefListC services;
     std::vector<std::string> owners;
     int releases = 0;

@@ -5,6 +5,7 @@
 
 #include "tests/Console/Displays/Grids/GridPatchFixture.h"
 
+#include "ShowDataObjects/Fixtures/SubKind1FixtureDescC.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 
 namespace {
@@ -24,11 +25,11 @@ TEST_F(GridPatchTest, RowsByChannelShowEachPart)
     for (int start : {10, 20, 30})
         ASSERT_NE(Patch(12, "dimmer", start, start), nullptr);
     ASSERT_NE(Patch(0, "dimmer", 40, 40), nullptr);
-    MakeGrid(GridPatchC::ORDER_CHANNEL);
+    MakeGrid(GridPatchC::ORDER_CHANNEL, 600);
     // Channel 0 has its entry's row only; 60 channels, 12 with three rows.
     EXPECT_EQ(grid->GetVertCount(), 1 + 60 + 2);
     EXPECT_EQ(Cell(0, 3), QString()) << "channel 0's entry shows no channel";
-    EXPECT_EQ(Cell(0, 4), QStringLiteral("40"));
+    EXPECT_EQ(Cell(0, 4), QStringLiteral("1/40"));
     EXPECT_EQ(Cell(1, 3), QStringLiteral("1"));
     EXPECT_EQ(Tag(1, 5) / GridPatchC::STATE_STEP, GridPatchC::STATE_UNPATCHED);
     EXPECT_EQ(Cell(1, 4), QString());
@@ -98,7 +99,7 @@ TEST_F(GridPatchTest, ViewCells)
     for (const CaseC& c : cases) {
         entry->SetSubDevice(c.subDevice);
         MakeGrid(GridPatchC::ORDER_CHANNEL, 400, c.view);
-        EXPECT_EQ(Cell(3, c.column), QString::fromLatin1(c.text)) << c.view << " " << c.column;
+        EXPECT_EQ(Cell(2, c.column), QString::fromLatin1(c.text)) << c.view << " " << c.column;
     }
 }
 
@@ -110,7 +111,7 @@ TEST_F(GridPatchTest, GatewayTextsFromTheServiceList)
     showData.GetFixtureLibrary()->AddDesc(gateway);
     PatchDefC* entry = Patch(3, "dimmer", 1, 1);
     ASSERT_NE(entry, nullptr);
-    entry->SetDevice(CID(kDevice));
+    entry->SetDevice(CID::CIDFromText(kDevice));
     struct CaseC {
         const char* deviceType;
         bool refuse;
@@ -133,7 +134,7 @@ TEST_F(GridPatchTest, GatewayTextsFromTheServiceList)
             framework.AddService(kDevice, "Rack A");
         framework.owners.clear();
         MakeGrid(GridPatchC::ORDER_CHANNEL);
-        EXPECT_EQ(Cell(3, 6), QString::fromLatin1(c.text)) << c.text;
+        EXPECT_EQ(Cell(2, 6), QString::fromLatin1(c.text)) << c.text;
         for (const std::string& owner : framework.owners)
             EXPECT_EQ(owner, "GridPatchC updateGUI");
     }
@@ -144,13 +145,13 @@ TEST_F(GridPatchTest, VerificationAndMarks)
 {
     PatchDefC* entry = Patch(3, "dimmer", 1, 1);
     ASSERT_NE(entry, nullptr);
-    entry->SetDevice(CID(kDevice));
+    entry->SetDevice(CID::CIDFromText(kDevice));
     entry->SetSubDevice(1);
     framework.handles[kDevice] = 9;
     MakeGrid(GridPatchC::ORDER_CHANNEL);
     // Not connected: the entry keeps its default state, shown as an error.
-    EXPECT_EQ(Cell(3, GridPatchC::COL_ERROR), QStringLiteral("!"));
-    EXPECT_EQ(grid->GetGrid().GetCellTextColor(FIRST + 3, GridPatchC::COL_ERROR), QColor(180, 0, 0));
+    EXPECT_EQ(Cell(2, GridPatchC::COL_ERROR), QStringLiteral("!"));
+    EXPECT_EQ(grid->GetGrid().GetCellTextColor(FIRST + 2, GridPatchC::COL_ERROR), QColor(180, 0, 0));
 
     framework.connected.insert(9);
     showData.GetPatch()->NotifyObservers();
@@ -159,7 +160,7 @@ TEST_F(GridPatchTest, VerificationAndMarks)
     EXPECT_TRUE((entry->GetStateFlags() & PatchDefC::STATE_FOUND) != 0);
     EXPECT_TRUE(showData.GetPatch()->IsDirty()) << "the mark changed";
     for (int column = 0; column < GridPatchC::COL_KEY; ++column)
-        EXPECT_EQ(Cell(3, column), QString()) << column;
+        EXPECT_EQ(Cell(2, column), QString()) << column;
 
     // Verified already: a further fill changes nothing and marks nothing.
     showData.GetPatch()->NotifyObservers();
@@ -174,9 +175,9 @@ TEST_F(GridPatchTest, ReturnComposesThePatchCommand)
     for (int start : {10, 20})
         ASSERT_NE(Patch(12, "dimmer", start, start), nullptr);
     ASSERT_NE(Patch(13, "dimmer", 5, 8), nullptr);
-    MakeGrid(GridPatchC::ORDER_CHANNEL, 400, GridPatchC::VIEW_SETTINGS);
+    MakeGrid(GridPatchC::ORDER_CHANNEL, 600, GridPatchC::VIEW_SETTINGS);
     grid->SetCursorMode(true);
-    grid->SetCurrentRow(13); // channel 12's second part
+    grid->SetCurrentRow(12); // channel 12's second part (channels 1 to 11 above)
     grid->SetCurrentColumn(3);
     grid->HandleKey(Qt::Key_Return);
     EXPECT_EQ(grid->GetViewText(), QStringLiteral("%1 12 %2 2 %3")

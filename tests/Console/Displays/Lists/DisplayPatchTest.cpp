@@ -123,9 +123,9 @@ class DisplayPatchGalleryTest : public DisplayPatchTest {
 protected:
     void MakeRig()
     {
-        AddType("spot", "Spot_Mover", {INTENSITY, PAN, TILT});
+        AddType("5bea", "Spot_Mover", {INTENSITY, PAN, TILT});
         for (int channel = 1; channel <= 8; ++channel) {
-            PatchDefC* entry = Patch(channel, channel % 3 == 0 ? "spot" : "dimmer", channel * 4 - 3,
+            PatchDefC* entry = Patch(channel, channel % 3 == 0 ? "5bea" : "dimmer", channel * 4 - 3,
                                      channel % 3 == 0 ? channel * 4 : channel * 4 - 3);
             ASSERT_NE(entry, nullptr);
             entry->SetLabel(channel == 2 ? "Front wash" : nullptr);
@@ -145,7 +145,8 @@ TEST_F(DisplayPatchGalleryTest, ThreeViewsInBothOrders)
 {
     MakeRig();
     patchContext.kind = 6;
-    MakeDisplay(1100, 460);
+    MakeDisplay(1400, 460);
+    display->SetFlexiMode(6); // patched channels; patched addresses by address
     const std::vector<std::pair<int, const char*>> views = {
         {GridPatchC::VIEW_PATCH, "patch"}, {GridPatchC::VIEW_SETTINGS, "settings"}, {GridPatchC::VIEW_DATABASE, "database"}};
     for (bool byAddress : {false, true}) {
