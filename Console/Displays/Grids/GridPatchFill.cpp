@@ -27,7 +27,7 @@ namespace {
 
 const QColor kPfText(165, 155, 170);
 const QColor kPfError(180, 0, 0);
-constexpr int kPfTexts = 23;
+constexpr int kPfPatchTexts = 23;
 constexpr int kPfAddressBuffer = 69;
 constexpr double kPfHalf = 0.5;
 constexpr int kPfServiceGroup = 2;
@@ -447,9 +447,9 @@ void GridPatchC::WriteSettings(int row, const PatchDefC& entry, FixtureDescListC
         const std::uint32_t options = entry.GetPanTiltOptions();
         const bool pan = (options & PatchDefC::OPTION_INVERT_PAN) != 0;
         const bool tilt = (options & PatchDefC::OPTION_INVERT_TILT) != 0;
-        invert = pan && tilt ? GetText(kPfTexts, 28) : pan ? GetText(kPfTexts, 26) : tilt ? GetText(kPfTexts, 27) : QString();
+        invert = pan && tilt ? GetText(kPfPatchTexts, 28) : pan ? GetText(kPfPatchTexts, 26) : tilt ? GetText(kPfPatchTexts, 27) : QString();
         if ((options & PatchDefC::OPTION_SWAP_PAN_TILT) != 0)
-            swap = GetText(kPfTexts, 29);
+            swap = GetText(kPfPatchTexts, 29);
     }
     m_Grid.SetCellText(row, 9, invert);
     m_Grid.SetCellText(row, 10, swap);
