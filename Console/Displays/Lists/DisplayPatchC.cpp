@@ -258,7 +258,7 @@ void DisplayPatchC::SetViewMode(int mode)
     if (m_Grid.IsCursorMode()) {
         if (mode == GridPatchC::VIEW_PATCH)
             m_Grid.SetCurrentColumn(std::min(m_Grid.GetCurrentColumn(), kDpCursorColumnLimit));
-        m_Grid.HandleKey(Qt::Key_Enter);
+        m_Grid.HandleKey(Qt::Key_Return);
         if (m_Grid.m_Interactive) {
             IDisplayContextC& context = DpContext();
             context.QueueResetCommand();

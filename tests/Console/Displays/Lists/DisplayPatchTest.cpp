@@ -103,6 +103,21 @@ TEST_F(DisplayPatchTest, OutsideThePatchContextsItSwitchesDirectly)
     EXPECT_TRUE(patchContext.queued.empty());
 }
 
+TEST_F(DisplayPatchTest, AViewChangeInCursorModeSubmitsTheCursorCell)
+{
+    FillCommandKeywords();
+    ASSERT_NE(Patch(1, "dimmer", 5, 8), nullptr);
+    MakeDisplay();
+    display->SetCursorMode(true);
+    display->SetCurrentRow(0);
+    display->SetCurrentColumn(5); // past the patch view's columns: limited to 2
+    display->SetViewMode(GridPatchC::VIEW_PATCH);
+    EXPECT_EQ(display->GetCurrentColumn(), 2);
+    EXPECT_EQ(display->GetViewText(),
+              QStringLiteral("%1 1 %2").arg(CommandKeywordText(KW_Chan), CommandKeywordText(KW_Interface)));
+    EXPECT_EQ(patchContext.queued, (std::vector<std::string>{"reset", "kind 6: -1"}));
+}
+
 TEST_F(DisplayPatchTest, ViewModeAndSnapshotValues)
 {
     MakeDisplay();
