@@ -103,6 +103,22 @@ TEST_F(GridPatchTest, ViewCells)
     }
 }
 
+TEST_F(GridPatchTest, ScrollAndMoreWheels)
+{
+    for (const char* key : {"c1", "c2", "c3"})
+        ShowDataTest::AddWheel(showData, key, {});
+    PatchDefC* entry = Patch(3, "dimmer", 1, 1);
+    ASSERT_NE(entry, nullptr);
+    entry->SetParamWheel(15, ShowDataTest::Key("c1"));
+    entry->SetParamWheel(GOBO, ShowDataTest::Key("c2"));
+    MakeGrid(GridPatchC::ORDER_CHANNEL, 400, GridPatchC::VIEW_SETTINGS);
+    EXPECT_EQ(Cell(2, 11), QStringLiteral("Wheel"));
+    EXPECT_EQ(Cell(2, 12), QStringLiteral("Wheel")) << "one further wheel shows its name";
+    entry->SetParamWheel(CYAN, ShowDataTest::Key("c3"));
+    grid->RefreshElement();
+    EXPECT_EQ(Cell(2, 12), QStringLiteral("more"));
+}
+
 TEST_F(GridPatchTest, GatewayTextsFromTheServiceList)
 {
     SubKind1FixtureDescC gateway;
