@@ -6,6 +6,7 @@
 #include "Console/Displays/Cia/ConsolePatchWheelContextC.h"
 #include "Console/Displays/Cia/DisplayCIAPatchC.h"
 #include "Console/Displays/Cia/DisplayCIAQueryC.h"
+#include "Console/Displays/Lists/DisplayPatchC.h"
 #include "Console/Input/DisplayType.h"
 #include "Console/Input/IConsoleDialogsC.h"
 #include "Console/Workspace/DisplayFactoryC.h"
@@ -51,6 +52,9 @@ std::function<bool(const QString&, QString&)> LabelDialog(IConsoleDialogsC* dial
 void RegisterPatchPages(WorkspaceManagerC& workspace, IConsoleDialogsC* dialogs)
 {
     DisplayFactoryC& factory = workspace.GetDisplayFactory();
+    // The patch spreadsheet the pages switch between its views.
+    factory.RegisterMaker(DisplayPatchC::TYPE,
+                          [](const DisplayMakeArgsC& args) -> IDisplayC* { return new DisplayPatchC(args.parent); });
     auto commands = std::make_shared<ProcessorControlCommandsC>();
     factory.RegisterMaker(DisplayCIAPatchC::TYPE, [&workspace, commands, dialogs](const DisplayMakeArgsC& args) -> IDisplayC* {
         auto source = std::make_unique<ConsolePatchPageSourceC>(

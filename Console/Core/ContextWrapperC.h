@@ -73,6 +73,7 @@ class FaderPotC;
 class FaderPotSetC;
 class GenericDescC;
 class MacroListC;
+class PatchDefC;
 class EffectC;
 class ICommandLineC;
 class IConsoleInputC;
@@ -188,8 +189,10 @@ public:
     static constexpr int RELAY_KIND_COUNT = 3;
     // A patch listener's one operation.
     using PatchListenerC = std::function<void()>;
-    // The patch grid display's map (subsystem 15 fills it).
-    using PatchGridMapC = std::map<int, int>;
+    // The patch grids' shared address-row map: address key (an absolute
+    // address, or a part address + 0.5) to the entry on that row, or null.
+    // Only the patch grids touch it, on the GUI thread.
+    using PatchGridMapC = std::map<double, const PatchDefC*>;
     // Load results (under the load-status lock).
     enum LoadResult { LOAD_NONE = 0, LOAD_SUCCEEDED = 1, LOAD_FAILED = 2 };
     // The lock log's entries of the GUI and the fade thread.

@@ -15,12 +15,11 @@ struct TypeNameC {
 };
 
 // The names of the types that may still come as stand-ins.
-constexpr std::array<TypeNameC, 36> kTypeNames = {{
+constexpr std::array<TypeNameC, 35> kTypeNames = {{
     {5, "Button Module"},
     {7, "Encoders"},
     {11, "Channels"},
     {14, "Browser"},
-    {20, "Patch"},
     {23, "Cue List Index"},
     {25, "Macro Editor"},
     {26, "Groups"},

@@ -255,3 +255,15 @@ void ConsoleDisplayContextC::QueueCommands(const CommandItemListC& items, int co
     if (ConsoleInputProcessorC* processor = Processor())
         processor->QueueCommands(items, commandKind, kNoEdge, kFeedMode, kOwnUser, true);
 }
+
+IPatchGridContextC::RowMapC& ConsoleDisplayContextC::RowMap()
+{
+    ContextWrapperC* wrapper = Wrapper();
+    return wrapper != nullptr ? wrapper->GetPatchGridMap() : IPatchGridContextC::RowMap();
+}
+
+IBrenixACNFrameworkC* ConsoleDisplayContextC::Framework()
+{
+    ContextWrapperC* wrapper = Wrapper();
+    return wrapper != nullptr ? wrapper->GetFramework() : nullptr;
+}

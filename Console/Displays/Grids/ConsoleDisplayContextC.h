@@ -8,6 +8,7 @@
 
 #include "Console/Displays/Base/IDisplayContextC.h"
 #include "Console/Displays/Base/IListRowsContextC.h"
+#include "Console/Displays/Base/IPatchGridContextC.h"
 #include "Console/Displays/Base/IPlaybackCuesC.h"
 
 #include <functional>
@@ -15,7 +16,8 @@
 class ContextWrapperC;
 class ConsoleInputProcessorC;
 
-class ConsoleDisplayContextC : public IDisplayContextC, public IPlaybackCuesC, public IListRowsContextC {
+class ConsoleDisplayContextC : public IDisplayContextC, public IPlaybackCuesC, public IListRowsContextC,
+                               public IPatchGridContextC {
 public:
     // Null wrapper or processor: the application's, when it exists at the
     // time of a call.
@@ -65,6 +67,11 @@ public:
         if (linkedDisplaysZoomed)
             linkedDisplaysZoomed(display);
     }
+
+    // ---- IPatchGridContextC (GUI thread) ----
+    // The context wrapper's shared map (the own default without one).
+    RowMapC& RowMap() override;
+    IBrenixACNFrameworkC* Framework() override;
 
     std::function<void(IDisplayC*)> linkedDisplayChanged;
     std::function<void(IDisplayC*)> linkedDisplaysZoomed;

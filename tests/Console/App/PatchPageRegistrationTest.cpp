@@ -1,12 +1,14 @@
-// The patch and query pages as the program registers them: made by the
-// display factory for types 50 and 80 in place of stand-ins, their keys in
-// the console's input queue.
+// The patch display and the patch and query pages as the program registers
+// them: made by the display factory for types 20, 50 and 80 in place of
+// stand-ins, the pages' keys in the console's input queue.
 
 #include "tests/Console/Workspace/WorkspaceFixture.h"
 
 #include "Console/App/PatchPageRegistration.h"
 #include "Console/Displays/Cia/DisplayCIAPatchC.h"
 #include "Console/Displays/Cia/DisplayCIAQueryC.h"
+#include "Console/Displays/Lists/DisplayPatchC.h"
+#include "Console/Core/ContextWrapperC.h"
 #include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Input/QueuedCommandC.h"
 #include "Console/Workspace/DisplayFactoryC.h"
@@ -25,6 +27,26 @@ protected:
         return workspace->GetDisplayFactory().CreateDisplay(type, nullptr, title, number, true);
     }
 };
+
+TEST_F(PatchPageRegistration, ThePatchDisplayFillsTheConsolesSharedAddressMap)
+{
+    Start();
+    VekProgram::RegisterPatchPages(*workspace);
+    IDisplayC* made = Make(DisplayPatchC::TYPE);
+    ASSERT_NE(made, nullptr);
+    std::unique_ptr<QWidget> owner(made->GetWidget());
+    auto* display = dynamic_cast<DisplayPatchC*>(made);
+    ASSERT_NE(display, nullptr);
+    ContextWrapperC* wrapper = workspace->GetCore().GetWrapper();
+    ASSERT_NE(wrapper, nullptr);
+    // Every patch grid resets the plain keys of the wrapper's map.
+    const ContextWrapperC::PatchGridMapC& rows = wrapper->GetPatchGridMap();
+    EXPECT_EQ(rows.count(1.0), 1U);
+    EXPECT_EQ(rows.count(32767.0), 1U);
+    EXPECT_EQ(rows.count(32768.0), 0U);
+    display->SetViewMode(12);
+    EXPECT_EQ(display->GetGrid().m_ViewMode, 12);
+}
 
 TEST_F(PatchPageRegistration, BothPagesAreMadeAndThePatchPagesKeysReachTheInputQueue)
 {
