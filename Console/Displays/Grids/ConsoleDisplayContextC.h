@@ -63,9 +63,19 @@ public:
         if (linkedDisplaysZoomed)
             linkedDisplaysZoomed(display);
     }
+    // A grid followed the selection to another channel: handed to the
+    // workspace, which brings the display's linked displays in step once
+    // the caller's context lock is released.
+    void SyncLinkedDisplays(IDisplayC* display, int channel) override
+    {
+        (void)channel;
+        if (linkedDisplaysSynced)
+            linkedDisplaysSynced(display);
+    }
 
     std::function<void(IDisplayC*)> linkedDisplayChanged;
     std::function<void(IDisplayC*)> linkedDisplaysZoomed;
+    std::function<void(IDisplayC*)> linkedDisplaysSynced;
 
 private:
     ContextWrapperC* Wrapper() const;
