@@ -29,7 +29,7 @@ namespace {
 // "Unowned": the label of the group of changes no running cue owns.
 constexpr int UNOWNED_CATEGORY = 9;
 constexpr int UNOWNED_INDEX = 139;
-constexpr std::size_t COMMAND_TEXT_SIZE = 256;
+constexpr std::size_t ADVISORY_COMMAND_SIZE = 256;
 // The four rows of a channel's column: intensity, focus, colour, beam.
 constexpr int ROW_NONE = -1;
 // Image, form, shutter, control and the rest up to 8 count as beam.
@@ -90,7 +90,7 @@ CIAChangeEntryC CIAAdvisoryReaderC::ChangeEntry(const UpdateGroupC& group, doubl
     const bool cueGroup = targetType == 0 || targetType == TargetType::CUE;
     const TObjectId identity = cueGroup ? UpdateGroupC::UnpackCue(number) : TObjectId(number, -1.0, -1.0);
     if (number > 0.0) {
-        char text[COMMAND_TEXT_SIZE] = {};
+        char text[ADVISORY_COMMAND_SIZE] = {};
         FormatTargetCommandText(text, cueGroup ? TargetType::CUE : TargetType::SUBMASTER, identity, sizeof text,
                                 nullptr, show);
         entry.label = QString::fromUtf8(text);

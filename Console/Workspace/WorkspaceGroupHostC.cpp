@@ -1,13 +1,19 @@
 #include "Console/Workspace/WorkspaceGroupHostC.h"
 
+#include "CommandLine/CommandLineC.h"
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Displays/Base/IDisplayContextC.h"
 #include "Console/Displays/Base/IDisplayShowC.h"
 #include "Console/Workspace/IWorkspaceAreaC.h"
 #include "Console/Workspace/WorkspaceManagerC.h"
+#include "Engine/Context/CommandTokenListC.h"
+#include "Engine/Context/ContextC.h"
 #include "Engine/Context/ICommandLineC.h"
+#include "Engine/Context/ParsedCommandC.h"
+#include "ShowDataObjects/Core/TargetTypeCodes.h"
 #include "ShowDataObjects/Objects/CommandItemListC.h"
+#include "ShowDataObjects/Objects/SelectionListC.h"
 
 namespace {
 constexpr int TYPE_EXPAND = 28;
@@ -78,4 +84,40 @@ QString WorkspaceGroupHostC::CommandLineText() const
     ICommandLineC* line = wrapper != nullptr ? wrapper->GetOwnCommandLine() : nullptr;
     const char* text = line != nullptr ? line->GetEditText() : nullptr;
     return text != nullptr ? QString::fromLatin1(text) : QString();
+}
+
+CommandLineC* WorkspaceGroupHostC::OwnCommandLine()
+{
+    ContextWrapperC* wrapper = ContextWrapperC::Existing();
+    return wrapper != nullptr ? dynamic_cast<CommandLineC*>(wrapper->GetOwnCommandLine()) : nullptr;
+}
+
+bool WorkspaceGroupHostC::IsAddressState() const
+{
+    IDisplayContextC* context = m_workspace.GetDisplayServices().context;
+    ScopedTrackedLockC lock(context != nullptr ? context->Lock() : nullptr, "WorkspaceManagerC IsAddressState");
+    const CommandLineC* line = OwnCommandLine();
+    return line != nullptr && line->GetParserState() == PARSER_STATE_ADDRESS;
+}
+
+int WorkspaceGroupHostC::LastAddress() const
+{
+    IDisplayContextC* context = m_workspace.GetDisplayServices().context;
+    ScopedTrackedLockC lock(context != nullptr ? context->Lock() : nullptr, "WorkspaceManagerC LastAddress");
+    CommandLineC* line = OwnCommandLine();
+    if (line == nullptr || line->GetParserState() != PARSER_STATE_ADDRESS)
+        return -1;
+    // The addresses of the command in progress, else the address the last
+    // address command made the context's current target.
+    if (ParsedCommandC* command = line->GetParsedCommand()) {
+        const auto& addresses = command->Tokens().PatchList().Objects();
+        if (!addresses.empty())
+            return static_cast<int>(addresses.rbegin()->first);
+    }
+    ContextWrapperC* wrapper = ContextWrapperC::Existing();
+    const ContextC* own = wrapper != nullptr ? wrapper->GetOwnContext() : nullptr;
+    if (own == nullptr || own->GetKind() != TargetType::ADDRESS)
+        return -1;
+    const double address = own->GetCurrentTarget().number;
+    return address >= 1.0 ? static_cast<int>(address) : -1;
 }

@@ -9,10 +9,14 @@
 
 #include <functional>
 
+class CommandLineC;
 class WorkspaceManagerC;
 
 class WorkspaceGroupHostC : public IAreaGroupHostC {
 public:
+    // The command line's parser-state code of the address state.
+    static constexpr int PARSER_STATE_ADDRESS = 24;
+
     explicit WorkspaceGroupHostC(WorkspaceManagerC& workspace) : m_workspace(workspace) {}
 
     IWorkspaceAreaC* GetActiveArea() const override;
@@ -23,10 +27,14 @@ public:
     void QueueResetKey() override;
     void QueueText(const QString& text) override;
     GroupCurrentObjectC CurrentObject() const override;
-    // The command line's state is not read yet: never the address state,
-    // no address entered.
-    bool IsAddressState() const override { return false; }
-    int LastAddress() const override { return -1; }
+    // The own user's command line is in its address state (parser-state
+    // code 24); false without a command line. Takes the context lock.
+    bool IsAddressState() const override;
+    // In the address state, the highest address of the command in
+    // progress's address list, else the address that the context holds as
+    // its current target (the address entered last); -1 outside that state
+    // or without an address. Takes the context lock.
+    int LastAddress() const override;
     int ParameterKind(int parameter) const override;
     // The own user's command-line text (empty without a command line).
     QString CommandLineText() const;
@@ -36,5 +44,8 @@ public:
     std::function<QString()> commandLineText;
 
 private:
+    // The own user's command line, or null; needs the context lock.
+    static CommandLineC* OwnCommandLine();
+
     WorkspaceManagerC& m_workspace;
 };

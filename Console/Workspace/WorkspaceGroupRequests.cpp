@@ -8,6 +8,8 @@
 #include "Console/Workspace/IWorkspaceAreaC.h"
 #include "Console/Workspace/WorkspaceManagerC.h"
 
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -69,6 +71,17 @@ bool WorkspaceManagerC::SyncLinkedDisplays(IDisplayC* display)
         return false;
     m_group->ScrollToCurrent(display, false);
     return true;
+}
+
+void WorkspaceManagerC::DeferLinkedSync(IDisplayC* display)
+{
+    auto* widget = dynamic_cast<QWidget*>(display);
+    if (widget == nullptr)
+        return;
+    QTimer::singleShot(0, m_deferredCalls.get(), [this, display, guard = QPointer<QWidget>(widget)] {
+        if (guard != nullptr)
+            SyncLinkedDisplays(display);
+    });
 }
 
 bool WorkspaceManagerC::FollowDisplayRow(IDisplayC* display)

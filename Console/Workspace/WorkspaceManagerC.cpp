@@ -107,6 +107,7 @@ WorkspaceManagerC::WorkspaceManagerC(WorkspaceServicesC services)
     m_displayContext = std::make_unique<ConsoleDisplayContextC>(m_core->GetWrapper());
     m_displayContext->linkedDisplayChanged = [this](IDisplayC* display) { UpdateLinkedDisplay(display); };
     m_displayContext->linkedDisplaysZoomed = [this](IDisplayC* display) { RefreshGroupFor(display); };
+    m_displayContext->linkedDisplaysSynced = [this](IDisplayC* display) { DeferLinkedSync(display); };
     m_displayServices.context = m_displayContext.get();
     if (ContextWrapperC* wrapper = m_core->GetWrapper()) {
         m_displayShow = std::make_unique<ContextDisplayShowC>(*wrapper);

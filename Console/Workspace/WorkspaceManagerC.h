@@ -33,6 +33,7 @@
 #include "ShowDataObjects/Core/TObjectId.h"
 #include "ShowDataObjects/Objects/SnapshotDataC.h"
 
+#include <QObject>
 #include <QRect>
 #include <QString>
 
@@ -392,6 +393,11 @@ public:
     void UpdateGroupFor(IDisplayC* display);
     bool UpdateGroupFromDisplay(IDisplayC* display, bool horizontal);
     bool SyncLinkedDisplays(IDisplayC* display);
+    // SyncLinkedDisplays for the display on the GUI thread's next turn: a
+    // grid asks during its refresh, under the context lock, and the group
+    // refreshes other displays and reads the context itself. Nothing when
+    // the display is gone by then. No lock.
+    void DeferLinkedSync(IDisplayC* display);
     bool FollowDisplayRow(IDisplayC* display);
     bool RefreshGroupFor(IDisplayC* display);
     bool UpdateLinkedDisplay(IDisplayC* display);
@@ -511,5 +517,8 @@ private:
     std::unique_ptr<AreaGroupC> m_group;
     IDisplayC* m_cursorDisplay = nullptr;
     int m_pendingScrollChannel = -1;
+    // The context of the deferred linked-display syncs: they die with the
+    // workspace.
+    std::unique_ptr<QObject> m_deferredCalls = std::make_unique<QObject>();
     bool m_buttonArrayFollows = false;
 };

@@ -67,6 +67,15 @@ public:
         if (linkedDisplaysZoomed)
             linkedDisplaysZoomed(display);
     }
+    // A grid followed the selection to another channel: handed to the
+    // workspace, which brings the display's linked displays in step once
+    // the caller's context lock is released.
+    void SyncLinkedDisplays(IDisplayC* display, int channel) override
+    {
+        (void)channel;
+        if (linkedDisplaysSynced)
+            linkedDisplaysSynced(display);
+    }
 
     // ---- IPatchGridContextC (GUI thread) ----
     // The context wrapper's shared map (the own default without one).
@@ -75,6 +84,7 @@ public:
 
     std::function<void(IDisplayC*)> linkedDisplayChanged;
     std::function<void(IDisplayC*)> linkedDisplaysZoomed;
+    std::function<void(IDisplayC*)> linkedDisplaysSynced;
 
 private:
     ContextWrapperC* Wrapper() const;

@@ -6,7 +6,6 @@
 
 #include <QResizeEvent>
 
-#include <algorithm>
 #include <QShowEvent>
 
 ListDisplayC::ListDisplayC(QWidget* parent, IdentityC identity, int listKind)
@@ -100,22 +99,14 @@ void ListDisplayC::MarkPending()
     if (m_Pending)
         return;
     m_Pending = true;
-    DataNotifierC* notifier = DisplayServicesC::Current().notifier;
-    const bool everyPass =
-        std::find(m_Kinds.begin(), m_Kinds.end(), DataNotifierC::EVERY_PASS) != m_Kinds.end();
-    if (notifier != nullptr && !everyPass)
-        notifier->Register(this, DataNotifierC::EVERY_PASS);
+    // A changed kind of its own: the next pass refreshes a keyed display
+    // while it keeps its kinds (registering for every pass would drop them).
+    m_changedKinds.push_back(KIND_PENDING);
 }
 
 void ListDisplayC::DoRefresh()
 {
-    if (m_Pending) {
-        m_Pending = false;
-        DataNotifierC* notifier = RegisteredWith();
-        if (notifier != nullptr &&
-            std::find(m_Kinds.begin(), m_Kinds.end(), DataNotifierC::EVERY_PASS) == m_Kinds.end())
-            notifier->UnregisterKind(this, DataNotifierC::EVERY_PASS);
-    }
+    m_Pending = false;
     if (isVisible())
         m_Grid->RefreshElement();
 }

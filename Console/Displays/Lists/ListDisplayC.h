@@ -24,6 +24,8 @@ class ListDisplayC : public DisplayC, public DataObserverC, public IGroupViewC, 
 public:
     static constexpr int MARGIN = 5;
     static constexpr int GROUP_LABEL_BAND = 20;
+    // The mark of a refresh owed (no data kind).
+    static constexpr int KIND_PENDING = -1;
 
     // Which operations reach the grid.
     struct RoutingC {
@@ -51,8 +53,8 @@ public:
     const GridCueListC& GetGrid() const { return *m_Grid; }
     const std::vector<int>& GetKinds() const { return m_Kinds; }
     // A refresh is owed: the notifier calls DoRefresh on its next pass even
-    // when none of the display's kinds changed (the display registers for
-    // every pass until that refresh).
+    // when none of the display's kinds changed (a changed kind of its own,
+    // KIND_PENDING, is added; the registered kinds stay).
     void MarkPending();
     bool IsPending() const { return m_Pending; }
 

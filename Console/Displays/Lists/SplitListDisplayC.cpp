@@ -7,7 +7,6 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 
-#include <algorithm>
 
 SplitListDisplayC::SplitListDisplayC(QWidget* parent, int type, int titleCategory, int titleIndex)
     : DisplayC(parent)
@@ -47,29 +46,19 @@ void SplitListDisplayC::RegisterKinds(const std::vector<int>& kinds)
     m_Kinds = kinds;
 }
 
-bool SplitListDisplayC::EveryPass() const
-{
-    return std::find(m_Kinds.begin(), m_Kinds.end(), DataNotifierC::EVERY_PASS) != m_Kinds.end();
-}
-
 void SplitListDisplayC::MarkPending()
 {
     if (m_Pending)
         return;
     m_Pending = true;
-    DataNotifierC* notifier = DisplayServicesC::Current().notifier;
-    if (notifier != nullptr && !EveryPass())
-        notifier->Register(this, DataNotifierC::EVERY_PASS);
+    // A changed kind of its own: the next pass refreshes a keyed display
+    // while it keeps its kinds (registering for every pass would drop them).
+    m_changedKinds.push_back(KIND_PENDING);
 }
 
 void SplitListDisplayC::DoRefresh()
 {
-    if (m_Pending) {
-        m_Pending = false;
-        DataNotifierC* notifier = RegisteredWith();
-        if (notifier != nullptr && !EveryPass())
-            notifier->UnregisterKind(this, DataNotifierC::EVERY_PASS);
-    }
+    m_Pending = false;
     if (!isVisible())
         return;
     m_UpperList.RefreshElement();

@@ -28,6 +28,8 @@ class SplitListDisplayC : public DisplayC, public DataObserverC, public IGroupVi
 
 public:
     static constexpr int MARGIN = 5;
+    // The mark of a refresh owed (no data kind).
+    static constexpr int KIND_PENDING = -1;
     // Smallest heights of the upper and of the lower pane.
     static constexpr int UPPER_MINIMUM = 120;
     static constexpr int LOWER_MINIMUM = 100;
@@ -72,9 +74,8 @@ protected:
 
 private:
     // A refresh is owed: the notifier calls DoRefresh on its next pass
-    // (registered for every pass until then).
+    // (a changed kind of its own, KIND_PENDING; the registered kinds stay).
     void MarkPending();
-    bool EveryPass() const;
 
     int m_Type;
     int m_TitleCategory;

@@ -5,8 +5,14 @@
 #include "tests/Console/Workspace/CiaWorkspaceFixture.h"
 #include "tests/Console/Workspace/FakeGridDisplayC.h"
 
+#include "Common/ScopedTrackedLockC.h"
+#include "Console/Displays/Base/IDisplayContextC.h"
 #include "Console/Displays/Base/IKeyItemC.h"
+#include "Console/Core/ContextWrapperC.h"
 #include "Console/Input/DisplayType.h"
+#include "Engine/Context/ContextC.h"
+#include "Engine/Context/ICommandLineC.h"
+#include "ShowDataObjects/Core/TargetTypeCodes.h"
 #include "Console/Workspace/AreaGroupC.h"
 #include "Console/Workspace/WorkspaceGroupHostC.h"
 
@@ -15,6 +21,8 @@ namespace {
 constexpr int PATCH = 20;
 constexpr int KEY_HELP = 77;
 constexpr int BROWSER = 14;
+// The expand display, here a plain grid that keeps its rows.
+constexpr int EXPAND = 28;
 
 // The patch page's fixture-type chooser: keeps the keys it is given.
 class FakeChooserC : public QWidget, public IKeyItemC {
@@ -54,6 +62,15 @@ protected:
                   display->visibleColumns = 4;
                   display->columns = 8;
                   grids.push_back(display);
+                  return display;
+              }},
+             {EXPAND,
+              [](const DisplayMakeArgsC& args) -> IDisplayC* {
+                  auto* display = new FakeGridDisplayC(EXPAND, 11, args.parent);
+                  display->rows = 100;
+                  display->visibleRows = 15;
+                  display->visibleColumns = 4;
+                  display->columns = 8;
                   return display;
               }},
              {DT_CIA_PATCH, [](const DisplayMakeArgsC& args) -> IDisplayC* { return new PatchPageC(args.parent); }}});
@@ -208,6 +225,76 @@ TEST_F(WorkspaceRouting, AClosedMasterLeavesTheGroup)
     ASSERT_TRUE(workspace->CloseActiveDisplay());
     EXPECT_NE(static_cast<const void*>(group.GetMaster()), closed);
     EXPECT_TRUE(workspace->DoArrowDown()) << "the group still moves without the closed display";
+}
+
+TEST_F(WorkspaceRouting, AGridsFollowBringsTheGroupAlongOnceTheContextLockIsFree)
+{
+    AreaGroupC& group = workspace->GetAreaGroup();
+    workspace->ExtendGroup();
+    ASSERT_EQ(group.GetMaster(), grid);
+    ASSERT_EQ(group.GetDisplays().size(), 2U);
+    IDisplayC* linked = group.GetDisplays()[1];
+    workspace->GetGroupHost().currentObject = [] {
+        GroupCurrentObjectC current;
+        current.channel = 71;
+        return current;
+    };
+    IDisplayContextC* context = workspace->GetDisplayServices().context;
+    ASSERT_NE(context, nullptr);
+    {
+        // The grid asks during its refresh, holding the context lock.
+        ScopedTrackedLockC lock(context->Lock(), "test refresh");
+        context->SyncLinkedDisplays(grid, 71);
+        EXPECT_EQ(grid->top, 0) << "nothing moves under the caller's lock";
+    }
+    QCoreApplication::processEvents();
+    // Row 70 (channel 71) is shown by the group, the linked display
+    // continuing the master.
+    EXPECT_GT(grid->top, 0);
+    EXPECT_LE(grid->top, 70);
+    EXPECT_EQ(linked->GetTopRow(), grid->top + grid->visibleRows);
+    EXPECT_LT(70, grid->top + grid->visibleRows + linked->GetVisibleVertCount());
+
+    // A display closed before its turn is left alone.
+    context->SyncLinkedDisplays(grid, 71);
+    ASSERT_TRUE(workspace->CloseActiveDisplay());
+    QCoreApplication::processEvents();
+}
+
+TEST_F(WorkspaceRouting, TheGroupReadsTheAddressStateAndTheLastAddressOfTheOwnCommandLine)
+{
+    WorkspaceGroupHostC& host = workspace->GetGroupHost();
+    ContextWrapperC* wrapper = ContextWrapperC::Existing();
+    ASSERT_NE(wrapper, nullptr);
+    ContextC* context = wrapper->GetOwnContext();
+    ICommandLineC* line = wrapper->GetOwnCommandLine();
+    ASSERT_NE(context, nullptr);
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(host.IsAddressState()) << "live";
+    EXPECT_EQ(host.LastAddress(), -1);
+
+    ScopedTrackedLockC lock(workspace->GetDisplayServices().context->Lock(), "test command line");
+    context->SetCurrentTarget(TargetType::ADDRESS, TObjectId(), nullptr);
+    line->OnKindChange(TObjectId());
+    EXPECT_TRUE(host.IsAddressState());
+    EXPECT_EQ(host.LastAddress(), -1) << "no address entered yet";
+    // An address command made universe 2, address 10 the current target.
+    context->SetCurrentTarget(TargetType::ADDRESS, TObjectId(522.0, 2.0, -1.0), nullptr);
+    line->OnKindChange(TObjectId());
+    EXPECT_EQ(host.LastAddress(), 522);
+    // While the next address is typed the command line leaves the address
+    // state.
+    line->FeedText("3 / 1 ", ICommandLineC::INPUT_TYPED, ICommandLineC::ORIGIN_LOCAL);
+    EXPECT_FALSE(host.IsAddressState());
+    EXPECT_EQ(host.LastAddress(), -1);
+    line->Clear();
+    EXPECT_TRUE(host.IsAddressState());
+    EXPECT_EQ(host.LastAddress(), 522);
+
+    context->SetCurrentTarget(TargetType::NO_OBJECT, TObjectId(), nullptr);
+    line->OnKindChange(TObjectId());
+    EXPECT_FALSE(host.IsAddressState());
+    EXPECT_EQ(host.LastAddress(), -1) << "only the address state holds an address";
 }
 
 } // namespace

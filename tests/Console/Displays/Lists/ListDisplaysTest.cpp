@@ -159,6 +159,12 @@ TEST_F(ListDisplaysTest, AHiddenDisplayCatchesUpAfterShowEvent)
     EXPECT_EQ(Refreshes(*display), shown + 1);
     notifier.DispatchNotifications();
     EXPECT_EQ(Refreshes(*display), shown + 1);
+    // The catching up kept the display's own kinds: a change of one still
+    // refreshes it.
+    EXPECT_EQ(notifier.KeyedKinds(display.get()), (std::vector<int>{23, 39}));
+    notifier.Notify(23);
+    notifier.DispatchNotifications();
+    EXPECT_EQ(Refreshes(*display), shown + 2);
 
     // The effects display refreshes at once when shown.
     auto effects = Make(37);

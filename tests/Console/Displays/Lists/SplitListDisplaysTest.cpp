@@ -105,6 +105,25 @@ TEST_F(SplitListDisplaysTest, BothPanesRefreshWhileVisibleAndOnEverySplitterMove
     EXPECT_EQ(index->GetLowerList().GetRefreshCount(), indexBefore);
 }
 
+TEST_F(SplitListDisplaysTest, AnOwedRefreshKeepsTheKeyedKinds)
+{
+    auto index = Make(DisplayCueListIndexC::TYPE);
+    GridCueListC& lower = index->GetLowerList();
+    index->hide();
+    index->show();
+    ASSERT_TRUE(index->IsPending());
+    const int before = lower.GetRefreshCount();
+    notifier.DispatchNotifications();
+    EXPECT_FALSE(index->IsPending());
+    EXPECT_EQ(lower.GetRefreshCount(), before + 1);
+    notifier.DispatchNotifications();
+    EXPECT_EQ(lower.GetRefreshCount(), before + 1) << "owed once";
+    EXPECT_EQ(notifier.KeyedKinds(index.get()), (std::vector<int>{0, 15, 23, 24}));
+    notifier.Notify(24);
+    notifier.DispatchNotifications();
+    EXPECT_EQ(lower.GetRefreshCount(), before + 2);
+}
+
 TEST_F(SplitListDisplaysTest, TheShowControlPanesFollowTheTargetedEvent)
 {
     for (int number = 1; number <= 3; ++number) {
