@@ -2,6 +2,7 @@
 
 #include "Console/Displays/Base/IDisplayC.h"
 #include "Console/Workspace/IWorkspaceAreaC.h"
+#include "Console/Workspace/StandInDisplayC.h"
 #include "Controls/QTabControl.h"
 #include "Platform/Desktop/MonitorInfoC.h"
 
@@ -69,6 +70,10 @@ const std::vector<DisplayTypeC>& DisplayFactoryC::TypeTable()
         {86, ClosableRule::Always, 0, false},       // curves
         {87, ClosableRule::CiaPage, 0, false},      // curve page
         {88, ClosableRule::CiaPage, 0, false},      // command history
+        // The CIA's own strips, made once by the CIA manager.
+        {StandInDisplayC::TYPE_MESSAGE_LINE, ClosableRule::CiaPage, 0, false},
+        {StandInDisplayC::TYPE_COMMAND_LINE, ClosableRule::CiaPage, 0, false},
+        {StandInDisplayC::TYPE_SOFT_KEY_LABELS, ClosableRule::CiaPage, 0, false},
     };
     return table;
 }
