@@ -379,7 +379,9 @@ TEST_F(FrameworkPeersBeforeDiscoveryTest, AStrangerStopsWaitingAndIsRefused)
         EXPECT_TRUE(FlushedAfterLast(session));
         EXPECT_EQ(Logged("from connection " + std::to_string(component) + ": not an admitted console"), 1);
     }
-    EXPECT_EQ(Logged("no longer wait for discovery"), 2);
+    // The log line may follow the answers from the framework's own thread.
+    EXPECT_TRUE(AcnTest::WaitUntil([&] { return Logged("no longer wait for discovery") == 2; }))
+        << Logged("no longer wait for discovery");
     EXPECT_TRUE(master->backupControllerCid().IsNull());
 }
 
