@@ -169,7 +169,7 @@ CIAAdvisoryDataC CIAAdvisoryReaderC::Read(ContextWrapperC* wrapper, int kind)
         return data;
     const CommandActionC& action = command->Action();
     const int targetType = action.Fields().targetType;
-    for (const auto& item : const_cast<CommandActionC&>(action).UpdateGroups().Objects())
+    for (const auto& item : action.UpdateGroups().Objects())
         data.changes.push_back(ChangeEntry(*static_cast<const UpdateGroupC*>(item.second), item.first, targetType, show));
     return data;
 }

@@ -167,6 +167,7 @@ public:
     WorkingListC& WorkingList() { return *m_workingList; }
     const WorkingListC& WorkingList() const { return *m_workingList; }
     UpdateGroupListC& UpdateGroups() { return *m_updateGroups; }
+    const UpdateGroupListC& UpdateGroups() const { return *m_updateGroups; }
     ContextC* GetContext() const { return m_context; }
 
 private:
