@@ -352,6 +352,7 @@ void MultiConsoleC::takeActions()
         m_spooler->process(SPOOL_PER_PASS);
     }
     ResubscribeStep();
+    ActiveAnswerStep();
     FollowConsoleInControl();
     MultiConsoleNotifyC* listener = Listener();
     if (listener != nullptr) {

@@ -115,6 +115,10 @@ public:
     // Looks between two joins of a lost master (about 10 s, within the
     // connection manager's own retry delays).
     static constexpr int LOST_CHECKS_PER_JOIN = 5;
+    // Passes a client waits for the answer to a read of its master's state
+    // (about 4 s) before it reads again: an answer can be lost while the
+    // master's side of the link is still being set up.
+    static constexpr int READ_ANSWER_PASSES = 64;
 
     // What a transfer record holds of the leading commands of a show.
     struct TransferInfoC {
@@ -293,6 +297,9 @@ private:
     // One pass of the wait of a console its master refused; connects again
     // when it ends.
     void ResubscribeStep();
+    // One pass of the wait for the master's active state read by the
+    // connect sequence; reads it again when no answer came.
+    void ActiveAnswerStep();
     // Every FOLLOW_CHECK_PASSES passes: a client whose master stood down
     // (or is lost) and a master that stood down follow the backup that
     // took control, once its service in the master's place is known.
@@ -364,6 +371,9 @@ private:
     std::atomic<bool> m_talking{false};
     std::atomic<int> m_resubscribePasses{-1};
     std::atomic<int> m_resubscribeDelay{FIRST_RESUBSCRIBE_DELAY};
+    // Passes left until the master's active state is read again; -1 when
+    // its answer came (or the link is down).
+    std::atomic<int> m_activeAnswerPasses{-1};
     // The looks for the console in control; GUI thread only.
     int m_followPasses = 0;
     int m_lostChecks = 0;

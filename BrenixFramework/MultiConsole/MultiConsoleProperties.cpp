@@ -123,6 +123,7 @@ void MultiConsoleC::setTalking(bool connected)
     m_talking = connected;
     const int master = m_masterHandle.load();
     m_resubscribePasses = -1;
+    m_activeAnswerPasses = -1;
     m_resubscribeDelay = FIRST_RESUBSCRIBE_DELAY;
     if (connected) {
         m_everConnected = true;
@@ -174,7 +175,28 @@ void MultiConsoleC::ConnectSequence(int master)
     subscribe(BACKUP_MULTICONSOLE, true);
     m_framework->GetPropertyValue(master, CDMPAddress(BACKUP_MULTICONSOLE));
     subscribe(MASTER_ACTIVE, true);
+    m_activeAnswerPasses = READ_ANSWER_PASSES;
     m_framework->GetPropertyValue(master, CDMPAddress(MASTER_ACTIVE));
+    m_framework->Commit();
+}
+
+void MultiConsoleC::ActiveAnswerStep()
+{
+    int left = m_activeAnswerPasses.load();
+    while (left > 0 && !m_activeAnswerPasses.compare_exchange_weak(left, left - 1)) {
+    }
+    if (left != 1) {
+        return;
+    }
+    if (m_framework == nullptr || isMaster() || !m_talking.load()) {
+        m_activeAnswerPasses = -1;
+        return;
+    }
+    // Without the answer a console whose queue is off would never sync:
+    // only the master's active state starts that.
+    log("USER: no answer to the read of the master's state, reading again");
+    m_activeAnswerPasses = READ_ANSWER_PASSES;
+    m_framework->GetPropertyValue(m_masterHandle.load(), CDMPAddress(MASTER_ACTIVE));
     m_framework->Commit();
 }
 
@@ -380,6 +402,7 @@ void MultiConsoleC::PropertyChanged(int connection, int address, std::uint32_t s
         break;
     case MASTER_ACTIVE:
         if (size >= 1 && data != nullptr) {
+            m_activeAnswerPasses = -1;
             m_masterActiveState = data[0];
             MultiConsoleNotifyC* listener = Listener();
             if (listener != nullptr && FollowsMaster()) {

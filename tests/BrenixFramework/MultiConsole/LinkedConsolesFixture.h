@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -306,6 +307,9 @@ public:
 
     TempVekRoot root;
     bool autoSave = true;
+    // Per address, how many of the next reads by a client go unanswered
+    // (the answer lost on the way); its events are lost until then too.
+    std::map<std::uint32_t, int> lostReads;
     std::vector<ConsoleC> consoles;
     std::deque<std::function<void()>> queue;
 };
@@ -315,6 +319,9 @@ inline bool LinkedFrameworkC::Trigger(int owner, int target, const CDMPAddress& 
 {
     FakeMultiConsoleFrameworkC::Trigger(owner, target, address, type, length, data, flag);
     if (m_index != 0) {
+        return false;
+    }
+    if (m_link.lostReads.count(address.address) > 0) {
         return false;
     }
     const std::vector<std::uint8_t> value(data, data + length);
@@ -353,6 +360,13 @@ inline int LinkedFrameworkC::GetPropertyValue(int component, const CDMPAddress& 
 {
     FakeMultiConsoleFrameworkC::GetPropertyValue(component, address);
     if (m_index == 0) {
+        return 0;
+    }
+    const auto lost = m_link.lostReads.find(address.address);
+    if (lost != m_link.lostReads.end()) {
+        if (--lost->second == 0) {
+            m_link.lostReads.erase(lost);
+        }
         return 0;
     }
     MultiConsoleC* master = m_link.consoles[0].object.get();

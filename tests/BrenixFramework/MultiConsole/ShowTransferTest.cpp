@@ -5,6 +5,7 @@
 #include "BrenixFramework/MultiConsole/CommandRecordBufferC.h"
 #include "BrenixFramework/MultiConsole/TransferPacerC.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -420,6 +421,38 @@ TEST_F(ShowTransferTest, AClientAsksForTheShowOnlyAfterItsConnectSequence)
     EXPECT_FALSE(Object(1).requestCurrentShow());
     Pump();
     EXPECT_EQ(Object(1).transferState(), ShowTransferC::CLIENT_CUR_PENDING);
+}
+
+// A console that joins a master already active hears of that state only
+// through the read of its connect sequence (the master's event went out
+// before it subscribed). When the answer is lost (the master's side of the
+// new link not set up yet), a console whose queue is off would never sync:
+// the read is made again until an answer comes.
+TEST_F(ShowTransferTest, AConsoleReadsTheMastersStateAgainWhenItsAnswerIsLost)
+{
+    // The read when it became a client (before its link was up) and the
+    // connect sequence's.
+    lostReads = {{MultiConsoleC::MASTER_ACTIVE, 2}};
+    Join(1, true);
+    WriteMasterShow(5000);
+    const char* again = "USER: no answer to the read of the master's state, reading again";
+    for (int i = 0; i + 1 < MultiConsoleC::READ_ANSWER_PASSES; ++i) {
+        Pass();
+    }
+    EXPECT_FALSE(Logged(1, again));
+    EXPECT_EQ(Object(1).transferState(), 0);
+    Pass();
+    EXPECT_TRUE(Logged(1, again));
+    RunUntilIdle();
+    EXPECT_EQ(Listener(1).loads.size(), 1U);
+    EXPECT_EQ(Listener(1).syncEnds, std::vector<bool>{true});
+    // Answered, it is not read again.
+    const std::size_t reads = std::count(Framework(1).logs.begin(), Framework(1).logs.end(), std::string(again));
+    for (int i = 0; i < 2 * MultiConsoleC::READ_ANSWER_PASSES; ++i) {
+        Pass();
+    }
+    EXPECT_EQ(std::count(Framework(1).logs.begin(), Framework(1).logs.end(), std::string(again)),
+              static_cast<std::ptrdiff_t>(reads));
 }
 
 TEST_F(ShowTransferTest, TransferStressAsksAgainInsteadOfLoading)

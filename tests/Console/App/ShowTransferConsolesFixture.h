@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -183,6 +184,22 @@ public:
     {
         for (const HeadlessConsoleC* console : {&M, &B, &C})
             std::printf("%s", console->Transcript().c_str());
+        // Last, so that a shortened log keeps it: each console's last
+        // transfer and link lines.
+        for (const HeadlessConsoleC* console : {&M, &B, &C}) {
+            std::vector<std::string> lines;
+            std::istringstream text(console->Transcript());
+            for (std::string line; std::getline(text, line);) {
+                for (const char* lead : {"log: Transfer State", "log: USER:", "log: CLIENT:", "log: MASTER:"}) {
+                    if (line.rfind(lead, 0) == 0)
+                        lines.push_back(line);
+                }
+            }
+            constexpr std::size_t SHOWN = 12;
+            std::printf("---- %s, last transfer and link lines\n", console->Name().c_str());
+            for (std::size_t i = lines.size() > SHOWN ? lines.size() - SHOWN : 0; i < lines.size(); ++i)
+                std::printf("%s\n", lines[i].c_str());
+        }
     }
 
     NetNamespaceC hub;
