@@ -144,7 +144,8 @@ protected:
         return list;
     }
 
-    // A spreadsheet of the size inside a host display whose set it takes.
+    // A spreadsheet of the size inside a host display whose set it takes;
+    // only intensity collapsed.
     PreviewProbeC& Make(int width, int height, const std::set<int>& parameters)
     {
         host = std::make_unique<PreviewHostC>(parameters);
@@ -154,6 +155,7 @@ protected:
         preview->setGeometry(0, 0, width, height);
         host->show();
         QCoreApplication::processEvents();
+        preview->m_Hidden = {true, false, false, false};
         preview->Rebuild(parameters);
         preview->RefreshElement();
         return *preview;
