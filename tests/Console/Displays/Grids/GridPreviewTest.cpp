@@ -254,4 +254,49 @@ TEST_F(GridPreviewKeysTest, RowCountIsTheListTheFillShows)
     EXPECT_EQ(Label(0), QStringLiteral("5"));
 }
 
+// Records the channel the spreadsheet hands on to be kept in view.
+class ScrollWorkspaceC : public FakeDisplayWorkspaceC {
+public:
+    void SetPendingScrollChannel(int channel) override { pending.push_back(channel); }
+    std::vector<int> pending;
+};
+
+TEST_F(GridPreviewKeysTest, AnInteractiveSheetKeepsItsLinkedDisplaysInStep)
+{
+    ScrollWorkspaceC scroll;
+    scroll.mode = GridPreviewSpreadsheetC::MODE_BLIND_CUE;
+    services.workspace = &scroll;
+    PatchRig();
+    MakeCues();
+    Make(1000, 300, {INTENSITY});
+    context.kind = GridPreviewSpreadsheetC::MODE_BLIND_CUE;
+    context.target = TObjectId(N(12.0), 1.0, 2.0);
+    context.selection.FindChannel(4, true);
+    // Not interactive (the expanded display's): nothing is reported.
+    preview->RefreshElement();
+    EXPECT_TRUE(context.synced.empty());
+    preview->m_Interactive = true;
+    context.selection.Clear();
+    context.selection.FindChannel(5, true);
+    preview->RefreshElement();
+    // The new target (-1: the row's object) and the new selected channel,
+    // each once.
+    EXPECT_EQ(context.synced, (std::vector<int>{5, -1}));
+    preview->RefreshElement();
+    EXPECT_EQ(context.synced.size(), 2u);
+    // In cursor mode nothing follows.
+    preview->SetCursorMode(true);
+    context.target = TObjectId(N(20.0), 1.0, -1.0);
+    preview->RefreshElement();
+    EXPECT_EQ(context.synced.size(), 2u);
+    preview->SetCursorMode(false);
+
+    // Reload hands on the selected channel, else the left column's.
+    ASSERT_TRUE(preview->Reload());
+    context.selection.Clear();
+    preview->SetLeftColumn(2);
+    ASSERT_TRUE(preview->Reload());
+    EXPECT_EQ(scroll.pending, (std::vector<int>{5, 3}));
+}
+
 } // namespace
