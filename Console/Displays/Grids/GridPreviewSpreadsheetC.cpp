@@ -2,9 +2,9 @@
 
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/DataNotifierC.h"
-#include "Console/Displays/Base/AppHelpers.h"
 #include "Console/Displays/Base/DisplayServicesC.h"
 #include "Console/Displays/Base/IDisplayContextC.h"
+#include "Console/Displays/Grids/GridSetUp.h"
 #include "Console/Displays/Grids/PatchLookup.h"
 #include "Console/Input/IWorkspaceManagerC.h"
 #include "Controls/DashDecorationC.h"
@@ -57,8 +57,6 @@ constexpr std::array<VsSkinFileC, GridPreviewSpreadsheetC::SKIN_COUNT> kVsSkinFi
 
 // Fonts 1..5, all Arial: size and weight code (1 normal, 3 bold).
 constexpr std::array<std::array<int, 2>, 5> kVsFonts = {{{12, 1}, {11, 3}, {11, 1}, {8, 1}, {8, 3}}};
-constexpr int kVsFontArial = 0;
-constexpr int kVsFontStretch100 = 1;
 constexpr int kVsDefaultCellFont = 3;
 // Margins 1..4: left, right, top, bottom.
 constexpr std::array<std::array<int, 4>, 4> kVsMargins = {
@@ -120,13 +118,9 @@ void GridPreviewSpreadsheetC::SetUpGrid()
     m_Grid.SetBackgroundColor(Qt::transparent);
     m_Grid.SetDefaultRowHeight(ROW_HEIGHT);
     m_Grid.SetStaticLayout(true);
-    for (const auto& font : kVsFonts) {
-        const QFont* shared = GetAppFont(font[0], font[1], kVsFontArial, kVsFontStretch100);
-        m_Grid.AddFont(new QFont(shared != nullptr ? *shared : QFont()));
-    }
+    AddArialFonts(m_Grid, kVsFonts);
     m_Grid.SetDefaultFont(kVsDefaultCellFont);
-    for (const auto& margins : kVsMargins)
-        m_Grid.AddMargins(new MarginsC(margins[0], margins[1], margins[2], margins[3]));
+    AddMarginRecords(m_Grid, kVsMargins);
     m_Grid.AddDecoration(new DashDecorationC);
 }
 
