@@ -24,7 +24,8 @@ constexpr int kList = 1;
 constexpr int kChannels = 18;
 constexpr int kRecordedEvery = 5;
 constexpr int kBlindCue = 1;
-constexpr int kWidth = GridPreviewSpreadsheetC::LABEL_COLUMN_WIDTH + kChannels * GridPreviewSpreadsheetC::CHANNEL_COLUMN_WIDTH;
+constexpr int kWidth =
+    GridPreviewSpreadsheetC::LABEL_COLUMN_WIDTH + kChannels * GridPreviewSpreadsheetC::CHANNEL_COLUMN_WIDTH;
 constexpr int kHeight = GridPreviewSpreadsheetC::HEADER_ROOM + 20 * GridPreviewSpreadsheetC::ROW_HEIGHT;
 
 class CueContextC : public DisplayBench::ContextC {
@@ -92,7 +93,4 @@ BENCHMARK(BM_CueFillRefresh)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    return RunQtBenchmarks(argc, argv);
-}
+int main(int argc, char** argv) { return RunQtBenchmarks(argc, argv); }

@@ -97,9 +97,7 @@ void GridPreviewSpreadsheetC::drawCustomBackground(QPainter& painter)
     const int right = CHANNEL_COLUMN_WIDTH * columns - kVdFrameRightTrim;
     const int bottom = ROW_HEIGHT * (m_VisibleDataRows + m_FirstDataRow) + kVdSpacerLastPixel;
     m_Skins[VD_FRAME].Paint(&painter, VdCorners(0, kVdFrameTop, right, bottom), 0);
-    auto separator = [&](int x) {
-        m_Skins[VD_LINE].Paint(&painter, VdCorners(x, kVdFrameTop, x, bottom - 2), 0);
-    };
+    auto separator = [&](int x) { m_Skins[VD_LINE].Paint(&painter, VdCorners(x, kVdFrameTop, x, bottom - 2), 0); };
     separator(kVdLabelSeparator);
     for (int i = 0; i <= columns - 3; ++i) {
         const ColumnEntryC* a = GetColumnEntry(m_LeftColumn + i);
@@ -133,13 +131,15 @@ void GridPreviewSpreadsheetC::drawCustomCellBackground(QPainter& painter, int ro
             m_Skins[VD_CHANNEL].Paint(&painter, rect, tag);
         } else {
             m_Skins[VD_CHANNEL].Paint(&painter, rect, tag - HEAD_DEVICE);
-            m_Skins[VD_CHANNEL_DEVICE].Paint(&painter, VdCorners(x1, y1 + kVdDeviceStripTop, x2, y2), tag - HEAD_DEVICE);
+            m_Skins[VD_CHANNEL_DEVICE].Paint(&painter, VdCorners(x1, y1 + kVdDeviceStripTop, x2, y2),
+                                             tag - HEAD_DEVICE);
         }
         return;
     }
     if (row == 1 || row == spacer) {
         const bool lastSpacer = row == spacer && column == lastColumn;
-        painter.fillRect(lastSpacer ? VdCorners(x1 + 2, y1 + 2, x2 - 10, y2 - 4) : VdCorners(x1 + 2, y1 + 2, x2 - 2, y2 - 2),
+        painter.fillRect(lastSpacer ? VdCorners(x1 + 2, y1 + 2, x2 - 10, y2 - 4)
+                                    : VdCorners(x1 + 2, y1 + 2, x2 - 2, y2 - 2),
                          kVdPanel);
         return;
     }

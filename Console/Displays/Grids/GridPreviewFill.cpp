@@ -247,7 +247,8 @@ void GridPreviewSpreadsheetC::WriteListLevel(int row, int column, const ParamLev
         text = FormatLevelText(DisplayServicesC::Context().Show(), entry, options);
     }
     m_Grid.SetCellText(row, column, text);
-    m_Grid.SetCellTextColor(row, column, entry != nullptr ? GetObjectStateColor(entry, ObjectColourOptionsC()) : kVfWhite);
+    m_Grid.SetCellTextColor(row, column,
+                            entry != nullptr ? GetObjectStateColor(entry, ObjectColourOptionsC()) : kVfWhite);
 }
 
 // ---- the skeleton's shared steps ----
@@ -350,8 +351,7 @@ void GridPreviewSpreadsheetC::DisplayBlindCue()
                 computedChannel = entry.channel;
                 m_Scratch.Clear();
                 record = m_Scratch.FindChannel(entry.channel, true);
-                if (record != nullptr &&
-                    list->ComputeChannelAtCue(cue, *record, true, false, true, cueRow.part) != 0)
+                if (record != nullptr && list->ComputeChannelAtCue(cue, *record, true, false, true, cueRow.part) != 0)
                     record = nullptr;
             }
             const ParamLevelC* level = record != nullptr ? record->FindEntry(entry.parameter) : nullptr;
@@ -419,8 +419,8 @@ void GridPreviewSpreadsheetC::FillLevelRows(const ShowObjectListC* list, int kin
         } else {
             levels = &static_cast<const PresetC*>(object)->GetLevels();
         }
-        const QString label = kind == MODE_BLIND_SUBMASTER ? QStringLiteral("%1").arg(static_cast<int>(number))
-                                                           : VfNumberText(number);
+        const QString label =
+            kind == MODE_BLIND_SUBMASTER ? QStringLiteral("%1").arg(static_cast<int>(number)) : VfNumberText(number);
         WriteRowLabel(row, marked, label, QString(), kVfLabelShortFont);
         for (int j = 1; j <= m_VisibleColumns; ++j) {
             const ColumnEntryC& entry = *GetColumnEntry(m_LeftColumn + j - 1);

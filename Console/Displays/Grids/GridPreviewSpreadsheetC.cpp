@@ -79,20 +79,19 @@ int VsSelectedChannel(IDisplayContextC& context, const char* owner)
 } // namespace
 
 GridPreviewSpreadsheetC::GridPreviewSpreadsheetC(QWidget* parent)
-    : DisplayC(parent)
-    , DataObserverC(1)
-    , m_Grid(this)
-    , m_OwnList(LEVEL_KIND_NONE)
-    , m_Scratch(MODE_LIVE)
-    , m_FlexiInfo(&m_FlexiSource, this, DisplayServicesC::Current().notifier)
+    : DisplayC(parent),
+      DataObserverC(1),
+      m_Grid(this),
+      m_OwnList(LEVEL_KIND_NONE),
+      m_Scratch(MODE_LIVE),
+      m_FlexiInfo(&m_FlexiSource, this, DisplayServicesC::Current().notifier)
 {
     LoadSkins();
     SetUpGrid();
     if (DataNotifierC* notifier = DisplayServicesC::Current().notifier)
         notifier->Register(this, KIND_RELOAD);
     connect(&m_Grid, &QGridControl::drawCustomBackground, this, &GridPreviewSpreadsheetC::drawCustomBackground);
-    connect(&m_Grid, &QGridControl::drawCustomCellBackground, this,
-            &GridPreviewSpreadsheetC::drawCustomCellBackground);
+    connect(&m_Grid, &QGridControl::drawCustomCellBackground, this, &GridPreviewSpreadsheetC::drawCustomCellBackground);
     RefreshElement();
 }
 
@@ -360,9 +359,7 @@ void GridPreviewSpreadsheetC::OnReturn()
         type != nullptr && type->GetName() != nullptr ? QString::fromUtf8(type->GetName()) : QString();
     const QString keyword = ObjectKeyword();
     if (!keyword.isEmpty()) {
-        const QByteArray text = QStringLiteral("%1 %2 %3")
-                                    .arg(keyword, key, CommandKeywordText(KW_ENTER))
-                                    .toUtf8();
+        const QByteArray text = QStringLiteral("%1 %2 %3").arg(keyword, key, CommandKeywordText(KW_ENTER)).toUtf8();
         CommandItemListC items;
         items.AddText(text.constData(), CommandItemC::KIND_TEXT, false, 0);
         DisplayServicesC::Context().QueueCommands(items, kVsCommandSource);

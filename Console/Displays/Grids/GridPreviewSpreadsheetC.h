@@ -200,7 +200,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    enum class PlaceC { Alone, LeftEnd, RightEnd, Middle };
+    enum class PlaceC {
+        Alone,
+        LeftEnd,
+        RightEnd,
+        Middle
+    };
 
     // What a refresh read of the context under its lock.
     struct ContextViewC {

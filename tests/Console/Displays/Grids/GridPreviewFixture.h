@@ -111,7 +111,8 @@ protected:
     PatchDefC* Patch(int channel, const char* type)
     {
         return ShowDataTest::Patch(showData, static_cast<std::uint32_t>(channel), type,
-                                   static_cast<std::uint32_t>(channel * 10), static_cast<std::uint32_t>(channel * 10 + 3));
+                                   static_cast<std::uint32_t>(channel * 10),
+                                   static_cast<std::uint32_t>(channel * 10 + 3));
     }
     // Channels 1 to 8 patched: dimmers but 3 and 5 movers, 7 a wash. The
     // channel count stays at 8 unless the test gives more.
