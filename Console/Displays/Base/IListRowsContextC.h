@@ -9,6 +9,8 @@
 // Lock: every call needs the context lock held by the caller
 // (IDisplayContextC::Lock). GUI thread.
 
+#include "Console/Displays/Base/IDisplayContextC.h"
+
 #include <QString>
 
 class IListRowsContextC {
@@ -27,6 +29,13 @@ public:
         (void)number;
         return false;
     }
+    // The context's selected parts allow the part: it has none, they are
+    // empty, or they hold the part.
+    virtual bool IsSelectedPart(double part)
+    {
+        (void)part;
+        return true;
+    }
     // The playback fader that holds the cue list: 0 the master, above 0 the
     // fader's number, NO_FADER when none holds it.
     virtual int FaderOfCueList(int cueList)
@@ -44,3 +53,12 @@ public:
         return false;
     }
 };
+
+// The list-rows side of a display context; a context without one stands for
+// nothing selected, no faders and no engine. GUI thread.
+inline IListRowsContextC& ListRowsContextOf(IDisplayContextC& context)
+{
+    static IListRowsContextC none;
+    auto* rows = dynamic_cast<IListRowsContextC*>(&context);
+    return rows != nullptr ? *rows : none;
+}

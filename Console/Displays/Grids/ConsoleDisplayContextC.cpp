@@ -116,6 +116,14 @@ bool ConsoleDisplayContextC::IsSelectedTarget(double number)
     return targets != nullptr && targets->Contains(number);
 }
 
+bool ConsoleDisplayContextC::IsSelectedPart(double part)
+{
+    ContextWrapperC* wrapper = Wrapper();
+    ContextC* context = wrapper != nullptr ? wrapper->GetOwnContext() : nullptr;
+    const SelectionListC* parts = context != nullptr ? context->GetPartList() : nullptr;
+    return parts == nullptr || parts->Count() == 0 || parts->Contains(part);
+}
+
 int ConsoleDisplayContextC::FaderOfCueList(int cueList)
 {
     ContextWrapperC* wrapper = Wrapper();

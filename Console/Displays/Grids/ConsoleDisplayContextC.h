@@ -37,6 +37,7 @@ public:
     // ---- IListRowsContextC (needs the lock) ----
     bool HasSelectedTargets() override;
     bool IsSelectedTarget(double number) override;
+    bool IsSelectedPart(double part) override;
     int FaderOfCueList(int cueList) override;
     bool ShowControlStatus(int list, QString& text, int& state) override;
     int SelectionChannel() override;

@@ -156,6 +156,7 @@ DisplayChannelC::DisplayChannelC(QWidget* parent, bool highContrast)
     m_CueList = new GridCueListC(this);
     m_CueList->SetOptions(LIVE_OPTION_A, LIVE_OPTION_B);
     m_Spreadsheet = new GridPreviewSpreadsheetC(this);
+    m_Spreadsheet->m_Interactive = true;
     m_Spreadsheet->hide();
 
     hide();

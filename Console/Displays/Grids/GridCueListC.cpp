@@ -1,9 +1,9 @@
 #include "Console/Displays/Grids/GridCueListC.h"
 
 #include "Common/ScopedTrackedLockC.h"
-#include "Console/Displays/Base/AppHelpers.h"
 #include "Console/Displays/Base/DisplayServicesC.h"
 #include "Console/Displays/Base/IDisplayContextC.h"
+#include "Console/Displays/Grids/GridSetUp.h"
 #include "Console/Input/IWorkspaceManagerC.h"
 #include "Controls/CornerCrossDecorationC.h"
 #include "ShowDataObjects/Core/IShowDataC.h"
@@ -76,8 +76,6 @@ constexpr std::array<std::array<int, 4>, kMarginsCount> kMargins = {{{4, 4, 0, 0
 
 // Fonts 1..7: size, weight code (1 normal, 3 bold).
 constexpr std::array<std::array<int, 2>, 7> kFonts = {{{12, 3}, {12, 1}, {14, 3}, {12, 1}, {11, 1}, {9, 1}, {8, 1}}};
-constexpr int kFontArial = 0;
-constexpr int kFontStretch100 = 1;
 
 struct SkinFileC {
     const char* path;
@@ -184,15 +182,11 @@ void GridCueListC::SetUpGrid()
     m_Grid.SetBackgroundColor(Qt::transparent);
     m_Grid.SetDefaultRowHeight(ROW_HEIGHT);
     m_Grid.SetStaticLayout(true);
-    for (const auto& font : kFonts) {
-        const QFont* shared = GetAppFont(font[0], font[1], kFontArial, kFontStretch100);
-        m_Grid.AddFont(new QFont(shared != nullptr ? *shared : QFont()));
-    }
+    AddArialFonts(m_Grid, kFonts);
     m_Grid.SetDefaultFont(FONT_CELL);
     for (const QColor& colour : kFormatColours)
         m_Grid.AddDecoration(new CornerCrossDecorationC(kDecorationSize, colour, kDecorationStyle));
-    for (const auto& margins : kMargins)
-        m_Grid.AddMargins(new MarginsC(margins[0], margins[1], margins[2], margins[3]));
+    AddMarginRecords(m_Grid, kMargins);
 }
 
 void GridCueListC::SetOptions(int mode, int listKind)

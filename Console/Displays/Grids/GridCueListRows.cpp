@@ -154,12 +154,7 @@ int IndexOfNumber(const ShowObjectListC& list, double number)
     return -1;
 }
 
-IListRowsContextC& RowsContext()
-{
-    static IListRowsContextC none;
-    auto* rows = dynamic_cast<IListRowsContextC*>(&DisplayServicesC::Context());
-    return rows != nullptr ? *rows : none;
-}
+IListRowsContextC& RowsContext() { return ListRowsContextOf(DisplayServicesC::Context()); }
 
 } // namespace
 

@@ -1,9 +1,9 @@
 #include "Console/Displays/Grids/GridDimmerDisplayC.h"
 
 #include "Common/ScopedTrackedLockC.h"
-#include "Console/Displays/Base/AppHelpers.h"
 #include "Console/Displays/Base/DisplayServicesC.h"
 #include "Console/Displays/Base/IDisplayContextC.h"
+#include "Console/Displays/Grids/GridSetUp.h"
 #include "Console/Displays/Grids/PatchLookup.h"
 #include "Engine/Live/ParkedAddressC.h"
 #include "ShowDataObjects/Core/ChannelLevelC.h"
@@ -71,8 +71,6 @@ constexpr std::size_t kDgSkinOf[3][5] = {
 
 // Fonts 1..5, all Arial: size and weight code (1 normal, 3 bold).
 constexpr std::array<std::array<int, 2>, 5> kDgFonts = {{{12, 3}, {11, 3}, {11, 1}, {8, 1}, {8, 3}}};
-constexpr int kDgFontArial = 0;
-constexpr int kDgFontStretch100 = 1;
 constexpr int kDgHeaderFont = 1;
 constexpr int kDgAddressFont = 2;
 constexpr int kDgNameFont = 3;
@@ -142,10 +140,7 @@ void GridDimmerDisplayC::SetUpGrid()
     m_Grid.SetBackgroundColor(Qt::transparent);
     m_Grid.SetDefaultRowHeight(ROW_HEIGHT);
     m_Grid.SetStaticLayout(true);
-    for (const auto& font : kDgFonts) {
-        const QFont* shared = GetAppFont(font[0], font[1], kDgFontArial, kDgFontStretch100);
-        m_Grid.AddFont(new QFont(shared != nullptr ? *shared : QFont()));
-    }
+    AddArialFonts(m_Grid, kDgFonts);
     m_Grid.SetDefaultFont(kDgDefaultCellFont);
     m_Grid.AddMargins(new MarginsC(5, 5, 0, 0));
 }

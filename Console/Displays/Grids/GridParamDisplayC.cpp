@@ -2,9 +2,9 @@
 
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/DataNotifierC.h"
-#include "Console/Displays/Base/AppHelpers.h"
 #include "Console/Displays/Base/DisplayServicesC.h"
 #include "Console/Displays/Base/IDisplayContextC.h"
+#include "Console/Displays/Grids/GridSetUp.h"
 #include "Console/Input/IWorkspaceManagerC.h"
 #include "Controls/DashDecorationC.h"
 #include "ShowDataObjects/Core/ChannelLevelC.h"
@@ -49,8 +49,6 @@ constexpr std::array<PdSkinFileC, GridParamDisplayC::SKIN_COUNT> kPdSkinFiles = 
 
 // Fonts 1..6, all Arial: size and weight code (1 normal, 3 bold).
 constexpr std::array<std::array<int, 2>, 6> kPdFonts = {{{12, 3}, {12, 1}, {11, 3}, {11, 1}, {8, 1}, {8, 3}}};
-constexpr int kPdFontArial = 0;
-constexpr int kPdFontStretch100 = 1;
 constexpr int kPdDefaultCellFont = 4;
 
 // Margins 1..12: left, right, top, bottom.
@@ -113,13 +111,9 @@ void GridParamDisplayC::SetUpGrid()
     m_Grid.SetBackgroundColor(Qt::transparent);
     m_Grid.SetDefaultRowHeight(ROW_HEIGHT);
     m_Grid.SetStaticLayout(true);
-    for (const auto& font : kPdFonts) {
-        const QFont* shared = GetAppFont(font[0], font[1], kPdFontArial, kPdFontStretch100);
-        m_Grid.AddFont(new QFont(shared != nullptr ? *shared : QFont()));
-    }
+    AddArialFonts(m_Grid, kPdFonts);
     m_Grid.SetDefaultFont(kPdDefaultCellFont);
-    for (const auto& margins : kPdMargins)
-        m_Grid.AddMargins(new MarginsC(margins[0], margins[1], margins[2], margins[3]));
+    AddMarginRecords(m_Grid, kPdMargins);
     m_Grid.AddDecoration(new DashDecorationC);
 }
 

@@ -90,21 +90,6 @@ bool PfInSummary(int summary, int category)
     }
 }
 
-// The channel's patch carries the parameter.
-bool PfPatchHas(IShowDataC* show, int channel, int parameter)
-{
-    PatchCollectionC* patch = show != nullptr ? show->GetPatch() : nullptr;
-    if (patch == nullptr)
-        return false;
-    const auto range = patch->EntriesOfChannel(static_cast<std::uint32_t>(channel));
-    for (auto it = range.first; it != range.second; ++it) {
-        const FixtureModeC* mode = it->second->GetFixtureMode();
-        if (mode != nullptr && HasParameterKind(static_cast<std::uint32_t>(parameter), mode))
-            return true;
-    }
-    return false;
-}
-
 QString PfFixtureName(IShowDataC* show, int channel)
 {
     const PatchDefC* entry = GetChannelPart(show, channel, 0);
@@ -433,7 +418,7 @@ void GridParamDisplayC::FillRows(ViewC view)
                         piece = i % BLOCK_ROWS == 0 ? PIECE_TOP : i % BLOCK_ROWS == BLOCK_ROWS - 1 ? PIECE_BOTTOM : PIECE_MIDDLE;
                 } else if (device && id >= 0) {
                     piece = prevDevice ? (nextDevice ? PIECE_MIDDLE : PIECE_BOTTOM) : (nextDevice ? PIECE_TOP : PIECE_SINGLE);
-                    if (id != 0 && !cursorCell && !PfPatchHas(show, ch, id))
+                    if (id != 0 && !cursorCell && !ChannelPatchHasParameter(show, ch, id))
                         piece += FRAME_ABSENT * PIECE_FRAME_STEP;
                 }
 

@@ -1,10 +1,10 @@
 #include "Console/Displays/Grids/GridPatchC.h"
 
 #include "Console/Core/DataNotifierC.h"
-#include "Console/Displays/Base/AppHelpers.h"
 #include "Console/Displays/Base/DisplayServicesC.h"
 #include "Console/Displays/Base/IDisplayContextC.h"
 #include "Console/Displays/Base/IPatchGridContextC.h"
+#include "Console/Displays/Grids/GridSetUp.h"
 #include "ShowDataObjects/Core/IShowDataC.h"
 #include "ShowDataObjects/Objects/SystemSettingsC.h"
 #include "Text/CommandKeywords.h"
@@ -51,8 +51,6 @@ enum GpSkin { GP_FRAME = 0, GP_PARAM1 = 1, GP_LINE = 11, GP_CHANNEL = 12 };
 
 // Fonts 1..4: Arial 12 bold, 12 normal, 11 bold, 11 normal.
 constexpr std::array<std::array<int, 2>, 4> kGpFonts = {{{12, 3}, {12, 1}, {11, 3}, {11, 1}}};
-constexpr int kGpFontArial = 0;
-constexpr int kGpStretch100 = 1;
 constexpr int kGpKeyFont = 3;
 constexpr int kGpDefaultFont = 4;
 // Margins 1..3: left, right.
@@ -142,10 +140,7 @@ void GridPatchC::SetUpGrid()
     m_Grid.SetBackgroundColor(Qt::transparent);
     m_Grid.SetDefaultRowHeight(ROW_HEIGHT);
     m_Grid.SetStaticLayout(true);
-    for (const auto& font : kGpFonts) {
-        const QFont* shared = GetAppFont(font[0], font[1], kGpFontArial, kGpStretch100);
-        m_Grid.AddFont(new QFont(shared != nullptr ? *shared : QFont()));
-    }
+    AddArialFonts(m_Grid, kGpFonts);
     m_Grid.SetDefaultFont(kGpDefaultFont);
     for (const auto& margins : kGpMargins)
         m_Grid.AddMargins(new MarginsC(margins[0], margins[1], 0, 0));

@@ -29,6 +29,20 @@ const FixtureDescC* FixtureDescriptionOf(IShowDataC* show, const PatchDefC& entr
 
 } // namespace
 
+bool ChannelPatchHasParameter(IShowDataC* show, int channel, int parameterType)
+{
+    PatchCollectionC* patch = show != nullptr ? show->GetPatch() : nullptr;
+    if (patch == nullptr || channel < 1)
+        return false;
+    const auto range = patch->EntriesOfChannel(static_cast<std::uint32_t>(channel));
+    for (auto it = range.first; it != range.second; ++it) {
+        const FixtureModeC* mode = it->second != nullptr ? it->second->GetFixtureMode() : nullptr;
+        if (mode != nullptr && HasParameterKind(static_cast<std::uint32_t>(parameterType), mode))
+            return true;
+    }
+    return false;
+}
+
 QString ParameterDisplayName(IShowDataC* show, int parameterType)
 {
     const ParameterTypeTableC* types = show != nullptr ? show->GetParameterTypeTable() : nullptr;

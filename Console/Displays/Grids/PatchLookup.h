@@ -39,6 +39,10 @@ bool HasParameterKind(std::uint32_t parameterType, const FixtureModeC* row);
 // and "_" shown as blanks; it stays as it was otherwise.
 int DescribeAddress(std::uint32_t address, QString& name, bool& addressFormat);
 
+// True when one of the channel's entries carries the parameter type; false
+// without a patch.
+bool ChannelPatchHasParameter(IShowDataC* show, int channel, int parameterType);
+
 // A parameter type's display name with "^" and "_" shown as blanks; empty
 // for an unknown type.
 QString ParameterDisplayName(IShowDataC* show, int parameterType);

@@ -79,6 +79,8 @@ TEST_F(ChannelParameterSets, SpreadsheetKeyRebuildsAndKeepsTheRow)
     ChangeMode(MODE_BLIND_CUE);
     display->SetKind(DisplayChannelC::KIND_BLIND_SPREADSHEET);
     show.selected = 3;
+    // The spreadsheet starts with every category collapsed; focus open.
+    display->GetSpreadsheet()->m_Hidden[CATEGORY_FOCUS] = false;
     const int rebuilds = display->GetSpreadsheet()->GetRebuildCount();
     display->ToggleParameter(2);
     EXPECT_EQ(display->GetParameterSets()[1], std::set<int>({1, 2}));
