@@ -357,6 +357,8 @@ void GridPreviewSpreadsheetC::OnReturn()
     const ParameterTypeC* type = types != nullptr ? types->Find(entry->parameter) : nullptr;
     const QString parameter =
         type != nullptr && type->GetName() != nullptr ? QString::fromUtf8(type->GetName()) : QString();
+    // The row's object is selected afresh: what the operator was typing goes.
+    DisplayServicesC::Context().QueueResetCommand();
     const QString keyword = ObjectKeyword();
     if (!keyword.isEmpty()) {
         const QByteArray text = QStringLiteral("%1 %2 %3").arg(keyword, key, CommandKeywordText(KW_ENTER)).toUtf8();

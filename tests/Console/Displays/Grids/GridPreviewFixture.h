@@ -32,6 +32,7 @@ public:
     bool IsSelectedTarget(double number) override { return targets.count(number) != 0; }
     bool IsSelectedPart(double part) override { return parts.empty() || parts.count(part) != 0; }
     void UpdateLinkedDisplay(IDisplayC*) override { ++layoutChanges; }
+    void QueueResetCommand() override { ++resets; }
     void QueueCommands(const CommandItemListC& items, int commandKind) override
     {
         for (const CommandItemC& item : items.Items())
@@ -47,6 +48,7 @@ public:
     std::set<double> targets;
     std::set<double> parts;
     int layoutChanges = 0;
+    int resets = 0;
     std::vector<QueuedC> texts;
 };
 

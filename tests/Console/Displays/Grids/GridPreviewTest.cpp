@@ -123,6 +123,8 @@ TEST_F(GridPreviewKeysTest, ReturnQueuesTheRowsObjectAndKeepsTheCellInTheViewTex
 {
     CursorOnTwelvePartTwo();
     preview->HandleKey(Qt::Key_Return);
+    // The pending input is cleared first, then the one text item queued.
+    EXPECT_EQ(context.resets, 1);
     ASSERT_EQ(context.texts.size(), 1u);
     EXPECT_EQ(context.texts[0].source, 6);
     EXPECT_EQ(context.texts[0].kind, CommandItemC::KIND_TEXT);
@@ -167,6 +169,7 @@ TEST_F(GridPreviewKeysTest, ReturnOutsideTheEntriesAndWithoutEntries)
     preview->SetCurrentColumn(preview->GetHorzCount() + 3);
     preview->HandleKey(Qt::Key_Return);
     EXPECT_TRUE(context.texts.empty());
+    EXPECT_EQ(context.resets, 0);
     EXPECT_EQ(preview->GetViewText(), QStringLiteral("kept"));
     EXPECT_TRUE(preview->IsCursorMode());
     // Without entries Return ends the cursor mode.
