@@ -191,7 +191,7 @@ TEST_F(DisplayExpandTest, EveryModeOfTheTable)
         };
     };
     const auto patchView = [](int view) { return [view](E& e) { EXPECT_EQ(e.GetPatchGrid()->m_ViewMode, view); }; };
-    const auto parkOff = [](std::function<void(E&)> inner) {
+    const auto parkOff = [](const std::function<void(E&)>& inner) {
         return [inner](E& e) {
             inner(e);
             EXPECT_FALSE(e.GetChannelGrid()->m_ParkView) << "the channel grid leaves park view";
