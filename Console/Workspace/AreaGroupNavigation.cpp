@@ -546,7 +546,7 @@ bool AreaGroupC::GoToChannel(IDisplayC* display, int channel)
     }
     const auto goTo = [&](IDisplayC* member) {
         if (category >= 0) {
-            ViewOf(member)->SelectCategory(category + 1);
+            ViewOf(member)->ToggleCategory(category + 1, false);
             const std::set<int>* set = member->GetParameterSet();
             if (set != nullptr && set->count(channel) != 0)
                 return;

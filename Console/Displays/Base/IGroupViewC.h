@@ -53,8 +53,15 @@ public:
     // The four category flags of the current format (channel display) or
     // the park display's own.
     virtual CategoryFlagsT GetCategoryFlags() const { return {}; }
-    // Shows category page 1 to 4.
-    virtual void SelectCategory(int page) { (void)page; }
+    // The category key 1 to 3 (intensity, focus, colour), any other beam:
+    // a channel grid switches its short cells, a table shows or collapses
+    // the category, first taking in its defaults when asked and the set has
+    // none of it.
+    virtual void ToggleCategory(int categoryKey, bool addDefaults)
+    {
+        (void)categoryKey;
+        (void)addDefaults;
+    }
     // The cue list a playback status display shows.
     virtual double GetCueListNumber() const { return 0.0; }
     // The patch display's second view value; the groups display's option

@@ -153,7 +153,7 @@ public:
     // the channel grid switches its short cells; a table or spreadsheet
     // shows or hides the category (with apply, an empty category first
     // takes its defaults).
-    void ToggleCategory(int categoryKey, bool apply);
+    void ToggleCategory(int categoryKey, bool apply) override;
     static bool IsLiveKind(int kind);
 
     // ---- what the area group reads and sets (IGroupViewC) ----
@@ -168,7 +168,6 @@ public:
     // The spreadsheet's flags in kind 2, the table's in the other kinds.
     CategoryFlagsT GetCategoryFlags() const override;
     // Category page 1 to 4, as its category key without defaults.
-    void SelectCategory(int page) override { ToggleCategory(page, false); }
 
     // ---- snapshot accessors ----
     void SetLiveFormat(int format);

@@ -23,7 +23,6 @@ constexpr int SET_FOCUS_PALETTE = 5;
 constexpr int SET_BEAM_PALETTE = 6;
 constexpr int SET_INTENSITY_PALETTE = 7;
 constexpr int INTENSITY_PARAMETER = 1;
-constexpr int CATEGORY_CONTROL = 7;
 
 int MaskBit(int group) { return 1 << group; }
 
@@ -106,9 +105,7 @@ int DisplayChannelC::GroupOf(int parameter) const
 
 int DisplayChannelC::CountParametersOfCategory(int index, const std::set<int>& parameters) const
 {
-    std::set<int> matching;
-    FilterParametersByCategory(index, parameters, matching);
-    return static_cast<int>(matching.size());
+    return CountParametersOfGroup(m_Show, index, parameters);
 }
 
 void DisplayChannelC::FilterParametersByCategory(int index, const std::set<int>& parameters,
@@ -142,10 +139,11 @@ void DisplayChannelC::HideEmptyCategories()
     if (m_CurrentView != VIEW_TABLE || !UsesModeSets(m_Workspace.GetChannelDisplayMode())) {
         return;
     }
+    const CategoryFlagsC empty = EmptyShownGroups(m_Show, m_ParameterSet, m_Table->m_CategoryCollapsed, CATEGORY_FOCUS);
     bool hidden = false;
-    for (int group : {CATEGORY_FOCUS, CATEGORY_COLOUR, CATEGORY_BEAM}) {
+    for (int group = 0; group < CATEGORY_GROUPS; ++group) {
         const auto at = static_cast<std::size_t>(group);
-        if (!m_Table->m_CategoryCollapsed[at] && CountParametersOfCategory(group, m_ParameterSet) == 0) {
+        if (empty[at]) {
             m_Table->SetCategoryCollapsed(group, true);
             m_TableCategoryFlags[at] = true;
             hidden = true;
@@ -159,24 +157,15 @@ void DisplayChannelC::HideEmptyCategories()
 
 void DisplayChannelC::ToggleParameter(int parameter)
 {
-    if (parameter == INTENSITY_PARAMETER) {
-        return;
-    }
-    int group = CATEGORY_INTENSITY;
     const CategoryFlagsC* flags = nullptr;
     if (m_CurrentView == VIEW_TABLE) {
         flags = &m_Table->m_CategoryCollapsed;
     } else if (m_CurrentView == VIEW_SPREADSHEET) {
         flags = &m_Spreadsheet->m_Hidden;
     }
-    if (flags != nullptr) {
-        group = GroupOf(parameter);
-        if (group < 0 || ((*flags)[static_cast<std::size_t>(group)] && !m_ParameterSet.empty())) {
-            return;
-        }
-    }
-    if (m_ParameterSet.erase(parameter) == 0) {
-        m_ParameterSet.insert(parameter);
+    const int group = ToggleSetParameter(m_Show, m_ParameterSet, parameter, flags);
+    if (group < 0) {
+        return;
     }
     const int set = SetIndexOfKind(m_Kind);
     m_ParameterSets[static_cast<std::size_t>(set)] = m_ParameterSet;
@@ -242,16 +231,7 @@ void DisplayChannelC::ReloadPatch()
     for (int index = 0; index < PARAMETER_SET_COUNT; ++index) {
         std::set<int>& set = m_ParameterSets[static_cast<std::size_t>(index)];
         const int only = OnlyGroupOf(index);
-        for (auto it = set.begin(); it != set.end();) {
-            const int parameter = *it;
-            const int category = m_Show.ParameterCategory(parameter);
-            bool keep = parameter == INTENSITY_PARAMETER || used.count(parameter) != 0;
-            if (keep && only >= 0 && parameter != INTENSITY_PARAMETER) {
-                keep = category != IDisplayShowC::NO_CATEGORY && CategoryIndexOf(category) == only &&
-                       (only != CATEGORY_BEAM || category != CATEGORY_CONTROL);
-            }
-            it = keep ? std::next(it) : set.erase(it);
-        }
+        DropUnusedParameters(m_Show, set, used, only);
         if (index == SET_LIVE_CHANNEL) {
             continue; // the operator's own choice
         }

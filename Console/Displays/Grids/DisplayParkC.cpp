@@ -190,17 +190,14 @@ void DisplayParkC::MarkPending()
     if (m_Pending)
         return;
     m_Pending = true;
-    if (DataNotifierC* notifier = DisplayServicesC::Current().notifier)
-        notifier->Register(this, DataNotifierC::EVERY_PASS);
+    // A changed kind of its own: the next pass refreshes the display while
+    // it keeps its kinds (registering for every pass would drop them).
+    m_changedKinds.push_back(KIND_PENDING);
 }
 
 void DisplayParkC::DoRefresh()
 {
-    if (m_Pending) {
-        m_Pending = false;
-        if (DataNotifierC* notifier = RegisteredWith())
-            notifier->UnregisterKind(this, DataNotifierC::EVERY_PASS);
-    }
+    m_Pending = false;
     if (!isVisible())
         return;
     DisplayC& active = ActivePane();
@@ -292,10 +289,11 @@ bool DisplayParkC::AutoCollapse()
 {
     if (!IsTableView())
         return false;
+    const CategoryFlagsC empty =
+        EmptyShownGroups(m_Show, m_ParameterSet, m_ParamGrid->m_CategoryCollapsed, CATEGORY_FOCUS);
     bool changed = false;
-    for (int group : {CATEGORY_FOCUS, CATEGORY_COLOUR, CATEGORY_BEAM}) {
-        if (!m_ParamGrid->m_CategoryCollapsed[static_cast<std::size_t>(group)] &&
-            CountParametersOfGroup(m_Show, group, m_ParameterSet) == 0) {
+    for (int group = 0; group < CATEGORY_GROUPS; ++group) {
+        if (empty[static_cast<std::size_t>(group)]) {
             m_ParamGrid->SetCategoryCollapsed(group, true);
             changed = true;
         }
@@ -310,21 +308,13 @@ bool DisplayParkC::AutoCollapse()
 
 void DisplayParkC::ToggleParameter(int parameter)
 {
-    int group = CATEGORY_INTENSITY;
-    if (m_ParamGrid->isVisibleTo(this)) {
-        group = GroupOf(parameter);
-        if (group < 0 || parameter == kPkIntensity)
-            return;
-        if (m_ParamGrid->m_CategoryCollapsed[static_cast<std::size_t>(group)] && !m_ParameterSet.empty())
-            return;
-    } else if (parameter == kPkIntensity) {
+    const CategoryFlagsC* flags = m_ParamGrid->isVisibleTo(this) ? &m_ParamGrid->m_CategoryCollapsed : nullptr;
+    const int group = ToggleSetParameter(m_Show, m_ParameterSet, parameter, flags);
+    if (group < 0)
         return;
-    }
-    if (m_ParameterSet.erase(parameter) == 0)
-        m_ParameterSet.insert(parameter);
     CurrentViewSet() = m_ParameterSet;
     AutoCollapse();
-    if (IsTableView() && group >= 0) {
+    if (IsTableView()) {
         m_ViewBits[static_cast<std::size_t>(ViewSetIndex())] |= 1 << group;
         m_ParamGrid->SetLeftColumn(0);
         m_ParamGrid->BuildParameterColumns(m_ParameterSet);
@@ -364,8 +354,7 @@ void DisplayParkC::ReloadPatch()
     const std::set<int> used = m_Show.PatchParameters();
     for (std::size_t index = 0; index < m_ViewSets.size(); ++index) {
         std::set<int>& set = m_ViewSets[index];
-        for (auto it = set.begin(); it != set.end();)
-            it = *it == kPkIntensity || used.count(*it) != 0 ? std::next(it) : set.erase(it);
+        DropUnusedParameters(m_Show, set, used, -1);
         for (int group = 0; group < CATEGORY_GROUPS; ++group)
             ApplyCategoryDefaults(m_Show, set, m_ViewBits[index], group, used);
     }

@@ -45,6 +45,8 @@ public:
     // The flexi mode of the park list.
     static constexpr int PARK_FLEXI_MODE = 5;
     static constexpr int KIND_PARK = 14;
+    // The mark of a refresh owed (no data kind).
+    static constexpr int KIND_PENDING = -1;
 
     explicit DisplayParkC(QWidget* parent);
     ~DisplayParkC() override;
@@ -88,7 +90,8 @@ public:
 
     // ---- observer ----
     void DoRefresh() override;
-    // A refresh is owed: the notifier calls DoRefresh on its next pass.
+    // A refresh is owed: the notifier calls DoRefresh on its next pass
+    // (KIND_PENDING is added as a changed kind; the kinds stay).
     void MarkPending();
     bool IsPending() const { return m_Pending; }
 
@@ -96,7 +99,7 @@ public:
     // channel grid toggles its short cells; the table shows or collapses
     // the category, first taking in its defaults when asked and the set has
     // none of it.
-    void ToggleCategory(int categoryKey, bool addDefaults);
+    void ToggleCategory(int categoryKey, bool addDefaults) override;
 
     // ---- snapshot support ----
     // Appends the two view sets' texts ("1 7 ").
@@ -125,7 +128,6 @@ public:
     std::pair<int, int> GetCellSize() const override;
     void SetCellSize(int width, int height) override;
     CategoryFlagsT GetCategoryFlags() const override;
-    void SelectCategory(int page) override { ToggleCategory(page, false); }
 
     // ---- inspection ----
     int GetView() const { return m_View; }

@@ -374,6 +374,7 @@ TEST_F(AreaGroup, GoToChannelRefusesPackedFormatsAndPicksTheCategoryPage)
     group.SetMaster(m);
     EXPECT_TRUE(group.GoToChannel(m, 7)) << "the master handles it for the group";
     EXPECT_EQ(m->categoryPage, 3) << "a colour parameter opens the colour page";
+    EXPECT_FALSE(m->categoryDefaults) << "the page opens without taking in defaults";
     EXPECT_EQ(m->toggled, std::vector<int>{7});
 
     FakeGridDisplayC single(CHANNELS, 4);

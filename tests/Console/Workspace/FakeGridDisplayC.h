@@ -47,7 +47,11 @@ public:
     bool ShowsFlexiList() const override { return flexi; }
     bool IsPlainFormat() const override { return plain; }
     CategoryFlagsT GetCategoryFlags() const override { return flags; }
-    void SelectCategory(int page) override { categoryPage = page; }
+    void ToggleCategory(int page, bool addDefaults) override
+    {
+        categoryPage = page;
+        categoryDefaults = addDefaults;
+    }
     int FindCurrentRow(const GroupCurrentObjectC&) const override { return objectRow; }
 
     int type;
@@ -68,6 +72,7 @@ public:
     bool plain = false;
     int objectRow = -1;
     int categoryPage = 0;
+    bool categoryDefaults = true;
     CategoryFlagsT flags{};
     QString viewText;
     QString shownText;

@@ -63,6 +63,16 @@ TEST_F(DisplayParkTest, PanesShareTheHeightBetweenMargins)
     EXPECT_TRUE(park->GetDimmerGrid().m_Linked);
 }
 
+TEST_F(DisplayParkTest, TheRefreshOwedAtConstructionKeepsTheKinds)
+{
+    MakePark();
+    ASSERT_TRUE(park->IsPending());
+    notifier.DispatchNotifications();
+    EXPECT_FALSE(park->IsPending());
+    EXPECT_EQ(notifier.KeyedKinds(park.get()), (std::vector<int>{3, 18, 19, 34, 35, 36, 43}));
+    EXPECT_FALSE(notifier.IsEveryPass(park.get()));
+}
+
 TEST_F(DisplayParkTest, ThreeViewsInTurn)
 {
     MakePark();
@@ -169,7 +179,7 @@ TEST_F(DisplayParkTest, CategoryKeys)
     park->ToggleCategory(2, true);
     EXPECT_EQ(park->GetViewSet(1), (std::set<int>{INTENSITY, PAN, TILT}));
     EXPECT_FALSE(park->GetParamGrid().m_CategoryCollapsed[CATEGORY_FOCUS]);
-    park->SelectCategory(3);
+    park->ToggleCategory(3, false);
     EXPECT_FALSE(park->GetParamGrid().m_CategoryCollapsed[CATEGORY_COLOUR]);
     EXPECT_EQ(park->GetViewSet(1), (std::set<int>{INTENSITY, PAN, TILT}));
     // Beam with defaults but no beam parameter patched: nothing.
