@@ -402,7 +402,8 @@ TEST_F(DisplayExpandTest, TheParameterSetAndFlagsGoToTheShownTable)
     EXPECT_EQ(expand->GetParamGrid()->GetPane(3)->m_CategoryCollapsed, flags);
     EXPECT_EQ(expand->GetParamGrid()->GetParameters(), (std::set<int>{INTENSITY, CYAN}));
     EXPECT_EQ(expand->GetPreview()->GetParameters(), (std::set<int>{INTENSITY, CYAN}));
-    EXPECT_EQ(expand->GetPreview()->m_Hidden, (CategoryFlagsC{})) << "the hidden preview keeps its flags";
+    EXPECT_EQ(expand->GetPreview()->m_Hidden, (CategoryFlagsC{true, true, true, true}))
+        << "the hidden preview keeps its flags";
     expand->SetParameterSet({INTENSITY}, nullptr);
     EXPECT_EQ(Collapsed(), flags) << "no flags given";
     EXPECT_EQ(expand->GetParamGrid()->GetParameters(), std::set<int>{INTENSITY});
@@ -445,8 +446,10 @@ TEST_F(DisplayExpandTest, TheMastersSettingsReachTheGrids)
     expand->SetExpandMode(E::MODE_CUES);
     const int before = expand->GetCueGrid()->GetRefreshCount();
     expand->SetAltView1(false);
-    EXPECT_FALSE(expand->GetPreview()->m_AltView1 || expand->GetChannelGrid()->m_AltView1 ||
-                 expand->GetDimmerGrid()->m_AbsoluteAddresses || expand->GetPatchGrid()->m_AddressFormat);
+    EXPECT_FALSE(expand->GetChannelGrid()->m_AltView1 || expand->GetDimmerGrid()->m_AbsoluteAddresses ||
+                 expand->GetPatchGrid()->m_AddressFormat);
+    // The spreadsheet keeps the view as its level texts' reference flag.
+    EXPECT_TRUE(expand->GetPreview()->m_AltView1);
     expand->SetAltView2(true);
     EXPECT_TRUE(expand->GetPreview()->m_AltView2 && expand->GetChannelGrid()->m_AltView2);
     EXPECT_TRUE(expand->GetParamGrid()->m_AltView2 && expand->GetParamGrid()->GetPane(9)->m_AltView2);
