@@ -4,6 +4,7 @@
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Input/ConsoleInputProcessorC.h"
 #include "Engine/Context/CommandActionC.h"
+#include "Engine/Context/CommandTokenListC.h"
 #include "Engine/Context/ContextC.h"
 #include "Engine/Context/ParsedCommandC.h"
 #include "Engine/Live/FaderPotSetC.h"
@@ -268,6 +269,27 @@ IPatchGridContextC::RowMapC& ConsoleDisplayContextC::RowMap()
 {
     ContextWrapperC* wrapper = Wrapper();
     return wrapper != nullptr ? wrapper->GetPatchGridMap() : IPatchGridContextC::RowMap();
+}
+
+std::vector<int> ConsoleDisplayContextC::CommandLineAddresses()
+{
+    std::vector<int> addresses;
+    ContextWrapperC* wrapper = Wrapper();
+    ContextC* context = wrapper != nullptr ? wrapper->GetOwnContext() : nullptr;
+    ParsedCommandC* command = context != nullptr ? context->GetCommandInProgress() : nullptr;
+    if (command == nullptr)
+        return addresses;
+    for (const auto& [number, object] : command->Tokens().PatchList().Objects())
+        addresses.push_back(static_cast<int>(number));
+    return addresses;
+}
+
+int ConsoleDisplayContextC::CommandLinePart()
+{
+    ContextWrapperC* wrapper = Wrapper();
+    ContextC* context = wrapper != nullptr ? wrapper->GetOwnContext() : nullptr;
+    ParsedCommandC* command = context != nullptr ? context->GetCommandInProgress() : nullptr;
+    return command != nullptr ? command->Tokens().Options().patchPart : -1;
 }
 
 IBrenixACNFrameworkC* ConsoleDisplayContextC::Framework()

@@ -81,6 +81,10 @@ public:
     // ---- IPatchGridContextC (GUI thread) ----
     // The context wrapper's shared map (the own default without one).
     RowMapC& RowMap() override;
+    // The addresses and the patch part of the own command being typed
+    // (context lock held by the caller).
+    std::vector<int> CommandLineAddresses() override;
+    int CommandLinePart() override;
     IBrenixACNFrameworkC* Framework() override;
 
     std::function<void(IDisplayC*)> linkedDisplayChanged;

@@ -8,6 +8,7 @@
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Displays/Base/IDisplayContextC.h"
 #include "Console/Displays/Base/IKeyItemC.h"
+#include "Console/Displays/Base/IPatchGridContextC.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Input/DisplayType.h"
 #include "Engine/Context/ContextC.h"
@@ -287,7 +288,16 @@ TEST_F(WorkspaceRouting, TheGroupReadsTheAddressStateAndTheLastAddressOfTheOwnCo
     line->FeedText("3 / 1 ", ICommandLineC::INPUT_TYPED, ICommandLineC::ORIGIN_LOCAL);
     EXPECT_FALSE(host.IsAddressState());
     EXPECT_EQ(host.LastAddress(), -1);
+    // The patch grid follows the addresses of the same command once they
+    // are taken.
+    auto* patchGrid = dynamic_cast<IPatchGridContextC*>(workspace->GetDisplayServices().context);
+    ASSERT_NE(patchGrid, nullptr);
+    EXPECT_TRUE(patchGrid->CommandLineAddresses().empty());
+    line->FeedText("Label ", ICommandLineC::INPUT_TYPED, ICommandLineC::ORIGIN_LOCAL);
+    EXPECT_EQ(patchGrid->CommandLineAddresses(), std::vector<int>{1025}) << line->GetEditText();
+    EXPECT_EQ(patchGrid->CommandLinePart(), -1);
     line->Clear();
+    EXPECT_TRUE(patchGrid->CommandLineAddresses().empty());
     EXPECT_TRUE(host.IsAddressState());
     EXPECT_EQ(host.LastAddress(), 522);
 
