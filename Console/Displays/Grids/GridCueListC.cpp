@@ -77,15 +77,7 @@ constexpr std::array<std::array<int, 4>, kMarginsCount> kMargins = {{{4, 4, 0, 0
 // Fonts 1..7: size, weight code (1 normal, 3 bold).
 constexpr std::array<std::array<int, 2>, 7> kFonts = {{{12, 3}, {12, 1}, {14, 3}, {12, 1}, {11, 1}, {9, 1}, {8, 1}}};
 
-struct SkinFileC {
-    const char* path;
-    int frames;
-    int left;
-    int right;
-    int top;
-    int bottom;
-};
-constexpr std::array<SkinFileC, GridCueListC::SKIN_COUNT> kSkinFiles = {{
+constexpr std::array<GridSkinFileC, GridCueListC::SKIN_COUNT> kSkinFiles = {{
     {":/images/gridcuelist/frame.png", 1, 21, 21, 11, 11},
     {":/images/gridcuelist/row.png", 1, 9, 9, 9, 9},
     {":/images/gridcuelist/line.png", 1, 0, 0, 0, 0},
@@ -169,11 +161,7 @@ bool GridCueListC::SharedImagesLoaded() { return Shared().currentLeft != nullptr
 
 void GridCueListC::LoadSkins()
 {
-    for (std::size_t i = 0; i < kSkinFiles.size(); ++i) {
-        const SkinFileC& file = kSkinFiles[i];
-        m_Skins[i].Load(QString::fromLatin1(file.path), file.frames, file.left, file.right, file.top, file.bottom,
-                        Qt::transparent);
-    }
+    LoadGridSkins(kSkinFiles, m_Skins.data());
 }
 
 void GridCueListC::SetUpGrid()

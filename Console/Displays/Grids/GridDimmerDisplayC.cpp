@@ -23,29 +23,11 @@ const QColor kDgText(165, 155, 170);
 const QColor kDgPanel(15, 25, 35);
 const QColor kDgCursor(199, 139, 7);
 
-struct DgSkinFileC {
-    const char* path;
-    int frames;
-    int left;
-    int right;
-    int top;
-    int bottom;
-};
-constexpr std::array<DgSkinFileC, GridDimmerDisplayC::SKIN_COUNT> kDgSkinFiles = {{
-    {":/images/gridcuelist/frame.png", 1, 21, 21, 11, 11},
-    {":/images/gridparam/param1.png", 4, 9, 9, 9, 9},
-    {":/images/gridparam/param2.png", 4, 9, 9, 9, 1},
-    {":/images/gridparam/param3.png", 4, 9, 9, 1, 9},
-    {":/images/gridparam/param4.png", 4, 1, 1, 1, 1},
-    {":/images/gridparam/param5.png", 4, 9, 1, 9, 1},
-    {":/images/gridparam/param6.png", 4, 1, 9, 9, 1},
-    {":/images/gridparam/param7.png", 4, 9, 1, 1, 9},
-    {":/images/gridparam/param8.png", 4, 1, 9, 1, 9},
-    {":/images/gridparam/param9.png", 4, 9, 1, 9, 9},
-    {":/images/gridparam/param10.png", 4, 1, 9, 9, 9},
-    {":/images/gridcuelist/line.png", 1, 0, 0, 0, 0},
+// After the shared box skins.
+constexpr std::array<GridSkinFileC, 1> kDgOwnSkins = {{
     {":/images/gridparam/channel.png", 12, 0, 0, 12, 6},
 }};
+static_assert(kGridBoxSkins.size() + kDgOwnSkins.size() == GridDimmerDisplayC::SKIN_COUNT);
 
 enum DgSkin : std::size_t {
     DG_FRAME = 0,
@@ -127,11 +109,8 @@ GridDimmerDisplayC::~GridDimmerDisplayC() { disconnect(&m_Grid, nullptr, this, n
 
 void GridDimmerDisplayC::LoadSkins()
 {
-    for (std::size_t i = 0; i < kDgSkinFiles.size(); ++i) {
-        const DgSkinFileC& file = kDgSkinFiles[i];
-        m_Skins[i].Load(QString::fromLatin1(file.path), file.frames, file.left, file.right, file.top, file.bottom,
-                        Qt::transparent);
-    }
+    LoadGridSkins(kGridBoxSkins, m_Skins.data());
+    LoadGridSkins(kDgOwnSkins, m_Skins.data() + kGridBoxSkins.size());
 }
 
 void GridDimmerDisplayC::SetUpGrid()

@@ -23,29 +23,11 @@ namespace {
 
 const QColor kPdDefaultText(165, 155, 170);
 
-struct PdSkinFileC {
-    const char* path;
-    int frames;
-    int left;
-    int right;
-    int top;
-    int bottom;
-};
-constexpr std::array<PdSkinFileC, GridParamDisplayC::SKIN_COUNT> kPdSkinFiles = {{
-    {":/images/gridcuelist/frame.png", 1, 21, 21, 11, 11},
-    {":/images/gridparam/param1.png", 4, 9, 9, 9, 9},
-    {":/images/gridparam/param2.png", 4, 9, 9, 9, 1},
-    {":/images/gridparam/param3.png", 4, 9, 9, 1, 9},
-    {":/images/gridparam/param4.png", 4, 1, 1, 1, 1},
-    {":/images/gridparam/param5.png", 4, 9, 1, 9, 1},
-    {":/images/gridparam/param6.png", 4, 1, 9, 9, 1},
-    {":/images/gridparam/param7.png", 4, 9, 1, 1, 9},
-    {":/images/gridparam/param8.png", 4, 1, 9, 1, 9},
-    {":/images/gridparam/param9.png", 4, 9, 1, 9, 9},
-    {":/images/gridparam/param10.png", 4, 1, 9, 9, 9},
-    {":/images/gridcuelist/line.png", 1, 0, 0, 0, 0},
+// After the shared box skins.
+constexpr std::array<GridSkinFileC, 1> kPdOwnSkins = {{
     {":/images/gridparam/channel.png", 12, 0, 0, 12, 6},
 }};
+static_assert(kGridBoxSkins.size() + kPdOwnSkins.size() == GridParamDisplayC::SKIN_COUNT);
 
 // Fonts 1..6, all Arial: size and weight code (1 normal, 3 bold).
 constexpr std::array<std::array<int, 2>, 6> kPdFonts = {{{12, 3}, {12, 1}, {11, 3}, {11, 1}, {8, 1}, {8, 3}}};
@@ -98,11 +80,8 @@ GridParamDisplayC::~GridParamDisplayC()
 
 void GridParamDisplayC::LoadSkins()
 {
-    for (std::size_t i = 0; i < kPdSkinFiles.size(); ++i) {
-        const PdSkinFileC& file = kPdSkinFiles[i];
-        m_Skins[i].Load(QString::fromLatin1(file.path), file.frames, file.left, file.right, file.top, file.bottom,
-                        Qt::transparent);
-    }
+    LoadGridSkins(kGridBoxSkins, m_Skins.data());
+    LoadGridSkins(kPdOwnSkins, m_Skins.data() + kGridBoxSkins.size());
 }
 
 void GridParamDisplayC::SetUpGrid()

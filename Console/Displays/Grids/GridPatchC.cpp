@@ -23,30 +23,12 @@ const QColor kGpHighlight(199, 139, 7);
 
 constexpr int kGpTexts = 23;
 
-struct GpSkinFileC {
-    const char* path;
-    int frames;
-    int left;
-    int right;
-    int top;
-    int bottom;
-};
 // Frame, param1..param10, line, channel.
-constexpr std::array<GpSkinFileC, GridPatchC::SKIN_COUNT> kGpSkinFiles = {{
-    {":/images/gridcuelist/frame.png", 1, 21, 21, 11, 11},
-    {":/images/gridparam/param1.png", 4, 9, 9, 9, 9},
-    {":/images/gridparam/param2.png", 4, 9, 9, 9, 1},
-    {":/images/gridparam/param3.png", 4, 9, 9, 1, 9},
-    {":/images/gridparam/param4.png", 4, 1, 1, 1, 1},
-    {":/images/gridparam/param5.png", 4, 9, 1, 9, 1},
-    {":/images/gridparam/param6.png", 4, 1, 9, 9, 1},
-    {":/images/gridparam/param7.png", 4, 9, 1, 1, 9},
-    {":/images/gridparam/param8.png", 4, 1, 9, 1, 9},
-    {":/images/gridparam/param9.png", 4, 9, 1, 9, 9},
-    {":/images/gridparam/param10.png", 4, 1, 9, 9, 9},
-    {":/images/gridcuelist/line.png", 1, 0, 0, 0, 0},
+// After the shared box skins.
+constexpr std::array<GridSkinFileC, 1> kGpOwnSkins = {{
     {":/images/gridparam/channel.png", 12, 0, 0, 12, 6},
 }};
+static_assert(kGridBoxSkins.size() + kGpOwnSkins.size() == GridPatchC::SKIN_COUNT);
 enum GpSkin { GP_FRAME = 0, GP_PARAM1 = 1, GP_LINE = 11, GP_CHANNEL = 12 };
 
 // Fonts 1..4: Arial 12 bold, 12 normal, 11 bold, 11 normal.
@@ -127,11 +109,8 @@ GridPatchC::~GridPatchC()
 
 void GridPatchC::LoadSkins()
 {
-    for (std::size_t i = 0; i < kGpSkinFiles.size(); ++i) {
-        const GpSkinFileC& file = kGpSkinFiles[i];
-        m_Skins[i].Load(QString::fromLatin1(file.path), file.frames, file.left, file.right, file.top, file.bottom,
-                        Qt::transparent);
-    }
+    LoadGridSkins(kGridBoxSkins, m_Skins.data());
+    LoadGridSkins(kGpOwnSkins, m_Skins.data() + kGridBoxSkins.size());
 }
 
 void GridPatchC::SetUpGrid()

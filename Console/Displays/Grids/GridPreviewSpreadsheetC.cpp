@@ -29,31 +29,13 @@ namespace {
 
 const QColor kVsDefaultText(165, 155, 170);
 
-struct VsSkinFileC {
-    const char* path;
-    int frames;
-    int left;
-    int right;
-    int top;
-    int bottom;
-};
-constexpr std::array<VsSkinFileC, GridPreviewSpreadsheetC::SKIN_COUNT> kVsSkinFiles = {{
-    {":/images/gridcuelist/frame.png", 1, 21, 21, 11, 11},
-    {":/images/gridparam/param1.png", 4, 9, 9, 9, 9},
-    {":/images/gridparam/param2.png", 4, 9, 9, 9, 1},
-    {":/images/gridparam/param3.png", 4, 9, 9, 1, 9},
-    {":/images/gridparam/param4.png", 4, 1, 1, 1, 1},
-    {":/images/gridparam/param5.png", 4, 9, 1, 9, 1},
-    {":/images/gridparam/param6.png", 4, 1, 9, 9, 1},
-    {":/images/gridparam/param7.png", 4, 9, 1, 1, 9},
-    {":/images/gridparam/param8.png", 4, 1, 9, 1, 9},
-    {":/images/gridparam/param9.png", 4, 9, 1, 9, 9},
-    {":/images/gridparam/param10.png", 4, 1, 9, 9, 9},
-    {":/images/gridcuelist/line.png", 1, 0, 0, 0, 0},
+// After the shared box skins.
+constexpr std::array<GridSkinFileC, 3> kVsOwnSkins = {{
     {":/images/gridspreadsheet/channel.png", 4, 23, 23, 10, 1},
     {":/images/gridspreadsheet/channel1.png", 4, 1, 1, 0, 0},
     {":/images/gridcuelist/cellbkg.png", 9, 9, 9, 9, 9},
 }};
+static_assert(kGridBoxSkins.size() + kVsOwnSkins.size() == GridPreviewSpreadsheetC::SKIN_COUNT);
 
 // Fonts 1..5, all Arial: size and weight code (1 normal, 3 bold).
 constexpr std::array<std::array<int, 2>, 5> kVsFonts = {{{12, 1}, {11, 3}, {11, 1}, {8, 1}, {8, 3}}};
@@ -104,11 +86,8 @@ GridPreviewSpreadsheetC::~GridPreviewSpreadsheetC()
 
 void GridPreviewSpreadsheetC::LoadSkins()
 {
-    for (std::size_t i = 0; i < kVsSkinFiles.size(); ++i) {
-        const VsSkinFileC& file = kVsSkinFiles[i];
-        m_Skins[i].Load(QString::fromLatin1(file.path), file.frames, file.left, file.right, file.top, file.bottom,
-                        Qt::transparent);
-    }
+    LoadGridSkins(kGridBoxSkins, m_Skins.data());
+    LoadGridSkins(kVsOwnSkins, m_Skins.data() + kGridBoxSkins.size());
 }
 
 void GridPreviewSpreadsheetC::SetUpGrid()

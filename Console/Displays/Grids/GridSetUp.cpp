@@ -2,6 +2,7 @@
 
 #include "Console/Displays/Base/AppHelpers.h"
 #include "Controls/QGridControl.h"
+#include "Controls/SkinPixmapC.h"
 
 #include <QFont>
 
@@ -24,4 +25,13 @@ void AddMarginRecords(QGridControl& grid, std::span<const std::array<int, 4>> ma
 {
     for (const auto& record : margins)
         grid.AddMargins(new MarginsC(record[0], record[1], record[2], record[3]));
+}
+
+void LoadGridSkins(std::span<const GridSkinFileC> files, SkinPixmapC* skins)
+{
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const GridSkinFileC& file = files[i];
+        skins[i].Load(QString::fromLatin1(file.path), file.frames, file.left, file.right, file.top, file.bottom,
+                      Qt::transparent);
+    }
 }
