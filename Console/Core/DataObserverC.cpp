@@ -22,6 +22,14 @@ void DataObserverC::AddChangedKind(int kind)
         m_changedKinds.push_back(kind);
 }
 
+void DataObserverC::OweRefresh()
+{
+    if (m_owed)
+        return;
+    m_owed = true;
+    m_changedKinds.push_back(KIND_OWED);
+}
+
 bool DataObserverC::Step(bool needsRefresh)
 {
     if (++m_passCount > m_divider)

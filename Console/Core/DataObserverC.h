@@ -31,6 +31,18 @@ public:
     DataNotifierC* RegisteredWith() const { return m_notifier; }
 
 protected:
+    // The changed kind of an owed refresh: it routes nothing, so owing a
+    // refresh this way keeps the registered kinds (registering for every
+    // pass would drop them).
+    static constexpr int KIND_OWED = -1;
+
+    // Owes a refresh at the next pass (KIND_OWED joins the changed kinds),
+    // once until RefreshStarted.
+    void OweRefresh();
+    bool IsRefreshOwed() const { return m_owed; }
+    // The owed refresh is being done, or no longer owed.
+    void RefreshStarted() { m_owed = false; }
+
     std::vector<int> m_changedKinds;
 
 private:
@@ -46,5 +58,6 @@ private:
     int m_divider;
     int m_passCount = 1;
     bool m_deferred = false;
+    bool m_owed = false;
     DataNotifierC* m_notifier = nullptr; // set while registered
 };

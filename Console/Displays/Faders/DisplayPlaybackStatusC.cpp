@@ -142,19 +142,9 @@ void DisplayPlaybackStatusC::SetViewState(int view)
     m_View = view;
 }
 
-void DisplayPlaybackStatusC::MarkPending()
-{
-    if (m_Pending)
-        return;
-    m_Pending = true;
-    // A changed kind that routes nothing: the next pass refreshes the grid
-    // while the display keeps its own kinds.
-    m_changedKinds.push_back(KIND_PENDING);
-}
-
 void DisplayPlaybackStatusC::DoRefresh()
 {
-    m_Pending = false;
+    RefreshStarted();
     if (isVisible())
         Dispatch(m_changedKinds);
 }

@@ -40,7 +40,7 @@ public:
     static constexpr int KIND_ALL = 0;
     static constexpr int KIND_CUE_DATA = 24;
     // The mark of a refresh owed after showEvent (no data kind).
-    static constexpr int KIND_PENDING = -1;
+    static constexpr int KIND_PENDING = KIND_OWED;
 
     DisplayPlaybackStatusC(QWidget* parent, std::shared_ptr<const IFaderSourceC> source);
     ~DisplayPlaybackStatusC() override;
@@ -67,7 +67,7 @@ public:
     GridCueListC& Grid() { return *m_Grid; }
     DisplaySliderSummaryC& Summary() { return *m_Summary; }
     DisplayTimelineC& Timeline() { return *m_Timeline; }
-    bool IsPending() const { return m_Pending; }
+    bool IsPending() const { return IsRefreshOwed(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -77,12 +77,11 @@ private:
     int GroupFirstPage() const;
     void EnterView(int view);
     void Layout();
-    void MarkPending();
+    void MarkPending() { OweRefresh(); }
 
     std::shared_ptr<const IFaderSourceC> m_Source;
     GridCueListC* m_Grid = nullptr;
     DisplaySliderSummaryC* m_Summary = nullptr;
     DisplayTimelineC* m_Timeline = nullptr;
     int m_View = VIEW_SINGLE_ROW;
-    bool m_Pending = false;
 };

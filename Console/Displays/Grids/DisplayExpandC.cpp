@@ -476,19 +476,9 @@ void DisplayExpandC::SetAltView2(bool on)
 
 void DisplayExpandC::SetHighContrast(bool on) { m_ChannelArray->SetHighContrast(on); }
 
-void DisplayExpandC::MarkPending()
-{
-    if (m_Pending)
-        return;
-    m_Pending = true;
-    // A changed kind of its own: the next pass refreshes the display while
-    // it keeps its kinds (registering for every pass would drop them).
-    m_changedKinds.push_back(KIND_PENDING);
-}
-
 void DisplayExpandC::DoRefresh()
 {
-    m_Pending = false;
+    RefreshStarted();
     if (isVisible() && m_Active != nullptr)
         m_Active->RefreshElement();
 }

@@ -65,7 +65,7 @@ public:
     static constexpr int MODE_SHOW_CONTROL = 29;
     static constexpr int MODE_CURVES = 30;
     // The mark of a refresh owed (no data kind).
-    static constexpr int KIND_PENDING = -1;
+    static constexpr int KIND_PENDING = KIND_OWED;
     // The park view's flexi mode.
     static constexpr int PARK_FLEXI_MODE = 5;
     // The channel grid's cell layout at construction.
@@ -114,7 +114,7 @@ public:
     // The mode's data kinds as registered last (DataNotifierC::EVERY_PASS
     // for every pass); empty outside the table.
     const std::vector<int>& GetModeKinds() const { return m_ModeKinds; }
-    bool IsPending() const { return m_Pending; }
+    bool IsPending() const { return IsRefreshOwed(); }
 
     // ---- IGroupViewC ----
     int GetViewFormat() const override { return m_ExpandMode; }
@@ -178,7 +178,7 @@ private:
     // A refresh is owed: the notifier calls DoRefresh on its next pass even
     // when none of the mode's kinds changed (KIND_PENDING is added as a
     // changed kind; the registered kinds stay).
-    void MarkPending();
+    void MarkPending() { OweRefresh(); }
     bool IsShown(const DisplayC* grid) const;
     // Modes whose table keeps category sets in any workspace mode (park),
     // or only in the blind cue and preset and the live workspace modes.
@@ -197,5 +197,4 @@ private:
     DisplayC* m_Active = nullptr;
     double m_CueListNumber = 0.0;
     std::vector<int> m_ModeKinds;
-    bool m_Pending = false;
 };

@@ -185,19 +185,9 @@ void DisplayParkC::Rebuild()
     }
 }
 
-void DisplayParkC::MarkPending()
-{
-    if (m_Pending)
-        return;
-    m_Pending = true;
-    // A changed kind of its own: the next pass refreshes the display while
-    // it keeps its kinds (registering for every pass would drop them).
-    m_changedKinds.push_back(KIND_PENDING);
-}
-
 void DisplayParkC::DoRefresh()
 {
-    m_Pending = false;
+    RefreshStarted();
     if (!isVisible())
         return;
     DisplayC& active = ActivePane();

@@ -46,7 +46,7 @@ public:
     static constexpr int PARK_FLEXI_MODE = 5;
     static constexpr int KIND_PARK = 14;
     // The mark of a refresh owed (no data kind).
-    static constexpr int KIND_PENDING = -1;
+    static constexpr int KIND_PENDING = KIND_OWED;
 
     explicit DisplayParkC(QWidget* parent);
     ~DisplayParkC() override;
@@ -92,8 +92,8 @@ public:
     void DoRefresh() override;
     // A refresh is owed: the notifier calls DoRefresh on its next pass
     // (KIND_PENDING is added as a changed kind; the kinds stay).
-    void MarkPending();
-    bool IsPending() const { return m_Pending; }
+    void MarkPending() { OweRefresh(); }
+    bool IsPending() const { return IsRefreshOwed(); }
 
     // Category key 1 to 3 (intensity, focus, colour), any other beam. The
     // channel grid toggles its short cells; the table shows or collapses
@@ -160,5 +160,4 @@ private:
     std::array<std::set<int>, VIEW_SET_COUNT> m_ViewSets;
     std::array<int, VIEW_SET_COUNT> m_ViewBits{0, 0};
     std::set<int> m_ShownSet;
-    bool m_Pending = false;
 };

@@ -289,11 +289,7 @@ void GridPreviewSpreadsheetC::DisplayBlindCue()
         ClearRows(m_FirstDataRow, m_VisibleDataRows);
         return;
     }
-    std::vector<int> channels(static_cast<std::size_t>(m_VisibleColumns), 0);
-    for (int j = 1; j <= m_VisibleColumns; ++j) {
-        const ColumnEntryC* entry = GetColumnEntry(m_LeftColumn + j - 1);
-        channels[static_cast<std::size_t>(j - 1)] = entry != nullptr ? entry->channel : 0;
-    }
+    const std::vector<int> channels = ShownChannels();
     bool follow = false;
     TObjectId target;
     std::vector<char> selected;
@@ -373,11 +369,7 @@ void GridPreviewSpreadsheetC::FillLevelRows(const ShowObjectListC* list, int kin
         return;
     }
     IShowDataC* show = context.Show();
-    std::vector<int> channels(static_cast<std::size_t>(m_VisibleColumns), 0);
-    for (int j = 1; j <= m_VisibleColumns; ++j) {
-        const ColumnEntryC* entry = GetColumnEntry(m_LeftColumn + j - 1);
-        channels[static_cast<std::size_t>(j - 1)] = entry != nullptr ? entry->channel : 0;
-    }
+    const std::vector<int> channels = ShownChannels();
     bool follow = false;
     TObjectId target;
     std::vector<char> selected;
@@ -455,4 +447,14 @@ void GridPreviewSpreadsheetC::DisplayBlindPreset()
 {
     IShowDataC* show = DisplayServicesC::Context().Show();
     FillLevelRows(show != nullptr ? show->GetPresetList() : nullptr, MODE_BLIND_PRESET, false, false);
+}
+
+std::vector<int> GridPreviewSpreadsheetC::ShownChannels() const
+{
+    std::vector<int> channels(static_cast<std::size_t>(m_VisibleColumns), 0);
+    for (int j = 1; j <= m_VisibleColumns; ++j) {
+        const ColumnEntryC* entry = GetColumnEntry(m_LeftColumn + j - 1);
+        channels[static_cast<std::size_t>(j - 1)] = entry != nullptr ? entry->channel : 0;
+    }
+    return channels;
 }

@@ -126,6 +126,8 @@ public:
     // Every cell of count rows from the grid row: no texts, colours, second
     // font, tag or format.
     void ClearRows(int firstRow, int count);
+    // The channel of each shown channel-parameter column (0 past the entries).
+    std::vector<int> ShownChannels() const;
 
     // ---- DisplayC ----
     int GetDisplayType() const override { return -1; }

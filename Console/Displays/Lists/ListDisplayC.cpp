@@ -36,7 +36,7 @@ ListDisplayC::~ListDisplayC()
 void ListDisplayC::RegisterKinds(const std::vector<int>& kinds)
 {
     DataNotifierC* notifier = DisplayServicesC::Current().notifier;
-    m_Pending = false;
+    RefreshStarted();
     if (notifier != nullptr) {
         notifier->Unregister(this);
         for (int kind : kinds)
@@ -94,19 +94,9 @@ void ListDisplayC::SetViewText(const QString& text)
         m_Grid->SetViewText(text);
 }
 
-void ListDisplayC::MarkPending()
-{
-    if (m_Pending)
-        return;
-    m_Pending = true;
-    // A changed kind of its own: the next pass refreshes a keyed display
-    // while it keeps its kinds (registering for every pass would drop them).
-    m_changedKinds.push_back(KIND_PENDING);
-}
-
 void ListDisplayC::DoRefresh()
 {
-    m_Pending = false;
+    RefreshStarted();
     if (isVisible())
         m_Grid->RefreshElement();
 }

@@ -25,7 +25,7 @@ public:
     static constexpr int MARGIN = 5;
     static constexpr int GROUP_LABEL_BAND = 20;
     // The mark of a refresh owed (no data kind).
-    static constexpr int KIND_PENDING = -1;
+    static constexpr int KIND_PENDING = KIND_OWED;
 
     // Which operations reach the grid.
     struct RoutingC {
@@ -55,8 +55,8 @@ public:
     // A refresh is owed: the notifier calls DoRefresh on its next pass even
     // when none of the display's kinds changed (a changed kind of its own,
     // KIND_PENDING, is added; the registered kinds stay).
-    void MarkPending();
-    bool IsPending() const { return m_Pending; }
+    void MarkPending() { OweRefresh(); }
+    bool IsPending() const { return IsRefreshOwed(); }
 
     // ---- DisplayC ----
     int GetDisplayType() const override { return m_Identity.type; }
@@ -99,7 +99,6 @@ protected:
     void RegisterKinds(const std::vector<int>& kinds);
 
     IdentityC m_Identity;
-    bool m_Pending = false;
     std::vector<int> m_Kinds;
     // Owned: a child of the display (deleted with it) or by this pointer's
     // deleter before the display's children go.

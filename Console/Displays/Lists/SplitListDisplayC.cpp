@@ -37,7 +37,7 @@ QString SplitListDisplayC::GetTitle() const { return GetText(m_TitleCategory, m_
 void SplitListDisplayC::RegisterKinds(const std::vector<int>& kinds)
 {
     DataNotifierC* notifier = DisplayServicesC::Current().notifier;
-    m_Pending = false;
+    RefreshStarted();
     if (notifier != nullptr) {
         notifier->Unregister(this);
         for (int kind : kinds)
@@ -46,19 +46,9 @@ void SplitListDisplayC::RegisterKinds(const std::vector<int>& kinds)
     m_Kinds = kinds;
 }
 
-void SplitListDisplayC::MarkPending()
-{
-    if (m_Pending)
-        return;
-    m_Pending = true;
-    // A changed kind of its own: the next pass refreshes a keyed display
-    // while it keeps its kinds (registering for every pass would drop them).
-    m_changedKinds.push_back(KIND_PENDING);
-}
-
 void SplitListDisplayC::DoRefresh()
 {
-    m_Pending = false;
+    RefreshStarted();
     if (!isVisible())
         return;
     m_UpperList.RefreshElement();

@@ -29,7 +29,7 @@ class SplitListDisplayC : public DisplayC, public DataObserverC, public IGroupVi
 public:
     static constexpr int MARGIN = 5;
     // The mark of a refresh owed (no data kind).
-    static constexpr int KIND_PENDING = -1;
+    static constexpr int KIND_PENDING = KIND_OWED;
     // Smallest heights of the upper and of the lower pane.
     static constexpr int UPPER_MINIMUM = 120;
     static constexpr int LOWER_MINIMUM = 100;
@@ -45,7 +45,7 @@ public:
     const GridCueListC& GetLowerList() const { return m_LowerList; }
     QSplitterControl& GetSplitter() { return m_Splitter; }
     int GetPendingSplit() const { return m_PendingSplit; }
-    bool IsPending() const { return m_Pending; }
+    bool IsPending() const { return IsRefreshOwed(); }
 
     // ---- DisplayC ----
     int GetDisplayType() const override { return m_Type; }
@@ -75,13 +75,12 @@ protected:
 private:
     // A refresh is owed: the notifier calls DoRefresh on its next pass
     // (a changed kind of its own, KIND_PENDING; the registered kinds stay).
-    void MarkPending();
+    void MarkPending() { OweRefresh(); }
 
     int m_Type;
     int m_TitleCategory;
     int m_TitleIndex;
     std::vector<int> m_Kinds;
-    bool m_Pending = false;
 
     QSplitterControl m_Splitter;
     GridCueListC m_UpperList;
