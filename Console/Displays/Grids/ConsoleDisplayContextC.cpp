@@ -245,11 +245,16 @@ const ShowObjectListC* ConsoleDisplayContextC::ParkedAddresses()
     return levels != nullptr ? levels->GetParkedAddresses() : nullptr;
 }
 
-bool ConsoleDisplayContextC::TargetsAddresses()
+ParsedCommandC* ConsoleDisplayContextC::OwnCommand() const
 {
     ContextWrapperC* wrapper = Wrapper();
     ContextC* context = wrapper != nullptr ? wrapper->GetOwnContext() : nullptr;
-    ParsedCommandC* command = context != nullptr ? context->GetCommandInProgress() : nullptr;
+    return context != nullptr ? context->GetCommandInProgress() : nullptr;
+}
+
+bool ConsoleDisplayContextC::TargetsAddresses()
+{
+    ParsedCommandC* command = OwnCommand();
     return command != nullptr && command->Action().Fields().targetType == kAddressTarget;
 }
 
@@ -274,9 +279,7 @@ IPatchGridContextC::RowMapC& ConsoleDisplayContextC::RowMap()
 std::vector<int> ConsoleDisplayContextC::CommandLineAddresses()
 {
     std::vector<int> addresses;
-    ContextWrapperC* wrapper = Wrapper();
-    ContextC* context = wrapper != nullptr ? wrapper->GetOwnContext() : nullptr;
-    ParsedCommandC* command = context != nullptr ? context->GetCommandInProgress() : nullptr;
+    ParsedCommandC* command = OwnCommand();
     if (command == nullptr)
         return addresses;
     for (const auto& [number, object] : command->Tokens().PatchList().Objects())
@@ -286,9 +289,7 @@ std::vector<int> ConsoleDisplayContextC::CommandLineAddresses()
 
 int ConsoleDisplayContextC::CommandLinePart()
 {
-    ContextWrapperC* wrapper = Wrapper();
-    ContextC* context = wrapper != nullptr ? wrapper->GetOwnContext() : nullptr;
-    ParsedCommandC* command = context != nullptr ? context->GetCommandInProgress() : nullptr;
+    ParsedCommandC* command = OwnCommand();
     return command != nullptr ? command->Tokens().Options().patchPart : -1;
 }
 

@@ -16,6 +16,8 @@
 class ContextWrapperC;
 class ConsoleInputProcessorC;
 
+class ParsedCommandC;
+
 class ConsoleDisplayContextC : public IDisplayContextC, public IPlaybackCuesC, public IListRowsContextC,
                                public IPatchGridContextC {
 public:
@@ -94,6 +96,8 @@ public:
 private:
     ContextWrapperC* Wrapper() const;
     ConsoleInputProcessorC* Processor() const;
+    // The own user's command being typed; null when none.
+    ParsedCommandC* OwnCommand() const;
 
     ContextWrapperC* m_wrapper;
     ConsoleInputProcessorC* m_processor;
