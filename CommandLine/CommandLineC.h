@@ -95,7 +95,7 @@ public:
     // context's); tells the listeners.
     void SetParserState(std::int32_t code, std::int32_t targetType);
     ParsedCommandC* GetParsedCommand() { return m_parsed.get(); }
-    std::int32_t GetParserState() const { return m_parserState; }
+    std::int32_t GetParserState() const override { return m_parserState; }
     std::int32_t GetPromptTopic() const { return m_promptTopic; }
     std::int32_t GetCurrentAttribute() const override { return m_promptTopic; }
     void SetPromptTopic(std::int32_t topic) { m_promptTopic = topic; }

@@ -170,7 +170,7 @@ public:
     int getParameterCount() const override { return m_parameterCount.load(); }
     // The current frame's level of the address; -1 without a framework, when
     // not in control, or for an address beyond the frame.
-    int getOutputLevel(unsigned address) const;
+    int getOutputLevel(unsigned address) const override;
     bool getMakeConnections() const { return m_makeConnections; }
     std::size_t runningCommandCount() const { return m_commands.size(); }
     TrackedMutexC& lock() { return m_lock; }

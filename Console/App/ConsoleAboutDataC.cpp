@@ -15,8 +15,8 @@
 #include "Engine/Context/ParsedCommandC.h"
 #include "Engine/Live/FaderPotSetC.h"
 #include "Engine/Live/GrandPotC.h"
-#include "PatchManager/PatchManagerC.h"
 #include "ShowDataObjects/ChannelData/IFaderPotSetC.h"
+#include "ShowDataObjects/ChannelData/IPatchManagerC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
 
@@ -110,7 +110,7 @@ void ConsoleAboutDataC::ShowCIADisplay(int type)
 int ConsoleAboutDataC::OutputLevel(int address)
 {
     ContextWrapperC* wrapper = m_Workspace.GetCore().GetWrapper();
-    const auto* manager = wrapper != nullptr ? dynamic_cast<const PatchManagerC*>(wrapper->GetPatchManager()) : nullptr;
+    const IPatchManagerC* manager = wrapper != nullptr ? wrapper->GetPatchManager() : nullptr;
     if (manager == nullptr || address < 1)
         return -1;
     return manager->getOutputLevel(static_cast<unsigned>(address));

@@ -1,6 +1,5 @@
 #include "Console/Workspace/WorkspaceGroupHostC.h"
 
-#include "CommandLine/CommandLineC.h"
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Displays/Base/IDisplayContextC.h"
@@ -86,17 +85,17 @@ QString WorkspaceGroupHostC::CommandLineText() const
     return text != nullptr ? QString::fromLatin1(text) : QString();
 }
 
-CommandLineC* WorkspaceGroupHostC::OwnCommandLine()
+ICommandLineC* WorkspaceGroupHostC::OwnCommandLine()
 {
     ContextWrapperC* wrapper = ContextWrapperC::Existing();
-    return wrapper != nullptr ? dynamic_cast<CommandLineC*>(wrapper->GetOwnCommandLine()) : nullptr;
+    return wrapper != nullptr ? wrapper->GetOwnCommandLine() : nullptr;
 }
 
 bool WorkspaceGroupHostC::IsAddressState() const
 {
     IDisplayContextC* context = m_workspace.GetDisplayServices().context;
     ScopedTrackedLockC lock(context != nullptr ? context->Lock() : nullptr, "WorkspaceManagerC IsAddressState");
-    const CommandLineC* line = OwnCommandLine();
+    const ICommandLineC* line = OwnCommandLine();
     return line != nullptr && line->GetParserState() == PARSER_STATE_ADDRESS;
 }
 
@@ -104,12 +103,12 @@ int WorkspaceGroupHostC::LastAddress() const
 {
     IDisplayContextC* context = m_workspace.GetDisplayServices().context;
     ScopedTrackedLockC lock(context != nullptr ? context->Lock() : nullptr, "WorkspaceManagerC LastAddress");
-    CommandLineC* line = OwnCommandLine();
+    ICommandLineC* line = OwnCommandLine();
     if (line == nullptr || line->GetParserState() != PARSER_STATE_ADDRESS)
         return -1;
     // The addresses of the command in progress, else the address the last
     // address command made the context's current target.
-    if (ParsedCommandC* command = line->GetParsedCommand()) {
+    if (ParsedCommandC* command = line->GetCommandInProgress()) {
         const auto& addresses = command->Tokens().PatchList().Objects();
         if (!addresses.empty())
             return static_cast<int>(addresses.rbegin()->first);

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class CommandLineC;
+class ICommandLineC;
 class WorkspaceManagerC;
 
 class WorkspaceGroupHostC : public IAreaGroupHostC {
@@ -45,7 +45,7 @@ public:
 
 private:
     // The own user's command line, or null; needs the context lock.
-    static CommandLineC* OwnCommandLine();
+    static ICommandLineC* OwnCommandLine();
 
     WorkspaceManagerC& m_workspace;
 };

@@ -73,4 +73,7 @@ public:
     // topic it set: "InTime" 427, "Dwell" 426, "Value" 457, ...); -1 or
     // another key id when none.
     virtual std::int32_t GetCurrentAttribute() const { return -1; }
+    // The prompt state the grammar set last (the soft keys' mode code: 0 for
+    // none, 24 while the patch waits for an address, ...).
+    virtual std::int32_t GetParserState() const { return 0; }
 };

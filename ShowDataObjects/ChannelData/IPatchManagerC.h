@@ -29,4 +29,7 @@ public:
     // and the number of output parameters in use.
     virtual unsigned getUpdateRate() const { return 0; }
     virtual int getParameterCount() const { return 0; }
+    // The current frame's level of the output address; -1 where there is no
+    // frame (no framework, not in control, an address beyond the frame).
+    virtual int getOutputLevel(unsigned address) const { return -1; }
 };

@@ -16,7 +16,7 @@
 
 #include "CommandLine/CommandGrammarC.h"
 #include "CommandLine/CommandLineC.h"
-#include "CommandLine/CommandLineFactoryC.h"
+#include "Engine/Context/ICommandLineFactoryC.h"
 #include "Engine/Context/ContextC.h"
 #include "Engine/Context/ContextServicesC.h"
 #include "Engine/Context/UserC.h"
@@ -35,6 +35,28 @@
 
 namespace FuzzSupport {
 
+// Makes the real command lines and keeps the one it made last: the harness
+// reaches the line it drives without casting the context's seam back.
+class KeptLineFactoryC : public ICommandLineFactoryC {
+public:
+    explicit KeptLineFactoryC(ICommandGrammarC& grammar)
+        : m_grammar(grammar)
+    {
+    }
+    std::unique_ptr<ICommandLineC> MakeCommandLine(ContextC& context) override
+    {
+        auto line = std::make_unique<CommandLineC>(m_grammar);
+        line->Initialize(&context);
+        m_last = line.get();
+        return line;
+    }
+    CommandLineC* Last() const { return m_last; }
+
+private:
+    ICommandGrammarC& m_grammar;
+    CommandLineC* m_last = nullptr;
+};
+
 class FuzzCommandLineC {
 public:
     FuzzCommandLineC()
@@ -44,12 +66,16 @@ public:
         users = std::make_unique<UserListC>(&show, &runtime, ContextServicesC {&lines, nullptr, nullptr});
     }
 
-    CommandLineC& Line() { return *dynamic_cast<CommandLineC*>(users->GetUser(1, true)->GetContext()->GetCommandLine()); }
+    CommandLineC& Line()
+    {
+        users->GetUser(1, true);
+        return *lines.Last();
+    }
 
     ShowUnderTestC show;
     FakeRuntimeDataC runtime;
     TestGrammarC grammar;
-    CommandLineFactoryC lines {grammar};
+    KeptLineFactoryC lines {grammar};
     std::unique_ptr<UserListC> users;
 };
 
@@ -68,7 +94,11 @@ public:
         users = std::make_unique<UserListC>(&show, &runtime, ContextServicesC {&lines, nullptr, nullptr});
     }
 
-    CommandLineC& Line() { return *dynamic_cast<CommandLineC*>(users->GetUser(1, true)->GetContext()->GetCommandLine()); }
+    CommandLineC& Line()
+    {
+        users->GetUser(1, true);
+        return *lines.Last();
+    }
     // Every input starts in Live, without the list view, on a cleared line
     // and with an empty command history (every executed command adds to it).
     void Restart()
@@ -84,7 +114,7 @@ public:
     ShowUnderTestC show;
     FakeRuntimeDataC runtime;
     CommandGrammarC grammar;
-    CommandLineFactoryC lines {grammar};
+    KeptLineFactoryC lines {grammar};
     std::unique_ptr<UserListC> users;
 };
 
@@ -116,7 +146,11 @@ public:
         users = std::make_unique<UserListC>(&show, &runtime, ContextServicesC {&lines, nullptr, nullptr});
     }
 
-    CommandLineC& Line() { return *dynamic_cast<CommandLineC*>(users->GetUser(1, true)->GetContext()->GetCommandLine()); }
+    CommandLineC& Line()
+    {
+        users->GetUser(1, true);
+        return *lines.Last();
+    }
     // The owner's switches from the bits of a byte.
     void Configure(std::uint8_t bits)
     {
@@ -137,7 +171,7 @@ public:
     ShowUnderTestC show;
     FakeRuntimeDataC runtime;
     SubStateGrammarC grammar;
-    CommandLineFactoryC lines {grammar};
+    KeptLineFactoryC lines {grammar};
     std::unique_ptr<UserListC> users;
 };
 

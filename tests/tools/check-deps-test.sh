@@ -2,9 +2,10 @@
 # tools/check-deps passes on a one-way tree and fails, naming the fault, on a
 # planted cycle, on planted undeclared includes (in a library, in a test
 # through its helper header, in a fuzz target), on a library's use of a
-# library it reaches only through another, on forbidden edges, on a
-# README whose "May depend on" line differs from the declared dependencies
-# and on a library folder missing from the top README's layout table.
+# library it reaches only through another, on forbidden edges, on a seam
+# cast back to the class behind it outside the tests, on a README whose
+# "May depend on" line differs from the declared dependencies and on a
+# library folder missing from the top README's layout table.
 #   check-deps-test.sh CHECK_DEPS SOURCE_ROOT
 set -uo pipefail
 check=$1
@@ -186,6 +187,17 @@ expect_fault "a library folder missing from the README's table" "$work/layout" \
   'README.md: the layout table leaves out Late/ (library Late)'
 rm "$work/layout/README.md"
 expect_fault "no top README" "$work/layout" 'README.md is missing'
+
+# A seam cast back to the console class behind it: refused in a library and
+# in a fuzz target, left to the tests.
+good_tree "$work/seamcast"
+put tests/Mid/Deep/MidTest.cpp '#include "Mid/Mid.h"' 'auto* line = dynamic_cast<CommandLineC*>(seam);'
+expect_pass "a test casts a seam back" "$work/seamcast"
+put Mid/Mid.cpp '#include "Mid/Mid.h"' 'const auto* m = dynamic_cast< const PatchManagerC *>(seam);'
+expect_fault "a library casts a seam back" "$work/seamcast" 'Mid/Mid.cpp:2 casts a seam back to PatchManagerC'
+put Mid/Mid.cpp '#include "Mid/Mid.h"'
+put fuzz/mid.cpp '#include "Mid/Mid.h"' 'CommandLineC& Line() { return *static_cast<CommandLineC*>(seam); }'
+expect_fault "a fuzz target casts a seam back" "$work/seamcast" 'fuzz/mid.cpp:2 casts a seam back to CommandLineC'
 
 # A test folder that collects the libraries it links in a loop.
 good_tree "$work/collected"
