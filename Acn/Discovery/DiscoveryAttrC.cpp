@@ -90,8 +90,10 @@ void DiscoveryAttrC::CopyText(char* destination, size_t size, const char* source
     destination[0] = '\0';
     if (source == nullptr)
         return;
-    std::strncpy(destination, source, size - 1);
-    destination[size - 1] = '\0';
+    // At most size - 1 characters, the rest of the field zeroed.
+    const size_t length = strnlen(source, size - 1);
+    std::memcpy(destination, source, length);
+    std::memset(destination + length, 0, size - length);
     if (escape)
         EscapeValue(destination);
 }

@@ -3,6 +3,7 @@
 #include "Hardware/KeyTables.h"
 #include "Hardware/ModuleFrame.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -55,8 +56,8 @@ bool SimulatedSurfaceC::RunLine(const std::vector<std::string>& words, std::stri
             image[b / 8] |= bit;
         else
             image[b / 8] &= static_cast<std::uint8_t>(~bit);
-        std::vector<std::uint8_t> payload(ModuleFrame::PAYLOAD_HEAD, 0);
-        payload.insert(payload.end(), image.begin(), image.end());
+        std::vector<std::uint8_t> payload(ModuleFrame::PAYLOAD_HEAD + image.size(), 0);
+        std::copy(image.begin(), image.end(), payload.begin() + ModuleFrame::PAYLOAD_HEAD);
         m_bus.InjectFrame(static_cast<int>(a), ModuleFrame::MSG_BUTTON_STATE128, payload);
         answer = "ok surface-switch " + words[1] + " " + words[2] + " " + words[3];
         return true;

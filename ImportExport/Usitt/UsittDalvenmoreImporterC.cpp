@@ -86,8 +86,10 @@ constexpr int DYNAMIC_CHANNEL_GROWTH = 20;
 template <std::size_t N>
 void CopyLabel(std::array<char, N>& field, const char* text)
 {
-    std::strncpy(field.data(), text, N - 1);
-    field[N - 1] = '\0';
+    // At most N - 1 characters, the rest of the field zeroed.
+    const std::size_t length = strnlen(text, N - 1);
+    std::memcpy(field.data(), text, length);
+    std::fill(field.begin() + static_cast<std::ptrdiff_t>(length), field.end(), '\0');
 }
 
 } // namespace

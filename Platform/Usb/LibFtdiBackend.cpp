@@ -9,15 +9,17 @@
 
 namespace Platform {
 
-namespace {
-
-// libftdi1's entry points as this file calls them; the context and the
-// device list stay opaque.
+// libftdi1's context and device list as this file sees them (the context
+// stays opaque). Outside the anonymous namespace: the backend's own records
+// hold them.
 struct FtdiContext;
 struct FtdiDeviceList {
     FtdiDeviceList* next;
     void* dev;
 };
+
+namespace {
+
 constexpr int EEPROM_VENDOR_ID = 0;
 constexpr int EEPROM_PRODUCT_ID = 1;
 constexpr int TEXT_SIZE = 128;
