@@ -165,6 +165,8 @@ bool Discovery::AddManual(const CID& cid, const CIPAddr& address, int32_t& handl
     return m_engine.AddManual(cid, address, handle);
 }
 
+void Discovery::ReserveLocal(const CID& cid) { m_engine.ReserveLocal(cid); }
+
 bool Discovery::Start(CACNLog* log, void* logContext, CSocketLib* sockets, const int32_t* interfaces,
                       uint32_t interfaceCount, const char* scopes, DiscoverySearchMode mode, bool localAgent,
                       int32_t threadPriority, int32_t lockTimeoutMs)

@@ -65,6 +65,7 @@ public:
     bool FindAddress(int32_t handle, int32_t interfaceIndex, const uint16_t* protocols, uint32_t count,
                      CIPAddr& address) override;
     bool AddManual(const CID& cid, const CIPAddr& address, int32_t& handle) override;
+    void ReserveLocal(const CID& cid) override;
     bool Start(CACNLog* log, void* logContext, CSocketLib* sockets, const int32_t* interfaces, uint32_t interfaceCount,
                const char* scopes, DiscoverySearchMode mode, bool localAgent, int32_t threadPriority,
                int32_t lockTimeoutMs) override;

@@ -315,6 +315,13 @@ bool DiscoveryEngine::AddManual(const CID& cid, const CIPAddr& address, int32_t&
     return added;
 }
 
+void DiscoveryEngine::ReserveLocal(const CID& cid)
+{
+    m_services.LockTableExclusive();
+    m_table.ReserveLocal(cid);
+    m_services.UnlockTableExclusive();
+}
+
 bool DiscoveryEngine::Remove(int32_t handle, uint16_t protocol, int32_t interfaceIndex, bool notify)
 {
     m_services.LockTableExclusive();

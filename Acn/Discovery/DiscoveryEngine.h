@@ -56,6 +56,8 @@ public:
     bool AddPermanent(const CID& cid, const CIPAddr& address, uint16_t protocol, const void* record,
                       int32_t& handle);
     bool AddManual(const CID& cid, const CIPAddr& address, int32_t& handle);
+    // Takes the exclusive table lock.
+    void ReserveLocal(const CID& cid);
     bool Remove(int32_t handle, uint16_t protocol, int32_t interfaceIndex, bool notify);
     bool Heard(const CID& cid, const CIPAddr& from, int32_t& handle);
     bool AddListener(IDiscoveryListener* listener, uint16_t protocol, uint32_t context);

@@ -78,6 +78,7 @@ void DiscoveryTable::Clear()
     m_byCid.clear();
     m_manualCount = 0;
     m_manualRefusalLogged = false;
+    m_claimSources.clear();
     m_direct.clear();
     m_viaDefault.clear();
 }
@@ -135,7 +136,18 @@ bool DiscoveryTable::Add(const AddOptions& options, const CID& cid, const CIPAdd
         m_handlers[protocol] == nullptr)
         return false;
     DiscoveryAttrC& handler = *m_handlers[protocol];
-    const auto found = m_byCid.find(cid);
+    auto found = m_byCid.find(cid);
+    if (!options.local && IsLocalCid(cid)) {
+        RefuseClaim(cid, address);
+        return false;
+    }
+    if (options.local && found != m_byCid.end() && !IsLocal(found->second->handle)) {
+        // The CID is this console's: the remote component that claimed it
+        // before goes, and the local one is made afresh.
+        Log("Add: CID %s of remote handle 0x%x is this console's, the remote component goes", *found->second);
+        Remove(found->second->handle, -1, DISCOVERY_PROTOCOL_ALL, true);
+        found = m_byCid.find(cid);
+    }
     DiscoveryComponent* component = nullptr;
     if (found != m_byCid.end()) {
         component = found->second;
@@ -323,6 +335,38 @@ void DiscoveryTable::DeleteComponent(DiscoveryComponent* component, bool tellOwn
     delete component;
 }
 
+void DiscoveryTable::ReserveLocal(const CID& cid)
+{
+    if (cid.IsNull())
+        return;
+    m_reserved.insert(cid);
+    const auto found = m_byCid.find(cid);
+    if (found != m_byCid.end() && !IsLocal(found->second->handle)) {
+        Log("Reserve: CID %s of remote handle 0x%x is this console's, the remote component goes", *found->second);
+        Remove(found->second->handle, -1, DISCOVERY_PROTOCOL_ALL, true);
+    }
+}
+
+bool DiscoveryTable::IsLocalCid(const CID& cid) const
+{
+    if (m_reserved.count(cid) != 0)
+        return true;
+    const auto found = m_byCid.find(cid);
+    return found != m_byCid.end() && IsLocal(found->second->handle);
+}
+
+void DiscoveryTable::RefuseClaim(const CID& cid, const CIPAddr& from)
+{
+    char host[CIPAddr::TEXT_SIZE];
+    from.ToString(host, false, false);
+    if (m_claimSources.size() >= MAX_CLAIM_SOURCES || !m_claimSources.insert(host).second)
+        return;
+    char cidText[CID::TEXT_SIZE];
+    ACNLogMessage(m_log, m_logContext, ACN_LOG_LEVEL_DISCOVERY, ACN_LOG_CATEGORY_LIBRARY, ACN_LOG_KIND_FAILURE,
+                  "Discovery: CID clash: %s is this console's, claimed by %s (its datagrams are dropped)",
+                  cid.ToString(cidText), host);
+}
+
 bool DiscoveryTable::Heard(const CID& cid, const CIPAddr& from, int32_t& handle)
 {
     const int32_t interfaceIndex = from.GetInterface();
@@ -331,8 +375,23 @@ bool DiscoveryTable::Heard(const CID& cid, const CIPAddr& from, int32_t& handle)
         return false;
     DiscoveryComponent& component = *found->second;
     handle = component.handle;
-    if (IsLocal(handle))
-        return true;
+    if (IsLocal(handle)) {
+        // Its own datagrams come back from its own host (multicast loop);
+        // from any other host the sender is forged.
+        bool hasEntry = false;
+        for (const std::vector<DiscoveryAddress>& entries : component.entries) {
+            for (const DiscoveryAddress& entry : entries) {
+                hasEntry = true;
+                if (SameHost(entry.address, from))
+                    return true;
+            }
+        }
+        if (!hasEntry)
+            return true;
+        RefuseClaim(cid, from);
+        handle = -1;
+        return false;
+    }
     bool onInterface = false;
     bool fromHost = false;
     for (uint16_t protocol = 0; protocol < DISCOVERY_PROTOCOL_COUNT; ++protocol) {

@@ -14,6 +14,12 @@
 // nothing unless it comes from the component's own address (an echo of
 // this console's own announcement); from another address it is logged as a
 // CID clash and dropped, so no peer can move this console's address.
+//
+// The CIDs of this console (its components' and those it may take later,
+// reserved with ReserveLocal) never become remote components: a remote add
+// or a heard datagram naming one from another host is refused and logged
+// once per sender host, and a local add takes the CID from a remote
+// component that held it before.
 
 #include "Acn/CACNLog.h"
 #include "Acn/CSocketLib.h"
@@ -24,6 +30,8 @@
 #include "Platform/Clock.h"
 
 #include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 class DiscoveryTable {
@@ -39,6 +47,9 @@ public:
     // without end. A new one beyond it is refused (logged once until the
     // number falls below the bound again).
     static constexpr uint32_t MAX_MANUAL_COMPONENTS = 1024;
+    // Sender hosts whose claim of a local CID is logged (later ones are
+    // refused without a line).
+    static constexpr size_t MAX_CLAIM_SOURCES = 64;
 
     // An expired entry whose removal is due (filled by Scan).
     struct Removal {
@@ -69,11 +80,18 @@ public:
     };
     bool Add(const AddOptions& options, const CID& cid, const CIPAddr& address, uint16_t protocol,
              const void* record, int32_t& handle);
+    // A CID this console holds or may take (a service it creates later): no
+    // remote component gets it; one that holds it now is removed.
+    void ReserveLocal(const CID& cid);
+    // Whether cid is one of this console's (local or reserved).
+    bool IsLocalCid(const CID& cid) const;
     void MakeInactive(DiscoveryComponent& component, DiscoveryAddress& entry, uint16_t protocol, bool notify);
     void MakeAllInactive(DiscoveryComponent& component, bool notify);
     bool Remove(int32_t handle, int32_t interfaceIndex, uint16_t protocol, bool notify);
     // A datagram of the component came from the address: the handle, and
     // the component's entries at that host on its interface are alive.
+    // A local CID (reserved, or a local component's from a host that is
+    // none of its own) is a forged sender: false, handle -1, logged.
     // A datagram that names a known remote CID from another host than the
     // component's on that interface (a forged or replayed sender) is not
     // the component's: false, handle -1, nothing refreshed. False too for
@@ -130,6 +148,9 @@ private:
                      const DiscoveryComponent& component, const CIPAddr& address, const void* record,
                      bool wasDiscovered);
     void Log(const char* format, const DiscoveryComponent& component) const;
+    // A remote claim of the local CID cid from the host of address: logged
+    // once per host.
+    void RefuseClaim(const CID& cid, const CIPAddr& from);
     bool Matches(const DiscoveryComponent& component, uint16_t protocol, int32_t interfaceIndex) const;
     void DeleteComponent(DiscoveryComponent* component, bool tellOwner);
     bool RemoveOne(DiscoveryComponent* component, int32_t interfaceIndex, uint16_t protocol, bool notify);
@@ -150,6 +171,8 @@ private:
     std::map<CID, DiscoveryComponent*> m_byCid;
     uint32_t m_manualCount = 0;
     bool m_manualRefusalLogged = false;
+    std::set<CID> m_reserved;
+    std::set<std::string> m_claimSources;
     int32_t m_interfaceCount = 0;
     std::vector<bool> m_enabled;
     // Scratch per interface while a received list is processed.

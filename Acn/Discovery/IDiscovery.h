@@ -69,6 +69,9 @@ public:
     virtual bool FindAddress(int32_t handle, int32_t interfaceIndex, const uint16_t* protocols, uint32_t count,
                              CIPAddr& address) = 0;
     virtual bool AddManual(const CID& cid, const CIPAddr& address, int32_t& handle) = 0;
+    // A CID this console holds or may take later: never a remote component
+    // (DiscoveryTable::ReserveLocal). Takes the exclusive table lock.
+    virtual void ReserveLocal(const CID& cid) { (void)cid; }
 
     // interfaces: indexes of the socket library (none: every interface with
     // an IPv4 address). localAgent: ask "net.slp.isDA" whether to send

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -378,4 +380,99 @@ TEST_F(DiscoveryTableTest, ManualComponentsOfHeardSendersAreBounded)
     EXPECT_FALSE(addHeard(5003, handle));
     EXPECT_EQ(refusals().size(), 2u);
     EXPECT_EQ(table.ManualCount(), DiscoveryTable::MAX_MANUAL_COMPONENTS);
+}
+
+// This console's CIDs, the ones its components hold and the ones it may take
+// later (reserved), never become remote components, whichever way a remote
+// entry would come: a datagram heard, an announcement, a permanent entry.
+// A datagram naming a local CID from another host is no sender; the claims
+// are logged once per host. A remote component that held a CID before it
+// was reserved or registered locally goes, and the local one gets it.
+TEST_F(DiscoveryTableTest, ThisConsolesCidsAreNeverRemoteComponents)
+{
+    constexpr uint32_t STRANGER = 0x0A650709;  // 10.101.7.9
+    const CID RESERVED = CID::CIDFromText("B1B1B1B1-1111-4222-8333-444444444444");
+    const DmpDiscoveryRecord record = DmpRecord("F", "N");
+    const int32_t none = 0;
+    int32_t local = -1;
+    ASSERT_TRUE(table.Add({true, false, DISCOVERY_STATE_MANUAL, false, false}, LOCAL, Address(LOCAL_A, 0),
+                          DISCOVERY_PROTOCOL_DMP, &record, local));
+    table.ReserveLocal(RESERVED);
+    events.Take();
+
+    struct Way {
+        const char* name;
+        std::function<bool(const CID&, int32_t&)> add;
+    };
+    const std::vector<Way> ways = {
+        {"heard", [&](const CID& cid, int32_t& handle) {
+             return table.Add({false, false, DISCOVERY_STATE_MANUAL, true, false, true}, cid, Address(STRANGER, 0),
+                              DISCOVERY_PROTOCOL_INTERNAL, &none, handle);
+         }},
+        {"discovered", [&](const CID& cid, int32_t& handle) {
+             return table.Add({false, false, DISCOVERY_STATE_DISCOVERED, false, true}, cid, Address(STRANGER, 0),
+                              DISCOVERY_PROTOCOL_DMP, &record, handle);
+         }},
+        {"permanent", [&](const CID& cid, int32_t& handle) {
+             return table.Add({false, true, DISCOVERY_STATE_MANUAL, true, false}, cid, Address(STRANGER, 0),
+                              DISCOVERY_PROTOCOL_DMP, &record, handle);
+         }},
+        {"announced", [&](const CID& cid, int32_t& handle) {
+             table.ProcessReceived(cid, "Evil", "N", DISCOVERY_PROTOCOL_DMP, "esta.sdt/10.101.7.9:5568;esta.dmp/c", "");
+             handle = -1;
+             return table.FindHandle(cid, handle) && (handle & DISCOVERY_LOCAL_BIT) == 0;
+         }},
+    };
+    for (const CID& cid : {LOCAL, RESERVED}) {
+        for (const Way& way : ways) {
+            int32_t handle = -1;
+            EXPECT_FALSE(way.add(cid, handle)) << way.name << " " << CidText(cid);
+        }
+    }
+    int32_t handle = -1;
+    ASSERT_TRUE(table.FindHandle(LOCAL, handle));
+    EXPECT_EQ(handle, local);
+    EXPECT_FALSE(table.FindHandle(RESERVED, handle));
+    EXPECT_EQ(table.Count(DiscoveryKind::REMOTE, DISCOVERY_PROTOCOL_ALL, -1), 0u);
+    EXPECT_EQ(table.ManualCount(), 0u);
+    EXPECT_TRUE(events.Peek().empty()) << events.Names();
+
+    // Heard: the local CID from its own host (its multicast, any port) is
+    // its own; from another host it is no sender.
+    CIPAddr ownOtherPort = Address(LOCAL_A, 0, 49152);
+    ASSERT_TRUE(table.Heard(LOCAL, ownOtherPort, handle));
+    EXPECT_EQ(handle, local);
+    EXPECT_FALSE(table.Heard(LOCAL, Address(STRANGER, 0), handle));
+    EXPECT_EQ(handle, -1);
+    EXPECT_FALSE(table.Heard(RESERVED, Address(STRANGER, 0), handle));
+
+    // One line per claiming host.
+    auto claims = [&](const std::string& host) {
+        int count = 0;
+        for (const RecordingLogC::Line& line : log.Lines())
+            count += line.text.find("claimed by " + host + " ") != std::string::npos ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(claims("10.101.7.9"), 1);
+    EXPECT_FALSE(table.Heard(LOCAL, Address(PEER, 0), handle));
+    EXPECT_EQ(claims("10.101.7.7"), 1);
+
+    // A remote component already known under a CID that becomes this
+    // console's: reserving it, or registering it locally, removes it.
+    for (const bool reserve : {true, false}) {
+        const CID taken = reserve ? REMOTE : OTHER;
+        const int32_t remote = Found(taken, Address(PEER, 0), record);
+        ASSERT_NE(remote, -1);
+        events.Take();
+        if (reserve) {
+            table.ReserveLocal(taken);
+            EXPECT_FALSE(table.FindHandle(taken, handle));
+        } else {
+            ASSERT_TRUE(table.Add({true, false, DISCOVERY_STATE_MANUAL, false, false}, taken, Address(LOCAL_A, 0),
+                                  DISCOVERY_PROTOCOL_DMP, &record, handle));
+            EXPECT_NE(handle & DISCOVERY_LOCAL_BIT, 0) << "the local add got the remote handle";
+        }
+        EXPECT_EQ(events.Names(), "removed") << reserve;
+        EXPECT_EQ(table.Find(remote), nullptr) << reserve;
+    }
 }
