@@ -64,6 +64,7 @@ public:
     int Kind() const { return m_kind; }
     int EndType() const { return m_endType; }
     int FaderLevel() const { return m_level; }
+    bool IsAssigned() const { return m_assigned; }
     bool IsComplete() const { return m_complete; }
     bool IsEmptyLook() const { return m_furtherFlag; }
     bool IsLatched() const { return m_selected; }

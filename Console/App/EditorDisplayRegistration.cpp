@@ -27,10 +27,10 @@ struct PickerPartsC {
 
 } // namespace
 
-void RegisterEditorDisplays(WorkspaceManagerC& workspace)
+void RegisterEditorDisplays(WorkspaceManagerC& workspace, std::function<EncoderManagerC*()> encoderManager)
 {
     DisplayFactoryC& factory = workspace.GetDisplayFactory();
-    auto encoders = std::make_shared<EncoderManagerDisplaySourceC>();
+    auto encoders = std::make_shared<EncoderManagerDisplaySourceC>(std::move(encoderManager));
     factory.RegisterMaker(DisplayEncoderInfoC::TYPE, [encoders](const DisplayMakeArgsC& args) -> IDisplayC* {
         return new DisplayEncoderInfoC(args.parent, *encoders);
     });

@@ -367,7 +367,8 @@ SystemAboutInfoC SystemAboutInfo()
 
 } // namespace
 
-void RegisterDisplays(WorkspaceManagerC& workspace, IConsoleDialogsC* dialogs)
+void RegisterDisplays(WorkspaceManagerC& workspace, IConsoleDialogsC* dialogs,
+                      std::function<EncoderManagerC*()> encoders)
 {
     IWorkspaceManagerC& modes = workspace;
     workspace.GetDisplayFactory().RegisterMaker(DT_CHANNELS, [&modes](const DisplayMakeArgsC& args) -> IDisplayC* {
@@ -420,7 +421,7 @@ void RegisterDisplays(WorkspaceManagerC& workspace, IConsoleDialogsC* dialogs)
     workspace.GetDisplayFactory().RegisterMaker(DisplayDiagnosticsC::TYPE, [](const DisplayMakeArgsC& args) -> IDisplayC* {
         return new DisplayDiagnosticsC(args.parent, ConsoleDiagnosticsSources());
     });
-    RegisterEditorDisplays(workspace);
+    RegisterEditorDisplays(workspace, std::move(encoders));
     RegisterLineDisplays(workspace);
     RegisterFaderDisplays(workspace);
     // Every type without its class yet opens as a stand-in page.
@@ -522,7 +523,11 @@ int Run(int& argc, char** argv, const OptionsC& options)
     std::unique_ptr<HaskConsoleC> remote = StartRemote(*workspace, options.remoteLink);
 
     int status = EXIT_NO_SCREEN_CONFIGURATION;
-    RegisterDisplays(*workspace, &pieces.dialogs);
+    // The encoder display reads the surface's encoder manager, the one the
+    // notifier refreshes every pass (it lives with the console core).
+    RegisterDisplays(*workspace, &pieces.dialogs, [&controls]() -> EncoderManagerC* {
+        return controls != nullptr ? controls->Encoders() : nullptr;
+    });
     RegisterBrowser(*workspace, pieces.dialogs);
     const bool ran = workspace->LoadMonitorConfiguration();
     if (ran) {

@@ -35,6 +35,7 @@
 #include <functional>
 #include <memory>
 
+class EncoderManagerC;
 class ISurfaceCommandsC;
 class QSplashScreen;
 class IConsoleDialogsC;
@@ -110,8 +111,10 @@ std::unique_ptr<QSplashScreen> ShowSplash();
 // channel remembered) for every display but number 1 while the console is
 // not live, and told whether it lies outside the primary area. The pages
 // that ask for names use the dialogs (null: every name asked for is
-// cancelled); they outlive the workspace.
-void RegisterDisplays(WorkspaceManagerC& workspace, IConsoleDialogsC* dialogs = nullptr);
+// cancelled); they outlive the workspace. The encoder display reads the
+// encoder manager that encoders answers (null or none: no encoders).
+void RegisterDisplays(WorkspaceManagerC& workspace, IConsoleDialogsC* dialogs = nullptr,
+                      std::function<EncoderManagerC*()> encoders = {});
 
 // What a test or a tool changes of the run; every member has a default.
 struct OptionsC {

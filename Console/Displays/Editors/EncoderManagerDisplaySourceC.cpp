@@ -16,9 +16,15 @@ EncoderManagerDisplaySourceC::EncoderManagerDisplaySourceC(EncoderManagerC* mana
 {
 }
 
+EncoderManagerDisplaySourceC::EncoderManagerDisplaySourceC(FinderT finder, ConsoleInputProcessorC* processor)
+    : m_manager(nullptr), m_finder(std::move(finder)), m_processor(processor)
+{}
+
 EncoderManagerC* EncoderManagerDisplaySourceC::Manager() const
 {
-    return m_manager != nullptr ? m_manager : EncoderManagerC::Instance();
+    if (m_manager != nullptr)
+        return m_manager;
+    return m_finder ? m_finder() : nullptr;
 }
 
 bool EncoderManagerDisplaySourceC::IsActive() const

@@ -5,9 +5,14 @@
 // input processor with source kind 4 as the console's own user. The ranges
 // of a slot carry the keys of their library descriptions (colour filters,
 // gobo images); Describe finds them in the show's fixture library through
-// the display context, under its lock. GUI thread only.
+// the display context, under its lock. The manager is the one given, or the
+// one the finder answers at the time of a call (the surface's, which lives
+// with the console core); without either there is none and the display
+// shows nothing. GUI thread only.
 
 #include "Console/Displays/Editors/IEncoderDisplaySourceC.h"
+
+#include <functional>
 
 class ConsoleInputProcessorC;
 class CommandItemListC;
@@ -18,9 +23,13 @@ public:
     static constexpr int FEED_MODE = 0;
     static constexpr int OWN_USER = -1;
 
-    // Null manager or processor: the ones that exist at the time of a call.
+    using FinderT = std::function<EncoderManagerC*()>;
+
+    // Null processor: the one that exists at the time of a call.
     explicit EncoderManagerDisplaySourceC(EncoderManagerC* manager = nullptr,
                                           ConsoleInputProcessorC* processor = nullptr);
+    // The finder may answer null (no manager at that time).
+    explicit EncoderManagerDisplaySourceC(FinderT finder, ConsoleInputProcessorC* processor = nullptr);
 
     bool IsActive() const override;
     int Category() const override;
@@ -45,5 +54,6 @@ private:
     void Queue(const CommandItemListC& items, int edge);
 
     EncoderManagerC* m_manager;
+    FinderT m_finder;
     ConsoleInputProcessorC* m_processor;
 };

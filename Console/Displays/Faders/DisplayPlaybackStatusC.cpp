@@ -11,6 +11,8 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kStatusTitleCategory = 9;
@@ -145,8 +147,25 @@ void DisplayPlaybackStatusC::SetViewState(int view)
 void DisplayPlaybackStatusC::DoRefresh()
 {
     RefreshStarted();
-    if (isVisible())
+    const auto keep = [](std::vector<int>& kinds, int kind) {
+        if (kind != KIND_PENDING && std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
+            kinds.push_back(kind);
+    };
+    if (!isVisible()) {
+        // Kept for the first pass after the display shows again.
+        for (int kind : m_changedKinds)
+            keep(m_MissedKinds, kind);
+        return;
+    }
+    if (m_MissedKinds.empty()) {
         Dispatch(m_changedKinds);
+        return;
+    }
+    std::vector<int> kinds;
+    kinds.swap(m_MissedKinds);
+    for (int kind : m_changedKinds)
+        keep(kinds, kind);
+    Dispatch(kinds);
 }
 
 void DisplayPlaybackStatusC::Dispatch(const std::vector<int>& kinds)

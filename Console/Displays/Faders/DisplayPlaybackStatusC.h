@@ -6,9 +6,11 @@
 // 21 the summary with all ten rows (500), 22 the playback timeline (500).
 // It registers for data kinds 0, 24, 15, 16, 17, 13 and 32 and routes
 // them, while visible, to the grid and the lower widget; a kind-32 reload
-// makes the pass skip the partial updates after it. Hidden, it ignores
-// notifications; shown again, the lower widget catches up when the page
-// group changed and a refresh is owed on the next pass.
+// makes the pass skip the partial updates after it. Hidden, it keeps the
+// kinds that changed (each once, in order) and routes nothing; shown again,
+// the lower widget reloads when the page group changed, and the refresh
+// owed on the next pass routes the kept kinds before that pass's own, so
+// the grid and the lower widget show the state of now.
 //
 // A display too low for its lower widget keeps a grid of height 0, hidden.
 // GUI thread only.
@@ -84,4 +86,6 @@ private:
     DisplaySliderSummaryC* m_Summary = nullptr;
     DisplayTimelineC* m_Timeline = nullptr;
     int m_View = VIEW_SINGLE_ROW;
+    // The kinds that changed while the display was hidden.
+    std::vector<int> m_MissedKinds;
 };

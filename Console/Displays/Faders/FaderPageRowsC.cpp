@@ -24,7 +24,8 @@ bool FaderPageRowsC::Load(const IFaderSourceC& source, int basePage)
             const FaderTargetC target = FaderTargetC::FromEntry(source.Entry(basePage + r, i));
             m_FaderKinds.at(Index(r, i)) = target.kind;
             m_FaderTargets.at(Index(r, i)) = target.target;
-            if (target.kind == FaderTargetC::KIND_GRANDMASTER)
+            // A grand master, "none" and an unknown type alike.
+            if (target.kind != FaderTargetC::KIND_PLAYBACK && target.kind != FaderTargetC::KIND_SUBMASTER)
                 other = 1;
         }
         unsigned char& flag = m_RowOther.at(static_cast<std::size_t>(r));

@@ -1,7 +1,8 @@
 #pragma once
 // The fader kinds and targets of a group of ten fader pages (page row r,
 // fader i at index 10 r + i) and the row flags the summary and the
-// timeline mark beside each page: a grand-master fader (the red mark), a
+// timeline mark beside each page: a fader that is neither a playback nor a
+// submaster (a grand master, "none" or an unknown type: the red mark), a
 // submaster of the show whose full flag is set (red) or clear (green).
 // GUI thread only.
 
@@ -30,7 +31,7 @@ public:
 
     // The two marks of a row (13 x 12 at x, y and x, y + 17), the upper
     // green for an active submaster, the lower red for a full submaster or
-    // a grand master.
+    // any other fader.
     void PaintRowMarks(QPainter& painter, int row, int x, int y) const;
 
 private:

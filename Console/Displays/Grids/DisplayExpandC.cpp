@@ -14,6 +14,7 @@
 #include "Console/Input/IWorkspaceManagerC.h"
 
 #include <QResizeEvent>
+#include <QShowEvent>
 
 #include <array>
 #include <initializer_list>
@@ -268,6 +269,12 @@ void DisplayExpandC::Layout()
 {
     if (DisplayC* shown = GetShown())
         shown->setGeometry(rect());
+}
+
+void DisplayExpandC::showEvent(QShowEvent* event)
+{
+    DisplayC::showEvent(event);
+    MarkPending();
 }
 
 void DisplayExpandC::resizeEvent(QResizeEvent* event)

@@ -168,6 +168,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Shown again: a refresh is owed, so the active grid catches up on the
+    // next pass on what changed while the display was hidden.
+    void showEvent(QShowEvent* event) override;
 
 private:
     // The grid a mode shows, written with the mode's settings; null for a

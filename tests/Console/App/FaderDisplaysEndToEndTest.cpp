@@ -3,8 +3,12 @@
 // on-screen fader module and the playback status display over the
 // console's fader source, and the fade engine ticked on a fake clock.
 // Go on the module's first fader queues "Go 1" into the input processor;
-// the passes then run the cue and the displays follow it.
+// the passes then run the cue and the displays follow it. The playback
+// status display shown after being hidden shows what happened meanwhile,
+// and its fader summary shows a page of submasters as it is.
 
+#include "tests/Console/App/TypedKeys.h"
+#include "tests/Console/Displays/GalleryShot.h"
 #include "tests/Console/Workspace/WorkspaceTestApp.h"
 
 #include "Common/ScopedTrackedLockC.h"
@@ -14,9 +18,12 @@
 #include "Console/Displays/Faders/ConsoleFaderSourceC.h"
 #include "Console/Displays/Faders/DisplayPlaybackStatusC.h"
 #include "Console/Displays/Faders/DisplaySliderModuleC.h"
+#include "Console/Displays/Faders/DisplaySliderSummaryC.h"
 #include "Console/Displays/Faders/DisplayTimelineC.h"
+#include "Console/Displays/Faders/FaderKinds.h"
 #include "Console/Displays/Grids/GridCueListC.h"
 #include "Console/Input/ConsoleCoreC.h"
+#include "Console/Input/SliderManager.h"
 #include "Console/Workspace/ProcessorControlCommandsC.h"
 #include "Controls/PlaybackControlC.h"
 #include "Controls/SliderStatusControlC.h"
@@ -143,6 +150,93 @@ TEST_F(FaderDisplaysEndToEnd, GoOnTheModuleRunsTheFirstCueOfPlaybackOne)
     EXPECT_EQ(row.ActiveCue(), kCueOne);
     EXPECT_TRUE(row.IsComplete());
     EXPECT_TRUE(row.Model().Running().empty()) << "the fade went into the history";
+}
+
+// The playback status display hidden while cue 1 comes to wait on the
+// master playback and Go runs it: shown again, its master row has cue list
+// 1 and its cues, and the cue running, as one shown all along has.
+TEST_F(FaderDisplaysEndToEnd, AGoWhileThePlaybackStatusDisplayIsHiddenShowsOnceItIsShownAgain)
+{
+    DisplayPlaybackStatusC status(nullptr, source);
+    status.resize(1300, 700);
+    status.show();
+    Pass();
+    const TimelineControlC& master = status.Summary().HeaderTimeline();
+    ASSERT_EQ(master.CueList(), 0) << "nothing on the master playback yet";
+
+    status.hide();
+    {
+        // Cue 1 waits on the master playback, as the show's load leaves it.
+        ScopedTrackedLockC guard(wrapper->GetLock(), "test master pending cue");
+        auto* state = dynamic_cast<FaderStateC*>(wrapper->GetFaderEntry(0, true));
+        ASSERT_NE(state, nullptr);
+        state->SetPendingCue(TObjectId(kCueOne, kCueList, -1.0));
+    }
+    TypedKeys::Type({"Go"});
+    for (int tick = 0; tick < 10; ++tick)
+        Pass();
+    {
+        ScopedTrackedLockC guard(wrapper->GetLock(), "test master state");
+        auto* state = dynamic_cast<FaderStateC*>(wrapper->GetFaderEntry(0, true));
+        ASSERT_NE(state, nullptr);
+        ASSERT_EQ(state->FindItem(FaderStateC::CURRENT).number, kCueOne) << "Go ran cue 1 on the master";
+    }
+    EXPECT_EQ(master.CueList(), 0) << "a hidden display draws nothing";
+
+    status.show();
+    Pass();
+    EXPECT_EQ(master.CueList(), 1);
+    EXPECT_EQ(master.Model().Items().size(), 1u + DemoShowC::CUES) << "the lead-in and the cues of list 1";
+    EXPECT_EQ(master.ActiveCue(), kCueOne);
+    SaveGalleryShot(status, "playback_status_shown_after_go.png");
+}
+
+// Fader page 3 holds submasters 1 to 10 (the default pages; the demo show
+// records 1 to 4). Sub 1 at 70 while the playback status display is
+// hidden, then page 3 while it is hidden too: shown, its summary row has
+// each submaster's number, the recorded ones' labels and levels, and the
+// green mark of a row with an active submaster. The
+// red mark of a row with another fader is set for a "none" fader as for a
+// grand master.
+TEST_F(FaderDisplaysEndToEnd, TheSummaryShowsAPageOfSubmastersWhenShown)
+{
+    DisplayPlaybackStatusC status(nullptr, source);
+    status.resize(1300, 700);
+    status.show();
+    Pass();
+    status.hide();
+    TypedKeys::Type({"Sub", "1", "@", "70", "Enter"});
+    Pass();
+    SliderManager::Instance()->SetPage(2);
+    Pass();
+    Pass();
+
+    status.show();
+    Pass();
+    DisplaySliderSummaryC& summary = status.Summary();
+    EXPECT_EQ(summary.m_BasePage, 0);
+    for (int fader = 0; fader < DisplaySliderSummaryC::FADERS; ++fader) {
+        SCOPED_TRACE(fader);
+        const SliderStatusControlC& strip = summary.Strip(2, fader);
+        EXPECT_FALSE(strip.isHidden());
+        EXPECT_EQ(strip.TopText(), QStringLiteral("S%1").arg(fader + 1));
+        const bool inShow = fader < DemoShowC::SUBMASTERS;
+        EXPECT_EQ(strip.IsAssigned(), inShow);
+        EXPECT_EQ(strip.SubmasterLabel().isEmpty(), !inShow);
+        EXPECT_EQ(strip.FaderLevel(), fader == 0 ? 70 : 0);
+    }
+    EXPECT_TRUE(summary.Rows().RowSubActive(2));
+    EXPECT_FALSE(summary.Rows().RowOther(2));
+    EXPECT_TRUE(summary.Rows().RowOther(5)) << "page 6 holds a grand master";
+    SaveGalleryShot(status, "playback_status_submaster_page.png");
+
+    // A fader set to "none" marks its row red, on the next load.
+    {
+        ScopedTrackedLockC guard(wrapper->GetLock(), "test none fader");
+        wrapper->GetShowDocument()->GetFaderPages()->SetFader(3, 4, "none", "0");
+    }
+    status.Dispatch({FaderKinds::RELOAD});
+    EXPECT_TRUE(summary.Rows().RowOther(3));
 }
 
 } // namespace

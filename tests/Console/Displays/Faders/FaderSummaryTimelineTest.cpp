@@ -45,10 +45,16 @@ TEST_F(FaderSummaryTest, ShowsTheCurrentGroupAndInSingleRowModeOnlyTheCurrentPag
     EXPECT_EQ(summary.Strip(3, 0).geometry().y(), 57 + 3 * 40);
 }
 
-TEST_F(FaderSummaryTest, RowMarksForGrandMastersAndSubmastersOfTheShow)
+TEST_F(FaderSummaryTest, RowMarksForOtherFadersAndSubmastersOfTheShow)
 {
+    // Rows 0 and 2-7 full of playbacks; then one fader of each row changed.
+    for (int row : {0, 2, 3, 4, 5, 6, 7}) {
+        for (int fader = 0; fader < Summary::FADERS; ++fader)
+            source->Set(row, fader, "playback", "1");
+    }
     source->Set(2, 4, "grandmaster", "1");
-    source->Set(3, 0, "none", "");
+    source->Set(3, 0, "none", "0");
+    source->Set(7, 9, "crossfader", "2"); // a type the console does not know
     source->Set(4, 0, "submaster", "11");
     source->Set(5, 0, "submaster", "12");
     source->Set(6, 0, "submaster", "13"); // not in the show
@@ -62,8 +68,8 @@ TEST_F(FaderSummaryTest, RowMarksForGrandMastersAndSubmastersOfTheShow)
         bool other;
         bool active;
         bool full;
-    } cases[] = {{0, false, false, false}, {2, true, false, false}, {3, false, false, false},
-                 {4, false, true, false},  {5, false, false, true}, {6, false, false, false}};
+    } cases[] = {{0, false, false, false}, {1, true, false, false}, {2, true, false, false},  {3, true, false, false},
+                 {4, false, true, false},  {5, false, false, true}, {6, false, false, false}, {7, true, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
         EXPECT_EQ(summary.Rows().RowOther(c.row), c.other);

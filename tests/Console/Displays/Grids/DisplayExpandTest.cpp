@@ -483,6 +483,8 @@ TEST_F(DisplayExpandTest, OperationsAndRefreshesGoToTheActiveGrid)
     expand->DoRefresh();
     EXPECT_EQ(cues.GetRefreshCount(), before + 1) << "hidden, nothing refreshes";
     expand->show();
+    notifier.DispatchNotifications();
+    EXPECT_EQ(cues.GetRefreshCount(), before + 2) << "shown again, it catches up on the next pass";
 
     // Margins the group writes leave the grid filling the display.
     expand->SetMargins(MarginsC(20, 20, 10, 10));
