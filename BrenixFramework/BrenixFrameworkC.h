@@ -142,6 +142,7 @@ public:
     int createComponent(const CID& cid, const CUUID& deviceClass, const char* fixedName,
                         const char* userName) override;
     bool destroyComponent(int component) override;
+    void reserveComponentCID(const CID& cid) override;
     bool connectComponent(int component, int reserved, bool* alreadyMember = nullptr) override;
     bool disconnectComponent(int component) override;
     int Commit() override;

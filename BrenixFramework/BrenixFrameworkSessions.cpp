@@ -101,6 +101,13 @@ int BrenixFrameworkC::createComponent(const CID& cid, const CUUID& deviceClass, 
     return result;
 }
 
+void BrenixFrameworkC::reserveComponentCID(const CID& cid)
+{
+    if (ACNRunning() && !cid.IsNull()) {
+        m_ACN.GetDiscovery()->ReserveLocal(cid);
+    }
+}
+
 bool BrenixFrameworkC::destroyComponent(int component)
 {
     if (component == -1 || !ACNRunning()) {

@@ -167,6 +167,7 @@ bool BrenixFrameworkC::StartACN()
     }
     // 7.5
     m_Started = true;
+    reserveComponentCID(m_CID);
     const int component = createComponent(m_CID, CUUID(), FIXED_NAME,
                                           m_ComponentName ? m_ComponentName.get() : DEFAULT_COMPONENT_NAME);
     if (component == -1) {

@@ -141,6 +141,11 @@ public:
         object.reset();
         return 0;
     }
+    // Not in the table either: a CID this console holds or may take later
+    // (a service it creates on a take-over). Discovery never enters it as
+    // another console's and drops datagrams that claim it. Nothing unless
+    // started with ACN (here: nothing).
+    virtual void reserveComponentCID(const CID& cid) { (void)cid; }
 
 protected:
     // Clears the listener and the show-control sink and frees the CID text

@@ -59,7 +59,7 @@ MultiConsoleC::~MultiConsoleC()
     }
     // A take-over service still published goes with the object, and so
     // does its definition in the framework's list.
-    if (m_backupAsMasterHandle.load() != -1 && m_framework != nullptr) {
+    if ((m_backupAsMasterHandle.load() != -1 || m_takeOverPending.load()) && m_framework != nullptr) {
         ServiceDefListC* list =
             m_framework->lockServiceList(ServiceDefC::KIND_MULTI_CONSOLE, "MultiConsoleC destructor");
         DestroyTakeOver(list);
@@ -125,7 +125,7 @@ bool MultiConsoleC::masterCid(unsigned char (&cid)[16]) const
 bool MultiConsoleC::isInControl() const
 {
     const int current = m_role.get();
-    return (current == MASTER && !m_backupActive) || (current == BACKUP && m_backupActive);
+    return (current == MASTER && !m_backupActive) || (current == BACKUP && m_backupActive && !m_takeOverPending);
 }
 
 int MultiConsoleC::activeState() const
@@ -136,7 +136,8 @@ int MultiConsoleC::activeState() const
             return 0;
         }
         return m_backupAsMasterHandle.load() == -1 ? 1 : 3;
-    case BACKUP: return m_backupActive ? 3 : 2;
+    case BACKUP:
+        return m_backupActive && !m_takeOverPending ? 3 : 2;
     default: return 1;
     }
 }

@@ -323,12 +323,22 @@ private:
     // removes its definition from the framework's list (held by the caller;
     // may be null: the definition stays).
     void DestroyTakeOver(ServiceDefListC* list);
+    // Creates the take-over service's component and definition (list held
+    // by the caller; may be null). False when the component could not be
+    // made: the take-over stays pending (m_takeOverPending) and the pass
+    // tries again (RetryTakeOver); until then the backup is not in control.
+    bool CreateTakeOver(ServiceDefListC* list);
+    // Every FOLLOW_CHECK_PASSES passes while a take-over is pending. GUI
+    // thread; takes the framework's service list.
+    void RetryTakeOver();
     void HandleBackupControllerWrite(int connection, std::uint32_t size, const std::uint8_t* data, bool& taken);
     ServiceDefC* Definition() const { return m_definition.load(); }
     MultiConsoleNotifyC* Listener() const { return m_listener.load(); }
     void SetTransfer(int index, const std::function<void(TransferInfoC&)>& change);
 
     std::atomic<bool> m_backupActive{false};
+    // A backup told to take control whose service does not exist yet.
+    std::atomic<bool> m_takeOverPending{false};
     std::atomic<bool> m_autoSwitch{true};
     std::atomic<int> m_autoSwitchTimeout{5000};
     std::atomic<bool> m_everConnected{false};

@@ -148,6 +148,8 @@ MultiConsoleC* MultiConsoleC::createMultiConsole(IBrenixACNFrameworkC* framework
     if (object == nullptr) {
         return nullptr;
     }
+    // The service CID this console may take is never another console's.
+    framework->reserveComponentCID(own);
     if (framework->adoptMultiConsoleService(definition, std::move(made)) <= 0) {
         return nullptr;
     }
@@ -415,6 +417,9 @@ void MultiConsoleC::becomeABackup()
     const std::string ownText = ReadOwnCidText();
     SetCid(m_ownCid, CID::CIDFromText(ownText.c_str()));
     WriteIni("IAmAMasterCID", ownText);
+    if (m_framework != nullptr) {
+        m_framework->reserveComponentCID(ownCid());
+    }
     refreshActiveState();
     const RoleStepLinkC link = ReadLink(m_framework, [this] { return Definition(); });
     if (m_framework != nullptr && link.connected) {
@@ -513,9 +518,46 @@ void MultiConsoleC::setBackupActive(bool active)
     if (!isBackup() || m_framework == nullptr) {
         return;
     }
-    const CID own = ownCid();
+    if (active) {
+        // Outside the service list: a remote component that claimed the
+        // CID goes, and discovery tells its listeners.
+        m_framework->reserveComponentCID(ownCid());
+    }
     ServiceDefListC* list =
         m_framework->lockServiceList(ServiceDefC::KIND_MULTI_CONSOLE, "MultiConsoleC setBackupActive");
+    if (active) {
+        CreateTakeOver(list);
+    } else {
+        m_takeOverPending = false;
+        DestroyTakeOver(list);
+    }
+    if (list != nullptr) {
+        m_framework->lockServiceList(IBrenixFrameworkC::UNLOCK_SERVICE_LIST, nullptr);
+    }
+    // The take-over service now exists or is gone: publish the state again.
+    refreshActiveState();
+}
+
+void MultiConsoleC::RetryTakeOver()
+{
+    if (!m_takeOverPending.load() || !isBackup() || !m_backupActive.load() || m_framework == nullptr) {
+        return;
+    }
+    m_framework->reserveComponentCID(ownCid());
+    ServiceDefListC* list =
+        m_framework->lockServiceList(ServiceDefC::KIND_MULTI_CONSOLE, "MultiConsoleC RetryTakeOver");
+    const bool created = CreateTakeOver(list);
+    if (list != nullptr) {
+        m_framework->lockServiceList(IBrenixFrameworkC::UNLOCK_SERVICE_LIST, nullptr);
+    }
+    if (created) {
+        refreshActiveState();
+    }
+}
+
+bool MultiConsoleC::CreateTakeOver(ServiceDefListC* list)
+{
+    const CID own = ownCid();
     ServiceDefC* found = nullptr;
     if (list != nullptr) {
         for (ServiceDefC* entry : *list) {
@@ -525,7 +567,7 @@ void MultiConsoleC::setBackupActive(bool active)
             }
         }
     }
-    if (active) {
+    {
         auto fresh = found == nullptr ? std::make_unique<ServiceDefC>() : nullptr;
         ServiceDefC& work = found != nullptr ? *found : *fresh;
         work.m_CID = own;
@@ -542,16 +584,22 @@ void MultiConsoleC::setBackupActive(bool active)
         if (fresh && list != nullptr) {
             list->push_back(fresh.release());
         }
+        if (work.m_ComponentHandle == -1) {
+            // Not in control without the service: the followers keep their
+            // master meanwhile.
+            if (!m_takeOverPending.exchange(true)) {
+                log("BACKUP: the service for taking control could not be created, trying again");
+            }
+            m_backupAsMasterHandle = -1;
+            return false;
+        }
         const int takeOver = m_framework->findComponent(own);
         m_backupAsMasterHandle = takeOver != -1 ? takeOver : work.m_ComponentHandle;
-    } else {
-        DestroyTakeOver(list);
     }
-    if (list != nullptr) {
-        m_framework->lockServiceList(IBrenixFrameworkC::UNLOCK_SERVICE_LIST, nullptr);
+    if (m_takeOverPending.exchange(false)) {
+        log("BACKUP: the service for taking control created");
     }
-    // The take-over service now exists or is gone: publish the state again.
-    refreshActiveState();
+    return true;
 }
 
 void MultiConsoleC::FollowConsoleInControl()
@@ -560,6 +608,7 @@ void MultiConsoleC::FollowConsoleInControl()
         return;
     }
     m_followPasses = 0;
+    RetryTakeOver();
     const bool client = isClient();
     const bool linked = m_connectedToMaster.load();
     // A backup in control joins its master again too: linked, it tells the
@@ -643,11 +692,14 @@ void MultiConsoleC::JoinLostMaster()
 void MultiConsoleC::DestroyTakeOver(ServiceDefListC* list)
 {
     const int takeOver = m_backupAsMasterHandle.exchange(-1);
-    if (takeOver == -1 || m_framework == nullptr) {
+    if (m_framework == nullptr) {
         return;
     }
-    m_spooler->linkLost(takeOver);
-    m_framework->destroyComponent(takeOver);
+    if (takeOver != -1) {
+        m_spooler->linkLost(takeOver);
+        m_framework->destroyComponent(takeOver);
+    }
+    // A take-over that never got its component leaves its definition too.
     if (list == nullptr) {
         return;
     }

@@ -98,6 +98,7 @@ public:
         }
         return createComponentResult;
     }
+    void reserveComponentCID(const CID& cid) override { reserved.push_back(cid); }
     bool destroyComponent(int component) override
     {
         componentsDestroyed.push_back(component);
@@ -247,6 +248,7 @@ public:
     std::vector<std::string> logs;
     std::vector<std::string> serviceNames;
     std::vector<std::string> componentsCreated;
+    std::vector<CID> reserved;
     std::vector<int> componentsDestroyed;
     std::vector<int> connects;
     std::vector<int> disconnects;

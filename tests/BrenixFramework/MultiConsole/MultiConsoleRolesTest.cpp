@@ -250,6 +250,77 @@ TEST_F(MultiConsoleRolesTest, BackupTakeOverPublishesAServiceAndGivesItBack)
     EXPECT_EQ(listener.queueSwitches.back(), "off purge");
 }
 
+// A take-over whose service cannot be made (its CID held elsewhere) is not
+// control: the backup publishes that it is not in control, its queue stays
+// off, and the pass tries again until the service exists. Its CID was
+// reserved for this console first. Giving control back meanwhile, or the
+// object going, leaves no definition behind.
+TEST_F(MultiConsoleRolesTest, ATakeOverWithoutItsServiceIsNoControlUntilARetryMakesIt)
+{
+    MakeFollower(true);
+    // A handle discovery knows under the own CID (another component's).
+    framework.handles[object->ownCid()] = 77;
+    framework.createComponentResult = -1;
+    ClearRecords();
+    object->setBackupActive(true);
+    EXPECT_TRUE(object->isBackupActive());
+    EXPECT_FALSE(object->isInControl());
+    EXPECT_EQ(object->activeState(), 2);
+    EXPECT_EQ(object->getBackupAsMasterHandle(), -1);
+    ASSERT_FALSE(framework.reserved.empty());
+    EXPECT_EQ(framework.reserved.back(), object->ownCid());
+    EXPECT_EQ(framework.CountLogsStartingWith("BACKUP: the service for taking control could not be created"), 1);
+    EXPECT_EQ(listener.queueSwitches.back(), "off purge");
+    auto publishedControl = [this] {
+        return std::any_of(framework.events.begin(), framework.events.end(), [](const auto& event) {
+            return event.address == MultiConsoleC::MASTER_ACTIVE && event.data == std::vector<std::uint8_t>{3};
+        });
+    };
+    auto passes = [this](int count) {
+        for (int i = 0; i < count; ++i)
+            object->takeActions();
+    };
+    const std::size_t tries = framework.componentsCreated.size();
+    passes(2 * MultiConsoleC::FOLLOW_CHECK_PASSES);
+    EXPECT_EQ(framework.componentsCreated.size(), tries + 2) << "one try every FOLLOW_CHECK_PASSES passes";
+    EXPECT_FALSE(object->isInControl());
+    EXPECT_FALSE(publishedControl());
+    EXPECT_EQ(framework.CountLogsStartingWith("BACKUP: the service for taking control could not be created"), 1);
+
+    framework.createComponentResult = OWN_SERVICE;
+    passes(MultiConsoleC::FOLLOW_CHECK_PASSES);
+    EXPECT_TRUE(object->isInControl());
+    EXPECT_EQ(object->activeState(), 3);
+    EXPECT_EQ(object->getBackupAsMasterHandle(), OWN_SERVICE);
+    EXPECT_TRUE(publishedControl());
+    EXPECT_EQ(listener.queueSwitches.back(), "on");
+    const CID own = object->ownCid();
+    auto definitions = [this, &own] {
+        return std::count_if(framework.multiConsoles.begin(), framework.multiConsoles.end(),
+                             [&own](const ServiceDefC* entry) { return entry->m_CID == own && !entry->m_Remote; });
+    };
+    EXPECT_EQ(definitions(), 1);
+
+    // Pending when control is given back, or when the object goes.
+    for (const bool giveBack : {true, false}) {
+        SCOPED_TRACE(giveBack ? "given back" : "object gone");
+        object->setBackupActive(false);
+        framework.createComponentResult = -1;
+        object->setBackupActive(true);
+        ASSERT_FALSE(object->isInControl());
+        if (giveBack) {
+            object->setBackupActive(false);
+            passes(MultiConsoleC::FOLLOW_CHECK_PASSES);
+            EXPECT_FALSE(object->isBackupActive());
+        } else {
+            object->setListener(nullptr);
+            object.reset();
+            object = std::make_unique<MultiConsoleC>(&framework);
+        }
+        EXPECT_EQ(definitions(), 0);
+    }
+}
+
 TEST_F(MultiConsoleRolesTest, BackupActiveOnAClientCreatesNoService)
 {
     MakeFollower(false);
