@@ -109,14 +109,17 @@ void MultiConsoleC::executeCommand(int connection, std::uint32_t length, const s
     auto terminated = [payload, size]() { return size > 0 && std::memchr(payload, 0, size) != nullptr; };
     switch (kind) {
     case CMD_MASTER_FILENAME:
-    case CMD_UPLOAD_FILENAME:
-        if (!terminated()) {
+    case CMD_UPLOAD_FILENAME: {
+        // A sender without a name sends no octets: the empty name. A name
+        // carries its terminator.
+        if (size > 0 && !terminated()) {
             refuse();
             return;
         }
-        SetTransfer(kind == CMD_MASTER_FILENAME ? 0 : 1,
-                    [payload](TransferInfoC& info) { info.fileName = reinterpret_cast<const char*>(payload); });
+        const std::string name = size > 0 ? std::string(reinterpret_cast<const char*>(payload)) : std::string();
+        SetTransfer(kind == CMD_MASTER_FILENAME ? 0 : 1, [&name](TransferInfoC& info) { info.fileName = name; });
         return;
+    }
     case CMD_MASTER_FILTER:
     case CMD_UPLOAD_FILTER:
         SetTransfer(kind == CMD_MASTER_FILTER ? 0 : 1, [payload, size](TransferInfoC& info) {

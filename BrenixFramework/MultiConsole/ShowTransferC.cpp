@@ -602,8 +602,11 @@ bool ShowTransferC::MasterInitiateTransfer(bool current)
         records.push_back(MultiConsoleC::makeCommand(MultiConsoleC::CMD_ACN_PRIORITY, 1, &acn));
         records.push_back(MultiConsoleC::makeCommand(MultiConsoleC::CMD_WYRE2_PRIORITY, 1, &wyre2));
     }
-    records.push_back(TextRecord(MultiConsoleC::CMD_MASTER_FILENAME,
-                                 listener->ShowFileRelativePath(current ? nullptr : m_newShowPath.c_str())));
+    // The name as every receiver judges it: a show outside the archive (a
+    // backup in control runs the show it received, kept outside it) goes
+    // without a name.
+    records.push_back(TextRecord(MultiConsoleC::CMD_MASTER_FILENAME, SafeRelativeName(listener->ShowFileRelativePath(
+                                                                         current ? nullptr : m_newShowPath.c_str()))));
     if (!current) {
         records.push_back(MultiConsoleC::makeCommand(MultiConsoleC::CMD_MASTER_FILTER,
                                                      static_cast<std::uint32_t>(filter.size()), filter.data()));

@@ -294,7 +294,7 @@ TEST_F(MultiConsoleRelayTest, CommandsTooShortForTheirKindAreRefused)
         {{MultiConsoleC::CMD_MASTER_IMPORT_TYPE, 1}, "import type needs four octets"},
         {{MultiConsoleC::CMD_UPLOAD_IMPORT_TYPE}, "upload import type needs four octets"},
         {{MultiConsoleC::CMD_MASTER_FILENAME, 'a', 'b'}, "file name needs its terminator"},
-        {{MultiConsoleC::CMD_UPLOAD_FILENAME}, "upload file name needs its terminator"},
+        {{MultiConsoleC::CMD_UPLOAD_FILENAME, 'x'}, "upload file name needs its terminator"},
         {{MultiConsoleC::CMD_ACN_PRIORITY}, "priority needs one octet"},
         {{MultiConsoleC::CMD_WYRE2_PRIORITY}, "older-line priority needs one octet"},
     };

@@ -585,6 +585,41 @@ TEST_F(ShowTransferTest, ShowNameFromTheMasterStaysInsideTheArchive)
     EXPECT_TRUE(Logged(1, "USER: show name from master refused: it leaves the show archive"));
 }
 
+// The show name travels as every receiver takes it: an unnamed show as no
+// name (no octets), and the show of a console that runs it from outside its
+// archive (a backup in control runs the show it received) as no name too,
+// not as a path the followers refuse. A name in the archive arrives.
+TEST_F(ShowTransferTest, TheMastersShowNameArrivesWithoutARefusal)
+{
+    struct NameCaseC {
+        const char* name;
+        const char* sent;
+        const char* loaded;
+    };
+    const NameCaseC cases[] = {
+        {"unnamed", "", "<none>"},
+        {"outside the archive", "../transfer_dst.zod", "<none>"},
+        {"in the archive", "Sub/Spring Gala.zod", "Sub/Spring Gala.zod"},
+    };
+    const int clients = static_cast<int>(std::size(cases));
+    Join(clients);
+    WriteMasterShow(4000);
+    for (int i = 1; i <= clients; ++i) {
+        const NameCaseC& c = cases[i - 1];
+        SCOPED_TRACE(c.name);
+        Listener(0).showName = c.sent;
+        ASSERT_FALSE(Object(i).requestCurrentShow());
+        RunUntilIdle();
+        ASSERT_EQ(Listener(i).loads.size(), 1U);
+        EXPECT_EQ(Listener(i).loads[0].showFileName, c.loaded);
+        EXPECT_TRUE(Logged(i, "USER: load of show from master completed"));
+        for (const std::string& line : Framework(i).logs) {
+            EXPECT_EQ(line.find("Refused multi-console command"), std::string::npos) << line;
+            EXPECT_EQ(line.find("show name from master refused"), std::string::npos) << line;
+        }
+    }
+}
+
 TEST_F(ShowTransferTest, BrokenRecordPrefixFailsTheTransferOnly)
 {
     Join(1);
