@@ -244,7 +244,10 @@ public:
     // collected and logged once per main pass (ReportInputNotSent).
     int ProcessInput(const char* text, int kind, int user = -1);
     // Main-pass step: logs the input refused since the last pass in one
-    // line, "MultiConsole: no link to the master, input not sent: <keys>".
+    // line, "MultiConsole: no link to the master, input not sent: <keys>",
+    // or, linked while the show from the master is not loaded yet,
+    // "MultiConsole: the show from the master is not loaded yet, input not
+    // sent: <keys>".
     // Takes the queue lock.
     void ReportInputNotSent();
     // A key word wrapped in blanks (not digits, "." or kind 2); false

@@ -92,7 +92,16 @@ void ContextWrapperC::ReportInputNotSent()
     while (!line.empty() && line.back() == ' ') {
         line.pop_back();
     }
-    if (!line.empty()) {
+    if (line.empty()) {
+        return;
+    }
+    // Linked, the console waits for the show from the master (its commands
+    // go once it runs the same show).
+    if (m_pMultiConsole != nullptr && m_pMultiConsole->isConnectedToMaster()) {
+        LogMessage(
+            FormatLogText("MultiConsole: the show from the master is not loaded yet, input not sent: %s", line.c_str())
+                .c_str());
+    } else {
         LogMessage(FormatLogText("MultiConsole: no link to the master, input not sent: %s", line.c_str()).c_str());
     }
 }

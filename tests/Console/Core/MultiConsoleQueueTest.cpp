@@ -212,13 +212,25 @@ TEST_F(MultiConsoleQueueTest, TheSendGateHoldsLinkedTypesUntilTheQueueRuns)
     wrapper->ReportInputNotSent();
     const unsigned char junk[5] = {0, 99, 0, 0, 0};
     EXPECT_FALSE(wrapper->SendCommand(junk, 5));
-    // The operator heard of the input that went nowhere, in one line: the
-    // later input went to the master.
-    const std::string refusal = "MultiConsole: no link to the master, input not sent: Go\n";
+    // The operator heard of the input that went nowhere, in one line, with
+    // the reason (linked, the show is not loaded yet): the later input went
+    // to the master.
+    const std::string refusal = "MultiConsole: the show from the master is not loaded yet, input not sent: Go\n";
     const std::string log = LogOf(wrapper);
     const std::size_t first = log.find(refusal);
     EXPECT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find(refusal, first + 1), std::string::npos) << log;
+}
+
+// Without a link to its master a client says so.
+TEST_F(MultiConsoleQueueTest, InputHeldWithoutALinkSaysSo)
+{
+    auto wrapper = MakeClient();
+    multiConsole.connectedToMaster = false;
+    EXPECT_EQ(wrapper->ProcessInput("Go", 0), 0);
+    wrapper->ReportInputNotSent();
+    const std::string log = LogOf(wrapper);
+    EXPECT_NE(log.find("MultiConsole: no link to the master, input not sent: Go\n"), std::string::npos) << log;
 }
 
 TEST_F(MultiConsoleQueueTest, AMasterRelaysWhatItExecutes)
