@@ -21,6 +21,7 @@
 #include "Console/Displays/Faders/DisplaySliderSummaryC.h"
 #include "Console/Displays/Faders/DisplayTimelineC.h"
 #include "Console/Displays/Faders/FaderKinds.h"
+#include "Console/Displays/Grids/ConsoleDisplayContextC.h"
 #include "Console/Displays/Grids/GridCueListC.h"
 #include "Console/Input/ConsoleCoreC.h"
 #include "Console/Input/SliderManager.h"
@@ -86,6 +87,8 @@ protected:
             state->SetPendingCue(TObjectId(kCueOne, kCueList, -1.0));
         }
         displayServices.notifier = &core->GetNotifier();
+        displayContext = std::make_unique<ConsoleDisplayContextC>(wrapper);
+        displayServices.context = displayContext.get();
         scope = std::make_unique<ScopedDisplayServicesC>(&displayServices);
         source = std::make_shared<ConsoleFaderSourceC>(core->GetStages(), &commands);
     }
@@ -93,6 +96,7 @@ protected:
     void TearDown() override
     {
         scope.reset();
+        displayContext.reset();
         core.reset();
     }
 
@@ -108,6 +112,7 @@ protected:
     Platform::FakeClockC clock{1000};
     std::unique_ptr<ConsoleCoreC> core;
     ContextWrapperC* wrapper = nullptr;
+    std::unique_ptr<ConsoleDisplayContextC> displayContext;
     DisplayServicesC displayServices;
     std::unique_ptr<ScopedDisplayServicesC> scope;
     ProcessorControlCommandsC commands;
@@ -188,6 +193,9 @@ TEST_F(FaderDisplaysEndToEnd, AGoWhileThePlaybackStatusDisplayIsHiddenShowsOnceI
     EXPECT_EQ(master.CueList(), 1);
     EXPECT_EQ(master.Model().Items().size(), 1u + DemoShowC::CUES) << "the lead-in and the cues of list 1";
     EXPECT_EQ(master.ActiveCue(), kCueOne);
+    QString firstCue;
+    status.Grid().GetGrid().GetCellText(status.Grid().GetHeaderRows(), GridCueListC::COL_CUE, firstCue);
+    EXPECT_EQ(firstCue, "1") << "the cue grid lists cue list 1";
     SaveGalleryShot(status, "playback_status_shown_after_go.png");
 }
 
