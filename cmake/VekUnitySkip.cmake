@@ -8,6 +8,7 @@
 set(VEK_UNITY_SKIP
   Console/Workspace/QtKeyboardModifiersC.cpp
   Platform/Desktop/X11KeyStateProbeC.cpp
+  Platform/Desktop/X11WindowFocusC.cpp
   PersistentStorage/ShowStorageFiles.cpp
   ShowDataObjects/ChannelData/ChannelStateInContext.cpp
   ShowDataObjects/ChannelData/TargetStepping.cpp

@@ -12,7 +12,9 @@
 #include "Platform/Desktop/LocalInstanceGuardC.h"
 #include "Platform/Desktop/PosixProcessLauncherC.h"
 #include "Platform/Desktop/RecordingProcessLauncherC.h"
+#include "Platform/Desktop/RecordingWindowFocusC.h"
 #include "Platform/Desktop/X11KeyStateProbeC.h"
+#include "Platform/Desktop/X11WindowFocusC.h"
 #include "Platform/DrivePath.h"
 #include "Platform/LogindPowerControlC.h"
 #include "Platform/OverlayWriteFilterC.h"
@@ -58,6 +60,8 @@ ShellPlatformC CreateRecordingShellPlatform(const std::string& recordPath)
     platform.power = std::make_unique<RecordingPowerControlC>(*platform.recorder);
     platform.ready = std::make_unique<RecordingReadyNotifierC>(*platform.recorder);
     platform.keys = std::make_unique<ScriptedKeyStateProbeC>();
+    platform.innerWindowFocus = std::make_unique<X11WindowFocusC>();
+    platform.windowFocus = std::make_unique<RecordingWindowFocusC>(*platform.recorder, *platform.innerWindowFocus);
     platform.keyboardLayout = std::make_unique<RecordingKeyboardLayoutC>();
     platform.serviceManager = std::make_unique<RecordingServiceManagerC>(*platform.recorder);
     platform.network = std::make_unique<RecordingNetworkConfigC>(*platform.recorder);
@@ -90,6 +94,7 @@ ShellPlatformC CreateShellPlatform(const std::function<void(const std::string&)>
     platform.power = std::make_unique<LogindPowerControlC>(*platform.commandRunner);
     platform.ready = std::make_unique<SocketReadyNotifierC>();
     platform.keys = std::make_unique<X11KeyStateProbeC>(log);
+    platform.windowFocus = std::make_unique<X11WindowFocusC>();
     platform.keyboardLayout = std::make_unique<KeyboardLayout>(*platform.commandRunner);
     platform.serviceManager = std::make_unique<SystemdServiceManagerC>();
     platform.network = std::make_unique<LinuxNetworkConfigC>();

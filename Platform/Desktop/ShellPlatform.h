@@ -16,6 +16,7 @@
 #include "Platform/Desktop/KeyStateProbe.h"
 #include "Platform/Desktop/ProcessLauncher.h"
 #include "Platform/Desktop/TaskKeyBlocker.h"
+#include "Platform/Desktop/WindowFocus.h"
 #include "Platform/KeyboardLayout.h"
 #include "Platform/NetworkConfig.h"
 #include "Platform/PlatformRecorderC.h"
@@ -41,6 +42,7 @@ struct ShellPlatformC {
     std::unique_ptr<IPowerControlC> power;
     std::unique_ptr<IReadyNotifierC> ready;
     std::unique_ptr<IKeyStateProbeC> keys;
+    std::unique_ptr<IWindowFocusC> windowFocus;
     std::unique_ptr<IWriteFilterC> writeFilter;
     std::unique_ptr<IKeyboardLayoutC> keyboardLayout;
     std::unique_ptr<IServiceManagerC> serviceManager;
@@ -53,6 +55,7 @@ struct ShellPlatformC {
     // What the layers above work through (kept alive with them).
     std::unique_ptr<ICommandRunnerC> commandRunner;
     std::unique_ptr<IProcessLauncherC> innerProcesses;
+    std::unique_ptr<IWindowFocusC> innerWindowFocus;
 };
 
 // Where the write filter keeps its state between boots ("C:\WINDOWS\ewf",
@@ -70,7 +73,8 @@ bool PlatformRecordingBuilt();
 ShellPlatformC CreateShellPlatform(const std::function<void(const std::string&)>& log);
 
 // The recording fakes writing to recordPath (empty: in memory only). The
-// console is really started (recorded around the real launcher); power
+// console is really started (recorded around the real launcher) and really
+// given the focus (recorded around the X focus); power
 // actions, the ready message and held keys are only recorded; the write
 // filter keeps its state file in the test's VEK_ROOT and counts as enabled
 // once a simulated boot (OverlayWriteFilterC::AdvanceAtBoot) enabled it.
