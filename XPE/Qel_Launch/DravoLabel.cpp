@@ -3,19 +3,35 @@
 #include "XPE/Qel_Launch/Button.h"
 #include "XPE/Qel_Launch/ShellPainting.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include <algorithm>
 
-DravoLabel::DravoLabel(QWidget* parent) : QAbstractButton(parent) { setFocusPolicy(Qt::TabFocus); }
+DravoLabel::DravoLabel(QWidget* parent) : QAbstractButton(parent)
+{
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
 
 void DravoLabel::setText(const QString& text)
 {
     QAbstractButton::setText(text);
-    const QFontMetrics metrics(font());
-    setFixedSize(std::max(minimumWidth(), metrics.horizontalAdvance(text) + EXTRA_WIDTH),
-                 metrics.height() + EXTRA_HEIGHT);
+    updateGeometry();
     update();
+}
+
+QSize DravoLabel::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return {std::max(minimumWidth(), metrics.horizontalAdvance(text()) + EXTRA_WIDTH), metrics.height() + EXTRA_HEIGHT};
+}
+
+void DravoLabel::changeEvent(QEvent* event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        updateGeometry();
 }
 
 void DravoLabel::paintEvent(QPaintEvent* /*event*/)

@@ -16,11 +16,16 @@ public:
 
     explicit DravoLabel(QWidget* parent = nullptr);
 
-    // Sets the text and a fixed size: the larger of the minimum width and
-    // the text width + 10, by the font height + 4.
+    // Sets the text; the label's size follows it.
     void setText(const QString& text);
+    // The larger of the minimum width and the text width + 10, by the font
+    // height + 4, in the font the label has now (its parent's once it has
+    // one), so a label laid out before its font was known is never cut.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 };

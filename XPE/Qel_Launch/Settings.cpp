@@ -35,6 +35,9 @@ Settings::Settings(VekShellWindow& window, bool touchTool, ServicesC services)
         m_services.ask = AskWithDialog;
     m_row->setContentsMargins(ROW_MARGIN, ROW_MARGIN, ROW_MARGIN, ROW_MARGIN);
     auto* column = new QVBoxLayout();
+    // Five tab buttons and the Accept row fit the lower half of a 1024-line
+    // screen (the page's own spacing would not).
+    column->setSpacing(PAGE_MARGIN);
     for (int index = 0; index < TAB_COUNT; ++index) {
         Tab* tab = MakeTab(index, touchTool, m_services.tabs[static_cast<std::size_t>(index)]);
         auto* area = new QScrollArea();
@@ -252,7 +255,12 @@ void Settings::SetVekRunning(bool running, const void* process)
         maintenance->SetVekRunning(running, process);
 }
 
-void Settings::StoreContentArea() { Graphics::ContentArea = frameGeometry(); }
+// In screen coordinates, where the dialogs centre: a page inside the
+// window has its geometry in its parent's.
+void Settings::StoreContentArea()
+{
+    Graphics::ContentArea = isWindow() ? frameGeometry() : QRect(mapToGlobal(QPoint(0, 0)), size());
+}
 
 void Settings::showEvent(QShowEvent* event)
 {

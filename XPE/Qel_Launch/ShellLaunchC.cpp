@@ -6,6 +6,7 @@
 #include "Platform/Clock.h"
 #include "Platform/Desktop/KeyStateProbe.h"
 #include "Platform/Desktop/ProcessLauncher.h"
+#include "Platform/Desktop/WindowFocus.h"
 #include "Platform/PowerControl.h"
 #include "Platform/ReadyNotifier.h"
 #include "Platform/Sound/IToneSinkC.h"
@@ -21,6 +22,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -224,14 +226,21 @@ void ShellLaunchC::LaunchVek(VekShellWindow& window)
         return;
     }
     int64_t processId = 0;
-    const int error = m_seams.processes->Start(Platform::MapProgram(VEK_PROGRAM, {}, VEK_FOLDER), processId);
+    const Platform::ProgramCommandC command = Platform::MapProgram(VEK_PROGRAM, {}, VEK_FOLDER);
+    const int error = m_seams.processes->Start(command, processId);
     if (error != 0) {
         ReportError("Could not create process [%s], error [%d]", VEK_PROGRAM, error);
+        if (window.StatusLabel() != nullptr) {
+            window.StatusLabel()->setText(
+                LaunchText("Could not start Vek: %1 (%2)", "the program's path, the reason")
+                    .arg(QString::fromStdString(command.program), QString::fromLocal8Bit(std::strerror(error))));
+        }
         return;
     }
     if (!VEK_ASSERT_TEXT(processId != 0, "m_VekProcessInfo.hProcess && \"Invalid Vek Process Handle\""))
         return;
     window.m_VekProcessInfo.processId = processId;
+    m_focusGiven = false;
     window.SetVekRunning(true);
     window.WatchTimer().start(VekShellWindow::WATCH_MS);
 }
@@ -254,6 +263,8 @@ void ShellLaunchC::CheckVekApp(VekShellWindow& window)
     if (VEK_ASSERT_TEXT(processId != 0, "m_VekProcessInfo.hProcess")) {
         const Platform::ProcessStateC state = m_seams.processes->Poll(processId);
         if (state.end == Platform::ProcessEndE::Running) {
+            if (!m_focusGiven)
+                m_focusGiven = m_seams.focus->FocusProcessWindow(processId);
             if (m_pendingKind >= 0 && !m_forceAsked &&
                 Platform::ElapsedMs(m_pendingSince, m_seams.clock->Milliseconds()) >= TERMINATE_WAIT_MS) {
                 m_forceAsked = true;

@@ -10,6 +10,10 @@
 // from a normal exit: a vek ended by a signal (a crash, a kill) returns the
 // shell to Home like any other end.
 //
+// A launch that fails says why in the window's status line (Home shows it)
+// besides the log. Once vek shows a window, the watch hands it the keyboard
+// focus, once per start: the shell is the session, nobody else would.
+//
 // A power action while vek runs (Home's Shutdown, a reboot or log-off of
 // the settings) first asks vek to end (SIGTERM); the watch waits up to
 // TERMINATE_WAIT_MS on the injected clock, then acts; a vek that is still
@@ -39,6 +43,7 @@ class IProcessLauncherC;
 class IReadyNotifierC;
 class IRegistryStoreC;
 class IToneSinkC;
+class IWindowFocusC;
 class IWriteFilterC;
 } // namespace Platform
 
@@ -54,6 +59,7 @@ struct ShellLaunchSeamsC {
     Platform::IWriteFilterC* writeFilter = nullptr;
     Platform::IRegistryStoreC* registry = nullptr;
     Platform::IClockC* clock = nullptr;
+    Platform::IWindowFocusC* focus = nullptr;
     // Yes to running these run-once programs (default: a Dialog with "No"
     // focused that answers No by itself after RUN_ONCE_ANSWER_MS).
     std::function<bool(QWidget* parent, const QStringList& programs)> confirmRunOnce;
@@ -121,4 +127,6 @@ private:
     int m_pendingKind = -1;
     uint32_t m_pendingSince = 0;
     bool m_forceAsked = false;
+    // vek's window has the keyboard focus (since its start).
+    bool m_focusGiven = false;
 };

@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <memory>
 #include <strings.h>
-#include <unistd.h>
 
 namespace {
 
@@ -108,14 +107,6 @@ void LoadShellKeyboard(IShellSettingsPageC& settings)
         settings.ActivateKeyboardLayout(DEFAULT_LANGUAGE);
 }
 
-// The touch-screen tool is installed (the general tab offers it then).
-static bool TouchToolPresent()
-{
-    const Platform::ProgramCommandC tool =
-        Platform::MapProgram(VekShellWindow::TOUCH_TOOL, {}, VekShellWindow::TOUCH_TOOL_FOLDER);
-    return access(tool.program.c_str(), X_OK) == 0;
-}
-
 int CloseRunningShell(Platform::IInstanceGuardC& guard) { return guard.CloseRunning(); }
 
 int QelLaunchMain(int argc, char** argv)
@@ -140,7 +131,7 @@ int QelLaunchMain(int argc, char** argv)
     pageServices.general.printers = platform.printers.get();
     pageServices.general.displays = platform.displays.get();
     pageServices.general.keyboardLayout = platform.keyboardLayout.get();
-    SettingsPageC settings(*platform.keyboardLayout, TouchToolPresent(), pageServices);
+    SettingsPageC settings(*platform.keyboardLayout, VekShellWindow::TouchToolPresent(), pageServices);
     Platform::IKeyStateProbeC* keys = platform.keys.get();
     TextBox::SetKeyboard([keys](QWidget* parent, int kind, int maxLength, QString& text) {
         Keyboard keyboard(text, parent, kind, maxLength, keys->CapsLockOn());
@@ -165,6 +156,7 @@ int QelLaunchMain(int argc, char** argv)
     seams.writeFilter = platform.writeFilter.get();
     seams.registry = platform.registry.get();
     seams.clock = &Platform::SystemClockC::Instance();
+    seams.focus = platform.windowFocus.get();
     ShellLaunchC launch(seams);
 
     ShellServicesC services;

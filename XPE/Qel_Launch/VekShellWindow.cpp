@@ -2,9 +2,8 @@
 
 #include "Common/AssertHandler.h"
 #include "Common/LogDirectory.h"
+#include "Platform/Desktop/ProcessLauncher.h"
 #include "Platform/Desktop/XkbTaskKeyBlockerC.h"
-#include "Platform/DrivePath.h"
-#include "Platform/DurableFile.h"
 #include "XPE/Qel_Launch/Bye.h"
 #include "XPE/Qel_Launch/Graphics.h"
 #include "XPE/Qel_Launch/Home.h"
@@ -25,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <string>
+#include <unistd.h>
 
 VekShellWindow* VekShellWindow::sm_Window = nullptr;
 
@@ -88,6 +88,12 @@ VekShellWindow::~VekShellWindow()
         sm_Window = nullptr;
 }
 
+bool VekShellWindow::TouchToolPresent()
+{
+    const Platform::ProgramCommandC tool = Platform::MapProgram(TOUCH_TOOL, {}, TOUCH_TOOL_FOLDER);
+    return ::access(tool.program.c_str(), X_OK) == 0;
+}
+
 QRect VekShellWindow::ComputeContentArea(const QSize& screen, int logoWidth)
 {
     const int halfHeight = screen.height() / 2;
@@ -101,7 +107,7 @@ void VekShellWindow::Initialize(bool noTouch)
     if (!noTouch && !m_launch->ProcessRunOnce())
         ReportError("Windows Shell Startup Failed!");
     m_keyCodes->Load();
-    m_touchSkipped = noTouch || !Platform::FileExists(Platform::JoinWindowsPath(TOUCH_TOOL_FOLDER, TOUCH_TOOL));
+    m_touchSkipped = noTouch || !TouchToolPresent();
     Graphics::Create();
 
     m_emergencyKeys.setInterval(EMERGENCY_KEYS_MS);
@@ -116,6 +122,7 @@ void VekShellWindow::Initialize(bool noTouch)
     connect(m_logo, &Logo::resized, this, &VekShellWindow::LogoResized);
     m_status = new QLabel(this);
     m_status->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    m_status->setIndent(STATUS_SPACING);
 
     m_pages = new QStackedWidget(this);
     QWidget* writeFilter = m_launch->CreateWriteFilterPage(*this, m_pages);
@@ -131,12 +138,16 @@ void VekShellWindow::Initialize(bool noTouch)
     m_pages->addWidget(m_bye);
     m_pages->addWidget(writeFilter);
 
+    // The pages take the page area whatever their wishes (the screen sets
+    // it); the window is the screen, never larger.
+    m_pages->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     const QSize screen = PrimaryScreenSize();
     auto* row = new QHBoxLayout();
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(m_logo);
     row->addWidget(m_pages, PAGE_STRETCH);
     auto* column = new QVBoxLayout(this);
+    column->setSizeConstraint(QLayout::SetNoConstraint);
     column->setContentsMargins(0, 0, 0, 0);
     column->addSpacing(screen.height() / 2);
     column->addLayout(row);
@@ -144,6 +155,9 @@ void VekShellWindow::Initialize(bool noTouch)
     column->addWidget(m_status);
 
     Graphics::ContentArea = ComputeContentArea(screen, m_logo->width());
+    CoverScreen();
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        connect(primary, &QScreen::geometryChanged, this, &VekShellWindow::CoverScreen);
 
     ReadSettingList(STARTUP_SETTING_NAMES.data(), m_startupSettings.data(), STARTUP_SETTING_COUNT, nullptr, true);
     if (StartupSetting(SETTING_TASK_KEY_BLOCK).Dword() != 0)
@@ -195,6 +209,12 @@ void VekShellWindow::FitToScreen()
 {
     const QSize screen = PrimaryScreenSize();
     resize(screen.width() + 1, screen.height() + 1);
+}
+
+void VekShellWindow::CoverScreen()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->geometry());
 }
 
 void VekShellWindow::SetVekRunning(bool running)
@@ -275,6 +295,13 @@ void VekShellWindow::keyReleaseEvent(QKeyEvent* event)
 {
     lower();
     event->accept();
+}
+
+void VekShellWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Before it is mapped: a window appears where it stands in the stack.
+    lower();
 }
 
 void VekShellWindow::paintEvent(QPaintEvent* /*event*/)

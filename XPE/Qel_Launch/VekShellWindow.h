@@ -1,9 +1,12 @@
 #pragma once
 // The shell's one window: frameless, full screen, always below every other
 // window (Qt::WindowStaysOnBottomHint; a key release that no widget takes
-// lowers it again). The logo at the left and the page stack beside it
-// (0 Welcome, 1 Home, 2 Settings, 3 Bye, 4 write-filter set-up) in the
-// lower half of the screen, the status label beneath. It owns the start-up
+// lowers it again). The shell is the session: with no window manager
+// nobody places it, so it covers the primary screen itself (again whenever
+// that screen changes) and goes below the windows already there when
+// shown. The logo at the left and the page stack beside it (0 Welcome,
+// 1 Home, 2 Settings, 3 Bye, 4 write-filter set-up) in the lower half of
+// the screen, the status label beneath. It owns the start-up
 // settings, the three timers and the start-up state with which the launch
 // part (IShellLaunchC) starts and watches the console application.
 //
@@ -108,6 +111,8 @@ public:
     // Bye with its text for the power action (0 power off, 1 log off, 2 reboot).
     void ShowBye(int kind);
     void FitToScreen();
+    // The primary screen's whole geometry (none without a screen).
+    void CoverScreen();
     void SetVekRunning(bool running);
     void UpdateHomeMode();
     void ReleaseResources();
@@ -120,6 +125,9 @@ public:
 
     // The page area for a primary screen of that size and a logo that wide.
     static QRect ComputeContentArea(const QSize& screen, int logoWidth);
+    // The touch-screen tool is installed where the launch starts it (its
+    // name mapped as every program's) and may be run.
+    static bool TouchToolPresent();
 
     SettingValue& StartupSetting(int which) { return m_startupSettings[static_cast<std::size_t>(which)]; }
     QTimer& EmergencyKeysTimer() { return m_emergencyKeys; }
@@ -154,6 +162,7 @@ public Q_SLOTS:
 protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool m_terminate;

@@ -1,7 +1,9 @@
 // The test build of the shell on a virtual X screen (Xvfb, Qt's xcb
-// platform), launching the real vek: the countdown, vek's windows over the
-// shell, and Home once vek has quit. The pictures go into the gallery
-// (shell-e2e-*.png) to be looked at.
+// platform) with no window manager, the shell being the session: its
+// window covers the screen below the windows there, a failed launch shows
+// on Home, a console started from Home gets the keyboard focus, and the
+// real vek launched after the countdown shows over the shell until it
+// quits. The pictures go into the gallery (shell-e2e-*.png) to be looked at.
 
 #include "Platform/Desktop/ShellPlatform.h"
 #include "Support/TempVekRoot.h"
@@ -17,14 +19,19 @@
 #include <gtest/gtest.h>
 
 // After gtest and Qt: Xlib's macros (None, Bool, Status) clash with their names.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -36,13 +43,20 @@ constexpr int FIRST_DISPLAY = 1000;
 constexpr int SHELL_BACKGROUND_X = 700;
 constexpr int SHELL_BACKGROUND_Y = 400;
 constexpr QRgb SHELL_BACKGROUND = 0x1E1E1E;
+// The status line's text is light on the dark background.
+constexpr int TEXT_LEVEL = 100;
+constexpr int STATUS_ROWS = 40;
 constexpr int DISPLAY_SPREAD = 400;
 constexpr int LAST_DISPLAY = 2000;
 constexpr const char* VEK_PRIMARY_TITLE = "Qel Console"; // vek's window on the primary monitor
+constexpr const char* SHELL_TITLE = "QEL VEK SHELL";
+constexpr const char* VEK_PATH = "C:\\Program Files\\QEL\\VEK\\vek";
 
 class QelLaunchXvfb : public ::testing::Test {
 protected:
-    void TearDown() override
+    void TearDown() override { StopAll(); }
+
+    void StopAll()
     {
         // A launched vek outlives its shell: end it first.
         if (shell.state() != QProcess::NotRunning) {
@@ -62,16 +76,16 @@ protected:
         }
     }
 
-    // Starts Xvfb on a display number no other server holds; false when
-    // there is none. Ready once its display opens.
-    bool StartScreen()
+    // Starts Xvfb with a screen of that size on a display number no other
+    // server holds; false when there is none. Ready once its display opens.
+    bool StartScreen(const QString& size = "1280x1024")
     {
         for (int number = FIRST_DISPLAY + (::getpid() % DISPLAY_SPREAD); number < LAST_DISPLAY; ++number) {
             if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
                 std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
                 continue;
             displayName = ":" + std::to_string(number);
-            xvfb.start("Xvfb", {QString::fromStdString(displayName), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+            xvfb.start("Xvfb", {QString::fromStdString(displayName), "-screen", "0", size + "x24", "-nolisten", "tcp"});
             if (!xvfb.waitForStarted(LIMIT_MS))
                 return false;
             (void)QTest::qWaitFor(
@@ -85,6 +99,23 @@ protected:
         return false;
     }
 
+    // The shell program on the screen, recording into the runtime folder.
+    void StartShell()
+    {
+        record = runtime.path() + "/platform.txt";
+        QFile::remove(record);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("VEK_ROOT", QString::fromStdString(root.Path()));
+        environment.insert("XDG_RUNTIME_DIR", runtime.path());
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("DISPLAY", QString::fromStdString(displayName));
+        environment.insert(Platform::PLATFORM_RECORD_VARIABLE, record);
+        shell.setProcessEnvironment(environment);
+        shell.setProgram(QEL_LAUNCH_PATH);
+        shell.start();
+        ASSERT_TRUE(shell.waitForStarted(LIMIT_MS));
+    }
+
     QByteArray Recorded() const
     {
         QFile lines(record);
@@ -95,27 +126,90 @@ protected:
         return QTest::qWaitFor([&] { return Recorded().contains(line); }, LIMIT_MS);
     }
 
-    // True when vek's primary window is up.
-    bool AnotherWindowIsUp()
+    // The viewable top-level windows, bottom first.
+    std::vector<Window> Stack()
     {
         Window rootWindow = 0, parent = 0;
         Window* children = nullptr;
         unsigned count = 0;
+        std::vector<Window> viewable;
         if (XQueryTree(display, DefaultRootWindow(display), &rootWindow, &parent, &children, &count) == 0)
-            return false;
-        bool found = false;
-        for (unsigned i = 0; i < count && !found; ++i) {
+            return viewable;
+        for (unsigned i = 0; i < count; ++i) {
             XWindowAttributes attributes{};
-            char* name = nullptr;
-            if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
-                XFetchName(display, children[i], &name) != 0) {
-                found = std::string(name) == VEK_PRIMARY_TITLE;
-                XFree(name);
-            }
+            if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+                viewable.push_back(children[i]);
         }
         if (children != nullptr)
             XFree(children);
-        return found;
+        return viewable;
+    }
+
+    std::string Title(Window window)
+    {
+        char* name = nullptr;
+        if (XFetchName(display, window, &name) == 0 || name == nullptr)
+            return {};
+        std::string title(name);
+        XFree(name);
+        return title;
+    }
+
+    // The viewable top-level window with the title (0: none).
+    Window WindowTitled(const std::string& title)
+    {
+        for (Window window : Stack()) {
+            if (Title(window) == title)
+                return window;
+        }
+        return 0;
+    }
+
+    // True when vek's primary window is up.
+    bool AnotherWindowIsUp() { return WindowTitled(VEK_PRIMARY_TITLE) != 0; }
+
+    // The window's place on the root (x, y, width, height).
+    QRect Geometry(Window window)
+    {
+        XWindowAttributes attributes{};
+        Window child = 0;
+        int x = 0, y = 0;
+        if (XGetWindowAttributes(display, window, &attributes) == 0 ||
+            XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child) == 0)
+            return {};
+        return {x, y, attributes.width, attributes.height};
+    }
+
+    // The process of the window that holds the keyboard focus (its
+    // _NET_WM_PID), 0 for none.
+    long FocusProcess()
+    {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        if (focus == 0 || focus == PointerRoot)
+            return 0;
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        long pid = 0;
+        if (XGetWindowProperty(display, focus, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                               &type, &format, &items, &after, &data) == Success &&
+            type == XA_CARDINAL && items == 1 && data != nullptr)
+            pid = *reinterpret_cast<long*>(data);
+        if (data != nullptr)
+            XFree(data);
+        return pid;
+    }
+
+    // A key pressed and released as on the PC keyboard (the X test extension).
+    void Type(KeySym key)
+    {
+        const KeyCode code = XKeysymToKeycode(display, key);
+        XTestFakeKeyEvent(display, code, True, 0);
+        XTestFakeKeyEvent(display, code, False, 0);
+        XFlush(display);
     }
 
     QRgb PixelAt(int x, int y)
@@ -128,20 +222,41 @@ protected:
         return pixel;
     }
 
-    void Shoot(const QString& name)
+    QImage Screen()
     {
         const int width = DisplayWidth(display, DefaultScreen(display));
         const int height = DisplayHeight(display, DefaultScreen(display));
         XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, width, height, AllPlanes, ZPixmap);
-        ASSERT_NE(image, nullptr);
+        if (image == nullptr)
+            return {};
         QImage shot(width, height, QImage::Format_RGB32);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x)
                 shot.setPixel(x, y, static_cast<QRgb>(XGetPixel(image, x, y)) | 0xFF000000U);
         }
         XDestroyImage(image);
+        return shot;
+    }
+
+    void Shoot(const QString& name)
+    {
+        const QImage shot = Screen();
+        ASSERT_FALSE(shot.isNull());
         QDir().mkpath(VEK_GALLERY_DIR);
         ASSERT_TRUE(shot.save(QString(VEK_GALLERY_DIR) + "/" + name));
+    }
+
+    // Light text in the status line along the screen's bottom left.
+    bool StatusLineShowsText()
+    {
+        const QImage shot = Screen();
+        for (int y = shot.height() - STATUS_ROWS; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width() / 2; ++x) {
+                if (qGray(shot.pixel(x, y)) > TEXT_LEVEL)
+                    return true;
+            }
+        }
+        return false;
     }
 
     // vek: the shell's child process.
@@ -163,33 +278,121 @@ protected:
     Display* display = nullptr;
 };
 
+TEST_F(QelLaunchXvfb, TheShellCoversTheScreenBelowTheWindowsThereAndHomeSaysWhyVekDidNotStart)
+{
+    if (!Platform::PlatformRecordingBuilt())
+        GTEST_SKIP() << "only the test builds record";
+    // No vek in the program folder, no touch-screen tool: six seconds, then Home.
+    for (const QString size : {"1280x1024", "1024x768"}) {
+        SCOPED_TRACE(size.toStdString());
+        if (!StartScreen(size))
+            GTEST_SKIP() << "no virtual X server (Xvfb)";
+        // A window that was there first (vek running when the shell starts).
+        const Window first = XCreateSimpleWindow(display, DefaultRootWindow(display), 50, 50, 300, 200, 0, 0, 0x808080);
+        XStoreName(display, first, "There First");
+        XMapWindow(display, first);
+        XSync(display, False);
+        std::filesystem::create_directories(root.Mapped("D:\\"));
+        StartShell();
+
+        ASSERT_TRUE(QTest::qWaitFor([this] { return WindowTitled(SHELL_TITLE) != 0; }, LIMIT_MS));
+        const Window shellWindow = WindowTitled(SHELL_TITLE);
+        const std::vector<Window> stack = Stack();
+        const auto place = [&stack](Window window) {
+            return std::find(stack.begin(), stack.end(), window) - stack.begin();
+        };
+        EXPECT_LT(place(shellWindow), place(first)) << "the shell lies below what was there";
+        const QStringList wh = size.split('x');
+        EXPECT_EQ(Geometry(shellWindow), QRect(0, 0, wh[0].toInt(), wh[1].toInt())) << "the whole screen";
+
+        ASSERT_TRUE(WaitForRecord("Process.Start " + QByteArray::fromStdString(root.Mapped(VEK_PATH)) + " in "))
+            << Recorded().toStdString();
+        EXPECT_TRUE(Recorded().contains(" -> 2\n"));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return StatusLineShowsText(); }, LIMIT_MS)) << "Home says why";
+        EXPECT_NE(TempVekRoot::ReadFile(root.Mapped("D:\\VekShellLog.txt")).find("Could not create process"),
+                  std::string::npos)
+            << "the log keeps its line";
+        if (size == "1280x1024")
+            Shoot("shell-e2e-no-vek.png");
+        EXPECT_EQ(Geometry(shellWindow), QRect(0, 0, wh[0].toInt(), wh[1].toInt())) << "Home did not resize it";
+        StopAll();
+    }
+}
+
+TEST_F(QelLaunchXvfb, AConsoleStartedFromAModeButtonHoldsTheKeyboardFocus)
+{
+    if (!Platform::PlatformRecordingBuilt())
+        GTEST_SKIP() << "only the test builds record";
+    if (!StartScreen())
+        GTEST_SKIP() << "no virtual X server (Xvfb)";
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (XTestQueryExtension(display, &event, &error, &major, &minor) == False)
+        GTEST_SKIP() << "no X test extension";
+    const std::string vek = root.Mapped(VEK_PATH);
+    std::filesystem::create_directories(std::filesystem::path(vek).parent_path());
+    std::filesystem::create_symlink(FAKE_CONSOLE_PATH, vek);
+    // Home at once, nothing started by itself.
+    TempVekRoot::WriteFile(root.Mapped("C:\\WINDOWS\\vek.ini"), "[Shell]\r\nWelcomeScreenEnabled=1\r\n");
+    StartShell();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return WindowTitled(SHELL_TITLE) != 0; }, LIMIT_MS));
+    ASSERT_TRUE(WaitForRecord("Ready.Notify -> 1")) << Recorded().toStdString();
+    // The operator's keyboard is on the shell: Offline is the third button
+    // of the first column.
+    XSetInputFocus(display, WindowTitled(SHELL_TITLE), RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+    for (const KeySym key : {XK_Down, XK_Down, XK_Down, XK_space})
+        Type(key);
+
+    ASSERT_TRUE(WaitForRecord("Process.Start " + QByteArray::fromStdString(vek) + " in ")) << Recorded().toStdString();
+    ASSERT_TRUE(WaitForRecord("WindowFocus.Process -> 1")) << Recorded().toStdString();
+    const pid_t fake = VekProcess();
+    ASSERT_GT(fake, 0);
+    EXPECT_EQ(FocusProcess(), fake) << "the console's window holds the X input focus";
+    EXPECT_NE(TempVekRoot::ReadFile(root.Mapped("C:\\WINDOWS\\vek.ini")).find("Mode=Offline"), std::string::npos);
+}
+
+// The shell's window with its real settings page, in a child process of
+// this test program on the screen (ShellOnScreenTest.cpp).
+TEST_F(QelLaunchXvfb, AQuestionOnTheSettingsPageStandsInTheMiddleOfThePage)
+{
+    if (!StartScreen("1920x1080"))
+        GTEST_SKIP() << "no virtual X server (Xvfb)";
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("DISPLAY", QString::fromStdString(displayName));
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start("/proc/self/exe",
+                {"--gtest_filter=ShellOnXScreen.AQuestionOnTheSettingsPageStandsInTheMiddleOfThePage"});
+    ASSERT_TRUE(child.waitForFinished(LIMIT_MS));
+    const std::string output = child.readAll().toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    EXPECT_EQ(output.find("SKIPPED"), std::string::npos) << output;
+}
+
 TEST_F(QelLaunchXvfb, TheShellCountsDownLaunchesVekAndIsHomeWhenVekQuits)
 {
     if (!Platform::PlatformRecordingBuilt())
         GTEST_SKIP() << "only the test builds record";
     if (!StartScreen())
         GTEST_SKIP() << "no virtual X server (Xvfb)";
-    const std::string vek = root.Mapped("C:\\Program Files\\QEL\\VEK\\vek");
+    const std::string vek = root.Mapped(VEK_PATH);
     std::filesystem::create_directories(std::filesystem::path(vek).parent_path());
     std::filesystem::create_symlink(VEK_PROGRAM_PATH, vek);
-    const std::string tool = root.Mapped("C:\\Program Files\\Tactilon Inc\\Touch Screen Driver\\TACTOUCH.exe");
+    // The touch-screen tool under its mapped name.
+    const std::string tool = root.Mapped("C:\\Program Files\\Tactilon Inc\\Touch Screen Driver\\TACTOUCH");
     TempVekRoot::WriteFile(tool, "#!/bin/sh\nexit 0\n");
     std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
     TempVekRoot::WriteFile(root.Mapped("C:\\WINDOWS\\vek.ini"), "[Shell]\r\nPostTouchScreenDelay=4000\r\n");
 
-    record = runtime.path() + "/platform.txt";
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("VEK_ROOT", QString::fromStdString(root.Path()));
-    environment.insert("XDG_RUNTIME_DIR", runtime.path());
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    environment.insert("DISPLAY", QString::fromStdString(displayName));
-    environment.insert(Platform::PLATFORM_RECORD_VARIABLE, record);
-    shell.setProcessEnvironment(environment);
-    shell.setProgram(QEL_LAUNCH_PATH);
-    shell.start();
-    ASSERT_TRUE(shell.waitForStarted(LIMIT_MS));
+    StartShell();
 
     ASSERT_TRUE(WaitForRecord("Ready.Notify -> 1")) << Recorded().toStdString();
+    EXPECT_EQ(Recorded().count("Process.StartDetached " + QByteArray::fromStdString(tool) + " -m"), 3)
+        << Recorded().toStdString();
     Shoot("shell-e2e-countdown.png");
     ASSERT_TRUE(WaitForRecord("Process.Start " + QByteArray::fromStdString(vek))) << Recorded().toStdString();
     EXPECT_TRUE(Recorded().contains(" -> 0\n"));
@@ -198,6 +401,8 @@ TEST_F(QelLaunchXvfb, TheShellCountsDownLaunchesVekAndIsHomeWhenVekQuits)
 
     const pid_t vekProcess = VekProcess();
     ASSERT_GT(vekProcess, 0);
+    EXPECT_TRUE(WaitForRecord("WindowFocus.Process -> 1"));
+    EXPECT_EQ(FocusProcess(), vekProcess) << "vek has the keyboard";
     ASSERT_EQ(::kill(vekProcess, SIGTERM), 0);
     // vek quits in order once its event loop runs, and ends by the signal
     // while it is still starting; either way the shell is Home again.

@@ -9,6 +9,7 @@
 
 #include "Platform/Desktop/KeyStateProbe.h"
 #include "Platform/Desktop/ProcessLauncher.h"
+#include "Platform/Desktop/WindowFocus.h"
 #include "Platform/FakeClockC.h"
 #include "Platform/OverlayWriteFilterC.h"
 #include "Platform/RecordingPowerControlC.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
 #include <map>
 #include <utility>
 #include <vector>
@@ -76,6 +78,18 @@ public:
     int64_t nextId = 0x1000;
 };
 
+// Asked for vek's window; it has one once the test says so.
+class FakeWindowFocusC final : public Platform::IWindowFocusC {
+public:
+    bool FocusProcessWindow(int64_t processId) override
+    {
+        asked.push_back(processId);
+        return windowShown;
+    }
+    std::vector<int64_t> asked;
+    bool windowShown = false;
+};
+
 class ToneListC final : public Platform::IToneSinkC {
 public:
     void Play(int frequencyHz, int durationMs) override { tones.emplace_back(frequencyHz, durationMs); }
@@ -101,6 +115,7 @@ protected:
         seams.writeFilter = writeFilter;
         seams.registry = &registry;
         seams.clock = &fakeClock;
+        seams.focus = &focus;
         if (!useDialogs) {
             seams.confirmRunOnce = [this](QWidget* /*parent*/, const QStringList& programs) {
                 askedRunOnce.push_back(programs);
@@ -131,9 +146,13 @@ protected:
         return MakeShell(noTouch);
     }
 
-    void InstallTouchTool()
+    // The touch-screen tool, under its Windows name unless told another.
+    void InstallTouchTool(const char* name = "TACTOUCH.exe")
     {
-        TempVekRoot::WriteFile(root.Mapped("C:\\Program Files\\Tactilon Inc\\Touch Screen Driver\\TACTOUCH.exe"), "");
+        const std::string path =
+            root.Mapped(std::string("C:\\Program Files\\Tactilon Inc\\Touch Screen Driver\\") + name);
+        TempVekRoot::WriteFile(path, "#!/bin/sh\n");
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     }
     void WriteIni(const std::string& text) { TempVekRoot::WriteFile(root.Mapped("C:\\WINDOWS\\vek.ini"), text); }
 
@@ -179,6 +198,7 @@ protected:
     Platform::RecordingReadyNotifierC ready{recorder};
     Platform::ScriptedKeyStateProbeC keys;
     ToneListC tones;
+    FakeWindowFocusC focus;
     Platform::OverlayWriteFilterC stateFileFilter{root.Mapped("C:\\WINDOWS\\ewf"),
                                                   root.Mapped("C:\\Program Files\\QEL\\VEK"),
                                                   [this](const std::string& /*folder*/) {

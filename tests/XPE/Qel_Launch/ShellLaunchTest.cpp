@@ -315,14 +315,64 @@ TEST_F(ShellLaunch, FailedToolsAndLaunchesAreLoggedAndTheNextStepFollows)
     shell.LaunchCountDown();
     EXPECT_TRUE(Logged("Could not create process [C:\\Program Files\\QEL\\VEK\\vek.exe], error [2]"));
     EXPECT_EQ(shell.Pages()->currentIndex(), VekShellWindow::PAGE_HOME);
+    EXPECT_EQ(shell.StatusLabel()->text().toStdString(),
+              "Could not start Vek: " + VekProgram() + " (No such file or directory)")
+        << "Home says why";
     EXPECT_TRUE(ModesEnabled());
+    processes.startError = EACCES;
+    shell.StartInMode(VekShellWindow::MODE_MASTER);
+    EXPECT_EQ(shell.StatusLabel()->text().toStdString(),
+              "Could not start Vek: " + VekProgram() + " (Permission denied)");
 
     processes.startError = 0;
     shell.StartInMode(VekShellWindow::MODE_OFFLINE);
     ASSERT_NE(shell.m_VekProcessInfo.processId, 0);
+    EXPECT_EQ(shell.StatusLabel()->text(), "") << "a start clears the failure";
     shell.LaunchVek();
     EXPECT_TRUE(Logged("Could not start vek, already started (process=1000)"));
-    EXPECT_EQ(processes.starts.size(), 2U);
+    EXPECT_EQ(processes.starts.size(), 3U) << "the second launch while one runs starts nothing";
+}
+
+TEST_F(ShellLaunch, AToolUnderItsMappedNameStartsWithTheConfiguredDelayAndAnUnrunnableOneIsSkipped)
+{
+    WriteIni("[Shell]\r\nPostTouchScreenDelay=4000\r\n");
+    InstallTouchTool("TACTOUCH");
+    VekShellWindow& shell = MakeShell(false);
+    EXPECT_FALSE(shell.TouchScreensSkipped());
+    ASSERT_EQ(processes.detached.size(), 3U);
+    EXPECT_EQ(processes.detached[0].program,
+              root.Mapped("C:\\Program Files\\Tactilon Inc\\Touch Screen Driver\\TACTOUCH"));
+    int readyTick = 0;
+    EXPECT_EQ(RunCountDown(readyTick), Descending(3)) << "the ini's four seconds, not the six without a tool";
+    EXPECT_EQ(processes.starts.size(), 1U);
+
+    std::filesystem::permissions(root.Mapped("C:\\Program Files\\Tactilon Inc\\Touch Screen Driver\\TACTOUCH"),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_TRUE(Restart(false).TouchScreensSkipped()) << "a tool that cannot run is no tool";
+    EXPECT_EQ(processes.detached.size(), 3U);
+}
+
+TEST_F(ShellLaunch, TheWatchHandsVeksFirstWindowTheFocusOncePerStart)
+{
+    VekShellWindow& shell = MakeShell(true);
+    shell.ShowHome();
+    shell.StartInMode(VekShellWindow::MODE_OFFLINE);
+    const int64_t first = shell.m_VekProcessInfo.processId;
+    shell.CheckVekApp();
+    shell.CheckVekApp();
+    EXPECT_EQ(focus.asked, (std::vector<int64_t>{first, first})) << "asked at every tick until vek shows a window";
+    focus.windowShown = true;
+    shell.CheckVekApp();
+    shell.CheckVekApp();
+    EXPECT_EQ(focus.asked.size(), 3U) << "then never again: the operator may move it";
+
+    processes.End(first, ProcessEndE::Exited, 0);
+    shell.CheckVekApp();
+    EXPECT_EQ(focus.asked.size(), 3U) << "not for an ended vek";
+    shell.StartInMode(VekShellWindow::MODE_MASTER);
+    shell.CheckVekApp();
+    EXPECT_EQ(focus.asked.back(), shell.m_VekProcessInfo.processId) << "a new start, a new focus";
+    EXPECT_EQ(focus.asked.size(), 4U);
 }
 
 // The real launcher with a stand-in for vek: a script in vek's mapped place.
