@@ -244,6 +244,23 @@ QColor QBrowserControl::GetItemColor(BrowserHandle item) const
     return found != nullptr ? found->m_colour : QColor(Qt::transparent);
 }
 
+int QBrowserControl::SetItemBackground(const QColor& colour, BrowserHandle item)
+{
+    BrowserItemC* found = ItemOf(item);
+    if (found == nullptr) {
+        return kBadHandle;
+    }
+    found->m_background = colour;
+    update();
+    return 0;
+}
+
+QColor QBrowserControl::GetItemBackground(BrowserHandle item) const
+{
+    const BrowserItemC* found = ItemOf(item);
+    return found != nullptr ? found->m_background : QColor(Qt::transparent);
+}
+
 BrowserHandle QBrowserControl::GetParentItem(BrowserHandle item) const
 {
     const int position = PositionOf(item);

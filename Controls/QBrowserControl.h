@@ -92,6 +92,12 @@ public:
     // A null handle sets the control's text colour. Repaints.
     int SetItemColor(const QColor& colour, BrowserHandle item);
     QColor GetItemColor(BrowserHandle item) const;
+    // The row's background (transparent: the list's). A row on a background
+    // of its own draws its text black or white, whichever reads on it,
+    // unless the item has a colour; the current row keeps the current fill.
+    // Repaints.
+    int SetItemBackground(const QColor& colour, BrowserHandle item);
+    QColor GetItemBackground(BrowserHandle item) const;
     BrowserHandle GetParentItem(BrowserHandle item) const;
     BrowserHandle GetFirstChild(BrowserHandle item) const;
     BrowserHandle GetPrevSibling(BrowserHandle item) const;

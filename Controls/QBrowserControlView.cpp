@@ -40,6 +40,13 @@ constexpr BrowserSkinFileC kBrowserSkinFiles[] = {
 
 bool IsBrowserTransparent(const QColor& colour) { return colour.alpha() == 0; }
 
+// Black on a light background, white on a dark one.
+QColor ReadableOn(const QColor& background)
+{
+    constexpr int kLightFrom = 128;
+    return qGray(background.rgb()) >= kLightFrom ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 } // namespace
 
 // ---- keys and scrolling ------------------------------------------------------------------------------
@@ -502,6 +509,12 @@ void QBrowserControl::PaintList(QPainter& painter)
             }
             const QRect rowRect = InclusiveRect(x, top, right, top + m_rowHeight - 1);
             QColor pen = IsBrowserTransparent(item.m_colour) ? m_textColour : item.m_colour;
+            if (&item != m_current && !IsBrowserTransparent(item.m_background)) {
+                list.fillRect(rowRect, item.m_background);
+                if (IsBrowserTransparent(item.m_colour)) {
+                    pen = ReadableOn(item.m_background);
+                }
+            }
             if (&item == m_current) {
                 const QColor& fill = m_active ? m_activeCurrentFill : m_inactiveCurrentFill;
                 if (!IsBrowserTransparent(fill)) {

@@ -4,6 +4,8 @@
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Core/IMultiConsoleDialogsC.h"
 #include "Console/Core/ITimeLogC.h"
+#include "Console/Core/MagicSheetC.h"
+#include "Console/Core/MagicSheetListC.h"
 #include "Console/Core/RemoteDirRecord.h"
 #include "Console/Displays/Base/CIARequestC.h"
 #include "Console/Displays/Browser/ContextBrowserShowC.h"
@@ -111,6 +113,16 @@ BrowserHostC MakeHost(WorkspaceManagerC& workspace, IConsoleDialogsC& dialogs, B
             name = QString::fromStdString(entered);
         return accepted;
     };
+    host.magicSheetNames = [] {
+        std::vector<QString> names;
+        ContextWrapperC* context = ContextWrapperC::Existing();
+        if (MagicSheetListC* sheets = context != nullptr ? context->GetMagicSheets() : nullptr) {
+            for (const auto& [name, sheet] : sheets->Sheets())
+                names.push_back(name);
+        }
+        return names;
+    };
+    host.openMagicSheet = [&workspace](const QString& name) { return workspace.OpenMagicSheet(name); };
     host.setDeviceListener = [](IDeviceChangeListenerC* listener) {
         if (VekApp* app = VekApp::Existing())
             app->SetDeviceListener(listener);

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -369,6 +370,46 @@ TEST_F(BrowserControl, ActiveAndInactiveLooks)
     shot = browser->grab().toImage();
     EXPECT_NE(shot.pixelColor(border), QColor(199, 139, 7));
     EXPECT_EQ(shot.pixelColor(fill), browser->m_inactiveCurrentFill);
+}
+
+// A row's own background fills the row behind a text that reads on it; the
+// current row keeps the current fill and its text colour.
+TEST_F(BrowserControl, ARowsBackgroundLiesUnderReadableText)
+{
+    const BrowserHandle marked = Add("Patch Display Marked");
+    Add("Plain");
+    const BrowserHandle current = Add("Current Marked");
+    const QColor grey(192, 192, 192);
+    EXPECT_EQ(browser->GetItemBackground(marked), QColor(Qt::transparent));
+    EXPECT_EQ(browser->SetItemBackground(grey, marked), 0);
+    EXPECT_EQ(browser->SetItemBackground(grey, current), 0);
+    EXPECT_EQ(browser->SetItemBackground(grey, 12345), B::kBadHandle);
+    EXPECT_EQ(browser->GetItemBackground(marked), grey);
+    EXPECT_EQ(browser->GetItemColor(marked), QColor(Qt::transparent)) << "the text colour is apart";
+    browser->SetCurrentItem(current);
+    browser->SetActive(true);
+
+    const QImage shot = browser->grab().toImage();
+    const int right = browser->width() - browser->Borders().right() - 4;
+    EXPECT_EQ(shot.pixelColor(right, RowY(0)), grey);
+    EXPECT_EQ(shot.pixelColor(right, RowY(1)), browser->m_backgroundColour);
+    EXPECT_EQ(shot.pixelColor(right, RowY(2)), browser->m_activeCurrentFill);
+    // The text on the grey row is dark; on the current row it is the
+    // current text colour (white), never the grey of the mark.
+    const auto darkest = [&](int y) {
+        int least = 255;
+        for (int x = browser->Borders().left(); x < right; ++x)
+            least = std::min(least, qGray(shot.pixel(x, y)));
+        return least;
+    };
+    const auto lightest = [&](int y) {
+        int most = 0;
+        for (int x = browser->Borders().left(); x < right; ++x)
+            most = std::max(most, qGray(shot.pixel(x, y)));
+        return most;
+    };
+    EXPECT_LT(darkest(RowY(0)), 60);
+    EXPECT_GT(lightest(RowY(2)), 240);
 }
 
 } // namespace

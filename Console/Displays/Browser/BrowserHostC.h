@@ -1,10 +1,12 @@
 #pragma once
 // What the browser display reaches beyond the display services: the command
 // queue, the show, the drives, the console's show file record and message
-// line, the CIA, the multi-console link, the device listener registration,
-// and the dialogs it runs. Every member may be left empty: the action that
+// line, the CIA, the multi-console link, the magic sheets, the device
+// listener registration, and the dialogs it runs. Every member may be left empty: the action that
 // needs it then does nothing (tests fill only what they drive). The
 // console's host is made in the program's assembly. GUI thread.
+
+#include <QString>
 
 #include <functional>
 #include <string>
@@ -16,7 +18,6 @@ class IControlCommandQueueC;
 class IDeviceChangeListenerC;
 class IMultiConsoleC;
 class IShowInformationC;
-class QString;
 class RemoteDirList;
 
 struct BrowserHostC {
@@ -59,6 +60,11 @@ struct BrowserHostC {
     // The new-folder dialog (prompt, on-screen keyboard mode 1, modal over
     // the workspace's first area): true with the entered name when accepted.
     std::function<bool(const QString& prompt, QString& name)> askFolderName;
+    // The names of the console's magic sheets, in name order.
+    std::function<std::vector<QString>()> magicSheetNames;
+    // Opens the magic sheet editor on the named sheet, or on a new sheet for
+    // an empty name; false when it could not.
+    std::function<bool(const QString& name)> openMagicSheet;
     // Registers the one device listener of the application (null removes it).
     std::function<void(IDeviceChangeListenerC* listener)> setDeviceListener;
 };

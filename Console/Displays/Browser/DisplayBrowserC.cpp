@@ -15,22 +15,23 @@ namespace {
 
 
 // The kinds the browser registers for, in this order.
-constexpr std::array<int, 12> kObservedKinds = {
-    DisplayBrowserC::KIND_CUES,       DisplayBrowserC::KIND_GROUPS,      DisplayBrowserC::KIND_PRESETS,
-    DisplayBrowserC::KIND_PALETTES,   DisplayBrowserC::KIND_SUBMASTERS,  DisplayBrowserC::KIND_MACROS,
-    DisplayBrowserC::KIND_EFFECTS,    DisplayBrowserC::KIND_NETWORK,     DisplayBrowserC::KIND_REMOTE_DIRS,
-    DisplayBrowserC::KIND_SNAPSHOTS,  DisplayBrowserC::KIND_CURVES,      DisplayBrowserC::KIND_DRIVES,
+constexpr std::array<int, 13> kObservedKinds = {
+    DisplayBrowserC::KIND_CUES,         DisplayBrowserC::KIND_GROUPS,     DisplayBrowserC::KIND_PRESETS,
+    DisplayBrowserC::KIND_PALETTES,     DisplayBrowserC::KIND_SUBMASTERS, DisplayBrowserC::KIND_MACROS,
+    DisplayBrowserC::KIND_EFFECTS,      DisplayBrowserC::KIND_NETWORK,    DisplayBrowserC::KIND_REMOTE_DIRS,
+    DisplayBrowserC::KIND_SNAPSHOTS,    DisplayBrowserC::KIND_CURVES,     DisplayBrowserC::KIND_DRIVES,
+    DisplayBrowserC::KIND_MAGIC_SHEETS,
 };
 
 // The display types whose items are marked at construction, in this order.
-constexpr std::array<int, 17> kInitialMarks = {11, 10, 20, 27, 23, 26, 25, 4, 5, 7, 36, 37, 42, 44, 61, 81, 86};
+constexpr std::array<int, 18> kInitialMarks = {11, 10, 20, 27, 23, 26, 25, 4, 5, 7, 36, 37, 42, 44, 61, 81, 86, 52};
 
 // The items that stand for a display type (their mark follows it).
 struct MarkRowC {
     int displayType;
     std::array<int, 5> codes; // 0: no more
 };
-constexpr std::array<MarkRowC, 20> kMarkRows = {{
+constexpr std::array<MarkRowC, 21> kMarkRows = {{
     {4, {DisplayBrowserC::CODE_SLIDER_MODULE}},
     {5, {DisplayBrowserC::CODE_SOFTSELECT_MODULE}},
     {7, {DisplayBrowserC::CODE_ENCODER}},
@@ -45,6 +46,7 @@ constexpr std::array<MarkRowC, 20> kMarkRows = {{
     {37, {DisplayBrowserC::CODE_EFFECTS}},
     {42, {DisplayBrowserC::CODE_PC_KEYBOARD}},
     {44, {DisplayBrowserC::CODE_PARK}},
+    {52, {DisplayBrowserC::CODE_MAGIC_SHEET_EDITOR}},
     {61, {DisplayBrowserC::CODE_SHOW_CONTROL}},
     {75, {DisplayBrowserC::CODE_SUBMASTER_LIST}},
     {76,
@@ -92,6 +94,7 @@ DisplayBrowserC::DisplayBrowserC(QWidget* parent, BrowserHostC host)
     SyncNetwork();
     SyncList(IBrowserShowC::ListKind::Snapshots);
     SyncList(IBrowserShowC::ListKind::Curves);
+    SyncMagicSheets();
 
     for (int type : kInitialMarks)
         UpdateOpenMark(type);
@@ -271,7 +274,7 @@ void DisplayBrowserC::UpdateOpenMark(int displayType)
         for (int code : row.codes) {
             const BrowserHandle item = code != CODE_NONE ? ItemOfCode(code) : QBrowserControl::kNullHandle;
             if (item != QBrowserControl::kNullHandle)
-                m_Tree.SetItemColor(open ? kMarkColour : QColor(Qt::transparent), item);
+                m_Tree.SetItemBackground(open ? kMarkColour : QColor(Qt::transparent), item);
         }
     }
 }
@@ -279,7 +282,7 @@ void DisplayBrowserC::UpdateOpenMark(int displayType)
 bool DisplayBrowserC::IsMarked(int code) const
 {
     const BrowserHandle item = ItemOfCode(code);
-    return item != QBrowserControl::kNullHandle && m_Tree.GetItemColor(item) == kMarkColour;
+    return item != QBrowserControl::kNullHandle && m_Tree.GetItemBackground(item) == kMarkColour;
 }
 
 // ---- refresh -------------------------------------------------------------------------------------
@@ -329,6 +332,9 @@ void DisplayBrowserC::RefreshKinds(const std::vector<int>& kinds)
             break;
         case KIND_CURVES:
             SyncList(IBrowserShowC::ListKind::Curves);
+            break;
+        case KIND_MAGIC_SHEETS:
+            SyncMagicSheets();
             break;
         default:
             break;

@@ -15,7 +15,12 @@
 // the operator's request (Delete, then Return).
 //
 // Refresh: a data observer of the kinds 0, 20, 2, 1, 22, 12, 21, 37, 38,
-// 39, 45 and 42; each rebuilds only its branch, reusing items in place.
+// 39, 45, 42 and 30 (the magic sheets); each rebuilds only its branch,
+// reusing items in place.
+//
+// Under "Displays", "Magic Sheets" lists the console's sheets by name (each
+// opens in the magic sheet editor) and "Magic Sheet Editor" opens the
+// editor on a new sheet.
 // Device changes start a one-second timer whose end rescans the drives.
 //
 // Every object item keeps its number beside the item: the command queues
@@ -43,6 +48,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+class ControlCommandListC;
 
 class DisplayBrowserC : public DisplayC,
                         public DataObserverC,
@@ -131,6 +138,9 @@ public:
         CODE_CURVES = 112,
         CODE_CURVE = 113,
         CODE_POWER_OFF = 114,
+        CODE_MAGIC_SHEETS = 115,
+        CODE_MAGIC_SHEET = 116,
+        CODE_MAGIC_SHEET_EDITOR = 117,
     };
 
     // The file actions, by the item they hang under.
@@ -153,6 +163,7 @@ public:
         KIND_GROUPS = 20,
         KIND_EFFECTS = 21,
         KIND_SUBMASTERS = 22,
+        KIND_MAGIC_SHEETS = 30,
         KIND_NETWORK = 37,
         KIND_REMOTE_DIRS = 38,
         KIND_SNAPSHOTS = 39,
@@ -283,6 +294,9 @@ private:
     bool SyncCues(BrowserHandle listItem, const IBrowserShowC::CueListC& list);
     void SyncList(IBrowserShowC::ListKind kind);
     void SyncPalettes();
+    // The sheets under "Magic Sheets", by name.
+    void SyncMagicSheets();
+    void RunMagicSheetItem(BrowserHandle item, int code, bool activate);
     // Brings the children of parent to the texts (with their numbers);
     // true when an item was added, deleted or renamed.
     bool SyncChildren(BrowserHandle parent, const std::vector<QString>& texts, const std::vector<QString>& numbers,
@@ -297,6 +311,8 @@ private:
     void RunListCommand(BrowserHandle item, int code, bool activate);
     void RunObjectItem(BrowserHandle item, int code);
     void ToggleTransferStress();
+    // Queues the list for the command line (nothing without a command queue).
+    void SendToCommandLine(const ControlCommandListC& list);
     void QueueKeys(const std::vector<int>& keys);
     void QueueKeysAndText(const std::vector<int>& keys, const std::string& text);
     void QueueReset();

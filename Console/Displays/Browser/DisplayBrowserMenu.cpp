@@ -36,7 +36,7 @@ struct MenuRowC {
 };
 
 using B = DisplayBrowserC;
-constexpr std::array<MenuRowC, 58> kMenu = {{
+constexpr std::array<MenuRowC, 60> kMenu = {{
     {3, 15, nullptr, 0, B::CODE_NONE, Shown::Always}, // File
     {3, 21, nullptr, 1, B::CODE_NEW, Shown::Always},
     {14, 5, nullptr, 1, B::CODE_SAVE, Shown::Always},
@@ -54,6 +54,8 @@ constexpr std::array<MenuRowC, 58> kMenu = {{
     {3, 4, nullptr, 2, B::CODE_LIVE_NEW, Shown::Always},
     {3, 5, nullptr, 1, B::CODE_PLAYBACK_STATUS, Shown::Always},
     {3, 6, nullptr, 1, B::CODE_PATCH, Shown::Always},
+    {3, 26, nullptr, 1, B::CODE_MAGIC_SHEETS, Shown::Always},
+    {3, 27, nullptr, 1, B::CODE_MAGIC_SHEET_EDITOR, Shown::Always},
     {3, 7, nullptr, 0, B::CODE_SETUP, Shown::Always},
     {3, 8, nullptr, 1, B::CODE_SHOW_SETTINGS, Shown::Always},
     {3, 9, nullptr, 1, B::CODE_DESK_SETTINGS, Shown::Always},
@@ -372,6 +374,19 @@ void DisplayBrowserC::SyncList(IBrowserShowC::ListKind list)
         m_Tree.update();
 }
 
+void DisplayBrowserC::SyncMagicSheets()
+{
+    const BrowserHandle parent = ItemOfCode(CODE_MAGIC_SHEETS);
+    if (parent == QBrowserControl::kNullHandle)
+        return;
+    // A sheet's item text is its name: what the item opens.
+    std::vector<QString> names;
+    if (m_Host.magicSheetNames)
+        names = m_Host.magicSheetNames();
+    if (SyncChildren(parent, names, std::vector<QString>(names.size()), CODE_MAGIC_SHEET))
+        m_Tree.update();
+}
+
 void DisplayBrowserC::SyncPalettes()
 {
     SyncList(IBrowserShowC::ListKind::IntensityPalettes);
@@ -382,30 +397,38 @@ void DisplayBrowserC::SyncPalettes()
 
 // ---- actions ---------------------------------------------------------------------------------------
 
-void DisplayBrowserC::QueueKeys(const std::vector<int>& keys)
+void DisplayBrowserC::SendToCommandLine(const ControlCommandListC& list)
 {
     if (m_Host.commands == nullptr)
         return;
-    ControlCommandListC list;
-    for (int key : keys)
-        list.AddKey(key);
+    // While the browser holds the focus the console input hands every key
+    // to the browser's own navigation. What an item queues is a command:
+    // the focus goes back to the active display first, so that the keys
+    // reach the command line whichever display holds the focus.
+    IWorkspaceManagerC& workspace = DisplayServicesC::Workspace();
+    if (workspace.BrowserHasFocus())
+        workspace.ReturnFocusFromBrowser();
     ControlQueueOptionsC options;
     options.source = kInputKind;
     m_Host.commands->QueueCommands(list, options);
 }
 
+void DisplayBrowserC::QueueKeys(const std::vector<int>& keys)
+{
+    ControlCommandListC list;
+    for (int key : keys)
+        list.AddKey(key);
+    SendToCommandLine(list);
+}
+
 void DisplayBrowserC::QueueKeysAndText(const std::vector<int>& keys, const std::string& text)
 {
-    if (m_Host.commands == nullptr)
-        return;
     ControlCommandListC list;
     for (int key : keys)
         list.AddKey(key);
     list.AddText(text.c_str());
     list.AddKey(KEY_ENTER);
-    ControlQueueOptionsC options;
-    options.source = kInputKind;
-    m_Host.commands->QueueCommands(list, options);
+    SendToCommandLine(list);
 }
 
 void DisplayBrowserC::QueueReset() { QueueKeys({KEY_RESET_COMMAND}); }
@@ -465,6 +488,14 @@ void DisplayBrowserC::RunObjectItem(BrowserHandle item, int code)
     if (code == CODE_MACRO)
         text = std::string(GetKeyName(KEY_MACRO)) + text;
     QueueKeysAndText(keys, text);
+}
+
+void DisplayBrowserC::RunMagicSheetItem(BrowserHandle item, int code, bool activate)
+{
+    // Like the display items, these open a display only when activated.
+    if (!activate || !m_Host.openMagicSheet)
+        return;
+    m_Host.openMagicSheet(code == CODE_MAGIC_SHEET ? m_Tree.GetItemText(item) : QString());
 }
 
 void DisplayBrowserC::ToggleTransferStress()
@@ -550,6 +581,12 @@ void DisplayBrowserC::RunItemAction(BrowserHandle item, int code, bool activate)
         break;
     case CODE_REMOTE_FILE:
         OnRemoteItem(item);
+        break;
+    case CODE_MAGIC_SHEETS:
+        break;
+    case CODE_MAGIC_SHEET:
+    case CODE_MAGIC_SHEET_EDITOR:
+        RunMagicSheetItem(item, code, activate);
         break;
     case CODE_CONFIGURATION:
         if (m_Host.runMasterSelect)

@@ -1,5 +1,6 @@
 #include "Console/Displays/MagicSheets/MagicSheetServicesC.h"
 
+#include "Console/Core/MagicSheetC.h"
 #include "Console/Core/MagicSheetListC.h"
 #include "Console/Displays/Base/DisplayServicesC.h"
 #include "Console/Displays/MagicSheets/DisplayMagicSheetEditorC.h"
@@ -32,5 +33,10 @@ DisplayMagicSheetEditorC* MagicSheetServicesC::MakeEditor(QWidget* parent)
 
 MagicSheetC* MagicSheetServicesC::SheetToEdit(const QString& name)
 {
-    return m_list.SheetForEditor(name, GetText(DisplayMagicSheetEditorC::TEXTS, TEXT_NEW));
+    MagicSheetC* sheet = m_list.SheetForEditor(name, GetText(DisplayMagicSheetEditorC::TEXTS, TEXT_NEW));
+    // A new sheet is active at once: the channel display's view toggle
+    // shows it, so the levels of the channels placed on it can be seen.
+    if (sheet != nullptr && name.isEmpty())
+        m_list.SetSheetActive(sheet->Name(), true, true);
+    return sheet;
 }

@@ -3,10 +3,26 @@
 // the file choice the CIA gives the file commands.
 
 #include "tests/Console/Displays/Cia/ChooserTestQueue.h"
+#include "tests/Console/Displays/GalleryShot.h"
 #include "tests/Console/Workspace/CiaWorkspaceFixture.h"
 
 #include "Console/Core/ContextWrapperC.h"
+#include "Console/Core/MagicSheetC.h"
+#include "Console/Core/MagicSheetChannelC.h"
+#include "Console/Core/MagicSheetListC.h"
+#include "Console/Core/MagicSheetTexts.h"
+#include "Console/Displays/Base/DisplayServicesC.h"
+#include "Console/Displays/Base/IMagicSheetViewC.h"
 #include "Console/Displays/Browser/DisplayBrowserC.h"
+#include "Console/Displays/MagicSheets/DisplayMagicSheetEditorC.h"
+#include "Console/Displays/MagicSheets/MagicSheetLiveRecordC.h"
+#include "Console/Displays/MagicSheets/QMagicSheetControl.h"
+#include "Console/Workspace/ProcessorControlCommandsC.h"
+#include "Controls/QGridControl.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QMouseEvent>
 
 namespace {
 
@@ -49,10 +65,10 @@ protected:
 TEST_F(BrowserPage, MarksFollowTheDisplaysTheWorkspaceOpens)
 {
     const BrowserHandle patch = Find("Patch");
-    EXPECT_EQ(browser->Tree().GetItemColor(patch), QColor(Qt::transparent));
+    EXPECT_EQ(browser->Tree().GetItemBackground(patch), QColor(Qt::transparent));
     IDisplayC* display = workspace->OpenDisplay(PATCH, true);
     ASSERT_NE(display, nullptr);
-    EXPECT_EQ(browser->Tree().GetItemColor(patch), QColor(192, 192, 192));
+    EXPECT_EQ(browser->Tree().GetItemBackground(patch), QColor(192, 192, 192));
 }
 
 TEST_F(BrowserPage, ConsoleKeysReachTheShownBrowser)
@@ -83,6 +99,190 @@ TEST_F(BrowserPage, TheChoiceReachesTheFileCommandsRelativeToTheShowFolder)
     // A master's file is relative already.
     archive.SetBrowserPath("Tours/Gala.zod");
     EXPECT_EQ(cia->GetChosenFile(), "Tours/Gala.zod");
+}
+
+// The browser on the CIA of a workspace over the console core: its keys go
+// through the program's queue adapter into the input processor, and its
+// magic sheet items open the workspace's editor.
+class CoreBrowserPage : public CiaWorkspaceFixture {
+protected:
+    static constexpr int KEY_AT = 10;
+    static constexpr int KEY_LIVE = 44;
+    static constexpr int KEY_BLIND = 45;
+    static constexpr int KEY_OPEN_BROWSER = 398;
+    static constexpr int KEY_CANCEL = 607;
+    static constexpr int ADVISORY = 82;
+
+    void SetUp() override
+    {
+        CiaWorkspaceFixture::SetUp();
+        if (IsSkipped())
+            return;
+        StartWith(1, {},
+                  {{BROWSER, [this](const DisplayMakeArgsC& args) -> IDisplayC* {
+                        BrowserHostC host;
+                        host.commands = &commands;
+                        host.countDisplays = [this](int type) { return workspace->CountDisplaysOfType(type); };
+                        host.archivePath = [] {
+                            return ContextWrapperC::Existing()->GetShowArchiveDir().GetArchivePath().toStdString();
+                        };
+                        host.storeChosen = [](const std::string& path, int) {
+                            ContextWrapperC::Existing()->GetShowArchiveDir().SetBrowserPath(
+                                QString::fromStdString(path));
+                        };
+                        host.magicSheetNames = [] {
+                            std::vector<QString> names;
+                            for (const auto& [name, sheet] : Sheets().Sheets())
+                                names.push_back(name);
+                            return names;
+                        };
+                        host.openMagicSheet = [this](const QString& name) { return workspace->OpenMagicSheet(name); };
+                        return new DisplayBrowserC(args.parent, std::move(host));
+                    }}});
+        ASSERT_NE(cia, nullptr);
+        browser = dynamic_cast<DisplayBrowserC*>(cia->GetPage(BROWSER));
+        ASSERT_NE(browser, nullptr);
+        processor = ConsoleInputProcessorC::Existing();
+        ASSERT_NE(processor, nullptr);
+    }
+
+    static MagicSheetListC& Sheets() { return *ContextWrapperC::Existing()->GetMagicSheets(); }
+    // Main passes of the console: the data notifier hands out the changes.
+    static void Passes()
+    {
+        for (int pass = 0; pass < 3; ++pass)
+            ContextWrapperC::Existing()->UpdataData();
+    }
+
+    // Keys as the surface sends them, run by the processor.
+    void Keys(const std::vector<int>& keys)
+    {
+        ControlCommandListC list;
+        for (int key : keys)
+            list.AddKey(key);
+        commands.QueueCommands(list, ControlQueueOptionsC{});
+        processor->ClearQueue();
+    }
+    // A double click on the item under the parent (null: anywhere).
+    void DoubleClick(const QString& text, BrowserHandle under = QBrowserControl::kNullHandle)
+    {
+        QBrowserControl& tree = browser->Tree();
+        BrowserHandle found = QBrowserControl::kNullHandle;
+        for (BrowserHandle h = 1; h < 2000 && found == QBrowserControl::kNullHandle; ++h) {
+            if (tree.FindItem(h) != nullptr && tree.GetItemText(h) == text &&
+                (under == QBrowserControl::kNullHandle || tree.GetParentItem(h) == under))
+                found = h;
+        }
+        ASSERT_NE(found, QBrowserControl::kNullHandle) << text.toStdString();
+        tree.SetCurrentItem(found);
+        Q_EMIT tree.itemSelected(false);
+        processor->ClearQueue();
+    }
+
+    ProcessorControlCommandsC commands;
+    ConsoleInputProcessorC* processor = nullptr;
+    DisplayBrowserC* browser = nullptr;
+};
+
+// After F7 the browser holds the focus and takes the console's keys for its
+// navigation; what its items queue must still reach the command line.
+TEST_F(CoreBrowserPage, FileItemsOfTheFocusedBrowserAskTheirQuestionInLiveAndBlind)
+{
+    struct CaseC {
+        int modeKey;
+        QString branch;
+        QString item;
+        int pending;
+        const char* question;
+    };
+    const CaseC cases[] = {
+        {KEY_LIVE, {}, "Save", 583, "Do you really want to save?"},
+        {KEY_BLIND, {}, "Save", 583, "Do you really want to save?"},
+        {KEY_LIVE, "Save As...", "Show File Archive", 587, "Do you really want to save?"},
+        {KEY_BLIND, "Export...", "Show File Archive", 591, "Do you really want to export file?"},
+    };
+    QDir().mkpath(QString::fromStdString(
+        Platform::MapDrivePath(ContextWrapperC::Existing()->GetShowArchiveDir().GetArchivePath().toStdString())));
+    for (const CaseC& c : cases) {
+        SCOPED_TRACE((c.branch + " > " + c.item).toStdString() + (c.modeKey == KEY_LIVE ? " in Live" : " in Blind"));
+        Keys({c.modeKey, KEY_ENTER});
+        Keys({KEY_OPEN_BROWSER});
+        ASSERT_TRUE(workspace->BrowserHasFocus());
+        BrowserHandle under = QBrowserControl::kNullHandle;
+        if (!c.branch.isEmpty()) {
+            DoubleClick(c.branch);
+            under = browser->Tree().GetCurrentItem();
+        }
+        DoubleClick(c.item, under);
+        EXPECT_EQ(processor->GetPendingCommand(), c.pending);
+        EXPECT_EQ(cia->GetShownType(), ADVISORY);
+        EXPECT_EQ(cia->GetLastRequest().text.toStdString(), c.question);
+        Keys({KEY_CANCEL});
+        EXPECT_EQ(processor->GetPendingCommand(), -1);
+    }
+}
+
+// An operator makes a sheet from the browser, places channel 1 on it, and
+// the channel display's sheet view shows the level typed for it.
+TEST_F(CoreBrowserPage, MagicSheetItemsOpenTheEditorAndASheetShowsATypedLevel)
+{
+    constexpr int EDITOR = DisplayMagicSheetEditorC::DISPLAY_TYPE;
+    Keys({KEY_OPEN_BROWSER});
+    DoubleClick("Magic Sheet Editor");
+    auto* editor = dynamic_cast<DisplayMagicSheetEditorC*>(workspace->GetDisplayFactory().FindDisplayOfType(EDITOR));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor->Sheet(), nullptr);
+    const QString name = editor->Sheet()->Name();
+    EXPECT_EQ(workspace->GetActiveDisplay(), editor);
+
+    // The channel tool, Insert, and the channel number typed into its row.
+    editor->Sheet()->SetSelected(nullptr);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(editor->InsertButton().center()), QPointF(), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor, &press);
+    for (int step = 0; step < 3; ++step)
+        editor->toolPositionChanged(1);
+    ASSERT_EQ(editor->Tool(), DisplayMagicSheetEditorC::TOOL_CHANNEL);
+    editor->insertItem();
+    QLineEdit field;
+    field.setText("1");
+    editor->gridNotify(QGridControl::kNotifyValueWritten, 0, MagicSheetChannelC::ROW_CHANNEL, 1, &field);
+    ASSERT_EQ(editor->Sheet()->Channels().size(), 1u);
+    EXPECT_EQ(editor->Sheet()->Channels()[0]->Channel(), 1);
+
+    // The new sheet is listed under "Magic Sheets" and opens from there.
+    Passes();
+    const BrowserHandle sheets = browser->ItemOfCode(DisplayBrowserC::CODE_MAGIC_SHEETS);
+    ASSERT_NE(browser->Tree().GetFirstChild(sheets), QBrowserControl::kNullHandle);
+    EXPECT_EQ(browser->Tree().GetItemText(browser->Tree().GetFirstChild(sheets)), name);
+    Sheets().GetSheet("Balcony", true, true);
+    Passes();
+    DoubleClick("Balcony", sheets);
+    EXPECT_EQ(editor->Sheet()->Name(), "Balcony");
+    EXPECT_EQ(workspace->CountDisplaysOfType(EDITOR), 1);
+    DoubleClick(name, sheets);
+    EXPECT_EQ(editor->Sheet()->Name(), name);
+
+    // The channel display steps through the active sheets: the new one is
+    // there, and its symbol shows the level typed on the command line.
+    const DisplayServicesC& services = DisplayServicesC::Current();
+    ASSERT_NE(services.magicSheets, nullptr);
+    ASSERT_TRUE(services.makeMagicSheetView);
+    IMagicSheetListC::SheetC first = services.magicSheets->First();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(services.magicSheets->Name(first), name);
+    std::unique_ptr<IMagicSheetViewC> made(services.makeMagicSheetView(nullptr));
+    auto* view = dynamic_cast<QMagicSheetControl*>(made.get());
+    ASSERT_NE(view, nullptr);
+    made->SetSheet(first);
+    view->resize(400, 300);
+    view->show();
+    Keys({1, KEY_AT, 5, 0, KEY_ENTER});
+    view->RefreshElement();
+    ASSERT_EQ(view->Records().size(), 1u);
+    ASSERT_FALSE(view->Records()[0]->rows.empty());
+    EXPECT_EQ(view->Records()[0]->rows[0].text, "50");
+    SaveGalleryShot(*view, "magic_sheet_typed_level.png");
 }
 
 } // namespace

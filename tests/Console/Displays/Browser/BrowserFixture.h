@@ -58,7 +58,10 @@ public:
         return true;
     }
     void OpenDisplay(int type) override { opened.push_back(type); }
+    bool BrowserHasFocus() const override { return browserFocus; }
+    void ReturnFocusFromBrowser() override { browserFocus = false; }
 
+    bool browserFocus = false;
     std::vector<std::pair<int, int>> modes;
     std::vector<int> raised;
     std::vector<int> opened;
@@ -135,6 +138,11 @@ protected:
             name = QString::fromStdString(folderName);
             return folderAccepted;
         };
+        host.magicSheetNames = [this] { return sheetNames; };
+        host.openMagicSheet = [this](const QString& name) {
+            openedSheets.push_back(name);
+            return true;
+        };
         host.setDeviceListener = [this](IDeviceChangeListenerC* l) { listener = l; };
         return host;
     }
@@ -208,5 +216,7 @@ protected:
     std::string folderName;
     bool folderAccepted = false;
     IDeviceChangeListenerC* listener = nullptr;
+    std::vector<QString> sheetNames;
+    std::vector<QString> openedSheets;
     std::unique_ptr<DisplayBrowserC> browser;
 };

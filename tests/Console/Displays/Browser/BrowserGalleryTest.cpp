@@ -45,4 +45,25 @@ TEST_F(BrowserGalleryTest, FilesAndObjects)
     SaveGalleryShot(*browser, "browser_record_targets.png");
 }
 
+// The displays branch with the magic sheets: the open displays' items on
+// their grey background, one of them also the current item.
+TEST_F(BrowserGalleryTest, DisplaysWithMagicSheets)
+{
+    sheetNames = {"Balcony", "Stage Left", "new"};
+    open[11] = 1;
+    open[20] = 1;
+    open[52] = 1;
+    Make();
+    browser->resize(640, 325);
+    browser->SetFocused(true);
+    const BrowserHandle displays = Find("Displays");
+    Tree().ExpandItem(displays);
+    Tree().ExpandItem(browser->ItemOfCode(DisplayBrowserC::CODE_MAGIC_SHEETS));
+    Tree().SetCurrentItem(browser->ItemOfCode(DisplayBrowserC::CODE_PATCH));
+    browser->show();
+    SaveGalleryShot(*browser, "browser_magic_sheets_marked_current.png");
+    Tree().SetCurrentItem(Find("Stage Left"));
+    SaveGalleryShot(*browser, "browser_magic_sheets.png");
+}
+
 } // namespace

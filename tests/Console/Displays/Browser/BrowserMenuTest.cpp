@@ -7,6 +7,8 @@ namespace {
 
 using ListKind = IBrowserShowC::ListKind;
 
+constexpr int DisplayMagicSheetEditorType = 52;
+
 class BrowserMenuTest : public BrowserFixture {};
 
 TEST_F(BrowserMenuTest, StartsOnFileWithBetaBranchOnlyWhenConfigured)
@@ -144,18 +146,105 @@ TEST_F(BrowserMenuTest, OpenPresetDisplaysGreyThePresetAndPaletteBranches)
     Make();
     const std::vector<QString> branches = {"Preset List", "Intensity", "Focus", "Color", "Beam"};
     for (const QString& text : branches)
-        EXPECT_EQ(Tree().GetItemColor(Find(text)), QColor(Qt::transparent)) << text.toStdString();
+        EXPECT_EQ(Tree().GetItemBackground(Find(text)), QColor(Qt::transparent)) << text.toStdString();
     open[76] = 1;
     browser->OnDisplayTypeChanged(76);
     for (const QString& text : branches)
-        EXPECT_EQ(Tree().GetItemColor(Find(text)), QColor(192, 192, 192)) << text.toStdString();
+        EXPECT_EQ(Tree().GetItemBackground(Find(text)), QColor(192, 192, 192)) << text.toStdString();
     // A marked item brings the open display forward.
     Select(Find("Preset List"), true);
     EXPECT_EQ(workspace.raised, std::vector<int>{76});
     open[76] = 0;
     browser->OnDisplayTypeChanged(76);
     for (const QString& text : branches)
-        EXPECT_EQ(Tree().GetItemColor(Find(text)), QColor(Qt::transparent)) << text.toStdString();
+        EXPECT_EQ(Tree().GetItemBackground(Find(text)), QColor(Qt::transparent)) << text.toStdString();
+}
+
+// The focused browser's keys belong to its navigation: what an item queues
+// is queued only after the focus went back to the active display, so that
+// it reaches the command line. Display items queue nothing and keep it.
+TEST_F(BrowserMenuTest, ItemsQueueOnlyAfterTheFocusLeftTheBrowser)
+{
+    struct FocusNotingQueueC : ChooserTestQueueC {
+        explicit FocusNotingQueueC(const FakeBrowserWorkspaceC& w) : workspace(w) {}
+        void QueueCommands(const ControlCommandListC& items, const ControlQueueOptionsC& options) override
+        {
+            ChooserTestQueueC::QueueCommands(items, options);
+            withBrowserFocus.push_back(workspace.BrowserHasFocus());
+        }
+        const FakeBrowserWorkspaceC& workspace;
+        std::vector<bool> withBrowserFocus;
+    } noting(workspace);
+    show.lists[ListKind::Groups] = {{50000, "Warm"}};
+    BrowserHostC host = Host();
+    host.commands = &noting;
+    browser = std::make_unique<DisplayBrowserC>(nullptr, std::move(host));
+
+    struct CaseC {
+        const char* text;
+        bool activate;
+        std::vector<std::string> queued;
+        bool focusKept;
+    } cases[] = {
+        {"Save", true, {"k583"}, false},
+        {"Save", false, {"k583"}, false},
+        {"Setup", true, {"k552", "k45 k48 k38"}, false},
+        {"Group: 5 - Warm", false, {"k552", "k45 k16 \" 5 \" k38"}, false},
+        {"Patch", true, {}, true},
+    };
+    for (const CaseC& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.activate ? " activated" : " selected"));
+        workspace.browserFocus = true;
+        noting.queued.clear();
+        noting.withBrowserFocus.clear();
+        Select(Find(c.text), c.activate);
+        EXPECT_EQ(noting.queued, c.queued);
+        EXPECT_EQ(noting.withBrowserFocus, std::vector<bool>(c.queued.size(), false));
+        EXPECT_EQ(workspace.browserFocus, c.focusKept);
+    }
+}
+
+// "Magic Sheets" lists the console's sheets in step with them, each opening
+// its sheet; "Magic Sheet Editor" opens a new one and is marked while an
+// editor is open. Like display items, both act only when activated.
+TEST_F(BrowserMenuTest, MagicSheetItemsListTheSheetsAndOpenThem)
+{
+    sheetNames = {"Apron", "Stage"};
+    Make();
+    const BrowserHandle displays = Find("Displays");
+    const BrowserHandle sheets = Find("Magic Sheets", displays);
+    const BrowserHandle editor = Find("Magic Sheet Editor", displays);
+    ASSERT_NE(sheets, QBrowserControl::kNullHandle);
+    ASSERT_NE(editor, QBrowserControl::kNullHandle);
+    EXPECT_EQ(Children(sheets), (std::vector<QString>{"Apron", "Stage"}));
+
+    Select(Find("Stage", sheets), false);
+    Select(editor, false);
+    EXPECT_TRUE(openedSheets.empty());
+    Select(Find("Stage", sheets), true);
+    Select(editor, true);
+    EXPECT_EQ(openedSheets, (std::vector<QString>{"Stage", QString()}));
+    EXPECT_TRUE(queue.queued.empty());
+
+    // A renamed and a new sheet: the branch follows the sheets' kind only.
+    const BrowserHandle apron = Find("Apron", sheets);
+    sheetNames = {"Balcony", "Stage", "new"};
+    browser->RefreshKinds({DisplayBrowserC::KIND_CUES});
+    EXPECT_EQ(Children(sheets), (std::vector<QString>{"Apron", "Stage"}));
+    browser->RefreshKinds({DisplayBrowserC::KIND_MAGIC_SHEETS});
+    EXPECT_EQ(Children(sheets), (std::vector<QString>{"Balcony", "Stage", "new"}));
+    EXPECT_EQ(Tree().GetFirstChild(sheets), apron) << "items are reused in place";
+    Select(Find("new", sheets), true);
+    EXPECT_EQ(openedSheets.back(), "new");
+    sheetNames.clear();
+    browser->RefreshKinds({DisplayBrowserC::KIND_MAGIC_SHEETS});
+    EXPECT_TRUE(Children(sheets).empty());
+    EXPECT_EQ(Tree().GetCurrentItem(), sheets) << "the deleted current item hands over to its branch";
+
+    EXPECT_EQ(Tree().GetItemBackground(editor), QColor(Qt::transparent));
+    open[DisplayMagicSheetEditorType] = 1;
+    browser->OnDisplayTypeChanged(DisplayMagicSheetEditorType);
+    EXPECT_EQ(Tree().GetItemBackground(editor), QColor(192, 192, 192));
 }
 
 TEST_F(BrowserMenuTest, SaveItemNamesTheShowFileWithoutItsTimeStamp)
