@@ -104,6 +104,9 @@ bool ConsoleInputProcessorC::QueueKeyboardKey(int qtKey, int edge, bool autoRepe
     if (index == 0) {
         return false;
     }
+    // The keys carry the extra flag, as the surface's do: the key-help stage
+    // explains only keys an operator pressed.
+    constexpr bool pressedByOperator = true;
     CommandItemListC list;
     const bool shift = m_modifiers.IsShiftDown();
     const bool ctrl = m_modifiers.IsCtrlDown();
@@ -114,17 +117,17 @@ bool ConsoleInputProcessorC::QueueKeyboardKey(int qtKey, int edge, bool autoRepe
         // The release of a key pressed with a modifier gives the key it
         // pressed, whatever is held now. A key pressed plainly and released
         // with a modifier releases its plain key.
-        list.AddKey(m_keyboardIndex != 0 ? m_keyboardKey : map.PlainKey(index), false, 0);
+        list.AddKey(m_keyboardIndex != 0 ? m_keyboardKey : map.PlainKey(index), pressedByOperator, 0);
         m_keyboardKey = -1;
         m_keyboardIndex = 0;
     } else if (modified) {
         const int key = map.KeyFor(index, shift, ctrl, alt);
-        list.AddKey(key, false, 0);
+        list.AddKey(key, pressedByOperator, 0);
         queuedEdge = EDGE_DOWN;
         m_keyboardIndex = index;
         m_keyboardKey = key;
     } else if (!autoRepeat) {
-        list.AddKey(map.PlainKey(index), false, 0);
+        list.AddKey(map.PlainKey(index), pressedByOperator, 0);
     }
     QueueCommands(list, SOURCE_KEYBOARD, queuedEdge, 0, -1, true);
     return true;
