@@ -196,7 +196,7 @@ int ConsoleInputProcessorC::HandleFormatKey(ItemsC&, CommandItemC&, int edge)
         return HANDLED;
     }
     if (!format.used) {
-        m_workspace.NextActiveFormat();
+        m_workspace.ToggleActiveViewMode();
     }
     m_surface.SendHardwareCommand(-1, ISurfaceCommandsC::EV_ENCODER_MODE_SET, 1,
                                   WHEEL_MODE_BASE + m_deskSettings.LevelWheelTicks());

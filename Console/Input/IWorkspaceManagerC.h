@@ -41,7 +41,12 @@ public:
     // Return: the browser, the CIA patch page's type chooser, the cursor
     // mode of the active display, else the display itself gets it.
     virtual void DoReturn() {}
+    // The active display's next flexi format (the channel lists it shows).
     virtual void NextActiveFormat() {}
+    // The active display's next view (Format): the channel display steps
+    // through its magic sheets and its views, the playback status display
+    // through its fader views; a browser holding the focus gets its own key.
+    virtual void ToggleActiveViewMode() {}
     // The channel a park display hands to the next channel view to bring
     // into view when it switches views (0: follow the selection).
     virtual void SetPendingScrollChannel(int channel) {}
@@ -93,6 +98,8 @@ public:
     virtual bool StepTab(bool forward) { return false; }
     // Brings the display with the tab number to the front.
     virtual bool ShowDisplayByNumber(int number) { return false; }
+    // The flexi state of the active display: the next flexi format
+    // (Flexi tapped), or the given one (Flexi held with a soft key).
     virtual void ToggleFlexi() {}
     virtual void SetFlexiMode(int mode) {}
     // The area group: expand or collapse it, take in the next area of the

@@ -382,7 +382,10 @@ public:
     void RefreshButtonArray(bool wholePatch, bool parameterView) override;
     void SetActiveFormat(int format);
     void NextActiveFormat() override;
-    void ToggleActiveViewMode();
+    void ToggleActiveViewMode() override;
+    // Flexi: the active display's next flexi format, or the given one.
+    void ToggleFlexi() override;
+    void SetFlexiMode(int mode) override;
     void ResetActiveColumns();
     void SetAltView1All(bool on) override;
     void SetAltView2All(bool on) override;

@@ -247,6 +247,10 @@ void WorkspaceManagerC::NextActiveFormat()
     CheckCursorModeExit(false);
 }
 
+void WorkspaceManagerC::ToggleFlexi() { NextActiveFormat(); }
+
+void WorkspaceManagerC::SetFlexiMode(int mode) { SetActiveFormat(mode); }
+
 void WorkspaceManagerC::ToggleActiveViewMode()
 {
     if (m_ciaFocused) {

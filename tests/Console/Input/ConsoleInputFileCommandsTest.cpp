@@ -170,7 +170,7 @@ TEST_F(FileCommandsTest, AnyOtherKeyCancelsWithNoOtherEffect)
     EXPECT_FALSE(Called("Quit"));
     EXPECT_FALSE(processor->KeyState(kFormat).down);
     EXPECT_TRUE(surface.commands.empty()); // Format's press did not switch the wheel
-    EXPECT_FALSE(Called("NextActiveFormat"));
+    EXPECT_FALSE(Called("ToggleActiveViewMode"));
     EXPECT_TRUE(line->fed.empty());
     Tap(kEnter); // nothing pending any more: Enter goes on as usual
     EXPECT_FALSE(Called("Quit"));

@@ -339,10 +339,10 @@ TEST_F(InputProcessor, ArrowsFollowThePageMode)
     EXPECT_EQ(calls.calls, std::vector<std::string>{"DoArrowDown"});
 }
 
-TEST_F(InputProcessor, FormatTappedSwitchesTheFormatAndRestoresTheWheelMode)
+TEST_F(InputProcessor, FormatTappedSwitchesTheViewAndRestoresTheWheelMode)
 {
     Tap(210);
-    EXPECT_EQ(calls.calls, std::vector<std::string>{"NextActiveFormat"});
+    EXPECT_EQ(calls.calls, std::vector<std::string>{"ToggleActiveViewMode"});
     const std::vector<std::array<int, 4>> expected = {{-1, 20, 1, 15375}, {-1, 20, 1, 1280 + 150}};
     EXPECT_EQ(surface.commands, expected);
     EXPECT_FALSE(processor->KeyState(210).down);

@@ -58,6 +58,7 @@ public:
     bool CheckCursorModeExit(bool commandChanged) override { return releaseAnswer; }
     void DoReturn() override { m_calls.Add("DoReturn"); }
     void NextActiveFormat() override { m_calls.Add("NextActiveFormat"); }
+    void ToggleActiveViewMode() override { m_calls.Add("ToggleActiveViewMode"); }
     void SetAltView1All(bool on) override { m_calls.Add(on ? "AltView1 on" : "AltView1 off"); }
     bool ToggleCIASize() override { return m_calls.Add("ToggleCIASize"), true; }
     void FocusActiveDisplay() override { m_calls.Add("FocusActiveDisplay"); }
