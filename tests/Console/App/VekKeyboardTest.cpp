@@ -2,7 +2,9 @@
 // as a PC keyboard would (the X test extension): with the X keyboard's
 // Scroll Lock indicator on, a PC key that the console keyboard map gives a
 // console key acts as that key ("a" is "@"); with it off, the keys type
-// text ("@" is Shift+2). The message log shows the commands that ran.
+// text ("@" is Shift+2). On the stock keymap, which binds the Scroll_Lock
+// key to no modifier, the key itself still toggles the console keys and the
+// indicator follows. The message log shows the commands that ran.
 
 #include "Platform/PrivateProfile.h"
 #include "Support/Network/ChildProcessC.h"
@@ -147,6 +149,29 @@ public:
                (state == True) == on;
     }
 
+    // The X keyboard's Scroll Lock indicator as it is now.
+    bool ScrollLockIndicator()
+    {
+        const Atom indicator = XInternAtom(m_display, "Scroll Lock", False);
+        Bool state = False;
+        return XkbGetNamedIndicator(m_display, indicator, nullptr, &state, nullptr, nullptr) == True && state == True;
+    }
+
+    // The modifier the keymap binds the Scroll_Lock key to; -1 none (the
+    // stock keymap).
+    int ScrollLockModifier()
+    {
+        const KeyCode key = XKeysymToKeycode(m_display, XK_Scroll_Lock);
+        XModifierKeymap* map = XGetModifierMapping(m_display);
+        int found = -1;
+        for (int modifier = 0; modifier < MODIFIER_COUNT && key != 0; ++modifier)
+            for (int i = 0; i < map->max_keypermod; ++i)
+                if (map->modifiermap[modifier * map->max_keypermod + i] == key)
+                    found = modifier;
+        XFreeModifiermap(map);
+        return found;
+    }
+
     // Presses and releases the key of each symbol; with shift, Shift is
     // held around it.
     void Type(const std::vector<KeySym>& symbols, bool shift = false)
@@ -165,6 +190,7 @@ public:
     }
 
 private:
+    static constexpr int MODIFIER_COUNT = 8;
     Display* m_display;
 };
 
@@ -235,6 +261,69 @@ TEST(VekKeyboard, ScrollLockTurnsMappedPcKeysIntoConsoleKeysAndOffTheyTypeText)
     keyboard.Type({XK_2}, true);
     keyboard.Type({XK_7, XK_5, XK_Return});
     EXPECT_TRUE(WaitForFileText(log, "Chan 2 @ 75", 60s)) << TempVekRoot::ReadFile(log);
+
+    vek.Signal(SIGTERM);
+    ASSERT_TRUE(vek.WaitForExit(120s)) << vek.ErrorText();
+    EXPECT_TRUE(WIFEXITED(vek.ExitStatus()) && WEXITSTATUS(vek.ExitStatus()) == 0) << vek.ErrorText();
+}
+
+TEST(VekKeyboard, TheScrollLockKeyTogglesTheConsoleKeysOnTheStockKeymap)
+{
+    if (kGalleryUnderTsan)
+        GTEST_SKIP() << "the whole program's windows under ThreadSanitizer (VekRun says why)";
+    NetNamespaceC space;
+    if (!space.IsValid())
+        GTEST_SKIP() << space.Why();
+    VirtualScreenC screen;
+    if (!screen.Start())
+        GTEST_SKIP() << "no virtual X server (Xvfb): " << screen.Why();
+    TempVekRoot root;
+    Platform::WritePrivateProfileString("MultiConsole", "Mode", "Offline", "vek.ini");
+    const std::string log = root.Mapped("D:\\TambConsole.log");
+
+    ChildProcessC vek;
+    {
+        ScopedEnvC platform("QT_QPA_PLATFORM", "xcb");
+        ScopedEnvC display("DISPLAY", screen.Name());
+        NetNamespaceC::EnterC inside(space);
+        ASSERT_TRUE(inside.Entered());
+        ASSERT_TRUE(vek.Start({VEK_PROGRAM_PATH}));
+    }
+    ASSERT_TRUE(vek.WaitForError("vek: running", 180s)) << vek.ErrorText();
+
+    PcKeyboardC keyboard(screen.Name());
+    ASSERT_TRUE(keyboard.IsOpen());
+    if (!keyboard.HasTestExtension())
+        GTEST_SKIP() << "the virtual X server has no XTest extension";
+    ASSERT_EQ(keyboard.ScrollLockModifier(), -1) << "the stock keymap binds Scroll_Lock to no modifier";
+    ASSERT_FALSE(keyboard.ScrollLockIndicator());
+    ASSERT_TRUE(keyboard.FocusWindow("Qel Console")) << "vek's primary area is on the screen";
+
+    // The error mark and every character typed.
+    constexpr std::size_t ERASE_ALL = 12;
+
+    // The key itself turns the console keys on: "t" is Thru, "a" is "@".
+    const std::vector<KeySym> keys = {XK_1, XK_t, XK_1, XK_0, XK_a, XK_5, XK_0, XK_Return};
+    keyboard.Type({XK_Scroll_Lock});
+    keyboard.Type(keys);
+    EXPECT_TRUE(WaitForFileText(log, "Chan 1 Thru 10 @ 50", 60s)) << TempVekRoot::ReadFile(log);
+    EXPECT_TRUE(keyboard.ScrollLockIndicator()) << "the indicator agrees";
+
+    // Pressed again, the same keys type their characters ("Chan 1 t10a50",
+    // a syntax error the log does not keep); Backspace takes the error and
+    // the characters back, and a command typed as text after them shows
+    // they are through and ran nothing.
+    keyboard.Type({XK_Scroll_Lock});
+    keyboard.Type(keys);
+    keyboard.Type(std::vector<KeySym>(ERASE_ALL, XK_BackSpace));
+    keyboard.Type({XK_2});
+    keyboard.Type({XK_2}, true);
+    keyboard.Type({XK_7, XK_5, XK_Return});
+    EXPECT_TRUE(WaitForFileText(log, "Chan 2 @ 75", 60s)) << TempVekRoot::ReadFile(log);
+    const std::string text = TempVekRoot::ReadFile(log);
+    const std::string once = "Chan 1 Thru 10 @ 50";
+    EXPECT_EQ(text.find(once, text.find(once) + 1), std::string::npos) << text;
+    EXPECT_FALSE(keyboard.ScrollLockIndicator());
 
     vek.Signal(SIGTERM);
     ASSERT_TRUE(vek.WaitForExit(120s)) << vek.ErrorText();

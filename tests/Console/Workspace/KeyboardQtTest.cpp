@@ -4,7 +4,9 @@
 #include "tests/Console/Workspace/WorkspaceTestApp.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QWindow>
 
 #include <cstdlib>
 
@@ -82,6 +84,42 @@ TEST(QtKeyboardModifiers, NothingHeldAndScrollLockOffWithoutADisplay)
     QtKeyboardModifiersC modifiers;
     EXPECT_FALSE(modifiers.HasDisplay());
     EXPECT_FALSE(modifiers.IsScrollLockOn());
+    if (!saved.isEmpty()) {
+        qputenv("DISPLAY", saved);
+    }
+}
+
+TEST(QtKeyboardModifiers, WithoutAnIndicatorEachScrollLockPressReachingAWindowFlipsTheToggle)
+{
+    if (!EnsureWorkspaceApplication()) {
+        GTEST_SKIP() << "needs a QApplication (run this suite on its own)";
+    }
+    const QByteArray saved = qgetenv("DISPLAY");
+    qunsetenv("DISPLAY");
+    QtKeyboardModifiersC modifiers;
+    QWindow window;
+    QWidget widget;
+    struct Row {
+        const char* name;
+        QObject* target;
+        bool autoRepeat;
+        bool on; // after the press
+    };
+    const Row rows[] = {
+        {"a press turns it on", &window, false, true},
+        {"the key's own repeat changes nothing", &window, true, true},
+        {"the copy a widget gets while the press propagates does not count", &widget, false, true},
+        {"the next press turns it off", &window, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_ScrollLock, Qt::NoModifier, QString(), row.autoRepeat);
+        QCoreApplication::sendEvent(row.target, &press);
+        EXPECT_EQ(modifiers.IsScrollLockOn(), row.on);
+    }
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(&window, &other);
+    EXPECT_FALSE(modifiers.IsScrollLockOn()) << "other keys leave it";
     if (!saved.isEmpty()) {
         qputenv("DISPLAY", saved);
     }
