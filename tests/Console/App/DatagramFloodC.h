@@ -63,6 +63,8 @@ public:
         TargetS to;
     };
     DatagramS Next();
+    // The recorded datagrams, unchanged.
+    const std::vector<DatagramS>& Samples() const { return m_samples; }
 
     // Sends datagrams from inside hub at rate a second for length, each to
     // its own destination half of the time when it has one, otherwise to a
