@@ -371,7 +371,7 @@ void DisplayCIACmdHistory::paintEvent(QPaintEvent* event)
         title.setPen(Qt::white);
         title.setFont(m_TitleFont);
         title.drawText(QRect(BAR_SIDE_BORDER, 0, width() - 2 * BAR_SIDE_BORDER, top),
-                       Qt::AlignCenter | Qt::TextSingleLine, windowTitle());
+                       Qt::AlignCenter | Qt::TextSingleLine, GetText(HISTORY_TEXT_CATEGORY, HISTORY_TEXT_TITLE));
         title.end();
         painter.drawPixmap(0, 0, m_TitleBuffer);
     }

@@ -141,6 +141,30 @@ TEST_F(CmdHistoryPageTest, AfterAnUndoRedoSitsBelowAShorterGrid)
     SaveGalleryShot(*page, "cia_history_redo.png");
 }
 
+// The top bar names the page from the text catalogue: the workspace gives
+// CIA pages no window title, and the bar must not go blank with it.
+TEST_F(CmdHistoryPageTest, TopBarShowsItsTitleCentredInWhite)
+{
+    Add("Chan 1 At Full", OWN_USER, 11);
+    MakePage(0);
+    page->setWindowTitle(QString());
+    const QImage shot = page->grab().toImage();
+    // The bar is all above the grid.
+    const int bar = Grid().geometry().top();
+    ASSERT_GT(bar, 0);
+    QRect white;
+    for (int y = 0; y < bar; ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixelColor(x, y) == QColor(Qt::white))
+                white |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(white.isEmpty()) << "no title in the top bar";
+    const QFontMetrics metrics(QFont(QStringLiteral("Arial"), 10, QFont::Bold));
+    const QString title = QStringLiteral("Command History");
+    EXPECT_NEAR(white.width(), metrics.boundingRect(title).width(), 4);
+    EXPECT_LE(std::abs(white.center().x() - shot.width() / 2), 3);
+    SaveGalleryShot(*page, "cia_history_title.png");
+}
+
 TEST_F(CmdHistoryPageTest, ControlSideChoosesStepsAndALostStepTurnsGrey)
 {
     // In control only the first record can be undone; on the other side the
