@@ -554,12 +554,34 @@ void GridCueListC::HandleKey(int key)
 
 void GridCueListC::drawCustomBackground(QPainter& painter)
 {
+    // Drawn once into a picture of its own, which the cell backgrounds
+    // copy from: a cell redrawn alone starts from the background a whole
+    // redraw gives it, so nothing of its old text stays.
     const QRect r = m_Grid.rect();
-    painter.fillRect(r, Qt::black);
-    if (ShownKind() == Shown::Cues)
-        DrawCueBackground(painter, r);
-    else
-        DrawListBackground(painter, r);
+    const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels = (QSizeF(r.size()) * ratio).toSize();
+    if (m_Background.size() != pixels || m_Background.devicePixelRatioF() != ratio) {
+        m_Background = QPixmap(pixels);
+        m_Background.setDevicePixelRatio(ratio);
+    }
+    m_Background.fill(Qt::black);
+    {
+        QPainter background(&m_Background);
+        if (ShownKind() == Shown::Cues)
+            DrawCueBackground(background, r);
+        else
+            DrawListBackground(background, r);
+    }
+    painter.drawPixmap(r.topLeft(), m_Background);
+}
+
+void GridCueListC::RestoreBackground(QPainter& painter, const QRect& rect) const
+{
+    if (m_Background.isNull())
+        return;
+    const qreal ratio = m_Background.devicePixelRatioF();
+    const QRectF source(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio);
+    painter.drawPixmap(QRectF(rect), m_Background, source);
 }
 
 void GridCueListC::drawCustomRowBackground(QPainter& painter, int row, QRect rect)
@@ -665,6 +687,7 @@ void GridCueListC::drawCustomCellBackground(QPainter& painter, int row, int colu
         return;
     if (groups && (row - m_HeaderRows) % 2 != 0)
         return;
+    RestoreBackground(painter, rect);
     if (ShownKind() == Shown::Cues)
         DrawCueCell(painter, row, column, rect);
     else

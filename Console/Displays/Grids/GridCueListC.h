@@ -25,6 +25,7 @@
 #include "Controls/SkinPixmapC.h"
 #include "ShowDataObjects/Core/TObjectId.h"
 
+#include <QPixmap>
 #include <QString>
 
 #include <array>
@@ -264,6 +265,9 @@ private:
     int HighContrastFont() const;
     static std::vector<EntryC> Entries(const CueListC& list);
 
+    // Copies the grid's background under the rectangle (the picture the
+    // last whole redraw drew); nothing before the first one.
+    void RestoreBackground(QPainter& painter, const QRect& rect) const;
     void DrawCueBackground(QPainter& painter, const QRect& rect);
     void DrawListBackground(QPainter& painter, const QRect& rect);
     void DrawCueCell(QPainter& painter, int row, int column, const QRect& rect);
@@ -285,6 +289,8 @@ private:
     int m_CurrentColumn = -1;
     QString m_ViewText;
     std::array<SkinPixmapC, SKIN_COUNT> m_Skins;
+    // The background of the last whole redraw.
+    QPixmap m_Background;
     // The cell styles, by grid row then column.
     std::vector<std::vector<int>> m_CellStyles;
     int m_RefreshCount = 0;

@@ -277,6 +277,12 @@ void GridCueListC::FillCueRow(int row, int k, const EntryC& entry, const TObject
     m_Grid.SetCellSubTextFont(row, COL_CUE, contrast);
     SetCellStyle(row, COL_CUE, state);
 
+    // The cue list brings the cue's part summaries (the slots its entries
+    // use, the longest times, partial blocks and asserts, pending marks) up
+    // to date before anything of them is shown: a cue just recorded shows
+    // its times and duration at once. It does so once per change dispatch.
+    list.RefreshCueTimingSummary(number);
+
     // Timing columns.
     TargetPartC* part = FindPart(cue, p);
     if (p <= 0.0 && hasParts) {
@@ -297,10 +303,7 @@ void GridCueListC::FillCueRow(int row, int k, const EntryC& entry, const TObject
         FillTimingColumns(row, cue, p, colour);
     }
 
-    // Flags. The cue list brings the cue's part summaries (partial blocks
-    // and asserts, pending marks) up to date first; it does so once per
-    // change dispatch.
-    list.RefreshCueTimingSummary(number);
+    // Flags.
     TargetPartC* base = part != nullptr ? FindPart(cue, -1.0) : nullptr;
     const int baseMode = base != nullptr ? base->GetMode() : 0;
     const bool blocked = cueRow && baseMode == TargetPartC::MODE_BLOCKED;

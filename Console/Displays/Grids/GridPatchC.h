@@ -183,6 +183,11 @@ private:
     void EndCursorMode();
     bool IsInDisplay() const;
     int PlaceOf(int column) const;
+    // The row of a channel or address in the row model; -1 when it has none.
+    int RowOf(int target) const;
+    // Moves the top row to the row when it lies outside the visible rows,
+    // as far as the rows below it fill the view (-1: nothing moves).
+    void KeepRowInView(int index);
 
     QGridControl m_Grid;
     int m_VisibleDataRows = 1;

@@ -164,10 +164,17 @@ void GridPatchC::CountRowsByAddress()
 int GridPatchC::TopRowChannel(bool follow, int& part)
 {
     IDisplayContextC& context = DisplayServicesC::Context();
+    // The selection, else (a patch command being typed has none yet) the
+    // channels the command line names, as the patch page shows them.
     const ChannelLevelListC* selection = context.Selection();
-    const int selected = selection != nullptr ? selection->FirstChannelNumber() : -1;
+    int selected = selection != nullptr ? selection->FirstChannelNumber() : -1;
+    if (selected == -1) {
+        const ChannelLevelListC* named = context.LastSelection();
+        selected = named != nullptr ? named->FirstChannelNumber() : -1;
+    }
     if (follow && m_Interactive && !m_CursorMode && selected != -1 && selected != m_FollowedTarget) {
         m_FollowedTarget = selected;
+        KeepRowInView(RowOf(selected));
         if (IsInDisplay())
             context.SyncLinkedDisplays(qobject_cast<DisplayC*>(parentWidget()), selected);
     } else {
@@ -193,6 +200,7 @@ int GridPatchC::FollowAddressSelection(bool follow)
     const int first = addresses.empty() ? -1 : addresses.front();
     if (follow && m_Interactive && !m_CursorMode && first != -1 && first != m_FollowedTarget) {
         m_FollowedTarget = first;
+        KeepRowInView(RowOf(first));
         if (IsInDisplay())
             DisplayServicesC::Context().SyncLinkedDisplays(qobject_cast<DisplayC*>(parentWidget()), first);
     } else {
@@ -201,7 +209,16 @@ int GridPatchC::FollowAddressSelection(bool follow)
     return first;
 }
 
-int GridPatchC::GetChannelIndex(int target) const
+void GridPatchC::KeepRowInView(int index)
+{
+    if (index < 0 || (index >= m_TopRow && index < m_TopRow + m_VisibleRows))
+        return;
+    m_TopRow = std::max(0, std::min(index, m_RowCount - m_VisibleRows));
+}
+
+int GridPatchC::GetChannelIndex(int target) const { return std::max(RowOf(target), 0); }
+
+int GridPatchC::RowOf(int target) const
 {
     if (m_RowOrder == ORDER_ADDRESS) {
         int index = 0;
@@ -213,7 +230,7 @@ int GridPatchC::GetChannelIndex(int target) const
                 return index;
             ++index;
         }
-        return 0;
+        return -1;
     }
     int row = 0;
     for (int channel = FirstChannel(); channel >= 0; channel = NextChannel(channel)) {
@@ -222,7 +239,7 @@ int GridPatchC::GetChannelIndex(int target) const
         const int parts = CountChannelParts(channel);
         row += parts > 0 ? parts : (channel > 0 ? 1 : 0);
     }
-    return 0;
+    return -1;
 }
 
 // ---- refresh ----
