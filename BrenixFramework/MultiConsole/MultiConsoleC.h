@@ -337,8 +337,10 @@ private:
     void SetTransfer(int index, const std::function<void(TransferInfoC&)>& change);
 
     std::atomic<bool> m_backupActive{false};
-    // A backup told to take control whose service does not exist yet.
+    // A backup told to take control whose service does not exist yet, and
+    // whether making it failed (logged once until it succeeds).
     std::atomic<bool> m_takeOverPending{false};
+    std::atomic<bool> m_takeOverFailed{false};
     std::atomic<bool> m_autoSwitch{true};
     std::atomic<int> m_autoSwitchTimeout{5000};
     std::atomic<bool> m_everConnected{false};

@@ -511,6 +511,8 @@ void MultiConsoleC::setBackupActive(bool active)
     if (m_backupActive.load() == active) {
         return;
     }
+    // A backup is not in control before its take-over service exists.
+    m_takeOverPending = active && isBackup() && m_framework != nullptr;
     m_backupActive = active;
     m_changed = true;
     TellRoleChanged();
@@ -528,7 +530,7 @@ void MultiConsoleC::setBackupActive(bool active)
     if (active) {
         CreateTakeOver(list);
     } else {
-        m_takeOverPending = false;
+        m_takeOverFailed = false;
         DestroyTakeOver(list);
     }
     if (list != nullptr) {
@@ -587,7 +589,7 @@ bool MultiConsoleC::CreateTakeOver(ServiceDefListC* list)
         if (work.m_ComponentHandle == -1) {
             // Not in control without the service: the followers keep their
             // master meanwhile.
-            if (!m_takeOverPending.exchange(true)) {
+            if (!m_takeOverFailed.exchange(true)) {
                 log("BACKUP: the service for taking control could not be created, trying again");
             }
             m_backupAsMasterHandle = -1;
@@ -596,7 +598,8 @@ bool MultiConsoleC::CreateTakeOver(ServiceDefListC* list)
         const int takeOver = m_framework->findComponent(own);
         m_backupAsMasterHandle = takeOver != -1 ? takeOver : work.m_ComponentHandle;
     }
-    if (m_takeOverPending.exchange(false)) {
+    m_takeOverPending = false;
+    if (m_takeOverFailed.exchange(false)) {
         log("BACKUP: the service for taking control created");
     }
     return true;
