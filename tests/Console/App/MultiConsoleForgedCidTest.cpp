@@ -6,7 +6,9 @@
 // killed. B takes control, C follows B and syncs, and a command typed on C
 // reaches B within TYPED_LIMIT. One run of consoles holds every forged CID
 // (a table): B's multi-console CID (the service B creates when it takes
-// control) at B's ports, C's and M's CIDs at B's and C's ports.
+// control) at B's ports, C's and M's CIDs at B's and C's ports. A console
+// drops a datagram that claims one of its own CIDs and logs the claim once
+// for the sender.
 //
 // Along the way no console refuses what its master sends: a follower's
 // first sync and the sync from B in control log no refused command and no
@@ -43,6 +45,7 @@ using std::chrono::seconds;
 
 constexpr const char* SHOW = "Forged.zod";
 constexpr const char* STRANGER_ADDRESS = "169.254.78.9/16";
+constexpr const char* STRANGER_HOST = "169.254.78.9";
 constexpr const char* ADDRESS_B = "169.254.78.2";
 constexpr const char* ADDRESS_C = "169.254.78.3";
 // How long the bridge is listened to while a command goes round.
@@ -182,6 +185,19 @@ TEST_F(MultiConsoleForgedCid, OneForgedDatagramPerCidCannotStrandTheGroupWhenThe
         ASSERT_TRUE(SendOnce(group.hub, ADDRESS_B, portsB, forged));
         if (c.atC)
             ASSERT_TRUE(SendOnce(group.hub, ADDRESS_C, portsC, forged));
+    }
+
+    // Each console logged the claims of its own CIDs once for the sender.
+    auto claims = [](const HeadlessConsoleC& console) {
+        const std::vector<std::string> lines = console.Lines();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find(std::string("is this console's, claimed by ") + STRANGER_HOST) != std::string::npos;
+        });
+    };
+    for (HeadlessConsoleC* console : {&B, &C}) {
+        EXPECT_NE(console->WaitFor(std::string("claimed by ") + STRANGER_HOST, 0, seconds(10)), console->NONE)
+            << console->Name();
+        EXPECT_EQ(claims(*console), 1) << console->Name();
     }
 
     // M dies without a word; B takes control and C follows it.
