@@ -3,8 +3,10 @@
 // keys never reach the command line directly: each asks its question on the
 // CIA's advisory page and becomes the pending command; the pending-command
 // stage then confirms it (Enter presses the advisory's OK, which sends
-// Confirm_Command), collects the show parts it covers (Advisory_Options and
-// the filter keys) or cancels it (any other key).
+// Advisory_Options, the chosen parts and Confirm_Command as one list),
+// collects the show parts it covers (after Advisory_Options: the filter
+// keys; other keys go on) or cancels it (Cancel_Command and Escape always;
+// any other key while no options are being collected).
 //
 // Names the operator types or chooses reach the file system only as plain
 // names inside the show folder (ArchiveFileOf, the rule names from other
@@ -40,6 +42,8 @@ namespace {
 
 enum FileKey {
     FC_ENTER = 38,
+    FC_ESCAPE = 214,
+    FC_ESCAPE_PC = 355,
     FC_RESET_SYSTEM = 559,
     FC_CLEAR_SMPTE = 567,
     FC_PRINT_SHOW = 568,
@@ -86,6 +90,10 @@ constexpr FileQuestionC kFileQuestions[] = {
     {FC_QUIT, 1, false},        {FC_PRINT_FILE, 4, false},    {FC_PRINT_NAMED_FILE, 4, false},
     {FC_POWER_OFF, 19, false},
 };
+
+// Cancel_Command and the two Escape keys (the advisory's Cancel sends one)
+// end a question whatever was chosen.
+bool IsEndingKey(int key) { return key == FC_CANCEL || key == FC_ESCAPE || key == FC_ESCAPE_PC; }
 
 bool IsClearFunction(int key) { return key >= FC_RESET_SYSTEM && key <= FC_CLEAR_SMPTE; }
 
@@ -260,9 +268,15 @@ bool ConsoleInputProcessorC::HandlePendingCommand(int key, int edge)
         EndPendingCommand();
         return true;
     }
+    if (IsEndingKey(key)) {
+        EndPendingCommand();
+        return true;
+    }
     if (m_optionsActive) {
         m_optionKeys.push_back(key);
-        return true;
+        // The show parts stay here; any other key goes on and the question
+        // waits for its answer.
+        return IsFilterKey(key);
     }
     EndPendingCommand();
     return true;

@@ -311,7 +311,9 @@ int ConsoleInputProcessorC::HandleLocalKey(ItemsC& items, int source, int feedMo
         return HANDLED;
     }
     int r = 0;
+    int learnBits = 0;
     bool learnTook = false;
+    bool pendingTook = false;
     for (CommandItemC& item : items) {
         const bool isKey = IsKeyItem(item);
         if (isKey && source != SOURCE_AUTO_REPEAT) {
@@ -345,8 +347,16 @@ int ConsoleInputProcessorC::HandleLocalKey(ItemsC& items, int source, int feedMo
                 return HANDLED;
             }
             if (HandlePendingCommand(key, edge)) {
+                // A question's answer comes as one list (the options, the
+                // chosen parts, the confirmation): the stage takes its keys
+                // one after another, and a taken key builds no text.
                 const bool press = edge == EDGE_DOWN || edge == EDGE_DOUBLE_TAP;
-                return (press ? 0 : HandleMacroLearn(item, feedMode)) | HANDLED;
+                if (!press) {
+                    learnBits |= HandleMacroLearn(item, feedMode);
+                }
+                item = CommandItemC();
+                pendingTook = true;
+                continue;
             }
             if (HandleDisplaySelect(items, item, edge) == 0) {
                 m_workspace.CheckCursorModeExit(true);
@@ -388,8 +398,8 @@ int ConsoleInputProcessorC::HandleLocalKey(ItemsC& items, int source, int feedMo
             continue;
         }
     }
-    if (learnTook && BuildCommandText(items).empty()) {
-        return r | HANDLED;
+    if ((learnTook || pendingTook) && BuildCommandText(items).empty()) {
+        return r | learnBits | HANDLED;
     }
     return r;
 }

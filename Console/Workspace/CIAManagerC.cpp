@@ -208,10 +208,9 @@ void CIAManagerC::ShowDisplay(int type, bool remember, int argument, bool force,
             m_keyHelp->GetCIAPage()->SetReturnRequest(m_lastRequest);
     }
     if (m_shown != nullptr) {
-        const auto it = std::find(m_pendingHides.begin(), m_pendingHides.end(), m_shown);
-        if (it != m_pendingHides.end())
-            m_pendingHides.erase(it);
-        else
+        // The outgoing page hides when the slide ends; a page shown again
+        // (forced) stays where it is.
+        if (changed && std::find(m_pendingHides.begin(), m_pendingHides.end(), m_shown) == m_pendingHides.end())
             m_pendingHides.push_back(m_shown);
         m_shown = nullptr;
     }
@@ -236,6 +235,8 @@ void CIAManagerC::ShowDisplay(int type, bool remember, int argument, bool force,
     m_lastRequest.list2 = list2;
     m_lastRequest.flag2 = flag2;
     m_shown = page;
+    // A page coming back before the slide that hid it ended stays shown.
+    m_pendingHides.erase(std::remove(m_pendingHides.begin(), m_pendingHides.end(), page), m_pendingHides.end());
     PlacePage(page, changed);
     if (page->WantsFocus() || browserTakesFocus)
         m_host.FocusCIA();
@@ -366,6 +367,15 @@ void CIAManagerC::ShowDisplay(int type) { ShowDisplay(type, false, 0, false, fal
 
 void CIAManagerC::ShowCurrentPage()
 {
+    if (m_shown != nullptr && m_shown == m_advisory) {
+        // The question is answered or declined: it leaves, and the page it
+        // was asked over comes back (the default page when none was).
+        if (m_rememberedType != CIARequestC::NONE)
+            ShowRememberedPage();
+        else
+            ShowDefaultPage();
+        return;
+    }
     if (m_shown != nullptr)
         ShowDisplay(GetShownType(), false, m_lastRequest.argument, true, true, m_lastRequest.text,
                     m_lastRequest.flag1, m_lastRequest.list1, m_lastRequest.list2, m_lastRequest.flag2);

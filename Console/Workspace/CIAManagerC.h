@@ -111,6 +111,8 @@ public:
 
     // ---- ICIAManagerC ----
     void ShowDisplay(int type) override;
+    // The shown page again; over the advisory page, the page the question
+    // was asked over (the remembered page, else the default page).
     void ShowCurrentPage() override;
     void ToggleLayout() override;
     void ShowPage(int type, bool remember, int parameter, bool force, int option, const char* title,

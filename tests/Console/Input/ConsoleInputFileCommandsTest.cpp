@@ -345,10 +345,59 @@ TEST_F(FileCommandsTest, OptionKeysAreCollectedAndStayOffTheCommandLine)
     Tap(kOpenFile);
     Tap(kOptions);
     Tap(kPatch);
+    EXPECT_TRUE(line->fed.empty()) << "\"Patch\" would start a patch command there";
+    // Any other key goes on; the question still waits for its answer.
     Tap(kDigit5);
     EXPECT_EQ(processor->GetPendingCommand(), kOpenFile);
     EXPECT_EQ(processor->GetOptionKeys(), (std::list<int>{kPatch, kDigit5}));
-    EXPECT_TRUE(line->fed.empty()) << "\"Patch\" would start a patch command there";
+    ASSERT_EQ(line->fed.size(), 1u);
+    EXPECT_NE(line->fed[0].find('5'), std::string::npos);
+}
+
+// What the advisory's buttons queue: OK one list of Advisory_Options, the
+// checked parts and Confirm_Command; Cancel the Escape key.
+TEST_F(FileCommandsTest, TheWholeListOfAnAnswerIsTakenAndCancelOrEscapeEndsAQuestion)
+{
+    const auto send = [&](std::vector<int> keys) {
+        CommandItemListC list;
+        for (const int key : keys)
+            list.AddKey(key, false, 0);
+        processor->QueueCommands(list, ConsoleInputProcessorC::SOURCE_CIA_AREA, ConsoleInputProcessorC::EDGE_NONE_GIVEN,
+                                 0, -1, true);
+        processor->ClearQueue();
+    };
+    struct CaseC {
+        int key;
+        std::vector<int> answer;
+        const char* done; // the call the confirmation makes; null: none
+    };
+    const CaseC cases[] = {
+        {kPrintShow, {kOptions, kCues, kPatch, kConfirm}, "PrintReport 686 687"},
+        {kPrintShow, {kConfirm}, "PrintReport all"},
+        {kQuit, {kConfirm}, "Quit"},
+        {kPrintShow, {kOptions, kCues, kCancel}, nullptr},
+        {kPrintShow, {kOptions, kCues, 355}, nullptr}, // the advisory's Cancel
+        {kPrintShow, {kOptions, 214}, nullptr},
+        {kQuit, {355}, nullptr},
+    };
+    for (const CaseC& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.answer));
+        calls.calls.clear();
+        Tap(c.key);
+        send(c.answer);
+        EXPECT_EQ(processor->GetPendingCommand(), -1);
+        EXPECT_FALSE(processor->AreOptionsActive());
+        EXPECT_TRUE(Called("CIA ShowCurrentPage"));
+        if (c.done != nullptr)
+            EXPECT_TRUE(Called(c.done)) << ::testing::PrintToString(calls.calls);
+        else
+            EXPECT_FALSE(CalledStartingWith("PrintReport") || Called("Quit"));
+        EXPECT_FALSE(Called("CloseActiveDisplay")) << "the Escape that ends a question does nothing else";
+    }
+    EXPECT_TRUE(line->fed.empty());
+    // The next typed key reaches the command line.
+    Tap(kDigit5);
+    EXPECT_EQ(line->fed.size(), 1u);
 }
 
 // A USB stick the browser lists, and a folder beside it that it does not.
