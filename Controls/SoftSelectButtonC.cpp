@@ -277,8 +277,9 @@ void SoftSelectButtonC::PaintStandard(QPainter& painter)
         PaintFrame(painter, look);
     }
     const QRect textRect = InclusiveRect(5, 1, W - 6, H - 3);
-    const bool bottomOnTwoLines =
-        m_textsShown && m_bottomWrap && QFontMetrics(ArialFont(9)).horizontalAdvance(m_bottomText) > textRect.width();
+    const bool bottomOnTwoLines = m_textsShown && m_bottomWrap &&
+                                  QFontMetrics(ArialFont(kTwoLinePoints)).horizontalAdvance(m_bottomText) >
+                                      textRect.width();
     if (m_faceColour != kDefaultFace) {
         painter.fillRect(InclusiveRect(20, 4, W - 20, H - (bottomOnTwoLines ? kTwoLineBand : kOneLineBand)),
                          m_faceColour);
@@ -314,6 +315,9 @@ void SoftSelectButtonC::PaintStandard(QPainter& painter)
             const QRect band(textRect.left(), H - kTwoLineBand + 1, textRect.width(),
                              textRect.bottom() - (H - kTwoLineBand));
             painter.drawText(band, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap, m_bottomText);
+        } else if (m_bottomWrap) {
+            painter.setFont(ArialFont(kTwoLinePoints));
+            painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine, m_bottomText);
         } else {
             painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine,
                              metrics.elidedText(m_bottomText, Qt::ElideRight, textRect.width()));

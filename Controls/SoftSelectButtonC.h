@@ -66,9 +66,10 @@ public:
 
     // Owners set this directly: the main text of the standard style wraps.
     bool m_wordWrap = false;
-    // Owners set this directly: a bottom text too wide for its line is drawn
-    // smaller on two lines (the face colour's patch gives them room) instead
-    // of ending in an ellipsis: a colour filter's name.
+    // Owners set this directly: the bottom text is drawn smaller, so that
+    // the names of a list of such buttons read alike, short or long, and on
+    // two lines when it needs them (the face colour's patch gives them
+    // room) instead of ending in an ellipsis: a colour filter's name.
     bool m_bottomWrap = false;
 
 Q_SIGNALS:

@@ -95,6 +95,10 @@ GelFilterC FixtureGelCatalogueC::Filter(int manufacturer, int book, int filter) 
     entry.name = TextOrEmpty(gel->GetName());
     if (gel->IsColorDefined() != 0) {
         entry.rgb = QColor(gel->GetRed(), gel->GetGreen(), gel->GetBlue());
+    } else if (gel->GetSpectrum() == nullptr) {
+        // Neither a colour nor a transmission curve: an open filter ("Open
+        // White"), which passes the light as it is.
+        entry.rgb = QColor(Qt::white);
     }
     return entry;
 }

@@ -5,7 +5,15 @@
 #include "tests/Console/Displays/Editors/ColorPickerFixture.h"
 #include "tests/Console/Displays/GalleryShot.h"
 
+#include "tests/ShowDataObjects/Fixtures/FixtureTestSupport.h"
+#include "tests/ShowDataObjects/ShowDataTestSupport.h"
+
 #include "Console/Displays/Editors/DisplayColorPickerC.h"
+#include "Console/Workspace/FixtureGelCatalogueC.h"
+#include "Controls/SoftSelectButtonC.h"
+#include "ShowDataObjects/Core/ParameterTypeTableC.h"
+
+#include <QMouseEvent>
 
 namespace {
 
@@ -167,6 +175,80 @@ TEST_F(ColorPickerTest, Gallery)
     picker.show();
     picker.RefreshChannels(false);
     SaveGalleryShot(picker, "color_picker.png");
+}
+
+// The shipped library's "Generic Primaries" book: every filter shows a
+// swatch ("Open White", which has no colour of its own, a white one) and
+// its name in the same lettering as the others.
+TEST_F(ColorPickerTest, EveryFilterOfTheGenericPrimariesShowsASwatchAndItsNameAlike)
+{
+    ShowDataTest::TestShowData show;
+    ASSERT_EQ(FixtureTest::LoadShippedLibrary(*show.GetFixtureLibrary(), *show.GetParameterTypeTable()), 0);
+    FixtureGelCatalogueC gels(&show);
+    int flat = -1;
+    for (int m = 0, index = 0; m < gels.ManufacturerCount() && flat < 0; ++m)
+        for (int b = 0; b < gels.BookCount(m); ++b, ++index)
+            if (gels.ManufacturerName(m) == "Generic" && gels.BookName(m, b) == "Primaries")
+                flat = index;
+    ASSERT_GE(flat, 0);
+
+    DisplayColorPickerC::ServicesC services = Services();
+    services.gels = &gels;
+    DisplayColorPickerC picker(nullptr, services);
+    picker.resize(900, 420);
+    picker.show();
+    QCoreApplication::processEvents();
+    QColorPickerGelControl& control = picker.Gels();
+    ASSERT_LT(flat, (control.Rows() - 1) * control.Columns()) << "the book is on the first page";
+    const QPoint book((flat % control.Columns()) * QColorPickerGelControl::kCellWidth + 10,
+                      (flat / control.Columns()) * QColorPickerGelControl::kCellHeight + 10);
+    QMouseEvent press(QEvent::MouseButtonPress, book, control.mapToGlobal(book), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&control, &press);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(control.IsFilterMode());
+
+    std::vector<SoftSelectButtonC*> filters;
+    for (int row = 0; row + 1 < control.Rows(); ++row)
+        for (int column = 0; column < control.Columns(); ++column)
+            if (SoftSelectButtonC* button = control.Button(row, column); !button->BottomText().isEmpty())
+                filters.push_back(button);
+    ASSERT_EQ(filters.size(), 5u);
+    SaveGalleryShot(picker, "color_picker_generic_primaries.png");
+
+    // Each name's lettering: the rows its light grey pixels take in the
+    // band below the swatch, inside the frame.
+    const auto lettering = [](SoftSelectButtonC& button) {
+        const QImage shot = button.grab().toImage();
+        constexpr int kBand = 19;
+        constexpr int kFrame = 5;
+        int top = shot.height();
+        int bottom = -1;
+        for (int y = shot.height() - kBand; y < shot.height() - kFrame; ++y)
+            for (int x = kFrame; x < shot.width() - kFrame; ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (qGray(c.rgb()) > 120 && std::abs(c.red() - c.blue()) < 24) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        return std::pair<int, int>(top, bottom);
+    };
+    const auto white = std::find_if(filters.begin(), filters.end(),
+                                    [](SoftSelectButtonC* b) { return b->BottomText() == "Open White"; });
+    ASSERT_NE(white, filters.end());
+    EXPECT_EQ((*white)->FaceColor(), QColor(Qt::white)) << "the open filter's swatch";
+    const auto [whiteTop, whiteBottom] = lettering(**white);
+    ASSERT_GT(whiteBottom - whiteTop, 3) << "the name is drawn";
+    for (SoftSelectButtonC* button : filters) {
+        EXPECT_NE(button->FaceColor(), SoftSelectButtonC::kDefaultFace) << button->BottomText().toStdString();
+        if (button == *white)
+            continue;
+        // Each name here takes one line at the bottom: the same rows.
+        const auto [top, bottom] = lettering(*button);
+        EXPECT_EQ(bottom, whiteBottom) << button->BottomText().toStdString();
+        EXPECT_NEAR(bottom - top, whiteBottom - whiteTop, 1) << button->BottomText().toStdString();
+    }
 }
 
 } // namespace
