@@ -148,8 +148,11 @@ MultiConsoleC* MultiConsoleC::createMultiConsole(IBrenixACNFrameworkC* framework
     if (object == nullptr) {
         return nullptr;
     }
-    // The service CID this console may take is never another console's.
-    framework->reserveComponentCID(own);
+    // The service CID this console may take is never another console's
+    // (unless the ini names it as the master's too).
+    if (own != master) {
+        framework->reserveComponentCID(own);
+    }
     if (framework->adoptMultiConsoleService(definition, std::move(made)) <= 0) {
         return nullptr;
     }
@@ -417,7 +420,7 @@ void MultiConsoleC::becomeABackup()
     const std::string ownText = ReadOwnCidText();
     SetCid(m_ownCid, CID::CIDFromText(ownText.c_str()));
     WriteIni("IAmAMasterCID", ownText);
-    if (m_framework != nullptr) {
+    if (m_framework != nullptr && ownCid() != masterCidValue()) {
         m_framework->reserveComponentCID(ownCid());
     }
     refreshActiveState();
