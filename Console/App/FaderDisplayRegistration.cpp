@@ -28,9 +28,7 @@ void RegisterFaderDisplays(WorkspaceManagerC& workspace)
         return new DisplaySliderModuleC(args.parent, source);
     });
     factory.RegisterMaker(DisplaySliderSummaryC::TYPE, [source](const DisplayMakeArgsC& args) -> IDisplayC* {
-        auto* summary = new DisplaySliderSummaryC(args.parent, source);
-        summary->LoadPages();
-        return summary;
+        return DisplaySliderSummaryC::MakeStandalone(args.parent, source);
     });
     factory.RegisterMaker(DisplayPlaybackStatusC::TYPE, [source](const DisplayMakeArgsC& args) -> IDisplayC* {
         return new DisplayPlaybackStatusC(args.parent, source);

@@ -147,70 +147,49 @@ void DisplayPlaybackStatusC::SetViewState(int view)
 void DisplayPlaybackStatusC::DoRefresh()
 {
     RefreshStarted();
-    const auto keep = [](std::vector<int>& kinds, int kind) {
-        if (kind != KIND_PENDING && std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
-            kinds.push_back(kind);
-    };
     if (!isVisible()) {
         // Kept for the first pass after the display shows again.
-        for (int kind : m_changedKinds)
-            keep(m_MissedKinds, kind);
+        m_MissedKinds.Keep(m_changedKinds);
         return;
     }
-    if (m_MissedKinds.empty()) {
-        Dispatch(m_changedKinds);
-        return;
-    }
-    std::vector<int> kinds;
-    kinds.swap(m_MissedKinds);
-    for (int kind : m_changedKinds)
-        keep(kinds, kind);
-    Dispatch(kinds);
+    Dispatch(m_MissedKinds.Take(m_changedKinds));
 }
 
 void DisplayPlaybackStatusC::Dispatch(const std::vector<int>& kinds)
 {
     m_Grid->RefreshElement();
-    const bool timeline = m_View == VIEW_TIMELINE;
+    if (m_View != VIEW_TIMELINE) {
+        m_Summary->Dispatch(kinds);
+        return;
+    }
     bool reloaded = false;
     for (int kind : kinds) {
         switch (kind) {
         case KIND_ALL:
             if (reloaded)
                 break;
-            if (timeline) {
-                m_Timeline->ReloadTimelines();
-                m_Timeline->UpdateTimelines();
-            } else {
-                m_Summary->ReloadTimeline();
-                m_Summary->UpdatePBInfo();
-            }
+            m_Timeline->ReloadTimelines();
+            m_Timeline->UpdateTimelines();
             break;
         case FaderKinds::PAGE:
-            if (timeline) {
-                m_Timeline->m_BasePage = GroupFirstPage();
-                m_Timeline->LoadPages();
-                m_Timeline->update();
-            } else {
-                m_Summary->m_BasePage = GroupFirstPage();
-                m_Summary->LoadPages();
-                m_Summary->update();
-            }
+            m_Timeline->m_BasePage = GroupFirstPage();
+            m_Timeline->LoadPages();
+            m_Timeline->update();
             break;
         case FaderKinds::PLAYBACKS:
             if (!reloaded)
-                timeline ? m_Timeline->UpdateTimelines() : m_Summary->UpdatePBInfo();
+                m_Timeline->UpdateTimelines();
             break;
         case FaderKinds::SUBMASTERS:
             if (!reloaded)
-                timeline ? m_Timeline->UpdateSubInfo() : m_Summary->UpdateSubInfo();
+                m_Timeline->UpdateSubInfo();
             break;
         case FaderKinds::GRANDMASTERS:
             if (!reloaded)
-                timeline ? m_Timeline->UpdateGMInfo() : m_Summary->UpdateGMInfo();
+                m_Timeline->UpdateGMInfo();
             break;
         case FaderKinds::RELOAD:
-            timeline ? m_Timeline->LoadPages() : m_Summary->LoadPages();
+            m_Timeline->LoadPages();
             reloaded = true;
             break;
         default:
@@ -235,10 +214,8 @@ void DisplayPlaybackStatusC::showEvent(QShowEvent* event)
             m_Timeline->LoadPages();
             m_Timeline->update();
         }
-    } else if (m_Summary->m_BasePage != first) {
-        m_Summary->m_BasePage = first;
-        m_Summary->LoadPages();
-        m_Summary->update();
+    } else {
+        m_Summary->FollowGroup();
     }
     MarkPending();
 }

@@ -19,6 +19,7 @@
 #include "Console/Displays/Base/DisplayC.h"
 #include "Console/Displays/Base/ISnapshotViewC.h"
 #include "Console/Displays/Faders/IFaderSourceC.h"
+#include "Console/Displays/Faders/MissedKindsC.h"
 
 #include <memory>
 #include <vector>
@@ -87,5 +88,5 @@ private:
     DisplayTimelineC* m_Timeline = nullptr;
     int m_View = VIEW_SINGLE_ROW;
     // The kinds that changed while the display was hidden.
-    std::vector<int> m_MissedKinds;
+    MissedKindsC m_MissedKinds{KIND_PENDING};
 };

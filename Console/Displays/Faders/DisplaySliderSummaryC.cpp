@@ -1,7 +1,10 @@
 #include "Console/Displays/Faders/DisplaySliderSummaryC.h"
 
 #include "Common/ScopedTrackedLockC.h"
+#include "Console/Core/DataNotifierC.h"
+#include "Console/Displays/Base/DisplayServicesC.h"
 #include "Console/Displays/Faders/DisplayTimelineC.h"
+#include "Console/Displays/Faders/FaderKinds.h"
 #include "Console/Displays/Faders/FaderStripsC.h"
 #include "Console/Displays/Faders/FaderSummaryLook.h"
 #include "Console/Displays/Faders/FaderTargetC.h"
@@ -11,6 +14,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QShowEvent>
 
 namespace {
 
@@ -27,7 +31,7 @@ constexpr int kSummaryHeaderRightLess = 175;
 } // namespace
 
 DisplaySliderSummaryC::DisplaySliderSummaryC(QWidget* parent, std::shared_ptr<const IFaderSourceC> source)
-    : DisplayC(parent), m_Source(source ? std::move(source) : std::make_shared<IFaderSourceC>())
+    : DisplayC(parent), DataObserverC(1), m_Source(source ? std::move(source) : std::make_shared<IFaderSourceC>())
 {
     for (SliderStatusControlC*& strip : m_StatusControls) {
         strip = new SliderStatusControlC(this);
@@ -44,7 +48,98 @@ DisplaySliderSummaryC::DisplaySliderSummaryC(QWidget* parent, std::shared_ptr<co
     ShowRows();
 }
 
-DisplaySliderSummaryC::~DisplaySliderSummaryC() = default;
+DisplaySliderSummaryC::~DisplaySliderSummaryC()
+{
+    if (DataNotifierC* notifier = RegisteredWith())
+        notifier->Unregister(this);
+}
+
+DisplaySliderSummaryC* DisplaySliderSummaryC::MakeStandalone(QWidget* parent,
+                                                             std::shared_ptr<const IFaderSourceC> source)
+{
+    auto* summary = new DisplaySliderSummaryC(parent, std::move(source));
+    summary->m_BasePage = summary->GroupFirstPage();
+    summary->LoadPages();
+    if (DataNotifierC* notifier = DisplayServicesC::Current().notifier)
+        summary->Follow(*notifier);
+    return summary;
+}
+
+void DisplaySliderSummaryC::Follow(DataNotifierC& notifier)
+{
+    for (int kind : {KIND_ALL, FaderKinds::PLAYBACKS, FaderKinds::SUBMASTERS, FaderKinds::GRANDMASTERS,
+                     FaderKinds::PAGE, FaderKinds::RELOAD})
+        notifier.Register(this, kind);
+}
+
+void DisplaySliderSummaryC::DoRefresh()
+{
+    RefreshStarted();
+    if (!isVisible()) {
+        // Kept for the first pass after the summary shows again.
+        m_MissedKinds.Keep(m_changedKinds);
+        return;
+    }
+    Dispatch(m_MissedKinds.Take(m_changedKinds));
+}
+
+void DisplaySliderSummaryC::Dispatch(const std::vector<int>& kinds)
+{
+    bool reloaded = false;
+    for (int kind : kinds) {
+        switch (kind) {
+        case KIND_ALL:
+            if (!reloaded) {
+                ReloadTimeline();
+                UpdatePBInfo();
+            }
+            break;
+        case FaderKinds::PAGE:
+            m_BasePage = GroupFirstPage();
+            LoadPages();
+            update();
+            break;
+        case FaderKinds::PLAYBACKS:
+            if (!reloaded)
+                UpdatePBInfo();
+            break;
+        case FaderKinds::SUBMASTERS:
+            if (!reloaded)
+                UpdateSubInfo();
+            break;
+        case FaderKinds::GRANDMASTERS:
+            if (!reloaded)
+                UpdateGMInfo();
+            break;
+        case FaderKinds::RELOAD:
+            LoadPages();
+            reloaded = true;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void DisplaySliderSummaryC::FollowGroup()
+{
+    const int first = GroupFirstPage();
+    if (m_BasePage == first)
+        return;
+    m_BasePage = first;
+    LoadPages();
+    update();
+}
+
+void DisplaySliderSummaryC::showEvent(QShowEvent* event)
+{
+    DisplayC::showEvent(event);
+    // An embedded summary is driven by the display that holds it.
+    if (RegisteredWith() == nullptr)
+        return;
+    FollowGroup();
+    OweRefresh();
+}
 
 void DisplaySliderSummaryC::ShowRows()
 {

@@ -5,7 +5,8 @@
 // Go on the module's first fader queues "Go 1" into the input processor;
 // the passes then run the cue and the displays follow it. The playback
 // status display shown after being hidden shows what happened meanwhile,
-// and its fader summary shows a page of submasters as it is.
+// and its fader summary shows a page of submasters as it is; so does a
+// fader summary the workspace makes on its own.
 
 #include "tests/Console/App/TypedKeys.h"
 #include "tests/Console/Displays/GalleryShot.h"
@@ -43,6 +44,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -246,5 +249,88 @@ TEST_F(FaderDisplaysEndToEnd, TheSummaryShowsAPageOfSubmastersWhenShown)
     status.Dispatch({FaderKinds::RELOAD});
     EXPECT_TRUE(summary.Rows().RowOther(3));
 }
+
+// A fader summary on its own (the workspace's display type 59), in its
+// single-row view. Page 13 holds submasters 10 down to 1 (page 3 the
+// default 1 to 10). Sub 1 at 70, then the fader page changed, with the
+// summary shown all along or hidden meanwhile: shown, its row is the new
+// page's, in the page's group, with each submaster's number, the level 70
+// on sub 1's fader and the green mark of a row with an active submaster.
+struct StandaloneSummaryCase {
+    const char* name;
+    bool hiddenMeanwhile;
+    int page;
+};
+
+void PrintTo(const StandaloneSummaryCase& c, std::ostream* os) { *os << c.name; }
+
+class StandaloneSummaryEndToEnd : public FaderDisplaysEndToEnd,
+                                  public ::testing::WithParamInterface<StandaloneSummaryCase> {
+protected:
+    static constexpr int kReversedPage = 12;
+
+    // The submaster on a fader of the pages the cases turn to.
+    static int SubmasterOn(int page, int fader)
+    {
+        return page == kReversedPage ? DisplaySliderSummaryC::FADERS - fader : fader + 1;
+    }
+};
+
+TEST_P(StandaloneSummaryEndToEnd, TheSummaryFollowsTheSubmastersAndThePage)
+{
+    const StandaloneSummaryCase& c = GetParam();
+    {
+        ScopedTrackedLockC guard(wrapper->GetLock(), "test reversed submaster page");
+        FaderPagesC& pages = *wrapper->GetShowDocument()->GetFaderPages();
+        for (int fader = 0; fader < DisplaySliderSummaryC::FADERS; ++fader)
+            pages.SetFader(kReversedPage, fader, "submaster",
+                           std::to_string(SubmasterOn(kReversedPage, fader)).c_str());
+    }
+    std::unique_ptr<DisplaySliderSummaryC> summary(DisplaySliderSummaryC::MakeStandalone(nullptr, source));
+    ASSERT_NE(summary->RegisteredWith(), nullptr) << "the summary follows the notifier itself";
+    summary->resize(1300, 140);
+    summary->show();
+    Pass();
+    ASSERT_EQ(summary->m_BasePage, 0);
+    ASSERT_EQ(summary->Strip(2, 0).FaderLevel(), 0) << "sub 1 on page 3 starts at 0";
+
+    if (c.hiddenMeanwhile)
+        summary->hide();
+    TypedKeys::Type({"Sub", "1", "@", "70", "Enter"});
+    Pass();
+    SliderManager::Instance()->SetPage(c.page);
+    Pass();
+    Pass();
+    if (c.hiddenMeanwhile) {
+        summary->show();
+        Pass();
+    }
+
+    const int group = c.page / DisplaySliderSummaryC::ROWS * DisplaySliderSummaryC::ROWS;
+    const int row = c.page - group;
+    EXPECT_EQ(summary->m_BasePage, group);
+    EXPECT_TRUE(summary->Strip(row == 0 ? 1 : 0, 0).isHidden()) << "one row shows, the current page's";
+    for (int fader = 0; fader < DisplaySliderSummaryC::FADERS; ++fader) {
+        SCOPED_TRACE(fader);
+        const SliderStatusControlC& strip = summary->Strip(row, fader);
+        const int sub = SubmasterOn(c.page, fader);
+        EXPECT_FALSE(strip.isHidden());
+        EXPECT_EQ(strip.TopText(), QStringLiteral("S%1").arg(sub));
+        EXPECT_EQ(strip.IsAssigned(), sub <= DemoShowC::SUBMASTERS);
+        EXPECT_EQ(strip.FaderLevel(), sub == 1 ? 70 : 0);
+    }
+    EXPECT_TRUE(summary->Rows().RowSubActive(row));
+    EXPECT_FALSE(summary->IsPending());
+    SaveGalleryShot(*summary, QStringLiteral("slider_summary_%1.png").arg(QString::fromLatin1(c.name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(ShownOrHidden, StandaloneSummaryEndToEnd,
+                         ::testing::Values(StandaloneSummaryCase{"shown_page_3", false, 2},
+                                           StandaloneSummaryCase{"hidden_page_3", true, 2},
+                                           StandaloneSummaryCase{"shown_page_13", false, 12},
+                                           StandaloneSummaryCase{"hidden_page_13", true, 12}),
+                         [](const ::testing::TestParamInfo<StandaloneSummaryCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
