@@ -33,7 +33,7 @@ public:
     // Key help is shown and the input processor's help flag is set.
     virtual bool IsHelpHeld() const = 0;
     // Queues a command item list for the console's own user with the
-    // input kind.
+    // input kind; the key -1 alone resets the command line.
     virtual void QueueCommand(const CommandItemListC& items, int inputKind) = 0;
     // Runs the slider configuration dialog from the event loop (after the
     // main pass), then shows the default page.

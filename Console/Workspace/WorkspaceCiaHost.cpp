@@ -13,9 +13,12 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <vector>
+
 namespace {
 constexpr int CIA_HOST_USER = -1;
 constexpr int CIA_HOST_EDGE = -1;
+constexpr int CIA_HOST_RESET_KEY = -1;
 constexpr int CIA_HOST_SOFT_KEY_PAGE = 0;
 // The slider dialog covers the CIA's page area.
 constexpr int SLIDER_DIALOG_TOP_OFFSET = 64;
@@ -37,8 +40,19 @@ bool WorkspaceManagerC::IsHelpHeld() const
 
 void WorkspaceManagerC::QueueCommand(const CommandItemListC& items, int inputKind)
 {
-    if (ConsoleInputProcessorC* processor = ConsoleInputProcessorC::Existing())
-        processor->QueueCommands(items, inputKind, CIA_HOST_EDGE, 0, CIA_HOST_USER, true);
+    ConsoleInputProcessorC* processor = ConsoleInputProcessorC::Existing();
+    if (processor == nullptr)
+        return;
+    // The key -1 alone is the reset the workspace sends before a command of
+    // its own: it empties the command line, a half-typed or refused command
+    // included, so that the command after it runs.
+    const std::vector<CommandItemC>& list = items.Items();
+    if (list.size() == 1 && list.front().GetKind() == CommandItemC::KIND_KEY &&
+        list.front().GetNumber() == CIA_HOST_RESET_KEY) {
+        processor->QueueResetCommand(CIA_HOST_USER);
+        return;
+    }
+    processor->QueueCommands(items, inputKind, CIA_HOST_EDGE, 0, CIA_HOST_USER, true);
 }
 
 bool WorkspaceManagerC::RunSliderDialog()

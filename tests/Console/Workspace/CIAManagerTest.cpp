@@ -10,6 +10,9 @@
 
 namespace {
 
+// The workspace's reset before a command of its own: the command line's
+// reset key.
+constexpr int RESET_COMMAND = 552;
 constexpr int BROWSER = 14;
 constexpr int PATCH = 50;
 constexpr int EFFECT_EDITOR = 51;
@@ -188,7 +191,8 @@ TEST_F(CIAManager, SetupRequestsQueueTheResetKeyThenPreviewSetupEnterAndPickTheS
         Show(type);
         EXPECT_EQ(cia->GetShownType(), SETUP);
         EXPECT_EQ(Page(SETUP)->m_subPage, subPage);
-        EXPECT_EQ(NewCommands(), (std::vector<QueuedItemsC>{{6, {-1}}, {6, {45, 48, 38}}})) << "type " << type;
+        EXPECT_EQ(NewCommands(), (std::vector<QueuedItemsC>{{6, {RESET_COMMAND}}, {6, {45, 48, 38}}}))
+            << "type " << type;
     }
 }
 

@@ -9,6 +9,9 @@
 
 namespace {
 
+// The workspace's reset before a command of its own: the command line's
+// reset key.
+constexpr int RESET_COMMAND = 552;
 constexpr int CHANNELS = 11;
 constexpr int PLAYBACK_STATUS = 10;
 constexpr int CUE_INDEX = 23;
@@ -51,7 +54,7 @@ TEST_F(DisplayActivation, TheCueListIndexSendsListViewCueUnlessTheContextIsThere
 
     mode = {6, 0, false};
     workspace->ActivateDisplay(Area(1), true);
-    EXPECT_EQ(NewCommands(), (std::vector<QueuedItemsC>{{6, {-1}}, {6, {553, 26, 38}}}));
+    EXPECT_EQ(NewCommands(), (std::vector<QueuedItemsC>{{6, {RESET_COMMAND}}, {6, {553, 26, 38}}}));
 }
 
 TEST_F(DisplayActivation, EachDisplaySendsItsOwnKeys)
@@ -64,12 +67,13 @@ TEST_F(DisplayActivation, EachDisplaySendsItsOwnKeys)
     for (const CaseC& c : {CaseC{GROUPS, {45, 16, 38}}, CaseC{MACRO_EDITOR, {45, TEXT_ITEM, 38}},
                            CaseC{20, {45, 433, 38}}, CaseC{44, {45, 20, 38}}, CaseC{PLAYBACK_STATUS, {44, 38}}}) {
         Open(c.type);
-        EXPECT_EQ(NewCommands(), (std::vector<QueuedItemsC>{{6, {-1}}, {6, c.keys}})) << "type " << c.type;
+        EXPECT_EQ(NewCommands(), (std::vector<QueuedItemsC>{{6, {RESET_COMMAND}}, {6, c.keys}})) << "type " << c.type;
     }
     workspace->GetDisplayFactory().RegisterMaker(
         PRESETS, [](const DisplayMakeArgsC& args) -> IDisplayC* { return new PaletteListC(args.parent, 2); });
     Open(PRESETS);
-    EXPECT_EQ(NewCommands(), (std::vector<QueuedItemsC>{{6, {-1}}, {6, {553, 117, 38}}})) << "focus palettes";
+    EXPECT_EQ(NewCommands(), (std::vector<QueuedItemsC>{{6, {RESET_COMMAND}}, {6, {553, 117, 38}}}))
+        << "focus palettes";
 }
 
 TEST_F(DisplayActivation, TheChannelDisplayInViewKindFiveQueuesTheResetKeyAndAnEmptyList)
@@ -77,11 +81,11 @@ TEST_F(DisplayActivation, TheChannelDisplayInViewKindFiveQueuesTheResetKeyAndAnE
     workspace->SetChannelDisplayMode(5, 0);
     mode = {1, 0, false};
     ASSERT_TRUE(workspace->ShowDisplayByNumber(1));
-    EXPECT_EQ(NewCommands(), (std::vector<QueuedItemsC>{{6, {-1}}})) << "the empty list queues nothing";
+    EXPECT_EQ(NewCommands(), (std::vector<QueuedItemsC>{{6, {RESET_COMMAND}}})) << "the empty list queues nothing";
 
     workspace->SetChannelDisplayMode(3, 4);
     workspace->ActivateDisplay(Area(1), true);
-    EXPECT_EQ(NewCommands(), (std::vector<QueuedItemsC>{{6, {-1}}, {6, {45, 115, 38}}})) << "beam palettes";
+    EXPECT_EQ(NewCommands(), (std::vector<QueuedItemsC>{{6, {RESET_COMMAND}}, {6, {45, 115, 38}}})) << "beam palettes";
 }
 
 TEST_F(DisplayActivation, ModeChangesBringTheFollowingDisplayUp)

@@ -19,6 +19,9 @@
 
 namespace {
 
+// The workspace's reset before a command of its own: the command line's
+// reset key.
+constexpr int RESET_COMMAND = 552;
 constexpr int PATCH = 20;
 constexpr int KEY_HELP = 77;
 constexpr int BROWSER = 14;
@@ -136,7 +139,7 @@ TEST_F(WorkspaceRouting, ReturnWithoutCursorModeGoesToTheDisplayAndForgetsTheCur
     EXPECT_TRUE(grid->cursor);
     EXPECT_EQ(workspace->GetCursorModeDisplay(), grid);
     EXPECT_TRUE(ConsoleInputProcessorC::Existing()->IsPageMode()) << "the arrows step the cursor";
-    EXPECT_EQ(NewCommands(), (std::vector<QueuedItemsC>{{6, {-1}}, {6, {TEXT_ITEM}}}));
+    EXPECT_EQ(NewCommands(), (std::vector<QueuedItemsC>{{6, {RESET_COMMAND}}, {6, {TEXT_ITEM}}}));
 }
 
 TEST_F(WorkspaceRouting, CursorModeLastsWhileTheCommandLineContinuesTheViewText)
