@@ -184,5 +184,32 @@ void CIASelectionControlC::PaintTall(QPainter& painter, const QImage& label) con
 void CIASelectionControlC::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
+    m_PressedAt = event->globalPosition().toPoint();
+    setCursor(Qt::BlankCursor);
+    setMouseTracking(true);
     Q_EMIT pressed();
+}
+
+void CIASelectionControlC::mouseMoveEvent(QMouseEvent* event)
+{
+    // A move with a button held belongs to the press, and so does a report
+    // of the place pressed (a finger's jitter, the window system's own).
+    const QPoint moved = event->globalPosition().toPoint() - m_PressedAt;
+    if (event->buttons() == Qt::NoButton && moved.manhattanLength() > POINTER_STILL)
+        ShowPointer();
+    QWidget::mouseMoveEvent(event);
+}
+
+void CIASelectionControlC::leaveEvent(QEvent* event)
+{
+    ShowPointer();
+    QWidget::leaveEvent(event);
+}
+
+void CIASelectionControlC::ShowPointer()
+{
+    if (cursor().shape() != Qt::BlankCursor)
+        return;
+    unsetCursor();
+    setMouseTracking(false);
 }

@@ -5,12 +5,18 @@
 // radio-like rows themselves (SetValue 0 on the chosen one, 1 on the one
 // chosen before). Not a display: a plain QWidget that takes no focus.
 //
+// The value sits under the place a finger or the pointer presses: after a
+// press the pointer is hidden over the control until the mouse moves again
+// (without a button), so that on a touch screen, where the pointer rests on
+// the last control touched, its image never covers the value just set.
+//
 // The four label images and the two fonts are shared by every control:
 // the first control made loads them, the last one destroyed frees them.
 // GUI thread only.
 
 #include <QFont>
 #include <QImage>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -59,14 +65,23 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
+    // Shows the pointer again after a press hid it.
+    void ShowPointer();
     const QImage& LabelImage(bool active) const;
     void PaintNormal(QPainter& painter, const QImage& label) const;
     void PaintTall(QPainter& painter, const QImage& label) const;
     int TextFlags() const;
 
+    // How far (in pixels) the mouse may move from the place pressed while
+    // the pointer stays hidden.
+    static constexpr int POINTER_STILL = 2;
+
     bool m_Alternate;
+    QPoint m_PressedAt;
     int m_State = UNSELECTED;
     QString m_SubText;
     QString m_Text;

@@ -123,4 +123,50 @@ TEST_F(CIASelectionControl, AnyButtonPressEmitsPressed)
     EXPECT_EQ(presses, 2);
 }
 
+// The press lands where the value is drawn: the pointer hides over the
+// control after it, so that its image covers nothing there, until the
+// mouse moves on; the value, and a new one set meanwhile, is drawn all the
+// while.
+TEST_F(CIASelectionControl, APressHidesThePointerOverTheValueUntilTheMouseMoves)
+{
+    CIASelectionControlC control(nullptr, true);
+    control.SetSubText(QStringLiteral("Up"));
+    control.SetText(QStringLiteral("5"));
+    control.resize(140, 48);
+    control.show();
+    const auto send = [&control](QEvent::Type type, Qt::MouseButtons buttons, QPointF at = {}) {
+        const QPointF centre = QPointF(control.rect().center()) + at;
+        QMouseEvent event(type, centre, control.mapToGlobal(centre),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(&control, &event);
+    };
+    const auto value = [&control] { return control.grab().toImage().copy(0, 24, 140, 24); };
+    const QImage five = value();
+    EXPECT_NE(control.cursor().shape(), Qt::BlankCursor) << "the pointer shows before a press";
+
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    EXPECT_EQ(control.cursor().shape(), Qt::BlankCursor);
+    EXPECT_EQ(value(), five) << "the value stays drawn under the pointer";
+    send(QEvent::MouseMove, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    EXPECT_EQ(control.cursor().shape(), Qt::BlankCursor) << "a move of the press keeps it hidden";
+
+    // A value typed meanwhile shows at once.
+    control.SetText(QStringLiteral("7"));
+    QCoreApplication::processEvents();
+    const QImage seven = value();
+    EXPECT_NE(seven, five);
+    EXPECT_EQ(control.cursor().shape(), Qt::BlankCursor);
+
+    send(QEvent::MouseMove, Qt::NoButton);
+    EXPECT_EQ(control.cursor().shape(), Qt::BlankCursor) << "a report of the place pressed is no move";
+    send(QEvent::MouseMove, Qt::NoButton, QPointF(8, 0));
+    EXPECT_NE(control.cursor().shape(), Qt::BlankCursor) << "the mouse moved on: the pointer shows";
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&control, &leave);
+    EXPECT_NE(control.cursor().shape(), Qt::BlankCursor) << "leaving shows it too";
+    EXPECT_EQ(value(), seven);
+}
+
 } // namespace
