@@ -272,15 +272,23 @@ TEST_F(DisplaysFollowEndToEnd, TheBlindCueStripFollowsTheCueInHand)
                                                                 ConsoleInputProcessorC::EDGE_NONE_GIVEN, 0, -1, false);
         Pass();
     }
+    const auto shownCues = [&strip, top] {
+        std::vector<QString> shown;
+        for (int k = 0; k < strip.GetDataRows(); ++k)
+            shown.push_back(Text(strip, top + k, GridCueListC::COL_CUE));
+        return shown;
+    };
+    Type("Cue 3 Enter");
+    strip.RefreshElement();
+    std::vector<QString> shown = shownCues();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), QStringLiteral("3")), shown.end()) << shown.front().toStdString();
     Type("Cue 4 0 0 0 Enter");
     {
         ScopedTrackedLockC guard(displayContext->Lock(), "test blind");
         ASSERT_EQ(displayContext->ContextKind(), GridCueListC::KIND_CUES) << "the command line is blind";
     }
     strip.RefreshElement();
-    std::vector<QString> shown;
-    for (int k = 0; k < strip.GetDataRows(); ++k)
-        shown.push_back(Text(strip, top + k, GridCueListC::COL_CUE));
+    shown = shownCues();
     EXPECT_NE(std::find(shown.begin(), shown.end(), QStringLiteral("4000")), shown.end())
         << shown.front().toStdString();
     SaveGalleryShot(strip, "cuestrip_blind_4000.png");
