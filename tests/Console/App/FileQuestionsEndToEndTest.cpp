@@ -68,6 +68,12 @@ protected:
             ShowDocumentC& show = *wrapper->GetShowDocument();
             std::string why;
             ASSERT_TRUE(DemoShowC::Fill(show, why)) << why;
+            // The cue list's tracking index over the levels Fill wrote, as a
+            // show loaded from its file has it: the export reads the cues'
+            // looks through it.
+            CueListC* cues = show.FindCueList(CUE_LIST, false);
+            ASSERT_NE(cues, nullptr);
+            cues->RebuildTrackIndex(nullptr, CueListC::NONE);
             wrapper->GetShowDocument()->DispatchAllChanges();
         }
         Drain();
@@ -227,10 +233,11 @@ TEST_F(FileQuestionsEndToEnd, OkRunsTheWholeAnswerAndCancelEndsTheQuestion)
          ShowDocumentC::KIND_USITT_ASCII,
          {KEY_CUES},
          [&] {
-             // The file's cue list takes the place of the show's. (The
-             // file holds the cues' times and labels, not their levels.)
+             // The file's cue list, levels and labels, takes the place of
+             // the show's.
              EXPECT_EQ(CueCount(), savedCues);
              EXPECT_EQ(Cue(20), nullptr);
+             EXPECT_EQ(CueLevel(3, 1), savedLevel);
              EXPECT_STREQ(Cue(3)->GetPartLabel(-1.0), savedLabel.c_str());
          }},
         {KEY_PRINT_FILE,
