@@ -238,7 +238,12 @@ void CIAManagerC::ShowDisplay(int type, bool remember, int argument, bool force,
     // A page coming back before the slide that hid it ended stays shown.
     m_pendingHides.erase(std::remove(m_pendingHides.begin(), m_pendingHides.end(), page), m_pendingHides.end());
     PlacePage(page, changed);
-    if (page->WantsFocus() || browserTakesFocus)
+    // The browser answers WantsFocus so that the focus can move into it,
+    // but it takes the focus only when the caller lets it: a browser shown
+    // again (a question answered, the home page) leaves the keys where they
+    // went.
+    const bool takesFocus = type == DT_BROWSER ? browserTakesFocus : page->WantsFocus();
+    if (takesFocus)
         m_host.FocusCIA();
     else
         m_host.ReactivateCurrentArea();

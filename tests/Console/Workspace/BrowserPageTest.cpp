@@ -6,6 +6,7 @@
 #include "tests/Console/Displays/GalleryShot.h"
 #include "tests/Console/Workspace/CiaWorkspaceFixture.h"
 
+#include "Console/App/ConsoleAssemblyC.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Core/MagicSheetC.h"
 #include "Console/Core/MagicSheetChannelC.h"
@@ -14,13 +15,18 @@
 #include "Console/Displays/Base/DisplayServicesC.h"
 #include "Console/Displays/Base/IMagicSheetViewC.h"
 #include "Console/Displays/Browser/DisplayBrowserC.h"
+#include "Console/Displays/Editors/DisplayAdvisoryC.h"
 #include "Console/Displays/MagicSheets/DisplayMagicSheetEditorC.h"
 #include "Console/Displays/MagicSheets/MagicSheetLiveRecordC.h"
 #include "Console/Displays/MagicSheets/QMagicSheetControl.h"
 #include "Console/Workspace/ProcessorControlCommandsC.h"
 #include "Controls/QGridControl.h"
+#include "Engine/Live/RuntimeDataC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/ParamLevelC.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMouseEvent>
 
@@ -111,7 +117,7 @@ protected:
     static constexpr int KEY_BLIND = 45;
     static constexpr int KEY_OPEN_BROWSER = 398;
     static constexpr int KEY_CANCEL = 607;
-    static constexpr int ADVISORY = 82;
+    static constexpr int ADVISORY = DisplayAdvisoryC::TYPE;
 
     void SetUp() override
     {
@@ -119,7 +125,8 @@ protected:
         if (IsSkipped())
             return;
         StartWith(1, {},
-                  {{BROWSER, [this](const DisplayMakeArgsC& args) -> IDisplayC* {
+                  {{BROWSER,
+                    [this](const DisplayMakeArgsC& args) -> IDisplayC* {
                         BrowserHostC host;
                         host.commands = &commands;
                         host.countDisplays = [this](int type) { return workspace->CountDisplaysOfType(type); };
@@ -138,6 +145,9 @@ protected:
                         };
                         host.openMagicSheet = [this](const QString& name) { return workspace->OpenMagicSheet(name); };
                         return new DisplayBrowserC(args.parent, std::move(host));
+                    }},
+                   {ADVISORY, [this](const DisplayMakeArgsC& args) -> IDisplayC* {
+                        return new DisplayAdvisoryC(args.parent, &commands);
                     }}});
         ASSERT_NE(cia, nullptr);
         browser = dynamic_cast<DisplayBrowserC*>(cia->GetPage(BROWSER));
@@ -219,6 +229,61 @@ TEST_F(CoreBrowserPage, FileItemsOfTheFocusedBrowserAskTheirQuestionInLiveAndBli
         EXPECT_EQ(cia->GetLastRequest().text.toStdString(), c.question);
         Keys({KEY_CANCEL});
         EXPECT_EQ(processor->GetPendingCommand(), -1);
+    }
+}
+
+// The operator opens a show from the focused browser and answers the
+// question with the page's OK or declines it with Cancel: the console keys
+// typed next reach the command line without a click on a display, as they
+// did before the question, and none of them goes to the browser (whose
+// Enter would ask the question again).
+TEST_F(CoreBrowserPage, AfterAQuestionIsAnsweredOrDeclinedTypedKeysReachTheCommandLine)
+{
+    constexpr int INTENSITY = 1;
+    ContextWrapperC* context = ContextWrapperC::Existing();
+    // The working show, as the program opens it at its start, saved into
+    // the show archive.
+    ConsoleAssemblyC::OpenWorkingShow(workspace->GetCore());
+    const QString archive =
+        QString::fromStdString(Platform::MapDrivePath(context->GetShowArchiveDir().GetArchivePath().toStdString()));
+    ASSERT_TRUE(QDir().mkpath(archive));
+    context->SaveShow((archive + "Demo.zod").toStdString().c_str(), 1, false, true);
+    context->WaitForSave();
+    ASSERT_TRUE(QFileInfo::exists(archive + "Demo.zod"));
+    auto manualLevel = [context](int channel) {
+        ChannelLevelListC* manual = context->GetRuntime()->GetManualList();
+        const ParamLevelC* entry = manual != nullptr ? manual->FindEntry(channel, INTENSITY, false) : nullptr;
+        return entry != nullptr ? entry->GetStoredLevel() : -1.0;
+    };
+
+    struct CaseC {
+        bool ok;
+        int channel;
+    };
+    for (const CaseC& c : {CaseC{true, 1}, CaseC{false, 2}}) {
+        SCOPED_TRACE(c.ok ? "OK" : "Cancel");
+        Keys({KEY_OPEN_BROWSER});
+        ASSERT_TRUE(workspace->BrowserHasFocus());
+        DoubleClick("Open");
+        const BrowserHandle open = browser->Tree().GetCurrentItem();
+        DoubleClick("Show File Archive", open);
+        DoubleClick("Demo.zod", browser->Tree().GetCurrentItem());
+        ASSERT_EQ(cia->GetShownType(), ADVISORY);
+        ASSERT_EQ(processor->GetPendingCommand(), DisplayBrowserC::KEY_OPEN_FILE);
+        auto* advisory = dynamic_cast<DisplayAdvisoryC*>(cia->GetPage(ADVISORY));
+        ASSERT_NE(advisory, nullptr);
+        c.ok ? advisory->OkPressed() : advisory->CancelPressed();
+        processor->ClearQueue();
+        Passes();
+        ASSERT_EQ(processor->GetPendingCommand(), -1);
+        EXPECT_EQ(cia->GetShownType(), BROWSER);
+        EXPECT_FALSE(workspace->BrowserHasFocus()) << "the keys go where they went before the question";
+
+        Keys({c.channel, KEY_AT, 5, 0, KEY_ENTER});
+        Passes();
+        EXPECT_EQ(manualLevel(c.channel), 50.0);
+        EXPECT_EQ(processor->GetPendingCommand(), -1) << "the browser's Enter asked the question again";
+        EXPECT_EQ(cia->GetShownType(), BROWSER);
     }
 }
 
