@@ -152,7 +152,8 @@ TEST_F(CurveEditorOverTheShow, GelCatalogueReadsTheFilterIndexAndPicksUnderTungs
     EXPECT_TRUE(first.colourFilter);
     EXPECT_EQ(first.name, "Primary Red");
     EXPECT_EQ(first.rgb, QColor(255, 0, 0));
-    EXPECT_FALSE(catalogue.Filter(0, 0, 1).rgb.has_value());
+    // Neither colour nor curve: drawn as an open filter, white.
+    EXPECT_EQ(catalogue.Filter(0, 0, 1).rgb, QColor(Qt::white));
     EXPECT_FALSE(catalogue.Filter(0, 0, 2).colourFilter) << "past the end";
     EXPECT_EQ(catalogue.BookCount(3), 0);
 
