@@ -95,6 +95,10 @@ enum : std::int32_t {
     CUE_AFTER_RELAY = 68,
     CUE_RELAY_ON = 69,
     CUE_RELAY_OFF = 70,
+    // The token after a time (a delay) that ended on its own number: a
+    // "Delay" ("Time") there still belongs to the same category.
+    CUE_AFTER_TIME_VALUE = 71,
+    CUE_AFTER_DELAY_VALUE = 72,
 };
 
 constexpr KeywordRow CueRow(CommandKeywordId keyword, std::int32_t next, bool handleAgain = true)
@@ -412,6 +416,12 @@ std::int32_t CueStateC::Dispatch(ParserToken* token)
         return HandleToken(token);
     case CUE_TIME_VALUE:
         return TimeValue(token);
+    case CUE_AFTER_TIME_VALUE:
+    case CUE_AFTER_DELAY_VALUE:
+        if (SameCategoryFollows(token, m_subState == CUE_AFTER_TIME_VALUE))
+            return RESULT_OK;
+        m_subState = CUE_ATTRIBUTES;
+        return HandleToken(token);
     case CUE_TIME_ENTER:
         SetTimes(0, 0, true);
         m_subState = CUE_END;
@@ -704,14 +714,12 @@ std::int32_t CueStateC::DelayValue(ParserToken* token)
     if (!ChildDone(result))
         return result;
     SetTimes(-1, m_value.Milliseconds(), false);
-    const TimingSlotC* slot = m_part.timing.GetSlot(m_category);
-    if (IsWord(token, KW_Time) && slot != nullptr && slot->GetTime() == -1) {
-        // The time of the same category follows its delay.
-        m_categoryFlags[m_category] = true;
-        m_timeGiven = true;
-        m_subState = CUE_TIME_START;
+    if (result == RESULT_LAST_TOKEN) {
+        m_subState = CUE_AFTER_DELAY_VALUE;
         return RESULT_OK;
     }
+    if (SameCategoryFollows(token, false))
+        return RESULT_OK;
     return Finish(token, CUE_ATTRIBUTES, result);
 }
 
@@ -721,14 +729,32 @@ std::int32_t CueStateC::TimeValue(ParserToken* token)
     if (!ChildDone(result))
         return result;
     SetTimes(m_value.Milliseconds(), -1, false);
-    const TimingSlotC* slot = m_part.timing.GetSlot(m_category);
-    if (IsWord(token, KW_Delay) && slot != nullptr && slot->GetDelay() == -1) {
-        // The delay of the same category follows its time.
-        m_categoryFlags[m_category] = true;
-        m_subState = CUE_DELAY_START;
+    if (result == RESULT_LAST_TOKEN) {
+        m_subState = CUE_AFTER_TIME_VALUE;
         return RESULT_OK;
     }
+    if (SameCategoryFollows(token, true))
+        return RESULT_OK;
     return Finish(token, CUE_ATTRIBUTES, result);
+}
+
+bool CueStateC::SameCategoryFollows(ParserToken* token, bool afterTime)
+{
+    const TimingSlotC* slot = m_part.timing.GetSlot(m_category);
+    if (slot == nullptr)
+        return false;
+    if (afterTime && IsWord(token, KW_Delay) && slot->GetDelay() == -1) {
+        m_categoryFlags[m_category] = true;
+        m_subState = CUE_DELAY_START;
+        return true;
+    }
+    if (!afterTime && IsWord(token, KW_Time) && slot->GetTime() == -1) {
+        m_categoryFlags[m_category] = true;
+        m_timeGiven = true;
+        m_subState = CUE_TIME_START;
+        return true;
+    }
+    return false;
 }
 
 std::int32_t CueStateC::CategoryWord(ParserToken* token)

@@ -76,6 +76,10 @@ private:
     std::int32_t Cue(ParserToken* token);
     std::int32_t DelayValue(ParserToken* token);
     std::int32_t TimeValue(ParserToken* token);
+    // After a time (afterTime) a "Delay", after a delay a "Time", of a
+    // category that has none yet stays in that category: true when the
+    // token was such a word (the entry of its value comes next).
+    bool SameCategoryFollows(ParserToken* token, bool afterTime);
     std::int32_t CategoryWord(ParserToken* token);
     std::int32_t AfterFollow(ParserToken* token, bool hang);
     std::int32_t FollowTime(ParserToken* token, bool hang);

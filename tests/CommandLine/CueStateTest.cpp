@@ -3,7 +3,9 @@
 // rate and loop limits, Execute and the copy of a cue.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "CommandLine/CueStateC.h"
 #include "Engine/Context/CommandActionC.h"
@@ -70,12 +72,12 @@ TEST_F(CueState, TimingWordsFillTheCategoriesAndShowThem)
     EXPECT_EQ(Slot(PartTimingC::SLOT_COLOUR).GetTime(), 5000);
     EXPECT_EQ(Slot(PartTimingC::SLOT_INTENSITY_UP).GetTime(), -1);
 
-    // A delay, then a time for the next category; 130 is 1:30.
+    // A delay, then the time of the same category; 130 is 1:30.
     EXPECT_EQ(TypeFresh("Cue 5 Delay 2 Time 130 \r"), 0);
-    EXPECT_STREQ(line.GetParsedCommand()->GetText(), "Cue 5 Delay 0:02 Down Time 1:30 ");
+    EXPECT_STREQ(line.GetParsedCommand()->GetText(), "Cue 5 Delay 0:02 Time 1:30 ");
     EXPECT_EQ(Slot(PartTimingC::SLOT_INTENSITY_UP).GetDelay(), 2000);
-    EXPECT_EQ(Slot(PartTimingC::SLOT_INTENSITY_UP).GetTime(), -1);
-    EXPECT_EQ(Slot(PartTimingC::SLOT_INTENSITY_DOWN).GetTime(), 90000);
+    EXPECT_EQ(Slot(PartTimingC::SLOT_INTENSITY_UP).GetTime(), 90000);
+    EXPECT_EQ(Slot(PartTimingC::SLOT_INTENSITY_DOWN).GetTime(), -1);
 
     // "Thru" carries the time to every later category.
     EXPECT_EQ(TypeFresh("Cue 5 Focus Thru 7 \r"), 0);
@@ -85,6 +87,58 @@ TEST_F(CueState, TimingWordsFillTheCategoriesAndShowThem)
 
     EXPECT_EQ(TypeFresh("Cue 5 Time Manual \r"), 0);
     EXPECT_EQ(Slot(PartTimingC::SLOT_INTENSITY_UP).GetTime(), TimingSlotC::MANUAL);
+}
+
+// A "Delay" after a time (a "Time" after a delay) stays in the category
+// until that category has both; a second one moves on to the next category.
+// Typed as text and key by key (each digit a feed of its own, as the
+// console's digit keys send them).
+TEST_F(CueState, TimeAndDelayShareTheirCategoryUntilBothAreGiven)
+{
+    struct CaseC {
+        const char* timing;
+        std::int32_t upTime, upDelay, downTime, downDelay;
+        const char* shown;
+    };
+    const CaseC cases[] = {
+        {"Time 4 Delay 2", 4000, 2000, -1, -1, "Record Cue 3 Time 0:04 Delay 0:02 "},
+        {"Delay 2 Time 4", 4000, 2000, -1, -1, "Record Cue 3 Delay 0:02 Time 0:04 "},
+        {"Time 4 Time 6", 4000, -1, 6000, -1, "Record Cue 3 Time 0:04 Down Time 0:06 "},
+        {"Delay 2 Delay 3", -1, 2000, -1, 3000, "Record Cue 3 Delay 0:02 Down Delay 0:03 "},
+        {"Time 4 Delay 2 Time 6 Delay 1", 4000, 2000, 6000, 1000,
+         "Record Cue 3 Time 0:04 Delay 0:02 Down Time 0:06 Delay 0:01 "},
+    };
+    for (const CaseC& c : cases) {
+        const std::string text = std::string("Record Cue 3 ") + c.timing + " \r";
+        // Key by key: a word goes as " word ", a digit by itself.
+        std::vector<std::string> keys;
+        for (const char* at = text.c_str(); *at != '\0';) {
+            if (*at == ' ') {
+                ++at;
+            } else if (*at >= '0' && *at <= '9') {
+                keys.emplace_back(1, *at++);
+            } else {
+                const char* end = std::strchr(at, ' ');
+                const std::string word = end != nullptr ? std::string(at, end) : std::string(at);
+                keys.push_back(" " + word + " ");
+                at += word.size();
+            }
+        }
+        for (const std::vector<std::string>& feeds : {std::vector<std::string>{text}, keys}) {
+            const std::string how = std::string(c.timing) + (feeds.size() == 1 ? " as text" : " by keys");
+            line.Clear();
+            std::int32_t result = 0;
+            for (const std::string& feed : feeds)
+                result = line.FeedText(feed.c_str(), CommandLineC::INPUT_TYPED, true);
+            EXPECT_EQ(result, 0) << how;
+            EXPECT_STREQ(line.GetParsedCommand()->GetText(), c.shown) << how;
+            const PartTimingC& timing = Action().PartTiming();
+            EXPECT_EQ(timing.GetSlot(PartTimingC::SLOT_INTENSITY_UP)->GetTime(), c.upTime) << how;
+            EXPECT_EQ(timing.GetSlot(PartTimingC::SLOT_INTENSITY_UP)->GetDelay(), c.upDelay) << how;
+            EXPECT_EQ(timing.GetSlot(PartTimingC::SLOT_INTENSITY_DOWN)->GetTime(), c.downTime) << how;
+            EXPECT_EQ(timing.GetSlot(PartTimingC::SLOT_INTENSITY_DOWN)->GetDelay(), c.downDelay) << how;
+        }
+    }
 }
 
 TEST_F(CueState, TimeWithEnterTakesTheShowsDefaultCueTiming)
