@@ -481,7 +481,7 @@ std::int32_t PatchStateC::Manufacturer(ParserToken* token)
     IShowDataC* show = m_owner->GetShowData();
     FixtureDescListC* library = show == nullptr ? nullptr : show->GetFixtureLibrary();
     std::string name = token->text;
-    if (library == nullptr || !library->FindManufacturerName(name))
+    if (library == nullptr || !library->CompleteManufacturerName(name))
         return RESULT_SYNTAX;
     CopyCommandText(token->text, COMMAND_WORD_SIZE, name.c_str());
     CommandTokenListC::SetText(Tokens().Options().manufacturerName, name.c_str());
@@ -497,8 +497,7 @@ std::int32_t PatchStateC::Model(ParserToken* token)
     FixtureDescListC* library = show == nullptr ? nullptr : show->GetFixtureLibrary();
     std::string name = token->text;
     CommandTokenListC::OptionsC& options = Tokens().Options();
-    if (library == nullptr || !library->FindModelName(name)
-        || library->FindByManufacturerModel(options.manufacturerName.c_str(), name.c_str()) == nullptr)
+    if (library == nullptr || !library->CompleteModelName(options.manufacturerName.c_str(), name))
         return RESULT_SYNTAX;
     CopyCommandText(token->text, COMMAND_WORD_SIZE, name.c_str());
     CommandTokenListC::SetText(options.modelName, name.c_str());

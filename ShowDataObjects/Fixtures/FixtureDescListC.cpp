@@ -18,6 +18,7 @@
 #include "ShowDataObjects/Fixtures/FixtureLibraryReaderC.h"
 #include "ShowDataObjects/Fixtures/IPatchCollectionC.h"
 #include "ShowDataObjects/Fixtures/ImageDescC.h"
+#include "ShowDataObjects/Fixtures/LibraryNames.h"
 #include "ShowDataObjects/Fixtures/SubKind1FixtureDescC.h"
 #include "ShowDataObjects/Fixtures/SubKind2FixtureDescC.h"
 #include "ShowDataObjects/Fixtures/WheelDescC.h"
@@ -296,6 +297,7 @@ std::unique_ptr<GenericDescC> FixtureDescListC::CopyDesc(const GenericDescC& des
 
 bool FixtureDescListC::AddDesc(GenericDescC& description)
 {
+    StoreLibraryNames(description);
     if (description.getType() == GenericDescC::FIXTURE_TYPE) {
         auto& fixture = static_cast<FixtureDescC&>(description);
         if (!fixture.IsLibrary())
@@ -617,7 +619,8 @@ GenericDescC* FixtureDescListC::FindByUuid(const CUUID* key) const
     return library != m_library.end() ? library->second.get() : nullptr;
 }
 
-FixtureDescC* FixtureDescListC::FindByManufacturerModel(const char* manufacturer, const char* model) const
+template <typename Visit>
+void FixtureDescListC::ForEachFixtureOf(const char* manufacturer, Visit visit) const
 {
     for (const FixtureManufacturerC& entry : m_indexes[FIXTURE_INDEX]) {
         const char* name = entry.getName();
@@ -630,21 +633,31 @@ FixtureDescC* FixtureDescListC::FindByManufacturerModel(const char* manufacturer
                 if (description == nullptr || description->getType() != GenericDescC::FIXTURE_TYPE)
                     continue;
                 auto* fixture = static_cast<FixtureDescC*>(description);
-                if (model != nullptr) {
-                    if (!VEK_ASSERT_TEXT(fixture->getModel() != nullptr, "desc->getModel()")
-                        || !SameNameIgnoringCase(fixture->getModel(), model))
-                        continue;
-                }
                 if (manufacturer != nullptr) {
                     if (!VEK_ASSERT_TEXT(fixture->getManufacturer() != nullptr, "desc->getManufacturer()")
                         || !SameNameIgnoringCase(fixture->getManufacturer(), manufacturer))
                         continue;
                 }
-                return fixture;
+                if (visit(fixture))
+                    return;
             }
         }
     }
-    return nullptr;
+}
+
+FixtureDescC* FixtureDescListC::FindByManufacturerModel(const char* manufacturer, const char* model) const
+{
+    FixtureDescC* found = nullptr;
+    ForEachFixtureOf(manufacturer, [&](FixtureDescC* fixture) {
+        if (model != nullptr) {
+            if (!VEK_ASSERT_TEXT(fixture->getModel() != nullptr, "desc->getModel()")
+                || !SameNameIgnoringCase(fixture->getModel(), model))
+                return false;
+        }
+        found = fixture;
+        return true;
+    });
+    return found;
 }
 
 WheelDescC* FixtureDescListC::FindWheelMember(const char* name) const
@@ -691,6 +704,50 @@ bool FixtureDescListC::FindModelName(std::string& text) const
         }
     }
     return false;
+}
+
+bool FixtureDescListC::CompleteManufacturerName(std::string& text) const
+{
+    if (FindManufacturerName(text))
+        return true;
+    const char* only = nullptr;
+    for (const FixtureManufacturerC& entry : m_indexes[FIXTURE_INDEX]) {
+        const char* name = entry.getName();
+        if (name == nullptr || !LibraryNameBeginsWith(name, text.c_str()))
+            continue;
+        if (only != nullptr && !SameNameIgnoringCase(only, name))
+            return false;
+        only = name;
+    }
+    if (only == nullptr)
+        return false;
+    text = only;
+    return true;
+}
+
+bool FixtureDescListC::CompleteModelName(const char* manufacturer, std::string& text) const
+{
+    if (const FixtureDescC* exact = FindByManufacturerModel(manufacturer, text.c_str())) {
+        text = exact->getModel();
+        return true;
+    }
+    const char* only = nullptr;
+    bool ambiguous = false;
+    ForEachFixtureOf(manufacturer, [&](const FixtureDescC* fixture) {
+        const char* model = fixture->getModel();
+        if (model == nullptr || !LibraryNameBeginsWith(model, text.c_str()))
+            return false;
+        if (only != nullptr && !SameNameIgnoringCase(only, model)) {
+            ambiguous = true;
+            return true;
+        }
+        only = model;
+        return false;
+    });
+    if (only == nullptr || ambiguous)
+        return false;
+    text = only;
+    return true;
 }
 
 void FixtureDescListC::SortIndex()

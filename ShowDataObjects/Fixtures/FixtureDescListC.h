@@ -107,6 +107,13 @@ public:
     // stored replaces the text.
     bool FindManufacturerName(std::string& text) const;
     bool FindModelName(std::string& text) const;
+    // For an operator's typing: the manufacturer, or the model of a fixture
+    // of that manufacturer (null: any), named by the text as the lookups
+    // above name it, else the only one whose name begins with the text
+    // ("gen" for "Generic", "spot" for "Spot_CMY"). On success the stored
+    // name replaces the text; false when none or several begin with it.
+    bool CompleteManufacturerName(std::string& text) const;
+    bool CompleteModelName(const char* manufacturer, std::string& text) const;
 
     // ---- Show archive ---------------------------------------------------------
 
@@ -191,6 +198,11 @@ private:
     };
 
     static std::unique_ptr<GenericDescC> CopyDesc(const GenericDescC& description);
+    // Calls visit(fixture) for each fixture of the fixture index that the
+    // manufacturer names (null: every fixture), in the index's order, until
+    // visit returns true.
+    template <typename Visit>
+    void ForEachFixtureOf(const char* manufacturer, Visit visit) const;
     void FileDesc(GenericDescC* description);
     void UnfileDesc(GenericDescC* description);
     void FileInIndex(IndexKind kind, GenericDescC* description);

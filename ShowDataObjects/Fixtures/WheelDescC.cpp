@@ -4,6 +4,7 @@
 
 #include "ShowDataObjects/Core/ArchiveRecordList.h"
 #include "ShowDataObjects/Fixtures/FixtureDescListC.h"
+#include "ShowDataObjects/Fixtures/LibraryNames.h"
 
 WheelDescC::WheelDescC() : GenericDescC(WHEEL_TYPE) {}
 
@@ -22,9 +23,11 @@ void WheelDescC::Assign(const WheelDescC& other)
 
 void WheelDescC::SetName(const char* name)
 {
-    GenericDescC::SetText(m_name, name);
-    if (m_name)
-        std::replace(m_name->begin(), m_name->end(), ' ', '_');
+    if (name == nullptr) {
+        GenericDescC::SetText(m_name, nullptr);
+        return;
+    }
+    GenericDescC::SetText(m_name, StoredLibraryName(name).c_str());
 }
 
 void WheelDescC::RemoveMember(const GenericDescC* member)

@@ -25,7 +25,7 @@ public:
     void Assign(const WheelDescC& other);
 
     const char* GetName() const { return TextOf(m_name); }
-    // Every blank becomes '_'.
+    // Stored as StoredLibraryName stores it: every blank becomes '_'.
     void SetName(const char* name);
     const char* GetText() const { return TextOf(m_text); }
     void SetText(const char* text) { GenericDescC::SetText(m_text, text); }

@@ -13,6 +13,7 @@
 #include "Engine/Context/ParsedCommandC.h"
 #include "MainGrammarFixture.h"
 #include "ShowDataObjects/Core/TargetTypeCodes.h"
+#include "ShowDataObjects/Fixtures/SubKind2FixtureDescC.h"
 
 namespace {
 
@@ -102,6 +103,54 @@ TEST_F(PatchState, ChannelAttributesGoIntoTheTokenList)
     EXPECT_EQ(Action().Fields().operation, CommandActionC::OP_DELETE);
     EXPECT_EQ(TypeFresh("Douse \r"), 0);
     EXPECT_EQ(Options().fixtureCommand, "Douse");
+}
+
+TEST_F(PatchState, TypeTakesTheLibrarysWordsOrAUniqueLeadingPart)
+{
+    // Names written with blanks are stored as single words.
+    const char* const models[][2] = {{"Generic", "Spot CMY"}, {"Generic", "LED Par RGB"},
+                                      {"Generic", "LED Par RGBW"}, {"Other Maker", "Wash"}};
+    for (const auto& model : models) {
+        SubKind2FixtureDescC fixture;
+        fixture.SetManufacturer(model[0]);
+        fixture.SetModel(model[1]);
+        fixture.SetLibrary(true);
+        ASSERT_TRUE(f.show.library.AddDesc(fixture));
+    }
+    f.show.library.SortIndex();
+
+    SelectChannels("Chan 1 ");
+    struct CaseC {
+        const char* typed;
+        std::int32_t result;
+        const char* manufacturer;
+        const char* model;
+        const char* text; // the command line afterwards
+    };
+    const CaseC cases[] = {
+        {"Type Generic Spot_CMY \r", 0, "Generic", "Spot_CMY", "Chan 1 Type Generic Spot_CMY "},
+        // What the type chooser queues: the names alone.
+        {"Generic LED_Par_RGBW \r", 0, "Generic", "LED_Par_RGBW", "Chan 1 Generic LED_Par_RGBW "},
+        // Any case, and a leading part that names one type, take the
+        // library's letters.
+        {"Type generic spot \r", 0, "Generic", "Spot_CMY", "Chan 1 Type Generic Spot_CMY "},
+        {"Type gen led_par_rgb \r", 0, "Generic", "LED_Par_RGB", "Chan 1 Type Generic LED_Par_RGB "},
+        {"Type other_maker w \r", 0, "Other_Maker", "Wash", "Chan 1 Type Other_Maker Wash "},
+        // A part that names several, another maker's model, an unknown maker.
+        {"Type Generic LED_Par ", 7, nullptr, nullptr, "Chan 1 Type Generic "},
+        {"Type Generic Wash ", 7, nullptr, nullptr, "Chan 1 Type Generic "},
+        {"Type Nobody ", 7, nullptr, nullptr, "Chan 1 Type "},
+    };
+    for (const CaseC& c : cases) {
+        EXPECT_EQ(TypeFresh(c.typed), c.result) << c.typed;
+        if (c.result == 0) {
+            EXPECT_EQ(Options().manufacturerName, c.manufacturer) << c.typed;
+            EXPECT_EQ(Options().modelName, c.model) << c.typed;
+            EXPECT_STREQ(line.GetParsedCommand()->GetText(), c.text) << c.typed;
+        } else {
+            EXPECT_STREQ(line.GetText(), c.text) << c.typed;
+        }
+    }
 }
 
 TEST_F(PatchState, CurveNumbersMustExistAndArriveAtOnce)

@@ -253,7 +253,9 @@ void CheckTestLibrary(const Loaded& loaded)
     EXPECT_EQ(second, 13u);
     EXPECT_EQ(*reference, Key(GOBOWHEEL));
     EXPECT_EQ(mixer->GetParameterLines().size(), 2u);
-    EXPECT_EQ(library.FindByManufacturerModel("maker", "MIXER FIXTURE"), mixer);
+    // A model written with a blank is stored as one word.
+    EXPECT_STREQ(mixer->getModel(), "Mixer_Fixture");
+    EXPECT_EQ(library.FindByManufacturerModel("maker", "MIXER_FIXTURE"), mixer);
 
     ASSERT_EQ(mixer->GetModes().size(), 1u);
     const FixtureModeC& mode = mixer->GetModes()[0];
@@ -630,11 +632,11 @@ TEST(FixtureLibraryFile, TheDefaultLibraryShipsPackedAndLoads)
         std::size_t footprint;
         bool remoteDimmer;
         bool colorTable;
-    } fixtures[] = {{"Dimmer 16 bit", 0, 2, false, false},  {"Non-dim Relay", 0, 1, false, false},
-                    {"LED Par RGB", 3, 4, false, false},    {"LED Par RGBW", 5, 5, false, false},
-                    {"LED Par RGBA", 4, 4, false, false},   {"Scroller", 8, 2, false, false},
-                    {"Colour Scroller", 8, 1, true, false}, {"Spot CMY", 2, 16, false, true},
-                    {"Wash RGBW Zoom", 5, 12, false, false}};
+    } fixtures[] = {{"Dimmer_16_bit", 0, 2, false, false},  {"Non-dim_Relay", 0, 1, false, false},
+                    {"LED_Par_RGB", 3, 4, false, false},    {"LED_Par_RGBW", 5, 5, false, false},
+                    {"LED_Par_RGBA", 4, 4, false, false},   {"Scroller", 8, 2, false, false},
+                    {"Colour_Scroller", 8, 1, true, false}, {"Spot_CMY", 2, 16, false, true},
+                    {"Wash_RGBW_Zoom", 5, 12, false, false}};
     for (const auto& f : fixtures) {
         const FixtureDescC* fixture = loaded.library.FindByManufacturerModel("Generic", f.model);
         ASSERT_NE(fixture, nullptr) << f.model;

@@ -16,6 +16,7 @@
 #include "ShowDataObjects/Fixtures/ColorSpectra.h"
 #include "ShowDataObjects/Fixtures/FixtureDescListC.h"
 #include "ShowDataObjects/Fixtures/ImageDescC.h"
+#include "ShowDataObjects/Fixtures/LibraryNames.h"
 #include "ShowDataObjects/Fixtures/SubKind1FixtureDescC.h"
 #include "ShowDataObjects/Fixtures/SubKind2FixtureDescC.h"
 #include "ShowDataObjects/Fixtures/WheelDescC.h"
@@ -349,6 +350,91 @@ TEST(FixtureLibrary, FindByManufacturerAndModel)
     found = userOnly.FindByManufacturerModel("ACME", "spot");
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->GetKey(), Key(KEY_C));
+}
+
+TEST(FixtureLibrary, NamesAreStoredAsSingleWordsAndShownWithBlanks)
+{
+    const struct {
+        const char* given;
+        const char* stored;
+    } names[] = {{"Spot CMY", "Spot_CMY"},      {" Wash\tRGBW  Zoom\r", "Wash_RGBW__Zoom"},
+                 {"Non-dim_Relay", "Non-dim_Relay"}, {"Line\nFeed\x7f", "Line_Feed"},
+                 {"   ", ""},                     {"", ""}};
+    for (const auto& n : names)
+        EXPECT_EQ(StoredLibraryName(n.given), n.stored) << n.given;
+    EXPECT_EQ(StoredLibraryName(nullptr), "");
+    EXPECT_EQ(ShownLibraryName("Wash_RGBW_Zoom"), "Wash RGBW Zoom");
+    EXPECT_EQ(ShownLibraryName(nullptr), "");
+
+    // Every way into the library stores them so: a library or a user
+    // fixture, and a wheel; the caller's description is completed too.
+    FixtureDescListC library;
+    SubKind2FixtureDescC spot = Fixture(KEY_A, "Big Maker ", "Spot CMY", true);
+    ASSERT_TRUE(library.AddDesc(spot));
+    EXPECT_STREQ(spot.getModel(), "Spot_CMY");
+    SubKind2FixtureDescC mine = Fixture(KEY_B, "Custom", "My Wash", false);
+    ASSERT_TRUE(library.AddDesc(mine));
+    WheelDescC wheel = Wheel(KEY_C, "Gobo Wheel", 1, true);
+    wheel.SetName(" Gobo\tWheel ");
+    ASSERT_TRUE(library.AddDesc(wheel));
+    const CUUID a = Key(KEY_A);
+    const CUUID b = Key(KEY_B);
+    const CUUID c = Key(KEY_C);
+    const auto* stored = static_cast<const FixtureDescC*>(library.FindByUuid(&a));
+    EXPECT_STREQ(stored->getManufacturer(), "Big_Maker");
+    EXPECT_STREQ(stored->getModel(), "Spot_CMY");
+    EXPECT_STREQ(static_cast<const FixtureDescC*>(library.FindByUuid(&b))->getModel(), "My_Wash");
+    EXPECT_STREQ(static_cast<const WheelDescC*>(library.FindByUuid(&c))->GetName(), "Gobo_Wheel");
+    EXPECT_EQ(library.FindByManufacturerModel("big_maker", "spot_cmy"), stored);
+}
+
+TEST(FixtureLibrary, TypedNamesCompleteFromAUniqueLeadingPart)
+{
+    FixtureDescListC library;
+    const struct {
+        const char* key;
+        const char* manufacturer;
+        const char* model;
+    } types[] = {{KEY_A, "Generic", "Spot_CMY"},
+                 {KEY_B, "Generic", "LED_Par_RGB"},
+                 {KEY_C, "Generic", "LED_Par_RGBW"},
+                 {"D0000000-0000-4000-8000-00000000000D", "Genius", "Spot_Zoom"},
+                 {"E0000000-0000-4000-8000-00000000000E", "Other", "Spot"}};
+    for (const auto& t : types) {
+        SubKind2FixtureDescC fixture = Fixture(t.key, t.manufacturer, t.model, true);
+        ASSERT_TRUE(library.AddDesc(fixture));
+    }
+    library.SortIndex();
+
+    const struct {
+        const char* manufacturer;
+        const char* typed;
+        const char* completed; // null: refused
+    } models[] = {
+        {"Generic", "spot", "Spot_CMY"},             // the only Generic model that begins so
+        {"Generic", "SPOT_cmy", "Spot_CMY"},         // the whole name, any case
+        {"Generic", "led_par_rgb", "LED_Par_RGB"},   // a whole name wins over a longer one
+        {"Generic", "LED", nullptr},                 // two begin so
+        {"Generic", "Spot_CMYK", nullptr},           // longer than any
+        {"Generic", "", nullptr},
+        {"Other", "spot", "Spot"},
+        {nullptr, "spot_z", "Spot_Zoom"},            // any manufacturer
+    };
+    for (const auto& m : models) {
+        std::string text = m.typed;
+        const bool completed = library.CompleteModelName(m.manufacturer, text);
+        EXPECT_EQ(completed, m.completed != nullptr) << m.typed;
+        EXPECT_EQ(text, completed ? m.completed : m.typed) << m.typed;
+    }
+
+    std::string maker = "gen";
+    EXPECT_FALSE(library.CompleteManufacturerName(maker)); // Generic and Genius
+    maker = "GENER";
+    EXPECT_TRUE(library.CompleteManufacturerName(maker));
+    EXPECT_EQ(maker, "Generic");
+    maker = "other";
+    EXPECT_TRUE(library.CompleteManufacturerName(maker));
+    EXPECT_EQ(maker, "Other");
 }
 
 TEST(FixtureLibrary, WheelSearchOrderIsKindOneFourTwoThree)
