@@ -59,7 +59,11 @@ int KeyboardLayout::Activate(uint32_t layoutId)
     const char* layout = XkbLayoutFor(layoutId);
     if (layout == nullptr)
         return EINVAL;
+    if (m_keeper != nullptr)
+        m_keeper->Keep();
     return m_runner.Run({"setxkbmap", "-layout", layout});
 }
+
+int DesktopKeyboardLayoutC::Activate(uint32_t layoutId) { return XkbLayoutFor(layoutId) != nullptr ? 0 : EINVAL; }
 
 } // namespace Platform

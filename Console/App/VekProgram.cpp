@@ -10,7 +10,7 @@
 #include "Console/App/FaderDisplayRegistration.h"
 #include "Console/App/EditorPageRegistration.h"
 #include "Console/App/MiniDumper.h"
-#include "Console/App/QuitSignalsC.h"
+#include "Platform/Desktop/QuitSignalsC.h"
 #include "Console/App/PatchPageRegistration.h"
 #include "Console/App/SetupPageRegistration.h"
 #include "Console/Core/BlinkPhaseC.h"
@@ -519,17 +519,29 @@ int Run(int& argc, char** argv, const OptionsC& options)
         options.adjustServices(services);
     auto workspace = std::make_unique<WorkspaceManagerC>(std::move(services));
     published = workspace.get();
-    ConsoleAssemblyC::OpenWorkingShow(workspace->GetCore());
-    std::unique_ptr<HaskConsoleC> remote = StartRemote(*workspace, options.remoteLink);
+    std::string said;
+    const bool opened = ConsoleAssemblyC::OpenWorkingShow(workspace->GetCore(), &said);
+    if (!said.empty())
+        std::fprintf(stderr, "vek: %s\n", said.c_str());
+    if (!opened) {
+        // The working files cannot be used: the operator is told before
+        // anything else runs on them.
+        const QString title = QString::fromLatin1(InstanceLockC::REFUSAL_TITLE);
+        if (options.refuse)
+            options.refuse(title, QString::fromStdString(said));
+        else
+            ShowRefusal(title, QString::fromStdString(said));
+    }
+    std::unique_ptr<HaskConsoleC> remote = opened ? StartRemote(*workspace, options.remoteLink) : nullptr;
 
-    int status = EXIT_NO_SCREEN_CONFIGURATION;
+    int status = opened ? EXIT_NO_SCREEN_CONFIGURATION : ConsoleAssemblyC::EXIT_WORKING_FILES_UNUSABLE;
     // The encoder display reads the surface's encoder manager, the one the
     // notifier refreshes every pass (it lives with the console core).
     RegisterDisplays(*workspace, &pieces.dialogs, [&controls]() -> EncoderManagerC* {
         return controls != nullptr ? controls->Encoders() : nullptr;
     });
     RegisterBrowser(*workspace, pieces.dialogs);
-    const bool ran = workspace->LoadMonitorConfiguration();
+    const bool ran = opened && workspace->LoadMonitorConfiguration();
     if (ran) {
         workspace->LoadWorkspaceLayout();
         QThread::msleep(START_PAUSE_MS);

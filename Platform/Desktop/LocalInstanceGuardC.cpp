@@ -1,6 +1,9 @@
 #include "Platform/Desktop/LocalInstanceGuardC.h"
 
+#include "Platform/DrivePath.h"
+
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
@@ -13,6 +16,7 @@ namespace {
 
 constexpr int CONNECT_WAIT_MS = 1000;
 constexpr qsizetype MAX_REQUEST_BYTES = 64;
+constexpr qsizetype GUARD_HASH_DIGITS = 8;
 
 // True when the process runs the same program as this one: "-terminate"
 // ends only a shell, never whatever process a planted lock file names.
@@ -28,6 +32,18 @@ QString LocalInstanceGuardC::RuntimeFolder()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     return runtime.isEmpty() ? QDir::tempPath() : runtime;
+}
+
+QString LocalInstanceGuardC::ShellGuardName()
+{
+    return ShellGuardName(QString::fromStdString(VekRoot()), qEnvironmentVariable("DISPLAY"));
+}
+
+QString LocalInstanceGuardC::ShellGuardName(const QString& root, const QString& display)
+{
+    const QByteArray key = (root + QLatin1Char('\n') + display).toUtf8();
+    const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(GUARD_HASH_DIGITS);
+    return QString::fromLatin1(SHELL_GUARD_NAME) + QLatin1Char('-') + QString::fromLatin1(hash);
 }
 
 LocalInstanceGuardC::LocalInstanceGuardC(const QString& name, IClockC& clock)

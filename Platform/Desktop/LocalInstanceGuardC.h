@@ -6,7 +6,8 @@
 // folder when unset). A close request is the line "close" on the socket.
 // "-terminate" acts only on a holder that runs the same program, waits for
 // its pid to end, polling on the injected clock, and sends it SIGKILL after
-// CLOSE_TIMEOUT_MS. The socket accepts this user only. GUI thread.
+// CLOSE_TIMEOUT_MS. The socket accepts this user only. The shell's name
+// holds its root and display (ShellGuardName). GUI thread.
 
 #include "Platform/Clock.h"
 #include "Platform/Desktop/InstanceGuard.h"
@@ -35,6 +36,11 @@ public:
 
     // The folder the lock and the socket live in.
     static QString RuntimeFolder();
+    // The shell's guard name for this console root and X display:
+    // SHELL_GUARD_NAME, "-" and eight hex digits of a hash of both, so that
+    // one user's shells on two roots or two displays do not block each other.
+    static QString ShellGuardName();
+    static QString ShellGuardName(const QString& root, const QString& display);
     QString LockPath() const { return m_lockPath; }
     QString ServerPath() const { return m_serverPath; }
 

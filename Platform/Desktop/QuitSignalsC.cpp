@@ -1,4 +1,4 @@
-#include "Console/App/QuitSignalsC.h"
+#include "Platform/Desktop/QuitSignalsC.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #pragma once
 // Turns SIGTERM, SIGINT and SIGHUP into a Qt signal on the GUI thread, so
-// that a console stopped from outside shuts down in order, as on "quit".
+// that a console or the shell stopped from outside shuts down in order.
 // The handlers only write one byte to a pipe the event loop watches.
 // SIGPIPE is ignored meanwhile: a reader of the output that went away does
 // not end the console in the middle of a pass. One instance per process;

@@ -87,15 +87,16 @@ ShellPlatformC CreateShellPlatform(const std::function<void(const std::string&)>
     }
     ShellPlatformC platform;
     platform.registry = std::make_unique<FileRegistryStoreC>(log);
-    platform.instanceGuard = std::make_unique<LocalInstanceGuardC>();
-    platform.taskKeys = std::make_unique<XkbTaskKeyBlockerC>(log);
-    platform.processes = std::make_unique<PosixProcessLauncherC>();
+    platform.instanceGuard = std::make_unique<LocalInstanceGuardC>(LocalInstanceGuardC::ShellGuardName());
     platform.commandRunner = std::make_unique<SpawnCommandRunnerC>();
+    platform.xkbKeeper = std::make_unique<XkbDisplayKeeperC>(*platform.commandRunner);
+    platform.taskKeys = std::make_unique<XkbTaskKeyBlockerC>(log, platform.xkbKeeper.get());
+    platform.processes = std::make_unique<PosixProcessLauncherC>();
     platform.power = std::make_unique<LogindPowerControlC>(*platform.commandRunner);
     platform.ready = std::make_unique<SocketReadyNotifierC>();
     platform.keys = std::make_unique<X11KeyStateProbeC>(log);
     platform.windowFocus = std::make_unique<X11WindowFocusC>();
-    platform.keyboardLayout = std::make_unique<KeyboardLayout>(*platform.commandRunner);
+    platform.keyboardLayout = std::make_unique<KeyboardLayout>(*platform.commandRunner, platform.xkbKeeper.get());
     platform.serviceManager = std::make_unique<SystemdServiceManagerC>();
     platform.network = std::make_unique<LinuxNetworkConfigC>();
     platform.hostIdentity = std::make_unique<HostnamedIdentityC>();

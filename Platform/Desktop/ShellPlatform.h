@@ -25,6 +25,7 @@
 #include "Platform/RegistryStore.h"
 #include "Platform/ServiceManager.h"
 #include "Platform/WriteFilter.h"
+#include "Platform/XkbDisplayKeeperC.h"
 
 #include <functional>
 #include <memory>
@@ -56,6 +57,9 @@ struct ShellPlatformC {
     std::unique_ptr<ICommandRunnerC> commandRunner;
     std::unique_ptr<IProcessLauncherC> innerProcesses;
     std::unique_ptr<IWindowFocusC> innerWindowFocus;
+    // What the display's keyboard was before the layout and the task keys
+    // changed it; the program puts it back at its end (none while recording).
+    std::unique_ptr<XkbDisplayKeeperC> xkbKeeper;
 };
 
 // Where the write filter keeps its state between boots ("C:\WINDOWS\ewf",

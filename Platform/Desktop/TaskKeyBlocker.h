@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace Platform {
 
@@ -21,6 +22,22 @@ public:
     // Turns the task keys off; true when they are off now. The shell goes
     // on either way.
     virtual bool DisableTaskKeys() = 0;
+};
+
+// For a display that belongs to a desktop session: the task keys stay as
+// the desktop has them, and the log says so.
+class DesktopTaskKeysC final : public ITaskKeyBlockerC {
+public:
+    explicit DesktopTaskKeysC(LogSinkT log) : m_log(std::move(log)) {}
+    bool DisableTaskKeys() override
+    {
+        if (m_log)
+            m_log("Task keys not blocked: the display belongs to a desktop session");
+        return false;
+    }
+
+private:
+    LogSinkT m_log;
 };
 
 } // namespace Platform

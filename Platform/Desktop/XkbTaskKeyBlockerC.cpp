@@ -14,7 +14,8 @@ constexpr int TOOL_TIMEOUT_MS = 5000;
 
 } // namespace
 
-XkbTaskKeyBlockerC::XkbTaskKeyBlockerC(LogSinkT log) : m_log(std::move(log)) {}
+XkbTaskKeyBlockerC::XkbTaskKeyBlockerC(LogSinkT log, XkbDisplayKeeperC* keeper) : m_log(std::move(log)), m_keeper(keeper)
+{}
 
 void XkbTaskKeyBlockerC::Log(const std::string& line) const
 {
@@ -33,6 +34,8 @@ bool XkbTaskKeyBlockerC::DisableTaskKeys()
         Log(std::string("Task keys not blocked: ") + XKB_TOOL + " not found");
         return false;
     }
+    if (m_keeper != nullptr)
+        m_keeper->Keep();
     QProcess process;
     process.start(tool, {QStringLiteral("-option"), QString::fromLatin1(XKB_OPTION)});
     if (!process.waitForFinished(TOOL_TIMEOUT_MS) || process.exitStatus() != QProcess::NormalExit ||

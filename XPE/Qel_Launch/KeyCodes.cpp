@@ -83,8 +83,8 @@ void KeyCodes::Load()
 {
     if (sm_Loaded)
         return;
-    sm_Loaded = true;
     LoadFrom(FOLDER);
+    sm_Loaded = !sm_KeyCodes.empty();
 }
 
 void KeyCodes::Clear()

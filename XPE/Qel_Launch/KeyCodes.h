@@ -3,10 +3,10 @@
 // keys that the two key modules carry, each with the console key id that
 // vek understands and a readable name.
 //
-// Built once per process (Load) from three files of vek's program folder
-// ("C:\Program Files\QEL\VEK\"): the device key files "KeyModuleA.dev" and
-// "KeyModuleB.dev" name the keys that exist (the text after a line's last
-// comma, unchanged), the key-event table "TambKeyEventTable.def" gives each
+// Built once per process (Load; again while no key was found) from three
+// files of vek's program folder ("C:\Program Files\QEL\VEK\"): the device
+// key files "KeyModuleA.dev" and "KeyModuleB.dev" name the keys that exist
+// (the text after a line's last comma, unchanged), the key-event table "TambKeyEventTable.def" gives each
 // name its id (name before the first comma, decimal id after it), and the
 // console key-name table (GetKeyName) gives each id its name, filled from
 // the command keywords (FillCommandKeywords) just before. The names are
@@ -32,8 +32,9 @@ public:
     static constexpr std::size_t MAX_LINE = 1023;
     static constexpr const char* FOLDER = "C:\\Program Files\\QEL\\VEK\\";
 
-    // Builds the table from FOLDER the first time it is called in the
-    // process, whatever the outcome; later calls do nothing.
+    // Builds the table from FOLDER until it holds keys (a new root's
+    // console writes its key files at its first start, after the shell's);
+    // once it does, later calls do nothing.
     void Load() override;
     // Frees every entry's name (the entries stay, so every look-up gives null).
     void Clear() override;

@@ -2,11 +2,13 @@
 
 #include "Common/VekAppHelper.h"
 #include "Controls/ControlFonts.h"
+#include "Platform/Desktop/QuitSignalsC.h"
 #include "Platform/Desktop/ShellPlatform.h"
 #include "Platform/Clock.h"
 #include "Platform/ExecutableDirectory.h"
 #include "Platform/Sound/AlsaToneSinkC.h"
 #include "Platform/Sound/NullToneSinkC.h"
+#include "XPE/Qel_Launch/ConsoleSession.h"
 #include "XPE/Qel_Launch/IShellSettingsPageC.h"
 #include "XPE/Qel_Launch/KeyCodes.h"
 #include "XPE/Qel_Launch/Keyboard.h"
@@ -120,6 +122,7 @@ int QelLaunchMain(int argc, char** argv)
     SetVekAppHelperSeams({platform.registry.get(), nullptr, {}});
     if (!arguments.terminate && !platform.instanceGuard->Acquire())
         return 0;
+    ClaimDisplayKeyboard(platform, arguments.terminate);
 
     Settings::ServicesC pageServices;
     pageServices.launcher = platform.processes.get();
@@ -173,6 +176,10 @@ int QelLaunchMain(int argc, char** argv)
             window.ReleaseResources();
         } else {
             platform.instanceGuard->SetCloseRequestHandler([&window] { window.close(); });
+            // SIGTERM, SIGINT and SIGHUP close the window as Exit does, so
+            // that what the shell changed on the display is put back.
+            QuitSignalsC signals;
+            QObject::connect(&signals, &QuitSignalsC::quitRequested, &window, &QWidget::close, Qt::QueuedConnection);
             window.Initialize(arguments.noTouch);
             window.show();
             exitCode = QApplication::exec();
@@ -180,6 +187,8 @@ int QelLaunchMain(int argc, char** argv)
             ReleaseShellLogDirectory();
         }
     }
+    if (platform.xkbKeeper != nullptr && !platform.xkbKeeper->Restore())
+        ReportError("Could not put the display's keyboard settings back");
     SetVekAppHelperSeams({});
     return exitCode;
 }

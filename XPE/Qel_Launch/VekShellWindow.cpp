@@ -192,6 +192,10 @@ void VekShellWindow::ShowPage(int page)
         else if (page == PAGE_SETTINGS)
             m_logo->animate(Logo::MODE_SHRINK);
     }
+    // The hard keys of a root whose console wrote its key files only after
+    // the shell started: the face panel names them from its next showing.
+    if (page == PAGE_SETTINGS && m_keyCodes != nullptr)
+        m_keyCodes->Load();
     if (m_pages != nullptr)
         m_pages->setCurrentIndex(page);
 }

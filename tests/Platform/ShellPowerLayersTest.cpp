@@ -5,6 +5,7 @@
 #include "Platform/LogindPowerControlC.h"
 #include "Platform/OverlayWriteFilterC.h"
 #include "Platform/ReadyNotifier.h"
+#include "Support/Fakes/RecordingCommandRunnerC.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +22,7 @@ namespace {
 
 using Platform::PowerActionE;
 
-class RecordingRunnerC final : public Platform::ICommandRunnerC {
-public:
-    int Run(const std::vector<std::string>& argv) override
-    {
-        commands.push_back(argv);
-        return status;
-    }
-    std::vector<std::vector<std::string>> commands;
-    int status = 0;
-};
+using RecordingRunnerC = RecordingCommandRunnerC;
 
 using Argv = std::vector<std::string>;
 

@@ -1,18 +1,20 @@
 // vek-demo-show: puts the demo show (Console/App/DemoShowC.h) into the show
 // archive of VEK_ROOT and into its working files, so that the console
 // started next there holds it. With --new-root it first makes the console's
-// folders and a vek.ini for a first start: [MultiConsole] Mode=Offline (no
-// multi-console group until it is switched to Master; the top README says
-// what an offline start still sends).
+// folders, the key tables of the program folder and a vek.ini for a first
+// start: [MultiConsole] Mode=Offline (no multi-console group until it is
+// switched to Master; the top README says what an offline start still sends).
 //
 //     VEK_ROOT=<folder> vek-demo-show [--new-root] [<show file, Windows form>]
 //
 // Exit status 0 when done, 1 when a step failed, 2 for bad arguments, 5
 // (and vek's refusal) while a console program runs on the root.
 
+#include "BrenixFramework/Output/StreamLayoutSetting.h"
 #include "Common/LogDirectory.h"
 #include "Console/App/ConsoleAssemblyC.h"
 #include "Console/App/DemoShowC.h"
+#include "Hardware/KeyTables.h"
 #include "Platform/Desktop/InstanceLockC.h"
 #include "Platform/DrivePath.h"
 #include "Platform/PrivateProfile.h"
@@ -52,8 +54,13 @@ int main(int argc, char** argv)
     if (refused)
         return InstanceLockC::REFUSAL_EXIT_CODE;
     if (newRoot) {
+        // The key tables too, as the console writes them at its first start:
+        // the shell started on the new root names the hard keys at once.
         if (!ConsoleAssemblyC::PrepareDisk() ||
-            !Platform::WritePrivateProfileString("MultiConsole", "Mode", "Offline", "vek.ini")) {
+            !KeyTables::WriteMissingTables(Platform::MapDrivePath(Platform::ProgramDirectory())) ||
+            !Platform::WritePrivateProfileString("MultiConsole", "Mode", "Offline", "vek.ini") ||
+            !Platform::WritePrivateProfileString(StreamLayoutSetting::SECTION, StreamLayoutSetting::KEY,
+                                                 StreamLayoutSetting::Name(StreamLayoutSetting::NEW_ROOT), "vek.ini")) {
             std::fprintf(stderr, "vek-demo-show: cannot prepare %s\n", Platform::VekRoot().c_str());
             return EXIT_FAILED;
         }

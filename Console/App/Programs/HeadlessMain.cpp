@@ -6,12 +6,13 @@
 //     VEK_ROOT=<dir> vek-headless [--user N] [--simulated-surface]
 //
 // Exit status 5 (and vek's refusal on standard error) when vek or another
-// vek-headless runs on the same root.
+// vek-headless runs on the same root; 4 (and the reason on standard error)
+// when the working files cannot be read and written.
 
 #include "Console/App/ConsoleAssemblyC.h"
 #include "Console/App/HeadlessShellC.h"
 #include "Console/App/MiniDumper.h"
-#include "Console/App/QuitSignalsC.h"
+#include "Platform/Desktop/QuitSignalsC.h"
 #include "Console/App/SimulatedSurfaceC.h"
 #include "Console/Core/GuiThread.h"
 #include "Console/Surface/ConsoleSurfaceC.h"
@@ -95,11 +96,18 @@ int main(int argc, char** argv)
         // singleton order; made before the core, gone after it.
         std::unique_ptr<ConsoleSurfaceC> controls = ConsoleAssemblyC::MakeSurface(services);
         ConsoleCoreC core(std::move(services));
-        ConsoleAssemblyC::OpenWorkingShow(core);
-        shell.Attach(core);
-        status = application.exec();
-        status = ConsoleAssemblyC::FinishRun(core, "vek-headless", status);
-        shell.Detach();
+        std::string said;
+        const bool opened = ConsoleAssemblyC::OpenWorkingShow(core, &said);
+        if (!said.empty())
+            std::fprintf(stderr, "vek-headless: %s\n", said.c_str());
+        if (opened) {
+            shell.Attach(core);
+            status = application.exec();
+            status = ConsoleAssemblyC::FinishRun(core, "vek-headless", status);
+            shell.Detach();
+        } else {
+            status = ConsoleAssemblyC::EXIT_WORKING_FILES_UNUSABLE;
+        }
     }
     TextCatalogueC::Shutdown();
     return status;

@@ -71,6 +71,22 @@ TEST_F(LocalInstanceGuard, OneHolderAtATimeAndItCannotCloseItself)
     EXPECT_EQ(second.CloseRunning(), Platform::IInstanceGuardC::NOT_CLOSED) << "the holder is this process";
 }
 
+TEST_F(LocalInstanceGuard, ShellsOnTwoRootsOrTwoDisplaysDoNotBlockEachOther)
+{
+    using Guard = Platform::LocalInstanceGuardC;
+    const QString name = Guard::ShellGuardName("/srv/a", ":1");
+    EXPECT_TRUE(name.startsWith("QEL_VEK_SHELL-"));
+    EXPECT_EQ(name, Guard::ShellGuardName("/srv/a", ":1"));
+    EXPECT_NE(name, Guard::ShellGuardName("/srv/b", ":1"));
+    EXPECT_NE(name, Guard::ShellGuardName("/srv/a", ":2"));
+    Guard first(name);
+    ASSERT_TRUE(first.Acquire());
+    Guard sameRootAndDisplay(Guard::ShellGuardName("/srv/a", ":1"));
+    EXPECT_FALSE(sameRootAndDisplay.Acquire());
+    Guard otherRoot(Guard::ShellGuardName("/srv/b", ":1"));
+    EXPECT_TRUE(otherRoot.Acquire());
+}
+
 TEST_F(LocalInstanceGuard, AStaleLockOfACrashedShellNeverBlocks)
 {
     // A lock file naming a process that is gone (pid_max is never used).
