@@ -2,6 +2,7 @@
 // the running one (or finding none), and the recording fakes of a test
 // build writing what the program asks of the platform.
 
+#include "Platform/Desktop/LocalInstanceGuardC.h"
 #include "Platform/Desktop/ShellPlatform.h"
 #include "Support/TempVekRoot.h"
 
@@ -50,7 +51,15 @@ protected:
         return process.exitCode();
     }
 
-    QString LockPath() const { return runtime.path() + "/QEL_VEK_SHELL.lock"; }
+    // The guard of the shells on this root and this display (the children
+    // inherit the display).
+    QString GuardPath() const
+    {
+        return runtime.path() + "/" +
+               Platform::LocalInstanceGuardC::ShellGuardName(QString::fromStdString(root.Path()),
+                                                            qEnvironmentVariable("DISPLAY"));
+    }
+    QString LockPath() const { return GuardPath() + ".lock"; }
 
     TempVekRoot root;
     QTemporaryDir runtime;
@@ -70,7 +79,7 @@ TEST_F(QelLaunchProgram, ASecondShellEndsAtOnceAndTerminateClosesTheFirst)
     ASSERT_TRUE(first.waitForStarted());
     ASSERT_TRUE(QTest::qWaitFor([this] { return QFileInfo::exists(LockPath()); }, PROGRAM_LIMIT_MS));
     ASSERT_TRUE(
-        QTest::qWaitFor([this] { return QFileInfo::exists(runtime.path() + "/QEL_VEK_SHELL"); }, PROGRAM_LIMIT_MS));
+        QTest::qWaitFor([this] { return QFileInfo::exists(GuardPath()); }, PROGRAM_LIMIT_MS));
 
     EXPECT_EQ(Run({}), 0) << "a second shell";
     EXPECT_EQ(first.state(), QProcess::Running);
