@@ -126,6 +126,7 @@ bool ShowDocumentC::PreSave(const ShowStorageC::PreSaveCallback& callback, bool 
     m_keptCreated.reset();
     if (!keepCreated)
         m_keptCreated = std::make_unique<std::string>(m_information.GetFileCreated());
+    m_lastSavedBefore = m_information.GetLastSaved();
     m_information.SetLastSaved(text);
     if (m_information.GetFileCreated()[0] == '\0')
         m_information.SetFileCreated(text);
@@ -160,12 +161,17 @@ bool ShowDocumentC::WriteShowFile(const char* path, bool timeStamp, bool multiCo
     return true;
 }
 
-bool ShowDocumentC::AfterSave()
+bool ShowDocumentC::AfterSave(bool saved)
 {
     m_storage->AfterSave();
     if (m_keptCreated) {
         m_information.SetFileCreated(m_keptCreated->c_str());
         m_keptCreated.reset();
+    }
+    if (!saved) {
+        // No file holds the stamp: the show was last saved when it was before.
+        m_information.SetLastSaved(m_lastSavedBefore.c_str());
+        m_information.Notify();
     }
     return true;
 }

@@ -99,9 +99,10 @@ public:
     // step in the storage's state. The show path is set under the context
     // lock.
     bool WriteShowFile(const char* path, bool timeStamp, bool multiConsole, bool rememberPath);
-    // GUI thread: the storage's after-save; puts back a kept creation time.
+    // GUI thread: the storage's after-save; puts back a kept creation time
+    // and, after a save that failed, the last-saved time from before it.
     // True.
-    bool AfterSave();
+    bool AfterSave(bool saved = true);
     const char* GetShowPath() const { return m_information.GetShowFilePath(); }
     void SetShowPath(const char* path) { m_information.SetShowFilePath(path); }
     // Gives the storage the show and the context accessor; with load,
@@ -160,5 +161,6 @@ private:
     IContextAccessorC* m_context = nullptr; // its lock guards the show information on the save thread
     bool m_opening = false;                 // OpenShowFile clears the show, not the working pair
     std::unique_ptr<std::string> m_keptCreated; // the creation time PreSave keeps for AfterSave
+    std::string m_lastSavedBefore;              // the last-saved time before PreSave stamped it
     bool m_loadPending = false;
 };

@@ -113,6 +113,19 @@ bool IsTemporaryShowFileName(const std::string& name)
     return extension == EXTENSION;
 }
 
+void RemoveTemporaryFilesBelow(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
+    for (const fs::recursive_directory_iterator end; !error && it != end; it.increment(error)) {
+        std::error_code statError;
+        if (IsTemporaryShowFileName(it->path().filename().string()) && it->is_regular_file(statError)
+            && !it->is_symlink(statError))
+            Platform::FileSystem().Unlink(it->path().string());
+    }
+}
+
 void RemoveStaleTemporaryFiles(const std::string& folder)
 {
     std::error_code error;
@@ -152,7 +165,9 @@ ReadStatus ReadWholeFile(const std::string& mappedPath, std::uint64_t limit, std
     data.reset();
     size = 0;
     Platform::IFileSystemC& files = Platform::FileSystem();
-    const int fd = files.Open(mappedPath, O_RDONLY, 0);
+    // Without blocking: a FIFO would wait for a writer, a device for data;
+    // neither is a show file (refused below).
+    const int fd = files.Open(mappedPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
     if (fd < 0)
         return ReadStatus::OPEN_FAILED;
     struct stat info {};

@@ -69,6 +69,10 @@ WriteStatus ReplaceFileAtomically(const std::string& mappedPath, std::span<const
 bool IsTemporaryShowFileName(const std::string& name);
 // Removes the stale temporaries (see ReplaceFileAtomically) of the folder.
 void RemoveStaleTemporaryFiles(const std::string& folder);
+// Removes every such temporary in the folder and the folders below it,
+// whatever its age (links are not followed): at start-up, when no save of
+// this console runs.
+void RemoveTemporaryFilesBelow(const std::string& folder);
 
 // Removes the file; true when it is gone afterwards.
 bool RemoveFile(const std::string& mappedPath);

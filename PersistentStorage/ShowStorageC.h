@@ -250,6 +250,11 @@ public:
     StatusC GetStatus();
     // Takes the pending lock.
     std::size_t PendingCount();
+    // What the last start-up load had to do beyond replaying the pair (a
+    // repair, a recovery from the backup pair, records left out, a pair it
+    // could not use), for the operator; emptied by the call. "" when the
+    // pair was used as it was. GUI thread.
+    std::string TakeStartNotice();
     // The generation of the working pair.
     std::uint32_t GetGeneration() const { return m_generation; }
     // The working files (for the show file writer and for tests).
@@ -370,6 +375,7 @@ private:
     // The backup pair beside a held pair has been kept aside.
     bool m_backupKeptAside = false;
     bool m_subscribed = false;
+    std::string m_startNotice;
     std::uint32_t m_generation = 0;
     std::uint32_t m_guiThread = 0;
     std::uint64_t m_sizeLimit = DEFAULT_SIZE_LIMIT;

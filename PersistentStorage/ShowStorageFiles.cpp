@@ -26,6 +26,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -71,6 +73,31 @@ bool IsFramedObject(const unsigned char* bytes, std::uint32_t size)
     const std::size_t marker = TambFile::MARKER_LENGTH;
     return size >= 2 * marker && std::memcmp(bytes, TambFile::OBJECT_START_MARKER, marker) == 0
         && std::memcmp(bytes + size - marker, TambFile::OBJECT_END_MARKER, marker) == 0;
+}
+
+// The operator's text of a start-up load that had to do more than replay
+// the pair ("" when it did not).
+std::string StartNotice(const std::string& recovered, const ShowStorageC::ReplayReportC& report, std::uint32_t tornTail)
+{
+    std::vector<std::string> parts;
+    if (!recovered.empty())
+        parts.push_back(recovered);
+    if (report.dataUnreadable)
+        parts.push_back("the working files could not be read; they are kept, not replaced");
+    if (report.skipped + report.unframed + report.failedLoads > 0) {
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "%u journal records could not be used and %u objects could not be loaded; the show was "
+                      "recovered without them",
+                      report.skipped + report.unframed, report.failedLoads);
+        parts.push_back(line);
+    }
+    if (tornTail > 0)
+        parts.push_back("the journal's last record was cut short and was left out");
+    std::string text;
+    for (const std::string& part : parts)
+        text += (text.empty() ? "Working files: " : "; ") + part;
+    return text;
 }
 
 } // namespace
@@ -244,12 +271,15 @@ void ShowStorageC::Load(bool compact)
 {
     ReplayReportC report;
     int heldError = 0;
+    std::string recoveredNotice;
+    std::uint32_t tornTail = 0;
     {
         ScopedTrackedLockC lock(&m_lock, "Load");
         CloseWorkingPair();
         const WorkingPairRecovery::Outcome recovered = WorkingPairRecovery::Recover(
             m_journal->GetName(), m_dataFile->GetName(), SaveJournalName(), SaveDataName());
         m_generation = recovered.generation;
+        recoveredNotice = recovered.notice;
         m_pairHeldInPlace = recovered.heldInPlace;
         m_backupKeptAside = false;
         if (recovered.heldInPlace) {
@@ -261,6 +291,7 @@ void ShowStorageC::Load(bool compact)
         } else {
             if (!m_journal->Open(TambFile::OPEN_APPEND))
                 AssertLog("ShowStorageC: the journal could not be opened", __FILE__, __LINE__);
+            tornTail = m_journal->TornTailBytes();
             if (!CheckVersion()) {
                 report.dataUnreadable = true; // neither replayed nor compacted over
             } else {
@@ -278,7 +309,15 @@ void ShowStorageC::Load(bool compact)
                       heldError);
     else if (!whole)
         ReportFailure(State::LOAD_FAILED, "the working files could not be replayed whole; they are not compacted", 0);
+    m_startNotice = StartNotice(recoveredNotice, report, tornTail);
     PostLoadFlush(true, false, false, whole && compact);
+}
+
+std::string ShowStorageC::TakeStartNotice()
+{
+    std::string notice;
+    notice.swap(m_startNotice);
+    return notice;
 }
 
 bool ShowStorageC::LoadFrom(const IShowLoadFilterC* filter, const std::string& journalName,

@@ -92,4 +92,15 @@ Mark ReadDataMark(const std::string& dataName)
     return mark;
 }
 
+bool DataHoldsObjects(const std::string& dataName)
+{
+    TambFile archive;
+    if (!archive.Open(dataName.c_str(), TambFile::OPEN_READ, false, nullptr) || !archive.SeekToFirstObject())
+        return false;
+    std::uint32_t generation = 0;
+    if (!SerializeObject(archive, generation))
+        archive.SeekToFirstObject(); // no marker: whatever follows the version word counts
+    return archive.GetFileSize() > archive.GetPosition();
+}
+
 } // namespace StorageGeneration

@@ -43,5 +43,8 @@ bool Write(ShowLogFileC& journal, DataFileC& data, std::uint32_t generation, std
 // The marker of a journal file / of a data file.
 Mark ReadJournalMark(const std::string& journalName);
 Mark ReadDataMark(const std::string& dataName);
+// True when the data file holds anything besides its generation marker
+// (false when it is missing or cannot be read).
+bool DataHoldsObjects(const std::string& dataName);
 
 } // namespace StorageGeneration

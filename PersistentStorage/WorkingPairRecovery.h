@@ -8,6 +8,9 @@
 //
 // - a working pair whose generation markers match (or that has none, from
 //   before markers existed, or whose journal holds no records): it is used;
+//   a journal that is missing or too short to be one counts as holding no
+//   records only while the data file holds nothing besides its marker
+//   (otherwise the pair is torn, below);
 //   a left-over save pair was never committed and is removed;
 // - a new data file beside the old journal, with the new journal still
 //   under its save name: the replacement is finished by renaming it;
@@ -45,10 +48,22 @@ struct Outcome {
     // the failed step).
     bool heldInPlace = false;
     int error = 0;
+    // What the repair did, for the operator ("" when the pair was used as
+    // it was).
+    std::string notice;
 };
 
 Outcome Recover(const std::string& journal, const std::string& data, const std::string& saveJournal,
                 const std::string& saveData);
+
+// Whether the console can work on the pair at all: its folder takes new
+// files (every replacement writes one beside the pair) and each file of the
+// pair that exists is a regular file that opens for reading and writing.
+// "" when it can; otherwise what is wrong and where, e.g.
+// "/root/c/Program/showlog.log: Permission denied (cannot be read and
+// written)". Touches neither file; a probe file in the folder is made and
+// removed again.
+std::string CheckUsable(const std::string& journal, const std::string& data);
 
 // Gives the file a second name aside, WorkingFileNames::AsideName(name, now)
 // or, when that is taken (a repair cut short and run again in the same

@@ -5,6 +5,7 @@
 
 #include "PersistentStorage/DataFileC.h"
 #include "PersistentStorage/StorageGeneration.h"
+#include "PersistentStorage/WorkingPairRecovery.h"
 #include "Platform/DrivePath.h"
 #include "Platform/DurableFile.h"
 #include "Platform/FileSystem.h"
@@ -18,6 +19,8 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -190,7 +193,7 @@ TEST_F(RecoveryFixture, MismatchedPairFallsBackToTheBackupPair)
         Restart();
     }
     EXPECT_EQ(Differences(m_show, Image()), std::vector<std::string>{});
-    EXPECT_NE(AssertLog().find("the backup pair is used"), std::string::npos);
+    EXPECT_NE(AssertLog().find("recovered from the backup pair"), std::string::npos);
     EXPECT_EQ(FilesStartingWith("showlog.log.").size(), 1u) << "the torn journal is kept aside";
 }
 
@@ -373,6 +376,85 @@ TEST_F(RecoveryFixture, VersionOneJournalIsReplayedAndRewritten)
     ShowLogFileC rewritten(JournalName());
     ASSERT_TRUE(rewritten.Open(TambFile::OPEN_READ));
     EXPECT_TRUE(rewritten.IsCurrentVersion());
+}
+
+// A journal that is no journal any more (gone, emptied, cut inside its
+// version word) beside a data file with objects has lost what named them:
+// the damaged files are kept aside byte for byte, the backup pair brings
+// the show back, and the start says so; an undamaged start says nothing.
+struct DamagedJournalC {
+    const char* name;
+    int keptBytes; // -1: the journal is gone
+};
+
+class DamagedJournalTest : public RecoveryFixture, public ::testing::WithParamInterface<DamagedJournalC> {};
+
+TEST_P(DamagedJournalTest, IsRecoveredFromTheBackupPairAndSaid)
+{
+    JournalAShow();
+    // The start's compaction makes the journalled pair the backup pair.
+    Storage().Load();
+    EXPECT_EQ(Storage().TakeStartNotice(), "");
+    m_storage.reset();
+    const std::string data = Read(DataName());
+    if (GetParam().keptBytes < 0)
+        std::filesystem::remove(Mapped(JournalName()));
+    else
+        Write(JournalName(), Read(JournalName()).substr(0, static_cast<std::size_t>(GetParam().keptBytes)));
+
+    Restart();
+    EXPECT_EQ(Differences(m_show, Image()), std::vector<std::string>{});
+    const std::string notice = Storage().TakeStartNotice();
+    EXPECT_NE(notice.find("recovered from the backup pair"), std::string::npos) << notice;
+    EXPECT_EQ(Storage().TakeStartNotice(), "") << "said once";
+    const std::vector<std::string> asides = FilesStartingWith("showdat.dat.");
+    ASSERT_EQ(asides.size(), 1u);
+    EXPECT_EQ(Read(ProgramFile(asides[0].c_str())), data);
+}
+
+INSTANTIATE_TEST_SUITE_P(Journals, DamagedJournalTest,
+                         ::testing::Values(DamagedJournalC {"gone", -1}, DamagedJournalC {"zero_bytes", 0},
+                                           DamagedJournalC {"three_bytes", 3}),
+                         [](const ::testing::TestParamInfo<DamagedJournalC>& info) { return info.param.name; });
+
+// After a clear the data file holds only its marker: a journal lost beside
+// it lost nothing, and the show before the clear (the backup pair) does not
+// come back.
+TEST_F(RecoveryFixture, LostJournalOfAClearedPairIsNoDamage)
+{
+    JournalAShow();
+    Start();
+    Storage().Clear();
+    m_storage.reset();
+    std::filesystem::remove(Mapped(JournalName()));
+    Restart();
+    EXPECT_EQ(m_root->presets.Count(), 0u);
+    EXPECT_EQ(Storage().TakeStartNotice(), "");
+    EXPECT_TRUE(FilesStartingWith("showdat.dat.").empty());
+}
+
+// Files the console cannot use as its pair are named before anything is
+// opened; the pair is not touched.
+TEST_F(RecoveryFixture, UnusableWorkingFilesAreNamed)
+{
+    JournalAShow();
+    EXPECT_EQ(WorkingPairRecovery::CheckUsable(JournalName(), DataName()), "");
+    const std::string journal = Read(JournalName());
+    std::filesystem::rename(Mapped(DataName()), Mapped(DataName()) + ".moved");
+    EXPECT_EQ(WorkingPairRecovery::CheckUsable(JournalName(), DataName()), "") << "a missing file is made";
+
+    ASSERT_EQ(::mkfifo(Mapped(DataName()).c_str(), 0644), 0);
+    EXPECT_EQ(WorkingPairRecovery::CheckUsable(JournalName(), DataName()), Mapped(DataName()) + ": not a regular file");
+    std::filesystem::remove(Mapped(DataName()));
+    std::filesystem::create_directory(Mapped(DataName()));
+    EXPECT_EQ(WorkingPairRecovery::CheckUsable(JournalName(), DataName()), Mapped(DataName()) + ": not a regular file");
+    EXPECT_EQ(Read(JournalName()), journal);
+
+    const std::string folder = Mapped(Platform::ProgramDirectory()) + "/missing";
+    const std::string problem =
+        WorkingPairRecovery::CheckUsable(Platform::JoinWindowsPath(Platform::ProgramDirectory(), "missing\\showlog.log"),
+                                         DataName());
+    EXPECT_EQ(problem.rfind(folder + ": No such file or directory", 0), 0u) << problem;
 }
 
 } // namespace
