@@ -97,9 +97,12 @@ void DiscoveryEngine::Stop()
     m_table.Clear();
     m_services.UnlockTableExclusive();
     m_services.LockSlp();
-    if (m_slpHandle != nullptr)
-        m_slp.Close(m_slpHandle);
-    m_slpHandle = nullptr;
+    {
+        std::lock_guard<std::mutex> registrations(m_registrationMutex);
+        if (m_slpHandle != nullptr)
+            m_slp.Close(m_slpHandle);
+        m_slpHandle = nullptr;
+    }
     m_services.UnlockSlp();
     m_scopes.clear();
     m_interfaces.clear();
@@ -207,9 +210,12 @@ bool DiscoveryEngine::InternalRegister(int32_t handle, bool deregisterFirst)
     if (!active || length <= 0)
         return true;
     buffer[static_cast<size_t>(length)] = '\0';
-    m_services.LockSlp();
-    const SLPError result = m_slp.Reg(m_slpHandle, url, LIFETIME_SECONDS, buffer.data(), OnReport, this);
-    m_services.UnlockSlp();
+    SLPError result = SLP_PARAMETER_BAD;
+    {
+        std::lock_guard<std::mutex> registrations(m_registrationMutex);
+        if (m_slpHandle != nullptr)
+            result = m_slp.Reg(m_slpHandle, url, LIFETIME_SECONDS, buffer.data(), OnReport, this);
+    }
     if (result != SLP_OK) {
         ACNLogMessage(m_log, m_logContext, ACN_LOG_LEVEL_DISCOVERY, ACN_LOG_CATEGORY_LIBRARY, ACN_LOG_KIND_FAILURE,
                       "Discovery InternalRegister: SLPReg Failed!!");
@@ -225,10 +231,9 @@ void DiscoveryEngine::Deregister(const CID& cid)
 {
     char url[ACN_SERVICE_URL_SIZE];
     BuildServiceUrl(cid, url);
-    m_services.LockSlp();
+    std::lock_guard<std::mutex> registrations(m_registrationMutex);
     if (m_slpHandle != nullptr)
         m_slp.Dereg(m_slpHandle, url, OnReport, this);
-    m_services.UnlockSlp();
 }
 
 void DiscoveryEngine::AskAttributes(const char* url)

@@ -6,9 +6,15 @@
 //
 // Locking: the engine takes the locks itself through the services: the
 // table lock (shared for lookups, exclusive for changes and for the cycle's
-// scan) and the SLP lock around every use of the SLP handle. When both are
+// scan) and the SLP lock around the handle's requests (searches and
+// attribute questions, which wait for the network). Registrations and
+// deregistrations change only the handle's own agent: they take the
+// engine's registration mutex instead, so that a caller registering or
+// renaming a component never waits for a search in progress. Stop takes
+// both before it closes the handle. When the table lock and another are
 // held the table lock is taken first; nothing takes the table lock while
-// holding the SLP lock. The cycle timer has a mutex of its own.
+// holding the SLP lock or the registration mutex. The cycle timer has a
+// mutex of its own.
 
 #include "Acn/Discovery/DiscoveryTable.h"
 #include "Acn/Discovery/IDiscovery.h"
@@ -43,7 +49,7 @@ public:
 
     void Tick();
     bool InternalRegister(int32_t handle, bool deregisterFirst);
-    // Deregisters the URL of cid (takes the SLP lock).
+    // Deregisters the URL of cid (takes the registration mutex).
     void Deregister(const CID& cid);
     // Asks the service at url for all its attributes (takes the SLP lock).
     void AskAttributes(const char* url);
@@ -98,6 +104,8 @@ private:
     std::string m_scopes;
     std::string m_interfaces;
     std::mutex m_cycleMutex;
+    // Guards the handle's registrations (see Locking above).
+    std::mutex m_registrationMutex;
     int32_t m_interval = 0;
     uint32_t m_deadline = 0;
     DiscoveryTable m_table;

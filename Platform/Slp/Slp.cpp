@@ -99,27 +99,24 @@ void SLPClose(SLPHandle hSLP)
     delete static_cast<SlpHandleC*>(hSLP);
 }
 
+// Registrations change only the handle's own agent, under its agent lock:
+// they may run while a request of the same handle waits for its replies.
 SLPError SLPReg(SLPHandle hSLP, const char* pcSrvURL, unsigned short usLifetime, const char*, const char* pcAttrs,
                 SLPBoolean fresh, SLPRegReport callback, void* pvCookie)
 {
-    CallC call(hSLP);
-    if (call.Status() != SLP_OK)
-        return call.Status();
-    if (callback == nullptr)
+    if (hSLP == nullptr || callback == nullptr)
         return SLP_PARAMETER_BAD;
-    const SLPError result = call.Handle().Register(pcSrvURL, usLifetime, pcAttrs, fresh == SLP_TRUE);
+    const SLPError result =
+        static_cast<SlpHandleC*>(hSLP)->Register(pcSrvURL, usLifetime, pcAttrs, fresh == SLP_TRUE);
     callback(hSLP, result, pvCookie);
     return result;
 }
 
 SLPError SLPDereg(SLPHandle hSLP, const char* pcSrvURL, SLPRegReport callback, void* pvCookie)
 {
-    CallC call(hSLP);
-    if (call.Status() != SLP_OK)
-        return call.Status();
-    if (callback == nullptr)
+    if (hSLP == nullptr || callback == nullptr)
         return SLP_PARAMETER_BAD;
-    const SLPError result = call.Handle().Deregister(pcSrvURL);
+    const SLPError result = static_cast<SlpHandleC*>(hSLP)->Deregister(pcSrvURL);
     callback(hSLP, result, pvCookie);
     return result;
 }

@@ -22,8 +22,10 @@
 //   SLPOpen or SLPAssociateIFList.
 //
 // A handle serves one call at a time: a call made while another runs on the
-// same handle gives SLP_HANDLE_IN_USE. SLPClose must not run concurrently
-// with another call on the handle.
+// same handle gives SLP_HANDLE_IN_USE. SLPReg and SLPDereg are the
+// exception: they change only the handle's agent, under its own lock, and
+// may run while a request waits for its replies. SLPClose must not run
+// concurrently with another call on the handle.
 
 #include <cstdint>
 

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -253,6 +254,38 @@ TEST_F(DiscoveryCycleTest, LocalChangesRegisterAgainAndTheLastEntryDeregisters)
     std::lock_guard<std::mutex> lock(slp.mutex);
     EXPECT_TRUE(slp.registered.empty());
     EXPECT_EQ(slp.deregs.back(), Url(LOCAL));
+}
+
+TEST_F(DiscoveryCycleTest, ARegistrationAndItsRemovalNeverWaitForASearchInProgress)
+{
+    ASSERT_TRUE(Start());
+    slp.holdSearches = true;
+    // The cycle's first search waits for the network on the discovery thread.
+    std::thread cycle([this] { RunUntil(START + DiscoveryEngine::FIRST_CYCLE_MS + 1); });
+    ASSERT_TRUE(WaitUntil([this] { return slp.searching.load(); }));
+
+    // The console names its service meanwhile, then withdraws it.
+    std::atomic<bool> done{false};
+    std::thread caller([this, &done] {
+        const DmpDiscoveryRecord record = ConsoleRecord();
+        int32_t handle = -1;
+        if (discovery.RegisterLocal(LOCAL, CIPAddr(0, 5568, LOCAL_A), DISCOVERY_PROTOCOL_DMP, &record, handle))
+            discovery.Remove(handle, DISCOVERY_PROTOCOL_DMP, 0, true);
+        done = true;
+    });
+    const bool finishedDuringSearch = WaitUntil([&done] { return done.load(); });
+    const bool stillSearching = slp.searching.load();
+    slp.holdSearches = false;
+    caller.join();
+    cycle.join();
+    EXPECT_TRUE(finishedDuringSearch) << "the registration waited for the search";
+    EXPECT_TRUE(stillSearching);
+    ASSERT_FALSE(Regs().empty());
+    EXPECT_EQ(Regs().front().url, Url(LOCAL));
+    ASSERT_TRUE(WaitUntil([this] {
+        std::lock_guard<std::mutex> lock(slp.mutex);
+        return !slp.deregs.empty();
+    }));
 }
 
 TEST_F(DiscoveryCycleTest, InactiveLocalComponentsAreWithdrawn)

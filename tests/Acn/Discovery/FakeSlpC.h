@@ -74,6 +74,12 @@ public:
             for (const auto& [url, text] : network)
                 urls.push_back(url);
         }
+        // A search over a real network waits for its replies (here while the
+        // test holds it).
+        searching = true;
+        while (holdSearches.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        searching = false;
         for (const std::string& url : urls)
             callback(handle, url.c_str(), 120, SLP_OK, cookie);
         callback(handle, nullptr, 0, SLP_LAST_CALL, cookie);
@@ -126,6 +132,9 @@ public:
     bool failOpen = false;
     // While set, an attribute request for an unknown service does not end.
     std::atomic<bool> holdSilent{false};
+    // While set, a search does not end; searching is set while one waits.
+    std::atomic<bool> holdSearches{false};
+    std::atomic<bool> searching{false};
     int closes = 0;
 
 private:
