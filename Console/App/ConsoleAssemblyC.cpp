@@ -14,7 +14,11 @@
 #include "Hardware/BrenixTessaryC.h"
 #include "Hardware/KeyTables.h"
 #include "ImportExport/Usitt/UsittAsciiImportReaderC.h"
+#include "PersistentStorage/DataFileC.h"
 #include "PersistentStorage/ShowDocumentC.h"
+#include "PersistentStorage/ShowFileIo.h"
+#include "PersistentStorage/ShowLogFileC.h"
+#include "PersistentStorage/WorkingPairRecovery.h"
 #include "Platform/DrivePath.h"
 #include "ShowDataObjects/ChannelData/IPatchManagerC.h"
 #include "Text/TextCatalogueC.h"
@@ -114,19 +118,44 @@ bool ConsoleAssemblyC::PrepareDisk()
     return made;
 }
 
-void ConsoleAssemblyC::OpenWorkingShow(ConsoleCoreC& core)
+bool ConsoleAssemblyC::OpenWorkingShow(ConsoleCoreC& core, std::string* said)
 {
     ContextWrapperC* wrapper = core.GetWrapper();
     if (wrapper == nullptr || wrapper->GetShowDocument() == nullptr)
-        return;
+        return true;
     ScopedTrackedLockC guard(wrapper->GetLock(), "OpenWorkingShow");
     ShowDocumentC* document = wrapper->GetShowDocument();
+    ShowStorageC& storage = document->GetStorage();
+    // Working files the console cannot both read and write would be
+    // replaced by an empty show at the first compaction: the console does
+    // not start on them and leaves them as they are.
+    const std::string problem =
+        WorkingPairRecovery::CheckUsable(storage.GetJournal().GetName(), storage.GetDataFile().GetName());
+    if (!problem.empty()) {
+        const std::string text = "The working files cannot be used: " + problem +
+                                 ". The console does not start; the files are left as they are.";
+        wrapper->LogError(text.c_str());
+        if (said != nullptr)
+            *said = text;
+        return false;
+    }
+    // A save cut short leaves its hidden temporary in the show archive.
+    ShowFileIo::RemoveTemporaryFilesBelow(
+        Platform::MapDrivePath(wrapper->GetShowArchiveDir().GetArchivePath().toStdString()));
     document->SetContext(wrapper, true);
+    // A repair or a recovery is said to the operator as one.
+    const std::string notice = storage.TakeStartNotice();
+    if (!notice.empty()) {
+        wrapper->LogError(notice.c_str());
+        if (said != nullptr)
+            *said = notice;
+    }
     // Which show the console starts with, for whoever reads the log.
     const ShowInformationC& information = document->GetShowInformationRecord();
     wrapper->LogMessage((std::string("Working show \"") + information.GetShowName() + "\" (" +
                          information.GetShowFilePath() + ")")
                             .c_str());
+    return true;
 }
 
 int ConsoleAssemblyC::FinishRun(ConsoleCoreC& core, const char* program, int status)

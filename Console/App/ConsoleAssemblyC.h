@@ -15,6 +15,7 @@
 #include "Console/Input/ConsoleCoreC.h"
 
 #include <memory>
+#include <string>
 
 namespace Platform {
 class FtdiBackend;
@@ -68,9 +69,17 @@ public:
     // opens its working files and replays them, so that the console starts
     // with the show it held when it last ran (an empty show the first
     // time) and logs its name and file ("Working show "Demo"
-    // (D:\ShowArchive\Demo.zod)"). Takes the context lock. GUI thread,
-    // before the first pass.
-    static void OpenWorkingShow(ConsoleCoreC& core);
+    // (D:\ShowArchive\Demo.zod)"). Working files it cannot both read and
+    // write (or a folder that takes no new file) are not opened: false,
+    // the reason in the message log and in said, nothing touched (the
+    // program ends with EXIT_WORKING_FILES_UNUSABLE). A repair or a
+    // recovery of damaged files goes to the message log as an error and
+    // into said. Hidden temporaries of saves cut short are removed from the
+    // show archive. Takes the context lock. GUI thread, before the first
+    // pass.
+    static bool OpenWorkingShow(ConsoleCoreC& core, std::string* said = nullptr);
+    // The exit status of a start refused on unusable working files.
+    static constexpr int EXIT_WORKING_FILES_UNUSABLE = 4;
     // The exit status of a run whose last changes could not be written.
     static constexpr int EXIT_CHANGES_NOT_WRITTEN = 3;
     // The end, however it came (quit, the end of input, a signal, the last

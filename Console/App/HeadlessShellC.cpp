@@ -354,6 +354,8 @@ void HeadlessShellC::TypeKeys(const std::vector<std::string>& words, const std::
                                        ConsoleInputProcessorC::EDGE_NONE_GIVEN, 0, -1, false);
         }
     }
+    // What the keys changed is in the working files before it is answered.
+    Wrapper()->JournalAnsweredChanges();
     Say("ok " + line);
 }
 
@@ -633,7 +635,20 @@ void HeadlessShellC::SaveOrLoad(bool save, const std::vector<std::string>& words
     if (save) {
         wrapper.SaveShow(path.c_str(), 1, false, true);
         wrapper.WaitForSave();
-        Say("ok " + line);
+        switch (wrapper.GetSaveOutcome()) {
+        case ContextWrapperC::SaveOutcomeE::SAVED:
+        case ContextWrapperC::SaveOutcomeE::LEFT_TO_MASTER:
+            Say("ok " + line);
+            break;
+        case ContextWrapperC::SaveOutcomeE::FAILED:
+            Say("error: save failed" +
+                (wrapper.GetSaveFailure().empty() ? std::string() : " (" + wrapper.GetSaveFailure() + ")") + ": " +
+                line);
+            break;
+        case ContextWrapperC::SaveOutcomeE::NOT_STARTED:
+            Say("error: save not started: " + line);
+            break;
+        }
         return;
     }
     Say(wrapper.LoadShow(path.c_str(), false, true, nullptr, 0) ? "ok " + line : "error: load failed: " + line);
@@ -655,6 +670,8 @@ void HeadlessShellC::DispatchNotifications()
             [this] {
                 const std::string answer = m_afterPass;
                 m_afterPass.clear();
+                if (ContextWrapperC* wrapper = Wrapper())
+                    wrapper->JournalAnsweredChanges();
                 Say(answer);
                 RunQueuedLines();
             },

@@ -352,6 +352,22 @@ public:
     // gives them). Needs the GUI thread.
     void HandMacroData();
     void SaveShow(const char* path, int storageOption, bool transfer, bool sendRequest);
+    // What became of the last SaveShow once its post-save ran.
+    enum class SaveOutcomeE {
+        NOT_STARTED,    // refused (a save runs, no show) or not yet ended
+        SAVED,
+        FAILED,         // GetSaveFailure says why
+        LEFT_TO_MASTER, // a console that follows its master asked the master to save
+    };
+    SaveOutcomeE GetSaveOutcome() const { return m_saveOutcome; }
+    // The storage's reason of the last failed save ("" when it gave none).
+    const std::string& GetSaveFailure() const { return m_saveFailure; }
+    // Hands every change made so far (the pass's own change reports, as
+    // the pass would) to the show storage and journals all of it at once,
+    // so that a save, a load or an answer to the operator comes after
+    // them. True when all is in the working files. Takes the context lock
+    // and the storage's locks; GUI thread.
+    bool JournalAnsweredChanges();
     // The save thread's work; its exit code (0 saved, 2 no show, 3 failed).
     int SaveThreadProc();
     void PostSave(bool success);
@@ -670,6 +686,8 @@ private:
     std::thread m_saveThread;
     std::atomic<bool> m_saveEnded{false};
     std::atomic<int> m_saveExit{0};
+    SaveOutcomeE m_saveOutcome = SaveOutcomeE::NOT_STARTED;
+    std::string m_saveFailure;
     std::string m_SavePath;
     std::unique_ptr<std::string> m_SaveShowName;
     int m_SaveOption = 0;

@@ -14,6 +14,7 @@
 #include "Console/Core/ShowFolderListing.h"
 #include "Console/Core/ShowLoadFilterC.h"
 #include "Engine/Context/ContextC.h"
+#include "Engine/Live/RuntimeDataC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "Platform/Clock.h"
 #include "Platform/DrivePath.h"
@@ -76,6 +77,8 @@ void ContextWrapperC::SaveShow(const char* path, int storageOption, bool transfe
     if (m_saveThread.joinable() || path == nullptr) {
         return;
     }
+    m_saveOutcome = SaveOutcomeE::NOT_STARTED;
+    m_saveFailure.clear();
     m_SavePath = path;
     if (m_pShowDocument == nullptr) {
         LogError(SaveLogText(2).c_str());
@@ -98,8 +101,12 @@ void ContextWrapperC::SaveShow(const char* path, int storageOption, bool transfe
     // A console that follows its master lets the master save.
     if (IsOnline() && m_pMultiConsole->isConnectedToMaster() && !m_pMultiConsole->isInControl() && sendRequest &&
         inArchive) {
+        m_saveOutcome = SaveOutcomeE::LEFT_TO_MASTER;
         return;
     }
+    // The file holds every change answered before the save, those of this
+    // very pass too.
+    JournalAnsweredChanges();
     if (m_pEventLog != nullptr) {
         m_pEventLog->AddMessage(SaveEventText(transfer ? 38 : 39).c_str());
     }
@@ -155,6 +162,23 @@ void ContextWrapperC::WaitForSave()
     PostSave(m_saveExit == 0);
 }
 
+bool ContextWrapperC::JournalAnsweredChanges()
+{
+    VEK_ASSERT(ThreadDebug::AmITheGuiThread());
+    if (m_pShowDocument == nullptr) {
+        return true;
+    }
+    {
+        ScopedTrackedLockC guard(&m_ContextLock, "ContextWrapperC JournalAnsweredChanges");
+        if (m_pRuntimeData != nullptr) {
+            m_pRuntimeData->ReportChanges();
+        }
+        TrackRelayedLists();
+        m_pShowDocument->DispatchAllChanges();
+    }
+    return m_pShowDocument->WriteAllChanges();
+}
+
 bool ContextWrapperC::FinishForEnd(std::string* why)
 {
     VEK_ASSERT(ThreadDebug::AmITheGuiThread());
@@ -196,7 +220,14 @@ void ContextWrapperC::PostSave(bool success)
     if (isOnlineAndInControl()) {
         m_pMultiConsole->sendIntCommand(0);
     }
+    m_saveOutcome = success ? SaveOutcomeE::SAVED : SaveOutcomeE::FAILED;
     if (!success) {
+        if (m_pShowDocument != nullptr) {
+            const ShowStorageC::StatusC status = m_pShowDocument->GetStorageStatus();
+            if (status.state != ShowStorageC::State::OK) {
+                m_saveFailure = status.text;
+            }
+        }
         LogError(SaveLogText(1).c_str());
     }
     if (m_pMultiConsole != nullptr) {

@@ -11,6 +11,11 @@
 
 namespace {
 
+// The longest name a folder entry can have, and how much of a longer one a
+// refusal repeats.
+constexpr std::size_t MAX_NAME_PART = 255;
+constexpr std::size_t REFUSAL_NAME_SHOWN = 40;
+
 bool HasExtension(const std::string& name, const char* extension)
 {
     const std::size_t length = std::strlen(extension);
@@ -129,6 +134,14 @@ bool ArchiveFileOf(const std::string& archive, const char* name, std::string& wi
             return false;
         }
     }
+    for (const std::string& part : parts) {
+        if (part.size() > MAX_NAME_PART) {
+            refusal = "refused show file name \"" + text.substr(0, REFUSAL_NAME_SHOWN) +
+                      "...\": the name is too long (at most " + std::to_string(MAX_NAME_PART) +
+                      " characters between separators)";
+            return false;
+        }
+    }
     if (!HasExtension(parts.back(), extension)) {
         refusal = refused + "the name must end in \"" + (extension != nullptr ? extension : "") + "\"";
         return false;
@@ -140,7 +153,11 @@ bool ArchiveFileOf(const std::string& archive, const char* name, std::string& wi
     std::error_code error;
     const fs::path root = fs::weakly_canonical(Platform::MapDrivePath(archive), error);
     const fs::path file = fs::weakly_canonical(Platform::MapDrivePath(joined), error);
-    if (error || !LiesInside(file, root)) {
+    if (error) {
+        refusal = refused + "it cannot be looked up (" + error.message() + ")";
+        return false;
+    }
+    if (!LiesInside(file, root)) {
         refusal = refused + "it leads out of the show archive";
         return false;
     }
