@@ -3,6 +3,7 @@
 #include "Acn/ACNLog.h"
 #include "Acn/AcnTimer.h"
 #include "Acn/CSocketLib.h"
+#include "Acn/RatifiedStreamingPacket.h"
 #include "Acn/StreamingPacket.h"
 
 #include <algorithm>
@@ -276,20 +277,25 @@ void CStreamingACNReceiver::HandleDatagram(const CIPAddr& sender, const uint8_t*
         decltype(m_datagrams)& count;
         ~CountOnExitC() { count.fetch_add(1); }
     } counted{m_datagrams};
-    CID cid;
-    char sourceName[STREAM_SOURCE_NAME_SIZE];
-    uint8_t priority = 0, startCode = 0, sequence = 0;
-    uint16_t universe = 0, count = 0;
-    const uint8_t* slots = nullptr;
-    if (datagram == nullptr ||
-        !ParseStreamPacket(datagram, length, cid, sourceName, priority, startCode, sequence, universe, count, slots) ||
-        count > STREAM_MAX_SLOTS) {
+    StreamLayoutE layout = StreamLayoutE::DRAFT;
+    StreamFieldsC packet;
+    if (!ParseAnyStreamPacket(datagram, length, layout, packet) || packet.slotCount > STREAM_MAX_SLOTS) {
         m_rejected.fetch_add(1);
         return;
     }
+    if ((packet.options & RATIFIED_OPTION_PREVIEW) != 0) {
+        // Meant for visualisers: never levels.
+        m_preview.fetch_add(1);
+        return;
+    }
+    const uint16_t universe = packet.universe;
+    const uint8_t sequence = packet.sequence;
+    const bool terminated = (packet.options & RATIFIED_OPTION_TERMINATED) != 0;
 
     bool deliver = true;
     bool newSource = true;
+    bool ended = false;
+    const StreamingSourceKey key{packet.cid, universe};
     if (Lock()) {
         if (subscribedOnly && m_subscriptions.count(universe) == 0) {
             // Still queued in the socket when its group was left.
@@ -298,8 +304,24 @@ void CStreamingACNReceiver::HandleDatagram(const CIPAddr& sender, const uint8_t*
             return;
         }
         const uint32_t now = m_clock.Milliseconds();
-        const StreamingSourceKey key{cid, universe};
         auto found = m_sources.find(key);
+        if (terminated) {
+            // The source has ended its stream: it is lost now, and its
+            // further termination packets find no source to make.
+            m_terminated.fetch_add(1);
+            if (found != m_sources.end()) {
+                m_sources.erase(found);
+                ended = true;
+                BeginDelivery(universe);
+            }
+            Unlock();
+            if (ended) {
+                if (IStreamingACNListener* listener = m_listener.load())
+                    listener->SourceLost(key, universe);
+                EndDelivery(universe);
+            }
+            return;
+        }
         if (found == m_sources.end()) {
             SourceC source;
             source.expiry = now + SOURCE_TIMEOUT_MS;
@@ -311,7 +333,9 @@ void CStreamingACNReceiver::HandleDatagram(const CIPAddr& sender, const uint8_t*
             newSource = !source.confirmed;
             source.expiry = now + SOURCE_TIMEOUT_MS;
             const int8_t distance = static_cast<int8_t>(static_cast<uint8_t>(sequence - source.lastSequence));
-            if (sequence == 0 || distance > 0 || distance <= -SEQUENCE_RESTART_DISTANCE) {
+            // Only the draft's sender restarts its count at 0.
+            const bool restart = layout == StreamLayoutE::DRAFT && sequence == 0;
+            if (restart || distance > 0 || distance <= -SEQUENCE_RESTART_DISTANCE) {
                 source.lastSequence = sequence;
             } else {
                 deliver = false;
@@ -320,7 +344,7 @@ void CStreamingACNReceiver::HandleDatagram(const CIPAddr& sender, const uint8_t*
         }
         SourceC& source = found->second;
         if (!source.confirmed) {
-            if (startCode == STREAM_START_CODE_PRIORITY || TimeMsPassed(now, source.waitDue)) {
+            if (packet.startCode == STREAM_START_CODE_PRIORITY || TimeMsPassed(now, source.waitDue)) {
                 source.confirmed = true;
             } else {
                 if (deliver)
@@ -332,6 +356,10 @@ void CStreamingACNReceiver::HandleDatagram(const CIPAddr& sender, const uint8_t*
         if (deliver)
             BeginDelivery(universe);
         Unlock();
+    } else if (terminated) {
+        // No source table to end it in.
+        m_terminated.fetch_add(1);
+        return;
     } else {
         m_untracked.fetch_add(1);
         BeginDelivery(universe);
@@ -341,8 +369,8 @@ void CStreamingACNReceiver::HandleDatagram(const CIPAddr& sender, const uint8_t*
         return;
     if (IStreamingACNListener* listener = m_listener.load()) {
         m_delivered.fetch_add(1);
-        listener->PacketReceived(cid, sourceName, sender, universe, sequence, priority, startCode, count, slots,
-                                 newSource);
+        listener->PacketReceived(packet.cid, packet.sourceName, sender, universe, sequence, packet.priority,
+                                 packet.startCode, packet.slotCount, packet.slots, newSource);
     }
     EndDelivery(universe);
 }
@@ -381,6 +409,8 @@ CStreamingACNReceiver::CountersC CStreamingACNReceiver::GetCounters() const
     counters.delivered = m_delivered.load();
     counters.untracked = m_untracked.load();
     counters.unsubscribed = m_unsubscribed.load();
+    counters.preview = m_preview.load();
+    counters.terminated = m_terminated.load();
     return counters;
 }
 

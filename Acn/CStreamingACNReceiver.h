@@ -1,12 +1,17 @@
 #pragma once
-// Receives streaming ACN universes. Subscribing a universe joins its group
+// Receives streaming ACN universes in either layout (draft or ratified, told
+// apart by the root vector; see RatifiedStreamingPacket.h). Subscribing a universe joins its group
 // (239.255.(u >> 8).(u & 255)) on receive sockets of its own (port 5568, at
 // most 18 groups a socket, so a further universe opens another socket);
 // each receive socket is read by a thread of its own. Every source is
 // tracked by its CID and universe: stale and duplicate packets are dropped
 // by sequence number, a new source's data is held back for the wait time
 // unless it sends per-slot priorities (start code 0xDD), and a source that
-// falls silent for the time-out is reported lost at the next Tick.
+// falls silent for the time-out is reported lost at the next Tick. A
+// ratified packet marked preview is dropped (its data never reaches the
+// listener), and one marked stream-terminated ends its source at once:
+// SourceLost is called on the receive thread and the packet's data is not
+// delivered. Sequence 0 restarts a draft source's count only.
 //
 // Locking: the source table, the socket map and the subscriptions are
 // guarded by the lock that the derived class provides (Lock/Unlock).
@@ -64,6 +69,8 @@ public:
         uint64_t delivered = 0;  // passed to the listener
         uint64_t untracked = 0;  // passed on without source tracking (lock refused)
         uint64_t unsubscribed = 0;  // read from a socket for a universe not subscribed (any more)
+        uint64_t preview = 0;       // ratified, marked preview: dropped
+        uint64_t terminated = 0;    // ratified, marked stream-terminated
     };
 
     explicit CStreamingACNReceiver(Platform::IClockC& clock);
@@ -197,4 +204,6 @@ private:
     std::atomic<uint64_t> m_delivered{0};
     std::atomic<uint64_t> m_untracked{0};
     std::atomic<uint64_t> m_unsubscribed{0};
+    std::atomic<uint64_t> m_preview{0};
+    std::atomic<uint64_t> m_terminated{0};
 };

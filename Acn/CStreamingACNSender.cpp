@@ -4,6 +4,7 @@
 #include "Acn/AcnTimer.h"
 #include "Acn/CNetworkInterfaceInfo.h"
 #include "Acn/CSocketLib.h"
+#include "Acn/RatifiedStreamingPacket.h"
 #include "Acn/StreamingPacket.h"
 
 #include <cstring>
@@ -41,6 +42,19 @@ void CStreamingACNSender::SetLog(CACNLog* log, void* context)
 
 void CStreamingACNSender::Stop()
 {
+    if (m_sockets != nullptr) {
+        // Every ratified stream ends on the wire; one packet of each per
+        // flush, since a batch holds the packet itself, not a copy.
+        for (StreamC& stream : m_streams) {
+            if (stream.slots != nullptr && stream.ratified && stream.terminating == 0)
+                BeginTermination(stream);
+        }
+        std::vector<StreamC*> ended;
+        for (int32_t round = 0; round < TERMINATION_PACKETS; ++round) {
+            QueueTerminations(ended);
+            Flush();
+        }
+    }
     for (StreamC& stream : m_streams)
         Free(stream);
     m_streams.clear();
@@ -61,13 +75,16 @@ CStreamingACNSender::StreamC* CStreamingACNSender::Find(int32_t handle)
     if (handle < 0 || static_cast<size_t>(handle) >= m_streams.size())
         return nullptr;
     StreamC& stream = m_streams[static_cast<size_t>(handle)];
-    return stream.packet ? &stream : nullptr;
+    return stream.slots != nullptr && stream.terminating == 0 ? &stream : nullptr;
 }
 
 void CStreamingACNSender::Free(StreamC& stream)
 {
-    stream.packet.reset();
-    stream.packetLength = 0;
+    stream.draft.reset();
+    stream.ratified.reset();
+    stream.slots = nullptr;
+    stream.slotCount = 0;
+    stream.terminating = 0;
     stream.sockets.clear();
     if (stream.counter != nullptr) {
         if (--stream.counter->references <= 0)
@@ -83,23 +100,50 @@ bool CStreamingACNSender::CreateStream(const StreamOptionsC& options, uint8_t*& 
     const uint32_t periodMs = options.periodMs;
     const int32_t* interfaces = options.interfaces;
     const int32_t interfaceCount = options.interfaceCount;
+    const bool draft = options.layout != StreamLayoutE::RATIFIED;
+    const bool ratified = options.layout != StreamLayoutE::DRAFT;
     if (universe == 0 || slotCount > STREAM_MAX_SLOTS)
         return false;
-    const uint32_t packetLength = static_cast<uint32_t>(STREAM_HEADER_SIZE) + slotCount;
-    std::unique_ptr<uint8_t[]> packet(new (std::nothrow) uint8_t[packetLength]());
-    if (!packet)
-        return false;
+    std::unique_ptr<uint8_t[]> draftPacket;
+    std::unique_ptr<uint8_t[]> ratifiedPacket;
+    if (draft) {
+        draftPacket.reset(new (std::nothrow) uint8_t[STREAM_HEADER_SIZE + slotCount]());
+        if (!draftPacket)
+            return false;
+        PackStreamHeader(draftPacket.get(), options.cid, options.sourceName, options.priority, options.startCode,
+                         universe, slotCount);
+    }
+    if (ratified) {
+        ratifiedPacket.reset(new (std::nothrow) uint8_t[RATIFIED_HEADER_SIZE + slotCount]());
+        if (!ratifiedPacket)
+            return false;
+        StreamFieldsC fields;
+        fields.cid = options.cid;
+        if (options.sourceName != nullptr)
+            std::strncpy(fields.sourceName, options.sourceName, RATIFIED_SOURCE_NAME_SIZE - 1);
+        fields.priority = options.priority;
+        fields.universe = universe;
+        fields.startCode = options.startCode;
+        fields.slotCount = slotCount;
+        if (!PackRatifiedStreamHeader(ratifiedPacket.get(), fields))
+            return false;
+    }
 
     size_t index = 0;
-    while (index < m_streams.size() && m_streams[index].packet)
+    while (index < m_streams.size() && m_streams[index].slots != nullptr)
         ++index;
     if (index == m_streams.size())
         m_streams.emplace_back();
     StreamC& stream = m_streams[index];
 
     stream.universe = universe;
-    stream.packet = std::move(packet);
-    stream.packetLength = packetLength;
+    stream.startCode = options.startCode;
+    stream.slotCount = slotCount;
+    stream.draft = std::move(draftPacket);
+    stream.ratified = std::move(ratifiedPacket);
+    stream.slots =
+        stream.draft ? stream.draft.get() + STREAM_OFFSET_SLOTS : stream.ratified.get() + RATIFIED_OFFSET_SLOTS;
+    stream.terminating = 0;
     stream.changed = false;
     stream.periodOnly = options.periodOnly;
     stream.repeats = 0;
@@ -124,26 +168,63 @@ bool CStreamingACNSender::CreateStream(const StreamOptionsC& options, uint8_t*& 
         for (const auto& [interfaceIndex, socketId] : m_interfaceSockets)
             stream.sockets.push_back(socketId);
     }
+    // Made again before its termination went out: the universe goes on.
+    CancelTermination(universe, options.startCode);
 
-    PackStreamHeader(stream.packet.get(), options.cid, options.sourceName, options.priority, options.startCode,
-                     universe, slotCount);
-    slotData = stream.packet.get() + STREAM_OFFSET_SLOTS;
+    slotData = stream.slots;
     handle = static_cast<int32_t>(index);
     return true;
 }
 
+void CStreamingACNSender::CancelTermination(uint16_t universe, uint8_t startCode)
+{
+    for (StreamC& stream : m_streams) {
+        if (stream.terminating > 0 && stream.universe == universe && stream.startCode == startCode)
+            Free(stream);
+    }
+}
+
+uint8_t CStreamingACNSender::NextSequence(StreamC& stream)
+{
+    if (stream.counter == nullptr)
+        return 0;
+    const uint8_t value = stream.counter->value;
+    stream.counter->value = value == 255 ? 1 : static_cast<uint8_t>(value + 1);
+    return value;
+}
+
 void CStreamingACNSender::Queue(StreamC& stream)
 {
-    if (!stream.packet)
+    if (stream.slots == nullptr)
         return;
-    if (stream.counter != nullptr) {
-        SetStreamSequence(stream.packet.get(), stream.counter->value);
-        stream.counter->value = stream.counter->value == 255 ? 1 : static_cast<uint8_t>(stream.counter->value + 1);
-    } else {
-        SetStreamSequence(stream.packet.get(), 0);
+    if (stream.draft && stream.terminating == 0) {
+        SetStreamSequence(stream.draft.get(), NextSequence(stream));
+        for (const int32_t socketId : stream.sockets)
+            m_batches[socketId].datagrams.push_back(
+                {stream.destination, stream.draft.get(), static_cast<uint32_t>(STREAM_HEADER_SIZE + stream.slotCount)});
     }
-    for (const int32_t socketId : stream.sockets)
-        m_batches[socketId].datagrams.push_back({stream.destination, stream.packet.get(), stream.packetLength});
+    if (stream.ratified) {
+        uint8_t* values = stream.ratified.get() + RATIFIED_OFFSET_SLOTS;
+        if (values != stream.slots)
+            std::memcpy(values, stream.slots, stream.slotCount);
+        SetRatifiedStreamSequence(stream.ratified.get(), NextSequence(stream));
+        for (const int32_t socketId : stream.sockets)
+            m_batches[socketId].datagrams.push_back({stream.destination, stream.ratified.get(),
+                                                     static_cast<uint32_t>(RATIFIED_HEADER_SIZE + stream.slotCount)});
+    }
+}
+
+void CStreamingACNSender::QueueTerminations(std::vector<StreamC*>& ended)
+{
+    for (StreamC& stream : m_streams) {
+        if (stream.terminating <= 0)
+            continue;
+        Queue(stream);
+        if (--stream.terminating == 0) {
+            stream.terminating = -1; // sent out: freed after the flush
+            ended.push_back(&stream);
+        }
+    }
 }
 
 void CStreamingACNSender::Flush()
@@ -177,8 +258,10 @@ void CStreamingACNSender::SendStreams(const int32_t* handles, int32_t count)
     if (handles != nullptr && count > 0)
         MarkChanged(handles, count);
     const uint32_t now = m_clock.Milliseconds();
+    std::vector<StreamC*> ended;
+    QueueTerminations(ended);
     for (StreamC& stream : m_streams) {
-        if (!stream.packet)
+        if (stream.slots == nullptr || stream.terminating != 0)
             continue;
         if (stream.changed) {
             stream.repeats = 0;
@@ -194,6 +277,8 @@ void CStreamingACNSender::SendStreams(const int32_t* handles, int32_t count)
         stream.due = now + stream.periodMs;
     }
     Flush();
+    for (StreamC* stream : ended)
+        Free(*stream);
 }
 
 int32_t CStreamingACNSender::MarkChanged(const int32_t* handles, int32_t count)
@@ -209,8 +294,25 @@ int32_t CStreamingACNSender::MarkChanged(const int32_t* handles, int32_t count)
 
 void CStreamingACNSender::DestroyStream(int32_t handle)
 {
-    if (StreamC* stream = Find(handle))
+    StreamC* stream = Find(handle);
+    if (stream == nullptr)
+        return;
+    if (stream->ratified)
+        BeginTermination(*stream);
+    else
         Free(*stream);
+}
+
+void CStreamingACNSender::BeginTermination(StreamC& stream)
+{
+    uint8_t* values = stream.ratified.get() + RATIFIED_OFFSET_SLOTS;
+    if (values != stream.slots)
+        std::memcpy(values, stream.slots, stream.slotCount);
+    stream.slots = values;
+    stream.draft.reset();
+    SetRatifiedStreamOptions(stream.ratified.get(), RATIFIED_OPTION_TERMINATED);
+    stream.terminating = TERMINATION_PACKETS;
+    stream.changed = false;
 }
 
 void CStreamingACNSender::SendStreamsNow(const int32_t* handles, int32_t count)

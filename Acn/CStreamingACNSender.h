@@ -8,6 +8,16 @@
 // Streams of one universe share one sequence counter: 0 is sent once, by
 // the first packet of the universe, then 1 to 255 and round again from 1.
 //
+// A stream goes out in the layout of its options (StreamLayoutE): draft,
+// ratified, or both (each send is a draft datagram and then a ratified one,
+// each numbered from the universe's counter, so a receiver that takes both
+// sees one rising sequence). Destroying a stream that is sent ratified
+// ends it on the wire: its ratified packet goes out with the stream-
+// terminated option on the next TERMINATION_PACKETS passes (one a pass),
+// unless a stream of the same universe and start code is created before,
+// which takes its place without a break; Stop sends what is left of these
+// and ends every other ratified stream the same way before it frees them.
+//
 // A pass first numbers the packets it sends, then hands each socket's
 // datagrams to the socket library together (CSocketLib::SendMany). Sends
 // never block the caller (the fade tick): a datagram the system has no room
@@ -36,6 +46,8 @@ public:
     static constexpr uint32_t SEND_BUFFER_SIZE = 1500;
     // Unchanged sends after a change (the fast repeats).
     static constexpr int32_t FAST_REPEATS = 3;
+    // Packets with the stream-terminated option that end a ratified stream.
+    static constexpr int32_t TERMINATION_PACKETS = 3;
 
     explicit CStreamingACNSender(Platform::IClockC& clock = Platform::SystemClockC::Instance());
     ~CStreamingACNSender() override;
@@ -45,7 +57,8 @@ public:
     // Creates one send socket per interface of the library (system-chosen
     // port); an interface whose socket cannot be made is skipped.
     bool Start(CSocketLib* sockets);
-    // Frees every packet and counter and destroys every socket.
+    // Sends the termination packets of the ratified streams, then frees
+    // every packet and counter and destroys every socket.
     void Stop();
 
     // Marks the given streams changed (none for a null array or count 0)
@@ -56,10 +69,13 @@ public:
     // sockets of the given interfaces (all interfaces for a null array or
     // count 0). slotData
     // points at the slot values in the packet. False for universe 0, too
-    // many slots, an interface without a socket, or no memory.
+    // many slots, an interface without a socket, or no memory; with a
+    // ratified layout also for a universe above 63999 or a priority above
+    // 200. The slot data is the draft packet's when it is sent in both.
     bool CreateStream(const StreamOptionsC& options, uint8_t*& slotData, int32_t& handle);
     // Sets changed on each; sends nothing. Returns count.
     int32_t MarkChanged(const int32_t* handles, int32_t count);
+    // The handle is free at once; a ratified stream is terminated first (above).
     void DestroyStream(int32_t handle);
     // Sends each at once without touching changed, repeats or due time.
     void SendStreamsNow(const int32_t* handles, int32_t count);
@@ -90,8 +106,12 @@ private:
     };
     struct StreamC {
         uint16_t universe = 0;
-        std::unique_ptr<uint8_t[]> packet;  // null: free entry
-        uint32_t packetLength = 0;
+        uint8_t startCode = 0;
+        std::unique_ptr<uint8_t[]> draft;    // the draft datagram, or null
+        std::unique_ptr<uint8_t[]> ratified; // the ratified datagram, or null
+        uint16_t slotCount = 0;
+        uint8_t* slots = nullptr; // the user's slot values: the draft's when both; null: free entry
+        int32_t terminating = 0;  // termination packets still to send (the handle is gone)
         bool changed = false;
         bool periodOnly = false;
         int32_t repeats = 0;
@@ -108,9 +128,21 @@ private:
         bool reported = false;  // its failure has been logged
         std::vector<CSocketLib::DatagramC> datagrams;
     };
+    // The stream of a live handle, or null.
     StreamC* Find(int32_t handle);
-    // Numbers the packet and adds it to the batch of each of its sockets.
+    // The next number of the stream's counter (0 without one).
+    uint8_t NextSequence(StreamC& stream);
+    // Numbers each of its packets and adds them to the batch of each of its
+    // sockets (the draft packet first; a terminating stream: its ratified
+    // packet only).
     void Queue(StreamC& stream);
+    // Queues one termination packet of each terminating stream; those that
+    // have sent their last are added to ended (to be freed after the flush).
+    void QueueTerminations(std::vector<StreamC*>& ended);
+    // Turns a ratified stream into a terminating one (its draft packet goes).
+    void BeginTermination(StreamC& stream);
+    // Frees the terminating streams of the universe and start code at once.
+    void CancelTermination(uint16_t universe, uint8_t startCode);
     // Hands every batch to the socket library and empties it.
     void Flush();
     void Free(StreamC& stream);

@@ -1,6 +1,7 @@
 #pragma once
 // What the streaming ACN receiver reports. PacketReceived runs on a receive
-// thread, SourceLost on the thread that ticks the receiver; neither holds
+// thread, SourceLost on the thread that ticks the receiver (or on a receive
+// thread when the source ended its stream); neither holds
 // the receiver's lock. No call for a universe starts once Unsubscribe has
 // taken its last subscription, and Unsubscribe returns only after the
 // calls for it that were running have returned (Stop likewise for every
@@ -18,11 +19,12 @@ class IStreamingACNListener {
 public:
     virtual ~IStreamingACNListener() = default;
 
-    // The source has sent nothing for the source time-out.
+    // The source has sent nothing for the source time-out, or has ended its
+    // stream (a ratified packet marked stream-terminated).
     virtual void SourceLost(const StreamingSourceKey& source, uint16_t universe) = 0;
 
     // A packet passed the checks. sourceName is zero-terminated (at most 31
-    // characters); slots holds slotCount values (at most 512, slot 1 first)
+    // characters from a draft packet, 63 from a ratified one); slots holds slotCount values (at most 512, slot 1 first)
     // and stays valid only during the call. newSource is true for a source's
     // first packet and for every packet until the source is confirmed.
     virtual void PacketReceived(const CID& cid, const char* sourceName, const CIPAddr& sender, uint16_t universe,

@@ -3,6 +3,7 @@
 // CStreamingACNServer::CreateStream). A plain record.
 
 #include "Acn/Ids/CID.h"
+#include "Acn/StreamLayoutE.h"
 
 #include <cstdint>
 
@@ -17,4 +18,5 @@ struct StreamOptionsC {
     uint16_t slotCount = 512;            // at most 512
     bool periodOnly = false;             // no fast repeats after a change, only the period's keep-alive
     uint32_t periodMs = 850;             // the keep-alive period of an unchanged stream
+    StreamLayoutE layout = StreamLayoutE::DRAFT; // ratified: universe at most 63999, priority at most 200
 };

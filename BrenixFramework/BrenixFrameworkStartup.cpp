@@ -5,6 +5,7 @@
 #include "BrenixFramework/BrenixFrameworkC.h"
 
 #include "BrenixFramework/OrderedLockC.h"
+#include "BrenixFramework/Output/StreamLayoutSetting.h"
 #include "Common/VersionRegistrations.h"
 #include "Platform/PrivateProfile.h"
 
@@ -50,6 +51,21 @@ std::uint8_t ReadPriority(const char* section, int defaultValue, std::uint8_t hi
     }
     WriteInt(section, "Priority", priority);
     return priority;
+}
+
+// The layout of the streaming output: Draft when the key is missing or its
+// text unknown (the second said in unknown); written back by its name.
+StreamLayoutE ReadStreamLayout(std::string& unknown)
+{
+    const std::string text =
+        Platform::GetPrivateProfileString(StreamLayoutSetting::SECTION, StreamLayoutSetting::KEY,
+                                          StreamLayoutSetting::Name(StreamLayoutSetting::MISSING), STARTUP_INI_FILE);
+    StreamLayoutE layout = StreamLayoutSetting::MISSING;
+    if (!StreamLayoutSetting::FromName(text, layout))
+        unknown = text;
+    Platform::WritePrivateProfileString(StreamLayoutSetting::SECTION, StreamLayoutSetting::KEY,
+                                        StreamLayoutSetting::Name(layout), STARTUP_INI_FILE);
+    return layout;
 }
 
 } // namespace
@@ -188,9 +204,16 @@ bool BrenixFrameworkC::StartACN()
     }
     // 7.8
     if (ReadSwitch("ACN", "Streaming")) {
+        std::string unknown;
+        const StreamLayoutE layout = ReadStreamLayout(unknown);
+        if (!unknown.empty()) {
+            const std::string text =
+                "Streaming ACN layout \"" + unknown + "\" unknown - " + StreamLayoutSetting::Name(layout) + " used";
+            LogStartup("Streaming ACN", text.c_str());
+        }
         OrderedLockC guard(&m_FrameworkLock, FrameworkLockRankE::FRAMEWORK, "Startup");
         if (!m_Output.startStreaming(m_ACN.GetStreamingServer(), m_CID, m_InterfaceIds.data(),
-                                     static_cast<int32_t>(m_InterfaceIds.size()))) {
+                                     static_cast<int32_t>(m_InterfaceIds.size()), layout)) {
             guard.Release();
             LogStartup("Streaming ACN", "Streaming ACN Startup Failed - Streaming ACN Disabled");
         }

@@ -1,5 +1,6 @@
 // Feeds arbitrary datagrams to the streaming ACN receiver's packet handling
-// (parse, source tracking, sequence window, hold-back, time-outs).
+// (parse of either layout, source tracking, sequence window, hold-back,
+// preview, stream termination, time-outs).
 //
 // Input: a series of records, each [advance][length high][length low][datagram]:
 // the clock moves by advance x 16 ms, then the datagram (cut to what is
@@ -9,6 +10,7 @@
 
 #include "Acn/CSocketLib.h"
 #include "Acn/CStreamingACNClient.h"
+#include "Acn/RatifiedStreamingPacket.h"
 #include "Acn/StreamingPacket.h"
 #include "Platform/FakeClockC.h"
 
@@ -29,7 +31,7 @@ public:
     void PacketReceived(const CID&, const char* sourceName, const CIPAddr&, uint16_t, uint8_t, uint8_t,
                         uint8_t, uint16_t slotCount, const uint8_t* slots, bool) override
     {
-        if (slotCount > STREAM_MAX_SLOTS || std::strlen(sourceName) >= STREAM_SOURCE_NAME_SIZE)
+        if (slotCount > STREAM_MAX_SLOTS || std::strlen(sourceName) >= RATIFIED_SOURCE_NAME_SIZE)
             __builtin_trap();
         for (uint16_t i = 0; i < slotCount; ++i)
             m_sum += slots[i];
@@ -65,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     client.Tick();
     const CStreamingACNReceiver::CountersC counters = client.GetCounters();
-    if (counters.rejected + counters.delivered > counters.datagrams)
+    if (counters.rejected + counters.delivered + counters.preview + counters.terminated > counters.datagrams)
         __builtin_trap();
     client.Stop();
     return 0;

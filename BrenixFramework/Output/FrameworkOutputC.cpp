@@ -17,10 +17,10 @@ FrameworkOutputC::~FrameworkOutputC()
 }
 
 bool FrameworkOutputC::startStreaming(CStreamingACNServer* sender, const CID& cid, const int32_t* interfaceIds,
-                                      int32_t interfaceCount)
+                                      int32_t interfaceCount, StreamLayoutE layout)
 {
     std::unique_ptr<StreamingUniverseOutputC> output(new (std::nothrow) StreamingUniverseOutputC());
-    if (!output || !output->Start(sender, cid, interfaceIds, interfaceCount))
+    if (!output || !output->Start(sender, cid, interfaceIds, interfaceCount, layout))
         return false;
     output->SetPriority(m_acnPriority);
     m_universeOutput = std::move(output);

@@ -21,6 +21,7 @@
 // road comes or goes.
 
 #include "Acn/Ids/CID.h"
+#include "Acn/StreamLayoutE.h"
 
 #include <cstdint>
 #include <memory>
@@ -54,10 +55,10 @@ public:
 
     // Creates and starts the universe output on sender (not owned) with the
     // console's CID and the interface ids (not owned: they must stay until
-    // stopStreaming) and sets its priority to the ACN priority. False (no
-    // output) only when it could not be made.
+    // stopStreaming) and sets its priority to the ACN priority; its streams
+    // go out in layout. False (no output) only when it could not be made.
     bool startStreaming(CStreamingACNServer* sender, const CID& cid, const int32_t* interfaceIds,
-                        int32_t interfaceCount);
+                        int32_t interfaceCount, StreamLayoutE layout = StreamLayoutE::DRAFT);
     // The output releases its universes (the sender's own stop closes the
     // streams) and is deleted. Nothing when there is none.
     void stopStreaming();

@@ -11,8 +11,9 @@ StreamingUniverseOutputC::StreamingUniverseOutputC() = default;
 StreamingUniverseOutputC::~StreamingUniverseOutputC() = default;
 
 bool StreamingUniverseOutputC::Start(CStreamingACNServer* sender, const CID& cid, const int32_t* interfaceIds,
-                                     int32_t interfaceCount)
+                                     int32_t interfaceCount, StreamLayoutE layout)
 {
+    m_layout = layout;
     m_sender = sender;
     m_cid = cid;
     m_interfaceIds = interfaceIds;
@@ -107,7 +108,8 @@ bool StreamingUniverseOutputC::Activate(unsigned b)
                                  .startCode = STREAM_START_CODE_LEVELS,
                                  .universe = number,
                                  .slotCount = SLOTS_PER_UNIVERSE,
-                                 .periodMs = LEVEL_PERIOD_MS},
+                                 .periodMs = LEVEL_PERIOD_MS,
+                                 .layout = m_layout},
                                 universe.levels, universe.levelHandle)) {
         universe.levels = nullptr;
         universe.levelHandle = -1;
@@ -121,7 +123,8 @@ bool StreamingUniverseOutputC::Activate(unsigned b)
                                  .startCode = STREAM_START_CODE_PRIORITY,
                                  .universe = number,
                                  .slotCount = SLOTS_PER_UNIVERSE,
-                                 .periodMs = PRIORITY_PERIOD_MS},
+                                 .periodMs = PRIORITY_PERIOD_MS,
+                                 .layout = m_layout},
                                 universe.priorities, universe.priorityHandle)) {
         universe.priorities = nullptr;
         universe.priorityHandle = -1;

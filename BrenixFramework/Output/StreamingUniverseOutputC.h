@@ -3,7 +3,9 @@
 // 512-slot universe that holds a patched slot, levels (start code 0, at the
 // output's priority, 850 ms keep-alive) and per-slot priorities (start code
 // 0xDD, header priority 0, 1000 ms keep-alive), both with the source name
-// "Qel". Levels are written straight into the level stream's packet and the
+// "Qel", in the layout given at Start (draft, ratified or both; a ratified
+// universe that stops being sent is ended on the wire by the sender).
+// Levels are written straight into the level stream's packet and the
 // universe is marked changed; SendChanged hands the changed universes to the
 // sender in one call.
 //
@@ -14,6 +16,7 @@
 
 #include "Acn/CStreamingACNServer.h"
 #include "Acn/Ids/CID.h"
+#include "Acn/StreamLayoutE.h"
 
 #include <cstdint>
 #include <memory>
@@ -51,8 +54,9 @@ public:
 
     // Stores the sender (not owned), the source CID and the interface ids
     // (not owned: they must outlive the output; null or count 0: every
-    // interface). Always true.
-    bool Start(CStreamingACNServer* sender, const CID& cid, const int32_t* interfaceIds, int32_t interfaceCount);
+    // interface) and the layout of the streams. Always true.
+    bool Start(CStreamingACNServer* sender, const CID& cid, const int32_t* interfaceIds, int32_t interfaceCount,
+               StreamLayoutE layout = StreamLayoutE::DRAFT);
 
     // Priority 1 to 200 (0 stores 1, above 200 stores 200). Every patched
     // slot's priority byte takes it, and the priority stream of every active
@@ -84,6 +88,7 @@ public:
     void Release();
 
     uint8_t Priority() const { return m_priority; }
+    StreamLayoutE Layout() const { return m_layout; }
     int HighestPatchedSlot() const { return m_highestPatchedSlot; }
     unsigned UniverseCount() const { return m_universeCount; }
     // Universe index (0 is universe 1), or null beyond the count.
@@ -104,4 +109,5 @@ private:
     CID m_cid;
     const int32_t* m_interfaceIds = nullptr;
     int32_t m_interfaceCount = 0;
+    StreamLayoutE m_layout = StreamLayoutE::DRAFT;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // OLA's daemon as a streaming ACN peer for the wire tests: olad in a network
 // namespace, as an unprivileged user (it refuses root), with only its E1.31
-// plugin, set to the draft revision on the namespace's link address.
+// plugin on the namespace's link address, at the draft revision unless the
+// options name another ("0.46": the ratified layout, OLA's own default).
 // Tests first ask for the programs with VEK_REQUIRE_PEER_TOOLS.
 
 #include "ChildProcessC.h"
@@ -17,7 +18,14 @@
 
 class OlaDaemonC {
 public:
-    bool Start(NetNamespaceC& space, const std::string& folder)
+    struct OptionsC {
+        std::string revision = "0.2";
+        int inputPorts = 1;
+        int outputPorts = 1;
+    };
+
+    bool Start(NetNamespaceC& space, const std::string& folder) { return Start(space, folder, OptionsC()); }
+    bool Start(NetNamespaceC& space, const std::string& folder, const OptionsC& options)
     {
         ::chmod(folder.c_str(), 0755);
         m_config = folder + "/ola";
@@ -28,8 +36,10 @@ public:
                                    "spi", "stageprofi", "uartdmx", "usbdmx", "usbserial"})
             Write(std::string("ola-") + plugin + ".conf", "enabled = false\n");
         Write("ola-e131.conf", "cid = 0e4f3a10-7b2c-4d5e-8f90-a1b2c3d4e5f6\ndraft_discovery = false\ndscp = 0\n"
-                               "enabled = true\nignore_preview = true\ninput_ports = 1\nip = 169.254.77.2\n"
-                               "output_ports = 1\nprepend_hostname = false\nrevision = 0.2\n");
+                               "enabled = true\nignore_preview = true\ninput_ports = " +
+                                   std::to_string(options.inputPorts) +
+                                   "\nip = 169.254.77.2\noutput_ports = " + std::to_string(options.outputPorts) +
+                                   "\nprepend_hostname = false\nrevision = " + options.revision + "\n");
         NetNamespaceC::EnterC inside(space);
         return m_daemon.Start({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "olad", "-c",
                                m_config, "--no-http", "-l", "2"});
