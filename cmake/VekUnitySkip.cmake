@@ -7,6 +7,7 @@
 # (or give the names distinct spellings).
 set(VEK_UNITY_SKIP
   Console/Workspace/QtKeyboardModifiersC.cpp
+  Platform/Desktop/IgnoredXErrorsC.cpp
   Platform/Desktop/X11KeyStateProbeC.cpp
   Platform/Desktop/X11WindowFocusC.cpp
   PersistentStorage/ShowStorageFiles.cpp

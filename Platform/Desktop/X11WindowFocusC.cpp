@@ -1,5 +1,7 @@
 #include "Platform/Desktop/X11WindowFocusC.h"
 
+#include "Platform/Desktop/IgnoredXErrorsC.h"
+
 #include <QGuiApplication>
 
 #include <X11/Xatom.h>
@@ -13,26 +15,6 @@ namespace {
 constexpr int SEARCH_DEPTH = 3;
 // _NET_ACTIVE_WINDOW's source indication: a pager, which managers obey.
 constexpr long ACTIVATE_AS_PAGER = 2;
-
-int IgnoreXError(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
-
-// Xlib ends the process on an error by default; a window may vanish
-// between two requests here.
-class IgnoredXErrorsC {
-public:
-    explicit IgnoredXErrorsC(Display* display) : m_display(display), m_previous(XSetErrorHandler(IgnoreXError)) {}
-    ~IgnoredXErrorsC()
-    {
-        XSync(m_display, False);
-        XSetErrorHandler(m_previous);
-    }
-    IgnoredXErrorsC(const IgnoredXErrorsC&) = delete;
-    IgnoredXErrorsC& operator=(const IgnoredXErrorsC&) = delete;
-
-private:
-    Display* m_display;
-    XErrorHandler m_previous;
-};
 
 // The first 32-bit item of the window's property, 0 when it has none.
 unsigned long CardinalProperty(Display* display, Window window, Atom property, Atom type)

@@ -5,6 +5,7 @@
 // and the default's command, and the language names.
 
 #include "../Support/PeerTools.h"
+#include "Support/X/VirtualScreenC.h"
 
 #include "Platform/CapturedCommand.h"
 #include "Platform/Desktop/LocaleNames.h"
@@ -185,46 +186,20 @@ TEST(ShellDisplayConfig, QueriesAndCommitsAllChangesInOneCall)
 TEST(ShellDisplayConfig, ReadsTheOneOutputOfAVirtualScreen)
 {
     VEK_REQUIRE_PEER_TOOLS("Xvfb and xrandr (xvfb, x11-xserver-utils)", "Xvfb", "xrandr");
-    std::string display;
-    pid_t server = 0;
-    for (int number = 410 + (getpid() % 300); number < 1000 && server == 0; ++number) {
-        if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
-            std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
-            continue;
-        display = ":" + std::to_string(number);
-        std::vector<std::string> argv = {"Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
-        std::vector<char*> pointers;
-        pointers.reserve(argv.size() + 1);
-        for (std::string& word : argv)
-            pointers.push_back(word.data());
-        pointers.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        const int spawned = posix_spawnp(&server, "Xvfb", &actions, nullptr, pointers.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ASSERT_EQ(spawned, 0);
-    }
-    ASSERT_NE(server, 0);
+    VirtualScreenC screen;
+    ASSERT_TRUE(screen.Start("1280x1024")) << screen.Why();
     const char* before = std::getenv("DISPLAY");
     const std::string saved = before != nullptr ? before : "";
-    setenv("DISPLAY", display.c_str(), 1);
+    setenv("DISPLAY", screen.Name().c_str(), 1);
     Platform::XrandrDisplayConfigC displays;
     std::vector<Platform::DisplayOutputC> outputs;
     std::string why;
-    int result = -1;
-    // The server takes a moment to open its display.
-    for (int attempt = 0; attempt < 100 && result != 0; ++attempt) {
-        result = displays.Query(outputs, why);
-        if (result != 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    // The server is ready: it wrote its display number.
+    const int result = displays.Query(outputs, why);
     if (before != nullptr)
         setenv("DISPLAY", saved.c_str(), 1);
     else
         unsetenv("DISPLAY");
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
     ASSERT_EQ(result, 0) << why;
     ASSERT_EQ(outputs.size(), 1U);
     EXPECT_TRUE(outputs[0].attached);

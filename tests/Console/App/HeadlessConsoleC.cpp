@@ -1,5 +1,6 @@
 #include "HeadlessConsoleC.h"
 
+#include "Support/ChildEndsWithTest.h"
 #include "Support/Network/NetNamespaceC.h"
 #include "BrenixFramework/MultiConsole/ShowTransferC.h"
 #include "Platform/DrivePath.h"
@@ -176,8 +177,10 @@ bool HeadlessConsoleC::StartProgram(const NetNamespaceC* space, const std::vecto
         m_startedAt = m_lines.size();
         m_ended = false;
     }
+    const pid_t test = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
+        ChildEndsWithTest::InChild(test);
         ::dup2(toChild[0], 0);
         ::dup2(fromChild[1], 1);
         if (errorFd >= 0)
@@ -187,6 +190,8 @@ bool HeadlessConsoleC::StartProgram(const NetNamespaceC* space, const std::vecto
         ::execve(argp[0], argp.data(), envp.data());
         ::_exit(127);
     }
+    if (pid > 0)
+        ChildEndsWithTest::InTest(pid);
     inside.reset();
     ::close(toChild[0]);
     ::close(fromChild[1]);
@@ -424,7 +429,7 @@ int HeadlessConsoleC::WaitForExit(std::chrono::milliseconds limit)
 void HeadlessConsoleC::Kill()
 {
     if (m_pid > 0) {
-        ::kill(m_pid, SIGKILL);
+        ChildEndsWithTest::SignalGroup(m_pid, SIGKILL);
         int status = 0;
         while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
         }

@@ -11,6 +11,7 @@
 #include "Support/GalleryUnderTsan.h"
 #include "Support/Network/NetNamespaceC.h"
 #include "tests/Support/TempVekRoot.h"
+#include "Support/X/VirtualScreenC.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+#include "Support/X/XWindowQueries.h"
 
 #include <poll.h>
 #include <sys/inotify.h>
@@ -60,34 +63,6 @@ private:
     std::optional<std::string> m_old;
 };
 
-// A virtual X server of the test's own: a display number no other server
-// holds; ready once it wrote its number (-displayfd).
-class VirtualScreenC {
-public:
-    bool Start()
-    {
-        for (int number = FIRST_DISPLAY + (::getpid() % DISPLAY_SPREAD); number < LAST_DISPLAY; ++number) {
-            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
-                std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
-                continue;
-            m_name = ":" + std::to_string(number);
-            return m_server.Start(
-                       {"Xvfb", m_name, "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-displayfd", "2"}) &&
-                   m_server.WaitForError(std::to_string(number), 60s);
-        }
-        return false;
-    }
-    const std::string& Name() const { return m_name; }
-    std::string Why() const { return m_server.ErrorText(); }
-
-private:
-    static constexpr int FIRST_DISPLAY = 300;
-    static constexpr int DISPLAY_SPREAD = 400;
-    static constexpr int LAST_DISPLAY = 1000;
-    ChildProcessC m_server;
-    std::string m_name;
-};
-
 // The test's own connection to the screen: vek's primary window, the Scroll
 // Lock indicator, keys typed through the X test extension.
 class PcKeyboardC {
@@ -112,29 +87,10 @@ public:
     // title; false when there is none.
     bool FocusWindow(const std::string& title)
     {
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count) == 0)
-            return false;
-        Window found = 0;
-        for (unsigned i = 0; i < count && found == 0; ++i) {
-            XWindowAttributes attributes{};
-            char* name = nullptr;
-            if (XGetWindowAttributes(m_display, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
-                XFetchName(m_display, children[i], &name) != 0) {
-                if (title == name)
-                    found = children[i];
-                XFree(name);
-            }
-        }
-        if (children != nullptr)
-            XFree(children);
-        if (found == 0)
-            return false;
-        XSetInputFocus(m_display, found, RevertToParent, CurrentTime);
+        const bool focused =
+            XWindowQueries::Focus(m_display, XWindowQueries::ViewableWindowTitled(m_display, title));
         XSync(m_display, False);
-        return true;
+        return focused;
     }
 
     // The X keyboard's Scroll Lock indicator (as the desktop's Scroll Lock

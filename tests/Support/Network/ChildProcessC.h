@@ -1,7 +1,9 @@
 #pragma once
 // A program the test starts (in the network namespace of the calling
-// thread) and stops again by its own process id. Its standard error can be
-// read line by line, to wait for a readiness message.
+// thread) and stops again with everything it started (its process group),
+// also when the test dies (Support/ChildEndsWithTest.h: start it on the
+// test's main thread). Its standard error can be read line by line, to
+// wait for a readiness message.
 
 #include <chrono>
 #include <string>
@@ -25,7 +27,8 @@ public:
     bool WaitForExit(std::chrono::milliseconds limit);
     // Sends the signal while the program runs.
     void Signal(int signal);
-    // Sends SIGTERM, then SIGKILL after a second, and reaps the program.
+    // Sends SIGTERM to the program's group, then SIGKILL after a second, and
+    // reaps the program.
     void Stop();
     // Holds the program (SIGSTOP) and lets it run again (SIGCONT), as a
     // machine too busy to schedule it would.
@@ -35,6 +38,10 @@ public:
     const std::string& ErrorText() const { return m_errorText; }
 
 private:
+    // Waits until the program ended, without reaping it (its id keeps
+    // naming its group); false after the limit.
+    bool Ended(std::chrono::milliseconds limit);
+
     int m_pid = -1;
     int m_errorPipe = -1;
     int m_status = -1;

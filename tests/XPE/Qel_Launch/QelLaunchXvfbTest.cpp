@@ -6,7 +6,9 @@
 // quits. The pictures go into the gallery (shell-e2e-*.png) to be looked at.
 
 #include "Platform/Desktop/ShellPlatform.h"
+#include "Support/ChildEndsWithTest.h"
 #include "Support/TempVekRoot.h"
+#include "Support/X/VirtualScreenC.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +27,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "Support/X/XWindowQueries.h"
+
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
@@ -38,7 +42,6 @@ namespace {
 constexpr int LIMIT_MS = 120000;
 // vek's start under the sanitizers, on a busy machine.
 constexpr int VEK_START_LIMIT_MS = 400000;
-constexpr int FIRST_DISPLAY = 1000;
 // A point of the shell window above Home's buttons, and its colour.
 constexpr int SHELL_BACKGROUND_X = 700;
 constexpr int SHELL_BACKGROUND_Y = 400;
@@ -46,8 +49,6 @@ constexpr QRgb SHELL_BACKGROUND = 0x1E1E1E;
 // The status line's text is light on the dark background.
 constexpr int TEXT_LEVEL = 100;
 constexpr int STATUS_ROWS = 40;
-constexpr int DISPLAY_SPREAD = 400;
-constexpr int LAST_DISPLAY = 2000;
 constexpr const char* VEK_PRIMARY_TITLE = "Qel Console"; // vek's window on the primary monitor
 constexpr const char* SHELL_TITLE = "QEL VEK SHELL";
 constexpr const char* VEK_PATH = "C:\\Program Files\\QEL\\VEK\\vek";
@@ -68,35 +69,23 @@ protected:
         if (display != nullptr)
             XCloseDisplay(display);
         display = nullptr;
-        for (QProcess* process : {&shell, &xvfb}) {
-            if (process->state() != QProcess::NotRunning) {
-                process->kill();
-                process->waitForFinished(LIMIT_MS);
-            }
+        if (shell.state() != QProcess::NotRunning) {
+            // The shell's group: what it started goes with it.
+            ChildEndsWithTest::SignalGroup(static_cast<pid_t>(shell.processId()), SIGKILL);
+            shell.waitForFinished(LIMIT_MS);
         }
+        screen.Stop();
     }
 
     // Starts Xvfb with a screen of that size on a display number no other
     // server holds; false when there is none. Ready once its display opens.
     bool StartScreen(const QString& size = "1280x1024")
     {
-        for (int number = FIRST_DISPLAY + (::getpid() % DISPLAY_SPREAD); number < LAST_DISPLAY; ++number) {
-            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
-                std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
-                continue;
-            displayName = ":" + std::to_string(number);
-            xvfb.start("Xvfb", {QString::fromStdString(displayName), "-screen", "0", size + "x24", "-nolisten", "tcp"});
-            if (!xvfb.waitForStarted(LIMIT_MS))
-                return false;
-            (void)QTest::qWaitFor(
-                [this] {
-                    display = XOpenDisplay(displayName.c_str());
-                    return display != nullptr || xvfb.state() == QProcess::NotRunning;
-                },
-                LIMIT_MS);
-            return display != nullptr;
-        }
-        return false;
+        if (!screen.Start(size.toStdString()))
+            return false;
+        displayName = screen.Name();
+        display = XOpenDisplay(displayName.c_str());
+        return display != nullptr;
     }
 
     // The shell program on the screen, recording into the runtime folder.
@@ -112,6 +101,9 @@ protected:
         environment.insert(Platform::PLATFORM_RECORD_VARIABLE, record);
         shell.setProcessEnvironment(environment);
         shell.setProgram(QEL_LAUNCH_PATH);
+        // The shell and the vek it launches end with the test.
+        const pid_t test = ::getpid();
+        shell.setChildProcessModifier([test] { ChildEndsWithTest::InChild(test); });
         shell.start();
         ASSERT_TRUE(shell.waitForStarted(LIMIT_MS));
     }
@@ -127,43 +119,10 @@ protected:
     }
 
     // The viewable top-level windows, bottom first.
-    std::vector<Window> Stack()
-    {
-        Window rootWindow = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        std::vector<Window> viewable;
-        if (XQueryTree(display, DefaultRootWindow(display), &rootWindow, &parent, &children, &count) == 0)
-            return viewable;
-        for (unsigned i = 0; i < count; ++i) {
-            XWindowAttributes attributes{};
-            if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
-                viewable.push_back(children[i]);
-        }
-        if (children != nullptr)
-            XFree(children);
-        return viewable;
-    }
-
-    std::string Title(Window window)
-    {
-        char* name = nullptr;
-        if (XFetchName(display, window, &name) == 0 || name == nullptr)
-            return {};
-        std::string title(name);
-        XFree(name);
-        return title;
-    }
+    std::vector<Window> Stack() { return XWindowQueries::ViewableTopLevels(display); }
 
     // The viewable top-level window with the title (0: none).
-    Window WindowTitled(const std::string& title)
-    {
-        for (Window window : Stack()) {
-            if (Title(window) == title)
-                return window;
-        }
-        return 0;
-    }
+    Window WindowTitled(const std::string& title) { return XWindowQueries::ViewableWindowTitled(display, title); }
 
     // True when vek's primary window is up.
     bool AnotherWindowIsUp() { return WindowTitled(VEK_PRIMARY_TITLE) != 0; }
@@ -171,37 +130,13 @@ protected:
     // The window's place on the root (x, y, width, height).
     QRect Geometry(Window window)
     {
-        XWindowAttributes attributes{};
-        Window child = 0;
-        int x = 0, y = 0;
-        if (XGetWindowAttributes(display, window, &attributes) == 0 ||
-            XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child) == 0)
-            return {};
-        return {x, y, attributes.width, attributes.height};
+        const XWindowQueries::PlaceS place = XWindowQueries::Place(display, window);
+        return {place.x, place.y, place.width, place.height};
     }
 
     // The process of the window that holds the keyboard focus (its
     // _NET_WM_PID), 0 for none.
-    long FocusProcess()
-    {
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(display, &focus, &revert);
-        if (focus == 0 || focus == PointerRoot)
-            return 0;
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        long pid = 0;
-        if (XGetWindowProperty(display, focus, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
-                               &type, &format, &items, &after, &data) == Success &&
-            type == XA_CARDINAL && items == 1 && data != nullptr)
-            pid = *reinterpret_cast<long*>(data);
-        if (data != nullptr)
-            XFree(data);
-        return pid;
-    }
+    long FocusProcess() { return XWindowQueries::FocusProcess(display); }
 
     // A key pressed and released as on the PC keyboard (the X test extension).
     void Type(KeySym key)
@@ -272,7 +207,7 @@ protected:
     TempVekRoot root;
     QTemporaryDir runtime;
     QString record;
-    QProcess xvfb;
+    VirtualScreenC screen;
     QProcess shell;
     std::string displayName;
     Display* display = nullptr;
@@ -338,7 +273,7 @@ TEST_F(QelLaunchXvfb, AConsoleStartedFromAModeButtonHoldsTheKeyboardFocus)
     ASSERT_TRUE(WaitForRecord("Ready.Notify -> 1")) << Recorded().toStdString();
     // The operator's keyboard is on the shell: Offline is the third button
     // of the first column.
-    XSetInputFocus(display, WindowTitled(SHELL_TITLE), RevertToPointerRoot, CurrentTime);
+    ASSERT_TRUE(XWindowQueries::Focus(display, WindowTitled(SHELL_TITLE)));
     XSync(display, False);
     for (const KeySym key : {XK_Down, XK_Down, XK_Down, XK_space})
         Type(key);
@@ -364,6 +299,8 @@ TEST_F(QelLaunchXvfb, AQuestionOnTheSettingsPageStandsInTheMiddleOfThePage)
     environment.insert("XDG_RUNTIME_DIR", runtime.path());
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
+    const pid_t test = ::getpid();
+    child.setChildProcessModifier([test] { ChildEndsWithTest::InChild(test); });
     child.start("/proc/self/exe",
                 {"--gtest_filter=ShellOnXScreen.AQuestionOnTheSettingsPageStandsInTheMiddleOfThePage"});
     ASSERT_TRUE(child.waitForFinished(LIMIT_MS));

@@ -24,6 +24,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "Support/X/XWindowQueries.h"
+
 namespace {
 
 constexpr int LIMIT_MS = 60000;
@@ -46,14 +48,8 @@ protected:
     // Where the X server has the native window (x, y, width, height).
     QRect OnScreen(WId id)
     {
-        XWindowAttributes attributes{};
-        Window child = 0;
-        int x = 0, y = 0;
-        const auto window = static_cast<Window>(id);
-        if (XGetWindowAttributes(display, window, &attributes) == 0 ||
-            XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child) == 0)
-            return {};
-        return {x, y, attributes.width, attributes.height};
+        const XWindowQueries::PlaceS place = XWindowQueries::Place(display, static_cast<Window>(id));
+        return {place.x, place.y, place.width, place.height};
     }
 
     // The whole screen as the X server shows it.
