@@ -645,6 +645,8 @@ TEST(FixtureLibraryFile, TheDefaultLibraryShipsPackedAndLoads)
         for (const FixtureParameterC& parameter : fixture->GetModes().at(0).m_parameters)
             offsets += parameter.Offsets().size();
         EXPECT_EQ(offsets, f.footprint) << f.model;
+        // The patch reserves the type's number of addresses.
+        EXPECT_EQ(static_cast<const SubKind2FixtureDescC*>(fixture)->GetNumber(), f.footprint) << f.model;
         EXPECT_EQ(fixture->IsRemoteDimmer(), f.remoteDimmer) << f.model;
         EXPECT_EQ(fixture->GetColorTable() != nullptr && fixture->GetColorTable()->HasTables(), f.colorTable)
             << f.model;
