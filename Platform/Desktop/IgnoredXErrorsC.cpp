@@ -12,8 +12,7 @@ int IgnoreXError(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
 
 IgnoredXErrorsC::IgnoredXErrorsC(_XDisplay* display)
     : m_display(display), m_previous(reinterpret_cast<AnyHandlerT>(XSetErrorHandler(IgnoreXError)))
-{
-}
+{}
 
 IgnoredXErrorsC::~IgnoredXErrorsC()
 {

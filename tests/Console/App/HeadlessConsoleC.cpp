@@ -1,10 +1,10 @@
 #include "HeadlessConsoleC.h"
 
-#include "Support/ChildEndsWithTest.h"
-#include "Support/Network/NetNamespaceC.h"
 #include "BrenixFramework/MultiConsole/ShowTransferC.h"
 #include "Platform/DrivePath.h"
 #include "Platform/PrivateProfile.h"
+#include "Support/ChildEndsWithTest.h"
+#include "Support/Network/NetNamespaceC.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -7,11 +7,11 @@
 // indicator follows. The message log shows the commands that ran.
 
 #include "Platform/PrivateProfile.h"
-#include "Support/Network/ChildProcessC.h"
 #include "Support/GalleryUnderTsan.h"
+#include "Support/Network/ChildProcessC.h"
 #include "Support/Network/NetNamespaceC.h"
-#include "tests/Support/TempVekRoot.h"
 #include "Support/X/VirtualScreenC.h"
+#include "tests/Support/TempVekRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -87,8 +87,7 @@ public:
     // title; false when there is none.
     bool FocusWindow(const std::string& title)
     {
-        const bool focused =
-            XWindowQueries::Focus(m_display, XWindowQueries::ViewableWindowTitled(m_display, title));
+        const bool focused = XWindowQueries::Focus(m_display, XWindowQueries::ViewableWindowTitled(m_display, title));
         XSync(m_display, False);
         return focused;
     }

@@ -27,7 +27,8 @@ public:
                 continue;
             m_server = std::make_unique<ChildProcessC>();
             m_name = ":" + std::to_string(number);
-            if (!m_server->Start({"Xvfb", m_name, "-screen", "0", size + "x24", "-nolisten", "tcp", "-displayfd", "2"})) {
+            if (!m_server->Start(
+                    {"Xvfb", m_name, "-screen", "0", size + "x24", "-nolisten", "tcp", "-displayfd", "2"})) {
                 m_why = "Xvfb could not be started";
                 m_server.reset();
                 break;

@@ -101,8 +101,8 @@ inline long FocusProcess(Display* display)
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
     long pid = 0;
-    if (XGetWindowProperty(display, focus, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
-                           &type, &format, &items, &after, &data) == Success &&
+    if (XGetWindowProperty(display, focus, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type,
+                           &format, &items, &after, &data) == Success &&
         type == XA_CARDINAL && items == 1 && data != nullptr)
         pid = *reinterpret_cast<long*>(data);
     if (data != nullptr)
