@@ -20,7 +20,7 @@ set(VEK_SUITE_SHARD_CASES 40)
 # the consoles get the cores their links' time-outs assume (on a machine with
 # fewer cores such a suite runs alone).
 set(VEK_PEER_SUITES MultiConsoleBridge MultiConsoleHeal MultiConsoleHeadless MultiConsoleFloodMasterClient
-    MultiConsoleFloodWithBackup ShowTransferSync ShowTransferUpload
+    MultiConsoleFloodWithBackup MultiConsoleMasterDies ShowTransferSync ShowTransferUpload
     ShowTransferUploadNames)
 set(VEK_PEER_SUITE_PROCESSORS 4)
 # Suites whose every case runs for minutes (a power cut modelled at each disk

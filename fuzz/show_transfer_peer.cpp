@@ -61,6 +61,7 @@ public:
     std::string VersionText() override { return "1.0"; }
     void IncompatibleVersions() override {}
     int ShowRequested() override { return 0; }
+    void commandNotTaken(int, const unsigned char*) override {}
 
     // Every file under the folder lies in the archive or is the transfer
     // file.

@@ -32,6 +32,10 @@
 //   20 IncompatibleVersions         GUI
 //   21 ShowRequested                link  the master asks this console to
 //                                         confirm a new show; the old state
+//   22 commandNotTaken              link  a command written to the master
+//                                         that it had not taken when the
+//                                         link was lost (told to the
+//                                         operator: it did not run)
 //
 // Texts come back as strings (empty for none), never as buffers the caller
 // frees. "link": the multi-console object's own threads.
@@ -76,4 +80,5 @@ public:
     virtual std::string VersionText() = 0;
     virtual void IncompatibleVersions() = 0;
     virtual int ShowRequested() = 0;
+    virtual void commandNotTaken(int length, const unsigned char* bytes) = 0;
 };

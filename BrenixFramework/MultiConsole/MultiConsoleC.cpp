@@ -352,6 +352,7 @@ void MultiConsoleC::takeActions()
     if (m_spooler) {
         m_spooler->process(SPOOL_PER_PASS);
     }
+    UntakenCommandsStep();
     ResubscribeStep();
     ActiveAnswerStep();
     FollowConsoleInControl();

@@ -21,7 +21,8 @@
 // ("MultiConsole CIDs"); the connections "MultiConsole Connections"; the
 // service name "MultiConsole ServiceName"; the splitting of one command
 // "MultiConsole SendCommand" (the spooler's own lock is taken inside it);
-// the command receiver "MultiConsole Receiver". No two of these are held at
+// the command receiver "MultiConsole Receiver"; the commands the master has
+// not taken yet "MultiConsole UntakenCommands". No two of these are held at
 // once except SendCommand then the spooler's. The framework's service list
 // is taken (lockServiceList) with none of them held, except the service-name
 // lock for the moment of reading the name.
@@ -32,6 +33,7 @@
 #include "BrenixFramework/MultiConsole/DataSpoolerC.h"
 #include "BrenixFramework/MultiConsole/GuardedStateC.h"
 #include "BrenixFramework/MultiConsole/PeerAdmissionC.h"
+#include "BrenixFramework/MultiConsole/UntakenCommandsC.h"
 
 #include "Acn/Ids/CID.h"
 #include "Common/TrackedMutexC.h"
@@ -223,6 +225,8 @@ public:
     int masterActiveState() const override { return m_masterActiveState.load(); }
     int getNumConnections() const;
     bool setConnectionUserIdResult(int handle, int user);
+    // The commands written to the master that it has not taken yet.
+    std::uint32_t untakenCommands() { return m_untaken.count(); }
     // 0 and 0 without a spooler.
     std::uint32_t spoolerQueued() const;
     std::uint32_t spoolerTotal() const;
@@ -290,6 +294,14 @@ private:
     void WriteCid(int component, int address, const CID& cid);
     // The packet sender of sendCommand; send lock held.
     void SendPacket(bool toMaster, std::uint32_t length, const std::uint8_t* piece);
+    // A command goes to the master as a write (not as an event of this
+    // console's own).
+    bool WritesToMaster(bool toMaster) const;
+    // Main pass: the commands the master acknowledged are taken.
+    void UntakenCommandsStep();
+    // The link to the master is lost: the operator hears of the commands
+    // the master did not take. Takes no lock of this object.
+    void ReportUntakenCommands();
     bool FollowsMaster() const;
     // The subscriptions, reads and (on a backup) registration of a console
     // whose link to the master came up.
@@ -378,9 +390,12 @@ private:
     TrackedMutexC m_sendLock{"MultiConsole SendCommand"};
     TrackedMutexC m_receiverLock{"MultiConsole Receiver"};
     CommandReceiverC m_receiver;
+    UntakenCommandsC m_untaken;
     PeerAdmissionC m_admission;
     std::atomic<bool> m_versionMatch{false};
     std::atomic<bool> m_talking{false};
+    // The repeated report of the link's state was logged (once a change).
+    std::atomic<bool> m_talkingRepeatLogged{false};
     std::atomic<int> m_resubscribePasses{-1};
     std::atomic<int> m_resubscribeDelay{FIRST_RESUBSCRIBE_DELAY};
     // Passes left until the master's active state is read again; -1 when

@@ -114,13 +114,17 @@ void MultiConsoleC::setTalking(bool connected)
         return;
     }
     if (m_talking.load() == connected) {
-        char text[80];
-        std::snprintf(text, sizeof text, "MultiConsole Talking, but Talking already set to %s",
-                      connected ? "TRUE" : "FALSE");
-        log(text);
+        // Logged once until the state changes.
+        if (!m_talkingRepeatLogged.exchange(true)) {
+            char text[80];
+            std::snprintf(text, sizeof text, "MultiConsole Talking, but Talking already set to %s",
+                          connected ? "TRUE" : "FALSE");
+            log(text);
+        }
         return;
     }
     m_talking = connected;
+    m_talkingRepeatLogged = false;
     const int master = m_masterHandle.load();
     m_resubscribePasses = -1;
     m_activeAnswerPasses = -1;
@@ -154,6 +158,7 @@ void MultiConsoleC::setTalking(bool connected)
                       static_cast<unsigned>(dropped));
         log(text);
     }
+    ReportUntakenCommands();
 }
 
 void MultiConsoleC::ConnectSequence(int master)

@@ -51,15 +51,55 @@ bool MultiConsoleC::sendCommand(bool toMaster, int length, const unsigned char* 
     }
     m_sendLock.Unlock();
     m_framework->Commit();
+    // Kept until the master took it: a lost link reports it to the operator.
+    if (WritesToMaster(toMaster) && m_connectedToMaster.load()) {
+        m_untaken.sent(bytes, total);
+    }
     return false;
+}
+
+bool MultiConsoleC::WritesToMaster(bool toMaster) const
+{
+    return (!isInControl() && !isMaster()) || (isBackup() && toMaster);
+}
+
+void MultiConsoleC::UntakenCommandsStep()
+{
+    if (!m_connectedToMaster.load() || m_framework == nullptr) {
+        return;
+    }
+    m_untaken.pass();
+    if (m_untaken.count() == 0) {
+        return;
+    }
+    // Every packet written reached the master: it holds every command.
+    if (m_framework->Backedup(m_masterHandle.load(), -1, false, -1) == 0 && spoolerQueued() == 0) {
+        m_untaken.allTaken();
+    }
+}
+
+void MultiConsoleC::ReportUntakenCommands()
+{
+    const std::vector<std::vector<std::uint8_t>> untaken = m_untaken.takeAll();
+    if (untaken.empty()) {
+        return;
+    }
+    char text[96];
+    std::snprintf(text, sizeof text, "USER: %u commands not taken by the master, the link is lost",
+                  static_cast<unsigned>(untaken.size()));
+    log(text);
+    if (MultiConsoleNotifyC* listener = Listener()) {
+        for (const std::vector<std::uint8_t>& command : untaken) {
+            listener->commandNotTaken(static_cast<int>(command.size()), command.data());
+        }
+    }
 }
 
 void MultiConsoleC::SendPacket(bool toMaster, std::uint32_t length, const std::uint8_t* piece)
 {
     DataSpoolerC::DestinationC destination;
-    const bool inControl = isInControl();
     const bool master = isMaster();
-    if ((!inControl && !master) || (isBackup() && toMaster)) {
+    if (WritesToMaster(toMaster)) {
         destination.handle = m_masterHandle.load();
         destination.connection = -1;
         destination.event = false;
@@ -175,6 +215,11 @@ void MultiConsoleC::executeCommand(int connection, std::uint32_t length, const s
     case CMD_TRANSFER_SAVED:
     case CMD_SYNC_CONFIRM: m_showTransfer->onCommand(connection, kind, payload, size); return;
     default:
+        // The master relays what it ran: a command of this console's is
+        // taken.
+        if (connection == m_masterHandle.load()) {
+            m_untaken.taken(record, length);
+        }
         if (MultiConsoleNotifyC* listener = Listener()) {
             listener->receivedCommand(static_cast<int>(length), record, connection);
         }

@@ -166,6 +166,7 @@ MultiConsoleC* MultiConsoleC::createMultiConsole(IBrenixACNFrameworkC* framework
 void MultiConsoleC::ResetLinkFlags(bool keepBackupSeen)
 {
     m_talking = false;
+    m_talkingRepeatLogged = false;
     m_connectedToMaster = false;
     m_everConnected = false;
     m_syncedBefore = false;
@@ -692,7 +693,15 @@ void MultiConsoleC::JoinLostMaster()
         joining = m_framework->connectComponent(handle, 0, &already);
         log("USER: master lost but still a member, leaving and joining it again");
     }
-    log(joining ? "USER: master lost, joining it again" : "USER: master lost, can not join it yet");
+    // A backup in control joins the master it took over from only to tell
+    // it so once it is back: its operator is not asked to wait for it, and
+    // hears of it once.
+    if (isInControl() && m_lostChecks > LOST_CHECKS_PER_JOIN) {
+        return;
+    }
+    log(isInControl() ? "BACKUP: in control, the master it took over from is lost; it is told once it is back"
+        : joining     ? "USER: master lost, joining it again"
+                      : "USER: master lost, can not join it yet");
 }
 
 void MultiConsoleC::DestroyTakeOver(ServiceDefListC* list)

@@ -372,6 +372,8 @@ public:
     int SaveThreadProc();
     void PostSave(bool success);
     bool IsSaving() const { return m_saveThread.joinable(); }
+    // The file the last save wrote or tried to write.
+    const std::string& GetSavePath() const { return m_SavePath; }
     // Main pass: the post-save once the save thread has ended.
     void PollSave();
     // Waits for a running save and runs its post-save.
@@ -423,6 +425,10 @@ public:
     // A show request waits for the operator (0 -> 1); the old state. Any
     // thread.
     int ShowRequested() override;
+    // An operator's command the master did not take before the link was
+    // lost: reported with the input not sent (ReportInputNotSent). Takes the
+    // queue lock; any thread.
+    void commandNotTaken(int length, const unsigned char* bytes) override;
     // Main pass: once the connection dialog may show, queues the
     // show-request confirmation to the event loop (GUI thread).
     void HandleShowRequest();

@@ -71,6 +71,21 @@ int ContextWrapperC::ProcessInput(const char* text, int kind, int user)
     return line->FeedText(text, static_cast<ICommandLineC::InputKind>(kind), ICommandLineC::ORIGIN_LOCAL);
 }
 
+void ContextWrapperC::commandNotTaken(int length, const unsigned char* bytes)
+{
+    ContextCommand command;
+    command.SetFromBytes(bytes, length);
+    int user = 0;
+    int kind = 0;
+    const std::uint8_t* cid = nullptr;
+    const char* text = nullptr;
+    if (!command.ReadText(user, kind, cid, text) || text == nullptr) {
+        return;
+    }
+    ScopedTrackedLockC guard(&m_CommandLock, "commandNotTaken");
+    m_InputNotSent += text;
+}
+
 void ContextWrapperC::ReportInputNotSent()
 {
     std::string keys;

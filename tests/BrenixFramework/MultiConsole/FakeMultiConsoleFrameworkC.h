@@ -152,6 +152,8 @@ public:
         events.push_back({owner, static_cast<int>(address.address), std::vector<std::uint8_t>(data, data + length)});
         return triggerFails;
     }
+    // The control session's wrappers to the master not acknowledged yet.
+    int Backedup(int, int, bool side, int) override { return side ? -1 : backlog; }
     CID getComponentCID(int component) override
     {
         auto found = componentCids.find(component);
@@ -236,6 +238,7 @@ public:
     bool notificationResult = true;
     bool triggerFails = false;
     int failWrites = 0;
+    int backlog = -1;
     int locks = 0;
     int unlocks = 0;
     int commits = 0;

@@ -150,4 +150,21 @@ TEST_F(MultiConsoleFollowTest, ALostMasterIsJoinedAgainUnderItsNewHandleForAsLon
     EXPECT_EQ(object->masterCidValue(), Cid(MASTER_CID));
 }
 
+// A backup in control keeps joining the master it took over from (so that
+// it hears, once it is back, that the backup took control), without asking
+// its operator to wait for that master again and again.
+TEST_F(MultiConsoleFollowTest, ABackupInControlJoinsTheMasterItReplacedQuietly)
+{
+    MakeFollower(true);
+    object->setTalking(true);
+    object->setTalking(false);
+    object->setBackupActive(true);
+    ASSERT_TRUE(object->isInControl());
+    framework.connects.clear();
+    Look(MultiConsoleC::LOST_CHECKS_PER_JOIN * 4);
+    EXPECT_EQ(Connects(MASTER_COMPONENT), 4);
+    EXPECT_FALSE(framework.HasLog("USER: master lost, joining it again"));
+    EXPECT_EQ(framework.CountLogsStartingWith("BACKUP: in control, the master it took over from is lost"), 1);
+}
+
 } // namespace

@@ -70,17 +70,26 @@ TEST_F(MultiConsolePropertiesTest, BackupRegistersBeforeItSubscribes)
     EXPECT_EQ(object->subscriptionStatus(9), 3);
 }
 
-TEST_F(MultiConsolePropertiesTest, TalkingTwiceOnlyLogs)
+// A repeated report of the link's state changes nothing and is logged once
+// until the state changes.
+TEST_F(MultiConsolePropertiesTest, TalkingTwiceOnlyLogsOnce)
 {
     MakeFollower(false);
     object->setTalking(true);
     ClearRecords();
     object->setTalking(true);
+    object->setTalking(true);
     EXPECT_TRUE(framework.order.empty());
-    EXPECT_TRUE(framework.HasLog("MultiConsole Talking, but Talking already set to TRUE"));
+    EXPECT_EQ(framework.CountLogsStartingWith("MultiConsole Talking, but Talking already set to TRUE"), 1);
     object->setTalking(false);
     EXPECT_TRUE(framework.HasLog("USER: lost connection to master"));
     EXPECT_FALSE(object->isConnectedToMaster());
+    object->setTalking(false);
+    object->setTalking(false);
+    EXPECT_EQ(framework.CountLogsStartingWith("MultiConsole Talking, but Talking already set to FALSE"), 1);
+    object->setTalking(true);
+    object->setTalking(true);
+    EXPECT_EQ(framework.CountLogsStartingWith("MultiConsole Talking, but Talking already set to TRUE"), 2);
 }
 
 TEST_F(MultiConsolePropertiesTest, OneBackupAtATimeAndItsZeroWriteUnregistersIt)

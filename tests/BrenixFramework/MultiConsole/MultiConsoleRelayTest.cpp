@@ -162,6 +162,53 @@ TEST_F(MultiConsoleRelayTest, QueueOfALostLinkIsEmptied)
     EXPECT_EQ(object->spoolerQueued(), 0u);
 }
 
+// A client's commands to its master are kept until the master took them: the
+// transport has every packet acknowledged, or the master relays the command
+// back. A lost link hands the rest to the operator, oldest first; none is
+// dropped without a word, none that the master took is told.
+TEST_F(MultiConsoleRelayTest, CommandsTheMasterDidNotTakeAreToldWhenTheLinkIsLost)
+{
+    MakeFollower(false);
+    object->setTalking(true);
+    const std::vector<std::uint8_t> relayed = Bytes(5, 0x10);
+    const std::vector<std::uint8_t> first = Bytes(6, 0x20);
+    const std::vector<std::uint8_t> second = Bytes(7, 0x30);
+
+    framework.backlog = 2;
+    for (const std::vector<std::uint8_t>* command : {&relayed, &first, &second})
+        object->sendCommand(false, static_cast<int>(command->size()), command->data());
+    object->takeActions();
+    EXPECT_EQ(object->untakenCommands(), 3u) << "a backlog: none is known taken";
+    object->PropertyChanged(MASTER_COMPONENT, MultiConsoleC::COMMAND_FROM_MASTER,
+                            static_cast<std::uint32_t>(relayed.size()), relayed.data());
+    EXPECT_EQ(object->untakenCommands(), 2u) << "the master ran what it relays";
+
+    object->setTalking(false);
+    EXPECT_EQ(listener.notTaken, (std::vector<std::vector<std::uint8_t>>{first, second}));
+    EXPECT_TRUE(framework.HasLog("USER: 2 commands not taken by the master, the link is lost"));
+
+    // Linked again: everything acknowledged is taken; nothing to tell.
+    listener.notTaken.clear();
+    object->setTalking(true);
+    object->sendCommand(false, static_cast<int>(first.size()), first.data());
+    framework.backlog = 0;
+    object->takeActions();
+    EXPECT_EQ(object->untakenCommands(), 0u);
+    // A link that never runs idle keeps a command no longer than it could
+    // stay unacknowledged on a live link.
+    framework.backlog = 1;
+    object->sendCommand(false, static_cast<int>(second.size()), second.data());
+    for (std::uint32_t pass = 0; pass <= UntakenCommandsC::TAKEN_AFTER_PASSES; ++pass)
+        object->takeActions();
+    EXPECT_EQ(object->untakenCommands(), 0u);
+    object->setTalking(false);
+    EXPECT_TRUE(listener.notTaken.empty());
+
+    // Without a link nothing is written: nothing is kept to tell later.
+    object->sendCommand(false, static_cast<int>(first.size()), first.data());
+    EXPECT_EQ(object->untakenCommands(), 0u);
+}
+
 TEST_F(MultiConsoleRelayTest, LostLinkEmptiesOnlyItsOwnPackets)
 {
     FakeMultiConsoleFrameworkC fw;

@@ -1,6 +1,6 @@
 #pragma once
 // The console side of the multi-console object for its tests: records the
-// commands handed over and the queue switches; answers the version text.
+// commands handed over, those the master did not take, and the queue switches; answers the version text.
 
 #include "BrenixFramework/Interface/MultiConsoleNotifyC.h"
 
@@ -47,8 +47,13 @@ public:
     std::string VersionText() override { return version; }
     void IncompatibleVersions() override {}
     int ShowRequested() override { return 0; }
+    void commandNotTaken(int length, const unsigned char* bytes) override
+    {
+        notTaken.emplace_back(bytes, bytes + length);
+    }
 
     std::vector<ReceivedC> received;
+    std::vector<std::vector<std::uint8_t>> notTaken;
     std::vector<std::string> queueSwitches;
     std::vector<int> masterStates;
     int connectedCalls = 0;

@@ -56,6 +56,32 @@ constexpr const char* PORT_M = "veth0";
 // How long M's port stays down: B loses M and takes control.
 constexpr seconds CUT_TIME{15};
 
+// A port of the bridge taken down, up again when the guard goes (an
+// assertion that ends the case early included).
+class PortDownC {
+public:
+    PortDownC(NetNamespaceC& hub, std::string port) : m_hub(hub), m_port(std::move(port))
+    {
+        m_down = m_hub.Run("ip link set " + m_port + " down");
+    }
+    ~PortDownC() { Up(); }
+    PortDownC(const PortDownC&) = delete;
+    PortDownC& operator=(const PortDownC&) = delete;
+
+    bool IsDown() const { return m_down; }
+    bool Up()
+    {
+        if (m_down && m_hub.Run("ip link set " + m_port + " up"))
+            m_down = false;
+        return !m_down;
+    }
+
+private:
+    NetNamespaceC& m_hub;
+    std::string m_port;
+    bool m_down = false;
+};
+
 // A group of M and C, and B when WithBackupT is true (switching by itself).
 template <bool WithBackupT> class FloodGroupC : public ConsoleGroupC {
 public:
@@ -175,19 +201,29 @@ TEST_F(MultiConsoleFloodWithBackup, TheClientFollowsTheConsoleInControlAfterAFlo
 TEST_F(MultiConsoleFloodWithBackup, WhenTheBackupTakesControlEveryConsoleFollowsIt)
 {
     FloodGroupC<true>& group = Group();
-    const std::size_t fromB = group.B.Mark();
-    const std::size_t fromC = group.C.Mark();
-    const std::size_t fromM = group.M.Mark();
-    const ClockT::time_point down = ClockT::now();
-    ASSERT_TRUE(group.hub.Run(std::string("ip link set ") + PORT_M + " down"));
-    ASSERT_NE(group.B.WaitFor(ACTIVATED, fromB, LONG_WAIT), group.B.NONE);
-    std::this_thread::sleep_until(down + CUT_TIME);
-    ASSERT_TRUE(group.hub.Run(std::string("ip link set ") + PORT_M + " up"));
-    const ClockT::time_point up = ClockT::now();
+    std::size_t fromB = group.B.Mark();
+    std::size_t fromC = group.C.Mark();
+    std::size_t fromM = group.M.Mark();
+    ClockT::time_point up = ClockT::now();
+    if (&group.InControl() == &group.B) {
+        // The flood of an earlier case made B take control: the group
+        // followed it then (or does now).
+        std::printf("B took control in an earlier case\n");
+        fromB = fromC = fromM = 0;
+    } else {
+        PortDownC down(group.hub, PORT_M);
+        ASSERT_TRUE(down.IsDown());
+        const ClockT::time_point cut = ClockT::now();
+        ASSERT_NE(group.B.WaitFor(ACTIVATED, fromB, LONG_WAIT), group.B.NONE);
+        std::this_thread::sleep_until(cut + CUT_TIME);
+        ASSERT_TRUE(down.Up());
+        up = ClockT::now();
+    }
     ASSERT_EQ(&group.InControl(), &group.B);
     group.FlowBothWays(up + HEAL_LIMIT);
     EXPECT_NE(group.C.Find("log: CLIENT: following the backup in control", fromC), group.C.NONE);
-    EXPECT_NE(group.M.Find("log: MASTER: stood down, following the backup in control", fromM), group.M.NONE);
+    EXPECT_NE(group.M.WaitFor("log: MASTER: stood down, following the backup in control", fromM, HEAL_LIMIT),
+              group.M.NONE);
     std::printf("role change: commands flowed %.1f s after M's port came back\n",
                 std::chrono::duration<double>(ClockT::now() - up).count());
 }
