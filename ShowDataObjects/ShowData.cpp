@@ -490,19 +490,37 @@ void ShowData::UpdateChannelTimestamps(ChannelLevelListC* levels)
 
 void ShowData::RefreshLevelReferences()
 {
-    auto refresh = [&](ChannelLevelListC& list) { m_levelRefresh->UpdateChannelTimestamps(&list, this); };
+    ForEachReferringList([&](ChannelLevelListC& list) { m_levelRefresh->UpdateChannelTimestamps(&list, this); });
+}
+
+bool ShowData::RefreshChangedReferences()
+{
+    if (!m_palettes->HasPendingChanges() && !m_presets->HasPendingChanges())
+        return false;
+    // A list refreshed at this dispatch stamp already holds the levels of
+    // before the change: the stamp is cleared so that every list is walked.
+    ForEachReferringList([&](ChannelLevelListC& list) {
+        list.SetRefreshStamp(-1);
+        m_levelRefresh->UpdateChannelTimestamps(&list, this);
+    });
+    return true;
+}
+
+void ShowData::ForEachReferringList(const std::function<void(ChannelLevelListC&)>& visit)
+{
     for (const auto& node : m_subMasters->Objects())
-        refresh(static_cast<SubMasterC*>(node.second)->GetLevels());
+        visit(static_cast<SubMasterC*>(node.second)->GetLevels());
     for (const auto& list : m_cueLists->Lists()) {
         for (const auto& cue : list.second->Objects())
-            refresh(static_cast<TargetC*>(cue.second)->GetLevels());
+            visit(static_cast<TargetC*>(cue.second)->GetLevels());
+        visit(list.second->GetBaseTarget().GetLevels());
     }
     for (const auto& node : m_presets->Objects())
-        refresh(static_cast<PresetC*>(node.second)->GetLevels());
+        visit(static_cast<PresetC*>(node.second)->GetLevels());
     for (PaletteKindListC* kind = m_palettes->First(); kind != nullptr;
          kind = m_palettes->Next(std::trunc(kind->GetListNumber()))) {
         for (const auto& node : kind->Objects())
-            refresh(static_cast<PaletteC*>(node.second)->GetLevels());
+            visit(static_cast<PaletteC*>(node.second)->GetLevels());
     }
 }
 

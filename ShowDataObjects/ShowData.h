@@ -23,6 +23,7 @@
 // destructor holds the same lock while it deletes the lists.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -127,6 +128,7 @@ public:
     void SetParameterTypeTable(ParameterTypeTableC* table) override { m_parameterTypes = table; }
     void ApplyPatchChanges(const ChannelLevelListC* channels) override;
     void RefreshLevelReferences() override;
+    bool RefreshChangedReferences() override;
     FaderPagesC* GetFaderPages() override;
     void SetEventLogSink(IEventLogSinkC* sink) override { m_eventLogSink = sink; }
     IEventLogSinkC* GetEventLogSink() override { return m_eventLogSink; }
@@ -153,6 +155,11 @@ public:
     void FindSystem(int channel, int type, std::set<int>& types, bool allowBuiltIn) override;
 
 private:
+    // Every stored level list that may refer to a palette or preset: the
+    // submasters', the cues' (with each list's base), the presets' and the
+    // palettes'.
+    void ForEachReferringList(const std::function<void(ChannelLevelListC&)>& visit);
+
     // Declared first so that it goes last: the lists are deleted under its
     // lock.
     UniversesDefinitionHolderC m_universes;

@@ -305,6 +305,9 @@ std::int32_t ContextC::Execute(ParsedCommandC& command)
         result = m_targetC->ExecuteEvent(record, &command);
     if (result == 0)
         result = m_selectionB->ExecuteEventEdit(command);
+    // A command that changed a palette or preset (a record, an update, a
+    // delete, an undo) changes what refers to it, stored and on stage.
+    FollowReferenceChanges();
     if (result != 0)
         return result;
 
@@ -319,6 +322,12 @@ std::int32_t ContextC::Execute(ParsedCommandC& command)
     if (HistoryKind(command, kind))
         AppendHistory(command, kind);
     return 0;
+}
+
+void ContextC::FollowReferenceChanges()
+{
+    if (m_showRoot != nullptr && m_showRoot->RefreshChangedReferences() && m_runtime != nullptr)
+        m_runtime->FollowLevelReferences();
 }
 
 bool ContextC::HistoryKind(const ParsedCommandC& command, std::int32_t& kind) const

@@ -185,6 +185,10 @@ public:
     RandomSourceC& GetRandom();
 
 private:
+    // After a command: the stored levels and the live values that refer to
+    // a palette or preset the command changed take its level. Needs the
+    // context lock, as Execute.
+    void FollowReferenceChanges();
     // The history kind of an executed command; false: no record.
     bool HistoryKind(const ParsedCommandC& command, std::int32_t& kind) const;
     void AppendHistory(const ParsedCommandC& command, std::int32_t kind);

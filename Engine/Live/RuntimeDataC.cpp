@@ -14,8 +14,10 @@
 #include "ShowDataObjects/ChannelData/ChannelLevelFunctions.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/IShowDataC.h"
+#include "ShowDataObjects/Core/LevelDataC.h"
 #include "ShowDataObjects/Core/LevelKinds.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
+#include "ShowDataObjects/Core/ParamValueC.h"
 #include "ShowDataObjects/Cues/CueListC.h"
 
 namespace {
@@ -250,6 +252,43 @@ void RuntimeDataC::Reapply(bool full)
         }
     }
     RegisterLiveLists(false);
+}
+
+void RuntimeDataC::FollowLevelReferences()
+{
+    FollowListReferences(GetManualList(), LiveKind::MANUAL, 1);
+    for (auto& entry : m_pots->Playbacks().Objects())
+        FollowListReferences(m_levels->Playback(static_cast<int>(entry.first)), LiveKind::PLAYBACK,
+                             static_cast<int>(entry.first));
+    for (auto& entry : m_pots->Subs().Objects()) {
+        auto* pot = static_cast<SubPotC*>(entry.second);
+        FollowListReferences(pot->GetLevels(), pot->IsInhibitive() ? LiveKind::INHIBITIVE_SUB : LiveKind::SUBMASTER,
+                             static_cast<int>(entry.first));
+    }
+}
+
+void RuntimeDataC::FollowListReferences(ChannelLevelListC* list, int changeKind, int number)
+{
+    IShowDataC* showRoot = GetShowRoot();
+    if (list == nullptr || showRoot == nullptr)
+        return;
+    for (ParamLevelC* entry = list->FirstEntry(); entry != nullptr; entry = list->NextEntry(entry)) {
+        ParamValueC* value = entry->GetValue();
+        if (value == nullptr || !value->GetLevelData().RefersToPaletteOrPreset())
+            continue;
+        // A referred object that is gone leaves the level as it is.
+        LevelDataC referred;
+        referred.CopyFrom(&value->GetLevelData());
+        RefreshChannelEntry(entry, &referred, showRoot);
+        const double level = referred.GetLevel();
+        if (level == value->GetTarget())
+            continue;
+        const bool settled = value->IsSettled();
+        value->SetTargetValue(level);
+        if (settled)
+            value->SetStart(level);
+        RegisterEntry(*entry, changeKind, number);
+    }
 }
 
 void RuntimeDataC::RegisterLiveLists(bool withEffects)

@@ -124,6 +124,9 @@ public:
     void NotifyAllLists();
     // See the .cpp.
     void Reapply(bool full) override;
+    // The manual list, the playbacks and the submaster faders follow the
+    // palettes and presets their values refer to.
+    void FollowLevelReferences() override;
 
     // ---- records -------------------------------------------------------------------
     bool Serialize(TambFile& archive) override;
@@ -136,6 +139,9 @@ private:
     bool ArchiveUsers(TambFile& archive);
     // Registers every live list with the store (after a load or reapply).
     void RegisterLiveLists(bool withEffects);
+    // One live list's values that refer to a palette or preset take its
+    // level; each changed value is registered as a source of the kind.
+    void FollowListReferences(ChannelLevelListC* list, int changeKind, int number);
     // The own context's target executor as the tick uses it (null: none).
     IPlaybackFiringC* Firing() const;
     // The own context's users (null without an own context).

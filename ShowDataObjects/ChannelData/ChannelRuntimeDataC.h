@@ -20,4 +20,8 @@ public:
     // any other kind or a number out of range.
     virtual ChannelLevelListC* GetByChangeKind(int changeKind, int number) = 0;
     virtual IParameterStoreC* GetParameterStore() = 0;
+    // After a palette or preset changed: every live value that refers to one
+    // takes the referred level (a settled value at once, a fade its new
+    // end) and is weighed again. Nothing here.
+    virtual void FollowLevelReferences() {}
 };

@@ -122,6 +122,10 @@ public:
     virtual void ApplyPatchChanges(const ChannelLevelListC* channels) {}
     // Brings the channel references of every stored level list up to date.
     virtual void RefreshLevelReferences() {}
+    // When a palette or preset changed since the last dispatch: every stored
+    // level that refers to one takes the referred level now (whatever the
+    // stamps say) and true is answered; otherwise nothing, false.
+    virtual bool RefreshChangedReferences() { return false; }
     // Brings one level list's channel references up to the show's stamp.
     virtual void UpdateChannelTimestamps(ChannelLevelListC* levels) {}
     // The colour model that ties each fixture's colour parameters together

@@ -414,6 +414,10 @@ private:
     // The level at the end of the reference chain that starts at the level
     // data (see TrackedValueAt), written into it.
     void ResolveReferenceChain(const ParamLevelC& templateEntry, LevelDataC& levelData) const;
+    // A computed entry that refers to a palette or preset takes the level
+    // the referred object holds now (the level stored with a cue's entry
+    // is the one of the last refresh).
+    void PlayReferredLevel(const ParamLevelC& templateEntry, ParamLevelC& output) const;
     // The greatest blocked cue number in (above, atMost]; -4.0 when none.
     double LastBlockedCueIn(double above, double atMost) const;
     // Puts an entry into the move index or takes it out, after its state

@@ -183,6 +183,13 @@ void CueListC::ResolveReferenceChain(const ParamLevelC& templateEntry, LevelData
     levelData.SetValue(level);
 }
 
+void CueListC::PlayReferredLevel(const ParamLevelC& templateEntry, ParamLevelC& output) const
+{
+    LevelDataC* levelData = output.GetLevelData();
+    if (levelData != nullptr && levelData->RefersToPaletteOrPreset() && m_root != nullptr)
+        ResolveReferenceChain(templateEntry, *levelData);
+}
+
 bool CueListC::IsRedundant(TargetC* cue, const ParamLevelC& templateEntry, bool includeBlocked)
 {
     if (cue == nullptr)
@@ -386,6 +393,7 @@ int CueListC::ComputeChannelAfter(TargetC* cue, TargetC* previous, ChannelLevelC
                     if (own != nullptr)
                         output->CopyValue(*own, nullptr);
                     output->SetLevelData(source->GetLevelData());
+                    PlayReferredLevel(*m, *output);
                     if (state == STATE_FOLLOWS_PREVIOUS && w == STATE_FOLLOWS_PREVIOUS)
                         if (DisplayLevelC* display = output->GetDisplay())
                             display->SetValueC(STATE_FOLLOWS_PREVIOUS);
@@ -396,6 +404,7 @@ int CueListC::ComputeChannelAfter(TargetC* cue, TargetC* previous, ChannelLevelC
             output = out.FindEntry(parameter, true);
             if (output != nullptr) {
                 output->CopyValue(*own, nullptr);
+                PlayReferredLevel(*m, *output);
                 timingPart = own->GetPart();
                 LevelDataC before;
                 const bool found = TrackedValueAt(previous, *m, before);
