@@ -26,8 +26,6 @@
 namespace {
 
 constexpr const char* CUSTOM_MANUFACTURER = "Custom";
-// The unpacked text of a packed library must fit in 6 MB.
-constexpr std::size_t UNPACKED_CAPACITY = 6291456;
 
 // A Windows path, drive-absolute or POSIX-absolute, stays as it is; a
 // relative one lies in the program's folder.
@@ -198,9 +196,9 @@ int FixtureDescListC::LoadLibraryData(ParameterTypeTableC* owner, const unsigned
     m_lastOpenError = 0;
     m_owner = owner;
     if (packed) {
-        std::unique_ptr<std::uint8_t[]> text(new std::uint8_t[UNPACKED_CAPACITY]);
+        std::unique_ptr<std::uint8_t[]> text(new std::uint8_t[FixtureDescListC::UNPACKED_CAPACITY]);
         auto decoder = std::make_unique<LzwDecoderC>();
-        const std::int64_t unpacked = decoder->Decompress(text.get(), UNPACKED_CAPACITY, data, length);
+        const std::int64_t unpacked = decoder->Decompress(text.get(), FixtureDescListC::UNPACKED_CAPACITY, data, length);
         if (unpacked < 0) {
             char message[120];
             std::snprintf(message, sizeof message, "Fixture library: packed data cannot be unpacked (%lld)",

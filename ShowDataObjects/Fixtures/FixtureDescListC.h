@@ -41,6 +41,10 @@ public:
     // taken from the program's folder ("C:\Program Files\QEL\VEK").
     static constexpr const char* LIBRARY_FILE_NAME = "fixture.lib";
     static constexpr int CHANGE_CODE = 29;
+    // The most text a packed library file unpacks to: 16 MB, room for the
+    // default library and the imported definitions of a whole package of
+    // open fixture definitions (about 10 MB of text).
+    static constexpr std::size_t UNPACKED_CAPACITY = 16777216;
 
     // What the console core implements; the library calls it.
     class FixtureListNotifier {
