@@ -196,9 +196,9 @@ int FixtureDescListC::LoadLibraryData(ParameterTypeTableC* owner, const unsigned
     m_lastOpenError = 0;
     m_owner = owner;
     if (packed) {
-        std::unique_ptr<std::uint8_t[]> text(new std::uint8_t[FixtureDescListC::UNPACKED_CAPACITY]);
+        std::unique_ptr<std::uint8_t[]> text(new std::uint8_t[UNPACKED_CAPACITY]);
         auto decoder = std::make_unique<LzwDecoderC>();
-        const std::int64_t unpacked = decoder->Decompress(text.get(), FixtureDescListC::UNPACKED_CAPACITY, data, length);
+        const std::int64_t unpacked = decoder->Decompress(text.get(), UNPACKED_CAPACITY, data, length);
         if (unpacked < 0) {
             char message[120];
             std::snprintf(message, sizeof message, "Fixture library: packed data cannot be unpacked (%lld)",
