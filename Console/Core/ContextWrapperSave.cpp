@@ -215,7 +215,7 @@ void ContextWrapperC::PostSave(bool success)
     // What the save thread wrote for the event log comes before the result.
     FlushEventTexts();
     if (m_pShowDocument != nullptr) {
-        m_pShowDocument->AfterSave();
+        m_pShowDocument->AfterSave(success);
     }
     if (isOnlineAndInControl()) {
         m_pMultiConsole->sendIntCommand(0);
@@ -239,6 +239,9 @@ void ContextWrapperC::PostSave(bool success)
     if (m_pEventLog != nullptr) {
         AddResultText(*m_pEventLog, success);
         m_pEventLog->CountDown(!success);
+    }
+    if (m_pInput != nullptr) {
+        m_pInput->SaveEnded(success);
     }
     if (m_pShowDocument == nullptr) {
         return;

@@ -6,6 +6,7 @@
 //
 // Called under the context lock (engine requests) or from show control's
 // threads (QueueCommands); the implementation queues under its own lock.
+// SaveEnded comes from the GUI thread's pass without a lock.
 
 class CommandItemListC;
 
@@ -35,4 +36,6 @@ public:
     }
     // The patch changed: the encoders take their parameter assignments anew.
     virtual void RefreshEncoderAssignments() {}
+    // A save of the show ended, written or not (GUI thread, no lock held).
+    virtual void SaveEnded(bool saved) { (void)saved; }
 };

@@ -19,20 +19,26 @@
 
 #include "CommandLine/KeyNames/KeyNameTable.h"
 #include "Common/AssertHandler.h"
-#include "Console/Input/ConsoleInputProcessorC.h"
-#include "Console/Input/FirmwareConfirmC.h"
-#include "Console/Input/TessaryWrapperC.h"
 #include "Console/Core/ContextWrapperC.h"
-#include "Console/Input/ICIAManagerC.h"
-#include "Console/Input/IConsoleDialogsC.h"
-#include "Console/Input/IWorkspaceManagerC.h"
+#include "Console/Core/IEventLogDialogC.h"
 #include "Console/Core/MessageLogWrapper.h"
 #include "Console/Core/ShowFilter.h"
 #include "Console/Core/ShowFolderListing.h"
+#include "Console/Input/ConsoleInputProcessorC.h"
+#include "Console/Input/FirmwareConfirmC.h"
+#include "Console/Input/ICIAManagerC.h"
+#include "Console/Input/IConsoleDialogsC.h"
+#include "Console/Input/IWorkspaceManagerC.h"
+#include "Console/Input/TessaryWrapperC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "Platform/DriveProvider.h"
 #include "Text/TextCatalogueC.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <strings.h>
@@ -74,6 +80,13 @@ constexpr const char* FC_PDF_EXTENSION = ".pdf";
 constexpr const char* FC_ALQ_EXTENSION = ".alq";
 constexpr const char* FC_TEXT_EXTENSION = ".txt";
 constexpr const char* FC_LOG_OBJECT = "100";
+// The event log panel's headings of what the file commands tell.
+constexpr const char* FC_FILE_HEADING = "Show Files";
+constexpr const char* FC_EXPORT_HEADING = "Exporting Show";
+constexpr const char* FC_PRINT_HEADING = "Printing Show";
+// The colours of a result, as the save's.
+constexpr std::uint8_t FC_FAILED_RED = 180;
+constexpr std::uint8_t FC_SUCCESS_GREEN = 128;
 
 // The question of each file key (text catalogue category 1) and whether
 // the advisory offers the show-file filters.
@@ -316,18 +329,18 @@ void ConsoleInputProcessorC::ExecutePendingCommand()
         AnswerFirmwareUpdate(true);
         return;
     }
-    // A report that was not written is logged and told to the operator.
-    const auto reportToFile = [&](const std::string& path) {
-        if (!m_workspace.PrintReportToFile(path, ChosenFilterKeys()))
-            TellFileFault("The show report could not be written to \"" + path + "\".");
-    };
     if (IsClearFunction(key)) {
         ExecuteClearFunction();
         return;
     }
+    // The parts chosen go with the question: a name asked after the pass
+    // finds them gone.
+    const std::list<int> keys = ChosenFilterKeys();
     switch (key) {
     case FC_PRINT_SHOW:
-        if (!m_workspace.PrintReport(ChosenFilterKeys()))
+        if (m_workspace.PrintReport(keys))
+            TellOnScreen(FC_PRINT_HEADING, "The show report went to the printer.", false);
+        else
             TellFileFault("The show report could not be printed.");
         break;
     case FC_SAVE:
@@ -352,14 +365,11 @@ void ConsoleInputProcessorC::ExecutePendingCommand()
             break;
         }
         if (key == FC_SAVE_FILE) {
-            if (ContextWrapperC* context = Context()) {
-                m_showFilePath = path;
-                context->SaveShow(path.c_str(), 1, false, true);
-            }
+            SaveShowTo(path);
         } else if (key == FC_EXPORT_FILE) {
             ExportAscii(path);
         } else {
-            reportToFile(path);
+            ReportToFile(path, keys);
         }
         break;
     }
@@ -372,19 +382,25 @@ void ConsoleInputProcessorC::ExecutePendingCommand()
     case FC_POWER_OFF:
         m_workspace.Quit(key == FC_POWER_OFF);
         break;
-    case FC_PRINT_NAMED_FILE: {
-        std::string name;
-        std::string path;
+    case FC_PRINT_NAMED_FILE:
         // Into the folder chosen in the browser (the show folder when none).
-        if (AskName(FC_PROMPT_PRINT_FILE, name) &&
-            ShowFolderFile(m_cia.GetChosenFolder(), name + FC_PDF_EXTENSION, FC_PDF_EXTENSION, path)) {
-            reportToFile(path);
-        }
+        AskName(FC_PROMPT_PRINT_FILE, [this, folder = m_cia.GetChosenFolder(), keys](const std::string& name) {
+            std::string path;
+            if (ShowFolderFile(folder, name + FC_PDF_EXTENSION, FC_PDF_EXTENSION, path))
+                ReportToFile(path, keys);
+        });
         break;
-    }
     default:
         break;
     }
+}
+
+void ConsoleInputProcessorC::ReportToFile(const std::string& path, const std::list<int>& keys)
+{
+    if (m_workspace.PrintReportToFile(path, keys))
+        TellOnScreen(FC_PRINT_HEADING, "The show report was written to \"" + path + "\".", false);
+    else
+        TellFileFault("The show report could not be written to \"" + path + "\".");
 }
 
 void ConsoleInputProcessorC::ExecuteClearFunction()
@@ -413,52 +429,102 @@ void ConsoleInputProcessorC::SaveCurrentShow()
         return;
     }
     const std::string showName = document->GetShowInformationRecord().GetShowName();
-    std::string path;
     if (showName.empty()) {
-        std::string name;
-        if (!AskName(FC_PROMPT_SHOW_NAME, name) ||
-            !ShowFolderFile(std::string(), name + FC_SHOW_EXTENSION, FC_SHOW_EXTENSION, path)) {
-            return;
-        }
-    } else if (!ShowFolderFile(std::string(), ShowFileNameOf(showName), FC_SHOW_EXTENSION, path)) {
+        AskName(FC_PROMPT_SHOW_NAME, [this](const std::string& name) {
+            std::string path;
+            if (ShowFolderFile(std::string(), name + FC_SHOW_EXTENSION, FC_SHOW_EXTENSION, path))
+                SaveShowTo(path);
+        });
         return;
     }
-    m_showFilePath = path;
-    context->SaveShow(path.c_str(), 1, false, true);
+    std::string path;
+    if (ShowFolderFile(std::string(), ShowFileNameOf(showName), FC_SHOW_EXTENSION, path)) {
+        SaveShowTo(path);
+    }
 }
 
 void ConsoleInputProcessorC::SaveIntoFolder(bool exportAscii)
 {
-    ContextWrapperC* context = Context();
-    std::string name;
-    if (context == nullptr || !AskName(FC_PROMPT_SHOW_NAME, name)) {
+    if (Context() == nullptr) {
         return;
     }
-    const char* extension = exportAscii ? FC_ASCII_EXTENSION : FC_SHOW_EXTENSION;
-    std::string path;
-    if (!ShowFolderFile(m_cia.GetChosenFolder(), name + extension, extension, path)) {
-        return;
-    }
-    if (exportAscii) {
-        ExportAscii(path);
-    } else {
+    AskName(FC_PROMPT_SHOW_NAME, [this, exportAscii, folder = m_cia.GetChosenFolder()](const std::string& name) {
+        const char* extension = exportAscii ? FC_ASCII_EXTENSION : FC_SHOW_EXTENSION;
+        std::string path;
+        if (!ShowFolderFile(folder, name + extension, extension, path)) {
+            return;
+        }
+        if (exportAscii) {
+            ExportAscii(path);
+        } else {
+            SaveShowTo(path);
+        }
+    });
+}
+
+void ConsoleInputProcessorC::SaveShowTo(const std::string& path)
+{
+    if (ContextWrapperC* context = Context()) {
         m_showFilePath = path;
         context->SaveShow(path.c_str(), 1, false, true);
     }
+}
+
+void ConsoleInputProcessorC::SaveEnded(bool saved)
+{
+    if (saved) {
+        return;
+    }
+    // The event log panel already ends in "Failed!": the line says why.
+    ContextWrapperC* context = Context();
+    ShowDocumentC* document = context != nullptr ? context->GetShowDocument() : nullptr;
+    const std::string reason = document != nullptr ? document->GetStorageStatus().text : std::string();
+    std::string text = "The show could not be saved";
+    if (context != nullptr && !context->GetSavePath().empty())
+        text += " to \"" + context->GetSavePath() + "\"";
+    text += reason.empty() ? std::string(".") : ": " + reason;
+    m_messageLine.ShowText(m_lastUser, text);
 }
 
 void ConsoleInputProcessorC::TellFileFault(const std::string& text)
 {
     MessageLogWrapper* log = m_services.log != nullptr ? m_services.log : MessageLogWrapper::Instance();
     log->LogError(QString::fromStdString(text), QString::fromLatin1(FC_LOG_OBJECT));
-    m_dialogs.RunWarning(text);
+    TellOnScreen(FC_FILE_HEADING, text, true);
+}
+
+void ConsoleInputProcessorC::TellOnScreen(const char* heading, const std::string& text, bool failure)
+{
+    m_messageLine.ShowText(m_lastUser, text);
+    ContextWrapperC* context = Context();
+    IEventLogDialogC* events = context != nullptr ? context->GetEventLog() : nullptr;
+    if (events == nullptr) {
+        return;
+    }
+    IEventLogDialogC::ColourC colour;
+    colour.set = true;
+    if (failure) {
+        colour.red = FC_FAILED_RED;
+    } else {
+        colour.green = FC_SUCCESS_GREEN;
+    }
+    events->AddMessage(heading);
+    events->AddText(text.c_str(), colour);
+    events->CountDown(failure);
 }
 
 void ConsoleInputProcessorC::ExportAscii(const std::string& path)
 {
-    if (m_workspace.ExportShowToAscii(path, ChosenFilterKeys()))
+    std::string why;
+    if (m_workspace.ExportShowToAscii(path, ChosenFilterKeys(), why)) {
+        const std::string text = "The show was exported to \"" + path + "\": Success!";
+        MessageLogWrapper* log = m_services.log != nullptr ? m_services.log : MessageLogWrapper::Instance();
+        log->LogEvent(QString::fromStdString(text), QString::fromLatin1(FC_LOG_OBJECT));
+        TellOnScreen(FC_EXPORT_HEADING, text, false);
         return;
-    const std::string text = "The show could not be exported to \"" + path + "\".";
+    }
+    std::string text = "The show could not be exported to \"" + path + "\"";
+    text += why.empty() ? std::string(".") : ": " + why;
     TellFileFault(text);
 }
 
@@ -497,12 +563,31 @@ void ConsoleInputProcessorC::OpenChosenFile(int key)
 
 // ---- names --------------------------------------------------------------------------------------------------
 
-bool ConsoleInputProcessorC::AskName(int promptIndex, std::string& name)
+void ConsoleInputProcessorC::AskName(int promptIndex, std::function<void(const std::string&)> named)
 {
-    m_workspace.SetModalMode(true, true, 0);
-    const bool accepted = m_dialogs.RunEditLabel(GetText(FC_USER_DIALOG, promptIndex).toStdString(), name);
-    m_workspace.SetModalMode(false, false, 0);
-    return accepted && !name.empty();
+    AfterPass([this, promptIndex, named = std::move(named)] {
+        std::string name;
+        m_workspace.SetModalMode(true, true, 0);
+        const bool accepted = m_dialogs.RunEditLabel(GetText(FC_USER_DIALOG, promptIndex).toStdString(), name);
+        m_workspace.SetModalMode(false, false, 0);
+        if (accepted && !name.empty())
+            named(name);
+    });
+}
+
+void ConsoleInputProcessorC::AfterPass(std::function<void()> job)
+{
+    std::function<void()> guarded = [alive = std::weak_ptr<int>(m_aliveToken), job = std::move(job)] {
+        if (!alive.expired())
+            job();
+    };
+    if (m_services.afterPass) {
+        m_services.afterPass(std::move(guarded));
+    } else if (QCoreApplication* application = QCoreApplication::instance()) {
+        QTimer::singleShot(0, application, std::move(guarded));
+    } else {
+        guarded();
+    }
 }
 
 std::vector<std::string> ConsoleInputProcessorC::DriveRoots() const

@@ -81,6 +81,11 @@ struct ConsoleInputServicesC {
     IEncoderManagerC* encoders = nullptr;
     MessageLogWrapper* log = nullptr; // null: MessageLogWrapper::Instance
     const DriveProvider* drives = nullptr; // null: the machine's own mount table
+    // Runs a job from the event loop once the pass that asked for it has
+    // ended: a dialog's modal loop inside the pass would stop every later
+    // pass (displays, surface, playbacks) while it is open. Null: a
+    // zero-time single shot on the application (at once without one).
+    std::function<void(std::function<void()>)> afterPass;
 };
 
 class ConsoleInputProcessorC : public ChangeSetC, public IConsoleInputC {
@@ -235,6 +240,9 @@ public:
     void QueueCommands(const CommandItemListC& items, InputOrigin origin) override;
     void SnapshotRecord(double number) override { RecordSnapshotLayout(number); }
     void SnapshotRecall(double number) override { RecallSnapshotLayout(number); }
+    // A save that failed is told on the message line with its reason (GUI
+    // thread, after the save).
+    void SaveEnded(bool saved) override;
 
     // ---- state -----------------------------------------------------------------------------
     std::string GetLastCommandText() const { return m_lastCommandText; }
@@ -342,21 +350,32 @@ private:
     void AnswerFirmwareUpdate(bool confirmed);
     void SaveCurrentShow();
     void SaveIntoFolder(bool exportAscii);
-    // Exports the show to the path; a failure is logged and told to the
-    // operator.
+    void SaveShowTo(const std::string& path);
+    // The show report as a PDF file at the path; told either way.
+    void ReportToFile(const std::string& path, const std::list<int>& keys);
+    // Exports the show to the path; how it ended is told to the operator
+    // (with the reason of a failure).
     void ExportAscii(const std::string& path);
-    // A file command that did not do its work: logged as an error and
-    // told to the operator in a warning.
+    // A file command that did not do its work: logged as an error and told
+    // where the console tells things (the message line, the event log),
+    // never in a dialog that would hold the passes and take the keys.
     void TellFileFault(const std::string& text);
+    // The message line of the last user and the event log panel (under the
+    // heading) carry the text, in red when it tells a failure.
+    void TellOnScreen(const char* heading, const std::string& text, bool failure);
     void OpenChosenFile(int key);
     // Asks for a name in the edit-label dialog (prompt: user-dialog text
-    // index) in modal mode; false when the dialog was not accepted.
-    bool AskName(int promptIndex, std::string& name);
+    // index) in modal mode, after the pass; named runs only with a name
+    // the operator accepted.
+    void AskName(int promptIndex, std::function<void(const std::string&)> named);
+    // Runs the job after the pass (ConsoleInputServicesC::afterPass); a
+    // job whose processor has gone does nothing.
+    void AfterPass(std::function<void()> job);
     // The path of a file named by the operator: folder (relative to the
     // show folder, "" the folder itself, or an absolute folder on a drive
     // the browser lists) and a plain file name that ends in the extension;
     // the file must stay inside the show folder, or on that drive when
-    // onDrives. False, logged and shown in a warning when it does not.
+    // onDrives. False, logged and told (TellFileFault) when it does not.
     bool ShowFolderFile(const std::string& folder, const std::string& fileName, const char* extension,
                         std::string& path, bool onDrives = true);
     // The mount points of the drives the browser lists.
@@ -477,6 +496,8 @@ private:
     bool m_optionsActive = false;
     std::list<int> m_optionKeys;
     std::string m_showFilePath;
+    // Lives as long as the processor: jobs run after the pass hold it weakly.
+    std::shared_ptr<int> m_aliveToken = std::make_shared<int>(0);
     struct PendingFirmwareC {
         std::int32_t moduleHandle = 0;
         std::string fileName;

@@ -37,9 +37,11 @@ bool ConsoleInputProcessorC::ServiceCodeStage(const CommandItemC& item)
         m_serviceCode = 0;
         break;
     case SC_CREDITS:
-        m_workspace.SetModalMode(true, true, 0);
-        m_dialogs.RunCredits();
-        m_workspace.SetModalMode(false, false, 0);
+        AfterPass([this] {
+            m_workspace.SetModalMode(true, true, 0);
+            m_dialogs.RunCredits();
+            m_workspace.SetModalMode(false, false, 0);
+        });
         clear.down = false;
         m_serviceCode = 0;
         break;

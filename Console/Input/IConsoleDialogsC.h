@@ -1,6 +1,8 @@
 #pragma once
 // The dialogs the input processor opens (the workspace's dialogs implement
-// it): each runs modally and returns when it closes. GUI thread. Default:
+// it): each runs modally and returns when it closes. GUI thread, from the
+// event loop after the main pass (never inside it: the passes stop while a
+// modal loop runs in one). Default:
 // no dialog, nothing happens (a question is never answered: what it would
 // start does not happen).
 
@@ -20,6 +22,4 @@ public:
         (void)entered;
         return false;
     }
-    // The warning-message dialog with a text and a close button.
-    virtual void RunWarning(const std::string& text) { (void)text; }
 };

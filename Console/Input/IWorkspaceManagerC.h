@@ -146,8 +146,12 @@ public:
     virtual bool PrintReportToFile(const std::string& path, const std::list<int>& filterKeys) { return false; }
     // Writes the whole show as USITT ASCII (".asc"; path: Windows form). The
     // file holds every object whatever the filter keys name. True when the
-    // file was written; the caller tells the operator when not.
-    virtual bool ExportShowToAscii(const std::string& path, const std::list<int>& filterKeys) { return false; }
+    // file was written; else why not (the caller tells the operator).
+    virtual bool ExportShowToAscii(const std::string& path, const std::list<int>& filterKeys, std::string& why)
+    {
+        why = "there is no show export here";
+        return false;
+    }
     // Writes the workspace configuration and ends the program (exit code
     // EXIT_POWER_OFF, Common/PowerOffExitCode.h, with power off, else 0).
     virtual void Quit(bool powerOff) {}

@@ -43,6 +43,8 @@ public:
     // The soft keys apply their pending mode once more on their next pass
     // (an effect editor request: the editor page sets the keys' category).
     virtual void ReapplySoftkeyMode() = 0;
+    // The soft-key manager's current mode (0 without one).
+    virtual int SoftkeyMode() const { return 0; }
     // The soft key code of a page's key (-1 for none).
     virtual int SoftKeyCode(int page, int key) const = 0;
     // The advisory's data for the kind (46 or 26), gathered under the

@@ -24,11 +24,12 @@ public:
         (void)filter;
         return false;
     }
-    // The whole show as a USITT ASCII text file; the reason of a failure is
-    // logged.
-    virtual bool ExportShowToAscii(const std::string& file)
+    // The whole show as a USITT ASCII text file; false with the reason of a
+    // failure in why.
+    virtual bool ExportShowToAscii(const std::string& file, std::string& why)
     {
         (void)file;
+        why = "there is no show export";
         return false;
     }
 };

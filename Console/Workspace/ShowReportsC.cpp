@@ -56,12 +56,15 @@ bool ShowReportsC::PrintShowReport(const ShowFilter& filter)
     return ::PrintShowReport(*show, &adapter, RunOptions());
 }
 
-bool ShowReportsC::ExportShowToAscii(const std::string& file)
+bool ShowReportsC::ExportShowToAscii(const std::string& file, std::string& why)
 {
     ShowData* show = m_show ? m_show() : nullptr;
     if (show == nullptr) {
+        why = "there is no show";
         qWarning("USITT ASCII export: there is no show");
         return false;
     }
-    return ::ExportShowToAscii(file, *show, RunOptions().versionText).written;
+    const UsittAsciiExportResultC result = ::ExportShowToAscii(file, *show, RunOptions().versionText);
+    why = result.error;
+    return result.written;
 }

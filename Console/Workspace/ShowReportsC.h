@@ -18,7 +18,7 @@ public:
     // option is not used: the page comes from vek.ini.
     bool PrintShowReportToPdf(const std::string& file, int option, const ShowFilter& filter) override;
     bool PrintShowReport(const ShowFilter& filter) override;
-    bool ExportShowToAscii(const std::string& file) override;
+    bool ExportShowToAscii(const std::string& file, std::string& why) override;
 
 private:
     std::function<ShowData*()> m_show;

@@ -90,6 +90,12 @@ int WorkspaceManagerC::SoftKeyCode(int page, int key) const
     return softKeys != nullptr ? softKeys->GetKeyCodeOnPage(page, CIA_HOST_SOFT_KEY_PAGE, key) : -1;
 }
 
+int WorkspaceManagerC::SoftkeyMode() const
+{
+    const SoftkeyManager* softKeys = SoftkeyManager::Existing();
+    return softKeys != nullptr ? softKeys->GetCurrentMode() : 0;
+}
+
 void WorkspaceManagerC::ReapplySoftkeyMode()
 {
     if (SoftkeyManager* softKeys = SoftkeyManager::Existing())

@@ -627,8 +627,12 @@ bool WorkspaceManagerC::PrintReportToFile(const std::string& path, const std::li
     return PrintReportToPdf(QString::fromLocal8Bit(path.c_str()), 0, filterKeys);
 }
 
-bool WorkspaceManagerC::ExportShowToAscii(const std::string& path, const std::list<int>& filterKeys)
+bool WorkspaceManagerC::ExportShowToAscii(const std::string& path, const std::list<int>& filterKeys, std::string& why)
 {
     (void)filterKeys; // the file holds the whole show
-    return m_services.reports != nullptr && m_services.reports->ExportShowToAscii(path);
+    if (m_services.reports == nullptr) {
+        why = "the console has no show export";
+        return false;
+    }
+    return m_services.reports->ExportShowToAscii(path, why);
 }

@@ -293,6 +293,7 @@ public:
     bool RunSliderDialog();
     void RegisterPage(IDisplayC* page) override { RegisterDisplay(page); }
     int SoftKeyCode(int page, int key) const override;
+    int SoftkeyMode() const override;
     // The user's pending update entries and the snapshot options are not
     // read yet (the user record's fields come with the update command's
     // display): no soft key offered, an empty change table.
@@ -350,7 +351,7 @@ public:
     void OpenDisplay(int type) override { OpenDisplay(type, true); }
     bool PrintReport(const std::list<int>& filterKeys) override;
     bool PrintReportToFile(const std::string& path, const std::list<int>& filterKeys) override;
-    bool ExportShowToAscii(const std::string& path, const std::list<int>& filterKeys) override;
+    bool ExportShowToAscii(const std::string& path, const std::list<int>& filterKeys, std::string& why) override;
     void Quit(bool powerOff) override;
     bool IsMacroEditorRecording() const override { return GetActiveMacroEditor() != nullptr; }
     bool HasActiveMacroEditor() const override;

@@ -2,12 +2,7 @@
 
 #include "Console/Displays/Dialogs/DialogCreditsC.h"
 #include "Console/Displays/Dialogs/DialogEditLabelC.h"
-
-#include <QMessageBox>
-
-namespace {
-constexpr const char* WARNING_TITLE = "Vek Application";
-}
+#include "Console/Displays/Dialogs/DialogKeyReleaseGuardC.h"
 
 QWidget* ConsoleDialogsC::Parent() const
 {
@@ -21,7 +16,10 @@ int ConsoleDialogsC::Run(QDialog& dialog)
         dialog.setGeometry(cia);
     if (m_services.modal)
         m_services.modal(true);
+    DialogKeyReleaseGuardC* keys = DialogKeyReleaseGuardC::Watch();
     const int result = m_services.exec ? m_services.exec(dialog) : dialog.exec();
+    if (keys != nullptr)
+        keys->Release();
     if (m_services.modal)
         m_services.modal(false);
     return result;
@@ -42,20 +40,6 @@ bool ConsoleDialogsC::RunEditLabel(const std::string& prompt, std::string& enter
         return false;
     entered = dialog.GetText().toStdString();
     return true;
-}
-
-void ConsoleDialogsC::RunWarning(const std::string& text)
-{
-    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(WARNING_TITLE), QString::fromStdString(text),
-                    QMessageBox::Ok, Parent());
-    if (m_services.modal)
-        m_services.modal(true);
-    if (m_services.exec)
-        m_services.exec(box);
-    else
-        box.exec();
-    if (m_services.modal)
-        m_services.modal(false);
 }
 
 void ConsoleDialogsC::RunStartupWarning(const WarningFactsC& facts)

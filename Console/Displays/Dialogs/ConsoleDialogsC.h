@@ -1,6 +1,6 @@
 #pragma once
 // The dialogs the console input processor and the program's start-up open:
-// the credits, a warning with a text, the edit-label dialog (a name typed
+// the credits, the edit-label dialog (a name typed
 // on the on-screen keyboard), and the start-up notice of builds
 // that are no final release. Each runs modally over the central
 // information area inside the workspace's modal mode. GUI thread.
@@ -36,7 +36,6 @@ public:
     explicit ConsoleDialogsC(ConsoleDialogsServicesC services = {}) : m_services(std::move(services)) {}
 
     void RunCredits() override;
-    void RunWarning(const std::string& text) override;
     // The edit-label dialog over the CIA with the keyboard focus; the text
     // only when accepted.
     bool RunEditLabel(const std::string& prompt, std::string& entered) override;
@@ -45,7 +44,8 @@ public:
 
 private:
     QWidget* Parent() const;
-    // Places the dialog over the CIA and runs it in modal mode.
+    // Places the dialog over the CIA and runs it in modal mode; the keys
+    // pressed into it are not released onto the console afterwards.
     int Run(QDialog& dialog);
 
     ConsoleDialogsServicesC m_services;

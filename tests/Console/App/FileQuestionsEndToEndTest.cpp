@@ -11,8 +11,10 @@
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/App/ConsoleAssemblyC.h"
 #include "Console/App/DemoShowC.h"
+#include "Console/Displays/Dialogs/ConsoleDialogsC.h"
 #include "Console/Displays/Editors/AdvisoryOptionButtonC.h"
 #include "Console/Displays/Editors/DisplayAdvisoryC.h"
+#include "Console/Input/InputProcessorMessageManager.h"
 #include "Console/Workspace/ProcessorControlCommandsC.h"
 #include "Console/Workspace/ShowReportsC.h"
 #include "Engine/Live/RuntimeDataC.h"
@@ -26,6 +28,13 @@
 #include "ShowDataObjects/Cues/TargetC.h"
 #include "ShowDataObjects/UsittAsciiReaderC.h"
 
+#include "Platform/RecordingFileSystemC.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPrinterInfo>
+
+#include <cerrno>
 #include <filesystem>
 #include <set>
 
@@ -36,6 +45,10 @@ constexpr int ADVISORY = DisplayAdvisoryC::TYPE;
 constexpr int KEY_ENTER = 38;
 constexpr int KEY_PRINT_FILE = 785;
 constexpr int KEY_SAVE = 583;
+constexpr int KEY_PRINT_SHOW = 568;
+constexpr int KEY_EXPORT_FILE = 593;
+constexpr int KEY_GO = 62;
+constexpr int KEY_GOTO_CUE = 66;
 constexpr int KEY_OPEN_FILE = 594;
 constexpr int KEY_IMPORT_FILE = 595;
 constexpr int KEY_CUES = 686;
@@ -51,7 +64,17 @@ protected:
         if (IsSkipped())
             return;
         std::filesystem::create_directories(root.Mapped("D:\\ShowArchive"));
-        moreServices = [this](WorkspaceServicesC& services) { services.reports = &reports; };
+        // The drives and the program folder, as the program makes them first.
+        ASSERT_TRUE(ConsoleAssemblyC::PrepareDisk());
+        moreServices = [this](WorkspaceServicesC& services) {
+            services.reports = &reports;
+            // The program's dialogs, their modal loop counted; the event
+            // log panel journalled.
+            services.core.input.dialogs = &dialogs;
+            services.core.wrapper.makeEventLog = [this](IEventLogDialogC::ClosingCallbackC&) {
+                return std::unique_ptr<IEventLogDialogC>(std::make_unique<FakeEventLogC>(events));
+            };
+        };
         auto commands = std::make_shared<ProcessorControlCommandsC>();
         StartWith(1, {}, {{ADVISORY, [commands](const DisplayMakeArgsC& args) -> IDisplayC* {
                                return new DisplayAdvisoryC(args.parent, commands.get());
@@ -62,7 +85,7 @@ protected:
         ASSERT_TRUE(wrapper != nullptr && processor != nullptr);
         previousReader = SetUsittAsciiReaderFactory(&CreateUsittAsciiImportReader);
         // The working show, as the program opens it at its start.
-        ConsoleAssemblyC::OpenWorkingShow(workspace->GetCore());
+        ASSERT_TRUE(ConsoleAssemblyC::OpenWorkingShow(workspace->GetCore()));
         {
             ScopedTrackedLockC guard(wrapper->GetLock(), "test SetUp");
             ShowDocumentC& show = *wrapper->GetShowDocument();
@@ -193,7 +216,29 @@ protected:
         show.DispatchAllChanges();
     }
 
+    // The text on the console's message line.
+    std::string MessageLine() const
+    {
+        InputProcessorMessageManager* lines = InputProcessorMessageManager::Existing();
+        return lines != nullptr ? lines->GetMessage(-1).toStdString() : std::string();
+    }
+    bool EventLogged(const std::string& entry)
+    {
+        const std::vector<std::string> entries = events.Entries();
+        return std::find(entries.begin(), entries.end(), entry) != entries.end();
+    }
+
     ShowReportsC reports{[this]() -> ShowData* { return wrapper != nullptr ? wrapper->GetShowDocument() : nullptr; }};
+    std::vector<std::string> dialogsRun;
+    ConsoleDialogsC dialogs{[this] {
+        ConsoleDialogsServicesC services;
+        services.exec = [this](QDialog& dialog) {
+            dialogsRun.push_back(dialog.metaObject()->className());
+            return static_cast<int>(QDialog::Rejected);
+        };
+        return services;
+    }()};
+    ConsoleJournalC events;
     ContextWrapperC* wrapper = nullptr;
     ConsoleInputProcessorC* processor = nullptr;
     UsittAsciiReaderFactory previousReader = nullptr;
@@ -208,7 +253,8 @@ TEST_F(FileQuestionsEndToEnd, OkRunsTheWholeAnswerAndCancelEndsTheQuestion)
     ASSERT_EQ(savedCues, DemoShowC::CUES);
     wrapper->SaveShow(Archive("Saved.zod").c_str(), 1, false, true);
     wrapper->WaitForSave();
-    ASSERT_TRUE(reports.ExportShowToAscii(Archive("Saved.asc")));
+    std::string why;
+    ASSERT_TRUE(reports.ExportShowToAscii(Archive("Saved.asc"), why)) << why;
 
     struct CaseC {
         int key;
@@ -306,7 +352,7 @@ TEST_F(FileQuestionsEndToEnd, ASaveAnsweredOrDeclinedLeavesNoQuestionAndTheSideP
         Drain();
         wrapper->WaitForSave();
         ExpectQuestionGone();
-        EXPECT_EQ(std::filesystem::exists(Archive("Gala.zod")), ok);
+        EXPECT_EQ(std::filesystem::exists(Archive("Gala.zod")), ok) << MessageLine();
         // The side page is not covered by what the question left behind.
         const QRect side = cia->GetSidePage()->GetWidget()->geometry();
         QWidget* top = cia->childAt(side.center());
@@ -316,6 +362,99 @@ TEST_F(FileQuestionsEndToEnd, ASaveAnsweredOrDeclinedLeavesNoQuestionAndTheSideP
         Drain();
         EXPECT_EQ(cia->GetShownType(), BROWSER);
     }
+}
+
+// A print without a printer and an export onto a full disk: no dialog
+// holds the pass or takes the keys; the message line and the event log say
+// what failed and why; a Go queued right behind the answer runs its cue in
+// the same pass, and the passes go on.
+TEST_F(FileQuestionsEndToEnd, AFailedPrintOrExportIsToldWithoutADialogAndTheGoBehindItRuns)
+{
+    ASSERT_TRUE(QPrinterInfo::availablePrinters().isEmpty()) << "the test needs a machine without a printer";
+    Platform::RecordingFileSystemC disk;
+    Platform::ScopedFileSystemC full(disk);
+    disk.FailEvery(Platform::FileOperationC::Kind::WRITE, "Full.asc", ENOSPC);
+    struct CaseC {
+        int key;
+        const char* file;
+        std::string told;
+        int cue;
+    };
+    const CaseC cases[] = {
+        {KEY_PRINT_SHOW, "", "The show report could not be printed.", 2},
+        {KEY_EXPORT_FILE, "Full.asc",
+         "The show could not be exported to \"" + std::string("D:\\ShowArchive\\Full.asc") + "\": ", 3},
+    };
+    // Cue 1 live: each Go runs the next.
+    Press(KEY_GOTO_CUE);
+    Type("1");
+    Press(KEY_ENTER);
+    for (const CaseC& c : cases) {
+        SCOPED_TRACE(c.key);
+        Ask(c.key, c.file, {});
+        Advisory()->OkPressed();
+        // The Go the operator gives right after the OK, in the same pass.
+        processor->QueueCommands(CommandItemListC(KEY_GO, false, 0), ConsoleInputProcessorC::SOURCE_FACEPANEL,
+                                 ConsoleInputProcessorC::EDGE_NONE_GIVEN, 0, -1, true);
+        Drain();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialogsRun.empty()) << dialogsRun.front();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        ExpectQuestionGone();
+        EXPECT_EQ(MessageLine().rfind(c.told, 0), 0u) << MessageLine();
+        EXPECT_TRUE(EventLogged("event text " + MessageLine() + " red")) << MessageLine();
+        // The Go ran: the master playback runs the cue, which the pass
+        // after the answer hands to the displays.
+        const std::vector<std::vector<TObjectId>>& running =
+            workspace->GetCore().GetStages().GetCurrentCues().GetPlaybackCues();
+        ASSERT_FALSE(running.empty());
+        ASSERT_FALSE(running.front().empty());
+        EXPECT_EQ(running.front().front(), TObjectId(c.cue * CUE_UNITS, CUE_LIST, -1.0));
+    }
+    // The export's reason is the disk's.
+    EXPECT_NE(MessageLine().find("No space left on device"), std::string::npos) << MessageLine();
+    EXPECT_FALSE(std::filesystem::exists(Archive("Full.asc")));
+}
+
+// An export that worked says so as a save does, with its file's name.
+TEST_F(FileQuestionsEndToEnd, AnExportThatWorkedIsToldWithItsFile)
+{
+    Ask(KEY_EXPORT_FILE, "Tour.asc", {});
+    Advisory()->OkPressed();
+    Drain();
+    ASSERT_TRUE(std::filesystem::exists(Archive("Tour.asc")));
+    const std::string told = "The show was exported to \"D:\\ShowArchive\\Tour.asc\": Success!";
+    EXPECT_EQ(MessageLine(), told);
+    EXPECT_TRUE(EventLogged("event message Exporting Show"));
+    EXPECT_TRUE(EventLogged("event text " + told + " rgb(0,128,0)"));
+    EXPECT_TRUE(dialogsRun.empty());
+}
+
+// A save onto a full disk says so on the message line, with the reason,
+// and leaves the show's save date as it was.
+TEST_F(FileQuestionsEndToEnd, AFailedSaveIsToldAndLeavesTheSaveDate)
+{
+    std::string before;
+    {
+        ScopedTrackedLockC guard(wrapper->GetLock(), "test name");
+        ShowInformationC& information = wrapper->GetShowDocument()->GetShowInformationRecord();
+        information.SetShowName("Gala");
+        information.SetLastSaved("Yesterday 10:00");
+        before = information.GetLastSaved();
+    }
+    Platform::RecordingFileSystemC disk;
+    Platform::ScopedFileSystemC full(disk);
+    disk.FailEvery(Platform::FileOperationC::Kind::WRITE, "Gala.zod", ENOSPC);
+    Ask(KEY_SAVE, "", {});
+    Advisory()->OkPressed();
+    Drain();
+    wrapper->WaitForSave();
+    EXPECT_FALSE(std::filesystem::exists(Archive("Gala.zod")));
+    const std::string told = "The show could not be saved to \"" + std::string("D:\\ShowArchive\\Gala.zod") + "\": ";
+    EXPECT_EQ(MessageLine().rfind(told, 0), 0u) << MessageLine();
+    EXPECT_GT(MessageLine().size(), told.size()) << "the reason follows";
+    EXPECT_EQ(std::string(wrapper->GetShowDocument()->GetShowInformationRecord().GetLastSaved()), before);
+    EXPECT_TRUE(dialogsRun.empty());
 }
 
 } // namespace

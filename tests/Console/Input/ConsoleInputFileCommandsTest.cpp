@@ -52,11 +52,29 @@ protected:
         line->fed.clear();
     }
 
-    // Asks for the command and confirms it with Confirm_Command.
+    // Asks for the command and confirms it with Confirm_Command; a name
+    // it asks for is asked from the event loop after the pass.
     void Confirmed(int key)
     {
         Tap(key);
         Tap(kConfirm);
+        QCoreApplication::processEvents();
+    }
+    // What the message line was given.
+    bool Told(const std::string& text) const
+    {
+        return std::find(messageLine.texts.begin(), messageLine.texts.end(), text) != messageLine.texts.end();
+    }
+    bool ToldStartingWith(const std::string& start) const
+    {
+        return std::any_of(messageLine.texts.begin(), messageLine.texts.end(),
+                           [&](const std::string& text) { return text.rfind(start, 0) == 0; });
+    }
+    bool FaultTold() const
+    {
+        return std::any_of(messageLine.texts.begin(), messageLine.texts.end(), [](const std::string& text) {
+            return text.find("could not") != std::string::npos || text.find("refused") != std::string::npos;
+        });
     }
     bool Called(const std::string& call) const { return calls.Count(call) > 0; }
     bool CalledStartingWith(const std::string& start) const
@@ -206,14 +224,14 @@ TEST_F(FileCommandsTest, TheChosenPartsDecideWhatAPrintCovers)
 TEST_F(FileCommandsTest, AReportNotWrittenIsToldToTheOperator)
 {
     Confirmed(kPrintShow);
-    EXPECT_FALSE(CalledStartingWith("Warning"));
+    EXPECT_FALSE(FaultTold());
     workspace.reportsWritten = false;
     Confirmed(kPrintShow);
-    EXPECT_TRUE(Called("Warning The show report could not be printed."));
+    EXPECT_TRUE(Told("The show report could not be printed."));
     dialogs.accept = true;
     dialogs.label = "Report";
     Confirmed(kPrintNamedFile);
-    EXPECT_TRUE(Called("Warning The show report could not be written to \"D:\\ShowArchive\\Report.pdf\"."));
+    EXPECT_TRUE(Told("The show report could not be written to \"D:\\ShowArchive\\Report.pdf\"."));
 }
 
 TEST_F(FileCommandsTest, AnExportNotWrittenIsToldToTheOperator)
@@ -221,14 +239,14 @@ TEST_F(FileCommandsTest, AnExportNotWrittenIsToldToTheOperator)
     cia.chosenFile = "Gala.asc";
     Confirmed(kExportFile);
     EXPECT_TRUE(Called("ExportShowToAscii D:\\ShowArchive\\Gala.asc all"));
-    EXPECT_FALSE(CalledStartingWith("Warning"));
+    EXPECT_FALSE(FaultTold());
     workspace.exportWritten = false;
     Confirmed(kExportFile);
-    EXPECT_TRUE(Called("Warning The show could not be exported to \"D:\\ShowArchive\\Gala.asc\"."));
+    EXPECT_TRUE(Told("The show could not be exported to \"D:\\ShowArchive\\Gala.asc\": No space left on device"));
     dialogs.accept = true;
     dialogs.label = "Tour";
     Confirmed(kExportFolder);
-    EXPECT_TRUE(Called("Warning The show could not be exported to \"D:\\ShowArchive\\Tour.asc\"."));
+    EXPECT_TRUE(Told("The show could not be exported to \"D:\\ShowArchive\\Tour.asc\": No space left on device"));
 }
 
 TEST(ShowFileName, ZodIsAppendedUnlessTheNameEndsInIt)
@@ -258,8 +276,9 @@ TEST_F(FileCommandsTest, ANamedShowIsSavedUnderItsWholeName)
 TEST_F(FileCommandsTest, AShowWithoutANameAsksForOne)
 {
     Confirmed(kSave); // the dialog is cancelled: nothing is saved
-    const std::vector<std::string> asked = {"CIA Advisory Do you really want to save?", "Modal on",
-                                            "EditLabel Enter new show name: ", "Modal off", "CIA ShowCurrentPage"};
+    // The question leaves before the name is asked, after the pass.
+    const std::vector<std::string> asked = {"CIA Advisory Do you really want to save?", "CIA ShowCurrentPage",
+                                            "Modal on", "EditLabel Enter new show name: ", "Modal off"};
     EXPECT_EQ(calls.calls, asked);
     EXPECT_FALSE(wrapper->IsSaving());
     EXPECT_TRUE(processor->GetShowFilePath().empty());
@@ -281,7 +300,7 @@ TEST_F(FileCommandsTest, TypedNamesMustStayPlainNamesInTheShowFolder)
         dialogs.label = name;
         Confirmed(kSave);
         EXPECT_FALSE(wrapper->IsSaving());
-        EXPECT_TRUE(CalledStartingWith("Warning The file name"));
+        EXPECT_TRUE(ToldStartingWith("The file name"));
         Confirmed(kExportFolder);
         EXPECT_FALSE(CalledStartingWith("ExportShowToAscii"));
         Confirmed(kPrintNamedFile);
@@ -306,7 +325,7 @@ TEST_F(FileCommandsTest, AChosenFolderMustNotLeadOutOfTheShowFolder)
     cia.chosenFolder = "Out";
     Confirmed(kSaveFolder);
     EXPECT_FALSE(wrapper->IsSaving());
-    EXPECT_TRUE(CalledStartingWith("Warning The file name \"Out\\Gala.zod\""));
+    EXPECT_TRUE(ToldStartingWith("The file name \"Out\\Gala.zod\""));
 }
 
 TEST_F(FileCommandsTest, ChosenFilesAndTypedPrintNames)
@@ -321,7 +340,7 @@ TEST_F(FileCommandsTest, ChosenFilesAndTypedPrintNames)
     cia.chosenFile = "Gala.asc"; // a show file must end in ".zod"
     Confirmed(kSaveFile);
     EXPECT_FALSE(wrapper->IsSaving());
-    EXPECT_TRUE(CalledStartingWith("Warning"));
+    EXPECT_TRUE(ToldStartingWith("The file name"));
 }
 
 TEST_F(FileCommandsTest, OpenAndImportTakeTheChosenPartsOfTheChosenFile)
@@ -454,7 +473,7 @@ TEST_F(DriveFileCommandsTest, FilesAndFoldersOnAListedDriveAreWritten)
     EXPECT_EQ(processor->GetShowFilePath(), stick + "/Tours/Tour.zod");
     wrapper->WaitForSave();
     EXPECT_TRUE(std::filesystem::exists(stick + "/Tours/Tour.zod"));
-    EXPECT_FALSE(CalledStartingWith("Warning"));
+    EXPECT_FALSE(FaultTold());
 }
 
 TEST_F(DriveFileCommandsTest, AnythingOffTheListedDrivesIsRefused)
@@ -483,7 +502,7 @@ TEST_F(DriveFileCommandsTest, AnythingOffTheListedDrivesIsRefused)
         calls.calls.clear();
         cia.chosenFile = c.chosen;
         Confirmed(c.key);
-        EXPECT_TRUE(CalledStartingWith("Warning The file name"));
+        EXPECT_TRUE(ToldStartingWith("The file name"));
         EXPECT_FALSE(CalledStartingWith("ExportShowToAscii"));
         EXPECT_FALSE(CalledStartingWith("PrintReportToFile"));
         EXPECT_FALSE(wrapper->IsSaving());
@@ -498,7 +517,7 @@ TEST_F(DriveFileCommandsTest, AnythingOffTheListedDrivesIsRefused)
         Confirmed(kSaveFolder);
         Confirmed(kExportFolder);
         Confirmed(kPrintNamedFile);
-        EXPECT_TRUE(CalledStartingWith("Warning The file name"));
+        EXPECT_TRUE(ToldStartingWith("The file name"));
         EXPECT_FALSE(CalledStartingWith("ExportShowToAscii"));
         EXPECT_FALSE(CalledStartingWith("PrintReportToFile"));
         EXPECT_FALSE(wrapper->IsSaving());
@@ -515,7 +534,7 @@ TEST_F(DriveFileCommandsTest, APatchListOnADriveIsImported)
     TempVekRoot::WriteFile(list, "Device Type\tChannel\tDimmer\tPurpose\nLight\t12\t5\tWash\nLight\t13\t6\tSpot\n");
     ChooseToRead(list, ShowDocumentC::KIND_PATCH_LIST);
     Confirmed(kImportFile);
-    EXPECT_FALSE(CalledStartingWith("Warning"));
+    EXPECT_FALSE(FaultTold());
     EXPECT_EQ(PatchedChannels(), 2);
     EXPECT_NE(wrapper->GetShowDocument()->GetPatch()->GetByChannel(12, -1, false), nullptr);
 
@@ -538,7 +557,7 @@ TEST_F(DriveFileCommandsTest, AUsittAsciiFileIsReadByTheInstalledReader)
     TempVekRoot::WriteFile(stick + "/Gala.alq", "IDENT 3:0\nPATCH 1 7 3 100\nCUE 1\nCHAN 7 50\nENDDATA\n");
     ChooseToRead(stick + "/Gala.alq", ShowDocumentC::KIND_USITT_ASCII);
     Confirmed(kImportFile);
-    EXPECT_FALSE(CalledStartingWith("Warning"));
+    EXPECT_FALSE(FaultTold());
     wrapper->UpdataData();
     EXPECT_NE(wrapper->GetShowDocument()->GetPatch()->GetByChannel(7, -1, false), nullptr);
     SetUsittAsciiReaderFactory(previous);
@@ -566,7 +585,7 @@ TEST_F(DriveFileCommandsTest, AnImportReadsOnlyFilesOfItsFormat)
         TempVekRoot::WriteFile(stick + "/" + c.name, "Device Type\tChannel\tDimmer\nLight\t1\t1\n");
         ChooseToRead(stick + "/" + c.name, c.format);
         Confirmed(c.key);
-        EXPECT_TRUE(CalledStartingWith("Warning The file name"));
+        EXPECT_TRUE(ToldStartingWith("The file name"));
     }
     EXPECT_EQ(PatchedChannels(), 0);
     EXPECT_EQ(LogText().find("loading show"), std::string::npos);
@@ -577,7 +596,7 @@ TEST_F(DriveFileCommandsTest, AnImportFromTheShowFolderTakesItsFormatToo)
     TempVekRoot::WriteFile(root.Mapped("D:\\ShowArchive\\Lists\\Patch.TXT"), "Device Type\tChannel\tDimmer\nLight\t4\t9\n");
     ChooseToRead("Lists/Patch.TXT", ShowDocumentC::KIND_PATCH_LIST);
     Confirmed(kImportFile);
-    EXPECT_FALSE(CalledStartingWith("Warning"));
+    EXPECT_FALSE(FaultTold());
     EXPECT_EQ(PatchedChannels(), 1);
 }
 

@@ -33,6 +33,9 @@ TEST_F(ServiceCodesTest, CodesActAtTheirLastDigitAndNoDigitReachesTheCommandLine
     EXPECT_EQ(calls.Count("ApplyGlobalToggle 0"), 1);
 
     TypeWithClearHeld("7529", false);
+    // The credits open after the pass, from the event loop.
+    EXPECT_EQ(calls.Count("Credits"), 0);
+    QCoreApplication::processEvents();
     EXPECT_EQ(calls.calls.back(), "Modal off");
     EXPECT_EQ(calls.Count("Credits"), 1);
     EXPECT_EQ(calls.Count("Modal on"), 1);

@@ -134,9 +134,11 @@ public:
     // What the report entries answer.
     bool reportsWritten = true;
     bool exportWritten = true;
-    bool ExportShowToAscii(const std::string& path, const std::list<int>& keys) override
+    bool ExportShowToAscii(const std::string& path, const std::list<int>& keys, std::string& why) override
     {
         m_calls.Add("ExportShowToAscii " + path + KeysText(keys));
+        if (!exportWritten)
+            why = "No space left on device";
         return exportWritten;
     }
     void Quit(bool powerOff) override { m_calls.Add(powerOff ? "Quit power off" : "Quit"); }
@@ -282,7 +284,6 @@ public:
         entered = label;
         return accept;
     }
-    void RunWarning(const std::string& text) override { m_calls.Add("Warning " + text); }
     bool accept = false;
     std::string label;
 

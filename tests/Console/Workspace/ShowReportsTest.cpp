@@ -27,8 +27,10 @@ TEST(ShowReports, WritesTheConsolesShowOrSaysWhyNot)
 
     // The text export: the whole show, or false with nothing to write or
     // nowhere to write it.
-    EXPECT_FALSE(none.ExportShowToAscii("D:\\None.asc"));
-    EXPECT_TRUE(reports.ExportShowToAscii("D:\\Show.asc"));
+    std::string why;
+    EXPECT_FALSE(none.ExportShowToAscii("D:\\None.asc", why));
+    EXPECT_TRUE(reports.ExportShowToAscii("D:\\Show.asc", why));
     EXPECT_EQ(::stat(root.Mapped("D:\\Show.asc").c_str(), &info), 0);
-    EXPECT_FALSE(reports.ExportShowToAscii("D:\\Missing\\Show.asc"));
+    EXPECT_FALSE(reports.ExportShowToAscii("D:\\Missing\\Show.asc", why));
+    EXPECT_NE(why.find("No such file"), std::string::npos) << why;
 }

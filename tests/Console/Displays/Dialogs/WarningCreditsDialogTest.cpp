@@ -172,4 +172,39 @@ TEST_F(WarningCreditsDialogs, DialogsRunInModalModeOverTheCia)
     EXPECT_EQ(calls, expected);
 }
 
+// The key that closes a dialog (Return accepting a name) is released over
+// the console after the dialog has gone: the release must not reach the
+// console, where it would be the console key's release (Enter runs the
+// command line). A key pressed afterwards is the console's again.
+TEST_F(WarningCreditsDialogs, KeysPressedIntoADialogAreNotReleasedOntoTheConsole)
+{
+    class ReleasesC : public QWidget {
+    public:
+        std::vector<int> released;
+
+    protected:
+        void keyReleaseEvent(QKeyEvent* event) override { released.push_back(event->key()); }
+    } console;
+    const auto send = [](QWidget& to, QEvent::Type type, int key) {
+        QKeyEvent event(type, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(&to, &event);
+    };
+    ConsoleDialogsServicesC services;
+    services.exec = [&](QDialog& dialog) {
+        send(dialog, QEvent::KeyPress, Qt::Key_A);
+        send(dialog, QEvent::KeyRelease, Qt::Key_A);    // typed into the dialog
+        send(dialog, QEvent::KeyPress, Qt::Key_Return); // closes it
+        return static_cast<int>(QDialog::Accepted);
+    };
+    ConsoleDialogsC dialogs(services);
+    std::string entered;
+    dialogs.RunEditLabel("Name:", entered);
+    send(console, QEvent::KeyRelease, Qt::Key_Return);
+    EXPECT_TRUE(console.released.empty()) << console.released.front();
+    send(console, QEvent::KeyPress, Qt::Key_Return);
+    send(console, QEvent::KeyRelease, Qt::Key_Return);
+    send(console, QEvent::KeyRelease, Qt::Key_A);
+    EXPECT_EQ(console.released, (std::vector<int>{Qt::Key_Return, Qt::Key_A}));
+}
+
 } // namespace
