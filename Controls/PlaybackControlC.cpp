@@ -97,7 +97,10 @@ void PlaybackControlC::PauseButtonClick()
 {
     ControlCommandListC items;
     if (m_mode == MODE_PLAYBACK) {
-        items.AddText(kHaltResumeText);
+        // The event the console's own Halt key sends: a word the event
+        // texts know, so the halt runs (a word they do not know is logged
+        // as an unknown event and does nothing).
+        items.AddText(CommandKeyword(KW_PlaybackHalt));
         items.AddNumber(m_number);
     }
     Queue(items);

@@ -46,7 +46,6 @@ public:
     // edge, execution mode 2, the console's current user, key click on.
     static constexpr int kSourceSliderModule = 5;
     static constexpr int kExecutionMode = 2;
-    static constexpr const char* kHaltResumeText = "Haltresume";
 
     // A slider height of 0 means 200. A null queue drops every command.
     PlaybackControlC(QWidget* parent, int sliderHeight, IControlCommandQueueC* queue = nullptr);

@@ -5,6 +5,7 @@
 #include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Input/IEncoderManagerC.h"
 #include "Console/Input/SliderManager.h"
+#include "Engine/Context/ICommandLineC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "ShowDataObjects/ChannelData/IFaderStateC.h"
 #include "ShowDataObjects/Objects/FaderConfigC.h"
@@ -144,4 +145,15 @@ void ConsoleSnapshotSourcesC::QueueCommand(const CommandItemListC& items)
 {
     if (m_queue)
         m_queue(items);
+}
+
+void ConsoleSnapshotSourcesC::QueueEvent(const CommandItemListC& items)
+{
+    // Not operator input: a macro that recalls a snapshot runs on.
+    constexpr bool STOPS_MACRO = false;
+    constexpr int OWN_USER = -1;
+    if (ConsoleInputProcessorC* processor = ConsoleInputProcessorC::Existing())
+        processor->QueueCommands(items, ConsoleInputProcessorC::SOURCE_CIA_AREA,
+                                 ConsoleInputProcessorC::EDGE_NONE_GIVEN, ICommandLineC::INPUT_EVENT, OWN_USER,
+                                 STOPS_MACRO);
 }

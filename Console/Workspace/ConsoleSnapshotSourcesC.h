@@ -35,6 +35,9 @@ public:
     void SetMotorizedSliderPositions() override;
     void UpdateFader(int page, int fader, std::int32_t level) override;
     void QueueCommand(const CommandItemListC& items) override;
+    // Straight to the input processor's queue as an event text of the own
+    // user; nothing without an input processor.
+    void QueueEvent(const CommandItemListC& items) override;
 
 private:
     std::function<ContextWrapperC*()> m_wrapper;

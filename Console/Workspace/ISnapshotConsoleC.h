@@ -80,4 +80,8 @@ public:
     virtual void UpdateFader(int page, int fader, std::int32_t level) { (void)page, (void)fader, (void)level; }
     // A command for the console's own user, as a typed command.
     virtual void QueueCommand(const CommandItemListC& items) { (void)items; }
+    // An event text for the console's own user (a word the event parser
+    // knows and its numbers): it runs by itself and leaves the command line
+    // as it is.
+    virtual void QueueEvent(const CommandItemListC& items) { (void)items; }
 };

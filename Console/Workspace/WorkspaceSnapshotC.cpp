@@ -12,8 +12,10 @@
 #include "ShowDataObjects/Objects/FaderConfigC.h"
 #include "ShowDataObjects/Objects/FaderPagesC.h"
 #include "ShowDataObjects/Objects/SnapshotDataC.h"
+#include "Text/CommandKeywords.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -296,15 +298,15 @@ void WorkspaceSnapshotC::QueueChannelSwitch(int key)
 
 void WorkspaceSnapshotC::QueueLoadCue(int playback, std::int32_t list, double cue)
 {
+    // The event text takes the cue as the show data holds it.
     char text[CUE_TEXT_SIZE] = "";
-    FormatObjectNumber(text, sizeof text, cue, true);
-    CommandItemListC items(WORD_LOAD_CUE, CommandItemC::KIND_TEXT, false, 0);
+    std::snprintf(text, sizeof text, "%.0f", std::isfinite(cue) ? std::round(cue) : NO_CUE);
+    CommandItemListC items(CommandKeyword(KW_LoadCue), CommandItemC::KIND_TEXT, false, 0);
     items.AddNumber(playback, false, 0);
-    items.AddKey(KEY_CUE, false, 0);
+    items.AddText(CommandKeyword(KW_Cue), CommandItemC::KIND_TEXT, false, 0);
     items.AddNumber(list, false, 0);
     items.AddText(text, CommandItemC::KIND_TEXT, false, 0);
-    items.AddKey(KEY_ENTER, false, 0);
-    m_console.QueueCommand(items);
+    m_console.QueueEvent(items);
 }
 
 void WorkspaceSnapshotC::RecallFaders(const SnapshotDataC& record)
@@ -327,12 +329,11 @@ void WorkspaceSnapshotC::RecallFaders(const SnapshotDataC& record)
                 double level = NO_CUE;
                 const std::int32_t target = record.GetSlider(page, index, level);
                 if ((fader->IsSubmaster() || fader->IsGrandmaster()) && number >= 0) {
-                    CommandItemListC items(fader->IsSubmaster() ? WORD_SUB_MOVE : WORD_GRANDMASTER_MOVE,
+                    CommandItemListC items(CommandKeyword(fader->IsSubmaster() ? KW_SubMove : KW_GrandmasterMove),
                                            CommandItemC::KIND_TEXT, false, 0);
                     items.AddNumber(number, false, 0);
                     items.AddNumber(target, false, 0);
-                    items.AddKey(KEY_ENTER, false, 0);
-                    m_console.QueueCommand(items);
+                    m_console.QueueEvent(items);
                     m_console.UpdateFader(page, index, target);
                 } else if (fader->IsPlayback() && target != NO_LIST) {
                     QueueLoadCue(number < 0 ? MAIN_PLAYBACK : number, target, level);
@@ -395,9 +396,10 @@ void WorkspaceSnapshotC::RecallFilters(const SnapshotDataC& record)
         for (int number : filters.second)
             items.AddNumber(number, false, 0);
     }
-    // No filters: nothing to add, and the command line stays as it is.
+    // No filters: nothing to add. The filter keys run at once and never
+    // reach the command line: no reset before them, so the operator's line
+    // stays as it is.
     if (items.IsEmpty())
         return;
-    m_console.QueueCommand(CommandItemListC(KEY_RESET, false, 0));
     m_console.QueueCommand(items);
 }

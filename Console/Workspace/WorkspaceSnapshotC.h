@@ -5,6 +5,14 @@
 // with what the faders hold, the button modules and the user's filters.
 // The recall applies only what the record's include flags name.
 //
+// The faders come back as event texts ("LoadCue 0 Cue 2 40000", "SubMove 3
+// 55", "GrandmasterMove 1 80"; the command keyword buffers' words, a cue in
+// the show data's units of 1/10000): each runs by itself and the operator's
+// command line stays as it was, half-typed or not. The filters go through
+// the filter keys, which the input processor runs the same way. Only the
+// switch of the context between Live and Preview is a typed command, after
+// a reset of the line, as the Live and Preview keys work.
+//
 // A record is outside input (a show's snapshot, "wsconfig.dat"): a display
 // type that cannot be made is skipped, a tab number outside 1..511 or in
 // use gets a free one (the factory's rule), a monitor without an area
@@ -49,9 +57,6 @@ public:
     static constexpr int KEY_PREVIEW = 45;
     static constexpr int KEY_ADD_FILTER_PARAMETER = 803;
     static constexpr int KEY_ADD_FILTER_CATEGORY = 804;
-    static constexpr const char* WORD_LOAD_CUE = "LoadCue";
-    static constexpr const char* WORD_SUB_MOVE = "SubMove";
-    static constexpr const char* WORD_GRANDMASTER_MOVE = "GrandmasterMove";
     static constexpr int TYPE_SLIDER_MODULE = 4;
     static constexpr int TYPE_BUTTON_MODULE = 5;
 

@@ -114,7 +114,7 @@ TEST_F(PlaybackControlQueue, EveryActionQueuesItsCommandByMode)
         {"grandmaster slider", 0, 4, slider, {Word(KW_GrandmasterMove) + " 4 100"}},
         {"playback load", 1, 7, load, {Word(KW_LoadCue) + " 7"}},
         {"playback stop", 1, 7, stop, {Word(KW_PlaybackStopBack) + " 7"}},
-        {"playback halt: literal", 1, 7, halt, {"Haltresume 7"}},
+        {"playback halt", 1, 7, halt, {Word(KW_PlaybackHalt) + " 7"}},
         {"playback go", 1, 7, goPress, {Word(KW_Go) + " 7"}},
         {"playback go release", 1, 7, goRelease, {}},
         {"playback slider at the top", 1, 7, slider, {Word(KW_vPlaybackMove) + " 7 100"}},

@@ -67,7 +67,9 @@ public:
     {
         faderUpdates.push_back(std::to_string(page) + "/" + std::to_string(fader) + "=" + std::to_string(level));
     }
-    void QueueCommand(const CommandItemListC& items) override
+    void QueueCommand(const CommandItemListC& items) override { queued.push_back(Text(items)); }
+    void QueueEvent(const CommandItemListC& items) override { queued.push_back("event " + Text(items)); }
+    static std::string Text(const CommandItemListC& items)
     {
         std::string text;
         for (const CommandItemC& item : items.Items()) {
@@ -80,7 +82,7 @@ public:
             else
                 text += item.GetText();
         }
-        queued.push_back(text);
+        return text;
     }
 
     std::map<double, SnapshotDataC> snapshots;
@@ -311,9 +313,11 @@ TEST_F(WorkspaceSnapshots, WithoutTheLayoutFlagTheDisplaysStayAndTheRestComesBac
     EXPECT_EQ(console.faderPage, 6);
     EXPECT_TRUE(console.showPages.GetFader(0, 1)->IsGrandmaster()) << "the show takes the recorded fader map";
     EXPECT_EQ(console.motorMoves, 1);
-    EXPECT_EQ(console.queued, (std::vector<std::string>{"LoadCue n0 k26 n2 1 k38", "SubMove n3 n55 k38",
-                                                        "GrandmasterMove n1 n80 k38", "LoadCue n4 k26 n7 1.5 k38",
-                                                        "k-1", "k803 n12 n13 k804 n2"}))
+    // Event texts that leave the command line alone; the cue in the show
+    // data's units.
+    EXPECT_EQ(console.queued, (std::vector<std::string>{"event LoadCue n0 Cue n2 10000", "event SubMove n3 n55",
+                                                        "event GrandmasterMove n1 n80", "event LoadCue n4 Cue n7 15000",
+                                                        "k803 n12 n13 k804 n2"}))
         << "the playback fader with list 0 sends nothing";
     EXPECT_EQ(console.faderUpdates, (std::vector<std::string>{"0/0=55", "0/1=80"}));
     EXPECT_NE(std::find(console.lockOwners.begin(), console.lockOwners.end(),
