@@ -313,6 +313,10 @@ private:
     void ToggleTransferStress();
     // Queues the list for the command line (nothing without a command queue).
     void SendToCommandLine(const ControlCommandListC& list);
+    // While the browser holds the focus the console input hands every key
+    // to its navigation: an item that makes a command gives the focus back
+    // to the active display first.
+    void ReturnFocus();
     void QueueKeys(const std::vector<int>& keys);
     void QueueKeysAndText(const std::vector<int>& keys, const std::string& text);
     void QueueReset();

@@ -401,16 +401,19 @@ void DisplayBrowserC::SendToCommandLine(const ControlCommandListC& list)
 {
     if (m_Host.commands == nullptr)
         return;
-    // While the browser holds the focus the console input hands every key
-    // to the browser's own navigation. What an item queues is a command:
-    // the focus goes back to the active display first, so that the keys
-    // reach the command line whichever display holds the focus.
-    IWorkspaceManagerC& workspace = DisplayServicesC::Workspace();
-    if (workspace.BrowserHasFocus())
-        workspace.ReturnFocusFromBrowser();
+    ReturnFocus();
     ControlQueueOptionsC options;
     options.source = kInputKind;
     m_Host.commands->QueueCommands(list, options);
+}
+
+void DisplayBrowserC::ReturnFocus()
+{
+    // What an item queues is a command: the keys must reach the command
+    // line whichever display holds the focus.
+    IWorkspaceManagerC& workspace = DisplayServicesC::Workspace();
+    if (workspace.BrowserHasFocus())
+        workspace.ReturnFocusFromBrowser();
 }
 
 void DisplayBrowserC::QueueKeys(const std::vector<int>& keys)
@@ -519,6 +522,9 @@ void DisplayBrowserC::RunItemAction(BrowserHandle item, int code, bool activate)
     }
     switch (code) {
     case CODE_NEW:
+        // The new-show operation queues Reset_System: a key the focused
+        // browser would take for itself.
+        ReturnFocus();
         if (m_Host.resetSystem)
             m_Host.resetSystem();
         break;

@@ -19,6 +19,7 @@
 #include "Console/Displays/MagicSheets/DisplayMagicSheetEditorC.h"
 #include "Console/Displays/MagicSheets/MagicSheetLiveRecordC.h"
 #include "Console/Displays/MagicSheets/QMagicSheetControl.h"
+#include "Console/Input/IKeyboardModifiersC.h"
 #include "Console/Workspace/ProcessorControlCommandsC.h"
 #include "Controls/QGridControl.h"
 #include "Engine/Live/RuntimeDataC.h"
@@ -26,7 +27,9 @@
 #include "ShowDataObjects/Core/ParamLevelC.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 
@@ -124,11 +127,13 @@ protected:
         CiaWorkspaceFixture::SetUp();
         if (IsSkipped())
             return;
+        moreServices = [this](WorkspaceServicesC& services) { services.core.input.modifiers = &modifiers; };
         StartWith(1, {},
                   {{BROWSER,
                     [this](const DisplayMakeArgsC& args) -> IDisplayC* {
                         BrowserHostC host;
                         host.commands = &commands;
+                        host.resetSystem = [this] { workspace->ResetSystem(); };
                         host.countDisplays = [this](int type) { return workspace->CountDisplaysOfType(type); };
                         host.archivePath = [] {
                             return ContextWrapperC::Existing()->GetShowArchiveDir().GetArchivePath().toStdString();
@@ -189,6 +194,22 @@ protected:
         processor->ClearQueue();
     }
 
+    // A PC key pressed and released on the workspace's window, as the
+    // keyboard delivers it.
+    void PcKey(int qtKey)
+    {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, qtKey, Qt::NoModifier);
+            QCoreApplication::sendEvent(Area(0), &event);
+            processor->ClearQueue();
+        }
+    }
+
+    // The keyboard's Scroll Lock state as the processor reads it.
+    struct ScrollLockC : IKeyboardModifiersC {
+        bool IsScrollLockOn() const override { return on; }
+        bool on = false;
+    } modifiers;
     ProcessorControlCommandsC commands;
     ConsoleInputProcessorC* processor = nullptr;
     DisplayBrowserC* browser = nullptr;
@@ -348,6 +369,83 @@ TEST_F(CoreBrowserPage, MagicSheetItemsOpenTheEditorAndASheetShowsATypedLevel)
     ASSERT_FALSE(view->Records()[0]->rows.empty());
     EXPECT_EQ(view->Records()[0]->rows[0].text, "50");
     SaveGalleryShot(*view, "magic_sheet_typed_level.png");
+}
+
+// Each File item asks its question whether the PC keyboard is the console
+// (Scroll Lock on) or types text (off), chosen by a double click or, with
+// Scroll Lock on, by Return on the PC keyboard, from the browser that holds
+// the focus after a click on it.
+TEST_F(CoreBrowserPage, EveryFileItemAsksItsQuestionWithScrollLockOnAndOff)
+{
+    ContextWrapperC* context = ContextWrapperC::Existing();
+    const QString archive =
+        QString::fromStdString(Platform::MapDrivePath(context->GetShowArchiveDir().GetArchivePath().toStdString()));
+    ASSERT_TRUE(QDir().mkpath(archive));
+    // The questions come before any file is read: names are enough.
+    for (const char* name : {"Demo.zod", "Show.asc", "Patch.txt"}) {
+        QFile file(archive + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    struct CaseC {
+        std::vector<QString> path;
+        int pending;
+    };
+    const std::vector<CaseC> cases = {
+        {{"New"}, 559},
+        {{"Open", "Show File Archive", "Demo.zod"}, DisplayBrowserC::KEY_OPEN_FILE},
+        {{"Save"}, DisplayBrowserC::KEY_SAVE},
+        {{"Save As...", "Show File Archive"}, DisplayBrowserC::KEY_SAVE_FOLDER},
+        {{"Export...", "Show File Archive"}, DisplayBrowserC::KEY_EXPORT_FOLDER},
+        {{"Import", "Vek", "Show File Archive", "Demo.zod"}, DisplayBrowserC::KEY_IMPORT_FILE},
+        {{"Import", "USITT ASCII", "Show File Archive", "Show.asc"}, DisplayBrowserC::KEY_IMPORT_FILE},
+        {{"Import", "Patch List", "Show File Archive", "Patch.txt"}, DisplayBrowserC::KEY_IMPORT_FILE},
+        {{"Print", "Print to File", "Show File Archive"}, DisplayBrowserC::KEY_PRINT_FOLDER},
+        {{"Print", "Print to Printer"}, DisplayBrowserC::KEY_PRINT_SHOW},
+        {{"Exit Vek"}, DisplayBrowserC::KEY_QUIT},
+        {{"Power Off Console"}, DisplayBrowserC::KEY_POWER_OFF},
+    };
+    for (const bool scrollLock : {true, false}) {
+        for (const bool byReturn : {false, true}) {
+            if (byReturn && !scrollLock)
+                continue; // Return types text into the command line then
+            modifiers.on = scrollLock;
+            for (const CaseC& c : cases) {
+                QString how;
+                for (const QString& step : c.path)
+                    how += " > " + step;
+                SCOPED_TRACE(how.toStdString() + (scrollLock ? ", Scroll Lock on" : ", Scroll Lock off") +
+                             (byReturn ? ", Return" : ", double click"));
+                Keys({KEY_OPEN_BROWSER});
+                // The operator's click on the browser gives it the focus.
+                ASSERT_TRUE(workspace->FocusCIA());
+                ASSERT_TRUE(workspace->BrowserHasFocus());
+                BrowserHandle under = QBrowserControl::kNullHandle;
+                for (const QString& step : c.path) {
+                    if (byReturn) {
+                        QBrowserControl& tree = browser->Tree();
+                        BrowserHandle found = QBrowserControl::kNullHandle;
+                        for (BrowserHandle h = 1; h < 2000 && found == QBrowserControl::kNullHandle; ++h) {
+                            if (tree.FindItem(h) != nullptr && tree.GetItemText(h) == step &&
+                                (under == QBrowserControl::kNullHandle || tree.GetParentItem(h) == under))
+                                found = h;
+                        }
+                        ASSERT_NE(found, QBrowserControl::kNullHandle) << step.toStdString();
+                        tree.SetCurrentItem(found);
+                        PcKey(Qt::Key_Return);
+                    } else {
+                        DoubleClick(step, under);
+                    }
+                    under = browser->Tree().GetCurrentItem();
+                }
+                EXPECT_EQ(processor->GetPendingCommand(), c.pending);
+                EXPECT_EQ(cia->GetShownType(), ADVISORY);
+                EXPECT_FALSE(cia->GetLastRequest().text.isEmpty());
+                Keys({KEY_CANCEL});
+                EXPECT_EQ(processor->GetPendingCommand(), -1);
+            }
+        }
+    }
 }
 
 } // namespace
