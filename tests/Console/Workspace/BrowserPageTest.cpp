@@ -178,19 +178,25 @@ protected:
         commands.QueueCommands(list, ControlQueueOptionsC{});
         processor->ClearQueue();
     }
+    // Makes the item of the text under the parent (null: anywhere) the
+    // current one; false when there is none.
+    bool MakeCurrent(const QString& text, BrowserHandle under)
+    {
+        QBrowserControl& tree = browser->Tree();
+        for (BrowserHandle h = 1; h < 2000; ++h) {
+            if (tree.FindItem(h) != nullptr && tree.GetItemText(h) == text &&
+                (under == QBrowserControl::kNullHandle || tree.GetParentItem(h) == under)) {
+                tree.SetCurrentItem(h);
+                return true;
+            }
+        }
+        return false;
+    }
     // A double click on the item under the parent (null: anywhere).
     void DoubleClick(const QString& text, BrowserHandle under = QBrowserControl::kNullHandle)
     {
-        QBrowserControl& tree = browser->Tree();
-        BrowserHandle found = QBrowserControl::kNullHandle;
-        for (BrowserHandle h = 1; h < 2000 && found == QBrowserControl::kNullHandle; ++h) {
-            if (tree.FindItem(h) != nullptr && tree.GetItemText(h) == text &&
-                (under == QBrowserControl::kNullHandle || tree.GetParentItem(h) == under))
-                found = h;
-        }
-        ASSERT_NE(found, QBrowserControl::kNullHandle) << text.toStdString();
-        tree.SetCurrentItem(found);
-        Q_EMIT tree.itemSelected(false);
+        ASSERT_TRUE(MakeCurrent(text, under)) << text.toStdString();
+        Q_EMIT browser->Tree().itemSelected(false);
         processor->ClearQueue();
     }
 
@@ -423,15 +429,7 @@ TEST_F(CoreBrowserPage, EveryFileItemAsksItsQuestionWithScrollLockOnAndOff)
                 BrowserHandle under = QBrowserControl::kNullHandle;
                 for (const QString& step : c.path) {
                     if (byReturn) {
-                        QBrowserControl& tree = browser->Tree();
-                        BrowserHandle found = QBrowserControl::kNullHandle;
-                        for (BrowserHandle h = 1; h < 2000 && found == QBrowserControl::kNullHandle; ++h) {
-                            if (tree.FindItem(h) != nullptr && tree.GetItemText(h) == step &&
-                                (under == QBrowserControl::kNullHandle || tree.GetParentItem(h) == under))
-                                found = h;
-                        }
-                        ASSERT_NE(found, QBrowserControl::kNullHandle) << step.toStdString();
-                        tree.SetCurrentItem(found);
+                        ASSERT_TRUE(MakeCurrent(step, under)) << step.toStdString();
                         PcKey(Qt::Key_Return);
                     } else {
                         DoubleClick(step, under);
