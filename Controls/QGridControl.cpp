@@ -893,6 +893,11 @@ QColor QGridControl::GetCellTextColor(int row, int column) const
     return CheckCell(row, column) != 0 ? QColor(Qt::transparent) : Cell(row + 1, column)->m_textColor;
 }
 
+QColor QGridControl::GetCellSubTextColor(int row, int column) const
+{
+    return CheckCell(row, column) != 0 ? QColor(Qt::transparent) : Cell(row + 1, column)->m_subTextColor;
+}
+
 QColor QGridControl::GetCellBackgroundColor(int row, int column) const
 {
     return CheckCell(row, column) != 0 ? QColor(Qt::transparent) : Cell(row + 1, column)->m_backgroundColor;

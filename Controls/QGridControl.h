@@ -158,6 +158,7 @@ public:
     int GetCellMargins(int row, int column) const;
     // The cell's own colours; transparent when unset or out of range.
     QColor GetCellTextColor(int row, int column) const;
+    QColor GetCellSubTextColor(int row, int column) const;
     QColor GetCellBackgroundColor(int row, int column) const;
     int SetCellEditor(int row, int column, int editor);
     bool IsCellMerged(int row, int column) const;

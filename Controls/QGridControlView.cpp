@@ -3,6 +3,7 @@
 // QGridControl.cpp.
 #include "Controls/QComboBoxEx.h"
 #include "Controls/QGridControl.h"
+#include "Controls/TextContrast.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -629,17 +630,20 @@ void QGridControl::DrawCell(QPainter& painter, int internalRow, int column)
     }
     PaintCellBackground(painter, look, internalRow, column, content);
     const QRect subRect = SubTextRect(cell, *look.margins, content);
+    CellLookC shown = look;
     if (m_currentCellMode && internalRow == m_currentRow && column == m_currentColumn) {
         painter.fillRect(content, m_currentCellColor);
+        // The current cell's text keeps reading on the selection colour.
+        shown.text = TextContrast::ReadableOn(look.text, m_currentCellColor);
     }
     if (barShown && lastColumn && internalRow <= m_frozenRows) {
         content.setRight(content.right() - kBarSize);
     }
     const QRect decorationRect = content;
     content = look.margins->Shrink(content);
-    DrawContent(painter, cell, look, content, TextFit::AlwaysElide);
-    DrawSubText(painter, cell, look, subRect);
-    DrawDecoration(painter, cell, decorationRect, look.text);
+    DrawContent(painter, cell, shown, content, TextFit::AlwaysElide);
+    DrawSubText(painter, cell, shown, subRect);
+    DrawDecoration(painter, cell, decorationRect, shown.text);
 }
 
 bool QGridControl::DrawDirtyCell(QPainter& painter, int r1, int c1, int r2, int c2)

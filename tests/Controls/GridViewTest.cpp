@@ -2,12 +2,15 @@
 
 #include "Controls/QComboBoxEx.h"
 #include "Controls/QGridControl.h"
+#include "Controls/TextContrast.h"
 
 #include <QLineEdit>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -219,6 +222,28 @@ TEST_F(GridView, PressesReportFrozenAndScrolledCells)
     spy.clear();
     QTest::mouseClick(&grid, Qt::LeftButton, {}, Centre(3, 2));
     EXPECT_EQ(spy[0][1].toInt(), int(G::kHitCurrent));
+}
+
+// An amber text in the current cell stays readable on the amber fill.
+TEST_F(GridView, TheCurrentCellsTextReadsOnItsFill)
+{
+    const QColor amber(199, 139, 7);
+    for (int c = 0; c < 3; ++c)
+        ASSERT_GE(grid.InsertColumn(c, 80, 0, -1, Qt::transparent, amber, -1), 0);
+    AddRows(6);
+    ASSERT_EQ(grid.SetFrozenRows(1), 0);
+    ASSERT_EQ(grid.SetCellText(3, 2, QStringLiteral("MMMM")), 0);
+    grid.SetCurrentCellMode(true);
+    Show(300, 200);
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, Centre(3, 2));
+    ASSERT_EQ(grid.CurrentRow(), 3);
+    const QImage shot = grid.grab().toImage();
+    const QRect cell = grid.CellRect(3, 2);
+    double best = 1.0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            best = std::max(best, TextContrast::Ratio(shot.pixelColor(x, y), amber));
+    EXPECT_GE(best, TextContrast::kMinimumRatio);
 }
 
 TEST_F(GridView, LineEditorWritesOnReturnThenCloses)

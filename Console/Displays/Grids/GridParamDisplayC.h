@@ -198,6 +198,9 @@ private:
     PlaceC PlaceOf(int column) const;
     bool IsFifthRow(int row) const;
     void SetCellSubMargins(int row, int column, int piece, PlaceC place);
+    // A parameter cell's text and state letter made readable on the ground its style
+    // paints when that is a selection or cursor colour.
+    void KeepTextReadable(int row, int column, int style);
 
     // Fills (GridParamFill.cpp).
     void FillRows(ViewC view);

@@ -4,12 +4,17 @@
 
 #include "Console/Displays/Grids/GridParamDisplayC.h"
 
+#include "Controls/TextContrast.h"
+
 #include <QPainter>
 
 namespace {
 
 const QColor kPwPanel(15, 25, 35);
 const QColor kPwCursor(199, 139, 7);
+// The fills of the box skins' selected and cursor frames.
+const QColor kPwSelectedBox(70, 52, 12);
+const QColor kPwCursorBox(40, 60, 90);
 
 enum PwSkin : std::size_t {
     PW_NONE = 0, // no box (the frame skin is never a box piece)
@@ -94,6 +99,25 @@ void GridParamDisplayC::SetCellSubMargins(int row, int column, int piece, PlaceC
     if (IsFifthRow(row))
         margins += kPwFifthMarginsStep;
     m_Grid.SetCellSubTextMargins(row, column, margins);
+}
+
+void GridParamDisplayC::KeepTextReadable(int row, int column, int style)
+{
+    const int piece = style % PIECE_FRAME_STEP;
+    const int frame = style / PIECE_FRAME_STEP;
+    QColor ground;
+    if (frame == FRAME_CURSOR)
+        ground = piece == PIECE_NONE ? kPwCursor : kPwCursorBox;
+    else if (frame == FRAME_SELECTED && piece != PIECE_NONE)
+        ground = kPwSelectedBox;
+    if (!ground.isValid())
+        return;
+    const QColor text = m_Grid.GetCellTextColor(row, column);
+    if (text.alpha() != 0)
+        m_Grid.SetCellTextColor(row, column, TextContrast::ReadableOn(text, ground));
+    const QColor letter = m_Grid.GetCellSubTextColor(row, column);
+    if (letter.alpha() != 0)
+        m_Grid.SetCellSubTextColor(row, column, TextContrast::ReadableOn(letter, ground));
 }
 
 void GridParamDisplayC::drawCustomBackground(QPainter& painter)

@@ -32,7 +32,6 @@
 namespace {
 
 const QColor kPfDefault(165, 155, 170);
-const QColor kPfBlack(0, 0, 0);
 const QColor kPfWhite(255, 255, 255);
 const QColor kPfAmber(199, 139, 7);
 const QColor kPfYellow(255, 255, 0);
@@ -390,7 +389,7 @@ void GridParamDisplayC::FillRows(ViewC view)
             SetCellStyle(row, 0, face);
             QColor number = kPfDefault;
             if (selected)
-                number = kPfBlack;
+                number = kPfWhite;
             else if ((view == ViewC::Live || view == ViewC::Park) && parked)
                 number = kPfWhite;
             else if ((view == ViewC::Live || view == ViewC::Park) && highlighted)
@@ -464,6 +463,7 @@ void GridParamDisplayC::FillRows(ViewC view)
                     style += PIECE_FRAME_STEP;
                 }
                 SetCellStyle(row, j, style);
+                KeepTextReadable(row, j, style);
                 SetCellSubMargins(row, j, style % PIECE_FRAME_STEP, PlaceOf(j));
             }
         }

@@ -6,10 +6,16 @@
 #include "tests/Console/Displays/Grids/GridParamFixture.h"
 
 #include "Console/Displays/Base/LevelTexts.h"
+#include "Controls/TextContrast.h"
 #include "ShowDataObjects/Core/LevelDataC.h"
 #include "ShowDataObjects/Core/ObjectNumbers.h"
 #include "ShowDataObjects/Cues/CueListsC.h"
 #include "ShowDataObjects/Objects/SubMasterC.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <map>
 
 namespace {
 
@@ -91,7 +97,7 @@ TEST_F(GridParamFillTest, ChannelNumberColours)
     context.highlight.FindChannel(5, true);
     context.selection.FindChannel(3, true);
     table->RefreshElement();
-    EXPECT_EQ(Colour(kRow + 2, 0), QColor(0, 0, 0)) << "selected, though parked";
+    EXPECT_EQ(Colour(kRow + 2, 0), QColor(255, 255, 255)) << "selected, though parked";
     EXPECT_EQ(Colour(kRow + 3, 0), QColor(255, 255, 255)) << "parked";
     EXPECT_EQ(Colour(kRow + 4, 0), QColor(199, 139, 7)) << "in the runtime list";
     EXPECT_EQ(Colour(kRow + 5, 0), QColor(165, 155, 170));
@@ -99,6 +105,68 @@ TEST_F(GridParamFillTest, ChannelNumberColours)
     context.kind = 1;
     table->RefreshElement();
     EXPECT_EQ(Colour(kRow + 2, 0), QColor(255, 255, 255));
+}
+
+// The colour most of a cell's pixels show: the ground its texts sit on.
+QColor GroundOf(const QImage& shot, const QRect& cell)
+{
+    std::map<QRgb, int> counts;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            ++counts[shot.pixel(x, y) | 0xff000000U];
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    return most == counts.end() ? QColor() : QColor::fromRgb(most->first);
+}
+
+TEST_F(GridParamFillTest, SelectedRowsKeepTheirTextsReadable)
+{
+    MakeRig();
+    // Asserted levels show magenta, the darkest state colour; a manual
+    // mark gives the state letter "M" in blue.
+    constexpr int kAsserted = 1;
+    context.Live(3, INTENSITY, 40.0).SetState(kAsserted);
+    context.Live(3, PAN, 30.0).SetMark(2.0);
+    context.Live(5, INTENSITY, 60.0).SetState(kAsserted);
+    context.selection.FindChannel(3, true); // a mover
+    context.selection.FindChannel(5, true); // a dimmer
+    table->RefreshElement();
+    QCoreApplication::processEvents();
+    QGridControl& grid = table->GetGrid();
+    const QImage shot = grid.grab().toImage();
+    QColor valueGround;
+    int checked = 0;
+    for (int row : {kRow + 2, kRow + 4}) {
+        for (int column = 0; column < 3; ++column) {
+            if (Text(row, column).isEmpty())
+                continue;
+            const QColor ground = GroundOf(shot, grid.CellRect(row, column));
+            if (column == 1)
+                valueGround = ground;
+            EXPECT_GE(TextContrast::Ratio(Colour(row, column), ground), TextContrast::kMinimumRatio)
+                << "row " << row << " column " << column << " text " << Colour(row, column).name().toStdString()
+                << " on " << ground.name().toStdString();
+            if (!SubText(row, column).isEmpty() && column > 0)
+                EXPECT_GE(TextContrast::Ratio(grid.GetCellSubTextColor(row, column), ground),
+                          TextContrast::kMinimumRatio)
+                    << "state letter, row " << row << " column " << column;
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 5) << "numbers, intensities and the mover's pan";
+    ASSERT_TRUE(valueGround.isValid());
+
+    // Every level state colour reads on the selected box and keeps its hue.
+    for (const QColor& state :
+         {LevelColour::White(), LevelColour::Grey(), LevelColour::Red(), LevelColour::LightRed(), LevelColour::Blue(),
+          LevelColour::LightBlue(), LevelColour::Green(), LevelColour::MutedGreen(), LevelColour::Magenta(),
+          LevelColour::Yellow(), LevelColour::PaleYellow(), LevelColour::Amber(), LevelColour::Lilac(),
+          LevelColour::Greyed(), LevelColour::Black()}) {
+        const QColor shown = TextContrast::ReadableOn(state, valueGround);
+        EXPECT_GE(TextContrast::Ratio(shown, valueGround), TextContrast::kMinimumRatio) << state.name().toStdString();
+        if (state.hsvSaturation() > 0)
+            EXPECT_NEAR(shown.hsvHue(), state.hsvHue(), 3) << state.name().toStdString();
+    }
 }
 
 TEST_F(GridParamFillTest, FocusSummaryShowsASharedReference)
