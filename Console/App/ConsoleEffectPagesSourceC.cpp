@@ -9,6 +9,7 @@
 #include "Engine/Live/RuntimeDataC.h"
 #include "ShowDataObjects/ChannelData/IFaderPotSetC.h"
 #include "ShowDataObjects/ChannelData/IFaderStateC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/IShowDataC.h"
 #include "ShowDataObjects/Cues/CueListC.h"
 #include "ShowDataObjects/Cues/TargetC.h"
@@ -91,6 +92,7 @@ void ConsoleEffectPagesSourceC::QueueResetCommand()
 std::vector<IEffectPagesSourceC::LiveEffectC> ConsoleEffectPagesSourceC::LiveEffects()
 {
     std::vector<LiveEffectC> records;
+    m_liveChannels.clear();
     ContextWrapperC* wrapper = Wrapper();
     RuntimeDataC* runtime = wrapper != nullptr ? wrapper->GetRuntime() : nullptr;
     EffectPlayerC* player = runtime != nullptr ? runtime->GetEffectPlayer() : nullptr;
@@ -100,7 +102,7 @@ std::vector<IEffectPagesSourceC::LiveEffectC> ConsoleEffectPagesSourceC::LiveEff
         LiveEffectC record;
         record.number = instance->GetEffectNumber();
         record.entry = instance->GetAttributePart();
-        record.channels = record.entry != nullptr ? &record.entry->GetChannels() : nullptr;
+        record.channels = RunningChannels(*instance);
         const EffectC* running = instance->GetLoadedDefinition();
         record.kind = running != nullptr ? running->GetType() : 0;
         record.rate = instance->GetAttributeValue(EffectInstanceC::RATE);
@@ -112,6 +114,20 @@ std::vector<IEffectPagesSourceC::LiveEffectC> ConsoleEffectPagesSourceC::LiveEff
         records.push_back(record);
     }
     return records;
+}
+
+const ChannelLevelListC* ConsoleEffectPagesSourceC::RunningChannels(const EffectInstanceC& instance)
+{
+    // The running values name the channels: the settings a cue started the
+    // effect with carry none.
+    const TargetEffectC* settings = instance.GetAttributePart();
+    if (settings != nullptr && !settings->GetChannels().IsEmpty())
+        return &settings->GetChannels();
+    auto channels = std::make_unique<ChannelLevelListC>();
+    for (const auto& [channel, parameter] : instance.DrivenParameters())
+        channels->FindEntry(channel, parameter, true);
+    m_liveChannels.push_back(std::move(channels));
+    return m_liveChannels.back().get();
 }
 
 TObjectId ConsoleEffectPagesSourceC::PlaybackCue(int playback)

@@ -16,7 +16,12 @@
 
 #include "Console/Displays/Cia/IEffectPagesSourceC.h"
 
+#include <memory>
+#include <vector>
+
+class ChannelLevelListC;
 class ContextC;
+class EffectInstanceC;
 class ContextWrapperC;
 class IShowDataC;
 
@@ -42,6 +47,11 @@ private:
     ContextWrapperC* Wrapper() const;
     ContextC* Context() const;
     IShowDataC* Show() const;
+    // The channels the instance runs on: its settings' list, else one made
+    // from the channels its values drive (kept until the next LiveEffects).
+    // Needs the lock.
+    const ChannelLevelListC* RunningChannels(const EffectInstanceC& instance);
 
     ContextWrapperC* m_wrapper;
+    std::vector<std::unique_ptr<ChannelLevelListC>> m_liveChannels;
 };

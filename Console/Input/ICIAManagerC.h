@@ -14,7 +14,8 @@ public:
     virtual void ShowDisplay(int type) {}
     // Shows the current page again.
     virtual void ShowCurrentPage() {}
-    // Toggles the layout flag and shows the page again.
+    // Toggles the layout flag (which of the effect editor and the effect
+    // status page effect requests show) and shows that page.
     virtual void ToggleLayout() {}
     // The patch-page and setup-page mode keys; nothing on other pages.
     virtual void HandlePageKey(int key) {}

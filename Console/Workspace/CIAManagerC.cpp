@@ -182,7 +182,7 @@ void CIAManagerC::ShowDisplay(int type, bool remember, int argument, bool force,
     if (type == DT_EFFECT_EDITOR) {
         m_host.ReapplySoftkeyMode();
         const int kind = m_host.GetContextKind();
-        if (kind != kKindEffects && (kind == kKindCues || m_effectStatusMode))
+        if (kind != kKindEffects && (kind == kKindCues || m_effectStatusMode) && !m_editorChosen)
             type = DT_EFFECT_STATUS;
     }
     const bool changed = type != shownType;
@@ -388,10 +388,15 @@ void CIAManagerC::ShowCurrentPage()
 
 void CIAManagerC::ToggleLayout()
 {
-    if (m_toggleSize)
-        m_toggleSize();
-    else
-        SetOpen(!m_open);
+    m_effectStatusMode = !m_effectStatusMode;
+    const int argument = m_host.SoftkeyMode();
+    if (m_effectStatusMode) {
+        ShowDisplay(DT_EFFECT_STATUS, true, argument, true, false, QString(), 1, {}, {}, 1);
+        return;
+    }
+    m_editorChosen = true;
+    ShowDisplay(DT_EFFECT_EDITOR, true, argument, true, false, QString(), 1, {}, {}, 1);
+    m_editorChosen = false;
 }
 
 void CIAManagerC::ShowPage(int type, bool remember, int parameter, bool force, int option, const char* title,

@@ -114,6 +114,9 @@ public:
     // The shown page again; over the advisory page, the page the question
     // was asked over (the remembered page, else the default page).
     void ShowCurrentPage() override;
+    // The layout flag (effect status mode) flips and the effect page it
+    // names now is shown: the status page, or the editor whatever mode the
+    // command line is in. The CIA stays as it is.
     void ToggleLayout() override;
     void ShowPage(int type, bool remember, int parameter, bool force, int option, const char* title,
                   const std::vector<int>* keyIds) override;
@@ -136,9 +139,6 @@ public:
     // Fills the advisory page's soft keys and change table; hides the table
     // while another page is shown.
     void RefreshAdvisory();
-
-    // What ToggleLayout calls (the workspace's CIA size switch).
-    std::function<void()> m_toggleSize;
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -173,6 +173,8 @@ private:
     int m_rememberedType = CIARequestC::NONE;
     bool m_open = false;
     bool m_effectStatusMode = true;
+    // Set while ToggleLayout asks for the editor itself.
+    bool m_editorChosen = false;
     std::vector<IDisplayC*> m_pendingHides;
     int m_slideTimer = -1;
     std::int64_t m_lastStep = 0;

@@ -97,7 +97,6 @@ bool WorkspaceManagerC::CreateWindows()
             area->setWindowTitle(QString::fromLatin1(PRIMARY_AREA_TITLE));
             SetActiveArea(area.get(), false);
             m_cia = new CIAManagerC(area.get(), area.get(), &m_factory, *this, m_services.ciaClock);
-            m_cia->m_toggleSize = [this] { ToggleCIASize(); };
             m_ciaLink.SetTarget(m_cia);
             m_core->GetNotifier().Register(m_cia, CIAManagerC::KIND_ADVISORY);
             const int cia = CIAManagerC::HEIGHT_OPEN;

@@ -4,16 +4,10 @@
 
 #include "tests/Console/Workspace/WorkspaceFixture.h"
 
+#include "Common/ScopedTrackedLockC.h"
 #include "Console/App/ConsoleEffectPagesSourceC.h"
 #include "Console/App/EffectPageRegistration.h"
-#include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/ContextWrapperC.h"
-#include "Engine/Live/EffectPlayerC.h"
-#include "Engine/Live/RuntimeDataC.h"
-#include "ShowDataObjects/Core/ChannelLevelListC.h"
-#include "ShowDataObjects/Cues/TargetEffectC.h"
-#include "ShowDataObjects/Cues/TargetEffectListC.h"
-#include "ShowDataObjects/Objects/EffectC.h"
 #include "Console/Displays/Cia/DisplayCIACurveC.h"
 #include "Console/Displays/Cia/DisplayCIAEffectStatusC.h"
 #include "Console/Displays/Cia/DisplayCIARCEC.h"
@@ -21,9 +15,17 @@
 #include "Console/Input/DisplayType.h"
 #include "Console/Input/QueuedCommandC.h"
 #include "Console/Workspace/DisplayFactoryC.h"
+#include "Engine/Live/EffectPlayerC.h"
+#include "Engine/Live/RuntimeDataC.h"
+#include "ShowDataObjects/Core/ChannelLevelC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Cues/TargetEffectC.h"
+#include "ShowDataObjects/Cues/TargetEffectListC.h"
 #include "ShowDataObjects/Objects/CommandItemC.h"
+#include "ShowDataObjects/Objects/EffectC.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -113,7 +115,13 @@ TEST_F(EffectPageRegistration, TheConsolesSourceReadsTheRunningEffectsOfTheEffec
     EXPECT_EQ(live[0].kind, effect.GetType());
     ASSERT_NE(live[0].entry, nullptr);
     EXPECT_EQ(live[0].entry->GetRate(), 75);
+    // The channels the running values drive, not only those of the cue's
+    // settings.
     ASSERT_NE(live[0].channels, nullptr);
+    std::vector<int> channelsRun;
+    for (const ChannelLevelC* record = live[0].channels->FirstRecord(); record != nullptr; record = record->Next())
+        channelsRun.push_back(record->GetChannel());
+    EXPECT_EQ(channelsRun, (std::vector<int>{4, 5}));
     EXPECT_NEAR(live[0].rate, 0.75, 1e-9);
     // No playback 3 runs a cue; no cue 5 in the show.
     EXPECT_EQ(source.PlaybackCue(kPlayback).number, -1.0);
