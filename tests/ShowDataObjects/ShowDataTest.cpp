@@ -314,10 +314,10 @@ TEST_F(ShowDataRootTest, PatchChangesRefreshEveryStoredLevelList)
     for (const ChannelLevelListC* filter : refresh.filters)
         EXPECT_EQ(filter, &channels);
 
+    // The references are brought up to date in the same lists, the cue
+    // lists' bases among them.
     root.RefreshLevelReferences();
-    const std::vector<ChannelLevelListC*> stamped = {&sub->GetLevels(), &cue1->GetLevels(), &cue2->GetLevels(),
-                                                     &preset->GetLevels(), &palette->GetLevels()};
-    EXPECT_EQ(refresh.stamped, stamped);
+    EXPECT_EQ(refresh.stamped, expected);
     root.SetChannelLevelRefresh(nullptr);
 }
 

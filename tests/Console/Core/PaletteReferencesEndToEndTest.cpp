@@ -15,9 +15,9 @@
 #include "Engine/Live/FaderPotSetC.h"
 #include "Engine/Live/FaderStateC.h"
 #include "Engine/Live/RuntimeDataC.h"
-#include "Platform/DrivePath.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "PersistentStorage/ShowStorageC.h"
+#include "Platform/DrivePath.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
 #include "ShowDataObjects/Core/ParamValueC.h"
@@ -30,10 +30,10 @@
 #include "tests/ShowDataObjects/ShowDataTestSupport.h"
 
 #include <cmath>
-#include <iterator>
-#include <tuple>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -170,7 +170,6 @@ protected:
 
     static std::vector<double> All(double level) { return std::vector<double>(CHANNELS, level); }
 
-
     // Cue 301 recorded on the kind's object at 50, the stage back on the
     // cue before it.
     void RecordCueOnObject(const KindC& kind)
@@ -197,10 +196,7 @@ struct ChangeC {
     double level;
 };
 
-std::string RecordOver(const KindC& kind)
-{
-    return std::string("Chan 1 Thru 5 Record ") + kind.words;
-}
+std::string RecordOver(const KindC& kind) { return std::string("Chan 1 Thru 5 Record ") + kind.words; }
 
 const ChangeC CHANGES[] = {
     {"RecordedAgain",
@@ -219,8 +215,11 @@ const ChangeC CHANGES[] = {
     // the first.
     {"RecordedAgainThenDeleted",
      [](const KindC& kind) -> std::vector<std::string> {
-         return {PaletteReferencesEndToEnd::SetLevel(kind, 90), RecordOver(kind), PaletteReferencesEndToEnd::CONFIRM,
-                 PaletteReferencesEndToEnd::RELEASE, std::string("Delete ") + kind.words,
+         return {PaletteReferencesEndToEnd::SetLevel(kind, 90),
+                 RecordOver(kind),
+                 PaletteReferencesEndToEnd::CONFIRM,
+                 PaletteReferencesEndToEnd::RELEASE,
+                 std::string("Delete ") + kind.words,
                  PaletteReferencesEndToEnd::CONFIRM};
      },
      90},
