@@ -16,6 +16,9 @@ public:
     // What the wheel turns: the CIA's page while the CIA has the focus,
     // else the active display; null for none.
     virtual IDisplayC* GetWheelTarget() const = 0;
+    // The CIA's key help page while it is shown; null otherwise. It takes
+    // the PageUp and PageDown keys from the areas.
+    virtual IDisplayC* GetShownKeyHelp() const = 0;
     // The widget of the modal dialog while one runs; null otherwise.
     virtual QWidget* GetModalWidget() const = 0;
     virtual int ModalCount() const = 0;

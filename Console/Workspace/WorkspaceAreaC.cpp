@@ -41,6 +41,8 @@ bool IsNavigationKey(int key)
            key == Qt::Key_Down;
 }
 
+bool IsPagingKey(int key) { return key == Qt::Key_PageUp || key == Qt::Key_PageDown; }
+
 bool IsDigitKey(int key)
 {
     return key >= Qt::Key_0 && key <= Qt::Key_9;
@@ -291,7 +293,12 @@ void WorkspaceAreaC::keyPressEvent(QKeyEvent* event)
     if (m_services.input != nullptr) {
         IAreaInputC& input = *m_services.input;
         const int key = event->key();
-        if (m_services.host != nullptr && m_services.host->GetActiveMacroEditor() != nullptr) {
+        IDisplayC* keyHelp = m_services.host != nullptr ? m_services.host->GetShownKeyHelp() : nullptr;
+        if (keyHelp != nullptr && IsPagingKey(key)) {
+            // The shown key help pages its text; the key never reaches the
+            // command line.
+            keyHelp->HandleKey(key);
+        } else if (m_services.host != nullptr && m_services.host->GetActiveMacroEditor() != nullptr) {
             PressOnMacroEditor(event);
         } else if (key == Qt::Key_Escape) {
             CommandItemListC items;
@@ -327,7 +334,9 @@ void WorkspaceAreaC::keyReleaseEvent(QKeyEvent* event)
             input.ReportKeyboardError();
         }
     };
-    if (m_services.host != nullptr && m_services.host->GetActiveMacroEditor() != nullptr) {
+    if (IsPagingKey(key) && m_services.host != nullptr && m_services.host->GetShownKeyHelp() != nullptr) {
+        // Taken by the key help on its press.
+    } else if (m_services.host != nullptr && m_services.host->GetActiveMacroEditor() != nullptr) {
         if ((IsEditingKey(key) || input.IsScrollLockOn()) && input.IsMapped(key)) {
             queueKeyboard();
         }

@@ -245,6 +245,7 @@ public:
 
     // ---- IAreaHostC --------------------------------------------------------------------------
     IDisplayC* GetWheelTarget() const override;
+    IDisplayC* GetShownKeyHelp() const override;
     QWidget* GetModalWidget() const override { return m_modalWidget; }
 
     // ---- activation, mode following, navigation (WorkspaceActivation.cpp) --------------------------

@@ -61,6 +61,8 @@ IDisplayC* WorkspaceManagerC::VisibleCiaPage(int type) const
     return IsShown(page) ? page : nullptr;
 }
 
+IDisplayC* WorkspaceManagerC::GetShownKeyHelp() const { return VisibleCiaPage(ROUTE_KEY_HELP); }
+
 IKeyItemC* WorkspaceManagerC::ShownPatchChooser() const
 {
     QWidget* item = m_cia != nullptr ? m_cia->GetShownPatchPageItem() : nullptr;

@@ -1,11 +1,14 @@
 #include "tests/Console/Workspace/FakeDisplayWidgetC.h"
 #include "tests/Console/Workspace/WorkspaceTestApp.h"
 
+#include "Console/Displays/Cia/DisplayCIAKeyHelpC.h"
 #include "Console/Workspace/IAreaHostC.h"
 #include "Console/Workspace/IAreaInputC.h"
 #include "Console/Workspace/WorkspaceAreaC.h"
 #include "Controls/QTabControl.h"
 #include "ShowDataObjects/Objects/CommandItemListC.h"
+#include "Text/KeyHelpEntryC.h"
+#include "Text/KeyHelpManager.h"
 
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -65,6 +68,7 @@ public:
         return activeDisplay;
     }
     IDisplayC* GetWheelTarget() const override { return wheelTarget; }
+    IDisplayC* GetShownKeyHelp() const override { return keyHelp; }
     QWidget* GetModalWidget() const override { return modalWidget; }
     int ModalCount() const override { return modalCount; }
     void SetActiveArea(IWorkspaceAreaC* area, bool) override { activated.push_back(area); }
@@ -77,6 +81,7 @@ public:
     IDisplayC* activeDisplay = nullptr;
     IWorkspaceAreaC* activeArea = nullptr;
     IDisplayC* wheelTarget = nullptr;
+    IDisplayC* keyHelp = nullptr;
     QWidget* modalWidget = nullptr;
     int modalCount = 0;
     std::vector<IWorkspaceAreaC*> activated;
@@ -157,6 +162,61 @@ TEST_F(WorkspaceArea, KeysReachTheConsoleInput)
     Key(*area, QEvent::KeyRelease, Qt::Key_G, "g");
     EXPECT_EQ(input.calls, (std::vector<std::string>{"items 214 2", "mapped 16777234 2", "mapped 16777234 1",
                                                      "text a", "keyboard 71 2", "keyboard 71 1"}));
+}
+
+// While the key help shows, PageUp and PageDown page its text, also with
+// Scroll Lock on (where PageDown is otherwise a console key); without it
+// they reach the console again.
+TEST_F(WorkspaceArea, PagingKeysPageTheShownKeyHelp)
+{
+    // The key with the longest help text.
+    KeyHelpManager* manager = KeyHelpManager::Instance();
+    int longest = -1;
+    qsizetype longestSize = 0;
+    for (int key = 0; key <= KeyHelpManager::HIGHEST_KEY; ++key) {
+        manager->m_CurrentKey = key;
+        KeyHelpEntryC entry;
+        if (!manager->GetEntry(entry))
+            continue;
+        const qsizetype size = entry.m_Paragraphs.join(QString()).size();
+        if (size > longestSize) {
+            longest = key;
+            longestSize = size;
+        }
+    }
+    ASSERT_GE(longest, 0);
+    manager->m_CurrentKey = longest;
+    KeyHelpEntryC entry;
+    ASSERT_TRUE(manager->GetEntry(entry));
+    manager->m_ScrollOffset = 0;
+    manager->m_AtEnd = false;
+    DisplayCIAKeyHelpC page(nullptr, DisplayCIAKeyHelpC::HostC{}, manager);
+    page.resize(320, 150); // shorter than the text
+    page.show();
+    QCoreApplication::processEvents();
+    page.grab();
+    const int lines = page.LinesPerPage();
+    ASSERT_GT(lines, 0);
+    ASSERT_FALSE(manager->m_AtEnd);
+
+    auto area = MakeArea(false);
+    host.keyHelp = &page;
+    input.scrollLock = true;
+    Key(*area, QEvent::KeyPress, Qt::Key_PageDown);
+    Key(*area, QEvent::KeyRelease, Qt::Key_PageDown);
+    EXPECT_EQ(manager->m_ScrollOffset, lines);
+    Key(*area, QEvent::KeyPress, Qt::Key_PageUp);
+    Key(*area, QEvent::KeyRelease, Qt::Key_PageUp);
+    EXPECT_EQ(manager->m_ScrollOffset, 0);
+    EXPECT_TRUE(input.calls.empty());
+
+    host.keyHelp = nullptr;
+    Key(*area, QEvent::KeyPress, Qt::Key_PageDown);
+    Key(*area, QEvent::KeyRelease, Qt::Key_PageDown);
+    EXPECT_EQ(manager->m_ScrollOffset, 0);
+    EXPECT_EQ(input.calls, (std::vector<std::string>{"keyboard 16777239 2", "keyboard 16777239 1"}));
+    manager->m_ScrollOffset = 0;
+    manager->m_AtEnd = false;
 }
 
 TEST_F(WorkspaceArea, DigitsOnlyDropsLetters)
