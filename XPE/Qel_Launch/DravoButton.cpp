@@ -31,7 +31,7 @@ DravoButton::DravoButton(int index, int value, QWidget* parent, AskT ask)
     column->addStretch(STRETCH);
     m_picture->setFocusPolicy(Qt::NoFocus);
     if (const QPixmap* face = Graphics::Find(Graphics::TEXTURE_FACE_BUTTON))
-        m_label->setMinimumWidth(face->width());
+        m_label->SetLeastWidth(face->width());
     connect(m_label, &QAbstractButton::clicked, this, &DravoButton::onClick);
     connect(m_picture, &QAbstractButton::clicked, this, &DravoButton::onClick);
 }

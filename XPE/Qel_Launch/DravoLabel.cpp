@@ -21,10 +21,16 @@ void DravoLabel::setText(const QString& text)
     update();
 }
 
+void DravoLabel::SetLeastWidth(int width)
+{
+    m_leastWidth = width;
+    updateGeometry();
+}
+
 QSize DravoLabel::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return {std::max(minimumWidth(), metrics.horizontalAdvance(text()) + EXTRA_WIDTH), metrics.height() + EXTRA_HEIGHT};
+    return {std::max(m_leastWidth, metrics.horizontalAdvance(text()) + EXTRA_WIDTH), metrics.height() + EXTRA_HEIGHT};
 }
 
 void DravoLabel::changeEvent(QEvent* event)

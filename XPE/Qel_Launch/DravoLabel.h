@@ -18,7 +18,11 @@ public:
 
     // Sets the text; the label's size follows it.
     void setText(const QString& text);
-    // The larger of the minimum width and the text width + 10, by the font
+    // The width the label keeps however short its text (the face's width).
+    // Not a widget minimum width: that would let a layout squeeze the label
+    // below its text.
+    void SetLeastWidth(int width);
+    // The larger of the least width and the text width + 10, by the font
     // height + 4, in the font the label has now (its parent's once it has
     // one), so a label laid out before its font was known is never cut.
     QSize sizeHint() const override;
@@ -28,4 +32,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+
+private:
+    int m_leastWidth = 0;
 };

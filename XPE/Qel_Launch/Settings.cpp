@@ -15,6 +15,7 @@
 #include "XPE/Qel_Launch/VekShellWindow.h"
 
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -28,16 +29,19 @@ constexpr int TEXTURE_CORNER = 24;
 } // namespace
 
 Settings::Settings(VekShellWindow& window, bool touchTool, ServicesC services)
-    : QWidget(&window), m_row(new QHBoxLayout()), m_stack(new QStackedLayout()), m_window(window),
+    : QWidget(&window),
+      m_row(new QHBoxLayout()),
+      m_tabButtons(new QGridLayout()),
+      m_stack(new QStackedLayout()),
+      m_window(window),
       m_services(std::move(services))
 {
     if (!m_services.ask)
         m_services.ask = AskWithDialog;
     m_row->setContentsMargins(ROW_MARGIN, ROW_MARGIN, ROW_MARGIN, ROW_MARGIN);
-    auto* column = new QVBoxLayout();
     // Five tab buttons and the Accept row fit the lower half of a 1024-line
     // screen (the page's own spacing would not).
-    column->setSpacing(PAGE_MARGIN);
+    m_tabButtons->setSpacing(PAGE_MARGIN);
     for (int index = 0; index < TAB_COUNT; ++index) {
         Tab* tab = MakeTab(index, touchTool, m_services.tabs[static_cast<std::size_t>(index)]);
         auto* area = new QScrollArea();
@@ -57,18 +61,18 @@ Settings::Settings(VekShellWindow& window, bool touchTool, ServicesC services)
             continue;
         tab->SetTabs(this);
         auto* button = new Button(QCoreApplication::translate("Settings", tab->Name()), this);
-        column->addWidget(button);
         connect(button, &QPushButton::clicked, this, slots[static_cast<std::size_t>(index)]);
         m_buttons[static_cast<std::size_t>(index)] = button;
     }
-    column->addStretch(STRETCH);
+    ArrangeTabButtons();
     m_row->addLayout(m_stack);
-    m_row->addLayout(column);
+    m_row->addLayout(m_tabButtons);
 
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(STRETCH);
     auto* accept = new Button(tr("Accept", "save all settings"), this);
     connect(accept, &QPushButton::clicked, this, &Settings::SaveAndExit);
+    m_acceptHeight = accept->sizeHint().expandedTo(accept->minimumSize()).height();
     buttons->addWidget(accept);
     auto* cancel = new Button(tr("Cancel", "do not save settings"), this);
     connect(cancel, &QPushButton::clicked, this, &Settings::Exit);
@@ -266,6 +270,7 @@ void Settings::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     StoreContentArea();
+    ArrangeTabButtons();
     CheckTabCount();
     for (int index = 0; index < TAB_COUNT; ++index) {
         if (Tab* tab = TabAt(index))
@@ -283,6 +288,36 @@ void Settings::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     StoreContentArea();
+    ArrangeTabButtons();
+}
+
+void Settings::ArrangeTabButtons()
+{
+    int oneColumn = -m_tabButtons->verticalSpacing();
+    for (Button* button : m_buttons) {
+        if (button != nullptr)
+            oneColumn +=
+                button->sizeHint().expandedTo(button->minimumSize()).height() + m_tabButtons->verticalSpacing();
+    }
+    // What the page leaves the row: its height less the title, the margins
+    // and the Accept row.
+    const int room = height() - TITLE_HEIGHT - PAGE_MARGIN - PAGE_SPACING - m_acceptHeight - 2 * ROW_MARGIN;
+    const int columns = room > 0 && oneColumn > room ? 2 : 1;
+    if (columns == m_tabButtonColumns)
+        return;
+    m_tabButtonColumns = columns;
+    int rows = 0;
+    for (int index = 0; index < TAB_COUNT; ++index) {
+        Button* button = m_buttons[static_cast<std::size_t>(index)];
+        if (button == nullptr)
+            continue;
+        m_tabButtons->removeWidget(button);
+        const int row = index / columns;
+        m_tabButtons->addWidget(button, row, index % columns);
+        rows = row + 1;
+    }
+    for (int row = 0; row <= TAB_COUNT; ++row)
+        m_tabButtons->setRowStretch(row, row == rows ? STRETCH : 0);
 }
 
 void Settings::paintEvent(QPaintEvent* /*event*/)

@@ -1,7 +1,8 @@
 #pragma once
 // The settings page (page 2 of the shell window): five tabs (Start Up,
 // General, Network, Maintenance, DRAVO), each in a scroll area of a stacked
-// layout, their buttons in a column at the right, Accept and Cancel below.
+// layout, their buttons in a column at the right (two columns where one
+// would not fit the page's height), Accept and Cancel below.
 // Accept saves every tab in order (a refusing tab stops it), offers a
 // reboot once per tab that needs one, offers a shell restart after a
 // language change ("ShellInstall.exe cd." in the system folder, started
@@ -18,6 +19,7 @@
 #include <array>
 
 class Button;
+class QGridLayout;
 class QHBoxLayout;
 class QStackedLayout;
 class Tab;
@@ -92,8 +94,14 @@ private:
     void RestartShell();
     void StoreContentArea();
     void CheckTabCount() const;
+    // Puts the tab buttons into one column, or two when one column would
+    // not fit the row's height.
+    void ArrangeTabButtons();
 
     QHBoxLayout* m_row;
+    QGridLayout* m_tabButtons;
+    int m_tabButtonColumns = 0;
+    int m_acceptHeight = 0;
     QStackedLayout* m_stack;
     VekShellWindow& m_window;
     std::array<Button*, TAB_COUNT> m_buttons{};

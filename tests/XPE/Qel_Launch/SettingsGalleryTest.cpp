@@ -4,11 +4,13 @@
 #include "ShellFixture.h"
 
 #include "Controls/KeyboardMap.h"
-#include "XPE/Qel_Launch/Dialog.h"
-#include "XPE/Qel_Launch/ExportFilesDialog.h"
-#include "XPE/Qel_Launch/Keyboard.h"
 #include "Platform/RecordingNetworkConfigC.h"
 #include "Platform/RecordingServiceManagerC.h"
+#include "XPE/Qel_Launch/Button.h"
+#include "XPE/Qel_Launch/Dialog.h"
+#include "XPE/Qel_Launch/DravoLabel.h"
+#include "XPE/Qel_Launch/ExportFilesDialog.h"
+#include "XPE/Qel_Launch/Keyboard.h"
 #include "XPE/Qel_Launch/LearnNetworkDialog.h"
 #include "XPE/Qel_Launch/Logo.h"
 #include "XPE/Qel_Launch/MaintenanceTab.h"
@@ -41,6 +43,36 @@ TEST_F(SettingsGallery, PageAndTabs)
     page.onDravoTab();
     SaveGalleryShot(Shoot(page), "shell-settings-dravo.png");
     page.hide();
+}
+
+// On the lower half of a 1024 x 768 and a 1280 x 1024 screen the tab
+// buttons never overlap and every face-panel label is at least as wide as
+// its text (the panel scrolls instead).
+TEST_F(SettingsGallery, FitsTheSmallerScreens)
+{
+    VekShellWindow& shell = ShowWindow();
+    for (const QSize screen : {QSize(1024, 768), QSize(1280, 1024)}) {
+        const std::string size = std::to_string(screen.width()) + "x" + std::to_string(screen.height());
+        Settings page(shell, false);
+        page.resize(VekShellWindow::ComputeContentArea(screen, shell.LogoWidget()->width()).size());
+        page.show();
+        page.onDravoTab();
+        const QList<DravoLabel*> labels = page.findChildren<DravoLabel*>();
+        ASSERT_FALSE(labels.isEmpty());
+        for (DravoLabel* label : labels)
+            label->setText(QStringLiteral("PlaybackStopBack"));
+        const QImage shot = Shoot(page);
+        SaveGalleryShot(shot, QString::fromStdString("shell-settings-dravo-" + size + ".png"));
+        for (int a = 0; a < Settings::TAB_COUNT; ++a) {
+            const QRect first = page.TabButton(a)->geometry();
+            EXPECT_TRUE(page.rect().contains(first)) << size << " tab " << a;
+            for (int b = a + 1; b < Settings::TAB_COUNT; ++b)
+                EXPECT_FALSE(first.intersects(page.TabButton(b)->geometry())) << size << " tabs " << a << " " << b;
+        }
+        for (DravoLabel* label : labels)
+            EXPECT_GE(label->width(), QFontMetrics(label->font()).horizontalAdvance(label->text())) << size;
+        page.hide();
+    }
 }
 
 TEST_F(SettingsGallery, NetworkAndMaintenanceTabsAndLearnDialog)
