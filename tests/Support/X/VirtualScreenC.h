@@ -14,12 +14,14 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 class VirtualScreenC {
 public:
     // Starts the server with one screen of that size ("1920x1080", depth
-    // 24); false when none could be started (Why()).
-    bool Start(const std::string& size = "1920x1080")
+    // 24) and the further options given (e.g. "-noreset"); false when none
+    // could be started (Why()).
+    bool Start(const std::string& size = "1920x1080", const std::vector<std::string>& options = {})
     {
         for (int number = FIRST_DISPLAY + (::getpid() % DISPLAY_SPREAD); number < LAST_DISPLAY; ++number) {
             if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
@@ -27,8 +29,10 @@ public:
                 continue;
             m_server = std::make_unique<ChildProcessC>();
             m_name = ":" + std::to_string(number);
-            if (!m_server->Start(
-                    {"Xvfb", m_name, "-screen", "0", size + "x24", "-nolisten", "tcp", "-displayfd", "2"})) {
+            std::vector<std::string> command = {"Xvfb", m_name, "-screen", "0", size + "x24", "-nolisten", "tcp",
+                                                "-displayfd", "2"};
+            command.insert(command.end(), options.begin(), options.end());
+            if (!m_server->Start(command)) {
                 m_why = "Xvfb could not be started";
                 m_server.reset();
                 break;

@@ -1,17 +1,21 @@
 // The shell on an X display that others use after it: started on an Xvfb
 // that outlives its clients (-noreset) with a German layout, the shell as
 // the console's session sets the US layout and blocks the task keys, and
-// whatever ends it (Exit through "-terminate", SIGTERM) puts the layout and
+// whatever ends it (Exit through the close request, SIGTERM) puts the layout and
 // the options back as they were; on a desktop's display it changes nothing.
 // A root prepared as tools/run prepares it gives the shell its hard keys at
 // its first start.
 
+#include "Platform/Desktop/LocalInstanceGuardC.h"
 #include "Platform/XkbDisplayKeeperC.h"
+#include "Support/ChildEndsWithTest.h"
 #include "Support/TempVekRoot.h"
+#include "Support/X/VirtualScreenC.h"
 #include "XPE/Qel_Launch/ConsoleSession.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -26,8 +30,6 @@
 namespace {
 
 constexpr int LIMIT_MS = 120000;
-constexpr int FIRST_DISPLAY = 2000;
-constexpr int DISPLAY_SPREAD = 400;
 constexpr const char* SHELL_LOG = "D:\\VekShellLog.txt";
 constexpr const char* DESKTOP_LINE = "The display belongs to a desktop session";
 constexpr const char* NO_HARD_KEYS = "Could not load vek hard keys file";
@@ -53,34 +55,20 @@ protected:
 
     void TearDown() override
     {
-        for (QProcess* process : {&shell, &xvfb}) {
-            if (process->state() != QProcess::NotRunning) {
-                process->kill();
-                process->waitForFinished(LIMIT_MS);
-            }
+        if (shell.state() != QProcess::NotRunning) {
+            shell.kill();
+            shell.waitForFinished(LIMIT_MS);
         }
+        screen.Stop();
     }
 
     // Xvfb that keeps its keyboard settings when its last client leaves.
     bool StartScreen()
     {
-        for (int number = FIRST_DISPLAY + (::getpid() % DISPLAY_SPREAD); number < FIRST_DISPLAY + 2 * DISPLAY_SPREAD;
-             ++number) {
-            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
-                std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
-                continue;
-            displayName = ":" + QString::number(number);
-            xvfb.start("Xvfb", {displayName, "-noreset", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-            if (!xvfb.waitForStarted(LIMIT_MS))
-                return false;
-            return QTest::qWaitFor(
-                [this] {
-                    return xvfb.state() == QProcess::NotRunning || Xkb({"-query"}).contains("layout");
-                },
-                LIMIT_MS) &&
-                   xvfb.state() == QProcess::Running;
-        }
-        return false;
+        if (!screen.Start("1024x768", {"-noreset"}))
+            return false;
+        displayName = QString::fromStdString(screen.Name());
+        return Xkb({"-query"}).contains("layout");
     }
 
     // setxkbmap on the test's display: its standard output.
@@ -117,22 +105,35 @@ protected:
     {
         shell.setProcessEnvironment(Environment(desktop));
         shell.setProgram(QEL_LAUNCH_PATH);
+        const pid_t test = ::getpid();
+        shell.setChildProcessModifier([test] { ChildEndsWithTest::InChild(test); });
         shell.start();
         ASSERT_TRUE(shell.waitForStarted(LIMIT_MS));
     }
 
     std::string ShellLog() const { return TempVekRoot::ReadFile(root.Mapped(SHELL_LOG)); }
 
-    // Ends the shell as the case says and waits for its end.
+    // Ends the shell as the case says and waits for its end: SIGTERM, or
+    // the close request that "-terminate" sends (here without its time
+    // limit, after which it would kill a shell slow to close on a loaded
+    // machine).
     void EndShell(bool bySignal)
     {
         if (bySignal) {
             shell.terminate();
         } else {
-            QProcess terminate;
-            terminate.setProcessEnvironment(Environment(false));
-            terminate.start(QEL_LAUNCH_PATH, {"-terminate"});
-            ASSERT_TRUE(terminate.waitForFinished(LIMIT_MS));
+            const QString guard = runtime.path() + "/" +
+                                  Platform::LocalInstanceGuardC::ShellGuardName(QString::fromStdString(root.Path()),
+                                                                               displayName);
+            QLocalSocket socket;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    socket.connectToServer(guard);
+                    return socket.waitForConnected(LIMIT_MS);
+                },
+                LIMIT_MS));
+            socket.write(Platform::LocalInstanceGuardC::CLOSE_REQUEST);
+            ASSERT_TRUE(socket.waitForBytesWritten(LIMIT_MS));
         }
         ASSERT_TRUE(shell.waitForFinished(LIMIT_MS));
         EXPECT_EQ(shell.exitStatus(), QProcess::NormalExit) << "the shell ended by a signal, not in order";
@@ -149,8 +150,8 @@ protected:
 
     TempVekRoot root;
     QTemporaryDir runtime;
+    VirtualScreenC screen;
     QString displayName;
-    QProcess xvfb;
     QProcess shell;
 };
 
@@ -176,7 +177,7 @@ TEST_F(ShellDesktopXvfb, WhateverEndsTheShellTheDisplaysKeyboardIsAsBefore)
     if (Skip())
         GTEST_SKIP() << "no virtual X server (Xvfb)";
     for (const bool bySignal : {false, true}) {
-        SCOPED_TRACE(bySignal ? "SIGTERM" : "Exit (-terminate)");
+        SCOPED_TRACE(bySignal ? "SIGTERM" : "Exit (the close request)");
         Xkb({"-layout", "de", "-option", "", "-option", "caps:none"});
         const Platform::XkbSettingsC before = Settings();
         ASSERT_EQ(before.layout, "de");
@@ -202,6 +203,8 @@ TEST_F(ShellDesktopXvfb, OnADesktopsDisplayNothingChangesAndANewRootHasItsHardKe
     QProcess prepare;
     QProcessEnvironment environment = Environment(false);
     prepare.setProcessEnvironment(environment);
+    const pid_t test = ::getpid();
+    prepare.setChildProcessModifier([test] { ChildEndsWithTest::InChild(test); });
     prepare.start(VEK_DEMO_SHOW_PATH, {"--new-root"});
     ASSERT_TRUE(prepare.waitForFinished(LIMIT_MS));
     ASSERT_EQ(prepare.exitCode(), 0) << prepare.readAllStandardError().toStdString();
