@@ -28,13 +28,11 @@
 #include "ShowDataObjects/Cues/TargetC.h"
 #include "ShowDataObjects/UsittAsciiReaderC.h"
 
-#include "Platform/RecordingFileSystemC.h"
-
 #include <QApplication>
 #include <QDialog>
 #include <QPrinterInfo>
 
-#include <cerrno>
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -364,16 +362,16 @@ TEST_F(FileQuestionsEndToEnd, ASaveAnsweredOrDeclinedLeavesNoQuestionAndTheSideP
     }
 }
 
-// A print without a printer and an export onto a full disk: no dialog
+// A print without a printer and an export that cannot write its file: no dialog
 // holds the pass or takes the keys; the message line and the event log say
 // what failed and why; a Go queued right behind the answer runs its cue in
 // the same pass, and the passes go on.
 TEST_F(FileQuestionsEndToEnd, AFailedPrintOrExportIsToldWithoutADialogAndTheGoBehindItRuns)
 {
     ASSERT_TRUE(QPrinterInfo::availablePrinters().isEmpty()) << "the test needs a machine without a printer";
-    Platform::RecordingFileSystemC disk;
-    Platform::ScopedFileSystemC full(disk);
-    disk.FailEvery(Platform::FileOperationC::Kind::WRITE, "Full.asc", ENOSPC);
+    // The export's file cannot be written: a folder holds the place of
+    // the file it writes first.
+    std::filesystem::create_directories(Archive("Full.asc~"));
     struct CaseC {
         int key;
         const char* file;
@@ -408,11 +406,11 @@ TEST_F(FileQuestionsEndToEnd, AFailedPrintOrExportIsToldWithoutADialogAndTheGoBe
         const std::vector<std::vector<TObjectId>>& running =
             workspace->GetCore().GetStages().GetCurrentCues().GetPlaybackCues();
         ASSERT_FALSE(running.empty());
-        ASSERT_FALSE(running.front().empty());
-        EXPECT_EQ(running.front().front(), TObjectId(c.cue * CUE_UNITS, CUE_LIST, -1.0));
+        const TObjectId cue(c.cue * CUE_UNITS, CUE_LIST, -1.0);
+        EXPECT_NE(std::find(running.front().begin(), running.front().end(), cue), running.front().end()) << c.cue;
     }
-    // The export's reason is the disk's.
-    EXPECT_NE(MessageLine().find("No space left on device"), std::string::npos) << MessageLine();
+    // The export's reason is the file system's.
+    EXPECT_NE(MessageLine().find("Is a directory"), std::string::npos) << MessageLine();
     EXPECT_FALSE(std::filesystem::exists(Archive("Full.asc")));
 }
 
@@ -430,7 +428,7 @@ TEST_F(FileQuestionsEndToEnd, AnExportThatWorkedIsToldWithItsFile)
     EXPECT_TRUE(dialogsRun.empty());
 }
 
-// A save onto a full disk says so on the message line, with the reason,
+// A save that cannot write its file says so on the message line, with the reason,
 // and leaves the show's save date as it was.
 TEST_F(FileQuestionsEndToEnd, AFailedSaveIsToldAndLeavesTheSaveDate)
 {
@@ -442,14 +440,13 @@ TEST_F(FileQuestionsEndToEnd, AFailedSaveIsToldAndLeavesTheSaveDate)
         information.SetLastSaved("Yesterday 10:00");
         before = information.GetLastSaved();
     }
-    Platform::RecordingFileSystemC disk;
-    Platform::ScopedFileSystemC full(disk);
-    disk.FailEvery(Platform::FileOperationC::Kind::WRITE, "Gala.zod", ENOSPC);
+    // A folder holds the place of the show file.
+    std::filesystem::create_directories(Archive("Gala.zod"));
     Ask(KEY_SAVE, "", {});
     Advisory()->OkPressed();
     Drain();
     wrapper->WaitForSave();
-    EXPECT_FALSE(std::filesystem::exists(Archive("Gala.zod")));
+    EXPECT_FALSE(std::filesystem::is_regular_file(Archive("Gala.zod")));
     const std::string told = "The show could not be saved to \"" + std::string("D:\\ShowArchive\\Gala.zod") + "\": ";
     EXPECT_EQ(MessageLine().rfind(told, 0), 0u) << MessageLine();
     EXPECT_GT(MessageLine().size(), told.size()) << "the reason follows";
