@@ -183,6 +183,26 @@ TEST_F(CIAManager, EffectEditorRequestsFollowTheContextKindAndTheStatusMode)
     EXPECT_EQ(Page(EFFECT_EDITOR)->m_arguments.back(), 12);
 }
 
+// The Edit/Status key (and the editor's Status tab) flips the status mode
+// and shows the page it names, in whatever mode the command line is; the
+// CIA stays open.
+TEST_F(CIAManager, TheLayoutToggleSwitchesBetweenTheEffectPagesAndKeepsTheCiaOpen)
+{
+    for (const int kind : {6, 10, 1}) {
+        mode.kind = kind;
+        Show(EFFECT_EDITOR, false, 12);
+        const bool status = cia->GetShownType() == EFFECT_STATUS;
+        for (int press = 0; press < 3; ++press) {
+            cia->ToggleLayout();
+            const bool nowStatus = press % 2 == 0 ? !status : status;
+            EXPECT_EQ(cia->GetShownType(), nowStatus ? EFFECT_STATUS : EFFECT_EDITOR)
+                << "kind " << kind << ", press " << press;
+            EXPECT_EQ(cia->GetEffectStatusMode(), nowStatus);
+            EXPECT_TRUE(cia->IsOpen());
+        }
+    }
+}
+
 TEST_F(CIAManager, SetupRequestsQueueTheResetKeyThenPreviewSetupEnterAndPickTheSubPage)
 {
     NewCommands();
