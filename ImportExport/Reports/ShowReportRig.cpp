@@ -5,6 +5,7 @@
 #include "ImportExport/Reports/ShowReportC.h"
 
 #include "ShowDataObjects/Fixtures/FixtureDescC.h"
+#include "ShowDataObjects/Fixtures/LibraryNames.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "ShowDataObjects/Patch/PatchDefC.h"
 #include "ShowDataObjects/ShowData.h"
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -54,9 +57,9 @@ void ShowReportC::WritePersonalitiesSection()
         if (!personality.patched)
             continue;
         m_output->NewLine();
-        m_output->WriteText(personality.description->getManufacturer());
+        m_output->WriteText(ShownLibraryName(personality.description->getManufacturer()));
         m_output->NextTab();
-        m_output->WriteText(personality.description->getModel());
+        m_output->WriteText(ShownLibraryName(personality.description->getModel()));
     }
     m_output->NewLineIfRoom();
 }
@@ -66,11 +69,13 @@ void ShowReportC::WritePatchSection()
     const PatchCollectionC* patch = m_show->GetPatch();
     if (patch == nullptr)
         return;
-    // The model name of the entry's personality, null when the library
-    // lacks it.
-    const auto modelOf = [&](const PatchDefC& entry) -> const char* {
+    // The model name of the entry's personality as a reader sees it (with
+    // blanks), none when the library lacks it.
+    const auto modelOf = [&](const PatchDefC& entry) -> std::optional<std::string> {
         const int found = FindPersonality(entry.GetFixtureType());
-        return found >= 1 ? m_personalities[static_cast<std::size_t>(found) - 1].description->getModel() : nullptr;
+        const char* model =
+            found >= 1 ? m_personalities[static_cast<std::size_t>(found) - 1].description->getModel() : nullptr;
+        return model != nullptr ? std::optional<std::string>(ShownLibraryName(model)) : std::nullopt;
     };
     const auto addressOf = [](const PatchDefC& entry) {
         char buffer[ADDRESS_TEXT_SIZE];
@@ -89,9 +94,9 @@ void ShowReportC::WritePatchSection()
         if (!included)
             break;
         addressWidth = std::max(addressWidth, m_output->TextWidth(addressOf(*entry)));
-        const char* model = modelOf(*entry);
-        if (model != nullptr)
-            typeWidth = std::max(typeWidth, m_output->TextWidth(model));
+        const std::optional<std::string> model = modelOf(*entry);
+        if (model)
+            typeWidth = std::max(typeWidth, m_output->TextWidth(*model));
         else if (namesUnknown)
             typeWidth = std::max(typeWidth, CatalogueTextWidth(RIG_CATALOGUE_UNKNOWN));
     }
@@ -117,8 +122,8 @@ void ShowReportC::WritePatchSection()
         m_output->NextTab();
         m_output->WriteText(addressOf(*entry));
         m_output->NextTab();
-        if (const char* model = modelOf(*entry))
-            m_output->WriteText(model);
+        if (const std::optional<std::string> model = modelOf(*entry))
+            m_output->WriteText(*model);
         else if (namesUnknown)
             WriteCatalogueText(RIG_CATALOGUE_UNKNOWN);
         const char* label = entry->GetLabel();

@@ -7,6 +7,7 @@
 #include "Console/Displays/Base/QueueableName.h"
 #include "Console/Displays/Cia/CIAPatchTypeButtonC.h"
 #include "Console/Displays/Cia/IPatchTypeContextC.h"
+#include "Console/Displays/Cia/OperatorMessage.h"
 #include "Console/Displays/Cia/PatchChooserTexts.h"
 #include "Console/Displays/Cia/PatchTypeInputRules.h"
 #include "Controls/IControlCommandQueueC.h"
@@ -579,6 +580,10 @@ void CIAPatchTypeSelectorC::QueueTypeNames(const QString& manufacturer, const QS
     if (!IsQueueableName(manufacturer) || !IsQueueableName(model)) {
         AssertLog("fixture-type chooser: a manufacturer or model name that is not a single word was not queued",
                   __FILE__, __LINE__);
+        if (m_context != nullptr) {
+            m_context->ShowMessage(UntypeableNameMessage(QStringLiteral("Fixture type"),
+                                                         QStringLiteral("%1 %2").arg(manufacturer, model).trimmed()));
+        }
         return;
     }
     if (m_commands == nullptr) {

@@ -18,7 +18,8 @@
 // Nothing of the library is kept between calls but keys: a show load frees
 // the descriptions. The library-manufacturer map is rebuilt on a new show
 // and a library reload (data kinds 3 and 36); the patch's refresh is kind
-// 18. Names reach the command line only as single words (IsQueueableName).
+// 18. Names reach the command line only as single words (IsQueueableName); a
+// name that is not one is told to the operator on the message line.
 //
 // GUI thread. Reading and changing the library takes the context lock
 // (LibraryGuardC); the label dialog runs with the lock released.

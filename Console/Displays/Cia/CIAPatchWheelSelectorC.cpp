@@ -7,6 +7,7 @@
 #include "Console/Displays/Base/QueueableName.h"
 #include "Console/Displays/Base/WorkspacePaths.h"
 #include "Console/Displays/Cia/IPatchWheelContextC.h"
+#include "Console/Displays/Cia/OperatorMessage.h"
 #include "Console/Displays/Cia/PatchChooserTexts.h"
 #include "Console/Displays/Cia/PatchWheelDescTexts.h"
 #include "Controls/IControlCommandQueueC.h"
@@ -471,6 +472,16 @@ void CIAPatchWheelSelectorC::QueueName(const QString& text)
     m_commands->QueueCommands(items, options);
 }
 
+void CIAPatchWheelSelectorC::TellUntypeable(const QString& parameter, const QString& wheelName)
+{
+    if (m_context == nullptr)
+        return;
+    if (!IsQueueableName(parameter))
+        m_context->ShowMessage(UntypeableNameMessage(QStringLiteral("Parameter"), parameter));
+    else
+        m_context->ShowMessage(UntypeableNameMessage(QStringLiteral("Wheel"), wheelName));
+}
+
 void CIAPatchWheelSelectorC::AssignWheel(int index)
 {
     QString wheelName;
@@ -488,6 +499,7 @@ void CIAPatchWheelSelectorC::AssignWheel(int index)
     if (!IsQueueableName(parameter) || !IsQueueableName(wheelName)) {
         AssertLog("wheel chooser: a parameter or wheel name that is not a single word was not queued", __FILE__,
                   __LINE__);
+        TellUntypeable(parameter, wheelName);
         return;
     }
     QueueName(QStringLiteral("%1 %2 %3").arg(parameter, wheelName, QStringLiteral("\r")));
@@ -566,6 +578,7 @@ void CIAPatchWheelSelectorC::ListTab(int tab)
         if (!IsQueueableName(parameter)) {
             AssertLog("wheel chooser: a parameter name that is not a single word was not queued", __FILE__,
                       __LINE__);
+            TellUntypeable(parameter, QString());
             break;
         }
         QueueName(parameter + QStringLiteral("\r"));

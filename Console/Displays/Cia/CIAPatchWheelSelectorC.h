@@ -15,7 +15,8 @@
 //
 // Wheels are changed only on copies that replace the library's description,
 // under the context lock; a library wheel is never edited or deleted.
-// Names reach the command line only as single words (IsQueueableName).
+// Names reach the command line only as single words (IsQueueableName); a
+// name that is not one is told to the operator on the message line.
 // Nothing is kept of the library between calls but indexes, checked against
 // the lists of the moment: a show load frees the descriptions.
 //
@@ -133,6 +134,8 @@ private:
     void RefreshWheels();
     void RefreshFrames(bool rebuild);
     void AssignWheel(int index);
+    // Tells the operator which name kept a command from being queued.
+    void TellUntypeable(const QString& parameter, const QString& wheelName);
     void QueueName(const QString& text);
     QString GetAssignedWheelName();
     QString GetParameterName();

@@ -1,6 +1,7 @@
 #include "Console/Displays/Cia/ConsolePatchTypeContextC.h"
 
 #include "Console/Core/ContextWrapperC.h"
+#include "Console/Displays/Cia/OperatorMessage.h"
 #include "Engine/Context/ContextC.h"
 #include "ShowDataObjects/Core/IShowDataC.h"
 #include "ShowDataObjects/Fixtures/FixtureDescListC.h"
@@ -55,3 +56,5 @@ bool ConsolePatchTypeContextC::EditLabel(const QString& prompt, QString& text)
 {
     return m_dialog ? m_dialog(prompt, text) : false;
 }
+
+void ConsolePatchTypeContextC::ShowMessage(const QString& text) { ShowOperatorMessage(Wrapper(), text); }

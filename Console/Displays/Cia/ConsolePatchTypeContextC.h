@@ -31,6 +31,7 @@ public:
     const ParameterTypeTableC* ParameterTypes() override;
     void PatchedTypeKeys(std::vector<CUUID>& keys) override;
     bool EditLabel(const QString& prompt, QString& text) override;
+    void ShowMessage(const QString& text) override;
 
 private:
     ContextWrapperC* Wrapper() const;

@@ -1,6 +1,7 @@
 #include "Console/Displays/Cia/ConsolePatchWheelContextC.h"
 
 #include "Console/Core/ContextWrapperC.h"
+#include "Console/Displays/Cia/OperatorMessage.h"
 #include "Console/Displays/Cia/PatchChooserTexts.h"
 #include "Console/Displays/Cia/PatchTypeInputRules.h"
 #include "Engine/Context/ContextC.h"
@@ -77,3 +78,5 @@ bool ConsolePatchWheelContextC::EditLabel(QString& text)
 {
     return m_dialog ? m_dialog(GetText(MESSAGE_TEXT_CATEGORY, PATCH_TEXT_ENTER_WHEEL_NAME), text) : false;
 }
+
+void ConsolePatchWheelContextC::ShowMessage(const QString& text) { ShowOperatorMessage(Wrapper(), text); }

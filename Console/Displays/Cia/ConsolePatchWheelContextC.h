@@ -42,6 +42,7 @@ public:
     QString ParameterName(int parameterType) override;
     QString AssignedWheelName(int parameterType) override;
     bool EditLabel(QString& text) override;
+    void ShowMessage(const QString& text) override;
 
 private:
     ContextWrapperC* Wrapper() const;

@@ -17,6 +17,7 @@
 #include "ShowDataObjects/Cues/TargetC.h"
 #include "ShowDataObjects/Fixtures/FixtureDescC.h"
 #include "ShowDataObjects/Fixtures/FixtureDescListC.h"
+#include "ShowDataObjects/Fixtures/LibraryNames.h"
 #include "ShowDataObjects/Objects/CommandItemListC.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "ShowDataObjects/Patch/PatchDefC.h"
@@ -188,8 +189,9 @@ void DisplayCIAChannelAboutC::FillPatch(IShowDataC& show, int channel)
         const GenericDescC* type = library->FindByUuid(&entry->GetFixtureType());
         if (type != nullptr && type->getType() == GenericDescC::FIXTURE_TYPE) {
             const auto* fixture = static_cast<const FixtureDescC*>(type);
-            m_Texts.m_FixtureType = QStringLiteral("%1 %2").arg(QString::fromUtf8(fixture->getManufacturer()),
-                                                                 QString::fromUtf8(fixture->getModel()));
+            m_Texts.m_FixtureType =
+                QStringLiteral("%1 %2").arg(QString::fromStdString(ShownLibraryName(fixture->getManufacturer())),
+                                            QString::fromStdString(ShownLibraryName(fixture->getModel())));
         }
     }
     m_Texts.m_Label.clear();

@@ -18,6 +18,7 @@
 #include "ShowDataObjects/Core/ParameterTypeTableC.h"
 #include "ShowDataObjects/Fixtures/FixtureDescC.h"
 #include "ShowDataObjects/Fixtures/FixtureDescListC.h"
+#include "ShowDataObjects/Fixtures/LibraryNames.h"
 #include "ShowDataObjects/Fixtures/WheelDescC.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "ShowDataObjects/Patch/PatchDefC.h"
@@ -216,7 +217,7 @@ void DisplayCIAPatchC::TakeByAddress(bool& first)
 QString DisplayCIAPatchC::TypeName(const PatchDefC* entry) const
 {
     const FixtureDescC* fixture = FixtureOf(m_source->Library(), entry->GetFixtureType());
-    return fixture != nullptr ? ValuesText(fixture->getModel()) : QString();
+    return fixture != nullptr ? ValuesText(ShownLibraryName(fixture->getModel()).c_str()) : QString();
 }
 
 QString DisplayCIAPatchC::InterfaceText(const PatchDefC* entry) const
@@ -330,7 +331,7 @@ void DisplayCIAPatchC::UpdateWheelButtons(const PatchDefC* entry)
             continue;
         const GenericDescC* description = library != nullptr ? library->FindByUuid(&wheelEntry->GetWheel()) : nullptr;
         const QString wheelName = description != nullptr && description->getType() == GenericDescC::WHEEL_TYPE
-                                      ? ValuesText(static_cast<const WheelDescC*>(description)->GetName())
+                                      ? ValuesText(ShownLibraryName(static_cast<const WheelDescC*>(description)->GetName()).c_str())
                                       : QString();
         if (found < 0) {
             if (m_wheelCount >= kWheelButtons)

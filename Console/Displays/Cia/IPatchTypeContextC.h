@@ -32,4 +32,6 @@ public:
     // The edit-label dialog under the CIA with the prompt, in the workspace's
     // modal mode; false when cancelled, else the text typed.
     virtual bool EditLabel(const QString& prompt, QString& text) = 0;
+    // Tells the console user the text on the message line.
+    virtual void ShowMessage(const QString& text) = 0;
 };

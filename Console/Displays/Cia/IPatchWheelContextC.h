@@ -31,4 +31,6 @@ public:
     // Asks the operator for a wheel name (prompt "Enter wheel name: ");
     // false when cancelled, else the text typed.
     virtual bool EditLabel(QString& text) = 0;
+    // Tells the console user the text on the message line.
+    virtual void ShowMessage(const QString& text) = 0;
 };

@@ -13,6 +13,7 @@
 #include "ShowDataObjects/Core/IShowDataC.h"
 #include "ShowDataObjects/Fixtures/FixtureDescC.h"
 #include "ShowDataObjects/Fixtures/FixtureDescListC.h"
+#include "ShowDataObjects/Fixtures/LibraryNames.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "ShowDataObjects/Patch/PatchDefC.h"
 #include "Text/TextCatalogueC.h"
@@ -92,8 +93,9 @@ bool DisplayLampControlsC::ReadSelection(std::vector<std::string>& commands, boo
     const GenericDescC* type = library != nullptr ? library->FindByUuid(&entry->GetFixtureType()) : nullptr;
     if (type != nullptr && type->getType() == GenericDescC::FIXTURE_TYPE) {
         const auto* fixture = static_cast<const FixtureDescC*>(type);
-        m_Texts.m_FixtureType = QStringLiteral("%1 %2").arg(QString::fromUtf8(fixture->getManufacturer()),
-                                                            QString::fromUtf8(fixture->getModel()));
+        m_Texts.m_FixtureType =
+            QStringLiteral("%1 %2").arg(QString::fromStdString(ShownLibraryName(fixture->getManufacturer())),
+                                        QString::fromStdString(ShownLibraryName(fixture->getModel())));
         commands = fixture->GetLampCommands();
         hasList = !commands.empty();
     }

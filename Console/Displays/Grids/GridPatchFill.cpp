@@ -13,6 +13,7 @@
 #include "ShowDataObjects/Core/IShowDataC.h"
 #include "ShowDataObjects/Fixtures/FixtureDescC.h"
 #include "ShowDataObjects/Fixtures/FixtureDescListC.h"
+#include "ShowDataObjects/Fixtures/LibraryNames.h"
 #include "ShowDataObjects/Fixtures/GenericDescC.h"
 #include "ShowDataObjects/Fixtures/WheelDescC.h"
 #include "ShowDataObjects/Objects/SystemSettingsC.h"
@@ -476,7 +477,7 @@ void GridPatchC::WriteSettings(int row, const PatchDefC& entry, FixtureDescListC
         GenericDescC* found = library != nullptr ? library->FindByUuid(&wheel->GetWheel()) : nullptr;
         if (found == nullptr || found->getType() != GenericDescC::WHEEL_TYPE)
             continue;
-        const QString name = PfText(static_cast<const WheelDescC*>(found)->GetName());
+        const QString name = PfText(ShownLibraryName(static_cast<const WheelDescC*>(found)->GetName()).c_str());
         if (wheel->GetParameterType() == kPfScrollKey)
             scroll = name;
         else
@@ -520,7 +521,8 @@ bool GridPatchC::updateGUI(int row, PatchDefC* entry, IBrenixACNFrameworkC* fram
     m_Grid.SetCellText(row, addressColumn, QString::fromLatin1(address.data()));
 
     const FixtureDescC* description = PfDescription(library, entry->GetFixtureType());
-    const QString typeName = description != nullptr ? PfText(description->getModel()) : QString();
+    const QString typeName =
+        description != nullptr ? PfText(ShownLibraryName(description->getModel()).c_str()) : QString();
     for (int column = COL_FIRST_VIEW; column <= COL_LAST; ++column) {
         m_Grid.SetCellText(row, column, QString());
         m_Grid.SetCellSubText(row, column, QString());

@@ -14,6 +14,7 @@
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
 #include "ShowDataObjects/Fixtures/FixtureDescC.h"
+#include "ShowDataObjects/Fixtures/LibraryNames.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "ShowDataObjects/Patch/PatchDefC.h"
 
@@ -182,7 +183,7 @@ HaskChannelPatchC HaskConsoleC::ChannelPatch(int channel) const
     patch.endAddress = static_cast<int>(entry->GetEndAddress());
     if (const FixtureDescC* type = show->GetPatch()->FindFixtureDesc(entry->GetFixtureType()))
         if (type->getModel())
-            patch.typeName = type->getModel();
+            patch.typeName = ShownLibraryName(type->getModel());
     return patch;
 }
 

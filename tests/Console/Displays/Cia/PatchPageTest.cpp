@@ -104,6 +104,7 @@ public:
     QString ParameterName(int) override { return {}; }
     QString AssignedWheelName(int) override { return {}; }
     bool EditLabel(QString&) override { return false; }
+    void ShowMessage(const QString&) override {}
 };
 
 // The type chooser over the test show.
@@ -119,6 +120,7 @@ public:
             keys.push_back(entry->GetFixtureType());
     }
     bool EditLabel(const QString&, QString&) override { return false; }
+    void ShowMessage(const QString&) override {}
 
 private:
     ShowDataTest::TestShowData& m_show;
@@ -321,7 +323,7 @@ TEST_F(PatchPageTest, SeveralChannelsShowWhatTheyShareAndAStarWhereTheyDiffer)
     Add(Entry(2, kSpotKey, "Right", 11));
     source->channels = {1, 2};
     page->DoRefresh();
-    EXPECT_EQ(Value(DisplayCIAPatchC::V_TYPE), "Spot_500");
+    EXPECT_EQ(Value(DisplayCIAPatchC::V_TYPE), "Spot 500"); // shown with blanks
     EXPECT_EQ(Value(DisplayCIAPatchC::V_LABEL), "*");
     EXPECT_EQ(Value(DisplayCIAPatchC::V_CHANNEL), "*");
     EXPECT_EQ(Value(DisplayCIAPatchC::V_ADDRESS), "*");

@@ -42,6 +42,7 @@ public:
         text = label;
         return labelAccepted;
     }
+    void ShowMessage(const QString& text) override { messages.push_back(text); }
     // The library's change calls: each must come with the lock held.
     void FixtureChanged(GenericDescC*, bool) override
     {
@@ -74,6 +75,7 @@ public:
     bool lockedInDialog = false;
     int libraryChanges = 0;
     int unlockedChanges = 0;
+    std::vector<QString> messages;
 };
 
 class PatchTypeSelectorTest : public ::testing::Test {

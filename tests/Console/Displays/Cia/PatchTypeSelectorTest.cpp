@@ -6,6 +6,8 @@
 
 #include "Console/Core/DataNotifierC.h"
 
+#include <algorithm>
+
 namespace {
 
 using Selector = CIAPatchTypeSelectorC;
@@ -158,20 +160,43 @@ TEST_F(PatchTypeSelectorTest, ALibraryReloadOrNewShowRebuildsTheManufacturers)
 }
 
 // Names from the library file, a show or another console that would run
-// more than the one command, or that the command line cannot read back.
-TEST_F(PatchTypeSelectorTest, HostileNamesAreNeitherQueuedNorStored)
+// more than the one command, or that the command line cannot read back: the
+// library stores them as one word, so a press types that word; a name that
+// still cannot be typed is told on the message line and queues nothing.
+TEST_F(PatchTypeSelectorTest, HostileNamesAreStoredAsOneWordOrRefusedOnTheMessageLine)
 {
-    const std::vector<std::string> hostile = {"Spot\r", "Spot\rClear_All", "Spot\nGo", "Spot 250",
-                                              std::string(300, 'x'), "Spot\tWash"};
-    for (const std::string& name : hostile) {
+    const struct {
+        std::string name;
+        std::string word; // empty: cannot be typed
+    } names[] = {{"Spot\r", "Spot"},
+                 {"Spot\rClear_All", "Spot_Clear_All"},
+                 {"Spot\nGo", "Spot_Go"},
+                 {"Spot 250", "Spot_250"},
+                 {"Spot\tWash", "Spot_Wash"},
+                 {std::string(300, 'x'), ""}};
+    for (const auto& n : names) {
         context.library.ClearAll();
-        context.patched = {AddType("Acme", name)->GetKey(), AddType(name, "Spot")->GetKey()};
+        queue.queued.clear();
+        context.messages.clear();
+        context.patched = {AddType("Acme", n.name)->GetKey(), AddType(n.name, "Spot")->GetKey()};
         Make();
         ASSERT_EQ(TypeButtons(0, 6), 2);
         Press(0, 0);
         Press(0, 1);
-        EXPECT_TRUE(queue.queued.empty()) << name;
+        if (n.word.empty()) {
+            EXPECT_TRUE(queue.queued.empty()) << n.name;
+            ASSERT_EQ(context.messages.size(), 2U) << n.name;
+            EXPECT_TRUE(context.messages[0].contains(QStringLiteral("cannot be typed"))) << n.name;
+            continue;
+        }
+        EXPECT_TRUE(context.messages.empty()) << n.name;
+        std::vector<std::string> queued = queue.queued;
+        std::vector<std::string> expected = {"\"Acme\" \"" + n.word + "\" k38", "\"" + n.word + "\" \"Spot\" k38"};
+        std::sort(queued.begin(), queued.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(queued, expected) << n.name;
     }
+    queue.queued.clear();
     // The rename dialog refuses control characters and words too long to
     // queue; blanks become '_'.
     context.library.ClearAll();

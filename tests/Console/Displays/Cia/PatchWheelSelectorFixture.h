@@ -21,6 +21,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class FakeWheelContextC : public IPatchWheelContextC {
 public:
@@ -38,6 +39,7 @@ public:
         text = label;
         return labelAccepted;
     }
+    void ShowMessage(const QString& text) override { messages.push_back(text); }
 
     TrackedMutexC lock{"FakeWheelContext"};
     FixtureDescListC library;
@@ -46,6 +48,7 @@ public:
     QString label;
     bool labelAccepted = true;
     int labelDialogs = 0;
+    std::vector<QString> messages;
 };
 
 class PatchWheelSelectorTest : public ::testing::Test {

@@ -39,24 +39,36 @@ TEST_F(PatchWheelSelectorTest, AChoiceQueuesParameterAndWheelAndClearTheParamete
     EXPECT_EQ(queue.queued[1], "\"Gobo_1\r\"");
 }
 
-TEST_F(PatchWheelSelectorTest, NamesThatAreNotASingleWordAreNotQueued)
+TEST_F(PatchWheelSelectorTest, NamesThatAreNotASingleWordAreToldAndNotQueued)
 {
     AddWheel("Rotating_1");
     const std::vector<QString> badParameters = {QString(), QStringLiteral("Gobo 1"), QStringLiteral("Gobo\n1"),
                                                 QString(300, QLatin1Char('x'))};
     for (const QString& parameter : badParameters) {
         context.names[kGoboType] = parameter;
+        context.messages.clear();
         Make();
         PressWheel(0);
         chooser->TabPressed(2);
+        ASSERT_EQ(context.messages.size(), 2U) << parameter.toStdString();
+        EXPECT_TRUE(context.messages[0].startsWith(QStringLiteral("Parameter"))) << parameter.toStdString();
     }
     EXPECT_TRUE(queue.queued.empty());
-    // A wheel name with a control character, from a show file or a peer.
+    // A wheel name with a control character, from a show file or a peer, is
+    // stored as one word; one too long to type is told.
     context.names[kGoboType] = "Gobo_1";
+    context.messages.clear();
     AddWheel("Bad\x01name");
+    AddWheel(std::string(300, 'w').c_str());
     Make();
     PressWheel(1);
-    EXPECT_TRUE(queue.queued.empty());
+    ASSERT_EQ(queue.queued.size(), 1U);
+    EXPECT_EQ(queue.queued[0], "\"Gobo_1 Bad_name \r\"");
+    EXPECT_TRUE(context.messages.empty());
+    PressWheel(2);
+    EXPECT_EQ(queue.queued.size(), 1U);
+    ASSERT_EQ(context.messages.size(), 1U);
+    EXPECT_TRUE(context.messages[0].startsWith(QStringLiteral("Wheel"))) << context.messages[0].toStdString();
 }
 
 TEST_F(PatchWheelSelectorTest, TheAssignedWheelIsSelectedOnItsPage)
