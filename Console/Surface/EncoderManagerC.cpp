@@ -465,8 +465,9 @@ void EncoderManagerC::DoRefresh()
             if (EncoderSlotC* slot = MutableSlot(i))
                 RefreshSlot(*slot, i, selection, values[i]);
     }
-    if (m_category == 0)
-        RefreshPanTilt(selection);
+    // The pan/tilt pair has encoders of its own: it follows the selection
+    // whatever page the other encoders show.
+    RefreshPanTilt(selection);
     NotifyActivity();
     m_forcedRefresh = false;
 }

@@ -131,6 +131,28 @@ TEST_F(EncoderManagerTest, HapticModesByStepFineAndHeld)
     EXPECT_EQ(MODE_FINE, 75 + 256 * 25);
 }
 
+TEST_F(EncoderManagerTest, PanAndTiltFollowTheSelectionOnEveryPage)
+{
+    // Pan (2) and tilt (3) in the focus category; the manager starts on
+    // another category's page.
+    sources.types = {Type(2, 2), Type(3, 2), Type(10, SHOWN_CATEGORY)};
+    sources.selection = {1};
+    sources.values[{1, 2}] = Value(25, ONE_ROW, "");
+    sources.values[{1, 3}] = Value(75, ONE_ROW, "");
+    auto manager = Make();
+    manager->AddListener(&listener);
+    ASSERT_NE(manager->GetCurrentCategory(), 0);
+    manager->DoRefresh();
+    EXPECT_FALSE(manager->PanTilt().blank);
+    EXPECT_EQ(manager->PanTilt().panText, "75.000"); // the pair's first axis is type 3
+    EXPECT_EQ(manager->PanTilt().tiltText, "25.000");
+    // A selection without pan or tilt blanks the pair.
+    sources.selection = {2};
+    manager->DoRefresh();
+    EXPECT_TRUE(manager->PanTilt().blank);
+    EXPECT_EQ(manager->PanTilt().panText, "");
+}
+
 TEST_F(EncoderManagerTest, WithoutAListenerTheRefreshDoesNothing)
 {
     sources.types = {Type(10, SHOWN_CATEGORY)};
