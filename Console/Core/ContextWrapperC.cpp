@@ -36,6 +36,8 @@
 #include "Text/TextCatalogueC.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <string>
 
@@ -151,7 +153,16 @@ ContextWrapperC::ContextWrapperC(ContextWrapperServicesC services)
 
     m_LogPath = ReadSettingText("VEK", "Log", "D:\\TambConsole.log", LOG_PATH_SIZE);
     m_pMessageLog = std::make_unique<MessageLog>();
-    m_pMessageLog->Open(m_LogPath.c_str(), LOG_SIZE_LIMIT, LOG_ROTATIONS, true);
+    errno = 0;
+    const bool logOpened = m_pMessageLog->Open(m_LogPath.c_str(), LOG_SIZE_LIMIT, LOG_ROTATIONS, true);
+    const int logError = errno;
+    if (!logOpened || m_pMessageLog->Path() != m_LogPath) {
+        // No one else can say it: the message log is what is missing.
+        std::fprintf(stderr, "the message log %s cannot be written (%s); %s\n",
+                     Platform::MapDrivePath(m_LogPath).c_str(), std::strerror(logError != 0 ? logError : EACCES),
+                     logOpened ? ("it goes to " + Platform::MapDrivePath(m_pMessageLog->Path())).c_str()
+                               : "the console's messages are not kept");
+    }
     LogMessage(CatalogueText(8).c_str());
     m_pMagicSheets->Serialise(true);
 
@@ -209,6 +220,20 @@ void ContextWrapperC::LoadFixtureLibrary()
         Platform::JoinWindowsPath(Platform::ProgramDirectory(), FixtureDescListC::LIBRARY_FILE_NAME));
     library->LoadLibraryFile(m_pShowDocument->GetParameterTypeTable(), path.c_str());
     library->SetNotifier(this);
+    // Said once, where the operator reads: the console goes on without the
+    // library's fixture types.
+    if (library->GetLastOpenError() != 0 || library->GetLoadProblemCount() > 0) {
+        char said[512];
+        if (library->GetLastOpenError() > 0) {
+            std::snprintf(said, sizeof said, "Fixture library %s cannot be read (%s); the console runs without it",
+                          path.c_str(), std::strerror(library->GetLastOpenError()));
+        } else {
+            std::snprintf(said, sizeof said,
+                          "Fixture library %s is damaged (%d problems); the console runs on what could be read",
+                          path.c_str(), library->GetLoadProblemCount());
+        }
+        LogError(said);
+    }
 
     VersionInfoC version;
     RegisterFixtureLibraryVersion(version);
