@@ -103,7 +103,7 @@ TEST_F(UsittImportBuilding, CandidatesFromTheLibrary)
     EXPECT_EQ(footprints, (std::vector<int>{1, 2, 2, 3, 4, 7}));
 
     const UsittFixtureCandidateC& spot = candidates[5];
-    EXPECT_STREQ(spot.model.data(), "Spot 250");
+    EXPECT_STREQ(spot.model.data(), "Spot_250");
     EXPECT_STREQ(spot.manufacturer.data(), "Maker");
     EXPECT_EQ(spot.roles[0], 4) << "intensity";
     EXPECT_EQ(spot.roles[1], 0) << "pan";

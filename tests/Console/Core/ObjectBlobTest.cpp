@@ -316,7 +316,7 @@ TEST_F(ObjectBlobTest, FixtureDescriptionsTravelWholeAndGoByTheirIdentity)
 
     // Received whole: added, not sent back, and it packs to the same bytes.
     EXPECT_TRUE(Read(PackedInputProcessor::FIXTURE, 1, whole));
-    EXPECT_EQ(model(key), "Beam 7");
+    EXPECT_EQ(model(key), "Beam_7");
     ASSERT_TRUE(wrapper->GetPackedInput().WriteFixture(library.FindByUuid(&key), true, written));
     EXPECT_EQ(written, whole);
     // A changed one replaces it; one that does not load (cut short) changes nothing.
@@ -324,9 +324,9 @@ TEST_F(ObjectBlobTest, FixtureDescriptionsTravelWholeAndGoByTheirIdentity)
     changed.SetModel("Beam 8");
     ASSERT_TRUE(wrapper->GetPackedInput().WriteFixture(&changed, true, written));
     EXPECT_FALSE(Read(PackedInputProcessor::FIXTURE, 1, written.substr(0, written.size() - 4)));
-    EXPECT_EQ(model(key), "Beam 7");
+    EXPECT_EQ(model(key), "Beam_7");
     EXPECT_TRUE(Read(PackedInputProcessor::FIXTURE, 1, written));
-    EXPECT_EQ(model(key), "Beam 8");
+    EXPECT_EQ(model(key), "Beam_8");
     EXPECT_FALSE(Read(PackedInputProcessor::FIXTURE, 1, std::string(8, '\0')));       // header alone
     EXPECT_FALSE(Read(PackedInputProcessor::FIXTURE, 1, std::string("\2\0\0\0", 4) + written.substr(4))); // a colour filter
     EXPECT_EQ(multiConsole.Sent().size(), 2u);

@@ -268,9 +268,10 @@ TEST_F(CoreBrowserPage, AfterAQuestionIsAnsweredOrDeclinedTypedKeysReachTheComma
 {
     constexpr int INTENSITY = 1;
     ContextWrapperC* context = ContextWrapperC::Existing();
-    // The working show, as the program opens it at its start, saved into
-    // the show archive.
-    ConsoleAssemblyC::OpenWorkingShow(workspace->GetCore());
+    // The working show, as the program opens it at its start (in the
+    // program folder the start makes), saved into the show archive.
+    ASSERT_TRUE(ConsoleAssemblyC::PrepareDisk());
+    ASSERT_TRUE(ConsoleAssemblyC::OpenWorkingShow(workspace->GetCore()));
     const QString archive =
         QString::fromStdString(Platform::MapDrivePath(context->GetShowArchiveDir().GetArchivePath().toStdString()));
     ASSERT_TRUE(QDir().mkpath(archive));
