@@ -165,11 +165,15 @@ TEST_P(StreamingLayoutOnTheWire, OlaAtTheRatifiedRevisionReceivesFourUniverses)
     recorder.Stop();
     EXPECT_TRUE(recorded) << "OLA's universes never held our levels:\n" << TempVekRoot::ReadFile(recording);
     // Every frame OLA recorded is our levels: no per-slot priority packet
-    // and no second layout was taken for levels.
-    std::istringstream frames(TempVekRoot::ReadFile(recording));
+    // and no second layout was taken for levels. A line without levels (a
+    // universe OLA recorded before any data) and a last line the recorder
+    // was stopped in the middle of are no frames.
+    std::string text = TempVekRoot::ReadFile(recording);
+    text.erase(text.find_last_of('\n') + 1);
+    std::istringstream frames(text);
     for (std::string line; std::getline(frames, line);) {
         const int universe = std::atoi(line.c_str());
-        if (universe >= 1 && universe <= UNIVERSES) {
+        if (universe >= 1 && universe <= UNIVERSES && line.find(' ') != std::string::npos) {
             EXPECT_EQ(line, expected[static_cast<size_t>(universe - 1)]);
         }
     }
