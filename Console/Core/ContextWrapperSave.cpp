@@ -8,6 +8,7 @@
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Core/GuiThread.h"
+#include "Console/Core/IConsoleInputC.h"
 #include "BrenixFramework/Interface/IMultiConsoleC.h"
 #include "Console/Core/LogFormat.h"
 #include "Console/Core/ShowFilter.h"

@@ -28,6 +28,7 @@
 #include "Console/Input/FirmwareConfirmC.h"
 #include "Console/Input/ICIAManagerC.h"
 #include "Console/Input/IConsoleDialogsC.h"
+#include "Console/Input/IMessageLineC.h"
 #include "Console/Input/IWorkspaceManagerC.h"
 #include "Console/Input/TessaryWrapperC.h"
 #include "PersistentStorage/ShowDocumentC.h"
