@@ -280,7 +280,7 @@ private:
             const std::string key = ImportedNames::KeyText(
                 {"frame", m_definition.manufacturer, m_definition.model, channel.name, std::to_string(n)});
             members.push_back(key);
-            char sort[16];
+            char sort[24]; // room for any std::size_t
             std::snprintf(sort, sizeof sort, "%04zu", n + 1);
             const std::string number = std::to_string(n + 1);
             const std::string name = ImportedNames::FieldText(frame.name.empty() ? "Frame " + number : frame.name);
