@@ -10,6 +10,7 @@
 #include "Console/Displays/Base/CIARequestC.h"
 #include "Console/Displays/Browser/ContextBrowserShowC.h"
 #include "Console/Displays/Browser/DisplayBrowserC.h"
+#include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Input/IConsoleDialogsC.h"
 #include "Console/Input/InputProcessorMessageManager.h"
 #include "Console/Workspace/CIAManagerC.h"
@@ -59,6 +60,7 @@ BrowserHostC MakeHost(WorkspaceManagerC& workspace, IConsoleDialogsC& dialogs, B
                 context->GetShowArchiveDir().SetImportFormat(importFormat);
         }
     };
+    host.fixtureDefinitionsFolder = [] { return std::string(ConsoleInputProcessorC::FixtureDefinitionsFolder()); };
     host.setMessage = [](const QString& text) {
         InputProcessorMessageManager* messages = InputProcessorMessageManager::Existing();
         ContextWrapperC* context = ContextWrapperC::Existing();

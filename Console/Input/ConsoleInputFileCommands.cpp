@@ -13,7 +13,8 @@
 // consoles follow) or, chosen in the browser, below the mount point of a
 // drive it lists (DriveFileOf); anything else is refused with a warning and
 // the show stays as it was. An import reads the chosen file in the format
-// the browser stored with it (a show file, USITT ASCII or a patch list).
+// the browser stored with it (a show file, USITT ASCII or a patch list), or
+// takes fixture definitions into the library (ConsoleInputFixtureImport.cpp).
 // Saving and loading are the context wrapper's: the save runs on its save
 // thread. GUI thread, inside the drain.
 
@@ -176,6 +177,10 @@ int ConsoleInputProcessorC::HandleFileKey(ItemsC&, CommandItemC& item, int edge)
         return 0;
     }
     if (edge == EDGE_DOWN) {
+        return HANDLED;
+    }
+    if (key == FC_IMPORT_FILE && IsFixtureImportChosen()) {
+        AskFixtureImport(key);
         return HANDLED;
     }
     for (const FileQuestionC& question : kFileQuestions) {
@@ -532,6 +537,10 @@ void ConsoleInputProcessorC::ExportAscii(const std::string& path)
 void ConsoleInputProcessorC::OpenChosenFile(int key)
 {
     const std::string chosen = m_cia.GetChosenFile();
+    if (key == FC_IMPORT_FILE && IsFixtureImportChosen()) {
+        ImportFixtureDefinitions(chosen);
+        return;
+    }
     VEK_ASSERT_TEXT(!chosen.empty(), "fosi");
     ContextWrapperC* context = Context();
     std::string folder;

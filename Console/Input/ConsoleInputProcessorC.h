@@ -37,6 +37,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <future>
 #include <list>
 #include <memory>
 #include <span>
@@ -49,6 +50,7 @@ class IClockC;
 class ContextWrapperC;
 class DriveProvider;
 class FaderConfigC;
+struct LibraryImportResultC;
 class ICIAManagerC;
 class IConsoleDialogsC;
 class IEncoderManagerC;
@@ -234,6 +236,18 @@ public:
     // (feed mode 2, the last user) and positions the motorised faders.
     void ExecuteClearFunction();
 
+    // ---- fixture definitions (ConsoleInputFixtureImport.cpp) ----------------------------------
+    // The import format the browser stores with a chosen .qxf file or folder
+    // of them (beside ShowDocumentC's show, USITT ASCII and patch list):
+    // Import_File then imports the definitions into the fixture library.
+    static constexpr int FIXTURE_DEFINITIONS_FORMAT = 16;
+    // The installed package of open fixture definitions, which the browser
+    // offers beside the drives.
+    static const char* FixtureDefinitionsFolder();
+    // An import of fixture definitions runs (on its own thread) and has not
+    // been told yet.
+    bool IsImportingFixtureDefinitions() const { return m_fixtureImportRunning; }
+
     // ---- IConsoleInputC: the context wrapper's requests -----------------------------------
     // Engine requests run as CIA Area input of user 0; show-control items
     // go through the show-control drop rule. Any thread (takes the queue lock).
@@ -364,6 +378,20 @@ private:
     // heading) carry the text, in red when it tells a failure.
     void TellOnScreen(const char* heading, const std::string& text, bool failure);
     void OpenChosenFile(int key);
+    // The chosen file's import format is FIXTURE_DEFINITIONS_FORMAT.
+    bool IsFixtureImportChosen();
+    // Import_File's question for fixture definitions (no show parts).
+    void AskFixtureImport(int key);
+    // Checks the chosen file or folder and starts its import; refusals and
+    // an import still running are told (TellFileFault).
+    void ImportFixtureDefinitions(const std::string& chosen);
+    // The chosen path on this machine, links resolved: a .qxf file or a
+    // folder in the show folder, on a listed drive or in the package
+    // folder. False, told, otherwise.
+    bool FixtureDefinitionPath(const std::string& chosen, std::string& path);
+    // The import's end, on the GUI thread: told on the message line, in the
+    // event log and the message log.
+    void FixtureImportEnded(const std::string& chosen, const LibraryImportResultC& result);
     // Asks for a name in the edit-label dialog (prompt: user-dialog text
     // index) in modal mode, after the pass; named runs only with a name
     // the operator accepted.
@@ -504,4 +532,8 @@ private:
         FirmwareAnsweredF answered;
     };
     PendingFirmwareC m_pendingFirmware; // while m_pendingCommand is PENDING_FIRMWARE_UPDATE
+    // The fixture definition import's job; its end is posted to the event
+    // loop. Destroying the processor waits for a job that still runs.
+    std::future<void> m_fixtureImport;
+    bool m_fixtureImportRunning = false;
 };

@@ -28,6 +28,8 @@ public:
     // hundred kilobytes).
     static constexpr std::size_t MAX_FILE_BYTES = 16u * 1024u * 1024u;
     static constexpr const char* DEFINITION_EXTENSION = ".qxf";
+    // Where Debian's package of open fixture definitions installs them.
+    static constexpr const char* PACKAGE_FOLDER = "/usr/share/qlcplus/fixtures";
 
     explicit FixtureImportRunC(ImportedParameterTypesC& types) : m_types(types), m_converter(types) {}
 

@@ -34,9 +34,12 @@ struct BrowserHostC {
     // show file record; empty when there is no record.
     std::function<std::string()> archivePath;
     // Stores the chosen path in the show file record, and the import format
-    // (0 show file, 1 USITT ASCII, 2 Patch List; -1 leaves it) before a file
-    // key is queued.
+    // (0 show file, 1 USITT ASCII, 2 Patch List, the input processor's
+    // FIXTURE_DEFINITIONS_FORMAT; -1 leaves it) before a file key is queued.
     std::function<void(const std::string& path, int importFormat)> storeChosen;
+    // The folder of the installed fixture definitions the import of fixture
+    // definitions lists beside the drives (this machine's path; empty: none).
+    std::function<std::string()> fixtureDefinitionsFolder;
     // The console user's message line (an empty text clears it); false when
     // there is no message manager.
     std::function<bool(const QString& text)> setMessage;

@@ -5,7 +5,10 @@
 // cues, groups, presets, the four palette kinds, submasters, macros,
 // effects, curves, snapshots), the file actions with their drives, folders
 // and show files, and on a connected backup or client the master's show
-// files under "Open".
+// files under "Open". File > Import > Fixture Definitions lists .qxf files
+// on the drives, in the show folder and in the installed package of
+// definitions; a file, or a folder's "every definition here" item, queues
+// Import_File with the fixture definitions' import format.
 //
 // Selecting an item never changes the show: it opens or raises a display,
 // shows a CIA page, or queues the console keys and texts the operator could
@@ -59,7 +62,7 @@ class DisplayBrowserC : public DisplayC,
     Q_OBJECT
 public:
     static constexpr int TYPE = 14;
-    static constexpr int FILE_ACTION_COUNT = 7;
+    static constexpr int FILE_ACTION_COUNT = 8;
     static constexpr int DEVICE_DELAY_MS = 1000;
     // Peer listings: what is taken of one.
     static constexpr int MAX_REMOTE_ENTRIES = 4096;
@@ -141,6 +144,8 @@ public:
         CODE_MAGIC_SHEETS = 115,
         CODE_MAGIC_SHEET = 116,
         CODE_MAGIC_SHEET_EDITOR = 117,
+        CODE_IMPORT_FIXTURES = 118,
+        CODE_IMPORT_FOLDER = 119, // "every definition here" under a folder of fixture definitions
     };
 
     // The file actions, by the item they hang under.
@@ -152,6 +157,7 @@ public:
         ACTION_SAVE_AS = 4,
         ACTION_EXPORT = 5,
         ACTION_PRINT_TO_FILE = 6,
+        ACTION_IMPORT_FIXTURES = 7,
     };
 
     // The data kinds the browser observes.

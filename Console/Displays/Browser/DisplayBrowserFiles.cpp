@@ -3,11 +3,15 @@
 // folders and deletions. Paths keep the form of their root (the archive's
 // Windows form "D:\ShowArchive\", or a mount point "/media/stick") and are
 // mapped onto this machine (Platform/DrivePath) only to reach the disk.
+// The fixture definitions' action lists the package folder of definitions
+// as a root of its own and ends every folder with an item that imports the
+// whole folder.
 
 #include "Common/AssertHandler.h"
 #include "Console/Core/ShowArchiveDirC.h"
 #include "Console/Displays/Browser/BrowserTextIds.h"
 #include "Console/Displays/Browser/DisplayBrowserC.h"
+#include "Console/Input/ConsoleInputProcessorC.h"
 #include "Platform/DrivePath.h"
 #include "Platform/DriveProvider.h"
 #include "Text/TextCatalogueC.h"
@@ -41,7 +45,12 @@ constexpr std::array<ActionRowC, B::FILE_ACTION_COUNT> kActions = {{
     {B::CODE_SAVE_AS, true, {"*.zod"}, B::KEY_SAVE_FILE, B::KEY_SAVE_FOLDER},
     {B::CODE_EXPORT, true, {"*.asc"}, B::KEY_EXPORT_FILE, B::KEY_EXPORT_FOLDER},
     {B::CODE_PRINT_TO_FILE, false, {"*.pdf"}, B::KEY_PRINT_FILE, B::KEY_PRINT_FOLDER},
+    {B::CODE_IMPORT_FIXTURES, false, {"*.qxf"}, B::KEY_IMPORT_FILE, B::KEY_IMPORT_FILE},
 }};
+// The item under each folder of fixture definitions that imports them all,
+// and the package folder's item.
+constexpr const char* kImportFolderText = "Every Definition Here";
+constexpr const char* kPackageText = "Fixture Definitions (%1)";
 
 const ActionRowC& ActionOf(int fileAction) { return kActions.at(static_cast<std::size_t>(fileAction)); }
 
@@ -92,6 +101,8 @@ int DisplayBrowserC::GetFileAction(BrowserHandle actionItem) const
 
 int DisplayBrowserC::GetImportFormat(int fileAction)
 {
+    if (fileAction == ACTION_IMPORT_FIXTURES)
+        return ConsoleInputProcessorC::FIXTURE_DEFINITIONS_FORMAT;
     return fileAction == ACTION_IMPORT_USITT || fileAction == ACTION_IMPORT_PATCH ? fileAction : 0;
 }
 
@@ -131,6 +142,7 @@ void DisplayBrowserC::ScanDrives(bool force)
             RepopulateIfOpen(ItemOfCode(CODE_IMPORT_USITT), force);
             RepopulateIfOpen(ItemOfCode(CODE_IMPORT_PATCH), force);
             RepopulateIfOpen(ItemOfCode(CODE_IMPORT_SHOW), force);
+            RepopulateIfOpen(ItemOfCode(CODE_IMPORT_FIXTURES), force);
         }
     }
     if (force || m_Tree.IsItemExpanded(ItemOfCode(CODE_PRINT)))
@@ -146,6 +158,7 @@ bool DisplayBrowserC::PopulateDrivesFor(BrowserHandle item, int code)
     case CODE_IMPORT_USITT:
     case CODE_IMPORT_PATCH:
     case CODE_IMPORT_SHOW:
+    case CODE_IMPORT_FIXTURES:
     case CODE_PRINT_TO_FILE:
         PopulateDrives(item);
         return true;
@@ -153,6 +166,7 @@ bool DisplayBrowserC::PopulateDrivesFor(BrowserHandle item, int code)
         PopulateDrives(ItemOfCode(CODE_IMPORT_USITT));
         PopulateDrives(ItemOfCode(CODE_IMPORT_PATCH));
         PopulateDrives(ItemOfCode(CODE_IMPORT_SHOW));
+        PopulateDrives(ItemOfCode(CODE_IMPORT_FIXTURES));
         return true;
     case CODE_PRINT:
         PopulateDrives(ItemOfCode(CODE_PRINT_TO_FILE));
@@ -184,6 +198,15 @@ void DisplayBrowserC::PopulateDrives(BrowserHandle actionItem)
             present.push_back(root);
             SyncDriveItem(actionItem, root, GetText(BrowserText::CATEGORY_BROWSER, text).arg(root),
                           writes ? drive.writable : drive.readable);
+        }
+    }
+    // The installed package of fixture definitions, beside the drives.
+    if (action == ACTION_IMPORT_FIXTURES && m_Host.fixtureDefinitionsFolder) {
+        const QString package = QString::fromStdString(m_Host.fixtureDefinitionsFolder());
+        if (!package.isEmpty()) {
+            present.push_back(package);
+            SyncDriveItem(actionItem, package, QString::fromLatin1(kPackageText).arg(package),
+                          QFileInfo(package).isDir());
         }
     }
     // A drive that went away loses its item.
@@ -219,7 +242,7 @@ void DisplayBrowserC::SyncDriveItem(BrowserHandle actionItem, const QString& roo
     if (item == QBrowserControl::kNullHandle)
         return;
     roots[item] = rootPath;
-    if (!ListFolder(action, rootPath).isEmpty())
+    if (action == ACTION_IMPORT_FIXTURES || !ListFolder(action, rootPath).isEmpty())
         AddChild(item, QString(), CODE_NONE);
 }
 
@@ -338,6 +361,8 @@ void DisplayBrowserC::RefreshFolder(BrowserHandle item)
     }
     if (writes)
         AddChild(folder, GetText(BrowserText::CATEGORY_BROWSER, BrowserText::NEW_FOLDER), CODE_NEW_FOLDER);
+    if (action == ACTION_IMPORT_FIXTURES)
+        AddChild(folder, QString::fromLatin1(kImportFolderText), CODE_IMPORT_FOLDER);
 }
 
 BrowserHandle DisplayBrowserC::InsertFileItem(BrowserHandle parent, const QString& name, bool isFolder, bool local,
@@ -430,7 +455,9 @@ void DisplayBrowserC::OnFileItemSelected(BrowserHandle item, int code)
             StoreAndQueue(path, kNoImportFormat, code == CODE_FILE ? row.fileKey : row.folderKey);
         return;
     }
-    if (code == CODE_FILE && QFileInfo(OnDisk(path)).isFile())
+    if (code == CODE_IMPORT_FOLDER && action == ACTION_IMPORT_FIXTURES)
+        StoreAndQueue(path, GetImportFormat(action), row.folderKey);
+    else if (code == CODE_FILE && QFileInfo(OnDisk(path)).isFile())
         StoreAndQueue(path, GetImportFormat(action), row.fileKey);
     else
         RefreshFolder(item);

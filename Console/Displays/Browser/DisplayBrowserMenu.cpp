@@ -36,7 +36,7 @@ struct MenuRowC {
 };
 
 using B = DisplayBrowserC;
-constexpr std::array<MenuRowC, 60> kMenu = {{
+constexpr std::array<MenuRowC, 61> kMenu = {{
     {3, 15, nullptr, 0, B::CODE_NONE, Shown::Always}, // File
     {3, 21, nullptr, 1, B::CODE_NEW, Shown::Always},
     {14, 5, nullptr, 1, B::CODE_SAVE, Shown::Always},
@@ -47,6 +47,7 @@ constexpr std::array<MenuRowC, 60> kMenu = {{
     {0, 0, "USITT ASCII", 2, B::CODE_IMPORT_USITT, Shown::Always},
     {0, 0, "Patch List", 2, B::CODE_IMPORT_PATCH, Shown::Always},
     {0, 0, "Vek", 2, B::CODE_IMPORT_SHOW, Shown::Always},
+    {0, 0, "Fixture Definitions", 2, B::CODE_IMPORT_FIXTURES, Shown::Always},
     {3, 1, nullptr, 0, B::CODE_EXIT, Shown::Always},
     {3, 93, nullptr, 0, B::CODE_POWER_OFF, Shown::Always},
     {3, 2, nullptr, 0, B::CODE_NONE, Shown::Always}, // Displays
@@ -571,6 +572,7 @@ void DisplayBrowserC::RunItemAction(BrowserHandle item, int code, bool activate)
     case CODE_IMPORT_USITT:
     case CODE_IMPORT_PATCH:
     case CODE_IMPORT_SHOW:
+    case CODE_IMPORT_FIXTURES:
     case CODE_PRINT_TO_FILE:
     case CODE_IMPORT:
     case CODE_PRINT:
@@ -580,6 +582,7 @@ void DisplayBrowserC::RunItemAction(BrowserHandle item, int code, bool activate)
     case CODE_FOLDER:
     case CODE_FILE:
     case CODE_NEW_FOLDER:
+    case CODE_IMPORT_FOLDER:
         OnFileItemSelected(item, code);
         break;
     case CODE_REMOTE_FOLDER:

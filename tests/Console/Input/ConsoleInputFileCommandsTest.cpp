@@ -3,6 +3,8 @@
 // names that reach the file system, and the firmware update's question.
 
 #include "InputProcessorFixture.h"
+#include "Common/MessageLog.h"
+#include "Console/Core/MessageLogWrapper.h"
 #include "Console/Input/FirmwareConfirmC.h"
 #include "Console/Input/TessaryWrapperC.h"
 #include "Console/Displays/Cia/DisplayCIAClearC.h"
@@ -12,6 +14,10 @@
 #include "ShowDataObjects/Objects/FaderPagesC.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "ShowDataObjects/UsittAsciiReaderC.h"
+#include "ShowDataObjects/Core/ParameterTypeTableC.h"
+#include "ShowDataObjects/Fixtures/FixtureDescListC.h"
+#include "Support/ThreadMeeting.h"
+#include "tests/ShowDataObjects/Fixtures/FixtureTestSupport.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -598,6 +604,160 @@ TEST_F(DriveFileCommandsTest, AnImportFromTheShowFolderTakesItsFormatToo)
     Confirmed(kImportFile);
     EXPECT_FALSE(FaultTold());
     EXPECT_EQ(PatchedChannels(), 1);
+}
+
+// ---- fixture definitions into the library -------------------------------------------------------
+
+constexpr const char* kSpotDefinition = R"(<?xml version="1.0"?>
+<FixtureDefinition xmlns="http://www.qlcplus.org/FixtureDefinition">
+<Manufacturer>Seed Works</Manufacturer><Model>Spot One</Model><Type>Moving Head</Type>
+<Channel Name="Pan" Preset="PositionPan"/><Channel Name="Pan fine" Preset="PositionPanFine"/>
+<Channel Name="Dimmer" Preset="IntensityMasterDimmer"/>
+<Mode Name="3ch"><Channel Number="0">Pan</Channel><Channel Number="1">Pan fine</Channel>
+<Channel Number="2">Dimmer</Channel></Mode>
+</FixtureDefinition>
+)";
+
+// A program folder with the shipped library, a stick with definitions.
+class FixtureImportCommandsTest : public DriveFileCommandsTest {
+protected:
+    void SetUp() override
+    {
+        DriveFileCommandsTest::SetUp();
+        program = root.Mapped("C:\\Program Files\\QEL\\VEK");
+        std::filesystem::create_directories(program);
+        std::filesystem::copy_file(FixtureTest::ShippedLibraryPath("fixture.lib"), program + "/fixture.lib");
+        std::filesystem::create_directories(stick + "/defs");
+        TempVekRoot::WriteFile(stick + "/defs/Spot.qxf", kSpotDefinition);
+        TempVekRoot::WriteFile(stick + "/defs/Broken.qxf", "<FixtureDefinition><Manufacturer>");
+        std::filesystem::create_directories(root.Mapped("D:\\logs"));
+        ASSERT_TRUE(log.Open("D:\\logs\\Messages.log", MessageLog::DEFAULT_MAX_BYTES, 5, false));
+        messageLog = &logWrapper;
+        processor = MakeProcessor();
+    }
+    // The message log's lines so far.
+    std::string LogLines()
+    {
+        log.DispatchMessages();
+        std::string text;
+        for (const QString& line : logWrapper.Lines())
+            text += line.toStdString() + "\n";
+        return text;
+    }
+    // Asks, confirms, and waits for the import's end to be told.
+    void ImportChosen(const std::string& chosen)
+    {
+        ChooseToRead(chosen, ConsoleInputProcessorC::FIXTURE_DEFINITIONS_FORMAT);
+        Confirmed(kImportFile);
+        ASSERT_TRUE(AcnTest::WaitUntil([&] {
+            QCoreApplication::processEvents();
+            return !processor->IsImportingFixtureDefinitions();
+        }));
+    }
+    // The fixture type in the root's library as the console reads it at its start.
+    bool LibraryHolds(const char* manufacturer, const char* model)
+    {
+        ParameterTypeTableC types;
+        FixtureDescListC library;
+        return library.LoadLibraryFile(&types, (program + "/fixture.lib").c_str()) == 0 &&
+               library.FindByManufacturerModel(manufacturer, model) != nullptr;
+    }
+
+    std::string program;
+    MessageLog log;
+    MessageLogWrapper logWrapper{&log};
+};
+
+TEST_F(FixtureImportCommandsTest, AFolderOfDefinitionsIsAskedForThenImportedIntoTheLibraryNotTheShow)
+{
+    ChooseToRead(stick + "/defs/", ConsoleInputProcessorC::FIXTURE_DEFINITIONS_FORMAT);
+    Tap(kImportFile);
+    // Its own question, without the show parts.
+    EXPECT_EQ(calls.calls, std::vector<std::string>{"CIA Advisory Do you really want to import these fixture "
+                                                    "definitions into the fixture library?"});
+    Tap(kCancel);
+    EXPECT_FALSE(processor->IsImportingFixtureDefinitions());
+    EXPECT_FALSE(std::filesystem::exists(program + "/fixture-import.txt"));
+
+    ImportChosen(stick + "/defs/");
+    EXPECT_TRUE(ToldStartingWith("Importing the fixture definitions of \"" + stick + "/defs/\""));
+    EXPECT_TRUE(Told("Fixture definitions of \"" + stick +
+                     "/defs/\": 2 definitions: 1 imported as 1 fixture types, 1 refused; the library holds 1 imported "
+                     "definitions, whose types the console offers from its next start."))
+        << ::testing::PrintToString(messageLine.texts);
+    EXPECT_TRUE(LibraryHolds("Seed_Works", "Spot_One_(3ch)"));
+    EXPECT_TRUE(LibraryHolds("Generic", nullptr)) << "the library's own types stay";
+    EXPECT_EQ(PatchedChannels(), 0);
+    // A single file of the installed package: the library keeps both.
+    if (std::filesystem::is_directory(ConsoleInputProcessorC::FixtureDefinitionsFolder())) {
+        std::string file;
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(ConsoleInputProcessorC::FixtureDefinitionsFolder())) {
+            if (entry.path().extension() == ".qxf") {
+                file = entry.path().string();
+                break;
+            }
+        }
+        ImportChosen(file);
+        EXPECT_TRUE(ToldStartingWith("Fixture definitions of \"" + file + "\": 1 definitions: 1 imported"))
+            << ::testing::PrintToString(messageLine.texts);
+        EXPECT_NE(messageLine.texts.back().find("the library holds 2 imported definitions"), std::string::npos)
+            << messageLine.texts.back();
+        EXPECT_TRUE(LibraryHolds("Seed_Works", "Spot_One_(3ch)"));
+    }
+    // The message log has the refused definition and why, and the summary; no show was loaded.
+    const std::string lines = LogLines();
+    EXPECT_NE(lines.find("/defs/Broken.qxf: refused: "), std::string::npos) << lines;
+    EXPECT_NE(lines.find("1 imported as 1 fixture types, 1 refused"), std::string::npos) << lines;
+    EXPECT_EQ(LogText().find("loading show"), std::string::npos);
+}
+
+TEST_F(FixtureImportCommandsTest, WhatCannotBeImportedIsToldAndLeavesTheLibraryAsItWas)
+{
+    std::filesystem::create_directory_symlink(elsewhere, stick + "/Out");
+    TempVekRoot::WriteFile(elsewhere + "/Spot.qxf", kSpotDefinition);
+    TempVekRoot::WriteFile(stick + "/Notes.txt", kSpotDefinition);
+    const std::string before = TempVekRoot::ReadFile(program + "/fixture.lib");
+    struct CaseC {
+        std::string chosen;
+        const char* told; // the start of what the message line says
+    };
+    const CaseC cases[] = {
+        {elsewhere + "/Spot.qxf", "The fixture definitions"},           // off the listed drives
+        {stick + "/../elsewhere/Spot.qxf", "The fixture definitions"},  // up and out
+        {stick + "/Out/Spot.qxf", "The fixture definitions"},           // a link out of the drive
+        {stick + "/Notes.txt", "The fixture definitions"},              // not a definition file
+        {stick + "/defs/Missing.qxf", "The fixture definitions"},       // gone meanwhile
+        {"../Spot.qxf", "The fixture definitions"},                     // out of the show folder
+        {"/", "The fixture definitions"},                               // the machine's root
+        {stick + "/defs/Broken.qxf", "No fixture definitions of"},      // read, but refused
+        {stick + "/Tours", "No fixture definitions of"},                // a folder without any
+    };
+    for (const CaseC& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        messageLine.texts.clear();
+        ImportChosen(c.chosen);
+        EXPECT_TRUE(ToldStartingWith(c.told)) << ::testing::PrintToString(messageLine.texts);
+        EXPECT_EQ(TempVekRoot::ReadFile(program + "/fixture.lib"), before);
+        EXPECT_FALSE(std::filesystem::exists(program + "/fixture-import.txt"));
+    }
+    // Without a library in the program folder nothing is written, and it says why.
+    std::filesystem::remove(program + "/fixture.lib");
+    messageLine.texts.clear();
+    ImportChosen(stick + "/defs/Spot.qxf");
+    EXPECT_TRUE(ToldStartingWith("No fixture definitions of \"" + stick + "/defs/Spot.qxf\" were imported: there is "
+                                 "no fixture library"))
+        << ::testing::PrintToString(messageLine.texts);
+    EXPECT_FALSE(std::filesystem::exists(program + "/fixture-import.txt"));
+}
+
+TEST_F(FixtureImportCommandsTest, DefinitionsInTheShowFolderAreChosenByTheirRelativePath)
+{
+    TempVekRoot::WriteFile(root.Mapped("D:\\ShowArchive\\Rig\\Spot.qxf"), kSpotDefinition);
+    ImportChosen("Rig\\");
+    EXPECT_TRUE(ToldStartingWith("Fixture definitions of \"Rig\\\": 1 definitions: 1 imported"))
+        << ::testing::PrintToString(messageLine.texts);
+    EXPECT_TRUE(LibraryHolds("Seed_Works", "Spot_One_(3ch)"));
 }
 
 class FileCommandsOnlineTest : public FileCommandsTest {

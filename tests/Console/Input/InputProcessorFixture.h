@@ -67,6 +67,7 @@ protected:
         services.surface = &surface;
         services.dialogs = &dialogs;
         services.drives = &drives;
+        services.log = messageLog;
         return std::make_unique<ConsoleInputProcessorC>(services);
     }
 
@@ -104,5 +105,6 @@ protected:
     RecordingSurfaceC surface;
     RecordingDialogsC dialogs{calls};
     FixedDrivesC drives;
+    MessageLogWrapper* messageLog = nullptr; // null: the console's own
     std::unique_ptr<ConsoleInputProcessorC> processor;
 };

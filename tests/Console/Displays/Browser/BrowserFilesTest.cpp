@@ -4,6 +4,8 @@
 
 #include "tests/Console/Displays/Browser/BrowserFixture.h"
 
+#include "Console/Input/ConsoleInputProcessorC.h"
+
 #include <QFileInfo>
 
 namespace {
@@ -182,6 +184,61 @@ TEST_F(BrowserFilesTest, ChoicesStoreThePathThenQueueTheKey)
     Select(Find("rig.txt", root), true);
     EXPECT_TRUE(queue.queued.empty());
     EXPECT_EQ(Find("rig.txt", root), QBrowserControl::kNullHandle);
+}
+
+TEST_F(BrowserFilesTest, FixtureDefinitionsAreChosenAsFilesOrWholeFoldersOfThePackageAndTheDrives)
+{
+    const QString package = MakeFolder("E:\\fixtures");
+    QDir().mkpath(package + "/Maker");
+    QDir().mkpath(package + "/Empty");
+    Touch(package + "/Maker/Spot.qxf");
+    Touch(package + "/Maker/notes.txt");
+    QDir().mkpath(archiveFolder + "/Rig");
+    Touch(archiveFolder + "/Rig/Par.qxf");
+    Touch(archiveFolder + "/show.zod");
+    definitions = package.toStdString();
+    Make();
+    const QString packageText = QStringLiteral("Fixture Definitions (%1)").arg(package);
+    const QString every = QStringLiteral("Every Definition Here");
+    const int format = ConsoleInputProcessorC::FIXTURE_DEFINITIONS_FORMAT;
+
+    BrowserHandle root = OpenArchive(DisplayBrowserC::CODE_IMPORT_FIXTURES);
+    const BrowserHandle action = browser->ItemOfCode(DisplayBrowserC::CODE_IMPORT_FIXTURES);
+    EXPECT_EQ(Tree().GetItemText(action), "Fixture Definitions");
+    EXPECT_EQ(Children(action), (std::vector<QString>{"Show File Archive", packageText}));
+    EXPECT_EQ(Children(root), (std::vector<QString>{"Rig", every}));
+
+    // The package: its folders, each with its definitions and the item that takes them all.
+    const BrowserHandle packageItem = Find(packageText, action);
+    Select(packageItem, true);
+    browser->OnItemToggled(true);
+    EXPECT_EQ(Children(packageItem), (std::vector<QString>{"Empty", "Maker", every}));
+    const BrowserHandle maker = Find("Maker", packageItem);
+    Select(maker, true);
+    EXPECT_EQ(Children(maker), (std::vector<QString>{"Spot.qxf", every}));
+    EXPECT_TRUE(queue.queued.empty()) << "opening a folder imports nothing";
+
+    Select(Find("Spot.qxf", maker), true);
+    EXPECT_EQ(chosen, (package + "/Maker/Spot.qxf").toStdString());
+    EXPECT_EQ(importFormat, format);
+    EXPECT_EQ(queue.queued.back(), "k595");
+    importFormat = -1;
+    Select(Find(every, maker), true);
+    EXPECT_EQ(chosen, (package + "/Maker/").toStdString());
+    EXPECT_EQ(importFormat, format);
+    EXPECT_EQ(queue.queued.back(), "k595");
+    Select(Find(every, packageItem), true);
+    EXPECT_EQ(chosen, package.toStdString());
+    Select(Find(every, root), true);
+    EXPECT_EQ(chosen, "D:\\ShowArchive\\");
+    EXPECT_EQ(queue.queued.size(), 4u);
+
+    // Without the package installed only the show folder and the drives are offered.
+    definitions = (package + "/missing").toStdString();
+    Make();
+    OpenArchive(DisplayBrowserC::CODE_IMPORT_FIXTURES);
+    EXPECT_EQ(Children(browser->ItemOfCode(DisplayBrowserC::CODE_IMPORT_FIXTURES)),
+              (std::vector<QString>{"Show File Archive"}));
 }
 
 TEST_F(BrowserFilesTest, NewFolderTakesOnePlainName)

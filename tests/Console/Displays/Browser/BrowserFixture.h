@@ -120,6 +120,7 @@ protected:
             if (format >= 0)
                 importFormat = format;
         };
+        host.fixtureDefinitionsFolder = [this] { return definitions; };
         host.setMessage = [this](const QString& text) {
             message = text.toStdString();
             return true;
@@ -206,6 +207,7 @@ protected:
     bool withMulti = false;
     int beta = 0;
     std::string archive;
+    std::string definitions; // the package folder of fixture definitions ("": none)
     std::string chosen;
     int importFormat = -1;
     std::string message;
