@@ -12,6 +12,7 @@
 #include "tests/Console/Displays/Base/DisplayFakes.h"
 #include "tests/Console/Displays/Cia/PatternEditorFixture.h"
 #include "tests/ShowDataObjects/Fixtures/FixtureTestSupport.h"
+#include "tests/Console/Displays/GalleryShot.h"
 
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/Displays/Base/DisplayServicesC.h"
@@ -45,6 +46,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,20 +92,22 @@ protected:
         PatchedConsoleFixture::SetUp();
         if (IsSkipped())
             return;
-        const std::string definition = std::string(FixtureImportRunC::PACKAGE_FOLDER) + "/" + DEFINITION;
-        if (!std::filesystem::exists(definition)) {
+        if (!std::filesystem::exists(Definition())) {
             const char* ci = std::getenv("CI");
             if (ci != nullptr && std::strcmp(ci, "true") == 0)
                 FAIL() << "the package qlcplus-data is not installed";
             GTEST_SKIP() << "the package qlcplus-data is not installed";
         }
-        // The root's library with the definition imported, before the start.
+    }
+    // The root's library with the definitions of the path (a file or a
+    // folder of the package) imported, then the console's start.
+    void Start(const std::string& path)
+    {
         const std::string program = root.Mapped("C:\\Program Files\\QEL\\VEK");
         std::filesystem::create_directories(program);
         std::filesystem::copy_file(FixtureTest::ShippedLibraryPath("fixture.lib"), program + "/fixture.lib");
-        const LibraryImportResultC imported = LibraryImportC::ImportInto(program, definition);
+        const LibraryImportResultC imported = LibraryImportC::ImportInto(program, path);
         ASSERT_TRUE(imported.written) << imported.error << " " << imported.summary;
-        ASSERT_EQ(imported.types, 1u) << imported.summary;
 
         StartCore();
         {
@@ -128,6 +132,7 @@ protected:
         chooser->setGeometry(0, 0, 990 - CIAPatchTypeSelectorC::kLabelRowWidth, 325);
         page->show();
     }
+    static std::string Definition() { return std::string(FixtureImportRunC::PACKAGE_FOLDER) + "/" + DEFINITION; }
     void TearDown() override
     {
         chooser.reset();
@@ -169,9 +174,13 @@ protected:
     void PressSpot()
     {
         chooser->SoftKey(CIAPatchTypeSelectorC::MODE_MANUFACTURER);
-        CIAPatchTypeButtonC* maker = FindButton(0, 1, [](const CIAPatchTypeButtonC& button) {
-            return button.m_manufacturerName.toStdString() == MANUFACTURER;
-        });
+        CIAPatchTypeButtonC* maker = nullptr;
+        for (int shown = 0; maker == nullptr && shown < chooser->ManufacturerPageCount(); ++shown) {
+            chooser->SetManufacturerPage(shown);
+            maker = FindButton(0, 1, [](const CIAPatchTypeButtonC& button) {
+                return button.m_manufacturerName.toStdString() == MANUFACTURER;
+            });
+        }
         ASSERT_NE(maker, nullptr) << "the imported manufacturer is offered";
         Click(*maker);
         CIAPatchTypeButtonC* button = FindButton(3, 6, [&](const CIAPatchTypeButtonC& candidate) {
@@ -240,6 +249,7 @@ protected:
 
 TEST_F(PatchImportedFixtureEndToEnd, AnImportedSpotIsPatchedFromTheChooserAndTypedAndItsParametersReachTheirSlots)
 {
+    Start(Definition());
     auto display = std::make_unique<DisplayPatchC>(nullptr);
     display->resize(1000, 600);
     display->show();
@@ -303,6 +313,48 @@ TEST_F(PatchImportedFixtureEndToEnd, AnImportedSpotIsPatchedFromTheChooserAndTyp
     for (const ChannelAboutRow& row : about.Texts().m_ParameterRows)
         names.push_back(row.m_Name.toStdString());
     EXPECT_EQ(names, (std::vector<std::string>{"Pan", "Tilt", "ColorWheel", "Intensity"}));
+}
+
+// The whole package in the library: the chooser's manufacturer pages hold
+// every manufacturer of the library, ten a page, and the spot patches from
+// them as before.
+TEST_F(PatchImportedFixtureEndToEnd, TheChooserPagesEveryManufacturerOfTheWholePackage)
+{
+    Start(FixtureImportRunC::PACKAGE_FOLDER);
+    std::set<std::string> library;
+    {
+        ScopedTrackedLockC guard(wrapper->GetLock(), "test makers");
+        for (const FixtureManufacturerC& maker :
+             wrapper->GetShowDocument()->GetFixtureLibrary()->GetIndex(FixtureDescListC::FIXTURE_INDEX))
+            if (maker.getName() != nullptr)
+                library.insert(maker.getName());
+    }
+    ASSERT_GE(library.size(), 130u);
+    chooser->SoftKey(CIAPatchTypeSelectorC::MODE_MANUFACTURER);
+    const int pages = chooser->ManufacturerPageCount();
+    EXPECT_EQ(static_cast<std::size_t>(pages),
+              (library.size() + CIAPatchTypeSelectorC::kManufacturersPerPage - 1) /
+                  CIAPatchTypeSelectorC::kManufacturersPerPage);
+    std::set<std::string> offered;
+    for (int shown = 0; shown < pages; ++shown) {
+        chooser->SetManufacturerPage(shown);
+        ASSERT_EQ(chooser->ManufacturerPage(), shown);
+        FindButton(0, 1, [&](const CIAPatchTypeButtonC& button) {
+            if (!button.m_manufacturerName.isEmpty())
+                offered.insert(button.m_manufacturerName.toStdString());
+            return false;
+        });
+        if (shown == pages / 2)
+            SaveGalleryShot(*page, "patchtype_imported_manufacturers.png");
+    }
+    EXPECT_EQ(offered, library);
+
+    Type("Patch Enter");
+    TypeText("Chan 101 Address 1 / 101");
+    TypeText("Chan 101", false);
+    PressSpot();
+    SaveGalleryShot(*page, "patchtype_imported_spot.png");
+    ExpectSpotPatched("pressed among the whole package");
 }
 
 } // namespace
