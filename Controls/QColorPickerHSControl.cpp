@@ -11,14 +11,14 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 constexpr double kRadiansToDegrees = 57.29577950560105;
 constexpr double kDegreesToRadians = 0.017453292522222223;
-constexpr double kFullTurn = 6.283185308;
 constexpr int kWedges = 360;
-constexpr int kWedgeSpan = 2; // degrees; neighbours overlap so no seam shows
 constexpr int kFull = 255;
 constexpr int kThird = 120;
 constexpr int kSaturationScale = 100;
@@ -58,6 +58,62 @@ double ArcsineDegrees(double ratio)
     const double degrees = std::asin(ratio) * kRadiansToDegrees;
     const double whole = std::round(degrees);
     return std::abs(degrees - whole) < kSnap ? whole : degrees;
+}
+// atan2 in degrees, 0 to 360, within a thousandth of a degree: a polynomial
+// in place of the library's, which costs most of a wheel's build.
+double ApproxDegrees(double y, double x)
+{
+    constexpr double kPi = 3.14159265358979323846;
+    constexpr double kC1 = -0.0464964749;
+    constexpr double kC3 = 0.15931422;
+    constexpr double kC5 = -0.327622764;
+    const double ax = std::abs(x);
+    const double ay = std::abs(y);
+    const double big = std::max(ax, ay);
+    if (big == 0.0) {
+        return 0.0;
+    }
+    const double a = std::min(ax, ay) / big;
+    const double s = a * a;
+    double r = ((kC1 * s + kC3) * s + kC5) * s * a + a;
+    if (ay > ax) {
+        r = kPi / 2 - r;
+    }
+    if (x < 0.0) {
+        r = kPi - r;
+    }
+    if (y < 0.0) {
+        r = 2 * kPi - r;
+    }
+    return r * kRadiansToDegrees;
+}
+
+// The edges of one ring's wedges: edge i runs from the apex to the ring's
+// rim at i degrees, given here as the direction from that rim point back
+// to the apex (the apex may lie a pixel off the rings' centre).
+struct RingEdgesC {
+    std::array<double, kWedges + 1> x{};
+    std::array<double, kWedges + 1> y{};
+};
+
+// The wedge of a ring that holds the direction (ux, uy) from a pixel to
+// the apex: the last wedge i whose first edge the direction has passed
+// (the later of two covering wedges lies on top). An estimate from the
+// angle, walked to the exact edges.
+int WedgeAt(double ux, double uy, const RingEdgesC& edges)
+{
+    auto after = [&](int edge) {
+        const auto e = static_cast<std::size_t>(edge);
+        return edges.x[e] * uy - edges.y[e] * ux >= 0.0;
+    };
+    int wedge = std::clamp(static_cast<int>(ApproxDegrees(uy, ux)), 0, kWedges - 1);
+    for (int steps = 0; steps < kWedges && !after(wedge); ++steps) {
+        wedge = wedge == 0 ? kWedges - 1 : wedge - 1;
+    }
+    for (int steps = 0; steps < kWedges && after(wedge + 1); ++steps) {
+        wedge = wedge + 1 == kWedges ? 0 : wedge + 1;
+    }
+    return wedge;
 }
 } // namespace
 
@@ -156,41 +212,72 @@ void QColorPickerHSControl::ComputeSquare()
     m_square = w < h ? QRect(0, (h - w) / 2, w, w) : QRect((w - h) / 2, 0, h, h);
 }
 
-// Needs m_square for the current size. Each ring paints over the larger one
-// before it, so the saturation falls in steps toward the centre.
+// Needs m_square for the current size. The wheel is 360 wedges of two
+// degrees from the apex, each overlapping the next, in concentric rings
+// whose saturation falls in steps toward the centre (each ring lies over
+// the larger one before it). Computed per pixel rather than painted wedge
+// by wedge, so that a new wheel is ready within a frame: a pixel (sampled
+// at its centre) takes the innermost ring that holds it and the last wedge
+// that covers its angle from the apex.
 void QColorPickerHSControl::BuildWheel(QPixmap& target) const
 {
-    target.fill(m_background);
-    QPainter painter(&target);
-    painter.setPen(Qt::NoPen);
     const int size = m_square.width();
     const int radius = size / 2;
-    if (radius <= 0) {
+    QImage image(target.size(), QImage::Format_RGB32);
+    image.fill(m_background);
+    if (radius <= 0 || image.isNull()) {
+        target = QPixmap::fromImage(image);
         return;
     }
     const int step = RingStep(radius);
-    // The wedges meet on a whole pixel, as the rings' insets are whole.
-    const int apexX = m_square.left() + (size - 1) / 2;
-    const int apexY = m_square.top() + (m_square.height() - 1) / 2;
-    const QPointF apex(apexX, apexY);
-    std::array<int, kWedges> hues{};
+    const int rings = (radius + step - 1) / step;
+    std::vector<QRgb> colours(static_cast<std::size_t>(rings) * kWedges);
     for (int i = 0; i < kWedges; ++i) {
-        hues[static_cast<std::size_t>(i)] = WedgeHue(i);
-    }
-    for (int inset = 0; inset < radius; inset += step) {
-        const int ring = (size - 2 * inset) / 2;
-        const QPointF centre(m_square.left() + inset + ring, m_square.top() + inset + ring);
-        const int ringSaturation = (kFull * radius - kFull * inset) / radius;
-        for (int i = 0; i < kWedges; ++i) {
-            const double from = i * kDegreesToRadians;
-            const double to = i == kWedges - 1 ? kFullTurn : (i + kWedgeSpan) * kDegreesToRadians;
-            QPainterPath wedge(apex);
-            wedge.lineTo(centre - double(ring) * QPointF(std::cos(from), std::sin(from)));
-            wedge.lineTo(centre - double(ring) * QPointF(std::cos(to), std::sin(to)));
-            wedge.closeSubpath();
-            painter.fillPath(wedge, QColor::fromHsv(hues[static_cast<std::size_t>(i)], ringSaturation, kFull));
+        const int hue = WedgeHue(i);
+        for (int ring = 0; ring < rings; ++ring) {
+            const int ringSaturation = (kFull * radius - kFull * ring * step) / radius;
+            colours[static_cast<std::size_t>(ring * kWedges + i)] = QColor::fromHsv(hue, ringSaturation, kFull).rgb();
         }
     }
+    // The wedges meet on a whole pixel; the rings share the square's centre.
+    const double apexX = m_square.left() + (size - 1) / 2;
+    const double apexY = m_square.top() + (m_square.height() - 1) / 2;
+    const double centreX = m_square.left() + radius;
+    const double centreY = m_square.top() + radius;
+    std::vector<RingEdgesC> edges(static_cast<std::size_t>(rings));
+    for (int i = 0; i <= kWedges; ++i) {
+        const double cosine = std::cos(i * kDegreesToRadians);
+        const double sine = std::sin(i * kDegreesToRadians);
+        for (int ring = 0; ring < rings; ++ring) {
+            const double reach = radius - ring * step;
+            RingEdgesC& edge = edges[static_cast<std::size_t>(ring)];
+            edge.x[static_cast<std::size_t>(i)] = reach * cosine - (centreX - apexX);
+            edge.y[static_cast<std::size_t>(i)] = reach * sine - (centreY - apexY);
+        }
+    }
+    const double limit = double(radius) * double(radius);
+    const int firstRow = std::max(0, m_square.top());
+    const int lastRow = std::min(image.height() - 1, m_square.top() + size - 1);
+    const int firstColumn = std::max(0, m_square.left());
+    const int lastColumn = std::min(image.width() - 1, m_square.left() + size - 1);
+    constexpr double kHalfPixel = 0.5;
+    for (int y = firstRow; y <= lastRow; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const double py = y + kHalfPixel;
+        const double dy = py - centreY;
+        for (int x = firstColumn; x <= lastColumn; ++x) {
+            const double px = x + kHalfPixel;
+            const double dx = px - centreX;
+            const double distance2 = dx * dx + dy * dy;
+            if (distance2 > limit) {
+                continue;
+            }
+            const int ring = std::min(rings - 1, static_cast<int>((radius - std::sqrt(distance2)) / step));
+            const int wedge = WedgeAt(apexX - px, apexY - py, edges[static_cast<std::size_t>(ring)]);
+            line[x] = colours[static_cast<std::size_t>(ring * kWedges + wedge)];
+        }
+    }
+    target = QPixmap::fromImage(image);
 }
 
 // From the cached wheel: dims it, draws the outline, keeps the unmarked

@@ -9,6 +9,8 @@
 // marks). BM_ShownSpeedup measures the same on a shown widget with the
 // repaint that each redraw schedules. Both time the thread's CPU and take
 // the ratios of the medians, as the machine may be shared.
+// BM_FirstDraw: a new wheel made, sized, shown and painted once, as the
+// colour picker opens. Goal: under one frame (16 ms), in the thread's CPU.
 #include "Controls/QColorPickerHSControl.h"
 
 #include "bench/QtBenchMain.h"
@@ -175,6 +177,31 @@ BENCHMARK(BM_IncrementalSpeedup)->Unit(benchmark::kMillisecond);
 
 void BM_ShownSpeedup(benchmark::State& state) { RunSpeedup(state, true); }
 BENCHMARK(BM_ShownSpeedup)->Unit(benchmark::kMillisecond);
+
+constexpr double kFrameMs = 16.0;
+
+// Timed in the thread's CPU from the widget's making to its first paint;
+// the widget goes untimed.
+void BM_FirstDraw(benchmark::State& state)
+{
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const double start = ThreadMs();
+        auto wheel = std::make_unique<QColorPickerHSControl>();
+        wheel->resize(kSize, kSize);
+        wheel->show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        const double ms = ThreadMs() - start;
+        samples.push_back(ms);
+        state.SetIterationTime(ms / 1e3);
+        wheel.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    state.counters["median_ms"] = Median(samples);
+    state.counters["goal_ms"] = kFrameMs;
+    state.SetLabel("goal: first draw < 16 ms (one frame)");
+}
+BENCHMARK(BM_FirstDraw)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -81,6 +82,41 @@ TEST_F(ColorWheel, WideWidgetCentresTheSquareAndResizeRebuildsTheWheel)
     spy.clear();
     wheel.resize(0, 100);
     EXPECT_TRUE(spy.isEmpty());
+}
+
+// A wheel of rings four pixels apart whose wedges meet a pixel off the
+// rings' centre: along each ray the hue holds and the saturation falls ring
+// by ring toward the centre, and going round the rays the hue climbs the
+// ramp once.
+TEST_F(ColorWheel, LargeWheelHueFollowsTheAngleAndSaturationTheRing)
+{
+    QColorPickerHSControl wheel;
+    ShowSized(wheel, 600, 600);
+    ASSERT_EQ(QColorPickerHSControl::RingStep(wheel.Radius()), 4);
+    const QImage image = wheel.ShownImage().toImage();
+    const double radius = wheel.Radius();
+    auto at = [&](double degrees, double reach) {
+        const double angle = degrees * M_PI / 180.0;
+        return image.pixelColor(QPoint(int(radius - reach * radius * std::cos(angle)),
+                                       int(radius - reach * radius * std::sin(angle))));
+    };
+    int climbs = 0;
+    int previousHue = at(0.5, 0.9).hsvHue();
+    for (double degrees = 10.5; degrees < 360.0; degrees += 10.0) {
+        SCOPED_TRACE(degrees);
+        const int hue = at(degrees, 0.9).hsvHue();
+        climbs += hue < previousHue ? 1 : 0; // the ramp's one wrap from 359 to 0
+        previousHue = hue;
+        int previousSaturation = 256;
+        for (double reach = 0.95; reach > 0.15; reach -= 0.1) {
+            const QColor pixel = at(degrees, reach);
+            EXPECT_NEAR(pixel.hsvHue(), hue, 2) << reach;
+            EXPECT_NEAR(pixel.hsvSaturation(), 255 * reach, 6) << reach;
+            EXPECT_LT(pixel.hsvSaturation(), previousSaturation) << reach;
+            previousSaturation = pixel.hsvSaturation();
+        }
+    }
+    EXPECT_LE(climbs, 1);
 }
 
 TEST_F(ColorWheel, PressPicksHueAndSaturation)
