@@ -77,7 +77,7 @@ void DisplayPlaybackStatusC::Layout()
     const int r = m_Margins.m_right;
     const int t = m_Margins.m_top;
     const int b = m_Margins.m_bottom;
-    const int d = m_View == VIEW_SINGLE_ROW ? LOWER_SINGLE_ROW : LOWER_TALL;
+    const int d = m_View != VIEW_SINGLE_ROW ? LOWER_TALL : h < LOW_HEIGHT ? LOWER_SINGLE_ROW_LOW : LOWER_SINGLE_ROW;
     // Too low for the lower widget: no room is left for the grid.
     const int g = std::max(0, h - t - b - d);
     m_Grid->setVisible(g > 0);

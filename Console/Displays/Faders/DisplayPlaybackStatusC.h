@@ -2,7 +2,8 @@
 // The playback status display (type 10, "Playback Status Display"): the
 // playbacks' cues in a cue-list grid (fixed mode, list kind 1, linked)
 // and, below it, the faders of the current page group in one of three
-// views: 28 the fader summary with the current page's row (140 pixels),
+// views: 28 the fader summary with the current page's row (140 pixels,
+// 120 on a display lower than 400),
 // 21 the summary with all ten rows (500), 22 the playback timeline (500).
 // It registers for data kinds 0, 24, 15, 16, 17, 13 and 32 and routes
 // them, while visible, to the grid and the lower widget; a kind-32 reload
@@ -38,6 +39,10 @@ public:
     static constexpr int VIEW_ALL_ROWS = 21;
     static constexpr int VIEW_TIMELINE = 22;
     static constexpr int LOWER_SINGLE_ROW = 140;
+    // On a display lower than LOW_HEIGHT the single row gives up its
+    // margin below the fader labels to the cue grid (a row more).
+    static constexpr int LOW_HEIGHT = 400;
+    static constexpr int LOWER_SINGLE_ROW_LOW = 120;
     static constexpr int LOWER_TALL = 500;
     static constexpr int TIMELINE_HEIGHT = 495;
     static constexpr int KIND_ALL = 0;

@@ -18,11 +18,8 @@
 
 namespace {
 
-constexpr int kSummaryStripLeft = 90;
-constexpr int kSummaryStripPitch = 115;
 constexpr int kSummaryStripTop = 57;
 constexpr int kSummaryRowPitch = 40;
-constexpr int kSummaryStripWidth = 115;
 constexpr int kSummaryStripHeight = 35;
 constexpr int kSummaryHeaderLeft = 140;
 constexpr int kSummaryHeaderTop = 10;
@@ -214,10 +211,11 @@ void DisplaySliderSummaryC::UpdateGMInfo()
 
 void DisplaySliderSummaryC::Layout()
 {
+    const int pitch = FaderSummaryLook::StripPitch(width());
     for (int r = 0; r < ROWS; ++r) {
         const int y = kSummaryStripTop + (m_SingleRow ? 0 : kSummaryRowPitch * r);
         for (int i = 0; i < FADERS; ++i)
-            Strip(r, i).setGeometry(kSummaryStripLeft + kSummaryStripPitch * i, y, kSummaryStripWidth, kSummaryStripHeight);
+            Strip(r, i).setGeometry(FaderSummaryLook::STRIP_LEFT + pitch * i, y, pitch, kSummaryStripHeight);
     }
     m_HeaderTimeline->setGeometry(kSummaryHeaderLeft, kSummaryHeaderTop, std::max(0, width() - kSummaryHeaderRightLess), kSummaryStripHeight);
 }

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kLookX = 15;
@@ -14,7 +16,6 @@ constexpr int kLookY = 55;
 constexpr int kLookInsetBottom = 45;
 constexpr int kLookFrameInset = 7;
 constexpr int kLookRowPitch = 40;
-constexpr int kLookStripPitch = 115;
 constexpr int kLookMarkOffsetX = 45;
 constexpr int kLookMarkOffsetY = 5;
 constexpr int kLookFontSize = 12;
@@ -22,6 +23,7 @@ constexpr int kLookBold = 3;
 constexpr int kLookArial = 0;
 constexpr int kLookNormalStretch = 1;
 constexpr int kLookTriangleHalf = 5;
+constexpr int kLookLabelFoot = 23;
 const QColor kLookFrame(125, 115, 130);
 const QColor kLookPanel(15, 25, 35);
 const QColor kLookPageFrame(165, 155, 170);
@@ -81,6 +83,12 @@ void MasterLabel(QPainter& painter)
 
 namespace FaderSummaryLook {
 
+int StripPitch(int width)
+{
+    const int shared = (width - STRIP_LEFT - STRIP_RIGHT_ROOM) / FaderPageRowsC::FADERS;
+    return std::clamp(shared, MIN_STRIP_PITCH, FULL_STRIP_PITCH);
+}
+
 void PaintSummary(QPainter& painter, QSize size, const FaderPageRowsC& rows, int currentRow, int basePage,
                   bool singleRow, const QRect& header)
 {
@@ -111,10 +119,15 @@ void PaintSummary(QPainter& painter, QSize size, const FaderPageRowsC& rows, int
     }
     MasterLabel(painter);
     painter.setPen(QColor(165, 155, 170));
-    const int labelsTop = kLookY + 42 + (singleRow ? 0 : kLookRowPitch * 9);
+    // A low single row lifts its labels to stay above the frame's foot.
+    const int labelsTop = singleRow ? std::min(kLookY + 42, size.height() - kLookLabelFoot)
+                                    : kLookY + 42 + kLookRowPitch * 9;
+    const int pitch = StripPitch(size.width());
+    // Each label is a strip wide, a little left of its strip.
     for (int i = 0; i < FaderPageRowsC::FADERS; ++i) {
-        painter.drawText(QRect(QPoint(kLookX + 70 + kLookStripPitch * i, labelsTop), QPoint(kLookX + 184 + kLookStripPitch * i, labelsTop + 24)),
-                         Qt::AlignCenter, FaderStripsC::Text(FaderStripsC::TEXT_FOLLOW).arg(i + 1));
+        const int left = kLookX + 70 + pitch * i;
+        painter.drawText(QRect(left, labelsTop, pitch, 25), Qt::AlignCenter,
+                         FaderStripsC::Text(FaderStripsC::TEXT_FOLLOW).arg(i + 1));
     }
 }
 

@@ -149,8 +149,10 @@ int ChannelArrayC::ListSkip() const
 void ChannelArrayC::Relayout(int width, int height)
 {
     (void)height;
+    m_ChosenWidth = width;
+    width = FittedWidth(width);
     m_List = GetFlexiList();
-    m_CellHeight = width * (m_Condensed ? SHORT_HEIGHT : TALL_HEIGHT) / DESIGN_WIDTH;
+    m_CellHeight = CellHeightFor(width);
     m_Painter.Setup(width, m_CellHeight, m_Condensed, m_HighContrast);
     m_CellWidth = width;
     m_Cells.clear();
@@ -217,6 +219,41 @@ void ChannelArrayC::Relayout(int width, int height)
         ++m_Rows;
     }
     RedrawAll();
+}
+
+int ChannelArrayC::CellHeightFor(int width) const
+{
+    return width * (m_Condensed ? SHORT_HEIGHT : TALL_HEIGHT) / DESIGN_WIDTH;
+}
+
+int ChannelArrayC::RowsFor(int cellHeight) const
+{
+    const int bottom = height() - 1;
+    int rows = 0;
+    for (int top = FIRST_ROW_TOP; top < bottom - cellHeight; top += cellHeight + ROW_GAP)
+        ++rows;
+    return rows;
+}
+
+int ChannelArrayC::FittedWidth(int width) const
+{
+    if (m_LeastRows <= 0 || m_FixedGrid || height() <= 0 || RowsFor(CellHeightFor(width)) >= m_LeastRows)
+        return width;
+    for (int narrower = width - 1; narrower >= MIN_FIT_WIDTH; --narrower) {
+        if (RowsFor(CellHeightFor(narrower)) >= m_LeastRows)
+            return narrower;
+    }
+    // Too low for the rows even at the least width: the chosen cells.
+    return width;
+}
+
+void ChannelArrayC::SetLeastRows(int rows)
+{
+    if (rows == m_LeastRows)
+        return;
+    m_LeastRows = rows;
+    RequestFullRepaint();
+    RelayoutNow();
 }
 
 void ChannelArrayC::RedrawAll()
@@ -303,7 +340,7 @@ void ChannelArrayC::SetBlindFlexiIndex(int index)
 void ChannelArrayC::Zoom(int steps)
 {
     SetFixedGrid(false);
-    Relayout(std::clamp(m_CellWidth + ZOOM_STEP * steps, MIN_WIDTH, MAX_WIDTH), m_CellHeight);
+    Relayout(std::clamp(m_ChosenWidth + ZOOM_STEP * steps, MIN_WIDTH, MAX_WIDTH), m_CellHeight);
     RequestFullRepaint();
     update();
     if (DisplayC* display = FindParentDisplay(this))
@@ -340,7 +377,7 @@ void ChannelArrayC::SetFixedGrid(bool on)
     RequestFullRepaint();
     m_FixedGrid = on;
     if (on) {
-        m_SavedWidth = m_CellWidth;
+        m_SavedWidth = m_ChosenWidth;
         m_SavedHeight = m_CellHeight;
         Relayout(COMPACT_WIDTH, m_CellHeight);
     } else {

@@ -49,6 +49,8 @@ public:
     static constexpr int COMPACT_COLUMNS = 32;
     static constexpr int COMPACT_PITCH = 39;
     static constexpr int MIN_WIDTH = 16;
+    // The narrowest cells fitted to the least rows (their levels read).
+    static constexpr int MIN_FIT_WIDTH = 32;
     static constexpr int MAX_WIDTH = 208;
     static constexpr int ZOOM_STEP = 4;
     static constexpr int GAP = 5;
@@ -74,9 +76,18 @@ public:
     ~ChannelArrayC() override;
 
     // Lays the cells out for the cell width; the height argument is not
-    // used (the height follows the width and the condensed switch).
+    // used (the height follows the width and the condensed switch). With
+    // least rows set, cells that would leave fewer rows on the widget are
+    // shown narrower (down to MIN_FIT_WIDTH) until that many rows fit;
+    // the chosen width stays and comes back when the widget has room.
     void Relayout(int width, int height);
+    // The width the cells are shown at, and the one chosen (zoom, saved
+    // layouts).
     int GetCellWidth() const { return m_CellWidth; }
+    int GetChosenCellWidth() const { return m_ChosenWidth; }
+    // The rows a low widget still shows by narrowing its cells (0: none).
+    void SetLeastRows(int rows);
+    int GetLeastRows() const { return m_LeastRows; }
     int GetCellHeight() const { return m_CellHeight; }
     int GetColumns() const { return m_Columns; }
     int GetRows() const { return m_Rows; }
@@ -145,8 +156,13 @@ private:
 
     IDisplayContextC& Context() const;
     void RequestFullRepaint() { m_FullRepaint = true; }
-    // Lays out again at the current width and redraws everything.
-    void RelayoutNow() { Relayout(m_CellWidth, m_CellHeight); }
+    // Lays out again at the chosen width and redraws everything.
+    void RelayoutNow() { Relayout(m_ChosenWidth, m_CellHeight); }
+    int CellHeightFor(int width) const;
+    // The rows the widget's height holds for cells of the height.
+    int RowsFor(int cellHeight) const;
+    // The chosen width, or a narrower one that shows the least rows.
+    int FittedWidth(int width) const;
     // Lays out again when the cells no longer match the list and top
     // index. Needs the context lock.
     void CheckLayout(bool modeMatches);
@@ -169,6 +185,8 @@ private:
     bool m_FixedGrid = false;
     bool m_FullRepaint = false;
     int m_CellWidth = DESIGN_WIDTH;
+    int m_ChosenWidth = DESIGN_WIDTH;
+    int m_LeastRows = 0;
     int m_CellHeight = SHORT_HEIGHT;
     int m_SavedWidth = DESIGN_WIDTH;
     int m_SavedHeight = SHORT_HEIGHT;

@@ -162,6 +162,7 @@ DisplayChannelC::DisplayChannelC(QWidget* parent, bool highContrast)
     hide();
     m_Margins = MarginsC(MARGIN_LEFT, MARGIN_RIGHT, MARGIN_TOP, MARGIN_BOTTOM);
     m_ChannelGrid->Relayout(GRID_CELL_WIDTH, GRID_CELL_HEIGHT);
+    m_ChannelGrid->SetLeastRows(LEAST_CHANNEL_ROWS);
     m_TableCategoryFlags = m_Table->m_CategoryCollapsed;
     m_SpreadsheetCategoryFlags = m_Spreadsheet->m_Hidden;
 
@@ -259,6 +260,11 @@ void DisplayChannelC::LayoutAreas(bool commandLineRoom)
 {
     const int w = width();
     const int h = height();
+    // A display too low for its channel rows gives its command line's room
+    // to them: the CIA's command line on the same screen shows the same.
+    const bool low = h > 0 && h < LOW_DISPLAY_HEIGHT;
+    m_CommandLine->setVisible(m_CommandLineShown && !low);
+    commandLineRoom = commandLineRoom || (low && m_CommandLineShown);
     const int foot = h - 1 - m_Margins.m_bottom;
     const int mainBottom = foot - MAIN_VIEW_FOOT + (commandLineRoom ? COMMAND_LINE_ROOM : 0);
     const QRect main(m_Margins.m_left, m_Margins.m_top, w - m_Margins.m_right - m_Margins.m_left,
@@ -300,7 +306,6 @@ void DisplayChannelC::MakeKindViewCurrent()
 void DisplayChannelC::SetCommandLineVisible(bool visible)
 {
     m_CommandLineShown = visible;
-    m_CommandLine->setVisible(visible);
     LayoutAreas(!visible);
 }
 
@@ -453,7 +458,7 @@ void DisplayChannelC::ApplyFormats()
     m_Spreadsheet->SetFlexiMode(m_BlindFormat);
     m_ChannelGrid->SetLiveFlexiIndex(m_LiveFormat);
     m_ChannelGrid->SetBlindFlexiIndex(m_BlindFormat);
-    m_ChannelGrid->Relayout(m_ChannelGrid->GetCellWidth(), m_ChannelGrid->GetCellHeight());
+    m_ChannelGrid->Relayout(m_ChannelGrid->GetChosenCellWidth(), m_ChannelGrid->GetCellHeight());
 }
 
 void DisplayChannelC::NextFormat()
@@ -517,7 +522,7 @@ bool DisplayChannelC::ShowsFlexiList() const
 
 std::pair<int, int> DisplayChannelC::GetCellSize() const
 {
-    return {m_ChannelGrid->GetCellWidth(), m_ChannelGrid->GetCellHeight()};
+    return {m_ChannelGrid->GetChosenCellWidth(), m_ChannelGrid->GetCellHeight()};
 }
 
 void DisplayChannelC::SetCellSize(int width, int height)

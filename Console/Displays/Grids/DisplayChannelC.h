@@ -80,6 +80,11 @@ public:
     static constexpr int COMMAND_LINE_ROOM = 32;
     static constexpr int GRID_CELL_WIDTH = 52;
     static constexpr int GRID_CELL_HEIGHT = 117;
+    // A low display narrows its channel cells to show this many rows.
+    static constexpr int LEAST_CHANNEL_ROWS = 3;
+    // A display lower than this shows no command line of its own (its
+    // room goes to the main view).
+    static constexpr int LOW_DISPLAY_HEIGHT = 400;
     // Data kinds observed.
     static constexpr int KIND_CUE_LISTS = 0;
     static constexpr int KIND_SUBMASTERS = 1;

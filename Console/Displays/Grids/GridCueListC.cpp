@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -363,10 +364,60 @@ void GridCueListC::Layout()
     m_Grid.SetUpdatesEnabled(true);
 }
 
+std::array<int, GridCueListC::CUE_COLUMNS> GridCueListC::CueColumnWidths(int gridWidth)
+{
+    // Full and least widths; the two stretching columns (Label, Links) keep
+    // their 10 and share what is left.
+    constexpr std::array<std::array<int, 2>, CUE_COLUMNS> kWidths = {{{84, 70},
+                                                                      {90, 68},
+                                                                      {90, 68},
+                                                                      {90, 68},
+                                                                      {90, 68},
+                                                                      {90, 68},
+                                                                      {64, 52},
+                                                                      {20, 20},
+                                                                      {16, 16},
+                                                                      {16, 16},
+                                                                      {16, 16},
+                                                                      {20, 20},
+                                                                      {56, 46},
+                                                                      {56, 46},
+                                                                      {56, 46},
+                                                                      {56, 46},
+                                                                      {56, 46},
+                                                                      {10, 10},
+                                                                      {10, 10}}};
+    std::array<int, CUE_COLUMNS> widths{};
+    int full = 0;
+    int spare = 0;
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        widths[c] = kWidths[c][0];
+        full += kWidths[c][0];
+        spare += kWidths[c][0] - kWidths[c][1];
+    }
+    // The stretching columns share the rest evenly, so the label column
+    // needs twice its missing width.
+    const int wanted = full + 2 * (LABEL_LEAST_WIDTH - kWidths[COL_LABEL][0]) + GRID_EDGE_ROOM;
+    const int give = std::clamp(wanted - gridWidth, 0, spare);
+    if (give == 0)
+        return widths;
+    int given = 0;
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        const int share = (kWidths[c][0] - kWidths[c][1]) * give / spare;
+        widths[c] -= share;
+        given += share;
+    }
+    // What the rounding kept comes off the widest columns, one pixel each.
+    for (auto c = static_cast<std::size_t>(COL_INT_UP); given < give && c <= static_cast<std::size_t>(COL_BEAM); ++c) {
+        --widths[c];
+        ++given;
+    }
+    return widths;
+}
+
 void GridCueListC::BuildCueColumns()
 {
     struct ColumnC {
-        int width;
         int stretch;
         int alignment;
         int margins;
@@ -376,21 +427,22 @@ void GridCueListC::BuildCueColumns()
     constexpr int L = Qt::AlignLeft | Qt::AlignVCenter;
     constexpr int R = Qt::AlignRight | Qt::AlignVCenter;
     constexpr int D = -1;
-    constexpr std::array<ColumnC, CUE_COLUMNS> kColumns = {{{84, 0, D, 2, 40},   {90, 0, H, 15, 42},
-                                                            {90, 0, H, 13, 43},  {90, 0, H, 13, 44},
-                                                            {90, 0, H, 13, 45},  {90, 0, H, 13, 46},
-                                                            {64, 0, H, 7, 31},   {20, 0, R, D, 13},
-                                                            {16, 0, H, D, 4},    {16, 0, H, D, 8},
-                                                            {16, 0, H, D, 17},   {20, 0, L, 1, 8},
-                                                            {56, 0, H, D, 48},   {56, 0, H, D, 49},
-                                                            {56, 0, H, D, 50},   {56, 0, H, D, 51},
-                                                            {56, 0, H, D, 52},   {10, 50, L, 4, 35},
-                                                            {10, 50, L, 3, 53}}};
+    constexpr std::array<ColumnC, CUE_COLUMNS> kColumns = {{{0, D, 2, 40},   {0, H, 15, 42},
+                                                            {0, H, 13, 43},  {0, H, 13, 44},
+                                                            {0, H, 13, 45},  {0, H, 13, 46},
+                                                            {0, H, 7, 31},   {0, R, D, 13},
+                                                            {0, H, D, 4},    {0, H, D, 8},
+                                                            {0, H, D, 17},   {0, L, 1, 8},
+                                                            {0, H, D, 48},   {0, H, D, 49},
+                                                            {0, H, D, 50},   {0, H, D, 51},
+                                                            {0, H, D, 52},   {50, L, 4, 35},
+                                                            {50, L, 3, 53}}};
+    const std::array<int, CUE_COLUMNS> widths = CueColumnWidths(width());
     // The table was emptied (DeleteAllRows drops the columns too).
     {
         for (int column = 0; column < CUE_COLUMNS; ++column) {
             const ColumnC& c = kColumns[static_cast<std::size_t>(column)];
-            m_Grid.InsertColumn(column, c.width, c.stretch,
+            m_Grid.InsertColumn(column, widths[static_cast<std::size_t>(column)], c.stretch,
                                 c.alignment == D ? QGridControl::kDefaultAlignment : c.alignment, Qt::transparent,
                                 Qt::transparent, -1);
             if (c.margins != D)

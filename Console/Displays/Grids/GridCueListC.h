@@ -97,6 +97,15 @@ public:
         COL_LINKS = 18,
         CUE_COLUMNS = 19,
     };
+    // On a grid too narrow for every cue column at its full width, the
+    // timing and cue columns shrink (each down to a least width) until the
+    // label column is LABEL_LEAST_WIDTH wide; GRID_EDGE_ROOM is kept for
+    // the grid's lines and scroll bar.
+    static constexpr int LABEL_LEAST_WIDTH = 110;
+    static constexpr int GRID_EDGE_ROOM = 16;
+    // The cue columns' widths on a grid of the width (before the stretching
+    // columns, Label and Links, share what is left).
+    static std::array<int, CUE_COLUMNS> CueColumnWidths(int gridWidth);
     // Row integers of the cue rows.
     static constexpr int ROW_FADING = 1;
     static constexpr int ROW_FADER_CURRENT = 2;

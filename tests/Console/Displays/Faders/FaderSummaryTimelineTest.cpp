@@ -155,8 +155,10 @@ TEST_F(PlaybackStatusTest, GridHeightByViewWithTheLowerWidgetBelow)
         int view;
         int grid;
     } cases[] = {{600, Status::VIEW_SINGLE_ROW, 450}, {600, Status::VIEW_ALL_ROWS, 90},
-                 {600, Status::VIEW_TIMELINE, 90},    {140, Status::VIEW_SINGLE_ROW, 0},
-                 {400, Status::VIEW_ALL_ROWS, 0},     {400, Status::VIEW_SINGLE_ROW, 250}};
+                 {600, Status::VIEW_TIMELINE, 90},    {130, Status::VIEW_SINGLE_ROW, 0},
+                 {400, Status::VIEW_ALL_ROWS, 0},     {400, Status::VIEW_SINGLE_ROW, 250},
+                 // Below 400 the single row is 120 high: a cue row more.
+                 {321, Status::VIEW_SINGLE_ROW, 191}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.height) + " " + std::to_string(c.view));
         Status display(nullptr, source);
