@@ -98,7 +98,7 @@ DisplayCIAEffectStatusC::DisplayCIAEffectStatusC(QWidget* parent, IEffectPagesSo
     , m_TitleFont(ControlFont(QStringLiteral("Microsoft Sans Serif"), kStatusTitlePoints, QFont::Bold))
     , m_Grid(new QGridControl(this))
 {
-    setWindowTitle(QStringLiteral("Effect Status"));
+    setWindowTitle(QString::fromLatin1(kTitle));
     LoadSkins(skinFolder);
     // Without its frame the page still lists: it only draws no frame.
     SetUpGrid();
@@ -401,7 +401,7 @@ void DisplayCIAEffectStatusC::paintEvent(QPaintEvent* event)
         title.setFont(m_TitleFont);
         title.setBackgroundMode(Qt::TransparentMode);
         title.drawText(QRect(QPoint(m_LeftWidth, 0), QPoint(width() - m_RightWidth - RIGHT_STRIP - 1, m_TopHeight - 1)),
-                       Qt::AlignCenter | Qt::TextSingleLine, windowTitle());
+                       Qt::AlignCenter | Qt::TextSingleLine, QString::fromLatin1(kTitle));
         title.end();
         painter.drawPixmap(0, 0, m_TitleBuffer);
     }

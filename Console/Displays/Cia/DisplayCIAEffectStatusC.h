@@ -59,6 +59,9 @@ public:
         QColor background;
     };
 
+    // The page's name: its window title and the text of its top bar (the
+    // bar draws it itself, as the workspace gives CIA pages no title).
+    static constexpr const char* kTitle = "Effect Status";
     // The folder of the frame skins the console ships.
     static constexpr const char* kSkinFolder = ":/images/browsercontrol/";
 

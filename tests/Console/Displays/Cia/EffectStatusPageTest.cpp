@@ -6,7 +6,13 @@
 
 #include "Console/Core/DataNotifierC.h"
 #include "Console/Displays/Cia/DisplayCIAEffectStatusC.h"
+#include "Controls/ControlFonts.h"
 #include "Controls/QGridControl.h"
+
+#include <QFontMetrics>
+#include <QImage>
+
+#include <cstdlib>
 
 namespace {
 
@@ -61,6 +67,29 @@ TEST_F(EffectStatusPage, ItsFrameSkinsLoadAndAResizeRebuildsTheRows)
     page->DoRefresh();
     EXPECT_EQ(page->DataRowCount(), 0);
     EXPECT_EQ(page->Grid()->GetRowCount(), 0);
+}
+
+// The top bar names the page in white, centred over the frame (the black
+// strip on the right left out), also when the workspace took the window
+// title away as it does for every CIA page.
+TEST_F(EffectStatusPage, TheTopBarCarriesTheTitleWhateverTheWindowTitle)
+{
+    MakePage(3);
+    page->setWindowTitle(QString());
+    const QImage shot = page->grab().toImage();
+    const int bar = page->Grid()->geometry().top();
+    ASSERT_GT(bar, 0);
+    QRect white;
+    for (int y = 0; y < bar; ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixelColor(x, y) == QColor(Qt::white))
+                white |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(white.isEmpty()) << "no title in the top bar";
+    const QFont font = ControlFont(QStringLiteral("Microsoft Sans Serif"), 10, QFont::Bold);
+    const int textWidth = QFontMetrics(font).boundingRect(QStringLiteral("Effect Status")).width();
+    EXPECT_NEAR(white.width(), textWidth, 6);
+    const int frameCentre = (shot.width() - Page::RIGHT_STRIP) / 2;
+    EXPECT_LE(std::abs(white.center().x() - frameCentre), 4);
 }
 
 TEST_F(EffectStatusPage, WithoutItsSkinsThePageStillSetsItsGridUpAndFollowsTheData)
