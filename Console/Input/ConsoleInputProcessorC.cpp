@@ -23,6 +23,7 @@
 #include "Console/Input/ISurfaceCommandsC.h"
 #include "Console/Input/IWorkspaceManagerC.h"
 #include "Console/Core/SingletonHolder.h"
+#include "Engine/Live/RuntimeDataC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "PersistentStorage/UndoFilesBlockC.h"
 #include "Platform/Clock.h"
@@ -489,6 +490,15 @@ void ConsoleInputProcessorC::UndoToPosition(int position)
     }
     const bool connected = multi != nullptr && multi->hasConnections();
     std::unique_ptr<UndoFilesBlockC> block = document->Undo(step, connected, takeBack ? 1 : 0);
+    // The live levels the undo brought back are read without their run
+    // state and finish their fade on the next tick. That tick runs here, as
+    // a level command settles the levels it writes: their reports join the
+    // undo's own changes in its undo step. Left to the fade thread, they
+    // could come after the step closed, as a change without a command whose
+    // new step drops the undone records (the next Undo would undo only that).
+    if (RuntimeDataC* runtime = context->GetRuntime()) {
+        runtime->Tick(0);
+    }
     if (block != nullptr && block->GetBlock() != nullptr && block->GetSize() > 0) {
         ContextCommand command;
         command.SetUndoFile(block->GetBlock(), static_cast<int>(block->GetSize()));
