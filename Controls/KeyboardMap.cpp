@@ -11,8 +11,10 @@
 #include <QFile>
 #include <QTranslator>
 #include <QXmlStreamReader>
+#include <QtCore/qglobal.h>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -88,7 +90,19 @@ void Log(const KeyboardMap::LogT& log, const std::string& line)
         log(line);
 }
 
+void Tell(std::string* reason, const std::string& text)
+{
+    if (reason != nullptr)
+        *reason = text;
+}
+
 } // namespace
+
+// Outside any namespace: Q_INIT_RESOURCE names a global function.
+static void InitKeyboardMapResources()
+{
+    Q_INIT_RESOURCE(keyboard_maps);
+}
 
 KeyboardMap& KeyboardMap::Program()
 {
@@ -119,39 +133,53 @@ bool KeyboardMap::Load(unsigned layoutId)
 bool KeyboardMap::LoadFrom(unsigned layoutId, const SourceC& source)
 {
     const QString path = source.folder + QLatin1Char('/') + QString::number(layoutId) + QLatin1String(FILE_EXTENSION);
+    return LoadFile(path, source, nullptr);
+}
+
+bool KeyboardMap::LoadFile(const QString& path, const SourceC& source, std::string* reason)
+{
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MAX_FILE_BYTES) {
+    const bool opened = file.open(QIODevice::ReadOnly);
+    if (!opened || file.size() > MAX_FILE_BYTES) {
         Log(source.log, "Could not load keyboard map from file [" + path.toStdString() + "]");
+        Tell(reason, opened ? std::string("too large") : "cannot be opened: " + file.errorString().toStdString());
         return false;
     }
     const QByteArray document = file.read(MAX_FILE_BYTES + 1);
     file.close();
-    return LoadDocument(document, source);
+    return LoadDocument(document, source, reason);
 }
 
 bool KeyboardMap::LoadDocument(const QByteArray& document)
 {
-    return LoadDocument(document, SourceC{});
+    return LoadDocument(document, SourceC{}, nullptr);
 }
 
-bool KeyboardMap::LoadDocument(const QByteArray& document, const SourceC& source)
+bool KeyboardMap::LoadBuiltIn()
 {
+    InitKeyboardMapResources();
+    return LoadFile(QString::fromLatin1(BUILT_IN_PATH), SourceC{}, nullptr);
+}
+
+bool KeyboardMap::LoadDocument(const QByteArray& document, const SourceC& source, std::string* reason)
+{
+    const auto unreadable = [&](long long line, long long column) {
+        Log(source.log, "Keyboard map file contains errors at line " + std::to_string(line) + ", col " +
+                            std::to_string(column));
+        Tell(reason, "not readable as XML (line " + std::to_string(line) + ", column " + std::to_string(column) + ")");
+        return false;
+    };
     if (document.size() > MAX_FILE_BYTES || !WithinDepth(document)) {
         QXmlStreamReader reader(document);
         while (!reader.atEnd())
             reader.readNext();
-        Log(source.log, "Keyboard map file contains errors at line " + std::to_string(reader.lineNumber()) +
-                            ", col " + std::to_string(reader.columnNumber()));
-        return false;
+        return unreadable(reader.lineNumber(), reader.columnNumber());
     }
     QDomDocument dom;
     int errorLine = 0;
     int errorColumn = 0;
-    if (!dom.setContent(QString::fromUtf8(document), false, nullptr, &errorLine, &errorColumn)) {
-        Log(source.log, "Keyboard map file contains errors at line " + std::to_string(errorLine) + ", col " +
-                            std::to_string(errorColumn));
-        return false;
-    }
+    if (!dom.setContent(QString::fromUtf8(document), false, nullptr, &errorLine, &errorColumn))
+        return unreadable(errorLine, errorColumn);
     Clear();
     const QDomElement root = dom.documentElement();
     std::vector<std::unique_ptr<KeyboardRow>> rows;
@@ -162,6 +190,7 @@ bool KeyboardMap::LoadDocument(const QByteArray& document, const SourceC& source
     }
     if (rows.empty()) {
         Log(source.log, "Incorrect keyboard map file format, no rows");
+        Tell(reason, "no rows");
         return false;
     }
     m_Rows = std::move(rows);
@@ -169,11 +198,35 @@ bool KeyboardMap::LoadDocument(const QByteArray& document, const SourceC& source
     return true;
 }
 
-bool KeyboardMap::LoadWithFallback(unsigned layoutId)
+bool KeyboardMap::LoadWithFallback(unsigned layoutId, std::string* problem)
 {
     if (layoutId == 0)
         layoutId = DEFAULT_LAYOUT;
-    return Load(layoutId) || (layoutId != DEFAULT_LAYOUT && Load(DEFAULT_LAYOUT));
+    const SourceC source;
+    std::string failures;
+    // Tries one layout's file; a failure joins the problem text.
+    const auto tryLayout = [&](unsigned id) {
+        const QString path = LayoutPath(id);
+        std::string reason;
+        if (LoadFile(path, source, &reason))
+            return true;
+        failures += (failures.empty() ? "On-screen keyboard map " : "; ") + path.toStdString() + ": " + reason;
+        return false;
+    };
+    bool loaded = tryLayout(layoutId);
+    std::string instead;
+    if (!loaded && layoutId != DEFAULT_LAYOUT) {
+        loaded = tryLayout(DEFAULT_LAYOUT);
+        instead = "the map " + LayoutPath(DEFAULT_LAYOUT).toStdString();
+    }
+    if (!loaded) {
+        // The program never runs without a keyboard: the built-in map.
+        LoadBuiltIn();
+        instead = "the built-in US map";
+    }
+    if (problem != nullptr)
+        *problem = failures.empty() ? std::string() : failures + "; " + instead + " is used";
+    return loaded;
 }
 
 unsigned KeyboardMap::ConfiguredLayout()
@@ -183,20 +236,23 @@ unsigned KeyboardMap::ConfiguredLayout()
     return configured > 0 ? static_cast<unsigned>(configured) : DEFAULT_LAYOUT;
 }
 
-bool KeyboardMap::LoadConfiguredLayout() { return LoadTranslatedLayout(ConfiguredLayout()); }
+bool KeyboardMap::LoadConfiguredLayout(std::string* problem)
+{
+    return LoadTranslatedLayout(ConfiguredLayout(), problem);
+}
 
 std::string KeyboardMap::TranslationFileName(unsigned layoutId)
 {
     return std::to_string(layoutId) + TRANSLATION_SUFFIX;
 }
 
-bool KeyboardMap::LoadTranslatedLayout(unsigned layoutId)
+bool KeyboardMap::LoadTranslatedLayout(unsigned layoutId, std::string* problem)
 {
     QTranslator translator;
     const QString name = QString::fromStdString(TranslationFileName(layoutId));
     const bool translated = QCoreApplication::instance() != nullptr && translator.load(name) &&
                             QCoreApplication::installTranslator(&translator);
-    const bool loaded = LoadWithFallback(layoutId);
+    const bool loaded = LoadWithFallback(layoutId, problem);
     if (translated)
         QCoreApplication::removeTranslator(&translator);
     return loaded;

@@ -13,7 +13,9 @@
 // shell loads through LoadFrom with its log.
 //
 // The program keeps one map (Program()), loaded at start-up for the
-// configured layout and read by the on-screen keyboard. GUI thread only.
+// configured layout and read by the on-screen keyboard; when neither that
+// layout's file nor the US one can be used, our US map compiled into the
+// program (BUILT_IN_PATH) stands in. GUI thread only.
 
 #include "Controls/KeyboardRow.h"
 
@@ -34,6 +36,8 @@ public:
     // (a map needs four levels and a few kilobytes).
     static constexpr int MAX_DEPTH = 64;
     static constexpr qint64 MAX_FILE_BYTES = 4 * 1024 * 1024;
+    // The compiled-in copy of the shipped US map (data/1033.keys).
+    static constexpr const char* BUILT_IN_PATH = ":/keyboard/1033.keys";
 
     KeyboardMap() = default;
     KeyboardMap(const KeyboardMap&) = delete;
@@ -66,16 +70,29 @@ public:
     // The mapped folder of the maps ("C:\WINDOWS\system32").
     static QString LayoutFolder();
 
+    // Loads the compiled-in US map (BUILT_IN_PATH); false only for a
+    // program built without it.
+    bool LoadBuiltIn();
+
 private:
-    bool LoadDocument(const QByteArray& document, const SourceC& source);
+    // Loads the file at path; reason (when not null) gets why it could not
+    // be used ("cannot be opened: ...", "too large", "not readable as XML
+    // (line L, column C)", "no rows").
+    bool LoadFile(const QString& path, const SourceC& source, std::string* reason);
+    bool LoadDocument(const QByteArray& document, const SourceC& source, std::string* reason);
 
 public:
     // Loads the layout (0 stands for 1033); when that fails and it is not
-    // 1033, loads 1033. True when either loaded.
-    bool LoadWithFallback(unsigned layoutId);
+    // 1033, loads 1033; when that fails too, the built-in map. True when a
+    // file loaded (either one). problem (when not null) gets "" when the
+    // layout's own file loaded, else one text that names every file that
+    // could not be used with its reason and the map used instead
+    // ("On-screen keyboard map <path>: no rows; the built-in US map is
+    // used").
+    bool LoadWithFallback(unsigned layoutId, std::string* problem = nullptr);
     // The start-up load: the layout of vek.ini [VEK] "Keyboard"
     // (ConfiguredLayout) through LoadTranslatedLayout.
-    bool LoadConfiguredLayout();
+    bool LoadConfiguredLayout(std::string* problem = nullptr);
     // vek.ini [VEK] "Keyboard" (default 1033; 0 or a negative id stands for
     // 1033).
     static unsigned ConfiguredLayout();
@@ -83,7 +100,7 @@ public:
     // layout (TranslationFileName, looked for in the working directory, the
     // program's folder) translates the action labels, when there is one and
     // an application runs.
-    bool LoadTranslatedLayout(unsigned layoutId);
+    bool LoadTranslatedLayout(unsigned layoutId, std::string* problem = nullptr);
     // "<layoutId>.Keyboard.qm" (the whole id, decimal).
     static std::string TranslationFileName(unsigned layoutId);
     // The mapped path of a layout's file.

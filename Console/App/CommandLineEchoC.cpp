@@ -20,6 +20,9 @@ std::vector<std::string> CommandLineEchoC::Changes(const StateC& now)
             lines.push_back(LINE_PREFIX + now.line);
         if (now.message != m_last->message)
             lines.push_back(MESSAGE_PREFIX + now.message);
+    } else if (!now.message.empty()) {
+        // What the start put on the message line.
+        lines.push_back(MESSAGE_PREFIX + now.message);
     }
     m_last = now;
     return lines;

@@ -6,7 +6,8 @@
 //   "line: <mode><command text>" (" | <message>" when the command line has
 //                                 an error or confirmation message), and
 //   "message: <text>"            (the message line; empty when cleared).
-// The state at the first read is the baseline and gives no line.
+// The state at the first read is the baseline and gives no line, but for
+// a message already on the message line (what the start told).
 //
 // GUI thread. Read takes the context lock ("CommandLineEcho").
 
@@ -26,7 +27,8 @@ public:
         std::string message;
     };
 
-    // The lines for what changed since the last call (none at the first).
+    // The lines for what changed since the last call (at the first: the
+    // message line when it is not empty).
     std::vector<std::string> Changes(const StateC& now);
     // The core's own command line and message line now.
     static StateC Read(ConsoleCoreC& core);

@@ -8,6 +8,7 @@
 #include "Console/App/ConsolePatchManager.h"
 #include "Console/App/ConsoleSingletonsC.h"
 #include "Console/Core/ContextWrapperC.h"
+#include "Console/Input/InputProcessorMessageManager.h"
 #include "Console/Surface/ConsoleSurfaceC.h"
 #include "Platform/Desktop/InstanceLockC.h"
 #include "Console/Workspace/MacroManager.h"
@@ -25,9 +26,18 @@
 #include "Wyre2/Node/Wyre2LineC.h"
 #include "Wyre2/Transport/UdpXPortServerC.h"
 
+#include <QString>
+
 #include <cstdio>
 #include <memory>
 #include <string>
+
+namespace {
+
+// Between two texts of the start on the message line.
+constexpr const char* START_TEXT_SEPARATOR = " | ";
+
+} // namespace
 
 ConsoleCoreServicesC ConsoleAssemblyC::Services(MultiConsoleC** made, SurfaceOptionsC surface)
 {
@@ -155,6 +165,16 @@ bool ConsoleAssemblyC::OpenWorkingShow(ConsoleCoreC& core, std::string* said)
     wrapper->LogMessage((std::string("Working show \"") + information.GetShowName() + "\" (" +
                          information.GetShowFilePath() + ")")
                             .c_str());
+    // What the operator must know of the start waits on the message line.
+    std::string told;
+    for (const std::string& text : wrapper->GetStartProblems())
+        told += (told.empty() ? "" : START_TEXT_SEPARATOR) + text;
+    if (!notice.empty())
+        told += (told.empty() ? "" : START_TEXT_SEPARATOR) + notice;
+    if (!told.empty()) {
+        if (InputProcessorMessageManager* lines = InputProcessorMessageManager::Existing())
+            lines->SetMessage(QString::fromStdString(told));
+    }
     return true;
 }
 

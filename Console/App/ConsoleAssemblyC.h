@@ -74,8 +74,10 @@ public:
     // the reason in the message log and in said, nothing touched (the
     // program ends with EXIT_WORKING_FILES_UNUSABLE). A repair or a
     // recovery of damaged files goes to the message log as an error and
-    // into said. Hidden temporaries of saves cut short are removed from the
-    // show archive. Takes the context lock. GUI thread, before the first
+    // into said; it and the wrapper's start problems (a fixture library or
+    // keyboard map the console runs without) wait on the own user's
+    // message line. Hidden temporaries of saves cut short are removed from
+    // the show archive. Takes the context lock. GUI thread, before the first
     // pass.
     static bool OpenWorkingShow(ConsoleCoreC& core, std::string* said = nullptr);
     // The exit status of a start refused on unusable working files.

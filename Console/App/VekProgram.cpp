@@ -451,7 +451,7 @@ KeyboardTranslationC LoadKeyboardTranslation()
     // The desktop's keyboard layout stays; the configured one is only named.
     std::fprintf(stderr, "vek: keyboard layout %s (the desktop's layout stays in use)\n",
                  result.layout.toLatin1().constData());
-    result.mapLoaded = KeyboardMap::Program().LoadTranslatedLayout(result.id);
+    result.mapLoaded = KeyboardMap::Program().LoadTranslatedLayout(result.id, &result.problem);
     return result;
 }
 
@@ -488,7 +488,7 @@ int Run(int& argc, char** argv, const OptionsC& options)
     MiniDumper dumper(APPLICATION_NAME);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     VekApp::Create(argc, argv);
-    LoadKeyboardTranslation();
+    const KeyboardTranslationC keyboardMap = LoadKeyboardTranslation();
     LoadLanguageTranslation();
 
     InstanceLockC instance;
@@ -519,6 +519,9 @@ int Run(int& argc, char** argv, const OptionsC& options)
         options.adjustServices(services);
     auto workspace = std::make_unique<WorkspaceManagerC>(std::move(services));
     published = workspace.get();
+    // The keyboard map was read before the message log was open.
+    if (ContextWrapperC* wrapper = workspace->GetCore().GetWrapper(); wrapper != nullptr && !keyboardMap.problem.empty())
+        wrapper->AddStartProblem(keyboardMap.problem);
     std::string said;
     const bool opened = ConsoleAssemblyC::OpenWorkingShow(workspace->GetCore(), &said);
     if (!said.empty())

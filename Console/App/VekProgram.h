@@ -34,6 +34,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class EncoderManagerC;
 class ISurfaceCommandsC;
@@ -81,8 +82,12 @@ struct KeyboardTranslationC {
     // "<id>.Keyboard.qm" (the whole id, decimal), looked for in the working
     // directory while the on-screen keyboard map loads.
     QString translationFile;
-    // The map of the id, else of 1033, was loaded.
+    // The map of the id, else of 1033, was loaded (else the built-in US
+    // map stands in).
     bool mapLoaded = false;
+    // The files that could not be used, with their reasons and the map used
+    // instead (KeyboardMap::LoadWithFallback); "" when the id's own loaded.
+    std::string problem;
 };
 KeyboardTranslationC LoadKeyboardTranslation();
 // "%.8x" of the id's low 16 bits.

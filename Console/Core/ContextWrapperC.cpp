@@ -221,18 +221,18 @@ void ContextWrapperC::LoadFixtureLibrary()
     library->LoadLibraryFile(m_pShowDocument->GetParameterTypeTable(), path.c_str());
     library->SetNotifier(this);
     // Said once, where the operator reads: the console goes on without the
-    // library's fixture types.
-    if (library->GetLastOpenError() != 0 || library->GetLoadProblemCount() > 0) {
-        char said[512];
-        if (library->GetLastOpenError() > 0) {
-            std::snprintf(said, sizeof said, "Fixture library %s cannot be read (%s); the console runs without it",
-                          path.c_str(), std::strerror(library->GetLastOpenError()));
-        } else {
-            std::snprintf(said, sizeof said,
-                          "Fixture library %s is damaged (%d problems); the console runs on what could be read",
-                          path.c_str(), library->GetLoadProblemCount());
-        }
-        LogError(said);
+    // library's fixture types (the lookups of patched fixtures that miss
+    // them stay quiet).
+    if (library->GetLastOpenError() > 0) {
+        AddStartProblem("Fixture library " + path + " cannot be read (" +
+                        std::strerror(library->GetLastOpenError()) + "); the console runs without it");
+    } else if (library->GetLastOpenError() < 0) {
+        AddStartProblem("Fixture library " + path +
+                        " is damaged (its packed data cannot be unpacked); the console runs without it");
+    } else if (library->GetLoadProblemCount() > 0) {
+        const int problems = library->GetLoadProblemCount();
+        AddStartProblem("Fixture library " + path + " is damaged (" + std::to_string(problems) +
+                        (problems == 1 ? " problem" : " problems") + "); the console runs on what could be read");
     }
 
     VersionInfoC version;
@@ -559,6 +559,12 @@ void ContextWrapperC::LogError(const char* text)
 {
     char buffer[64];
     LogLine(SEVERITY_ERROR, ObjectText(buffer, true), LOG_SOURCE, text);
+}
+
+void ContextWrapperC::AddStartProblem(const std::string& text)
+{
+    LogError(text.c_str());
+    m_startProblems.push_back(text);
 }
 
 bool ContextWrapperC::TryLogError(const char* text, const char* time)

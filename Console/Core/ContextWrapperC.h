@@ -515,6 +515,13 @@ public:
     // TryLogMsg); the object is the framework's CID text (empty without a
     // framework). False when the log was busy, closed or missing.
     bool TryLogError(const char* text, const char* time);
+    // A file the console runs without, or on its built-in defaults for (the
+    // fixture library, the on-screen keyboard map), found while it starts:
+    // logged as an error at once and kept for the start to show the
+    // operator (ConsoleAssemblyC::OpenWorkingShow). GUI thread, before the
+    // first pass; no lock.
+    void AddStartProblem(const std::string& text);
+    const std::vector<std::string>& GetStartProblems() const { return m_startProblems; }
 
     // ---- load status (the event log shows it) -------------------------------------------
     // A client load began (GUI thread); its result (any thread). Take the
@@ -595,6 +602,7 @@ public:
     int m_UserID = 1;
     std::string m_ConsoleName;
     std::string m_LogPath;
+    std::vector<std::string> m_startProblems;
     int m_NetworkMode = 0;
     int PassCount() const { return m_PassCount; }
     int FadeThreadState() const { return m_hFadeThread.load(); }

@@ -87,7 +87,10 @@ const FixtureSlotList* ChannelWheelSlots(IShowDataC* root, int channel, int type
 // The parameter types that the patch uses (of the listed channels, or of
 // the whole patch without a list), each with its type record; control types
 // and types whose name starts with a number are left out, intensity is
-// always in. Null when the root, its table or its patch is missing.
+// always in. Null when the root, its table or its patch is missing. Over
+// the whole patch an entry without a mode or a type without a record is
+// asserted, unless the fixture library could not be read or was damaged
+// (its load said so once; the misses are then expected).
 std::unique_ptr<IntMapC> ParameterTypesInUse(const ChannelLevelListC* channels, IShowDataC* root);
 // Adds every type in use over the whole patch that passes the category
 // filter (10: all) to types.

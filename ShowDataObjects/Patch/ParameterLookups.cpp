@@ -88,6 +88,15 @@ void AddTypesOfEntry(IntMapC& result, const ParameterTypeTableC& table, const Pa
     }
 }
 
+// False when the fixture library could not be read or was damaged: the
+// console said so once when it loaded it, and patched fixtures that miss
+// their types are then expected, not a fault to assert per entry.
+bool LibraryIsWhole(IShowDataC* root)
+{
+    const FixtureDescListC* library = root->GetFixtureLibrary();
+    return library == nullptr || (library->GetLastOpenError() == 0 && library->GetLoadProblemCount() == 0);
+}
+
 } // namespace
 
 const FixtureFunctionC* FindChannelFunction(IShowDataC* root, int channel, int type, int* masterType,
@@ -239,8 +248,9 @@ std::unique_ptr<IntMapC> ParameterTypesInUse(const ChannelLevelListC* channels, 
             }
         }
     } else {
+        const bool assertMisses = LibraryIsWhole(root);
         for (const auto& node : patch->ByChannel())
-            AddTypesOfEntry(*result, *table, node.second, true);
+            AddTypesOfEntry(*result, *table, node.second, assertMisses);
     }
     // Intensity is always in use.
     if (result->Find(PARAMETER_TYPE_INTENSITY) == nullptr) {

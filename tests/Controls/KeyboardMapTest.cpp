@@ -1,6 +1,7 @@
 // The on-screen keyboard maps: the ".keys" reader's corrections, its
 // failures (an empty document, a file that does not parse, a missing
-// layout), the accessors' asserts, and our shipped US map.
+// layout) and how they are told, the built-in map that stands in, the
+// accessors' asserts, and our shipped US map.
 
 #include "Controls/KeyboardMap.h"
 #include "Common/LogDirectory.h"
@@ -19,8 +20,17 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
+
+std::string ShippedMap()
+{
+    std::ifstream file(std::string(VEK_KEYBOARD_DATA_DIR) + "/1033.keys", std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
 
 class KeyboardMapTest : public ::testing::Test {
 protected:
@@ -144,6 +154,72 @@ TEST_F(KeyboardMapTest, AMissingLayoutFallsBackToTheUsOne)
     EXPECT_FALSE(m_map.LoadWithFallback(1032));
 }
 
+// A layout file and the US one, each missing, damaged or usable: the map
+// that loads, and the one text that tells what could not be used.
+TEST_F(KeyboardMapTest, UnusableMapsAreToldOnceAndTheBuiltInMapStandsIn)
+{
+    const std::string garbage("\x8f\x01<\xff\xfe\x00zq&;\x7f", 11);
+    const std::string german = "<k><r><key><s Name='de'/></key></r></k>";
+    const std::string us = "<k><r><key><s Name='us'/></key></r></k>";
+    const std::string path1031 = KeyboardMap::LayoutPath(1031).toStdString();
+    const std::string path1033 = KeyboardMap::LayoutPath(1033).toStdString();
+    struct Case {
+        const char* name;
+        unsigned layout;
+        const std::string* ownFile; // null: missing
+        const std::string* usFile;  // null: missing
+        bool fileLoaded;
+        const char* firstLabel; // "`": the built-in US map
+        std::vector<std::string> told; // in this order; empty: nothing to tell
+    };
+    const std::string noRows = "<?xml version='1.0'?><k/>";
+    const Case cases[] = {
+        {"own layout", 1031, &german, &us, true, "de", {}},
+        {"US map as random bytes", 1033, &garbage, nullptr, false, "`",
+         {"On-screen keyboard map " + path1033 + ": not readable as XML (line 1, column ",
+          "; the built-in US map is used"}},
+        {"US map missing", 1033, nullptr, nullptr, false, "`",
+         {path1033 + ": cannot be opened: ", "; the built-in US map is used"}},
+        {"own layout missing", 1031, nullptr, &us, true, "us",
+         {path1031 + ": cannot be opened: ", "; the map " + path1033 + " is used"}},
+        {"both unusable", 1031, &noRows, &garbage, false, "`",
+         {path1031 + ": no rows; " + path1033 + ": not readable as XML", "; the built-in US map is used"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path1031);
+        std::filesystem::remove(path1033);
+        if (c.layout != 1033 && c.ownFile != nullptr)
+            WriteLayout(c.layout, *c.ownFile);
+        if (const std::string* file = c.layout == 1033 ? c.ownFile : c.usFile)
+            WriteLayout(1033, *file);
+        m_map.Clear();
+        std::string told = "not set";
+        EXPECT_EQ(m_map.LoadWithFallback(c.layout, &told), c.fileLoaded);
+        ASSERT_NE(State(0, 0, 0), nullptr) << "the keyboard never goes blank";
+        EXPECT_EQ(State(0, 0, 0)->GetLabel().toStdString(), c.firstLabel);
+        if (c.told.empty()) {
+            EXPECT_EQ(told, "");
+            continue;
+        }
+        std::size_t at = 0;
+        for (const std::string& part : c.told) {
+            at = told.find(part, at);
+            ASSERT_NE(at, std::string::npos) << part << " in: " << told;
+        }
+        EXPECT_EQ(told.find(c.told.back()) + c.told.back().size(), told.size()) << told;
+    }
+    // The built-in map is the shipped one.
+    KeyboardMap shipped;
+    WriteLayout(1033, ShippedMap());
+    ASSERT_TRUE(shipped.Load(1033));
+    ASSERT_TRUE(m_map.LoadBuiltIn());
+    ASSERT_EQ(m_map.GetNumRows(), shipped.GetNumRows());
+    for (int r = 0; r < m_map.GetNumRows(); ++r)
+        EXPECT_EQ(m_map.GetRow(r)->GetNumKeys(), shipped.GetRow(r)->GetNumKeys()) << r;
+    EXPECT_EQ(AssertLog(), "");
+}
+
 TEST_F(KeyboardMapTest, AccessorsAssertTheirIndexesAndGiveNull)
 {
     EXPECT_EQ(m_map.GetRow(0), nullptr) << "an empty map";
@@ -164,14 +240,6 @@ TEST_F(KeyboardMapTest, AccessorsAssertTheirIndexesAndGiveNull)
          {"EXP(m_Rows && index>=0 && index<m_NumRows)", "EXP(m_Keys && index>=0 && index<m_NumKeys)",
           "EXP(m_States && index>=0 && index<m_NumStates)", "EXP(action>=0 && action<KEY_ACTION_COUNT)"})
         EXPECT_NE(log.find(text), std::string::npos) << text;
-}
-
-std::string ShippedMap()
-{
-    std::ifstream file(std::string(VEK_KEYBOARD_DATA_DIR) + "/1033.keys", std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 TEST_F(KeyboardMapTest, TheShippedUsMapHasEveryAction)

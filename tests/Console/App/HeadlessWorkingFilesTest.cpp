@@ -5,7 +5,10 @@
 
 #include "HeadlessConsoleC.h"
 
+#include "Console/App/DemoShowC.h"
+#include "Platform/PrivateProfile.h"
 #include "Support/Network/NetNamespaceC.h"
+#include "tests/Support/TempVekRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -414,6 +417,57 @@ TEST_F(HeadlessWorkingFilesTest, OverlongShowNameIsRefusedAsTooLong)
             << console.Line(answer).text;
     }
     EXPECT_EQ(console.Quit(), 0) << console.Transcript();
+}
+
+// ---- a file the console runs without ----------------------------------------------------------
+
+// The fixture library missing or as random bytes under the demo show (48
+// patched dimmers): said once, on the message line and in the log; the
+// console runs on, and the fixtures that miss their types assert nothing.
+TEST_F(HeadlessWorkingFilesTest, MissingOrDamagedFixtureLibraryIsToldOnceAndTheConsoleRuns)
+{
+    struct LibraryCaseC {
+        const char* name;
+        bool present; // as random bytes; otherwise missing
+        const char* told;
+    };
+    const LibraryCaseC cases[] = {
+        {"missing", false, " cannot be read (No such file or directory); the console runs without it"},
+        {"random bytes", true, " is damaged (its packed data cannot be unpacked); the console runs without it"},
+    };
+    for (const LibraryCaseC& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempVekRoot root;
+        ASSERT_TRUE(Platform::WritePrivateProfileString("MultiConsole", "Mode", "Offline", "vek.ini"));
+        std::string failure;
+        ASSERT_TRUE(DemoShowC::Install(DemoShowC::ARCHIVE_FILE, failure)) << failure;
+        const std::string library = root.Mapped("C:\\Program Files\\QEL\\VEK\\fixture.lib");
+        fs::remove(library);
+        if (c.present) {
+            std::mt19937 random(150);
+            std::string bytes(20000, '\0');
+            for (char& byte : bytes)
+                byte = static_cast<char>(random());
+            std::ofstream(library, std::ios::binary) << bytes;
+        }
+
+        HeadlessConsoleC console;
+        ASSERT_TRUE(console.StartReady(&space, root.Path())) << console.Transcript();
+        const std::string told = "Fixture library " + library + c.told;
+        EXPECT_NE(console.Find("message: " + told), HeadlessConsoleC::NONE) << console.Transcript();
+        EXPECT_NE(console.Find("log: " + told), HeadlessConsoleC::NONE) << console.Transcript();
+        ASSERT_TRUE(console.Command("keys Chan 1 Thru 1 0 @ 4 0 Enter")) << console.Transcript();
+        EXPECT_EQ(console.AskUntil("levels 10 10", "levels:", "levels: 10=40"), "levels: 10=40")
+            << console.Transcript();
+        EXPECT_EQ(console.Quit(), 0) << console.Transcript();
+
+        std::size_t lines = 0;
+        for (const std::string& line : console.Lines())
+            lines += line.find(told) != std::string::npos ? 1 : 0;
+        EXPECT_EQ(lines, 2u) << "one message line, one log line\n" << console.Transcript();
+        const std::string asserts = ReadBytes(root.Mapped("D:\\VekAsserts.txt"));
+        EXPECT_EQ(asserts.find("Bad Chan Types!"), std::string::npos) << asserts;
+    }
 }
 
 } // namespace
