@@ -8,7 +8,9 @@
 #include <QMouseEvent>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStringList>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -51,8 +53,42 @@ void LoadSharedSkin()
 constexpr int kOneLineBand = 20;
 constexpr int kTwoLineBand = 26;
 constexpr int kTwoLinePoints = 7;
+// The texts' sizes on the standard and the info face.
+constexpr int kMainPoints = 9;
+constexpr int kInfoPoints = 10;
 
 QFont ArialFont(int points) { return ControlFont(QStringLiteral("Arial"), points, QFont::Normal); }
+
+// The least size a main text shrinks to before it is elided, and the room
+// a fitted text keeps free for its glyphs' overhang (both sides together).
+constexpr int kLeastMainPoints = 7;
+constexpr int kFitMargin = 4;
+
+// Sets the painter's font for the main text and returns the text to draw:
+// a word (wrapping) or the line (not wrapping) wider than the face is
+// never cut at both ends; the font shrinks from the points down to
+// kLeastMainPoints, and what is still too wide ends in an ellipsis.
+QString FitMainText(QPainter& painter, const QString& text, int faceWidth, int points, bool wrap)
+{
+    const int width = faceWidth - kFitMargin;
+    const QStringList words = wrap ? text.split(QLatin1Char(' '), Qt::SkipEmptyParts) : QStringList{text};
+    auto widest = [&words](const QFontMetrics& metrics) {
+        int widestWord = 0;
+        for (const QString& word : words)
+            widestWord = std::max(widestWord, metrics.horizontalAdvance(word));
+        return widestWord;
+    };
+    for (int size = points; size >= kLeastMainPoints; --size) {
+        painter.setFont(ArialFont(size));
+        if (widest(painter.fontMetrics()) <= width)
+            return text;
+    }
+    const QFontMetrics metrics = painter.fontMetrics();
+    QStringList elided;
+    for (const QString& word : words)
+        elided.push_back(metrics.elidedText(word, Qt::ElideRight, width));
+    return elided.join(QLatin1Char(' '));
+}
 
 } // namespace
 
@@ -302,14 +338,15 @@ void SoftSelectButtonC::PaintStandard(QPainter& painter)
     if (m_textsShown) {
         painter.setPen(m_textColour);
         painter.setBackgroundMode(Qt::TransparentMode);
-        painter.setFont(ArialFont(9));
+        painter.setFont(ArialFont(kMainPoints));
         // One-line texts wider than the face end in an ellipsis rather
         // than losing both ends.
         const QFontMetrics metrics = painter.fontMetrics();
         painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
                          metrics.elidedText(m_upperText, Qt::ElideRight, textRect.width()));
-        painter.drawText(textRect, Qt::AlignCenter | (m_wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine),
-                         m_mainText);
+        const QString mainText = FitMainText(painter, m_mainText, textRect.width(), kMainPoints, m_wordWrap);
+        painter.drawText(textRect, Qt::AlignCenter | (m_wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine), mainText);
+        painter.setFont(ArialFont(kMainPoints));
         if (bottomOnTwoLines) {
             painter.setFont(ArialFont(kTwoLinePoints));
             const QRect band(textRect.left(), H - kTwoLineBand + 1, textRect.width(),
@@ -367,14 +404,16 @@ void SoftSelectButtonC::PaintInfo(QPainter& painter)
     if (m_textsShown) {
         painter.setPen(m_textColour);
         painter.setBackgroundMode(Qt::TransparentMode);
-        painter.setFont(ArialFont(10));
+        painter.setFont(ArialFont(kInfoPoints));
         if (!m_upperText.isEmpty()) {
             painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, m_upperText);
             painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, m_mainText);
         } else {
             const QRect wrapRect(textRect.left() + 1, textRect.top() + 2, textRect.width(),
                                  2 * (textRect.height() / 3));
-            painter.drawText(wrapRect, Qt::AlignCenter | Qt::TextWordWrap, m_mainText);
+            const QString mainText = FitMainText(painter, m_mainText, wrapRect.width(), kInfoPoints, true);
+            painter.drawText(wrapRect, Qt::AlignCenter | Qt::TextWordWrap, mainText);
+            painter.setFont(ArialFont(kInfoPoints));
         }
         painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine, m_bottomText);
     }

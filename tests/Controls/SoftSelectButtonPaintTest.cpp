@@ -3,6 +3,8 @@
 // info style's wrapped main text and the corner text over an icon.
 #include "SoftSelectButtonFixture.h"
 
+#include <string>
+
 namespace {
 
 const QColor kFace(15, 25, 35);
@@ -109,6 +111,31 @@ TEST_F(SoftSelectButtonPaint, InfoStyleWrapsTheMainTextIntoTheUpperTwoThirds)
     EXPECT_LT(twoLines.top(), 5);     // the upper text at the top
     EXPECT_GT(twoLines.bottom(), 32); // the main text around the middle of T
     EXPECT_LT(twoLines.bottom(), 45);
+}
+
+// A word wider than the face at the main text's size is drawn whole in a
+// smaller font, and one too wide even then ends in an ellipsis: neither is
+// cut at both ends (text on the text rectangle's first and last columns),
+// wrapping or not.
+TEST_F(SoftSelectButtonPaint, AWordWiderThanTheFaceShrinksOrEndsInAnEllipsis)
+{
+    constexpr int kW = 75;
+    constexpr int kTextLeft = 5;
+    constexpr int kTextRight = kW - 6;
+    button->resize(kW, 47);
+    button->SetFlat(true);
+    for (const bool wrap : {true, false}) {
+        for (const char* word : {"Incandescent", "Incandescentincandescent"}) {
+            SCOPED_TRACE(std::string(word) + (wrap ? " wrapping" : " on one line"));
+            button->m_wordWrap = wrap;
+            button->SetText(word);
+            const QRect text = Differing(Shot(), kFace);
+            ASSERT_FALSE(text.isEmpty());
+            EXPECT_FALSE(text.left() <= kTextLeft && text.right() >= kTextRight)
+                << "cut at both ends: " << text.left() << ".." << text.right();
+            EXPECT_LT(text.height(), 20) << "one line";
+        }
+    }
 }
 
 // The corner text shows where the icon placed automatically hides the others.
