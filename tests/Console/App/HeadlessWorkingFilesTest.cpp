@@ -198,6 +198,11 @@ TEST_F(HeadlessWorkingFilesTest, StartOnUnusableWorkingFilesLosesNothingAndSaysS
             EXPECT_NE(StandardError(console).find(start.told), std::string::npos) << StandardError(console);
             EXPECT_NE(console.WaitFor(std::string("log: Working files: "), from), HeadlessConsoleC::NONE)
                 << console.Transcript();
+            // The operator reads it on the message line too.
+            const auto onMessageLine = [&start](const std::string& line) {
+                return line.rfind("message: ", 0) == 0 && line.find(start.told) != std::string::npos;
+            };
+            EXPECT_NE(console.WaitFor(onMessageLine, from), HeadlessConsoleC::NONE) << console.Transcript();
             // The damaged data file is kept aside byte for byte.
             bool keptAside = false;
             for (const auto& [name, bytes] : FolderFiles(program))
