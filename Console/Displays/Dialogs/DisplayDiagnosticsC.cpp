@@ -32,6 +32,15 @@ const QColor PANEL(15, 25, 35);
 constexpr int LABEL_HEIGHT = 20;
 constexpr int NUMBER_WIDTH = 8;
 constexpr int NUMBER_DECIMALS = 4;
+// The widest time the mark lists show whole (milliseconds).
+constexpr double WIDEST_NUMBER = 9999.9999;
+// The timing mark lists: place, height, the names' width and the room an
+// item keeps beside its text.
+constexpr int MARKS_LEFT = 500;
+constexpr int MARKS_TOP = 400;
+constexpr int MARKS_HEIGHT = 400;
+constexpr int MARK_NAMES_WIDTH = 150;
+constexpr int LIST_TEXT_ROOM = 8;
 constexpr int MS_PER_SECOND = 1000;
 constexpr std::uint32_t MASTER_SECONDS_WRAP = 100;
 constexpr int LINE_CUT = 255;
@@ -136,9 +145,13 @@ DisplayDiagnosticsC::DisplayDiagnosticsC(QWidget* parent, DiagnosticsSourcesC so
     m_CopyButton->SetText(GetText(TEXTS, 14));
     m_NetworkButton->setGeometry(874, 335, 150, 30);
     m_NetworkButton->SetText(GetText(TEXTS, 51));
-    m_MarkTimes->setGeometry(500, 400, 50, 400);
-    m_MarkPeaks->setGeometry(550, 400, 50, 400);
-    m_MarkNames->setGeometry(600, 400, 150, 400);
+    // The number columns are as wide as their widest number with the list's
+    // frame and item margins; the names follow them.
+    const int numberWidth = m_MarkTimes->fontMetrics().horizontalAdvance(Number(WIDEST_NUMBER)) +
+                            2 * m_MarkTimes->frameWidth() + LIST_TEXT_ROOM;
+    m_MarkTimes->setGeometry(MARKS_LEFT, MARKS_TOP, numberWidth, MARKS_HEIGHT);
+    m_MarkPeaks->setGeometry(MARKS_LEFT + numberWidth, MARKS_TOP, numberWidth, MARKS_HEIGHT);
+    m_MarkNames->setGeometry(MARKS_LEFT + 2 * numberWidth, MARKS_TOP, MARK_NAMES_WIDTH, MARKS_HEIGHT);
 
     if (m_Sources.log != nullptr) {
         for (const QString& line : m_Sources.log->Lines())

@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -171,6 +172,12 @@ TEST_F(DiagnosticsDisplayTest, MarksListInReverseWithTimesAndHeldPeaks)
     EXPECT_EQ(Item(display->MarkTimes(), 1), " 10.0000");
     EXPECT_EQ(Item(display->MarkPeaks(), 1), " 10.0000");
 
+    // The number columns show their numbers whole, up to 9999.9999 ms,
+    // and the names stand right of them.
+    for (const QListWidget* numbers : {display->MarkTimes(), display->MarkPeaks()}) {
+        EXPECT_LT(numbers->fontMetrics().horizontalAdvance(QStringLiteral("9999.9999")), numbers->viewport()->width());
+        EXPECT_GT(display->MarkNames()->x(), numbers->geometry().right());
+    }
     // The first mark drops to 4 ms: its peak holds while the hold counter
     // is 50 or less, and follows on the 52nd pass after the peak.
     for (int pass = 1; pass <= 51; ++pass) {
