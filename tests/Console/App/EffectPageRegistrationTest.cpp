@@ -23,6 +23,16 @@
 #include "ShowDataObjects/Cues/TargetEffectListC.h"
 #include "ShowDataObjects/Objects/CommandItemC.h"
 #include "ShowDataObjects/Objects/EffectC.h"
+#include "ShowDataObjects/Objects/EffectStepC.h"
+#include "Controls/QGridControl.h"
+#include "Engine/Live/EffectInstanceC.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <initializer_list>
+#include <string>
+#include <utility>
 
 #include <memory>
 #include <vector>
@@ -130,6 +140,67 @@ TEST_F(EffectPageRegistration, TheConsolesSourceReadsTheRunningEffectsOfTheEffec
     EXPECT_FALSE(source.CueEffects(TObjectId(50000.0, 1.0, -1.0), running, own));
     EXPECT_EQ(own, nullptr);
     EXPECT_EQ(source.EffectKind(50000.0), 0);
+    player->Clear();
+}
+
+// The status page as the factory makes it, over the console's running
+// effects: a row each with the channel list it drives and the top bar
+// titled; a start shows at the next pass, a stopped effect leaves.
+TEST_F(EffectPageRegistration, TheStatusPageListsEachRunningEffectsChannelsAndFollowsStartsAndStops)
+{
+    Start();
+    VekProgram::RegisterEffectPages(*workspace);
+    IDisplayC* made = nullptr;
+    auto owner = Make(DT_EFFECT_STATUS, made);
+    auto* page = dynamic_cast<DisplayCIAEffectStatusC*>(made);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->windowTitle().isEmpty()) << "the factory gives CIA pages no title";
+    owner->resize(1024, (4 * DisplayCIAEffectStatusC::ROW_PITCH) + DisplayCIAEffectStatusC::CAPTION_BASE + 1 +
+                            page->FrameHeight());
+    owner->show();
+    ContextWrapperC* wrapper = ContextWrapperC::Existing();
+    ASSERT_NE(wrapper, nullptr);
+    EffectPlayerC* player = wrapper->GetRuntime()->GetEffectPlayer();
+    const auto pass = [&] {
+        wrapper->UpdataData();
+        return std::make_pair(page->Cell(1, DisplayCIAEffectStatusC::C_EFFECT).text.toStdString() + " " +
+                                  page->Cell(1, DisplayCIAEffectStatusC::C_CHANNELS).text.toStdString(),
+                              page->Cell(2, DisplayCIAEffectStatusC::C_EFFECT).text.toStdString() + " " +
+                                  page->Cell(2, DisplayCIAEffectStatusC::C_CHANNELS).text.toStdString());
+    };
+    EXPECT_EQ(pass(), std::make_pair(std::string(" "), std::string(" ")));
+
+    const auto start = [&](double number, std::initializer_list<int> channels) {
+        EffectC effect;
+        effect.SetNumber(number);
+        effect.FindOrCreateStep(1, false, false)->SetParameterTypes({1});
+        ChannelLevelListC list;
+        for (int channel : channels)
+            list.FindEntry(channel, 1, true);
+        ScopedTrackedLockC lock(wrapper->GetLock(), "EffectPageRegistration start");
+        ASSERT_NE(player->StartEffect(effect, nullptr, -2, 0, list), nullptr);
+    };
+    start(20000.0, {1, 2, 3, 4});
+    EXPECT_EQ(pass(), std::make_pair(std::string("2 1>4"), std::string(" "))) << "at the next pass";
+    start(70000.0, {9, 12});
+    EXPECT_EQ(pass(), std::make_pair(std::string("2 1>4"), std::string("7 9 12")));
+
+    {
+        ScopedTrackedLockC lock(wrapper->GetLock(), "EffectPageRegistration stop");
+        player->ExitEffects(-1, &player->Instances().front()->Values(), 0);
+        player->Advance(1);
+        player->DropFinished();
+    }
+    EXPECT_EQ(pass(), std::make_pair(std::string("7 9 12"), std::string(" "))) << "the stopped effect leaves";
+
+    // The top bar carries the title in white.
+    const QImage shot = page->grab().toImage();
+    int white = 0;
+    for (int y = 0; y < page->Grid()->geometry().top(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            white += shot.pixelColor(x, y) == QColor(Qt::white) ? 1 : 0;
+    EXPECT_GT(white, 0) << "no title in the top bar";
+    ScopedTrackedLockC lock(wrapper->GetLock(), "EffectPageRegistration clear");
     player->Clear();
 }
 
