@@ -11,6 +11,7 @@
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/App/ConsoleAssemblyC.h"
 #include "Console/App/DemoShowC.h"
+#include "Console/Core/TimeInformation.h"
 #include "Console/Displays/Dialogs/ConsoleDialogsC.h"
 #include "Console/Displays/Editors/AdvisoryOptionButtonC.h"
 #include "Console/Displays/Editors/DisplayAdvisoryC.h"
@@ -31,8 +32,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPrinterInfo>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <set>
 
@@ -53,6 +56,9 @@ constexpr int KEY_CUES = 686;
 constexpr double CUE_UNITS = 10000.0;
 constexpr double CUE_LIST = 1.0;
 constexpr int INTENSITY = 1;
+constexpr int WATCH_MS = 5;
+// Far longer than the pass period; only a pass timer that stopped waits it out.
+constexpr std::chrono::seconds PASS_BOUND{30};
 
 class FileQuestionsEndToEnd : public CiaWorkspaceFixture {
 protected:
@@ -363,9 +369,9 @@ TEST_F(FileQuestionsEndToEnd, ASaveAnsweredOrDeclinedLeavesNoQuestionAndTheSideP
 }
 
 // A print without a printer and an export that cannot write its file: no dialog
-// holds the pass or takes the keys; the message line and the event log say
-// what failed and why; a Go queued right behind the answer runs its cue in
-// the same pass, and the passes go on.
+// or box holds the pass or takes the keys; the message line and the event
+// log say what failed and why; a Go queued right behind the answer runs its
+// cue in the same pass, and the pass timer goes on running passes.
 TEST_F(FileQuestionsEndToEnd, AFailedPrintOrExportIsToldWithoutADialogAndTheGoBehindItRuns)
 {
     ASSERT_TRUE(QPrinterInfo::availablePrinters().isEmpty()) << "the test needs a machine without a printer";
@@ -383,6 +389,18 @@ TEST_F(FileQuestionsEndToEnd, AFailedPrintOrExportIsToldWithoutADialogAndTheGoBe
         {KEY_EXPORT_FILE, "Full.asc",
          "The show could not be exported to \"" + std::string("D:\\ShowArchive\\Full.asc") + "\": ", 3},
     };
+    // Any modal box that opens (whoever runs it) is noted and closed from
+    // its own modal loop, so that one fails the test instead of holding it.
+    std::vector<std::string> boxes;
+    QTimer watcher;
+    watcher.setInterval(WATCH_MS);
+    QObject::connect(&watcher, &QTimer::timeout, [&boxes] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            boxes.push_back(modal->metaObject()->className());
+            modal->close();
+        }
+    });
+    watcher.start();
     // Cue 1 live: each Go runs the next.
     Press(KEY_GOTO_CUE);
     Type("1");
@@ -395,8 +413,15 @@ TEST_F(FileQuestionsEndToEnd, AFailedPrintOrExportIsToldWithoutADialogAndTheGoBe
         processor->QueueCommands(CommandItemListC(KEY_GO, false, 0), ConsoleInputProcessorC::SOURCE_FACEPANEL,
                                  ConsoleInputProcessorC::EDGE_NONE_GIVEN, 0, -1, true);
         Drain();
-        QCoreApplication::processEvents();
+        // The pass timer runs the next pass (the displays' update) from the
+        // event loop.
+        const std::int64_t pass = TimeInformation::Instance()->PassStart();
+        const auto bound = std::chrono::steady_clock::now() + PASS_BOUND;
+        while (TimeInformation::Instance()->PassStart() == pass && std::chrono::steady_clock::now() < bound)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, WATCH_MS);
+        EXPECT_NE(TimeInformation::Instance()->PassStart(), pass) << "the pass timer ran no pass after the fault";
         EXPECT_TRUE(dialogsRun.empty()) << dialogsRun.front();
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         ExpectQuestionGone();
         EXPECT_EQ(MessageLine().rfind(c.told, 0), 0u) << MessageLine();
