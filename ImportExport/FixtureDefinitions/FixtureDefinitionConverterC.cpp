@@ -373,13 +373,16 @@ private:
         } else {
             for (std::size_t c = 0; c < channel.capabilities.size(); ++c) {
                 const QxfCapabilityC& capability = channel.capabilities[c];
-                const auto frame = std::find(frames.begin(), frames.end(), c);
-                const int number = static_cast<int>(frame - frames.begin()) + 1;
-                const bool isFrame = frame != frames.end();
                 const auto from = static_cast<std::uint32_t>(capability.min) * scale;
                 const auto to = static_cast<std::uint32_t>(capability.max) * scale + (scale - 1);
-                text += Slot(from, to, isFrame ? number : 0, isFrame ? number : PERCENT_MAX,
-                             ImportedNames::SlotName(capability.name));
+                // A wheel's level is its output value, as in the slots the
+                // console builds from a wheel: each slot's own range, so
+                // that a frame and a rotation never share a level.
+                if (!frames.empty())
+                    text += Slot(from, to, static_cast<int>(from), static_cast<int>(to),
+                                 ImportedNames::SlotName(capability.name));
+                else
+                    text += Slot(from, to, 0, PERCENT_MAX, ImportedNames::SlotName(capability.name));
                 AddCommand(capability, parameter.type, (from + to) / 2, home, commands);
             }
         }

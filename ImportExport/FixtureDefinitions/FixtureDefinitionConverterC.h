@@ -6,7 +6,10 @@
 //   type; a fine channel becomes the second offset of its coarse channel
 //   (a 16-bit parameter);
 // - capabilities become the parameter's slots (16-bit: scaled to 0..65535);
-//   wheel frames have the frame number as their user value;
+//   a wheel's slots (frames and the rest) have their output range as their
+//   user range, as the slots the console builds from a wheel, so that a
+//   typed level, the encoders and the displays agree on the slot; other
+//   slots span 0 to 100;
 // - a colour or gobo wheel channel also makes a wheel of the library whose
 //   members are colour filters (the capabilities' colours) or gobo images
 //   (named from the capabilities), once per definition;

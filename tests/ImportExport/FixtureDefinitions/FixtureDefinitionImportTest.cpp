@@ -141,7 +141,7 @@ TEST(FixtureDefinitionImport, SecondChannelsOfAKindTakeTheSecondTypeOrTheirOwnNa
     // The master dimmer outside the heads keeps intensity; the first cell's
     // dimmer takes a type of its own name, and the second cell follows it.
     EXPECT_EQ(loaded.Layout(*fixture), "Gobo@0 Gobo2@1 Gobo_C@2 Intensity@3 Cell@4+5 Cell@6+7");
-    EXPECT_EQ(loaded.Slots(*fixture, "Gobo"), "0-127 1/1 Open|128-255 2/2 Star");
+    EXPECT_EQ(loaded.Slots(*fixture, "Gobo"), "0-127 0/127 Open|128-255 128/255 Star");
     EXPECT_EQ(loaded.Slots(*fixture, "Cell"), "0-65535 0/100 Percent");
 }
 

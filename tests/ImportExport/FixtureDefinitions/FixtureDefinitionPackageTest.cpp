@@ -154,9 +154,9 @@ TEST(FixtureDefinitionPackage, ChosenDefinitionsBecomeTheTypesOffsetsSlotsAndWhe
          16,
          {{"Pan", "0-65535 -270/270 Degrees"},
           {"Tilt", "0-65535 -135/135 Degrees"},
-          {"ColorWheel", "0-15 1/1 White|16-31 2/2 Red|32-47 3/3 Green|48-63 4/4 Yellow|64-79 5/5 Blue|80-95 6/6 "
-                         "Pink|96-111 7/7 Orange|112-127 8/8 Turquoise|128-191 0/100 CW from slow to fast|192-255 "
-                         "0/100 CCW from slow to fast"},
+          {"ColorWheel", "0-15 0/15 White|16-31 16/31 Red|32-47 32/47 Green|48-63 48/63 Yellow|64-79 64/79 "
+                         "Blue|80-95 80/95 Pink|96-111 96/111 Orange|112-127 112/127 Turquoise|128-191 128/191 CW "
+                         "from slow to fast|192-255 192/255 CCW from slow to fast"},
           {"Prism", "0-63 0/100 Open|64-255 0/100 Prism In"}},
          "ColorWheel",
          "1,8: White=#ffffff Red=#ff0000 Green=#00ff00 Yellow=#ffff00 Blue=#0000ff Pink=#ff007f Orange=#ffaa00 "
