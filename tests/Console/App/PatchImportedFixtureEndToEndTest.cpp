@@ -21,6 +21,11 @@
 #include "Console/Displays/Cia/ConsolePatchTypeContextC.h"
 #include "Console/Displays/Cia/DisplayCIAChannelAboutC.h"
 #include "Console/Displays/Cia/IAboutDataC.h"
+#include "Console/Displays/Editors/DisplayEncoderInfoC.h"
+#include "Console/Displays/Editors/EncoderInfoC.h"
+#include "Console/Displays/Editors/EncoderManagerDisplaySourceC.h"
+#include "Console/Surface/ConsoleSurfaceC.h"
+#include "ShowDataObjects/Core/ParameterCategories.h"
 #include "Console/Displays/Grids/ConsoleDisplayContextC.h"
 #include "Console/Displays/Grids/GridPatchC.h"
 #include "Console/Displays/Lists/DisplayPatchC.h"
@@ -60,6 +65,11 @@ constexpr int SETTLE_TICKS = 40;
 constexpr int PATCH_TYPE_COLUMN = 5;
 constexpr int BYTE_SPAN = 256;
 constexpr int FULL_16_BIT = 65535;
+constexpr int ENCODER_WHEEL_KEY = 362;
+constexpr int HAPTIC_WHEEL_KEY = 401; // the wheels of encoders 5 (tilt) and 6 (pan)
+constexpr int PAN_WHEEL_ENCODER = 6;
+// The encoder manager's category of the colour parameters.
+constexpr int COLOUR_CATEGORY = PARAMETER_CATEGORY_COLOUR - 2;
 
 // The definition and what its one mode becomes in the library.
 constexpr const char* DEFINITION = "AFX/AFX-Spot-180-LED.qxf";
@@ -101,7 +111,7 @@ protected:
     }
     // The root's library with the definitions of the path (a file or a
     // folder of the package) imported, then the console's start.
-    void Start(const std::string& path)
+    void Start(const std::string& path, bool withSurface = false)
     {
         const std::string program = root.Mapped("C:\\Program Files\\QEL\\VEK");
         std::filesystem::create_directories(program);
@@ -109,7 +119,18 @@ protected:
         const LibraryImportResultC imported = LibraryImportC::ImportInto(program, path);
         ASSERT_TRUE(imported.written) << imported.error << " " << imported.summary;
 
-        StartCore();
+        if (withSurface) {
+            StartCore([this](ConsoleCoreServicesC& services) {
+                services.input.surface = surface.SurfaceCommands();
+                services.input.encoders = surface.EncoderCommands();
+                services.stages = &surface;
+                services.surfaceTargets = &surface;
+            });
+            surface.Attach(*core);
+            surfaceAttached = true;
+        } else {
+            StartCore();
+        }
         {
             ScopedTrackedLockC guard(wrapper->GetLock(), "test SetUp");
             ShowDocumentC& show = *wrapper->GetShowDocument();
@@ -140,6 +161,8 @@ protected:
         typeContext.reset();
         scope.reset();
         displayContext.reset();
+        if (surfaceAttached)
+            surface.Detach();
         PatchedConsoleFixture::TearDown();
     }
 
@@ -236,7 +259,21 @@ protected:
         return static_cast<int>(std::lround((degrees + span) / (2 * span) * FULL_16_BIT));
     }
 
+    // An encoder wheel's turn as the surface queues it.
+    void TurnEncoder(int key, int encoder, int delta)
+    {
+        CommandItemListC list(key, false, 0);
+        list.AddNumber(encoder, false, 0);
+        processor->QueueCommands(list, ConsoleInputProcessorC::SOURCE_ENCODER_MODULE, delta, 0, -1, true);
+        Pass();
+        for (int i = 0; i < SETTLE_TICKS; ++i)
+            Tick();
+        Pass();
+    }
+
     CUUID spotKey;
+    ConsoleSurfaceC surface;
+    bool surfaceAttached = false;
     std::unique_ptr<ConsoleDisplayContextC> displayContext;
     FakeDisplayWorkspaceC workspace;
     DisplayServicesC displayServices;
@@ -355,6 +392,63 @@ TEST_F(PatchImportedFixtureEndToEnd, TheChooserPagesEveryManufacturerOfTheWholeP
     PressSpot();
     SaveGalleryShot(*page, "patchtype_imported_spot.png");
     ExpectSpotPatched("pressed among the whole package");
+}
+
+// The encoders on the surface: the encoder display names the spot's colour
+// wheel with its frame, the wheel's encoder moves it into the next frame on
+// the output and the display follows, and the pan wheel moves both bytes of
+// pan.
+TEST_F(PatchImportedFixtureEndToEnd, TheEncodersNameAndMoveTheImportedSpotsWheelAndPan)
+{
+    Start(Definition(), true);
+    EncoderManagerDisplaySourceC source([this] { return surface.Encoders(); });
+    DisplayEncoderInfoC display(nullptr, source);
+    display.resize(DisplayEncoderInfoC::WIDTH, DisplayEncoderInfoC::HEIGHT);
+    display.show();
+    Type("Patch Enter");
+    TypeText(std::string("Chan 101 Type ") + MANUFACTURER + " " + MODEL);
+    TypeText("Chan 101 Address 1/101");
+    ExpectSpotPatched("typed");
+    TypeText("Live", false);
+    Settle("Chan 101 ColorWheel @ 0");
+    Settle("Chan 101 Pan @ 0");
+
+    surface.Encoders()->SelectCategory(COLOUR_CATEGORY);
+    Pass();
+    Pass();
+    int wheelPanel = -1;
+    for (int j = 0; j < DisplayEncoderInfoC::SLOT_COUNT; ++j)
+        if (display.Panel(j)->Name() == "ColorWheel")
+            wheelPanel = j;
+    ASSERT_NE(wheelPanel, -1) << "the colour page names the imported wheel";
+    const EncoderInfoC& wheel = *display.Panel(wheelPanel);
+    EXPECT_EQ(wheel.ValueText(), "- White") << "level 0 lies in the first frame";
+    EXPECT_EQ(wheel.ValueCount(), 10) << "eight colours and two rotations";
+    EXPECT_EQ(wheel.LeftButton()->Text(), "Next");
+
+    // The wheel's encoder (the panels from the top show encoders 4 to 1)
+    // moves its output a step a detent: sixteen detents reach frame 2, Red
+    // (DMX 16 to 31), and the display names it.
+    const int wheelEncoder = DisplayEncoderInfoC::SLOT_COUNT - wheelPanel;
+    for (int detent = 0; detent < 16; ++detent)
+        TurnEncoder(ENCODER_WHEEL_KEY, wheelEncoder, 1);
+    const int frame = Output(START_ADDRESS + COLOR_WHEEL);
+    EXPECT_GE(frame, 16) << LineText();
+    EXPECT_LE(frame, 31);
+    Pass();
+    EXPECT_EQ(wheel.ValueText(), "- Red");
+    SaveGalleryShot(display, "encoder_display_imported_spot.png");
+
+    // The pan wheel (encoder 6): both bytes of the 16-bit pan move up from
+    // the middle; the wheel and the intensity stay.
+    const int before = Output16(PAN);
+    EXPECT_NEAR(before, Expected16(0, PAN_DEGREES), 2);
+    TurnEncoder(HAPTIC_WHEEL_KEY, PAN_WHEEL_ENCODER, 30);
+    const int after = Output16(PAN);
+    EXPECT_GT(after, before) << LineText();
+    EXPECT_NE(after / BYTE_SPAN, before / BYTE_SPAN);
+    EXPECT_NE(after % BYTE_SPAN, before % BYTE_SPAN);
+    EXPECT_EQ(Output(START_ADDRESS + COLOR_WHEEL), frame);
 }
 
 } // namespace
