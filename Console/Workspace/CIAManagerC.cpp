@@ -391,6 +391,9 @@ void CIAManagerC::ToggleLayout()
     m_effectStatusMode = !m_effectStatusMode;
     const int argument = m_host.SoftkeyMode();
     if (m_effectStatusMode) {
+        // As for an effect editor request: the soft keys are set again for
+        // the page now shown (the status page's Rate, Size, ... keys).
+        m_host.ReapplySoftkeyMode();
         ShowDisplay(DT_EFFECT_STATUS, true, argument, true, false, QString(), 1, {}, {}, 1);
         return;
     }

@@ -116,7 +116,8 @@ public:
     void ShowCurrentPage() override;
     // The layout flag (effect status mode) flips and the effect page it
     // names now is shown: the status page, or the editor whatever mode the
-    // command line is in. The CIA stays as it is.
+    // command line is in; either way the soft keys are set again for it at
+    // the next pass. The CIA stays as it is.
     void ToggleLayout() override;
     void ShowPage(int type, bool remember, int parameter, bool force, int option, const char* title,
                   const std::vector<int>* keyIds) override;
