@@ -76,6 +76,39 @@ TEST_F(ChannelArrayTest, FixedGridAndScrollStep)
     EXPECT_EQ(grid->GetScrollStep(), 1);
 }
 
+// With least rows, a grid too low for them at the chosen width shows
+// narrower cells; the chosen width stays (zoom goes from it) and comes back
+// when the grid grows. Too low even for the narrowest cells, it keeps them.
+TEST_F(ChannelArrayTest, LeastRowsNarrowTheCellsOfALowGridWhileTheChosenWidthStays)
+{
+    struct CaseC {
+        int height;
+        int cellWidth; // shown
+        int rows;
+    };
+    // 2 + 3 rows of (77 * w / 52 + 4) must end above the bottom less a cell.
+    const CaseC cases[] = {{400, 52, 4}, {190, 40, 3}, {160, 33, 3}, {120, 52, 1}};
+    Make(800, 400);
+    grid->SetLeastRows(3);
+    for (const CaseC& c : cases) {
+        SCOPED_TRACE(c.height);
+        grid->resize(800, c.height);
+        EXPECT_EQ(grid->GetCellWidth(), c.cellWidth);
+        EXPECT_EQ(grid->GetCellHeight(), c.cellWidth * ChannelArrayC::SHORT_HEIGHT / ChannelArrayC::DESIGN_WIDTH);
+        EXPECT_EQ(grid->GetRows(), c.rows);
+        EXPECT_EQ(grid->GetChosenCellWidth(), 52);
+    }
+    grid->resize(800, 190);
+    grid->Zoom(1);
+    EXPECT_EQ(grid->GetChosenCellWidth(), 56);
+    EXPECT_EQ(grid->GetCellWidth(), 40) << "still three rows";
+    grid->resize(800, 400);
+    EXPECT_EQ(grid->GetCellWidth(), 56);
+    grid->SetLeastRows(0);
+    grid->resize(800, 190);
+    EXPECT_EQ(grid->GetCellWidth(), 56);
+}
+
 TEST_F(ChannelArrayTest, FlexiListStartsAtARowBoundary)
 {
     Make(8 * 57 + 10, H);
