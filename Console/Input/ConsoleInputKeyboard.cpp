@@ -39,6 +39,8 @@ enum KeyboardKey {
     KK_SHEET = 209,
     KK_SELECT = 213,
     KK_ESCAPE = 214,
+    // A fader of the surface moved (its number and position follow).
+    KK_SLIDER_POSITION = 216,
     KK_ESCAPE_2 = 355,
     KK_OPEN_BROWSER = 398,
 };
@@ -174,7 +176,9 @@ int ConsoleInputProcessorC::TextEntryStage(ItemsC&, CommandItemC& item, int edge
 {
     const int key = item.GetNumber();
     if (m_workspace.ModalCount() > 0) {
-        if (key == KK_PAGE_MODE) {
+        // A fader moved while a dialog is open acts on the stage as always:
+        // only keys go to the dialog.
+        if (key == KK_PAGE_MODE || key == KK_SLIDER_POSITION) {
             return 1;
         }
         const FocusKeyC* focusKey = FocusKeyOf(key);

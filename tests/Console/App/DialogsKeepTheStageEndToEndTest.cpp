@@ -1,7 +1,8 @@
 // While a modal dialog of the console is open the stage goes on: a fade
-// started before the dialog reaches its end level on the output, and the
-// pass timer runs main passes inside the dialog's modal loop (the console
-// keys the operator presses meanwhile go into the dialog, Go is swallowed).
+// started before the dialog reaches its end level on the output, the pass
+// timer runs main passes inside the dialog's modal loop, and a fader moved
+// on the surface meanwhile brings its submaster up on the output (the
+// console keys go into the dialog, Go is swallowed).
 // The real workspace (offscreen) with the demo show, its patch manager over
 // a recording framework (output levels per address), the program's dialogs
 // in their own modal loops. The fade thread's ticks on the injected clock
@@ -52,6 +53,20 @@ constexpr int CUE_BEFORE = 3;
 constexpr int CUE_FADING = 4;
 constexpr int FULL_DMX = 255;
 constexpr unsigned CHANNEL_1_ADDRESS = DemoShowC::FIRST_ADDRESS;
+// Fader page 3 puts submasters 1 to 10 on faders 1 to 10; the demo's
+// submaster 4 (work light) holds every channel at 60 %. Channel 37, dark in
+// cues 3 and 4, sends on the next address.
+constexpr int KEY_FADER_PAGES = 353;
+constexpr int SUBMASTER_PAGE = 3;
+constexpr int KEY_SLIDER_POSITION = 216;
+constexpr int WORK_LIGHT_FADER = 4;
+constexpr int FADER_TOP = 255;
+constexpr int FADER_BOTTOM = 0;
+constexpr std::uint32_t CHANNEL_37 = 37;
+constexpr unsigned CHANNEL_37_ADDRESS = CHANNEL_1_ADDRESS + 1;
+constexpr int WORK_LIGHT_DMX = 153;
+// Ticks after a fader move, until its level is on the output.
+constexpr int MOVE_TICKS = 20;
 constexpr int TICK_MS = 50;
 // Ticks beyond the demo's longest fade (12 s).
 constexpr int FADE_TICKS = 15000 / TICK_MS;
@@ -111,11 +126,26 @@ protected:
                 ShowDataTest::Function(1, 0, {ShowDataTest::Group({ShowDataTest::Slot("i", 0, 255, 0, 100)})}), 0));
             ShowDataTest::AddFixture(show, "dimmer", {mode});
             ASSERT_NE(ShowDataTest::Patch(show, 1, "dimmer", CHANNEL_1_ADDRESS, CHANNEL_1_ADDRESS), nullptr);
+            ASSERT_NE(ShowDataTest::Patch(show, CHANNEL_37, "dimmer", CHANNEL_37_ADDRESS, CHANNEL_37_ADDRESS), nullptr);
             // A show saved from here asks for its name.
             show.GetShowInformationRecord().SetShowName("");
             show.DispatchAllChanges();
         }
         wrapper->UpdataData();
+        // The submasters on the faders.
+        workspace->SetActiveArea(Area(0), false);
+        Queue(KEY_FADER_PAGES, {ConsoleInputProcessorC::EDGE_DOWN});
+        Queue(SUBMASTER_PAGE);
+        Queue(KEY_FADER_PAGES, {ConsoleInputProcessorC::EDGE_UP});
+        wrapper->UpdataData();
+        // Without a dialog the work light's fader brings channel 37 up and out.
+        for (const int position : {FADER_TOP, FADER_BOTTOM}) {
+            MoveFader(WORK_LIGHT_FADER, position);
+            wrapper->UpdataData();
+            for (int tick = 0; tick < MOVE_TICKS; ++tick)
+                Tick();
+            ASSERT_EQ(Output(CHANNEL_37_ADDRESS), position == FADER_TOP ? WORK_LIGHT_DMX : 0);
+        }
         watcher.setInterval(WATCH_MS);
         QObject::connect(&watcher, &QTimer::timeout, [this] { Watch(); });
     }
@@ -127,7 +157,10 @@ protected:
         CiaWorkspaceFixture::TearDown();
     }
 
-    int Output() const { return wrapper->GetPatchManager()->getOutputLevel(CHANNEL_1_ADDRESS); }
+    int Output(unsigned address = CHANNEL_1_ADDRESS) const
+    {
+        return wrapper->GetPatchManager()->getOutputLevel(address);
+    }
     void Tick()
     {
         clock.now += TICK_MS;
@@ -140,6 +173,15 @@ protected:
         for (int edge : edges)
             processor->QueueCommands(CommandItemListC(key, false, 0), ConsoleInputProcessorC::SOURCE_FACEPANEL, edge, 0,
                                      -1, true);
+    }
+    // A fader of the surface's fader module moved to the position, for the
+    // next pass.
+    void MoveFader(int fader, int position)
+    {
+        CommandItemListC items;
+        items.AddKey(KEY_SLIDER_POSITION, false, 0);
+        items.AddNumber(fader, false, 0);
+        processor->QueueCommands(items, ConsoleInputProcessorC::SOURCE_FACEPANEL, position, 0, -1, false);
     }
     bool Running(int cue) const
     {
@@ -169,11 +211,13 @@ protected:
         bool fadeEnded = false;
         int atEnd = -1;
         bool passRan = false;
+        int workLight = -1;
         bool closed = false;
     };
     // From the watcher inside the dialog's modal loop: the fade thread
-    // brings the running fade to its end, the pass timer runs a pass, then
-    // the dialog closes with the case's answer.
+    // brings the running fade to its end, the pass timer runs a pass, a
+    // fader moved on the surface reaches the output, then the dialog closes
+    // with the case's answer.
     void Watch()
     {
         QWidget* modal = QApplication::activeModalWidget();
@@ -192,6 +236,13 @@ protected:
         seen.atEnd = Output();
         const std::int64_t pass = TimeInformation::Instance()->PassStart();
         seen.passRan = WaitFor([pass] { return TimeInformation::Instance()->PassStart() != pass; });
+        MoveFader(WORK_LIGHT_FADER, FADER_TOP);
+        // (A fade thread held by the dialog's opener would hold these ticks too.)
+        if (seen.fadeEnded && WaitFor([this] { return processor->QueuedCommands().empty(); })) {
+            for (int tick = 0; tick < MOVE_TICKS; ++tick)
+                Tick();
+            seen.workLight = Output(CHANNEL_37_ADDRESS);
+        }
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->done(answer);
         else
@@ -322,6 +373,13 @@ TEST_F(DialogsKeepTheStageEndToEnd, AFadeEndsOnTheOutputAndThePassesRunWhileEach
         EXPECT_LT(seen.atOpen, FULL_DMX) << seen.dialog << ": the fade had not ended when the dialog opened";
         EXPECT_EQ(seen.atEnd, FULL_DMX) << seen.dialog << ": the fade reached its end on the output";
         EXPECT_TRUE(seen.passRan) << seen.dialog << ": the pass timer ran no pass while the dialog was open";
+        EXPECT_EQ(seen.workLight, WORK_LIGHT_DMX) << seen.dialog << ": the fader moved while the dialog was open";
+        // The work light out again.
+        MoveFader(WORK_LIGHT_FADER, FADER_BOTTOM);
+        wrapper->UpdataData();
+        for (int tick = 0; tick < MOVE_TICKS; ++tick)
+            Tick();
+        ASSERT_EQ(Output(CHANNEL_37_ADDRESS), 0);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
     EXPECT_TRUE(exits.empty()) << "the quit question was declined";
