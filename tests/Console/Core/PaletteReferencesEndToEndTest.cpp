@@ -1,9 +1,12 @@
-// A cue that refers to a palette plays the palette's level of the moment it
-// plays: the palette recorded again, updated, deleted or undone changes
-// what the cue plays next, and a cue on stage follows at once. Keys go
+// A cue that refers to a palette or a preset plays the level the object
+// holds at the moment it plays: the object recorded again, updated, deleted
+// or undone changes what the cue plays next, and a cue on stage follows at
+// once. Keys go
 // through the console core (context wrapper and input processor) over the
 // real engine and show storage (undo steps journalled), on a show of five
-// patched spots. The table takes one kind of referred object per row.
+// patched spots (intensity, pan, a colour scroller and an iris). The table
+// takes one kind of referred object per row: a palette of each kind and a
+// preset.
 
 #include "ContextWrapperFixture.h"
 
@@ -43,6 +46,8 @@ constexpr int INTENSITY = 1;
 constexpr int PAN = 2;
 constexpr int SCROLLER = 40;
 constexpr int IRIS = 50;
+// The fixture type of the five spots (library keys are UUID texts).
+constexpr const char* SPOT = "A1520000-0000-4000-8000-0000000000A1";
 
 // One kind of referred object: the words that name it and the parameter
 // whose level it holds.
@@ -55,6 +60,10 @@ struct KindC {
 
 const KindC KINDS[] = {
     {"IntensityPalette", "Intensity Palette 1", INTENSITY, ""},
+    {"FocusPalette", "Focus Palette 1", PAN, "Pan"},
+    {"ColourPalette", "Color Palette 1", SCROLLER, "Scroller"},
+    {"BeamPalette", "Beam Palette 1", IRIS, "Iris"},
+    {"Preset", "Preset 1", PAN, "Pan"},
 };
 
 // A case: the kind of object, the change (below) and whether the cue is on
@@ -103,13 +112,14 @@ protected:
             types.Add(ParameterTypeC(PAN, "Pan", "P", PARAMETER_CATEGORY_FOCUS, 0, ""));
             types.Add(ParameterTypeC(SCROLLER, "Scroller", "S", PARAMETER_CATEGORY_COLOUR, 0, ""));
             types.Add(ParameterTypeC(IRIS, "Iris", "R", PARAMETER_CATEGORY_IMAGE, 0, ""));
-            AddFixture(show, "spot",
-                       {Mode({Parameter(Function(INTENSITY, 0, {Group({Slot("i", 0, 255, 0, 100)})}), 0),
-                              Parameter(Function(PAN, 0, {Group({Slot("p", 0, 255, 0, 100)})}), 1),
-                              Parameter(Function(SCROLLER, 0, {Group({Slot("s", 0, 255, 0, 100)})}), 2),
-                              Parameter(Function(IRIS, 0, {Group({Slot("r", 0, 255, 0, 100)})}), 3)})});
+            ASSERT_NE(AddFixture(show, SPOT,
+                                 {Mode({Parameter(Function(INTENSITY, 0, {Group({Slot("i", 0, 255, 0, 100)})}), 0),
+                                        Parameter(Function(PAN, 0, {Group({Slot("p", 0, 255, 0, 100)})}), 1),
+                                        Parameter(Function(SCROLLER, 0, {Group({Slot("s", 0, 255, 0, 100)})}), 2),
+                                        Parameter(Function(IRIS, 0, {Group({Slot("r", 0, 255, 0, 100)})}), 3)})}),
+                      nullptr);
             for (std::uint32_t channel = 1; channel <= CHANNELS; ++channel)
-                Patch(show, channel, "spot", channel * 4 - 3, channel * 4);
+                ASSERT_NE(Patch(show, channel, SPOT, channel * 4 - 3, channel * 4), nullptr);
         }
         Passes();
     }
