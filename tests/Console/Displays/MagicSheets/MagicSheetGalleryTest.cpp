@@ -11,7 +11,11 @@
 #include "Console/Core/MagicSheetLineC.h"
 #include "Console/Displays/MagicSheets/DisplayMagicSheetEditorC.h"
 #include "Console/Displays/MagicSheets/MagicSheetLiveRecordC.h"
+#include "Controls/QGridControl.h"
 #include "ShowDataObjects/Core/LevelDataC.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
 
 namespace {
 
@@ -84,6 +88,16 @@ TEST_F(MagicSheetGalleryTest, Editor)
     editor.show();
     editor.propertyChanged();
     SaveGalleryShot(editor, "magicsheet_editor.png");
+    // The name's value chosen: the current cell keeps its text readable.
+    QGridControl& grid = editor.PropertyGrid();
+    const QPoint value = grid.CellRect(5, 1).center();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(value), QPointF(grid.mapToGlobal(value)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&grid, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(value), QPointF(grid.mapToGlobal(value)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&grid, &release);
+    SaveGalleryShot(editor, "magicsheet_editor_value.png");
 }
 
 } // namespace
