@@ -12,6 +12,7 @@
 #include "ShowDataObjects/Core/ArchiveCounts.h"
 #include "ShowDataObjects/Core/ChannelLevelC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/LevelDataC.h"
 #include "ShowDataObjects/Core/ObjectNumbers.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
 #include "ShowDataObjects/Core/ParamValueC.h"
@@ -20,6 +21,9 @@
 #include "ShowDataObjects/Objects/EffectC.h"
 #include "ShowDataObjects/Objects/EffectListC.h"
 #include "ShowDataObjects/Objects/EffectPlaybackC.h"
+#include "ShowDataObjects/Objects/EffectStepC.h"
+#include "ShowDataObjects/Objects/StepListC.h"
+#include "ShowDataObjects/Objects/StepPointC.h"
 
 namespace {
 
@@ -164,6 +168,40 @@ void EffectPlayerC::UpdateEffect(const EffectC& definition, bool reapply, bool h
         instance->Apply(0, own);
     else
         instance->Retime();
+}
+
+namespace {
+
+// Whether a point of the effect's steps takes its on or off levels from a
+// palette or a preset.
+bool RefersToPaletteOrPreset(const EffectC& effect)
+{
+    const auto refers = [](int kind) { return kind == LevelDataC::REF_PALETTE || kind == LevelDataC::REF_PRESET; };
+    for (const auto& step : effect.Steps().Objects()) {
+        for (const auto& item : static_cast<const EffectStepC*>(step.second)->Pattern().Points().Objects()) {
+            const auto* point = static_cast<const StepPointC*>(item.second);
+            if (refers(point->GetOnKind()) || refers(point->GetOffKind()))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void EffectPlayerC::FollowLevelReferences()
+{
+    for (const auto& instance : m_instances) {
+        const EffectC* loaded = instance->GetLoadedDefinition();
+        if (loaded == nullptr || !RefersToPaletteOrPreset(*loaded))
+            continue;
+        ChannelLevelListC own;
+        own.AddFrom(instance->Values());
+        instance->Load(*loaded, own);
+        if (TargetEffectC* attributes = instance->GetAttributePart())
+            instance->SetAttributes(*attributes, 0);
+        instance->Retime();
+    }
 }
 
 // ---- look-ups -----------------------------------------------------------------------------------

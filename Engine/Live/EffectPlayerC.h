@@ -84,6 +84,12 @@ public:
     // settings again; reapply spreads it afresh over its channels, else its
     // values only take the new step times and sizes.
     void UpdateEffect(const EffectC& definition, bool reapply, bool held, bool keepDefinition);
+    // Every running instance whose steps take levels from a palette or a
+    // preset loads its definition again, so that its points hold the levels
+    // the palettes and presets hold now; its values keep their place in the
+    // cycle (the changed palette or preset reaches a running effect as it
+    // reaches a live cue). Callers hold the context lock.
+    void FollowLevelReferences();
 
     // ---- look-ups -----------------------------------------------------------------------
     // The first instance (start order) running that effect number, or null.

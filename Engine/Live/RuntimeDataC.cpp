@@ -265,6 +265,8 @@ void RuntimeDataC::FollowLevelReferences()
         FollowListReferences(pot->GetLevels(), pot->IsInhibitive() ? LiveKind::INHIBITIVE_SUB : LiveKind::SUBMASTER,
                              static_cast<int>(entry.first));
     }
+    if (m_effects != nullptr)
+        m_effects->FollowLevelReferences();
 }
 
 void RuntimeDataC::FollowListReferences(ChannelLevelListC* list, int changeKind, int number)

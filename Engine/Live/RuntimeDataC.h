@@ -124,8 +124,8 @@ public:
     void NotifyAllLists();
     // See the .cpp.
     void Reapply(bool full) override;
-    // The manual list, the playbacks and the submaster faders follow the
-    // palettes and presets their values refer to.
+    // The manual list, the playbacks, the submaster faders and the running
+    // effects follow the palettes and presets their values refer to.
     void FollowLevelReferences() override;
 
     // ---- records -------------------------------------------------------------------

@@ -422,6 +422,15 @@ TEST_F(EffectPlayerTest, AnAbsolutePatternTakesEachChannelsLevelFromAPalette)
     EXPECT_EQ(Stage(1, 1, PAN), 30);
     EXPECT_EQ(Stage(1, 2, PAN), 70);
     EXPECT_FALSE(instance->Drives(3, PAN)) << "the palette has no level for channel 3";
+
+    // The palette recorded again: the running effect takes its new levels
+    // when the live state follows the changed references.
+    levels.FindEntry(1, PAN, true)->SetLevel(40);
+    levels.FindEntry(2, PAN, true)->SetLevel(80);
+    root.FollowLevelReferences();
+    Tick();
+    EXPECT_EQ(Stage(1, 1, PAN), 40);
+    EXPECT_EQ(Stage(1, 2, PAN), 80);
     Player().SetShowRoot(nullptr);
 }
 
