@@ -164,8 +164,9 @@ TEST_F(ScreenSizesEndToEnd, TheChannelDisplayShowsThreeRowsOfChannelsAndItsCueSt
         for (const auto& [channel, cell] : grid.GetCells())
             EXPECT_LE(cell.m_Y + grid.GetCellHeight(), grid.height()) << where << ", channel " << channel;
         // A screen with room keeps the chosen cells.
-        if (screen.height >= 1024)
+        if (screen.height >= 1024) {
             EXPECT_EQ(grid.GetCellWidth(), DisplayChannelC::GRID_CELL_WIDTH) << where;
+        }
         ASSERT_TRUE(display->GetCueList()->isVisible()) << where;
         ExpectLabelColumn(*display->GetCueList(), where + " cue strip");
     }
@@ -196,8 +197,9 @@ TEST_F(ScreenSizesEndToEnd, ThePlaybackStatusDisplayKeepsCueRowsLabelsAndTenFade
             // The strip and the row's right end (the frame and its rounding).
             EXPECT_LE(strip.right() + FaderSummaryLook::STRIP_RIGHT_ROOM, summary.width()) << where << ", F" << fader + 1;
         }
-        if (screen.width >= 1280)
+        if (screen.width >= 1280) {
             EXPECT_EQ(summary.Strip(current, 0).width(), FaderSummaryLook::FULL_STRIP_PITCH) << where;
+        }
     }
 }
 
