@@ -1,8 +1,8 @@
 // The Edit/Status switch of the effect pages through the real workspace, CIA
 // manager, input processor and soft keys, with the effect pages the program
 // registers: an effect typed on the command line shows the effect status
-// page; soft key 6 ("Edit") and the editor's last tab ("Status") go from one
-// page to the other and back. The CIA stays open with the page shown, and
+// page; soft key 6 ("Edit") goes from one page to the other, the editor's
+// last tab ("Status") from the editor to the status page. The CIA stays open with the page shown, and
 // the soft keys are those of the page: Rate, Size, Axis and the two forms on
 // the status page, none but Edit in the editor.
 
@@ -112,11 +112,16 @@ TEST_F(EffectPagesToggleEndToEnd, TheSoftKeyAndTheEditorsTabSwitchThePagesWithTh
         EXPECT_EQ(SoftKeys(), editorKeys);
         EXPECT_FALSE(cia->GetEffectStatusMode());
 
-        auto* editor = dynamic_cast<DisplayCIARCEC*>(cia->GetPage(DT_EFFECT_EDITOR));
-        ASSERT_NE(editor, nullptr);
+        // Back by the editor's "Status" tab, then by the soft key.
         ASSERT_EQ(SoftkeyManager::Existing()->GetKeyCode(LAST_TAB), TOGGLE_EFFECTS);
-        ReleaseTab(*editor, LAST_TAB);
-        ExpectShown(DT_EFFECT_STATUS, "by the editor's tab");
+        if (round == 0) {
+            auto* editor = dynamic_cast<DisplayCIARCEC*>(cia->GetPage(DT_EFFECT_EDITOR));
+            ASSERT_NE(editor, nullptr);
+            ReleaseTab(*editor, LAST_TAB);
+        } else {
+            Press(SOFT_KEY_6);
+        }
+        ExpectShown(DT_EFFECT_STATUS, round == 0 ? "by the editor's tab" : "by the soft key in the editor");
         EXPECT_EQ(SoftKeys(), statusKeys);
         EXPECT_TRUE(cia->GetEffectStatusMode());
     }
