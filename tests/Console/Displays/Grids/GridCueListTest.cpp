@@ -2,6 +2,10 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <array>
+#include <numeric>
+
 namespace {
 
 constexpr int kRowIdle = GridCueListC::ROW_IDLE;
@@ -26,6 +30,31 @@ TEST(GridCueListTimeTest, ColoursMapBackToTheirFormats)
     EXPECT_EQ(GridCueListC::ColorToFormat(QColor(180, 0, 0)), 3);
     EXPECT_EQ(GridCueListC::ColorToFormat(QColor(125, 115, 130)), 4);
     EXPECT_EQ(GridCueListC::ColorToFormat(QColor(1, 2, 3)), 0);
+}
+
+// A grid too narrow for every cue column shortens the timing and cue
+// columns so that the Label column (sharing the rest with Links) keeps its
+// room: a 1280 grid has the full widths, the cue strip of a 1024 screen a
+// Label of at least 100 with timing columns at their least (68), and
+// however narrow the grid, no column gets narrower than its least.
+TEST(GridCueListColumnsTest, NarrowGridsShortenTheOtherColumnsForTheLabel)
+{
+    struct CaseC {
+        int width;
+        int intUp;     // the first timing column
+        int leastLabel; // 0: not checked
+    };
+    const CaseC cases[] = {{1600, 90, 300}, {1280, 90, 140}, {1004, 68, 100}, {700, 68, 0}};
+    for (const CaseC& c : cases) {
+        SCOPED_TRACE(c.width);
+        const auto widths = GridCueListC::CueColumnWidths(c.width);
+        const int rest = c.width - GridCueListC::GRID_EDGE_ROOM - std::accumulate(widths.begin(), widths.end(), 0);
+        EXPECT_EQ(widths[GridCueListC::COL_INT_UP], c.intUp);
+        if (c.leastLabel > 0) {
+            EXPECT_GE(widths[GridCueListC::COL_LABEL] + rest / 2, c.leastLabel);
+        }
+        EXPECT_GE(*std::min_element(widths.begin(), widths.end()), 10);
+    }
 }
 
 TEST_F(GridCueListTest, TheHeightGivesTheDataRowsAndTooLowLeavesAnEmptyTable)
