@@ -13,7 +13,13 @@
 #include <QXmlStreamReader>
 #include <QtCore/qglobal.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -139,10 +145,31 @@ bool KeyboardMap::LoadFrom(unsigned layoutId, const SourceC& source)
 bool KeyboardMap::LoadFile(const QString& path, const SourceC& source, std::string* reason)
 {
     QFile file(path);
-    const bool opened = file.open(QIODevice::ReadOnly);
-    if (!opened || file.size() > MAX_FILE_BYTES) {
+    std::string failure;
+    if (path.startsWith(QLatin1Char(':'))) {
+        // A resource of the program.
+        if (!file.open(QIODevice::ReadOnly))
+            failure = "cannot be opened: " + file.errorString().toStdString();
+    } else {
+        // Without blocking: a FIFO would wait for a writer, a device for
+        // data; neither is a map.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat info {};
+        if (fd < 0) {
+            failure = std::string("cannot be opened: ") + std::strerror(errno);
+        } else if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(fd);
+            failure = "not a regular file";
+        } else if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            failure = "cannot be opened: " + file.errorString().toStdString();
+        }
+    }
+    if (failure.empty() && file.size() > MAX_FILE_BYTES)
+        failure = "too large";
+    if (!failure.empty()) {
         Log(source.log, "Could not load keyboard map from file [" + path.toStdString() + "]");
-        Tell(reason, opened ? std::string("too large") : "cannot be opened: " + file.errorString().toStdString());
+        Tell(reason, failure);
         return false;
     }
     const QByteArray document = file.read(MAX_FILE_BYTES + 1);

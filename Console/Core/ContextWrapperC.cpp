@@ -223,7 +223,9 @@ void ContextWrapperC::LoadFixtureLibrary()
     // Said once, where the operator reads: the console goes on without the
     // library's fixture types (the lookups of patched fixtures that miss
     // them stay quiet).
-    if (library->GetLastOpenError() > 0) {
+    if (library->GetLastOpenError() == FixtureDescListC::NOT_A_REGULAR_FILE) {
+        AddStartProblem("Fixture library " + path + " is not a regular file; the console runs without it");
+    } else if (library->GetLastOpenError() > 0) {
         AddStartProblem("Fixture library " + path + " cannot be read (" +
                         std::strerror(library->GetLastOpenError()) + "); the console runs without it");
     } else if (library->GetLastOpenError() < 0) {

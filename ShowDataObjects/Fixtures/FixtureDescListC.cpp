@@ -8,6 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "Common/AssertHandler.h"
 #include "Archive/ArchiveObjectScope.h"
 #include "Archive/TambFile.h"
@@ -168,9 +172,23 @@ int FixtureDescListC::LoadLibraryFile(ParameterTypeTableC* owner, const char* pa
     m_loadProblems = 0;
     m_owner = owner;
     const std::string mapped = LibraryPath(path);
-    std::FILE* file = std::fopen(mapped.c_str(), "rb");
-    if (file == nullptr) {
+    // Without blocking: a FIFO would wait for a writer, a device for data;
+    // neither is a library (refused below).
+    const int fd = ::open(mapped.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         m_lastOpenError = errno != 0 ? errno : ENOENT;
+        return m_lastOpenError;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        m_lastOpenError = NOT_A_REGULAR_FILE;
+        return m_lastOpenError;
+    }
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (file == nullptr) {
+        m_lastOpenError = errno != 0 ? errno : EIO;
+        ::close(fd);
         return m_lastOpenError;
     }
     std::vector<unsigned char> bytes;

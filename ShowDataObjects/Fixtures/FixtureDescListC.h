@@ -13,6 +13,7 @@
 // destructor clears it. The library takes no lock of its own: callers hold
 // the context lock.
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -131,9 +132,12 @@ public:
     // Reads a library file (packed when the path contains ".lib", else plain
     // text) into the library and the parameter types into owner. 1 for a
     // null argument; the C library's error number when the file cannot be
-    // opened; a negative LZW error when the packed data cannot be unpacked;
-    // 0 otherwise (also when reading stopped early: see the problem count).
+    // opened (NOT_A_REGULAR_FILE for a FIFO, a device or a folder, which
+    // is never read or waited on); a negative LZW error when the packed
+    // data cannot be unpacked; 0 otherwise (also when reading stopped
+    // early: see the problem count).
     int LoadLibraryFile(ParameterTypeTableC* owner, const char* path);
+    static constexpr int NOT_A_REGULAR_FILE = EINVAL;
     // The same over bytes in memory (packed or plain).
     int LoadLibraryData(ParameterTypeTableC* owner, const unsigned char* data, std::size_t length, bool packed);
     // The library file's version text; null when it had none.

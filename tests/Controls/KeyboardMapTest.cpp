@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QString>
 
 #include <set>
@@ -209,6 +211,14 @@ TEST_F(KeyboardMapTest, UnusableMapsAreToldOnceAndTheBuiltInMapStandsIn)
         }
         EXPECT_EQ(told.find(c.told.back()) + c.told.back().size(), told.size()) << told;
     }
+    // A FIFO in place of the map is refused at once, never waited on.
+    std::filesystem::remove(path1033);
+    ASSERT_EQ(::mkfifo(path1033.c_str(), 0644), 0);
+    std::string told;
+    EXPECT_FALSE(m_map.LoadWithFallback(1033, &told));
+    EXPECT_EQ(told, "On-screen keyboard map " + path1033 + ": not a regular file; the built-in US map is used");
+    std::filesystem::remove(path1033);
+
     // The built-in map is the shipped one.
     KeyboardMap shipped;
     WriteLayout(1033, ShippedMap());

@@ -426,19 +426,23 @@ TEST_F(HeadlessWorkingFilesTest, OverlongShowNameIsRefusedAsTooLong)
 
 // ---- a file the console runs without ----------------------------------------------------------
 
-// The fixture library missing or as random bytes under the demo show (48
-// patched dimmers): said once, on the message line and in the log; the
-// console runs on, and the fixtures that miss their types assert nothing.
+// The fixture library missing, as random bytes or a FIFO under the demo
+// show (48 patched dimmers): said once, on the message line and in the log;
+// the console runs on (the FIFO is never waited on), and the fixtures that
+// miss their types assert nothing.
 TEST_F(HeadlessWorkingFilesTest, MissingOrDamagedFixtureLibraryIsToldOnceAndTheConsoleRuns)
 {
+    enum class LibraryE { MISSING, RANDOM_BYTES, FIFO };
     struct LibraryCaseC {
         const char* name;
-        bool present; // as random bytes; otherwise missing
+        LibraryE library;
         const char* told;
     };
     const LibraryCaseC cases[] = {
-        {"missing", false, " cannot be read (No such file or directory); the console runs without it"},
-        {"random bytes", true, " is damaged (its packed data cannot be unpacked); the console runs without it"},
+        {"missing", LibraryE::MISSING, " cannot be read (No such file or directory); the console runs without it"},
+        {"random bytes", LibraryE::RANDOM_BYTES,
+         " is damaged (its packed data cannot be unpacked); the console runs without it"},
+        {"FIFO", LibraryE::FIFO, " is not a regular file; the console runs without it"},
     };
     for (const LibraryCaseC& c : cases) {
         SCOPED_TRACE(c.name);
@@ -448,12 +452,14 @@ TEST_F(HeadlessWorkingFilesTest, MissingOrDamagedFixtureLibraryIsToldOnceAndTheC
         ASSERT_TRUE(DemoShowC::Install(DemoShowC::ARCHIVE_FILE, failure)) << failure;
         const std::string library = root.Mapped("C:\\Program Files\\QEL\\VEK\\fixture.lib");
         fs::remove(library);
-        if (c.present) {
+        if (c.library == LibraryE::RANDOM_BYTES) {
             std::mt19937 random(150);
             std::string bytes(20000, '\0');
             for (char& byte : bytes)
                 byte = static_cast<char>(random());
             std::ofstream(library, std::ios::binary) << bytes;
+        } else if (c.library == LibraryE::FIFO) {
+            ASSERT_EQ(::mkfifo(library.c_str(), 0644), 0);
         }
 
         HeadlessConsoleC console;
