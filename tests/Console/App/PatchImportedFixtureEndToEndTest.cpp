@@ -333,6 +333,10 @@ TEST_F(PatchImportedFixtureEndToEnd, AnImportedSpotIsPatchedFromTheChooserAndTyp
     Settle("Chan 101 ColorWheel @ 20");
     Settle("Chan 101 Pan @ 0");
     EXPECT_EQ(Output(START_ADDRESS + COLOR_WHEEL), 20) << "frame 2, Red: DMX 16 to 31";
+    // Next steps to the wheel's next frame, 3, Green (DMX 32 to 47).
+    Settle("Chan 101 ColorWheel Next");
+    EXPECT_GE(Output(START_ADDRESS + COLOR_WHEEL), 32) << LineText();
+    EXPECT_LE(Output(START_ADDRESS + COLOR_WHEEL), 47);
     EXPECT_NEAR(Output16(PAN), Expected16(0, PAN_DEGREES), 2);
     EXPECT_NEAR(Output16(TILT), Expected16(45, TILT_DEGREES), 2);
     EXPECT_NEAR(Output(START_ADDRESS + DIMMER), 128, 1);
