@@ -3,8 +3,19 @@
 #include "Common/LogDirectory.h"
 #include "Platform/DrivePath.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <ctime>
+
+namespace {
+
+// Read and write for the owner, read for the others (less the umask).
+constexpr mode_t FILE_MODE = 0644;
+
+} // namespace
 
 TextLogFileC::TextLogFileC(const char* fileName, uint32_t maxBytes)
     : m_pathIndex(0)
@@ -37,9 +48,22 @@ bool TextLogFileC::Open(bool append)
     for (int i = 0; i < 2; ++i) {
         if (paths[i]->empty())
             continue;
-        std::FILE* f = std::fopen(Platform::MapDrivePath(*paths[i]).c_str(), mode);
-        if (f == nullptr)
+        // Only a regular file, opened without blocking: a FIFO in its place
+        // would hold every writer of the log until someone reads it.
+        const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+        const int fd = ::open(Platform::MapDrivePath(*paths[i]).c_str(), flags, FILE_MODE);
+        if (fd < 0)
             continue;
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            ::close(fd);
+            continue;
+        }
+        std::FILE* f = ::fdopen(fd, mode);
+        if (f == nullptr) {
+            ::close(fd);
+            continue;
+        }
         if (std::fseek(f, 0, SEEK_END) != 0) {
             std::fclose(f);
             continue;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 namespace {
@@ -61,4 +63,19 @@ TEST_F(AssertHandlerTest, UnwritableLogDirectoryFallsBackOrGivesUpSilently)
     std::filesystem::create_directories(work + "/VekAsserts.txt");
     EXPECT_FALSE(AssertHandler("nowhere", "f.cpp", 2));
     EXPECT_TRUE(std::filesystem::is_directory(work + "/VekAsserts.txt"));
+}
+
+// A FIFO in place of the log file is passed over at once (no reader is
+// waited for): the line goes to the fallback.
+TEST_F(AssertHandlerTest, AFifoInPlaceOfTheLogIsNeverWaitedOn)
+{
+    const std::string work = m_root.Path() + "/work";
+    CommonTest::ScopedWorkingDirectory cwd(work);
+    std::filesystem::create_directories(std::filesystem::path(AssertFile()).parent_path());
+    ASSERT_EQ(::mkfifo(AssertFile().c_str(), 0644), 0);
+
+    EXPECT_FALSE(VEK_ASSERT_TEXT(false, "beside the fifo"));
+    const std::vector<std::string> lines = CommonTest::DatedLines(TempVekRoot::ReadFile(work + "/VekAsserts.txt"));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("EXP(beside the fifo), FILE(", 0), 0u) << lines[0];
 }
