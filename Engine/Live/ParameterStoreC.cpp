@@ -280,6 +280,7 @@ void ParameterStoreC::Tick(int ms, ChangeQueue* queue, int mode)
     // then what they say the record needs, then its values.
     constexpr std::size_t RECORD_AHEAD = 16;
     constexpr std::size_t LINES_AHEAD = 8;
+    constexpr std::size_t SUBS_AHEAD = 6;
     constexpr std::size_t VALUES_AHEAD = 4;
     const std::size_t count = m_order.size();
     ParameterRecordC* const* order = m_order.data();
@@ -291,6 +292,8 @@ void ParameterStoreC::Tick(int ms, ChangeQueue* queue, int mode)
         }
         if (i + LINES_AHEAD < count && !ReadsFirstLinesOnly(*order[i + LINES_AHEAD]))
             PrefetchRecord(*order[i + LINES_AHEAD]);
+        if (i + SUBS_AHEAD < count && !ReadsFirstLinesOnly(*order[i + SUBS_AHEAD]))
+            PrefetchSubList(*order[i + SUBS_AHEAD]);
         if (i + VALUES_AHEAD < count && !TakesWholeShortcut(*order[i + VALUES_AHEAD]))
             PrefetchValues(*order[i + VALUES_AHEAD]);
         ParameterRecordC& record = *order[i];
@@ -440,6 +443,24 @@ void ParameterStoreC::PrefetchValues(const ParameterRecordC& record)
     for (const ParamValueC* output : record.outputs)
         if (output != nullptr)
             fetch(output);
+    // Of the additive submasters (a channel may be in dozens) the first
+    // line, which holds the progress in use that NeedsUpdate reads: a
+    // record at rest reads nothing else of them.
+    if (record.Has(ParameterRecordC::ADDITIVE_SUBS))
+        for (const auto& source : record.additiveSubs)
+            if (source.second != nullptr)
+                __builtin_prefetch(source.second);
+}
+
+void ParameterStoreC::PrefetchSubList(const ParameterRecordC& record)
+{
+    constexpr std::size_t CACHE_LINE = 64;
+    if (!record.Has(ParameterRecordC::ADDITIVE_SUBS) || record.additiveSubs.size() < 2)
+        return;
+    const char* at = reinterpret_cast<const char*>(record.additiveSubs.begin());
+    const std::size_t bytes = record.additiveSubs.size() * sizeof(ParameterRecordC::SourceMap::Item);
+    for (std::size_t line = 0; line < bytes; line += CACHE_LINE)
+        __builtin_prefetch(at + line);
 }
 
 bool ParameterStoreC::NeedsUpdate(const ParameterRecordC& record) const

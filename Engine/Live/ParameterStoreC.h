@@ -133,6 +133,9 @@ private:
     // Asks the processor for the record's values a tick reads in full (a
     // record that takes the whole short way reads none).
     static void PrefetchValues(const ParameterRecordC& record);
+    // Asks the processor for the list of the record's additive submasters
+    // when it lies on the heap (two or more), which PrefetchValues reads.
+    static void PrefetchSubList(const ParameterRecordC& record);
     void Recompute(ParameterRecordC& record, int ms, int mode);
     ParamValueC* BestPlaybackSource(ParameterRecordC& record, int ms);
     ParamValueC* PlaybackStage(ParameterRecordC& record, ParamValueC& output, int ms, ParamValueC** bestSub);
