@@ -91,6 +91,7 @@ FaderStateC* RunningPlaybackOf(FaderPotSetC& pots, double list)
 ConsoleStateStagesC::ConsoleStateStagesC(TessaryWrapperC* hardware, IMainPassStagesC* next)
     : m_hardware(hardware), m_next(next)
 {
+    m_submasterTimes.fill(NO_TIMES);
 }
 
 ConsoleStateStagesC::~ConsoleStateStagesC() { m_notifier.Shutdown(); }
@@ -230,16 +231,38 @@ void ConsoleStateStagesC::RefreshSubmasters()
     if (pots == nullptr || show == nullptr)
         return;
     SubMasterListC* list = show->GetSubMasterList();
+    // One walk along the show's ordered submasters in place of a look-up
+    // per number.
+    const ShowObjectListC::ObjectMap* submasters = list != nullptr ? &list->Objects() : nullptr;
+    auto next = submasters != nullptr ? submasters->lower_bound(1.0) : ShowObjectListC::ObjectMap::const_iterator();
     for (int number = 1; number <= SubmasterCacheC::SUBMASTER_COUNT; ++number) {
+        const auto index = static_cast<std::size_t>(number - 1);
         SubmasterCacheC::RecordC values;
-        const SubMasterC* submaster = list != nullptr ? list->FindOrCreate(number, false) : nullptr;
+        const SubMasterC* submaster = nullptr;
+        if (submasters != nullptr) {
+            while (next != submasters->end() && next->first < number)
+                ++next;
+            if (next != submasters->end() && next->first == number)
+                submaster = static_cast<const SubMasterC*>(next->second);
+        }
         if (submaster != nullptr) {
             values.m_exists = true;
             values.m_independent = submaster->IsIndependent();
             values.m_label = submaster->GetLabel();
-            values.m_time1 = SubmasterTimeText(submaster->GetUpTime());
-            values.m_time2 = SubmasterTimeText(submaster->GetDwellTime());
-            values.m_time3 = SubmasterTimeText(submaster->GetDownTime());
+            const SubmasterTimesC times{submaster->GetUpTime(), submaster->GetDwellTime(), submaster->GetDownTime()};
+            const SubmasterCacheC::RecordC* shown = m_submasters.GetRecord(number - 1);
+            if (shown != nullptr && shown->m_exists && times == m_submasterTimes[index]) {
+                values.m_time1 = shown->m_time1;
+                values.m_time2 = shown->m_time2;
+                values.m_time3 = shown->m_time3;
+            } else {
+                values.m_time1 = SubmasterTimeText(times[0]);
+                values.m_time2 = SubmasterTimeText(times[1]);
+                values.m_time3 = SubmasterTimeText(times[2]);
+            }
+            m_submasterTimes[index] = times;
+        } else {
+            m_submasterTimes[index] = NO_TIMES;
         }
         if (const SubPotC* pot = pots->Subs().FindOrCreate(number, true)) {
             values.m_inhibitive = pot->IsInhibitive();

@@ -28,6 +28,8 @@
 #include "Console/Core/PlaybackCacheC.h"
 #include "Console/Core/SubmasterCacheC.h"
 
+#include <array>
+
 class ConsoleInputProcessorC;
 class ContextWrapperC;
 class IMacroManagerC;
@@ -120,6 +122,13 @@ private:
     ConsoleCurrentCuesC m_currentCues;
     PlaybackCacheC m_playbacks;
     SubmasterCacheC m_submasters;
+    // The up, dwell and down times (ms) whose texts the submaster cache
+    // holds, so that a pass formats only times that changed; NO_TIMES for a
+    // submaster that does not exist.
+    static constexpr int NO_TIME = -1;
+    using SubmasterTimesC = std::array<int, 3>;
+    static constexpr SubmasterTimesC NO_TIMES{NO_TIME, NO_TIME, NO_TIME};
+    std::array<SubmasterTimesC, SubmasterCacheC::SUBMASTER_COUNT> m_submasterTimes;
     // Last: made after, and shut down before, the subjects above.
     DataNotifierC m_notifier{this};
 };

@@ -156,14 +156,36 @@ TEST_F(ConsoleStateStages, SubmastersAndGrandMastersAreRefreshedFromTheShow)
     EXPECT_FALSE(consoleStages->GetSubmasters().GetRecord(5)->m_exists);
     EXPECT_EQ(consoleStages->GetGrandMasters().GetLevel(0), 100);
 
+    // Each time's text follows its change, also of a submaster that is
+    // deleted and made again with the times it had.
+    submaster->SetUpTime(2500);
+    submaster->SetDownTime(90000);
+    wrapper->UpdataData();
+    EXPECT_EQ(record->m_time1, "2.5");
+    EXPECT_EQ(record->m_time3, "1:30");
+    submaster->SetUpTime(400);
+    wrapper->UpdataData();
+    EXPECT_EQ(record->m_time1, "0.4");
+    EXPECT_EQ(record->m_time3, "1:30");
+
     wrapper->GetShowDocument()->GetSubMasterList()->DeleteRange(5.0, 5.0);
     KindRecorderC display;
     consoleStages->GetNotifier().Register(&display, 16);
     wrapper->UpdataData();
     EXPECT_FALSE(record->m_exists);
     EXPECT_EQ(record->m_label, "");
+    EXPECT_EQ(record->m_time1, "");
     wrapper->UpdataData();
     ASSERT_EQ(display.refreshes.size(), 1u);
+
+    SubMasterC* again = wrapper->GetShowDocument()->GetSubMasterList()->FindOrCreate(5, true);
+    ASSERT_NE(again, nullptr);
+    again->SetUpTime(400);
+    again->SetDownTime(90000);
+    wrapper->UpdataData();
+    EXPECT_TRUE(record->m_exists);
+    EXPECT_EQ(record->m_time1, "0.4");
+    EXPECT_EQ(record->m_time3, "1:30");
 }
 
 TEST_F(ConsoleStateStages, RunningPlaybackReportsEveryPassAndAnIdleOneOnlyOnChange)
