@@ -14,7 +14,10 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <span>
 
 namespace {
@@ -304,10 +307,14 @@ bool MagicSheetListC::Serialise(bool load)
             m_loadResult = LoadResultC::NO_FILE;
             return true;
         }
-        if (file.size() > MAX_FILE_BYTES || !file.open(QIODevice::ReadOnly)) {
+        // Read without blocking: a FIFO or a device in its place is refused.
+        std::unique_ptr<std::uint8_t[]> bytes;
+        std::size_t size = 0;
+        if (ShowFileIo::ReadWholeFile(m_path, MAX_FILE_BYTES, bytes, size) != ShowFileIo::ReadStatus::OK) {
             m_loadResult = LoadResultC::REFUSED;
         } else {
-            m_loadResult = ReadDocument(file.readAll());
+            const QByteArray document(reinterpret_cast<const char*>(bytes.get()), static_cast<qsizetype>(size));
+            m_loadResult = ReadDocument(document);
         }
         if (m_loadResult == LoadResultC::REFUSED || m_loadResult == LoadResultC::STOPPED)
             Log("The magic sheet file " + m_path + " could not be read whole");

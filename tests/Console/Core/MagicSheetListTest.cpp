@@ -1,6 +1,7 @@
 // The magic sheets' model and their file: what a save writes, what a load
 // keeps of odd files, the walks of the list, the items' geometry and hit
-// tests, and the file kept aside when it could not be read whole.
+// tests, and the file kept aside when it could not be read whole (or is no
+// regular file).
 
 #include "Console/Core/MagicSheetBoxC.h"
 #include "Console/Core/MagicSheetC.h"
@@ -20,6 +21,8 @@
 #include <QString>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <functional>
@@ -336,6 +339,22 @@ TEST_F(MagicSheetListTest, AnUnreadFileIsKeptAsideBeforeTheFirstSave)
     EXPECT_EQ(TempVekRoot::ReadFile(folder.filePath(aside[0]).toStdString()), broken);
     EXPECT_NE(TempVekRoot::ReadFile(Path()).find("<Label>New</Label>"), std::string::npos);
     EXPECT_FALSE(log.empty());
+}
+
+// A FIFO in place of the file is refused at once (never waited on) and,
+// as an unread file, moved aside before the first save.
+TEST_F(MagicSheetListTest, AFifoInPlaceOfTheFileIsRefusedAndKeptAside)
+{
+    QDir().mkpath(QString::fromStdString(Platform::FolderOf(Path())));
+    ASSERT_EQ(::mkfifo(Path().c_str(), 0644), 0);
+    auto list = Load();
+    EXPECT_EQ(list->LastLoad(), MagicSheetListC::LoadResultC::REFUSED);
+    EXPECT_EQ(log, std::vector<std::string>{"The magic sheet file " + Path() + " could not be read whole"});
+    list->GetSheet("New", true, false);
+    ASSERT_TRUE(list->Serialise(false));
+    const QDir folder(QString::fromStdString(Platform::FolderOf(Path())));
+    EXPECT_EQ(folder.entryList({"magicsheets.vek.*.bad"}, QDir::System).size(), 1);
+    EXPECT_NE(TempVekRoot::ReadFile(Path()).find("<Label>New</Label>"), std::string::npos);
 }
 
 class RefusingRenameC : public Platform::PosixFileSystemC {
