@@ -69,7 +69,8 @@ std::string KeyModuleBDeviceKeyTable();
 // when one cannot be written.
 bool WriteMissingTables(const std::string& folder);
 
-// The whole file, false when it cannot be read.
+// The whole file, false when it cannot be read or is no regular file (a
+// FIFO or a device is never waited on).
 bool ReadFile(const std::string& path, std::string& text);
 
 } // namespace KeyTables

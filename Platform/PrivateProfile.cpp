@@ -3,19 +3,23 @@
 #include "Platform/DrivePath.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
-#include <sstream>
+#include <string>
 #include <strings.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace Platform {
 namespace {
+
+constexpr std::size_t READ_CHUNK_BYTES = 4096;
 
 std::mutex& ProfileMutex()
 {
@@ -67,16 +71,38 @@ struct ProfileFile {
     bool exists = false;
 };
 
+// The whole file; false when it cannot be opened or is no regular file
+// (opened without blocking: a FIFO would wait for a writer).
+bool ReadRegularFile(const std::string& path, std::string& text)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    char chunk[READ_CHUNK_BYTES];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return true;
+}
+
 ProfileFile ReadLines(const std::string& path)
 {
     ProfileFile file;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!ReadRegularFile(path, text))
         return file;
     file.exists = true;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
     bool sawLf = false;
     bool sawCrlf = false;
     size_t start = 0;

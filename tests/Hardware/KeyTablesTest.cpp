@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -87,6 +90,22 @@ TEST(KeyTables, MissingTablesIncludeBothKeyModules)
     EXPECT_EQ(std::find(moduleB.begin(), moduleB.end(), "Go"), moduleB.end()) << "each key on one module";
     EXPECT_NE(TempVekRoot::ReadFile(folder + "/SimKeys.dev"), "");
     EXPECT_NE(TempVekRoot::ReadFile(folder + "/TambKeyEventTable.def"), "");
+}
+
+// Only a regular file is read as a table; a FIFO is refused at once.
+TEST(KeyTables, ReadFileTakesOnlyARegularFile)
+{
+    TempVekRoot root;
+    const std::string table = root.Path() + "/TambKeyEventTable.def";
+    TempVekRoot::WriteFile(table, "Go,62\n");
+    std::string text = "before";
+    ASSERT_TRUE(KeyTables::ReadFile(table, text));
+    EXPECT_EQ(text, "Go,62\n");
+    std::filesystem::remove(table);
+    ASSERT_EQ(::mkfifo(table.c_str(), 0644), 0);
+    EXPECT_FALSE(KeyTables::ReadFile(table, text));
+    EXPECT_FALSE(KeyTables::ReadFile(root.Path(), text)) << "a folder";
+    EXPECT_FALSE(KeyTables::ReadFile(root.Path() + "/missing.def", text));
 }
 
 TEST(Tessary, LookUpsAndDeviceRecords)

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -44,6 +47,16 @@ TEST_F(PrivateProfileTest, ReadsWithWindowsSemantics)
     EXPECT_EQ(GetPrivateProfileInt("dmx", "ticksize", 22, "vek.ini"), 30); // LF lines too
     EXPECT_EQ(GetPrivateProfileInt("DMX", "Missing", 22, "vek.ini"), 22);
     EXPECT_EQ(GetPrivateProfileInt("None", "x", 7, "missing.ini"), 7);
+}
+
+// A FIFO in place of the file is read as no file, at once (no writer is
+// waited for).
+TEST_F(PrivateProfileTest, AFifoInPlaceOfTheFileReadsAsNoFile)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    EXPECT_EQ(GetPrivateProfileInt("VEK", "Language", 1033, "vek.ini"), 1033);
+    EXPECT_EQ(GetPrivateProfileString("VEK", "Log", "D:\\", "vek.ini"), "D:\\");
 }
 
 TEST_F(PrivateProfileTest, WriteCreatesFileAndSectionAndKeepsOtherLines)
