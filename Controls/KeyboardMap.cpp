@@ -4,6 +4,7 @@
 #include "Controls/KeyboardMapAttributes.h"
 #include "Platform/DrivePath.h"
 #include "Platform/PrivateProfile.h"
+#include "Platform/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>
@@ -13,8 +14,6 @@
 #include <QXmlStreamReader>
 #include <QtCore/qglobal.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -151,15 +150,13 @@ bool KeyboardMap::LoadFile(const QString& path, const SourceC& source, std::stri
         if (!file.open(QIODevice::ReadOnly))
             failure = "cannot be opened: " + file.errorString().toStdString();
     } else {
-        // Without blocking: a FIFO would wait for a writer, a device for
-        // data; neither is a map.
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        struct stat info {};
-        if (fd < 0) {
-            failure = std::string("cannot be opened: ") + std::strerror(errno);
-        } else if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-            ::close(fd);
+        // A FIFO, a device or a folder is no map: refused, never waited on.
+        int error = 0;
+        const int fd = Platform::OpenRegularFile(QFile::encodeName(path).toStdString(), error);
+        if (error == Platform::NOT_A_REGULAR_FILE_ERROR) {
             failure = "not a regular file";
+        } else if (fd < 0) {
+            failure = std::string("cannot be opened: ") + std::strerror(error);
         } else if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
             ::close(fd);
             failure = "cannot be opened: " + file.errorString().toStdString();

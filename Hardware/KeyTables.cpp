@@ -2,13 +2,10 @@
 
 #include "CommandLine/KeyNames/KeyNameTable.h"
 #include "Hardware/HardwareEvent.h"
+#include "Platform/RegularFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
@@ -26,7 +23,6 @@ constexpr int MODULE_A_FIRST = 0;
 constexpr int MODULE_A_LAST = 127;
 constexpr int MODULE_B_FIRST = 128;
 constexpr int MODULE_B_LAST = 355;
-constexpr std::size_t READ_CHUNK_BYTES = 4096;
 
 // Calls take(line) for each line until one is longer than MAX_LINE.
 template <typename TakeF>
@@ -167,28 +163,8 @@ bool WriteMissingTables(const std::string& folder)
 
 bool ReadFile(const std::string& path, std::string& text)
 {
-    // Without blocking: a FIFO would wait for a writer; only a regular
-    // file is a table.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
     text.clear();
-    char chunk[READ_CHUNK_BYTES];
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        text.append(chunk, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return true;
+    return Platform::ReadRegularFile(path, text);
 }
 
 } // namespace KeyTables

@@ -1,6 +1,7 @@
 #include "Platform/PrivateProfile.h"
 
 #include "Platform/DrivePath.h"
+#include "Platform/RegularFile.h"
 
 #include <cerrno>
 #include <cstddef>
@@ -18,8 +19,6 @@
 
 namespace Platform {
 namespace {
-
-constexpr std::size_t READ_CHUNK_BYTES = 4096;
 
 std::mutex& ProfileMutex()
 {
@@ -70,31 +69,6 @@ struct ProfileFile {
     bool crlf = true;               // line end style to write back
     bool exists = false;
 };
-
-// The whole file; false when it cannot be opened or is no regular file
-// (opened without blocking: a FIFO would wait for a writer).
-bool ReadRegularFile(const std::string& path, std::string& text)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    char chunk[READ_CHUNK_BYTES];
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        text.append(chunk, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return true;
-}
 
 ProfileFile ReadLines(const std::string& path)
 {

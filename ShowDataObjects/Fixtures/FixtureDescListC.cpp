@@ -8,8 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Common/AssertHandler.h"
@@ -17,6 +15,7 @@
 #include "Archive/TambFile.h"
 #include "ShowDataObjects/Core/ArchiveCounts.h"
 #include "Platform/DrivePath.h"
+#include "Platform/RegularFile.h"
 #include "Archive/LzwDecoderC.h"
 #include "ShowDataObjects/Fixtures/ColorFilterDescC.h"
 #include "ShowDataObjects/Fixtures/FixtureLibraryReaderC.h"
@@ -172,19 +171,10 @@ int FixtureDescListC::LoadLibraryFile(ParameterTypeTableC* owner, const char* pa
     m_loadProblems = 0;
     m_owner = owner;
     const std::string mapped = LibraryPath(path);
-    // Without blocking: a FIFO would wait for a writer, a device for data;
-    // neither is a library (refused below).
-    const int fd = ::open(mapped.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        m_lastOpenError = errno != 0 ? errno : ENOENT;
+    // A FIFO, a device or a folder is no library: refused, never waited on.
+    const int fd = Platform::OpenRegularFile(mapped, m_lastOpenError);
+    if (fd < 0)
         return m_lastOpenError;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        m_lastOpenError = NOT_A_REGULAR_FILE;
-        return m_lastOpenError;
-    }
     std::FILE* file = ::fdopen(fd, "rb");
     if (file == nullptr) {
         m_lastOpenError = errno != 0 ? errno : EIO;
