@@ -75,9 +75,10 @@ public:
     bool LoadBuiltIn();
 
 private:
-    // Loads the file at path; reason (when not null) gets why it could not
-    // be used ("cannot be opened: ...", "too large", "not readable as XML
-    // (line L, column C)", "no rows").
+    // Loads the file at path (a FIFO, a device or a folder is refused at
+    // once, never waited on); reason (when not null) gets why it could not
+    // be used ("cannot be opened: ...", "not a regular file", "too large",
+    // "not readable as XML (line L, column C)", "no rows").
     bool LoadFile(const QString& path, const SourceC& source, std::string* reason);
     bool LoadDocument(const QByteArray& document, const SourceC& source, std::string* reason);
 
