@@ -2,6 +2,7 @@
 
 #include "Console/Core/DataNotifierC.h"
 #include "Console/Core/SingletonHolder.h"
+#include "Text/CommandKeywords.h"
 #include "Text/TextCatalogueC.h"
 
 #include <algorithm>
@@ -37,7 +38,6 @@ enum EncoderTextE {
 };
 constexpr int TEXT_MAPPING_ERROR = 33;
 const char* const MAPPING_ERROR_ID = "422";
-const char* const MIN_KEYWORD = "Min";
 constexpr int FIRST_MAPPED_CATEGORY = 2;
 constexpr int PAN_TILT_MAP = 2;
 constexpr int INTENSITY = 1;
@@ -75,6 +75,20 @@ CommandItemListC ParameterCommand(int parameter, int key)
     items.AddKey(EncoderManagerC::KEY_PARAMETER, false, 0);
     items.AddNumber(parameter, false, 0);
     items.AddKey(key, false, 0);
+    return items;
+}
+
+// The parameter followed by a level word of the command line ("Next",
+// "Last", "Min"). The words go as keyword text: the Next and Last keys name
+// "_Next" and "_Last", which step the selection or a target, not a
+// parameter's level, and the command line would drop them after a
+// parameter.
+CommandItemListC ParameterWordCommand(int parameter, CommandKeywordId word)
+{
+    CommandItemListC items;
+    items.AddKey(EncoderManagerC::KEY_PARAMETER, false, 0);
+    items.AddNumber(parameter, false, 0);
+    items.AddText(CommandKeyword(word), CommandItemC::KIND_TEXT, false, 0);
     return items;
 }
 
@@ -503,8 +517,8 @@ void EncoderManagerC::RefreshSlot(EncoderSlotC& slot, int encoder, const std::ve
         slot.modeLabel.clear();
         if (modeShared) {
             slot.modeLabel = Text(TEXT_ENCODERS, TEXT_MODE);
-            slot.modeLeftCommand = ParameterCommand(first.modeParameter, KEY_NEXT);
-            slot.modeRightCommand = ParameterCommand(first.modeParameter, KEY_LAST);
+            slot.modeLeftCommand = ParameterWordCommand(first.modeParameter, KW_Next);
+            slot.modeRightCommand = ParameterWordCommand(first.modeParameter, KW_Last);
         }
         const std::vector<EncoderRangeRowC>& rows = first.ranges;
         slot.leftCommand.Clear();
@@ -517,14 +531,12 @@ void EncoderManagerC::RefreshSlot(EncoderSlotC& slot, int encoder, const std::ve
             stepped = rows.size() > 1;
             if (stepped) {
                 slot.leftLabel = Text(TEXT_ENCODERS, TEXT_NEXT);
-                slot.leftCommand = ParameterCommand(slot.parameter, KEY_NEXT);
+                slot.leftCommand = ParameterWordCommand(slot.parameter, KW_Next);
                 slot.rightLabel = Text(TEXT_ENCODERS, TEXT_LAST);
-                slot.rightCommand = ParameterCommand(slot.parameter, KEY_LAST);
+                slot.rightCommand = ParameterWordCommand(slot.parameter, KW_Last);
             } else {
                 slot.leftLabel = Text(TEXT_ENCODERS, TEXT_MIN);
-                slot.leftCommand.AddKey(KEY_PARAMETER, false, 0);
-                slot.leftCommand.AddNumber(slot.parameter, false, 0);
-                slot.leftCommand.AddText(MIN_KEYWORD, 0, false, 0);
+                slot.leftCommand = ParameterWordCommand(slot.parameter, KW_Min);
                 slot.rightLabel = Text(TEXT_ENCODERS, TEXT_MAX);
                 slot.rightCommand = ParameterCommand(slot.parameter, KEY_FULL);
             }

@@ -43,8 +43,6 @@ public:
     static constexpr int KEY_PARAMETER = 223;
     static constexpr int KEY_OUT = 24;
     static constexpr int KEY_FULL = 15;
-    static constexpr int KEY_NEXT = 76;
-    static constexpr int KEY_LAST = 77;
     static constexpr int KEY_PAN_TILT = 383;
     static constexpr int KEY_FLIP = 113;
     static constexpr int KEY_ENTER = 38;

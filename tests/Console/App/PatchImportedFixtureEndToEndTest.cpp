@@ -30,6 +30,7 @@
 #include "Console/Displays/Grids/GridPatchC.h"
 #include "Console/Displays/Lists/DisplayPatchC.h"
 #include "Console/Workspace/ProcessorControlCommandsC.h"
+#include "Controls/SoftSelectButtonC.h"
 #include "Engine/Context/ICommandLineC.h"
 #include "ImportExport/FixtureDefinitions/FixtureImportRunC.h"
 #include "ImportExport/FixtureDefinitions/LibraryImportC.h"
@@ -453,6 +454,72 @@ TEST_F(PatchImportedFixtureEndToEnd, TheEncodersNameAndMoveTheImportedSpotsWheel
     EXPECT_NE(after / BYTE_SPAN, before / BYTE_SPAN);
     EXPECT_NE(after % BYTE_SPAN, before % BYTE_SPAN);
     EXPECT_EQ(Output(START_ADDRESS + COLOR_WHEEL), frame);
+}
+
+// The encoder display's Next and Last buttons of the imported spot's colour
+// wheel put the wheel and the step word on the command line, as typed, and
+// Enter runs it: the output moves a frame up and back. (The Next and Last
+// keys of the keypad name "_Next" and "_Last", which step the selection, not
+// a parameter; the command line used to drop them after the wheel's name.)
+TEST_F(PatchImportedFixtureEndToEnd, TheEncoderDisplaysNextAndLastButtonsStepTheImportedSpotsWheel)
+{
+    Start(Definition(), true);
+    EncoderManagerDisplaySourceC source([this] { return surface.Encoders(); });
+    DisplayEncoderInfoC display(nullptr, source);
+    display.resize(DisplayEncoderInfoC::WIDTH, DisplayEncoderInfoC::HEIGHT);
+    display.show();
+    Type("Patch Enter");
+    TypeText(std::string("Chan 101 Type ") + MANUFACTURER + " " + MODEL);
+    TypeText("Chan 101 Address 1/101");
+    ExpectSpotPatched("typed");
+    TypeText("Live", false);
+    Settle("Chan 101 ColorWheel @ 20");
+    ASSERT_EQ(Output(START_ADDRESS + COLOR_WHEEL), 20) << "frame 2, Red: DMX 16 to 31";
+
+    surface.Encoders()->SelectCategory(COLOUR_CATEGORY);
+    Pass();
+    Pass();
+    int wheelPanel = -1;
+    for (int j = 0; j < DisplayEncoderInfoC::SLOT_COUNT; ++j)
+        if (display.Panel(j)->Name() == "ColorWheel")
+            wheelPanel = j;
+    ASSERT_NE(wheelPanel, -1) << "the colour page names the imported wheel";
+    const EncoderInfoC& wheel = *display.Panel(wheelPanel);
+    ASSERT_EQ(wheel.LeftButton()->Text(), "Next");
+    ASSERT_EQ(wheel.RightButton()->Text(), "Last");
+
+    const auto settle = [&] {
+        Pass();
+        for (int i = 0; i < SETTLE_TICKS; ++i)
+            Tick();
+        Pass();
+        QCoreApplication::processEvents();
+    };
+    const auto wheelOutput = [&] { return Output(START_ADDRESS + COLOR_WHEEL); };
+    struct StepC {
+        SoftSelectButtonC* button;
+        const char* line;
+        int low, high; // the frame the output lands in
+    };
+    const StepC steps[] = {
+        {wheel.LeftButton(), "Chan 101 ColorWheel Next ", 32, 47}, // frame 3, Green
+        {wheel.RightButton(), "Chan 101 ColorWheel Last ", 16, 31}, // back in frame 2, Red
+        {wheel.LeftButton(), "Chan 101 ColorWheel Next ", 32, 47},
+    };
+    for (const StepC& step : steps) {
+        const int before = wheelOutput();
+        Click(*step.button);
+        settle();
+        EXPECT_EQ(LineText(), step.line);
+        EXPECT_EQ(wheelOutput(), before) << step.line << "waits for Enter";
+        Queue(ENTER_KEY);
+        settle();
+        EXPECT_EQ(LineText(), step.line) << "the command ran as it reads";
+        EXPECT_GE(wheelOutput(), step.low) << step.line;
+        EXPECT_LE(wheelOutput(), step.high) << step.line;
+    }
+    Pass();
+    EXPECT_EQ(wheel.ValueText(), "Green") << "Next lands on the frame's centre";
 }
 
 } // namespace
