@@ -10,6 +10,9 @@
 #include "Console/Core/MessageLogWrapper.h"
 #include "Console/Core/TimeInformation.h"
 #include "Console/Displays/Base/DisplayServicesC.h"
+#include "Console/Displays/Dialogs/DiagnosticsPageC.h"
+#include "Controls/ControlsResources.h"
+#include "Controls/QScrollBarControl.h"
 #include "Controls/SoftSelectButtonC.h"
 #include "Text/TextCatalogueC.h"
 
@@ -19,8 +22,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QNetworkInterface>
-#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -44,10 +49,17 @@ constexpr int LIST_TEXT_ROOM = 8;
 constexpr int MS_PER_SECOND = 1000;
 constexpr std::uint32_t MASTER_SECONDS_WRAP = 100;
 constexpr int LINE_CUT = 255;
-constexpr int PAINTED_X = 20;
-constexpr int PAINTED_TOP = 490;
-constexpr int PAINTED_WIDTH = 300;
-constexpr int PAINTED_STEP = 20;
+// The message list spans the page's width above the rest.
+constexpr int LOG_HEIGHT = 300;
+// The two buttons stand at the page's right edge, below the message list.
+constexpr int BUTTON_WIDTH = 150;
+constexpr int BUTTON_HEIGHT = 30;
+constexpr int COPY_TOP = 300;
+constexpr int NETWORK_TOP = 335;
+// The room a narrowed page keeps between the timing labels and the buttons.
+constexpr int BUTTON_GAP = 10;
+// The right edge of the timing labels beside the buttons.
+constexpr int TIMING_RIGHT = 800;
 
 // The command source names by code (texts of category 8).
 constexpr std::array<int, 9> SOURCE_TEXTS = {39, 40, 41, 42, 43, 46, 44, 45, 47};
@@ -111,9 +123,13 @@ DisplayDiagnosticsC::DisplayDiagnosticsC(QWidget* parent, DiagnosticsSourcesC so
       m_Sources(std::move(sources)),
       m_LogListener(*this),
       m_TimingListener(*this),
-      m_LogList(new QListWidget(this)),
-      m_CopyButton(new SoftSelectButtonC(this)),
-      m_NetworkButton(new SoftSelectButtonC(this)),
+      m_Scroll(new QScrollArea(this)),
+      m_Page(new DiagnosticsPageC(m_Scroll, [this] { return PaintedLines(); })),
+      m_VerticalBar(new QScrollBarControl(this)),
+      m_HorizontalBar(new QScrollBarControl(this)),
+      m_LogList(new QListWidget(m_Page)),
+      m_CopyButton(new SoftSelectButtonC(m_Page)),
+      m_NetworkButton(new SoftSelectButtonC(m_Page)),
       m_Command(MakeLabel(20, 310, 280, GetText(TEXTS, 15))),
       m_Number(MakeLabel(20, 330, 130, GetText(TEXTS, 16))),
       m_Source(MakeLabel(20, 350, 280, GetText(TEXTS, 17))),
@@ -128,9 +144,9 @@ DisplayDiagnosticsC::DisplayDiagnosticsC(QWidget* parent, DiagnosticsSourcesC so
       m_EventLocation(MakeLabel(20, 410, 180, GetText(TEXTS, 23))),
       m_EventType(MakeLabel(200, 430, 180, GetText(TEXTS, 24))),
       m_EventValue(MakeLabel(200, 450, 180, GetText(TEXTS, 25))),
-      m_MarkTimes(new QListWidget(this)),
-      m_MarkPeaks(new QListWidget(this)),
-      m_MarkNames(new QListWidget(this))
+      m_MarkTimes(new QListWidget(m_Page)),
+      m_MarkPeaks(new QListWidget(m_Page)),
+      m_MarkNames(new QListWidget(m_Page))
 {
     setWindowTitle(GetTitle());
     m_PreviousStamp = CounterNow();
@@ -139,11 +155,31 @@ DisplayDiagnosticsC::DisplayDiagnosticsC(QWidget* parent, DiagnosticsSourcesC so
     if (m_Sources.timing != nullptr)
         m_Sources.timing->AddObserver(&m_TimingListener);
 
-    m_LogList->setGeometry(0, 0, 1024, 300);
+    // The page scrolls without taking the keyboard (console keys go where
+    // they went before), by the console's bars and the wheel.
+    m_Scroll->setFrameShape(QFrame::NoFrame);
+    m_Scroll->setFocusPolicy(Qt::NoFocus);
+    m_Scroll->setWidget(m_Page);
+    m_Scroll->viewport()->setAutoFillBackground(false);
+    m_Scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_Scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    InitControlsResources();
+    m_VerticalBar->LoadSkin(QScrollBarControl::kDefaultSkinFolder, QScrollBarControl::kStyleVertical);
+    m_HorizontalBar->LoadSkin(QScrollBarControl::kDefaultSkinFolder, QScrollBarControl::kStyleHorizontal);
+    const std::array<std::pair<QScrollBarControl*, QScrollBar*>, 2> bars = {
+        {{m_VerticalBar, m_Scroll->verticalScrollBar()}, {m_HorizontalBar, m_Scroll->horizontalScrollBar()}}};
+    for (const auto& pair : bars) {
+        QScrollBarControl* control = pair.first;
+        QScrollBar* bar = pair.second;
+        connect(control, &QScrollBarControl::positionChanged, this,
+                [control, bar] { bar->setValue(control->Value() * SCROLL_STEP); });
+        // The wheel and a part brought into view move the area: the bar
+        // follows.
+        connect(bar, &QScrollBar::valueChanged, this,
+                [control](int value) { control->SetValue(value / SCROLL_STEP, RepaintMode::Now); });
+    }
     m_LogList->setSelectionMode(QAbstractItemView::MultiSelection);
-    m_CopyButton->setGeometry(874, 300, 150, 30);
     m_CopyButton->SetText(GetText(TEXTS, 14));
-    m_NetworkButton->setGeometry(874, 335, 150, 30);
     m_NetworkButton->SetText(GetText(TEXTS, 51));
     // The number columns are as wide as their widest number with the list's
     // frame and item margins; the names follow them.
@@ -177,6 +213,7 @@ DisplayDiagnosticsC::DisplayDiagnosticsC(QWidget* parent, DiagnosticsSourcesC so
     colours.setColor(QPalette::Window, Qt::black);
     setPalette(colours);
     setAutoFillBackground(true);
+    FitPage();
 }
 
 DisplayDiagnosticsC::~DisplayDiagnosticsC()
@@ -191,9 +228,61 @@ DisplayDiagnosticsC::~DisplayDiagnosticsC()
 
 QLabel* DisplayDiagnosticsC::MakeLabel(int x, int y, int width, const QString& text)
 {
-    auto* label = new QLabel(text, this);
+    auto* label = new QLabel(text, m_Page);
     label->setGeometry(x, y, width, LABEL_HEIGHT);
     return label;
+}
+
+void DisplayDiagnosticsC::FitPage()
+{
+    const int lines = static_cast<int>(PaintedLines().size());
+    const int height = std::max(MARKS_TOP + MARKS_HEIGHT, DiagnosticsPageC::LineRect(lines).top());
+    const int least = std::max(TIMING_RIGHT, m_MarkNames->geometry().right() + 1) + BUTTON_GAP + BUTTON_WIDTH;
+    // The vertical bar takes its breadth from the width, the horizontal
+    // one (needed below the least width) from the height.
+    bool vertical = height > this->height();
+    const int width = std::clamp(this->width() - (vertical ? BAR_SIZE : 0), least, LAYOUT_WIDTH);
+    const bool horizontal = width > this->width() - (vertical ? BAR_SIZE : 0);
+    vertical = vertical || (horizontal && height > this->height() - BAR_SIZE);
+    const int viewWidth = std::max(0, this->width() - (vertical ? BAR_SIZE : 0));
+    const int viewHeight = std::max(0, this->height() - (horizontal ? BAR_SIZE : 0));
+
+    m_Page->resize(width, height);
+    m_LogList->setGeometry(0, 0, width, LOG_HEIGHT);
+    m_CopyButton->setGeometry(width - BUTTON_WIDTH, COPY_TOP, BUTTON_WIDTH, BUTTON_HEIGHT);
+    m_NetworkButton->setGeometry(width - BUTTON_WIDTH, NETWORK_TOP, BUTTON_WIDTH, BUTTON_HEIGHT);
+    m_Scroll->setGeometry(0, 0, viewWidth, viewHeight);
+    m_VerticalBar->setGeometry(viewWidth, 0, BAR_SIZE, viewHeight);
+    m_HorizontalBar->setGeometry(0, viewHeight, viewWidth, BAR_SIZE);
+    FitBar(*m_VerticalBar, height, viewHeight, m_Scroll->verticalScrollBar()->value());
+    FitBar(*m_HorizontalBar, width, viewWidth, m_Scroll->horizontalScrollBar()->value());
+}
+
+void DisplayDiagnosticsC::FitBar(QScrollBarControl& bar, int page, int view, int offset)
+{
+    if (page <= view) {
+        bar.hide();
+        return;
+    }
+    // The last step reaches the page's end.
+    bar.SetRange(0, (page + SCROLL_STEP - 1) / SCROLL_STEP - 1, RepaintMode::Later);
+    bar.SetPageStep(std::max(1, view / SCROLL_STEP), RepaintMode::Later);
+    bar.SetValue(offset / SCROLL_STEP, RepaintMode::Now);
+    bar.show();
+}
+
+void DisplayDiagnosticsC::resizeEvent(QResizeEvent* event)
+{
+    DisplayC::resizeEvent(event);
+    FitPage();
+}
+
+// The painted lines may have changed while the tab was hidden (an address
+// came or went).
+void DisplayDiagnosticsC::showEvent(QShowEvent* event)
+{
+    DisplayC::showEvent(event);
+    FitPage();
 }
 
 QString DisplayDiagnosticsC::GetTitle() const { return GetText(TITLE_CATEGORY, TITLE_INDEX); }
@@ -345,20 +434,6 @@ QStringList DisplayDiagnosticsC::PaintedLines() const
         lines.push_back(GetText(TEXTS, 38).arg(framework->getWyre2Priority(inControl)));
     }
     return lines;
-}
-
-void DisplayDiagnosticsC::paintEvent(QPaintEvent* event)
-{
-    DisplayC::paintEvent(event);
-    QPainter painter(this);
-    painter.fillRect(20, 310, 280, 60, PANEL);
-    painter.fillRect(500, 310, 300, 80, PANEL);
-    painter.fillRect(20, 390, 300, 80, PANEL);
-    int y = PAINTED_TOP;
-    for (const QString& line : PaintedLines()) {
-        painter.drawText(QRect(PAINTED_X, y, PAINTED_WIDTH, LABEL_HEIGHT), Qt::AlignLeft, line);
-        y += PAINTED_STEP;
-    }
 }
 
 // ---- slots --------------------------------------------------------------------------------------

@@ -1,6 +1,12 @@
 #pragma once
-// The diagnostics tab (type 27, "Diagnostics"): a fixed 1024-pixel layout
-// with the message log (newest first, at most 501 lines), the last command
+// The diagnostics tab (type 27, "Diagnostics"): a fixed layout 1024 pixels
+// wide and about 800 high, on a page in a scroll area that fills the tab,
+// so that a tab lower than the layout (a 1024x768 screen leaves about 320
+// pixels under the CIA) scrolls to every part with the console's scroll
+// bars (in steps of a label's height). A tab narrower than 1024
+// pixels narrows the message list and keeps the two buttons at its right
+// edge, down to the least width of the parts below them. The layout holds
+// the message log (newest first, at most 501 lines), the last command
 // of the input processor (data kind 28) and the last hardware event (kind
 // 27), the timing of every main-loop pass (each timing mark's time and its
 // peak, held for 50 passes; the loop time and its high), the rig update
@@ -28,8 +34,11 @@
 #include <cstdint>
 #include <vector>
 
+class DiagnosticsPageC;
 class QLabel;
 class QListWidget;
+class QScrollArea;
+class QScrollBarControl;
 class SoftSelectButtonC;
 
 class DisplayDiagnosticsC : public DisplayC, public DataObserverC {
@@ -46,6 +55,11 @@ public:
     // exceeds this.
     static constexpr int PEAK_HOLD_PASSES = 50;
     static constexpr const char* SERVICE_LOCK_OWNER = "DisplayDiagnosticsC NetDump";
+    // The layout's width: on a wider tab the page keeps it.
+    static constexpr int LAYOUT_WIDTH = 1024;
+    // The scroll bars' breadth and the pixels of one step.
+    static constexpr int BAR_SIZE = 20;
+    static constexpr int SCROLL_STEP = 20;
 
     DisplayDiagnosticsC(QWidget* parent, DiagnosticsSourcesC sources);
     ~DisplayDiagnosticsC() override;
@@ -70,6 +84,10 @@ public:
     static QString SourceName(int source);
 
     // ---- for tests ----
+    QScrollArea* ScrollArea() const { return m_Scroll; }
+    DiagnosticsPageC* Page() const { return m_Page; }
+    QScrollBarControl* VerticalBar() const { return m_VerticalBar; }
+    QScrollBarControl* HorizontalBar() const { return m_HorizontalBar; }
     QListWidget* LogList() const { return m_LogList; }
     QListWidget* MarkTimes() const { return m_MarkTimes; }
     QListWidget* MarkPeaks() const { return m_MarkPeaks; }
@@ -88,7 +106,8 @@ public Q_SLOTS:
     void NetDump();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     class LogListenerC : public ChangeSetC::ChangeObserverC {
@@ -114,6 +133,14 @@ private:
     };
 
     QLabel* MakeLabel(int x, int y, int width, const QString& text);
+    // Sizes the page to the tab: the layout's height (more when the painted
+    // lines reach lower), the tab's width between the least width and the
+    // layout's; the message list and the buttons follow the page's width.
+    // A bar shows where the page is larger than the view.
+    void FitPage();
+    // The bar's range and page in steps for a page of that length in a
+    // view of that length, at the area's offset; hidden when all fits.
+    void FitBar(QScrollBarControl& bar, int page, int view, int offset);
     void UpdateCommand();
     void UpdateEvent();
     std::int64_t CounterNow() const;
@@ -123,6 +150,10 @@ private:
     DiagnosticsSourcesC m_Sources;
     LogListenerC m_LogListener;
     TimingListenerC m_TimingListener;
+    QScrollArea* m_Scroll;
+    DiagnosticsPageC* m_Page;
+    QScrollBarControl* m_VerticalBar;
+    QScrollBarControl* m_HorizontalBar;
     QListWidget* m_LogList;
     SoftSelectButtonC* m_CopyButton;
     SoftSelectButtonC* m_NetworkButton;

@@ -5,17 +5,22 @@
 // At each size the channel display shows at least three rows of channels,
 // its cue strip and the playback status display's cue grid keep the Label
 // column, and the playback status display keeps cue rows and all ten fader
-// columns with the row's right end.
+// columns with the row's right end. The diagnostics display, whose layout
+// is higher than the tab at every size, brings each of its parts into view
+// by scrolling, and none of them overlaps another.
 
 #include "tests/Console/Workspace/WorkspaceTestApp.h"
 
 #include "tests/Console/Displays/Base/DisplayFakes.h"
 
+#include "BrenixFramework/Interface/OfflineFrameworkC.h"
 #include "Common/ScopedTrackedLockC.h"
 #include "Console/App/DemoShowC.h"
 #include "Console/Displays/Base/ContextDisplayShowC.h"
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Displays/Base/DisplayServicesC.h"
+#include "Console/Displays/Dialogs/DiagnosticsPageC.h"
+#include "Console/Displays/Dialogs/DisplayDiagnosticsC.h"
 #include "Console/Displays/Faders/ConsoleFaderSourceC.h"
 #include "Console/Displays/Faders/DisplayPlaybackStatusC.h"
 #include "Console/Displays/Faders/DisplaySliderSummaryC.h"
@@ -29,6 +34,7 @@
 #include "Console/Workspace/ProcessorControlCommandsC.h"
 #include "Console/Workspace/WorkspaceAreaC.h"
 #include "Controls/QGridControl.h"
+#include "Controls/QScrollBarControl.h"
 #include "Controls/QTabControl.h"
 #include "Controls/SliderStatusControlC.h"
 #include "PersistentStorage/ShowDocumentC.h"
@@ -40,10 +46,17 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -200,6 +213,127 @@ TEST_F(ScreenSizesEndToEnd, ThePlaybackStatusDisplayKeepsCueRowsLabelsAndTenFade
         if (screen.width >= 1280) {
             EXPECT_EQ(summary.Strip(current, 0).width(), FaderSummaryLook::FULL_STRIP_PITCH) << where;
         }
+    }
+}
+
+// Scrolls the area so that the page's rectangle comes into view; true when
+// it then lies inside the area's viewport.
+bool BringIntoView(QScrollArea& scroll, const QRect& onPage)
+{
+    scroll.ensureVisible(onPage.center().x(), onPage.center().y(), onPage.width() / 2 + 1, onPage.height() / 2 + 1);
+    const QRect inView(scroll.widget()->mapTo(scroll.viewport(), onPage.topLeft()), onPage.size());
+    return scroll.viewport()->rect().contains(inView);
+}
+
+// Presses the bar's track past the thumb until the bar stands at its end.
+void PageToTheEnd(QScrollBarControl& bar)
+{
+    constexpr int kMostPages = 100;
+    for (int page = 0; page < kMostPages; ++page) {
+        const int before = bar.Value();
+        const QPointF at = bar.PartRect(QScrollBarControl::TrackAfter).center();
+        if (!bar.PartRect(QScrollBarControl::TrackAfter).isValid())
+            return;
+        QMouseEvent press(QEvent::MouseButtonPress, at, bar.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(&bar, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, bar.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(&bar, &release);
+        if (bar.Value() == before)
+            return;
+    }
+}
+
+TEST_F(ScreenSizesEndToEnd, TheDiagnosticsDisplayBringsEveryPartIntoViewAndNothingOverlaps)
+{
+    constexpr int kMarks = 13; // the main loop's timing marks
+    constexpr double kDivisor = 1000.0;
+    OfflineFrameworkC framework(nullptr, "A0010203-0405-0607-0809-0A0B0C0D0E01", false);
+    DiagnosticsSourcesC sources;
+    sources.parameterCount = [] { return 512; };
+    sources.addresses = [] {
+        return QStringList{QStringLiteral("192.168.100.200"), QStringLiteral("10.0.0.5"), QStringLiteral("127.0.0.1")};
+    };
+    sources.framework = [&]() -> IBrenixACNFrameworkC* { return &framework; };
+    std::vector<DisplayDiagnosticsC::MarkC> marks;
+    for (int mark = 0; mark < kMarks; ++mark)
+        marks.push_back({QStringLiteral("Mark %1").arg(mark + 1), static_cast<std::int64_t>(mark * kDivisor)});
+
+    for (const ScreenC& screen : kScreens) {
+        const std::string where = Name(screen);
+        std::unique_ptr<WorkspaceAreaC> area = MakePrimaryArea(screen);
+        auto* display = new DisplayDiagnosticsC(area->GetTabControl(), sources);
+        ShowAsTab(*area, *display, QStringLiteral("3. Diagnostics"));
+        ASSERT_TRUE(display->isVisible()) << where;
+        display->OnPass(0, kDivisor, marks);
+        QCoreApplication::processEvents();
+
+        QScrollArea& scroll = *display->ScrollArea();
+        const DiagnosticsPageC& page = *display->Page();
+        // The view and the console's vertical bar fill the tab; the page is
+        // higher than the view at every size.
+        QScrollBarControl& vertical = *display->VerticalBar();
+        ASSERT_TRUE(vertical.isVisible()) << where;
+        EXPECT_FALSE(display->HorizontalBar()->isVisible()) << where;
+        EXPECT_EQ(scroll.geometry(), QRect(0, 0, display->width() - DisplayDiagnosticsC::BAR_SIZE, display->height()))
+            << where;
+        EXPECT_EQ(vertical.geometry(), QRect(scroll.width(), 0, DisplayDiagnosticsC::BAR_SIZE, display->height()))
+            << where;
+        const int bar = DisplayDiagnosticsC::BAR_SIZE;
+        if (display->width() - bar >= DisplayDiagnosticsC::LAYOUT_WIDTH) {
+            EXPECT_EQ(page.width(), DisplayDiagnosticsC::LAYOUT_WIDTH) << where << ": a wide tab keeps the layout";
+        } else {
+            EXPECT_EQ(page.width(), scroll.viewport()->width()) << where << ": a narrower tab scrolls no sideways";
+        }
+
+        // The parts: the page's widgets and the painted lines.
+        std::vector<std::pair<QString, QRect>> parts;
+        for (const QWidget* child : page.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            const auto* label = qobject_cast<const QLabel*>(child);
+            parts.emplace_back(QString::fromLatin1(child->metaObject()->className()) + QLatin1Char(' ') +
+                                   (label != nullptr ? label->text() : QString()),
+                               child->geometry());
+        }
+        const QStringList lines = page.Lines();
+        ASSERT_EQ(lines.size(), 6) << where << ": Params, three addresses, two priorities";
+        for (int line = 0; line < lines.size(); ++line) {
+            parts.emplace_back(lines.at(line), DiagnosticsPageC::LineRect(line));
+            EXPECT_LE(page.fontMetrics().horizontalAdvance(lines.at(line)), DiagnosticsPageC::LINE_WIDTH)
+                << where << ": " << lines.at(line).toStdString();
+        }
+        ASSERT_GE(parts.size(), 26U) << where << ": 3 lists, 2 buttons, 15 labels, 6 lines";
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const auto& [name, rect] = parts[i];
+            EXPECT_TRUE(page.rect().contains(rect)) << where << ": " << name.toStdString() << " leaves the page";
+            for (std::size_t j = i + 1; j < parts.size(); ++j) {
+                EXPECT_FALSE(rect.intersects(parts[j].second))
+                    << where << ": " << name.toStdString() << " overlaps " << parts[j].first.toStdString();
+            }
+            // A part lower than the view comes into view whole; the timing
+            // lists, higher than some views, row by row below.
+            if (rect.height() <= scroll.viewport()->height()) {
+                EXPECT_TRUE(BringIntoView(scroll, rect)) << where << ": " << name.toStdString();
+            }
+        }
+        for (const QListWidget* list : {display->MarkTimes(), display->MarkPeaks(), display->MarkNames()}) {
+            ASSERT_EQ(list->count(), kMarks) << where;
+            for (int row = 0; row < list->count(); ++row) {
+                const QRect item = list->visualItemRect(list->item(row));
+                const QRect onPage(list->viewport()->mapTo(&page, item.topLeft()), item.size());
+                EXPECT_TRUE(list->viewport()->rect().contains(item)) << where << ", row " << row << " inside its list";
+                EXPECT_TRUE(BringIntoView(scroll, onPage)) << where << ", " << list->item(row)->text().toStdString();
+            }
+        }
+        // The bar follows the moves, and paging it to its end shows the
+        // page's last line.
+        EXPECT_EQ(vertical.Value(), scroll.verticalScrollBar()->value() / DisplayDiagnosticsC::SCROLL_STEP) << where;
+        scroll.ensureVisible(0, 0);
+        ASSERT_EQ(vertical.Value(), 0) << where;
+        PageToTheEnd(vertical);
+        EXPECT_GT(vertical.Value(), 0) << where;
+        EXPECT_EQ(page.mapTo(scroll.viewport(), QPoint(0, page.height())).y(), scroll.viewport()->height())
+            << where << ": the bar's end shows the page's bottom";
     }
 }
 

@@ -9,18 +9,23 @@
 #include "Console/Core/MessageLogWrapper.h"
 #include "Console/Core/TimeInformation.h"
 #include "Console/Displays/Base/DisplayServicesC.h"
+#include "Console/Displays/Dialogs/DiagnosticsPageC.h"
 #include "Console/Displays/Dialogs/DisplayDiagnosticsC.h"
+#include "Controls/QScrollBarControl.h"
+#include "Controls/SoftSelectButtonC.h"
 #include "Support/GalleryUnderTsan.h"
 #include "tests/Console/Displays/GalleryShot.h"
 #include "tests/Console/Workspace/WorkspaceTestApp.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -387,6 +392,45 @@ TEST_F(DiagnosticsDisplayTest, PaintedLinesAndGallery)
     display->Changed({DisplayDiagnosticsC::KIND_HARDWARE_EVENT, DisplayDiagnosticsC::KIND_LAST_COMMAND});
     display->show();
     SaveGalleryShot(*display, QStringLiteral("display-diagnostics.png"));
+}
+
+// A tab narrower than the layout narrows the message list and keeps the
+// buttons at its right edge, clear of the timing labels and lists; below
+// the least width the page scrolls sideways to them.
+TEST_F(DiagnosticsDisplayTest, NarrowTabKeepsTheButtonsClearAndReachable)
+{
+    enum class PageC { LAYOUT, ROOM, LEAST };
+    struct CaseC {
+        int width;
+        PageC page;
+    };
+    const CaseC cases[] = {{1200, PageC::LAYOUT}, {1000, PageC::ROOM}, {700, PageC::LEAST}};
+    Make();
+    display->show();
+    const DiagnosticsPageC& page = *display->Page();
+    QScrollArea& scroll = *display->ScrollArea();
+    for (const CaseC& test : cases) {
+        display->resize(test.width, 320);
+        QCoreApplication::processEvents();
+        const int room = scroll.viewport()->width();
+        if (test.page == PageC::LAYOUT) {
+            EXPECT_EQ(page.width(), DisplayDiagnosticsC::LAYOUT_WIDTH) << test.width;
+        } else if (test.page == PageC::ROOM) {
+            EXPECT_EQ(page.width(), room) << test.width << ": no sideways scrolling while the parts fit";
+        } else {
+            EXPECT_TRUE(page.width() > room && display->HorizontalBar()->isVisible()) << test.width;
+        }
+        EXPECT_EQ(display->LogList()->width(), page.width()) << test.width;
+        for (SoftSelectButtonC* button : {display->CopyButton(), display->NetworkButton()}) {
+            const QRect rect = button->geometry();
+            EXPECT_EQ(rect.right(), page.width() - 1) << test.width;
+            EXPECT_GT(rect.left(), display->Label("loop")->geometry().right()) << test.width;
+            EXPECT_GT(rect.left(), display->MarkNames()->geometry().right()) << test.width;
+            scroll.ensureWidgetVisible(button);
+            const QRect inView(page.mapTo(scroll.viewport(), rect.topLeft()), rect.size());
+            EXPECT_TRUE(scroll.viewport()->rect().contains(inView)) << test.width;
+        }
+    }
 }
 
 // The machine's own list: the same IPv4 addresses as the system tool names.
