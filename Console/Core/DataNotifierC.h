@@ -11,7 +11,8 @@
 // The notifier learns of changes through one adapter per kind attached to
 // that kind's change set, as the show patch's listener (kind 18), as the
 // command line's listener (kinds 3 to 7) and from the dispatch itself
-// (kind 44, every pass).
+// (kind 44, every pass). Kind 46, the command history, carries the history's
+// changes to the command history page, which hears of them only here.
 //
 // Locking: the lock "DataNotifier Key" guards only the pending flags and
 // the any-changed flag; Notify takes it for the two writes and the dispatch
@@ -36,11 +37,13 @@
 
 class DataNotifierC : public CommandLineListener, public INotifyC {
 public:
-    static constexpr int KIND_COUNT = 46;
+    static constexpr int KIND_COUNT = 47;
     static constexpr int EVERYTHING = -1;
     static constexpr int EVERY_PASS = -2;
     static constexpr int KIND_PATCH = 18;
+    static constexpr int KIND_MULTI_CONSOLE = 37;
     static constexpr int KIND_EVERY_PASS = 44;
+    static constexpr int KIND_COMMAND_HISTORY = 46;
 
     // Marks its kind whenever the change set it is attached to reports.
     class KindAdapterC : public ChangeSetC::ChangeObserverC {
@@ -61,14 +64,15 @@ public:
     DataNotifierC(const DataNotifierC&) = delete;
     DataNotifierC& operator=(const DataNotifierC&) = delete;
 
-    // GUI thread. Kind 0..45, EVERYTHING or EVERY_PASS; any other kind is
+    // GUI thread. Kind 0..KIND_COUNT-1, EVERYTHING or EVERY_PASS; any other kind is
     // ignored.
     void Register(DataObserverC* observer, int kind);
     void RegisterForEverything(DataObserverC* observer) { Register(observer, EVERYTHING); }
     void Unregister(DataObserverC* observer);
     void UnregisterKind(DataObserverC* observer, int kind);
 
-    // Any thread; takes "DataNotifier Key". A kind outside 0..45 is ignored.
+    // Any thread; takes "DataNotifier Key". A kind outside 0..KIND_COUNT-1 is
+    // ignored.
     void Notify(int kind);
 
     // GUI thread. False (and nothing changed) while there is no show data.

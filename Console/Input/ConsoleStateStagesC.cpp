@@ -27,6 +27,7 @@
 #include "PersistentStorage/ShowDocumentC.h"
 #include "ShowDataObjects/Cues/CueListsC.h"
 #include "ShowDataObjects/Fixtures/FixtureDescListC.h"
+#include "ShowDataObjects/Objects/CommandHistory.h"
 #include "ShowDataObjects/Objects/CurveListC.h"
 #include "ShowDataObjects/Objects/EffectListC.h"
 #include "ShowDataObjects/Objects/FaderPagesC.h"
@@ -389,6 +390,7 @@ ChangeSetC* ConsoleStateStagesC::Subject(int kind)
     case 13: return SliderManager::Existing();
     case 25: return MessageLogWrapper::Existing();
     case 28: return ConsoleInputProcessorC::Existing();
+    case DataNotifierC::KIND_COMMAND_HISTORY: return CommandHistory::InstanceIfAny();
     default: break;
     }
     if (m_wrapper == nullptr)
@@ -454,10 +456,28 @@ bool ConsoleStateStagesC::AttachGuarded(int kind, ChangeSetC::ChangeObserverC* a
     return true;
 }
 
+bool ConsoleStateStagesC::AttachHistory(ChangeSetC::ChangeObserverC* adapter, bool attach)
+{
+    // The command engine appends to the history under the context lock.
+    ScopedTrackedLockC guard(m_wrapper != nullptr ? m_wrapper->GetLock() : nullptr,
+                             attach ? "DataNotifierC Initialize (Command History)"
+                                    : "DataNotifierC Shutdown (Command History)");
+    CommandHistory* history = CommandHistory::InstanceIfAny();
+    if (history == nullptr)
+        return false;
+    if (attach)
+        history->AddObserver(adapter);
+    else
+        history->RemoveObserver(adapter);
+    return true;
+}
+
 bool ConsoleStateStagesC::Attach(int kind, ChangeSetC::ChangeObserverC* adapter)
 {
     if (kind == 34 || kind == 35 || kind == 38 || kind == 43)
         return AttachGuarded(kind, adapter, true);
+    if (kind == DataNotifierC::KIND_COMMAND_HISTORY)
+        return AttachHistory(adapter, true);
     return IDataNotifierSourcesC::Attach(kind, adapter);
 }
 
@@ -465,6 +485,8 @@ void ConsoleStateStagesC::Detach(int kind, ChangeSetC::ChangeObserverC* adapter)
 {
     if (kind == 34 || kind == 35 || kind == 38 || kind == 43)
         AttachGuarded(kind, adapter, false);
+    else if (kind == DataNotifierC::KIND_COMMAND_HISTORY)
+        AttachHistory(adapter, false);
     else
         IDataNotifierSourcesC::Detach(kind, adapter);
 }

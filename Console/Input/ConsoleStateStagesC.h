@@ -89,11 +89,12 @@ public:
     bool HasShowData() const override;
     // The show data's lists, the caches above, the context wrapper's own
     // change sets and the console singletons that exist (kinds 8, 10, 11,
-    // 13, 25, 28); none for kinds 37 (multi-console state) and 40 (workspace
-    // manager), which have no change set here.
+    // 13, 25, 28, 46 the command history); none for kinds 37 (multi-console
+    // state) and 40 (workspace manager), which have no change set here.
     ChangeSetC* Subject(int kind) override;
-    // The parked kinds under the context lock, the remote directory list
-    // under its own lock; the rest without a lock.
+    // The parked kinds and the command history under the context lock (when
+    // a wrapper is attached), the remote directory list under its own lock;
+    // the rest without a lock.
     bool Attach(int kind, ChangeSetC::ChangeObserverC* adapter) override;
     void Detach(int kind, ChangeSetC::ChangeObserverC* adapter) override;
     void AddPatchListener(INotifyC* listener) override;
@@ -109,6 +110,9 @@ private:
     ChangeSetC* ParkedSubject(int kind);
     // Attaches or detaches under the lock that guards the subject.
     bool AttachGuarded(int kind, ChangeSetC::ChangeObserverC* adapter, bool attach);
+    // The command history's (kind 46); takes the context lock when a
+    // wrapper is attached.
+    bool AttachHistory(ChangeSetC::ChangeObserverC* adapter, bool attach);
 
     ContextWrapperC* m_wrapper = nullptr;
     TessaryWrapperC* m_hardware;

@@ -6,16 +6,20 @@
 // below the grid offers the redo. In view mode only the console's own
 // commands are listed and nothing can be picked.
 //
-// It follows the command history (data kind 38) and the multi-console
-// control state (kind 39) as a data observer, only while shown; a page
-// shown again rebuilds. Of each record it uses the undo step of the side
-// the console is on (in control: the record's own step, else the second
-// step) and that side's mark flag.
+// It follows the command history and the multi-console control state
+// through the data notifier (the history's own kind and the multi-console
+// kind), at the pass after a change and only while shown; a page shown
+// again rebuilds. The notifier hands over no record index: a history change
+// recolours the listed rows and adds the new ones (a rebuild when a listed
+// record was undone or removed). Of each record it uses the undo step of
+// the side the console is on (in control: the record's own step, else the
+// second step) and that side's mark flag.
 //
 // Frame: the browser skins (top and bottom bars, left and right borders);
 // a skin that fails to load leaves the frame undrawn, the rest works.
 // Owned by its Qt parent; GUI thread only.
 
+#include "Console/Core/DataNotifierC.h"
 #include "Console/Core/DataObserverC.h"
 #include "Console/Displays/Base/DisplayC.h"
 #include "Console/Displays/Base/ICIAPageC.h"
@@ -40,8 +44,8 @@ class DisplayCIACmdHistory : public DisplayC, public DataObserverC, public ICIAP
 
 public:
     static constexpr int TYPE = 0x58;
-    static constexpr int KIND_HISTORY = 38;
-    static constexpr int KIND_MULTI_CONSOLE = 39;
+    static constexpr int KIND_HISTORY = DataNotifierC::KIND_COMMAND_HISTORY;
+    static constexpr int KIND_MULTI_CONSOLE = DataNotifierC::KIND_MULTI_CONSOLE;
     static constexpr int KIND_UNDO = 4;
     static constexpr int ROW_HEIGHT = 24;
     static constexpr int REDO_WIDTH = 100;

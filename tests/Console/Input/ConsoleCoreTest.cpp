@@ -28,6 +28,7 @@
 #include "PersistentStorage/ShowDocumentC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Objects/CommandHistory.h"
+#include "ShowDataObjects/Objects/CommandRecordC.h"
 #include "ShowDataObjects/Objects/SystemSettingsC.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "ShowDataObjects/Patch/PatchDefC.h"
@@ -215,6 +216,11 @@ TEST_F(ConsoleCoreTest, EachConsoleSourceReachesItsObserversOnceAndNothingAfterS
              RemoteDirList& list = wrapper->GetRemoteDirList();
              ScopedTrackedLockC guard(list.GetLock(), "test remote dir");
              list.Append(std::make_unique<RemoteDirRecord>());
+         }},
+        {46, "command history",
+         [&] {
+             ScopedTrackedLockC guard(wrapper->GetLock(), "test command history");
+             CommandHistory::Instance()->AddRecord(new CommandRecordC("Live", "Chan 1", -1, 0), true);
          }},
         {43, "parked dimmers",
          [&] {
