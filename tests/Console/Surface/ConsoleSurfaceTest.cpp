@@ -249,7 +249,7 @@ protected:
         table.Add(ParameterTypeC(1, "Intens", "Intens", PARAMETER_CATEGORY_INTENSITY, 0, nullptr));
         table.Add(ParameterTypeC(GOBO, "Gobo", "Gobo", PARAMETER_CATEGORY_IMAGE, 0, nullptr));
         table.Add(ParameterTypeC(ZOOM, "Zoom", "Zoom", PARAMETER_CATEGORY_IMAGE, 0, nullptr));
-        table.Add(ParameterTypeC(GOBO_MODE, "Gobo Mode", "GMode", PARAMETER_CATEGORY_IMAGE, 0, nullptr));
+        table.Add(ParameterTypeC(GOBO_MODE, "GoboMode", "GMode", PARAMETER_CATEGORY_IMAGE, 0, nullptr));
         using ChannelDataTest::Parameter;
         using ChannelDataTest::Slot;
         mover.m_parameters = {Parameter(1, 0),
@@ -374,6 +374,62 @@ TEST_F(ConsoleEncodersTest, AWheelStepTurnsWhatTheEncoderShows)
     encoders->SelectCategory(EncoderManagerC::FIRST_EFFECT_CATEGORY);
     Passes(1);
     EXPECT_EQ(turn(1, -30), "AttributeWheel 462  -30 ");
+}
+
+// The encoder buttons' lists on the command line, as the encoder display
+// queues them: each reads as the parameter and its level word, and Enter
+// runs it on the selected channel (Next and Last step the gobo's slots, Min
+// and Max set the zoom, the Mode buttons step the gobo's mode parameter).
+TEST_F(ConsoleEncodersTest, TheButtonListsReadAsTheParameterAndItsWordAndEnterRunsThem)
+{
+    ConsoleInputProcessorC& input = *ConsoleInputProcessorC::Instance();
+    const auto line = [&] {
+        ScopedTrackedLockC guard(wrapper->GetLock(), "test line");
+        const char* text = wrapper->GetOwnCommandLine()->GetEditText();
+        return std::string(text != nullptr ? text : "");
+    };
+    const auto enter = [&] {
+        for (int edge : {ConsoleInputProcessorC::EDGE_DOWN, ConsoleInputProcessorC::EDGE_UP})
+            input.QueueCommands(CommandItemListC(EncoderManagerC::KEY_ENTER, false, 0), ConsoleInputProcessorC::SOURCE_FACEPANEL, edge, 0,
+                                -1, true);
+        Passes(2);
+    };
+    encoders->SelectCategory(IMAGE_ENCODERS);
+    wrapper->SendTextCommand("Chan 1 Zoom @ 40", 0);
+    enter();
+    ASSERT_EQ(line(), "Chan 1 Zoom @ 40 ");
+    Passes(2);
+    const EncoderSlotC& gobo = *encoders->CurrentSlot(3);
+    const EncoderSlotC& zoom = *encoders->CurrentSlot(2);
+    ASSERT_EQ(zoom.valueText, "40.000");
+    ASSERT_EQ(gobo.valueText, "- Open");
+
+    struct CaseC {
+        const CommandItemListC* list;
+        const char* line;
+        const EncoderSlotC* slot;
+        std::string shown; // the slot's value text after Enter
+    };
+    const CaseC cases[] = {
+        {&gobo.leftCommand, "Chan 1 Gobo Next ", &gobo, "Dots"},
+        {&gobo.leftCommand, "Chan 1 Gobo Next ", &gobo, "Star"},
+        {&gobo.rightCommand, "Chan 1 Gobo Last ", &gobo, "Dots"},
+        {&zoom.leftCommand, "Chan 1 Zoom Min ", &zoom, "0.000"},
+        {&zoom.rightCommand, "Chan 1 Zoom Full ", &zoom, "100.000"},
+        {&gobo.modeLeftCommand, "Chan 1 GoboMode Next ", &gobo, "Dots"},
+    };
+    for (const CaseC& c : cases) {
+        const CommandItemListC list = *c.list; // the refresh rebuilds the slot's lists
+        input.QueueCommands(list, ConsoleInputProcessorC::SOURCE_ENCODER_MODULE,
+                            ConsoleInputProcessorC::EDGE_NONE_GIVEN, 0, -1, true);
+        Passes(2);
+        EXPECT_EQ(line(), c.line);
+        enter();
+        Passes(2);
+        EXPECT_EQ(line(), c.line) << "ran as it reads";
+        EXPECT_EQ(c.slot->valueText, c.shown) << c.line;
+    }
+    EXPECT_EQ(gobo.modeValueText, "Spin") << "the mode stepped to its second slot";
 }
 
 // ---- end to end on the module bus --------------------------------------------------------------
