@@ -379,7 +379,8 @@ TEST_F(ConsoleEncodersTest, AWheelStepTurnsWhatTheEncoderShows)
 // The encoder buttons' lists on the command line, as the encoder display
 // queues them: each reads as the parameter and its level word, and Enter
 // runs it on the selected channel (Next and Last step the gobo's slots, Min
-// and Max set the zoom, the Mode buttons step the gobo's mode parameter).
+// and Max set the zoom, the Mode buttons step the gobo's mode parameter);
+// Home's Out runs at once.
 TEST_F(ConsoleEncodersTest, TheButtonListsReadAsTheParameterAndItsWordAndEnterRunsThem)
 {
     ConsoleInputProcessorC& input = *ConsoleInputProcessorC::Instance();
@@ -417,6 +418,7 @@ TEST_F(ConsoleEncodersTest, TheButtonListsReadAsTheParameterAndItsWordAndEnterRu
         {&zoom.leftCommand, "Chan 1 Zoom Min ", &zoom, "0.000"},
         {&zoom.rightCommand, "Chan 1 Zoom Full ", &zoom, "100.000"},
         {&gobo.modeLeftCommand, "Chan 1 GoboMode Next ", &gobo, "Dots"},
+        {&gobo.pushCommand, "Chan 1 Gobo Out ", &gobo, "- Open"},
     };
     for (const CaseC& c : cases) {
         const CommandItemListC list = *c.list; // the refresh rebuilds the slot's lists
@@ -424,6 +426,8 @@ TEST_F(ConsoleEncodersTest, TheButtonListsReadAsTheParameterAndItsWordAndEnterRu
                             ConsoleInputProcessorC::EDGE_NONE_GIVEN, 0, -1, true);
         Passes(2);
         EXPECT_EQ(line(), c.line);
+        if (c.list == &gobo.pushCommand)
+            EXPECT_EQ(c.slot->valueText, c.shown) << "Home runs at once";
         enter();
         Passes(2);
         EXPECT_EQ(line(), c.line) << "ran as it reads";
