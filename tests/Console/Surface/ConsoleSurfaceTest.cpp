@@ -426,8 +426,9 @@ TEST_F(ConsoleEncodersTest, TheButtonListsReadAsTheParameterAndItsWordAndEnterRu
                             ConsoleInputProcessorC::EDGE_NONE_GIVEN, 0, -1, true);
         Passes(2);
         EXPECT_EQ(line(), c.line);
-        if (c.list == &gobo.pushCommand)
+        if (c.list == &gobo.pushCommand) {
             EXPECT_EQ(c.slot->valueText, c.shown) << "Home runs at once";
+        }
         enter();
         Passes(2);
         EXPECT_EQ(line(), c.line) << "ran as it reads";
