@@ -224,15 +224,27 @@ bool KeyboardMap::LoadDocument(const QByteArray& document, const SourceC& source
 
 bool KeyboardMap::LoadWithFallback(unsigned layoutId, std::string* problem)
 {
+    return LoadWithFallback(layoutId, SourceC{}, problem);
+}
+
+bool KeyboardMap::LoadWithFallback(unsigned layoutId, const SourceC& source, std::string* problem)
+{
     if (layoutId == 0)
         layoutId = DEFAULT_LAYOUT;
-    const SourceC source;
+    // Each file's failure goes into the one problem text, not into the log.
+    SourceC quiet = source;
+    quiet.log = nullptr;
+    const auto pathOf = [&source](unsigned id) {
+        if (source.folder.isEmpty())
+            return LayoutPath(id);
+        return source.folder + QLatin1Char('/') + QString::number(id) + QLatin1String(FILE_EXTENSION);
+    };
     std::string failures;
     // Tries one layout's file; a failure joins the problem text.
     const auto tryLayout = [&](unsigned id) {
-        const QString path = LayoutPath(id);
+        const QString path = pathOf(id);
         std::string reason;
-        if (LoadFile(path, source, &reason))
+        if (LoadFile(path, quiet, &reason))
             return true;
         failures += (failures.empty() ? "On-screen keyboard map " : "; ") + path.toStdString() + ": " + reason;
         return false;
@@ -241,15 +253,19 @@ bool KeyboardMap::LoadWithFallback(unsigned layoutId, std::string* problem)
     std::string instead;
     if (!loaded && layoutId != DEFAULT_LAYOUT) {
         loaded = tryLayout(DEFAULT_LAYOUT);
-        instead = "the map " + LayoutPath(DEFAULT_LAYOUT).toStdString();
+        instead = "the map " + pathOf(DEFAULT_LAYOUT).toStdString();
     }
     if (!loaded) {
         // The program never runs without a keyboard: the built-in map.
-        LoadBuiltIn();
+        InitKeyboardMapResources();
+        LoadFile(QString::fromLatin1(BUILT_IN_PATH), quiet, nullptr);
         instead = "the built-in US map";
     }
+    const std::string told = failures.empty() ? std::string() : failures + "; " + instead + " is used";
+    if (!told.empty())
+        Log(source.log, told);
     if (problem != nullptr)
-        *problem = failures.empty() ? std::string() : failures + "; " + instead + " is used";
+        *problem = told;
     return loaded;
 }
 

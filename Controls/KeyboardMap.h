@@ -91,6 +91,11 @@ public:
     // ("On-screen keyboard map <path>: no rows; the built-in US map is
     // used").
     bool LoadWithFallback(unsigned layoutId, std::string* problem = nullptr);
+    // The same with the files of source.folder (empty: LayoutFolder()) and
+    // every map's labels, the built-in one's too, in source.labelContext;
+    // source.log (when set) gets the problem text as its one line, and
+    // nothing when the layout's own file loaded.
+    bool LoadWithFallback(unsigned layoutId, const SourceC& source, std::string* problem = nullptr);
     // The start-up load: the layout of vek.ini [VEK] "Keyboard"
     // (ConfiguredLayout) through LoadTranslatedLayout.
     bool LoadConfiguredLayout(std::string* problem = nullptr);

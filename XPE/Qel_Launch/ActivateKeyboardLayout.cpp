@@ -8,13 +8,16 @@ namespace {
 
 constexpr const char* LABEL_CONTEXT = "QApplication";
 
-bool LoadMap(uint32_t layoutId, const QString& mapFolder)
+// Loads the layout's map, or in its place the US file or the built-in US map
+// (the on-screen keyboard never goes blank); what could not be used is one
+// line in the shell log.
+void LoadMap(uint32_t layoutId, const QString& mapFolder)
 {
     KeyboardMap::SourceC source;
-    source.folder = mapFolder.isEmpty() ? KeyboardMap::LayoutFolder() : mapFolder;
+    source.folder = mapFolder;
     source.labelContext = LABEL_CONTEXT;
     source.log = [](const std::string& line) { ReportError("%s", line.c_str()); };
-    return KeyboardMap::Program().LoadFrom(layoutId, source);
+    (void)KeyboardMap::Program().LoadWithFallback(layoutId, source);
 }
 
 } // namespace
@@ -27,15 +30,13 @@ bool ActivateKeyboardLayout(uint32_t layoutId, Platform::IKeyboardLayoutC& layou
 uint32_t ActivateKeyboardLayoutQuietly(uint32_t layoutId, Platform::IKeyboardLayoutC& layout,
                                        const QString& mapFolder)
 {
-    if (!LoadMap(layoutId, mapFolder))
-        return MAP_NOT_LOADED;
+    LoadMap(layoutId, mapFolder);
     return static_cast<uint32_t>(layout.Activate(layoutId));
 }
 
 bool ActivateKeyboardLayout(uint32_t layoutId, Platform::IKeyboardLayoutC& layout, const QString& mapFolder)
 {
-    if (!LoadMap(layoutId, mapFolder))
-        return false;
+    LoadMap(layoutId, mapFolder);
     const auto error = static_cast<uint32_t>(layout.Activate(layoutId));
     if (error == 0)
         return true;

@@ -15,6 +15,9 @@
 #include <QLabel>
 
 #include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -209,19 +212,79 @@ TEST_F(KeyboardLayoutActivation, LoadsTheMapThenTheLayout)
     EXPECT_TRUE(ActivateKeyboardLayout(1033, layout));
     EXPECT_EQ(layout.names, std::vector<std::string>{"00000409"});
     EXPECT_EQ(KeyboardMap::Program().GetNumRows(), 2);
+    EXPECT_EQ(ShellLog(), "");
 
     layout.result = 5;
     EXPECT_FALSE(ActivateKeyboardLayout(1033, layout));
     EXPECT_NE(ShellLog().find("Error: Could not LoadKeyboardLayout(00000409), error 5"), std::string::npos);
+    KeyboardMap::Program().Clear();
+}
 
-    WriteMap("<Keyboard><Row>");
-    EXPECT_FALSE(ActivateKeyboardLayout(1033, layout));
-    EXPECT_EQ(KeyboardMap::Program().GetNumRows(), 2);
-    EXPECT_NE(ShellLog().find("Keyboard map file contains errors at line"), std::string::npos);
-    EXPECT_EQ(layout.names.size(), 2U);
+// A map file the shell cannot use never leaves its keyboard blank: the US
+// file or the built-in US map stands in, the session layout is still
+// switched, and the shell log tells it in one line.
+TEST_F(KeyboardLayoutActivation, AnUnusableMapGivesWayToTheUsOneAndIsLoggedOnce)
+{
+    KeyboardMap builtIn;
+    ASSERT_TRUE(builtIn.LoadBuiltIn());
+    ASSERT_GT(builtIn.GetNumRows(), 2);
+    const std::string path1031 = Folder() + "/1031.keys";
+    const std::string path1033 = Folder() + "/1033.keys";
+    struct CaseC {
+        const char* name;
+        uint32_t layoutId;
+        const char* map1031; // null: no file
+        const char* map1033;
+        int rows;
+        std::string told; // the start of the one line; empty: nothing logged
+        std::string instead;
+    };
+    const CaseC cases[] = {
+        {"damaged US map", 1033, nullptr, "<Keyboard><Row>", builtIn.GetNumRows(),
+         "On-screen keyboard map " + path1033 + ": not readable as XML (line ", "; the built-in US map is used"},
+        {"map without rows", 1033, nullptr, "<?xml version='1.0'?><Keyboard/>", builtIn.GetNumRows(),
+         "On-screen keyboard map " + path1033 + ": no rows", "; the built-in US map is used"},
+        {"missing German map", 1031, nullptr, TEST_MAP, 2,
+         "On-screen keyboard map " + path1031 + ": cannot be opened: ", "; the map " + path1033 + " is used"},
+        {"damaged German and US maps", 1031, "\x01\xff<", "<Keyboard><Row>", builtIn.GetNumRows(),
+         "On-screen keyboard map " + path1031 + ": not readable as XML", "; the built-in US map is used"},
+        {"usable German map", 1031, "<K><R><Key><S Name='de'/></Key></R></K>", "<Keyboard><Row>", 1, "", ""},
+    };
+    for (const CaseC& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t logged = ShellLog().size();
+        std::remove(path1031.c_str());
+        if (c.map1031 != nullptr)
+            TempVekRoot::WriteFile(path1031, c.map1031);
+        WriteMap(c.map1033);
+        KeyboardMap::Program().Clear();
+        layout.names.clear();
 
-    EXPECT_FALSE(ActivateKeyboardLayout(1031, layout));
-    EXPECT_NE(ShellLog().find("Could not load keyboard map from file ["), std::string::npos);
+        EXPECT_TRUE(ActivateKeyboardLayout(c.layoutId, layout));
+        EXPECT_EQ(KeyboardMap::Program().GetNumRows(), c.rows) << "the keyboard is never blank";
+        EXPECT_EQ(layout.names, std::vector<std::string>{Platform::KeyboardLayoutName(c.layoutId)});
+        const std::string log = ShellLog().substr(logged);
+        if (c.told.empty()) {
+            EXPECT_EQ(log, "");
+            continue;
+        }
+        const std::size_t at = log.find("] " + c.told);
+        ASSERT_NE(at, std::string::npos) << log;
+        const std::size_t end = log.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << log;
+        EXPECT_EQ(log.substr(end - c.instead.size(), c.instead.size()), c.instead) << log;
+        EXPECT_EQ(log.find("\r\n", end + 2), std::string::npos) << "one line only: " << log;
+    }
+
+    // The settings' own folder of maps takes the same way.
+    const QString other = QString::fromStdString(root.Mapped("D:\\Keys"));
+    TempVekRoot::WriteFile(other.toStdString() + "/1033.keys", "<Keyboard><Row>");
+    KeyboardMap::Program().Clear();
+    EXPECT_TRUE(ActivateKeyboardLayout(1033, layout, other));
+    EXPECT_EQ(KeyboardMap::Program().GetNumRows(), builtIn.GetNumRows());
+    EXPECT_NE(ShellLog().find("] On-screen keyboard map " + other.toStdString() + "/1033.keys: not readable"),
+              std::string::npos)
+        << ShellLog();
     KeyboardMap::Program().Clear();
 }
 
