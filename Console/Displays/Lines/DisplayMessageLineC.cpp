@@ -268,13 +268,43 @@ void DisplayMessageLineC::PaintOneRow(QPainter& p)
     p.drawText(box, align | Qt::AlignLeft, m_ShowControlText);
 }
 
-void DisplayMessageLineC::PaintTwoRows(QPainter& p)
+QRect DisplayMessageLineC::TwoRowBox() const
 {
     const QRect area = rect();
-    const QRect box(QPoint(area.left() + MSG_SIDE_INSET, area.top() + MSG_TOP_CIA),
-                    QPoint(area.right() - MSG_SIDE_INSET, area.bottom() - MSG_BOTTOM_INSET));
+    return {QPoint(area.left() + MSG_SIDE_INSET, area.top() + MSG_TOP_CIA),
+            QPoint(area.right() - MSG_SIDE_INSET, area.bottom() - MSG_BOTTOM_INSET)};
+}
+
+DisplayMessageLineC::FirstRowC DisplayMessageLineC::LayFirstRow() const
+{
+    const QRect box = TwoRowBox();
+    const int align = Qt::AlignTop | Qt::TextSingleLine;
+    const QFontMetrics small(Font(MSG_SMALL_POINTS, MSG_WEIGHT_NORMAL));
+    FirstRowC row;
+    // The message may run up to the first text right of its left edge.
+    int limit = box.right();
+    if (m_Source->IsPopupActive()) {
+        row.scrollRect = small.boundingRect(box, align | Qt::AlignRight, Text(TEXT_SCROLL_ON));
+        limit = std::min(limit, row.scrollRect.left() - MESSAGE_GAP);
+    }
+    if (!m_ShowName.isEmpty()) {
+        row.nameRect = QFontMetrics(Font(MSG_NAME_POINTS, MSG_WEIGHT_NORMAL))
+                           .boundingRect(box, align | Qt::AlignHCenter, m_ShowName);
+        limit = std::min(limit, row.nameRect.left() - MESSAGE_GAP);
+    }
+    const int room = std::max(0, limit - box.left() + 1);
+    row.message = small.elidedText(m_UserMessage, Qt::ElideRight, room);
+    if (!row.message.isEmpty())
+        row.messageRect = small.boundingRect(box, align | Qt::AlignLeft, row.message);
+    return row;
+}
+
+void DisplayMessageLineC::PaintTwoRows(QPainter& p)
+{
+    const QRect box = TwoRowBox();
     const int align = Qt::AlignTop | Qt::TextSingleLine;
     const QFont small = Font(MSG_SMALL_POINTS, MSG_WEIGHT_NORMAL);
+    const FirstRowC row = LayFirstRow();
     if (m_Source->IsPopupActive()) {
         p.setFont(small);
         p.setPen(MSG_GREY);
@@ -285,7 +315,7 @@ void DisplayMessageLineC::PaintTwoRows(QPainter& p)
     p.drawText(box, align | Qt::AlignHCenter, m_ShowName);
     p.setFont(small);
     p.setPen(MSG_RED);
-    p.drawText(box, align | Qt::AlignLeft, m_UserMessage);
+    p.drawText(box, align | Qt::AlignLeft, row.message);
 
     const QRect second = box.translated(0, MSG_SECOND_ROW);
     p.setPen(MSG_GREY);

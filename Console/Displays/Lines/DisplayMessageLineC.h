@@ -7,7 +7,9 @@
 // - a workspace area's one row: parked channels, blackout and the running
 //   show-control clock at the left, the show name centred, the clock at the
 //   right.
-// Both keep every text current; each draws its own subset. It takes no
+// Both keep every text current; each draws its own subset. A message too
+// long for the room left of the centred show name (and of "SCROLL ON") is
+// cut short with an ellipsis rather than drawn across them. It takes no
 // input. A prompt change alone paints nothing; the show-control clock,
 // which changes every pass, repaints only when its text or colour changed.
 //
@@ -18,6 +20,7 @@
 #include "Console/Displays/Lines/IMessageLineSourceC.h"
 
 #include <QColor>
+#include <QRect>
 #include <QString>
 
 #include <vector>
@@ -58,6 +61,19 @@ public:
     static constexpr int PARKED_SHIFT = 150;
     static constexpr int BLACKOUT_SHIFT = 100;
 
+    // The least room between the message and the show name or "SCROLL ON".
+    static constexpr int MESSAGE_GAP = 10;
+
+    // Where the two-row layout draws its first row: the operator's message
+    // as drawn (elided to its room) and the rectangles the message, the
+    // show name and "SCROLL ON" cover (empty where nothing is drawn).
+    struct FirstRowC {
+        QString message;
+        QRect messageRect;
+        QRect nameRect;
+        QRect scrollRect;
+    };
+
     // The state text and its colour.
     struct StatusC {
         QString text;
@@ -86,6 +102,8 @@ public:
     const QString& GetParkedText() const { return m_ParkedText; }
     const QString& GetShowControlText() const { return m_ShowControlText; }
     const QColor& GetShowControlColour() const { return m_ShowControlColour; }
+    // The first row of the two-row layout for the widget's current size.
+    FirstRowC LayFirstRow() const;
     // The left edge of the show-control clock in the one-row layout.
     int ShowControlLeft() const;
     // How many repaints the refreshes asked for.
@@ -100,6 +118,8 @@ private:
     void Paint(QImage& image);
     void PaintOneRow(QPainter& p);
     void PaintTwoRows(QPainter& p);
+    // The text box of the two-row layout.
+    QRect TwoRowBox() const;
 
     IMessageLineSourceC m_PlainSource;
     IMessageLineSourceC* m_Source;

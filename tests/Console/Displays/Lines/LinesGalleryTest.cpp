@@ -95,6 +95,18 @@ TEST_F(LinesGalleryTest, MessageLineLayoutsAndSoftKeys)
     cia.RefreshKinds(kinds);
     SaveGalleryShot(cia, QStringLiteral("message-line-cia-client-busy.png"));
 
+    // Two start-up problems told at once: the message stops short of the
+    // show name.
+    source.message = QStringLiteral(
+        "Fixture library /opt/vek/Library/fixtures.xml: not readable as XML (line 3, column 1); "
+        "On-screen keyboard map C:/WINDOWS/system32/1033.keys: no rows; the built-in US map is used");
+    source.popup = true;
+    cia.RefreshKinds(kinds);
+    SaveGalleryShot(cia, QStringLiteral("message-line-cia-long-message.png"));
+    source.message = QStringLiteral("Cue 12 recorded");
+    source.popup = false;
+    cia.RefreshKinds(kinds);
+
     DisplayMessageLineC area(nullptr, false, &source);
     area.resize(WIDTH, DisplayMessageLineC::HEIGHT);
     area.RefreshKinds(kinds);

@@ -1,12 +1,17 @@
 // The message line: the network and multi-console state text and its
-// colour, blackout, parked channels, the show-control clock, and which
-// changes repaint.
+// colour, blackout, parked channels, the show-control clock, which changes
+// repaint, and a long message kept clear of the show name.
 
 #include "Console/Displays/Lines/DisplayMessageLineC.h"
 #include "tests/Console/Displays/Lines/LineFakes.h"
 #include "tests/Console/Workspace/WorkspaceTestApp.h"
 
+#include <QColor>
+#include <QImage>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -145,6 +150,79 @@ TEST_F(MessageLineTest, APromptChangeAloneAndAnUnchangedClockRepaintNothing)
     source.time = QStringLiteral("12:00:01");
     line.RefreshKinds({M::KIND_CLOCK, M::KIND_USER_MESSAGE});
     EXPECT_EQ(line.RepaintRequests(), 3);
+}
+
+// Two start-up problems told at once make a message far wider than the room
+// left of the centred show name: it is cut short with an ellipsis and no
+// pixel of it lands under the name or "SCROLL ON"; a short message is drawn
+// whole at the left edge.
+TEST_F(MessageLineTest, ALongMessageIsElidedClearOfTheShowNameAndScrollOn)
+{
+    const QString longMessage = QStringLiteral(
+        "Fixture library /opt/vek/Library/fixtures.xml: not readable as XML (line 3, column 1); "
+        "On-screen keyboard map C:/WINDOWS/system32/1033.keys: no rows; the built-in US map is used");
+    struct CaseC {
+        const char* name;
+        QString message;
+        QString showName;
+        bool popup;
+        bool elided;
+    };
+    const CaseC cases[] = {
+        {"long message, show name", longMessage, QStringLiteral("Hamlet Act 2"), false, true},
+        {"long message, long show name, scroll on", longMessage,
+         QStringLiteral("The Winter's Tale - Touring Version 2026"), true, true},
+        {"long message, no show name, scroll on", longMessage, QString(), true, true},
+        {"short message, show name", QStringLiteral("Cue 12 recorded"), QStringLiteral("Hamlet Act 2"), true, false},
+    };
+    constexpr int WIDTH = 1024;
+    constexpr int ROW = 16;
+    M line(nullptr, true, &source);
+    line.resize(WIDTH, M::HEIGHT);
+    line.show();
+    for (const CaseC& c : cases) {
+        SCOPED_TRACE(c.name);
+        source.message = c.message;
+        source.showName = c.showName;
+        source.popup = c.popup;
+        line.RefreshKinds({M::KIND_USER_MESSAGE, M::KIND_SHOW});
+        const M::FirstRowC row = line.LayFirstRow();
+        ASSERT_FALSE(row.messageRect.isEmpty());
+        EXPECT_EQ(row.messageRect.left(), 10);
+        EXPECT_FALSE(row.messageRect.intersects(row.nameRect));
+        EXPECT_FALSE(row.messageRect.intersects(row.scrollRect));
+        EXPECT_EQ(c.showName.isEmpty(), row.nameRect.isEmpty());
+        EXPECT_EQ(c.popup, !row.scrollRect.isEmpty());
+        if (c.elided) {
+            EXPECT_TRUE(row.message.endsWith(QChar(0x2026))) << row.message.toStdString();
+            EXPECT_TRUE(c.message.startsWith(row.message.chopped(1)));
+        } else {
+            EXPECT_EQ(row.message, c.message);
+        }
+
+        // What is drawn: the message's red ends before the first text right
+        // of it, and the show name is still drawn in white.
+        const QImage shot = line.grab().toImage();
+        int rightmostRed = -1;
+        int whiteInName = 0;
+        for (int y = 0; y < ROW; ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor pixel = shot.pixelColor(x, y);
+                if (pixel == RED)
+                    rightmostRed = std::max(rightmostRed, x);
+                else if (pixel == Qt::white && row.nameRect.contains(x, y))
+                    ++whiteInName;
+            }
+        }
+        EXPECT_GT(rightmostRed, 10);
+        EXPECT_LE(rightmostRed, row.messageRect.right());
+        if (!row.nameRect.isEmpty()) {
+            EXPECT_LT(rightmostRed, row.nameRect.left());
+            EXPECT_GT(whiteInName, 0);
+        }
+        if (!row.scrollRect.isEmpty())
+            EXPECT_LT(rightmostRed, row.scrollRect.left());
+    }
 }
 
 } // namespace
