@@ -101,6 +101,15 @@ bool ConsoleInputProcessorC::IsShiftDown() const { return m_modifiers.IsShiftDow
 
 bool ConsoleInputProcessorC::QueueKeyboardKey(int qtKey, int edge, bool autoRepeat)
 {
+    KeyModifiersC held;
+    held.shift = m_modifiers.IsShiftDown();
+    held.ctrl = m_modifiers.IsCtrlDown();
+    held.alt = m_modifiers.IsAltDown();
+    return QueueKeyboardKey(qtKey, edge, autoRepeat, held);
+}
+
+bool ConsoleInputProcessorC::QueueKeyboardKey(int qtKey, int edge, bool autoRepeat, KeyModifiersC held)
+{
     const ConsoleKeyboardMap& map = *ConsoleKeyboardMap::Instance();
     const int index = map.KeyIndex(qtKey);
     if (index == 0) {
@@ -110,10 +119,7 @@ bool ConsoleInputProcessorC::QueueKeyboardKey(int qtKey, int edge, bool autoRepe
     // explains only keys an operator pressed.
     constexpr bool pressedByOperator = true;
     CommandItemListC list;
-    const bool shift = m_modifiers.IsShiftDown();
-    const bool ctrl = m_modifiers.IsCtrlDown();
-    const bool alt = m_modifiers.IsAltDown();
-    const bool modified = shift || ctrl || alt;
+    const bool modified = held.Any();
     int queuedEdge = edge;
     if (edge == EDGE_UP && (modified || index == m_keyboardIndex)) {
         // The release of a key pressed with a modifier gives the key it
@@ -123,7 +129,7 @@ bool ConsoleInputProcessorC::QueueKeyboardKey(int qtKey, int edge, bool autoRepe
         m_keyboardKey = -1;
         m_keyboardIndex = 0;
     } else if (modified) {
-        const int key = map.KeyFor(index, shift, ctrl, alt);
+        const int key = map.KeyFor(index, held.shift, held.ctrl, held.alt);
         list.AddKey(key, pressedByOperator, 0);
         queuedEdge = EDGE_DOWN;
         m_keyboardIndex = index;

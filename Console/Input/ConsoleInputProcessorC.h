@@ -26,6 +26,7 @@
 
 #include "Common/TrackedMutexC.h"
 #include "Console/Core/IConsoleInputC.h"
+#include "Console/Input/KeyModifiersC.h"
 #include "Console/Input/KeyStateC.h"
 #include "Console/Input/QueuedCommandC.h"
 #include "Hardware/IFirmwareConfirmC.h"
@@ -174,9 +175,11 @@ public:
     static int FilterDoubleTap(int key);
 
     // ---- PC keyboard -----------------------------------------------------------------------
-    // Queues the console key of a PC key (Qt key code) for the held
-    // modifiers; false when the key is not mapped. The keyboard's own
-    // auto-repeat queues nothing.
+    // Queues the console key of a PC key (Qt key code) for the modifiers
+    // held with it (its key event's own); false when the key is not mapped.
+    // The keyboard's own auto-repeat queues nothing.
+    bool QueueKeyboardKey(int qtKey, int edge, bool autoRepeat, KeyModifiersC held);
+    // The same for a key without an event of its own: the modifiers held now.
     bool QueueKeyboardKey(int qtKey, int edge, bool autoRepeat);
     // SHEET, digits and arrows typed on the PC keyboard, handled at once;
     // true when the key was not used (the widget may take it).

@@ -3,6 +3,8 @@
 // processor's adapter, ProcessorAreaInputC, implements it). Keys are Qt key
 // codes; edge 2 is a press, 1 a release. GUI thread.
 
+#include "Console/Input/KeyModifiersC.h"
+
 class CommandItemListC;
 
 class IAreaInputC {
@@ -11,9 +13,9 @@ public:
     static constexpr int EDGE_DOWN = 2;
 
     virtual ~IAreaInputC() = default;
-    // The console key of a PC key for the held modifiers; false when the
-    // key is not mapped or was refused.
-    virtual bool QueueKeyboardKey(int qtKey, int edge, bool autoRepeat) = 0;
+    // The console key of a PC key for the modifiers held with it (its key
+    // event's own); false when the key is not mapped or was refused.
+    virtual bool QueueKeyboardKey(int qtKey, int edge, bool autoRepeat, KeyModifiersC held) = 0;
     // A mapped key handled as typed (digits, arrows, Tab).
     virtual bool QueueMappedKey(int qtKey, int edge) = 0;
     virtual bool IsMapped(int qtKey) const = 0;

@@ -13,10 +13,10 @@ constexpr int kOwnUser = -1;
 constexpr int kFeedMode = 0;
 } // namespace
 
-bool ProcessorAreaInputC::QueueKeyboardKey(int qtKey, int edge, bool autoRepeat)
+bool ProcessorAreaInputC::QueueKeyboardKey(int qtKey, int edge, bool autoRepeat, KeyModifiersC held)
 {
     ConsoleInputProcessorC* processor = ConsoleInputProcessorC::Existing();
-    return processor != nullptr && processor->QueueKeyboardKey(qtKey, edge, autoRepeat);
+    return processor != nullptr && processor->QueueKeyboardKey(qtKey, edge, autoRepeat, held);
 }
 
 // Digits, arrows and the sheet key are handled at once; any other mapped key

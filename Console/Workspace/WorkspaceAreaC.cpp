@@ -1,6 +1,7 @@
 #include "Console/Workspace/WorkspaceAreaC.h"
 
 #include "Console/Displays/Base/IDisplayC.h"
+#include "Console/Input/KeyModifiersC.h"
 #include "Console/Workspace/DisplayFactoryC.h"
 #include "Console/Workspace/IAreaHostC.h"
 #include "Console/Workspace/IAreaInputC.h"
@@ -46,6 +47,19 @@ bool IsPagingKey(int key) { return key == Qt::Key_PageUp || key == Qt::Key_PageD
 bool IsDigitKey(int key)
 {
     return key >= Qt::Key_0 && key <= Qt::Key_9;
+}
+
+// The modifiers the key event carries: held when the key went down or up.
+// The keyboard as it is when the event is handled may differ (a fast chord
+// is already let go, the next chord's modifier already held).
+KeyModifiersC HeldWith(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    KeyModifiersC held;
+    held.shift = modifiers.testFlag(Qt::ShiftModifier);
+    held.ctrl = modifiers.testFlag(Qt::ControlModifier);
+    held.alt = modifiers.testFlag(Qt::AltModifier);
+    return held;
 }
 
 QWidget* MakeLine(const std::function<QWidget*()>& make)
@@ -276,11 +290,12 @@ void WorkspaceAreaC::PressOnMacroEditor(QKeyEvent* event)
     IAreaInputC& input = *m_services.input;
     const int key = event->key();
     if (IsEditingKey(key)) {
-        if (input.IsMapped(key) && !input.QueueKeyboardKey(key, IAreaInputC::EDGE_DOWN, event->isAutoRepeat())) {
+        if (input.IsMapped(key) &&
+            !input.QueueKeyboardKey(key, IAreaInputC::EDGE_DOWN, event->isAutoRepeat(), HeldWith(*event))) {
             input.ReportKeyboardError();
         }
     } else if (input.IsScrollLockOn() && input.IsMapped(key)) {
-        if (!input.QueueKeyboardKey(key, IAreaInputC::EDGE_DOWN, event->isAutoRepeat())) {
+        if (!input.QueueKeyboardKey(key, IAreaInputC::EDGE_DOWN, event->isAutoRepeat(), HeldWith(*event))) {
             input.ReportKeyboardError();
         }
     } else {
@@ -311,7 +326,7 @@ void WorkspaceAreaC::keyPressEvent(QKeyEvent* event)
                 input.QueueMappedKey(key, IAreaInputC::EDGE_DOWN);
             }
         } else if (input.IsScrollLockOn() && input.IsMapped(key)) {
-            if (!input.QueueKeyboardKey(key, IAreaInputC::EDGE_DOWN, event->isAutoRepeat())) {
+            if (!input.QueueKeyboardKey(key, IAreaInputC::EDGE_DOWN, event->isAutoRepeat(), HeldWith(*event))) {
                 input.ReportKeyboardError();
             }
         } else {
@@ -330,7 +345,7 @@ void WorkspaceAreaC::keyReleaseEvent(QKeyEvent* event)
     IAreaInputC& input = *m_services.input;
     const int key = event->key();
     const auto queueKeyboard = [&] {
-        if (!input.QueueKeyboardKey(key, IAreaInputC::EDGE_UP, false)) {
+        if (!input.QueueKeyboardKey(key, IAreaInputC::EDGE_UP, false, HeldWith(*event))) {
             input.ReportKeyboardError();
         }
     };

@@ -4,7 +4,9 @@
 // console key acts as that key ("a" is "@"); with it off, the keys type
 // text ("@" is Shift+2). On the stock keymap, which binds the Scroll_Lock
 // key to no modifier, the key itself still toggles the console keys and the
-// indicator follows. The message log shows the commands that ran.
+// indicator follows. A chord typed fast acts with the modifier held with its
+// key, the keys around it without. The message log shows the commands that
+// ran.
 
 #include "Platform/PrivateProfile.h"
 #include "Support/GalleryUnderTsan.h"
@@ -31,6 +33,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -144,10 +147,41 @@ public:
         XSync(m_display, False);
     }
 
+    // One key going down or up.
+    struct StrokeC {
+        KeySym symbol;
+        bool down;
+    };
+
+    // Sends the strokes in one go, without waiting on the server between
+    // them: a chord as fast as an operator types it, all of it through
+    // before the program handles its first key.
+    void Send(const std::vector<StrokeC>& strokes)
+    {
+        for (const StrokeC& stroke : strokes)
+            XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, stroke.symbol), stroke.down ? True : False,
+                              CurrentTime);
+        XSync(m_display, False);
+    }
+
 private:
     static constexpr int MODIFIER_COUNT = 8;
     Display* m_display;
 };
+
+using StrokeC = PcKeyboardC::StrokeC;
+
+// The strokes of a key pressed and let go.
+std::vector<StrokeC> Tap(KeySym symbol) { return {{symbol, true}, {symbol, false}}; }
+
+// The strokes of the parts one after another.
+std::vector<StrokeC> Strokes(std::initializer_list<std::vector<StrokeC>> parts)
+{
+    std::vector<StrokeC> strokes;
+    for (const std::vector<StrokeC>& part : parts)
+        strokes.insert(strokes.end(), part.begin(), part.end());
+    return strokes;
+}
 
 // Waits (inotify on its folder, no polling) until the file holds the text.
 bool WaitForFileText(const std::string& path, const std::string& text, std::chrono::milliseconds limit)
@@ -279,6 +313,64 @@ TEST(VekKeyboard, TheScrollLockKeyTogglesTheConsoleKeysOnTheStockKeymap)
     const std::string once = "Chan 1 Thru 10 @ 50";
     EXPECT_EQ(text.find(once, text.find(once) + 1), std::string::npos) << text;
     EXPECT_FALSE(keyboard.ScrollLockIndicator());
+
+    vek.Signal(SIGTERM);
+    ASSERT_TRUE(vek.WaitForExit(120s)) << vek.ErrorText();
+    EXPECT_TRUE(WIFEXITED(vek.ExitStatus()) && WEXITSTATUS(vek.ExitStatus()) == 0) << vek.ErrorText();
+}
+
+// A chord typed fast is let go before vek handles its key, and the key typed
+// just before it is handled with the chord's Alt already held: each key
+// acts with the modifiers held with it (Alt+i is Intensity Palette, i
+// alone Time), and the keys after the chord are plain again.
+TEST(VekKeyboard, EachKeyOfAFastChordActsWithTheModifiersHeldWithIt)
+{
+    if (kGalleryUnderTsan)
+        GTEST_SKIP() << "the whole program's windows under ThreadSanitizer (VekRun says why)";
+    NetNamespaceC space;
+    if (!space.IsValid())
+        GTEST_SKIP() << space.Why();
+    VirtualScreenC screen;
+    if (!screen.Start())
+        GTEST_SKIP() << "no virtual X server (Xvfb): " << screen.Why();
+    TempVekRoot root;
+    Platform::WritePrivateProfileString("MultiConsole", "Mode", "Offline", "vek.ini");
+    const std::string log = root.Mapped("D:\\TambConsole.log");
+
+    ChildProcessC vek;
+    {
+        ScopedEnvC platform("QT_QPA_PLATFORM", "xcb");
+        ScopedEnvC display("DISPLAY", screen.Name());
+        NetNamespaceC::EnterC inside(space);
+        ASSERT_TRUE(inside.Entered());
+        ASSERT_TRUE(vek.Start({VEK_PROGRAM_PATH}));
+    }
+    ASSERT_TRUE(vek.WaitForError("vek: running", 180s)) << vek.ErrorText();
+
+    PcKeyboardC keyboard(screen.Name());
+    ASSERT_TRUE(keyboard.IsOpen());
+    if (!keyboard.HasTestExtension())
+        GTEST_SKIP() << "the virtual X server has no XTest extension";
+    ASSERT_TRUE(keyboard.FocusWindow("Qel Console")) << "vek's primary area is on the screen";
+    ASSERT_TRUE(keyboard.SetScrollLock(true));
+
+    const std::vector<StrokeC> altI = {{XK_Alt_L, true}, {XK_i, true}, {XK_i, false}, {XK_Alt_L, false}};
+
+    // A palette to recall, each key waited on.
+    keyboard.Type({XK_5, XK_a, XK_5, XK_0, XK_Return});
+    ASSERT_TRUE(WaitForFileText(log, "Chan 5 @ 50", 60s)) << TempVekRoot::ReadFile(log);
+    keyboard.Type({XK_r});
+    keyboard.Send(altI);
+    keyboard.Type({XK_3, XK_Return});
+    ASSERT_TRUE(WaitForFileText(log, "Record Intensity Palette 3", 60s)) << TempVekRoot::ReadFile(log);
+
+    // A plain command and the same keys right behind it, all in one go:
+    // the 6 is handled with Alt already held, the i after Alt is let go, the
+    // 3 after the chord (Alt+3 is a key of its own).
+    keyboard.Send(Strokes({Tap(XK_7), Tap(XK_a), Tap(XK_2), Tap(XK_0), Tap(XK_Return), Tap(XK_6), altI, Tap(XK_3),
+                           Tap(XK_Return)}));
+    EXPECT_TRUE(WaitForFileText(log, "Chan 6 Intensity Palette 3", 60s)) << TempVekRoot::ReadFile(log);
+    EXPECT_TRUE(WaitForFileText(log, "Chan 7 @ 20", 1s)) << TempVekRoot::ReadFile(log);
 
     vek.Signal(SIGTERM);
     ASSERT_TRUE(vek.WaitForExit(120s)) << vek.ErrorText();

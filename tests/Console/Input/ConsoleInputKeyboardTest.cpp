@@ -39,6 +39,39 @@ TEST_F(InputKeyboard, AModifiedKeyReleasesItsVariantWhateverIsHeldThen)
     EXPECT_TRUE(line->fed.empty());
 }
 
+// A chord typed fast is let go before the program handles it, and the next
+// chord's modifier may be held before a plain key is handled: the key takes
+// the modifiers its own event carries, whatever the keyboard holds by then.
+TEST_F(InputKeyboard, AKeyTakesTheModifiersOfItsOwnEventNotOfTheKeyboardLater)
+{
+    KeyModifiersC alt;
+    alt.alt = true;
+    const KeyModifiersC plain;
+    struct CaseC {
+        const char* what;
+        bool altHeldNow;
+        KeyModifiersC pressed;
+        KeyModifiersC released;
+        const char* command;
+    };
+    const CaseC cases[] = {
+        {"an Alt chord let go before it is handled", false, alt, plain, "Intensity Palette"},
+        {"an Alt chord, its key let go first", false, alt, alt, "Intensity Palette"},
+        {"a plain key with the next chord's Alt held", true, plain, alt, "Time"},
+        {"a plain key after an Alt chord", false, plain, plain, "Time"},
+    };
+    for (const CaseC& c : cases) {
+        modifiers.alt = c.altHeldNow;
+        processor->QueueKeyboardKey(Qt::Key_I, P::EDGE_DOWN, false, c.pressed);
+        processor->QueueKeyboardKey(Qt::Key_I, P::EDGE_UP, false, c.released);
+        processor->ClearQueue();
+        EXPECT_EQ(processor->GetLastCommandText(), c.command) << c.what;
+    }
+    // Every key pressed was released: no console key stays down.
+    EXPECT_FALSE(processor->KeyState(116).down) << "Intensity Palette";
+    EXPECT_FALSE(processor->KeyState(18).down) << "Time";
+}
+
 TEST_F(InputKeyboard, HeldPlainArrowRepeatsThroughTheProcessorOnly)
 {
     processor->QueueKeyboardKey(Qt::Key_Down, P::EDGE_DOWN, false);

@@ -23,9 +23,10 @@ namespace {
 
 class FakeAreaInputC : public IAreaInputC {
 public:
-    bool QueueKeyboardKey(int qtKey, int edge, bool) override
+    bool QueueKeyboardKey(int qtKey, int edge, bool, KeyModifiersC modifiers) override
     {
         Add("keyboard", qtKey, edge);
+        held.push_back(modifiers);
         return acceptKeyboard;
     }
     bool QueueMappedKey(int qtKey, int edge) override
@@ -52,6 +53,7 @@ public:
         calls.push_back(std::string(what) + " " + std::to_string(key) + " " + std::to_string(edge));
     }
     std::vector<std::string> calls;
+    std::vector<KeyModifiersC> held; // of each keyboard key
     bool scrollLock = false;
     bool digitsOnly = false;
     bool acceptKeyboard = true;
@@ -122,9 +124,10 @@ protected:
                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&area, &event);
     }
-    void Key(QWidget& widget, QEvent::Type type, int key, const QString& text = {}, bool autoRepeat = false)
+    void Key(QWidget& widget, QEvent::Type type, int key, const QString& text = {}, bool autoRepeat = false,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QKeyEvent event(type, key, Qt::NoModifier, text, autoRepeat);
+        QKeyEvent event(type, key, modifiers, text, autoRepeat);
         QCoreApplication::sendEvent(&widget, &event);
     }
 
@@ -162,6 +165,26 @@ TEST_F(WorkspaceArea, KeysReachTheConsoleInput)
     Key(*area, QEvent::KeyRelease, Qt::Key_G, "g");
     EXPECT_EQ(input.calls, (std::vector<std::string>{"items 214 2", "mapped 16777234 2", "mapped 16777234 1",
                                                      "text a", "keyboard 71 2", "keyboard 71 1"}));
+}
+
+// A console key takes the modifiers its own key event carries (the keyboard
+// may hold others by the time the program handles it).
+TEST_F(WorkspaceArea, KeyboardKeysCarryTheModifiersOfTheirEvent)
+{
+    auto area = MakeArea(false);
+    input.scrollLock = true;
+    Key(*area, QEvent::KeyPress, Qt::Key_I, {}, false, Qt::AltModifier);
+    Key(*area, QEvent::KeyRelease, Qt::Key_I);
+    Key(*area, QEvent::KeyPress, Qt::Key_B, {}, false, Qt::ShiftModifier | Qt::ControlModifier);
+    Key(*area, QEvent::KeyRelease, Qt::Key_B, {}, false, Qt::ShiftModifier | Qt::ControlModifier);
+    ASSERT_EQ(input.held.size(), 4u);
+    const auto bits = [](const KeyModifiersC& held) {
+        return std::to_string(held.shift) + std::to_string(held.ctrl) + std::to_string(held.alt);
+    };
+    std::vector<std::string> seen;
+    for (const KeyModifiersC& held : input.held)
+        seen.push_back(bits(held));
+    EXPECT_EQ(seen, (std::vector<std::string>{"001", "000", "110", "110"})) << "shift, ctrl, alt";
 }
 
 // While the key help shows, PageUp and PageDown page its text, also with
