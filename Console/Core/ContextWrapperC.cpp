@@ -176,6 +176,11 @@ ContextWrapperC::ContextWrapperC(ContextWrapperServicesC services)
     LogMessage(CatalogueText(10).c_str());
     LoadFixtureLibrary();
 
+    // The live state, the show-control engine and the users are built on
+    // the show's lists under the context lock, as every later reader of them
+    // is: no other thread exists yet, so the lock is free, and the context
+    // lock check stays quiet without being switched off for the start.
+    ScopedTrackedLockC buildGuard(&m_ContextLock, "ContextWrapperC ctor");
     LogMessage(CatalogueText(11).c_str());
     m_pRuntimeData = std::make_unique<RuntimeDataC>();
     m_pRuntimeData->SetInputCallback(this);

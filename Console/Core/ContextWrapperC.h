@@ -17,6 +17,8 @@
 // caches. The main pass takes it three times per pass (show control,
 // "Main", "Main2"), never across the input stages; the fade thread takes it
 // for AdvanceRuntime only and sends the tick command after releasing it.
+// The constructor holds it while it builds the live playback state, the
+// show-control engine and the users on the show's lists.
 // The role of the console (IMultiConsoleC) is read afresh for every
 // decision. m_hFadeThread, m_LastTickTime, m_MasterTickTime and the tick
 // timing words are atomics, read by the diagnostics from any thread.

@@ -478,6 +478,9 @@ bool ConsoleStateStagesC::Attach(int kind, ChangeSetC::ChangeObserverC* adapter)
         return AttachGuarded(kind, adapter, true);
     if (kind == DataNotifierC::KIND_COMMAND_HISTORY)
         return AttachHistory(adapter, true);
+    // A change set's observers change under the context lock (the show's
+    // lists are read under it too).
+    ScopedTrackedLockC guard(m_wrapper != nullptr ? m_wrapper->GetLock() : nullptr, "DataNotifierC Initialize");
     return IDataNotifierSourcesC::Attach(kind, adapter);
 }
 
@@ -487,8 +490,10 @@ void ConsoleStateStagesC::Detach(int kind, ChangeSetC::ChangeObserverC* adapter)
         AttachGuarded(kind, adapter, false);
     else if (kind == DataNotifierC::KIND_COMMAND_HISTORY)
         AttachHistory(adapter, false);
-    else
+    else {
+        ScopedTrackedLockC guard(m_wrapper != nullptr ? m_wrapper->GetLock() : nullptr, "DataNotifierC Shutdown");
         IDataNotifierSourcesC::Detach(kind, adapter);
+    }
 }
 
 void ConsoleStateStagesC::AddPatchListener(INotifyC* listener)

@@ -92,9 +92,9 @@ public:
     // 13, 25, 28, 46 the command history); none for kinds 37 (multi-console
     // state) and 40 (workspace manager), which have no change set here.
     ChangeSetC* Subject(int kind) override;
-    // The parked kinds and the command history under the context lock (when
-    // a wrapper is attached), the remote directory list under its own lock;
-    // the rest without a lock.
+    // The remote directory list under its own lock; every other kind under
+    // the context lock when a wrapper is attached (a change set's observers
+    // change under it, and the show's lists are read under it).
     bool Attach(int kind, ChangeSetC::ChangeObserverC* adapter) override;
     void Detach(int kind, ChangeSetC::ChangeObserverC* adapter) override;
     void AddPatchListener(INotifyC* listener) override;
