@@ -87,6 +87,12 @@ void FixtureDescC::SetModes(const std::vector<FixtureModeC>& modes)
         m_modes = modes;
 }
 
+void FixtureDescC::SetModes(std::vector<FixtureModeC>&& modes)
+{
+    if (&modes != &m_modes)
+        m_modes = std::move(modes);
+}
+
 void FixtureDescC::SetColorTable(const ColorTableMatchDataC* table)
 {
     if (table == m_colorTable.get())

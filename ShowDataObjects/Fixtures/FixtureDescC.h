@@ -53,6 +53,8 @@ public:
     std::vector<FixtureModeC>& Modes() { return m_modes; }
     // Replaces the modes by copies of the list.
     void SetModes(const std::vector<FixtureModeC>& modes);
+    // Takes the list's modes over.
+    void SetModes(std::vector<FixtureModeC>&& modes);
 
     const ColorTableMatchDataC* GetColorTable() const { return m_colorTable.get(); }
     // Deletes the old table and keeps a copy of the new one, or none.

@@ -303,6 +303,29 @@ std::unique_ptr<GenericDescC> FixtureDescListC::CopyDesc(const GenericDescC& des
 
 bool FixtureDescListC::AddDesc(GenericDescC& description)
 {
+    if (!CompleteDesc(description))
+        return false;
+    return KeepDesc(CopyDesc(description));
+}
+
+bool FixtureDescListC::AddDesc(std::unique_ptr<GenericDescC> description)
+{
+    if (!description || !CompleteDesc(*description))
+        return false;
+    // A fixture of sub-kind 1 or 2 is kept as its sub-kind's class: one
+    // handed over as another class is copied into it as AddDesc does.
+    if (description->getType() == GenericDescC::FIXTURE_TYPE) {
+        const auto& fixture = static_cast<const FixtureDescC&>(*description);
+        const bool converted = (fixture.GetSubKind() == 1 && dynamic_cast<const SubKind1FixtureDescC*>(&fixture) == nullptr)
+                               || (fixture.GetSubKind() == 2 && dynamic_cast<const SubKind2FixtureDescC*>(&fixture) == nullptr);
+        if (converted)
+            description = CopyDesc(fixture);
+    }
+    return KeepDesc(std::move(description));
+}
+
+bool FixtureDescListC::CompleteDesc(GenericDescC& description)
+{
     StoreLibraryNames(description);
     if (description.getType() == GenericDescC::FIXTURE_TYPE) {
         auto& fixture = static_cast<FixtureDescC&>(description);
@@ -314,15 +337,27 @@ bool FixtureDescListC::AddDesc(GenericDescC& description)
         const CUUID key = CUUID::NewCUUID();
         description.SetKey(&key);
     }
-    DescMap& map = description.IsLibrary() ? m_library : m_user;
-    if (map.count(description.GetKey()) != 0)
+    const DescMap& map = description.IsLibrary() ? m_library : m_user;
+    return map.count(description.GetKey()) == 0;
+}
+
+bool FixtureDescListC::KeepDesc(std::unique_ptr<GenericDescC> description)
+{
+    if (!description)
         return false;
-    std::unique_ptr<GenericDescC> copy = CopyDesc(description);
-    if (!copy)
+    switch (description->getType()) {
+    case GenericDescC::FIXTURE_TYPE:
+    case GenericDescC::COLOR_FILTER_TYPE:
+    case GenericDescC::IMAGE_TYPE:
+    case GenericDescC::WHEEL_TYPE:
+        break;
+    default:
         return false;
-    GenericDescC* stored = copy.get();
+    }
+    DescMap& map = description->IsLibrary() ? m_library : m_user;
+    GenericDescC* stored = description.get();
     FileDesc(stored);
-    map.emplace(stored->GetKey(), std::move(copy));
+    map.emplace(stored->GetKey(), std::move(description));
     if (!stored->IsLibrary()) {
         Touch(0.0);
         if (m_notifier != nullptr)

@@ -90,6 +90,9 @@ public:
     // object too), then keeps a copy of it: false, with nothing kept, for a
     // key already in its map or a type other than 1 to 4.
     bool AddDesc(GenericDescC& description);
+    // The same for a description handed over whole: it is completed and kept
+    // itself, not copied (it is deleted when it cannot be kept).
+    bool AddDesc(std::unique_ptr<GenericDescC> description);
     // Removes the user description with the key of the given one (and drops
     // it from the members of every wheel); false for null or a key that is
     // not in the user map.
@@ -206,6 +209,12 @@ private:
     };
 
     static std::unique_ptr<GenericDescC> CopyDesc(const GenericDescC& description);
+    // AddDesc's completion of a description (names, colour mixing and
+    // dependency links, a key); false when its map holds the key already.
+    bool CompleteDesc(GenericDescC& description);
+    // Files and keeps a completed description; false for null or a type
+    // other than 1 to 4.
+    bool KeepDesc(std::unique_ptr<GenericDescC> description);
     // Calls visit(fixture) for each fixture of the fixture index that the
     // manufacturer names (null: every fixture), in the index's order, until
     // visit returns true.

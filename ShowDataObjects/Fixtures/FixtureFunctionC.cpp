@@ -1,6 +1,7 @@
 #include "ShowDataObjects/Fixtures/FixtureFunctionC.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ShowDataObjects/Core/ArchiveRecordList.h"
 
@@ -59,6 +60,31 @@ FixtureFunctionC& FixtureFunctionC::operator=(const FixtureFunctionC& other)
         m_slotGroups = other.m_slotGroups;
         m_dependents = other.m_dependents;
         m_dependsOn = other.m_dependsOn;
+    }
+    return *this;
+}
+
+FixtureFunctionC::FixtureFunctionC(FixtureFunctionC&& other) noexcept
+    : m_firstNumber(other.m_firstNumber),
+      m_parameterType(other.m_parameterType),
+      m_homeValue(other.m_homeValue),
+      m_colorFlag(other.m_colorFlag),
+      m_slotGroups(std::move(other.m_slotGroups)),
+      m_dependents(std::move(other.m_dependents)),
+      m_dependsOn(std::move(other.m_dependsOn))
+{
+}
+
+FixtureFunctionC& FixtureFunctionC::operator=(FixtureFunctionC&& other) noexcept
+{
+    if (this != &other) {
+        m_firstNumber = other.m_firstNumber;
+        m_parameterType = other.m_parameterType;
+        m_homeValue = other.m_homeValue;
+        m_colorFlag = other.m_colorFlag;
+        m_slotGroups = std::move(other.m_slotGroups);
+        m_dependents = std::move(other.m_dependents);
+        m_dependsOn = std::move(other.m_dependsOn);
     }
     return *this;
 }

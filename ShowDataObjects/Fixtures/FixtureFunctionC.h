@@ -18,6 +18,10 @@ public:
     FixtureFunctionC() = default;
     FixtureFunctionC(const FixtureFunctionC& other);
     FixtureFunctionC& operator=(const FixtureFunctionC& other);
+    // Moving takes the fields and lists as copying does; the links stay
+    // unset (the function list that holds the function relinks it).
+    FixtureFunctionC(FixtureFunctionC&& other) noexcept;
+    FixtureFunctionC& operator=(FixtureFunctionC&& other) noexcept;
     virtual ~FixtureFunctionC();
 
     // Each adds a value unless it is 0 or already present.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "Common/AssertHandler.h"
 #include "ShowDataObjects/Core/ParameterTypeTableC.h"
@@ -91,12 +92,11 @@ bool FixtureLibraryReaderC::ReadLine(std::string& line, std::size_t size)
     line.clear();
     if (m_position >= m_length || size < 2)
         return false;
-    const std::size_t limit = size - 1;
-    std::size_t end = m_position;
-    while (end < m_length && end - m_position < limit) {
-        if (m_text[end++] == '\n')
-            break;
-    }
+    const std::size_t left = m_length - m_position;
+    const std::size_t span = left < size - 1 ? left : size - 1;
+    const void* feed = std::memchr(m_text + m_position, '\n', span);
+    const std::size_t end =
+        feed != nullptr ? static_cast<std::size_t>(static_cast<const char*>(feed) - m_text) + 1 : m_position + span;
     line.assign(m_text + m_position, end - m_position);
     m_position = end;
     if (!line.empty() && line.back() == '\n')
@@ -204,6 +204,13 @@ void FixtureLibraryReaderC::AddToLibrary(GenericDescC& description)
 {
     description.SetLibrary(true);
     if (!m_library.AddDesc(description))
+        Problem("a description with this key is in the library already; dropped");
+}
+
+void FixtureLibraryReaderC::AddToLibrary(std::unique_ptr<GenericDescC> description)
+{
+    description->SetLibrary(true);
+    if (!m_library.AddDesc(std::move(description)))
         Problem("a description with this key is in the library already; dropped");
 }
 
@@ -449,29 +456,32 @@ bool FixtureLibraryReaderC::ParseSlotLine(std::string_view text, bool slotNameRu
     std::uint32_t to = 0;
     std::int32_t minimum = 0;
     std::int32_t maximum = 0;
-    std::string name;
+    std::string_view word;
     if (!ScanUnsigned(text, from) || !ScanLiteral(text, ',') || !ScanUnsigned(text, to))
         return false;
     ScanSpace(text);
     if (!ScanInt(text, minimum) || !ScanLiteral(text, ',') || !ScanInt(text, maximum))
         return false;
     ScanSpace(text);
-    if (!ScanWord(text, name, WORD_LIMIT))
+    if (!ScanWord(text, word, WORD_LIMIT))
         return false;
-    for (char& c : name) {
-        if (c == '_')
-            c = ' ';
-    }
+    // The name in a buffer of the line's own (one slot line per range: no
+    // allocation for each).
+    char name[WORD_LIMIT + 1];
+    std::size_t length = word.size();
+    for (std::size_t i = 0; i < length; ++i)
+        name[i] = word[i] == '_' ? ' ' : word[i];
     mixingKind = 0;
     if (slotNameRule) {
-        const std::size_t blank = name.rfind(' ');
-        if (blank != std::string::npos) {
-            mixingKind = ColorMixingOfWord(std::string_view(name).substr(blank + 1));
-            name.resize(blank);
+        const std::size_t blank = std::string_view(name, length).rfind(' ');
+        if (blank != std::string_view::npos) {
+            mixingKind = ColorMixingOfWord(std::string_view(name, length).substr(blank + 1));
+            length = blank;
         }
     }
+    name[length] = '\0';
     slot = FixtureSlotC();
-    slot.SetName(name.c_str());
+    slot.SetName(name);
     slot.m_outputFrom = from;
     slot.m_outputTo = to;
     slot.m_userMinimum = minimum;
@@ -514,7 +524,7 @@ SlotGroupC FixtureLibraryReaderC::ParseConditionLine(std::string_view line)
             if (text.empty() || !IsDigit(text.front()))
                 break;
         }
-        group.m_conditions.push_back(condition);
+        group.m_conditions.push_back(std::move(condition));
         if (lineEnds)
             break;
     }
@@ -595,7 +605,7 @@ FixtureCommandC FixtureLibraryReaderC::ParseCommandLine(std::string_view line)
             }
             text = value.substr(after + 1);
         }
-        command.m_steps.push_back(step);
+        command.m_steps.push_back(std::move(step));
     }
     return command;
 }
@@ -630,7 +640,7 @@ FixtureLibraryReaderC::Outcome FixtureLibraryReaderC::ReadParameterDefinition(co
     std::uint32_t numbers[3] = {0, 0, 0};
     const int scanned = ScanUnsignedList(firstLine, numbers, 3);
     if (scanned < 2) {
-        mode.m_parameters.push_back(parameter);
+        mode.m_parameters.push_back(std::move(parameter));
         return RECORD_READ;
     }
     const std::uint32_t firstType = numbers[0];
@@ -663,7 +673,7 @@ FixtureLibraryReaderC::Outcome FixtureLibraryReaderC::ReadParameterDefinition(co
                 current.m_slotGroups.emplace_back();
                 hasGroup = true;
             }
-            current.m_slotGroups.back().AppendSlot(slot);
+            current.m_slotGroups.back().AppendSlot(std::move(slot));
         } else if (StartsWith(line, "COND")) {
             current.m_slotGroups.push_back(ParseConditionLine(line));
             hasGroup = true;
@@ -678,10 +688,10 @@ FixtureLibraryReaderC::Outcome FixtureLibraryReaderC::ReadParameterDefinition(co
                     break;
                 MixerRowC row;
                 if (ParseMixerRowLine(rowLine, row))
-                    mixer.push_back(row);
+                    mixer.push_back(std::move(row));
             }
         } else {
-            parameter.m_functions.AddFunction(current);
+            parameter.m_functions.AddFunction(std::move(current));
             current = FixtureFunctionC();
             hasGroup = false;
             std::uint32_t more[3] = {0, 0, 0};
@@ -694,7 +704,7 @@ FixtureLibraryReaderC::Outcome FixtureLibraryReaderC::ReadParameterDefinition(co
             }
         }
     }
-    parameter.m_functions.AddFunction(current);
+    parameter.m_functions.AddFunction(std::move(current));
 
     std::vector<OffsetEntryC> offsets;
     while (true) {
@@ -704,8 +714,8 @@ FixtureLibraryReaderC::Outcome FixtureLibraryReaderC::ReadParameterDefinition(co
             break;
         offsets.emplace_back(IntegerAt(line));
     }
-    parameter.SetOffsets(offsets);
-    mode.m_parameters.push_back(parameter);
+    parameter.SetOffsets(std::move(offsets));
+    mode.m_parameters.push_back(std::move(parameter));
     return RECORD_READ;
 }
 
@@ -832,16 +842,16 @@ FixtureLibraryReaderC::Outcome FixtureLibraryReaderC::ParseFixtureRecord()
             return READING_STOPS;
         }
         SetModeColorFlags(mode);
-        modes.push_back(mode);
+        modes.push_back(std::move(mode));
     }
     FixtureDescListC::LinkConditionDependents(modes);
-    fixture->SetModes(modes);
-    fixture->SetLampCommands(LampCommandNames(modes));
+    fixture->SetModes(std::move(modes));
+    fixture->SetLampCommands(LampCommandNames(fixture->GetModes()));
 
     // Sub-kind data.
     if (kind == 'N') {
         if (ReadRangeRows(static_cast<SubKind1FixtureDescC&>(*fixture)) == READING_STOPS) {
-            AddToLibrary(*fixture);
+            AddToLibrary(std::move(fixture));
             return READING_STOPS;
         }
     } else {
@@ -855,7 +865,7 @@ FixtureLibraryReaderC::Outcome FixtureLibraryReaderC::ParseFixtureRecord()
 
     // Count line and the optional colour table.
     if (!NextLine(line, LONG_LINE)) {
-        AddToLibrary(*fixture);
+        AddToLibrary(std::move(fixture));
         return READING_STOPS;
     }
     bool ended = false;
@@ -877,6 +887,6 @@ FixtureLibraryReaderC::Outcome FixtureLibraryReaderC::ParseFixtureRecord()
             ended = hex == HEX_DATA_ENDED;
         }
     }
-    AddToLibrary(*fixture);
+    AddToLibrary(std::move(fixture));
     return ended ? READING_STOPS : RECORD_READ;
 }

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,6 +102,8 @@ private:
     Outcome ReadParameterDefinition(const std::string& firstLine, FixtureModeC& mode, FixtureDescC& fixture);
     void SetModeColorFlags(FixtureModeC& mode);
     void AddToLibrary(GenericDescC& description);
+    // Hands the description itself over to the library (no copy).
+    void AddToLibrary(std::unique_ptr<GenericDescC> description);
     void Problem(const char* what);
 
     FixtureDescListC& m_library;

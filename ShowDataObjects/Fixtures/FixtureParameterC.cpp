@@ -1,5 +1,7 @@
 #include "ShowDataObjects/Fixtures/FixtureParameterC.h"
 
+#include <utility>
+
 #include "ShowDataObjects/Core/ArchiveRecordList.h"
 
 FixtureParameterC::~FixtureParameterC() = default;
@@ -31,6 +33,13 @@ void FixtureParameterC::SetOffsets(const std::vector<OffsetEntryC>& offsets)
 {
     if (&offsets != &m_offsets)
         m_offsets = offsets;
+    SetOffsets(std::move(m_offsets));
+}
+
+void FixtureParameterC::SetOffsets(std::vector<OffsetEntryC>&& offsets)
+{
+    if (&offsets != &m_offsets)
+        m_offsets = std::move(offsets);
     const std::uint32_t count = m_offsets.empty() ? 1u : static_cast<std::uint32_t>(m_offsets.size());
     for (std::size_t f = 0; f < m_functions.Count(); ++f) {
         for (SlotGroupC& group : m_functions.At(f).m_slotGroups) {

@@ -14,6 +14,8 @@ public:
     FixtureParameterC() = default;
     FixtureParameterC(const FixtureParameterC& other) = default;
     FixtureParameterC& operator=(const FixtureParameterC& other) = default;
+    FixtureParameterC(FixtureParameterC&& other) noexcept = default;
+    FixtureParameterC& operator=(FixtureParameterC&& other) noexcept = default;
     virtual ~FixtureParameterC();
 
     // True when one of the functions has the parameter type.
@@ -24,6 +26,7 @@ public:
     // Replaces the offsets by a copy of the list, then gives every slot of
     // every group of every function the offset count (1 when there is none).
     void SetOffsets(const std::vector<OffsetEntryC>& offsets);
+    void SetOffsets(std::vector<OffsetEntryC>&& offsets);
     // The functions (as FunctionListC::Assign), the offsets (as SetOffsets)
     // and the master type of the other.
     void CopyFrom(const FixtureParameterC& other);

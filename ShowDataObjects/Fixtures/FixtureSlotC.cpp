@@ -1,6 +1,7 @@
 #include "ShowDataObjects/Fixtures/FixtureSlotC.h"
 
 #include <cstring>
+#include <utility>
 
 #include "Archive/ArchiveObjectScope.h"
 #include "Archive/TambFile.h"
@@ -21,6 +22,35 @@ FixtureSlotC::FixtureSlotC(const FixtureSlotC& other)
 {
     std::memcpy(m_name, other.m_name, NAME_CAPACITY);
     SetUuidReference(other.m_uuidReference.get());
+}
+
+FixtureSlotC::FixtureSlotC(FixtureSlotC&& other) noexcept
+    : m_outputFrom(other.m_outputFrom),
+      m_outputTo(other.m_outputTo),
+      m_userMinimum(other.m_userMinimum),
+      m_userMaximum(other.m_userMaximum),
+      m_offsetCount(other.m_offsetCount),
+      m_furtherNumber(other.m_furtherNumber),
+      m_onlySlot(other.m_onlySlot),
+      m_uuidReference(std::move(other.m_uuidReference))
+{
+    std::memcpy(m_name, other.m_name, NAME_CAPACITY);
+}
+
+FixtureSlotC& FixtureSlotC::operator=(FixtureSlotC&& other) noexcept
+{
+    if (this != &other) {
+        m_outputFrom = other.m_outputFrom;
+        m_outputTo = other.m_outputTo;
+        m_userMinimum = other.m_userMinimum;
+        m_userMaximum = other.m_userMaximum;
+        m_offsetCount = other.m_offsetCount;
+        m_furtherNumber = other.m_furtherNumber;
+        m_onlySlot = other.m_onlySlot;
+        std::memcpy(m_name, other.m_name, NAME_CAPACITY);
+        m_uuidReference = std::move(other.m_uuidReference);
+    }
+    return *this;
 }
 
 FixtureSlotC& FixtureSlotC::operator=(const FixtureSlotC& other)

@@ -18,6 +18,9 @@ public:
     FixtureSlotC();
     FixtureSlotC(const FixtureSlotC& other);
     FixtureSlotC& operator=(const FixtureSlotC& other);
+    // Moving takes the reference over instead of copying it.
+    FixtureSlotC(FixtureSlotC&& other) noexcept;
+    FixtureSlotC& operator=(FixtureSlotC&& other) noexcept;
     virtual ~FixtureSlotC();
 
     const char* GetName() const { return m_name; }

@@ -1,5 +1,7 @@
 #include "ShowDataObjects/Fixtures/FunctionListC.h"
 
+#include <utility>
+
 #include "Common/AssertHandler.h"
 #include "ShowDataObjects/Core/ArchiveRecordList.h"
 
@@ -12,6 +14,24 @@ FunctionListC& FunctionListC::operator=(const FunctionListC& other)
 {
     if (this != &other)
         Assign(other);
+    return *this;
+}
+
+FunctionListC::FunctionListC(FunctionListC&& other) noexcept
+    : m_functions(std::move(other.m_functions)), m_Mixer(std::move(other.m_Mixer))
+{
+    other.m_functions.clear();
+    Relink();
+}
+
+FunctionListC& FunctionListC::operator=(FunctionListC&& other) noexcept
+{
+    if (this != &other) {
+        m_functions = std::move(other.m_functions);
+        m_Mixer = std::move(other.m_Mixer);
+        other.m_functions.clear();
+        Relink();
+    }
     return *this;
 }
 
@@ -31,6 +51,12 @@ void FunctionListC::Relink()
 void FunctionListC::AddFunction(const FixtureFunctionC& function)
 {
     m_functions.push_back(function);
+    Relink();
+}
+
+void FunctionListC::AddFunction(FixtureFunctionC&& function)
+{
+    m_functions.push_back(std::move(function));
     Relink();
 }
 
@@ -96,7 +122,7 @@ bool FunctionListC::Serialize(TambFile& archive)
         FixtureFunctionC function;
         if (!function.Serialize(archive))
             break;
-        AddFunction(function);
+        AddFunction(std::move(function));
     }
     return true;
 }

@@ -19,10 +19,15 @@ public:
     FunctionListC() = default;
     FunctionListC(const FunctionListC& other);
     FunctionListC& operator=(const FunctionListC& other);
+    // Moving takes the functions and the mixer table and relinks them; the
+    // list moved from is left empty.
+    FunctionListC(FunctionListC&& other) noexcept;
+    FunctionListC& operator=(FunctionListC&& other) noexcept;
     virtual ~FunctionListC();
 
-    // Appends a copy and relinks.
+    // Appends a copy (or the function itself) and relinks.
     void AddFunction(const FixtureFunctionC& function);
+    void AddFunction(FixtureFunctionC&& function);
     // Removes the function at the index and relinks; nothing for an index
     // out of range.
     void RemoveFunction(std::size_t index);

@@ -97,6 +97,15 @@ bool ScanUnsigned(std::string_view& text, std::uint32_t& value)
 
 bool ScanWord(std::string_view& text, std::string& word, std::size_t maxKept)
 {
+    std::string_view kept;
+    if (!ScanWord(text, kept, maxKept))
+        return false;
+    word.assign(kept.data(), kept.size());
+    return true;
+}
+
+bool ScanWord(std::string_view& text, std::string_view& word, std::size_t maxKept)
+{
     std::string_view rest = text;
     SkipSpace(rest);
     std::size_t length = 0;
@@ -104,7 +113,7 @@ bool ScanWord(std::string_view& text, std::string& word, std::size_t maxKept)
         ++length;
     if (length == 0)
         return false;
-    word.assign(rest.data(), length < maxKept ? length : maxKept);
+    word = rest.substr(0, length < maxKept ? length : maxKept);
     rest.remove_prefix(length);
     text = rest;
     return true;

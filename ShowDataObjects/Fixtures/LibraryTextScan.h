@@ -32,6 +32,8 @@ bool ScanUnsigned(std::string_view& text, std::uint32_t& value);
 // "%s": white space, then one or more other characters; keeps at most
 // maxKept of them (the whole word is consumed).
 bool ScanWord(std::string_view& text, std::string& word, std::size_t maxKept);
+// The same, the kept characters as a view into the text.
+bool ScanWord(std::string_view& text, std::string_view& word, std::size_t maxKept);
 // The literal character, which must come next (no white space skipped).
 bool ScanLiteral(std::string_view& text, char c);
 // " " in a format: skips any amount of white space (none is fine).

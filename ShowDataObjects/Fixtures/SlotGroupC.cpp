@@ -1,10 +1,17 @@
 #include "ShowDataObjects/Fixtures/SlotGroupC.h"
 
+#include <utility>
+
 #include "ShowDataObjects/Core/ArchiveRecordList.h"
 
 void SlotGroupC::AppendSlot(const FixtureSlotC& slot)
 {
-    m_slots.push_back(slot);
+    AppendSlot(FixtureSlotC(slot));
+}
+
+void SlotGroupC::AppendSlot(FixtureSlotC&& slot)
+{
+    m_slots.push_back(std::move(slot));
     const int only = m_slots.size() == 1 ? 1 : 0;
     for (FixtureSlotC& each : m_slots)
         each.m_onlySlot = only;

@@ -12,6 +12,7 @@ public:
     // Appends a copy of the slot, then gives every slot the only-slot flag 1
     // when the group holds exactly one slot, else 0.
     void AppendSlot(const FixtureSlotC& slot);
+    void AppendSlot(FixtureSlotC&& slot);
 
     // Conditions list, then slots list (loaded slots appended by the
     // only-slot rule).
