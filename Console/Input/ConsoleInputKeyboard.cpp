@@ -16,6 +16,10 @@
 
 #include <QtCore/qnamespace.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 
 enum KeyboardKey {
@@ -119,26 +123,46 @@ bool ConsoleInputProcessorC::QueueKeyboardKey(int qtKey, int edge, bool autoRepe
     // explains only keys an operator pressed.
     constexpr bool pressedByOperator = true;
     CommandItemListC list;
-    const bool modified = held.Any();
-    int queuedEdge = edge;
-    if (edge == EDGE_UP && (modified || index == m_keyboardIndex)) {
-        // The release of a key pressed with a modifier gives the key it
-        // pressed, whatever is held now. A key pressed plainly and released
-        // with a modifier releases its plain key.
-        list.AddKey(m_keyboardIndex != 0 ? m_keyboardKey : map.PlainKey(index), pressedByOperator, 0);
-        m_keyboardKey = -1;
-        m_keyboardIndex = 0;
-    } else if (modified) {
-        const int key = map.KeyFor(index, held.shift, held.ctrl, held.alt);
-        list.AddKey(key, pressedByOperator, 0);
-        queuedEdge = EDGE_DOWN;
-        m_keyboardIndex = index;
-        m_keyboardKey = key;
-    } else if (!autoRepeat) {
-        list.AddKey(map.PlainKey(index), pressedByOperator, 0);
+    const auto pressed = std::find_if(m_keyboardHeld.begin(), m_keyboardHeld.end(),
+                                      [index](const HeldPcKeyC& key) { return key.index == index; });
+    if (edge == EDGE_UP) {
+        // A release gives the console key its press gave, whatever is held
+        // now; a release whose press never came here (or was already given
+        // when the console lost the keyboard) gives nothing.
+        if (pressed == m_keyboardHeld.end()) {
+            return true;
+        }
+        list.AddKey(pressed->key, pressedByOperator, 0);
+        m_keyboardHeld.erase(pressed);
+    } else {
+        const bool modified = held.Any();
+        const int key = modified ? map.KeyFor(index, held.shift, held.ctrl, held.alt) : map.PlainKey(index);
+        if (pressed != m_keyboardHeld.end()) {
+            pressed->key = key;
+        } else {
+            m_keyboardHeld.push_back({index, key});
+        }
+        // The keyboard's own auto-repeat of a plain key queues nothing; a
+        // modified key is pressed again.
+        if (modified || !autoRepeat) {
+            list.AddKey(key, pressedByOperator, 0);
+        }
     }
-    QueueCommands(list, SOURCE_KEYBOARD, queuedEdge, 0, -1, true);
+    QueueCommands(list, SOURCE_KEYBOARD, edge, 0, -1, true);
     return true;
+}
+
+void ConsoleInputProcessorC::ReleaseKeyboardKeys()
+{
+    // Taken out first: the releases run through the stages, which may hand
+    // keys back here.
+    const std::vector<HeldPcKeyC> held = std::move(m_keyboardHeld);
+    m_keyboardHeld.clear();
+    for (const HeldPcKeyC& key : held) {
+        CommandItemListC list;
+        list.AddKey(key.key, true, 0);
+        QueueCommands(list, SOURCE_KEYBOARD, EDGE_UP, 0, -1, true);
+    }
 }
 
 bool ConsoleInputProcessorC::HandleKeyboardNavigationKey(int qtKey, int edge)

@@ -181,6 +181,10 @@ public:
     bool QueueKeyboardKey(int qtKey, int edge, bool autoRepeat, KeyModifiersC held);
     // The same for a key without an event of its own: the modifiers held now.
     bool QueueKeyboardKey(int qtKey, int edge, bool autoRepeat);
+    // Queues the release of every console key a PC key holds down: the
+    // console lost the keyboard, and the releases go to another window. A
+    // later release of such a PC key gives nothing.
+    void ReleaseKeyboardKeys();
     // SHEET, digits and arrows typed on the PC keyboard, handled at once;
     // true when the key was not used (the widget may take it).
     bool HandleKeyboardNavigationKey(int qtKey, int edge);
@@ -504,8 +508,12 @@ private:
     bool m_pageMode = false;
     bool m_scrollLockSuppressed = false;
     bool m_sheetReturnedFocus = false; // Tab_Down handed the browser's focus back
-    int m_keyboardIndex = 0;           // PC key pressed with a modifier (0 none)
-    int m_keyboardKey = -1;            // its console key
+    // A PC key held down and the console key its press queued.
+    struct HeldPcKeyC {
+        int index; // the keyboard map's PC key index
+        int key;
+    };
+    std::vector<HeldPcKeyC> m_keyboardHeld; // in the order pressed
 
     TrackedMutexC& m_queueLock; // "ConsoleInputProcessor Commands", the program's table
     std::deque<std::unique_ptr<QueuedCommandC>> m_queue;

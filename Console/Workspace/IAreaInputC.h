@@ -16,6 +16,9 @@ public:
     // The console key of a PC key for the modifiers held with it (its key
     // event's own); false when the key is not mapped or was refused.
     virtual bool QueueKeyboardKey(int qtKey, int edge, bool autoRepeat, KeyModifiersC held) = 0;
+    // Lets go of the console keys that PC keys hold down (the area lost the
+    // keyboard; their releases go elsewhere).
+    virtual void ReleaseKeyboardKeys() = 0;
     // A mapped key handled as typed (digits, arrows, Tab).
     virtual bool QueueMappedKey(int qtKey, int edge) = 0;
     virtual bool IsMapped(int qtKey) const = 0;

@@ -19,6 +19,13 @@ bool ProcessorAreaInputC::QueueKeyboardKey(int qtKey, int edge, bool autoRepeat,
     return processor != nullptr && processor->QueueKeyboardKey(qtKey, edge, autoRepeat, held);
 }
 
+void ProcessorAreaInputC::ReleaseKeyboardKeys()
+{
+    if (ConsoleInputProcessorC* processor = ConsoleInputProcessorC::Existing()) {
+        processor->ReleaseKeyboardKeys();
+    }
+}
+
 // Digits, arrows and the sheet key are handled at once; any other mapped key
 // (Tab) is queued through the keyboard map.
 bool ProcessorAreaInputC::QueueMappedKey(int qtKey, int edge)

@@ -9,6 +9,7 @@
 class ProcessorAreaInputC : public IAreaInputC {
 public:
     bool QueueKeyboardKey(int qtKey, int edge, bool autoRepeat, KeyModifiersC held) override;
+    void ReleaseKeyboardKeys() override;
     bool QueueMappedKey(int qtKey, int edge) override;
     bool IsMapped(int qtKey) const override;
     bool IsScrollLockOn() const override;

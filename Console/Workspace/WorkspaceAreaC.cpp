@@ -431,6 +431,14 @@ void WorkspaceAreaC::mousePressEvent(QMouseEvent* event)
     }
 }
 
+void WorkspaceAreaC::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && m_services.input != nullptr) {
+        m_services.input->ReleaseKeyboardKeys();
+    }
+    QWidget::changeEvent(event);
+}
+
 void WorkspaceAreaC::closeEvent(QCloseEvent* event)
 {
     if (m_services.host == nullptr || m_services.host->AskQuit()) {

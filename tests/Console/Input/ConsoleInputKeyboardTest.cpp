@@ -72,6 +72,34 @@ TEST_F(InputKeyboard, AKeyTakesTheModifiersOfItsOwnEventNotOfTheKeyboardLater)
     EXPECT_FALSE(processor->KeyState(18).down) << "Time";
 }
 
+// The console lost the keyboard while keys were held (their releases go to
+// another window): they are let go, Help among them, so the next key runs
+// instead of being explained; their late releases give nothing.
+TEST_F(InputKeyboard, KeysHeldWhenTheKeyboardIsLostAreLetGo)
+{
+    KeyModifiersC alt;
+    alt.alt = true;
+    processor->QueueKeyboardKey(Qt::Key_F1, P::EDGE_DOWN, false, {});
+    processor->QueueKeyboardKey(Qt::Key_I, P::EDGE_DOWN, false, alt);
+    processor->ClearQueue();
+    ASSERT_TRUE(processor->IsHelpKeyHeld());
+
+    processor->ReleaseKeyboardKeys();
+    processor->ClearQueue();
+    EXPECT_FALSE(processor->IsHelpKeyHeld());
+    EXPECT_FALSE(processor->KeyState(116).down) << "Intensity Palette";
+
+    processor->QueueKeyboardKey(Qt::Key_F1, P::EDGE_UP, false, {});
+    processor->QueueKeyboardKey(Qt::Key_I, P::EDGE_UP, false, {});
+    EXPECT_EQ(processor->QueueLength(), 0u) << "the late releases";
+
+    line->fed.clear();
+    processor->QueueKeyboardKey(Qt::Key_Q, P::EDGE_DOWN, false, {});
+    processor->QueueKeyboardKey(Qt::Key_Q, P::EDGE_UP, false, {});
+    processor->ClearQueue();
+    EXPECT_EQ(line->fed, std::vector<std::string>{" Cue "}) << "runs, not explained";
+}
+
 TEST_F(InputKeyboard, HeldPlainArrowRepeatsThroughTheProcessorOnly)
 {
     processor->QueueKeyboardKey(Qt::Key_Down, P::EDGE_DOWN, false);

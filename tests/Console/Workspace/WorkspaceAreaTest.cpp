@@ -29,6 +29,7 @@ public:
         held.push_back(modifiers);
         return acceptKeyboard;
     }
+    void ReleaseKeyboardKeys() override { calls.push_back("release"); }
     bool QueueMappedKey(int qtKey, int edge) override
     {
         Add("mapped", qtKey, edge);
@@ -185,6 +186,16 @@ TEST_F(WorkspaceArea, KeyboardKeysCarryTheModifiersOfTheirEvent)
     for (const KeyModifiersC& held : input.held)
         seen.push_back(bits(held));
     EXPECT_EQ(seen, (std::vector<std::string>{"001", "000", "110", "110"})) << "shift, ctrl, alt";
+}
+
+// An area whose window is no longer the active one lets go of the keys
+// held: their releases reach the window that has the keyboard now.
+TEST_F(WorkspaceArea, LosingTheKeyboardLetsGoOfTheHeldKeys)
+{
+    auto area = MakeArea(false);
+    QEvent change(QEvent::ActivationChange);
+    QCoreApplication::sendEvent(area.get(), &change);
+    EXPECT_EQ(input.calls, std::vector<std::string>{"release"});
 }
 
 // While the key help shows, PageUp and PageDown page its text, also with
