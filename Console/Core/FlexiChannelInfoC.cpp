@@ -79,6 +79,7 @@ void FlexiChannelInfoC::TakeShowChannels()
 {
     if (m_Source == nullptr)
         return;
+    ScopedTrackedLockC lock(m_Source->Lock(), "FlexiChannelInfoC TakeShowChannels");
     const int count = std::min(m_Source->ChannelCount(), MAX_CHANNELS);
     m_Source->ForEachCueListChannel([this, count](int channel) {
         if (channel >= 1 && channel <= count && m_ShowChannels->FindChannel(channel) == nullptr)
@@ -92,6 +93,7 @@ void FlexiChannelInfoC::TakePatchedChannels()
     m_PatchedChannels->Clear();
     if (m_Source == nullptr)
         return;
+    ScopedTrackedLockC lock(m_Source->Lock(), "FlexiChannelInfoC TakePatchedChannels");
     const int count = std::min(m_Source->ChannelCount(), MAX_CHANNELS);
     for (int channel = 1; channel <= count; ++channel) {
         if (m_Source->IsPatched(channel))

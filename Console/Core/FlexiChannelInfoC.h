@@ -26,8 +26,8 @@
 // again) and 44 (once per pass: the update, while the owner is shown).
 //
 // GUI thread only. UpdateFlexiLists takes the context lock itself
-// ("FlexiChannelInfoC UpdateFlexiLists"); kinds 0 and 18 read the show
-// without it.
+// ("FlexiChannelInfoC UpdateFlexiLists"), and so do the readings of the cue
+// lists' and the patched channels (at construction and on kinds 0 and 18).
 
 #include "Console/Core/DataObserverC.h"
 

@@ -7,7 +7,8 @@
 // the displays). The displays install the console's side; tests a fake.
 //
 // Lock: Lock() returns the context lock. Every call after the "needs the
-// lock" line needs it held by the caller; the others need none. GUI thread.
+// lock" line needs it held by the caller; the flexi lists hold it for
+// ForEachCueListChannel and IsPatched too (they read the show). GUI thread.
 
 #include <functional>
 

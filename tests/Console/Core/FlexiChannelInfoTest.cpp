@@ -1,9 +1,11 @@
 // The flexi modes' channel lists over a fake console: when a mode's list is
 // rebuilt (forced, every fourth pass, every pass for the selection), what
-// each mode holds, when the owner is told, and that the lists stay
-// ascending, unique and within the channel count.
+// each mode holds, when the owner is told, that the lists stay ascending,
+// unique and within the channel count, and that the show is read under the
+// context lock.
 
 #include "Console/Core/FlexiChannelInfoC.h"
+#include "Common/TrackedMutexC.h"
 #include "Console/Core/IFlexiChannelSourceC.h"
 #include "Console/Core/IFlexiOwnerC.h"
 #include "ShowDataObjects/Core/ChannelLevelC.h"
@@ -13,20 +15,40 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace {
 
 class FakeFlexiSourceC : public IFlexiChannelSourceC {
 public:
-    TrackedMutexC* Lock() override { return nullptr; }
+    TrackedMutexC* Lock() override { return lock; }
     int ChannelCount() override { return channels; }
     void ForEachCueListChannel(const std::function<void(int)>& add) override
     {
+        NoteReadWithoutLock();
         for (int channel : cueChannels)
             add(channel);
     }
-    bool IsPatched(int channel) override { return patched.count(channel) != 0; }
+    bool IsPatched(int channel) override
+    {
+        NoteReadWithoutLock();
+        return patched.count(channel) != 0;
+    }
+    // With a lock given: counts the show readings made while no thread holds
+    // it (another thread can take it then).
+    void NoteReadWithoutLock()
+    {
+        if (lock == nullptr)
+            return;
+        std::thread probe([this] {
+            if (lock->TryLockUnrecorded()) {
+                lock->UnlockUnrecorded();
+                ++readsWithoutLock;
+            }
+        });
+        probe.join();
+    }
     const ChannelLevelListC* Selection() override { return &selection; }
     const ChannelLevelListC* TargetLevels(bool tracking) override { return tracking ? &tracked : &stored; }
     const ChannelLevelListC* RuntimeList(int changeKind) override
@@ -49,6 +71,8 @@ public:
     ChannelLevelListC scaledPark;
     int kind = 6;
     bool commandLineChannels = false;
+    TrackedMutexC* lock = nullptr;
+    int readsWithoutLock = 0;
 };
 
 class FakeFlexiOwnerC : public IFlexiOwnerC {
@@ -267,6 +291,20 @@ TEST_F(FlexiChannelInfoTest, ListsStayAscendingAndWithinTheChannelCount)
     source.channels = 20;
     info.Passes(1);
     EXPECT_EQ(Channels(info.GetFlexiList(4)), (std::vector<int>{2, 9, 10, 12}));
+}
+
+TEST_F(FlexiChannelInfoTest, ReadsTheCueListsAndThePatchUnderTheContextLock)
+{
+    TrackedMutexC contextLock("ContextWrapper Data");
+    source.lock = &contextLock;
+    source.channels = 8;
+    source.cueChannels = {2, 5};
+    source.patched = {3};
+    FlexiProbeC info(&source, &owner, nullptr); // reads both at construction
+    info.Pass({FlexiChannelInfoC::KIND_SHOW, FlexiChannelInfoC::KIND_PATCH});
+    EXPECT_EQ(source.readsWithoutLock, 0);
+    info.SetFlexiMode(6);
+    EXPECT_EQ(Channels(info.GetFlexiList(6)), (std::vector<int>{3}));
 }
 
 } // namespace
