@@ -76,13 +76,17 @@ void TimeLog::SetBaseline(double value)
 
 void TimeLog::Update(std::uint32_t time)
 {
+    bool recording = false;
     {
         ScopedTrackedLockC guard(&m_lock, "Update");
         m_recording = isVisible();
+        recording = m_recording;
         if (Later(time, m_latestTime))
             m_latestTime = time;
     }
-    update();
+    // A hidden graph schedules nothing; shown again it paints the latest.
+    if (recording)
+        update();
 }
 
 int TimeLog::GetCount()

@@ -53,7 +53,7 @@ public:
     void AddSample(std::uint32_t time, double value) override;
     void SetBaseline(double value) override;
     // Recording follows the window's visibility; moves the time axis and
-    // schedules a repaint.
+    // schedules a repaint while shown.
     void Update(std::uint32_t time) override;
     void ShowGraph() override
     {

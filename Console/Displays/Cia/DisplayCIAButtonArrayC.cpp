@@ -88,7 +88,8 @@ void DisplayCIAButtonArrayC::FillFromKeys()
                 button->m_Parameter = key->m_value;
         }
     }
-    update();
+    // The buttons repaint themselves when their text changes; the strip's
+    // own face (black and the separators) never depends on the keys.
 }
 
 void DisplayCIAButtonArrayC::LoadButtons(std::set<int> parameters)

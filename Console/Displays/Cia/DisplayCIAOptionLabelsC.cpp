@@ -56,6 +56,14 @@ void DisplayCIAOptionLabelsC::DoRefresh()
     const std::vector<int>& kinds = ChangedKinds();
     if (std::find(kinds.begin(), kinds.end(), KIND_FILTERS) == kinds.end())
         return;
+    // The filters are reported every pass: repaint only when a cell's
+    // filter text would change.
+    std::array<bool, CELLS> filtered{};
+    for (int cell = 0; cell < CELLS; ++cell)
+        filtered.at(static_cast<std::size_t>(cell)) = !FilterText(cell).isEmpty();
+    if (filtered == m_Painted)
+        return;
+    m_Painted = filtered;
     ++m_Refreshes;
     update();
 }

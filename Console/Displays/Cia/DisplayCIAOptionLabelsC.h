@@ -5,7 +5,8 @@
 // the category (1, 2, 3, 8), on press with key edge 2 and on release with
 // edge 1. Cells 3, 5 and 6 carry nothing. A category whose parameter filter
 // is on shows "Filter ON" in red under its name; the row repaints when a
-// notifier pass reports the filters (data kind 29).
+// notifier pass reports the filters (data kind 29) and a cell's filter text
+// differs from the one last painted.
 //
 // Owned by its Qt parent (the CIA manager); GUI thread only.
 
@@ -49,7 +50,8 @@ public:
     QString CellLabel(int cell) const { return m_Shown.at(static_cast<std::size_t>(cell)); }
     // The filter text of the cell as the next paint draws it ("" for none).
     QString FilterText(int cell) const;
-    // Repaints asked by the notifier (read by tests).
+    // Repaints asked by the notifier, each for a changed filter text (read
+    // by tests).
     int RefreshCount() const { return m_Refreshes; }
 
 protected:
@@ -65,5 +67,7 @@ private:
     std::array<QString, CELLS> m_Labels;
     IControlCommandQueueC* m_Queue;
     FilterQueryC m_Filtered;
+    // Which cells showed "Filter ON" when the last repaint was asked.
+    std::array<bool, CELLS> m_Painted{};
     int m_Refreshes = 0;
 };

@@ -16,6 +16,7 @@
 #include <QMetaObject>
 #include <QPaintEvent>
 #include <QPainter>
+#include <utility>
 
 namespace {
 
@@ -368,7 +369,28 @@ void DisplayChannelC::DoRefresh()
         }
     }
     CurrentDisplay().RefreshElement();
-    update(QRect(0, 0, width(), m_Margins.m_top));
+    // The live display is refreshed every pass: its title strip repaints
+    // only when what it shows changed (showing or resizing paints it anyway).
+    QString title = TitleContent();
+    if (title != m_TitleAsked) {
+        m_TitleAsked = std::move(title);
+        update(QRect(0, 0, width(), m_Margins.m_top));
+    }
+}
+
+QString DisplayChannelC::TitleContent() const
+{
+    const bool live = IsLiveKind(m_Kind);
+    QString right;
+    if (m_MagicSheet != nullptr) {
+        if (IsListed(m_MagicSheet)) {
+            right = QLatin1Char('S') + m_Services.magicSheets->Name(m_MagicSheet);
+        }
+    } else {
+        right = QLatin1Char('F') + FormatLabel(live ? m_LiveFormat : m_BlindFormat);
+    }
+    return QString(live ? QLatin1Char('L') : QLatin1Char('B')) + right + QLatin1Char('\n') +
+           GetText(TEXTS_DISPLAY, m_Show.IsCueOnly() ? TEXT_CUE_ONLY : TEXT_TRACKING);
 }
 
 // ---- title strip -----------------------------------------------------------------------------

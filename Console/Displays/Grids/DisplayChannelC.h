@@ -243,6 +243,9 @@ private:
     int GroupOf(int parameter) const;
     bool IsListed(IMagicSheetListC::SheetC sheet) const;
     QString FormatLabel(int format) const;
+    // What the title strip shows now: side colour, the right-hand text and
+    // the left-hand text, in one string to compare with the last painted.
+    QString TitleContent() const;
 
     DisplayServicesC m_Services;
     IWorkspaceManagerC& m_Workspace;
@@ -272,6 +275,8 @@ private:
     bool m_CommandLineShown = true;
     bool m_OutsidePrimaryArea = false;
     bool m_RefreshRequested = false;
+    // The title strip's content when a repaint of it was last asked.
+    QString m_TitleAsked;
 
     std::unique_ptr<CallbackObserverC> m_CueListObserver;
     std::unique_ptr<CallbackObserverC> m_MagicSheetObserver;

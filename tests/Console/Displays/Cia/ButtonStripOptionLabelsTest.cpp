@@ -147,6 +147,19 @@ TEST_F(ButtonStripTest, OptionCellsQueueTheirCategoryOnPressAndRelease)
     notifier.Notify(29);
     notifier.DispatchNotifications();
     EXPECT_EQ(row.RefreshCount(), 1);
+    // Kind 29 comes every pass: the same filters ask no further repaint,
+    // a filter taken off does.
+    notifier.Notify(29);
+    notifier.DispatchNotifications();
+    EXPECT_EQ(row.RefreshCount(), 1) << "nothing changed";
+    filtered.clear();
+    notifier.Notify(29);
+    notifier.DispatchNotifications();
+    EXPECT_EQ(row.RefreshCount(), 2);
+    filtered = {2};
+    notifier.Notify(29);
+    notifier.DispatchNotifications();
+    EXPECT_EQ(row.RefreshCount(), 3);
     row.show();
     SaveGalleryShot(row, "cia-option-labels.png");
     // No separator at 304 or 380 (cells 3 to 5 form one block).

@@ -4,9 +4,30 @@
 
 #include "tests/Console/Displays/Grids/DisplayChannelFixture.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
+#include <QPaintEvent>
 
 namespace {
+
+// Counts the paints of a widget that reach into a band of it.
+class TopPaintsC : public QObject {
+public:
+    explicit TopPaintsC(QRect band) : m_band(band) {}
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && static_cast<QPaintEvent*>(event)->region().intersects(m_band))
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QRect m_band;
+};
 
 TEST_F(DisplayChannelTest, StartsAsTheLiveChannelGrid)
 {
@@ -204,6 +225,26 @@ TEST_F(DisplayChannelTest, TitleStripShowsTheFormatAndTheTrackingMode)
     shot = display->grab().toImage();
     EXPECT_GT(CountColour(shot, right, green), 10) << "sheet name";
     EXPECT_EQ(CountColour(shot, right, blue), 0) << "no format label beside a sheet";
+}
+
+TEST_F(DisplayChannelTest, TheTitleStripRepaintsOnlyWhenWhatItShowsChanged)
+{
+    // The live display is refreshed every pass; at rest its title stays.
+    TopPaintsC paints(QRect(0, 0, W, 10));
+    display->installEventFilter(&paints);
+    display->DoRefresh();
+    QCoreApplication::processEvents();
+    paints.count = 0;
+    for (int pass = 0; pass < 3; ++pass) {
+        display->DoRefresh();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(paints.count, 0) << "nothing changed";
+    show.cueOnly = !show.cueOnly;
+    display->DoRefresh();
+    QCoreApplication::processEvents();
+    EXPECT_GT(paints.count, 0) << "Cue Only / Tracking changed";
+    display->removeEventFilter(&paints);
 }
 
 TEST_F(DisplayChannelTest, ADeletedMagicSheetIsDroppedAtTheNextRefresh)
