@@ -200,13 +200,6 @@ FixtureLibraryReaderC::Outcome FixtureLibraryReaderC::Dispatch(const std::string
     return READING_STOPS;
 }
 
-void FixtureLibraryReaderC::AddToLibrary(GenericDescC& description)
-{
-    description.SetLibrary(true);
-    if (!m_library.AddDesc(description))
-        Problem("a description with this key is in the library already; dropped");
-}
-
 void FixtureLibraryReaderC::AddToLibrary(std::unique_ptr<GenericDescC> description)
 {
     description->SetLibrary(true);
@@ -274,7 +267,8 @@ FixtureLibraryReaderC::Outcome FixtureLibraryReaderC::ParseColorFilterRecord(std
             return READING_STOPS;
         }
     }
-    ColorFilterDescC filter;
+    auto made = std::make_unique<ColorFilterDescC>();
+    ColorFilterDescC& filter = *made;
     filter.Clear();
     filter.SetSubKind(subKind);
     const CUUID key = CUUID::CUUIDFromText(lines[0].c_str());
@@ -337,7 +331,7 @@ FixtureLibraryReaderC::Outcome FixtureLibraryReaderC::ParseColorFilterRecord(std
         Problem("colour filter line without its ','; passed over");
         return ended ? READING_STOPS : RECORD_SKIPPED;
     }
-    AddToLibrary(filter);
+    AddToLibrary(std::move(made));
     return ended ? READING_STOPS : RECORD_READ;
 }
 
@@ -350,7 +344,8 @@ FixtureLibraryReaderC::Outcome FixtureLibraryReaderC::ParseImageRecord(std::int3
             return READING_STOPS;
         }
     }
-    ImageDescC image;
+    auto made = std::make_unique<ImageDescC>();
+    ImageDescC& image = *made;
     image.Clear();
     image.SetSubKind(subKind);
     image.SetText60(lines[0].c_str());
@@ -369,7 +364,7 @@ FixtureLibraryReaderC::Outcome FixtureLibraryReaderC::ParseImageRecord(std::int3
     image.SetName(Text(name).c_str());
     image.SetSortText(Text(sortText).c_str());
     image.SetFlag(IntegerAt(flagText));
-    AddToLibrary(image);
+    AddToLibrary(std::move(made));
     return RECORD_READ;
 }
 
@@ -384,7 +379,8 @@ FixtureLibraryReaderC::Outcome FixtureLibraryReaderC::ParseWheelRecord(std::int3
         Problem("wheel ends early; reading stops");
         return READING_STOPS;
     }
-    WheelDescC wheel;
+    auto made = std::make_unique<WheelDescC>();
+    WheelDescC& wheel = *made;
     wheel.SetKind(kind);
     wheel.SetName(name.c_str());
     wheel.SetText(text.c_str());
@@ -403,7 +399,7 @@ FixtureLibraryReaderC::Outcome FixtureLibraryReaderC::ParseWheelRecord(std::int3
         if (GenericDescC* found = m_library.FindByUuid(&member))
             wheel.AppendMember(found);
     }
-    AddToLibrary(wheel);
+    AddToLibrary(std::move(made));
     return RECORD_READ;
 }
 

@@ -101,7 +101,6 @@ private:
     Outcome ReadMode(FixtureModeC& mode, FixtureDescC& fixture);
     Outcome ReadParameterDefinition(const std::string& firstLine, FixtureModeC& mode, FixtureDescC& fixture);
     void SetModeColorFlags(FixtureModeC& mode);
-    void AddToLibrary(GenericDescC& description);
     // Hands the description itself over to the library (no copy).
     void AddToLibrary(std::unique_ptr<GenericDescC> description);
     void Problem(const char* what);
