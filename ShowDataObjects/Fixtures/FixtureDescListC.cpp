@@ -310,8 +310,11 @@ bool FixtureDescListC::AddDesc(GenericDescC& description)
 
 bool FixtureDescListC::AddDesc(std::unique_ptr<GenericDescC> description)
 {
-    if (!description || !CompleteDesc(*description))
+    // The duplicate key is found where the description is kept (one search
+    // of the map, not two).
+    if (!description)
         return false;
+    CompleteDesc(*description);
     // A fixture of sub-kind 1 or 2 is kept as its sub-kind's class: one
     // handed over as another class is copied into it as AddDesc does.
     if (description->getType() == GenericDescC::FIXTURE_TYPE) {
@@ -356,8 +359,10 @@ bool FixtureDescListC::KeepDesc(std::unique_ptr<GenericDescC> description)
     }
     DescMap& map = description->IsLibrary() ? m_library : m_user;
     GenericDescC* stored = description.get();
+    const CUUID key = stored->GetKey();
+    if (!map.emplace(key, std::move(description)).second)
+        return false;
     FileDesc(stored);
-    map.emplace(stored->GetKey(), std::move(description));
     if (!stored->IsLibrary()) {
         Touch(0.0);
         if (m_notifier != nullptr)

@@ -154,7 +154,15 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 
 bool StartsWith(std::string_view text, std::string_view prefix)
 {
-    return text.substr(0, prefix.size()) == prefix;
+    // The prefixes are a few letters: compared in place, without a call
+    // for each line.
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (text[i] != prefix[i])
+            return false;
+    }
+    return true;
 }
 
 bool HexByte(char high, char low, std::uint8_t& value)
