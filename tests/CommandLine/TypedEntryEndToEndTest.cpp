@@ -1,7 +1,7 @@
 // Keys typed as an operator types them, through the console's grammar into
 // the real engine: levels that start with a point, channel numbers out of
-// range, relative levels right after a record, words too long for the line
-// and a line that fills up. Twenty patched dimmers, user 1 in Live.
+// range, relative levels right after a record, words too long for the line,
+// a line that fills up, and what digits do after a palette or preset. Twenty patched dimmers, user 1 in Live.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -10,6 +10,9 @@
 
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
+#include "ShowDataObjects/Core/ParameterCategories.h"
+#include "ShowDataObjects/Core/ParameterTypeC.h"
+#include "ShowDataObjects/Core/ParameterTypeTableC.h"
 #include "Support/TempVekRoot.h"
 #include "tests/Support/CommandEngineConsoleC.h"
 
@@ -18,6 +21,8 @@ namespace {
 constexpr int CHANNELS = 20;
 constexpr std::int32_t SYNTAX_ERROR = 7;
 constexpr std::int32_t OUT_OF_RANGE = 11;
+constexpr std::int32_t CHANNEL_LIST_EMPTY = 21;
+constexpr int INTENSITY_TYPE = 1;
 
 class TypedEntry : public ::testing::Test {
 protected:
@@ -216,6 +221,51 @@ TEST_F(TypedEntry, AFullLineRefusesTheNextWordAndShowsWhatRuns)
     EXPECT_EQ(Text("Chan 3 @ 20 \r "), 0);
     EXPECT_DOUBLE_EQ(Manual(3), 20.0);
     EXPECT_EQ(Display(), "Chan 3 @ 20 ");
+}
+
+TEST_F(TypedEntry, DigitsAfterAnObjectCommandStartANewCommandUnlessTheEnterWasRefused)
+{
+    // Channel 5 at 50 is recorded on the object and set to 20, then
+    // "Chan 6 <object> 3" and Enter, each "Chan" continuing the command
+    // before it. Where the
+    // object holds a level of a selected channel the command runs and the
+    // digits typed next start a new command. Where it holds none, the Enter
+    // is refused and the line stays as typed for correction, its number open.
+    struct CaseC {
+        const char* name;
+        const char* object;
+        bool parameterTypes; // the show knows its intensity parameter
+        bool runs;
+    };
+    const CaseC cases[] = {
+        {"intensity palette", "Intensity Palette", true, true},
+        {"preset", "Preset", true, true},
+        {"preset, no parameter types", "Preset", false, true},
+        {"focus palette of dimmers", "Focus Palette", true, false},
+        {"color palette of dimmers", "Color Palette", true, false},
+        {"beam palette of dimmers", "Beam Palette", true, false},
+    };
+    for (const CaseC& c : cases) {
+        console = std::make_unique<CommandEngineConsoleC>(CHANNELS);
+        if (c.parameterTypes)
+            console->show.GetParameterTypeTable()->Add(
+                ParameterTypeC(INTENSITY_TYPE, "Intens", "I", PARAMETER_CATEGORY_INTENSITY, 0, ""));
+        ASSERT_EQ(Keys({"Chan", "5", "@", "5", "0", "\r"}), 0) << c.name;
+        ASSERT_EQ(Keys({"Chan", "5", "Record", c.object, "3", "\r"}), 0) << c.name;
+        ASSERT_EQ(Keys({"Chan", "5", "@", "2", "0", "\r"}), 0) << c.name;
+        const std::string typed = std::string("Chan 5 + Chan 5 + Chan 5 + Chan 6 ") + c.object + " 3";
+        const std::int32_t result = Keys({"Chan", "6", c.object, "3", "\r"});
+        EXPECT_EQ(Keys({"1", "2"}), 0) << c.name;
+        if (c.runs) {
+            EXPECT_EQ(result, 0) << c.name;
+            EXPECT_DOUBLE_EQ(Manual(5), 50.0) << c.name;
+            EXPECT_EQ(Display(), "Chan 12") << c.name;
+        } else {
+            EXPECT_EQ(result, CHANNEL_LIST_EMPTY) << c.name;
+            EXPECT_DOUBLE_EQ(Manual(5), 20.0) << c.name;
+            EXPECT_EQ(Display(), typed + "12") << c.name;
+        }
+    }
 }
 
 } // namespace
