@@ -73,6 +73,8 @@ inline void CopyBack(std::uint8_t* out, std::size_t distance, std::size_t length
         out[i] = from[i];
 }
 
+constexpr std::size_t BLOCK = 16;
+
 } // namespace
 
 LzwDecoderC::LzwDecoderC()
@@ -113,6 +115,44 @@ std::int64_t LzwDecoderC::Decompress(std::uint8_t* destination, std::size_t dest
                 return static_cast<std::int64_t>(written);
             return ERROR_TRUNCATED;
         }
+
+        // The common case first: a byte or an assigned string, short, with
+        // room for a whole block behind it.
+        if (havePrevious && code != CLEAR_CODE && code != END_CODE && code < nextCode && nextCode < TABLE_SIZE
+            && static_cast<std::size_t>(limit - (destination + written)) >= BLOCK) {
+            std::uint8_t* const out = destination + written;
+            std::size_t length = 1;
+            if (code <= 0xFF) {
+                *out = static_cast<std::uint8_t>(code);
+            } else {
+                const StringEntry entry = m_strings[code];
+                length = entry.length;
+                const std::size_t distance = written - entry.offset;
+                if (length <= BLOCK && distance >= length) {
+                    // The string lies wholly behind: one block through a
+                    // buffer (what it writes past the string is written over
+                    // by the strings that follow).
+                    std::uint8_t block[BLOCK];
+                    std::memcpy(block, out - distance, BLOCK);
+                    std::memcpy(out, block, BLOCK);
+                } else {
+                    if (length > destinationCapacity - written)
+                        return ERROR_OUTPUT_FULL;
+                    CopyBack(out, distance, length, limit);
+                }
+            }
+            m_strings[nextCode] = StringEntry{previousOffset, previousLength + 1};
+            ++nextCode;
+            if (nextCode == tableLimit && width < MAX_WIDTH) {
+                ++width;
+                tableLimit <<= 1;
+            }
+            previousOffset = written;
+            previousLength = length;
+            written += length;
+            continue;
+        }
+
         if (code == END_CODE)
             return static_cast<std::int64_t>(written);
         if (code == CLEAR_CODE) {
