@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "Archive/TambFile.h"
 #include "FixtureTestSupport.h"
@@ -187,6 +189,27 @@ TEST(FixtureModeModel, FunctionLinks)
     target.Assign(chain);
     EXPECT_EQ(target.FindMixer(), nullptr);
     EXPECT_EQ(target.Functions().size(), 2u);
+
+    // Moved lists (the reader moves them into place, and a growing list of
+    // parameters moves its own) link into their own functions and mixer.
+    std::vector<FixtureParameterC> parameters(1);
+    parameters[0].m_functions = FunctionListC(intensity);
+    for (int i = 0; i < 8; ++i) {
+        FixtureParameterC next;
+        next.m_functions = FunctionListC(chain);
+        parameters.push_back(std::move(next));
+    }
+    const FunctionListC& movedMixer = parameters[0].m_functions;
+    ASSERT_NE(movedMixer.FindMixer(), nullptr);
+    EXPECT_NE(movedMixer.FindMixer(), intensity.FindMixer());
+    for (const FixtureFunctionC& function : movedMixer.Functions())
+        EXPECT_EQ(function.GetMixerLink(), movedMixer.FindMixer());
+    const auto& moved = parameters.back().m_functions.Functions();
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_EQ(moved[1].GetHeadLink(), &moved[0]);
+    EXPECT_EQ(moved[0].GetNextLink(), &moved[1]);
+    FunctionListC taken(std::move(parameters.back().m_functions));
+    EXPECT_EQ(taken.Functions()[1].GetHeadLink(), &taken.Functions()[0]);
 }
 
 TEST(FixtureModeModel, OnlySlotFlagAndConditions)
