@@ -1,5 +1,6 @@
 #include "Console/App/DemoShowC.h"
 
+#include "Acn/Ids/CUUID.h"
 #include "Common/ScopedTrackedLockC.h"
 #include "Common/TrackedMutexC.h"
 #include "Engine/Live/FaderPotSetC.h"
@@ -17,10 +18,21 @@
 #include "ShowDataObjects/Core/TObjectId.h"
 #include "ShowDataObjects/Cues/TargetC.h"
 #include "ShowDataObjects/Fixtures/FixtureDescListC.h"
+#include "ShowDataObjects/Fixtures/FixtureFunctionC.h"
+#include "ShowDataObjects/Fixtures/FixtureModeC.h"
+#include "ShowDataObjects/Fixtures/FixtureParameterC.h"
+#include "ShowDataObjects/Fixtures/FixtureSlotC.h"
+#include "ShowDataObjects/Fixtures/LampCommandNames.h"
+#include "ShowDataObjects/Fixtures/OffsetEntryC.h"
+#include "ShowDataObjects/Fixtures/SlotGroupC.h"
+#include "ShowDataObjects/Fixtures/SubKind2FixtureDescC.h"
 #include "ShowDataObjects/Objects/GroupC.h"
 #include "ShowDataObjects/Objects/SubMasterC.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 #include "ShowDataObjects/Patch/PatchDefC.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -159,10 +171,69 @@ void Pass(ShowDocumentC& document, Platform::FakeClockC& clock)
     document.ProcessStorage();
 }
 
+// The default fixture type as the default library file describes it: one
+// mode of one channel, intensity at offset 0, 0 to 255 as 0 to 100 percent.
+constexpr const char* TYPE_MANUFACTURER = "Luminaire";
+constexpr const char* TYPE_MODEL = "Incandescent";
+constexpr const char* TYPE_TEXT = "Conventional dimmed luminaire";
+constexpr std::uint32_t TYPE_NUMBER = 1;
+constexpr std::uint32_t TYPE_HOME = 0;
+constexpr std::uint32_t DMX_FROM = 0;
+constexpr std::uint32_t DMX_TO = 255;
+constexpr std::int32_t PERCENT_FROM = 0;
+constexpr std::int32_t PERCENT_TO = 100;
+constexpr const char* SLOT_NAME = "Percent";
+constexpr std::int32_t INTENSITY_OFFSET = 0;
+
 } // namespace
+
+bool DemoShowC::AddFixtureType(FixtureDescListC& library)
+{
+    const CUUID key = CUUID::CUUIDFromText(PatchDefC::DEFAULT_FIXTURE_TYPE);
+    if (library.FindByUuid(&key) != nullptr)
+        return true;
+    FixtureSlotC slot;
+    slot.SetName(SLOT_NAME);
+    slot.m_outputFrom = DMX_FROM;
+    slot.m_outputTo = DMX_TO;
+    slot.m_userMinimum = PERCENT_FROM;
+    slot.m_userMaximum = PERCENT_TO;
+    SlotGroupC group;
+    group.AppendSlot(slot);
+    FixtureFunctionC intensity;
+    intensity.m_parameterType = INTENSITY;
+    intensity.m_homeValue = TYPE_HOME;
+    // An intensity of one offset carries the colour flag, as the library
+    // reader gives it.
+    intensity.m_colorFlag = true;
+    intensity.m_slotGroups.push_back(group);
+    FixtureParameterC parameter;
+    parameter.m_functions.AddFunction(intensity);
+    parameter.SetOffsets({OffsetEntryC(INTENSITY_OFFSET)});
+    FixtureModeC mode;
+    mode.m_parameters.push_back(parameter);
+    std::vector<FixtureModeC> modes{mode};
+    FixtureDescListC::LinkConditionDependents(modes);
+
+    SubKind2FixtureDescC type;
+    type.SetManufacturer(TYPE_MANUFACTURER);
+    type.SetModel(TYPE_MODEL);
+    type.SetThirdText(TYPE_TEXT);
+    type.SetKey(&key);
+    type.SetModes(modes);
+    type.SetLampCommands(LampCommandNames(modes));
+    type.SetNumber(TYPE_NUMBER);
+    type.SetLibrary(true);
+    return library.AddDesc(type);
+}
 
 bool DemoShowC::Fill(ShowDocumentC& document, std::string& why)
 {
+    FixtureDescListC* library = document.GetFixtureLibrary();
+    if (library == nullptr || !AddFixtureType(*library)) {
+        why = "the fixture library refused the type " + std::string(PatchDefC::DEFAULT_FIXTURE_TYPE);
+        return false;
+    }
     PatchDefC entry;
     for (int channel = 1; channel <= CHANNELS; ++channel) {
         entry.SetChannel(static_cast<std::uint32_t>(channel));

@@ -9,9 +9,15 @@
 //
 // Runs in a program of its own (vek-demo-show) or a test, never beside a
 // running console of the same VEK_ROOT: it takes the working files.
+//
+// The show is self-contained: its channels are patched to the default
+// fixture type ("Luminaire / Incandescent"), which Fill puts into the
+// document's library when the library lacks it, so the show file carries
+// the type and plays on a console without the library file.
 
 #include <string>
 
+class FixtureDescListC;
 class ShowDocumentC;
 
 class DemoShowC {
@@ -24,9 +30,14 @@ public:
     static constexpr const char* SHOW_NAME = "Demo";
     static constexpr const char* ARCHIVE_FILE = "D:\\ShowArchive\\Demo.zod";
 
-    // Fills an empty show document with the demo show. Needs whatever lock
-    // the document's context asks for held; false, with the object in why,
-    // when the document refused one.
+    // Adds the patch's default fixture type (PatchDefC::DEFAULT_FIXTURE_TYPE),
+    // as the default library file describes it, to the library unless the
+    // library holds that key already. Needs the context lock held, as every
+    // change of the library does; false when the library refused it.
+    static bool AddFixtureType(FixtureDescListC& library);
+    // Fills an empty show document with the demo show and its fixture type
+    // (AddFixtureType). Needs whatever lock the document's context asks for
+    // held; false, with the object in why, when the document refused one.
     static bool Fill(ShowDocumentC& document, std::string& why);
     // The whole installation into the current VEK_ROOT: the show file at
     // archivePath (Windows form; its folder is made) and the working files.

@@ -1,8 +1,10 @@
 // The demo show's levels on the wire: the demo show installed into a root
 // of the test's own as tools/run installs it (the default fixture library,
 // which holds the plain dimmer type its 48 channels are patched to, in the
-// program folder), the headless console started there in network namespace
-// a, the first Go and a level typed on channel 1. The streaming ACN the
+// program folder), and into a root without that library, where only the
+// type the show file carries patches the channels; the headless console
+// started there in network namespace a, the first Go and a level typed on
+// channel 1. The streaming ACN the
 // patch manager sends from a is decoded by tshark on a's end of the link
 // (Support/Network/LinkedNamespaces.h): the dimmers are slots 1 to 48 of
 // universe 1.
@@ -84,17 +86,25 @@ std::string Describe(const std::vector<std::vector<int>>& packets)
     return text.str();
 }
 
-using DemoShowOutputEndToEnd = LinkedNamespaces;
+// The parameter: whether the root's program folder holds the default
+// fixture library.
+class DemoShowOutputEndToEnd : public LinkedNamespaces, public ::testing::WithParamInterface<bool> {};
 
 } // namespace
 
-TEST_F(DemoShowOutputEndToEnd, GoAndATypedLevelReachTheDemoShowsAddresses)
+INSTANTIATE_TEST_SUITE_P(FixtureLibrary, DemoShowOutputEndToEnd, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("WithLibraryFile") : std::string("WithoutLibraryFile");
+                         });
+
+TEST_P(DemoShowOutputEndToEnd, GoAndATypedLevelReachTheDemoShowsAddresses)
 {
     VEK_REQUIRE_PEER_TOOLS("tshark", "tshark");
     TempVekRoot root;
     std::string failure;
     ASSERT_TRUE(DemoShowC::Install(DemoShowC::ARCHIVE_FILE, failure)) << failure;
-    HeadlessConsoleC::InstallFixtureLibrary(root.Path());
+    if (GetParam())
+        HeadlessConsoleC::InstallFixtureLibrary(root.Path());
     Platform::WritePrivateProfileString("Wyre2", "Enable", "0", "vek.ini");
     const std::string captured = root.Path() + "/capture.txt";
     ChildProcessC tshark;

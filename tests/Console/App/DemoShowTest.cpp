@@ -2,17 +2,24 @@
 // the test's own, the headless console started there holds it (its name in
 // the log; Go plays its first cue, a submaster plays), its show file loads,
 // and the working files hold the whole show (patch, groups, timed cues,
-// submasters).
+// submasters, and the fixture type they are patched to, as the default
+// library describes it).
 
 #include "Console/App/DemoShowC.h"
 
+#include "Acn/Ids/CUUID.h"
+#include "Archive/TambFile.h"
 #include "Common/LogDirectory.h"
 #include "HeadlessConsoleC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/ParameterTypeTableC.h"
 #include "ShowDataObjects/Core/PartTimingC.h"
 #include "ShowDataObjects/Core/TObjectId.h"
 #include "ShowDataObjects/Cues/TargetC.h"
+#include "ShowDataObjects/Fixtures/FixtureDescC.h"
+#include "ShowDataObjects/Fixtures/FixtureDescListC.h"
+#include "ShowDataObjects/Fixtures/SubKind2FixtureDescC.h"
 #include "ShowDataObjects/Objects/GroupC.h"
 #include "ShowDataObjects/Objects/SubMasterC.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
@@ -23,7 +30,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -37,7 +48,67 @@ std::string Levels(int first, int last, int level)
     return text;
 }
 
+// The default fixture type of the library; null when it has none.
+FixtureDescC* DefaultType(FixtureDescListC& library)
+{
+    const CUUID key = CUUID::CUUIDFromText(PatchDefC::DEFAULT_FIXTURE_TYPE);
+    GenericDescC* found = library.FindByUuid(&key);
+    return found != nullptr && found->getType() == GenericDescC::FIXTURE_TYPE ? static_cast<FixtureDescC*>(found)
+                                                                              : nullptr;
+}
+
+// The description as the show file stores it.
+std::string Stored(FixtureDescC& type)
+{
+    TambFile archive;
+    archive.OpenMemoryForWrite(false, nullptr);
+    type.Serialize(archive);
+    std::uint32_t size = 0;
+    const unsigned char* bytes = archive.GetMemoryData(size);
+    return bytes != nullptr ? std::string(reinterpret_cast<const char*>(bytes), size) : std::string();
+}
+
 } // namespace
+
+// The type the demo show carries is the default library's own, record for
+// record (the show file's form, the lamp commands, the library flag), so a
+// show written without the library file plays as one written with it; a
+// library that holds the key keeps its description.
+TEST(DemoShowTest, FixtureTypeIsTheDefaultLibrarysIncandescent)
+{
+    std::ifstream file(std::filesystem::path(__FILE__).parent_path() / "../../../ShowDataObjects/data/fixture.txt",
+                       std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    ASSERT_FALSE(text.str().empty());
+    FixtureDescListC shipped;
+    ParameterTypeTableC types;
+    ASSERT_EQ(shipped.LoadLibraryData(&types, reinterpret_cast<const unsigned char*>(text.str().data()),
+                                      text.str().size(), false),
+              0);
+    FixtureDescC* expected = DefaultType(shipped);
+    ASSERT_NE(expected, nullptr);
+
+    FixtureDescListC built;
+    ASSERT_TRUE(DemoShowC::AddFixtureType(built));
+    FixtureDescC* type = DefaultType(built);
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(Stored(*type), Stored(*expected));
+    EXPECT_EQ(type->GetLampCommands(), expected->GetLampCommands());
+    EXPECT_TRUE(type->IsLibrary());
+    ASSERT_EQ(type->GetSubKind(), 2);
+    EXPECT_EQ(static_cast<SubKind2FixtureDescC*>(type)->GetNumber(),
+              static_cast<SubKind2FixtureDescC*>(expected)->GetNumber());
+    EXPECT_EQ(built.LibraryDescs().size(), 1u);
+
+    // Asked again, and of the library that already holds it: no change.
+    ASSERT_TRUE(DemoShowC::AddFixtureType(built));
+    EXPECT_EQ(DefaultType(built), type);
+    const std::size_t held = shipped.LibraryDescs().size();
+    ASSERT_TRUE(DemoShowC::AddFixtureType(shipped));
+    EXPECT_EQ(DefaultType(shipped), expected);
+    EXPECT_EQ(shipped.LibraryDescs().size(), held);
+}
 
 TEST(DemoShowTest, ConsoleStartsWithTheDemoShowAndItsWorkingFilesHoldTheWholeShow)
 {
@@ -79,6 +150,8 @@ TEST(DemoShowTest, ConsoleStartsWithTheDemoShowAndItsWorkingFilesHoldTheWholeSho
     ShowDocumentC document(nullptr);
     document.SetContext(&context, true);
     EXPECT_STREQ(document.GetShowInformationRecord().GetShowName(), "Demo");
+    // The root has no library file: the show brought its fixture type.
+    EXPECT_NE(DefaultType(*document.GetFixtureLibrary()), nullptr);
     ASSERT_EQ(document.GetPatch()->Count(), 48u);
     for (std::uint32_t address = 1; address <= 48; ++address) {
         const PatchDefC* entry = document.GetPatch()->GetByAddress(address, false, false);
