@@ -9,6 +9,7 @@
 #include "PersistentStorage/ShowDocumentC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/IntMapC.h"
+#include "ShowDataObjects/Core/ParameterTypeTableC.h"
 #include "ShowDataObjects/Core/TargetTypeCodes.h"
 #include "ShowDataObjects/Patch/ParameterDataFunctions.h"
 
@@ -97,19 +98,75 @@ void ParameterKeyManager::Refresh()
 {
     if (ContextWrapperC* context = m_services.context) {
         ScopedTrackedLockC guard(context->GetLock(), "ParameterKeyManager Refresh");
-        RebuildFromSelection();
+        const InputsC inputs = ReadInputs();
+        if (NeedsRebuild(inputs)) {
+            RebuildFromSelection(inputs);
+            m_built = inputs;
+            m_haveBuilt = true;
+            m_dataChanged = false;
+            ++m_rebuilds;
+        } else {
+            // The same types are in use: so is any priority out of range.
+            for (int error = 0; error < m_priorityErrors; ++error) {
+                LogPriorityError();
+            }
+        }
     }
     ClampPages();
     Touch(0.0);
 }
 
-void ParameterKeyManager::RebuildFromSelection()
+ParameterKeyManager::InputsC ParameterKeyManager::ReadInputs() const
 {
+    InputsC inputs;
     ContextWrapperC* context = m_services.context;
-    const ContextC* own = context != nullptr ? context->GetOwnContext() : nullptr;
-    const CategoryFlags enabled =
-        own != nullptr ? EnabledCategories(own->GetKind(), static_cast<int>(own->GetCurrentTarget().list))
-                       : EnabledCategories(0, 0);
+    if (context == nullptr) {
+        return inputs;
+    }
+    if (const ContextC* own = context->GetOwnContext()) {
+        inputs.targetKind = own->GetKind();
+        inputs.targetList = static_cast<int>(own->GetCurrentTarget().list);
+    }
+    if (ShowDocumentC* show = context->GetShowDocument()) {
+        inputs.show = show;
+        inputs.patch = show->GetPatch();
+        if (const ParameterTypeTableC* table = show->GetParameterTypeTable()) {
+            inputs.table = table;
+            inputs.typeCount = table->Count();
+        }
+    }
+    if (const ChannelLevelListC* selection = context->GetSelection()) {
+        inputs.selection = selection;
+        inputs.selectionStamp = selection->GetLayoutStamp();
+        inputs.selectionCount = selection->Count();
+    }
+    if (const ChannelLevelListC* last = context->GetLastSelection()) {
+        inputs.lastSelection = last;
+        inputs.lastSelectionStamp = last->GetLayoutStamp();
+        inputs.lastSelectionCount = last->Count();
+    }
+    inputs.wholePatch = m_wholePatch;
+    inputs.filterMode = m_filterMode;
+    return inputs;
+}
+
+bool ParameterKeyManager::NeedsRebuild(const InputsC& inputs) const
+{
+    if (!m_haveBuilt || m_dataChanged || !(inputs == m_built)) {
+        return true;
+    }
+    // Without the notifier's kind 18 an edited patch would go unseen.
+    if (m_observer.RegisteredWith() == nullptr) {
+        return true;
+    }
+    return inputs.table != nullptr && inputs.table->IsModified();
+}
+
+void ParameterKeyManager::RebuildFromSelection(const InputsC& inputs)
+{
+    m_priorityErrors = 0;
+    ContextWrapperC* context = m_services.context;
+    const CategoryFlags enabled = EnabledCategories(inputs.targetKind, inputs.targetList);
     ShowDocumentC* show = context != nullptr ? context->GetShowDocument() : nullptr;
     // Without a table or a patch there is no collection of either kind.
     if (show != nullptr && show->GetParameterTypeTable() != nullptr && show->GetPatch() != nullptr) {
@@ -136,11 +193,13 @@ void ParameterKeyManager::BuildRows(const IntMapC& types, const CategoryFlags& e
     for (auto& order : m_orderMaps) {
         order.clear();
     }
+    m_priorityErrors = 0;
     int counter = FIRST_UNPRIORITISED;
     for (const auto& [id, type] : types.Records()) {
         const int priority = type.GetValue();
         const int key = priority >= 1 ? PK_HIGHEST_PRIORITY - priority : counter++;
         if (key < 0) {
+            ++m_priorityErrors;
             LogPriorityError();
             continue;
         }

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -285,6 +286,115 @@ TEST_F(ParameterKeysOnTheShowTest, ARebuildThatShortensARowShowsItsFirstPage)
     keys->Refresh();
     EXPECT_EQ(keys->GetPageCount(1), 1);
     EXPECT_EQ(keys->GetPage(1), 0);
+}
+
+// Every pass tells the observers, but only a pass whose inputs moved
+// rebuilds; the keys stay right after each step. The notifier's kind 18 is
+// what the patch raises when an entry changes.
+TEST_F(ParameterKeysOnTheShowTest, APassRebuildsOnlyWhenItsInputsMoved)
+{
+    DataNotifierC notifier;
+    keys->Attach({stage.wrapper.get(), nullptr, &notifier});
+    CountingObserverC reports;
+    keys->AddObserver(&reports);
+    PatchCollectionC& patch = *stage.wrapper->GetShowDocument()->GetPatch();
+    ParameterTypeTableC& table = *stage.wrapper->GetShowDocument()->GetParameterTypeTable();
+    FixtureModeC spot;
+    AddParameter(spot, 901);
+    AddParameter(spot, 903);
+    using Labels_ = std::vector<std::string>;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int rebuilds;
+        Labels_ focus;
+        Labels_ colour;
+    };
+    // The show's pass tells the type table's listeners, then the keys refresh.
+    const auto pass = [&] {
+        table.NotifyIfModified();
+        keys->Refresh();
+    };
+    const Step steps[] = {
+        {"first pass", pass, 1, {}, {}},
+        {"nothing moved", pass, 0, {}, {}},
+        {"selection",
+         [&] {
+             stage.wrapper->GetSelection()->FindChannel(1, true);
+             pass();
+         },
+         1, {"Pan", "Tilt"}, {}},
+        {"nothing moved", pass, 0, {"Pan", "Tilt"}, {}},
+        {"patch, delivered",
+         [&] {
+             patch.GetByChannel(1, -1, false)->SetFixtureMode(&spot);
+             notifier.PatchChanged();
+             notifier.DispatchNotifications();
+             pass();
+         },
+         1, {"Pan"}, {"Cyan"}},
+        {"page", [&] { keys->SetPage(2, 0); }, 0, {"Pan"}, {"Cyan"}},
+        {"a parameter type added",
+         [&] {
+             table.Add(ParameterTypeC(904, "Iris", "Iris", 5, 0, nullptr));
+             pass();
+         },
+         1, {"Pan"}, {"Cyan"}},
+        {"whole patch",
+         [&] {
+             keys->SetWholePatch(true);
+             pass();
+         },
+         1, {"Pan"}, {"Cyan"}},
+        {"focus palette target",
+         [&] {
+             stage.wrapper->GetOwnContext()->SetCurrentTarget(3, TObjectId(1.0, 2.0, -1.0), nullptr);
+             pass();
+         },
+         1, {"Pan"}, {}},
+        {"nothing moved", pass, 0, {"Pan"}, {}},
+    };
+    for (const Step& step : steps) {
+        const int rebuilds = keys->GetRebuildCount();
+        const int before = reports.changes;
+        step.change();
+        EXPECT_EQ(keys->GetRebuildCount() - rebuilds, step.rebuilds) << step.what;
+        EXPECT_GE(reports.changes - before, 1) << step.what;
+        EXPECT_EQ(Labels(1), step.focus) << step.what;
+        EXPECT_EQ(Labels(2), step.colour) << step.what;
+    }
+    keys->RemoveObserver(&reports);
+
+    // Without a notifier a patch edit cannot be seen: every pass rebuilds.
+    keys->Attach({stage.wrapper.get(), nullptr});
+    const int rebuilds = keys->GetRebuildCount();
+    keys->Refresh();
+    keys->Refresh();
+    EXPECT_EQ(keys->GetRebuildCount() - rebuilds, 2);
+}
+
+// A type whose priority is out of range is logged on every pass, rebuilt or
+// not.
+TEST_F(ParameterKeysOnTheShowTest, APriorityErrorRepeatsOnPassesThatDoNotRebuild)
+{
+    TempVekRoot root;
+    std::filesystem::create_directories(root.Mapped("D:\\logs"));
+    MessageLog log;
+    ASSERT_TRUE(log.Open("D:\\logs\\TambConsole.log", MessageLog::DEFAULT_MAX_BYTES, 5, false));
+    MessageLogWrapper wrapper(&log);
+    DataNotifierC notifier;
+    keys->Attach({stage.wrapper.get(), &wrapper, &notifier});
+    stage.wrapper->GetShowDocument()->GetParameterTypeTable()->Add(
+        ParameterTypeC(950, "Odd", "Odd", 2, 1001, nullptr));
+    AddParameter(mover, 950);
+    stage.wrapper->GetSelection()->FindChannel(1, true);
+    for (int pass = 0; pass < 2; ++pass) {
+        stage.wrapper->GetShowDocument()->GetParameterTypeTable()->NotifyIfModified();
+        keys->Refresh();
+    }
+    EXPECT_EQ(keys->GetRebuildCount(), 1);
+    log.DispatchMessages();
+    EXPECT_EQ(wrapper.Lines().size(), 2u);
 }
 
 TEST(ParameterKeyManagerPass, TheMainPassRebuildsTheKeys)
