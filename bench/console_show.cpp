@@ -27,6 +27,7 @@
 #include "Common/ScopedTrackedLockC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "PersistentStorage/WorkingFileNames.h"
+#include "ConsoleBenchMain.h"
 #include "ShowBenchSupport.h"
 #include "Text/TextCatalogueC.h"
 
@@ -213,14 +214,5 @@ BENCHMARK(BM_ConsoleSaveShow)->Apply(Sizes)->UseRealTime()->Unit(benchmark::kMil
 
 int main(int argc, char** argv)
 {
-    CaptureGuiThread();
-    QCoreApplication application(argc, argv);
-    TextCatalogueC::Create();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    TextCatalogueC::Shutdown();
-    return 0;
+    return RunConsoleBenchmarks(argc, argv);
 }

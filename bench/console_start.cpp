@@ -28,6 +28,7 @@
 #include "PersistentStorage/ShowDocumentC.h"
 #include "PersistentStorage/WorkingFileNames.h"
 #include "Platform/PrivateProfile.h"
+#include "ConsoleBenchMain.h"
 #include "ShowBenchSupport.h"
 #include "Text/TextCatalogueC.h"
 
@@ -517,14 +518,5 @@ BENCHMARK(BM_VekScreensAtRest)
 
 int main(int argc, char** argv)
 {
-    CaptureGuiThread();
-    QCoreApplication application(argc, argv);
-    TextCatalogueC::Create();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    TextCatalogueC::Shutdown();
-    return 0;
+    return RunConsoleBenchmarks(argc, argv);
 }
