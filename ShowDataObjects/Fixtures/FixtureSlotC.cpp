@@ -37,17 +37,22 @@ FixtureSlotC::FixtureSlotC(FixtureSlotC&& other) noexcept
     std::memcpy(m_name, other.m_name, NAME_CAPACITY);
 }
 
+void FixtureSlotC::CopyValues(const FixtureSlotC& other)
+{
+    m_outputFrom = other.m_outputFrom;
+    m_outputTo = other.m_outputTo;
+    m_userMinimum = other.m_userMinimum;
+    m_userMaximum = other.m_userMaximum;
+    m_offsetCount = other.m_offsetCount;
+    m_furtherNumber = other.m_furtherNumber;
+    m_onlySlot = other.m_onlySlot;
+    std::memcpy(m_name, other.m_name, NAME_CAPACITY);
+}
+
 FixtureSlotC& FixtureSlotC::operator=(FixtureSlotC&& other) noexcept
 {
     if (this != &other) {
-        m_outputFrom = other.m_outputFrom;
-        m_outputTo = other.m_outputTo;
-        m_userMinimum = other.m_userMinimum;
-        m_userMaximum = other.m_userMaximum;
-        m_offsetCount = other.m_offsetCount;
-        m_furtherNumber = other.m_furtherNumber;
-        m_onlySlot = other.m_onlySlot;
-        std::memcpy(m_name, other.m_name, NAME_CAPACITY);
+        CopyValues(other);
         m_uuidReference = std::move(other.m_uuidReference);
     }
     return *this;
@@ -56,14 +61,7 @@ FixtureSlotC& FixtureSlotC::operator=(FixtureSlotC&& other) noexcept
 FixtureSlotC& FixtureSlotC::operator=(const FixtureSlotC& other)
 {
     if (this != &other) {
-        m_outputFrom = other.m_outputFrom;
-        m_outputTo = other.m_outputTo;
-        m_userMinimum = other.m_userMinimum;
-        m_userMaximum = other.m_userMaximum;
-        m_offsetCount = other.m_offsetCount;
-        m_furtherNumber = other.m_furtherNumber;
-        m_onlySlot = other.m_onlySlot;
-        std::memcpy(m_name, other.m_name, NAME_CAPACITY);
+        CopyValues(other);
         SetUuidReference(other.m_uuidReference.get());
     }
     return *this;

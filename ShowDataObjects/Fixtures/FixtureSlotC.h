@@ -48,6 +48,9 @@ public:
     std::int32_t m_onlySlot = 1;
 
 private:
+    // Every value but the UUID reference, which copy and move treat apart.
+    void CopyValues(const FixtureSlotC& other);
+
     char m_name[NAME_CAPACITY];
     std::unique_ptr<CUUID> m_uuidReference;
 };
