@@ -11,6 +11,13 @@
 
 namespace Platform {
 
+namespace {
+
+constexpr unsigned NEW_FILE_MODE = 0644;
+constexpr const char* TEMPORARY_SUFFIX = ".tmp";
+
+} // namespace
+
 bool SyncFile(const std::string& windowsPath)
 {
     IFileSystemC& files = FileSystem();
@@ -89,6 +96,49 @@ bool LinkOrCopyFile(const std::string& from, const std::string& to)
     if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EXDEV && errno != EMLINK)
         return false;
     return CopyFileDurably(from, to);
+}
+
+bool WriteNewFile(const std::string& windowsPath, std::string_view text)
+{
+    IFileSystemC& files = FileSystem();
+    const std::string path = MapDrivePath(windowsPath);
+    if (files.Unlink(path) != 0 && errno != ENOENT)
+        return false;
+    const int fd = files.Open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NEW_FILE_MODE);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < text.size();) {
+        const long wrote = files.PWrite(fd, text.data() + done, text.size() - done, done);
+        ok = wrote > 0;
+        done += ok ? static_cast<std::size_t>(wrote) : 0;
+    }
+    ok = ok && files.Sync(fd) == 0;
+    int failure = errno;
+    if (files.Close(fd) != 0 && ok) {
+        ok = false;
+        failure = errno;
+    }
+    if (!ok) {
+        files.Unlink(path);
+        errno = failure;
+    }
+    return ok;
+}
+
+bool ReplaceFileText(const std::string& windowsPath, std::string_view text)
+{
+    const std::string temporary = windowsPath + TEMPORARY_SUFFIX;
+    if (!WriteNewFile(temporary, text))
+        return false;
+    if (!ReplaceFile(temporary, windowsPath)) {
+        const int failure = errno;
+        RemoveFile(temporary);
+        errno = failure;
+        return false;
+    }
+    SyncParentFolder(windowsPath);
+    return true;
 }
 
 bool FileExists(const std::string& windowsPath)

@@ -8,6 +8,7 @@
 // MapDrivePath. No state; any thread.
 
 #include <string>
+#include <string_view>
 
 namespace Platform {
 
@@ -33,6 +34,18 @@ bool CopyFileDurably(const std::string& from, const std::string& to);
 
 // LinkFile, or, on media without hard links, CopyFileDurably.
 bool LinkOrCopyFile(const std::string& from, const std::string& to);
+
+// Writes the text as a new file under the name and syncs it. Whatever had
+// the name before is removed first, so that a pipe or a link left there can
+// neither block the write nor send it elsewhere. False on failure, with
+// errno from the call that failed and nothing left under the name.
+bool WriteNewFile(const std::string& windowsPath, std::string_view text);
+
+// Puts the text in the file's place in one step: WriteNewFile to the name
+// with ".tmp" added, ReplaceFile, SyncParentFolder. A reader sees the old or
+// the new text, never a part. False on failure (errno from the call that
+// failed), the file unchanged.
+bool ReplaceFileText(const std::string& windowsPath, std::string_view text);
 
 // True when the name exists (as a regular file).
 bool FileExists(const std::string& windowsPath);

@@ -16,7 +16,6 @@ namespace {
 
 constexpr const char* HIVE_FOLDER = "registry";
 constexpr const char* DAMAGED_SUFFIX = ".bad";
-constexpr const char* TEMPORARY_SUFFIX = ".tmp";
 
 long ErrorFromErrno(int error)
 {
@@ -70,25 +69,8 @@ long FileRegistryStoreC::Save(RegistryRoot root, const RegistryHiveC& hive)
     const std::string path = HivePath(root);
     if (!EnsureParentDirectory(path))
         return ErrorFromErrno(errno);
-    const std::string temporary = path + TEMPORARY_SUFFIX;
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file.is_open())
-            return ErrorFromErrno(errno);
-        const std::string text = hive.Format();
-        file.write(text.data(), static_cast<std::streamsize>(text.size()));
-        file.flush();
-        if (!file.good()) {
-            std::remove(temporary.c_str());
-            return REGISTRY_WRITE_FAULT;
-        }
-    }
-    if (!SyncFile(temporary) || !ReplaceFile(temporary, path)) {
-        const long error = ErrorFromErrno(errno);
-        std::remove(temporary.c_str());
-        return error;
-    }
-    SyncParentFolder(path);
+    if (!ReplaceFileText(path, hive.Format()))
+        return ErrorFromErrno(errno);
     return REGISTRY_OK;
 }
 

@@ -1,5 +1,7 @@
 #include "Platform/OverlayWriteFilterC.h"
 
+#include "Platform/DurableFile.h"
+
 #include <array>
 #include <cerrno>
 #include <filesystem>
@@ -35,19 +37,14 @@ int WriteStateFile(const std::string& stateFolder, OverlayWriteFilterC::StateE s
     std::error_code error;
     std::filesystem::create_directories(stateFolder, error);
     const std::string path = stateFolder + STATE_FILE;
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::trunc);
-        for (const StateNameC& entry : STATE_NAMES) {
-            if (entry.state == state)
-                file << entry.name << '\n';
-        }
-        file.flush();
-        if (!file.good())
-            return errno != 0 ? errno : EIO;
+    std::string text;
+    for (const StateNameC& entry : STATE_NAMES) {
+        if (entry.state == state)
+            text = std::string(entry.name) + '\n';
     }
-    std::filesystem::rename(temporary, path, error);
-    return error ? error.value() : 0;
+    if (!ReplaceFileText(path, text))
+        return errno != 0 ? errno : EIO;
+    return 0;
 }
 
 // A mount table field with its octal escapes ("\040" for a space) decoded.

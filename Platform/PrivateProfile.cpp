@@ -1,6 +1,7 @@
 #include "Platform/PrivateProfile.h"
 
 #include "Platform/DrivePath.h"
+#include "Platform/DurableFile.h"
 #include "Platform/RegularFile.h"
 
 #include <cerrno>
@@ -168,24 +169,13 @@ bool WriteLines(const std::string& path, const ProfileFile& file)
 {
     if (!EnsureParentDirectory(path))
         return false;
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        const char* eol = file.crlf ? "\r\n" : "\n";
-        for (const std::string& line : file.lines)
-            out << line << eol;
-        out.flush();
-        if (!out)
-            return false;
+    const char* eol = file.crlf ? "\r\n" : "\n";
+    std::string text;
+    for (const std::string& line : file.lines) {
+        text += line;
+        text += eol;
     }
-    int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-    return std::rename(temp.c_str(), path.c_str()) == 0;
+    return ReplaceFileText(path, text);
 }
 
 } // namespace

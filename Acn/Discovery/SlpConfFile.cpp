@@ -3,7 +3,6 @@
 #include "Platform/DrivePath.h"
 #include "Platform/DurableFile.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -13,25 +12,6 @@ namespace {
 
 const char* const SCOPES_PROPERTY = "net.slp.useScopes";
 const char* const INTERFACES_PROPERTY = "net.slp.interfaces";
-
-// Writes text to path and flushes it to the disk.
-bool WriteDurably(const std::string& path, const std::string& text)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n <= 0) {
-            ::close(fd);
-            return false;
-        }
-        written += static_cast<size_t>(n);
-    }
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
-}
 
 } // namespace
 
@@ -88,9 +68,9 @@ bool WriteSlpConfFile(bool writeScopes, const std::string& scopes, bool writeInt
     reader.close();
 
     const std::string temporary = path + ".tmp";
-    if (!WriteDurably(temporary, RewriteSlpConfText(oldText.str(), writeScopes, scopes, writeInterfaces, interfaces)))
+    if (!Platform::WriteNewFile(temporary, RewriteSlpConfText(oldText.str(), writeScopes, scopes, writeInterfaces, interfaces)))
         return false;
-    if (!WriteDurably(path + ".old", oldText.str()))
+    if (!Platform::WriteNewFile(path + ".old", oldText.str()))
         return false;
     if (::rename(temporary.c_str(), path.c_str()) != 0)
         return false;

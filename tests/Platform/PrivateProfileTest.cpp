@@ -59,6 +59,30 @@ TEST_F(PrivateProfileTest, AFifoInPlaceOfTheFileReadsAsNoFile)
     EXPECT_EQ(GetPrivateProfileString("VEK", "Log", "D:\\", "vek.ini"), "D:\\");
 }
 
+// Whatever was left under the temporary name of a write (a pipe, which
+// would block the write, or a link, which would send it elsewhere) is
+// replaced: the setting is stored and nothing outside is touched.
+TEST_F(PrivateProfileTest, APipeOrLinkLeftAtTheTemporaryNameNeitherBlocksNorRedirectsAWrite)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    const std::string temporary = path + ".tmp";
+    const std::string outside = root.Path() + "/outside.txt";
+    TempVekRoot::WriteFile(outside, "untouched");
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "pipe" : "link");
+        std::filesystem::remove(temporary);
+        if (pipe)
+            ASSERT_EQ(::mkfifo(temporary.c_str(), 0644), 0);
+        else
+            std::filesystem::create_symlink(outside, temporary);
+        const std::string value = pipe ? "31" : "32";
+        ASSERT_TRUE(WritePrivateProfileString("DMX", "TickSize", value.c_str(), "vek.ini"));
+        EXPECT_EQ(GetPrivateProfileString("DMX", "TickSize", "", "vek.ini"), value);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
+        EXPECT_EQ(TempVekRoot::ReadFile(outside), "untouched");
+    }
+}
+
 TEST_F(PrivateProfileTest, WriteCreatesFileAndSectionAndKeepsOtherLines)
 {
     ASSERT_TRUE(WritePrivateProfileString("DMX", "TickSize", "22", "vek.ini"));
