@@ -126,9 +126,17 @@ void DataNotifierC::Notify(int kind)
 {
     if (kind < 0 || kind >= KIND_COUNT)
         return;
+    m_counts[static_cast<std::size_t>(kind)].fetch_add(1, std::memory_order_relaxed);
     ScopedTrackedLockC guard(&m_lock, "Notify");
     m_pending[static_cast<std::size_t>(kind)] = true;
     m_anyChanged = true;
+}
+
+std::uint64_t DataNotifierC::ChangeCount(int kind) const
+{
+    if (kind < 0 || kind >= KIND_COUNT)
+        return 0;
+    return m_counts[static_cast<std::size_t>(kind)].load(std::memory_order_relaxed);
 }
 
 bool DataNotifierC::Initialize()

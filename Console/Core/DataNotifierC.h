@@ -31,6 +31,8 @@
 #include "ShowDataObjects/Patch/INotifyC.h"
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -74,6 +76,11 @@ public:
     // Any thread; takes "DataNotifier Key". A kind outside 0..KIND_COUNT-1 is
     // ignored.
     void Notify(int kind);
+    // Any thread, no lock. How often the kind was marked since the notifier
+    // was made (0 for a kind outside 0..KIND_COUNT-1): a display that is
+    // refreshed every pass compares it with the count it read last to learn
+    // whether the kind's data moved since.
+    std::uint64_t ChangeCount(int kind) const;
 
     // GUI thread. False (and nothing changed) while there is no show data.
     bool Initialize();
@@ -116,6 +123,7 @@ private:
     IDataNotifierSourcesC* m_sources;
     TrackedMutexC m_lock{"DataNotifier Key"};
     std::array<bool, KIND_COUNT> m_pending{};   // guarded by m_lock
+    std::array<std::atomic<std::uint64_t>, KIND_COUNT> m_counts{};
     bool m_anyChanged = false;                  // guarded by m_lock
     std::array<bool, KIND_COUNT> m_current{};   // GUI thread
     std::map<DataObserverC*, std::vector<int>> m_keyedObservers; // kinds ascending

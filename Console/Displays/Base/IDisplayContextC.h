@@ -16,6 +16,8 @@
 
 #include "ShowDataObjects/Core/TObjectId.h"
 
+#include <cstdint>
+
 class ChannelLevelC;
 class ChannelLevelListC;
 class CommandItemListC;
@@ -78,6 +80,14 @@ public:
     {
         (void)channel;
         (void)out;
+        return false;
+    }
+    // A count that moves whenever the live levels may have changed, written
+    // into version; false when the context keeps no such count (every
+    // refresh then reads the live levels). Needs the lock.
+    virtual bool LiveLevelsVersion(std::uint64_t& version)
+    {
+        (void)version;
         return false;
     }
     // The channel is a conventional light (else a moving light).

@@ -26,6 +26,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -85,6 +87,25 @@ bool HasTimes(const ParamLevelC& entry)
         return false;
     return entry.GetTime() != -1 || entry.GetDelay() != -1;
 }
+
+// The notifier's data kinds whose changes the live cells show beside the
+// live levels themselves: cue lists, palettes and presets (reference
+// texts), the patch (light kinds), the channel selection, groups, effects,
+// submasters, the command state (target), show settings, the park lists
+// and parked addresses, the fixture library, the multi-console state (a
+// show taken from the master) and curves. Not the parameter filter (29),
+// which reports every pass and is not shown in the cells.
+constexpr std::array kLiveDataKinds = {0, 1, 2, 18, 19, 20, 21, 22, 23, 31, 34, 35, 36, 37, 43, 45};
+
+std::uint64_t LiveDataChanges(const DataNotifierC& notifier)
+{
+    std::uint64_t sum = 0;
+    for (int kind : kLiveDataKinds)
+        sum += notifier.ChangeCount(kind);
+    return sum;
+}
+
+int CountOf(const ChannelLevelListC* list) { return list != nullptr ? list->Count() : -1; }
 
 CellRowC EmptyRow()
 {
@@ -191,12 +212,14 @@ void ChannelArrayC::Relayout(int width, int height)
         return number;
     };
     bool more = true;
+    m_Slots = 0;
     const int right = w - 1;
     const int bottom = this->height() - 1;
     m_Rows = 0;
     for (int top = FIRST_ROW_TOP; top < bottom - m_CellHeight; top += m_CellHeight + ROW_GAP) {
         int x = m_Margin;
         auto place = [&]() {
+            ++m_Slots;
             const int number = more ? next() : 0;
             if (number <= 0) {
                 more = false;
@@ -409,14 +432,13 @@ void ChannelArrayC::CheckLayout(bool modeMatches)
     } else {
         m_LastSelection = selection;
     }
-    const int capacity = m_Rows * m_Columns;
     if (m_List != nullptr) {
         const int count = m_List->Count();
         if (m_Follow && m_TopIndex >= count)
             m_TopIndex = 0;
         // The cells start at the row boundary the layout skips to.
         const int skip = ListSkip();
-        const int expected = std::min(capacity, std::max(0, count - skip));
+        const int expected = std::min(m_Slots, std::max(0, count - skip));
         const ChannelLevelC* record = m_List->FirstRecord();
         for (int i = 0; i < skip && record != nullptr; ++i)
             record = record->Next();
@@ -429,7 +451,10 @@ void ChannelArrayC::CheckLayout(bool modeMatches)
         }
         return;
     }
-    bool same = int(m_Cells.size()) == capacity;
+    // A show with fewer channels than the grid has room for fills only the
+    // first cells.
+    const int expected = std::min(m_Slots, std::max(0, GetVertCount() - m_TopIndex));
+    bool same = int(m_Cells.size()) == expected;
     int channel = m_TopIndex + 1;
     for (auto cell = m_Cells.begin(); same && cell != m_Cells.end(); ++cell, ++channel)
         same = cell->first == channel;
@@ -486,6 +511,33 @@ void ChannelArrayC::RefreshElement()
         const ChannelLevelListC* highlight = context.Highlight();
         const ChannelLevelListC* park = context.RuntimeList(IDisplayContextC::CHANGE_KIND_PARK);
         const ChannelLevelListC* scaledPark = context.RuntimeList(IDisplayContextC::CHANGE_KIND_SCALED_PARK);
+
+        // Live levels at rest: when neither the live levels nor any data the
+        // cells show moved since the last read, the cells stay as they are.
+        std::optional<LiveInputsC> liveInputs;
+        const DataNotifierC* notifier = RegisteredWith();
+        std::uint64_t liveVersion = 0;
+        if (mode == MODE_LIVE && !m_ParkView && notifier != nullptr && context.LiveLevelsVersion(liveVersion)) {
+            LiveInputsC inputs;
+            inputs.liveVersion = liveVersion;
+            inputs.dataChanges = LiveDataChanges(*notifier);
+            inputs.target = m_Target;
+            inputs.show = show;
+            inputs.types = types;
+            inputs.lists = {selected, specified, highlight, park, scaledPark};
+            for (std::size_t i = 0; i < inputs.lists.size(); ++i)
+                inputs.counts[i] = CountOf(inputs.lists[i]);
+            inputs.matches = matches;
+            inputs.altView1 = m_AltView1;
+            inputs.altView2 = m_AltView2;
+            inputs.cellWidth = m_CellWidth;
+            liveInputs = inputs;
+        }
+        const bool redrawOwed =
+            m_FullRepaint || std::any_of(m_Cells.begin(), m_Cells.end(), [](const auto& cell) { return cell.second.m_Redraw; });
+        if (liveInputs && !redrawOwed && liveInputs == m_LastLiveInputs)
+            return;
+        m_LastLiveInputs = liveInputs;
 
         // First pass: each cell's level record and flags.
         for (auto& [channel, cell] : m_Cells) {

@@ -32,8 +32,11 @@
 
 #include <QPixmap>
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 
 class ChannelLevelListC;
 class IDisplayContextC;
@@ -153,6 +156,22 @@ protected:
 
 private:
     struct CellUpdateC;
+    // What the live levels' refresh read: when the next pass finds the
+    // same, nothing it shows can have changed and the cells are not read.
+    struct LiveInputsC {
+        std::uint64_t liveVersion = 0;
+        std::uint64_t dataChanges = 0;
+        TObjectId target;
+        const void* show = nullptr;
+        const void* types = nullptr;
+        std::array<const ChannelLevelListC*, 5> lists{};
+        std::array<int, 5> counts{};
+        bool matches = false;
+        bool altView1 = false;
+        bool altView2 = false;
+        int cellWidth = 0;
+        bool operator==(const LiveInputsC&) const = default;
+    };
 
     IDisplayContextC& Context() const;
     void RequestFullRepaint() { m_FullRepaint = true; }
@@ -196,5 +215,10 @@ private:
     int m_Columns = 1;
     int m_Rows = 1;
     int m_Margin = GAP;
+    // The cell places the last layout walked (filled or not).
+    int m_Slots = 0;
     int m_LastSelection = -1;
+    // The inputs of the last live refresh that read the cells; unset after
+    // any other refresh, which the next live one then reads again.
+    std::optional<LiveInputsC> m_LastLiveInputs;
 };

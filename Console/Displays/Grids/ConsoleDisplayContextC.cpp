@@ -217,6 +217,42 @@ bool ConsoleDisplayContextC::LiveState(int channel, ChannelLevelC& out)
     return true;
 }
 
+bool ConsoleDisplayContextC::LiveLevelsVersion(std::uint64_t& version)
+{
+    // Only the application's wrapper is watched: its end is known
+    // (Existing() turns null), so the destructor can tell whether the list
+    // still lives.
+    ContextWrapperC* wrapper = Wrapper();
+    if (wrapper == nullptr || wrapper != ContextWrapperC::Existing())
+        return false;
+    ChannelLevelListC* live = wrapper->GetLiveChannels();
+    if (live == nullptr)
+        return false;
+    if (live != m_watchedLive) {
+        // The list watched before belonged to a live state that is gone.
+        m_watchedLive = live;
+        ++m_liveWatch.m_count;
+    }
+    // Nothing when attached already; attaches again to a new list that took
+    // the old one's place.
+    live->AddObserver(&m_liveWatch);
+    version = m_liveWatch.m_count;
+    return true;
+}
+
+ConsoleDisplayContextC::~ConsoleDisplayContextC()
+{
+    if (m_watchedLive == nullptr)
+        return;
+    // A wrapper that ended took its live lists with it.
+    ContextWrapperC* wrapper = ContextWrapperC::Existing();
+    if (wrapper == nullptr || wrapper != Wrapper())
+        return;
+    ScopedTrackedLockC lock(wrapper->GetLock(), "ConsoleDisplayContextC leaves the live list");
+    if (wrapper->GetLiveChannels() == m_watchedLive)
+        m_watchedLive->RemoveObserver(&m_liveWatch);
+}
+
 bool ConsoleDisplayContextC::IsConventional(int channel)
 {
     ContextWrapperC* wrapper = Wrapper();

@@ -11,6 +11,9 @@
 #include "Console/Displays/Base/IPatchGridContextC.h"
 #include "Console/Displays/Base/IPlaybackCuesC.h"
 
+#include "ShowDataObjects/Core/ChangeSetC.h"
+
+#include <cstdint>
 #include <functional>
 
 class ContextWrapperC;
@@ -28,6 +31,11 @@ public:
         , m_processor(processor)
     {
     }
+    // Leaves the live list it watches (under the lock) while that list is
+    // still the wrapper's.
+    ~ConsoleDisplayContextC() override;
+    ConsoleDisplayContextC(const ConsoleDisplayContextC&) = delete;
+    ConsoleDisplayContextC& operator=(const ConsoleDisplayContextC&) = delete;
 
     TrackedMutexC* Lock() override;
     void RefreshReferences(int mode, const TObjectId& target) override;
@@ -51,6 +59,10 @@ public:
     const ChannelLevelListC* Highlight() override;
     const ChannelLevelListC* RuntimeList(int changeKind) override;
     bool LiveState(int channel, ChannelLevelC& out) override;
+    // Counts the live output list's change reports (the fade tick marks it
+    // whenever it wrote an output value; the main pass hands the marks on);
+    // watching another list (a new live state) moves the count too.
+    bool LiveLevelsVersion(std::uint64_t& version) override;
     bool IsConventional(int channel) override;
     const ChannelLevelListC* TargetLevels(bool tracking) override;
     bool CommandLineHoldsChannels() override;
@@ -99,6 +111,17 @@ private:
     // The own user's command being typed; null when none.
     ParsedCommandC* OwnCommand() const;
 
+    // Counts the reports of the live list it is attached to. Its calls come
+    // under the context lock (the list reports under it).
+    class LiveWatchC : public ChangeSetC::ChangeObserverC {
+    public:
+        void OnDataChanged(double, double, int) override { ++m_count; }
+        std::uint64_t m_count = 0;
+    };
+
     ContextWrapperC* m_wrapper;
     ConsoleInputProcessorC* m_processor;
+    LiveWatchC m_liveWatch;
+    // The live list m_liveWatch is attached to; null when none.
+    ChannelLevelListC* m_watchedLive = nullptr;
 };

@@ -50,6 +50,8 @@ constexpr int LINE_MARK_RIGHT = 15;
 constexpr int LINE_ERROR_RIGHT = 16;
 constexpr int LINE_CURSOR_TOP = 24;
 constexpr int LINE_CURSOR_LENGTH = 10;
+// The rows above and below the cursor's line that a blink repaints.
+constexpr int LINE_CURSOR_BAND = 1;
 constexpr int LINE_FONT_POINTS = 12;
 constexpr int LINE_WEIGHT_NORMAL = 1;
 constexpr int LINE_FAMILY_ARIAL = 0;
@@ -112,7 +114,9 @@ void DisplayCommandLineC::SetInactive(bool inactive)
 void DisplayCommandLineC::OnBlink()
 {
     m_CursorPhase = m_Services.blink != nullptr && m_Services.blink->m_Phase;
-    update();
+    if (m_Complete || m_Inactive)
+        return;
+    update(QRect(0, LINE_CURSOR_TOP - LINE_CURSOR_BAND, width(), 2 * LINE_CURSOR_BAND + 1));
 }
 
 void DisplayCommandLineC::DoRefresh() { RefreshKinds(m_changedKinds); }
@@ -230,15 +234,24 @@ DisplayCommandLineC::LayoutC DisplayCommandLineC::Layout() const
 
 void DisplayCommandLineC::paintEvent(QPaintEvent* event)
 {
-    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
-    Paint(image);
+    const LookE look = CurrentLook();
+    BaseKeyC key{look, size(), m_CarriedText, m_CommandText, m_ErrorText, m_Complete};
+    if (!m_BaseKey || *m_BaseKey != key) {
+        m_Base = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        Paint(m_Base, look);
+        m_BaseKey = std::move(key);
+    }
     QPainter screen(this);
-    screen.drawImage(event->rect(), image, event->rect());
+    screen.drawImage(event->rect(), m_Base, event->rect());
+    const LayoutC layout = Layout();
+    if (layout.cursorShown) {
+        screen.setPen(Colours(look).command);
+        screen.drawLine(layout.cursor);
+    }
 }
 
-void DisplayCommandLineC::Paint(QImage& image)
+void DisplayCommandLineC::Paint(QImage& image, LookE look)
 {
-    const LookE look = CurrentLook();
     const ColoursC& colours = Colours(look);
     QPainter p(&image);
     p.setRenderHint(QPainter::TextAntialiasing, false);
@@ -271,9 +284,4 @@ void DisplayCommandLineC::Paint(QImage& image)
     const QImage* mark = Marks().marks[look].get();
     if (!layout.mark.isNull() && mark != nullptr && !mark->isNull())
         p.drawImage(layout.mark, *mark);
-    if (layout.cursorShown) {
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(colours.command);
-        p.drawLine(layout.cursor);
-    }
 }

@@ -21,16 +21,18 @@
 #include "Controls/ICommandLineLookC.h"
 
 #include <QColor>
+#include <QImage>
 #include <QLine>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class ISoundRequestsC;
 class QFont;
-class QImage;
 
 // What the command line reaches; every member has a plain default.
 struct DisplayCommandLineServicesC {
@@ -93,7 +95,8 @@ public:
     // Stores the flag and repaints, only when it changes.
     void SetInactive(bool inactive) override;
     bool IsInactive() const { return m_Inactive; }
-    // The blink phase turned: copies it and repaints.
+    // The blink phase turned: copies it and repaints the cursor's band
+    // (nothing when no cursor can show: a completed or inactive line).
     void OnBlink() override;
     // The observer operation: RefreshKinds with the changed kinds.
     void DoRefresh() override;
@@ -123,7 +126,19 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void Paint(QImage& image);
+    // Everything but the cursor, as the look and the texts give it.
+    struct BaseKeyC {
+        LookE look = LOOK_INACTIVE;
+        QSize size;
+        QString carried;
+        QString command;
+        QString error;
+        bool complete = false;
+        bool operator==(const BaseKeyC&) const = default;
+    };
+
+    // The strip without the cursor, in the look.
+    void Paint(QImage& image, LookE look);
     QFont LineFont() const;
     QString ConfirmText() const;
 
@@ -135,4 +150,8 @@ private:
     QString m_CarriedText;
     bool m_CursorPhase = false;
     bool m_Inactive = false;
+    // The last strip painted without its cursor, and what it shows: a blink
+    // repaints only the cursor's band from it.
+    QImage m_Base;
+    std::optional<BaseKeyC> m_BaseKey;
 };

@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -40,11 +41,18 @@ public:
     }
     bool LiveState(int channel, ChannelLevelC& out) override
     {
+        ++liveReads;
         const ChannelLevelC* record = live.FindChannel(channel);
         if (record == nullptr)
             return false;
         out.CopyFrom(*record);
         return true;
+    }
+    // Kept only when the test asks for it (versioned); Live moves it.
+    bool LiveLevelsVersion(std::uint64_t& version) override
+    {
+        version = liveVersion;
+        return versioned;
     }
     bool IsConventional(int channel) override { return moving.count(channel) == 0; }
     const ShowObjectListC* ParkedAddresses() override { return hasParkedAddresses ? &parkedAddresses : nullptr; }
@@ -73,6 +81,7 @@ public:
     {
         ParamLevelC* entry = live.FindEntry(channel, parameter, true);
         entry->SetLevel(level);
+        ++liveVersion;
         return *entry;
     }
 
@@ -91,6 +100,9 @@ public:
     bool hasParkedAddresses = true;
     bool targetsAddresses = false;
     std::vector<int> synced;
+    bool versioned = false;
+    std::uint64_t liveVersion = 0;
+    int liveReads = 0;
     std::vector<std::string> queued;
 };
 

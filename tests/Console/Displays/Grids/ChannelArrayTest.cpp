@@ -184,6 +184,51 @@ TEST_F(ChannelArrayTest, LevelsFillTheRowsByCategory)
     EXPECT_TRUE(grid->GetCells().at(3).m_Rows[0].text.isEmpty());
 }
 
+TEST_F(ChannelArrayTest, AtRestTheCellsAreNotReadAgainYetFollowTheNextChangeAndCatchUpAfterBeingHidden)
+{
+    context.versioned = true;
+    context.Live(1, 1, 50.0);
+    grid->RefreshElement();
+    ASSERT_EQ(grid->GetCells().at(1).m_Rows[0].text.toStdString(), "50");
+    const int reads = context.liveReads;
+    ASSERT_GT(reads, 0);
+    // Passes with nothing changed read no cell.
+    for (int pass = 0; pass < 3; ++pass)
+        grid->RefreshElement();
+    EXPECT_EQ(context.liveReads, reads);
+
+    // A level change after those passes shows at the next one.
+    context.Live(1, 1, 80.0);
+    grid->RefreshElement();
+    EXPECT_EQ(grid->GetCells().at(1).m_Rows[0].text.toStdString(), "80");
+
+    // Data the cells show beside the levels is read again when the notifier
+    // reports its kind (here the patch: channel 2 becomes a moving light),
+    // not before.
+    context.moving = {2};
+    grid->RefreshElement();
+    EXPECT_TRUE(grid->GetCells().at(2).m_Conventional);
+    notifier.Notify(DataNotifierC::KIND_PATCH);
+    grid->RefreshElement();
+    EXPECT_FALSE(grid->GetCells().at(2).m_Conventional);
+
+    // A new selection is read at once.
+    ParamLevelC* selected = context.selection.FindEntry(3, 1, true);
+    ASSERT_NE(selected, nullptr);
+    grid->RefreshElement();
+    EXPECT_TRUE(grid->GetCells().at(3).m_Specified);
+
+    // Hidden, the grid is not refreshed (its host skips it); shown again,
+    // its first refresh shows what changed meanwhile.
+    grid->hide();
+    context.Live(1, 1, 30.0);
+    context.Live(4, 1, 20.0);
+    grid->show();
+    grid->RefreshElement();
+    EXPECT_EQ(grid->GetCells().at(1).m_Rows[0].text.toStdString(), "30");
+    EXPECT_EQ(grid->GetCells().at(4).m_Rows[0].text.toStdString(), "20");
+}
+
 TEST_F(ChannelArrayTest, NarrowCellsShowHashes)
 {
     context.Live(1, 1, 50.0);

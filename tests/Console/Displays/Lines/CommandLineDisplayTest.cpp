@@ -5,10 +5,13 @@
 #include "Console/Core/BlinkPhaseC.h"
 #include "Console/Displays/Lines/DisplayCommandLineC.h"
 #include "Console/Workspace/SoundRequestsC.h"
+#include "tests/Console/Displays/Base/DisplayFakes.h"
 #include "tests/Console/Displays/Lines/LineFakes.h"
 #include "tests/Console/Workspace/WorkspaceTestApp.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QPaintEvent>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +126,65 @@ TEST_F(CommandLineDisplayTest, AShortLineIsLeftAlignedWithTheCursorOnTheBlinkPha
     display->SetInactive(false);
     blink.Tick();
     EXPECT_FALSE(display->Layout().cursorShown);
+}
+
+// Records the area of every paint the strip receives.
+class PaintRecordingLineC : public DisplayCommandLineC {
+public:
+    using DisplayCommandLineC::DisplayCommandLineC;
+    std::vector<QRect> painted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        painted.push_back(event->rect());
+        DisplayCommandLineC::paintEvent(event);
+    }
+};
+
+TEST_F(CommandLineDisplayTest, ABlinkRepaintsOnlyTheCursorBandAndNothingOnACompletedLine)
+{
+    line.texts.command = QStringLiteral("Chan 1 At 50");
+    DisplayCommandLineServicesC services;
+    services.source = &line;
+    services.blink = &blink;
+    PaintRecordingLineC display(nullptr, services);
+    display.resize(800, DisplayCommandLineC::HEIGHT);
+    display.show();
+    QCoreApplication::processEvents();
+    const QColor command = DisplayCommandLineC::Colours(display.CurrentLook()).command;
+    const auto cursorPixels = [&] {
+        const QLine cursor = display.Layout().cursor;
+        const QImage shot = display.grab().toImage();
+        return CountColour(shot, QRect(cursor.p1(), cursor.p2()), command);
+    };
+
+    display.painted.clear();
+    blink.Tick();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(display.painted.empty());
+    for (const QRect& area : display.painted)
+        EXPECT_LE(area.height(), 3) << area.y();
+    const DisplayCommandLineC::LayoutC shown = display.Layout();
+    ASSERT_TRUE(shown.cursorShown);
+    EXPECT_EQ(cursorPixels(), shown.cursor.dx() + 1);
+    // The texts stay as the full paint drew them.
+    const QImage withCursor = display.grab().toImage();
+    blink.Tick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cursorPixels(), 0);
+    const QImage withoutCursor = display.grab().toImage();
+    EXPECT_EQ(withCursor.copy(shown.command.adjusted(0, 0, 0, -10)), withoutCursor.copy(shown.command.adjusted(0, 0, 0, -10)));
+
+    // A completed line shows its mark and no cursor: a blink paints nothing.
+    line.texts.complete = true;
+    display.RefreshKinds(ALL_KINDS);
+    QCoreApplication::processEvents();
+    display.painted.clear();
+    blink.Tick();
+    blink.Tick();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(display.painted.empty());
 }
 
 TEST_F(CommandLineDisplayTest, ALineTooLongIsRightAlignedWithTheMarkAtA2Minus15AndNoCursor)
