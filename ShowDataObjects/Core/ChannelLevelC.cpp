@@ -27,20 +27,38 @@ ChannelLevelC::ChannelLevelC(int kind, LevelRecordPoolC* pool)
       m_next(nullptr),
       m_prev(nullptr),
       m_firstEntry(nullptr),
-      m_lastEntry(nullptr),
-      m_pool(pool)
+      m_link(reinterpret_cast<std::uintptr_t>(pool))
 {
+}
+
+void ChannelLevelC::MakeIndex()
+{
+    if (Index() != nullptr)
+        return;
+    auto* index = new EntryIndexS();
+    index->pool = Pool();
+    m_link = reinterpret_cast<std::uintptr_t>(index) | INDEX_MARK;
+}
+
+void ChannelLevelC::DropIndex()
+{
+    EntryIndexS* index = Index();
+    if (index == nullptr)
+        return;
+    m_link = reinterpret_cast<std::uintptr_t>(index->pool);
+    delete index;
 }
 
 const ForeignLevelValueFactoryC* ChannelLevelC::GetFactory() const
 {
-    return m_pool != nullptr ? m_pool->GetFactory() : nullptr;
+    return Pool() != nullptr ? Pool()->GetFactory() : nullptr;
 }
 
 ChannelLevelC::~ChannelLevelC()
 {
     SetOwner(nullptr, false);
     DeleteEntries();
+    DropIndex();
 }
 
 void ChannelLevelC::DeleteEntries()
@@ -53,9 +71,19 @@ void ChannelLevelC::DeleteEntries()
         entry = next;
     }
     m_firstEntry = nullptr;
-    m_lastEntry = nullptr;
-    if (m_index != nullptr)
-        m_index->clear();
+    if (Index() != nullptr) {
+        Index()->entries.clear();
+        Index()->last = nullptr;
+    }
+}
+
+ParamLevelC* ChannelLevelC::EntryBefore(const ParamLevelC* entry) const
+{
+    // Records hold a few entries: the walk is short.
+    ParamLevelC* before = nullptr;
+    for (ParamLevelC* at = m_firstEntry; at != nullptr && at != entry; at = at->m_next)
+        before = at;
+    return before;
 }
 
 ParamLevelC* ChannelLevelC::IndexFind(int parameter) const
@@ -64,46 +92,49 @@ ParamLevelC* ChannelLevelC::IndexFind(int parameter) const
     // together lie together, and the one found is read next anyway) is
     // quicker than reading the index first.
     constexpr std::size_t SHORT_INDEX = 8;
-    if (m_index->size() <= SHORT_INDEX) {
+    if (Index()->entries.size() <= SHORT_INDEX) {
         for (ParamLevelC* entry = m_firstEntry; entry != nullptr; entry = entry->m_next) {
             if (entry->GetParamNumber() == parameter)
                 return entry;
         }
         return nullptr;
     }
-    auto it = std::lower_bound(m_index->begin(), m_index->end(), parameter,
+    std::vector<IndexEntry>& entries = Index()->entries;
+    auto it = std::lower_bound(entries.begin(), entries.end(), parameter,
                                [](const IndexEntry& item, int p) { return item.first < p; });
-    return it != m_index->end() && it->first == parameter ? it->second : nullptr;
+    return it != entries.end() && it->first == parameter ? it->second : nullptr;
 }
 
 void ChannelLevelC::IndexInsert(ParamLevelC* entry)
 {
     const int parameter = entry->GetParamNumber();
-    auto it = std::lower_bound(m_index->begin(), m_index->end(), parameter,
+    std::vector<IndexEntry>& entries = Index()->entries;
+    auto it = std::lower_bound(entries.begin(), entries.end(), parameter,
                                [](const IndexEntry& item, int p) { return item.first < p; });
-    if (it != m_index->end() && it->first == parameter)
+    if (it != entries.end() && it->first == parameter)
         it->second = entry;
     else
-        m_index->insert(it, IndexEntry(parameter, entry));
+        entries.insert(it, IndexEntry(parameter, entry));
 }
 
 void ChannelLevelC::IndexRemove(int parameter)
 {
-    auto it = std::lower_bound(m_index->begin(), m_index->end(), parameter,
+    std::vector<IndexEntry>& entries = Index()->entries;
+    auto it = std::lower_bound(entries.begin(), entries.end(), parameter,
                                [](const IndexEntry& item, int p) { return item.first < p; });
-    if (it != m_index->end() && it->first == parameter)
-        m_index->erase(it);
+    if (it != entries.end() && it->first == parameter)
+        entries.erase(it);
 }
 
 ParamLevelC* ChannelLevelC::NewEntry()
 {
-    return m_pool != nullptr ? m_pool->TakeEntry() : new ParamLevelC(m_kind);
+    return Pool() != nullptr ? Pool()->TakeEntry() : new ParamLevelC(m_kind);
 }
 
 void ChannelLevelC::ReleaseEntry(ParamLevelC* entry)
 {
-    if (m_pool != nullptr)
-        m_pool->GiveEntry(entry);
+    if (LevelRecordPoolC* pool = Pool())
+        pool->GiveEntry(entry);
     else
         delete entry;
 }
@@ -111,7 +142,7 @@ void ChannelLevelC::ReleaseEntry(ParamLevelC* entry)
 ParamLevelC* ChannelLevelC::FindEntry(int parameter, bool create)
 {
     ParamLevelC* found = nullptr;
-    if (m_index != nullptr)
+    if (Index() != nullptr)
         found = IndexFind(parameter);
     else if (m_firstEntry != nullptr && m_firstEntry->GetParamNumber() == parameter)
         found = m_firstEntry;
@@ -123,27 +154,28 @@ ParamLevelC* ChannelLevelC::FindEntry(int parameter, bool create)
     entry->SetParamNumber(parameter); // detached: tells a fading value, reports nothing
     if (GetOwner() != nullptr)
         entry->SetOwner(this, false);
-    if (m_index == nullptr && m_firstEntry != nullptr) {
-        m_index = std::make_unique<std::vector<IndexEntry>>();
+    ParamLevelC* const last = LastEntry();
+    if (Index() == nullptr && m_firstEntry != nullptr) {
+        MakeIndex();
         IndexInsert(m_firstEntry);
     }
     entry->m_record = this;
-    entry->m_prev = m_lastEntry;
     entry->m_next = nullptr;
-    if (m_lastEntry != nullptr)
-        m_lastEntry->m_next = entry;
+    if (last != nullptr)
+        last->m_next = entry;
     else
         m_firstEntry = entry;
-    m_lastEntry = entry;
-    if (m_index != nullptr)
+    if (Index() != nullptr) {
+        Index()->last = entry;
         IndexInsert(entry);
+    }
     NotifyOwner();
     return entry;
 }
 
 const ParamLevelC* ChannelLevelC::FindEntry(int parameter) const
 {
-    if (m_index != nullptr)
+    if (Index() != nullptr)
         return IndexFind(parameter);
     if (m_firstEntry != nullptr && m_firstEntry->GetParamNumber() == parameter)
         return m_firstEntry;
@@ -155,16 +187,16 @@ void ChannelLevelC::RemoveEntry(int parameter)
     ParamLevelC* entry = FindEntry(parameter, false);
     if (entry == nullptr)
         return;
-    if (entry->m_prev != nullptr)
-        entry->m_prev->m_next = entry->m_next;
+    ParamLevelC* const before = EntryBefore(entry);
+    if (before != nullptr)
+        before->m_next = entry->m_next;
     else
         m_firstEntry = entry->m_next;
-    if (entry->m_next != nullptr)
-        entry->m_next->m_prev = entry->m_prev;
-    else
-        m_lastEntry = entry->m_prev;
-    if (m_index != nullptr)
+    if (Index() != nullptr) {
+        if (Index()->last == entry)
+            Index()->last = before;
         IndexRemove(parameter);
+    }
     entry->m_next = nullptr;
     ReleaseEntry(entry);
     NotifyOwner();
@@ -172,8 +204,8 @@ void ChannelLevelC::RemoveEntry(int parameter)
 
 int ChannelLevelC::EntryCount() const
 {
-    if (m_index != nullptr)
-        return static_cast<int>(m_index->size());
+    if (Index() != nullptr)
+        return static_cast<int>(Index()->entries.size());
     return m_firstEntry != nullptr ? 1 : 0;
 }
 
@@ -187,9 +219,10 @@ void ChannelLevelC::Clear()
         entry = next;
     }
     m_firstEntry = nullptr;
-    m_lastEntry = nullptr;
-    if (m_index != nullptr)
-        m_index->clear();
+    if (Index() != nullptr) {
+        Index()->entries.clear();
+        Index()->last = nullptr;
+    }
     SetLabel(""); // reports
 }
 
@@ -210,7 +243,7 @@ void ChannelLevelC::CopyFrom(const ChannelLevelC& other)
     if (&other == this)
         return;
     Clear();
-    const bool inList = m_pool != nullptr;
+    const bool inList = Pool() != nullptr;
     for (const ParamLevelC* source = other.m_firstEntry; source != nullptr; source = source->m_next) {
         ParamLevelC* entry = FindEntry(source->GetParamNumber(), true);
         if (inList)
@@ -264,6 +297,6 @@ void ChannelLevelC::Serialize(TambFile& archive)
     ShowObjectC::Serialize(archive);
     // A record in a list is filed under its channel: a stored number that
     // disagrees does not move it.
-    if (m_pool != nullptr && GetNumber() != channel)
+    if (Pool() != nullptr && GetNumber() != channel)
         SetNumber(channel);
 }

@@ -7,7 +7,7 @@
 // the list's pool. Changes are reported to the owner (the list).
 // No lock: used under the context lock.
 
-#include <memory>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -54,19 +54,46 @@ public:
     int GetChannel() const { return static_cast<int>(GetNumber()); }
     int GetKind() const { return m_kind; }
     ParamLevelC* FirstEntry() const { return m_firstEntry; }
-    ParamLevelC* LastEntry() const { return m_lastEntry; }
+    ParamLevelC* LastEntry() const
+    {
+        const EntryIndexS* index = Index();
+        return index != nullptr ? index->last : m_firstEntry;
+    }
     ChannelLevelC* Next() const { return m_next; }
     ChannelLevelC* Prev() const { return m_prev; }
     // Whether the entry index has been made.
-    bool HasEntryIndex() const { return m_index != nullptr; }
+    bool HasEntryIndex() const { return Index() != nullptr; }
     // What makes the values of kinds 8 and 9 (null when nothing does).
     const ForeignLevelValueFactoryC* GetFactory() const;
 
 private:
     friend class ChannelLevelListC;
     friend class LevelRecordPoolC;
+    friend class ParamLevelC;
 
     using IndexEntry = std::pair<int, ParamLevelC*>;
+    // What a record of more than one entry keeps beside its first entry:
+    // the entry index and the end of the chain (a record of at most one
+    // entry ends with its first).
+    struct EntryIndexS {
+        std::vector<IndexEntry> entries; // ascending parameter numbers
+        ParamLevelC* last = nullptr;
+        LevelRecordPoolC* pool = nullptr; // the record's
+    };
+    static constexpr std::uintptr_t INDEX_MARK = 1;
+
+    EntryIndexS* Index() const
+    {
+        return (m_link & INDEX_MARK) != 0 ? reinterpret_cast<EntryIndexS*>(m_link & ~INDEX_MARK) : nullptr;
+    }
+    LevelRecordPoolC* Pool() const
+    {
+        const EntryIndexS* index = Index();
+        return index != nullptr ? index->pool : reinterpret_cast<LevelRecordPoolC*>(m_link);
+    }
+    // Makes the (empty) entry index; lets go of it, keeping the pool.
+    void MakeIndex();
+    void DropIndex();
 
     ParamLevelC* IndexFind(int parameter) const;
     void IndexInsert(ParamLevelC* entry);
@@ -76,15 +103,19 @@ private:
     // Drops every entry without a report (destruction).
     void DeleteEntries();
 
+    // The entry before entry in the chain (null for the first).
+    ParamLevelC* EntryBefore(const ParamLevelC* entry) const;
+
     // A show holds hundreds of thousands of records, most with one entry:
-    // the kind fills the space the base leaves, and the entry index is
-    // made only for a second entry (a record keeps it, emptied, until it
-    // goes back to the pool).
+    // the kind fills the space the base leaves, and the entry index (with
+    // the chain's end and the pool) is made only for a second entry (a
+    // record keeps it, emptied, until it goes back to the pool).
     int m_kind;
     ChannelLevelC* m_next;
     ChannelLevelC* m_prev;
-    std::unique_ptr<std::vector<IndexEntry>> m_index; // ascending parameter numbers
     ParamLevelC* m_firstEntry;
-    ParamLevelC* m_lastEntry;
-    LevelRecordPoolC* m_pool;
+    // The pool (null outside a list) while the record has no entry index;
+    // once it has one, the index's address marked with INDEX_MARK (the
+    // index holds the pool).
+    std::uintptr_t m_link;
 };

@@ -706,4 +706,7 @@ void ChannelLevelListC::Serialize(TambFile& archive)
             skippedPool.TakeRecord()->Serialize(archive);
         }
     }
+    // The index grew record by record: it keeps only what it holds.
+    if (m_indexBuilt && m_indexMode == LEVEL_INDEX_ARRAY)
+        m_slotIndex.Trim();
 }

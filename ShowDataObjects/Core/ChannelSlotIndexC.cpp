@@ -93,6 +93,12 @@ void ChannelSlotIndexC::Reset()
     std::vector<ChannelLevelC*>().swap(m_slots);
 }
 
+void ChannelSlotIndexC::Trim()
+{
+    m_blocks.shrink_to_fit();
+    m_slots.shrink_to_fit();
+}
+
 std::size_t ChannelSlotIndexC::StorageBytes() const
 {
     return static_cast<std::size_t>(m_arraySize) * sizeof(ChannelLevelC*) + m_blocks.capacity() * sizeof(BlockS) +

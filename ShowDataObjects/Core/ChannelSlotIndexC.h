@@ -53,6 +53,9 @@ public:
     void Clear(const ChannelLevelC* first, int count);
     // Empties the index and lets go of its storage: sparse again.
     void Reset();
+    // Lets go of the room the sparse index grew beyond what it holds (a
+    // list that has loaded all its records).
+    void Trim();
 
     // Whether the index has turned into the plain array.
     bool IsArray() const { return m_array != nullptr; }
@@ -62,10 +65,13 @@ public:
 private:
     static constexpr unsigned BITS_PER_BLOCK = 64;
 
-    struct BlockS {
+    // Twelve bytes, not sixteen: thousands of cue lists each keep a block
+    // per 64 channels up to their highest.
+    struct __attribute__((packed, aligned(4))) BlockS {
         std::uint64_t present = 0; // bit b: channel block * 64 + b
         std::uint32_t below = 0;   // records of the channels under the block
     };
+    static_assert(sizeof(BlockS) == 12);
 
     // The number of set bits, without a library call where the target has
     // no population count instruction.

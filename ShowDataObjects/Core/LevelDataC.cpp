@@ -6,33 +6,50 @@
 #include "Archive/TambFile.h"
 
 // A new level has no owner yet: there is nobody to tell.
-LevelDataC::LevelDataC() : m_mode(0), m_level(0.0), m_refKind(REF_PLAIN), m_flag(true)
+LevelDataC::LevelDataC() : m_flag(true), m_mode(0), m_level(0.0)
 {
 }
 
 LevelDataC::~LevelDataC() = default;
 
+const TObjectId& LevelDataC::UnsetSource()
+{
+    static const TObjectId unset;
+    return unset;
+}
+
+LevelDataC::ReferenceS& LevelDataC::Reference()
+{
+    if (m_reference == nullptr)
+        m_reference = std::make_unique<ReferenceS>();
+    return *m_reference;
+}
+
+void LevelDataC::StoreReference(int refKind, const TObjectId& source)
+{
+    if (refKind == REF_PLAIN && source.IsUnset()) {
+        m_reference.reset();
+        return;
+    }
+    ReferenceS& reference = Reference();
+    reference.refKind = refKind;
+    reference.source = source;
+}
+
 void LevelDataC::Reset()
 {
     m_level = 0.0;
     m_mode = 0;
-    m_refKind = REF_PLAIN;
-    m_source.Clear();
+    m_reference.reset();
     m_flag = true;
     NotifyOwner();
 }
 
 void LevelDataC::SetLevel(double level, int mode)
 {
-    bool changed = false;
-    if (m_refKind != REF_PLAIN) {
-        m_refKind = REF_PLAIN;
-        changed = true;
-    }
-    if (!m_source.IsUnset()) {
-        m_source.Clear();
-        changed = true;
-    }
+    // A reference always differs from the plain level without a source.
+    bool changed = m_reference != nullptr;
+    m_reference.reset();
     if (m_level != level) {
         m_level = level;
         changed = true;
@@ -55,10 +72,9 @@ void LevelDataC::SetValue(double level)
 
 void LevelDataC::SetSource(int refKind, const TObjectId& source)
 {
-    if (m_refKind == refKind && m_source == source)
+    if (GetRefKind() == refKind && GetSource() == source)
         return;
-    m_refKind = refKind;
-    m_source = source;
+    StoreReference(refKind, source);
     NotifyOwner();
 }
 
@@ -72,17 +88,17 @@ void LevelDataC::SetMode(int mode)
 
 void LevelDataC::SetRefKind(int refKind)
 {
-    if (m_refKind == refKind)
+    if (GetRefKind() == refKind)
         return;
-    m_refKind = refKind;
+    StoreReference(refKind, GetSource());
     NotifyOwner();
 }
 
 void LevelDataC::SetSourceId(const TObjectId& source)
 {
-    if (m_source == source)
+    if (GetSource() == source)
         return;
-    m_source = source;
+    StoreReference(GetRefKind(), source);
     NotifyOwner();
 }
 
@@ -98,14 +114,14 @@ bool LevelDataC::Matches(const LevelDataC* other) const
 {
     if (other == nullptr)
         return false;
-    if (m_refKind != other->m_refKind || !(m_source == other->m_source) || m_flag != other->m_flag)
+    if (!SameReference(*other) || m_flag != other->m_flag)
         return false;
-    return m_refKind != REF_PLAIN || m_level == other->m_level;
+    return GetRefKind() != REF_PLAIN || m_level == other->m_level;
 }
 
 bool LevelDataC::IsPlainLevel(double x) const
 {
-    return m_level == x && m_refKind == REF_PLAIN && m_mode == 0;
+    return m_level == x && GetRefKind() == REF_PLAIN && m_mode == 0;
 }
 
 void LevelDataC::CopyFrom(const LevelDataC* other)
@@ -114,8 +130,7 @@ void LevelDataC::CopyFrom(const LevelDataC* other)
         return;
     m_level = other->m_level;
     m_mode = other->m_mode;
-    m_refKind = other->m_refKind;
-    m_source = other->m_source;
+    StoreReference(other->GetRefKind(), other->GetSource());
     m_flag = other->m_flag;
     NotifyOwner();
 }
@@ -126,11 +141,12 @@ void LevelDataC::Serialize(TambFile& archive)
     if (!scope.Began())
         return;
     std::int32_t mode = m_mode;
-    std::int32_t refKind = m_refKind;
+    std::int32_t refKind = GetRefKind();
     archive.SerializeDouble(m_level).SerializeInt(mode).SerializeInt(refKind).SerializeBool(m_flag);
-    if (!archive.IsStoring()) {
-        m_mode = 0;
-        m_refKind = refKind;
-    }
-    m_source.Serialize(archive);
+    TObjectId source = GetSource(); // a damaged source leaves the one held
+    source.Serialize(archive);
+    if (archive.IsStoring())
+        return;
+    m_mode = 0;
+    StoreReference(refKind, source);
 }

@@ -8,6 +8,8 @@
 // Setters report to the owner only when a field changes. No lock: used
 // under the context lock like every show object.
 
+#include <memory>
+
 #include "ShowDataObjects/Core/ChangeNotifierC.h"
 #include "ShowDataObjects/Core/TObjectId.h"
 
@@ -39,17 +41,21 @@ public:
 
     double GetLevel() const { return m_level; }
     int GetMode() const { return m_mode; }
-    int GetRefKind() const { return m_refKind; }
+    int GetRefKind() const { return m_reference != nullptr ? m_reference->refKind : REF_PLAIN; }
     // The level is taken from a palette or a preset.
-    bool RefersToPaletteOrPreset() const { return m_refKind == REF_PALETTE || m_refKind == REF_PRESET; }
-    const TObjectId& GetSource() const { return m_source; }
+    bool RefersToPaletteOrPreset() const
+    {
+        const int refKind = GetRefKind();
+        return refKind == REF_PALETTE || refKind == REF_PRESET;
+    }
+    const TObjectId& GetSource() const { return m_reference != nullptr ? m_reference->source : UnsetSource(); }
     bool GetFlag() const { return m_flag; }
 
     // Level, mode, reference kind, source and flag all equal.
     bool Equals(const LevelDataC& other) const
     {
-        return m_level == other.m_level && m_mode == other.m_mode && m_refKind == other.m_refKind &&
-               m_source == other.m_source && m_flag == other.m_flag;
+        return m_level == other.m_level && m_mode == other.m_mode && m_flag == other.m_flag &&
+               SameReference(other);
     }
     // False for null; otherwise reference kinds, sources and flags equal and,
     // for a plain level, the levels too (a reference matches whatever level).
@@ -70,11 +76,28 @@ private:
     // (ParamValueC::CopyFrom).
     friend class ParamValueC;
 
-    // The mode fills the space the base leaves and the flag ends the object,
-    // so that a value holding the level data can use the space after it.
+    // Where the level comes from. Nearly every level of a show is plain and
+    // without a source: those hold no reference at all.
+    struct ReferenceS {
+        int refKind = REF_PLAIN;
+        TObjectId source;
+    };
+
+    static const TObjectId& UnsetSource();
+    bool SameReference(const LevelDataC& other) const
+    {
+        return GetRefKind() == other.GetRefKind() && GetSource() == other.GetSource();
+    }
+    // The reference, made when there is none.
+    ReferenceS& Reference();
+    // Stores both, without a report; a plain kind with an unset source
+    // lets go of the reference.
+    void StoreReference(int refKind, const TObjectId& source);
+
+    // The flag and the mode fill the space the base leaves (a show holds
+    // hundreds of thousands of levels), the level and the reference follow.
+    bool m_flag;
     int m_mode;
     double m_level;
-    TObjectId m_source;
-    int m_refKind;
-    bool m_flag;
+    std::unique_ptr<ReferenceS> m_reference; // null: plain, no source
 };

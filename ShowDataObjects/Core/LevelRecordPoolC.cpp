@@ -36,40 +36,38 @@ constexpr std::size_t BlockCapacity(std::size_t blockCount, BlockSizesS sizes)
 }
 
 template <class T>
-T* SlotAt(void* block, std::size_t i)
+T* SlotAt(const LevelRecordPoolC::BlocksS& list, void* block, std::size_t i)
 {
-    return reinterpret_cast<T*>(static_cast<unsigned char*>(block) + i * sizeof(T));
+    return reinterpret_cast<T*>(static_cast<unsigned char*>(block) + i * list.stride);
 }
 
-template <class T>
 void AddBlock(LevelRecordPoolC::BlocksS& list, std::size_t capacity)
 {
-    list.blocks.push_back({::operator new(capacity * sizeof(T)), capacity, 0});
+    list.blocks.push_back({::operator new(capacity * list.stride), capacity, 0});
 }
 
 // Raw storage for one more object of a block list, a new block when the last
 // one is full.
 template <class T>
-void* NextSlot(LevelRecordPoolC::BlocksS& list, BlockSizesS sizes)
+T* NextSlot(LevelRecordPoolC::BlocksS& list, BlockSizesS sizes)
 {
     if (list.blocks.empty() || list.blocks.back().used == list.blocks.back().capacity)
-        AddBlock<T>(list, BlockCapacity(list.blocks.size(), sizes));
+        AddBlock(list, BlockCapacity(list.blocks.size(), sizes));
     LevelRecordPoolC::BlockS& last = list.blocks.back();
-    return SlotAt<T>(last.storage, last.used++);
+    return SlotAt<T>(list, last.storage, last.used++);
 }
 
 // Makes sure that `count` more objects can be had without a further block.
 // A block made here holds what the free list cannot give; the slots left in
 // the block before it stay unused (a list reserves when it loads, after
 // clearing, when its records are on the free list).
-template <class T>
 void ReserveSlots(LevelRecordPoolC::BlocksS& list, std::size_t count)
 {
     std::size_t available = list.freeCount;
     if (!list.blocks.empty())
         available += list.blocks.back().capacity - list.blocks.back().used;
     if (count > available)
-        AddBlock<T>(list, count - list.freeCount);
+        AddBlock(list, count - list.freeCount);
 }
 
 template <class T>
@@ -77,7 +75,7 @@ void DestroyBlocks(LevelRecordPoolC::BlocksS& list)
 {
     for (LevelRecordPoolC::BlockS& block : list.blocks) {
         for (std::size_t i = 0; i < block.used; ++i)
-            SlotAt<T>(block.storage, i)->~T();
+            SlotAt<T>(list, block.storage, i)->~T();
         ::operator delete(block.storage);
     }
     list.blocks.clear();
@@ -93,6 +91,8 @@ LevelRecordPoolC::LevelRecordPoolC(int kind, const ForeignLevelValueFactoryC* fa
       m_freeRecords(nullptr),
       m_layoutStamp(0)
 {
+    m_entries.stride = sizeof(ParamLevelC) + ParamLevelC::InPlaceValueBytes(kind);
+    m_records.stride = sizeof(ChannelLevelC);
 }
 
 LevelRecordPoolC::~LevelRecordPoolC()
@@ -108,8 +108,10 @@ LevelRecordPoolC::~LevelRecordPoolC()
 ParamLevelC* LevelRecordPoolC::TakeEntry()
 {
     NoteLayoutChange();
-    if (m_freeEntries == nullptr)
-        return new (NextSlot<ParamLevelC>(m_entries, ENTRY_BLOCKS)) ParamLevelC(m_kind, m_factory);
+    if (m_freeEntries == nullptr) {
+        ParamLevelC* slot = NextSlot<ParamLevelC>(m_entries, ENTRY_BLOCKS);
+        return new (slot) ParamLevelC(m_kind, m_factory, slot + 1); // the value right after the entry
+    }
     ParamLevelC* entry = m_freeEntries;
     m_freeEntries = entry->m_next;
     --m_entries.freeCount;
@@ -123,7 +125,6 @@ void LevelRecordPoolC::GiveEntry(ParamLevelC* entry)
         return;
     NoteLayoutChange();
     entry->SetOwner(nullptr, false);
-    entry->m_prev = nullptr;
     entry->m_record = nullptr;
     entry->m_next = m_freeEntries;
     m_freeEntries = entry;
@@ -149,7 +150,7 @@ void LevelRecordPoolC::GiveRecord(ChannelLevelC* record)
         return;
     NoteLayoutChange();
     record->SetOwner(nullptr, false);
-    record->m_index.reset(); // a reused record makes its index anew at its second entry
+    record->DropIndex(); // a reused record makes its index anew at its second entry
     record->SetIndex(-1);
     record->SetNumber(-1.0);
     record->m_prev = nullptr;
@@ -160,6 +161,6 @@ void LevelRecordPoolC::GiveRecord(ChannelLevelC* record)
 
 void LevelRecordPoolC::Reserve(std::size_t records, std::size_t entries)
 {
-    ReserveSlots<ChannelLevelC>(m_records, records);
-    ReserveSlots<ParamLevelC>(m_entries, entries);
+    ReserveSlots(m_records, records);
+    ReserveSlots(m_entries, entries);
 }

@@ -6,7 +6,7 @@
 // all have the list's kind. No lock: used under the context lock.
 //
 // Records and entries are made in blocks that the pool owns, side by side in
-// memory, so that walking a large list streams through few cache lines; the
+// memory (each entry followed by its value where the kind allows), so that walking a large list streams through few cache lines; the
 // blocks grow from a few objects to full size, so that the many small lists
 // of a show (presets, cues' moves) stay small. The pool destroys every
 // record and entry it made when it goes.
@@ -58,8 +58,8 @@ public:
     std::uint32_t GetLayoutStamp() const { return m_layoutStamp; }
 
     // Raw storage for objects of one type: each block holds `used` objects
-    // made in the first of its `capacity` slots; new objects come from the
-    // last block.
+    // made in the first of its `capacity` slots of `stride` bytes; new
+    // objects come from the last block.
     struct BlockS {
         void* storage;
         std::size_t capacity;
@@ -68,6 +68,7 @@ public:
     struct BlocksS {
         std::vector<BlockS> blocks;
         std::size_t freeCount = 0; // on the pool's free list
+        std::size_t stride = 0;
     };
 
 private:

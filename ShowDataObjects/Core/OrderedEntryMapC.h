@@ -51,6 +51,8 @@ public:
     // The entry under exactly the key, or null.
     ParamLevelC* Find(double key) const;
     void Clear();
+    // Lets go of the room the array grew beyond its keys (after a rebuild).
+    void Trim() { m_entries.m_items.shrink_to_fit(); }
 
     const EntryMap& Entries() const { return m_entries; }
     bool IsEmpty() const { return m_entries.empty(); }

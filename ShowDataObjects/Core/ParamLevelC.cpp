@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <new>
 
 #include "Archive/ArchiveObjectScope.h"
 #include "Archive/TambFile.h"
+#include "ShowDataObjects/Core/ChannelLevelC.h"
 #include "ShowDataObjects/Core/DisplayLevelC.h"
 #include "ShowDataObjects/Core/ForeignLevelValueC.h"
 #include "ShowDataObjects/Core/LevelDataC.h"
@@ -62,22 +64,95 @@ void CopyFadingIntoDisplay(DisplayLevelC& into, const ParamValueC& from)
     into.SetPart(-1.0);
 }
 
+// The value of the kind made in slot, which holds InPlaceValueBytes(kind)
+// bytes.
+ChangeNotifierC* MakeValueIn(int kind, void* slot)
+{
+    switch (kind) {
+    case LEVEL_KIND_RECORDED:
+        return new (slot) RecordedLevelC();
+    case LEVEL_KIND_STORED:
+        return new (slot) LevelValueC();
+    case LEVEL_KIND_SINGLE:
+        return new (slot) SingleValueC();
+    case LEVEL_KIND_DISPLAY:
+        return new (slot) DisplayLevelC();
+    case LEVEL_KIND_ENTRY_MAP:
+        return new (slot) OrderedEntryMapC();
+    default:
+        return nullptr;
+    }
+}
+
+// Values made in a pool's slot lie right after their entry: no stricter
+// alignment than the entry's.
+static_assert(alignof(RecordedLevelC) <= alignof(ParamLevelC));
+static_assert(alignof(LevelValueC) <= alignof(ParamLevelC));
+static_assert(alignof(SingleValueC) <= alignof(ParamLevelC));
+static_assert(alignof(DisplayLevelC) <= alignof(ParamLevelC));
+static_assert(alignof(OrderedEntryMapC) <= alignof(ParamLevelC));
+
+// The bytes a value of `bytes` takes in a slot that the next entry follows.
+constexpr std::size_t InPlaceSlotBytes(std::size_t bytes)
+{
+    return (bytes + alignof(ParamLevelC) - 1) / alignof(ParamLevelC) * alignof(ParamLevelC);
+}
+
 } // namespace
 
+std::size_t ParamLevelC::InPlaceValueBytes(int kind)
+{
+    // The fading value comes from its own arena (a fade step walks those);
+    // the foreign kinds from their factory.
+    switch (kind) {
+    case LEVEL_KIND_RECORDED:
+        return InPlaceSlotBytes(sizeof(RecordedLevelC));
+    case LEVEL_KIND_STORED:
+        return InPlaceSlotBytes(sizeof(LevelValueC));
+    case LEVEL_KIND_SINGLE:
+        return InPlaceSlotBytes(sizeof(SingleValueC));
+    case LEVEL_KIND_DISPLAY:
+        return InPlaceSlotBytes(sizeof(DisplayLevelC));
+    case LEVEL_KIND_ENTRY_MAP:
+        return InPlaceSlotBytes(sizeof(OrderedEntryMapC));
+    default:
+        return 0;
+    }
+}
+
 ParamLevelC::ParamLevelC(int kind, const ForeignLevelValueFactoryC* factory)
-    : m_parameter(0),
+    : m_valueInPlace(false),
+      m_parameter(0),
       m_value(MakeValue(kind, factory)),
       m_channel(0),
       m_kind(kind),
       m_next(nullptr),
-      m_prev(nullptr),
+      m_record(nullptr)
+{
+}
+
+ParamLevelC::ParamLevelC(int kind, const ForeignLevelValueFactoryC* factory, void* valueSlot)
+    : m_valueInPlace(InPlaceValueBytes(kind) != 0),
+      m_parameter(0),
+      m_value(m_valueInPlace ? MakeValueIn(kind, valueSlot) : MakeValue(kind, factory)),
+      m_channel(0),
+      m_kind(kind),
+      m_next(nullptr),
       m_record(nullptr)
 {
 }
 
 ParamLevelC::~ParamLevelC()
 {
-    delete m_value;
+    if (m_valueInPlace)
+        m_value->~ChangeNotifierC(); // the storage is the pool's
+    else
+        delete m_value;
+}
+
+ParamLevelC* ParamLevelC::Prev() const
+{
+    return m_record != nullptr ? m_record->EntryBefore(this) : nullptr;
 }
 
 void ParamLevelC::SetOwner(ChangeNotifierC* owner, bool onceMode)
@@ -111,7 +186,6 @@ void ParamLevelC::Reinitialise()
     m_parameter = 0;
     m_channel = 0;
     m_next = nullptr;
-    m_prev = nullptr;
     m_record = nullptr;
     if (m_value == nullptr)
         return;

@@ -8,6 +8,7 @@
 // setter does nothing. Setters report through the value, only on a change.
 // No lock: used under the context lock.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "ShowDataObjects/Core/ChangeNotifierC.h"
@@ -45,7 +46,8 @@ public:
 
     // The chain of the record that holds the entry (null outside one).
     ParamLevelC* Next() const { return m_next; }
-    ParamLevelC* Prev() const { return m_prev; }
+    // Walks the record's chain from its first entry.
+    ParamLevelC* Prev() const;
     ChannelLevelC* GetRecord() const { return m_record; }
 
     // Parameter, channel and kind equal, and equal values (kinds 1, 2, 4, 5
@@ -120,16 +122,24 @@ private:
     friend class ChannelLevelC;
     friend class LevelRecordPoolC;
 
+    // The bytes a pool sets aside after each entry of the kind for its value
+    // (0: the value is made on its own).
+    static std::size_t InPlaceValueBytes(int kind);
+    // An entry whose value is made in valueSlot, InPlaceValueBytes(kind)
+    // bytes that outlive the entry (the pool's block holds both, side by
+    // side); a kind without such a value makes it on its own.
+    ParamLevelC(int kind, const ForeignLevelValueFactoryC* factory, void* valueSlot);
+
     // Back to the state of a new entry, for reuse from a pool.
     void Reinitialise();
 
-    // The parameter number fills the space the base leaves (a show holds
-    // hundreds of thousands of entries).
+    // The flag and the parameter number fill the space the base leaves (a
+    // show holds hundreds of thousands of entries).
+    bool m_valueInPlace;
     int m_parameter;
     ChangeNotifierC* m_value;
     int m_channel;
     int m_kind;
     ParamLevelC* m_next;
-    ParamLevelC* m_prev;
     ChannelLevelC* m_record; // the record whose chain holds the entry
 };

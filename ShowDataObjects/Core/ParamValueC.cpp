@@ -334,8 +334,8 @@ void ParamValueC::CopyFrom(const ParamValueC& other)
         // thousands of values on every tick).
         m_levelData.m_level = other.m_levelData.m_level;
         m_levelData.m_mode = other.m_levelData.m_mode;
-        m_levelData.m_refKind = other.m_levelData.m_refKind;
-        m_levelData.m_source = other.m_levelData.m_source;
+        if (m_levelData.m_reference != nullptr || other.m_levelData.m_reference != nullptr)
+            m_levelData.StoreReference(other.m_levelData.GetRefKind(), other.m_levelData.GetSource());
         m_levelData.m_flag = other.m_levelData.m_flag;
         m_levelData.SetReported(true); // as its report to this value leaves it
         return;

@@ -3,21 +3,7 @@
 #include "Archive/ArchiveObjectScope.h"
 #include "Archive/TambFile.h"
 
-namespace {
-
-template <typename T>
-void SetAndReport(RecordedLevelC& value, T& field, T x)
-{
-    if (field == x)
-        return;
-    field = x;
-    value.NotifyOwner();
-}
-
-} // namespace
-
-RecordedLevelC::RecordedLevelC()
-    : m_stateCode(0), m_flag(false), m_time(-1), m_delay(-1), m_part(-1.0), m_effect(-1.0), m_mark(-1.0)
+RecordedLevelC::RecordedLevelC() : m_stateCode(0)
 {
     m_levelData.SetOwner(this, false);
 }
@@ -26,29 +12,87 @@ RecordedLevelC::~RecordedLevelC() = default;
 
 void RecordedLevelC::Reset()
 {
-    m_time = -1;
-    m_delay = -1;
-    m_flag = false;
-    m_part = -1.0;
-    m_effect = -1.0;
+    m_details.reset();
     m_stateCode = 0;
-    m_mark = -1.0;
     m_levelData.Reset(); // reports
 }
 
-void RecordedLevelC::SetTime(int time) { SetAndReport(*this, m_time, time); }
-void RecordedLevelC::SetDelay(int delay) { SetAndReport(*this, m_delay, delay); }
-void RecordedLevelC::SetFlag(bool flag) { SetAndReport(*this, m_flag, flag); }
-void RecordedLevelC::SetPart(double part) { SetAndReport(*this, m_part, part); }
-void RecordedLevelC::SetEffect(double effect) { SetAndReport(*this, m_effect, effect); }
-void RecordedLevelC::SetStateCode(int code) { SetAndReport(*this, m_stateCode, code); }
-void RecordedLevelC::SetMark(double mark) { SetAndReport(*this, m_mark, mark); }
+template <typename T>
+bool RecordedLevelC::StoreDetail(T DetailsS::*field, T x)
+{
+    if (m_details == nullptr) {
+        if (DetailsS().*field == x)
+            return false;
+        m_details = std::make_unique<DetailsS>();
+    }
+    if ((*m_details).*field == x)
+        return false;
+    (*m_details).*field = x;
+    if (m_details->AtDefaults())
+        m_details.reset();
+    return true;
+}
+
+void RecordedLevelC::StoreDetails(const DetailsS* details)
+{
+    if (details == nullptr || details->AtDefaults()) {
+        m_details.reset();
+        return;
+    }
+    if (m_details == nullptr)
+        m_details = std::make_unique<DetailsS>();
+    *m_details = *details;
+}
+
+void RecordedLevelC::SetTime(int time)
+{
+    if (StoreDetail(&DetailsS::time, std::int32_t {time}))
+        NotifyOwner();
+}
+
+void RecordedLevelC::SetDelay(int delay)
+{
+    if (StoreDetail(&DetailsS::delay, std::int32_t {delay}))
+        NotifyOwner();
+}
+
+void RecordedLevelC::SetFlag(bool flag)
+{
+    if (StoreDetail(&DetailsS::flag, flag))
+        NotifyOwner();
+}
+
+void RecordedLevelC::SetPart(double part)
+{
+    if (StoreDetail(&DetailsS::part, part))
+        NotifyOwner();
+}
+
+void RecordedLevelC::SetEffect(double effect)
+{
+    if (StoreDetail(&DetailsS::effect, effect))
+        NotifyOwner();
+}
+
+void RecordedLevelC::SetMark(double mark)
+{
+    if (StoreDetail(&DetailsS::mark, mark))
+        NotifyOwner();
+}
+
+void RecordedLevelC::SetStateCode(int code)
+{
+    if (m_stateCode == code)
+        return;
+    m_stateCode = code;
+    NotifyOwner();
+}
 
 bool RecordedLevelC::Equals(const RecordedLevelC& other) const
 {
-    return m_levelData.Equals(other.m_levelData) && m_time == other.m_time && m_delay == other.m_delay &&
-           m_flag == other.m_flag && m_part == other.m_part && m_effect == other.m_effect &&
-           m_stateCode == other.m_stateCode && m_mark == other.m_mark;
+    return m_levelData.Equals(other.m_levelData) && GetTime() == other.GetTime() &&
+           GetDelay() == other.GetDelay() && GetFlag() == other.GetFlag() && GetPart() == other.GetPart() &&
+           GetEffect() == other.GetEffect() && m_stateCode == other.m_stateCode && GetMark() == other.GetMark();
 }
 
 void RecordedLevelC::CopyFrom(const RecordedLevelC& other)
@@ -58,13 +102,8 @@ void RecordedLevelC::CopyFrom(const RecordedLevelC& other)
     m_levelData.SetOwner(nullptr, false); // one report for the whole copy
     m_levelData.Assign(&other.m_levelData);
     m_levelData.SetOwner(this, false);
-    m_time = other.m_time;
-    m_delay = other.m_delay;
-    m_flag = other.m_flag;
-    m_part = other.m_part;
-    m_effect = other.m_effect;
+    StoreDetails(other.m_details.get());
     m_stateCode = other.m_stateCode;
-    m_mark = other.m_mark;
     NotifyOwner();
 }
 
@@ -73,9 +112,12 @@ void RecordedLevelC::Serialize(TambFile& archive)
     ArchiveObjectScope scope(archive, 0, "RecordedLevelC");
     if (!scope.Began())
         return;
-    archive.SerializeInt(m_time).SerializeInt(m_delay).SerializeDouble(m_part).SerializeDouble(m_effect);
-    archive.SerializeInt(m_stateCode).SerializeDouble(m_mark).SerializeBool(m_flag);
-    if (m_part == 0.0)
-        m_part = -1.0;
+    DetailsS details = m_details != nullptr ? *m_details : DetailsS();
+    archive.SerializeInt(details.time).SerializeInt(details.delay);
+    archive.SerializeDouble(details.part).SerializeDouble(details.effect);
+    archive.SerializeInt(m_stateCode).SerializeDouble(details.mark).SerializeBool(details.flag);
+    if (details.part == 0.0)
+        details.part = NOT_SET;
+    StoreDetails(&details);
     m_levelData.Serialize(archive);
 }

@@ -6,6 +6,7 @@
 // No lock: used under the context lock.
 
 #include <cstdint>
+#include <memory>
 
 #include "ShowDataObjects/Core/ChangeNotifierC.h"
 #include "ShowDataObjects/Core/LevelDataC.h"
@@ -22,13 +23,13 @@ public:
 
     LevelDataC& GetLevelData() { return m_levelData; }
     const LevelDataC& GetLevelData() const { return m_levelData; }
-    int GetTime() const { return m_time; }
-    int GetDelay() const { return m_delay; }
-    bool GetFlag() const { return m_flag; }
-    double GetPart() const { return m_part; }
-    double GetEffect() const { return m_effect; }
+    int GetTime() const { return m_details != nullptr ? m_details->time : NO_TIME; }
+    int GetDelay() const { return m_details != nullptr ? m_details->delay : NO_TIME; }
+    bool GetFlag() const { return m_details != nullptr && m_details->flag; }
+    double GetPart() const { return m_details != nullptr ? m_details->part : NOT_SET; }
+    double GetEffect() const { return m_details != nullptr ? m_details->effect : NOT_SET; }
     int GetStateCode() const { return m_stateCode; }
-    double GetMark() const { return m_mark; }
+    double GetMark() const { return m_details != nullptr ? m_details->mark : NOT_SET; }
 
     void SetTime(int time);
     void SetDelay(int delay);
@@ -51,16 +52,37 @@ public:
     void Serialize(TambFile& archive);
 
 private:
-    // The state code first: it fills the space the base leaves, beside the
-    // start of the level data, so that a tracking step that reads both
-    // touches one cache line where it can. The flag goes into the space at
-    // the end of the level data (every cue level is one of these values).
+    static constexpr std::int32_t NO_TIME = -1;
+    static constexpr double NOT_SET = -1.0;
+
+    // Discrete time and delay, flag, part, effect and mark: at their
+    // defaults in nearly every cue level, so held apart and only once one of
+    // them is set.
+    struct DetailsS {
+        std::int32_t time = NO_TIME;
+        std::int32_t delay = NO_TIME;
+        bool flag = false;
+        double part = NOT_SET;
+        double effect = NOT_SET;
+        double mark = NOT_SET;
+
+        bool AtDefaults() const
+        {
+            return time == NO_TIME && delay == NO_TIME && !flag && part == NOT_SET && effect == NOT_SET &&
+                   mark == NOT_SET;
+        }
+    };
+
+    // Sets one detail when it differs, without a report; true when it did.
+    template <typename T>
+    bool StoreDetail(T DetailsS::*field, T x);
+    // Takes all of them (null: the defaults), without a report.
+    void StoreDetails(const DetailsS* details);
+
+    // The state code fills the space the base leaves, beside the start of
+    // the level data, so that a tracking step that reads both touches one
+    // cache line where it can (every cue level is one of these values).
     std::int32_t m_stateCode;
-    [[no_unique_address]] LevelDataC m_levelData;
-    bool m_flag;
-    std::int32_t m_time;
-    std::int32_t m_delay;
-    double m_part;
-    double m_effect;
-    double m_mark;
+    LevelDataC m_levelData;
+    std::unique_ptr<DetailsS> m_details; // null: all at their defaults
 };

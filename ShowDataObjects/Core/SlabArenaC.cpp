@@ -61,8 +61,6 @@ void* SlabArenaC::Allocate()
         void* block = std::aligned_alloc(BLOCK_BYTES, BLOCK_BYTES);
         if (block == nullptr)
             throw std::bad_alloc();
-        // A request the kernel may turn down: the slots work either way.
-        (void)::madvise(block, BLOCK_BYTES, MADV_HUGEPAGE);
         try {
             m_blocks.push_back(block);
         } catch (...) {
@@ -72,9 +70,15 @@ void* SlabArenaC::Allocate()
         VEK_SLAB_POISON(block, BLOCK_BYTES);
         m_next = static_cast<unsigned char*>(block);
         m_end = m_next + BLOCK_BYTES;
+        m_lastBlockAdvised = false;
     }
     void* slot = m_next;
     m_next += m_slotSize;
+    if (!m_lastBlockAdvised && static_cast<std::size_t>(m_end - m_next) <= BLOCK_BYTES / 2) {
+        // A request the kernel may turn down: the slots work either way.
+        (void)::madvise(m_end - BLOCK_BYTES, BLOCK_BYTES, MADV_HUGEPAGE);
+        m_lastBlockAdvised = true;
+    }
     VEK_SLAB_UNPOISON(slot, m_slotSize);
     return slot;
 }

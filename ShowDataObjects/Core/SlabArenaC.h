@@ -5,7 +5,9 @@
 // pages, and each page costs an address translation; the arena carves its
 // slots out of 2 MiB blocks that the kernel is asked to back with huge pages
 // (MADV_HUGEPAGE; where it is not granted the slots still lie side by side),
-// in the order they are asked for. Freed slots are handed out again first;
+// in the order they are asked for. A block is offered for a huge page only
+// once half of it is handed out: a huge page is resident as a whole, and
+// the arena's last block is mostly empty. Freed slots are handed out again first;
 // the blocks stay until the arena goes (the arenas behind the classes'
 // own operator new live as long as the process).
 //
@@ -52,5 +54,6 @@ private:
     FreeSlot* m_free = nullptr;
     unsigned char* m_next = nullptr; // the unused rest of the last block
     unsigned char* m_end = nullptr;
+    bool m_lastBlockAdvised = false; // the last block was offered for a huge page
     std::vector<void*> m_blocks;
 };

@@ -588,6 +588,16 @@ void CueListC::RebuildTrackIndex(const ChannelLevelListC* filter, double cue)
         }
     }
 
+    // A full rebuild grew every map key by key: each keeps only its keys.
+    if (cue == NONE) {
+        for (ChannelLevelListC* index : {m_moveIndex.get(), m_effectIndex.get()}) {
+            for (ParamLevelC* entry = index->FirstEntry(); entry != nullptr; entry = index->NextEntry(entry)) {
+                if (OrderedEntryMapC* map = entry->GetEntryMap())
+                    map->Trim();
+            }
+        }
+    }
+
     // 4. The channel index follows the two indexes.
     SyncChannelIndex();
     // A loaded cue may bring another mode.

@@ -356,6 +356,67 @@ TEST(ChannelLevelList, ClearedRecordsAndEntriesAreReusedFresh)
     EXPECT_EQ(list.Count(), 2);
 }
 
+// Values of the kinds a pool keeps beside their entries: neighbours do not
+// share fields, a value given back comes out again at its defaults, and it
+// still reports through its entry.
+TEST(ChannelLevelList, ValuesBesideTheirEntriesStayApartAndAreReusedFresh)
+{
+    CountingOwner owner;
+    RecordedLevelListC list;
+    list.SetOwner(&owner, false);
+    const TObjectId palette(3.0, 3.0, -1.0);
+    for (int n = 1; n <= 6; ++n) {
+        ParamLevelC* entry = list.FindEntry(n, 1, true);
+        entry->SetLevel(10.0 * n);
+        entry->SetTime(100 * n);
+        entry->SetPart(n);
+        entry->SetMark(0.5 * n);
+    }
+    ParamLevelC* referring = list.FindEntry(4, 1, false);
+    referring->GetLevelData()->SetSource(LevelDataC::REF_PALETTE, palette);
+    for (int n = 1; n <= 6; ++n) {
+        const ParamLevelC* entry = list.FindEntry(n, 1, false);
+        EXPECT_EQ(entry->GetStoredLevel(), 10.0 * n);
+        EXPECT_EQ(entry->GetTime(), 100 * n);
+        EXPECT_EQ(entry->GetPart(), n);
+        EXPECT_EQ(entry->GetMark(), 0.5 * n);
+        EXPECT_EQ(entry->GetEffect(), -1.0);
+        EXPECT_EQ(entry->GetLevelData()->GetSource() == palette, n == 4) << "channel " << n;
+    }
+
+    list.RemoveChannel(4);
+    ParamLevelC* reused = list.FindEntry(9, 2, true);
+    EXPECT_EQ(reused, referring); // taken from the pool
+    EXPECT_EQ(reused->GetStoredLevel(), 0.0);
+    EXPECT_EQ(reused->GetTime(), -1);
+    EXPECT_EQ(reused->GetPart(), -1.0);
+    EXPECT_EQ(reused->GetMark(), -1.0);
+    EXPECT_EQ(reused->GetLevelData()->GetRefKind(), LevelDataC::REF_PLAIN);
+    EXPECT_TRUE(reused->GetLevelData()->GetSource().IsUnset());
+    EXPECT_EQ(list.FindEntry(5, 1, false)->GetStoredLevel(), 50.0);
+
+    owner.keys.clear();
+    reused->SetMark(2.0);
+    reused->SetMark(-1.0); // back to unset: a change too
+    reused->SetMark(-1.0); // unchanged: silent
+    reused->GetLevelData()->SetSource(LevelDataC::REF_PRESET, palette);
+    reused->GetLevelData()->SetSource(LevelDataC::REF_PRESET, palette); // unchanged: silent
+    EXPECT_EQ(owner.keys.size(), 3u);
+
+    // The other kinds a pool keeps beside their entries go with their list.
+    StoredLevelListC stored;
+    stored.FindEntry(1, 1, true)->GetLevelData()->SetSource(LevelDataC::REF_PALETTE, palette);
+    stored.FindEntry(2, 1, true)->SetLevel(40.0);
+    EXPECT_EQ(stored.FindEntry(1, 1, false)->GetLevelData()->GetSource(), palette);
+    EXPECT_EQ(stored.FindEntry(2, 1, false)->GetStoredLevel(), 40.0);
+    ChannelLevelListC display(LEVEL_KIND_DISPLAY);
+    display.FindEntry(1, 1, true)->SetEffect(3.0);
+    display.FindEntry(2, 1, true)->SetEffect(4.0);
+    EXPECT_EQ(display.FindEntry(1, 1, false)->GetEffect(), 3.0);
+    stored.Clear();
+    EXPECT_EQ(stored.FindEntry(3, 1, true)->GetLevelData()->GetRefKind(), LevelDataC::REF_PLAIN);
+}
+
 TEST(ChannelLevelList, ChangesTravelUpToTheOwnerAndTheObservers)
 {
     CountingOwner owner;
