@@ -2,6 +2,7 @@
 
 #include "Engine/Live/LiveLevelListC.h"
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -15,32 +16,34 @@ namespace {
 // The list type code of a playback's level list.
 constexpr int PLAYBACK_LEVELS_CODE = 26;
 
-std::unique_ptr<ChannelLevelListC> NewLiveList(int typeCode,
+std::unique_ptr<ChannelLevelListC> NewLiveList(int typeCode, std::uint64_t* changes,
                                                LiveLevelListC::ReportC report = LiveLevelListC::ReportC::EACH_CHANNEL)
 {
-    return std::make_unique<LiveLevelListC>(typeCode, report);
+    return std::make_unique<LiveLevelListC>(typeCode, report, changes);
 }
 
 template <class Array>
-void MakeAll(Array& lists, int typeCode, LiveLevelListC::ReportC report = LiveLevelListC::ReportC::EACH_CHANNEL)
+void MakeAll(Array& lists, int typeCode, std::uint64_t* changes,
+             LiveLevelListC::ReportC report = LiveLevelListC::ReportC::EACH_CHANNEL)
 {
     for (auto& list : lists)
-        list = NewLiveList(typeCode, report);
+        list = NewLiveList(typeCode, changes, report);
 }
 
 } // namespace
 
 LiveLevelStoreC::LiveLevelStoreC()
-    : m_manual(NewLiveList(LiveKind::MANUAL))
-    , m_park(NewLiveList(LiveKind::PARK))
+    : m_manual(NewLiveList(LiveKind::MANUAL, &m_sourceChanges))
+    , m_park(NewLiveList(LiveKind::PARK, &m_sourceChanges))
     , m_parkedAddresses(std::make_unique<ParkedAddressListC>())
-    , m_scaledPark(NewLiveList(LiveKind::SCALED_PARK))
-    , m_effects(NewLiveList(LiveKind::EFFECT))
+    , m_scaledPark(NewLiveList(LiveKind::SCALED_PARK, &m_sourceChanges))
+    , m_effects(NewLiveList(LiveKind::EFFECT, &m_sourceChanges))
 {
-    MakeAll(m_playbacks, PLAYBACK_LEVELS_CODE);
-    MakeAll(m_submasters, LiveKind::SUBMASTER);
-    MakeAll(m_grandMasters, LiveKind::GRAND_MASTER);
-    MakeAll(m_outputs, 0, LiveLevelListC::ReportC::EVERYTHING);
+    MakeAll(m_playbacks, PLAYBACK_LEVELS_CODE, &m_sourceChanges);
+    MakeAll(m_submasters, LiveKind::SUBMASTER, &m_sourceChanges);
+    MakeAll(m_grandMasters, LiveKind::GRAND_MASTER, &m_sourceChanges);
+    // The store writes the outputs itself, which starts nothing.
+    MakeAll(m_outputs, 0, nullptr, LiveLevelListC::ReportC::EVERYTHING);
     m_parkedAddresses->SetChangeCode(LiveKind::PARKED_ADDRESSES);
 }
 

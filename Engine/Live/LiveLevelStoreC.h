@@ -7,6 +7,7 @@
 // Under the context lock (folder rule).
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include "Engine/Live/LiveChangeKinds.h"
@@ -34,6 +35,12 @@ public:
     ChannelLevelListC* GrandMaster(int number);
     ChannelLevelListC* Output(int stage);
 
+    // Moves on with every change a value of a source list (every list but
+    // the output stages) reports to it: no source value changed while it
+    // stays. (Entries that come or go reach the parameter store through
+    // its updates.) Wraps; compare for equality only.
+    std::uint64_t GetSourceChanges() const { return m_sourceChanges; }
+
     // Empties every list.
     void Clear();
     // Every list is read again against the show's channel definitions (for
@@ -49,6 +56,8 @@ private:
     void RefreshList(IShowDataC* showRoot, RuntimeDataC& runtime, const ChannelLevelListC* changes,
                      ChannelLevelListC& list, int kind, int number, bool withBase);
 
+    // First: the source lists hold its address.
+    std::uint64_t m_sourceChanges = 0;
     ListPtr m_manual;
     std::array<ListPtr, LiveKind::PLAYBACK_COUNT> m_playbacks;
     std::array<ListPtr, LiveKind::SUBMASTER_COUNT> m_submasters;

@@ -5,6 +5,7 @@
 
 #include "Engine/Live/EffectPlayerC.h"
 #include "Engine/Live/LiveChangeKinds.h"
+#include "Engine/Live/LiveLevelStoreC.h"
 #include "Engine/Live/RuntimeDataC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
@@ -62,12 +63,14 @@ void ParameterStoreC::SetRoot(RuntimeDataC* root)
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     m_root = root;
+    m_updated = true;
 }
 
 void ParameterStoreC::SetShowRoot(IShowDataC* showRoot)
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     m_showRoot = showRoot;
+    m_updated = true;
 }
 
 ParameterRecordC* ParameterStoreC::Find(int channel, int parameter)
@@ -102,9 +105,22 @@ void ParameterStoreC::SetShortcuts(bool enabled)
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     m_shortcuts = enabled;
+    m_updated = true;
     if (!enabled)
         for (auto& item : m_records)
             item.second->shortcutSource = nullptr;
+}
+
+void ParameterStoreC::SetIdleSkip(bool enabled)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_idleSkip = enabled;
+}
+
+std::uint64_t ParameterStoreC::GetWalkCount()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_walks;
 }
 
 const ParamValueC* ParameterStoreC::GetEffectiveGrandMaster()
@@ -152,6 +168,7 @@ void ParameterStoreC::TouchOutputs()
 
 void ParameterStoreC::UpdateValue(int kind, int number, int channel, int parameter, ChannelFunctionsC* functions)
 {
+    m_updated = true;
     ChannelLevelListC* list = m_root->GetByChangeKind(kind, number);
     ParamLevelC* entry = list != nullptr ? list->FindEntry(channel, parameter, false) : nullptr;
     ParamValueC* value = entry != nullptr ? entry->GetValue() : nullptr;
@@ -272,7 +289,17 @@ void ParameterStoreC::Tick(int ms, ChangeQueue* queue, int mode)
             m_order.push_back(item.second.get());
         m_orderStale = false;
     }
+    const std::uint32_t epoch = m_masterEpoch;
     UpdateMasterEpoch();
+    if (epoch == m_masterEpoch && !MustWalk(ms)) {
+        m_queue = nullptr;
+        return;
+    }
+    ++m_walks;
+    m_updated = false;
+    m_anyDue = false;
+    m_walkedChanges = SourceChanges();
+    m_skippedMs = 0;
     const bool full = mode < 0 || mode > 3;
     // The walk is bound by memory: the records, their sources and their
     // outputs lie all over the heap, so the ones ahead are fetched early:
@@ -297,10 +324,17 @@ void ParameterStoreC::Tick(int ms, ChangeQueue* queue, int mode)
         if (i + VALUES_AHEAD < count && !TakesWholeShortcut(*order[i + VALUES_AHEAD]))
             PrefetchValues(*order[i + VALUES_AHEAD]);
         ParameterRecordC& record = *order[i];
-        if (full && record.shortcutSource != nullptr && TryShortcut(record, ms))
-            continue;
+        if (full && record.shortcutSource != nullptr) {
+            const bool moving = record.sourceProgress.state == STATE_RUNNING ||
+                                record.masterEpoch == ParameterRecordC::UPPER_STAGES;
+            if (TryShortcut(record, ms)) {
+                m_anyDue = m_anyDue || moving;
+                continue;
+            }
+        }
         if (!NeedsUpdate(record))
             continue;
+        m_anyDue = true;
         Recompute(record, ms, mode);
         if (full && m_shortcuts)
             UpdateShortcut(record);
@@ -311,6 +345,20 @@ void ParameterStoreC::Tick(int ms, ChangeQueue* queue, int mode)
     }
     m_queue = nullptr;
     TouchOutputs();
+}
+
+std::uint64_t ParameterStoreC::SourceChanges() const
+{
+    return m_root != nullptr ? m_root->Levels().GetSourceChanges() : 0;
+}
+
+bool ParameterStoreC::MustWalk(int ms)
+{
+    if (!m_idleSkip || m_updated || m_anyDue || m_orderStale || SourceChanges() != m_walkedChanges ||
+        m_skippedMs >= MAX_SKIPPED_MS)
+        return true;
+    m_skippedMs += ms > 0 ? ms : 0;
+    return false;
 }
 
 void ParameterStoreC::RecomputeOne(int channel, int parameter, int mode)
@@ -324,6 +372,7 @@ void ParameterStoreC::RecomputeOne(int channel, int parameter, int mode)
 bool ParameterStoreC::RemoveRecords(int channel, int parameter)
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_updated = true;
     if (channel == 0) {
         m_records.clear();
         m_buckets.clear();

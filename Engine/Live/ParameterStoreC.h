@@ -11,10 +11,14 @@
 //   stage 0  with parks and scaled parks: the output.
 // Sources are named by change kind and number; a source value's own source
 // kind and number (values B and A) say where it goes. Only records that are
-// dirty or have a running source are recomputed in a tick; a record whose
-// outputs are copies of its one running source, which moved on and changed
-// nothing else, takes the short way (ParameterRecordC::shortcutSource). The
-// output values report to nobody themselves: after a step or an update that
+// dirty or have a running source are recomputed in a tick. A tick walks the
+// records only when one can be due: the last walk found one, an update came
+// through the store since, the grand master moved, or a source value
+// reported a change to its live list (the level store's source change count
+// moved); at rest a tick costs a few comparisons, and walks once a second
+// all the same. A record whose outputs are copies of its one running
+// source, which moved on and changed nothing else, takes the short way
+// (ParameterRecordC::shortcutSource). The output values report to nobody themselves: after a step or an update that
 // wrote any of them, each output list is told once that everything changed.
 //
 // Locking: its own recursive lock (m_lock) guards the record map, the grand
@@ -84,6 +88,12 @@ public:
     // due record is recomputed the full way: the reference the short way is
     // compared against.
     void SetShortcuts(bool enabled);
+    // Whether a tick may skip the walk when no record can be due (on from
+    // the start). Off, every tick walks: the reference the skip is compared
+    // against.
+    void SetIdleSkip(bool enabled);
+    // How many ticks walked the records since the store was made.
+    std::uint64_t GetWalkCount();
     // The effective grand master's value (null: none).
     const ParamValueC* GetEffectiveGrandMaster();
 
@@ -94,6 +104,11 @@ private:
     // duration when it does not move).
     void TakeFixtureRange(const ParamLevelC& entry, ParamValueC& value, ChannelFunctionsC* functions);
     void ChooseGrandMaster();
+    // Whether this tick must walk the records (see the class comment);
+    // counts the time of a tick that may skip the walk.
+    bool MustWalk(int ms);
+    // The live lists' source change count (0 without a root).
+    std::uint64_t SourceChanges() const;
     // Tells the output lists' observers that their values changed, once,
     // when a step or an update wrote any output.
     void TouchOutputs();
@@ -174,6 +189,18 @@ private:
     ParamValueC* m_effectiveGrandMaster;
     ParamValueC* m_grandMasters[3];
     bool m_shortcuts = true;
+    // The walk: whether ticks may skip it, how often it ran; an update came
+    // through the store since the last one; the last one found a record
+    // due; the source change count when it began; the time of the ticks
+    // that skipped it since.
+    bool m_idleSkip = true;
+    std::uint64_t m_walks = 0;
+    bool m_updated = true;
+    bool m_anyDue = true;
+    std::uint64_t m_walkedChanges = 0;
+    int m_skippedMs = 0;
+    // The longest time ticks skip the walk in a row.
+    static constexpr int MAX_SKIPPED_MS = 1000;
     std::uint32_t m_masterEpoch = 1;
     const ParamValueC* m_lastMaster = nullptr;
     std::uint64_t m_lastMasterOutput = 0; // the bits of its output

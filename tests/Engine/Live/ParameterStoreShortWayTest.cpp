@@ -2,8 +2,9 @@
 // running source only copies the progress) against the full recompute of
 // every due record: two live roots run the same random script of fades,
 // edits of sources and outputs, source changes, effects, grand masters and
-// ticks, one with the short way and one without, and every output value must
-// come out the same, field for field, after every tick.
+// ticks, one with the short way (and ticks that skip the walk at rest) and
+// one without, and every output value must come out the same, field for
+// field, after every tick.
 
 #include <gtest/gtest.h>
 
@@ -244,6 +245,7 @@ TEST(ParameterStoreShortWay, OutputsMatchTheFullRecomputeOverRandomScripts)
         RuntimeDataC shortWay;
         RuntimeDataC fullWay;
         fullWay.Store().SetShortcuts(false);
+        fullWay.Store().SetIdleSkip(false); // and every tick walks
         ScriptC script(seed);
         ParameterStoreC::ChangeQueue shortQueue;
         ParameterStoreC::ChangeQueue fullQueue;
