@@ -454,10 +454,11 @@ void ChannelArrayC::CheckLayout(bool modeMatches)
     // A show with fewer channels than the grid has room for fills only the
     // first cells.
     const int expected = std::min(m_Slots, std::max(0, GetVertCount() - m_TopIndex));
-    bool same = int(m_Cells.size()) == expected;
-    int channel = m_TopIndex + 1;
-    for (auto cell = m_Cells.begin(); same && cell != m_Cells.end(); ++cell, ++channel)
-        same = cell->first == channel;
+    // The cells are keyed by channel, ascending and each once: as many as
+    // expected from the first to the last channel are exactly those.
+    const bool same = int(m_Cells.size()) == expected &&
+                      (m_Cells.empty() || (m_Cells.begin()->first == m_TopIndex + 1 &&
+                                           m_Cells.rbegin()->first == m_TopIndex + expected));
     if (!same) {
         RelayoutNow();
         RequestFullRepaint();
