@@ -12,8 +12,10 @@
 #include "Console/App/DemoShowC.h"
 #include "Console/App/HeadlessShellC.h"
 #include "Console/Core/ContextWrapperC.h"
+#include "Console/Displays/Base/ContextDisplayShowC.h"
 #include "Console/Displays/Base/DisplayC.h"
 #include "Console/Displays/Base/DisplayServicesC.h"
+#include "Console/Displays/Grids/ChannelArrayC.h"
 #include "Console/Displays/Grids/ConsoleDisplayContextC.h"
 #include "Console/Displays/Grids/GridCueListC.h"
 #include "Console/Displays/Grids/GridPatchC.h"
@@ -34,6 +36,7 @@
 
 #include <QImage>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
@@ -215,6 +218,56 @@ TEST_F(DisplaysFollowEndToEnd, ACellChangedByARecordIsRepaintedWhole)
         EXPECT_EQ(differing, 0) << "column " << column;
     }
     SaveGalleryShot(status, "cuelist_rerecorded.png");
+}
+
+// The live channel grid over the console's own live levels: passes at rest
+// leave the live list's change count alone (the grid reads no cell then),
+// a new level moves it and shows, and a grid hidden while levels changed
+// shows them at its first refresh when shown again.
+TEST_F(DisplaysFollowEndToEnd, TheLiveChannelGridFollowsLevelsAfterPassesAtRestAndCatchesUpWhenShown)
+{
+    // The grid counts the show's channels through the display show.
+    ContextDisplayShowC show(*wrapper);
+    displayServices.show = &show;
+    struct RestoreC {
+        DisplayServicesC& services;
+        ~RestoreC() { services.show = nullptr; }
+    } restore{displayServices};
+    HostC& host = Host(kPlaybackStatusType, QSize(1400, 600));
+    auto* grid = new ChannelArrayC(&host, true);
+    grid->setGeometry(0, 0, 1400, 600);
+    grid->Relayout(ChannelArrayC::DESIGN_WIDTH, 0);
+    host.show();
+    QCoreApplication::processEvents();
+    const auto intensity = [grid](int channel) {
+        grid->RefreshElement();
+        return grid->GetCells().at(channel).m_Rows[0].text.toStdString();
+    };
+    const auto liveVersion = [this] {
+        ScopedTrackedLockC guard(wrapper->GetLock(), "test live version");
+        std::uint64_t version = 0;
+        EXPECT_TRUE(displayContext->LiveLevelsVersion(version));
+        return version;
+    };
+
+    Type("Chan 1 @ 5 0 Enter");
+    EXPECT_EQ(intensity(1), "50");
+    const std::uint64_t atRest = liveVersion();
+    for (int pass = 0; pass < 5; ++pass)
+        Pass();
+    EXPECT_EQ(liveVersion(), atRest);
+    EXPECT_EQ(intensity(1), "50");
+
+    Type("Chan 1 @ 8 0 Enter");
+    EXPECT_NE(liveVersion(), atRest);
+    EXPECT_EQ(intensity(1), "80");
+
+    host.hide();
+    Type("Chan 1 @ 3 0 Enter");
+    Pass();
+    host.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(intensity(1), "30");
 }
 
 TEST_F(DisplaysFollowEndToEnd, ThePatchGridFollowsTheFirstSelectedChannel)
