@@ -22,6 +22,7 @@
 #include "Engine/Live/FaderStateC.h"
 #include "Engine/Live/GrandPotC.h"
 #include "Engine/Live/LiveLevelStoreC.h"
+#include "Engine/Live/ParameterStoreC.h"
 #include "Engine/Live/RuntimeDataC.h"
 #include "Engine/Live/SubPotC.h"
 #include "PersistentStorage/ShowDocumentC.h"
@@ -232,6 +233,16 @@ void ConsoleStateStagesC::RefreshSubmasters()
     if (pots == nullptr || show == nullptr)
         return;
     SubMasterListC* list = show->GetSubMasterList();
+    RuntimeDataC* runtime = m_wrapper->GetRuntime();
+    SubmasterInputsC inputs;
+    if (runtime != nullptr && list != nullptr) {
+        ParameterStoreC& store = runtime->Store();
+        inputs = {list, pots, store.GetUpdateCount(), store.GetWalkCount(), runtime->Levels().GetSourceChanges()};
+        if (m_submastersBuilt && inputs == m_submasterInputs && !list->HasPendingChanges())
+            return;
+    }
+    m_submasterInputs = inputs;
+    m_submastersBuilt = runtime != nullptr && list != nullptr;
     // One walk along the show's ordered submasters in place of a look-up
     // per number.
     const ShowObjectListC::ObjectMap* submasters = list != nullptr ? &list->Objects() : nullptr;

@@ -29,6 +29,7 @@
 #include "Console/Core/SubmasterCacheC.h"
 
 #include <array>
+#include <cstdint>
 
 class ConsoleInputProcessorC;
 class ContextWrapperC;
@@ -133,6 +134,22 @@ private:
     using SubmasterTimesC = std::array<int, 3>;
     static constexpr SubmasterTimesC NO_TIMES{NO_TIME, NO_TIME, NO_TIME};
     std::array<SubmasterTimesC, SubmasterCacheC::SUBMASTER_COUNT> m_submasterTimes;
+    // What the submaster cache was last built from: the show's submaster
+    // list and the fader pots, and the live state's parameter updates,
+    // walks and source changes (a submaster's level that moves or changes,
+    // an entry registered or dropped, the walk once a second at rest). A
+    // pass whose inputs all stayed, with no change of the list pending,
+    // keeps the cache as it is.
+    struct SubmasterInputsC {
+        const void* list = nullptr;
+        const void* pots = nullptr;
+        std::uint64_t updates = 0;
+        std::uint64_t walks = 0;
+        std::uint64_t sourceChanges = 0;
+        bool operator==(const SubmasterInputsC&) const = default;
+    };
+    SubmasterInputsC m_submasterInputs;
+    bool m_submastersBuilt = false;
     // Last: made after, and shut down before, the subjects above.
     DataNotifierC m_notifier{this};
 };

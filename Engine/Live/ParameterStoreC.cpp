@@ -123,6 +123,12 @@ std::uint64_t ParameterStoreC::GetWalkCount()
     return m_walks;
 }
 
+std::uint64_t ParameterStoreC::GetUpdateCount()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_updates;
+}
+
 const ParamValueC* ParameterStoreC::GetEffectiveGrandMaster()
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
@@ -169,6 +175,7 @@ void ParameterStoreC::TouchOutputs()
 void ParameterStoreC::UpdateValue(int kind, int number, int channel, int parameter, ChannelFunctionsC* functions)
 {
     m_updated = true;
+    ++m_updates;
     ChannelLevelListC* list = m_root->GetByChangeKind(kind, number);
     ParamLevelC* entry = list != nullptr ? list->FindEntry(channel, parameter, false) : nullptr;
     ParamValueC* value = entry != nullptr ? entry->GetValue() : nullptr;
@@ -373,6 +380,7 @@ bool ParameterStoreC::RemoveRecords(int channel, int parameter)
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     m_updated = true;
+    ++m_updates;
     if (channel == 0) {
         m_records.clear();
         m_buckets.clear();

@@ -18,8 +18,9 @@
 // moved); at rest a tick costs a few comparisons, and walks once a second
 // all the same. A record whose outputs are copies of its one running
 // source, which moved on and changed nothing else, takes the short way
-// (ParameterRecordC::shortcutSource). The output values report to nobody themselves: after a step or an update that
-// wrote any of them, each output list is told once that everything changed.
+// (ParameterRecordC::shortcutSource). The output values report to nobody
+// themselves: after a step or an update that wrote any of them, each output
+// list is told once that everything changed.
 //
 // Locking: its own recursive lock (m_lock) guards the record map, the grand
 // masters and the change-queue pointer; every public operation takes it.
@@ -94,6 +95,9 @@ public:
     void SetIdleSkip(bool enabled);
     // How many ticks walked the records since the store was made.
     std::uint64_t GetWalkCount();
+    // How many updates came through the store (sources read again, records
+    // dropped) since it was made.
+    std::uint64_t GetUpdateCount();
     // The effective grand master's value (null: none).
     const ParamValueC* GetEffectiveGrandMaster();
 
@@ -195,6 +199,7 @@ private:
     // that skipped it since.
     bool m_idleSkip = true;
     std::uint64_t m_walks = 0;
+    std::uint64_t m_updates = 0;
     bool m_updated = true;
     bool m_anyDue = true;
     std::uint64_t m_walkedChanges = 0;

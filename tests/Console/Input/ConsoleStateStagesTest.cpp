@@ -14,6 +14,11 @@
 #include "Common/ScopedTrackedLockC.h"
 #include "Engine/Context/ContextC.h"
 #include "Engine/Live/FaderPotSetC.h"
+#include "Engine/Live/LiveChangeKinds.h"
+#include "Engine/Live/RuntimeDataC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/ParamLevelC.h"
+#include "ShowDataObjects/Core/ParamValueC.h"
 #include "ShowDataObjects/Cues/CueListsC.h"
 #include "PersistentStorage/ShowDocumentC.h"
 #include "ShowDataObjects/Objects/CommandHistory.h"
@@ -186,6 +191,64 @@ TEST_F(ConsoleStateStages, SubmastersAndGrandMastersAreRefreshedFromTheShow)
     EXPECT_TRUE(record->m_exists);
     EXPECT_EQ(record->m_time1, "0.4");
     EXPECT_EQ(record->m_time3, "1:30");
+}
+
+// Passes at rest keep the submaster cache as built; a submaster level that
+// starts to move, moves on with the fade tick, or is set by its holder
+// without telling anybody reaches the cache at the next pass all the same.
+TEST_F(ConsoleStateStages, TheSubmasterCacheFollowsItsLevelAfterPassesAtRest)
+{
+    Start();
+    SubMasterC* submaster = wrapper->GetShowDocument()->GetSubMasterList()->FindOrCreate(5, true);
+    ASSERT_NE(submaster, nullptr);
+    submaster->GetLevels().FindEntry(1, LiveKind::INTENSITY, true)->SetLevel(80.0);
+    wrapper->UpdataData();
+    wrapper->UpdataData();
+    RuntimeDataC& runtime = *wrapper->GetRuntime();
+    ParamValueC* value = nullptr;
+    {
+        ScopedTrackedLockC guard(wrapper->GetLock(), "test sub level");
+        ParamLevelC* entry = runtime.GetByChangeKind(LiveKind::SUBMASTER, 5)->FindEntry(1, LiveKind::INTENSITY, false);
+        ASSERT_NE(entry, nullptr) << "the submaster's level is live";
+        value = entry->GetValue();
+        value->SetTime(1000);
+        value->SetElapsed(1000);
+    }
+    wrapper->UpdataData();
+    const SubmasterCacheC::RecordC* record = consoleStages->GetSubmasters().GetRecord(4);
+    ASSERT_TRUE(record->m_exists);
+    EXPECT_EQ(record->m_levelPercent, 100);
+    EXPECT_FALSE(record->m_noLevels);
+    for (int pass = 0; pass < 3; ++pass)
+        wrapper->UpdataData();
+
+    {
+        ScopedTrackedLockC guard(wrapper->GetLock(), "test sub fade");
+        value->Start(20.0, 1000, 0);
+        runtime.Store().UpdateSource(LiveKind::SUBMASTER, 5, 1, LiveKind::INTENSITY, nullptr);
+    }
+    wrapper->UpdataData();
+    EXPECT_EQ(record->m_levelPercent, 0) << "the fade starts";
+    {
+        ScopedTrackedLockC guard(wrapper->GetLock(), "test tick");
+        runtime.Tick(500);
+    }
+    wrapper->UpdataData();
+    EXPECT_EQ(record->m_levelPercent, 50) << "the tick moved it on";
+    {
+        ScopedTrackedLockC guard(wrapper->GetLock(), "test tick");
+        runtime.Tick(600);
+        runtime.Tick(22);
+    }
+    wrapper->UpdataData();
+    wrapper->UpdataData();
+    EXPECT_EQ(record->m_levelPercent, 100);
+    {
+        ScopedTrackedLockC guard(wrapper->GetLock(), "test silent time");
+        value->SetTime(4000); // elapsed stays 1000: a quarter
+    }
+    wrapper->UpdataData();
+    EXPECT_EQ(record->m_levelPercent, 25) << "a change its holder told nobody";
 }
 
 TEST_F(ConsoleStateStages, RunningPlaybackReportsEveryPassAndAnIdleOneOnlyOnChange)
