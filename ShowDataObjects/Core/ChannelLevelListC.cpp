@@ -23,14 +23,14 @@ const ForeignLevelValueFactoryC* FactoryOf(const ParamLevelC& entry);
 } // namespace
 
 ChannelLevelListC::ChannelLevelListC(int kind, int indexMode, const ForeignLevelValueFactoryC* factory)
-    : m_kind(kind),
-      m_indexMode(indexMode),
-      m_indexBuilt(false),
-      m_first(nullptr),
+    : m_first(nullptr),
       m_last(nullptr),
+      m_kind(kind),
+      m_indexMode(indexMode),
       m_workValue(0),
       m_refreshStamp(-1),
       m_count(0),
+      m_indexBuilt(false),
       m_pool(kind, factory)
 {
 }
@@ -72,9 +72,10 @@ ChannelLevelC* ChannelLevelListC::IndexFind(int n) const
     if (m_indexMode == LEVEL_INDEX_MAP) {
         if (!m_indexBuilt)
             return nullptr;
-        auto it = std::lower_bound(m_map.begin(), m_map.end(), n,
+        const std::vector<MapItem>& map = *m_map;
+        auto it = std::lower_bound(map.begin(), map.end(), n,
                                    [](const MapItem& item, int key) { return item.first < key; });
-        return it != m_map.end() && it->first == n ? it->second : nullptr;
+        return it != map.end() && it->first == n ? it->second : nullptr;
     }
     // A list without an index finds its records by walking the chain, so
     // that it never holds a channel twice.
@@ -94,12 +95,13 @@ void ChannelLevelListC::IndexInsert(ChannelLevelC* record)
         m_slotIndex.Insert(n, record);
         return;
     }
-    auto it = std::lower_bound(m_map.begin(), m_map.end(), n,
+    std::vector<MapItem>& map = *m_map;
+    auto it = std::lower_bound(map.begin(), map.end(), n,
                                [](const MapItem& item, int key) { return item.first < key; });
-    if (it != m_map.end() && it->first == n)
+    if (it != map.end() && it->first == n)
         it->second = record;
     else
-        m_map.insert(it, MapItem(n, record));
+        map.insert(it, MapItem(n, record));
 }
 
 void ChannelLevelListC::IndexRemove(int n)
@@ -110,10 +112,11 @@ void ChannelLevelListC::IndexRemove(int n)
         m_slotIndex.Remove(n);
         return;
     }
-    auto it = std::lower_bound(m_map.begin(), m_map.end(), n,
+    std::vector<MapItem>& map = *m_map;
+    auto it = std::lower_bound(map.begin(), map.end(), n,
                                [](const MapItem& item, int key) { return item.first < key; });
-    if (it != m_map.end() && it->first == n)
-        m_map.erase(it);
+    if (it != map.end() && it->first == n)
+        map.erase(it);
 }
 
 void ChannelLevelListC::BuildIndex()
@@ -123,7 +126,9 @@ void ChannelLevelListC::BuildIndex()
     if (m_indexMode == LEVEL_INDEX_ARRAY) {
         m_slotIndex.Reset();
     } else if (m_indexMode == LEVEL_INDEX_MAP) {
-        m_map.clear();
+        if (m_map == nullptr)
+            m_map = std::make_unique<std::vector<MapItem>>();
+        m_map->clear();
     } else {
         return; // other modes keep no index
     }
@@ -334,7 +339,7 @@ void ChannelLevelListC::Clear()
     ChannelLevelC* record = m_first;
     if (m_indexBuilt) {
         if (m_indexMode != LEVEL_INDEX_ARRAY) {
-            m_map.clear();
+            m_map->clear();
         } else {
             m_slotIndex.Clear(record, m_count);
         }

@@ -197,14 +197,16 @@ private:
     std::vector<ChannelLevelC*> Records() const;
 
     ChannelSlotIndexC m_slotIndex;             // mode 0
-    std::vector<MapItem> m_map;                // mode 1: ascending channel
-    int m_kind;
-    int m_indexMode;
-    bool m_indexBuilt;
+    // Mode 1: ascending channel, made with the index (most lists are in
+    // mode 0, and a show holds thousands of them).
+    std::unique_ptr<std::vector<MapItem>> m_map;
     ChannelLevelC* m_first;
     ChannelLevelC* m_last;
+    int m_kind;
+    int m_indexMode;
     int m_workValue;
     int m_refreshStamp;
     int m_count;
+    bool m_indexBuilt;
     LevelRecordPoolC m_pool;
 };

@@ -7,6 +7,9 @@
 
 namespace {
 
+// A block counts the records below it in 16 bits.
+static_assert(LEVEL_LIST_HIGHEST_CHANNEL < 0xFFFF);
+
 // The least the array holds (it grows to the highest channel held).
 constexpr int MIN_ARRAY_SIZE = 64;
 // The sparse index turns into the array once one channel in this many, up
@@ -30,7 +33,7 @@ void ChannelSlotIndexC::Insert(int n, ChannelLevelC* record)
     const std::size_t block = static_cast<std::size_t>(n) / BITS_PER_BLOCK;
     if (block >= m_blocks.size()) {
         BlockS above;
-        above.below = static_cast<std::uint32_t>(m_slots.size());
+        above.below = static_cast<std::uint16_t>(m_slots.size());
         m_blocks.resize(block + 1, above);
     }
     BlockS& held = m_blocks[block];

@@ -65,13 +65,14 @@ public:
 private:
     static constexpr unsigned BITS_PER_BLOCK = 64;
 
-    // Twelve bytes, not sixteen: thousands of cue lists each keep a block
-    // per 64 channels up to their highest.
-    struct __attribute__((packed, aligned(4))) BlockS {
+    // Ten bytes, not sixteen: thousands of cue lists each keep a block per
+    // 64 channels up to their highest (and a list holds at most 5001
+    // records, see the source).
+    struct __attribute__((packed, aligned(2))) BlockS {
         std::uint64_t present = 0; // bit b: channel block * 64 + b
-        std::uint32_t below = 0;   // records of the channels under the block
+        std::uint16_t below = 0;   // records of the channels under the block
     };
-    static_assert(sizeof(BlockS) == 12);
+    static_assert(sizeof(BlockS) == 10);
 
     // The number of set bits, without a library call where the target has
     // no population count instruction.

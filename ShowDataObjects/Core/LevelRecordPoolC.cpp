@@ -35,47 +35,53 @@ constexpr std::size_t BlockCapacity(std::size_t blockCount, BlockSizesS sizes)
     return capacity < sizes.most ? capacity : sizes.most;
 }
 
-template <class T>
-T* SlotAt(const LevelRecordPoolC::BlocksS& list, void* block, std::size_t i)
+// The bytes from one record of a block to the next.
+std::size_t RecordStride()
 {
-    return reinterpret_cast<T*>(static_cast<unsigned char*>(block) + i * list.stride);
+    return sizeof(ChannelLevelC);
 }
 
-void AddBlock(LevelRecordPoolC::BlocksS& list, std::size_t capacity)
+template <class T>
+T* SlotAt(void* block, std::size_t i, std::size_t stride)
 {
-    list.blocks.push_back({::operator new(capacity * list.stride), capacity, 0});
+    return reinterpret_cast<T*>(static_cast<unsigned char*>(block) + i * stride);
+}
+
+void AddBlock(LevelRecordPoolC::BlocksS& list, std::size_t capacity, std::size_t stride)
+{
+    list.blocks.push_back({::operator new(capacity * stride), capacity, 0});
 }
 
 // Raw storage for one more object of a block list, a new block when the last
 // one is full.
 template <class T>
-T* NextSlot(LevelRecordPoolC::BlocksS& list, BlockSizesS sizes)
+T* NextSlot(LevelRecordPoolC::BlocksS& list, BlockSizesS sizes, std::size_t stride)
 {
     if (list.blocks.empty() || list.blocks.back().used == list.blocks.back().capacity)
-        AddBlock(list, BlockCapacity(list.blocks.size(), sizes));
+        AddBlock(list, BlockCapacity(list.blocks.size(), sizes), stride);
     LevelRecordPoolC::BlockS& last = list.blocks.back();
-    return SlotAt<T>(list, last.storage, last.used++);
+    return SlotAt<T>(last.storage, last.used++, stride);
 }
 
 // Makes sure that `count` more objects can be had without a further block.
 // A block made here holds what the free list cannot give; the slots left in
 // the block before it stay unused (a list reserves when it loads, after
 // clearing, when its records are on the free list).
-void ReserveSlots(LevelRecordPoolC::BlocksS& list, std::size_t count)
+void ReserveSlots(LevelRecordPoolC::BlocksS& list, std::size_t count, std::size_t stride)
 {
     std::size_t available = list.freeCount;
     if (!list.blocks.empty())
         available += list.blocks.back().capacity - list.blocks.back().used;
     if (count > available)
-        AddBlock(list, count - list.freeCount);
+        AddBlock(list, count - list.freeCount, stride);
 }
 
 template <class T>
-void DestroyBlocks(LevelRecordPoolC::BlocksS& list)
+void DestroyBlocks(LevelRecordPoolC::BlocksS& list, std::size_t stride)
 {
     for (LevelRecordPoolC::BlockS& block : list.blocks) {
         for (std::size_t i = 0; i < block.used; ++i)
-            SlotAt<T>(list, block.storage, i)->~T();
+            SlotAt<T>(block.storage, i, stride)->~T();
         ::operator delete(block.storage);
     }
     list.blocks.clear();
@@ -86,13 +92,16 @@ void DestroyBlocks(LevelRecordPoolC::BlocksS& list)
 
 LevelRecordPoolC::LevelRecordPoolC(int kind, const ForeignLevelValueFactoryC* factory)
     : m_kind(kind),
+      m_layoutStamp(0),
       m_factory(factory),
       m_freeEntries(nullptr),
-      m_freeRecords(nullptr),
-      m_layoutStamp(0)
+      m_freeRecords(nullptr)
 {
-    m_entries.stride = sizeof(ParamLevelC) + ParamLevelC::InPlaceValueBytes(kind);
-    m_records.stride = sizeof(ChannelLevelC);
+}
+
+std::size_t LevelRecordPoolC::EntryStride(int kind)
+{
+    return sizeof(ParamLevelC) + ParamLevelC::InPlaceValueBytes(kind);
 }
 
 LevelRecordPoolC::~LevelRecordPoolC()
@@ -100,16 +109,16 @@ LevelRecordPoolC::~LevelRecordPoolC()
     m_freeRecords = nullptr;
     m_freeEntries = nullptr;
     // Records first: a record still holding entries hands them back here.
-    DestroyBlocks<ChannelLevelC>(m_records);
+    DestroyBlocks<ChannelLevelC>(m_records, RecordStride());
     m_freeEntries = nullptr;
-    DestroyBlocks<ParamLevelC>(m_entries);
+    DestroyBlocks<ParamLevelC>(m_entries, EntryStride(m_kind));
 }
 
 ParamLevelC* LevelRecordPoolC::TakeEntry()
 {
     NoteLayoutChange();
     if (m_freeEntries == nullptr) {
-        ParamLevelC* slot = NextSlot<ParamLevelC>(m_entries, ENTRY_BLOCKS);
+        ParamLevelC* slot = NextSlot<ParamLevelC>(m_entries, ENTRY_BLOCKS, EntryStride(m_kind));
         return new (slot) ParamLevelC(m_kind, m_factory, slot + 1); // the value right after the entry
     }
     ParamLevelC* entry = m_freeEntries;
@@ -135,7 +144,7 @@ ChannelLevelC* LevelRecordPoolC::TakeRecord()
 {
     NoteLayoutChange();
     if (m_freeRecords == nullptr)
-        return new (NextSlot<ChannelLevelC>(m_records, RECORD_BLOCKS)) ChannelLevelC(m_kind, this);
+        return new (NextSlot<ChannelLevelC>(m_records, RECORD_BLOCKS, RecordStride())) ChannelLevelC(m_kind, this);
     ChannelLevelC* record = m_freeRecords;
     m_freeRecords = record->m_next;
     --m_records.freeCount;
@@ -161,6 +170,6 @@ void LevelRecordPoolC::GiveRecord(ChannelLevelC* record)
 
 void LevelRecordPoolC::Reserve(std::size_t records, std::size_t entries)
 {
-    ReserveSlots(m_records, records);
-    ReserveSlots(m_entries, entries);
+    ReserveSlots(m_records, records, RecordStride());
+    ReserveSlots(m_entries, entries, EntryStride(m_kind));
 }

@@ -58,8 +58,8 @@ public:
     std::uint32_t GetLayoutStamp() const { return m_layoutStamp; }
 
     // Raw storage for objects of one type: each block holds `used` objects
-    // made in the first of its `capacity` slots of `stride` bytes; new
-    // objects come from the last block.
+    // made in the first of its `capacity` slots (of the type's stride, see
+    // the source); new objects come from the last block.
     struct BlockS {
         void* storage;
         std::size_t capacity;
@@ -68,15 +68,18 @@ public:
     struct BlocksS {
         std::vector<BlockS> blocks;
         std::size_t freeCount = 0; // on the pool's free list
-        std::size_t stride = 0;
     };
 
 private:
+    // The bytes from one entry of a block to the next: the entry, and the
+    // value of its kind where the pool makes that beside it.
+    static std::size_t EntryStride(int kind);
+
     int m_kind;
+    std::uint32_t m_layoutStamp;
     const ForeignLevelValueFactoryC* m_factory;
     ParamLevelC* m_freeEntries;
     ChannelLevelC* m_freeRecords;
     BlocksS m_entries;
     BlocksS m_records;
-    std::uint32_t m_layoutStamp;
 };
