@@ -164,6 +164,10 @@ private:
     IPatchManagerC* m_patchManager;
     // The show whose lists this state watches.
     IShowDataC* m_observed = nullptr;
+    // Whether the last walk of AdvanceTimers found a submaster's bump hold
+    // counting down, and the submasters' bump count it saw then.
+    bool m_bumpHolds = true;
+    std::uint64_t m_bumpChangesSeen = 0;
     // The dark moves of one playback, kept across steps.
     std::unique_ptr<ChannelLevelListC> m_darkMoves;
     // The fires per playback number, and the playback that fired last.

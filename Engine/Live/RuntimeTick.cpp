@@ -17,6 +17,7 @@
 #include "Engine/Context/IPlaybackFiringC.h"
 #include "Engine/Live/LiveChangeKinds.h"
 #include "Engine/Live/LiveLevelStoreC.h"
+#include "Engine/Live/SubPotListC.h"
 #include "ShowDataObjects/ChannelData/IShowControlC.h"
 #include "ShowDataObjects/Core/ChannelLevelC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
@@ -256,10 +257,18 @@ void RuntimeDataC::AdvanceTimers(unsigned ms)
         }
     }
 
-    for (const auto& item : m_pots->Subs().Objects()) {
+    // The submasters are walked only while a bump hold may count down: the
+    // last walk found one, or a pot's bump state or hold changed since.
+    SubPotListC& subs = m_pots->Subs();
+    if (!m_bumpHolds && subs.GetBumpChanges() == m_bumpChangesSeen)
+        return;
+    m_bumpChangesSeen = subs.GetBumpChanges();
+    m_bumpHolds = false;
+    for (const auto& item : subs.Objects()) {
         auto* pot = static_cast<SubPotC*>(item.second);
         if (pot->GetBumpState() != SubPotC::BUMP_HOLDING || pot->GetBumpHold() < 0)
             continue;
+        m_bumpHolds = true;
         if (static_cast<unsigned>(pot->GetBumpHold()) > ms)
             pot->SetBumpHold(pot->GetBumpHold() - static_cast<std::int32_t>(ms));
         else if (firing != nullptr)

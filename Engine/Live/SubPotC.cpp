@@ -23,6 +23,7 @@ SubPotC::~SubPotC() = default;
 
 void SubPotC::Reset()
 {
+    NoteBumpChange();
     m_bumpState = BUMP_NONE;
     m_reload = false;
     m_inhibitive = false;
@@ -93,6 +94,8 @@ bool SubPotC::Archive(TambFile& archive)
             if (loading && (bumpState < BUMP_NONE || bumpState > BUMP_RELEASING))
                 return false;
             m_bumpState = bumpState;
+            if (loading)
+                NoteBumpChange();
         }
     }
     return !(loading && archive.HasError());

@@ -39,19 +39,39 @@ public:
     bool Archive(TambFile& archive);
 
     std::int32_t GetBumpState() const { return m_bumpState; }
-    void SetBumpState(std::int32_t state) { m_bumpState = state; }
+    void SetBumpState(std::int32_t state)
+    {
+        if (state != m_bumpState)
+            NoteBumpChange();
+        m_bumpState = state;
+    }
     bool IsReload() const { return m_reload; }
     void SetReload(bool on) { m_reload = on; }
     bool IsInhibitive() const { return m_inhibitive; }
     void SetInhibitive(bool on) { m_inhibitive = on; }
     ChannelLevelListC& GetSavedLevels() { return *m_saved; }
     std::int32_t GetBumpHold() const { return m_bumpHold; }
-    void SetBumpHold(std::int32_t value) { m_bumpHold = value; }
+    void SetBumpHold(std::int32_t value)
+    {
+        if (value != m_bumpHold)
+            NoteBumpChange();
+        m_bumpHold = value;
+    }
+    // The count that a change of the bump state or hold moves on (null:
+    // none); the list that makes the pot hands its own, which outlives it.
+    void WatchBumps(std::uint64_t* changes) { m_bumpChanges = changes; }
 
 private:
+    void NoteBumpChange()
+    {
+        if (m_bumpChanges != nullptr)
+            ++*m_bumpChanges;
+    }
+
     std::int32_t m_bumpState;
     bool m_reload;
     bool m_inhibitive;
     std::unique_ptr<ChannelLevelListC> m_saved;
     std::int32_t m_bumpHold;
+    std::uint64_t* m_bumpChanges = nullptr;
 };

@@ -2,7 +2,8 @@
 // store's records alone, and whatever starts something afterwards (a Go, a
 // submaster or grand master moved, an effect started, a live value set
 // fading by whoever holds it without telling the store) reaches the output
-// on the very next tick.
+// on the very next tick; a submaster's bump hold counts down from the next
+// tick on.
 
 #include "Engine/Commands/PlaybackFixture.h"
 
@@ -141,6 +142,24 @@ TEST_F(IdleTickTest, AFadeWalksEveryTickUntilItSettlesThenTheStoreRests)
     EXPECT_GE(Walks(), before + 1) << "a walk at least once a second";
     EXPECT_LE(Walks(), before + 1);
     EXPECT_EQ(Output(1), 60.0);
+}
+
+// The submasters' bump holds are left alone while none counts down; a hold
+// that starts after rest counts down from the next tick on, at real time.
+TEST_F(IdleTickTest, ABumpHoldAfterRestCountsDownFromTheNextTick)
+{
+    Rest("no bump");
+    SubPotC& pot = *runtime.Pots().Subs().Get(4);
+    pot.SetBumpState(SubPotC::BUMP_HOLDING);
+    pot.SetBumpHold(100);
+    Ticks(2);
+    EXPECT_EQ(pot.GetBumpHold(), 100 - 2 * TICK);
+
+    pot.SetBumpHold(SubPotC::BUMP_HOLD_FOLLOW);
+    Ticks(IDLE_TICKS);
+    pot.SetBumpHold(50);
+    Ticks(1);
+    EXPECT_EQ(pot.GetBumpHold(), 50 - TICK) << "a new hold of a pot still holding";
 }
 
 // An effect moves on every tick: once it runs, no tick is skipped, and its
