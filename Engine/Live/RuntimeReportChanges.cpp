@@ -3,6 +3,8 @@
 #include "Engine/Live/LiveChangeKinds.h"
 #include "Engine/Live/LiveLevelStoreC.h"
 #include "Engine/Live/RuntimeDataC.h"
+#include "ShowDataObjects/Core/ChangeSetC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
 
 void RuntimeDataC::ReportChanges()
 {
@@ -12,12 +14,18 @@ void RuntimeDataC::ReportChanges()
                            &levels.ParkedAddresses()};
     for (ChangeSetC* set : fixed)
         set->DispatchChanges();
+    // The level lists (no owner, so no reported mark that matters) are
+    // dispatched only when they hold a change: most of them rest.
+    auto dispatch = [](ChangeSetC& list) {
+        if (list.HasPendingChanges())
+            list.DispatchChanges();
+    };
     for (int number = 0; number < LiveKind::PLAYBACK_COUNT; ++number)
-        levels.Playback(number)->DispatchChanges();
+        dispatch(*levels.Playback(number));
     for (int number = 1; number <= LiveKind::SUBMASTER_COUNT; ++number)
-        levels.Submaster(number)->DispatchChanges();
+        dispatch(*levels.Submaster(number));
     for (int number = 1; number <= LiveKind::GRAND_MASTER_COUNT; ++number)
-        levels.GrandMaster(number)->DispatchChanges();
+        dispatch(*levels.GrandMaster(number));
     for (int stage = 0; stage < LiveKind::STAGE_COUNT; ++stage)
-        levels.Output(stage)->DispatchChanges();
+        dispatch(*levels.Output(stage));
 }
