@@ -91,6 +91,14 @@ void ModuleManagerC::ManagerThread()
     while (!m_stop) {
         Discover();
         m_log.Flush();
+        if (!AnySlotInUse()) {
+            // Nothing attached: no handshake to poll and no slot to check
+            // until the next discovery, so the pass is slept in longer
+            // slices (a stop still ends it within one).
+            for (std::uint32_t slept = 0; slept < PASS_MS && !m_stop; slept += IDLE_SLEEP_MS)
+                m_services.clock->Sleep(IDLE_SLEEP_MS);
+            continue;
+        }
         for (int i = 0; i < POLLS_PER_PASS && !m_stop; ++i) {
             PollHandshakes();
             m_services.clock->Sleep(POLL_SLEEP_MS);
@@ -228,6 +236,14 @@ void ModuleManagerC::DropHandshake(ModuleInfo& slot)
     slot.inUse = false;
     slot.reportPending = false;
     slot.Log(std::string("removed ") + slot.moduleDescription.data());
+}
+
+bool ModuleManagerC::AnySlotInUse() const
+{
+    for (const auto& slot : m_slots)
+        if (slot && slot->inUse)
+            return true;
+    return false;
 }
 
 void ModuleManagerC::PollHandshakes()

@@ -78,6 +78,10 @@ public:
     static constexpr int POLLS_PER_PASS = 25;
     static constexpr std::uint32_t POLL_SLEEP_MS = 20;
     static constexpr int HANDSHAKE_BYTES_PER_POLL = 100;
+    // A discovery pass: its polls and the sleeps between them.
+    static constexpr std::uint32_t PASS_MS = POLLS_PER_PASS * POLL_SLEEP_MS;
+    // The slice a pass with no module attached is slept in.
+    static constexpr std::uint32_t IDLE_SLEEP_MS = 100;
     static constexpr const char* LIBRARY_NAME = "Qel USB Module Manager Static Library";
     static constexpr const char* VERSION = "9.0.0.9.0.27";
     static constexpr const char* DATE = "Jan 31, 2007";
@@ -113,6 +117,8 @@ public:
     void Discover();
     void PollHandshakes();
     void CheckSlots();
+    // Whether a slot holds a module (manager thread).
+    bool AnySlotInUse() const;
     // The command thread's work: every waiting entry to its slot.
     void DispatchCommands();
     ModuleInfo* Slot(int index) { return m_slots[index].get(); }

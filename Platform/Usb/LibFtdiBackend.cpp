@@ -1,10 +1,13 @@
 #include "Platform/Usb/LibFtdiBackend.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <string>
 #include <thread>
 
 namespace Platform {
@@ -25,6 +28,24 @@ constexpr int EEPROM_PRODUCT_ID = 1;
 constexpr int TEXT_SIZE = 128;
 constexpr int READ_CHUNK = 64;
 constexpr std::uint32_t IDLE_POLL_MS = 2;
+
+// The folder's entries, names and inode numbers (a device plugged in again
+// under the same name gets a new node), sorted; empty when it cannot be read.
+std::string FolderEntries(const std::string& folder)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return {};
+    std::vector<std::string> entries;
+    while (const dirent* entry = ::readdir(dir))
+        entries.push_back(std::string(entry->d_name) + ':' + std::to_string(entry->d_ino));
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end());
+    std::string joined;
+    for (const std::string& entry : entries)
+        joined += entry + '\n';
+    return joined;
+}
 
 } // namespace
 
@@ -131,6 +152,13 @@ FtStatus LibFtdiBackend::Open(int deviceIndex, FtHandle* handle)
     // index 0 found there is nothing to list again.
     if (deviceIndex > 0 && deviceIndex >= m_listed.load())
         return FtStatus::DEVICE_NOT_FOUND;
+    std::string bus;
+    if (deviceIndex == 0) {
+        bus = FolderEntries(m_options.usbDevicesFolder);
+        if (!bus.empty() && bus == m_emptyBus)
+            return FtStatus::DEVICE_NOT_FOUND;
+        m_emptyBus.clear();
+    }
     FtdiContext* context = m_api->ftdiNew();
     if (context == nullptr)
         return FtStatus::INSUFFICIENT_RESOURCES;
@@ -150,8 +178,11 @@ FtStatus LibFtdiBackend::Open(int deviceIndex, FtHandle* handle)
         }
         m_api->listFree(&list);
     }
-    if (deviceIndex == 0)
+    if (deviceIndex == 0) {
         m_listed = listed;
+        if (listed == 0)
+            m_emptyBus = bus;
+    }
     if (!opened) {
         m_api->ftdiFree(context);
         return FtStatus::DEVICE_NOT_FOUND;

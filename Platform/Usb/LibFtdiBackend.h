@@ -21,6 +21,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,10 @@ public:
         std::string libraryName = "libftdi1.so.2";
         // USB (vendor, product) ids listed after the chip's defaults.
         std::vector<std::pair<int, int>> extraIds;
+        // The folder the kernel lists the USB devices in: while its entries
+        // stay as they were at a listing that found no chip, discovery does
+        // not list again (each listing starts the USB library afresh).
+        std::string usbDevicesFolder = "/sys/bus/usb/devices";
     };
     LibFtdiBackend();
     explicit LibFtdiBackend(OptionsC options);
@@ -62,6 +67,9 @@ private:
     std::map<FtHandle, std::shared_ptr<DeviceC>> m_devices; // guarded by m_lock
     FtHandle m_nextHandle = 1;                              // guarded by m_lock
     std::atomic<int> m_listed{0}; // devices the last listing for index 0 found
+    // The USB folder's entries at the last listing for index 0 that found no
+    // chip (empty: list again). Discovery's thread only.
+    std::string m_emptyBus;
 };
 
 } // namespace Platform

@@ -55,4 +55,22 @@ TEST(ModuleThreadsRun, DiscoverDeliverStopAndRestart)
     EXPECT_TRUE(Eventually([&] { return bus->OpenCount(index) == 2; }));
 }
 
+// With nothing attached the manager sleeps its passes in longer slices: a
+// module plugged in then is still found by a later pass, and a stop in the
+// middle of such a pass ends the thread.
+TEST(ModuleThreadsRun, AModulePluggedInWhileNoneIsAttachedIsFoundAndStopStillEnds)
+{
+    SurfaceBenchC bench;
+    bench.Start(ModuleManagerC::ThreadsE::RUN, &Platform::SystemClockC::Instance());
+    SimFtdiBus::ModuleC keyboard;
+    const int index = bench.bus->AddModule(keyboard);
+    ASSERT_TRUE(Eventually([&] { return bench.component->FindDevice(1); }));
+    EXPECT_TRUE(bench.bus->IsOpen(index));
+
+    bench.bus->Unplug(index);
+    ASSERT_TRUE(Eventually([&] { return !bench.component->FindDevice(1); }));
+    EXPECT_EQ(bench.Manager().Stop(), 0);
+    EXPECT_FALSE(bench.bus->IsOpen(index));
+}
+
 } // namespace
