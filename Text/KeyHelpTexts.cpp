@@ -6,22 +6,32 @@
 #include "Text/KeyHelpTable.h"
 #include "Text/TranslateCatalogueText.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <memory>
+#include <new>
+#include <vector>
 
 // Called by the constructor only, before the catalogue is published: every
 // paragraph is translated once under the key's context with its comment.
 void TextCatalogueC::FillKeyHelp()
 {
     m_KeyHelpCount = 0;
-    if (!m_KeyHelp)
+    // Room for the key help there is, up to the capacity: each entry carries
+    // its full table of paragraph kinds.
+    const std::vector<KeyHelpSourceC> sources = KeyHelpSources();
+    const std::size_t room = std::min<std::size_t>(sources.size(), KEY_HELP_CAPACITY);
+    m_KeyHelp.reset(new (std::nothrow) KeyHelpEntryC[room]);
+    if (!VEK_ASSERT(m_KeyHelp != nullptr))
         return;
     // The working kinds, kept between keys as the entries copy only their own.
     auto kinds = std::make_unique<std::array<int, KeyHelpEntryC::MAX_PARAGRAPH_KINDS>>();
     kinds->fill(KEYHELP_TEXT);
     QStringList paragraphs;
-    for (const KeyHelpSourceC& source : KeyHelpSources()) {
-        if (!VEK_ASSERT_TEXT(m_KeyHelpCount < KEY_HELP_CAPACITY, "more key help entries than the catalogue holds"))
+    for (const KeyHelpSourceC& source : sources) {
+        if (!VEK_ASSERT_TEXT(static_cast<std::size_t>(m_KeyHelpCount) < room,
+                             "more key help entries than the catalogue holds"))
             break;
         const QByteArray context = KeyHelpContext(source);
         paragraphs.clear();

@@ -62,9 +62,7 @@ void TextCatalogueC::Shutdown()
 }
 
 TextCatalogueC::TextCatalogueC()
-    : m_KeyHelp(new (std::nothrow) KeyHelpEntryC[KEY_HELP_CAPACITY])
 {
-    VEK_ASSERT(m_KeyHelp != nullptr);
     FillMessageTables();
     FillKeyHelp();
     FillCommandKeywords();
