@@ -24,9 +24,22 @@ void ConsoleChannelSelectionC::MarkDirty(const char* ownerLabel)
     m_dirty = true;
 }
 
+ConsoleChannelSelectionC::ListSeenC ConsoleChannelSelectionC::Seen(const ChannelLevelListC* list)
+{
+    ListSeenC seen;
+    if (list != nullptr)
+        seen = {list, list->GetLayoutStamp(), list->Count()};
+    return seen;
+}
+
 void ConsoleChannelSelectionC::SetTheData(const ChannelLevelListC* current, const ChannelLevelListC* last,
                                           const ChannelLevelListC* live, int channelCount)
 {
+    const InputsC inputs{Seen(current), Seen(last), Seen(live), channelCount};
+    if (m_haveRead && inputs == m_read)
+        return;
+    m_read = inputs;
+    m_haveRead = true;
     m_channelCount = std::clamp(channelCount, 0, MAX_CHANNELS);
     for (int channel = 1; channel <= m_channelCount; ++channel) {
         EntryC& entry = m_entries[static_cast<std::size_t>(channel - 1)];

@@ -79,6 +79,58 @@ TEST(ConsoleChannelSelection, WithoutALiveChannelListEveryChannelIsUnleveled)
     EXPECT_EQ(cache.GetChannelCount(), ConsoleChannelSelectionC::MAX_CHANNELS);
 }
 
+TEST(ConsoleChannelSelection, AfterQuietPassesAChangeOfAnyListReachesTheObserver)
+{
+    ConsoleChannelSelectionC cache;
+    ReportCounterC counter(cache);
+    ChannelLevelListC current;
+    ChannelLevelListC last;
+    ChannelLevelListC live;
+    ChannelLevelListC other;
+    for (int channel = 1; channel <= 8; ++channel)
+        live.FindChannel(channel, true);
+    current.FindChannel(4, true);
+    other.FindChannel(6, true);
+    const auto pass = [&](const ChannelLevelListC* selection) {
+        cache.SetTheData(selection, &last, &live, 8);
+        cache.DoUpdate();
+    };
+    const auto quietPasses = [&](const ChannelLevelListC* selection) {
+        for (int i = 0; i < 3; ++i)
+            pass(selection);
+        counter.Take();
+    };
+    quietPasses(&current);
+    ASSERT_TRUE(cache.GetEntry(3)->m_selected);
+
+    // One record for another: the count stays, the layout does not.
+    current.RemoveChannel(4);
+    current.FindChannel(5, true);
+    pass(&current);
+    EXPECT_EQ(counter.Take(), 1);
+    EXPECT_FALSE(cache.GetEntry(3)->m_selected);
+    EXPECT_TRUE(cache.GetEntry(4)->m_selected);
+
+    quietPasses(&current);
+    live.RemoveChannel(2);
+    pass(&current);
+    EXPECT_EQ(counter.Take(), 1);
+    EXPECT_TRUE(cache.GetEntry(1)->m_unleveled);
+
+    quietPasses(&current);
+    last.FindChannel(7, true);
+    pass(&current);
+    EXPECT_EQ(counter.Take(), 1);
+    EXPECT_TRUE(cache.GetEntry(6)->m_lastSelected);
+
+    // Another selection list in place of the first.
+    quietPasses(&current);
+    pass(&other);
+    EXPECT_EQ(counter.Take(), 1);
+    EXPECT_TRUE(cache.GetEntry(5)->m_selected);
+    EXPECT_FALSE(cache.GetEntry(4)->m_selected);
+}
+
 TEST(PlaybackCache, RunningPlaybackReportsEveryPassIdleOnlyOnChange)
 {
     PlaybackCacheC cache;
