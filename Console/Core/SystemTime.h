@@ -1,6 +1,8 @@
 #pragma once
 // The clock text "h:mm:ss AP" of the message line, refreshed every main pass;
 // it reports a change (number 0) only when the text changes, once a second.
+// A pass within the second last formatted reads only the system clock: the
+// local time (and with it the time zone) is looked up once per second.
 //
 // GUI thread only; the singleton's lock ("SystemTime") guards creation.
 
@@ -8,6 +10,7 @@
 
 #include <QString>
 #include <QTime>
+#include <QtGlobal>
 
 class SystemTime : public ChangeSetC {
 public:
@@ -19,10 +22,17 @@ public:
     static QString FormatClock(const QTime& time);
 
     // Formats the current local time; reports a change when it differs.
-    void Refresh() { Refresh(QTime::currentTime()); }
+    void Refresh();
+    // The local time of the instant (milliseconds since the epoch, UTC),
+    // formatted only when its second differs from the one last formatted.
+    void RefreshAt(qint64 msecsSinceEpoch);
     void Refresh(const QTime& time);
     QString GetClockText() const { return m_ClockText; }
 
 private:
+    static constexpr qint64 MSECS_PER_SECOND = 1000;
+
     QString m_ClockText;
+    qint64 m_FormattedSecond = 0;
+    bool m_HaveFormatted = false;
 };

@@ -3,6 +3,8 @@
 #include "Console/Core/SystemTime.h"
 #include "Console/Core/TimeInformation.h"
 
+#include <QDateTime>
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -54,6 +56,32 @@ TEST(SystemTime, ClockTextAndChangeOnlyWhenTheTextChanges)
     clock.Refresh(QTime(9, 30, 1));
     EXPECT_EQ(observer.changes, 2);
     EXPECT_EQ(clock.GetClockText().toStdString(), "9:30:01 AM");
+    clock.RemoveObserver(&observer);
+}
+
+TEST(SystemTime, PassesWithinASecondKeepTheTextAndTheNextSecondReportsIt)
+{
+    SystemTime clock;
+    CountingObserverC observer;
+    clock.AddObserver(&observer);
+    const QDateTime start(QDate(2026, 3, 4), QTime(9, 30, 0, 0));
+    const qint64 t0 = start.toMSecsSinceEpoch();
+    const auto textAt = [](qint64 ms) { return SystemTime::FormatClock(QDateTime::fromMSecsSinceEpoch(ms).time()); };
+
+    clock.RefreshAt(t0 + 5);
+    EXPECT_EQ(observer.changes, 1);
+    EXPECT_EQ(clock.GetClockText(), textAt(t0));
+    for (qint64 ms = 50; ms < 1000; ms += 50) // passes at rest within the second
+        clock.RefreshAt(t0 + ms);
+    EXPECT_EQ(observer.changes, 1);
+
+    clock.RefreshAt(t0 + 1000); // the next second reaches the observer
+    EXPECT_EQ(observer.changes, 2);
+    EXPECT_EQ(clock.GetClockText(), textAt(t0 + 1000));
+
+    clock.RefreshAt(t0 - 3000); // the clock set back: shown at once
+    EXPECT_EQ(observer.changes, 3);
+    EXPECT_EQ(clock.GetClockText(), textAt(t0 - 3000));
     clock.RemoveObserver(&observer);
 }
 
