@@ -33,14 +33,6 @@ constexpr int SETTLE_TICKS = 30;
 
 class IdleTickTest : public PlaybackFixture {
 protected:
-    std::int32_t Event(std::int32_t kind, std::int32_t n, std::int32_t value = 0)
-    {
-        TextEventRecordC record(&Context());
-        record.SetEventKind(kind);
-        record.AddNumber(n);
-        record.SetValue(value);
-        return Context().GetEventExecutor().ExecuteEvent(record, nullptr);
-    }
     std::uint64_t Walks() { return runtime.Store().GetWalkCount(); }
     // Settles and waits for the walk of the second, then rests: the rest
     // must not walk the records.

@@ -110,6 +110,16 @@ protected:
     ~PlaybackFixture() override { users.reset(); }
 
     ContextC& Context(std::int32_t user = 1) { return *users->GetUser(user, true)->GetContext(); }
+    // Runs an input event of the kind for object n (a sub, a playback, ...)
+    // with the value, as a surface or a fader sends it; the executor's code.
+    std::int32_t Event(std::int32_t kind, std::int32_t n, std::int32_t value = 0)
+    {
+        TextEventRecordC record(&Context());
+        record.SetEventKind(kind);
+        record.AddNumber(n);
+        record.SetValue(value);
+        return Context().GetEventExecutor().ExecuteEvent(record, nullptr);
+    }
     TargetExecutorC& Executor(std::int32_t user = 1)
     {
         return static_cast<TargetExecutorC&>(Context(user).GetCueExecutor());

@@ -32,14 +32,6 @@ protected:
     }
     SubPotC& Pot(int n) { return *runtime.Pots().Subs().Get(n); }
     GrandPotC& Grand(int n = 1) { return *runtime.Pots().Grands().Get(n); }
-    std::int32_t Event(std::int32_t kind, std::int32_t n, std::int32_t value = 0)
-    {
-        TextEventRecordC record(&Context());
-        record.SetEventKind(kind);
-        record.AddNumber(n);
-        record.SetValue(value);
-        return Context().GetEventExecutor().ExecuteEvent(record, nullptr);
-    }
     TargetExecutorC& Subs() { return Executor(0); }
 };
 
