@@ -5,6 +5,13 @@
 //   BM_StoreTick             one 22 ms tick of the store
 //   BM_StoreTickGrandMaster  the same with a grand master below full, which
 //                            scales every intensity on stage 1
+//   BM_StoreSecondAtRest     a second of ticks (47) with nothing moving: the
+//                            store skips them but for the check of the
+//                            second (every third channel with an additive
+//                            submaster beside its playback, so that not every
+//                            record takes the short way). Goal: under a
+//                            third of a full walk of those records.
+//   BM_StoreWalkAtRest       the reference: one full walk of those records
 #include "Engine/Live/ParameterStoreC.h"
 #include "Engine/Live/RuntimeDataC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
@@ -69,6 +76,67 @@ void BM_StoreTickGrandMaster(benchmark::State& state)
     Run(state, root);
 }
 BENCHMARK(BM_StoreTickGrandMaster)->Unit(benchmark::kMicrosecond);
+
+// Ticks that hold one check of the second at rest, whatever the phase.
+constexpr int SECOND_TICKS = 47;
+constexpr int SUBMASTER_EVERY = 3;
+constexpr int SUBMASTER = 1;
+
+void FillAtRest(RuntimeDataC& root)
+{
+    ChannelLevelListC* subs = root.GetByChangeKind(8, SUBMASTER);
+    for (int channel = 1; channel <= CHANNELS; ++channel) {
+        const int playback = channel % PLAYBACKS;
+        ChannelLevelListC* list = root.GetPlaybackLevelList(playback);
+        for (int parameter = 1; parameter <= PARAMETERS; ++parameter) {
+            ParamValueC* value = list->FindEntry(channel, parameter, true)->GetValue();
+            value->SetValueB(7);
+            value->SetValueA(playback);
+            value->SetValue(channel % 100);
+            if (channel % SUBMASTER_EVERY == 0) {
+                ParamValueC* sub = subs->FindEntry(channel, parameter, true)->GetValue();
+                sub->SetValueB(8);
+                sub->SetValueA(SUBMASTER);
+                sub->SetValue(channel % 50);
+            }
+        }
+    }
+    for (int playback = 0; playback < PLAYBACKS; ++playback)
+        root.RegisterList(root.GetPlaybackLevelList(playback), 7, playback);
+    root.RegisterList(subs, 8, SUBMASTER);
+}
+
+void BM_StoreSecondAtRest(benchmark::State& state)
+{
+    RuntimeDataC root;
+    FillAtRest(root);
+    ParameterStoreC::ChangeQueue queue;
+    // Settled, and the first check of the second done (it reads the records).
+    for (int tick = 0; tick < 2 * SECOND_TICKS; ++tick)
+        root.Store().Tick(TICK_MS, &queue, ParameterStoreC::MODE_FULL);
+    const std::uint64_t walks = root.Store().GetWalkCount();
+    const std::uint64_t checks = root.Store().GetCheckCount();
+    for (auto _ : state) {
+        for (int tick = 0; tick < SECOND_TICKS; ++tick)
+            root.Store().Tick(TICK_MS, &queue, ParameterStoreC::MODE_FULL);
+        benchmark::DoNotOptimize(queue.data());
+    }
+    state.counters["records"] = static_cast<double>(root.Store().RecordCount());
+    // 1 when every walk at rest was a check.
+    state.counters["checks_per_walk"] = static_cast<double>(root.Store().GetCheckCount() - checks) /
+                                        static_cast<double>(root.Store().GetWalkCount() - walks);
+}
+BENCHMARK(BM_StoreSecondAtRest)->Unit(benchmark::kMicrosecond);
+
+// The reference: one full walk of the same records at rest.
+void BM_StoreWalkAtRest(benchmark::State& state)
+{
+    RuntimeDataC root;
+    FillAtRest(root);
+    root.Store().SetIdleSkip(false);
+    Run(state, root);
+}
+BENCHMARK(BM_StoreWalkAtRest)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

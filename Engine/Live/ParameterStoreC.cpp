@@ -123,6 +123,12 @@ std::uint64_t ParameterStoreC::GetWalkCount()
     return m_walks;
 }
 
+std::uint64_t ParameterStoreC::GetCheckCount()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_checks;
+}
+
 std::uint64_t ParameterStoreC::GetUpdateCount()
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
@@ -298,16 +304,25 @@ void ParameterStoreC::Tick(int ms, ChangeQueue* queue, int mode)
     }
     const std::uint32_t epoch = m_masterEpoch;
     UpdateMasterEpoch();
-    if (epoch == m_masterEpoch && !MustWalk(ms)) {
+    const bool full = mode < 0 || mode > 3;
+    const WalkC walk = epoch != m_masterEpoch ? WalkC::FULL : NextWalk(ms);
+    if (walk == WalkC::SKIP) {
         m_queue = nullptr;
         return;
     }
     ++m_walks;
+    m_skippedMs = 0;
+    if (walk == WalkC::CHECK) {
+        ++m_checks;
+        if (!AnyRecordDue(full)) {
+            m_queue = nullptr;
+            return;
+        }
+    }
     m_updated = false;
     m_anyDue = false;
     m_walkedChanges = SourceChanges();
-    m_skippedMs = 0;
-    const bool full = mode < 0 || mode > 3;
+    m_watchedStale = true;
     // The walk is bound by memory: the records, their sources and their
     // outputs lie all over the heap, so the ones ahead are fetched early:
     // the first two lines of a record far ahead (all the short way reads),
@@ -359,18 +374,70 @@ std::uint64_t ParameterStoreC::SourceChanges() const
     return m_root != nullptr ? m_root->Levels().GetSourceChanges() : 0;
 }
 
-bool ParameterStoreC::MustWalk(int ms)
+ParameterStoreC::WalkC ParameterStoreC::NextWalk(int ms)
 {
-    if (!m_idleSkip || m_updated || m_anyDue || m_orderStale || SourceChanges() != m_walkedChanges ||
-        m_skippedMs >= MAX_SKIPPED_MS)
-        return true;
+    if (!m_idleSkip || m_updated || m_anyDue || m_orderStale || SourceChanges() != m_walkedChanges)
+        return WalkC::FULL;
+    if (m_skippedMs >= MAX_SKIPPED_MS)
+        return WalkC::CHECK;
     m_skippedMs += ms > 0 ? ms : 0;
+    return WalkC::SKIP;
+}
+
+bool ParameterStoreC::RecordDue(const ParameterRecordC& record, bool full) const
+{
+    // As the walk decides: a record on the short way whose source changed
+    // nothing but its progress is due while that moves (an effect's record
+    // always); any other as NeedsUpdate says.
+    if (full && record.shortcutSource != nullptr && record.sourceProgress.changes == record.sourceChanges)
+        return record.masterEpoch == ParameterRecordC::UPPER_STAGES || record.sourceProgress.state == STATE_RUNNING;
+    return NeedsUpdate(record);
+}
+
+bool ParameterStoreC::AnyRecordDue(bool full)
+{
+    constexpr std::size_t AHEAD = 16;
+    if (!m_watchedStale && full) {
+        // No record is dirty or has an effect (see the header), so a record
+        // is due exactly when one of the blocks its sources use runs: a
+        // record on the short way lends its only source its own block.
+        const std::size_t count = m_watched.size();
+        const ParamProgressC* const* blocks = m_watched.data();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + AHEAD < count)
+                __builtin_prefetch(blocks[i + AHEAD]);
+            if (blocks[i]->state == STATE_RUNNING)
+                return true;
+        }
+        return false;
+    }
+    m_watched.clear();
+    auto watch = [this](const ParamValueC* value) {
+        if (value != nullptr)
+            m_watched.push_back(&value->GetProgress());
+    };
+    for (const ParameterRecordC* record : m_order) {
+        if (RecordDue(*record, full))
+            return true; // the walk follows and notes the blocks again
+        if (record->shortcutSource != nullptr) {
+            m_watched.push_back(&record->sourceProgress);
+            continue;
+        }
+        for (const auto& source : record->playbacks)
+            watch(source.second);
+        if (record->Has(ParameterRecordC::ADDITIVE_SUBS))
+            for (const auto& source : record->additiveSubs)
+                watch(source.second);
+        watch(record->manual);
+    }
+    m_watchedStale = !full;
     return false;
 }
 
 void ParameterStoreC::RecomputeOne(int channel, int parameter, int mode)
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_watchedStale = true;
     if (ParameterRecordC* record = Find(channel, parameter))
         Recompute(*record, 0, mode);
     TouchOutputs();

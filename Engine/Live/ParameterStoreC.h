@@ -15,8 +15,13 @@
 // records only when one can be due: the last walk found one, an update came
 // through the store since, the grand master moved, or a source value
 // reported a change to its live list (the level store's source change count
-// moved); at rest a tick costs a few comparisons, and walks once a second
-// all the same. A record whose outputs are copies of its one running
+// moved); at rest a tick costs a few comparisons. Once a second it checks
+// all the same whether a record became due that no signal reported (a
+// source value set fading by whoever holds it, unseen by its list): the
+// first check after a walk reads the records and notes the progress block
+// of every source they would read (the record's own block for one on the
+// short way); later checks read only those blocks until the next walk.
+// A check that finds one due walks. A record whose outputs are copies of its one running
 // source, which moved on and changed nothing else, takes the short way
 // (ParameterRecordC::shortcutSource). The output values report to nobody
 // themselves: after a step or an update that wrote any of them, each output
@@ -93,8 +98,11 @@ public:
     // the start). Off, every tick walks: the reference the skip is compared
     // against.
     void SetIdleSkip(bool enabled);
-    // How many ticks walked the records since the store was made.
+    // How many ticks walked the records since the store was made (a check
+    // of the second counts as one).
     std::uint64_t GetWalkCount();
+    // How many of them were checks of the second (see the class comment).
+    std::uint64_t GetCheckCount();
     // How many updates came through the store (sources read again, records
     // dropped) since it was made.
     std::uint64_t GetUpdateCount();
@@ -108,9 +116,18 @@ private:
     // duration when it does not move).
     void TakeFixtureRange(const ParamLevelC& entry, ParamValueC& value, ChannelFunctionsC* functions);
     void ChooseGrandMaster();
-    // Whether this tick must walk the records (see the class comment);
-    // counts the time of a tick that may skip the walk.
-    bool MustWalk(int ms);
+    // What a tick does with the records (see the class comment).
+    enum class WalkC { SKIP, CHECK, FULL };
+    // The walk this tick needs; counts the time of a tick that skips it.
+    WalkC NextWalk(int ms);
+    // The check of the second: whether a record is due. Reads the noted
+    // progress blocks when they are up to date, else the records (noting
+    // the blocks anew). Valid only while no signal came since the last walk,
+    // which left no record dirty and none with an effect.
+    bool AnyRecordDue(bool full);
+    // Whether the walk would recompute the record, advance it or find it
+    // moving (full: the short way is taken).
+    bool RecordDue(const ParameterRecordC& record, bool full) const;
     // The live lists' source change count (0 without a root).
     std::uint64_t SourceChanges() const;
     // Tells the output lists' observers that their values changed, once,
@@ -199,6 +216,12 @@ private:
     // that skipped it since.
     bool m_idleSkip = true;
     std::uint64_t m_walks = 0;
+    std::uint64_t m_checks = 0;
+    // The progress blocks a check reads: of every source of a record that
+    // does not take the short way, the record's source block of one that
+    // does; stale after every walk.
+    std::vector<const ParamProgressC*> m_watched;
+    bool m_watchedStale = true;
     std::uint64_t m_updates = 0;
     bool m_updated = true;
     bool m_anyDue = true;
