@@ -41,5 +41,13 @@ public:
     bool running = true;
     bool split = false;
     std::int32_t fireMode = 0;
+
+    // The timed references. They change only through the playback
+    // (FaderStateC::GetItemReferences and its own upkeep), which tells the
+    // fade tick that one may count down.
+    const ReferenceListC& GetReferences() const { return references; }
+
+private:
+    friend class FaderStateC;
     ReferenceListC references;
 };

@@ -59,6 +59,7 @@ std::int32_t FaderStateC::NewItem()
     item->cue = cue;
     m_items[m_currentKey] = std::move(item);
     m_itemsDirty = true;
+    NoteTimerChange();
     return m_currentKey;
 }
 
@@ -152,6 +153,12 @@ void FaderStateC::SetItemFireMode(std::int32_t mode, std::int32_t key)
 }
 
 ReferenceListC* FaderStateC::GetItemReferences(std::int32_t key)
+{
+    NoteTimerChange();
+    return GetTickReferences(key);
+}
+
+ReferenceListC* FaderStateC::GetTickReferences(std::int32_t key)
 {
     FaderItemC* item = GetItem(key);
     return item != nullptr ? &item->references : nullptr;
@@ -598,6 +605,7 @@ bool FaderStateC::LoadRunState(TambFile& archive)
     m_htp = htp;
     m_loops.swap(loops);
     m_items.swap(items);
+    NoteTimerChange();
     m_ratePending = ratePending;
     m_rateSelected = rateSelected;
     m_secondLevel = secondLevel;

@@ -67,7 +67,11 @@ public:
     void SetItemSplit(bool value, std::int32_t key) { SetItemFlag(value, key, &FaderItemC::split); }
     void SetItemLatched(bool value, std::int32_t key) { SetItemFlag(value, key, &FaderItemC::latched); }
     void SetItemFireMode(std::int32_t mode, std::int32_t key);
+    // The item's references to change (null without the item): the
+    // playback's timer count moves on (see WatchTimers).
     ReferenceListC* GetItemReferences(std::int32_t key);
+    // The same for the fade tick's own count-down, which moves nothing on.
+    ReferenceListC* GetTickReferences(std::int32_t key);
     // The current item's first reference's value when it is marked, else 0.
     std::uint32_t GetCurrentReferenceValue();
     // Runs or stops the item's fades (a waiting fade stays as it is).
@@ -153,6 +157,11 @@ public:
     bool IsLoaded() const { return m_loaded; }
     void SetLoaded(bool on) { m_loaded = on; }
     const std::map<double, double>& LoopCounters() const { return m_loops; }
+    // The count that moves on with whatever may give the playback a timed
+    // reference to count down or items to purge: a new item, a hand-out of
+    // an item's references to change, a load of the run state (null: none).
+    // The list that makes the playback hands its own, which outlives it.
+    void WatchTimers(std::uint64_t* changes) { m_timerChanges = changes; }
 
 private:
     std::int32_t Resolve(std::int32_t key) const { return key == CURRENT ? m_currentKey : key; }
@@ -167,6 +176,11 @@ private:
     void NoteComplete(const FaderItemC& item);
     void SetSecondLevel(std::int32_t level, bool notify);
     bool LoadRunState(TambFile& archive);
+    void NoteTimerChange()
+    {
+        if (m_timerChanges != nullptr)
+            ++*m_timerChanges;
+    }
 
     TObjectId m_pendingCue;
     TObjectId m_lastCompleteCue;
@@ -184,4 +198,5 @@ private:
     std::map<double, double> m_loops;
     bool m_htp;
     bool m_loaded;
+    std::uint64_t* m_timerChanges = nullptr;
 };

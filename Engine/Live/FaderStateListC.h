@@ -1,6 +1,11 @@
 #pragma once
 // The playbacks, change kind 7, numbers 0..31 (0..30 made at start); each
-// pot's record in the collection is the playback-level record (22).
+// pot's record in the collection is the playback-level record (22). Every
+// playback it makes moves its timer count on with whatever may give it a
+// timed reference to count down: the fade tick walks the playbacks' timers
+// only while one may count.
+
+#include <cstdint>
 
 #include "Engine/Live/FaderStateC.h"
 #include "Engine/Live/LiveChangeKinds.h"
@@ -12,4 +17,18 @@ public:
         : PotListC<FaderStateC>(LiveKind::PLAYBACK, 0.0, LiveKind::PLAYBACK_COUNT)
     {
     }
+    // Moves on with every such change of a playback. Wraps; compare for
+    // equality only.
+    std::uint64_t GetTimerChanges() const { return m_timerChanges; }
+
+protected:
+    ShowObjectC* NewElement() override
+    {
+        auto* playback = new FaderStateC();
+        playback->WatchTimers(&m_timerChanges);
+        return playback;
+    }
+
+private:
+    std::uint64_t m_timerChanges = 0;
 };

@@ -89,8 +89,11 @@ public:
     // Loads the playback's mark levels whose channels are dark now.
     void ApplyDarkMoves(std::int32_t playback);
     // Counts down the timed references of the playbacks (at their rate) and
-    // the submasters' bump holds (at real time), and fires what is due.
+    // the submasters' bump holds (at real time), and fires what is due; each
+    // only while one may count (see RuntimeTick.cpp).
     void AdvanceTimers(unsigned ms);
+    // How many steps walked the playbacks' timed references.
+    std::uint64_t GetTimerWalkCount() const { return m_timerWalks; }
     // An edited submaster (type code 2) or cue list (type code 15): the pots
     // and the playbacks follow it.
     void OnListChanged(double number, double ownerKey, int typeCode);
@@ -148,6 +151,12 @@ private:
     UserListC* Users() const;
     // Watches the show root's submaster list and cue lists (null: none).
     void ObserveShow(IShowDataC* showRoot);
+    // AdvanceTimers' walk of the playbacks; true when one may count on:
+    // it holds a marked reference (counting, waiting for its item, or
+    // halted) or items to purge.
+    bool AdvancePlaybackTimers(unsigned ms, IPlaybackFiringC* firing);
+    // AdvanceTimers' walk of the submasters' bump holds.
+    void AdvanceBumpHolds(unsigned ms, IPlaybackFiringC* firing);
 
     std::unique_ptr<ParameterStoreC> m_store;
     std::unique_ptr<LiveLevelStoreC> m_levels;
@@ -168,6 +177,11 @@ private:
     // counting down, and the submasters' bump count it saw then.
     bool m_bumpHolds = true;
     std::uint64_t m_bumpChangesSeen = 0;
+    // Whether the last walk of the playbacks' timers found one that may
+    // count on, and the playbacks' timer count it saw then.
+    bool m_timersCounting = true;
+    std::uint64_t m_timerChangesSeen = 0;
+    std::uint64_t m_timerWalks = 0;
     // The dark moves of one playback, kept across steps.
     std::unique_ptr<ChannelLevelListC> m_darkMoves;
     // The fires per playback number, and the playback that fired last.

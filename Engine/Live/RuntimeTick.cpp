@@ -14,6 +14,7 @@
 #include "Engine/Context/ITargetExecutorC.h"
 #include "Engine/Live/EffectPlayerC.h"
 #include "Engine/Live/FaderPotSetC.h"
+#include "Engine/Live/FaderStateListC.h"
 #include "Engine/Context/IPlaybackFiringC.h"
 #include "Engine/Live/LiveChangeKinds.h"
 #include "Engine/Live/LiveLevelStoreC.h"
@@ -165,14 +166,42 @@ void RuntimeDataC::AdvanceTimers(unsigned ms)
 {
     if (m_ownContext == nullptr)
         return;
+    // The playbacks are walked only while a timed reference may count down
+    // or items wait to be purged: the last walk found one, or a playback's
+    // timer count moved on since. The submasters likewise while a bump hold
+    // may count down: the last walk found one, or a pot's bump state or
+    // hold changed since.
+    FaderStateListC& playbacks = m_pots->Playbacks();
+    const bool walkPlaybacks = m_timersCounting || playbacks.GetTimerChanges() != m_timerChangesSeen;
+    SubPotListC& subs = m_pots->Subs();
+    const bool walkSubs = m_bumpHolds || subs.GetBumpChanges() != m_bumpChangesSeen;
+    if (!walkPlaybacks && !walkSubs)
+        return;
     IPlaybackFiringC* firing = Firing();
+    if (walkPlaybacks) {
+        // What a fire changes while the walk runs moves the count on: the
+        // next tick walks again.
+        m_timerChangesSeen = playbacks.GetTimerChanges();
+        ++m_timerWalks;
+        m_timersCounting = AdvancePlaybackTimers(ms, firing);
+    }
+    if (walkSubs)
+        AdvanceBumpHolds(ms, firing);
+}
+
+bool RuntimeDataC::AdvancePlaybackTimers(unsigned ms, IPlaybackFiringC* firing)
+{
+    bool counting = false;
     // The playbacks are made once at start: a fire changes their state, not
     // the collection.
     for (const auto& playback : m_pots->Playbacks().Objects()) {
         const double number = playback.first;
         auto* state = static_cast<FaderStateC*>(playback.second);
-        if (state->IsHalted())
+        if (state->IsHalted()) {
+            // Nothing counts while it halts, and nothing tells when it goes on.
+            counting = counting || state->IsItemsDirty() || state->HasMarkedReferences();
             continue;
+        }
         state->PurgeItems();
         const TObjectId current = state->FindItem(FaderStateC::CURRENT);
         const std::int32_t rate = state->GetRate();
@@ -182,23 +211,27 @@ void RuntimeDataC::AdvanceTimers(unsigned ms)
         // items, so the walk notes keys and finds them again.
         std::vector<std::int32_t> itemKeys;
         for (const auto& item : state->Items())
-            if (!item.second->references.References().empty())
+            if (!item.second->GetReferences().References().empty())
                 itemKeys.push_back(item.first);
         for (std::int32_t itemKey : itemKeys) {
             std::vector<std::int32_t> referenceKeys;
-            if (ReferenceListC* references = state->GetItemReferences(itemKey))
+            if (ReferenceListC* references = state->GetTickReferences(itemKey))
                 for (const auto& reference : references->References())
                     referenceKeys.push_back(reference.first);
             for (std::int32_t referenceKey : referenceKeys) {
-                ReferenceListC* references = state->GetItemReferences(itemKey);
+                ReferenceListC* references = state->GetTickReferences(itemKey);
                 if (references == nullptr)
                     break;
                 auto found = references->References().find(referenceKey);
                 if (found == references->References().end())
                     continue;
                 ReferenceListC::ReferenceC& reference = found->second;
+                if (reference.mark == 0)
+                    continue;
+                // Marked: it counts now, or once its item completes.
+                counting = true;
                 // A reference waiting for its item to complete does not count.
-                if (reference.mark == 0 || reference.flag)
+                if (reference.flag)
                     continue;
                 if (reference.value > step) {
                     reference.value -= step;
@@ -256,12 +289,12 @@ void RuntimeDataC::AdvanceTimers(unsigned ms)
             }
         }
     }
+    return counting;
+}
 
-    // The submasters are walked only while a bump hold may count down: the
-    // last walk found one, or a pot's bump state or hold changed since.
+void RuntimeDataC::AdvanceBumpHolds(unsigned ms, IPlaybackFiringC* firing)
+{
     SubPotListC& subs = m_pots->Subs();
-    if (!m_bumpHolds && subs.GetBumpChanges() == m_bumpChangesSeen)
-        return;
     m_bumpChangesSeen = subs.GetBumpChanges();
     m_bumpHolds = false;
     for (const auto& item : subs.Objects()) {

@@ -3,7 +3,7 @@
 // submaster or grand master moved, an effect started, a live value set
 // fading by whoever holds it without telling the store) reaches the output
 // on the very next tick; a submaster's bump hold counts down from the next
-// tick on.
+// tick on, and so does a playback's follow time.
 
 #include "Engine/Commands/PlaybackFixture.h"
 
@@ -14,6 +14,8 @@
 #include "Engine/Live/LiveChangeKinds.h"
 #include "Engine/Live/ParameterStoreC.h"
 #include "Engine/Live/SubPotC.h"
+#include "ShowDataObjects/Cues/TargetRefC.h"
+#include "ShowDataObjects/Cues/TargetRefListC.h"
 #include "ShowDataObjects/Objects/EffectC.h"
 #include "ShowDataObjects/Objects/SubMasterC.h"
 
@@ -152,6 +154,39 @@ TEST_F(IdleTickTest, ABumpHoldAfterRestCountsDownFromTheNextTick)
     pot.SetBumpHold(50);
     Ticks(1);
     EXPECT_EQ(pot.GetBumpHold(), 50 - TICK) << "a new hold of a pot still holding";
+}
+
+// The playbacks' timed references are left alone while none is marked; a
+// Go after rest onto a cue that follows on counts down from the next tick
+// and fires the next cue on time; then the timers rest again.
+TEST_F(IdleTickTest, AFollowTimeAfterRestFiresOnTime)
+{
+    constexpr int FOLLOW = 1; // the reference kind of a follow time
+    constexpr int FOLLOW_TICKS = 20;
+    Record(1, 1, INTENSITY, 20);
+    TargetC& two = Record(2, 1, INTENSITY, 60);
+    Time(two, 0, 0);
+    Time(Record(3, 1, INTENSITY, 90), 0, 0);
+    TargetRefC* follow = two.GetReferences().Add();
+    follow->SetKind(FOLLOW);
+    follow->SetValue(FOLLOW_TICKS * TICK);
+    ASSERT_EQ(GoToCue(Id(1), 0, 0), 0);
+    Rest("cue 1");
+    std::uint64_t walks = runtime.GetTimerWalkCount();
+    Ticks(IDLE_TICKS);
+    EXPECT_EQ(runtime.GetTimerWalkCount(), walks) << "the timers walked at rest";
+
+    ASSERT_EQ(Go(), 0);
+    Ticks(FOLLOW_TICKS - 1);
+    EXPECT_EQ(Playback().FindItem(FaderStateC::CURRENT), Id(2)) << "the follow fired early";
+    Ticks(1);
+    EXPECT_EQ(Playback().FindItem(FaderStateC::CURRENT), Id(3)) << "the follow did not fire on time";
+
+    Ticks(SETTLE_TICKS);
+    walks = runtime.GetTimerWalkCount();
+    Ticks(IDLE_TICKS);
+    EXPECT_EQ(runtime.GetTimerWalkCount(), walks) << "the timers walked at rest after the follow";
+    EXPECT_EQ(Output(1), 90.0);
 }
 
 // An effect moves on every tick: once it runs, no tick is skipped, and its
