@@ -26,6 +26,9 @@
 #include "Engine/Live/RuntimeDataC.h"
 #include "Engine/Live/SubPotC.h"
 #include "PersistentStorage/ShowDocumentC.h"
+#include "ShowDataObjects/Core/ChannelLevelListC.h"
+#include "ShowDataObjects/Core/ParamLevelC.h"
+#include "ShowDataObjects/Core/ParamValueC.h"
 #include "ShowDataObjects/Cues/CueListsC.h"
 #include "ShowDataObjects/Fixtures/FixtureDescListC.h"
 #include "ShowDataObjects/Objects/CommandHistory.h"
@@ -86,6 +89,15 @@ FaderStateC* RunningPlaybackOf(FaderPotSetC& pots, double list)
             return state;
     }
     return nullptr;
+}
+
+// Whether the pot's level (its first entry's value) is on its way: a fade
+// time that its elapsed time has not reached yet.
+bool IsFading(const SubPotC& pot)
+{
+    const ParamLevelC* first = pot.GetLevels() != nullptr ? pot.GetLevels()->FirstEntry() : nullptr;
+    const ParamValueC* value = first != nullptr ? first->GetValue() : nullptr;
+    return value != nullptr && value->GetTime() > 0 && value->GetElapsed() < value->GetTime();
 }
 
 } // namespace
@@ -237,12 +249,17 @@ void ConsoleStateStagesC::RefreshSubmasters()
     SubmasterInputsC inputs;
     if (runtime != nullptr && list != nullptr) {
         ParameterStoreC& store = runtime->Store();
-        inputs = {list, pots, store.GetUpdateCount(), store.GetWalkCount(), runtime->Levels().GetSourceChanges()};
+        // The store's walks move a level on only while one fades: at rest
+        // (a walk once a second) they leave the cache alone.
+        const std::uint64_t walks = m_submasterFading ? store.GetWalkCount() : m_submasterInputs.walks;
+        inputs = {list, pots, store.GetUpdateCount(), walks, runtime->Levels().GetSourceChanges()};
         if (m_submastersBuilt && inputs == m_submasterInputs && !list->HasPendingChanges())
             return;
+        inputs.walks = store.GetWalkCount();
     }
     m_submasterInputs = inputs;
     m_submastersBuilt = runtime != nullptr && list != nullptr;
+    m_submasterFading = false;
     // One walk along the show's ordered submasters in place of a look-up
     // per number.
     const ShowObjectListC::ObjectMap* submasters = list != nullptr ? &list->Objects() : nullptr;
@@ -280,6 +297,8 @@ void ConsoleStateStagesC::RefreshSubmasters()
             values.m_inhibitive = pot->IsInhibitive();
             values.m_levelPercent = pot->GetValue();
             values.m_noLevels = pot->GetLevels() == nullptr || pot->GetLevels()->Count() == 0;
+            if (!values.m_noLevels && !m_submasterFading)
+                m_submasterFading = IsFading(*pot);
         }
         m_submasters.Update(number - 1, values);
     }

@@ -137,9 +137,11 @@ private:
     // What the submaster cache was last built from: the show's submaster
     // list and the fader pots, and the live state's parameter updates,
     // walks and source changes (a submaster's level that moves or changes,
-    // an entry registered or dropped, the walk once a second at rest). A
-    // pass whose inputs all stayed, with no change of the list pending,
-    // keeps the cache as it is.
+    // an entry registered or dropped, a tick that moved a fade on). A pass
+    // whose inputs all stayed, with no change of the list pending, keeps
+    // the cache as it is. The walks count only while a submaster's level
+    // fades (m_submasterFading, as the last build saw it): at rest the
+    // store still walks once a second, and such a walk moves no level.
     struct SubmasterInputsC {
         const void* list = nullptr;
         const void* pots = nullptr;
@@ -150,6 +152,7 @@ private:
     };
     SubmasterInputsC m_submasterInputs;
     bool m_submastersBuilt = false;
+    bool m_submasterFading = false;
     // Last: made after, and shut down before, the subjects above.
     DataNotifierC m_notifier{this};
 };

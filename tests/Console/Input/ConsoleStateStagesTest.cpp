@@ -251,6 +251,57 @@ TEST_F(ConsoleStateStages, TheSubmasterCacheFollowsItsLevelAfterPassesAtRest)
     EXPECT_EQ(record->m_levelPercent, 25) << "a change its holder told nobody";
 }
 
+// The store's walks at rest (one a second) leave the submaster cache
+// alone; a fade that starts after them moves the cache on with every tick
+// until it ends, and the next walks at rest leave its end level standing.
+TEST_F(ConsoleStateStages, TheSubmasterCacheFollowsAFadeThatStartsAfterWalksAtRest)
+{
+    Start();
+    SubMasterC* submaster = wrapper->GetShowDocument()->GetSubMasterList()->FindOrCreate(7, true);
+    ASSERT_NE(submaster, nullptr);
+    submaster->GetLevels().FindEntry(2, LiveKind::INTENSITY, true)->SetLevel(60.0);
+    wrapper->UpdataData();
+    RuntimeDataC& runtime = *wrapper->GetRuntime();
+    ParamValueC* value = nullptr;
+    {
+        ScopedTrackedLockC guard(wrapper->GetLock(), "test sub level");
+        ParamLevelC* entry = runtime.GetByChangeKind(LiveKind::SUBMASTER, 7)->FindEntry(2, LiveKind::INTENSITY, false);
+        ASSERT_NE(entry, nullptr) << "the submaster's level is live";
+        value = entry->GetValue();
+    }
+    const SubmasterCacheC::RecordC* record = consoleStages->GetSubmasters().GetRecord(6);
+    const auto restWalks = [&] {
+        for (int second = 0; second < 3; ++second) {
+            {
+                ScopedTrackedLockC guard(wrapper->GetLock(), "test rest walk");
+                runtime.Tick(1100);
+            }
+            wrapper->UpdataData();
+        }
+    };
+    const std::uint64_t walks = runtime.Store().GetWalkCount();
+    restWalks();
+    ASSERT_GT(runtime.Store().GetWalkCount(), walks) << "the store walks at rest";
+
+    {
+        ScopedTrackedLockC guard(wrapper->GetLock(), "test sub fade");
+        value->Start(60.0, 2000, 0);
+        runtime.Store().UpdateSource(LiveKind::SUBMASTER, 7, 2, LiveKind::INTENSITY, nullptr);
+    }
+    wrapper->UpdataData();
+    EXPECT_EQ(record->m_levelPercent, 0) << "the fade starts";
+    for (const int expected : {25, 50, 75, 100}) {
+        {
+            ScopedTrackedLockC guard(wrapper->GetLock(), "test tick");
+            runtime.Tick(500);
+        }
+        wrapper->UpdataData();
+        EXPECT_EQ(record->m_levelPercent, expected) << "every tick of the fade reaches the cache";
+    }
+    restWalks();
+    EXPECT_EQ(record->m_levelPercent, 100);
+}
+
 TEST_F(ConsoleStateStages, RunningPlaybackReportsEveryPassAndAnIdleOneOnlyOnChange)
 {
     Start();
