@@ -1,6 +1,5 @@
 #include "Platform/Usb/LibFtdiBackend.h"
 
-#include <dirent.h>
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -28,24 +27,6 @@ constexpr int EEPROM_PRODUCT_ID = 1;
 constexpr int TEXT_SIZE = 128;
 constexpr int READ_CHUNK = 64;
 constexpr std::uint32_t IDLE_POLL_MS = 2;
-
-// The folder's entries, names and inode numbers (a device plugged in again
-// under the same name gets a new node), sorted; empty when it cannot be read.
-std::string FolderEntries(const std::string& folder)
-{
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
-        return {};
-    std::vector<std::string> entries;
-    while (const dirent* entry = ::readdir(dir))
-        entries.push_back(std::string(entry->d_name) + ':' + std::to_string(entry->d_ino));
-    ::closedir(dir);
-    std::sort(entries.begin(), entries.end());
-    std::string joined;
-    for (const std::string& entry : entries)
-        joined += entry + '\n';
-    return joined;
-}
 
 } // namespace
 
@@ -81,7 +62,10 @@ struct LibFtdiBackend::DeviceC {
 
 LibFtdiBackend::LibFtdiBackend() : LibFtdiBackend(OptionsC{}) {}
 
-LibFtdiBackend::LibFtdiBackend(OptionsC options) : m_options(std::move(options)) {}
+LibFtdiBackend::LibFtdiBackend(OptionsC options)
+    : m_options(std::move(options)), m_bus(m_options.usbDevicesFolder)
+{
+}
 
 LibFtdiBackend::~LibFtdiBackend() { Unload(); }
 
@@ -152,12 +136,10 @@ FtStatus LibFtdiBackend::Open(int deviceIndex, FtHandle* handle)
     // index 0 found there is nothing to list again.
     if (deviceIndex > 0 && deviceIndex >= m_listed.load())
         return FtStatus::DEVICE_NOT_FOUND;
-    std::string bus;
     if (deviceIndex == 0) {
-        bus = FolderEntries(m_options.usbDevicesFolder);
-        if (!bus.empty() && bus == m_emptyBus)
+        if (m_bus.UnchangedSinceEmptyListing())
             return FtStatus::DEVICE_NOT_FOUND;
-        m_emptyBus.clear();
+        m_bus.Forget();
     }
     FtdiContext* context = m_api->ftdiNew();
     if (context == nullptr)
@@ -181,7 +163,7 @@ FtStatus LibFtdiBackend::Open(int deviceIndex, FtHandle* handle)
     if (deviceIndex == 0) {
         m_listed = listed;
         if (listed == 0)
-            m_emptyBus = bus;
+            m_bus.NoteEmptyListing();
     }
     if (!opened) {
         m_api->ftdiFree(context);

@@ -17,6 +17,7 @@
 // its own, held by its read-ahead thread only while appending.
 
 #include "Platform/Usb/FtdiBackend.h"
+#include "Platform/Usb/UsbBusWatchC.h"
 
 #include <atomic>
 #include <map>
@@ -67,9 +68,9 @@ private:
     std::map<FtHandle, std::shared_ptr<DeviceC>> m_devices; // guarded by m_lock
     FtHandle m_nextHandle = 1;                              // guarded by m_lock
     std::atomic<int> m_listed{0}; // devices the last listing for index 0 found
-    // The USB folder's entries at the last listing for index 0 that found no
-    // chip (empty: list again). Discovery's thread only.
-    std::string m_emptyBus;
+    // Whether the bus changed since the last listing for index 0 found no
+    // chip. Discovery's thread only.
+    UsbBusWatchC m_bus;
 };
 
 } // namespace Platform
