@@ -299,7 +299,10 @@ void ContextWrapperC::Initialize()
     m_ShowArchiveDir.InitArchivePath();
     connect(&m_UpdateTimer, &QTimer::timeout, this, &ContextWrapperC::UpdataData);
     m_UpdateTimer.start(PASS_PERIOD_MS);
-    m_SpareTimer.start(SPARE_PERIOD_MS);
+    // The spare timer keeps its period, but nothing listens to it: running it
+    // would only wake the desk 45 times a second at rest. It is started by
+    // whatever comes to need it.
+    m_SpareTimer.setInterval(SPARE_PERIOD_MS);
     if (CommandHistory* history = CommandHistory::InstanceIfAny(); history != nullptr) {
         history->SetListener(this);
     }

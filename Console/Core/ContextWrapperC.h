@@ -684,6 +684,7 @@ private:
 
     TrackedMutexC m_ContextLock;
     QTimer m_UpdateTimer;
+    // A spare period with no receiver; left stopped (see the constructor).
     QTimer m_SpareTimer;
     // The multi-console command queue and its flags; under m_CommandLock.
     TrackedMutexC m_CommandLock;
