@@ -1,8 +1,30 @@
 #include "Common/OwnerLabelListC.h"
 
+OwnerLabelListC::~OwnerLabelListC()
+{
+    Clear();
+    while (NodeC* node = m_spare) {
+        m_spare = node->next;
+        delete node;
+    }
+}
+
 void OwnerLabelListC::Push(const char* label)
 {
-    NodeC* node = new NodeC{label ? std::optional<std::string>(label) : std::nullopt, m_last, nullptr};
+    NodeC* node = m_spare;
+    if (node != nullptr)
+        m_spare = node->next;
+    else
+        node = new NodeC{};
+    // A kept node's text keeps its room: the copy allocates only for a
+    // longer label than it held.
+    node->hasLabel = label != nullptr;
+    if (label != nullptr)
+        node->label.assign(label);
+    else
+        node->label.clear();
+    node->previous = m_last;
+    node->next = nullptr;
     if (m_last)
         m_last->next = node;
     else
@@ -21,7 +43,8 @@ void OwnerLabelListC::PopNewest()
         m_last->next = nullptr;
     else
         m_first = nullptr;
-    delete node;
+    node->next = m_spare;
+    m_spare = node;
     --m_count;
 }
 
@@ -39,8 +62,8 @@ std::optional<std::string> OwnerLabelListC::Join() const
     for (const NodeC* node = m_first; node; node = node->next) {
         if (node != m_first)
             joined += '|';
-        if (node->label)
-            joined += *node->label;
+        if (node->hasLabel)
+            joined += node->label;
     }
     return joined;
 }

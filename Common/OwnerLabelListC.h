@@ -1,7 +1,9 @@
 #pragma once
 // The owner labels of one tracked lock, oldest first: every acquisition
-// appends its label, every release removes the newest. Not thread-safe: the
-// lock's guard protects it.
+// appends its label, every release removes the newest. A removed label's
+// node is kept for the next one, so that a lock taken and given back many
+// times a second allocates nothing once it has been held as deeply as it
+// will be. Not thread-safe: the lock's guard protects it.
 
 #include <cstdint>
 #include <optional>
@@ -10,7 +12,7 @@
 class OwnerLabelListC {
 public:
     OwnerLabelListC() = default;
-    ~OwnerLabelListC() { Clear(); }
+    ~OwnerLabelListC();
     OwnerLabelListC(const OwnerLabelListC&) = delete;
     OwnerLabelListC& operator=(const OwnerLabelListC&) = delete;
 
@@ -27,7 +29,8 @@ public:
 
 private:
     struct NodeC {
-        std::optional<std::string> label;
+        std::string label;
+        bool hasLabel;
         NodeC* previous;
         NodeC* next;
     };
@@ -35,4 +38,5 @@ private:
     uint32_t m_count = 0;
     NodeC* m_first = nullptr;
     NodeC* m_last = nullptr;
+    NodeC* m_spare = nullptr; // removed nodes, chained by next
 };
