@@ -172,6 +172,12 @@ void LEDManagerC::UpdateModeKeys(bool force)
 {
     const bool keyboard = Present(LOCATION_KEYBOARD);
     const bool facePanel = Present(LOCATION_FACE_PANEL);
+    if (!keyboard && !facePanel) {
+        // Nobody to tell: the state is read once a module is there, and
+        // the whole group goes out then.
+        m_resendMode = true;
+        return;
+    }
     bool dropped = false;
     for (int slot = 0; slot < MODE_KEY_COUNT; ++slot) {
         if (MODE_KEY_LEDS[slot] == NO_LED)
@@ -232,17 +238,20 @@ std::int32_t LEDManagerC::FrontPanelValue(int index, const SurfaceRoleC& role)
 
 void LEDManagerC::UpdateFrontPanel(bool force)
 {
+    if (!Present(LOCATION_FRONT_PANEL)) {
+        m_resendFront = true;
+        return;
+    }
     const SurfaceRoleC role = m_services.console->Role();
-    const bool present = Present(LOCATION_FRONT_PANEL);
     bool dropped = false;
     for (int i = 0; i < FRONT_PANEL_COUNT; ++i) {
         const std::int32_t value = FrontPanelValue(i, role);
-        if (!present || (value == m_front[i] && !force && !m_resendFront))
+        if (value == m_front[i] && !force && !m_resendFront)
             continue;
         if (SendLed(LOCATION_FRONT_PANEL, FIRST_FRONT_PANEL_LED + i, m_front[i], value))
             m_front[i] = value;
         else
             dropped = true;
     }
-    m_resendFront = !present || dropped;
+    m_resendFront = dropped;
 }

@@ -8,7 +8,10 @@
 // whole again once it appears.
 //
 // A value is remembered only once its command was taken: a dropped send is
-// repeated on the next pass.
+// repeated on the next pass. The mode keys and the front panel read the
+// console state only while a module of theirs is there (without one a pass
+// costs the presence checks); the bump values are remembered without the
+// board too.
 //
 // GUI thread only. UpdateLEDs takes the context lock ("LEDManagerC
 // UpdateLEDs") around the reads and sends; Instance and Shutdown take the

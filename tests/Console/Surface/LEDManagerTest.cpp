@@ -21,6 +21,7 @@ constexpr std::int32_t FACE_PANEL = -5;
 constexpr std::int32_t FRONT_PANEL = -11;
 constexpr int BUMP_1 = 343;
 constexpr int LED_LIVE = 44;
+constexpr int LED_PREVIEW = 45;
 constexpr int LED_CLEAR = 36;
 constexpr int LED_COLOUR_CATEGORY = 363;
 
@@ -169,6 +170,36 @@ TEST_F(LEDManagerTest, FrontPanelByRole)
     client.client = true;
     client.offline = false;
     EXPECT_EQ(panel(client), (std::vector<std::int32_t>{S(0), S(0), S(4), S(0), S(0), S(0)}));
+}
+
+// Passes without the keyboard, face panel and front panel send nothing;
+// modules that appear later get every LED of their group with the state of
+// that pass, once.
+TEST_F(LEDManagerTest, ModeKeysAndFrontPanelThatAppearAfterPassesWithoutThemGetTheStateOfNow)
+{
+    LEDManagerC leds(Services());
+    for (const bool text : {false, true, false, true}) {
+        console.commandLine = text;
+        leds.UpdateLEDs();
+    }
+    EXPECT_TRUE(link.sent.empty());
+    console.live = false;
+    console.role.present = true;
+    console.role.master = true;
+    link.modules[KEYBOARD] = 1;
+    link.modules[FRONT_PANEL] = 3;
+    leds.UpdateLEDs();
+    EXPECT_EQ(link.Led(LED_CLEAR, KEYBOARD), (std::vector<std::int32_t>{S(8)}));
+    EXPECT_EQ(link.Led(LED_LIVE, KEYBOARD), (std::vector<std::int32_t>{S(0)}));
+    EXPECT_EQ(link.Led(LED_PREVIEW, KEYBOARD), (std::vector<std::int32_t>{S(8)}));
+    EXPECT_EQ(link.Led(665, FRONT_PANEL), (std::vector<std::int32_t>{S(8)})) << "master";
+    EXPECT_EQ(link.Led(666, FRONT_PANEL), (std::vector<std::int32_t>{S(0)})) << "not the backup";
+    const std::size_t before = link.sent.size();
+    leds.UpdateLEDs();
+    EXPECT_EQ(link.sent.size(), before);
+    console.commandLine = false;
+    leds.UpdateLEDs();
+    EXPECT_EQ(link.Led(LED_CLEAR, KEYBOARD), (std::vector<std::int32_t>{S(8), S(0)}));
 }
 
 TEST_F(LEDManagerTest, DroppedSendIsRepeatedOnTheNextPass)
