@@ -92,12 +92,13 @@ FaderStateC* RunningPlaybackOf(FaderPotSetC& pots, double list)
 }
 
 // Whether the pot's level (its first entry's value) is on its way: a fade
-// time that its elapsed time has not reached yet.
+// that runs at a rate and has not reached its delay and time yet.
 bool IsFading(const SubPotC& pot)
 {
     const ParamLevelC* first = pot.GetLevels() != nullptr ? pot.GetLevels()->FirstEntry() : nullptr;
     const ParamValueC* value = first != nullptr ? first->GetValue() : nullptr;
-    return value != nullptr && value->GetTime() > 0 && value->GetElapsed() < value->GetTime();
+    return value != nullptr && value->GetState() == ParamValueC::STATE_FADING && value->GetRate() != 0 &&
+           value->GetTime() > 0 && value->GetElapsed() < value->GetDelay() + value->GetTime();
 }
 
 } // namespace
