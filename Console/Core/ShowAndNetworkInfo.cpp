@@ -20,6 +20,18 @@ bool CopyIfChanged(QString& field, const QString& text)
     field = text;
     return true;
 }
+
+// The same for the show's UTF-8 text, converted only when it differs from
+// the text last read (read).
+bool CopyIfChanged(QString& field, std::optional<std::string>& read, const char* text)
+{
+    const char* bytes = text != nullptr ? text : "";
+    if (read.has_value() && *read == bytes) {
+        return false;
+    }
+    read = bytes;
+    return CopyIfChanged(field, QString::fromUtf8(bytes));
+}
 } // namespace
 
 ShowAndNetworkInfo* ShowAndNetworkInfo::Instance() { return s_showAndNetworkInfo.Instance(); }
@@ -33,11 +45,13 @@ void ShowAndNetworkInfo::Refresh(const ContextWrapperC& context)
     bool changed = false;
     if (const ShowDocumentC* show = context.GetShowDocument()) {
         const ShowInformationC& record = show->GetShowInformationRecord();
-        changed |= CopyIfChanged(m_ShowName, QString::fromUtf8(record.GetShowName()));
-        changed |= CopyIfChanged(m_LastSave, QString::fromUtf8(record.GetLastSaved()));
+        changed |= CopyIfChanged(m_ShowName, m_ShowNameRead, record.GetShowName());
+        changed |= CopyIfChanged(m_LastSave, m_LastSaveRead, record.GetLastSaved());
     } else {
         changed |= CopyIfChanged(m_ShowName, QString());
         changed |= CopyIfChanged(m_LastSave, QString());
+        m_ShowNameRead.reset();
+        m_LastSaveRead.reset();
     }
     if (context.m_NetworkMode != m_NetworkMode) {
         m_NetworkMode = context.m_NetworkMode;

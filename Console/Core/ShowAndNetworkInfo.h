@@ -7,10 +7,16 @@
 //
 // GUI thread only; the singleton's lock ("ShowAndNetworkInfo") guards
 // creation.
+//
+// A pass compares the show's texts as they are (UTF-8) with the texts last
+// read and converts only a text that changed.
 
 #include "ShowDataObjects/Core/ChangeSetC.h"
 
 #include <QString>
+
+#include <optional>
+#include <string>
 
 class ContextWrapperC;
 
@@ -40,4 +46,7 @@ public:
 private:
     QString m_ShowName;
     QString m_LastSave;
+    // The show's texts as last read; none without a show.
+    std::optional<std::string> m_ShowNameRead;
+    std::optional<std::string> m_LastSaveRead;
 };
