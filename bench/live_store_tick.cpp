@@ -12,6 +12,8 @@
 //                            record takes the short way). Goal: under a
 //                            third of a full walk of those records.
 //   BM_StoreWalkAtRest       the reference: one full walk of those records
+// Both at rest start from cold caches (evicted outside the timing), as the
+// fade thread finds them once a second.
 #include "Engine/Live/ParameterStoreC.h"
 #include "Engine/Live/RuntimeDataC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
@@ -19,6 +21,9 @@
 #include "ShowDataObjects/Core/ParamValueC.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <vector>
 
 namespace {
 
@@ -77,6 +82,19 @@ void BM_StoreTickGrandMaster(benchmark::State& state)
 }
 BENCHMARK(BM_StoreTickGrandMaster)->Unit(benchmark::kMicrosecond);
 
+// Evicts the caches: writes a buffer larger than the last level cache.
+void EvictCaches(benchmark::State& state)
+{
+    constexpr std::size_t EVICT_BYTES = 256U << 20;
+    constexpr std::size_t LINE = 64;
+    static std::vector<char> buffer(EVICT_BYTES);
+    state.PauseTiming();
+    for (std::size_t i = 0; i < buffer.size(); i += LINE)
+        ++buffer[i];
+    benchmark::DoNotOptimize(buffer.data());
+    state.ResumeTiming();
+}
+
 // Ticks that hold one check of the second at rest, whatever the phase.
 constexpr int SECOND_TICKS = 47;
 constexpr int SUBMASTER_EVERY = 3;
@@ -117,6 +135,7 @@ void BM_StoreSecondAtRest(benchmark::State& state)
     const std::uint64_t walks = root.Store().GetWalkCount();
     const std::uint64_t checks = root.Store().GetCheckCount();
     for (auto _ : state) {
+        EvictCaches(state);
         for (int tick = 0; tick < SECOND_TICKS; ++tick)
             root.Store().Tick(TICK_MS, &queue, ParameterStoreC::MODE_FULL);
         benchmark::DoNotOptimize(queue.data());
@@ -134,7 +153,12 @@ void BM_StoreWalkAtRest(benchmark::State& state)
     RuntimeDataC root;
     FillAtRest(root);
     root.Store().SetIdleSkip(false);
-    Run(state, root);
+    ParameterStoreC::ChangeQueue queue;
+    for (auto _ : state) {
+        EvictCaches(state);
+        root.Store().Tick(TICK_MS, &queue, ParameterStoreC::MODE_FULL);
+        benchmark::DoNotOptimize(queue.data());
+    }
 }
 BENCHMARK(BM_StoreWalkAtRest)->Unit(benchmark::kMicrosecond);
 
