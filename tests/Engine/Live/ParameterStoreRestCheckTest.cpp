@@ -125,8 +125,9 @@ TEST_F(ParameterStoreRestCheck, ASilentFadeReachesTheOutputAtTheNextCheck)
             AllResting();
             Tick();
             Tick();
-            if (afterFirstCheck)
+            if (afterFirstCheck) {
                 ASSERT_TRUE(TickToCheck()) << name;
+            }
             ASSERT_EQ(Output(c.channel), RESTING) << name;
 
             ParamValueC& value = Value(c.kind, c.number, c.channel);
