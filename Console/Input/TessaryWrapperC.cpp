@@ -175,9 +175,10 @@ void TessaryWrapperC::PumpCallbackMessages()
     const std::uint32_t now = m_clock->Milliseconds();
     m_pumpInterval = Platform::ElapsedMs(m_pumpStart, now);
     m_pumpStart = now;
-    std::deque<FaderPotC> pots;
-    std::deque<WheelC> wheels;
-    std::deque<WheelC> hapticWheels;
+    // Empty vectors take no memory: a pass without events allocates none.
+    std::vector<FaderPotC> pots;
+    std::vector<WheelC> wheels;
+    std::vector<WheelC> hapticWheels;
     for (;;) {
         HardwareEvent event;
         {
@@ -283,7 +284,7 @@ void TessaryWrapperC::HandleKey(const HardwareEvent& event)
         m_targets->WingKey(event.moduleHandle, event.code, event.value);
 }
 
-void TessaryWrapperC::QueueWheels(const std::deque<WheelC>& wheels, bool haptic)
+void TessaryWrapperC::QueueWheels(const std::vector<WheelC>& wheels, bool haptic)
 {
     for (const WheelC& wheel : wheels) {
         WheelMappingC mapping{};
@@ -305,7 +306,7 @@ void TessaryWrapperC::QueueWheels(const std::deque<WheelC>& wheels, bool haptic)
     }
 }
 
-void TessaryWrapperC::QueueFaderPots(const std::deque<FaderPotC>& pots)
+void TessaryWrapperC::QueueFaderPots(const std::vector<FaderPotC>& pots)
 {
     for (const FaderPotC& pot : pots) {
         if (pot.deviceKind == 2) {

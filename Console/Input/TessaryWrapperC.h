@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <vector>
 
 class TessaryWrapperC final : public IHardwareEventSinkC {
 public:
@@ -122,8 +123,8 @@ private:
     void HandleDeviceDiscovered(const HardwareEvent& event);
     void HandleDeviceDisconnected(const HardwareEvent& event);
     void HandleKey(const HardwareEvent& event);
-    void QueueWheels(const std::deque<WheelC>& wheels, bool haptic);
-    void QueueFaderPots(const std::deque<FaderPotC>& pots);
+    void QueueWheels(const std::vector<WheelC>& wheels, bool haptic);
+    void QueueFaderPots(const std::vector<FaderPotC>& pots);
 
     ChangeSetC m_changeSet{false, true};
     std::unique_ptr<IBrenixTessaryC> m_component;
