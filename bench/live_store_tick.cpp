@@ -34,21 +34,30 @@ constexpr int TICK_MS = 22;
 // Long enough that no fade completes while the benchmark runs.
 constexpr int FADE_MS = 1 << 30;
 
+// The value of a channel parameter on its playback (channel modulo the
+// playbacks), made and marked as that playback's source.
+ParamValueC* PlaybackValue(RuntimeDataC& root, int channel, int parameter)
+{
+    const int playback = channel % PLAYBACKS;
+    ParamValueC* value = root.GetPlaybackLevelList(playback)->FindEntry(channel, parameter, true)->GetValue();
+    value->SetValueB(7);
+    value->SetValueA(playback);
+    return value;
+}
+
+void RegisterPlaybacks(RuntimeDataC& root)
+{
+    for (int playback = 0; playback < PLAYBACKS; ++playback)
+        root.RegisterList(root.GetPlaybackLevelList(playback), 7, playback);
+}
+
 // Every channel parameter fades on one of the playbacks.
 void Fill(RuntimeDataC& root)
 {
-    for (int channel = 1; channel <= CHANNELS; ++channel) {
-        const int playback = channel % PLAYBACKS;
-        ChannelLevelListC* list = root.GetPlaybackLevelList(playback);
-        for (int parameter = 1; parameter <= PARAMETERS; ++parameter) {
-            ParamValueC* value = list->FindEntry(channel, parameter, true)->GetValue();
-            value->SetValueB(7);
-            value->SetValueA(playback);
-            value->Start(channel % 100, FADE_MS, 0);
-        }
-    }
-    for (int playback = 0; playback < PLAYBACKS; ++playback)
-        root.RegisterList(root.GetPlaybackLevelList(playback), 7, playback);
+    for (int channel = 1; channel <= CHANNELS; ++channel)
+        for (int parameter = 1; parameter <= PARAMETERS; ++parameter)
+            PlaybackValue(root, channel, parameter)->Start(channel % 100, FADE_MS, 0);
+    RegisterPlaybacks(root);
 }
 
 void Run(benchmark::State& state, RuntimeDataC& root)
@@ -104,13 +113,8 @@ void FillAtRest(RuntimeDataC& root)
 {
     ChannelLevelListC* subs = root.GetByChangeKind(8, SUBMASTER);
     for (int channel = 1; channel <= CHANNELS; ++channel) {
-        const int playback = channel % PLAYBACKS;
-        ChannelLevelListC* list = root.GetPlaybackLevelList(playback);
         for (int parameter = 1; parameter <= PARAMETERS; ++parameter) {
-            ParamValueC* value = list->FindEntry(channel, parameter, true)->GetValue();
-            value->SetValueB(7);
-            value->SetValueA(playback);
-            value->SetValue(channel % 100);
+            PlaybackValue(root, channel, parameter)->SetValue(channel % 100);
             if (channel % SUBMASTER_EVERY == 0) {
                 ParamValueC* sub = subs->FindEntry(channel, parameter, true)->GetValue();
                 sub->SetValueB(8);
@@ -119,8 +123,7 @@ void FillAtRest(RuntimeDataC& root)
             }
         }
     }
-    for (int playback = 0; playback < PLAYBACKS; ++playback)
-        root.RegisterList(root.GetPlaybackLevelList(playback), 7, playback);
+    RegisterPlaybacks(root);
     root.RegisterList(subs, 8, SUBMASTER);
 }
 
