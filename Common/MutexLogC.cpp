@@ -50,6 +50,7 @@ void MutexLogC::Stop()
 {
     m_stopRequested.store(true);
     m_running.store(false);
+    m_wake.Raise();
     {
         std::lock_guard<std::mutex> hold(m_threadGuard);
         if (m_thread.joinable())
@@ -112,6 +113,7 @@ void MutexLogC::Enqueue(std::string message)
         return;
     m_queue.push_back(std::move(message));
     m_queueGuard.Release();
+    m_wake.Raise();
 }
 
 // Takes the queue guard; false when the queue is empty or the guard cannot
@@ -163,7 +165,7 @@ void MutexLogC::Run()
         }
         if (!IsRunning())
             return;
-        Clock().Sleep(POLL_MS);
+        m_wake.SleepFor(Clock(), IDLE_WAIT_MS);
     }
 }
 

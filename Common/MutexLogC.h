@@ -2,7 +2,10 @@
 // The lock log: while it runs, a tracked lock that cannot be had within the
 // calling thread's time-out queues who waits and who holds it, and then how
 // long it waited. The log's own writer thread moves queued messages into
-// "VekThreads.txt" (1 MB, then ".bak"), polling its queue every 100 ms.
+// "VekThreads.txt" (1 MB, then ".bak"). With its queue empty the writer
+// sleeps until a message is queued or the log stops (on the system clock;
+// it looks again after at most IDLE_WAIT_MS in any case), so a log that has
+// nothing to write does not wake the machine ten times a second.
 //
 // States: not started; started (thread exists, not yet running: locks wait
 // plainly); running (tracked); stopped (by Stop, or by the thread itself
@@ -10,6 +13,7 @@
 
 #include "Common/SimpleMutexC.h"
 #include "Platform/Clock.h"
+#include "Platform/WakeSignalC.h"
 
 #include <atomic>
 #include <cstdint>
@@ -24,7 +28,7 @@ class TrackedMutexC;
 class MutexLogC {
 public:
     static constexpr uint32_t MAX_FILE_BYTES = 1048576;
-    static constexpr uint32_t POLL_MS = 100;
+    static constexpr uint32_t IDLE_WAIT_MS = 1000;
     static constexpr const char* FILE_NAME = "VekThreads.txt";
     static constexpr const char* BANNER = "<<<<<<<<<< MUTEX LOG START >>>>>>>>>>\n";
 
@@ -33,18 +37,19 @@ public:
     static MutexLogC& Instance();
 
     // Creates the writer thread unless one exists. The clock (default: the
-    // system clock) measures lock waits and paces the writer's polling; it
+    // system clock) measures lock waits and paces the writer's sleeps; it
     // must outlive Stop() and every lock wait begun while the log ran. Stop
     // goes back to the system clock. The thread sets the running flag itself.
     void Start(Platform::IClockC* clock);
-    // Clears the running flag, joins the writer thread (it ends after at
-    // most one poll or one message), then frees every queued message under
+    // Clears the running flag, wakes and joins the writer thread (it ends
+    // after at most one message), then frees every queued message under
     // the queue guard.
     void Stop();
     bool IsRunning() const { return m_running.load(std::memory_order_acquire); }
     Platform::IClockC& Clock() const { return *m_clock.load(std::memory_order_acquire); }
 
-    // Queue one message each (under the queue guard); nothing while the log
+    // Queue one message each (under the queue guard) and wake the writer
+    // (the wake signal's own mutex, after the guard); nothing while the log
     // is not running; dropped when the queue guard cannot be had. Callers
     // may hold a tracked lock's guard (never the table guard).
     void LogContention(const char* lockName, uint32_t currentThreadId, const char* requestedLabel,
@@ -84,6 +89,7 @@ private:
     std::atomic<bool> m_stopRequested{false};
     SimpleMutexC m_queueGuard;
     std::deque<std::string> m_queue;
+    Platform::WakeSignalC m_wake; // raised by Enqueue and Stop
     std::mutex m_threadGuard; // serialises Start and Stop over m_thread
     std::thread m_thread;
     std::atomic<Platform::IClockC*> m_clock;

@@ -93,10 +93,10 @@ void ModuleManagerC::ManagerThread()
         m_log.Flush();
         if (!AnySlotInUse()) {
             // Nothing attached: no handshake to poll and no slot to check
-            // until the next discovery, so the pass is slept in longer
-            // slices (a stop still ends it within one).
-            for (std::uint32_t slept = 0; slept < PASS_MS && !m_stop; slept += IDLE_SLEEP_MS)
-                m_services.clock->Sleep(IDLE_SLEEP_MS);
+            // until the next discovery, so the pass is slept in one piece
+            // (a stop wakes it at once).
+            if (!m_stop)
+                m_stopWake.SleepFor(*m_services.clock, PASS_MS);
             continue;
         }
         for (int i = 0; i < POLLS_PER_PASS && !m_stop; ++i) {
@@ -117,6 +117,7 @@ int ModuleManagerC::Stop()
         return 0;
     }
     m_stop = true;
+    m_stopWake.Raise();
     if (m_services.threads == ThreadsE::STEP)
         ShutDown();
     else if (m_managerThread.joinable())

@@ -41,6 +41,7 @@
 #include "Platform/Clock.h"
 #include "Platform/OsMutexC.h"
 #include "Platform/Usb/FtdiBackend.h"
+#include "Platform/WakeSignalC.h"
 
 #include <array>
 #include <atomic>
@@ -80,8 +81,6 @@ public:
     static constexpr int HANDSHAKE_BYTES_PER_POLL = 100;
     // A discovery pass: its polls and the sleeps between them.
     static constexpr std::uint32_t PASS_MS = POLLS_PER_PASS * POLL_SLEEP_MS;
-    // The slice a pass with no module attached is slept in.
-    static constexpr std::uint32_t IDLE_SLEEP_MS = 100;
     static constexpr const char* LIBRARY_NAME = "Qel USB Module Manager Static Library";
     static constexpr const char* VERSION = "9.0.0.9.0.27";
     static constexpr const char* DATE = "Jan 31, 2007";
@@ -151,6 +150,7 @@ private:
     bool m_running = false;
     std::thread m_managerThread;
     std::atomic<bool> m_stop{false};
+    Platform::WakeSignalC m_stopWake; // raised by Stop: ends an idle pass's sleep
 
     Platform::OsMutexC m_commandWriteLock;
     Platform::OsMutexC m_eventWriteLock;
