@@ -85,13 +85,24 @@ bool LEDManagerC::SendLed(std::int32_t location, int led, std::int32_t oldValue,
 
 void LEDManagerC::UpdateLEDs(UpdateE mode)
 {
+    // The presence checks need no context lock (the link guards its
+    // modules): without any module a pass reads no console state and takes
+    // no lock, and every group goes out whole once its module is there.
+    const ModulesC modules{Present(LOCATION_FADER_BOARD), Present(LOCATION_KEYBOARD), Present(LOCATION_FACE_PANEL),
+                           Present(LOCATION_FRONT_PANEL)};
+    if (!modules.board && !modules.keyboard && !modules.facePanel && !modules.frontPanel) {
+        m_resendBump = true;
+        m_resendMode = true;
+        m_resendFront = true;
+        return;
+    }
     ISurfaceConsoleC& console = *m_services.console;
     if (!console.LockContext("LEDManagerC UpdateLEDs"))
         return;
     const bool force = mode == UpdateE::FORCE;
-    UpdateBumps(force);
-    UpdateModeKeys(force);
-    UpdateFrontPanel(force);
+    UpdateBumps(force, modules.board);
+    UpdateModeKeys(force, modules.keyboard, modules.facePanel);
+    UpdateFrontPanel(force, modules.frontPanel);
     console.UnlockContext();
 }
 
@@ -121,22 +132,26 @@ std::int32_t LEDManagerC::BumpValue(int index)
     }
 }
 
-void LEDManagerC::UpdateBumps(bool force)
+void LEDManagerC::UpdateBumps(bool force, bool present)
 {
-    const bool present = Present(LOCATION_FADER_BOARD);
+    if (!present) {
+        // Nobody to tell: the values are read once the board is there, and
+        // all ten go out then.
+        m_resendBump = true;
+        return;
+    }
     bool dropped = false;
     for (int i = 0; i < BUMP_COUNT; ++i) {
         const std::int32_t value = BumpValue(i);
         if (value == m_bump[i] && !force && !m_resendBump)
             continue;
-        // Without the board the value is remembered; the resend flag sends
-        // it once the board is there. A dropped send keeps the old value.
-        if (!present || SendLed(LOCATION_FADER_BOARD, FIRST_BUMP_LED + i, m_bump[i], value))
+        // A dropped send keeps the old value.
+        if (SendLed(LOCATION_FADER_BOARD, FIRST_BUMP_LED + i, m_bump[i], value))
             m_bump[i] = value;
         else
             dropped = true;
     }
-    m_resendBump = !present || dropped;
+    m_resendBump = dropped;
 }
 
 std::int32_t LEDManagerC::ModeValue(int slot)
@@ -168,10 +183,8 @@ std::int32_t LEDManagerC::ModeValue(int slot)
     }
 }
 
-void LEDManagerC::UpdateModeKeys(bool force)
+void LEDManagerC::UpdateModeKeys(bool force, bool keyboard, bool facePanel)
 {
-    const bool keyboard = Present(LOCATION_KEYBOARD);
-    const bool facePanel = Present(LOCATION_FACE_PANEL);
     if (!keyboard && !facePanel) {
         // Nobody to tell: the state is read once a module is there, and
         // the whole group goes out then.
@@ -236,9 +249,9 @@ std::int32_t LEDManagerC::FrontPanelValue(int index, const SurfaceRoleC& role)
     }
 }
 
-void LEDManagerC::UpdateFrontPanel(bool force)
+void LEDManagerC::UpdateFrontPanel(bool force, bool present)
 {
-    if (!Present(LOCATION_FRONT_PANEL)) {
+    if (!present) {
         m_resendFront = true;
         return;
     }

@@ -8,14 +8,13 @@
 // whole again once it appears.
 //
 // A value is remembered only once its command was taken: a dropped send is
-// repeated on the next pass. The mode keys and the front panel read the
-// console state only while a module of theirs is there (without one a pass
-// costs the presence checks); the bump values are remembered without the
-// board too.
+// repeated on the next pass. Each group reads the console state only while
+// a module of its own is there (without one a pass costs the presence
+// checks), and is sent whole, as the state is then, once one appears.
 //
 // GUI thread only. UpdateLEDs takes the context lock ("LEDManagerC
-// UpdateLEDs") around the reads and sends; Instance and Shutdown take the
-// tracked lock "LEDManager".
+// UpdateLEDs") around the reads and sends while any module is there;
+// Instance and Shutdown take the tracked lock "LEDManager".
 
 #include "Console/Surface/ISurfaceConsoleC.h"
 #include "Console/Surface/ISurfaceLinkC.h"
@@ -73,9 +72,16 @@ private:
     std::int32_t BumpValue(int index);
     std::int32_t ModeValue(int slot);
     std::int32_t FrontPanelValue(int index, const SurfaceRoleC& role);
-    void UpdateBumps(bool force);
-    void UpdateModeKeys(bool force);
-    void UpdateFrontPanel(bool force);
+    // Which modules a pass found.
+    struct ModulesC {
+        bool board = false;
+        bool keyboard = false;
+        bool facePanel = false;
+        bool frontPanel = false;
+    };
+    void UpdateBumps(bool force, bool present);
+    void UpdateModeKeys(bool force, bool keyboard, bool facePanel);
+    void UpdateFrontPanel(bool force, bool present);
     // Sends value to the LED at the location, X0 first when leaving an X
     // value; true when every command was taken.
     bool SendLed(std::int32_t location, int led, std::int32_t oldValue, std::int32_t newValue);

@@ -105,6 +105,36 @@ TEST_F(LEDManagerTest, FaderBoardThatAppearsGetsAllTen)
     EXPECT_EQ(link.sent.size(), before);
 }
 
+// Passes without the board read no bump state; a board that comes back
+// then gets every bump LED again, as the state is at that pass, and later
+// changes as they come.
+TEST_F(LEDManagerTest, FaderBoardThatComesBackAfterChangesWithoutItGetsTheStateOfNow)
+{
+    console.faders[0] = {SurfaceFaderC::KindE::GRAND_MASTER, 1};
+    console.faders[1] = {SurfaceFaderC::KindE::SUBMASTER, 2};
+    link.modules[FADER_BOARD] = 7;
+    LEDManagerC leds(Services());
+    leds.UpdateLEDs();
+    link.modules.erase(FADER_BOARD);
+    link.sent.clear();
+    for (const std::int32_t level : {0, 50}) {
+        console.grandMaster = level;
+        leds.UpdateLEDs();
+    }
+    console.submasters[2] = {true, false, 0, false, false, true, false};
+    leds.UpdateLEDs();
+    EXPECT_TRUE(link.sent.empty());
+    link.modules[FADER_BOARD] = 7;
+    leds.UpdateLEDs();
+    EXPECT_EQ(link.Led(BUMP_1, FADER_BOARD), (std::vector<std::int32_t>{X(12)})) << "grand master between";
+    EXPECT_EQ(link.Led(BUMP_1 + 1, FADER_BOARD), (std::vector<std::int32_t>{S(8)})) << "submaster holds levels";
+    EXPECT_EQ(link.Led(BUMP_1 + 2, FADER_BOARD), (std::vector<std::int32_t>{S(0)})) << "unchanged, sent again";
+    console.grandMaster = 100;
+    leds.UpdateLEDs();
+    EXPECT_EQ(link.Led(BUMP_1, FADER_BOARD), (std::vector<std::int32_t>{X(12), X(8)}));
+    EXPECT_EQ(link.Led(BUMP_1 + 1, FADER_BOARD), (std::vector<std::int32_t>{S(8)}));
+}
+
 TEST_F(LEDManagerTest, ModeKeyChangeReachesOnlyTheKeyboardUnlessForced)
 {
     link.modules[KEYBOARD] = 1;
