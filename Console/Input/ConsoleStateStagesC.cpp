@@ -46,6 +46,7 @@
 #include "ShowDataObjects/Objects/SystemSettingsC.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -72,23 +73,18 @@ FaderPotSetC* StagesFaderPots(ContextWrapperC* wrapper)
 // An item still plays until the engine marks it complete (its fades done).
 bool IsItemActive(const FaderItemC& item) { return !item.complete; }
 
-bool HasActiveItem(const FaderStateC& state)
+// Calls visit(fader, state) for each playback 0..FADER_COUNT - 1 there is,
+// in order: one walk along the collection in place of a look-up per number.
+template <class Visit>
+void ForEachPlayback(FaderPotSetC& pots, Visit visit)
 {
-    for (const auto& entry : state.Items())
-        if (IsItemActive(*entry.second))
-            return true;
-    return false;
-}
-
-// The playback whose current item belongs to the cue list; null when none.
-FaderStateC* RunningPlaybackOf(FaderPotSetC& pots, double list)
-{
-    for (int fader = 0; fader < PlaybackCacheC::FADER_COUNT; ++fader) {
-        FaderStateC* state = pots.Playbacks().Get(fader);
-        if (state != nullptr && state->FindItem(FaderStateC::CURRENT).list == list)
-            return state;
+    const ShowObjectListC::ObjectMap& playbacks = pots.Playbacks().Objects();
+    for (auto it = playbacks.lower_bound(0.0);
+         it != playbacks.end() && it->first < static_cast<double>(PlaybackCacheC::FADER_COUNT); ++it) {
+        const int fader = static_cast<int>(it->first);
+        if (static_cast<double>(fader) == it->first && it->second != nullptr)
+            visit(fader, *static_cast<FaderStateC*>(it->second));
     }
-    return nullptr;
 }
 
 // Whether the pot's level (its first entry's value) is on its way: a fade
@@ -216,25 +212,27 @@ void ConsoleStateStagesC::RefreshPlaybacks()
     FaderPotSetC* pots = StagesFaderPots(m_wrapper);
     if (pots == nullptr)
         return;
-    for (int fader = 0; fader < PlaybackCacheC::FADER_COUNT; ++fader) {
-        FaderStateC* state = pots->Playbacks().Get(fader);
-        if (state == nullptr)
-            continue;
+    ForEachPlayback(*pots, [this](int fader, FaderStateC& state) {
         // The engine keeps no back test, no link record of the current item
         // and no frozen mark: those fields stay at their initial values
-        // (stop acts as Back, link value 0, not frozen).
+        // (stop acts as Back, link value 0, not frozen). One walk of the
+        // items finds the current one and whether any still plays.
         PlaybackCacheC::ValuesC values;
-        values.currentCue = state->FindItem(FaderStateC::CURRENT);
-        values.levelPercent = state->GetValue();
-        values.pendingCue = state->GetPendingCue();
-        values.haltIsResume = state->IsHalted();
-        values.independent = state->IsIndependent();
-        values.timingDisabled = state->IsTimingDisabled();
-        values.ratePercent = state->GetRate();
-        values.noLevels = state->GetLevels() == nullptr || state->GetLevels()->Count() == 0;
-        values.running = HasActiveItem(*state);
+        for (const auto& entry : state.Items()) {
+            if (entry.first == state.GetCurrentKey())
+                values.currentCue = entry.second->cue;
+            if (IsItemActive(*entry.second))
+                values.running = true;
+        }
+        values.levelPercent = state.GetValue();
+        values.pendingCue = state.GetPendingCue();
+        values.haltIsResume = state.IsHalted();
+        values.independent = state.IsIndependent();
+        values.timingDisabled = state.IsTimingDisabled();
+        values.ratePercent = state.GetRate();
+        values.noLevels = state.GetLevels() == nullptr || state.GetLevels()->Count() == 0;
         m_playbacks.Update(fader, values);
-    }
+    });
 }
 
 void ConsoleStateStagesC::RefreshSubmasters()
@@ -332,9 +330,21 @@ void ConsoleStateStagesC::UpdateCurrentCues()
     ShowDocumentC* show = m_wrapper->GetShowDocument();
     const CueListsC* lists = show != nullptr ? show->GetCueLists() : nullptr;
     if (pots != nullptr && lists != nullptr) {
-        for (const auto& entry : lists->Lists()) {
-            FaderStateC* state = RunningPlaybackOf(*pots, entry.first);
-            if (state == nullptr)
+        // Each cue list's running playback is the lowest one whose current
+        // item belongs to it: one walk of the playbacks notes the first
+        // playback of each list, in the cue lists' order afterwards.
+        std::vector<std::pair<double, FaderStateC*>> firsts;
+        ForEachPlayback(*pots, [&firsts](int, FaderStateC& state) {
+            const double list = state.FindItem(FaderStateC::CURRENT).list;
+            for (const auto& first : firsts)
+                if (first.first == list)
+                    return;
+            firsts.emplace_back(list, &state);
+        });
+        std::sort(firsts.begin(), firsts.end(),
+                  [](const auto& left, const auto& right) { return left.first < right.first; });
+        for (const auto& [list, state] : firsts) {
+            if (lists->Lists().count(list) == 0)
                 continue;
             ConsoleCurrentCuesC::PlaybackCuesC cues;
             for (const auto& item : state->Items())
@@ -344,7 +354,9 @@ void ConsoleStateStagesC::UpdateCurrentCues()
             playbacks.push_back(std::move(cues));
         }
     }
-    m_currentCues.Update(m_wrapper->GetCurrentTarget(ContextC::KIND_CUE, -1.0, false, true), context->GetTargetList(),
+    // The context lock is held: the own context answers without the
+    // wrapper's own acquisition.
+    m_currentCues.Update(context->ResolveTarget(ContextC::KIND_CUE, -1.0, false, true), context->GetTargetList(),
                          pots != nullptr ? &playbacks : nullptr);
 }
 

@@ -372,6 +372,35 @@ TEST_F(ConsoleStateStages, StartingACueReportsTheCurrentCuesOnce)
     EXPECT_EQ(cues.GetPlaybackCompleted()[0], cue);
 }
 
+// Each cue list's running cues come from the lowest playback whose current
+// item belongs to it, in the order of the cue lists; a playback of a list
+// the show does not hold counts for none.
+TEST_F(ConsoleStateStages, CurrentCuesTakeTheLowestPlaybackOfEachCueListInListOrder)
+{
+    Start();
+    CueListsC* lists = wrapper->GetShowDocument()->GetCueLists();
+    ASSERT_NE(lists->FindOrCreate(1.0, true), nullptr);
+    ASSERT_NE(lists->FindOrCreate(2.0, true), nullptr);
+    wrapper->UpdataData(); // the new lists reported before any playback runs them
+    const TObjectId higherOfList2(3.0, 2.0, -1.0);
+    const TObjectId lowerOfList2(4.0, 2.0, -1.0);
+    const TObjectId ofList1(5.0, 1.0, -1.0);
+    ASSERT_NE(StartCue(5, higherOfList2), nullptr);
+    ASSERT_NE(StartCue(7, TObjectId(1.0, 9.0, -1.0)), nullptr); // no cue list 9
+    ASSERT_NE(StartCue(3, lowerOfList2), nullptr);
+    FaderStateC* list1 = StartCue(4, ofList1);
+    ASSERT_NE(list1, nullptr);
+    wrapper->UpdataData();
+    const ConsoleCurrentCuesC& cues = consoleStages->GetCurrentCues();
+    EXPECT_EQ(cues.GetPlaybackCues(), (std::vector<std::vector<TObjectId>>{{ofList1}, {lowerOfList2}}));
+
+    CompleteFades(list1);
+    wrapper->UpdataData();
+    EXPECT_EQ(cues.GetPlaybackCues(), (std::vector<std::vector<TObjectId>>{{}, {lowerOfList2}}));
+    ASSERT_EQ(cues.GetPlaybackCompleted().size(), 2u);
+    EXPECT_EQ(cues.GetPlaybackCompleted()[0], ofList1);
+}
+
 TEST_F(ConsoleStateStages, CommandStateCarriesTheContextsConditionFlag)
 {
     Start();
