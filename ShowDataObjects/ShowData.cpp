@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "Common/MutexLogC.h"
 #include "Platform/Clock.h"
 #include "ShowDataObjects/ChannelData/ChannelLevelRefreshC.h"
+#include "ShowDataObjects/Core/ChangeSetC.h"
 #include "ShowDataObjects/Cues/CueListsC.h"
 #include "ShowDataObjects/Cues/PartListC.h"
 #include "ShowDataObjects/Cues/TargetPartC.h"
@@ -73,6 +75,15 @@ ShowData::ShowData(IShowFileC* showFile, IShowInformationC* showInformation, Pla
     m_faderPages = std::make_unique<FaderPagesC>();
     m_faderPages->SetOwner(owner, false);
     m_faderPages->LoadDefaults(0);
+
+    // The cue lists and palette kinds are given the count when a dispatch
+    // first walks them (making one touches its container, so that walk
+    // comes).
+    for (ChangeSetC* set : std::initializer_list<ChangeSetC*>{
+             m_cueLists.get(), m_groups.get(), m_subMasters.get(), m_presets.get(), m_effects.get(),
+             m_palettes.get(), m_snapshots.get(), m_curves.get(), m_fixtureLibrary.get(), m_faderPages.get(),
+             m_systemSettings.get(), m_showControl.get()})
+        set->SetDirtyCount(&m_dirtyCount);
 }
 
 SubMasterListC* ShowData::GetSubMasterList()
@@ -168,6 +179,8 @@ ShowData::~ShowData()
     // The macro list lives on with its owner; it must not report here.
     if (m_macroList != nullptr && m_macroList->GetOwner() == static_cast<ChangeNotifierC*>(this))
         m_macroList->SetOwner(nullptr, false);
+    if (m_macroList != nullptr && m_macroList->GetDirtyCount() == &m_dirtyCount)
+        m_macroList->SetDirtyCount(nullptr);
 }
 
 // ---- clearing ----------------------------------------------------------------------
@@ -256,9 +269,15 @@ void ShowData::SetMacroList(MacroListC* list)
     if (m_macroList != nullptr && m_macroList != list &&
         m_macroList->GetOwner() == static_cast<ChangeNotifierC*>(this))
         m_macroList->SetOwner(nullptr, false);
+    if (m_macroList != nullptr && m_macroList != list && m_macroList->GetDirtyCount() == &m_dirtyCount)
+        m_macroList->SetDirtyCount(nullptr);
     m_macroList = list;
-    if (list != nullptr)
+    if (list != nullptr) {
         list->SetOwner(this, false);
+        // It may come with changes waiting.
+        list->SetDirtyCount(&m_dirtyCount);
+        ++m_dirtyCount;
+    }
 }
 
 EffectC* ShowData::FindEffect(double number, bool create)
@@ -327,34 +346,60 @@ void ShowData::DispatchChangeListeners()
     m_changed = false;
 }
 
+bool ShowData::TakeDirty()
+{
+    if (m_dirtyCount == m_dispatchedCount)
+        return false;
+    m_dispatchedCount = m_dirtyCount;
+    return true;
+}
+
 void ShowData::DispatchAllChanges()
 {
-    m_cueLists->DispatchChanges();
-    for (const auto& list : m_cueLists->Lists())
-        list.second->DispatchChanges();
-    m_groups->DispatchChanges();
-    m_subMasters->DispatchChanges();
-    m_presets->DispatchChanges();
-    m_effects->DispatchChanges();
-    m_palettes->DispatchChanges();
-    for (PaletteKindListC* kind = m_palettes->First(); kind != nullptr;
-         kind = m_palettes->Next(std::trunc(kind->GetListNumber())))
-        kind->DispatchChanges();
-    if (m_macroList != nullptr)
-        m_macroList->DispatchChanges();
-    m_snapshots->DispatchChanges();
-    m_curves->DispatchChanges();
+    // The count is read again after each step whose listeners may change a
+    // list; once a walk starts, every later list is walked too (the count
+    // was taken as seen for all of them).
+    bool walk = TakeDirty();
+    // A macro list that another holder gave its own count is always walked.
+    if (m_macroList != nullptr && m_macroList->GetDirtyCount() != &m_dirtyCount)
+        walk = true;
+    if (walk) {
+        m_cueLists->DispatchChanges();
+        for (const auto& list : m_cueLists->Lists()) {
+            list.second->SetDirtyCount(&m_dirtyCount);
+            list.second->DispatchChanges();
+        }
+        m_groups->DispatchChanges();
+        m_subMasters->DispatchChanges();
+        m_presets->DispatchChanges();
+        m_effects->DispatchChanges();
+        m_palettes->DispatchChanges();
+        for (PaletteKindListC* kind = m_palettes->First(); kind != nullptr;
+             kind = m_palettes->Next(std::trunc(kind->GetListNumber()))) {
+            kind->SetDirtyCount(&m_dirtyCount);
+            kind->DispatchChanges();
+        }
+        if (m_macroList != nullptr)
+            m_macroList->DispatchChanges();
+        m_snapshots->DispatchChanges();
+        m_curves->DispatchChanges();
+    }
     if (m_parameterTypes != nullptr)
         m_parameterTypes->NotifyIfModified();
     m_patch->NotifyObservers();
-    m_fixtureLibrary->DispatchChanges();
+    walk |= TakeDirty();
+    if (walk)
+        m_fixtureLibrary->DispatchChanges();
     if (UniversesDefinitionC* definition = m_universes.GetUniversesDefinition("DispatchAllChanges")) {
         definition->DispatchChanges();
         m_universes.ReleaseUniversesDefinition();
     }
-    m_faderPages->DispatchChanges();
-    m_systemSettings->DispatchChanges();
-    m_showControl->DispatchChanges();
+    walk |= TakeDirty();
+    if (walk) {
+        m_faderPages->DispatchChanges();
+        m_systemSettings->DispatchChanges();
+        m_showControl->DispatchChanges();
+    }
     DispatchChangeListeners();
 }
 

@@ -107,8 +107,13 @@ public:
 
     // ---- changes ------------------------------------------------------------------
     // Flushes every list's pending changes in a fixed order, then
-    // DispatchChangeListeners.
+    // DispatchChangeListeners. Every change set of the show bumps one dirty
+    // count when it records a change: while the count has not moved since
+    // the last dispatch, the lists are not walked (none holds a change).
     void DispatchAllChanges() override;
+    // How often the show's change sets recorded a change (wraps; compare
+    // for equality only).
+    std::uint64_t GetDirtyCount() const { return m_dirtyCount; }
     // Appends the listener unless it is listed already.
     void AddChangeListener(IShowChangeListenerC* listener) override;
     // When changed: tells every listener in order, stamps the dispatch time
@@ -159,6 +164,9 @@ private:
     // submasters', the cues' (with each list's base), the presets' and the
     // palettes'.
     void ForEachReferringList(const std::function<void(ChannelLevelListC&)>& visit);
+    // True when a change set recorded a change since the last call (the
+    // first call: true); notes the count as seen.
+    bool TakeDirty();
 
     // Declared first so that it goes last: the lists are deleted under its
     // lock.
@@ -185,6 +193,10 @@ private:
     std::vector<IShowChangeListenerC*> m_listeners;
     std::unique_ptr<FaderPagesC> m_faderPages;
     bool m_changed;
+    // Bumped by every change set of the show (the lists' sets hold its
+    // address); the value DispatchAllChanges saw last.
+    std::uint64_t m_dirtyCount = 1;
+    std::uint64_t m_dispatchedCount = 0;
     std::uint32_t m_lastDispatchTime;
     IEventLogSinkC* m_eventLogSink;
     Platform::IClockC* m_clock;

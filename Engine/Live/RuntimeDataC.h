@@ -84,8 +84,12 @@ public:
     // on, finished effects go.
     void DispatchChanges();
     // Once per main pass: every live level list tells its observers what
-    // changed since the last report (RuntimeReportChanges.cpp).
+    // changed since the last report (RuntimeReportChanges.cpp). The lists
+    // bump one dirty count with every change they record: while it has
+    // not moved since the last report, no list is walked.
     void ReportChanges();
+    // How many reports walked the live level lists.
+    std::uint64_t GetReportWalkCount() const { return m_reportWalks; }
     // Loads the playback's mark levels whose channels are dark now.
     void ApplyDarkMoves(std::int32_t playback);
     // Counts down the timed references of the playbacks (at their rate) and
@@ -158,6 +162,13 @@ private:
     // AdvanceTimers' walk of the submasters' bump holds.
     void AdvanceBumpHolds(unsigned ms, IPlaybackFiringC* firing);
 
+    // The live level lists' dirty count (they hold its address from the
+    // first report on; declared before the store so that it outlives them),
+    // the value the last report saw, and the walks.
+    std::uint64_t m_levelsDirty = 1;
+    std::uint64_t m_levelsReported = 0;
+    bool m_levelsCounted = false;
+    std::uint64_t m_reportWalks = 0;
     std::unique_ptr<ParameterStoreC> m_store;
     std::unique_ptr<LiveLevelStoreC> m_levels;
     std::unique_ptr<EffectPlayerC> m_effects;

@@ -6,9 +6,45 @@
 #include "ShowDataObjects/Core/ChangeSetC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 
+#include <initializer_list>
+
+namespace {
+
+// Every live level list of the store, in the order of the report.
+template <class Visit>
+void ForEachLevelList(LiveLevelStoreC& levels, Visit&& visit)
+{
+    for (ChangeSetC* set : {static_cast<ChangeSetC*>(&levels.Manual()), static_cast<ChangeSetC*>(&levels.Park()),
+                            static_cast<ChangeSetC*>(&levels.ScaledPark()),
+                            static_cast<ChangeSetC*>(&levels.Effects()),
+                            static_cast<ChangeSetC*>(&levels.ParkedAddresses())})
+        visit(*set);
+    for (int number = 0; number < LiveKind::PLAYBACK_COUNT; ++number)
+        visit(*levels.Playback(number));
+    for (int number = 1; number <= LiveKind::SUBMASTER_COUNT; ++number)
+        visit(*levels.Submaster(number));
+    for (int number = 1; number <= LiveKind::GRAND_MASTER_COUNT; ++number)
+        visit(*levels.GrandMaster(number));
+    for (int stage = 0; stage < LiveKind::STAGE_COUNT; ++stage)
+        visit(*levels.Output(stage));
+}
+
+} // namespace
+
 void RuntimeDataC::ReportChanges()
 {
     LiveLevelStoreC& levels = *m_levels;
+    if (!m_levelsCounted) {
+        // The lists live as long as the store: they get the count once.
+        ForEachLevelList(levels, [this](ChangeSetC& list) { list.SetDirtyCount(&m_levelsDirty); });
+        m_levelsCounted = true;
+    }
+    if (m_levelsDirty == m_levelsReported)
+        return;
+    // Taken as seen before the observers run: a change they make moves
+    // the count again and is reported next time.
+    m_levelsReported = m_levelsDirty;
+    ++m_reportWalks;
     // The pot collections report at once; only the level lists wait.
     ChangeSetC* fixed[] = {&levels.Manual(), &levels.Park(), &levels.ScaledPark(), &levels.Effects(),
                            &levels.ParkedAddresses()};

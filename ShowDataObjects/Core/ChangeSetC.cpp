@@ -41,12 +41,24 @@ void ChangeSetC::Touch(double number)
         m_lastKept = true;
     }
     SetReported(true);
+    if (m_dirtyCount != nullptr)
+        ++*m_dirtyCount;
     if (!m_deferred)
         DispatchChanges();
 }
 
+void ChangeSetC::NotifyOwner()
+{
+    ChangeNotifierC::NotifyOwner();
+    if (m_dirtyCount != nullptr)
+        ++*m_dirtyCount;
+}
+
 void ChangeSetC::DispatchChanges()
 {
+    // A set at rest: its dispatch would only clear a mark that is clear.
+    if (m_changed.empty() && !IsReported())
+        return;
     // The numbers are taken out before the observers run, so that a change
     // an observer makes while it is told is kept for the next dispatch
     // instead of being lost with the cleared set.

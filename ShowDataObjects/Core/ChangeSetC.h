@@ -9,9 +9,14 @@
 // immediate sets dispatch every recorded change at once. In all-mode every
 // change is recorded as -1.0 ("everything changed").
 //
+// A set may be given a dirty count (SetDirtyCount) that it bumps whenever
+// it records a change or reports to its owner: an owner that dispatches many
+// sets reads the one count and walks the sets only when it moved.
+//
 // No lock of its own: reports, dispatches and observer changes happen under
 // the context lock, and observers are called on the dispatching thread.
 
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -36,16 +41,28 @@ public:
     virtual int GetChangeCode() const;
     // Tells every observer about every recorded number (ascending), clears
     // the reported mark of each object found for a number, then forgets the
-    // numbers and clears the set's own reported mark.
+    // numbers and clears the set's own reported mark. Nothing at all when
+    // no number waits and the mark is clear.
     virtual void DispatchChanges();
 
     // A held object's report: passes it up (NotifyOwner), then records the
     // number (Touch).
     void OnChange(double number, double listNumber, int changeCode) override;
 
-    // Records a change of the number (-1.0 in all-mode); dispatches at once
-    // when the set is not deferred.
+    // Records a change of the number (-1.0 in all-mode) and bumps the dirty
+    // count; dispatches at once when the set is not deferred.
     void Touch(double number);
+
+    // Reports to the owner as every notifier does, and bumps the dirty count
+    // (the set's reported mark, which its dispatch clears, may have moved).
+    void NotifyOwner() override;
+
+    // The count that Touch and NotifyOwner bump (not owned; it must outlive
+    // the set or be replaced first); null: none. Whoever dispatches the set
+    // may skip it while the count stands where it stood when the set was
+    // last dispatched: the set then has nothing to dispatch.
+    void SetDirtyCount(std::uint64_t* count) { m_dirtyCount = count; }
+    std::uint64_t* GetDirtyCount() const { return m_dirtyCount; }
 
     // Sets both modes when either differs; leaving deferred mode dispatches
     // what is waiting.
@@ -73,5 +90,6 @@ private:
     double m_lastTouched = 0.0;
     bool m_lastKept = false;
     std::vector<ChangeObserverC*> m_observers;
+    std::uint64_t* m_dirtyCount = nullptr;
     bool m_allMode;
 };

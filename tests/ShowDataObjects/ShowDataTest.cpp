@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <typeinfo>
@@ -80,6 +81,24 @@ public:
     std::vector<ChannelLevelListC*> stamped;
 };
 
+// Records the numbers a change set tells it of.
+class RecordingObserver : public ChangeSetC::ChangeObserverC {
+public:
+    void OnDataChanged(double number, double, int) override { numbers.push_back(number); }
+    std::vector<double> numbers;
+};
+
+// A universes listener that changes something else of the show when told.
+class ChangingUniversesListener : public UniversesDefinitionC::UniversesDefinitionNotifyC {
+public:
+    void UniversesDefinitionChanged() override
+    {
+        if (change)
+            change();
+    }
+    std::function<void()> change;
+};
+
 class ShowDataRootTest : public ::testing::Test {
 protected:
     TestShowData root;
@@ -114,6 +133,74 @@ TEST_F(ShowDataRootTest, GroupChangeReachesEachListenerOnce)
     EXPECT_EQ(first.calls, 1);
     EXPECT_EQ(second.calls, 1);
     EXPECT_EQ(root.GetLastDispatchTime(), 4242u);
+}
+
+TEST_F(ShowDataRootTest, AChangeAfterDispatchesAtRestReachesItsObserversOnTheNextDispatch)
+{
+    MacroListC macros;
+    root.SetMacroList(&macros);
+    ASSERT_NE(root.FindCue(TObjectId(1.0, 1.0, -1.0), true), nullptr);
+    ASSERT_NE(root.FindPalette(TObjectId(1.0, 3.0, -1.0), true), nullptr);
+    root.DispatchAllChanges();
+    const std::uint64_t atRest = root.GetDirtyCount();
+    root.DispatchAllChanges();
+    EXPECT_EQ(root.GetDirtyCount(), atRest) << "a dispatch with nothing changed moved the count";
+
+    struct Case {
+        const char* what;
+        ChangeSetC* set;
+        std::function<void()> change;
+    } cases[] = {
+        {"cue lists", root.GetCueLists(), [&] { root.FindCueList(2.0, true); }},
+        {"cue list", root.FindCueList(1.0, false), [&] { root.FindCue(TObjectId(2.0, 1.0, -1.0), true); }},
+        {"groups", root.GetGroupList(), [&] { root.FindGroup(7.0, true); }},
+        {"submasters", root.GetSubMasterList(), [&] { root.FindSubMaster(7.0, true); }},
+        {"presets", root.GetPresetList(), [&] { root.FindPreset(7.0, true); }},
+        {"effects", root.GetEffectList(), [&] { root.FindEffect(7.0, true); }},
+        {"palette kind", root.FindPaletteKindList(3.0, false),
+         [&] { root.FindPalette(TObjectId(2.0, 3.0, -1.0), true); }},
+        {"macros", &macros, [&] { macros.AddKey(1.0, 5, false); }},
+        {"snapshots", root.GetSnapshotList(), [&] { root.FindSnapshot(7.0, true); }},
+        {"curves", root.GetCurveList(), [&] { root.FindCurve(7.0, true); }},
+        {"system settings", root.GetSystemSettings(), [&] { root.GetSystemSettings()->SetAutoMark(true); }},
+        {"fader pages", root.GetFaderPages(), [&] { root.GetFaderPages()->SetFader(0, 0, "none", "0"); }},
+        {"show control", root.GetShowControlList(),
+         [&] { root.FindShowControlEvent(TObjectId(1.0, 1.0, -1.0), true); }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.set, nullptr) << c.what;
+        RecordingObserver observer;
+        c.set->AddObserver(&observer);
+        for (int pass = 0; pass < 3; ++pass)
+            root.DispatchAllChanges();
+        ASSERT_TRUE(observer.numbers.empty()) << c.what;
+        c.change();
+        root.DispatchAllChanges();
+        EXPECT_FALSE(observer.numbers.empty()) << c.what << " was not told on the next dispatch";
+        c.set->RemoveObserver(&observer);
+    }
+
+    // A list that a universes listener changes while it is told, and that
+    // the dispatch reaches after the universes, is told in the same
+    // dispatch.
+    for (int pass = 0; pass < 3; ++pass)
+        root.DispatchAllChanges();
+    RecordingObserver settings;
+    root.GetSystemSettings()->AddObserver(&settings);
+    ChangingUniversesListener universesListener;
+    universesListener.change = [&] { root.GetSystemSettings()->SetAutoMark(false); };
+    UniversesDefinitionC* definition = root.GetUniversesDefinition("test");
+    ASSERT_NE(definition, nullptr);
+    definition->AddListener(&universesListener);
+    definition->MarkChanged();
+    root.ReleaseUniversesDefinition();
+    root.DispatchAllChanges();
+    EXPECT_FALSE(settings.numbers.empty()) << "a change made during the dispatch waited for the next";
+    definition = root.GetUniversesDefinition("test");
+    definition->RemoveListener(&universesListener);
+    root.ReleaseUniversesDefinition();
+    root.GetSystemSettings()->RemoveObserver(&settings);
+    root.SetMacroList(nullptr);
 }
 
 TEST_F(ShowDataRootTest, PatchAndShowControlChangesLeaveTheFlagAlone)

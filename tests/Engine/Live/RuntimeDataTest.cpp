@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -141,6 +143,44 @@ TEST_F(RuntimeDataTest, NotifyAllListsTellsEveryObserverOnce)
                                  {7, -1.0}, {8, -1.0}, {14, -1.0}, {22, -1.0}, {23, -1.0}, {30, -1.0}, {35, -1.0}}));
     for (ChangeSetC* list : lists)
         list->RemoveObserver(&observer);
+}
+
+TEST_F(RuntimeDataTest, ReportsAtRestWalkNoListAndAChangeIsToldOnTheNextReport)
+{
+    struct Observer : ChangeSetC::ChangeObserverC {
+        void OnDataChanged(double number, double, int) override { seen.push_back(number); }
+        std::vector<double> seen;
+    };
+    LiveLevelStoreC& levels = root.Levels();
+    struct Case {
+        const char* what;
+        ChangeSetC* list;
+        std::function<void()> change;
+    } cases[] = {
+        {"manual", &levels.Manual(), [&] { Put(&levels.Manual(), 23, 1, 3, 40); }},
+        {"park", &levels.Park(), [&] { Put(&levels.Park(), 14, 1, 3, 40); }},
+        {"scaled park", &levels.ScaledPark(), [&] { Put(&levels.ScaledPark(), 14, 1, 3, 40); }},
+        {"effects", &levels.Effects(), [&] { Put(&levels.Effects(), 30, 1, 3, 40); }},
+        {"parked addresses", &levels.ParkedAddresses(), [&] { levels.ParkedAddresses().FindOrCreate(12, true); }},
+        {"playback 30", levels.Playback(30), [&] { Put(levels.Playback(30), 7, 30, 3, 40); }},
+        {"submaster 300", levels.Submaster(300), [&] { Put(levels.Submaster(300), 8, 300, 3, 40); }},
+        {"grand master 3", levels.GrandMaster(3), [&] { Put(levels.GrandMaster(3), 22, 3, 3, 40); }},
+        {"output 3", levels.Output(3), [&] { Put(levels.Output(3), 7, 1, 3, 40); }},
+    };
+    for (const Case& c : cases) {
+        Observer observer;
+        c.list->AddObserver(&observer);
+        for (int pass = 0; pass < 3; ++pass)
+            root.ReportChanges();
+        const std::uint64_t walks = root.GetReportWalkCount();
+        root.ReportChanges();
+        EXPECT_EQ(root.GetReportWalkCount(), walks) << c.what << ": a report with nothing changed walked";
+        observer.seen.clear();
+        c.change();
+        root.ReportChanges();
+        EXPECT_FALSE(observer.seen.empty()) << c.what << " was not told on the next report";
+        c.list->RemoveObserver(&observer);
+    }
 }
 
 } // namespace

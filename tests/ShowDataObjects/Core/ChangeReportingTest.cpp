@@ -5,6 +5,9 @@
 
 #include "ShowDataObjects/Core/ShowObjectC.h"
 
+#include <cstdint>
+#include <functional>
+
 using namespace ShowObjectTest;
 
 namespace {
@@ -252,4 +255,43 @@ TEST(ChangeSet, ChangeMadeByAnObserverDuringDispatchIsKeptForTheNextOne)
     EXPECT_EQ(observer.seen, (std::vector<double>{1.0, 0.5}));
     set.DispatchChanges();
     EXPECT_EQ(observer.seen, (std::vector<double>{1.0, 0.5, 0.5}));
+}
+
+TEST(ChangeSet, EveryChangeAndReportToTheOwnerMovesTheDirtyCount)
+{
+    // An owner that skips its sets while the count stands must see every
+    // way a set comes to have something to dispatch: a recorded change (in
+    // either mode), a held object's report and a report the set makes to
+    // its own owner (its mark, which only its dispatch clears).
+    std::uint64_t count = 0;
+    HoldingSetC deferred(true, false);
+    HoldingSetC immediate(false, false);
+    deferred.SetDirtyCount(&count);
+    immediate.SetDirtyCount(&count);
+    CountingOwner owner;
+    deferred.SetOwner(&owner, true);
+    PlainObjectC object;
+    object.SetOwner(&deferred, true);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"touch", [&] { deferred.Touch(1.0); }},
+        {"immediate touch", [&] { immediate.Touch(1.0); }},
+        {"held object's report", [&] { object.SetLabel("x"); }},
+        {"report to the owner", [&] { deferred.NotifyOwner(); }},
+    };
+    for (const Case& c : cases) {
+        deferred.DispatchChanges();
+        const std::uint64_t before = count;
+        c.change();
+        EXPECT_NE(count, before) << c.what;
+    }
+    deferred.DispatchChanges();
+    EXPECT_FALSE(deferred.IsReported());
+    deferred.SetDirtyCount(nullptr);
+    const std::uint64_t detached = count;
+    deferred.Touch(2.0);
+    EXPECT_EQ(count, detached);
 }
