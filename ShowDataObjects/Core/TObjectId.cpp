@@ -5,8 +5,9 @@
 #include "ShowDataObjects/Core/ObjectNumbers.h"
 #include "ShowDataObjects/Core/TargetTypes.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -16,6 +17,8 @@ constexpr int TARGET_TYPE_EFFECT = 10;
 constexpr int TARGET_TYPE_ADDRESS = 24;
 constexpr int TARGET_TYPE_LIST_ALWAYS_SHOWN = 37;
 constexpr double ADDRESSES_PER_UNIVERSE = 512.0;
+// Room for the longest prefix and suffix below and any 32-bit integer.
+constexpr std::size_t INT_TEXT_SIZE = 32;
 
 bool TypeShowsList(int targetType)
 {
@@ -23,12 +26,24 @@ bool TypeShowsList(int targetType)
         || targetType == TARGET_TYPE_LIST_ALWAYS_SHOWN;
 }
 
-void Append(char* buffer, std::size_t size, const char* format, int value)
+// Appends prefix, the value and suffix to the terminated text in buffer,
+// cut to fit; nothing when the buffer is already full.
+void Append(char* buffer, std::size_t size, const char* prefix, int value, const char* suffix)
 {
     const std::size_t used = strnlen(buffer, size);
     if (used + 1 >= size)
         return;
-    std::snprintf(buffer + used, size - used, format, value);
+    char text[INT_TEXT_SIZE];
+    const std::size_t prefixLength = std::strlen(prefix);
+    std::memcpy(text, prefix, prefixLength);
+    char* end = std::to_chars(text + prefixLength, text + sizeof text, value).ptr;
+    const std::size_t suffixLength = std::strlen(suffix);
+    std::memcpy(end, suffix, suffixLength);
+    end += suffixLength;
+    const std::size_t length = static_cast<std::size_t>(end - text);
+    const std::size_t count = std::min(length, size - used - 1);
+    std::memcpy(buffer + used, text, count);
+    buffer[used + count] = '\0';
 }
 
 } // namespace
@@ -94,15 +109,15 @@ void TObjectId::Format(char* buffer, std::size_t size, bool showList, int target
     const bool listShown = showList && TypeShowsList(targetType);
     if (listShown && list != OBJECT_NUMBER_NOT_GIVEN
         && (list != 1.0 || targetType == TARGET_TYPE_LIST_ALWAYS_SHOWN))
-        Append(buffer, size, "%d / ", TruncateToInt32(list));
+        Append(buffer, size, "", TruncateToInt32(list), " / ");
 
     if (targetType == TARGET_TYPE_ADDRESS && list > 0.0)
-        Append(buffer, size, " %d", TruncateToInt32(number - (list - 1.0) * ADDRESSES_PER_UNIVERSE));
+        Append(buffer, size, " ", TruncateToInt32(number - (list - 1.0) * ADDRESSES_PER_UNIVERSE), "");
     else
         FormatObjectNumber(buffer, size, number, numbered);
 
     if (part != OBJECT_NUMBER_NOT_GIVEN)
-        Append(buffer, size, targetType == TARGET_TYPE_EFFECT ? " Step %d" : " Part %d", TruncateToInt32(part));
+        Append(buffer, size, targetType == TARGET_TYPE_EFFECT ? " Step " : " Part ", TruncateToInt32(part), "");
 }
 
 std::string TObjectId::Format(bool showList, int targetType) const

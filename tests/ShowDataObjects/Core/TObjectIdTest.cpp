@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 TEST(TObjectId, NewSetAndClear)
 {
@@ -152,6 +154,43 @@ TEST(ObjectNumbers, FormatObjectNumberAppends)
         FormatObjectNumber(text, sizeof text, c.number, c.numbered);
         EXPECT_STREQ(text, c.text) << c.number << (c.numbered ? " numbered" : "");
     }
+}
+
+// The numbered text as the three-decimal rounding defines it.
+std::string ThreeDecimalText(double number)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", number * 0.0001 + 0.00005);
+    std::string result = text;
+    result.erase(result.find_last_not_of('0') + 1);
+    if (result.back() == '.')
+        result.pop_back();
+    return result;
+}
+
+TEST(ObjectNumbers, NumberedTextsMatchTheThreeDecimalRoundingAndAreCut)
+{
+    std::vector<double> numbers;
+    for (double n = 0.0; n < 300000.0; n += 1.0)
+        numbers.push_back(n);
+    for (double n : {999999994.0, 999999995.0, 999999999999.0, 1e12, 1e12 + 5.0, 1e15, 12345.5, 0.4, -5.0, -15000.0})
+        numbers.push_back(n);
+    for (double n : numbers) {
+        char text[32] = "";
+        FormatObjectNumber(text, sizeof text, n, true);
+        ASSERT_EQ(text, ThreeDecimalText(n)) << std::fixed << n;
+    }
+
+    // Cut to the buffer as the formatted text would be; a full buffer is
+    // left alone.
+    char cut[6] = "Cue ";
+    FormatObjectNumber(cut, sizeof cut, 12345.0, true);
+    EXPECT_STREQ(cut, "Cue 1");
+    FormatObjectNumber(cut, sizeof cut, 20000.0, true);
+    EXPECT_STREQ(cut, "Cue 1");
+    char whole[4] = "";
+    FormatObjectNumber(whole, sizeof whole, -12345.0, false);
+    EXPECT_STREQ(whole, "-12");
 }
 
 TEST(ObjectNumbers, ScaledAndWholeNumbers)
