@@ -212,6 +212,24 @@ void ConsoleStateStagesC::RefreshPlaybacks()
     FaderPotSetC* pots = StagesFaderPots(m_wrapper);
     if (pots == nullptr)
         return;
+    RuntimeDataC* runtime = m_wrapper->GetRuntime();
+    PlaybackInputsC inputs;
+    if (runtime != nullptr) {
+        ParameterStoreC& store = runtime->Store();
+        inputs = {pots,
+                  pots->Playbacks().GetChanges(),
+                  pots->Playbacks().GetTimerChanges(),
+                  store.GetUpdateCount(),
+                  store.GetWalkCount(),
+                  runtime->Levels().GetSourceChanges()};
+        // A running playback reports every pass; an idle one only changes
+        // with one of these.
+        if (m_playbacksBuilt && !m_playbackRunning && inputs == m_playbackInputs)
+            return;
+    }
+    m_playbackInputs = inputs;
+    m_playbacksBuilt = runtime != nullptr;
+    m_playbackRunning = false;
     ForEachPlayback(*pots, [this](int fader, FaderStateC& state) {
         // The engine keeps no back test, no link record of the current item
         // and no frozen mark: those fields stay at their initial values
@@ -231,6 +249,7 @@ void ConsoleStateStagesC::RefreshPlaybacks()
         values.timingDisabled = state.IsTimingDisabled();
         values.ratePercent = state.GetRate();
         values.noLevels = state.GetLevels() == nullptr || state.GetLevels()->Count() == 0;
+        m_playbackRunning = m_playbackRunning || values.running;
         m_playbacks.Update(fader, values);
     });
 }

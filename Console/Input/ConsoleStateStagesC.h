@@ -151,6 +151,26 @@ private:
         bool operator==(const SubmasterInputsC&) const = default;
     };
     SubmasterInputsC m_submasterInputs;
+    // What the playback cache was last built from: the fader states, the
+    // playbacks' change and timer counts (every change of a playback's own
+    // state, a new item, a load), and the live state's parameter updates,
+    // walks and source changes (a fade that moved on, a level that changed,
+    // an entry registered or dropped). A pass whose inputs all stayed keeps
+    // the cache as it is, unless a playback ran at the last build: a
+    // running one reports every pass. At rest the store still walks once a
+    // second, and the cache is read again then.
+    struct PlaybackInputsC {
+        const void* pots = nullptr;
+        std::uint64_t changes = 0;
+        std::uint64_t timerChanges = 0;
+        std::uint64_t updates = 0;
+        std::uint64_t walks = 0;
+        std::uint64_t sourceChanges = 0;
+        bool operator==(const PlaybackInputsC&) const = default;
+    };
+    PlaybackInputsC m_playbackInputs;
+    bool m_playbacksBuilt = false;
+    bool m_playbackRunning = false;
     bool m_submastersBuilt = false;
     bool m_submasterFading = false;
     // Last: made after, and shut down before, the subjects above.

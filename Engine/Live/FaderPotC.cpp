@@ -27,6 +27,7 @@ void FaderPotC::Bind(std::int32_t number, ChannelLevelListC* levels, IRuntimeDat
     SetNumber(static_cast<double>(number));
     m_levels = levels;
     m_root = root;
+    NoteChange();
 }
 
 void FaderPotC::SetLevel(std::int32_t level, bool notify)
@@ -37,6 +38,7 @@ void FaderPotC::SetLevel(std::int32_t level, bool notify)
     if (level == m_level)
         return;
     m_level = level;
+    NoteChange();
     if (notify)
         CallBack(GetNumber(), level);
     if (m_kind == LiveKind::SUBMASTER)
@@ -97,5 +99,7 @@ bool FaderPotC::Archive(TambFile& archive)
         }
     }
     m_level = level;
+    if (loading)
+        NoteChange();
     return !(loading && archive.HasError());
 }

@@ -41,21 +41,51 @@ public:
     int GetChangeKind() const { return m_kind; }
     std::int32_t GetLevel() const { return m_level; }
     // Without the callback or a report.
-    void SetLevelSilently(std::int32_t level) { m_level = level; }
+    void SetLevelSilently(std::int32_t level)
+    {
+        m_level = level;
+        NoteChange();
+    }
     ChannelLevelListC* GetLevels() const { return m_levels; }
     IRuntimeDataC* GetRoot() const { return m_root; }
     bool IsPickUp() const { return m_pickUp; }
-    void SetPickUp(bool on) { m_pickUp = on; }
+    void SetPickUp(bool on)
+    {
+        m_pickUp = on;
+        NoteChange();
+    }
     bool IsIndependent() const { return m_independent; }
-    void SetIndependent(bool on) { m_independent = on; }
+    void SetIndependent(bool on)
+    {
+        m_independent = on;
+        NoteChange();
+    }
     std::int32_t GetRate() const { return m_rate; }
-    void SetRate(std::int32_t rate) { m_rate = rate; }
+    void SetRate(std::int32_t rate)
+    {
+        m_rate = rate;
+        NoteChange();
+    }
     bool IsTimingDisabled() const { return m_timingDisabled; }
-    void SetTimingDisabled(bool on) { m_timingDisabled = on; }
+    void SetTimingDisabled(bool on)
+    {
+        m_timingDisabled = on;
+        NoteChange();
+    }
+    // The count that moves on with every change of the pot's own state
+    // (and, for a playback, of its items, cues and fades as the playback
+    // changes them); null: none. The collection that makes the pot hands
+    // its own, which outlives it.
+    void WatchChanges(std::uint64_t* changes) { m_changes = changes; }
 
 protected:
     // Tells the root's input callback, when there is one.
     void CallBack(double number, std::int32_t level) const;
+    void NoteChange()
+    {
+        if (m_changes != nullptr)
+            ++*m_changes;
+    }
 
 private:
     std::int32_t m_level;
@@ -66,4 +96,5 @@ private:
     bool m_timingDisabled;
     int m_kind;
     IRuntimeDataC* m_root;
+    std::uint64_t* m_changes = nullptr;
 };

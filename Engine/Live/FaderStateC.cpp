@@ -60,6 +60,7 @@ std::int32_t FaderStateC::NewItem()
     m_items[m_currentKey] = std::move(item);
     m_itemsDirty = true;
     NoteTimerChange();
+    NoteChange();
     return m_currentKey;
 }
 
@@ -131,6 +132,7 @@ FaderItemC* FaderStateC::SetItemCue(TObjectId identity, std::int32_t key)
     if (identity.list != item->cue.list)
         NotifyOwner();
     item->cue = identity;
+    NoteChange();
     return item;
 }
 
@@ -142,14 +144,18 @@ bool FaderStateC::ItemFlag(std::int32_t key, bool FaderItemC::*flag)
 
 void FaderStateC::SetItemFlag(bool value, std::int32_t key, bool FaderItemC::*flag)
 {
-    if (FaderItemC* item = GetItem(key))
+    if (FaderItemC* item = GetItem(key)) {
         item->*flag = value;
+        NoteChange();
+    }
 }
 
 void FaderStateC::SetItemFireMode(std::int32_t mode, std::int32_t key)
 {
-    if (FaderItemC* item = GetItem(key))
+    if (FaderItemC* item = GetItem(key)) {
         item->fireMode = mode;
+        NoteChange();
+    }
 }
 
 ReferenceListC* FaderStateC::GetItemReferences(std::int32_t key)
@@ -179,6 +185,7 @@ void FaderStateC::SetItemRunning(bool running, std::int32_t key)
     item->running = running;
     if (running)
         item->held = false;
+    NoteChange();
     ForEachFadeOf(item->key, [running](ParamLevelC&, ParamValueC* fade) {
         if (fade != nullptr && fade->GetTime() != WAITING_DURATION)
             fade->SetState(running ? 1 : 0);
@@ -192,6 +199,7 @@ void FaderStateC::SetItemHeld(bool held, std::int32_t key)
         return;
     item->held = held;
     item->running = !held;
+    NoteChange();
     // Only the intensity fades stop under a held fader.
     ForEachFadeOf(item->key, [held](ParamLevelC& owner, ParamValueC* fade) {
         if (fade != nullptr && owner.GetParamNumber() == LiveKind::INTENSITY)
@@ -202,11 +210,13 @@ void FaderStateC::SetItemHeld(bool held, std::int32_t key)
 void FaderStateC::DeleteItem(std::int32_t key)
 {
     m_items.erase(Resolve(key));
+    NoteChange();
 }
 
 void FaderStateC::DeleteAllItems()
 {
     m_items.clear();
+    NoteChange();
 }
 
 // ---- completion -----------------------------------------------------------------------------
@@ -225,6 +235,7 @@ bool FaderStateC::IsItemComplete(std::int32_t key)
         return false;
     item->complete = true;
     item->references.ClearFlags();
+    NoteChange();
     return true;
 }
 
@@ -233,6 +244,7 @@ void FaderStateC::NoteComplete(const FaderItemC& item)
     if (item.key > m_lastCompleteKey) {
         m_lastCompleteKey = item.key;
         m_lastCompleteCue = item.cue;
+        NoteChange();
     }
 }
 
@@ -268,6 +280,7 @@ void FaderStateC::PurgeItems()
             NoteComplete(*it->second);
             if (key != m_currentKey && it->second->references.IsUnmarked()) {
                 it = m_items.erase(it);
+                NoteChange();
                 continue;
             }
         }
@@ -330,6 +343,7 @@ void FaderStateC::ApplyManualLevel(std::int32_t level, std::int32_t key)
     const std::int64_t total = longestFade != nullptr ? TotalOf(*longestFade) : 0;
     // One expression: a fade shorter than 100 ms still follows the fader.
     const std::int64_t target = static_cast<std::int64_t>(level) * total / 100;
+    NoteChange();
     ForEachFadeOf(Resolve(key), [target](ParamLevelC&, ParamValueC* fade) {
         if (fade != nullptr && fade->GetState() == 0)
             fade->SetElapsed(static_cast<std::int32_t>(std::min<std::int64_t>(target, TotalOf(*fade))));
@@ -341,6 +355,7 @@ void FaderStateC::SetSecondLevel(std::int32_t level, bool notify)
     if (level == m_secondLevel)
         return;
     m_secondLevel = level;
+    NoteChange();
     if (notify && GetNumber() == 0.0)
         CallBack(LiveKind::SECOND_FADER, m_secondLevel);
 }
@@ -440,11 +455,13 @@ void FaderStateC::SetPendingCue(TObjectId identity)
     if (identity.list != m_pendingCue.list)
         NotifyOwner();
     m_pendingCue = identity;
+    NoteChange();
 }
 
 void FaderStateC::SetPendingCueMode(const TObjectId& identity, std::int32_t mode)
 {
     m_storedFireMode = mode;
+    NoteChange();
     SetPendingCue(identity);
 }
 
@@ -493,11 +510,13 @@ void FaderStateC::Reset(bool installDefault, bool full)
     m_marks->Clear();
     m_owners->Clear();
     DeleteAllItems();
+    NoteChange();
 }
 
 void FaderStateC::SetRateSelected(bool selected, bool setRate)
 {
     m_rateSelected = selected;
+    NoteChange();
     if (setRate)
         SetRate(selected ? 100 : NO_RATE);
 }
@@ -606,6 +625,7 @@ bool FaderStateC::LoadRunState(TambFile& archive)
     m_loops.swap(loops);
     m_items.swap(items);
     NoteTimerChange();
+    NoteChange();
     m_ratePending = ratePending;
     m_rateSelected = rateSelected;
     m_secondLevel = secondLevel;

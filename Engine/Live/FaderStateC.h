@@ -121,7 +121,11 @@ public:
     // -1 without a counter; n > 0 leaves n - 1; 0 removes the counter.
     std::int32_t TakeLoopCount(const TObjectId& cue);
     void SetLoopCount(const TObjectId& cue, std::int32_t count);
-    void ClearLoopCounters() { m_loops.clear(); }
+    void ClearLoopCounters()
+    {
+        m_loops.clear();
+        NoteChange();
+    }
     void Reset(bool installDefault, bool full);
     void SetRateSelected(bool selected, bool setRate);
 
@@ -136,26 +140,56 @@ public:
     const TObjectId& GetLastCompleteCue() const { return m_lastCompleteCue; }
     std::int32_t GetLastCompleteKey() const { return m_lastCompleteKey; }
     std::int32_t GetStoredFireMode() const { return m_storedFireMode; }
-    void SetStoredFireMode(std::int32_t mode) { m_storedFireMode = mode; }
+    void SetStoredFireMode(std::int32_t mode)
+    {
+        m_storedFireMode = mode;
+        NoteChange();
+    }
     std::int32_t GetCurrentKey() const { return m_currentKey; }
     // For the executors' key arithmetic (and tests of the wrap).
-    void SetCurrentKey(std::int32_t key) { m_currentKey = key; }
+    void SetCurrentKey(std::int32_t key)
+    {
+        m_currentKey = key;
+        NoteChange();
+    }
     bool IsItemsDirty() const { return m_itemsDirty; }
-    ChannelLevelListC& GetOwnerList() { return *m_owners; }
+    // Handed out to change: the playback's change count moves on (see
+    // FaderPotC::WatchChanges).
+    ChannelLevelListC& GetOwnerList()
+    {
+        NoteChange();
+        return *m_owners;
+    }
     ChannelLevelListC& GetMarkLevels() { return *m_marks; }
     const ItemMap& Items() const { return m_items; }
     bool IsHaltedFlag() const { return m_halted; }
-    void SetHalted(bool on) { m_halted = on; }
+    void SetHalted(bool on)
+    {
+        m_halted = on;
+        NoteChange();
+    }
     bool IsRatePending() const { return m_ratePending; }
-    void SetRatePending(bool on) { m_ratePending = on; }
+    void SetRatePending(bool on)
+    {
+        m_ratePending = on;
+        NoteChange();
+    }
     bool IsRateSelected() const { return m_rateSelected; }
     std::int32_t GetSecondLevel() const { return m_secondLevel; }
     bool IsHtp() const { return m_htp; }
-    void SetHtp(bool on) { m_htp = on; }
+    void SetHtp(bool on)
+    {
+        m_htp = on;
+        NoteChange();
+    }
     // Set when a store in Live puts the playback onto the stored cue; not
     // archived, cleared by Reset.
     bool IsLoaded() const { return m_loaded; }
-    void SetLoaded(bool on) { m_loaded = on; }
+    void SetLoaded(bool on)
+    {
+        m_loaded = on;
+        NoteChange();
+    }
     const std::map<double, double>& LoopCounters() const { return m_loops; }
     // The count that moves on with whatever may give the playback a timed
     // reference to count down or items to purge: a new item, a hand-out of

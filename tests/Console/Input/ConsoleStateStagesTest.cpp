@@ -28,6 +28,7 @@
 #include "Text/CommandKeywords.h"
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -341,6 +342,50 @@ TEST_F(ConsoleStateStages, RunningPlaybackReportsEveryPassAndAnIdleOneOnlyOnChan
     EXPECT_EQ(display.refreshes.size(), idle + 4); // a change of an idle playback: once
     EXPECT_EQ(cache.GetRecord(2)->m_pendingCue, TObjectId(40000.0, 1.0, -1.0));
     EXPECT_TRUE(cache.GetRecord(2)->m_independent);
+}
+
+// Passes at rest leave the playback cache alone; any change of an idle
+// playback's own state still reaches it on the next pass.
+TEST_F(ConsoleStateStages, AnIdlePlaybackChangedAfterPassesAtRestReachesTheCacheOnTheNextPass)
+{
+    Start();
+    const TObjectId cue(30000.0, 1.0, -1.0);
+    const TObjectId other(30001.0, 1.0, -1.0);
+    FaderStateC* playback = StartCue(2, cue);
+    ASSERT_NE(playback, nullptr);
+    CompleteFades(playback);
+    struct CaseC {
+        const char* what;
+        std::function<void(FaderStateC&)> change;
+        std::function<bool(const PlaybackCacheC::RecordC&)> shown;
+    } cases[] = {
+        {"rate", [](FaderStateC& p) { p.SetRate(150); },
+         [](const PlaybackCacheC::RecordC& r) { return r.m_ratePercent == 150; }},
+        {"timing disabled", [](FaderStateC& p) { p.SetTimingDisabled(true); },
+         [](const PlaybackCacheC::RecordC& r) { return r.m_timingDisabled; }},
+        {"current cue", [&other](FaderStateC& p) { p.SetItemCue(other, FaderStateC::CURRENT); },
+         [&other](const PlaybackCacheC::RecordC& r) { return r.m_currentCue == other; }},
+        {"halted",
+         [](FaderStateC& p) {
+             p.SetItemRunning(false, FaderStateC::CURRENT);
+             p.SetHalted(true);
+         },
+         [](const PlaybackCacheC::RecordC& r) { return r.m_haltIsResume; }},
+        {"reset", [](FaderStateC& p) { p.Reset(true, true); },
+         [](const PlaybackCacheC::RecordC& r) { return r.m_currentCue.IsUnset() && r.m_ratePercent != 150; }},
+    };
+    const PlaybackCacheC& cache = consoleStages->GetPlaybacks();
+    for (const CaseC& c : cases) {
+        for (int pass = 0; pass < 3; ++pass)
+            wrapper->UpdataData();
+        ASSERT_FALSE(c.shown(*cache.GetRecord(2))) << c.what;
+        {
+            ScopedTrackedLockC guard(wrapper->GetLock(), "test change");
+            c.change(*playback);
+        }
+        wrapper->UpdataData();
+        EXPECT_TRUE(c.shown(*cache.GetRecord(2))) << c.what;
+    }
 }
 
 TEST_F(ConsoleStateStages, StartingACueReportsTheCurrentCuesOnce)
