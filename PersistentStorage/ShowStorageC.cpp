@@ -221,6 +221,7 @@ void ShowStorageC::Queue(double number, std::int32_t secondKey, std::int32_t typ
     if (m_pending.empty())
         m_firstPending = now;
     m_pending[key] = PendingValue {origin, offset};
+    m_pendingSize.store(m_pending.size(), std::memory_order_release);
     m_lastChange = now;
 }
 
@@ -232,6 +233,7 @@ std::size_t ShowStorageC::PopPending(PendingEntry* out, std::size_t max)
     for (; count < max && next != m_pending.end(); ++next)
         out[count++] = *next;
     m_pending.erase(m_pending.begin(), next);
+    m_pendingSize.store(m_pending.size(), std::memory_order_release);
     return count;
 }
 
@@ -245,12 +247,14 @@ void ShowStorageC::Requeue(const PendingEntry* first, std::size_t count, std::ui
         m_firstPending = since;
     for (std::size_t i = 0; i < count; ++i)
         m_pending.emplace(first[i].first, first[i].second);
+    m_pendingSize.store(m_pending.size(), std::memory_order_release);
 }
 
 void ShowStorageC::ClearPending()
 {
     ScopedTrackedLockC lock(&m_pendingLock, "ClearPending");
     m_pending.clear();
+    m_pendingSize.store(0, std::memory_order_release);
 }
 
 std::size_t ShowStorageC::PendingCount()
@@ -516,6 +520,13 @@ bool ShowStorageC::ProcessNotifications(bool force, bool noUndo, bool closeStep)
     bool stepOpen = stepOpenAtStart;
     const bool forced = force || m_force;
     const std::uint32_t start = Clock().Milliseconds();
+    // At rest there is nothing to journal, no step to close and no size
+    // check to make (that waits for a quiet second that is still running):
+    // the code below would take both locks only to find the pending map
+    // empty. A change queued from now on is seen by the next pass.
+    if (!forced && !stepOpenAtStart && !m_writeFailed && m_pendingSize.load(std::memory_order_acquire) == 0 &&
+        (!m_sizeCheckDue || Platform::ElapsedMs(m_lastChange.load(std::memory_order_relaxed), start) >= QUIET_TIME_MS))
+        return false;
 
     std::uint32_t lastChange = 0;
     std::uint32_t firstPending = 0;

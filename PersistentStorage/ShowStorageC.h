@@ -173,6 +173,9 @@ public:
 
     // ---- journalling --------------------------------------------------------------------
     // Journals pending changes (see the .cpp); true while changes remain.
+    // At rest (nothing pending or forced, no undo step open, no failed
+    // write or due size check to follow up) it returns at once without a
+    // lock.
     bool ProcessNotifications(bool force, bool noUndo, bool closeStep);
     // Queues a size alert when the data file outgrew the size limit.
     void CheckFileSize();
@@ -350,8 +353,12 @@ private:
 
     TrackedMutexC m_pendingLock;
     PendingMap m_pending;
-    std::uint32_t m_lastChange = 0;
+    // Written under m_pendingLock; read without it by a pass at rest.
+    std::atomic<std::uint32_t> m_lastChange {0};
     std::uint32_t m_firstPending = 0; // when the oldest pending change came (pending map not empty)
+    // The pending map's size, stored under m_pendingLock whenever it
+    // changes: read without the lock, 0 tells a pass at rest.
+    std::atomic<std::size_t> m_pendingSize {0};
 
     TrackedMutexC m_statusLock;
     StatusC m_status;

@@ -130,6 +130,40 @@ TEST_F(StorageFixture, ChangesOfOnePassMakeOneRecordPerObjectTaggedWithTheirStep
     EXPECT_FALSE(m_history.IsStepOpen()) << "closed once nothing was left";
 }
 
+TEST_F(StorageFixture, PassesAtRestLeaveAChangeAStepAndASizeCheckToTheNextPass)
+{
+    Start();
+    auto rest = [&] {
+        for (int pass = 0; pass < 3; ++pass)
+            ASSERT_FALSE(Pass());
+    };
+    rest();
+    const std::size_t before = ObjectRecords(JournalName()).size();
+    // A change after rest waits for its quiet second, then is journalled.
+    SetPresetLevel(*m_root, 10000.0, 1, 20.0);
+    Dispatch();
+    EXPECT_TRUE(Storage().ProcessNotifications(false, false, true));
+    EXPECT_FALSE(Pass());
+    EXPECT_EQ(ObjectRecords(JournalName()).size(), before + 1);
+
+    // A command step opened at rest is closed by the next pass.
+    rest();
+    m_history.SetStepOpen(true);
+    EXPECT_FALSE(Pass());
+    EXPECT_FALSE(m_history.IsStepOpen());
+
+    // A write makes a size check due, which a pass within the quiet second
+    // of the last change makes even with nothing pending.
+    rest();
+    Storage().SetSizeLimit(1);
+    SetPresetLevel(*m_root, 10000.0, 1, 30.0);
+    Dispatch();
+    EXPECT_FALSE(Storage().ProcessNotifications(true, false, true)); // forced: journalled now
+    EXPECT_EQ(Storage().PendingCount(), 0u);
+    Storage().ProcessNotifications(false, false, true);
+    EXPECT_EQ(Storage().PendingCount(), 1u) << "the size alert was not queued";
+}
+
 TEST_F(StorageFixture, DeletedObjectIsJournalledWithoutState)
 {
     Start();
