@@ -26,6 +26,8 @@
 #include "ShowDataObjects/Core/IShowDataC.h"
 #include "ShowDataObjects/Core/ParameterTypeC.h"
 #include "ShowDataObjects/Core/ParameterTypeTableC.h"
+#include "ShowDataObjects/Core/ShowObjectListC.h"
+#include "ShowDataObjects/Core/TargetTypeCodes.h"
 #include "ShowDataObjects/Objects/EffectC.h"
 #include "ShowDataObjects/Objects/SelectionListC.h"
 #include "ShowDataObjects/Objects/ShowEventC.h"
@@ -142,6 +144,7 @@ bool CommandLineC::IsRootIdle() const
 
 void CommandLineC::Notify(std::int32_t reason, bool listeners)
 {
+    ++m_changeCount;
     OnChange(-1.0, -1.0, 0);
     if (!listeners)
         return;
@@ -158,6 +161,7 @@ void CommandLineC::Refresh()
 
 void CommandLineC::ResetParser()
 {
+    ++m_changeCount;
     m_text[0] = '\0';
     m_pendingWord[0] = '\0';
     m_displayText[0] = '\0';
@@ -172,6 +176,7 @@ void CommandLineC::ResetParser()
 
 void CommandLineC::ClearQuietly()
 {
+    ++m_changeCount;
     ResetParser();
     m_reusableLength = 0;
     m_reusedLength = 0;
@@ -209,6 +214,7 @@ std::int32_t CommandLineC::Refeed(const char* text)
 
 void CommandLineC::RebuildDisplay()
 {
+    ++m_changeCount;
     CopyCommandText(m_displayText, COMMAND_TEXT_SIZE, m_text);
     AppendBounded(m_displayText, COMMAND_TEXT_SIZE, m_pendingWord);
 }
@@ -322,27 +328,49 @@ const char* CommandLineC::GetMessageText(std::int32_t)
 
 const char* CommandLineC::GetModeText(bool withTarget)
 {
-    char word[COMMAND_WORD_SIZE];
-    m_scratch[0] = '\0';
-    if (m_context == nullptr)
-        return m_scratch;
-    char target[COMMAND_WORD_SIZE] = {};
-    if (m_context->GetKind() == ContextC::KIND_LIVE) {
-        GetText8(kStatusCategory, kLiveText, word, static_cast<int>(sizeof word));
-        if (withTarget) {
-            const TObjectId cue = m_context->ResolveTarget(1, -1.0, false, false);
-            if (cue.number > 0.0)
-                FormatTargetCommandText(target, 1, cue, sizeof target, nullptr, GetShowData());
-        }
-    } else {
-        GetText8(kStatusCategory, kBlindText, word, static_cast<int>(sizeof word));
-        FormatTargetCommandText(target, m_context->GetKind(), m_context->GetCurrentTarget(), sizeof target,
-                                m_context->GetCurrentList(), GetShowData());
+    if (m_context == nullptr) {
+        m_modeKeyValid = false;
+        m_modeText[0] = '\0';
+        return m_modeText;
     }
-    CopyCommandText(m_scratch, COMMAND_TEXT_SIZE, word);
-    AppendBounded(m_scratch, COMMAND_TEXT_SIZE, ": ");
-    AppendBounded(m_scratch, COMMAND_TEXT_SIZE, target);
-    return m_scratch;
+    ModeTextKeyC key;
+    key.catalogue = TextCatalogueC::Instance();
+    key.live = m_context->GetKind() == ContextC::KIND_LIVE;
+    ShowObjectListC* selection = nullptr;
+    if (key.live) {
+        key.targetType = TargetType::CUE;
+        if (withTarget)
+            key.identity = m_context->ResolveTarget(TargetType::CUE, -1.0, false, false);
+        key.withTarget = withTarget && key.identity.number > 0.0;
+    } else {
+        key.targetType = m_context->GetKind();
+        key.identity = m_context->GetCurrentTarget();
+        key.withTarget = true;
+        selection = m_context->GetCurrentList();
+    }
+    // A selection of several numbers (its runs), the parts of one target
+    // (whether each exists) and a DMX address (a doubled dimmer's B half)
+    // read the show; any other mode text follows from the key alone.
+    const std::size_t selected = selection != nullptr ? selection->Count() : 0;
+    if (selected == 1)
+        key.selectedNumber = selection->FirstNumber();
+    const bool partsOfOne = key.identity.part > 0.0 && key.targetType != TargetType::EFFECT;
+    const bool fromKey =
+        (selected == 0 || (selected == 1 && !partsOfOne)) && key.targetType != TargetType::ADDRESS;
+    if (fromKey && m_modeKeyValid && key == m_modeKey)
+        return m_modeText;
+
+    char word[COMMAND_WORD_SIZE];
+    char target[COMMAND_WORD_SIZE] = {};
+    GetText8(kStatusCategory, key.live ? kLiveText : kBlindText, word, static_cast<int>(sizeof word));
+    if (key.withTarget)
+        FormatTargetCommandText(target, key.targetType, key.identity, sizeof target, selection, GetShowData());
+    CopyCommandText(m_modeText, COMMAND_TEXT_SIZE, word);
+    AppendBounded(m_modeText, COMMAND_TEXT_SIZE, ": ");
+    AppendBounded(m_modeText, COMMAND_TEXT_SIZE, target);
+    m_modeKey = key;
+    m_modeKeyValid = fromKey;
+    return m_modeText;
 }
 
 std::string CommandLineC::GetModeText() const
@@ -419,6 +447,7 @@ void CommandLineC::ExpandParameterWords(std::string& text) const
 
 std::int32_t CommandLineC::FeedText(const char* text, std::int32_t inputKind, bool origin)
 {
+    ++m_changeCount;
     std::string input = text == nullptr ? std::string() : std::string(text, strnlen(text, COMMAND_TEXT_SIZE - 1));
     if (inputKind == INPUT_EVENT) {
         std::vector<char> event(input.begin(), input.end());
@@ -575,6 +604,7 @@ std::int32_t CommandLineC::FeedContinuation(const char* token)
 
 std::int32_t CommandLineC::RunToken(ParserToken& token)
 {
+    ++m_changeCount;
     if (token.text[0] == '\0')
         return 0;
     char rejected[COMMAND_WORD_SIZE];
@@ -625,6 +655,7 @@ std::int32_t CommandLineC::RunToken(ParserToken& token)
 
 void CommandLineC::FinishCommand()
 {
+    ++m_changeCount;
     if (m_reusableLength > 0 && m_reusedLength == 0) {
         const std::size_t length = std::min<std::size_t>(std::strlen(m_text), static_cast<std::size_t>(m_reusableLength));
         std::memcpy(m_previousText, m_text, length);
@@ -713,6 +744,7 @@ std::int32_t CommandLineC::RunTextEvent(char* text, bool origin)
 
 void CommandLineC::Serialize(TambFile& archive)
 {
+    ++m_changeCount;
     char text[COMMAND_TEXT_SIZE];
     char pending[COMMAND_WORD_SIZE];
     char previous[COMMAND_TEXT_SIZE];

@@ -45,6 +45,7 @@
 #include "Engine/Context/CommandResult.h"
 #include "Engine/Context/ICommandLineC.h"
 #include "ShowDataObjects/Core/ChangeSetC.h"
+#include "ShowDataObjects/Core/TObjectId.h"
 
 class CommandLineListener;
 class ContextC;
@@ -53,6 +54,7 @@ class IShowDataC;
 class InputShortcutsC;
 class ParserStateC;
 class SelectionListC;
+class TextCatalogueC;
 class TextEventRecordC;
 
 class CommandLineC : public ICommandLineC, public ChangeSetC {
@@ -89,8 +91,19 @@ public:
     // the text of the code (of the error override when one is set).
     const char* GetMessageText(std::int32_t unused = 0) override;
     // "LIVE: " (with the current cue when asked for) in Live, else "BLIND: "
-    // and the current target.
+    // and the current target. The text stays until the next call. A text
+    // that the mode, the target type and identity fix alone (no selection,
+    // not a DMX address) is made again only when one of them changed.
     const char* GetModeText(bool withTarget) override;
+    // Moves with every change of the reused, edit and message texts and of
+    // the finished flag: every feed, clear, refresh, edit of the text or the
+    // pending word, result, rejected word and error code. The mode text
+    // follows the context and is not counted.
+    bool ReadChangeCount(std::uint64_t& count) const override
+    {
+        count = m_changeCount;
+        return true;
+    }
     // Code 0 derives the soft-key mode from the target type (0: the
     // context's); tells the listeners.
     void SetParserState(std::int32_t code, std::int32_t targetType);
@@ -105,7 +118,11 @@ public:
     ParsedCommandC* GetCommandInProgress() override { return m_parsed.get(); }
     bool IsFinished() const override { return m_finished; }
     std::string GetModeText() const override;
-    void SetErrorCode(std::int32_t code) override { m_errorOverride = code; }
+    void SetErrorCode(std::int32_t code) override
+    {
+        ++m_changeCount;
+        m_errorOverride = code;
+    }
     // Resets everything, clears the user's current selection, tells the
     // listeners.
     void Clear() override;
@@ -156,11 +173,23 @@ public:
     void SetText(const char* text);
     // Replaces the pending word and rebuilds the display.
     void SetPendingWord(const char* word);
-    void SetReusableLength(std::int32_t length) { m_reusableLength = length; }
-    void SetFinished(bool finished) { m_finished = finished; }
+    void SetReusableLength(std::int32_t length)
+    {
+        ++m_changeCount;
+        m_reusableLength = length;
+    }
+    void SetFinished(bool finished)
+    {
+        ++m_changeCount;
+        m_finished = finished;
+    }
     // The word the grammar rejected last (empty after an accepted one).
     const char* GetLastToken() const { return m_lastToken; }
-    void ClearLastToken() { m_lastToken[0] = '\0'; }
+    void ClearLastToken()
+    {
+        ++m_changeCount;
+        m_lastToken[0] = '\0';
+    }
     // Empties the texts, resets the parser and feeds the text as a re-feed
     // (input kind 4); its result.
     std::int32_t Refeed(const char* text);
@@ -214,4 +243,23 @@ private:
     char m_lastToken[COMMAND_WORD_SIZE] = {};
     // Set while Reparse feeds the text again.
     bool m_reparsing = false;
+    // Moved by everything that writes what the texts (but the mode text) and
+    // the finished flag show.
+    std::uint64_t m_changeCount = 0;
+
+    // What the last mode text was made of.
+    struct ModeTextKeyC {
+        const TextCatalogueC* catalogue = nullptr;
+        bool live = false;
+        bool withTarget = false;
+        std::int32_t targetType = 0;
+        TObjectId identity;
+        // The number of a one-number selection.
+        double selectedNumber = -1.0;
+        bool operator==(const ModeTextKeyC&) const = default;
+    };
+    ModeTextKeyC m_modeKey;
+    // The mode text follows from m_modeKey alone.
+    bool m_modeKeyValid = false;
+    char m_modeText[COMMAND_TEXT_SIZE] = {};
 };

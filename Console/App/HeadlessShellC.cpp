@@ -659,7 +659,7 @@ void HeadlessShellC::SaveOrLoad(bool save, const std::vector<std::string>& words
 void HeadlessShellC::DispatchNotifications()
 {
     if (m_core != nullptr) {
-        for (const std::string& change : m_echo.Changes(CommandLineEchoC::Read(*m_core)))
+        for (const std::string& change : m_echo.Poll(*m_core))
             Say(change);
     }
     if (!m_afterPass.empty()) {

@@ -69,6 +69,14 @@ public:
     // "LIVE: " (with the current cue when asked for) in Live, else "BLIND: "
     // and the current target.
     virtual const char* GetModeText(bool withTarget) = 0;
+    // A count that moves whenever the reused, edit or message text or the
+    // finished flag may have changed (not the mode text); false when the
+    // command line keeps none, and the texts must be read to know.
+    virtual bool ReadChangeCount(std::uint64_t& count) const
+    {
+        (void)count;
+        return false;
+    }
     // The key id of the effect attribute keyword parsed last (the prompt
     // topic it set: "InTime" 427, "Dwell" 426, "Value" 457, ...); -1 or
     // another key id when none.

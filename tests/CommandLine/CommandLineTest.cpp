@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "CommandLine/ParserStateC.h"
 #include "Engine/Context/CommandTokenListC.h"
 #include "Engine/Context/ContextC.h"
+#include "Engine/Context/UserC.h"
+#include "ShowDataObjects/Objects/SelectionListC.h"
 #include "ShowDataObjects/Core/ParameterTypeC.h"
 #include "ShowDataObjects/Core/ParameterTypeTableC.h"
 #include "tests/CommandLine/CommandLineFixture.h"
@@ -273,6 +277,37 @@ TEST_F(CommandLine, ModeTextNamesLiveOrBlindAndTheTarget)
     EXPECT_NE(std::string(line.GetModeText(false)), "BLIND: "); // the group is written out
 }
 
+TEST_F(CommandLine, ModeTextReadAgainFollowsEachChangeOfModeTargetAndSelection)
+{
+    for (double group : {3.0, 4.0, 9.0})
+        f.show.groups.GetOrCreateLinked(Scaled(group), true);
+    UserC& user = *f.Context().GetUser();
+    EXPECT_STREQ(line.GetModeText(true), "LIVE: ");
+    EXPECT_STREQ(line.GetModeText(true), "LIVE: ");
+    user.SetLastTarget(1, TObjectId(Scaled(2), 1.0, -1.0), true);
+    EXPECT_STREQ(line.GetModeText(true), "LIVE: Cue 2 ");
+    EXPECT_STREQ(line.GetModeText(false), "LIVE: ");
+    EXPECT_STREQ(line.GetModeText(true), "LIVE: Cue 2 ");
+    user.SetLastTarget(1, TObjectId(Scaled(2.5), 3.0, -1.0), true);
+    EXPECT_STREQ(line.GetModeText(true), "LIVE: Cue 3 / 2.5 ");
+
+    f.Context().SetCurrentTarget(5, TObjectId(Scaled(3), -1.0, -1.0), nullptr);
+    EXPECT_STREQ(line.GetModeText(true), "BLIND: Group 3 ");
+    EXPECT_STREQ(line.GetModeText(true), "BLIND: Group 3 ");
+    f.Context().SetCurrentIdentity(TObjectId(Scaled(4), -1.0, -1.0), nullptr);
+    EXPECT_STREQ(line.GetModeText(true), "BLIND: Group 4 ");
+
+    // The selection changed in place, the identity not.
+    SelectionListC& selection = *f.Context().GetCurrentList();
+    selection.Clear();
+    selection.GetOrCreate(Scaled(3), true);
+    EXPECT_STREQ(line.GetModeText(true), "BLIND: Group 3 ");
+    selection.GetOrCreate(Scaled(9), true);
+    EXPECT_STREQ(line.GetModeText(true), "BLIND: Group 3 + 9 ");
+    selection.Clear();
+    EXPECT_STREQ(line.GetModeText(true), "BLIND: Group 4 ");
+}
+
 std::vector<unsigned char> Store(CommandLineC& line)
 {
     std::int32_t version = 5;
@@ -291,6 +326,43 @@ void Load(CommandLineC& line, const std::vector<unsigned char>& bytes)
     ASSERT_TRUE(reader.OpenMemoryForRead(bytes.data(), static_cast<std::uint32_t>(bytes.size()), false, &version));
     line.Serialize(reader);
 }
+
+TEST_F(CommandLine, EveryWriteOfTheTextsMovesTheChangeCount)
+{
+    EXPECT_EQ(f.Type({"Chan 1 "}), 0);
+    const std::vector<unsigned char> stored = Store(line);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"typed", [&] { f.Type({"@"}); }},
+        {"error code", [&] { line.SetErrorCode(RESULT_NOT_VALID); }},
+        {"last token", [&] { line.ClearLastToken(); }},
+        {"text", [&] { line.SetText("Chan 2 "); }},
+        {"pending word", [&] { line.SetPendingWord("5"); }},
+        {"finished", [&] { line.SetFinished(true); }},
+        {"refresh", [&] { line.Refresh(); }},
+        {"clear", [&] { line.Clear(); }},
+        {"load", [&] { Load(line, stored); }},
+    };
+    for (const Case& c : cases) {
+        std::uint64_t before = 0;
+        ASSERT_TRUE(line.ReadChangeCount(before));
+        c.change();
+        std::uint64_t after = 0;
+        line.ReadChangeCount(after);
+        EXPECT_NE(after, before) << c.what;
+    }
+    std::uint64_t before = 0;
+    line.ReadChangeCount(before);
+    line.GetModeText(true);
+    line.GetEditText();
+    line.GetMessageText();
+    std::uint64_t after = 0;
+    line.ReadChangeCount(after);
+    EXPECT_EQ(after, before) << "reading moves nothing";
+}
+
 
 TEST_F(CommandLine, ALineInMidCommandAndAFinishedLineReloadAlike)
 {
