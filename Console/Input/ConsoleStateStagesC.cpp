@@ -351,19 +351,26 @@ void ConsoleStateStagesC::UpdateCurrentCues()
     if (pots != nullptr && lists != nullptr) {
         // Each cue list's running playback is the lowest one whose current
         // item belongs to it: one walk of the playbacks notes the first
-        // playback of each list, in the cue lists' order afterwards.
-        std::vector<std::pair<double, FaderStateC*>> firsts;
-        ForEachPlayback(*pots, [&firsts](int, FaderStateC& state) {
-            const double list = state.FindItem(FaderStateC::CURRENT).list;
-            for (const auto& first : firsts)
-                if (first.first == list)
-                    return;
-            firsts.emplace_back(list, &state);
-        });
-        std::sort(firsts.begin(), firsts.end(),
-                  [](const auto& left, const auto& right) { return left.first < right.first; });
-        for (const auto& [list, state] : firsts) {
-            if (lists->Lists().count(list) == 0)
+        // playback of each list, sorted by list, again only when a
+        // playback's own state changed.
+        const ListPlaybacksKeyC key{pots, pots->Playbacks().GetChanges()};
+        if (!m_listPlaybacksBuilt || !(key == m_listPlaybacksKey)) {
+            m_listPlaybacksKey = key;
+            m_listPlaybacksBuilt = true;
+            m_listPlaybacks.clear();
+            ForEachPlayback(*pots, [this](int fader, FaderStateC& state) {
+                const double list = state.FindItem(FaderStateC::CURRENT).list;
+                for (const auto& first : m_listPlaybacks)
+                    if (first.first == list)
+                        return;
+                m_listPlaybacks.emplace_back(list, fader);
+            });
+            std::sort(m_listPlaybacks.begin(), m_listPlaybacks.end(),
+                      [](const auto& left, const auto& right) { return left.first < right.first; });
+        }
+        for (const auto& [list, fader] : m_listPlaybacks) {
+            FaderStateC* state = lists->Lists().count(list) != 0 ? pots->Playbacks().Get(fader) : nullptr;
+            if (state == nullptr)
                 continue;
             ConsoleCurrentCuesC::PlaybackCuesC cues;
             for (const auto& item : state->Items())

@@ -30,6 +30,8 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 class ConsoleInputProcessorC;
 class ContextWrapperC;
@@ -168,6 +170,17 @@ private:
         std::uint64_t sourceChanges = 0;
         bool operator==(const PlaybackInputsC&) const = default;
     };
+    // The lowest playback (its number) of each list a playback's current
+    // item belongs to, sorted by list, as the fader states and their
+    // change count were when the current-cue stage noted them.
+    struct ListPlaybacksKeyC {
+        const void* pots = nullptr;
+        std::uint64_t changes = 0;
+        bool operator==(const ListPlaybacksKeyC&) const = default;
+    };
+    std::vector<std::pair<double, int>> m_listPlaybacks;
+    ListPlaybacksKeyC m_listPlaybacksKey;
+    bool m_listPlaybacksBuilt = false;
     PlaybackInputsC m_playbackInputs;
     bool m_playbacksBuilt = false;
     bool m_playbackRunning = false;

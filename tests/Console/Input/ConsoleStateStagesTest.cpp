@@ -444,6 +444,19 @@ TEST_F(ConsoleStateStages, CurrentCuesTakeTheLowestPlaybackOfEachCueListInListOr
     EXPECT_EQ(cues.GetPlaybackCues(), (std::vector<std::vector<TObjectId>>{{}, {lowerOfList2}}));
     ASSERT_EQ(cues.GetPlaybackCompleted().size(), 2u);
     EXPECT_EQ(cues.GetPlaybackCompleted()[0], ofList1);
+
+    // After passes at rest a lower playback that takes list 2, and a reset
+    // that takes list 1's playback off it, show on the next pass.
+    for (int pass = 0; pass < 3; ++pass)
+        wrapper->UpdataData();
+    const TObjectId lowestOfList2(6.0, 2.0, -1.0);
+    ASSERT_NE(StartCue(1, lowestOfList2), nullptr);
+    {
+        ScopedTrackedLockC guard(wrapper->GetLock(), "test reset");
+        list1->Reset(true, true);
+    }
+    wrapper->UpdataData();
+    EXPECT_EQ(cues.GetPlaybackCues(), (std::vector<std::vector<TObjectId>>{{lowestOfList2}}));
 }
 
 TEST_F(ConsoleStateStages, CommandStateCarriesTheContextsConditionFlag)
