@@ -195,8 +195,8 @@ void ConsoleStateStagesC::RefreshChannelSelection()
 {
     if (m_wrapper == nullptr || m_wrapper->GetOwnContext() == nullptr)
         return;
-    // The live channel list and the selections change on the fade thread.
-    ScopedTrackedLockC guard(m_wrapper->GetLock(), "ConsoleChannelSelectionC Refresh");
+    // The live channel list and the selections change on the fade thread:
+    // the pass holds the context lock around this stage.
     ShowDocumentC* show = m_wrapper->GetShowDocument();
     const SystemSettingsC* settings = show != nullptr ? show->GetSystemSettings() : nullptr;
     const int channels = settings != nullptr ? settings->GetNumberOfChannels() : 0;
@@ -380,8 +380,8 @@ void ConsoleStateStagesC::UpdateCurrentCues()
             playbacks.push_back(std::move(cues));
         }
     }
-    // The context lock is held: the own context answers without the
-    // wrapper's own acquisition.
+    // The lock is held: the own context answers without the wrapper's own
+    // acquisition.
     m_currentCues.Update(context->ResolveTarget(ContextC::KIND_CUE, -1.0, false, true), context->GetTargetList(),
                          pots != nullptr ? &playbacks : nullptr);
 }

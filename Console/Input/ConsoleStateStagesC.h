@@ -14,8 +14,11 @@
 //
 // GUI thread only. The context wrapper calls the cache stages inside its
 // "Main" section (the context lock held) and the current-cue stage inside
-// "Main2"; RefreshChannelSelection needs that lock, since the live channel
-// list and the selections change on the fade thread.
+// "Main2" (which takes the lock again itself, "ConsoleCurrentCuesC
+// DoUpdate"). RefreshChannelSelection, RefreshPlaybacks and
+// RefreshSubmasters need that lock held and take it no further (the live
+// channel list, the selections and the fader states change on the fade
+// thread).
 
 #include "Console/Core/CommandStateWatcherC.h"
 #include "Console/Core/ConsoleChannelSelectionC.h"
