@@ -3,6 +3,8 @@
 #include "Common/ScopedTrackedLockC.h"
 
 #include <algorithm>
+#include <bit>
+#include <functional>
 
 namespace {
 
@@ -24,8 +26,8 @@ DataNotifierC::~DataNotifierC()
 {
     if (m_initialized)
         Shutdown();
-    for (auto& [observer, kinds] : m_keyedObservers)
-        observer->m_notifier = nullptr;
+    for (const KeyedC& keyed : m_keyedObservers)
+        keyed.observer->m_notifier = nullptr;
     for (DataObserverC* observer : m_everythingObservers)
         observer->m_notifier = nullptr;
     for (DataObserverC* observer : m_everyPassObservers)
@@ -69,10 +71,31 @@ void DataNotifierC::UnregisterKind(DataObserverC* observer, int kind)
     ApplyUnregisterKind(observer, kind);
 }
 
+std::vector<DataNotifierC::KeyedC>::iterator DataNotifierC::FindKeyed(const DataObserverC* observer)
+{
+    auto at = std::lower_bound(m_keyedObservers.begin(), m_keyedObservers.end(), observer,
+                               [](const KeyedC& keyed, const DataObserverC* key) {
+                                   return std::less<const DataObserverC*>()(keyed.observer, key);
+                               });
+    return at != m_keyedObservers.end() && at->observer == observer ? at : m_keyedObservers.end();
+}
+
+std::vector<DataNotifierC::KeyedC>::const_iterator DataNotifierC::FindKeyed(const DataObserverC* observer) const
+{
+    return const_cast<DataNotifierC*>(this)->FindKeyed(observer);
+}
+
+void DataNotifierC::EraseKeyed(const DataObserverC* observer)
+{
+    auto found = FindKeyed(observer);
+    if (found != m_keyedObservers.end())
+        m_keyedObservers.erase(found);
+}
+
 void DataNotifierC::ApplyRegister(DataObserverC* observer, int kind)
 {
     if (kind == EVERY_PASS) {
-        m_keyedObservers.erase(observer);
+        EraseKeyed(observer);
         EraseAll(m_everythingObservers, observer);
         if (std::find(m_everyPassObservers.begin(), m_everyPassObservers.end(), observer) ==
             m_everyPassObservers.end())
@@ -80,7 +103,7 @@ void DataNotifierC::ApplyRegister(DataObserverC* observer, int kind)
         return;
     }
     if (kind == EVERYTHING) {
-        m_keyedObservers.erase(observer);
+        EraseKeyed(observer);
         EraseAll(m_everyPassObservers, observer);
         if (std::find(m_everythingObservers.begin(), m_everythingObservers.end(), observer) ==
             m_everythingObservers.end())
@@ -89,15 +112,18 @@ void DataNotifierC::ApplyRegister(DataObserverC* observer, int kind)
     }
     EraseAll(m_everythingObservers, observer);
     EraseAll(m_everyPassObservers, observer);
-    std::vector<int>& kinds = m_keyedObservers[observer];
-    auto at = std::lower_bound(kinds.begin(), kinds.end(), kind);
-    if (at == kinds.end() || *at != kind)
-        kinds.insert(at, kind);
+    auto at = std::lower_bound(m_keyedObservers.begin(), m_keyedObservers.end(), observer,
+                               [](const KeyedC& keyed, const DataObserverC* key) {
+                                   return std::less<const DataObserverC*>()(keyed.observer, key);
+                               });
+    if (at == m_keyedObservers.end() || at->observer != observer)
+        at = m_keyedObservers.insert(at, KeyedC {observer, 0});
+    at->kinds |= Bit(kind);
 }
 
 void DataNotifierC::ApplyUnregister(DataObserverC* observer)
 {
-    m_keyedObservers.erase(observer);
+    EraseKeyed(observer);
     EraseAll(m_everythingObservers, observer);
     EraseAll(m_everyPassObservers, observer);
 }
@@ -109,15 +135,15 @@ void DataNotifierC::ApplyUnregisterKind(DataObserverC* observer, int kind)
     } else if (kind == EVERYTHING) {
         EraseAll(m_everythingObservers, observer);
     } else {
-        auto entry = m_keyedObservers.find(observer);
+        auto entry = FindKeyed(observer);
         if (entry == m_keyedObservers.end())
             return;
-        auto& kinds = entry->second;
-        kinds.erase(std::remove(kinds.begin(), kinds.end(), kind), kinds.end());
-        if (kinds.empty())
+        if (kind >= 0 && kind < KIND_COUNT)
+            entry->kinds &= ~Bit(kind);
+        if (entry->kinds == 0)
             m_keyedObservers.erase(entry);
     }
-    if (!m_keyedObservers.contains(observer) && !IsEverything(observer) && !IsEveryPass(observer) &&
+    if (!IsKeyed(observer) && !IsEverything(observer) && !IsEveryPass(observer) &&
         observer->m_notifier == this)
         observer->m_notifier = nullptr;
 }
@@ -128,8 +154,7 @@ void DataNotifierC::Notify(int kind)
         return;
     m_counts[static_cast<std::size_t>(kind)].fetch_add(1, std::memory_order_relaxed);
     ScopedTrackedLockC guard(&m_lock, "Notify");
-    m_pending[static_cast<std::size_t>(kind)] = true;
-    m_anyChanged = true;
+    m_pending |= Bit(kind);
 }
 
 std::uint64_t DataNotifierC::ChangeCount(int kind) const
@@ -147,8 +172,7 @@ bool DataNotifierC::Initialize()
         return true;
     {
         ScopedTrackedLockC guard(&m_lock, "Initialize");
-        m_pending.fill(true);
-        m_anyChanged = true;
+        m_pending = Bit(KIND_COUNT) - 1;
     }
     m_sources->AddCommandLineListener(this);
     for (int kind = 0; kind < KIND_COUNT; ++kind) {
@@ -172,7 +196,6 @@ bool DataNotifierC::Shutdown()
     if (!m_initialized)
         return true;
     for (int kind = 0; kind < KIND_COUNT; ++kind) {
-        m_current[static_cast<std::size_t>(kind)] = false;
         auto& adapter = m_adapters[static_cast<std::size_t>(kind)];
         if (!adapter)
             continue;
@@ -229,24 +252,25 @@ void DataNotifierC::DispatchNotifications()
     if (m_dispatching)
         return; // a DoRefresh that pumps the main loop again
     m_dispatching = true;
-    Notify(KIND_EVERY_PASS);
+    // The every-pass kind is marked for this pass; nothing takes the marks
+    // before the keyed observers' turn, so it joins them there (one lock
+    // per pass).
+    m_counts[static_cast<std::size_t>(KIND_EVERY_PASS)].fetch_add(1, std::memory_order_relaxed);
     StepList(m_everyPassObservers);
-    {
-        ScopedTrackedLockC guard(&m_lock, "DispatchNotifications (m_everythingObservers)");
-        m_anyChanged = false;
-    }
     StepList(m_everythingObservers);
+    std::uint64_t current = 0;
     {
         ScopedTrackedLockC guard(&m_lock, "DispatchNotifications");
-        m_current = m_pending;
-        m_pending.fill(false);
+        current = m_pending | Bit(KIND_EVERY_PASS);
+        m_pending = 0;
     }
-    for (auto& [observer, kinds] : m_keyedObservers) {
+    // Registrations wait while m_dispatching is set: the array stays put.
+    for (const KeyedC& keyed : m_keyedObservers) {
+        DataObserverC* observer = keyed.observer;
         if (RemovedDuringDispatch(observer))
             continue;
-        for (int kind : kinds)
-            if (m_current[static_cast<std::size_t>(kind)])
-                observer->AddChangedKind(kind);
+        for (std::uint64_t kinds = keyed.kinds & current; kinds != 0; kinds &= kinds - 1)
+            observer->AddChangedKind(std::countr_zero(kinds));
         Refresh(observer, observer->m_deferred || !observer->m_changedKinds.empty());
     }
     m_dispatching = false;
@@ -275,13 +299,17 @@ bool DataNotifierC::HasAdapter(int kind) const
 
 bool DataNotifierC::IsKeyed(const DataObserverC* observer) const
 {
-    return m_keyedObservers.contains(const_cast<DataObserverC*>(observer));
+    return FindKeyed(observer) != m_keyedObservers.end();
 }
 
 std::vector<int> DataNotifierC::KeyedKinds(const DataObserverC* observer) const
 {
-    const auto found = m_keyedObservers.find(const_cast<DataObserverC*>(observer));
-    return found != m_keyedObservers.end() ? found->second : std::vector<int>{};
+    std::vector<int> kinds;
+    const auto found = FindKeyed(observer);
+    if (found != m_keyedObservers.end())
+        for (std::uint64_t bits = found->kinds; bits != 0; bits &= bits - 1)
+            kinds.push_back(std::countr_zero(bits));
+    return kinds;
 }
 
 bool DataNotifierC::IsEveryPass(const DataObserverC* observer) const

@@ -14,10 +14,14 @@
 // (kind 44, every pass). Kind 46, the command history, carries the history's
 // changes to the command history page, which hears of them only here.
 //
-// Locking: the lock "DataNotifier Key" guards only the pending flags and
-// the any-changed flag; Notify takes it for the two writes and the dispatch
-// around taking the pending flags, never while an observer runs. Everything
-// else runs on the GUI thread without a lock.
+// Locking: the lock "DataNotifier Key" guards only the pending kinds;
+// Notify takes it to mark one and the dispatch once to take them all, never
+// while an observer runs. Everything else runs on the GUI thread without a
+// lock.
+//
+// The keyed observers are kept in one array ordered by their address, each
+// with its kinds as a bit mask: the dispatch walks it in that order, handing
+// each its changed kinds in ascending order.
 //
 // Registering or unregistering during a dispatch (a display closing inside
 // DoRefresh) is deferred until the dispatch ends; an observer unregistered
@@ -33,7 +37,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -112,6 +115,18 @@ private:
         int kind;
     };
 
+    // A keyed observer and its kinds (bit k: kind k).
+    struct KeyedC {
+        DataObserverC* observer;
+        std::uint64_t kinds;
+    };
+    static_assert(KIND_COUNT <= 64, "the kinds of a keyed observer fit one mask");
+    static constexpr std::uint64_t Bit(int kind) { return std::uint64_t {1} << kind; }
+    // The entry of a keyed observer, or the end.
+    std::vector<KeyedC>::iterator FindKeyed(const DataObserverC* observer);
+    std::vector<KeyedC>::const_iterator FindKeyed(const DataObserverC* observer) const;
+    void EraseKeyed(const DataObserverC* observer);
+
     void ApplyRegister(DataObserverC* observer, int kind);
     void ApplyUnregister(DataObserverC* observer);
     void ApplyUnregisterKind(DataObserverC* observer, int kind);
@@ -122,11 +137,9 @@ private:
 
     IDataNotifierSourcesC* m_sources;
     TrackedMutexC m_lock{"DataNotifier Key"};
-    std::array<bool, KIND_COUNT> m_pending{};   // guarded by m_lock
+    std::uint64_t m_pending = 0; // bit per kind; guarded by m_lock
     std::array<std::atomic<std::uint64_t>, KIND_COUNT> m_counts{};
-    bool m_anyChanged = false;                  // guarded by m_lock
-    std::array<bool, KIND_COUNT> m_current{};   // GUI thread
-    std::map<DataObserverC*, std::vector<int>> m_keyedObservers; // kinds ascending
+    std::vector<KeyedC> m_keyedObservers; // by address (std::less), kinds never empty
     std::vector<DataObserverC*> m_everythingObservers;
     std::vector<DataObserverC*> m_everyPassObservers;
     std::array<std::unique_ptr<KindAdapterC>, KIND_COUNT> m_adapters;

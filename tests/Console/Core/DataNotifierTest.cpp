@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -80,6 +82,36 @@ TEST_F(DataNotifierTest, DividerFourRefreshesEveryFourthPassWithEachKindOnce)
     for (const auto& kinds : observer.refreshes)
         EXPECT_EQ(kinds, (std::vector<int>{1, 20}));
     EXPECT_TRUE(observer.ChangedKinds().empty());
+}
+
+TEST_F(DataNotifierTest, KeyedObserversComeInAddressOrderAndHearTheEveryPassKindEachPass)
+{
+    std::array<RecordingObserverC, 3> observers;
+    std::vector<const DataObserverC*> order;
+    for (RecordingObserverC& observer : observers)
+        observer.onRefresh = [&order, &observer] { order.push_back(&observer); };
+    // Registered against their address order, kinds out of order.
+    notifier.Register(&observers[2], 44);
+    notifier.Register(&observers[2], 30);
+    notifier.Register(&observers[1], 44);
+    notifier.Register(&observers[0], 2);
+    EXPECT_EQ(notifier.KeyedKinds(&observers[2]), (std::vector<int>{30, 44}));
+
+    notifier.Notify(30);
+    notifier.Notify(2);
+    const std::uint64_t passesBefore = notifier.ChangeCount(DataNotifierC::KIND_EVERY_PASS);
+    notifier.DispatchNotifications();
+    EXPECT_EQ(order, (std::vector<const DataObserverC*>{&observers[0], &observers[1], &observers[2]}));
+    EXPECT_EQ(observers[0].refreshes.back(), (std::vector<int>{2}));
+    EXPECT_EQ(observers[1].refreshes.back(), (std::vector<int>{44}));
+    EXPECT_EQ(observers[2].refreshes.back(), (std::vector<int>{30, 44}));
+
+    // A pass with nothing marked still brings the every-pass kind.
+    order.clear();
+    notifier.DispatchNotifications();
+    EXPECT_EQ(order, (std::vector<const DataObserverC*>{&observers[1], &observers[2]}));
+    EXPECT_EQ(observers[2].refreshes.back(), (std::vector<int>{44}));
+    EXPECT_EQ(notifier.ChangeCount(DataNotifierC::KIND_EVERY_PASS), passesBefore + 2);
 }
 
 TEST_F(DataNotifierTest, DividerIsClampedToOneToSixteen)
