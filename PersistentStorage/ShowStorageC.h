@@ -371,8 +371,9 @@ private:
     ShowStorageIndexC m_index;
     std::set<std::uint64_t> m_touched;
 
-    bool m_sizeCheckDue = false;
-    bool m_writeFailed = false;
+    // Read without the storage lock by a pass at rest.
+    std::atomic<bool> m_sizeCheckDue {false};
+    std::atomic<bool> m_writeFailed {false};
     int m_commitError = 0; // errno of CommitSavePair's failed step
     // The working pair could not be moved aside (CheckVersion, or a torn
     // pair at start-up) and is left in place untouched: it is never opened,
