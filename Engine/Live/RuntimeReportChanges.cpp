@@ -10,23 +10,24 @@
 
 namespace {
 
-// Every live level list of the store, in the order of the report.
-template <class Visit>
-void ForEachLevelList(LiveLevelStoreC& levels, Visit&& visit)
+// Every live change set of the store in the order of the report: the pot
+// collections' sets (visitSet), then the level lists (visitList).
+template <class VisitSet, class VisitList>
+void ForEachLevelList(LiveLevelStoreC& levels, VisitSet&& visitSet, VisitList&& visitList)
 {
     for (ChangeSetC* set : {static_cast<ChangeSetC*>(&levels.Manual()), static_cast<ChangeSetC*>(&levels.Park()),
                             static_cast<ChangeSetC*>(&levels.ScaledPark()),
                             static_cast<ChangeSetC*>(&levels.Effects()),
                             static_cast<ChangeSetC*>(&levels.ParkedAddresses())})
-        visit(*set);
+        visitSet(*set);
     for (int number = 0; number < LiveKind::PLAYBACK_COUNT; ++number)
-        visit(*levels.Playback(number));
+        visitList(*levels.Playback(number));
     for (int number = 1; number <= LiveKind::SUBMASTER_COUNT; ++number)
-        visit(*levels.Submaster(number));
+        visitList(*levels.Submaster(number));
     for (int number = 1; number <= LiveKind::GRAND_MASTER_COUNT; ++number)
-        visit(*levels.GrandMaster(number));
+        visitList(*levels.GrandMaster(number));
     for (int stage = 0; stage < LiveKind::STAGE_COUNT; ++stage)
-        visit(*levels.Output(stage));
+        visitList(*levels.Output(stage));
 }
 
 } // namespace
@@ -36,7 +37,8 @@ void RuntimeDataC::ReportChanges()
     LiveLevelStoreC& levels = *m_levels;
     if (!m_levelsCounted) {
         // The lists live as long as the store: they get the count once.
-        ForEachLevelList(levels, [this](ChangeSetC& list) { list.SetDirtyCount(&m_levelsDirty); });
+        const auto count = [this](ChangeSetC& list) { list.SetDirtyCount(&m_levelsDirty); };
+        ForEachLevelList(levels, count, count);
         m_levelsCounted = true;
     }
     if (m_levelsDirty == m_levelsReported)
@@ -45,23 +47,13 @@ void RuntimeDataC::ReportChanges()
     // the count again and is reported next time.
     m_levelsReported = m_levelsDirty;
     ++m_reportWalks;
-    // The pot collections report at once; only the level lists wait.
-    ChangeSetC* fixed[] = {&levels.Manual(), &levels.Park(), &levels.ScaledPark(), &levels.Effects(),
-                           &levels.ParkedAddresses()};
-    for (ChangeSetC* set : fixed)
-        set->DispatchChanges();
-    // The level lists (no owner, so no reported mark that matters) are
-    // dispatched only when they hold a change: most of them rest.
-    auto dispatch = [](ChangeSetC& list) {
-        if (list.HasPendingChanges())
-            list.DispatchChanges();
-    };
-    for (int number = 0; number < LiveKind::PLAYBACK_COUNT; ++number)
-        dispatch(*levels.Playback(number));
-    for (int number = 1; number <= LiveKind::SUBMASTER_COUNT; ++number)
-        dispatch(*levels.Submaster(number));
-    for (int number = 1; number <= LiveKind::GRAND_MASTER_COUNT; ++number)
-        dispatch(*levels.GrandMaster(number));
-    for (int stage = 0; stage < LiveKind::STAGE_COUNT; ++stage)
-        dispatch(*levels.Output(stage));
+    // The pot collections report at once; the level lists (no owner, so
+    // no reported mark that matters) are dispatched only when they hold a
+    // change: most of them rest.
+    ForEachLevelList(
+        levels, [](ChangeSetC& set) { set.DispatchChanges(); },
+        [](ChangeSetC& list) {
+            if (list.HasPendingChanges())
+                list.DispatchChanges();
+        });
 }
