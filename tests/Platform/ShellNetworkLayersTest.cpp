@@ -72,7 +72,10 @@ TEST(LinuxNetworkConfig, TheFirstEthernetAdapterOfTheNamespace)
         GTEST_SKIP() << "network namespaces need root";
     const std::string up = InNetworkNamespace(
         "ip link add vek1 type veth peer name vek0 && ip addr add 10.101.0.5/16 dev vek0 && ip link set vek0 up && "
-        "ip link set vek1 up && ip route add default via 10.101.0.1");
+        "ip link set vek1 up && ip route add default via 10.101.0.1 && "
+        // The kernel reports the pair's carrier a moment after both ends are
+        // up (later still on a loaded machine): wait for it, at most 10 s.
+        "for i in $(seq 200); do ip -br link show vek0 | grep -q ' UP ' && break; sleep 0.05; done");
     // No nmcli profile: a fixed address.
     EXPECT_EQ(up, "0|vek0|online|10.101.0.5|255.255.0.0|10.101.0.1|fixed");
 
