@@ -73,6 +73,14 @@ FaderPotSetC* StagesFaderPots(ContextWrapperC* wrapper)
 // An item still plays until the engine marks it complete (its fades done).
 bool IsItemActive(const FaderItemC& item) { return !item.complete; }
 
+bool HasActiveItem(const FaderStateC& state)
+{
+    for (const auto& entry : state.Items())
+        if (IsItemActive(*entry.second))
+            return true;
+    return false;
+}
+
 // Calls visit(fader, state) for each playback 0..FADER_COUNT - 1 there is,
 // in order: one walk along the collection in place of a look-up per number.
 template <class Visit>
@@ -233,15 +241,10 @@ void ConsoleStateStagesC::RefreshPlaybacks()
     ForEachPlayback(*pots, [this](int fader, FaderStateC& state) {
         // The engine keeps no back test, no link record of the current item
         // and no frozen mark: those fields stay at their initial values
-        // (stop acts as Back, link value 0, not frozen). One walk of the
-        // items finds the current one and whether any still plays.
+        // (stop acts as Back, link value 0, not frozen).
         PlaybackCacheC::ValuesC values;
-        for (const auto& entry : state.Items()) {
-            if (entry.first == state.GetCurrentKey())
-                values.currentCue = entry.second->cue;
-            if (IsItemActive(*entry.second))
-                values.running = true;
-        }
+        values.currentCue = state.FindItem(FaderStateC::CURRENT);
+        values.running = HasActiveItem(state);
         values.levelPercent = state.GetValue();
         values.pendingCue = state.GetPendingCue();
         values.haltIsResume = state.IsHalted();
