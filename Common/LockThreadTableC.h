@@ -10,6 +10,7 @@
 
 #include "Common/SimpleMutexC.h"
 
+#include <atomic>
 #include <cstdint>
 
 class LockThreadTableC {
@@ -34,7 +35,9 @@ public:
 
     // threadId = the caller's id; timeoutMs = the time-out of the first
     // entry holding that id, else 10 (also when the guard cannot be had).
-    // Takes the table guard.
+    // Each thread keeps its last answer for the table it asked last and
+    // reuses it until a registration changes the table; only then does it
+    // take the table guard.
     void GetWaitTimeout(uint32_t& timeoutMs, uint32_t& threadId);
 
     // The entry name holding threadId, else "OTHER". Takes the table guard.
@@ -50,6 +53,12 @@ private:
 
     EntryC m_entries[ENTRY_COUNT];
     SimpleMutexC m_tableGuard;
+    // Tells this table from any other (also one built later at the same
+    // address) in the threads' kept answers.
+    const uint64_t m_serial;
+    // Bumped under the table guard by every registration that changes an
+    // entry; a kept answer of an older count is asked anew.
+    std::atomic<uint64_t> m_generation{0};
 };
 
 // The program's table: see LockThreadTableC::Register. Callers ignore the

@@ -18,16 +18,19 @@ bool Had(OsMutexC::WaitResult result)
     return result == OsMutexC::WAIT_ACQUIRED || result == OsMutexC::WAIT_ABANDONED;
 }
 
-bool TakeGuard(const std::unique_ptr<OsMutexC>& guard)
+bool TakeGuard(const std::unique_ptr<std::mutex>& guard)
 {
-    return guard && Had(guard->Wait(INFINITE));
+    if (!guard)
+        return false;
+    guard->lock();
+    return true;
 }
 
 } // namespace
 
 TrackedMutexC::TrackedMutexC(const char* name)
     : m_lock(std::make_unique<OsMutexC>())
-    , m_guard(std::make_unique<OsMutexC>())
+    , m_guard(std::make_unique<std::mutex>())
     , m_ownerThreadId(0)
 {
     if (name) {
@@ -43,7 +46,7 @@ TrackedMutexC::~TrackedMutexC()
     m_ownerLabels.Clear();
     // Wait until no other thread holds the guard or the lock, then close.
     if (TakeGuard(m_guard))
-        m_guard->Release();
+        m_guard->unlock();
     m_guard.reset();
     if (m_lock && Had(m_lock->Wait(INFINITE)))
         m_lock->Release();
@@ -59,7 +62,7 @@ void TrackedMutexC::Close()
     }
     if (m_guard) {
         if (TakeGuard(m_guard))
-            m_guard->Release();
+            m_guard->unlock();
         m_guard.reset();
     }
 }
@@ -70,7 +73,7 @@ void TrackedMutexC::RecoverAbandoned()
     // alone now, so every recorded label is stale.
     if (TakeGuard(m_guard)) {
         m_ownerLabels.Clear();
-        m_guard->Release();
+        m_guard->unlock();
     }
     const std::string text = std::string("lock \"") + (m_name ? m_name.get() : "unnamed") +
                              "\" abandoned by its owner thread; taken over";
@@ -107,12 +110,16 @@ bool TrackedMutexC::Acquire(const char* ownerLabel)
     if (!m_lock)
         return false;
 
-    OsMutexC::WaitResult result = m_lock->Wait(timeoutMs);
+    // One attempt without waiting first: a free lock is had without
+    // reading the clock for a deadline.
+    OsMutexC::WaitResult result = m_lock->Wait(0);
+    if (result == OsMutexC::WAIT_TIMED_OUT)
+        result = m_lock->Wait(timeoutMs);
     if (result == OsMutexC::WAIT_TIMED_OUT) {
         if (TakeGuard(m_guard)) {
             const std::optional<std::string> owners = m_ownerLabels.Join();
             log.LogContention(Name(), threadId, ownerLabel, m_ownerThreadId, owners ? owners->c_str() : nullptr);
-            m_guard->Release();
+            m_guard->unlock();
         }
         Platform::IClockC& clock = log.Clock();
         const uint32_t t0 = clock.Milliseconds();
@@ -128,7 +135,7 @@ bool TrackedMutexC::Acquire(const char* ownerLabel)
     if (TakeGuard(m_guard)) {
         m_ownerLabels.Push(ownerLabel);
         m_ownerThreadId = threadId;
-        m_guard->Release();
+        m_guard->unlock();
     }
     return true;
 }
@@ -137,7 +144,7 @@ bool TrackedMutexC::Unlock()
 {
     if (TakeGuard(m_guard)) {
         m_ownerLabels.PopNewest();
-        m_guard->Release();
+        m_guard->unlock();
     }
     if (!m_lock || !m_lock->Release())
         return false;
@@ -171,7 +178,7 @@ uint32_t TrackedMutexC::OwnerLabelCount()
     uint32_t count = 0;
     if (TakeGuard(m_guard)) {
         count = m_ownerLabels.Count();
-        m_guard->Release();
+        m_guard->unlock();
     }
     return count;
 }
@@ -181,7 +188,7 @@ uint32_t TrackedMutexC::OwnerThreadId()
     uint32_t id = 0;
     if (TakeGuard(m_guard)) {
         id = m_ownerThreadId;
-        m_guard->Release();
+        m_guard->unlock();
     }
     return id;
 }

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 class TrackedMutexC {
 public:
@@ -60,7 +61,10 @@ private:
     bool Acquire(const char* ownerLabel);
 
     std::unique_ptr<Platform::OsMutexC> m_lock;  // recursive
-    std::unique_ptr<Platform::OsMutexC> m_guard; // owner labels and thread id
+    // Owner labels and thread id. Held only for a few steps that never wait
+    // on a lock or end a thread, so a plain mutex serves (an uncontended
+    // take is one atomic exchange).
+    std::unique_ptr<std::mutex> m_guard;
     std::unique_ptr<char[]> m_name;              // may be null
     OwnerLabelListC m_ownerLabels;
     uint32_t m_ownerThreadId;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -84,4 +86,56 @@ TEST(LockThreadTable, ProgramTableServesTheFreeFunctions)
     EXPECT_EQ(reported, id);
     EXPECT_EQ(timeout, 10u);
     EXPECT_STREQ(LockThreadTableC::Global().ThreadName(id), "DMP");
+}
+
+TEST(LockThreadTable, AnswerFollowsRegistrationsMadeAfterTheFirstQuestion)
+{
+    // A thread asks before and after it is registered, and again after its
+    // entry went to another thread: every answer follows the table as it is.
+    LockThreadTableC table;
+    uint32_t before = 0;
+    uint32_t registered = 0;
+    uint32_t afterTakeOver = 0;
+    uint32_t id = 0;
+    std::mutex step;
+    std::condition_variable turn;
+    int stage = 0;
+    std::thread asker([&] {
+        table.GetWaitTimeout(before, id);
+        table.GetWaitTimeout(before, id);
+        table.Register(0, true);
+        table.GetWaitTimeout(registered, id);
+        std::unique_lock<std::mutex> hold(step);
+        stage = 1;
+        turn.notify_all();
+        turn.wait(hold, [&] { return stage == 2; });
+        table.GetWaitTimeout(afterTakeOver, id);
+    });
+    {
+        std::unique_lock<std::mutex> hold(step);
+        turn.wait(hold, [&] { return stage == 1; });
+    }
+    OnThread([&] { table.Register(0, true); });
+    {
+        std::lock_guard<std::mutex> hold(step);
+        stage = 2;
+    }
+    turn.notify_all();
+    asker.join();
+    EXPECT_EQ(before, LockThreadTableC::DEFAULT_TIMEOUT_MS);
+    EXPECT_EQ(registered, 100u) << "registered as GUI after its first question";
+    EXPECT_EQ(afterTakeOver, LockThreadTableC::DEFAULT_TIMEOUT_MS) << "its entry belongs to another thread now";
+
+    // Another table is asked anew, not answered from this one's kept value.
+    LockThreadTableC other;
+    uint32_t fromOther = 0;
+    OnThread([&] {
+        uint32_t fromFirst = 0;
+        uint32_t self = 0;
+        table.Register(1, true);
+        table.GetWaitTimeout(fromFirst, self);
+        other.GetWaitTimeout(fromOther, self);
+        EXPECT_EQ(fromFirst, 100u);
+    });
+    EXPECT_EQ(fromOther, LockThreadTableC::DEFAULT_TIMEOUT_MS);
 }
