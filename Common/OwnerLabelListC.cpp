@@ -1,5 +1,7 @@
 #include "Common/OwnerLabelListC.h"
 
+#include "Common/ProgramConstantText.h"
+
 OwnerLabelListC::~OwnerLabelListC()
 {
     Clear();
@@ -19,7 +21,8 @@ void OwnerLabelListC::Push(const char* label)
     // A kept node's text keeps its room: the copy allocates only for a
     // longer label than it held.
     node->hasLabel = label != nullptr;
-    if (label != nullptr)
+    node->constant = IsProgramConstantText(label) ? label : nullptr;
+    if (label != nullptr && node->constant == nullptr)
         node->label.assign(label);
     else
         node->label.clear();
@@ -62,7 +65,9 @@ std::optional<std::string> OwnerLabelListC::Join() const
     for (const NodeC* node = m_first; node; node = node->next) {
         if (node != m_first)
             joined += '|';
-        if (node->hasLabel)
+        if (node->constant != nullptr)
+            joined += node->constant;
+        else if (node->hasLabel)
             joined += node->label;
     }
     return joined;

@@ -3,7 +3,9 @@
 // appends its label, every release removes the newest. A removed label's
 // node is kept for the next one, so that a lock taken and given back many
 // times a second allocates nothing once it has been held as deeply as it
-// will be. Not thread-safe: the lock's guard protects it.
+// will be. A label that is a string literal of the program is kept by
+// pointer (it can neither change nor go away); any other label is copied.
+// Not thread-safe: the lock's guard protects it.
 
 #include <cstdint>
 #include <optional>
@@ -16,7 +18,8 @@ public:
     OwnerLabelListC(const OwnerLabelListC&) = delete;
     OwnerLabelListC& operator=(const OwnerLabelListC&) = delete;
 
-    // Appends a copy of label (a null label is kept as a null entry).
+    // Appends label: a program constant by pointer, any other text as a
+    // copy (a null label is kept as a null entry).
     void Push(const char* label);
     // Removes the newest label; nothing when empty.
     void PopNewest();
@@ -29,7 +32,8 @@ public:
 
 private:
     struct NodeC {
-        std::string label;
+        std::string label;      // the copy, when constant is null
+        const char* constant;   // a program constant label, else null
         bool hasLabel;
         NodeC* previous;
         NodeC* next;

@@ -1,6 +1,9 @@
 #include "Common/OwnerLabelListC.h"
+#include "Common/ProgramConstantText.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 TEST(OwnerLabelList, JoinsOldestFirstAndPopsTheNewest)
 {
@@ -40,4 +43,38 @@ TEST(OwnerLabelList, ReusedNodesHoldOnlyTheirNewLabel)
     EXPECT_FALSE(labels.Join().has_value());
     labels.Push("after clear");
     EXPECT_EQ(labels.Join().value(), "after clear");
+}
+
+namespace {
+char g_writableLabel[] = "static buffer";
+}
+
+TEST(OwnerLabelList, OnlyProgramLiteralsAreKeptByPointer)
+{
+    // Text that can change or go away while the lock is held is copied: the
+    // owners a contention line shows are those the lock was taken with.
+    EXPECT_TRUE(IsProgramConstantText("a literal"));
+    EXPECT_FALSE(IsProgramConstantText(nullptr));
+    EXPECT_FALSE(IsProgramConstantText(g_writableLabel));
+
+    OwnerLabelListC labels;
+    char onStack[] = "stack label";
+    std::string onHeap = "heap label";
+    labels.Push("ShowStorageC Save");
+    labels.Push(onStack);
+    labels.Push(onHeap.c_str());
+    labels.Push(g_writableLabel);
+    EXPECT_FALSE(IsProgramConstantText(onStack));
+    EXPECT_FALSE(IsProgramConstantText(onHeap.c_str()));
+    onStack[0] = 'S';
+    onHeap.assign("changed");
+    g_writableLabel[0] = 'S';
+    EXPECT_EQ(labels.Join().value(), "ShowStorageC Save|stack label|heap label|static buffer");
+    g_writableLabel[0] = 's';
+
+    // A node that held a copy serves a literal next, and the other way round.
+    labels.Clear();
+    labels.Push("literal again");
+    labels.Push(onStack);
+    EXPECT_EQ(labels.Join().value(), "literal again|Stack label");
 }
