@@ -32,6 +32,9 @@ public:
 private:
     static constexpr qint64 MSECS_PER_SECOND = 1000;
 
+    // Keeps the text; reports a change when it differs.
+    void SetText(const QString& text);
+
     QString m_ClockText;
     qint64 m_FormattedSecond = 0;
     bool m_HaveFormatted = false;

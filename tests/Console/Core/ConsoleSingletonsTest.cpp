@@ -45,6 +45,9 @@ TEST(SystemTime, ClockTextAndChangeOnlyWhenTheTextChanges)
     EXPECT_EQ(SystemTime::FormatClock(QTime(0, 0, 0)).toStdString(), "12:00:00 AM");
     EXPECT_EQ(SystemTime::FormatClock(QTime(13, 5, 9)).toStdString(), "1:05:09 PM");
     EXPECT_EQ(SystemTime::FormatClock(QTime(12, 0, 0)).toStdString(), "12:00:00 PM");
+    EXPECT_EQ(SystemTime::FormatClock(QTime(23, 59, 59, 999)).toStdString(), "11:59:59 PM");
+    EXPECT_EQ(SystemTime::FormatClock(QTime(11, 0, 7)).toStdString(), "11:00:07 AM");
+    EXPECT_TRUE(SystemTime::FormatClock(QTime()).isEmpty()) << "an invalid time has no text";
 
     SystemTime clock;
     CountingObserverC observer;
