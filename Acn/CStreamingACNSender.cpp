@@ -66,6 +66,7 @@ void CStreamingACNSender::Stop()
     m_batches.clear();
     m_counters.clear();
     m_sockets = nullptr;
+    m_quiet = QUIET_NEVER;
 }
 
 CStreamingACNSender::StreamC* CStreamingACNSender::Find(int32_t handle)
@@ -160,6 +161,7 @@ bool CStreamingACNSender::CreateStream(const StreamOptionsC& options, uint8_t*& 
             const auto found = m_interfaceSockets.find(interfaces[i]);
             if (found == m_interfaceSockets.end()) {
                 Free(stream);
+                NoteQuiet(m_clock.Milliseconds());
                 return false;
             }
             stream.sockets.push_back(found->second);
@@ -170,6 +172,8 @@ bool CStreamingACNSender::CreateStream(const StreamOptionsC& options, uint8_t*& 
     }
     // Made again before its termination went out: the universe goes on.
     CancelTermination(universe, options.startCode);
+    // Its fast repeats begin on the next pass.
+    m_quiet = QUIET_BUSY;
 
     slotData = stream.slots;
     handle = static_cast<int32_t>(index);
@@ -279,6 +283,45 @@ void CStreamingACNSender::SendStreams(const int32_t* handles, int32_t count)
     Flush();
     for (StreamC* stream : ended)
         Free(*stream);
+    NoteQuiet(now);
+}
+
+void CStreamingACNSender::NoteQuiet(uint32_t now)
+{
+    bool busy = false;
+    bool any = false;
+    int32_t earliest = 0;
+    for (const StreamC& stream : m_streams) {
+        if (stream.terminating > 0)
+            busy = true;
+        if (stream.slots == nullptr || stream.terminating != 0)
+            continue;
+        // As the pass decides: a changed stream, or one with fast repeats to
+        // go, is sent on the next pass whatever the time.
+        if (stream.changed || (!stream.periodOnly && stream.repeats < FAST_REPEATS))
+            busy = true;
+        const auto left = static_cast<int32_t>(stream.due - now);
+        if (!any || left < earliest) {
+            any = true;
+            earliest = left;
+        }
+    }
+    if (busy)
+        m_quiet = QUIET_BUSY;
+    else if (!any)
+        m_quiet = QUIET_NEVER;
+    else
+        m_quiet = static_cast<uint32_t>(now + static_cast<uint32_t>(earliest));
+}
+
+bool CStreamingACNSender::IsQuiet(uint64_t state, uint32_t now)
+{
+    if ((state & QUIET_BUSY) != 0)
+        return false;
+    if ((state & QUIET_NEVER) != 0)
+        return true;
+    // The earliest due stream decides: none is due before it.
+    return !TimeMsPassed(now, static_cast<uint32_t>(state));
 }
 
 int32_t CStreamingACNSender::MarkChanged(const int32_t* handles, int32_t count)
@@ -286,8 +329,10 @@ int32_t CStreamingACNSender::MarkChanged(const int32_t* handles, int32_t count)
     if (handles == nullptr || count <= 0)
         return 0;
     for (int32_t i = 0; i < count; ++i) {
-        if (StreamC* stream = Find(handles[i]))
+        if (StreamC* stream = Find(handles[i])) {
             stream->changed = true;
+            m_quiet = QUIET_BUSY;
+        }
     }
     return count;
 }
@@ -301,6 +346,7 @@ void CStreamingACNSender::DestroyStream(int32_t handle)
         BeginTermination(*stream);
     else
         Free(*stream);
+    NoteQuiet(m_clock.Milliseconds());
 }
 
 void CStreamingACNSender::BeginTermination(StreamC& stream)

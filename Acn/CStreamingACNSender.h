@@ -82,6 +82,18 @@ public:
     // Subtracts n from the stream's universe counter.
     void RewindSequence(int32_t handle, uint8_t n);
 
+    // What a send pass without new changes would do, kept by every call
+    // that changes it: QUIET_BUSY while a stream is changed, has fast repeats
+    // to go or is terminating; else the earliest due time of the streams in
+    // the low 32 bits, or QUIET_NEVER without a stream. The owner reads it to
+    // leave out passes that would send nothing (IsQuiet).
+    static constexpr uint64_t QUIET_BUSY = uint64_t{1} << 32;
+    static constexpr uint64_t QUIET_NEVER = uint64_t{1} << 33;
+    uint64_t GetQuietState() const { return m_quiet; }
+    // Whether a pass at now with no stream marked changed would queue
+    // nothing, by a state GetQuietState gave.
+    static bool IsQuiet(uint64_t state, uint32_t now);
+
     // The sink for failure reports (null: none). Call before Start.
     void SetLog(CACNLog* log, void* context);
 
@@ -146,6 +158,8 @@ private:
     // Hands every batch to the socket library and empties it.
     void Flush();
     void Free(StreamC& stream);
+    // Sets m_quiet from the streams as they are at now.
+    void NoteQuiet(uint32_t now);
 
     Platform::IClockC& m_clock;
     CSocketLib* m_sockets = nullptr;
@@ -156,4 +170,5 @@ private:
     std::map<uint16_t, CounterC> m_counters;
     std::vector<StreamC> m_streams;
     SendCountersC m_sendCounters;
+    uint64_t m_quiet = QUIET_NEVER;
 };

@@ -30,6 +30,7 @@ bool CStreamingACNServer::Enter()
 
 void CStreamingACNServer::Leave()
 {
+    m_quiet.store(m_sender.GetQuietState(), std::memory_order_release);
     {
         std::lock_guard<std::mutex> lock(m_guard);
         m_held = false;
@@ -39,6 +40,10 @@ void CStreamingACNServer::Leave()
 
 void CStreamingACNServer::SendStreams(const int32_t* handles, int32_t count)
 {
+    // Nothing to mark and nothing the pass would send: no need of the gate.
+    if ((handles == nullptr || count <= 0) &&
+        CStreamingACNSender::IsQuiet(m_quiet.load(std::memory_order_acquire), m_clock.Milliseconds()))
+        return;
     if (!Enter())
         return;
     m_sender.SendStreams(handles, count);
@@ -122,6 +127,7 @@ bool CStreamingACNServer::Start(CSocketLib* sockets)
     std::lock_guard<std::mutex> lock(m_guard);
     m_exists = true;
     m_held = false;
+    m_quiet.store(CStreamingACNSender::QUIET_BUSY, std::memory_order_release);
     return true;
 }
 

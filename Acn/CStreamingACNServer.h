@@ -8,10 +8,16 @@
 // holds it longer, Stop goes on without it as far as is safe: from then on
 // every new call is refused at once, and the packets are freed only after
 // the running call has left.
+//
+// A send pass without handles that would send nothing (no stream changed,
+// repeating, terminating or due; see CStreamingACNSender::GetQuietState)
+// returns without the gate: the sender's quiet state is copied out on
+// leaving every call.
 
 #include "Acn/CStreamingACNSender.h"
 #include "Platform/Clock.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -26,7 +32,8 @@ public:
     CStreamingACNServer(const CStreamingACNServer&) = delete;
     CStreamingACNServer& operator=(const CStreamingACNServer&) = delete;
 
-    // See CStreamingACNSender for each operation. Each takes the gate.
+    // See CStreamingACNSender for each operation. Each takes the gate but
+    // a quiet send pass (above).
     virtual void SendStreams(const int32_t* handles, int32_t count);
     virtual bool CreateStream(const StreamOptionsC& options, uint8_t*& slotData, int32_t& handle);
     virtual int32_t MarkChanged(const int32_t* handles, int32_t count);
@@ -46,7 +53,8 @@ private:
     // Takes the gate; false when there is none (not started, or stopping).
     // Takes m_guard.
     bool Enter();
-    // Gives the gate back. Takes m_guard.
+    // Copies the sender's quiet state out and gives the gate back. Takes
+    // m_guard.
     void Leave();
 
     Platform::IClockC& m_clock;
@@ -56,4 +64,6 @@ private:
     std::condition_variable m_changed;
     bool m_exists = false;  // the gate exists: calls are accepted
     bool m_held = false;    // a call is inside
+    // The sender's quiet state as the last call left it.
+    std::atomic<uint64_t> m_quiet{CStreamingACNSender::QUIET_BUSY};
 };

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <chrono>
+#include <future>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -207,6 +208,76 @@ TEST_F(StreamingSender, SendNowNeitherCountsAsRepeatNorPostponesTheKeepAlive)
     clock.Advance(351);  // 851 ms after the last pass that sent
     server.SendStreams(nullptr, 0);
     EXPECT_EQ(Sent().size(), 1u) << "the keep-alive is due from the last pass, not from the immediate send";
+}
+
+TEST_F(StreamingSender, AQuietPassLeavesTheGateAloneYetWhatBecomesDueGoesOutOnTheNextPass)
+{
+    const int32_t levels = Create(1, STREAM_START_CODE_LEVELS, LEVEL_PERIOD);
+    auto pass = [&] {
+        server.SendStreams(nullptr, 0);
+        return Sent().size();
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(pass(), 1u) << "fast repeat " << i;
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(pass(), 0u) << "at rest";
+
+    // A quiet pass does not wait for a call that holds the gate.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool sending = false, release = false;
+    sockets.onSend = [&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        sending = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });
+    };
+    std::thread holder([&] { server.SendStreamsNow(&levels, 1); });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return sending; }));
+    }
+    auto quiet = std::async(std::launch::async, [&] { server.SendStreams(nullptr, 0); });
+    const bool returned = quiet.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        release = true;
+        changed.notify_all();
+    }
+    holder.join();
+    quiet.wait();
+    sockets.onSend = nullptr;
+    EXPECT_TRUE(returned) << "a pass with nothing to send took the gate";
+    Sent();
+
+    // Marked changed while at rest (as a new priority is): sent at once.
+    clock.Advance(TICK);
+    slotData[levels][0] = 9;
+    server.MarkChanged(&levels, 1);
+    const std::vector<Packet> marked = (server.SendStreams(nullptr, 0), Sent());
+    ASSERT_EQ(marked.size(), 1u) << "a change made while at rest waits for no keep-alive";
+    EXPECT_EQ(marked[0].firstSlot, 9);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(pass(), 1u) << "its fast repeat " << i;
+
+    // The keep-alive goes out on the first pass past its period, not before.
+    clock.Advance(LEVEL_PERIOD);
+    EXPECT_EQ(pass(), 0u) << "exactly the period after the last send";
+    clock.Advance(1);
+    EXPECT_EQ(pass(), 1u) << "past the period";
+
+    // A stream created while at rest begins its repeats on the next pass.
+    clock.Advance(TICK);
+    EXPECT_EQ(pass(), 0u);
+    const int32_t second = Create(2, STREAM_START_CODE_LEVELS, LEVEL_PERIOD);
+    server.SendStreams(nullptr, 0);
+    const std::vector<Packet> created = Sent();
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created[0].universe, 2);
+    server.DestroyStream(second);
+    server.DestroyStream(levels);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(pass(), 0u) << "no streams left";
 }
 
 TEST_F(StreamingSender, EveryStreamGoesOutOnEachInterfaceSocketUnlessInterfacesAreNamed)
