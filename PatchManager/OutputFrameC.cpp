@@ -27,6 +27,22 @@ void OutputFrameC::CopyFrom(const OutputFrameC& other)
         std::memset(m_levels.get(), 0, SIZE);
 }
 
+void OutputFrameC::CopyRunsFrom(const OutputFrameC& other,
+                                const std::vector<std::pair<std::uint32_t, std::uint32_t>>& runs)
+{
+    if (!other.m_valid) {
+        CopyFrom(other);
+        return;
+    }
+    m_valid = true;
+    for (const auto& [first, last] : runs) {
+        if (first >= SIZE || last < first)
+            continue;
+        const std::uint32_t end = last < SIZE ? last : SIZE - 1;
+        std::memcpy(m_levels.get() + first, other.m_levels.get() + first, end - first + 1);
+    }
+}
+
 std::vector<std::pair<std::uint32_t, std::uint32_t>> OutputFrameC::FlaggedRuns(std::uint8_t bits) const
 {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;

@@ -57,6 +57,9 @@ public:
     // The other's validity and, when it is valid, its levels (else zeroes);
     // the flags stay.
     void CopyFrom(const OutputFrameC& other);
+    // The same, but of a valid frame only the levels of the runs (first,
+    // last) of addresses; the others keep what they held.
+    void CopyRunsFrom(const OutputFrameC& other, const std::vector<std::pair<std::uint32_t, std::uint32_t>>& runs);
 
 private:
     bool m_valid = false;

@@ -54,7 +54,7 @@ PatchManagerC::~PatchManagerC()
 
 // ---- locks and roles -----------------------------------------------------------------------
 
-PatchManagerC::LocksC::LocksC(PatchManagerC& owner, const char* label, bool withContext)
+PatchManagerC::LocksC::LocksC(PatchManagerC& owner, const char* label, bool withContext, bool withFramework)
     : m_owner(owner), m_label(label)
 {
     if (withContext && owner.m_contextLock != nullptr) {
@@ -62,7 +62,7 @@ PatchManagerC::LocksC::LocksC(PatchManagerC& owner, const char* label, bool with
             return;
         m_context = true;
     }
-    if (owner.m_framework != nullptr) {
+    if (withFramework && owner.m_framework != nullptr) {
         if (owner.m_framework->lockServiceList(ServiceDefC::KIND_OTHER, label) == nullptr)
             return;
         m_framework = true;

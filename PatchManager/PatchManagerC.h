@@ -156,6 +156,11 @@ public:
     void Notify();
     void PatchChanged() override { Notify(); }
     void UniversesDefinitionChanged() override { Notify(); }
+    // The fade tick. Needs the context lock held by the caller (the fade
+    // thread holds it around the tick): every change of the output tables,
+    // the runs and the hand-off is made under it too. Takes the framework's
+    // lock only when the tick can call the framework (a rebuild, a hand-off,
+    // patched addresses to send), then its own.
     int updateInputs() override;
     void executeCommand(const PatchDefC& entry, const FixtureCommandC& command) override;
     void fixtureChanged(GenericDescC* fixture, bool added) override;
@@ -177,10 +182,11 @@ public:
 
 private:
     // Takes the context lock (when asked and set), the framework's (when
-    // bound) and the "PatchManager" lock; releases them in reverse order.
+    // bound and asked) and the "PatchManager" lock; releases them in reverse
+    // order.
     class LocksC {
     public:
-        LocksC(PatchManagerC& owner, const char* label, bool withContext);
+        LocksC(PatchManagerC& owner, const char* label, bool withContext, bool withFramework = true);
         ~LocksC();
         LocksC(const LocksC&) = delete;
         LocksC& operator=(const LocksC&) = delete;

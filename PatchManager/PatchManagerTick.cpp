@@ -84,7 +84,12 @@ int PatchManagerC::updateInputs()
     m_ticked = true;
     m_lastTick = now;
 
-    LocksC locks(*this, "updateInputs", true);
+    // Read under the context lock the caller holds, which every change of
+    // them holds too: without tables to build, a hand-off to run or patched
+    // addresses to send, the tick does not call the framework.
+    const bool callsFramework =
+        m_outputGroups == nullptr || m_countdown != 0 || !m_wyre2Runs.empty() || !m_acnRuns.empty();
+    LocksC locks(*this, "updateInputs", false, callsFramework);
     if (!locks.Held())
         return LOCK_FAILED;
     if (m_outputGroups == nullptr) {
@@ -97,7 +102,8 @@ int PatchManagerC::updateInputs()
     if (!IsInControl())
         return NotInControl();
 
-    m_previous.CopyFrom(m_current);
+    // The previous frame is read only where streaming addresses lie.
+    m_previous.CopyRunsFrom(m_current, m_acnRuns);
     m_liveMemo.Reset(live);
     m_walk.Renew(live);
     bool wrote = m_walk.HasSlots();

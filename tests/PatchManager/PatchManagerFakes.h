@@ -89,11 +89,14 @@ public:
     ServiceDefListC* lockServiceList(int kind, const char* ownerLabel) override
     {
         if (kind == UNLOCK_SERVICE_LIST) {
+            --m_lockDepth;
             lock.Unlock();
             return nullptr;
         }
         if (kind < 0 || kind > 2 || !lock.Lock(ownerLabel))
             return nullptr;
+        ++m_lockDepth;
+        m_lockOwner = Platform::GetCurrentThreadIdentifier();
         const bool contextHeld = m_contextLock != nullptr && m_contextLock->OwnerLabelCount() > 0 &&
                                  m_contextLock->OwnerThreadId() == Platform::GetCurrentThreadIdentifier();
         lockLabels.emplace_back(ownerLabel, contextHeld);
@@ -119,25 +122,35 @@ public:
 
     bool setStreamingPatch(const DataBufferC* patch, std::uint8_t priority) override
     {
+        NoteOutputCall();
         return RecordPatch(false, patch, priority);
     }
     const DataBufferC* getStreamingPatch() override { return hasOutputs ? &m_dummy : nullptr; }
     int setStreamingLevels(int firstSlot, int count, const std::uint8_t* levels) override
     {
+        NoteOutputCall();
         for (int i = 0; i < count; ++i)
             levelCalls.push_back({false, firstSlot + i, levels[i]});
         return 0;
     }
     bool setWyre2Patch(const DataBufferC* patch, std::uint8_t priority) override
     {
+        NoteOutputCall();
         return RecordPatch(true, patch, priority);
     }
     const DataBufferC* getWyre2Patch() override { return hasOutputs ? &m_dummy : nullptr; }
     int setWyre2Levels(int firstSlot, int count, const std::uint8_t* levels) override
     {
+        NoteOutputCall();
         for (int i = 0; i < count; ++i)
             levelCalls.push_back({true, firstSlot + i, levels[i]});
         return 0;
+    }
+
+    void NoteOutputCall()
+    {
+        if (m_lockDepth == 0 || m_lockOwner != Platform::GetCurrentThreadIdentifier())
+            ++unlockedOutputCalls;
     }
 
     // The streaming or older-line levels sent since the last call.
@@ -158,6 +171,9 @@ public:
     std::vector<ServiceDefC> created;
     std::vector<ServiceDefC> destroyed;
     std::vector<std::pair<std::string, bool>> lockLabels; // label, context lock held
+    // Output calls (levels and patch maps) made without the framework's lock
+    // held by the calling thread.
+    int unlockedOutputCalls = 0;
     std::map<std::string, int> handles;
     std::map<int, bool> connectedHandles;
     std::vector<std::pair<int, std::uint32_t>> propertyRequests;
@@ -181,6 +197,9 @@ private:
     }
 
     TrackedMutexC* m_contextLock;
+    // Taken through lockServiceList: how deep, by which thread.
+    int m_lockDepth = 0;
+    decltype(Platform::GetCurrentThreadIdentifier()) m_lockOwner{};
     ServiceDefListC m_empty;
     DataBufferC m_dummy;
 };

@@ -82,10 +82,14 @@ protected:
         ASSERT_EQ(value.CurrentRaw(), raw);
     }
 
+    // One fade tick, under the context lock as the fade thread runs it.
     int Tick()
     {
         clock.Advance(22);
-        return manager->updateInputs();
+        EXPECT_TRUE(contextLock.Lock("fade tick"));
+        const int result = manager->updateInputs();
+        contextLock.Unlock();
+        return result;
     }
 
     TempVekRoot root;

@@ -206,3 +206,38 @@ TEST_F(QuietTickTest, ColorMixFollowsTheLiveListsLayout)
     EXPECT_EQ(manager->getOutputLevel(2), 0);
     EXPECT_EQ(manager->getOutputLevel(3), 255);
 }
+
+// With nothing patched a tick has nothing to send: after the hand-off it
+// leaves the framework's lock alone. A patch made then reaches the outputs
+// on the next tick, and every output call is made under that lock.
+TEST_F(QuietTickTest, ATickWithNothingToSendLeavesTheFrameworkAloneUntilAnAddressIsPatched)
+{
+    AddDescription(MakeDescription(DIMMER, {{{{1}, {0}}}}));
+    Bind();
+    SettleTicks();
+    auto tickLocks = [&] {
+        framework.lockLabels.clear();
+        Tick();
+        int taken = 0;
+        for (const auto& [label, held] : framework.lockLabels)
+            taken += label == "updateInputs" ? 1 : 0;
+        return taken;
+    };
+    framework.levelCalls.clear();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(tickLocks(), 0) << "quiet tick " << i;
+    EXPECT_TRUE(framework.levelCalls.empty());
+
+    Patch(1, DIMMER, 1, 1);
+    SetRaw(1, 1, 200);
+    EXPECT_EQ(tickLocks(), 1) << "the hand-off of the new patch";
+    const RecordingFrameworkC::LevelC sent{false, 1, 200};
+    EXPECT_EQ(framework.TakeLevels(false), (std::vector<RecordingFrameworkC::LevelC>{sent}));
+    SettleTicks();
+    framework.levelCalls.clear();
+    SetRaw(1, 1, 9);
+    EXPECT_EQ(tickLocks(), 1) << "patched addresses to send";
+    const RecordingFrameworkC::LevelC moved{false, 1, 9};
+    EXPECT_EQ(framework.TakeLevels(false), (std::vector<RecordingFrameworkC::LevelC>{moved}));
+    EXPECT_EQ(framework.unlockedOutputCalls, 0);
+}
