@@ -53,6 +53,8 @@ void CACNConnect::StartAckTimerLocked(Connection& connection)
 {
     connection.ackPeriodMs = connection.ack.PeriodMs();
     connection.ackDue = m_clock.Milliseconds() + connection.ackPeriodMs;
+    if (m_tickWake)
+        m_tickWake();
 }
 
 void CACNConnect::SetDefaultHandler(CACNConnectNotify* handler)

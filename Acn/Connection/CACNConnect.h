@@ -37,6 +37,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -87,6 +88,14 @@ public:
     // Every 100 ms: asks the members of each connection whose ack period is
     // up for acknowledgements and adds the members whose retry is due.
     virtual void Tick();
+    // When Tick next has something to do: 0 while a retry waits (a member
+    // found again is retried at the next tick), else the milliseconds
+    // until the earliest ack request is due, none without either. Takes
+    // the lock.
+    virtual std::optional<uint32_t> TickDueInMs();
+    // Called (lock held) whenever a retry or an ack period is set up.
+    // Takes the lock.
+    virtual void SetTickWake(std::function<void()> wake);
 
     virtual void SetDefaultHandler(CACNConnectNotify* handler);
     virtual void SetComponentHandler(int32_t component, CACNConnectNotify* handler);
@@ -249,6 +258,8 @@ private:
     CACNConnectNotify* m_defaultHandler = nullptr;
     std::map<int32_t, CACNConnectNotify*> m_handlers;
     std::vector<Retry> m_retries;
+    // The tick thread's wake (SetTickWake); called with the lock held.
+    std::function<void()> m_tickWake;
     // A stranger's JOIN was refused for the bound (logged once).
     std::atomic<bool> m_strangerRefusalLogged{false};
 };

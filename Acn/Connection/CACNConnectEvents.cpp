@@ -295,6 +295,8 @@ CACNConnect::Decision CACNConnect::DecideRetry(bool reconnect, int32_t member, c
             CancelRetriesLocked(session, member);
             const uint32_t now = m_clock.Milliseconds();
             m_retries.push_back(Retry{reconnect, now + delay, member, session, now});
+            if (m_tickWake)
+                m_tickWake();
         } else {
             handler = HandlerLocked(session.Leader());
         }
@@ -342,6 +344,29 @@ void CACNConnect::TakeReappeared(std::vector<Retry>& due)
         due.push_back(*found);
         m_retries.erase(found);
     }
+}
+
+std::optional<uint32_t> CACNConnect::TickDueInMs()
+{
+    LockScope lock(*this);
+    if (!m_retries.empty())
+        return 0;
+    const uint32_t now = m_clock.Milliseconds();
+    std::optional<uint32_t> soonest;
+    for (const auto& entry : m_connections) {
+        const Connection& connection = *entry.second;
+        if (connection.ackPeriodMs == 0)
+            continue;
+        const uint32_t dueIn = ConnectTimeReached(now, connection.ackDue) ? 0 : connection.ackDue - now;
+        soonest = std::min(soonest.value_or(dueIn), dueIn);
+    }
+    return soonest;
+}
+
+void CACNConnect::SetTickWake(std::function<void()> wake)
+{
+    LockScope lock(*this);
+    m_tickWake = std::move(wake);
 }
 
 void CACNConnect::Tick()

@@ -55,6 +55,16 @@ void Discovery::Tick()
     m_engine.Tick();
 }
 
+std::optional<uint32_t> Discovery::TickDueInMs()
+{
+    return m_engine.TickDueInMs();
+}
+
+void Discovery::SetTickWake(std::function<void()> wake)
+{
+    m_engine.SetTickWake(std::move(wake));
+}
+
 bool Discovery::FindHandle(const CID& cid, int32_t& handle)
 {
     return m_engine.Read([&](const DiscoveryTable& table) { return table.FindHandle(cid, handle); });

@@ -43,6 +43,8 @@ public:
                                     uint32_t& count) override;
     bool CountComponents(DiscoveryKind kind, uint16_t protocol, uint32_t& count) override;
     void Tick() override;
+    std::optional<uint32_t> TickDueInMs() override;
+    void SetTickWake(std::function<void()> wake) override;
     bool FindHandle(const CID& cid, int32_t& handle) override;
     bool GetCID(int32_t handle, CID& cid) override;
     bool HasProtocol(int32_t handle, uint16_t protocol) override;

@@ -86,6 +86,13 @@ bool DiscoveryEngine::Start(CACNLog* log, void* logContext, CSocketLib* sockets,
     ACNLogMessage(m_log, m_logContext, ACN_LOG_LEVEL_DISCOVERY, ACN_LOG_CATEGORY_LIBRARY, ACN_LOG_KIND_PROGRESS,
                   "Discovery Started");
     m_started = true;
+    {
+        // The first cycle is due: the tick thread looks again now that the
+        // engine runs.
+        std::lock_guard<std::mutex> lock(m_cycleMutex);
+        if (m_tickWake)
+            m_tickWake();
+    }
     return true;
 }
 
@@ -119,6 +126,26 @@ void DiscoveryEngine::SetCycle(int32_t intervalMs)
     std::lock_guard<std::mutex> lock(m_cycleMutex);
     m_interval = intervalMs;
     m_deadline = m_clock.Milliseconds() + static_cast<uint32_t>(intervalMs);
+    if (m_tickWake)
+        m_tickWake();
+}
+
+std::optional<uint32_t> DiscoveryEngine::TickDueInMs()
+{
+    if (!m_started)
+        return std::nullopt;
+    std::lock_guard<std::mutex> lock(m_cycleMutex);
+    const uint32_t now = m_clock.Milliseconds();
+    if (TimeMsPassed(now, m_deadline))
+        return 0;
+    // The cycle runs once the clock has passed the deadline.
+    return m_deadline - now + 1;
+}
+
+void DiscoveryEngine::SetTickWake(std::function<void()> wake)
+{
+    std::lock_guard<std::mutex> lock(m_cycleMutex);
+    m_tickWake = std::move(wake);
 }
 
 bool DiscoveryEngine::GetLists(std::string& scopes, std::string& interfaces)

@@ -14,7 +14,7 @@
 // both before it closes the handle. When the table lock and another are
 // held the table lock is taken first; nothing takes the table lock while
 // holding the SLP lock or the registration mutex. The cycle timer has a
-// mutex of its own.
+// mutex of its own; it also guards the tick thread's wake.
 
 #include "Acn/Discovery/DiscoveryTable.h"
 #include "Acn/Discovery/IDiscovery.h"
@@ -22,8 +22,10 @@
 #include "Platform/Clock.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,13 @@ public:
     bool IsStarted() const { return m_started.load(); }
 
     void Tick();
+    // When Tick next runs a cycle: 0 when one is due, else the milliseconds
+    // until the cycle deadline has passed; none while stopped. Takes the
+    // cycle mutex.
+    std::optional<uint32_t> TickDueInMs();
+    // Called (cycle mutex held) whenever the cycle deadline is brought in
+    // by something other than the cycle itself. Takes the cycle mutex.
+    void SetTickWake(std::function<void()> wake);
     bool InternalRegister(int32_t handle, bool deregisterFirst);
     // Deregisters the URL of cid (takes the registration mutex).
     void Deregister(const CID& cid);
@@ -108,6 +117,7 @@ private:
     std::mutex m_registrationMutex;
     int32_t m_interval = 0;
     uint32_t m_deadline = 0;
+    std::function<void()> m_tickWake;
     DiscoveryTable m_table;
     std::unique_ptr<DiscoveryAttrC> m_handlers[DISCOVERY_PROTOCOL_COUNT];
     SLPHandle m_slpHandle = nullptr;

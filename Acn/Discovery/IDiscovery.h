@@ -11,6 +11,8 @@
 #include "Acn/Discovery/IDiscoveryListener.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 // Search modes of Start.
 enum class DiscoverySearchMode : int32_t {
@@ -33,6 +35,15 @@ public:
     virtual bool CountComponents(DiscoveryKind kind, uint16_t protocol, uint32_t& count) = 0;
     // Runs the discovery cycle when it is due; called every 100 ms.
     virtual void Tick() = 0;
+    // When Tick next has something to act on: 0 when it has work now (it
+    // is then called every 100 ms), else the milliseconds until its next
+    // due time, or none while it has nothing until new work arrives. Takes
+    // the library's lock. The default: always work (a plain periodic tick).
+    virtual std::optional<uint32_t> TickDueInMs() { return 0; }
+    // wake is called whenever Tick gets new work (a new session, channel,
+    // timer...), possibly with the library's lock held; it must only take a
+    // lock of its own. Empty: no wake. Takes the library's lock.
+    virtual void SetTickWake(std::function<void()> /*wake*/) {}
     virtual bool FindHandle(const CID& cid, int32_t& handle) = 0;
     virtual bool GetCID(int32_t handle, CID& cid) = 0;
     virtual bool HasProtocol(int32_t handle, uint16_t protocol) = 0;

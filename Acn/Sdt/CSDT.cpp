@@ -321,12 +321,14 @@ CSDTComponent* CSDT::FindComponent(int32_t handle)
 bool CSDT::AddOutboundChannel(std::unique_ptr<CSDTChannel> channel)
 {
     const CChannelID id = channel->Id();
+    WakeTick();
     return m_outbound.emplace(id, std::move(channel)).second;
 }
 
 bool CSDT::AddInboundChannel(std::unique_ptr<CSDTChannel> channel)
 {
     const CChannelID id = channel->Id();
+    WakeTick();
     return m_inbound.emplace(id, std::move(channel)).second;
 }
 
@@ -378,6 +380,7 @@ CSDTSession* CSDT::AddLedSession(const CSessionID& session, bool shareable)
     CSDTSession* added = record.get();
     channel->Set(session.Protocol(), added, shareable);
     m_led.emplace(session, std::move(record));
+    WakeTick();
     leader->LedSessions().insert(session);
     return added;
 }
@@ -396,6 +399,7 @@ CSDTSession* CSDT::AddJoinedMember(int32_t member, const CSessionID& session, bo
         record = made.get();
         channel->Set(session.Protocol(), record, shareable);
         m_joined.emplace(session, std::move(made));
+        WakeTick();
     }
     record->MemberConnected(member);
     component->JoinedSessions().insert(session);
@@ -457,6 +461,29 @@ void CSDT::Tick()
     }
     for (const CChannelID& id : empty)
         DestroyInboundChannel(id);
+}
+
+std::optional<uint32_t> CSDT::TickDueInMs()
+{
+    LockScope lock(*this, false);
+    if (!lock.Granted())
+        return std::nullopt;
+    if (m_led.empty() && m_joined.empty() && m_outbound.empty() && m_inbound.empty())
+        return std::nullopt;
+    return 0;
+}
+
+void CSDT::SetTickWake(std::function<void()> wake)
+{
+    std::lock_guard<std::mutex> lock(m_tickWakeMutex);
+    m_tickWake = std::move(wake);
+}
+
+void CSDT::WakeTick()
+{
+    std::lock_guard<std::mutex> lock(m_tickWakeMutex);
+    if (m_tickWake)
+        m_tickWake();
 }
 
 void CSDT::HandleSocketFailure(int32_t socketId)

@@ -40,8 +40,11 @@
 #include "Platform/Clock.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 class CSDTInboundChannel;
@@ -72,6 +75,13 @@ public:
                          int32_t& handle) override;
     void DestroyComponent(int32_t handle, int32_t interfaceIndex, uint16_t protocol, bool notify) override;
     void Tick() override;
+    // 0 while the library leads or joins a session or keeps a channel
+    // (its tick then walks them every 100 ms); none when it has none.
+    // Takes the shared lock.
+    std::optional<uint32_t> TickDueInMs() override;
+    // Called (lock held) when a channel or session is added. Takes the
+    // wake's own mutex.
+    void SetTickWake(std::function<void()> wake) override;
     int32_t GetInterfaceCount(bool withSocketOnly) override;
     int32_t GetSockets(bool standard, int32_t* ids, int32_t capacity) override;
     int32_t GetConnectedCount(const CSessionID& session) override;
@@ -134,6 +144,9 @@ protected:
     // identifier is taken.
     bool AddOutboundChannel(std::unique_ptr<CSDTChannel> channel);
     bool AddInboundChannel(std::unique_ptr<CSDTChannel> channel);
+    // Tells the tick thread the tick has work (a channel or session was
+    // added). Takes the wake's mutex.
+    void WakeTick();
     // The channel of a session: the outbound channel when a local component
     // leads it, else the inbound channel; null when none.
     CSDTChannel* FindChannel(const CSessionID& session);
@@ -323,6 +336,10 @@ private:
     std::map<CSessionID, std::unique_ptr<CSDTSession>> m_joined;
     // Destroyed channels, freed at the end of the operation.
     std::vector<std::unique_ptr<CSDTChannel>> m_graveyard;
+    // The tick thread's wake (SetTickWake), under its own mutex: the
+    // library's lock exists only while it runs.
+    std::mutex m_tickWakeMutex;
+    std::function<void()> m_tickWake;
     std::map<const CSDTJoinRequest*, std::unique_ptr<CSDTJoinRequest>> m_requests;
 
     VectorHandler m_vectorHandlers[SDT_VECTOR_COUNT] = {};

@@ -20,6 +20,8 @@
 #include "Acn/Sdt/SdtWire.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 enum class SdtDelivery { UNRELIABLE, RELIABLE };
 
@@ -66,6 +68,15 @@ public:
                                  int32_t& handle) = 0;
     virtual void DestroyComponent(int32_t handle, int32_t interfaceIndex, uint16_t protocol, bool notify) = 0;
     virtual void Tick() = 0;
+    // When Tick next has something to act on: 0 when it has work now (it
+    // is then called every 100 ms), else the milliseconds until its next
+    // due time, or none while it has nothing until new work arrives. Takes
+    // the library's lock. The default: always work (a plain periodic tick).
+    virtual std::optional<uint32_t> TickDueInMs() { return 0; }
+    // wake is called whenever Tick gets new work (a new session, channel,
+    // timer...), possibly with the library's lock held; it must only take a
+    // lock of its own. Empty: no wake. Takes the library's lock.
+    virtual void SetTickWake(std::function<void()> /*wake*/) {}
     virtual int32_t GetInterfaceCount(bool withSocketOnly) = 0;
     // Writes at most capacity socket ids (standard sockets in interface
     // order, or receive sockets) and gives the number written.

@@ -3,6 +3,8 @@
 
 #include "ConnectFixture.h"
 
+#include <optional>
+
 namespace {
 
 using ConnectRetry = ConnectFixture;
@@ -161,3 +163,42 @@ TEST_F(ConnectRetry, EventsWithoutAMemberGoToTheRightHandler)
 }
 
 } // namespace
+
+TEST_F(ConnectRetry, TheTickScheduleNamesTheNextAckRequestAndARetryWakesTheTickAtOnce)
+{
+    int wakes = 0;
+    manager.SetTickWake([&] {
+        EXPECT_TRUE(manager.LockHeld());
+        ++wakes;
+    });
+    EXPECT_FALSE(manager.TickDueInMs()) << "no connection: the tick has nothing to do";
+
+    const CSessionID session = ConnectMember(100);
+    EXPECT_EQ(wakes, 1) << "the new connection's ack timer";
+    const std::optional<uint32_t> ackIn = manager.TickDueInMs();
+    ASSERT_TRUE(ackIn);
+    ASSERT_GT(*ackIn, 1u);
+    // Ticking only when due asks exactly when the 100 ms tick would.
+    clock.Advance(*ackIn - 1);
+    manager.Tick();
+    EXPECT_TRUE(sdt.ackRequests.empty());
+    EXPECT_EQ(manager.TickDueInMs(), 1u);
+    clock.Advance(1);
+    manager.Tick();
+    EXPECT_EQ(sdt.ackRequests.size(), 1u);
+    EXPECT_EQ(manager.TickDueInMs(), ackIn);
+
+    // A failure schedules a retry: the thread is woken and ticks every
+    // period until the retry has run.
+    manager.OnMemberDisconnected(0, 100, session, 12, 1);
+    EXPECT_EQ(wakes, 2);
+    EXPECT_EQ(manager.TickDueInMs(), 0u);
+    EXPECT_NE(TicksUntilAdded(100), 0u);
+    const std::optional<uint32_t> afterRetry = manager.TickDueInMs();
+    ASSERT_TRUE(afterRetry);
+    EXPECT_LE(*afterRetry, *ackIn);
+    EXPECT_GT(*afterRetry, 0u);
+
+    manager.CloseConnection(session);
+    EXPECT_FALSE(manager.TickDueInMs());
+}

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <atomic>
 #include <thread>
 
@@ -176,6 +177,48 @@ TEST_F(DiscoveryCycleTest, CycleRunsAfter20MsThenEvery10SecondsAnd200MsAfterAReg
     RunUntil(regs[1].time + 90000 + 10001);
     EXPECT_EQ(Regs().size(), 3u);
     EXPECT_EQ(Regs()[2].time - regs[1].time, 9u * 10001u);
+}
+
+TEST_F(DiscoveryCycleTest, TickingOnlyWhenDueRunsEveryCycleOnTimeAndARegistrationWakesTheTick)
+{
+    int wakes = 0;
+    discovery.SetTickWake([&] { ++wakes; });
+    EXPECT_FALSE(discovery.TickDueInMs()) << "stopped: nothing to tick";
+    ASSERT_TRUE(Start());
+    EXPECT_GE(wakes, 1);
+    // Ticks exactly when the library says it is due, up to time t.
+    const auto tickWhenDue = [&](uint32_t t) {
+        for (;;) {
+            const std::optional<uint32_t> due = discovery.TickDueInMs();
+            ASSERT_TRUE(due);
+            ASSERT_GT(*due, 0u) << "a due cycle runs on the tick that finds it due";
+            if (static_cast<int32_t>(clock.Milliseconds() + *due - t) > 0) {
+                clock.Set(t);
+                return;
+            }
+            clock.Advance(*due);
+            discovery.Tick();
+        }
+    };
+    // The same times as a tick every millisecond gives.
+    tickWhenDue(START + 21 + 10001);
+    EXPECT_EQ(Searches(), (std::vector<uint32_t>{START + 21, START + 21 + 10001}));
+    tickWhenDue(START + 15000);
+    const int wakesBefore = wakes;
+    int32_t handle = -1;
+    const DmpDiscoveryRecord record = ConsoleRecord();
+    ASSERT_TRUE(discovery.RegisterLocal(LOCAL, CIPAddr(0, 5568, LOCAL_A), DISCOVERY_PROTOCOL_DMP, &record, handle));
+    EXPECT_EQ(wakes, wakesBefore + 1) << "the cycle was brought in";
+    EXPECT_EQ(discovery.TickDueInMs(), 201u);
+    tickWhenDue(START + 15201 + 9 * 10001);
+    EXPECT_EQ(Searches().size(), 12u);
+    EXPECT_EQ(Searches()[2], START + 15201);
+    EXPECT_EQ(Searches().back(), START + 15201 + 9 * 10001);
+    ASSERT_EQ(Regs().size(), 2u);
+    EXPECT_EQ(Regs()[1].time, START + 15201 + 9 * 10001) << "the renewal on its cycle";
+
+    discovery.Stop();
+    EXPECT_FALSE(discovery.TickDueInMs());
 }
 
 TEST_F(DiscoveryCycleTest, RemoteComponentAgesOutAndIsFoundAgain)

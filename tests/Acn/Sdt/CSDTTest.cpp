@@ -13,6 +13,8 @@
 
 #include <chrono>
 #include <future>
+#include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -502,4 +504,33 @@ TEST_F(SdtLibraryTest, StopLetsTheRecordInHandFinishAndDiscardsWhatIsQueued)
     EXPECT_EQ(sockets.released, 1) << "the queued datagram's buffer went back";
     EXPECT_EQ(discovery.heard, 0) << "and it was never processed";
     EXPECT_EQ(blocking.Calls(), (std::vector<std::string>{"down 0"}));
+}
+
+TEST_F(SdtLibraryTest, TheTickHasWorkOnlyWithAChannelOrSessionAndEachAdditionWakesIt)
+{
+    int wakes = 0;
+    sdt.SetTickWake([&] { ++wakes; });
+    EXPECT_FALSE(sdt.TickDueInMs()) << "not started";
+    StartReady();
+    const int32_t local = Component();
+    EXPECT_FALSE(sdt.TickDueInMs()) << "a component alone gives the tick nothing to do";
+    EXPECT_EQ(wakes, 0);
+
+    // Each kind of addition wakes the thread, and the tick then has work.
+    ASSERT_TRUE(sdt.AddOutboundChannel(std::make_unique<TestChannelC>(CChannelID(local, 0, 10))));
+    EXPECT_EQ(wakes, 1);
+    EXPECT_EQ(sdt.TickDueInMs(), 0u);
+    ASSERT_NE(sdt.AddLedSession(CSessionID(local, 0, SDT_PROTOCOL_DMP, 10), false), nullptr);
+    EXPECT_EQ(wakes, 2);
+    ASSERT_TRUE(sdt.AddInboundChannel(std::make_unique<TestChannelC>(CChannelID(REMOTE, 0, 20))));
+    EXPECT_EQ(wakes, 3);
+
+    // The tick drops the empty inbound channel; with the led session gone
+    // as well the tick has nothing left.
+    sdt.Tick();
+    EXPECT_EQ(sdt.FindChannel(CSessionID(REMOTE, 0, 1, 20)), nullptr);
+    EXPECT_EQ(sdt.TickDueInMs(), 0u) << "the led session is still there";
+    sdt.DestroyComponent(local, -1, 0xFFFF, false);
+    sdt.Tick();
+    EXPECT_FALSE(sdt.TickDueInMs());
 }
