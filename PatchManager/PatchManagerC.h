@@ -160,7 +160,8 @@ public:
     // thread holds it around the tick): every change of the output tables,
     // the runs and the hand-off is made under it too. Takes the framework's
     // lock only when the tick can call the framework (a rebuild, a hand-off,
-    // patched addresses to send), then its own.
+    // patched addresses to send), then its own; a tick with nothing to write
+    // at all (HasNothingToWrite) takes neither and returns 0.
     int updateInputs() override;
     void executeCommand(const PatchDefC& entry, const FixtureCommandC& command) override;
     void fixtureChanged(GenericDescC* fixture, bool added) override;
@@ -250,6 +251,11 @@ private:
     // goes to (the other axis when pan and tilt are swapped). Reads the live
     // values through m_liveMemo.
     std::int64_t SlotValue(const OutputSlotC& slot, const OutputGroupC& group, const OutputSlotC** target);
+    // Whether a tick would write nothing to a valid frame: no slots, colour
+    // mixes, running commands or parked addresses (the caller checked that
+    // it has nothing for the framework). Needs the context lock, which every
+    // change of these holds.
+    bool HasNothingToWrite() const;
     bool ApplyCommands(std::uint32_t now);
     void ApplyParkedAddresses();
     void CountDownInControl();

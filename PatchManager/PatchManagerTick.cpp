@@ -89,6 +89,8 @@ int PatchManagerC::updateInputs()
     // addresses to send, the tick does not call the framework.
     const bool callsFramework =
         m_outputGroups == nullptr || m_countdown != 0 || !m_wyre2Runs.empty() || !m_acnRuns.empty();
+    if (!callsFramework && HasNothingToWrite())
+        return 0;
     LocksC locks(*this, "updateInputs", false, callsFramework);
     if (!locks.Held())
         return LOCK_FAILED;
@@ -129,6 +131,16 @@ int PatchManagerC::updateInputs()
     m_current.SetValid(true);
     SendLevels();
     return wrote ? 1 : 0;
+}
+
+bool PatchManagerC::HasNothingToWrite() const
+{
+    if (!m_current.IsValid() || m_walk.HasSlots() || m_walk.Size() != 0 || !m_commands.empty() ||
+        (m_colorMixes != nullptr && !m_colorMixes->empty()))
+        return false;
+    ILevelStoreC* store = m_runtime->GetLevelStore();
+    const ShowObjectListC* parked = store != nullptr ? store->GetParkedAddresses() : nullptr;
+    return parked == nullptr || parked->Objects().empty();
 }
 
 std::int64_t PatchManagerC::SlotValue(const OutputSlotC& slot, const OutputGroupC& group, const OutputSlotC** target)

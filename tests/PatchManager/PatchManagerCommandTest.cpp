@@ -29,11 +29,13 @@ protected:
         entry = show.GetPatch()->GetByChannel(1, -1, false);
     }
 
-    // One tick at the clock time.
+    // One tick at the clock time, under the context lock.
     void TickAt(std::uint32_t ms)
     {
         clock.Set(ms);
+        ASSERT_TRUE(contextLock.Lock("fade tick"));
         manager->updateInputs();
+        contextLock.Unlock();
     }
 
     PatchDefC* entry = nullptr;

@@ -228,6 +228,15 @@ TEST_F(QuietTickTest, ATickWithNothingToSendLeavesTheFrameworkAloneUntilAnAddres
         EXPECT_EQ(tickLocks(), 0) << "quiet tick " << i;
     EXPECT_TRUE(framework.levelCalls.empty());
 
+    // A parked address made then reaches the frame on
+    // the next tick.
+    live.Park(700, 50.0);
+    Tick();
+    EXPECT_EQ(manager->getOutputLevel(700), 50);
+    live.parked.DeleteRange(700, 700);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(tickLocks(), 0) << "quiet again " << i;
+
     Patch(1, DIMMER, 1, 1);
     SetRaw(1, 1, 200);
     EXPECT_EQ(tickLocks(), 1) << "the hand-off of the new patch";
