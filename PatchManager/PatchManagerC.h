@@ -251,10 +251,10 @@ private:
     // goes to (the other axis when pan and tilt are swapped). Reads the live
     // values through m_liveMemo.
     std::int64_t SlotValue(const OutputSlotC& slot, const OutputGroupC& group, const OutputSlotC** target);
-    // Whether a tick would write nothing to a valid frame: no slots, colour
-    // mixes, running commands or parked addresses (the caller checked that
-    // it has nothing for the framework). Needs the context lock, which every
-    // change of these holds.
+    // Whether a tick would write nothing: no slots, colour mixes, running
+    // commands or parked addresses, and a valid frame or not in control (the
+    // caller checked that it has nothing for the framework). Needs the
+    // context lock, which every change of these holds.
     bool HasNothingToWrite() const;
     bool ApplyCommands(std::uint32_t now);
     void ApplyParkedAddresses();

@@ -135,8 +135,10 @@ int PatchManagerC::updateInputs()
 
 bool PatchManagerC::HasNothingToWrite() const
 {
-    if (!m_current.IsValid() || m_walk.HasSlots() || m_walk.Size() != 0 || !m_commands.empty() ||
-        (m_colorMixes != nullptr && !m_colorMixes->empty()))
+    // Not in control a tick writes no frame (and, without a hand-off, sends
+    // nothing); in control it makes a frame that is not valid yet.
+    if (m_walk.HasSlots() || m_walk.Size() != 0 || !m_commands.empty() ||
+        (m_colorMixes != nullptr && !m_colorMixes->empty()) || (!m_current.IsValid() && IsInControl()))
         return false;
     ILevelStoreC* store = m_runtime->GetLevelStore();
     const ShowObjectListC* parked = store != nullptr ? store->GetParkedAddresses() : nullptr;

@@ -5,6 +5,8 @@
 
 #include "PatchManagerFixture.h"
 
+#include "Common/ILockWatchC.h"
+
 #include "ShowDataObjects/Fixtures/FixtureCommandC.h"
 #include "ShowDataObjects/Objects/CurveC.h"
 #include "ShowDataObjects/Patch/PatchCollectionC.h"
@@ -207,18 +209,30 @@ TEST_F(QuietTickTest, ColorMixFollowsTheLiveListsLayout)
     EXPECT_EQ(manager->getOutputLevel(3), 255);
 }
 
-// With nothing patched a tick has nothing to send: after the hand-off it
-// leaves the framework's lock alone. A patch made then reaches the outputs
-// on the next tick, and every output call is made under that lock.
-TEST_F(QuietTickTest, ATickWithNothingToSendLeavesTheFrameworkAloneUntilAnAddressIsPatched)
+// With nothing patched a tick has nothing to write or send: after the
+// hand-off it takes neither the framework's lock nor its own, in control or
+// not. A parked address or a patch made then reaches the frame and the
+// outputs on the next tick, and every output call is made under the
+// framework's lock.
+TEST_F(QuietTickTest, ATickWithNothingToSendLeavesTheLocksAloneUntilSomethingIsToWrite)
 {
+    // Counts the takes of the patch manager's own lock.
+    struct CountingWatchC : ILockWatchC {
+        void Taking(const TrackedMutexC&) override {}
+        void Taken(const TrackedMutexC&) override { ++taken; }
+        void Released(const TrackedMutexC&) override {}
+        int taken = 0;
+    } watch;
     AddDescription(MakeDescription(DIMMER, {{{{1}, {0}}}}));
     Bind();
+    manager->lock().SetWatch(&watch);
     SettleTicks();
+    // The takes of the framework's lock and of the patch manager's by one tick.
     auto tickLocks = [&] {
         framework.lockLabels.clear();
+        watch.taken = 0;
         Tick();
-        int taken = 0;
+        int taken = watch.taken;
         for (const auto& [label, held] : framework.lockLabels)
             taken += label == "updateInputs" ? 1 : 0;
         return taken;
@@ -227,6 +241,17 @@ TEST_F(QuietTickTest, ATickWithNothingToSendLeavesTheFrameworkAloneUntilAnAddres
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(tickLocks(), 0) << "quiet tick " << i;
     EXPECT_TRUE(framework.levelCalls.empty());
+
+    // A client's ticks are quiet too, before and after a rebuild.
+    role.role = RoleC::Role::Client;
+    manager->Notify();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(tickLocks(), 0) << "client tick " << i;
+    role.role = RoleC::Role::Master;
+    manager->Notify();
+    EXPECT_EQ(tickLocks(), 2) << "the hand-off after the rebuild";
+    SettleTicks();
+    EXPECT_EQ(tickLocks(), 0) << "quiet in control again";
 
     // A parked address made then reaches the frame on
     // the next tick.
@@ -239,13 +264,13 @@ TEST_F(QuietTickTest, ATickWithNothingToSendLeavesTheFrameworkAloneUntilAnAddres
 
     Patch(1, DIMMER, 1, 1);
     SetRaw(1, 1, 200);
-    EXPECT_EQ(tickLocks(), 1) << "the hand-off of the new patch";
+    EXPECT_EQ(tickLocks(), 2) << "the hand-off of the new patch";
     const RecordingFrameworkC::LevelC sent{false, 1, 200};
     EXPECT_EQ(framework.TakeLevels(false), (std::vector<RecordingFrameworkC::LevelC>{sent}));
     SettleTicks();
     framework.levelCalls.clear();
     SetRaw(1, 1, 9);
-    EXPECT_EQ(tickLocks(), 1) << "patched addresses to send";
+    EXPECT_EQ(tickLocks(), 2) << "patched addresses to send";
     const RecordingFrameworkC::LevelC moved{false, 1, 9};
     EXPECT_EQ(framework.TakeLevels(false), (std::vector<RecordingFrameworkC::LevelC>{moved}));
     EXPECT_EQ(framework.unlockedOutputCalls, 0);
