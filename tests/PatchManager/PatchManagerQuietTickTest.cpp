@@ -226,6 +226,11 @@ TEST_F(QuietTickTest, ATickWithNothingToSendLeavesTheLocksAloneUntilSomethingIsT
     AddDescription(MakeDescription(DIMMER, {{{{1}, {0}}}}));
     Bind();
     manager->lock().SetWatch(&watch);
+    // The manager outlives the watch and takes its lock when it goes.
+    struct WatchResetC {
+        TrackedMutexC& lock;
+        ~WatchResetC() { lock.SetWatch(nullptr); }
+    } watchReset{manager->lock()};
     SettleTicks();
     // The takes of the framework's lock and of the patch manager's by one tick.
     auto tickLocks = [&] {
