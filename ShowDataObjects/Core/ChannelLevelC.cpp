@@ -22,8 +22,12 @@ constexpr std::uint32_t MIN_ENTRY_BYTES = 8;
 
 } // namespace
 
+// The record's layout is counted on: a show holds hundreds of thousands.
+static_assert(sizeof(void*) != 8 || sizeof(ChannelLevelC) == 64, "a channel record takes 64 bytes");
+
 ChannelLevelC::ChannelLevelC(int kind, LevelRecordPoolC* pool)
     : m_kind(kind),
+      m_number(-1.0),
       m_next(nullptr),
       m_prev(nullptr),
       m_firstEntry(nullptr),
@@ -31,22 +35,96 @@ ChannelLevelC::ChannelLevelC(int kind, LevelRecordPoolC* pool)
 {
 }
 
-void ChannelLevelC::MakeIndex()
+ChannelLevelC::ExtrasS& ChannelLevelC::MakeExtras()
 {
-    if (Index() != nullptr)
-        return;
-    auto* index = new EntryIndexS();
-    index->pool = Pool();
-    m_link = reinterpret_cast<std::uintptr_t>(index) | INDEX_MARK;
+    if (ExtrasS* extras = Extras())
+        return *extras;
+    auto* extras = new ExtrasS();
+    extras->pool = Pool();
+    m_link = reinterpret_cast<std::uintptr_t>(extras) | EXTRAS_MARK;
+    return *extras;
 }
 
-void ChannelLevelC::DropIndex()
+void ChannelLevelC::TrimExtras()
 {
-    EntryIndexS* index = Index();
-    if (index == nullptr)
+    const ExtrasS* extras = Extras();
+    if (extras != nullptr && !extras->indexed && extras->label == nullptr && extras->index == NO_INDEX)
+        DropExtras();
+}
+
+void ChannelLevelC::MakeIndex()
+{
+    MakeExtras().indexed = true;
+}
+
+void ChannelLevelC::DropExtras()
+{
+    ExtrasS* extras = Extras();
+    if (extras == nullptr)
         return;
-    m_link = reinterpret_cast<std::uintptr_t>(index->pool);
-    delete index;
+    m_link = reinterpret_cast<std::uintptr_t>(extras->pool);
+    delete extras;
+}
+
+void ChannelLevelC::SetNumber(double x)
+{
+    if (x == m_number)
+        return;
+    m_number = x;
+    NotifyOwner();
+}
+
+const char* ChannelLevelC::GetLabel() const
+{
+    const ExtrasS* extras = Extras();
+    return extras != nullptr && extras->label != nullptr ? extras->label->c_str() : "";
+}
+
+bool ChannelLevelC::HasLabel() const
+{
+    const ExtrasS* extras = Extras();
+    return extras != nullptr && extras->label != nullptr;
+}
+
+void ChannelLevelC::StoreLabel(const char* text)
+{
+    if (text == nullptr || *text == '\0') {
+        if (ExtrasS* extras = Extras()) {
+            extras->label.reset();
+            TrimExtras();
+        }
+        return;
+    }
+    ExtrasS& extras = MakeExtras();
+    if (extras.label != nullptr)
+        extras.label->assign(text);
+    else
+        extras.label = std::make_unique<std::string>(text);
+}
+
+void ChannelLevelC::SetLabel(const char* text)
+{
+    StoreLabel(text);
+    NotifyOwner();
+}
+
+int ChannelLevelC::GetIndex() const
+{
+    const ExtrasS* extras = Extras();
+    return extras != nullptr ? extras->index : NO_INDEX;
+}
+
+void ChannelLevelC::SetIndex(int index)
+{
+    if (index == GetIndex())
+        return;
+    if (index != NO_INDEX) {
+        MakeExtras().index = index;
+    } else {
+        Extras()->index = NO_INDEX;
+        TrimExtras();
+    }
+    NotifyOwner();
 }
 
 const ForeignLevelValueFactoryC* ChannelLevelC::GetFactory() const
@@ -58,7 +136,7 @@ ChannelLevelC::~ChannelLevelC()
 {
     SetOwner(nullptr, false);
     DeleteEntries();
-    DropIndex();
+    DropExtras();
 }
 
 void ChannelLevelC::DeleteEntries()
@@ -271,7 +349,7 @@ void ChannelLevelC::Serialize(TambFile& archive)
             archive.SerializeUInt(parameter);
             entry->Serialize(archive);
         }
-        ShowObjectC::Serialize(archive);
+        SerializeObjectFields(archive);
         return;
     }
 
@@ -294,9 +372,35 @@ void ChannelLevelC::Serialize(TambFile& archive)
         FindEntry(static_cast<int>(parameter), true)->Serialize(archive);
     }
     const double channel = GetNumber();
-    ShowObjectC::Serialize(archive);
+    SerializeObjectFields(archive);
     // A record in a list is filed under its channel: a stored number that
     // disagrees does not move it.
     if (Pool() != nullptr && GetNumber() != channel)
         SetNumber(channel);
+}
+
+void ChannelLevelC::SerializeObjectFields(TambFile& archive)
+{
+    // The form every numbered show object has in an archive.
+    ArchiveObjectScope scope(archive, 0, "ShowObjectC");
+    if (!scope.Began())
+        return;
+    std::int32_t index = GetIndex();
+    if (archive.IsStoring()) {
+        archive.SerializeDouble(m_number).StoreString(GetLabel()).SerializeInt(index);
+        return;
+    }
+    char* label = HasLabel() ? TambFile::CopyString(GetLabel()) : nullptr;
+    // A label absent from the stored object keeps its value.
+    archive.SerializeDouble(m_number).SerializeString(label);
+    StoreLabel(label);
+    TambFile::FreeString(label);
+    archive.SerializeInt(index);
+    // Without a report, as the number and the label.
+    if (index != NO_INDEX)
+        MakeExtras().index = index;
+    else if (ExtrasS* extras = Extras()) {
+        extras->index = NO_INDEX;
+        TrimExtras();
+    }
 }

@@ -5,20 +5,29 @@
 // that is made when the second entry is added (a record with one entry
 // answers from it directly). Entries removed from a record of a list go to
 // the list's pool. Changes are reported to the owner (the list).
+//
+// A record carries the fields of a numbered show object (number, label,
+// index) with their setters, reports and archive form, without deriving
+// from ShowObjectC: a show holds hundreds of thousands of records, and the
+// base's second vtable pointer, label pointer and index would take a third
+// of each. The rare label and index live in the side block the record makes
+// on demand (see ExtrasS).
 // No lock: used under the context lock.
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
-#include "ShowDataObjects/Core/ShowObjectC.h"
+#include "ShowDataObjects/Core/ChangeNotifierC.h"
 
 class ForeignLevelValueFactoryC;
 class LevelRecordPoolC;
 class ParamLevelC;
 class TambFile;
 
-class ChannelLevelC : public ShowObjectC {
+class ChannelLevelC : public ChangeNotifierC {
 public:
     // A record of the kind; entries come from the pool when there is one
     // (kinds 8 and 9 through the pool's factory), else they are made (kinds
@@ -26,6 +35,22 @@ public:
     explicit ChannelLevelC(int kind, LevelRecordPoolC* pool = nullptr);
     // Deletes the entries without reporting.
     ~ChannelLevelC() override;
+    ChannelLevelC(const ChannelLevelC&) = delete;
+    ChannelLevelC& operator=(const ChannelLevelC&) = delete;
+
+    // ---- show-object fields -------------------------------------------------
+    // Stores x and reports when it differs from the number (-1.0 when new).
+    void SetNumber(double x);
+    // Replaces the label (null clears it) and reports, also when unchanged.
+    void SetLabel(const char* text);
+    // Stores and reports when different (-1 when new).
+    void SetIndex(int index);
+    double GetKey() const override { return m_number; }
+    double GetNumber() const { return m_number; }
+    // The label, or "" when there is none.
+    const char* GetLabel() const;
+    bool HasLabel() const;
+    int GetIndex() const;
 
     // The entry of the parameter; with create, a new one is added at the end
     // of the chain when there is none (the record reports).
@@ -47,8 +72,10 @@ public:
     void CopyFrom(const ChannelLevelC& other);
 
     // One object of version 0: the entry count, each entry's parameter
-    // number and object, then the record's show-object fields. Loading an
-    // archive of version 2 or older drops parameters 16 and above.
+    // number and object, then the record's show-object fields (one object
+    // of version 0, "ShowObjectC": number (double), label (string), index
+    // (int)). Loading an archive of version 2 or older drops parameters 16
+    // and above.
     void Serialize(TambFile& archive);
 
     int GetChannel() const { return static_cast<int>(GetNumber()); }
@@ -56,13 +83,15 @@ public:
     ParamLevelC* FirstEntry() const { return m_firstEntry; }
     ParamLevelC* LastEntry() const
     {
-        const EntryIndexS* index = Index();
+        const ExtrasS* index = Index();
         return index != nullptr ? index->last : m_firstEntry;
     }
     ChannelLevelC* Next() const { return m_next; }
     ChannelLevelC* Prev() const { return m_prev; }
     // Whether the entry index has been made.
     bool HasEntryIndex() const { return Index() != nullptr; }
+    // Whether the side block (entry index, label or index) is held.
+    bool HasExtras() const { return Extras() != nullptr; }
     // What makes the values of kinds 8 and 9 (null when nothing does).
     const ForeignLevelValueFactoryC* GetFactory() const;
 
@@ -72,28 +101,48 @@ private:
     friend class ParamLevelC;
 
     using IndexEntry = std::pair<int, ParamLevelC*>;
-    // What a record of more than one entry keeps beside its first entry:
-    // the entry index and the end of the chain (a record of at most one
-    // entry ends with its first).
-    struct EntryIndexS {
+    // What a record keeps beside its few words only when it needs it: the
+    // entry index and the end of the chain once it has a second entry (a
+    // record of at most one entry ends with its first), a label, an index
+    // other than -1. It also holds the record's pool while it exists.
+    struct ExtrasS {
         std::vector<IndexEntry> entries; // ascending parameter numbers
         ParamLevelC* last = nullptr;
         LevelRecordPoolC* pool = nullptr; // the record's
+        std::unique_ptr<std::string> label; // never empty
+        int index = -1;
+        bool indexed = false; // entries and last are kept
     };
-    static constexpr std::uintptr_t INDEX_MARK = 1;
+    static constexpr std::uintptr_t EXTRAS_MARK = 1;
+    static constexpr int NO_INDEX = -1;
 
-    EntryIndexS* Index() const
+    ExtrasS* Extras() const
     {
-        return (m_link & INDEX_MARK) != 0 ? reinterpret_cast<EntryIndexS*>(m_link & ~INDEX_MARK) : nullptr;
+        return (m_link & EXTRAS_MARK) != 0 ? reinterpret_cast<ExtrasS*>(m_link & ~EXTRAS_MARK) : nullptr;
+    }
+    // The side block when it holds the entry index.
+    ExtrasS* Index() const
+    {
+        ExtrasS* extras = Extras();
+        return extras != nullptr && extras->indexed ? extras : nullptr;
     }
     LevelRecordPoolC* Pool() const
     {
-        const EntryIndexS* index = Index();
-        return index != nullptr ? index->pool : reinterpret_cast<LevelRecordPoolC*>(m_link);
+        const ExtrasS* extras = Extras();
+        return extras != nullptr ? extras->pool : reinterpret_cast<LevelRecordPoolC*>(m_link);
     }
-    // Makes the (empty) entry index; lets go of it, keeping the pool.
+    // The side block, made when missing.
+    ExtrasS& MakeExtras();
+    // Lets go of the side block when it holds nothing but the pool.
+    void TrimExtras();
+    // Makes the (empty) entry index.
     void MakeIndex();
-    void DropIndex();
+    // Lets go of the side block, index, label and all, keeping the pool (a
+    // record going back to its pool).
+    void DropExtras();
+    void StoreLabel(const char* text);
+    // The show-object fields in the archive (see Serialize).
+    void SerializeObjectFields(TambFile& archive);
 
     ParamLevelC* IndexFind(int parameter) const;
     void IndexInsert(ParamLevelC* entry);
@@ -106,16 +155,17 @@ private:
     // The entry before entry in the chain (null for the first).
     ParamLevelC* EntryBefore(const ParamLevelC* entry) const;
 
-    // A show holds hundreds of thousands of records, most with one entry:
-    // the kind fills the space the base leaves, and the entry index (with
-    // the chain's end and the pool) is made only for a second entry (a
-    // record keeps it, emptied, until it goes back to the pool).
+    // A show holds hundreds of thousands of records, most with one entry
+    // and no label, in 64 bytes: the vtable pointer, the owner and the
+    // base's flags, the kind in the space the flags leave, the number, the
+    // chain links, the first entry and the link to the pool or side block.
     int m_kind;
+    double m_number;
     ChannelLevelC* m_next;
     ChannelLevelC* m_prev;
     ParamLevelC* m_firstEntry;
-    // The pool (null outside a list) while the record has no entry index;
-    // once it has one, the index's address marked with INDEX_MARK (the
-    // index holds the pool).
+    // The pool (null outside a list) while the record has no side block;
+    // once it has one, the block's address marked with EXTRAS_MARK (the
+    // block holds the pool).
     std::uintptr_t m_link;
 };

@@ -159,7 +159,7 @@ void LevelRecordPoolC::GiveRecord(ChannelLevelC* record)
         return;
     NoteLayoutChange();
     record->SetOwner(nullptr, false);
-    record->DropIndex(); // a reused record makes its index anew at its second entry
+    record->DropExtras(); // no label; a reused record makes its index anew at its second entry
     record->SetIndex(-1);
     record->SetNumber(-1.0);
     record->m_prev = nullptr;

@@ -25,6 +25,7 @@
 #include "ShowDataObjects/Core/ParamLevelC.h"
 #include "ShowDataObjects/Core/ParamValueC.h"
 #include "ShowDataObjects/Core/RecordedLevelC.h"
+#include "ShowDataObjects/Core/ShowObjectC.h"
 #include "Support/TempVekRoot.h"
 
 namespace {
@@ -95,6 +96,19 @@ std::vector<unsigned char> StoreToMemory(ChannelLevelListC& list, std::int32_t v
     TambFile writer;
     EXPECT_TRUE(writer.OpenMemoryForWrite(runState, &version));
     list.Serialize(writer);
+    std::uint32_t size = 0;
+    const unsigned char* data = writer.GetMemoryData(size);
+    return std::vector<unsigned char>(data, data + size);
+}
+
+// A record alone, in memory.
+template <class Writer>
+std::vector<unsigned char> WriteToMemory(Writer write)
+{
+    const std::int32_t version = 5;
+    TambFile writer;
+    EXPECT_TRUE(writer.OpenMemoryForWrite(false, &version));
+    write(writer);
     std::uint32_t size = 0;
     const unsigned char* data = writer.GetMemoryData(size);
     return std::vector<unsigned char>(data, data + size);
@@ -1023,4 +1037,173 @@ TEST_F(ChannelLevelListArchive, DamagedDataLoadsWhatIsSound)
     std::memcpy(huge.data(), &negative, sizeof negative);
     LoadFromMemory(loaded, huge, 5);
     EXPECT_EQ(loaded.Count(), 0);
+}
+
+// A record carries its number, label and index as every numbered show object
+// does, in the same archive form: the bytes are those of its entries followed
+// by a show object's, and they load back into a record of a list or a
+// standalone one.
+TEST_F(ChannelLevelListArchive, RecordFieldsHaveTheFormOfAShowObject)
+{
+    struct CaseS {
+        double number;
+        const char* label;
+        int index;
+        int entries;
+    };
+    const CaseS cases[] = {
+        {3.0, nullptr, -1, 1},   {3.0, "Spot", -1, 1}, {12.0, "Wash", 7, 3},
+        {12.0, nullptr, 0, 0},   {-1.0, "Lone", -1, 0}, {4999.0, nullptr, -1, 2},
+    };
+    for (const CaseS& c : cases) {
+        const std::string what = std::to_string(c.number) + (c.label != nullptr ? c.label : "") + " "
+                                 + std::to_string(c.index) + " " + std::to_string(c.entries);
+        ChannelLevelC record(LEVEL_KIND_STORED);
+        record.SetNumber(c.number);
+        record.SetLabel(c.label);
+        record.SetIndex(c.index);
+        for (int p = 1; p <= c.entries; ++p)
+            record.FindEntry(p * 3, true)->SetLevel(p * 10.0);
+
+        ShowObjectC fields;
+        fields.SetNumber(c.number);
+        fields.SetLabel(c.label);
+        fields.SetIndex(c.index);
+        const auto expected = WriteToMemory([&](TambFile& archive) {
+            ArchiveObjectScope scope(archive, 0, "ChannelLevelC");
+            std::int32_t count = c.entries;
+            archive.SerializeInt(count);
+            for (ParamLevelC* entry = record.FirstEntry(); entry != nullptr; entry = entry->Next()) {
+                std::uint32_t parameter = static_cast<std::uint32_t>(entry->GetParamNumber());
+                archive.SerializeUInt(parameter);
+                entry->Serialize(archive);
+            }
+            fields.Serialize(archive);
+        });
+        const auto bytes = WriteToMemory([&](TambFile& archive) { record.Serialize(archive); });
+        EXPECT_EQ(bytes, expected) << what;
+
+        // Standalone: every field comes back, and goes out again the same.
+        ChannelLevelC loaded(LEVEL_KIND_STORED);
+        loaded.SetLabel("Stale");
+        {
+            const std::int32_t version = 5;
+            TambFile reader;
+            ASSERT_TRUE(reader.OpenMemoryForRead(bytes.data(), static_cast<std::uint32_t>(bytes.size()), false,
+                                                 &version));
+            loaded.Serialize(reader);
+            EXPECT_FALSE(reader.HasError()) << what;
+        }
+        EXPECT_EQ(loaded.GetNumber(), c.number) << what;
+        EXPECT_STREQ(loaded.GetLabel(), c.label != nullptr ? c.label : "") << what;
+        EXPECT_EQ(loaded.HasLabel(), c.label != nullptr) << what;
+        EXPECT_EQ(loaded.GetIndex(), c.index) << what;
+        EXPECT_EQ(loaded.HasExtras(), c.label != nullptr || c.index != -1 || c.entries > 1) << what;
+        EXPECT_EQ(loaded.EntryCount(), c.entries) << what;
+        EXPECT_EQ(WriteToMemory([&](TambFile& archive) { loaded.Serialize(archive); }), bytes) << what;
+
+        // In a list: filed under its channel whatever number was stored; the
+        // list's archive loads and stores the same bytes.
+        StoredLevelListC list;
+        ChannelLevelC* held = list.FindChannel(5, true);
+        {
+            const std::int32_t version = 5;
+            TambFile reader;
+            ASSERT_TRUE(reader.OpenMemoryForRead(bytes.data(), static_cast<std::uint32_t>(bytes.size()), false,
+                                                 &version));
+            held->Serialize(reader);
+        }
+        EXPECT_EQ(held->GetNumber(), 5.0) << what;
+        EXPECT_EQ(list.FindChannel(5, false), held) << what;
+        EXPECT_STREQ(held->GetLabel(), c.label != nullptr ? c.label : "") << what;
+        EXPECT_EQ(held->GetIndex(), c.index) << what;
+        EXPECT_EQ(held->EntryCount(), c.entries) << what;
+        const auto listBytes = StoreToMemory(list, 5);
+        StoredLevelListC again;
+        LoadFromMemory(again, listBytes, 5);
+        EXPECT_EQ(StoreToMemory(again, 5), listBytes) << what;
+        EXPECT_EQ(again.FindChannel(5, false)->GetIndex(), c.index) << what;
+    }
+}
+
+// The label and index live beside the record's entries: they report as a
+// show object's do, survive the entry index coming and going, follow
+// CopyFrom and Clear, and a record given back to its pool comes out bare.
+TEST(ChannelLevelList, RecordLabelAndIndexBesideItsEntries)
+{
+    CountingOwner owner;
+    StoredLevelListC list;
+    list.SetOwner(&owner, false);
+    RecordingObserver observer;
+    list.AddObserver(&observer);
+    ChannelLevelC* record = list.FindChannel(9, true);
+    observer.numbers.clear();
+
+    record->SetLabel("Front");
+    record->SetLabel("Front"); // reports also when unchanged
+    record->SetIndex(4);
+    record->SetIndex(4); // no change, no report
+    record->SetNumber(9.0);
+    EXPECT_EQ(observer.numbers, (std::vector<double>{9.0, 9.0, 9.0}));
+    EXPECT_TRUE(record->HasExtras());
+    EXPECT_FALSE(record->HasEntryIndex());
+
+    // The entry index joins the label and index and leaves them alone.
+    for (int p : {5, 1, 9, 2})
+        record->FindEntry(p, true)->SetLevel(p);
+    EXPECT_TRUE(record->HasEntryIndex());
+    EXPECT_EQ(record->LastEntry()->GetParamNumber(), 2);
+    for (int p : {5, 1, 9, 2})
+        EXPECT_EQ(record->FindEntry(p, false)->GetParamNumber(), p);
+    EXPECT_STREQ(record->GetLabel(), "Front");
+    EXPECT_EQ(record->GetIndex(), 4);
+    record->SetLabel(nullptr);
+    record->SetIndex(-1);
+    EXPECT_TRUE(record->HasEntryIndex());
+    EXPECT_EQ(record->EntryCount(), 4);
+
+    // Label only, one entry: the side block goes with the label.
+    ChannelLevelC* single = list.FindChannel(10, true);
+    single->FindEntry(1, true);
+    single->SetLabel("Side");
+    single->SetLabel("");
+    EXPECT_FALSE(single->HasLabel());
+    EXPECT_FALSE(single->HasExtras());
+    EXPECT_EQ(single->FindEntry(1, false)->GetParamNumber(), 1);
+
+    // CopyFrom takes the label (and keeps the held record's channel); the
+    // index is the record's own.
+    ChannelLevelC source(LEVEL_KIND_STORED);
+    source.SetNumber(33.0);
+    source.SetLabel("Copied");
+    source.SetIndex(2);
+    source.FindEntry(7, true)->SetLevel(70.0);
+    single->CopyFrom(source);
+    EXPECT_STREQ(single->GetLabel(), "Copied");
+    EXPECT_EQ(single->GetIndex(), -1);
+    EXPECT_EQ(single->GetNumber(), 10.0);
+    EXPECT_EQ(single->EntryCount(), 1);
+    EXPECT_EQ(single->FindEntry(7, false)->GetStoredLevel(), 70.0);
+    ChannelLevelC loose(LEVEL_KIND_STORED);
+    loose.CopyFrom(source);
+    EXPECT_EQ(loose.GetNumber(), 33.0);
+    EXPECT_STREQ(loose.GetLabel(), "Copied");
+
+    // Clear drops the label and reports; a record given back comes out bare.
+    observer.numbers.clear();
+    single->Clear();
+    EXPECT_FALSE(single->HasLabel());
+    EXPECT_EQ(observer.numbers, (std::vector<double>{10.0}));
+    record->SetLabel("Gone");
+    record->SetIndex(8);
+    list.RemoveChannel(9);
+    list.RemoveChannel(10);
+    ChannelLevelC* reused = list.FindChannel(11, true);
+    EXPECT_TRUE(reused == record || reused == single);
+    EXPECT_FALSE(reused->HasExtras());
+    EXPECT_STREQ(reused->GetLabel(), "");
+    EXPECT_EQ(reused->GetIndex(), -1);
+    EXPECT_EQ(reused->GetNumber(), 11.0);
+    list.RemoveObserver(&observer);
+    list.SetOwner(nullptr, false);
 }
