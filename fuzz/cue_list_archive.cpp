@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -80,7 +81,7 @@ void CheckIndexes(CueListC& list)
             const ParamLevelC* index = list.GetMoveIndex().FindEntry(e->GetChannel(), e->GetParamNumber(), false);
             Check(index != nullptr && index->GetEntryMap()->Find(-own) == e, "an own move not indexed");
         }
-        ChannelLevelListC& effects = target->GetEffectAssignments();
+        const ChannelLevelListC& effects = std::as_const(*target).GetEffectAssignments();
         for (ParamLevelC* e = effects.FirstEntry(); e != nullptr; e = effects.NextEntry(e)) {
             ++assignments;
             const ParamLevelC* index = list.GetEffectIndex().FindEntry(e->GetChannel(), e->GetParamNumber(), false);

@@ -1,5 +1,7 @@
 #include "Console/App/ConsoleEffectPagesSourceC.h"
 
+#include <utility>
+
 #include "Console/Core/ContextWrapperC.h"
 #include "Console/Input/ConsoleInputProcessorC.h"
 #include "Console/Input/SoftkeyManager.h"
@@ -151,7 +153,7 @@ bool ConsoleEffectPagesSourceC::CueEffects(const TObjectId& cue, TargetEffectLis
     if (found == nullptr)
         return false;
     list->RunningEffects(cue.number, running, false);
-    own = &found->GetEffectEntries();
+    own = &std::as_const(*found).GetEffectEntries();
     return true;
 }
 

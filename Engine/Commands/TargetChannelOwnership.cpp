@@ -5,6 +5,8 @@
 
 #include "Engine/Commands/TargetExecutorC.h"
 
+#include <utility>
+
 #include "Engine/Commands/ActionExecutorC.h"
 #include "Engine/Commands/LevelSource.h"
 #include "Engine/Context/ContextC.h"
@@ -197,7 +199,7 @@ std::int32_t TargetExecutorC::ProcessCueReferences(FaderStateC* playback, Target
         return static_cast<std::uint32_t>(std::max<std::int64_t>(0, time * 100 / rate));
     };
 
-    const TargetRefListC& references = cue->GetReferences();
+    const TargetRefListC& references = std::as_const(*cue).GetReferences();
     for (const TargetRefC* source = references.First(); source != nullptr; source = references.Next(source)) {
         ReferenceListC::ReferenceC& action = actions->Get(source->GetRecordKey());
         action.mark = source->GetKind();

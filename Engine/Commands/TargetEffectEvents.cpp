@@ -152,7 +152,7 @@ std::int32_t TargetExecutorC::AdjustEffectAttribute(std::int32_t id, std::int32_
         TObjectId cue = m_context->GetCurrentTarget();
         cue.part = -1.0;
         TargetC* target = show != nullptr ? show->FindCue(cue, false) : nullptr;
-        attributes = target != nullptr ? target->GetEffectEntries().FindOrCreate(effect->GetNumber(), false) : nullptr;
+        attributes = target != nullptr ? target->FindEffectEntry(effect->GetNumber()) : nullptr;
     }
 
     bool overrideSet = false;

@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -291,7 +292,7 @@ void ShowReportC::WriteCueAttributes(TargetC& cue)
         WriteNumber(static_cast<int>(link.number), static_cast<int>(link.list), true, true);
     }
 
-    const TargetRefListC& references = cue.GetReferences();
+    const TargetRefListC& references = std::as_const(cue).GetReferences();
     for (const TargetRefC* reference = references.First(); reference != nullptr;
          reference = references.Next(reference)) {
         if (reference->GetKind() != TargetRefC::KIND_FOLLOW_HANG)
@@ -317,7 +318,7 @@ void ShowReportC::WriteCueAttributes(TargetC& cue)
 
     WriteCueActions(references);
 
-    const TargetEffectListC& effects = cue.GetEffectEntries();
+    const TargetEffectListC& effects = std::as_const(cue).GetEffectEntries();
     if (effects.First() != nullptr) {
         m_output->NewLine();
         WriteReportText(CUE_TEXT_EFFECTS);

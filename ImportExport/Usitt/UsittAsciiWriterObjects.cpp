@@ -42,6 +42,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -179,7 +180,7 @@ void UsittAsciiWriterC::WriteCueLinks(TargetC& cue)
         AppendRaw(FormatNumber(target));
         WriteLine();
     }
-    const TargetRefListC& references = cue.GetReferences();
+    const TargetRefListC& references = std::as_const(cue).GetReferences();
     for (const TargetRefC* reference = references.First(); reference != nullptr;
          reference = references.Next(reference)) {
         if (reference->GetKind() != TargetRefC::KIND_FOLLOW_HANG)

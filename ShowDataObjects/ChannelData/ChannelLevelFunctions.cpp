@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "Common/AssertHandler.h"
@@ -635,7 +636,7 @@ void ReapplyCueEffects(IShowDataC* root)
         for (TargetC* cue = cueList->NextCue(CueListC::BASE_CUE); cue != nullptr;
              cue = cueList->NextCue(cue->GetNumber())) {
             std::vector<double> effects;
-            for (const auto& effectEntry : cue->GetEffectEntries().Objects())
+            for (const auto& effectEntry : std::as_const(*cue).GetEffectEntries().Objects())
                 effects.push_back(effectEntry.first);
             for (double number : effects) {
                 EffectC* effect = root->FindEffect(number, false);

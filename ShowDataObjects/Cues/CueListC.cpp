@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "Archive/ArchiveObjectScope.h"
 #include "Archive/TambFile.h"
@@ -581,7 +582,7 @@ void CueListC::RebuildTrackIndex(const ChannelLevelListC* filter, double cue)
             if (target->FindLevelEntry(entry->GetChannel(), entry->GetParamNumber(), true) == entry)
                 IndexEntry(*m_moveIndex, n, entry);
         }
-        ChannelLevelListC& effects = target->GetEffectAssignments();
+        const ChannelLevelListC& effects = std::as_const(*target).GetEffectAssignments();
         for (ParamLevelC* entry = effects.FirstEntry(); entry != nullptr; entry = effects.NextEntry(entry)) {
             if (passes(entry))
                 IndexEntry(*m_effectIndex, n, entry);
@@ -648,8 +649,8 @@ void CueListC::UnkeyCue(TargetC* cue, double number)
 {
     NoteRenumbered(number);
     const double key = KeyOf(number);
-    const std::pair<ChannelLevelListC*, ChannelLevelListC*> sources[] = {
-        {&cue->GetLevels(), m_moveIndex.get()}, {&cue->GetEffectAssignments(), m_effectIndex.get()}};
+    const std::pair<const ChannelLevelListC*, ChannelLevelListC*> sources[] = {
+        {&cue->GetLevels(), m_moveIndex.get()}, {&std::as_const(*cue).GetEffectAssignments(), m_effectIndex.get()}};
     for (const auto& [levels, index] : sources) {
         for (ParamLevelC* entry = levels->FirstEntry(); entry != nullptr; entry = levels->NextEntry(entry)) {
             ParamLevelC* indexEntry = index->FindEntry(entry->GetChannel(), entry->GetParamNumber(), false);
@@ -676,7 +677,7 @@ void CueListC::FinishRenumbering()
             if (cue->FindLevelEntry(entry->GetChannel(), entry->GetParamNumber(), true) == entry)
                 Index(*m_moveIndex, number, entry);
         }
-        ChannelLevelListC& effects = cue->GetEffectAssignments();
+        const ChannelLevelListC& effects = std::as_const(*cue).GetEffectAssignments();
         for (ParamLevelC* entry = effects.FirstEntry(); entry != nullptr; entry = effects.NextEntry(entry))
             Index(*m_effectIndex, number, entry);
     }

@@ -68,14 +68,13 @@ void CueListC::RemoveEffectAssignment(double cueNumber, const ParamLevelC& templ
     const LevelTemplateC key(templateEntry);
     TargetC* cue = CueAt(cueNumber);
     if (cue != nullptr) {
-        ChannelLevelListC& assignments = cue->GetEffectAssignments();
-        if (assignments.HasEntry(key.GetChannel(), key.GetParamNumber()))
-            assignments.RemoveEntryLike(key);
+        if (cue->FindEffectAssignment(key.GetChannel(), key.GetParamNumber()) != nullptr)
+            cue->GetEffectAssignments().RemoveEntryLike(key);
     }
     Unindex(*m_effectIndex, cue != nullptr ? cue->GetNumber() : cueNumber, key);
     if (cue == nullptr)
         return;
-    if (TargetEffectC* entry = cue->GetEffectEntries().FindOrCreate(effect, false)) {
+    if (TargetEffectC* entry = cue->FindEffectEntry(effect)) {
         if (entry->GetChannels().HasEntry(key.GetChannel(), key.GetParamNumber()))
             entry->GetChannels().RemoveEntryLike(key);
     }
@@ -101,7 +100,7 @@ void CueListC::SetEffectAt(TargetC* cue, double effect, const ParamLevelC& templ
         if (TargetEffectC* entry = cue->GetEffectEntries().FindOrCreate(number, true))
             entry->GetChannels().FindEntry(channel, parameter, true);
         if (previous != number) {
-            if (TargetEffectC* old = cue->GetEffectEntries().FindOrCreate(previous, false)) {
+            if (TargetEffectC* old = cue->FindEffectEntry(previous)) {
                 if (old->GetChannels().HasEntry(channel, parameter))
                     old->GetChannels().RemoveEntryLike(key);
             }
@@ -119,7 +118,7 @@ void CueListC::SetEffectAt(TargetC* cue, double effect, const ParamLevelC& templ
         }
         if (inForce != nullptr && running == effect)
             return;
-        const ParamLevelC* own = cue->GetEffectAssignments().FindEntry(channel, parameter, false);
+        const ParamLevelC* own = cue->FindEffectAssignment(channel, parameter);
         assign(effect, own != nullptr ? own->GetEffect() : STOP);
         m_channelIndex->FindEntry(channel, parameter, true);
         return;
@@ -176,7 +175,7 @@ void CueListC::SetEffectRange(double cueNumber, double effect, const ChannelLeve
         for (const LevelKey& key : keys)
             SetEffectAt(cue, effect, LevelTemplateC(key.channel, key.parameter));
         if (reorder) {
-            if (TargetEffectC* entry = cue->GetEffectEntries().FindOrCreate(effect, false))
+            if (TargetEffectC* entry = cue->FindEffectEntry(effect))
                 entry->GetChannels().Reorder(&order);
         }
     }
@@ -230,7 +229,7 @@ void CueListC::RunningEffects(double cueNumber, TargetEffectListC& out, bool inc
                 walked.push_back(static_cast<TargetC*>(it->second));
         }
         for (TargetC* target : walked) {
-            TargetEffectC* entry = target->GetEffectEntries().FindOrCreate(effect, false);
+            TargetEffectC* entry = target->FindEffectEntry(effect);
             if (entry == nullptr)
                 continue;
             entry->TransferValues(running, false);

@@ -1,7 +1,11 @@
 #include "ShowDataObjects/Cues/TargetC.h"
 
+#include <memory>
+#include <utility>
+
 #include "Archive/ArchiveObjectScope.h"
 #include "Archive/TambFile.h"
+#include "ShowDataObjects/Core/ChangeNotifierC.h"
 #include "ShowDataObjects/Core/ChannelLevelC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/ParamLevelC.h"
@@ -15,6 +19,69 @@
 namespace {
 constexpr double NO_PART = -1.0;
 constexpr double FIRST_PART = 1.0;
+
+// Each list that a target makes on first use, as it is made.
+TargetRefListC NewReferences()
+{
+    return TargetRefListC();
+}
+
+ChannelLevelListC NewEffectAssignments()
+{
+    return ChannelLevelListC(LEVEL_KIND_SINGLE, LEVEL_INDEX_ARRAY);
+}
+
+TargetEffectListC NewEffectEntries()
+{
+    return TargetEffectListC();
+}
+
+// The list, made (with the owner as its change owner) when missing.
+template <class ListT>
+ListT& MadeList(std::unique_ptr<ListT>& list, ListT (*make)(), ChangeNotifierC* owner)
+{
+    if (list == nullptr) {
+        list.reset(new ListT(make()));
+        list->SetOwner(owner, false);
+    }
+    return *list;
+}
+
+// What a freshly made list holds after a load: nothing at all.
+bool HoldsNothing(const TargetRefListC& list)
+{
+    return list.IsEmpty() && list.GetLastKey() == 0;
+}
+
+bool HoldsNothing(const ChannelLevelListC& list)
+{
+    return list.IsEmpty();
+}
+
+bool HoldsNothing(const TargetEffectListC& list)
+{
+    return list.IsEmpty();
+}
+
+// Stores a missing list as an empty one. A load goes into the list, made
+// for it when missing (it reports to the owner as a made list does) and let
+// go of again when the archive held nothing for it.
+template <class ListT>
+void SerializeOptional(TambFile& archive, std::unique_ptr<ListT>& list, ListT (*make)(), ChangeNotifierC* owner)
+{
+    if (list != nullptr) {
+        list->Serialize(archive);
+        return;
+    }
+    if (archive.IsStoring()) {
+        ListT empty = make();
+        empty.Serialize(archive);
+        return;
+    }
+    MadeList(list, make, owner).Serialize(archive);
+    if (HoldsNothing(*list))
+        list.reset();
+}
 } // namespace
 
 TargetC::TargetC()
@@ -23,18 +90,12 @@ TargetC::TargetC()
       m_allFade(false),
       m_hold(false),
       m_parts(std::make_unique<PartListC>()),
-      m_references(std::make_unique<TargetRefListC>()),
       m_levels(std::make_unique<ChannelLevelListC>(LEVEL_KIND_RECORDED, LEVEL_INDEX_ARRAY)),
-      m_effectAssignments(std::make_unique<ChannelLevelListC>(LEVEL_KIND_SINGLE, LEVEL_INDEX_ARRAY)),
-      m_effectEntries(std::make_unique<TargetEffectListC>()),
       m_partsEnabled(false),
       m_stamp(-1)
 {
     m_parts->SetOwner(this, false);
-    m_references->SetOwner(this, false);
     m_levels->SetOwner(this, false);
-    m_effectAssignments->SetOwner(this, false);
-    m_effectEntries->SetOwner(this, false);
 }
 
 TargetC::~TargetC()
@@ -95,6 +156,51 @@ void TargetC::ResetLoopCount()
         return;
     m_loopCount = -1;
     NotifyOwner();
+}
+
+// ---- lists made on first use ------------------------------------------------------------
+
+TargetRefListC& TargetC::GetReferences()
+{
+    return MadeList(m_references, NewReferences, this);
+}
+
+ChannelLevelListC& TargetC::GetEffectAssignments()
+{
+    return MadeList(m_effectAssignments, NewEffectAssignments, this);
+}
+
+TargetEffectListC& TargetC::GetEffectEntries()
+{
+    return MadeList(m_effectEntries, NewEffectEntries, this);
+}
+
+const TargetRefListC& TargetC::GetReferences() const
+{
+    static const TargetRefListC empty = NewReferences();
+    return m_references != nullptr ? *m_references : empty;
+}
+
+const ChannelLevelListC& TargetC::GetEffectAssignments() const
+{
+    static const ChannelLevelListC empty = NewEffectAssignments();
+    return m_effectAssignments != nullptr ? *m_effectAssignments : empty;
+}
+
+const TargetEffectListC& TargetC::GetEffectEntries() const
+{
+    static const TargetEffectListC empty = NewEffectEntries();
+    return m_effectEntries != nullptr ? *m_effectEntries : empty;
+}
+
+ParamLevelC* TargetC::FindEffectAssignment(int channel, int parameter)
+{
+    return m_effectAssignments != nullptr ? m_effectAssignments->FindEntry(channel, parameter, false) : nullptr;
+}
+
+TargetEffectC* TargetC::FindEffectEntry(double effect)
+{
+    return m_effectEntries != nullptr ? m_effectEntries->FindOrCreate(effect, false) : nullptr;
 }
 
 // ---- levels -----------------------------------------------------------------------------
@@ -342,16 +448,24 @@ void TargetC::CopyFrom(const TargetC& other)
     SetLoopCount(other.m_loopCount);
     SetAllFade(other.m_allFade);
     SetLabel(other.GetLabel());
-    m_references->AssignFrom(*other.m_references);
+    // Empty lists on both sides: nothing to clear and nothing to copy, and
+    // neither list reports then.
+    const TargetRefListC& references = other.GetReferences();
+    if (m_references != nullptr || !references.IsEmpty())
+        GetReferences().AssignFrom(references);
     if (other.m_partsEnabled != m_partsEnabled) {
         m_partsEnabled = other.m_partsEnabled;
         NotifyOwner();
     }
 
-    m_effectEntries->Clear();
-    for (const auto& entry : other.m_effectEntries->Objects()) {
-        if (TargetEffectC* mine = m_effectEntries->FindOrCreate(entry.first, true, nullptr, true))
-            mine->CopyFrom(static_cast<const TargetEffectC*>(entry.second));
+    const TargetEffectListC& effects = other.GetEffectEntries();
+    if (m_effectEntries != nullptr || !effects.IsEmpty()) {
+        TargetEffectListC& mine = GetEffectEntries();
+        mine.Clear();
+        for (const auto& entry : effects.Objects()) {
+            if (TargetEffectC* made = mine.FindOrCreate(entry.first, true, nullptr, true))
+                made->CopyFrom(static_cast<const TargetEffectC*>(entry.second));
+        }
     }
 }
 
@@ -361,7 +475,11 @@ void TargetC::Assign(const TargetC* other)
         return;
     CopyFrom(*other);
     m_levels->AssignFrom(*other->m_levels);
-    m_effectAssignments->AssignFrom(*other->m_effectAssignments);
+    const ChannelLevelListC& assignments = std::as_const(*other).GetEffectAssignments();
+    if (m_effectAssignments != nullptr || !assignments.IsEmpty())
+        GetEffectAssignments().AssignFrom(assignments);
+    else
+        NotifyOwner(); // what clearing an empty list reports
 }
 
 // ---- archive ------------------------------------------------------------------------------------
@@ -394,13 +512,13 @@ void TargetC::Serialize(TambFile& archive)
 
     GetBasePart()->GetTiming().Serialize(archive);
     m_link.Serialize(archive);
-    m_references->Serialize(archive);
+    SerializeOptional(archive, m_references, NewReferences, this);
     m_levels->Serialize(archive);
     {
         ChannelLevelListC older(LEVEL_KIND_RECORDED, LEVEL_INDEX_MAP);
         older.Serialize(archive);
     }
-    m_effectAssignments->Serialize(archive);
+    SerializeOptional(archive, m_effectAssignments, NewEffectAssignments, this);
     m_parts->Serialize(archive);
 
     if (!storing) {
@@ -410,7 +528,7 @@ void TargetC::Serialize(TambFile& archive)
             GetBasePart()->SetMark(true);
     }
 
-    m_effectEntries->Serialize(archive);
+    SerializeOptional(archive, m_effectEntries, NewEffectEntries, this);
 
     if (!storing && !m_partsEnabled) {
         // Without parts the single part is always part 1.

@@ -10,6 +10,14 @@
 // each, so their changes report the target's number. With parts disabled it
 // behaves as one part, its base part (the part with the lowest number).
 //
+// Most cues only hold levels: the references, effect assignments and effect
+// entries are made when first asked for through a non-const getter (the
+// target becomes their change owner then). Until that, the const getters
+// answer an empty list shared by every target, and the archive holds an
+// empty list in their place; a load that brings none leaves them unmade.
+// Readers that hold a non-const target use the const getters or the Find...
+// helpers below, so that reading makes nothing.
+//
 // Setters report only when a value changes. A target is created, numbered
 // and destroyed by its list. No lock: targets are used under the context
 // lock.
@@ -25,6 +33,7 @@ class ParamLevelC;
 class PartListC;
 class PartTimingC;
 class TambFile;
+class TargetEffectC;
 class TargetEffectListC;
 class TargetPartC;
 class TargetRefListC;
@@ -40,7 +49,7 @@ public:
 
     TargetC();
     // Destroys the levels, references, effect assignments, effect entries
-    // and parts, in this order.
+    // and parts (those made), in this order.
     ~TargetC() override;
 
     double GetListNumber() const override { return m_listNumber; }
@@ -69,14 +78,25 @@ public:
 
     PartListC& GetParts() { return *m_parts; }
     const PartListC& GetParts() const { return *m_parts; }
-    TargetRefListC& GetReferences() { return *m_references; }
-    const TargetRefListC& GetReferences() const { return *m_references; }
     ChannelLevelListC& GetLevels() { return *m_levels; }
     const ChannelLevelListC& GetLevels() const { return *m_levels; }
-    ChannelLevelListC& GetEffectAssignments() { return *m_effectAssignments; }
-    const ChannelLevelListC& GetEffectAssignments() const { return *m_effectAssignments; }
-    TargetEffectListC& GetEffectEntries() { return *m_effectEntries; }
-    const TargetEffectListC& GetEffectEntries() const { return *m_effectEntries; }
+    // Made when missing.
+    TargetRefListC& GetReferences();
+    ChannelLevelListC& GetEffectAssignments();
+    TargetEffectListC& GetEffectEntries();
+    // The shared empty list while the target's own is not made.
+    const TargetRefListC& GetReferences() const;
+    const ChannelLevelListC& GetEffectAssignments() const;
+    const TargetEffectListC& GetEffectEntries() const;
+    // Whether the list has been made (it may be empty all the same).
+    bool HasReferenceList() const { return m_references != nullptr; }
+    bool HasEffectAssignmentList() const { return m_effectAssignments != nullptr; }
+    bool HasEffectEntryList() const { return m_effectEntries != nullptr; }
+    // Look-ups that make nothing: the effect assignment of channel and
+    // parameter, the effect entry of an effect number; null when there is
+    // none.
+    ParamLevelC* FindEffectAssignment(int channel, int parameter);
+    TargetEffectC* FindEffectEntry(double effect);
 
     // ---- levels -------------------------------------------------------------------
     // The recorded entry of channel and parameter (never created); null as

@@ -26,6 +26,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr int CUE_REFRESH_DIVIDER = 4;
@@ -175,7 +176,7 @@ void DisplayCIACueAboutC::FillCue(IShowDataC& show, TargetC& cue)
     }
     texts.m_Texts[TEXT_EFFECTS] = effects;
 
-    for (const auto& [key, entry] : cue.GetReferences().Records()) {
+    for (const auto& [key, entry] : std::as_const(cue).GetReferences().Records()) {
         (void)key;
         if (entry == nullptr || entry->GetKind() == TargetRefC::KIND_NONE)
             continue;

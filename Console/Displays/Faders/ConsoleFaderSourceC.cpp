@@ -18,6 +18,7 @@
 #include "ShowDataObjects/Objects/FaderPagesC.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -170,7 +171,7 @@ IFaderSourceC::CueListInfoC ConsoleFaderSourceC::CueList(int number) const
         CueC entry;
         entry.number = cue->GetNumber();
         entry.time = OwnTime(*cue);
-        const TargetRefListC& references = cue->GetReferences();
+        const TargetRefListC& references = std::as_const(*cue).GetReferences();
         for (const TargetRefC* reference = references.First(); reference != nullptr;
              reference = references.Next(reference)) {
             if (reference->GetKind() == TargetRefC::KIND_FOLLOW_HANG)

@@ -27,6 +27,7 @@
 #include "Text/TextCatalogueC.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -339,7 +340,7 @@ void GridCueListC::FillCueRow(int row, int k, const EntryC& entry, const TObject
         return;
     }
     QString followText;
-    const TargetRefListC& references = cue.GetReferences();
+    const TargetRefListC& references = std::as_const(cue).GetReferences();
     for (const TargetRefC* reference = references.First(); reference != nullptr;
          reference = references.Next(reference)) {
         if (reference->GetKind() != TargetRefC::KIND_FOLLOW_HANG)
@@ -383,7 +384,7 @@ QString GridCueListC::ExternalLinks(TargetC& cue, CueListC& list)
 {
     QString links;
     IShowDataC* show = DisplayServicesC::Context().Show();
-    const TargetRefListC& references = cue.GetReferences();
+    const TargetRefListC& references = std::as_const(cue).GetReferences();
     for (const TargetRefC* reference = references.First(); reference != nullptr;
          reference = references.Next(reference)) {
         if (reference->GetKind() == TargetRefC::KIND_FOLLOW_HANG || reference->GetKind() == TargetRefC::KIND_NONE)

@@ -320,4 +320,12 @@ TEST_F(CueListBasicsTest, MovedAndCopiedCuesKeepTheIndexes)
     list.Move(4.0, 9.0, false);
     EXPECT_EQ(SourceOf(9.0, 2), -1.0);
     EXPECT_EQ(ValueAt(9.0, 2), 35.0);
+
+    // Moving, copying, re-keying and rebuilding make no cue its effect or
+    // reference lists.
+    list.RebuildTrackIndex(nullptr, CueListC::NONE);
+    for (const auto& [number, element] : list.Objects()) {
+        const auto* cue = static_cast<const TargetC*>(element);
+        EXPECT_FALSE(cue->HasEffectAssignmentList() || cue->HasEffectEntryList() || cue->HasReferenceList()) << number;
+    }
 }

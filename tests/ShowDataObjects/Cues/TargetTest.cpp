@@ -1,10 +1,14 @@
 // Targets: their own fields and the link, finding recorded entries and
-// their parts, change reporting of the members, copy and assign, and the
-// archive (whole targets, older fields, a target without parts, damage).
+// their parts, change reporting of the members, copy and assign, the lists
+// made on first use, and the archive (whole targets, older fields, a target
+// without parts, damage).
 
 #include "TargetTestSupport.h"
 
 #include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
@@ -67,6 +71,19 @@ void ExpectFilled(TargetC& target)
     EXPECT_EQ(effect->GetSize(), 250);
     EXPECT_EQ(effect->GetAxis(), 45);
     EXPECT_TRUE(effect->GetChannels().HasEntry(10, 2));
+}
+
+// Makes the lists a target makes on first use, empty.
+void MakeOptionalLists(TargetC& target)
+{
+    target.GetReferences();
+    target.GetEffectAssignments();
+    target.GetEffectEntries();
+}
+
+bool HasAnyOptionalList(const TargetC& target)
+{
+    return target.HasReferenceList() || target.HasEffectAssignmentList() || target.HasEffectEntryList();
 }
 
 } // namespace
@@ -252,6 +269,100 @@ TEST(Target, WholeTargetRoundTripsThroughFileAndMemory)
         EXPECT_EQ(loaded.GetEffectEntries().Count(), 1u);
     }
     EXPECT_EQ(root.AssertLog(), "");
+}
+
+TEST(Target, ListsNotYetMadeArchiveAndReadAsEmptyOnes)
+{
+    TargetC bare;
+    bare.SetNumber(3000.0);
+    bare.GetLevels().FindEntry(5, 1, true)->SetLevel(60.0);
+    // Reading makes nothing.
+    EXPECT_TRUE(std::as_const(bare).GetReferences().IsEmpty());
+    EXPECT_TRUE(std::as_const(bare).GetEffectAssignments().IsEmpty());
+    EXPECT_EQ(std::as_const(bare).GetEffectAssignments().GetKind(), LEVEL_KIND_SINGLE);
+    EXPECT_TRUE(std::as_const(bare).GetEffectEntries().IsEmpty());
+    EXPECT_EQ(bare.FindEffectAssignment(5, 1), nullptr);
+    EXPECT_EQ(bare.FindEffectEntry(1.0), nullptr);
+    EXPECT_FALSE(HasAnyOptionalList(bare));
+
+    TargetC made;
+    made.SetNumber(3000.0);
+    made.GetLevels().FindEntry(5, 1, true)->SetLevel(60.0);
+    MakeOptionalLists(made);
+    const std::string bytes = MemoryBytes([&](TambFile& archive) { bare.Serialize(archive); });
+    EXPECT_EQ(bytes, MemoryBytes([&](TambFile& archive) { made.Serialize(archive); }));
+
+    // Loaded into a new target nothing is made, and it stores the same bytes.
+    TargetC loaded;
+    LoadMemory(bytes, [&](TambFile& archive) { loaded.Serialize(archive); });
+    EXPECT_FALSE(HasAnyOptionalList(loaded));
+    EXPECT_EQ(loaded.GetLevels().FindEntry(5, 1, false)->GetStoredLevel(), 60.0);
+    EXPECT_EQ(MemoryBytes([&](TambFile& archive) { loaded.Serialize(archive); }), bytes);
+
+    // A target whose lists hold something keeps them, emptied.
+    TargetC filled;
+    FillTarget(filled);
+    LoadMemory(bytes, [&](TambFile& archive) { filled.Serialize(archive); });
+    EXPECT_TRUE(filled.HasReferenceList() && filled.HasEffectAssignmentList() && filled.HasEffectEntryList());
+    EXPECT_TRUE(filled.GetReferences().IsEmpty());
+    EXPECT_TRUE(filled.GetEffectAssignments().IsEmpty());
+    EXPECT_TRUE(filled.GetEffectEntries().IsEmpty());
+    EXPECT_EQ(MemoryBytes([&](TambFile& archive) { filled.Serialize(archive); }), bytes);
+
+    // Stored lists load into lists of their own.
+    TargetC source;
+    FillTarget(source);
+    TargetC full;
+    LoadMemory(MemoryBytes([&](TambFile& archive) { source.Serialize(archive); }),
+               [&](TambFile& archive) { full.Serialize(archive); });
+    ExpectFilled(full);
+    EXPECT_EQ(full.GetReferences().GetOwner(), &full);
+    EXPECT_EQ(full.GetEffectAssignments().GetOwner(), &full);
+    EXPECT_EQ(full.GetEffectEntries().GetOwner(), &full);
+}
+
+// Whatever a target does reports alike whether its unused lists are made
+// (empty) or not: the same reports to its owner, and the same target left.
+TEST(Target, ListsNotYetMadeReportAsMadeEmptyOnes)
+{
+    TargetC bareSource;
+    TargetC filledSource;
+    FillTarget(filledSource);
+    const std::string bareBytes = MemoryBytes([&](TambFile& archive) { bareSource.Serialize(archive); });
+    struct Case {
+        const char* what;
+        std::function<void(TargetC&)> act;
+    };
+    const Case cases[] = {
+        {"assign a bare target", [&](TargetC& t) { t.Assign(&bareSource); }},
+        {"copy a bare target", [&](TargetC& t) { t.CopyFrom(bareSource); }},
+        {"assign a filled target", [&](TargetC& t) { t.Assign(&filledSource); }},
+        {"copy a filled target", [&](TargetC& t) { t.CopyFrom(filledSource); }},
+        {"load a bare target", [&](TargetC& t) { LoadMemory(bareBytes, [&](TambFile& a) { t.Serialize(a); }); }},
+        {"first reference", [](TargetC& t) { t.GetReferences().Add(); }},
+        {"first effect assignment", [](TargetC& t) { t.GetEffectAssignments().FindEntry(7, 2, true); }},
+        {"first effect entry", [](TargetC& t) { t.GetEffectEntries().FindOrCreate(10000.0, true); }},
+        {"clear the empty effect assignments", [](TargetC& t) { t.GetEffectAssignments().Clear(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<double> reports[2];
+        std::string after[2];
+        for (int made = 0; made < 2; ++made) {
+            CountingOwner owner;
+            TargetC target;
+            target.SetNumber(8000.0);
+            if (made == 1)
+                MakeOptionalLists(target);
+            target.SetOwner(&owner, false);
+            c.act(target);
+            target.SetOwner(nullptr, false);
+            reports[made] = owner.keys;
+            after[made] = MemoryBytes([&](TambFile& archive) { target.Serialize(archive); });
+        }
+        EXPECT_EQ(reports[0], reports[1]);
+        EXPECT_EQ(after[0], after[1]);
+    }
 }
 
 TEST(Target, TargetWithoutPartsLoadsItsSinglePartAsPartOne)
