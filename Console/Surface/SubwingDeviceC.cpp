@@ -43,7 +43,7 @@ QImage SplashImage()
 } // namespace
 
 SubwingDeviceC::SubwingDeviceC(ServicesC services)
-    : DataObserverC(REFRESH_DIVIDER), m_services(services), m_image(SplashImage())
+    : DataObserverC(REFRESH_DIVIDER), m_services(services)
 {
     if (m_services.link == nullptr)
         m_services.link = &ISurfaceLinkC::None();
@@ -70,6 +70,13 @@ SubwingDeviceC::~SubwingDeviceC()
         Send(HardwareEvent::EV_LCDGRAPHICSFILL, DISPLAY, m_services.link->AddBlock(fill));
     }
     ReleaseBlock();
+}
+
+QImage& SubwingDeviceC::Picture() const
+{
+    if (m_image.isNull())
+        m_image = SplashImage();
+    return m_image;
 }
 
 int SubwingDeviceC::CellSubmaster(int cell) const
@@ -121,9 +128,10 @@ void SubwingDeviceC::Place(int leftFirst, int rightFirst, std::int32_t handle)
         return;
     }
     Send(HardwareEvent::EV_LCDTEXTCLEAR, DISPLAY, WHOLE_TEXT_AREA);
-    m_image.fill(Qt::black);
+    QImage& picture = Picture();
+    picture.fill(Qt::black);
     {
-        QPainter painter(&m_image);
+        QPainter painter(&picture);
         painter.setPen(Qt::white);
         painter.drawLine(0, CELL_HEIGHT, WIDTH - 1, CELL_HEIGHT);
     }
@@ -199,7 +207,7 @@ void SubwingDeviceC::DrawCell(int cell)
             lines[2] = INDEPENDENT_TEXT;
         m_caught[cell] = false;
     }
-    QPainter painter(&m_image);
+    QPainter painter(&Picture());
     painter.fillRect(x + 1, y + 1, CELL_WIDTH, CELL_HEIGHT - 1, Qt::black);
     painter.setPen(Qt::white);
     // Texts need the fonts of a QGuiApplication: a console without one (the
@@ -250,8 +258,9 @@ void SubwingDeviceC::SendBitmap()
     block.fields[3] = WIDTH;
     block.fields[4] = HEIGHT;
     block.bytes.assign(BITMAP_BYTES, 0);
+    const QImage& picture = Picture();
     for (int y = 0; y < HEIGHT; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(m_image.constScanLine(y));
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         for (int x = 0; x < WIDTH; ++x)
             if (qBlue(row[x]) > PIXEL_THRESHOLD)
                 block.bytes[y * (WIDTH / 8) + x / 8] |= static_cast<std::uint8_t>(0x80u >> (x % 8));

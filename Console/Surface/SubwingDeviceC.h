@@ -97,12 +97,17 @@ public:
     // Data kind 44 (every pass): LEDs, and a lost write given up.
     void DoRefresh() override;
 
-    const QImage& Image() const { return m_image; }
+    // The display's picture: the splash (frame) until the first layout. A
+    // wing draws it only when first asked or laid out, so that the wings a
+    // console without modules keeps hold no pictures.
+    const QImage& Image() const { return Picture(); }
     bool IsWriteInFlight() const { return m_writeInFlight; }
     bool IsWritePending() const { return m_writePending; }
     bool IsCaught(int cell) const { return m_caught[cell]; }
 
 private:
+    // The picture, made (the splash) on the first call. GUI thread only.
+    QImage& Picture() const;
     void Send(std::int32_t eventKind, std::int32_t code, std::int32_t value);
     void SendLed(int cell, std::int32_t value);
     void DrawCell(int cell);
@@ -119,7 +124,7 @@ private:
     std::int32_t m_handle = 0;
     int m_leftFirst = NOT_LAID_OUT;
     int m_rightFirst = NOT_LAID_OUT;
-    QImage m_image;
+    mutable QImage m_image; // null until Picture makes it
     bool m_writeInFlight = false;
     bool m_writePending = false;
     std::uint32_t m_writeSentAt = 0;

@@ -170,6 +170,26 @@ TEST_F(SubwingManagerTest, OneWriteInFlightAndALostEchoGivenUp)
     EXPECT_EQ(Writes(), first + 2);
 }
 
+TEST_F(SubwingManagerTest, AWingShowsItsSplashUntilLaidOut)
+{
+    SubwingDeviceC wing(SubwingDeviceC::ServicesC{&link, &console, &cache, &clock});
+    const auto white = [&wing](int x, int y) { return wing.Image().pixel(x, y) == qRgb(255, 255, 255); };
+    const QImage& splash = wing.Image();
+    ASSERT_EQ(splash.size(), QSize(SubwingDeviceC::WIDTH, SubwingDeviceC::HEIGHT));
+    EXPECT_EQ(splash.format(), QImage::Format_RGB32);
+    // The frame round the edge, black inside.
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{
+             {0, 0}, {SubwingDeviceC::WIDTH - 1, 0}, {0, SubwingDeviceC::HEIGHT - 1}, {200, 0}, {0, 30}})
+        EXPECT_TRUE(white(x, y)) << x << "," << y;
+    EXPECT_EQ(splash.pixel(200, 30), qRgb(0, 0, 0));
+    EXPECT_EQ(splash.pixel(1, 1), qRgb(0, 0, 0));
+
+    // Laid out: the frame gives way to the cells and the line between the rows.
+    wing.Place(0, 10, 11);
+    EXPECT_TRUE(white(200, 30));
+    EXPECT_FALSE(white(200, 0));
+}
+
 TEST_F(SubwingManagerTest, GoLedsFollowTheSubmasterAndPageMode)
 {
     console.submasters[1] = {true, false, 0, false, false, true, false};
