@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <mutex>
 #include <new>
 
@@ -152,11 +153,12 @@ int TextCatalogueC::TextCount(int category) const
 
 bool TextCatalogueC::FindKeyHelp(KeyHelpEntryC& entry, int keyId) const
 {
-    if (!m_KeyHelp)
-        return false;
-    for (int i = 0; i < m_KeyHelpCount; ++i) {
-        if (m_KeyHelp[i].m_KeyId == keyId) {
-            entry = m_KeyHelp[i];
+    for (const KeyHelpS& help : m_KeyHelp) {
+        if (help.keyId == keyId) {
+            entry.m_KeyId = help.keyId;
+            entry.m_Paragraphs = help.paragraphs;
+            entry.m_Kinds.fill(KEYHELP_TEXT);
+            std::copy(help.kinds.begin(), help.kinds.end(), entry.m_Kinds.begin());
             return true;
         }
     }

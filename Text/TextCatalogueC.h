@@ -18,7 +18,7 @@
 
 #include <array>
 #include <atomic>
-#include <memory>
+#include <vector>
 
 class TextCatalogueC {
 public:
@@ -78,9 +78,17 @@ private:
 
     const QStringList* List(int category) const;
 
+    // One key's help as filled. An entry's paragraph kinds beyond its
+    // paragraphs are all KEYHELP_TEXT, so only the paragraphs' own are kept
+    // (a full entry carries a table of MAX_PARAGRAPH_KINDS).
+    struct KeyHelpS {
+        int keyId = -1;
+        QStringList paragraphs;
+        std::vector<int> kinds; // one per paragraph, at most MAX_PARAGRAPH_KINDS
+    };
+
     std::array<QStringList, CATEGORY_COUNT> m_Lists;
-    std::unique_ptr<KeyHelpEntryC[]> m_KeyHelp;
-    int m_KeyHelpCount = 0;
+    std::vector<KeyHelpS> m_KeyHelp; // at most KEY_HELP_CAPACITY
 
     static std::atomic<TextCatalogueC*> sm_Instance;
 };

@@ -61,6 +61,22 @@ TEST_F(KeyHelp, EveryKeyHasItsEntryWithKindsInPosition)
         EXPECT_EQ(shortcuts.m_Kinds[static_cast<std::size_t>(i)], KEYHELP_SHORTCUT) << i;
 }
 
+TEST_F(KeyHelp, AFoundEntryCarriesNoKindsOfTheOneBefore)
+{
+    // One entry filled first by the long shortcut list, then by a short help:
+    // every kind past the short help's paragraphs is a text paragraph again.
+    KeyHelpEntryC entry;
+    entry.m_Kinds.fill(KEYHELP_EXAMPLE);
+    ASSERT_TRUE(TextCatalogueC::Instance()->FindKeyHelp(entry, 573));
+    const std::vector<KeyHelpSourceC> sources = KeyHelpSources();
+    const KeyHelpSourceC& shortHelp = sources.front();
+    ASSERT_LT(shortHelp.m_Paragraphs.size() + 1, 121u);
+    ASSERT_TRUE(TextCatalogueC::Instance()->FindKeyHelp(entry, shortHelp.m_KeyId));
+    ASSERT_EQ(entry.m_Paragraphs.size(), static_cast<qsizetype>(shortHelp.m_Paragraphs.size() + 1));
+    for (std::size_t i = shortHelp.m_Paragraphs.size() + 1; i < entry.m_Kinds.size(); ++i)
+        ASSERT_EQ(entry.m_Kinds[i], KEYHELP_TEXT) << i;
+}
+
 TEST_F(KeyHelp, KeysWithoutEntryAreNotFound)
 {
     KeyHelpEntryC entry;
