@@ -143,8 +143,8 @@ void ChannelLevelC::DeleteEntries()
 {
     ParamLevelC* entry = m_firstEntry;
     while (entry != nullptr) {
-        ParamLevelC* next = entry->m_next;
-        entry->m_next = nullptr;
+        ParamLevelC* next = entry->Next();
+        entry->Unlink();
         ReleaseEntry(entry); // the pool's entries go back to it: it destroys them
         entry = next;
     }
@@ -159,7 +159,7 @@ ParamLevelC* ChannelLevelC::EntryBefore(const ParamLevelC* entry) const
 {
     // Records hold a few entries: the walk is short.
     ParamLevelC* before = nullptr;
-    for (ParamLevelC* at = m_firstEntry; at != nullptr && at != entry; at = at->m_next)
+    for (ParamLevelC* at = m_firstEntry; at != nullptr && at != entry; at = at->Next())
         before = at;
     return before;
 }
@@ -171,7 +171,7 @@ ParamLevelC* ChannelLevelC::IndexFind(int parameter) const
     // quicker than reading the index first.
     constexpr std::size_t SHORT_INDEX = 8;
     if (Index()->entries.size() <= SHORT_INDEX) {
-        for (ParamLevelC* entry = m_firstEntry; entry != nullptr; entry = entry->m_next) {
+        for (ParamLevelC* entry = m_firstEntry; entry != nullptr; entry = entry->Next()) {
             if (entry->GetParamNumber() == parameter)
                 return entry;
         }
@@ -237,10 +237,9 @@ ParamLevelC* ChannelLevelC::FindEntry(int parameter, bool create)
         MakeIndex();
         IndexInsert(m_firstEntry);
     }
-    entry->m_record = this;
-    entry->m_next = nullptr;
+    entry->LinkEnd(this);
     if (last != nullptr)
-        last->m_next = entry;
+        last->LinkNext(entry);
     else
         m_firstEntry = entry;
     if (Index() != nullptr) {
@@ -267,15 +266,15 @@ void ChannelLevelC::RemoveEntry(int parameter)
         return;
     ParamLevelC* const before = EntryBefore(entry);
     if (before != nullptr)
-        before->m_next = entry->m_next;
+        before->m_link = entry->m_link; // the next entry, or the end of the chain
     else
-        m_firstEntry = entry->m_next;
+        m_firstEntry = entry->Next();
     if (Index() != nullptr) {
         if (Index()->last == entry)
             Index()->last = before;
         IndexRemove(parameter);
     }
-    entry->m_next = nullptr;
+    entry->Unlink();
     ReleaseEntry(entry);
     NotifyOwner();
 }
@@ -291,8 +290,8 @@ void ChannelLevelC::Clear()
 {
     ParamLevelC* entry = m_firstEntry;
     while (entry != nullptr) {
-        ParamLevelC* next = entry->m_next;
-        entry->m_next = nullptr;
+        ParamLevelC* next = entry->Next();
+        entry->Unlink();
         ReleaseEntry(entry);
         entry = next;
     }
@@ -308,7 +307,7 @@ bool ChannelLevelC::Equals(const ChannelLevelC& other) const
 {
     if (m_kind != other.m_kind || EntryCount() != other.EntryCount())
         return false;
-    for (const ParamLevelC* entry = m_firstEntry; entry != nullptr; entry = entry->m_next) {
+    for (const ParamLevelC* entry = m_firstEntry; entry != nullptr; entry = entry->Next()) {
         const ParamLevelC* match = other.FindEntry(entry->GetParamNumber());
         if (match == nullptr || !entry->Equals(*match))
             return false;
@@ -322,7 +321,7 @@ void ChannelLevelC::CopyFrom(const ChannelLevelC& other)
         return;
     Clear();
     const bool inList = Pool() != nullptr;
-    for (const ParamLevelC* source = other.m_firstEntry; source != nullptr; source = source->m_next) {
+    for (const ParamLevelC* source = other.m_firstEntry; source != nullptr; source = source->Next()) {
         ParamLevelC* entry = FindEntry(source->GetParamNumber(), true);
         if (inList)
             entry->CopyValue(*source, nullptr);
@@ -341,10 +340,10 @@ void ChannelLevelC::Serialize(TambFile& archive)
         return;
     if (archive.IsStoring()) {
         std::int32_t count = 0;
-        for (const ParamLevelC* entry = m_firstEntry; entry != nullptr; entry = entry->m_next)
+        for (const ParamLevelC* entry = m_firstEntry; entry != nullptr; entry = entry->Next())
             ++count;
         archive.SerializeInt(count);
-        for (ParamLevelC* entry = m_firstEntry; entry != nullptr; entry = entry->m_next) {
+        for (ParamLevelC* entry = m_firstEntry; entry != nullptr; entry = entry->Next()) {
             std::uint32_t parameter = static_cast<std::uint32_t>(entry->GetParamNumber());
             archive.SerializeUInt(parameter);
             entry->Serialize(archive);

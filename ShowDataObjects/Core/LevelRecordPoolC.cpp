@@ -122,7 +122,7 @@ ParamLevelC* LevelRecordPoolC::TakeEntry()
         return new (slot) ParamLevelC(m_kind, m_factory, slot + 1); // the value right after the entry
     }
     ParamLevelC* entry = m_freeEntries;
-    m_freeEntries = entry->m_next;
+    m_freeEntries = entry->Next();
     --m_entries.freeCount;
     entry->Reinitialise();
     return entry;
@@ -134,8 +134,7 @@ void LevelRecordPoolC::GiveEntry(ParamLevelC* entry)
         return;
     NoteLayoutChange();
     entry->SetOwner(nullptr, false);
-    entry->m_record = nullptr;
-    entry->m_next = m_freeEntries;
+    entry->LinkNext(m_freeEntries);
     m_freeEntries = entry;
     ++m_entries.freeCount;
 }

@@ -100,6 +100,9 @@ constexpr std::size_t InPlaceSlotBytes(std::size_t bytes)
 
 } // namespace
 
+// The entry's layout is counted on: a show holds hundreds of thousands.
+static_assert(sizeof(void*) != 8 || sizeof(ParamLevelC) == 48, "a parameter entry takes 48 bytes");
+
 std::size_t ParamLevelC::InPlaceValueBytes(int kind)
 {
     // The fading value comes from its own arena (a fade step walks those);
@@ -126,8 +129,7 @@ ParamLevelC::ParamLevelC(int kind, const ForeignLevelValueFactoryC* factory)
       m_value(MakeValue(kind, factory)),
       m_channel(0),
       m_kind(kind),
-      m_next(nullptr),
-      m_record(nullptr)
+      m_link(0)
 {
 }
 
@@ -137,8 +139,7 @@ ParamLevelC::ParamLevelC(int kind, const ForeignLevelValueFactoryC* factory, voi
       m_value(m_valueInPlace ? MakeValueIn(kind, valueSlot) : MakeValue(kind, factory)),
       m_channel(0),
       m_kind(kind),
-      m_next(nullptr),
-      m_record(nullptr)
+      m_link(0)
 {
 }
 
@@ -152,7 +153,20 @@ ParamLevelC::~ParamLevelC()
 
 ParamLevelC* ParamLevelC::Prev() const
 {
-    return m_record != nullptr ? m_record->EntryBefore(this) : nullptr;
+    const ChannelLevelC* record = GetRecord();
+    return record != nullptr ? record->EntryBefore(this) : nullptr;
+}
+
+ChannelLevelC* ParamLevelC::GetRecord() const
+{
+    // Records hold a few entries: the walk is short.
+    const ParamLevelC* entry = this;
+    while ((entry->m_link & RECORD_MARK) == 0) {
+        if (entry->m_link == 0)
+            return nullptr;
+        entry = reinterpret_cast<const ParamLevelC*>(entry->m_link);
+    }
+    return reinterpret_cast<ChannelLevelC*>(entry->m_link & ~RECORD_MARK);
 }
 
 void ParamLevelC::SetOwner(ChangeNotifierC* owner, bool onceMode)
@@ -185,8 +199,7 @@ void ParamLevelC::Reinitialise()
     SetReported(false);
     m_parameter = 0;
     m_channel = 0;
-    m_next = nullptr;
-    m_record = nullptr;
+    m_link = 0;
     if (m_value == nullptr)
         return;
     switch (m_kind) {

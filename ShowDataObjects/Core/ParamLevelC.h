@@ -45,10 +45,15 @@ public:
     int GetKind() const { return m_kind; }
 
     // The chain of the record that holds the entry (null outside one).
-    ParamLevelC* Next() const { return m_next; }
+    ParamLevelC* Next() const
+    {
+        return (m_link & RECORD_MARK) != 0 ? nullptr : reinterpret_cast<ParamLevelC*>(m_link);
+    }
     // Walks the record's chain from its first entry.
     ParamLevelC* Prev() const;
-    ChannelLevelC* GetRecord() const { return m_record; }
+    // The record whose chain holds the entry (null outside one): found at
+    // the end of the chain, a few entries on.
+    ChannelLevelC* GetRecord() const;
 
     // Parameter, channel and kind equal, and equal values (kinds 1, 2, 4, 5
     // and 6 only: entries of other kinds never compare equal).
@@ -133,13 +138,23 @@ private:
     // Back to the state of a new entry, for reuse from a pool.
     void Reinitialise();
 
-    // The flag and the parameter number fill the space the base leaves (a
-    // show holds hundreds of thousands of entries).
+    static constexpr std::uintptr_t RECORD_MARK = 1;
+    // The chain links (see m_link).
+    void LinkNext(const ParamLevelC* next) { m_link = reinterpret_cast<std::uintptr_t>(next); }
+    void LinkEnd(const ChannelLevelC* record) { m_link = reinterpret_cast<std::uintptr_t>(record) | RECORD_MARK; }
+    void Unlink() { m_link = 0; }
+
+    // A show holds hundreds of thousands of entries, in 48 bytes: the
+    // vtable pointer, the owner and the base's flags, the flag and the
+    // parameter number in the space the flags leave, the value, the channel
+    // and kind, and one link.
     bool m_valueInPlace;
     int m_parameter;
     ChangeNotifierC* m_value;
     int m_channel;
     int m_kind;
-    ParamLevelC* m_next;
-    ChannelLevelC* m_record; // the record whose chain holds the entry
+    // In a record's chain, the next entry, or for the last one the record's
+    // address marked with RECORD_MARK; 0 outside a record (the pool's free
+    // list links its entries here, unmarked).
+    std::uintptr_t m_link;
 };

@@ -260,6 +260,95 @@ TEST(ChannelLevelList, RecordMakesItsEntryIndexAtTheSecondEntry)
 
 // A record finds its entries the same way whether it holds a few (walked)
 // or many (halved), whatever order they came in, and finds no others.
+// Every entry finds its record and neighbours through the record's chain,
+// whatever was added or removed where (first, middle, last, the only one),
+// in a list's records and in a record of its own; entries given back come
+// out of the pool belonging to their new record only.
+TEST(ChannelLevelList, EntriesFindTheirRecordAndNeighboursThroughTheChain)
+{
+    auto checkChain = [](const ChannelLevelC& record, const std::string& what) {
+        const ParamLevelC* before = nullptr;
+        int count = 0;
+        for (const ParamLevelC* entry = record.FirstEntry(); entry != nullptr; entry = entry->Next()) {
+            EXPECT_EQ(entry->GetRecord(), &record) << what;
+            EXPECT_EQ(entry->Prev(), before) << what;
+            before = entry;
+            ++count;
+        }
+        EXPECT_EQ(record.LastEntry(), before) << what;
+        EXPECT_EQ(count, record.EntryCount()) << what;
+    };
+    struct CaseS {
+        std::vector<int> added;
+        std::vector<int> removed;
+        std::vector<int> addedAfter;
+    };
+    const CaseS cases[] = {
+        {{4}, {4}, {}},          {{4}, {4}, {6}},        {{1, 2, 3}, {3}, {}},    {{1, 2, 3}, {1}, {}},
+        {{1, 2, 3}, {2}, {9}},   {{1, 2, 3}, {3, 2, 1}, {5}}, {{7, 1, 9, 2, 5, 3, 8, 4, 6, 10}, {10, 7, 5}, {11, 12}},
+    };
+    for (const CaseS& c : cases) {
+        std::string what;
+        for (int p : c.added)
+            what += std::to_string(p) + " ";
+        what += "-";
+        for (int p : c.removed)
+            what += " " + std::to_string(p);
+
+        CountingOwner owner;
+        RecordedLevelListC owned;
+        owned.SetOwner(&owner, false);
+        RecordedLevelListC unowned;
+        ChannelLevelC alone(LEVEL_KIND_RECORDED);
+        for (ChannelLevelListC* list : {static_cast<ChannelLevelListC*>(&owned), static_cast<ChannelLevelListC*>(&unowned)}) {
+            for (int n : {3, 8}) { // a neighbour before and after
+                list->FindEntry(n, 1, true);
+                for (int p : c.added)
+                    list->FindEntry(5, p, true)->SetLevel(p);
+                if (n == 3)
+                    continue;
+                ChannelLevelC* record = list->FindChannel(5, false);
+                checkChain(*record, what);
+                for (int p : c.removed)
+                    record->RemoveEntry(p);
+                checkChain(*record, what);
+                for (int p : c.addedAfter)
+                    EXPECT_EQ(record->FindEntry(p, true)->GetRecord(), record) << what;
+                checkChain(*record, what);
+                for (const ChannelLevelC* each = list->FirstRecord(); each != nullptr; each = each->Next())
+                    checkChain(*each, what);
+                // The list's walk over every entry goes from record to record.
+                int walked = 0;
+                for (const ParamLevelC* entry = list->FirstEntry(); entry != nullptr; entry = list->NextEntry(entry))
+                    ++walked;
+                EXPECT_EQ(walked, 2 + record->EntryCount()) << what;
+            }
+        }
+        for (int p : c.added)
+            alone.FindEntry(p, true);
+        for (int p : c.removed)
+            alone.RemoveEntry(p);
+        for (int p : c.addedAfter)
+            alone.FindEntry(p, true);
+        checkChain(alone, what);
+        owned.SetOwner(nullptr, false);
+    }
+
+    // Entries outside a record, and entries reused from the pool.
+    ParamLevelC loose(LEVEL_KIND_RECORDED);
+    EXPECT_EQ(loose.GetRecord(), nullptr);
+    EXPECT_EQ(loose.Next(), nullptr);
+    EXPECT_EQ(loose.Prev(), nullptr);
+    RecordedLevelListC list;
+    for (int p : {1, 2, 3})
+        list.FindEntry(1, p, true);
+    list.RemoveChannel(1);
+    ParamLevelC* reused = list.FindEntry(2, 1, true);
+    EXPECT_EQ(reused->GetRecord(), list.FindChannel(2, false));
+    EXPECT_EQ(reused->Next(), nullptr);
+    EXPECT_EQ(reused->Prev(), nullptr);
+}
+
 TEST(ChannelLevelList, RecordFindsEntriesAmongFewAndMany)
 {
     for (int count : {2, 8, 9, 40}) {
