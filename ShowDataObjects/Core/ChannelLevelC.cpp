@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cmath>
 #include <cstring>
 
 #include "Archive/ArchiveObjectScope.h"
@@ -23,11 +24,26 @@ constexpr std::uint32_t MIN_ENTRY_BYTES = 8;
 } // namespace
 
 // The record's layout is counted on: a show holds hundreds of thousands.
-static_assert(sizeof(void*) != 8 || sizeof(ChannelLevelC) == 64, "a channel record takes 64 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(ChannelLevelC) == 56, "a channel record takes 56 bytes");
+
+namespace {
+
+// Whether x is an int32 that gives x back exactly (not -0.0, not NaN).
+bool IsWholeInt32(double x)
+{
+    constexpr double LOWEST = -2147483648.0;
+    constexpr double HIGHEST = 2147483647.0;
+    if (!(x >= LOWEST && x <= HIGHEST))
+        return false;
+    const auto whole = static_cast<std::int32_t>(x);
+    return static_cast<double>(whole) == x && !(whole == 0 && std::signbit(x));
+}
+
+} // namespace
 
 ChannelLevelC::ChannelLevelC(int kind, LevelRecordPoolC* pool)
-    : m_kind(kind),
-      m_number(-1.0),
+    : m_kind(static_cast<std::int16_t>(kind)),
+      m_number(NO_NUMBER),
       m_next(nullptr),
       m_prev(nullptr),
       m_firstEntry(nullptr),
@@ -48,7 +64,8 @@ ChannelLevelC::ExtrasS& ChannelLevelC::MakeExtras()
 void ChannelLevelC::TrimExtras()
 {
     const ExtrasS* extras = Extras();
-    if (extras != nullptr && !extras->indexed && extras->label == nullptr && extras->index == NO_INDEX)
+    if (extras != nullptr && !extras->indexed && extras->label == nullptr && extras->index == NO_INDEX
+        && m_number != EXACT_NUMBER)
         DropExtras();
 }
 
@@ -64,13 +81,35 @@ void ChannelLevelC::DropExtras()
         return;
     m_link = reinterpret_cast<std::uintptr_t>(extras->pool);
     delete extras;
+    if (m_number == EXACT_NUMBER)
+        m_number = NO_NUMBER;
+}
+
+void ChannelLevelC::StoreNumber(double x)
+{
+    if (IsWholeInt32(x) && static_cast<std::int32_t>(x) != EXACT_NUMBER) {
+        const bool wasExact = m_number == EXACT_NUMBER;
+        m_number = static_cast<std::int32_t>(x);
+        if (wasExact)
+            TrimExtras();
+        return;
+    }
+    MakeExtras().number = x;
+    m_number = EXACT_NUMBER;
+}
+
+int ChannelLevelC::ExactChannel() const
+{
+    const double x = Extras()->number;
+    constexpr double BEYOND = 2147483648.0;
+    return x > -BEYOND - 1.0 && x < BEYOND ? static_cast<int>(x) : INT32_MIN;
 }
 
 void ChannelLevelC::SetNumber(double x)
 {
-    if (x == m_number)
+    if (x == GetNumber())
         return;
-    m_number = x;
+    StoreNumber(x);
     NotifyOwner();
 }
 
@@ -385,13 +424,16 @@ void ChannelLevelC::SerializeObjectFields(TambFile& archive)
     if (!scope.Began())
         return;
     std::int32_t index = GetIndex();
+    double number = GetNumber();
     if (archive.IsStoring()) {
-        archive.SerializeDouble(m_number).StoreString(GetLabel()).SerializeInt(index);
+        archive.SerializeDouble(number).StoreString(GetLabel()).SerializeInt(index);
         return;
     }
     char* label = HasLabel() ? TambFile::CopyString(GetLabel()) : nullptr;
-    // A label absent from the stored object keeps its value.
-    archive.SerializeDouble(m_number).SerializeString(label);
+    // A label absent from the stored object keeps its value, as does a
+    // number.
+    archive.SerializeDouble(number).SerializeString(label);
+    StoreNumber(number);
     StoreLabel(label);
     TambFile::FreeString(label);
     archive.SerializeInt(index);

@@ -11,7 +11,10 @@
 // from ShowObjectC: a show holds hundreds of thousands of records, and the
 // base's second vtable pointer, label pointer and index would take a third
 // of each. The rare label and index live in the side block the record makes
-// on demand (see ExtrasS).
+// on demand (see ExtrasS), and so does a number that is not a whole int32
+// (a fraction, -0.0, NaN, one out of range): the record keeps the usual
+// channel number as an int32 and answers every other number exactly from
+// the block.
 // No lock: used under the context lock.
 
 #include <cstdint>
@@ -45,8 +48,8 @@ public:
     void SetLabel(const char* text);
     // Stores and reports when different (-1 when new).
     void SetIndex(int index);
-    double GetKey() const override { return m_number; }
-    double GetNumber() const { return m_number; }
+    double GetKey() const override { return GetNumber(); }
+    double GetNumber() const { return m_number != EXACT_NUMBER ? m_number : Extras()->number; }
     // The label, or "" when there is none.
     const char* GetLabel() const;
     bool HasLabel() const;
@@ -78,7 +81,9 @@ public:
     // and above.
     void Serialize(TambFile& archive);
 
-    int GetChannel() const { return static_cast<int>(GetNumber()); }
+    // The number without its fraction; a number no int holds (NaN, out of
+    // range) gives INT32_MIN, what the plain conversion gives on x86-64.
+    int GetChannel() const { return m_number != EXACT_NUMBER ? m_number : ExactChannel(); }
     int GetKind() const { return m_kind; }
     ParamLevelC* FirstEntry() const { return m_firstEntry; }
     ParamLevelC* LastEntry() const
@@ -104,17 +109,23 @@ private:
     // What a record keeps beside its few words only when it needs it: the
     // entry index and the end of the chain once it has a second entry (a
     // record of at most one entry ends with its first), a label, an index
-    // other than -1. It also holds the record's pool while it exists.
+    // other than -1, a number the record's int32 does not hold. It also
+    // holds the record's pool while it exists.
     struct ExtrasS {
         std::vector<IndexEntry> entries; // ascending parameter numbers
         ParamLevelC* last = nullptr;
         LevelRecordPoolC* pool = nullptr; // the record's
         std::unique_ptr<std::string> label; // never empty
+        double number = 0.0; // the record's number while it holds EXACT_NUMBER
         int index = -1;
         bool indexed = false; // entries and last are kept
     };
     static constexpr std::uintptr_t EXTRAS_MARK = 1;
     static constexpr int NO_INDEX = -1;
+    static constexpr std::int32_t NO_NUMBER = -1;
+    // The record's number is the side block's (a whole number of this value
+    // is kept there too).
+    static constexpr std::int32_t EXACT_NUMBER = INT32_MIN;
 
     ExtrasS* Extras() const
     {
@@ -133,12 +144,18 @@ private:
     }
     // The side block, made when missing.
     ExtrasS& MakeExtras();
+    // Keeps x as the number, in the record when an int32 holds it exactly
+    // (the side block then goes when nothing else is in it), else in the
+    // side block. No report.
+    void StoreNumber(double x);
+    // GetChannel of the side block's number.
+    int ExactChannel() const;
     // Lets go of the side block when it holds nothing but the pool.
     void TrimExtras();
     // Makes the (empty) entry index.
     void MakeIndex();
     // Lets go of the side block, index, label and all, keeping the pool (a
-    // record going back to its pool).
+    // record going back to its pool); a number it held becomes -1.
     void DropExtras();
     void StoreLabel(const char* text);
     // The show-object fields in the archive (see Serialize).
@@ -156,11 +173,13 @@ private:
     ParamLevelC* EntryBefore(const ParamLevelC* entry) const;
 
     // A show holds hundreds of thousands of records, most with one entry
-    // and no label, in 64 bytes: the vtable pointer, the owner and the
-    // base's flags, the kind in the space the flags leave, the number, the
-    // chain links, the first entry and the link to the pool or side block.
-    int m_kind;
-    double m_number;
+    // and no label, in 56 bytes: the vtable pointer, the owner and the
+    // base's flags, the kind and the number in the space the flags leave,
+    // the chain links, the first entry and the link to the pool or side
+    // block.
+    std::int16_t m_kind;
+    // The number, or EXACT_NUMBER when the side block holds it.
+    std::int32_t m_number;
     ChannelLevelC* m_next;
     ChannelLevelC* m_prev;
     ParamLevelC* m_firstEntry;

@@ -1143,7 +1143,14 @@ TEST_F(ChannelLevelListArchive, RecordFieldsHaveTheFormOfAShowObject)
     const CaseS cases[] = {
         {3.0, nullptr, -1, 1},   {3.0, "Spot", -1, 1}, {12.0, "Wash", 7, 3},
         {12.0, nullptr, 0, 0},   {-1.0, "Lone", -1, 0}, {4999.0, nullptr, -1, 2},
+        // Numbers a channel number's int32 does not hold exactly.
+        {2.5, nullptr, -1, 1},   {-0.0, nullptr, -1, 0}, {-0.0, "Zero", 3, 2},
+        {std::nan(""), nullptr, -1, 1}, {1e10, nullptr, -1, 0}, {-2147483648.0, nullptr, -1, 1},
+        {2147483648.0, "Top", -1, 0}, {1e-300, nullptr, 5, 0}, {-7.25, nullptr, -1, 3},
+        // Whole numbers at the ends of the int32.
+        {2147483647.0, nullptr, -1, 1}, {-2147483647.0, nullptr, -1, 0}, {0.0, nullptr, -1, 0},
     };
+    const auto sameNumber = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     for (const CaseS& c : cases) {
         const std::string what = std::to_string(c.number) + (c.label != nullptr ? c.label : "") + " "
                                  + std::to_string(c.index) + " " + std::to_string(c.entries);
@@ -1183,11 +1190,17 @@ TEST_F(ChannelLevelListArchive, RecordFieldsHaveTheFormOfAShowObject)
             loaded.Serialize(reader);
             EXPECT_FALSE(reader.HasError()) << what;
         }
-        EXPECT_EQ(loaded.GetNumber(), c.number) << what;
+        const bool whole = c.number == std::trunc(c.number) && std::abs(c.number) < 2147483648.0
+                           && !(c.number == 0.0 && std::signbit(c.number));
+        const bool sideFields = c.label != nullptr || c.index != -1 || c.entries > 1;
+        EXPECT_TRUE(sameNumber(record.GetNumber(), c.number)) << what;
+        EXPECT_TRUE(sameNumber(record.GetKey(), c.number)) << what;
+        EXPECT_TRUE(sameNumber(loaded.GetNumber(), c.number)) << what;
+        EXPECT_TRUE(sameNumber(loaded.GetKey(), c.number)) << what;
         EXPECT_STREQ(loaded.GetLabel(), c.label != nullptr ? c.label : "") << what;
         EXPECT_EQ(loaded.HasLabel(), c.label != nullptr) << what;
         EXPECT_EQ(loaded.GetIndex(), c.index) << what;
-        EXPECT_EQ(loaded.HasExtras(), c.label != nullptr || c.index != -1 || c.entries > 1) << what;
+        EXPECT_EQ(loaded.HasExtras(), sideFields || !whole) << what;
         EXPECT_EQ(loaded.EntryCount(), c.entries) << what;
         EXPECT_EQ(WriteToMemory([&](TambFile& archive) { loaded.Serialize(archive); }), bytes) << what;
 
@@ -1202,7 +1215,8 @@ TEST_F(ChannelLevelListArchive, RecordFieldsHaveTheFormOfAShowObject)
                                                  &version));
             held->Serialize(reader);
         }
-        EXPECT_EQ(held->GetNumber(), 5.0) << what;
+        EXPECT_TRUE(sameNumber(held->GetNumber(), 5.0)) << what;
+        EXPECT_EQ(held->HasExtras(), sideFields) << what;
         EXPECT_EQ(list.FindChannel(5, false), held) << what;
         EXPECT_STREQ(held->GetLabel(), c.label != nullptr ? c.label : "") << what;
         EXPECT_EQ(held->GetIndex(), c.index) << what;
@@ -1218,6 +1232,53 @@ TEST_F(ChannelLevelListArchive, RecordFieldsHaveTheFormOfAShowObject)
 // The label and index live beside the record's entries: they report as a
 // show object's do, survive the entry index coming and going, follow
 // CopyFrom and Clear, and a record given back to its pool comes out bare.
+// A record keeps a whole channel number itself and any other number exactly
+// in its side block: it answers and reports as a show object does, and the
+// block goes when the number is whole again unless it holds more.
+TEST(ChannelLevelList, RecordNumberBeyondAChannelNumberIsKeptExactly)
+{
+    const auto sameNumber = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    struct StepS {
+        double number;
+        const char* label; // set before the number when not null ("" clears)
+        bool extras;
+    };
+    const double nan = std::nan("");
+    const StepS steps[] = {
+        {7.0, nullptr, false},   {7.0, nullptr, false},  {7.5, nullptr, true},  {7.5, nullptr, true},
+        {8.0, nullptr, false},   {-0.0, nullptr, true},  {0.0, nullptr, true},  {nan, nullptr, true},
+        {nan, nullptr, true},    {3.0, nullptr, false},  {2.5, "Side", true},   {4.0, nullptr, true},
+        {4.0, "", false},        {-1e300, nullptr, true}, {-1.0, nullptr, false}, {2147483647.0, nullptr, false},
+        {-2147483648.0, nullptr, true}, {-2147483647.0, nullptr, false},
+    };
+    CountingOwner recordOwner;
+    CountingOwner objectOwner;
+    ChannelLevelC record(LEVEL_KIND_STORED);
+    ShowObjectC object;
+    record.SetOwner(&recordOwner, false);
+    object.SetOwner(&objectOwner, false);
+    for (const StepS& step : steps) {
+        const std::string what = std::to_string(step.number);
+        if (step.label != nullptr) {
+            record.SetLabel(step.label);
+            object.SetLabel(step.label);
+        }
+        record.SetNumber(step.number);
+        object.SetNumber(step.number);
+        EXPECT_TRUE(sameNumber(record.GetNumber(), object.GetNumber())) << what;
+        EXPECT_TRUE(sameNumber(record.GetKey(), object.GetKey())) << what;
+        EXPECT_EQ(record.HasExtras(), step.extras) << what;
+        EXPECT_STREQ(record.GetLabel(), object.GetLabel()) << what;
+        if (!std::isnan(step.number) && std::abs(step.number) < 1e9) {
+            EXPECT_EQ(record.GetChannel(), static_cast<int>(object.GetNumber())) << what;
+        }
+        ASSERT_EQ(recordOwner.keys.size(), objectOwner.keys.size()) << what;
+        EXPECT_TRUE(sameNumber(recordOwner.keys.back(), objectOwner.keys.back())) << what;
+    }
+    record.SetOwner(nullptr, false);
+    object.SetOwner(nullptr, false);
+}
+
 TEST(ChannelLevelList, RecordLabelAndIndexBesideItsEntries)
 {
     CountingOwner owner;
