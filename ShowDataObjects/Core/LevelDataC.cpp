@@ -36,12 +36,28 @@ void LevelDataC::StoreReference(int refKind, const TObjectId& source)
     reference.source = source;
 }
 
-void LevelDataC::Reset()
+void LevelDataC::ClearLevelData()
 {
     m_level = 0.0;
     m_mode = 0;
     m_reference.reset();
     m_flag = true;
+}
+
+bool LevelDataC::StoreLevelData(const LevelDataC& other)
+{
+    if (&other == this || Equals(other))
+        return false;
+    m_level = other.m_level;
+    m_mode = other.m_mode;
+    StoreReference(other.GetRefKind(), other.GetSource());
+    m_flag = other.m_flag;
+    return true;
+}
+
+void LevelDataC::Reset()
+{
+    ClearLevelData();
     NotifyOwner();
 }
 
@@ -126,13 +142,8 @@ bool LevelDataC::IsPlainLevel(double x) const
 
 void LevelDataC::CopyFrom(const LevelDataC* other)
 {
-    if (other == nullptr || other == this || Equals(*other))
-        return;
-    m_level = other->m_level;
-    m_mode = other->m_mode;
-    StoreReference(other->GetRefKind(), other->GetSource());
-    m_flag = other->m_flag;
-    NotifyOwner();
+    if (other != nullptr && StoreLevelData(*other))
+        NotifyOwner();
 }
 
 void LevelDataC::Serialize(TambFile& archive)

@@ -2,8 +2,10 @@
 // A level with the place it comes from: a plain level, or a reference to a
 // palette or preset (the referenced object's identity is the source; a
 // palette's list number is its palette type: 1 intensity, 2 focus, 3 colour,
-// 4 beam). Embedded in the recorded, stored, fading and display values of the
-// channel level lists.
+// 4 beam). Held by the fading and display values of the channel level lists;
+// the recorded and stored values are level data themselves (a private base),
+// so the value and its level share one notifier: a change of the level is
+// reported as a change of the value.
 //
 // Setters report to the owner only when a field changes. No lock: used
 // under the context lock like every show object.
@@ -70,6 +72,12 @@ public:
     // One object of version 0: level, mode, reference kind, flag, source
     // object. The mode is written but loads as 0. Loading reports nothing.
     void Serialize(TambFile& archive);
+
+protected:
+    // Every field as Reset leaves it, without a report.
+    void ClearLevelData();
+    // Every field of other, without a report; true when any differed.
+    bool StoreLevelData(const LevelDataC& other);
 
 private:
     // A value nobody observes copies its level data without the reports

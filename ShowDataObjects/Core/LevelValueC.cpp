@@ -3,21 +3,16 @@
 #include "Archive/ArchiveObjectScope.h"
 #include "Archive/TambFile.h"
 
+static_assert(sizeof(void*) != 8 || sizeof(LevelValueC) == 40, "a stored level takes 40 bytes");
+
 LevelValueC::LevelValueC() = default;
 
 LevelValueC::~LevelValueC() = default;
-
-void LevelValueC::SetOwner(ChangeNotifierC* owner, bool onceMode)
-{
-    ChangeNotifierC::SetOwner(owner, onceMode);
-    if (owner != nullptr)
-        m_levelData.SetOwner(this, false);
-}
 
 void LevelValueC::Serialize(TambFile& archive)
 {
     ArchiveObjectScope scope(archive, 0, "LevelValueC");
     if (!scope.Began())
         return;
-    m_levelData.Serialize(archive);
+    LevelDataC::Serialize(archive);
 }

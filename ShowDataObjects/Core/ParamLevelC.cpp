@@ -25,9 +25,9 @@ ChangeNotifierC* MakeValue(int kind, const ForeignLevelValueFactoryC* factory)
 {
     switch (kind) {
     case LEVEL_KIND_RECORDED:
-        return new RecordedLevelC();
+        return (new RecordedLevelC())->AsNotifier();
     case LEVEL_KIND_STORED:
-        return new LevelValueC();
+        return (new LevelValueC())->AsNotifier();
     case LEVEL_KIND_FADING:
         return new ParamValueC();
     case LEVEL_KIND_SINGLE:
@@ -70,9 +70,9 @@ ChangeNotifierC* MakeValueIn(int kind, void* slot)
 {
     switch (kind) {
     case LEVEL_KIND_RECORDED:
-        return new (slot) RecordedLevelC();
+        return (new (slot) RecordedLevelC())->AsNotifier();
     case LEVEL_KIND_STORED:
-        return new (slot) LevelValueC();
+        return (new (slot) LevelValueC())->AsNotifier();
     case LEVEL_KIND_SINGLE:
         return new (slot) SingleValueC();
     case LEVEL_KIND_DISPLAY:

@@ -3,9 +3,10 @@
 #include "Archive/ArchiveObjectScope.h"
 #include "Archive/TambFile.h"
 
+static_assert(sizeof(void*) != 8 || sizeof(RecordedLevelC) == 56, "a recorded level takes 56 bytes");
+
 RecordedLevelC::RecordedLevelC() : m_stateCode(0)
 {
-    m_levelData.SetOwner(this, false);
 }
 
 RecordedLevelC::~RecordedLevelC() = default;
@@ -14,7 +15,7 @@ void RecordedLevelC::Reset()
 {
     m_details.reset();
     m_stateCode = 0;
-    m_levelData.Reset(); // reports
+    LevelDataC::Reset(); // reports
 }
 
 template <typename T>
@@ -90,7 +91,7 @@ void RecordedLevelC::SetStateCode(int code)
 
 bool RecordedLevelC::Equals(const RecordedLevelC& other) const
 {
-    return m_levelData.Equals(other.m_levelData) && GetTime() == other.GetTime() &&
+    return GetLevelData().Equals(other.GetLevelData()) && GetTime() == other.GetTime() &&
            GetDelay() == other.GetDelay() && GetFlag() == other.GetFlag() && GetPart() == other.GetPart() &&
            GetEffect() == other.GetEffect() && m_stateCode == other.m_stateCode && GetMark() == other.GetMark();
 }
@@ -99,9 +100,7 @@ void RecordedLevelC::CopyFrom(const RecordedLevelC& other)
 {
     if (&other == this || Equals(other))
         return;
-    m_levelData.SetOwner(nullptr, false); // one report for the whole copy
-    m_levelData.Assign(&other.m_levelData);
-    m_levelData.SetOwner(this, false);
+    StoreLevelData(other.GetLevelData()); // one report for the whole copy
     StoreDetails(other.m_details.get());
     m_stateCode = other.m_stateCode;
     NotifyOwner();
@@ -119,5 +118,5 @@ void RecordedLevelC::Serialize(TambFile& archive)
     if (details.part == 0.0)
         details.part = NOT_SET;
     StoreDetails(&details);
-    m_levelData.Serialize(archive);
+    LevelDataC::Serialize(archive);
 }

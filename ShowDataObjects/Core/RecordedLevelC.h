@@ -3,7 +3,9 @@
 // context's working level) with its discrete time and delay, the part it
 // belongs to, an effect number, the instruction's state code and a mark.
 // -1 (-1.0) means not set. Setters report only when the value changes.
-// No lock: used under the context lock.
+// The value is its level data (a private base: nothing converts to level
+// data unless asked through GetLevelData), so a change of the level is
+// reported by the value itself. No lock: used under the context lock.
 
 #include <cstdint>
 #include <memory>
@@ -13,16 +15,29 @@
 
 class TambFile;
 
-class RecordedLevelC : public ChangeNotifierC {
+class RecordedLevelC : private LevelDataC {
 public:
     RecordedLevelC();
     ~RecordedLevelC() override;
 
+    // The notifier of the value (and of its level data).
+    using ChangeNotifierC::GetKey;
+    using ChangeNotifierC::GetListNumber;
+    using ChangeNotifierC::GetOwner;
+    using ChangeNotifierC::IsOnceMode;
+    using ChangeNotifierC::IsReported;
+    using ChangeNotifierC::NotifyOwner;
+    using ChangeNotifierC::OnChange;
+    using ChangeNotifierC::SetOwner;
+    using ChangeNotifierC::SetReported;
+    // The value as the notifier its entry holds (the entry casts it back).
+    ChangeNotifierC* AsNotifier() { return this; }
+
     // The level data and every field back to the defaults; reports.
     void Reset();
 
-    LevelDataC& GetLevelData() { return m_levelData; }
-    const LevelDataC& GetLevelData() const { return m_levelData; }
+    LevelDataC& GetLevelData() { return *this; }
+    const LevelDataC& GetLevelData() const { return *this; }
     int GetTime() const { return m_details != nullptr ? m_details->time : NO_TIME; }
     int GetDelay() const { return m_details != nullptr ? m_details->delay : NO_TIME; }
     bool GetFlag() const { return m_details != nullptr && m_details->flag; }
@@ -52,6 +67,9 @@ public:
     void Serialize(TambFile& archive);
 
 private:
+    // The entry that holds the value keeps it as its notifier.
+    friend class ParamLevelC;
+
     static constexpr std::int32_t NO_TIME = -1;
     static constexpr double NOT_SET = -1.0;
 
@@ -79,10 +97,8 @@ private:
     // Takes all of them (null: the defaults), without a report.
     void StoreDetails(const DetailsS* details);
 
-    // The state code fills the space the base leaves, beside the start of
-    // the level data, so that a tracking step that reads both touches one
-    // cache line where it can (every cue level is one of these values).
+    // Every cue level is one of these values: the state code and the
+    // details pointer follow the level data, 56 bytes in all.
     std::int32_t m_stateCode;
-    LevelDataC m_levelData;
     std::unique_ptr<DetailsS> m_details; // null: all at their defaults
 };
