@@ -1,17 +1,112 @@
 #include "ShowDataObjects/Core/OrderedEntryMapC.h"
 
-#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Whether a float holds the key exactly (the sign of a zero included).
+bool FitsFloat(double key)
+{
+    if (!(std::fabs(key) <= static_cast<double>(FLT_MAX)))
+        return false; // NaN, or beyond a float's range
+    return static_cast<double>(static_cast<float>(key)) == key;
+}
+
+} // namespace
+
+double OrderedEntryMapC::EntryMap::KeyAt(std::size_t index) const
+{
+    if (IsWide()) {
+        double key = 0.0;
+        std::memcpy(&key, &m_keys[index * WORDS_PER_WIDE_KEY], sizeof key);
+        return key;
+    }
+    float key = 0.0F;
+    std::memcpy(&key, &m_keys[index], sizeof key);
+    return key;
+}
+
+void OrderedEntryMapC::EntryMap::Widen()
+{
+    if (IsWide() || m_entries.empty())
+        return;
+    std::vector<KeyWord> wide(m_entries.size() * WORDS_PER_WIDE_KEY);
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const double key = KeyAt(i);
+        std::memcpy(&wide[i * WORDS_PER_WIDE_KEY], &key, sizeof key);
+    }
+    m_keys.swap(wide);
+}
+
+void OrderedEntryMapC::EntryMap::InsertKey(std::size_t index, double key)
+{
+    bool wide = false;
+    if (m_entries.empty()) {
+        m_keys.clear(); // an emptied map starts over with floats
+        wide = !FitsFloat(key);
+    } else {
+        if (!FitsFloat(key))
+            Widen();
+        wide = IsWide();
+    }
+    if (wide) {
+        KeyWord words[WORDS_PER_WIDE_KEY];
+        std::memcpy(words, &key, sizeof key);
+        m_keys.insert(m_keys.begin() + static_cast<std::ptrdiff_t>(index * WORDS_PER_WIDE_KEY), std::begin(words),
+                      std::end(words));
+    } else {
+        const float narrow = static_cast<float>(key);
+        KeyWord word = 0;
+        std::memcpy(&word, &narrow, sizeof word);
+        m_keys.insert(m_keys.begin() + static_cast<std::ptrdiff_t>(index), word);
+    }
+}
+
+void OrderedEntryMapC::EntryMap::EraseKey(std::size_t index)
+{
+    if (IsWide()) {
+        const auto at = m_keys.begin() + static_cast<std::ptrdiff_t>(index * WORDS_PER_WIDE_KEY);
+        m_keys.erase(at, at + static_cast<std::ptrdiff_t>(WORDS_PER_WIDE_KEY));
+    } else {
+        m_keys.erase(m_keys.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+}
 
 OrderedEntryMapC::EntryMap::const_iterator OrderedEntryMapC::EntryMap::lower_bound(double key) const
 {
-    return std::lower_bound(begin(), end(), key,
-                            [](const value_type& item, double k) { return item.first < k; });
+    // A binary search over the ascending positions.
+    std::size_t first = 0;
+    std::size_t length = size();
+    while (length > 0) {
+        const std::size_t half = length / 2;
+        const std::size_t middle = first + half;
+        if (KeyAt(size() - 1 - middle) < key) {
+            first = middle + 1;
+            length -= half + 1;
+        } else {
+            length = half;
+        }
+    }
+    return const_iterator(this, first);
 }
 
 OrderedEntryMapC::EntryMap::const_iterator OrderedEntryMapC::EntryMap::upper_bound(double key) const
 {
-    return std::upper_bound(begin(), end(), key,
-                            [](double k, const value_type& item) { return k < item.first; });
+    std::size_t first = 0;
+    std::size_t length = size();
+    while (length > 0) {
+        const std::size_t half = length / 2;
+        const std::size_t middle = first + half;
+        if (key < KeyAt(size() - 1 - middle)) {
+            length = half;
+        } else {
+            first = middle + 1;
+            length -= half + 1;
+        }
+    }
+    return const_iterator(this, first);
 }
 
 OrderedEntryMapC::EntryMap::const_iterator OrderedEntryMapC::EntryMap::find(double key) const
@@ -22,13 +117,15 @@ OrderedEntryMapC::EntryMap::const_iterator OrderedEntryMapC::EntryMap::find(doub
 
 void OrderedEntryMapC::Set(double key, ParamLevelC* entry)
 {
-    // In the descending array, after every greater key.
-    auto& items = m_entries.m_items;
+    // In the descending arrays, after every greater key.
     auto at = m_entries.lower_bound(key);
-    if (at != m_entries.end() && at->first == key)
-        items[static_cast<std::size_t>(at.base() - items.cbegin()) - 1].second = entry;
-    else
-        items.insert(items.begin() + (at.base() - items.cbegin()), {key, entry});
+    if (at != m_entries.end() && at->first == key) {
+        m_entries.m_entries[m_entries.IndexOf(at)] = entry;
+        return;
+    }
+    const std::size_t index = m_entries.size() - at.m_position;
+    m_entries.InsertKey(index, key);
+    m_entries.m_entries.insert(m_entries.m_entries.begin() + static_cast<std::ptrdiff_t>(index), entry);
 }
 
 bool OrderedEntryMapC::Erase(double key)
@@ -36,8 +133,9 @@ bool OrderedEntryMapC::Erase(double key)
     auto found = m_entries.find(key);
     if (found == m_entries.end())
         return false;
-    auto& items = m_entries.m_items;
-    items.erase(items.begin() + (found.base() - items.cbegin()) - 1);
+    const std::size_t index = m_entries.IndexOf(found);
+    m_entries.EraseKey(index);
+    m_entries.m_entries.erase(m_entries.m_entries.begin() + static_cast<std::ptrdiff_t>(index));
     return true;
 }
 
@@ -49,5 +147,12 @@ ParamLevelC* OrderedEntryMapC::Find(double key) const
 
 void OrderedEntryMapC::Clear()
 {
-    m_entries.m_items.clear();
+    m_entries.m_keys.clear();
+    m_entries.m_entries.clear();
+}
+
+void OrderedEntryMapC::Trim()
+{
+    m_entries.m_keys.shrink_to_fit();
+    m_entries.m_entries.shrink_to_fit();
 }
