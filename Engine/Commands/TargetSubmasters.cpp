@@ -6,6 +6,7 @@
 // 0, no delay, duration 100 and the fader level as their elapsed time, so
 // that each outputs its target scaled by the fader. A bump lets them run.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Engine/Commands/TargetExecutorC.h"
@@ -17,6 +18,7 @@
 #include "Engine/Live/SubPotC.h"
 #include "ShowDataObjects/ChannelData/ChannelLevelFunctions.h"
 #include "ShowDataObjects/ChannelData/IShowControlC.h"
+#include "ShowDataObjects/Core/ChannelLevelC.h"
 #include "ShowDataObjects/Core/ChannelLevelListC.h"
 #include "ShowDataObjects/Core/IShowDataC.h"
 #include "ShowDataObjects/Core/LevelKinds.h"
@@ -72,6 +74,26 @@ void ForEachValue(ChannelLevelListC& list, Visit visit)
     for (ParamLevelC* entry = list.FirstEntry(); entry != nullptr; entry = list.NextEntry(entry))
         if (ParamValueC* value = entry->GetValue())
             visit(*entry, *value);
+}
+
+// The records that hold entries and the entries of a list: what a copy of
+// its entries makes.
+struct EntryCountsS {
+    std::size_t records = 0;
+    std::size_t entries = 0;
+};
+
+EntryCountsS CountEntries(const ChannelLevelListC& list)
+{
+    EntryCountsS counts;
+    for (const ChannelLevelC* record = list.FirstRecord(); record != nullptr; record = record->Next()) {
+        const std::size_t before = counts.entries;
+        for (const ParamLevelC* entry = record->FirstEntry(); entry != nullptr; entry = entry->Next())
+            ++counts.entries;
+        if (counts.entries != before)
+            ++counts.records;
+    }
+    return counts;
 }
 
 } // namespace
@@ -133,6 +155,13 @@ std::int32_t TargetExecutorC::AssertSub(std::int32_t n, bool unloadOnChange)
     for (ParamLevelC* entry = gone.FirstEntry(); entry != nullptr; entry = gone.NextEntry(entry))
         levels.RemoveEntryLike(*entry);
     if (sub.levels != nullptr) {
+        // A pot loading into an empty list (at the end of a show's load, or
+        // after an unload) takes exactly the room of its submaster's levels
+        // rather than blocks that grow past them.
+        if (levels.IsEmpty()) {
+            const EntryCountsS room = CountEntries(*sub.levels);
+            levels.Reserve(room.records, room.entries);
+        }
         for (const ParamLevelC* entry = sub.levels->FirstEntry(); entry != nullptr;
              entry = sub.levels->NextEntry(entry))
             if (ParamLevelC* mine = levels.FindEntryLike(*entry, true))

@@ -13,6 +13,7 @@
 // operations report to its owner. No lock: the lists are used under the
 // context lock.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -95,6 +96,11 @@ public:
     // channel that are equal.
     bool Equals(const ChannelLevelListC& other) const;
     bool Differs(const ChannelLevelListC& other) const { return !Equals(other); }
+
+    // Room for that many more records and entries before a fill whose size
+    // is known: what the pool cannot hand out is made as one block of
+    // exactly the rest (see LevelRecordPoolC::Reserve). Changes no answer.
+    void Reserve(std::size_t records, std::size_t entries) { m_pool.Reserve(records, entries); }
 
     // ---- changes (each reports to the list's owner) --------------------------------
     // Every record is cleared and goes to the pool; the index is kept, empty.

@@ -188,6 +188,37 @@ TEST_F(SubmasterTest, UnloadLetsTheChannelsGoAndMarksAReload)
     EXPECT_FALSE(Pot(8).IsReload()) << "no submaster, nothing to reload";
 }
 
+TEST_F(SubmasterTest, AnEmptyPotLoadsEveryEntryOfItsSubmasterAgainAfterAnUnload)
+{
+    // A pot filling an empty list takes its room first, from removed
+    // records as well as new ones: every entry must land, with its level.
+    SubMasterC& sub = *show.FindSubMaster(9, true);
+    sub.GetLevels().FindChannel(40, true); // a record without entries loads nothing
+    const auto fill = [&sub](int channels) {
+        for (int channel = 1; channel <= channels; ++channel) {
+            sub.GetLevels().FindEntry(channel, INTENSITY, true)->SetLevel(channel);
+            if (channel % 3 == 0)
+                sub.GetLevels().FindEntry(channel, INTENSITY + 1, true)->SetLevel(50.0);
+        }
+    };
+    for (const int channels : {5, 30}) {
+        SCOPED_TRACE(channels);
+        fill(channels);
+        Event(SUB_MOVE, 9, 0); // the fader at rest loads the sub
+        Event(SUB_MOVE, 9, 100);
+        Ticks(1);
+        const ChannelLevelListC& pot = *Pot(9).GetLevels();
+        EXPECT_EQ(pot.Count(), channels);
+        EXPECT_FALSE(pot.FindChannel(40) != nullptr);
+        for (int channel = 1; channel <= channels; ++channel) {
+            EXPECT_EQ(Output(channel), channel) << channel;
+            EXPECT_EQ(pot.HasEntry(channel, INTENSITY + 1), channel % 3 == 0) << channel;
+        }
+        Event(SUB_UNLOAD, 9);
+        ASSERT_TRUE(Pot(9).GetLevels()->IsEmpty());
+    }
+}
+
 TEST_F(SubmasterTest, BlackoutHoldsTheOutputAtZeroWhileTheGrandMasterMoves)
 {
     Record(1, 1, INTENSITY, 100);
