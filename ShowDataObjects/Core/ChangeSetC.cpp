@@ -33,11 +33,24 @@ void ChangeSetC::Touch(double number)
 {
     if (m_allMode)
         number = -1.0;
+    if (!m_deferred && !HasPendingChanges()) {
+        // An immediate set with nothing waiting dispatches just this number:
+        // told at once, without recording it first.
+        m_lastKept = false;
+        SetReported(true);
+        if (m_dirtyCount != nullptr)
+            ++*m_dirtyCount;
+        Tell(number);
+        SetReported(false);
+        ReleaseIdleSide();
+        return;
+    }
     // An object reports every field it changes: the same number again is
     // in the set already.
-    if (!m_lastKept || number != m_lastTouched) {
-        m_changed.insert(number);
-        m_lastTouched = number;
+    SideBlockC& side = Side();
+    if (!m_lastKept || number != side.lastTouched) {
+        side.changed.insert(number);
+        side.lastTouched = number;
         m_lastKept = true;
     }
     SetReported(true);
@@ -57,23 +70,31 @@ void ChangeSetC::NotifyOwner()
 void ChangeSetC::DispatchChanges()
 {
     // A set at rest: its dispatch would only clear a mark that is clear.
-    if (m_changed.empty() && !IsReported())
+    if (!HasPendingChanges() && !IsReported())
         return;
     // The numbers are taken out before the observers run, so that a change
     // an observer makes while it is told is kept for the next dispatch
     // instead of being lost with the cleared set.
     std::set<double> numbers;
-    numbers.swap(m_changed);
+    if (m_side != nullptr)
+        numbers.swap(m_side->changed);
     m_lastKept = false;
-    for (double number : numbers) {
-        // Indexed walk: an observer may register or remove observers while
-        // it is called.
-        for (size_t i = 0; i < m_observers.size(); ++i)
-            m_observers[i]->OnDataChanged(number, GetListNumber(), GetChangeCode());
-        if (ChangeNotifierC* object = Find(number))
-            object->SetReported(false);
-    }
+    for (double number : numbers)
+        Tell(number);
     SetReported(false);
+    ReleaseIdleSide();
+}
+
+void ChangeSetC::Tell(double number)
+{
+    // Indexed walk: an observer may register or remove observers while it
+    // is called. The side block is looked up afresh each time: when an
+    // observer's calls leave it empty it is gone, and so are the observers
+    // still to be told.
+    for (std::size_t i = 0; i < ObserverCount(); ++i)
+        m_side->observers[i]->OnDataChanged(number, GetListNumber(), GetChangeCode());
+    if (ChangeNotifierC* object = Find(number))
+        object->SetReported(false);
 }
 
 void ChangeSetC::SetModes(bool deferred, bool allMode)
@@ -90,14 +111,46 @@ void ChangeSetC::AddObserver(ChangeObserverC* observer)
 {
     if (observer == nullptr)
         return;
-    if (std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end())
+    std::vector<ChangeObserverC*>& observers = Side().observers;
+    if (std::find(observers.begin(), observers.end(), observer) != observers.end())
         return;
-    m_observers.push_back(observer);
+    observers.push_back(observer);
 }
 
 void ChangeSetC::RemoveObserver(ChangeObserverC* observer)
 {
-    auto it = std::find(m_observers.begin(), m_observers.end(), observer);
-    if (it != m_observers.end())
-        m_observers.erase(it);
+    if (m_side == nullptr)
+        return;
+    std::vector<ChangeObserverC*>& observers = m_side->observers;
+    auto it = std::find(observers.begin(), observers.end(), observer);
+    if (it != observers.end())
+        observers.erase(it);
+    ReleaseIdleSide();
+}
+
+void ChangeSetC::DropObservers()
+{
+    if (m_side == nullptr)
+        return;
+    m_side->observers.clear();
+    ReleaseIdleSide();
+}
+
+const std::set<double>& ChangeSetC::PendingChanges() const
+{
+    static const std::set<double> none;
+    return m_side != nullptr ? m_side->changed : none;
+}
+
+ChangeSetC::SideBlockC& ChangeSetC::Side()
+{
+    if (m_side == nullptr)
+        m_side = std::make_unique<SideBlockC>();
+    return *m_side;
+}
+
+void ChangeSetC::ReleaseIdleSide()
+{
+    if (m_side != nullptr && m_side->changed.empty() && m_side->observers.empty())
+        m_side.reset();
 }

@@ -13,10 +13,17 @@
 // it records a change or reports to its owner: an owner that dispatches many
 // sets reads the one count and walks the sets only when it moved.
 //
+// The pending numbers and the observers live in a side block that the set
+// makes when it first needs one and lets go again when both are empty (after
+// a dispatch, or when the last observer leaves): an idle set holds no more
+// than a pointer for them.
+//
 // No lock of its own: reports, dispatches and observer changes happen under
 // the context lock, and observers are called on the dispatching thread.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -75,21 +82,37 @@ public:
 
     bool IsDeferred() const { return m_deferred; }
     bool IsAllMode() const { return m_allMode; }
-    bool HasPendingChanges() const { return !m_changed.empty(); }
-    const std::set<double>& PendingChanges() const { return m_changed; }
+    bool HasPendingChanges() const { return m_side != nullptr && !m_side->changed.empty(); }
+    // The numbers waiting for the next dispatch, ascending.
+    const std::set<double>& PendingChanges() const;
 
 protected:
     // Forgets every observer without telling them (containers call it when
     // they are torn down).
-    void DropObservers() { m_observers.clear(); }
+    void DropObservers();
 
 private:
-    bool m_deferred;
-    std::set<double> m_changed;
-    // The number Touch recorded last, while it is still in m_changed.
-    double m_lastTouched = 0.0;
-    bool m_lastKept = false;
-    std::vector<ChangeObserverC*> m_observers;
+    // What a set holds only while it has pending numbers or observers.
+    struct SideBlockC {
+        std::set<double> changed;
+        std::vector<ChangeObserverC*> observers;
+        // The number Touch recorded last, while it is still in changed.
+        double lastTouched = 0.0;
+    };
+
+    // The side block, made when there is none.
+    SideBlockC& Side();
+    // Tells every observer about the number and clears the reported mark of
+    // the object found for it.
+    void Tell(double number);
+    // Lets the side block go when it holds no number and no observer.
+    void ReleaseIdleSide();
+    std::size_t ObserverCount() const { return m_side != nullptr ? m_side->observers.size() : 0; }
+
+    std::unique_ptr<SideBlockC> m_side;
     std::uint64_t* m_dirtyCount = nullptr;
+    bool m_deferred;
     bool m_allMode;
+    // Whether the side block's lastTouched is still among its numbers.
+    bool m_lastKept = false;
 };

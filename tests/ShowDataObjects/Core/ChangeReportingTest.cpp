@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace ShowObjectTest;
 
@@ -294,4 +296,107 @@ TEST(ChangeSet, EveryChangeAndReportToTheOwnerMovesTheDirtyCount)
     const std::uint64_t detached = count;
     deferred.Touch(2.0);
     EXPECT_EQ(count, detached);
+}
+
+TEST(ChangeSet, ObserversRegisteredOrRemovedDuringDispatchTakeEffectAtOnce)
+{
+    // The first observer, told of 1.0, removes every registered observer
+    // (itself too: the set then has nothing left) and registers a late one
+    // and another one after it. Both late ones
+    // hear 2.0: the walk goes on by index, the first late one takes index 0,
+    // walked already for 1.0, the second index 1, so only it hears 1.0.
+    HoldingSetC set(true, false);
+    RecordingObserver removed;
+    RecordingObserver late;
+    RecordingObserver later;
+    struct RewiringObserver : RecordingObserver {
+        std::function<void()> onFirst;
+        void OnDataChanged(double number, double listNumber, int changeCode) override
+        {
+            RecordingObserver::OnDataChanged(number, listNumber, changeCode);
+            if (calls.size() == 1)
+                onFirst();
+        }
+    } rewiring;
+    rewiring.onFirst = [&] {
+        set.RemoveObserver(&removed);
+        set.RemoveObserver(&rewiring);
+        set.AddObserver(&late);
+        set.AddObserver(&later);
+    };
+    set.AddObserver(&rewiring);
+    set.AddObserver(&removed);
+    set.Touch(2.0);
+    set.Touch(1.0);
+    set.DispatchChanges();
+    EXPECT_EQ(rewiring.Numbers(), (std::vector<double>{1.0}));
+    EXPECT_TRUE(removed.calls.empty());
+    EXPECT_EQ(late.Numbers(), (std::vector<double>{2.0}));
+    EXPECT_EQ(later.Numbers(), (std::vector<double>{1.0, 2.0}));
+
+    set.RemoveObserver(&late);
+    set.Touch(3.0);
+    set.DispatchChanges();
+    EXPECT_EQ(late.Numbers(), (std::vector<double>{2.0}));
+    EXPECT_EQ(later.Numbers(), (std::vector<double>{1.0, 2.0, 3.0}));
+    EXPECT_EQ(rewiring.Numbers(), (std::vector<double>{1.0}));
+}
+
+TEST(ChangeSet, SetLeftWithNothingTakesChangesAndObserversAgainAlike)
+{
+    // A set that has dispatched everything and lost its observers must
+    // behave as a new one: the same script gives the same calls, marks and
+    // pending numbers on every round, and the number touched last before an
+    // emptying dispatch or observer removal is recorded again.
+    HoldingSetC set(true, false);
+    PlainObjectC object;
+    object.SetNumber(5.0);
+    set.held.push_back(&object);
+    object.SetOwner(&set, true);
+
+    struct Round {
+        std::vector<RecordingObserver::Call> calls;
+        std::vector<double> pendingBefore;
+        bool reportedBefore = false;
+        bool objectReportedAfter = true;
+        bool pendingAfter = true;
+        std::vector<double> pendingWithoutObservers;
+        bool operator==(const Round&) const = default;
+    };
+    int labels = 0;
+    auto runRound = [&] {
+        Round round;
+        EXPECT_FALSE(set.HasPendingChanges());
+        EXPECT_TRUE(set.PendingChanges().empty());
+        set.Touch(9.0);
+        set.DispatchChanges(); // nobody to tell: the number is dropped
+        RecordingObserver observer;
+        set.AddObserver(&observer);
+        set.Touch(9.0); // the number touched last before the dispatch
+        object.SetLabel(std::to_string(++labels).c_str());
+        set.Touch(1.0);
+        round.pendingBefore.assign(set.PendingChanges().begin(), set.PendingChanges().end());
+        round.reportedBefore = set.IsReported();
+        set.DispatchChanges();
+        set.RemoveObserver(&observer);
+        set.Touch(1.0); // recorded for nobody, and forgotten by the dispatch
+        RecordingObserver passing; // leaving the set with no observer keeps the number
+        set.AddObserver(&passing);
+        set.RemoveObserver(&passing);
+        round.pendingWithoutObservers.assign(set.PendingChanges().begin(), set.PendingChanges().end());
+        set.DispatchChanges();
+        round.calls = observer.calls;
+        round.objectReportedAfter = object.IsReported();
+        round.pendingAfter = set.HasPendingChanges();
+        return round;
+    };
+    const Round first = runRound();
+    EXPECT_EQ(first.calls, (std::vector<RecordingObserver::Call>{{1.0, 3.0, 42}, {5.0, 3.0, 42}, {9.0, 3.0, 42}}));
+    EXPECT_EQ(first.pendingBefore, (std::vector<double>{1.0, 5.0, 9.0}));
+    EXPECT_TRUE(first.reportedBefore);
+    EXPECT_FALSE(first.objectReportedAfter);
+    EXPECT_FALSE(first.pendingAfter);
+    EXPECT_EQ(first.pendingWithoutObservers, (std::vector<double>{1.0}));
+    for (int round = 0; round < 2; ++round)
+        EXPECT_EQ(runRound(), first) << "round " << round + 2;
 }
