@@ -377,6 +377,16 @@ bool ShowStorageC::JournalRecord(ShowLogEntry& record, std::uint64_t key, const 
 void ShowStorageC::DropBatch()
 {
     Requeue(m_batchKeys.data(), m_batchKeys.size(), Clock().Milliseconds());
+    ClearBatch();
+}
+
+void ShowStorageC::ClearBatch()
+{
+    if (m_batch.capacity() > BATCH_ROOM_KEPT) {
+        std::vector<ShowLogEntry>().swap(m_batch);
+        std::vector<PendingEntry>().swap(m_batchKeys);
+        return;
+    }
     m_batch.clear();
     m_batchKeys.clear();
 }
@@ -415,8 +425,7 @@ bool ShowStorageC::FlushBatch()
         DropBatch();
         ReportFailure(State::JOURNAL_FAILED, failed, error);
     }
-    m_batch.clear();
-    m_batchKeys.clear();
+    ClearBatch();
     return failed == nullptr;
 }
 

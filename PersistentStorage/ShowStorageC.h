@@ -299,6 +299,10 @@ private:
     // changes go back to the pending map. False when nothing could be
     // written. Storage lock held.
     bool FlushBatch();
+    // Empties the batch; a batch that grew past BATCH_ROOM_KEPT records
+    // (the load's first pass journals every object) gives its room back, so
+    // that a console at rest does not hold it. Needs the storage lock.
+    void ClearBatch();
     bool StoreInto(ShowLogFileC& journal, DataFileC& data, ShowLogEntry& record);
     // Puts the batch's changes back into the pending map and empties it.
     void DropBatch();
@@ -367,6 +371,8 @@ private:
     // after every state they name is in the data file.
     std::vector<ShowLogEntry> m_batch;
     std::vector<PendingEntry> m_batchKeys;
+    // The records whose room a batch keeps for the next pass.
+    static constexpr std::size_t BATCH_ROOM_KEPT = 256;
 
     ShowStorageIndexC m_index;
     std::set<std::uint64_t> m_touched;

@@ -101,6 +101,7 @@ bool PatchDefC::Serialize(TambFile& archive, bool* found)
     m_options = loaded.m_options;
     m_notes = std::move(loaded.m_notes);
     m_texts = std::move(loaded.m_texts);
+    m_defaultTexts = loaded.m_defaultTexts;
     m_interface = loaded.m_interface;
     m_extraText = std::move(loaded.m_extraText);
     m_changed = loaded.m_changed;
@@ -129,8 +130,8 @@ void PatchDefC::Store(TambFile& archive)
     archive.StoreString(nullptr);
     archive.StoreUInt(m_options);
     archive.StoreString(GetNotes());
-    archive.StoreInt(m_texts ? TEXT_COUNT : 0);
-    if (m_texts) {
+    archive.StoreInt(HasTexts() ? TEXT_COUNT : 0);
+    if (HasTexts()) {
         for (int i = 0; i < TEXT_COUNT; ++i)
             archive.StoreString(GetTextField(i));
     }
@@ -174,6 +175,7 @@ bool PatchDefC::Load(TambFile& archive)
     archive.SerializeString(notes.Ref());
     archive.SerializeInt(textCount);
     m_texts.reset(); // an entry stored without texts has none
+    m_defaultTexts = false;
     if (textCount > TEXT_COUNT) {
         // Texts this entry has no room for: what follows them cannot be
         // found, so the load stops here.
@@ -187,6 +189,7 @@ bool PatchDefC::Load(TambFile& archive)
         archive.SerializeString(text.Ref());
         SetText(i, text.Get());
     }
+    CompactTexts();
     archive.SerializeInt(m_interface);
     archive.SerializeString(extra.Ref());
     archive.SerializeBool(m_changed);

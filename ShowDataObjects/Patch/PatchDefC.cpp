@@ -10,8 +10,7 @@
 PatchDefC::PatchDefC()
     : m_fixtureType(CUUID::CUUIDFromText(DEFAULT_FIXTURE_TYPE))
 {
-    m_texts = std::make_unique<Texts>();
-    (*m_texts)[FIXTURE_NAME_TEXT] = std::string(DEFAULT_FIXTURE_NAME);
+    m_defaultTexts = true;
 }
 
 PatchDefC::PatchDefC(const PatchDefC& source)
@@ -25,6 +24,7 @@ PatchDefC::PatchDefC(const PatchDefC& source)
     , m_universeForm(source.m_universeForm)
     , m_doubling(source.m_doubling)
     , m_partFlag(source.m_partFlag)
+    , m_defaultTexts(source.m_defaultTexts)
     , m_auxiliary(source.m_auxiliary)
     , m_interface(source.m_interface)
     , m_deviceType(source.m_deviceType)
@@ -329,12 +329,34 @@ void PatchDefC::SetText(int index, const char* text)
     if (index < 0 || index >= TEXT_COUNT)
         return;
     if (!m_texts) {
-        if (text == nullptr)
+        const char* now = GetTextField(index);
+        if (text == nullptr ? now == nullptr : now != nullptr && std::strcmp(now, text) == 0)
             return;
-        m_texts = std::make_unique<Texts>();
+        MakeTexts();
     }
     if (StoreText((*m_texts)[static_cast<std::size_t>(index)], text))
         MarkDirty();
+}
+
+void PatchDefC::MakeTexts()
+{
+    m_texts = std::make_unique<Texts>();
+    if (m_defaultTexts)
+        (*m_texts)[FIXTURE_NAME_TEXT] = std::string(DEFAULT_FIXTURE_NAME);
+    m_defaultTexts = false;
+}
+
+void PatchDefC::CompactTexts()
+{
+    if (!m_texts)
+        return;
+    for (int i = 0; i < TEXT_COUNT; ++i) {
+        const Text& text = (*m_texts)[static_cast<std::size_t>(i)];
+        if (i == FIXTURE_NAME_TEXT ? !SameText(text, DEFAULT_FIXTURE_NAME) : text.has_value())
+            return;
+    }
+    m_texts.reset();
+    m_defaultTexts = true;
 }
 
 void PatchDefC::SetNotes(const char* text)
@@ -366,8 +388,10 @@ void PatchDefC::SetParamWheel(std::int32_t parameterType, const CUUID& wheel)
 
 const char* PatchDefC::GetTextField(int index) const
 {
-    if (index < 0 || index >= TEXT_COUNT || !m_texts)
+    if (index < 0 || index >= TEXT_COUNT)
         return nullptr;
+    if (!m_texts)
+        return m_defaultTexts && index == FIXTURE_NAME_TEXT ? DEFAULT_FIXTURE_NAME : nullptr;
     return TextOf((*m_texts)[static_cast<std::size_t>(index)]);
 }
 

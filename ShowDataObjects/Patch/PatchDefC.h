@@ -151,7 +151,7 @@ public:
     const FixtureModeC* GetFixtureMode() const { return m_mode; }
     PatchCollectionC* GetOwner() const { return m_owner; }
     const ParamWheels& GetParamWheels() const { return m_wheels; }
-    bool HasTexts() const { return m_texts != nullptr; }
+    bool HasTexts() const { return m_texts != nullptr || m_defaultTexts; }
 
     // Text 0 to 4; null for another index or a text never set.
     const char* GetTextField(int index) const;
@@ -180,6 +180,10 @@ private:
 
     static const char* TextOf(const Text& text) { return text ? text->c_str() : nullptr; }
     static bool SameText(const Text& a, const char* b);
+    // Makes the texts block from the texts the entry answers now.
+    void MakeTexts();
+    // A block holding only the default texts gives way to m_defaultTexts.
+    void CompactTexts();
     // Stores text (a copy, or none for null) when it differs; true then.
     static bool StoreText(Text& field, const char* text);
     static std::uint32_t NormalisedState(std::uint32_t flags);
@@ -200,6 +204,10 @@ private:
     bool m_universeForm = true;
     std::uint32_t m_doubling = 0;
     bool m_partFlag = false;
+    // The texts of a new entry (only the default fixture name), held without
+    // a texts block: nearly every entry of a rig keeps them, and a block
+    // costs a few hundred bytes an entry. Never set while m_texts is.
+    bool m_defaultTexts = false;
     std::int32_t m_auxiliary = 0;
     std::int32_t m_interface = INTERFACE_ALL;
     CUUID m_deviceType;

@@ -156,6 +156,40 @@ TEST(PatchDef, TextsAreMadeOnTheFirstText)
     EXPECT_FALSE(entry.Equals(bare));
 }
 
+// A new entry's texts (only the default fixture name) are held without a
+// texts block; every way to them must answer, store and load alike.
+TEST(PatchDef, DefaultTextsAnswerStoreAndLoadLikeAnyOtherTexts)
+{
+    PatchDefC fresh;
+    const std::vector<unsigned char> expected = StoreInMemory(fresh);
+
+    PatchDefC cleared; // the name goes and comes back
+    cleared.SetText(PatchDefC::FIXTURE_NAME_TEXT, nullptr);
+    cleared.SetText(PatchDefC::FIXTURE_NAME_TEXT, PatchDefC::DEFAULT_FIXTURE_NAME);
+    PatchDefC copied(fresh);
+    PatchDefC loaded;
+    loaded.SetText(0, "before");
+    ASSERT_TRUE(LoadFromMemory(loaded, expected));
+    PatchDefC assigned;
+    assigned.SetText(2, "other");
+    assigned.Assign(fresh);
+
+    for (PatchDefC* entry : {&cleared, &copied, &loaded, &assigned}) {
+        EXPECT_TRUE(entry->HasTexts());
+        EXPECT_STREQ(entry->GetTextField(PatchDefC::FIXTURE_NAME_TEXT), PatchDefC::DEFAULT_FIXTURE_NAME);
+        for (int i = 0; i < PatchDefC::FIXTURE_NAME_TEXT; ++i)
+            EXPECT_EQ(entry->GetTextField(i), nullptr) << i;
+        EXPECT_TRUE(entry->Equals(fresh));
+        EXPECT_EQ(StoreInMemory(*entry), expected);
+    }
+
+    // A text set on a loaded entry keeps the default name beside it.
+    loaded.SetText(1, "A-1");
+    EXPECT_STREQ(loaded.GetTextField(1), "A-1");
+    EXPECT_STREQ(loaded.GetTextField(PatchDefC::FIXTURE_NAME_TEXT), PatchDefC::DEFAULT_FIXTURE_NAME);
+    EXPECT_FALSE(loaded.Equals(fresh));
+}
+
 TEST(PatchDef, DeviceTypeSetsTheInterface)
 {
     PatchDefC entry;
