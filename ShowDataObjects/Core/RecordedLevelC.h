@@ -3,41 +3,26 @@
 // context's working level) with its discrete time and delay, the part it
 // belongs to, an effect number, the instruction's state code and a mark.
 // -1 (-1.0) means not set. Setters report only when the value changes.
-// The value is its level data (a private base: nothing converts to level
-// data unless asked through GetLevelData), so a change of the level is
-// reported by the value itself. No lock: used under the context lock.
+// The value is its level data (see LevelDataValueC). No lock: used under
+// the context lock.
 
 #include <cstdint>
 #include <memory>
 
 #include "ShowDataObjects/Core/ChangeNotifierC.h"
 #include "ShowDataObjects/Core/LevelDataC.h"
+#include "ShowDataObjects/Core/LevelDataValueC.h"
 
 class TambFile;
 
-class RecordedLevelC : private LevelDataC {
+class RecordedLevelC : public LevelDataValueC {
 public:
     RecordedLevelC();
     ~RecordedLevelC() override;
 
-    // The notifier of the value (and of its level data).
-    using ChangeNotifierC::GetKey;
-    using ChangeNotifierC::GetListNumber;
-    using ChangeNotifierC::GetOwner;
-    using ChangeNotifierC::IsOnceMode;
-    using ChangeNotifierC::IsReported;
-    using ChangeNotifierC::NotifyOwner;
-    using ChangeNotifierC::OnChange;
-    using ChangeNotifierC::SetOwner;
-    using ChangeNotifierC::SetReported;
-    // The value as the notifier its entry holds (the entry casts it back).
-    ChangeNotifierC* AsNotifier() { return this; }
-
     // The level data and every field back to the defaults; reports.
     void Reset();
 
-    LevelDataC& GetLevelData() { return *this; }
-    const LevelDataC& GetLevelData() const { return *this; }
     int GetTime() const { return m_details != nullptr ? m_details->time : NO_TIME; }
     int GetDelay() const { return m_details != nullptr ? m_details->delay : NO_TIME; }
     bool GetFlag() const { return m_details != nullptr && m_details->flag; }
