@@ -430,6 +430,14 @@ void ShowObjectListC::LoadElements(TambFile& archive, std::int32_t count, bool f
             continue;
         }
         if (fullLayout) {
+            // The stored bounds widen to take the stored numbers in, but
+            // never past the ceiling: the header's highest number loads
+            // clamped to it, so a number above it would not load the same
+            // again (and no edit can make one).
+            if (!VEK_ASSERT_TEXT(number <= m_ceiling, "ShowObjectListC: stored number above the list's ceiling")) {
+                SkipElement(archive);
+                continue;
+            }
             if (number < m_first)
                 m_first = number;
             if (number > m_highest)

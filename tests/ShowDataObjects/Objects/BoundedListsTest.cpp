@@ -2,7 +2,7 @@
 // effect's 999 steps, the 99,999 events of a show-control list. These lists
 // fill every missing number below one they create, so a number above the
 // bound must find and create nothing; and a stored list header written with
-// a wider range must not lift the bound.
+// a wider range, or an element stored above the bound, must not lift it.
 
 #include <gtest/gtest.h>
 
@@ -64,16 +64,22 @@ TEST(BoundedLists, ANumberAboveTheBoundCreatesNothingAndAStoredHeaderDoesNotLift
         ASSERT_NE(list->FindOrCreate(3.0, true), nullptr) << l.name; // below the bound: filled from 1
         EXPECT_EQ(list->Count(), 3u) << l.name;
 
-        // A list stored with the old, wide range: its elements load, the
-        // bound stays.
+        // A list stored with the old, wide range: its elements within the
+        // bound load, one above it is left out, the bound stays, and the
+        // loaded list stores what loads the same again.
         const std::unique_ptr<ShowObjectListC> wide = l.make();
         wide->SetHighestNumber(99999900.0);
         wide->FindOrCreate(2.0, true);
+        ASSERT_NE(wide->FindOrCreate(99999900.0, true, nullptr, true), nullptr) << l.name;
         const std::unique_ptr<ShowObjectListC> loaded = l.make();
         LoadWithHeader(*loaded, StoredWithHeader(*wide));
         EXPECT_EQ(loaded->Count(), 2u) << l.name;
         EXPECT_EQ(loaded->GetHighestNumberLimit(), l.highest) << l.name;
         EXPECT_EQ(loaded->FindOrCreate(l.highest + 1.0, true), nullptr) << l.name;
+        const std::string stored = StoredWithHeader(*loaded);
+        const std::unique_ptr<ShowObjectListC> again = l.make();
+        LoadWithHeader(*again, stored);
+        EXPECT_EQ(StoredWithHeader(*again), stored) << l.name;
     }
 }
 
