@@ -48,8 +48,13 @@ DisplayKeyboardC::DisplayKeyboardC(QWidget* parent, bool textMode, DisplayKeyboa
 
 DisplayKeyboardC::~DisplayKeyboardC()
 {
-    if (m_Grabbed)
+    // Closed while shown (the display is deleted, and a deleted widget gets
+    // no hide event of its own): the PC keyboard's Scroll Lock counts again.
+    if (m_Grabbed) {
+        if (m_Services.suppressScrollLock)
+            m_Services.suppressScrollLock(false);
         releaseKeyboard();
+    }
 }
 
 QString DisplayKeyboardC::GetTitle() const

@@ -208,6 +208,13 @@ TEST_F(OnScreenKeyboard, ScrollLockReadsOffWhileShown)
     EXPECT_TRUE(m_scrollSuppressed);
     keyboard.hide();
     EXPECT_FALSE(m_scrollSuppressed);
+
+    // Closed by deleting it while shown, as the workspace closes a display.
+    auto* deleted = new DisplayKeyboardC(nullptr, false, Services());
+    deleted->show();
+    EXPECT_TRUE(m_scrollSuppressed);
+    delete deleted;
+    EXPECT_FALSE(m_scrollSuppressed);
 }
 
 TEST_F(OnScreenKeyboard, CapsStartsAsThePcReports)
