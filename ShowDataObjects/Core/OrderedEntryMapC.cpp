@@ -14,6 +14,24 @@ bool FitsFloat(double key)
     return static_cast<double>(static_cast<float>(key)) == key;
 }
 
+// The first of the ascending positions 0..count at which `before` no longer
+// holds (it holds for a leading run of them): a binary search.
+template <class Before>
+std::size_t PartitionPoint(std::size_t count, Before before)
+{
+    std::size_t first = 0;
+    while (count > 0) {
+        const std::size_t half = count / 2;
+        if (before(first + half)) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    return first;
+}
+
 } // namespace
 
 double OrderedEntryMapC::EntryMap::KeyAt(std::size_t index) const
@@ -76,37 +94,14 @@ void OrderedEntryMapC::EntryMap::EraseKey(std::size_t index)
 
 OrderedEntryMapC::EntryMap::const_iterator OrderedEntryMapC::EntryMap::lower_bound(double key) const
 {
-    // A binary search over the ascending positions.
-    std::size_t first = 0;
-    std::size_t length = size();
-    while (length > 0) {
-        const std::size_t half = length / 2;
-        const std::size_t middle = first + half;
-        if (KeyAt(size() - 1 - middle) < key) {
-            first = middle + 1;
-            length -= half + 1;
-        } else {
-            length = half;
-        }
-    }
-    return const_iterator(this, first);
+    const std::size_t last = size() - 1;
+    return const_iterator(this, PartitionPoint(size(), [&](std::size_t p) { return KeyAt(last - p) < key; }));
 }
 
 OrderedEntryMapC::EntryMap::const_iterator OrderedEntryMapC::EntryMap::upper_bound(double key) const
 {
-    std::size_t first = 0;
-    std::size_t length = size();
-    while (length > 0) {
-        const std::size_t half = length / 2;
-        const std::size_t middle = first + half;
-        if (key < KeyAt(size() - 1 - middle)) {
-            length = half;
-        } else {
-            first = middle + 1;
-            length -= half + 1;
-        }
-    }
-    return const_iterator(this, first);
+    const std::size_t last = size() - 1;
+    return const_iterator(this, PartitionPoint(size(), [&](std::size_t p) { return !(key < KeyAt(last - p)); }));
 }
 
 OrderedEntryMapC::EntryMap::const_iterator OrderedEntryMapC::EntryMap::find(double key) const
